@@ -614,8 +614,10 @@ void navigationHeader(tOutput& out, const VexlorParms& p)
 void navigationRecord(tOutput& out, const BroadcastEphemeris& e)
 {
     int week = e.week;
-    if (e.toc - e.toe > 302400) --week;
-    if (e.toc - e.toe < -302400) ++week;
+    // Times of the week from the file, of any value: their difference taken without overflow.
+    const long long gap = static_cast<long long>(e.toc) - e.toe;
+    if (gap > 302400) --week;
+    if (gap < -302400) ++week;
     const tCalendar c = calendar(week, e.toc);
     std::string s = fmt("%2d %02d %2d %2d %2d %2d%5.1f", e.sv, c.year % 100, c.month, c.day, c.hour, c.minute, c.second);
     s += navReal(e.af0) + navReal(e.af1) + navReal(e.af2) + "\n";

@@ -32,13 +32,29 @@ std::string Extension(const std::string& fileName)
     return fileName.substr(dot);
 }
 
+// A line that starts as a GSI-16 block does: the word of a point (11) or a code (41), '*'
+// before it, four characters of information (the block's number or dots), the sign and sixteen
+// characters of data, then a space or the line's end.
+bool StartsAsGsi16Block(const std::string& line)
+{
+    if (line.size() < 23 || line[0] != '*') return false;
+    const std::string word = line.substr(1, 2);
+    if (word != "11" && word != "41") return false;
+    for (size_t i = 3; i < 7; ++i)
+        if (!std::isdigit(static_cast<unsigned char>(line[i])) && line[i] != '.') return false;
+    if (line[7] != '+' && line[7] != '-') return false;
+    for (size_t i = 8; i < 24 && i < line.size(); ++i)
+        if (!std::isgraph(static_cast<unsigned char>(line[i]))) return false;
+    return line.size() >= 24 && (line.size() == 24 || line[24] == ' ');
+}
+
 } // namespace
 
 int FormatOfFirstLine(const std::string& line)
 {
     int format = kFormatNone;
     if (Capital(line, 0) && Capital(line, 1) && line.size() > 2 && line[2] == ':') format = kFormatSDMS;
-    if (line.compare(0, 7, "*110001") == 0 || line.compare(0, 7, "*410001") == 0) format = kFormatLeica;
+    if (StartsAsGsi16Block(line)) format = kFormatLeica;
     if (UpperStr(line.substr(0, 3)) == "CO,") format = kFormatNikon;
     if (size_t eq = line.find('='); eq != std::string::npos && WholeNumber(line.substr(0, eq)))
         format = kFormatBrisvane;

@@ -583,6 +583,7 @@ bool ConvertFBKFile(const std::string& fileName, const std::string& outputName)
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
+        writer->LeaveOutObservationsWithoutStation = true;
         if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
@@ -657,7 +658,7 @@ bool ConvertFBKFile(const std::string& fileName, const std::string& outputName)
             PrompterMessageBox("The file holds no FBK records", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(*e.what() ? e.what() : nullptr);
     }

@@ -1078,7 +1078,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
         MergeInverseResults(labels);
         ReorderInstrumentHeights(labels);
         RunKestrumPasses(labels, *writer, !interactive);
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EExitWanted&) {
         return AbandonConversion(nullptr);
     } catch (const std::exception&) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tessaly {
 
@@ -36,12 +37,15 @@ struct LineState {
     std::string pointName;
     std::string stationName, stationCode;
     double stnEast = kNull, stnNorth = kNull, stnElev = kNull, instHeight = kNull;
-    bool haveStation = false;
+    bool haveStation = false;    // a station's coordinates (words 84-86)
+    bool haveInstHeight = false; // word 88
+    bool measured = false;       // an angle, distance or height difference to the point
     double hz = kNull, va = kNull, sd = kNull, hd = kNull, dh = kNull;
     double east = kNull, north = kNull, elev = kNull;
     bool haveObservation = false;
     std::string pointCode;
     char face = '1';
+    std::vector<std::string> notes;  // remarks 2-9 of the line
 };
 
 struct Word {
@@ -125,22 +129,22 @@ template <class F> void ForEachWord(std::string rest, F take)
 void TakeMeasurementWord(const Word& w, const FileUnits& u, LineState& s, TWriteRawData& writer)
 {
     switch (w.index) {
-    case 21: s.hz = Angle(w, u); s.haveObservation = true; break;
+    case 21: s.hz = Angle(w, u); s.haveObservation = s.measured = true; break;
     case 22:
         s.va = Angle(w, u);
         s.face = FaceOfVerticalAngle(u.angleUnit, true, s.va);
-        s.haveObservation = true;
+        s.haveObservation = s.measured = true;
         break;
-    case 31: s.sd = Distance(w, u); s.haveObservation = true; break;
-    case 32: s.hd = Distance(w, u); s.haveObservation = true; break;
-    case 33: s.dh = Distance(w, u); s.haveObservation = true; break;
+    case 31: s.sd = Distance(w, u); s.haveObservation = s.measured = true; break;
+    case 32: s.hd = Distance(w, u); s.haveObservation = s.measured = true; break;
+    case 33: s.dh = Distance(w, u); s.haveObservation = s.measured = true; break;
     case 71:
         s.pointCode = CutChars(StripLeadingZeros(w.data), 16);
         s.stationCode = s.pointCode;
         break;
     case 72: case 73: case 74: case 75: case 76: case 77: case 78: case 79: {
         std::string note = StripLeadingZeros(w.data);
-        if (!note.empty()) writer.WriteNote(note);
+        if (!note.empty()) s.notes.push_back(note);
         break;
     }
     case 81: s.east = Distance(w, u); s.haveObservation = true; break;
@@ -150,7 +154,7 @@ void TakeMeasurementWord(const Word& w, const FileUnits& u, LineState& s, TWrite
     case 85: s.stnNorth = Distance(w, u); s.haveStation = true; break;
     case 86: s.stnElev = Distance(w, u); s.haveStation = true; break;
     case 87: writer.WriteTargetHeight(Distance(w, u)); break;
-    case 88: s.instHeight = Distance(w, u); s.haveStation = true; break;
+    case 88: s.instHeight = Distance(w, u); s.haveInstHeight = true; break;
     default: break;
     }
 }
@@ -162,6 +166,7 @@ struct Conversion {
     std::string lastStation;
     bool backsightPending = false;
     int records = 0; // measurement and code lines met
+    std::vector<std::string> held; // code line notes waiting for the next measurement line
 
     void MeasurementLine(const std::string& line)
     {
@@ -169,10 +174,21 @@ struct Conversion {
         s.pointName = CutChars(StripLeadingZeros(Piece(line, 8, 16)), 16);
         ForEachWord(Piece(line, 25, std::string::npos),
                     [&](const std::string& w) { TakeMeasurementWord(SplitWord(w), units, s, writer); });
-        if (s.haveStation) {
+        // Instruments that record the instrument height with every measurement put word 88 on
+        // the lines of the points they measure: such a line is an observation from the station,
+        // not a set-up on the point.
+        if (s.haveStation || (s.haveInstHeight && !s.measured)) {
             writer.WriteStation(s.pointName, s.stationCode, "TP", s.instHeight, s.stnEast, s.stnNorth, s.stnElev);
             lastStation = s.pointName;
             backsightPending = true;
+            // The code lines just before a set-up, and the set-up's own remarks, are the set-up's:
+            // they follow its station record (before it they would be notes of the last point
+            // measured from the previous set-up).
+            WriteHeldNotes();
+            for (const std::string& note : s.notes) writer.WriteNote(note);
+        } else {
+            WriteHeldNotes();
+            for (const std::string& note : s.notes) writer.WriteNote(note);
         }
         if (!s.haveObservation) return;
         if (backsightPending) {
@@ -195,7 +211,13 @@ struct Conversion {
             std::string text = StripLeadingZeros(Piece(w, 7, 16));
             if (!text.empty()) note += " " + text;
         });
-        if (!note.empty()) writer.WriteNote(note);
+        if (!note.empty()) held.push_back(note);
+    }
+
+    void WriteHeldNotes()
+    {
+        for (const std::string& note : held) writer.WriteNote(note);
+        held.clear();
     }
 
     void Line(const std::string& line)
@@ -291,6 +313,7 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
             }
         }
         auto writer = std::make_unique<TWriteRawData>();
+        writer->LeaveOutObservationsWithoutStation = true;
         if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
@@ -313,13 +336,14 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
             }
             c.Line(line);
         }
+        c.WriteHeldNotes();
         CloseInputFile();
         if (c.records == 0) {
             DiscardOutputFile();
             PrompterMessageBox("The file holds no GSI-16 data", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());
     }

@@ -25,4 +25,16 @@ bool OpenReaderOutput(TWriteRawData& writer, const std::string& fileName, const 
     return CreateOutputFile(chosen);
 }
 
+bool KeepOutputFile(const TWriteRawData& writer)
+{
+    if (const int n = writer.ObservationsWithoutStation(); n > 0) {
+        const std::string text = std::to_string(n) +
+                                 (n == 1 ? " observation of the file comes" : " observations of the file come") +
+                                 " before any station set-up: the file does not say where the instrument stood, "
+                                 "so they are not imported.";
+        PrompterMessageBox(text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    }
+    return KeepOutputFile();
+}
+
 } // namespace tessaly

@@ -28,6 +28,10 @@ inline bool KeepOutputFile()
     return false;
 }
 
+// The same for a reader whose writer left out observations made before any station set-up: the
+// user is told how many, once for the file.
+bool KeepOutputFile(const TWriteRawData& writer);
+
 // Drops the output and closes the input of a conversion that failed, showing the reason when
 // there is one; always false.
 inline bool AbandonConversion(const char* reason)

@@ -127,7 +127,7 @@ bool ConvertSDMSFile(const std::string& fileName, const std::string& outputName)
             PrompterMessageBox("The file holds no SDMS points", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());
     }

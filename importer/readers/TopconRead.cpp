@@ -470,6 +470,19 @@ private:
     {
         w_.WriteStation(station_, code_, "TP", height_, east, north, elev);
         stationPending_ = false;
+        WriteHeldNotes();
+    }
+    // Notes met while a set-up waits for its station record are the set-up's: they follow that
+    // record (before it they would be notes of the last point of the previous set-up).
+    void Note(const std::string& text)
+    {
+        if (stationPending_) held_.push_back(text);
+        else w_.WriteNote(text);
+    }
+    void WriteHeldNotes()
+    {
+        for (const std::string& note : held_) w_.WriteNote(note);
+        held_.clear();
     }
     void Observation(const GtsLine& g);
     void Reduced(const GtsLine& g);
@@ -484,6 +497,7 @@ private:
     double azimuth_ = kNull, circle_ = kNull;
     bool backsightPending_ = false;
     long stnLine_ = -10, bkbLine_ = -10;
+    std::vector<std::string> held_;
 };
 
 bool GtsReader::Run()
@@ -526,7 +540,7 @@ bool GtsReader::Run()
             break;
         }
         case gName:
-        case gNote: w_.WriteNote(g.text); break;
+        case gNote: Note(g.text); break;
         case gInst: w_.WriteInstrument(g.text, "", "I", "1", kNull, kNull, kNull); break;
         case gScale: {
             double scale = 0;
@@ -588,6 +602,7 @@ bool GtsReader::Run()
         default: break;
         }
     }
+    WriteHeldNotes();
     return true;
 }
 
@@ -664,6 +679,7 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
     if (!OpenInputFile(fileName)) return false;
     try {
         auto writer = std::make_unique<TWriteRawData>();
+        writer->LeaveOutObservationsWithoutStation = true;
         if (!OpenReaderOutput(*writer, fileName, outputName)) {
             CloseInputFile();
             return false;
@@ -691,7 +707,7 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
             }
         }
         CloseInputFile();
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());
     }

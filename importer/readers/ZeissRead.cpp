@@ -573,7 +573,7 @@ bool ConvertZeissFile(const std::string& fileName, const std::string& outputName
             DiscardOutputFile();
             return false;
         }
-        return KeepOutputFile();
+        return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());
     }

@@ -25,6 +25,18 @@ std::string Code2(const std::string& s) { return CutChars(s, 2); }
 
 TWriteRawData::TWriteRawData() : TargetHeight(kNull), DistanceUnit(0), NorthEastOrder(false) {}
 
+bool TWriteRawData::FromStation(const std::string& from, std::string& station)
+{
+    station = from;
+    if (!LeaveOutObservationsWithoutStation || !TrimSpaces(from).empty()) return true;
+    if (stationWritten_.empty()) {
+        ++withoutStation_;
+        return false;
+    }
+    station = stationWritten_;
+    return true;
+}
+
 bool TWriteRawData::ChooseOutputFile(std::string& fileName, const std::string& sourceName,
                                      const std::string& initialDir)
 {
@@ -128,6 +140,7 @@ void TWriteRawData::WriteStation(const std::string& name, const std::string& cod
                                  double instrumentHeight, double east, double north, double elevation)
 {
     std::string n = TrimSpaces(name).empty() ? std::string("STN1") : name;
+    stationWritten_ = n;
     double first = NorthEastOrder ? north : east;
     double second = NorthEastOrder ? east : north;
     WriteOutputLine("02" + Code2(stationType) + PadLeft(n, 16) + NumberField(first, 3) + NumberField(second, 3) +
@@ -144,16 +157,20 @@ void TWriteRawData::WriteTargetHeight(double height)
 void TWriteRawData::WriteObservation(const std::string& from, const std::string& to, const std::string& code,
                                      double slopeDist, double vertAngle, double horizAngle, char face)
 {
+    std::string station;
+    if (!FromStation(from, station)) return;
     double sd = (IsNull(slopeDist) || slopeDist < 0.00001) ? kNull : slopeDist;
-    WriteOutputLine("09F" + std::string(1, face) + PadLeft(from, 16) + PadLeft(to, 16) + NumberField(sd, 3) +
+    WriteOutputLine("09F" + std::string(1, face) + PadLeft(station, 16) + PadLeft(to, 16) + NumberField(sd, 3) +
                     NumberField(vertAngle, 5) + NumberField(horizAngle, 5) + PadRight(code, 16));
 }
 
 void TWriteRawData::WriteReducedObservation(const std::string& from, const std::string& to, const std::string& code,
                                             double horizDist, double vertDist, double horizAngle)
 {
+    std::string station;
+    if (!FromStation(from, station)) return;
     double hd = (IsNull(horizDist) || horizDist < 0.00001) ? kNull : horizDist;
-    WriteOutputLine("11TP" + PadLeft(from, 16) + PadLeft(to, 16) + NumberField(horizAngle, 5) + NumberField(hd, 3) +
+    WriteOutputLine("11TP" + PadLeft(station, 16) + PadLeft(to, 16) + NumberField(horizAngle, 5) + NumberField(hd, 3) +
                     NumberField(vertDist, 5) + PadRight(code, 16));
 }
 
@@ -169,7 +186,10 @@ void TWriteRawData::WriteCoordinates(const std::string& name, const std::string&
 void TWriteRawData::WriteBacksight(const std::string& station, const std::string& backsight,
                                    const std::string& stationType, double circle, double azimuth)
 {
-    WriteOutputLine("07" + Code2(stationType) + PadLeft(station, 16) + PadLeft(backsight, 16) +
+    const bool blank = LeaveOutObservationsWithoutStation && TrimSpaces(station).empty();
+    if (blank && stationWritten_.empty()) return;
+    const std::string from = blank ? stationWritten_ : station;
+    WriteOutputLine("07" + Code2(stationType) + PadLeft(from, 16) + PadLeft(backsight, 16) +
                     NumberField(azimuth, 5) + NumberField(circle, 5));
 }
 

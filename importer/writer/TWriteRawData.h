@@ -29,6 +29,9 @@ public:
                       double instrumentHeight, double east, double north, double elevation);
     void WriteTargetHeight(double height);
     double GetTargetHeight() const { return TargetHeight; }
+    // With LeaveOutObservationsWithoutStation, an observation (or a backsight) from a blank station
+    // is from the station written last, and before any station it is not written: the file does
+    // not say where the instrument stood. Those left out are counted.
     void WriteObservation(const std::string& from, const std::string& to, const std::string& code,
                           double slopeDist, double vertAngle, double horizAngle, char face);
     void WriteReducedObservation(const std::string& from, const std::string& to, const std::string& code,
@@ -47,9 +50,19 @@ public:
     // The header's date for now: "dd-Mon-yy hh:mm" with the locale's short month name.
     static std::string CurrentDateText();
 
+    int ObservationsWithoutStation() const { return withoutStation_; }
+    bool LeaveOutObservationsWithoutStation = false;
+
     double TargetHeight;
     int DistanceUnit;
     bool NorthEastOrder;
+
+private:
+    // The station the observation is from: `from`, or (when observations without a station are
+    // left out) for a blank one the station written last; false (and counted) when there is none.
+    bool FromStation(const std::string& from, std::string& station);
+    std::string stationWritten_;
+    int withoutStation_ = 0;
 };
 
 } // namespace tessaly

@@ -511,8 +511,9 @@ void CloseRun(bool closeSections)
     }
     if (r.active)
         SetCoarsePointTolerance(r.savedCoarse);
-    if (r.outlines)
-        CloseAdjFiles();
+    std::string notWritten;
+    if (r.outlines && !CloseAdjFiles(&notWritten))
+        Error(FormatLangMessage(LoadLangString(58462), {notWritten}, true));
     r.outlines = false;
     r.active = false;
     if (closeSections) {

@@ -109,16 +109,26 @@ bool OpenAdjFiles(int road, bool create, double& start, int kind, double& end)
     return ok;
 }
 
-void CloseAdjFiles()
+bool CloseAdjFiles(std::string* notWritten)
 {
     std::unique_ptr<TAdjPair>& pair = AfPair();
-    if (!pair) return;
+    if (!pair) return true;
+    bool ok = true;
+    const auto failed = [&](const TRecordFile* f) {
+        if (ok && notWritten) *notWritten = f->Path();
+        ok = false;
+    };
+    // The pair belongs together: when a write to one of them failed, both keep their old files.
+    if (pair->writing)
+        for (TRecordFile* f : {pair->acf.get(), pair->adj.get()})
+            if (f && (!f->IsOpen() || f->WriteFailed())) failed(f);
     for (TRecordFile* f : {pair->acf.get(), pair->adj.get()}) {
         if (!f || !f->IsOpen()) continue;
-        if (pair->writing) f->Commit();
-        else f->Close();
+        if (!pair->writing || !ok) f->Close();
+        else if (!f->Commit()) failed(f);
     }
     pair.reset();
+    return ok;
 }
 
 bool AdjFilesOpen() { return AfPair() != nullptr; }

@@ -18,7 +18,9 @@ inline constexpr int AdjBlockSize = 59;  // 56 bytes, a 16-bit value and a byte
 std::string AdjFileName(const std::string& prefix, int kind, int road);
 
 bool OpenAdjFiles(int road, bool create, double& start, int kind, double& end);
-void CloseAdjFiles();
+// Closes the pair; files being written are committed. False when one of them could not be
+// (a write or its rename failed): its old file stays as it was, and notWritten names it.
+bool CloseAdjFiles(std::string* notWritten = nullptr);
 bool AdjFilesOpen();
 bool ReadAcfRecord(std::uint8_t buffer[AcfRecordSize]);
 bool ReadAdjRecord(std::uint8_t buffer[AdjRecordSize]);

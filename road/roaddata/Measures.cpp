@@ -661,7 +661,9 @@ void EndMeasures(bool write)
         if (write && !WriteMeasuresFile(GetCurrentRoadIndex(), first, m.last, m.records))
             RoadComputeError(LoadLangString(8454));
         CloseRValFile();
-        if (m.adjFiles) CloseAdjFiles();
+        std::string notWritten;
+        if (m.adjFiles && !CloseAdjFiles(&notWritten))
+            RoadComputeError(FormatLangMessage(LoadLangString(58462), {notWritten}, true));
     }
     m = TMeasureRun{};
 }

@@ -52,6 +52,7 @@ bool TRecordFile::Rewrite(const std::string& path)
     Close();
     path_ = path;
     written_ = 0;
+    writeFailed_ = false;
     std::string templ = path + ".XXXXXX";
     const int fd = mkstemp(templ.data());
     if (fd < 0) {
@@ -99,12 +100,14 @@ bool TRecordFile::Write(const void* record)
     if (RecordFileFaults().BeforeWrite) {
         if (const int err = RecordFileFaults().BeforeWrite(path_, written_)) {
             result_ = IoResultOfErrno(err, true);
+            writeFailed_ = true;
             return false;
         }
     }
     errno = 0;
     if (std::fwrite(record, 1, static_cast<size_t>(size_), file_) != static_cast<size_t>(size_)) {
         result_ = IoResultOfErrno(errno ? errno : EIO, true);
+        writeFailed_ = true;
         return false;
     }
     ++written_;
@@ -149,7 +152,7 @@ bool TRecordFile::Commit()
         result_ = IoFileNotOpen;
         return false;
     }
-    bool ok = result_ == IoOk;
+    bool ok = result_ == IoOk && !writeFailed_;
     if (ok && std::fflush(file_) != 0) {
         result_ = IoResultOfErrno(errno, true);
         ok = false;

@@ -55,6 +55,9 @@ public:
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& Path() const { return path_; }
     long RecordsWritten() const { return written_; }
+    // Whether a write to the file being written failed (a later write that succeeds does not
+    // make the file whole).
+    bool WriteFailed() const { return writeFailed_; }
 
 private:
     int size_;
@@ -63,6 +66,7 @@ private:
     std::string tmpPath_;  // while writing
     int result_ = IoOk;
     long written_ = 0;
+    bool writeFailed_ = false;
 };
 
 // The path of the file that a search ignoring ASCII case finds for path, else path itself, so

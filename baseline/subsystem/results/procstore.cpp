@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace procstore_impl {
 
@@ -646,6 +647,19 @@ int tProcessingSession::SaveResults()
     }
     vectorsRS.Close();
 
+    // The result files of the rows this run made, while the rows are there to name them.
+    std::vector<std::string> ownFiles;
+    {
+        tSourceReferenceRS sources;
+        sources.Open(nullptr, 3, 3, 512);
+        for (const long id : createdSources) {
+            if (sources.SeekByHandle(id) != 1) continue;
+            tSourceReference source(id);
+            if (source.FileIsAvailable()) ownFiles.push_back(source.FullPath().str());
+        }
+        sources.Close();
+    }
+
     recomputeBlocker.StopBlocking();
     if (CWnd* frame = AfxGetMainWnd()) {
         SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
@@ -653,6 +667,13 @@ int tProcessingSession::SaveResults()
         SendMessage(frame->GetSafeHwnd(), RegisterWindowMessage("Lumaric_ObservationLineworkUpdater"), 0, 0);
     }
     if (!CloseRunAction(true)) {
+        // The rows that named the run's result files went with the rest of the run: so do the
+        // files (an earlier run's file, whose row stays, is kept).
+        for (const std::string& file : ownFiles) {
+            std::error_code ec;
+            std::filesystem::remove(file, ec);
+        }
+        createdSources.clear();
         KodrinClient* client = tFerrixSubSystem::Client();
         const tString cause = client && client->TheUndoManager() ? client->TheUndoManager()->FailureCause() : tString();
         AfxMessageBox(KodrinDatabase::FailedCommandText(

@@ -7,6 +7,8 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/records/tSurveyFieldTypes.h"
 
+#include <filesystem>
+
 int FilterTab(tFileFilter& filter)
 {
     const int category = filter.FilterCategory();
@@ -66,8 +68,15 @@ void tFileImportFilter::MoveCopyImportedFile(tString& file, tImportReporter* rep
     const tString checkin = tOSDirectory::CurrentProjectSubDir("Checkin");
     auto opened = opened_.begin();
     while (opened != opened_.end() && opened->file != file) ++opened;
-    const tString original = opened != opened_.end() ? opened->chosen : file;
-    const tString filed(DoMoveCopy(raw, checkin.str(), file.str(), original.str(), reporter));
+    // A file chosen under another name is filed under that name with its own extension: a
+    // download keeps the name the user gave it, a converted file the source's name with the
+    // extension of the format it was converted to (it is not the source file).
+    std::string name = file.str();
+    if (opened != opened_.end()) {
+        const std::filesystem::path chosen(opened->chosen.str());
+        name = chosen.stem().string() + std::filesystem::path(file.str()).extension().string();
+    }
+    const tString filed(DoMoveCopy(raw, checkin.str(), file.str(), name, reporter));
     if (opened == opened_.end()) {
         file = filed;
         return;

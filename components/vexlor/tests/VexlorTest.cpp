@@ -476,6 +476,24 @@ TEST_F(GeonetTest, DamagedFilesAreRefusedAndWriteNothing)
     EXPECT_NE(std::string(message).find("missing.dat"), std::string::npos);
 }
 
+// A damaged file whose broadcast record has its clock time and its ephemeris time a whole
+// integer range apart: the week of the record is found without the difference overflowing, and
+// the conversion ends with a result and no fault.
+TEST_F(GeonetTest, ANavigationRecordWithTimesFarApartConverts)
+{
+    const std::string dat = dir.write("far.dat", readFile(std::string(SUITE_TEST_DATA) + "/nav-times-far-apart.dat"));
+    suite_testing::TempDir folder;
+    datrnx_ClearStaticVariables();
+    VexlorParms p;
+    SetParmsToDefaultValues(&p);
+    p.inputPath = dat.c_str();
+    p.outputFolder = folder.path().c_str();
+    char message[256] = "";
+    const std::int16_t result = DoDATToRinex(&p, message, nullptr, nullptr, 0);
+    EXPECT_TRUE(result == 0 || result == VEXLOR_DAMAGED || result == VEXLOR_NO_EPOCHS) << result << " " << message;
+    datrnx_PreScanUninit();
+}
+
 TEST_F(GeonetTest, FailedWritesAndCancelLeaveNoRinexFile)
 {
     const std::string dat = makeDat("0759");

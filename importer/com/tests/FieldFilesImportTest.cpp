@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -221,6 +223,8 @@ TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
     } cases[] = {
         {"a Zeiss REC 500 job", kField + "zeiss_elta_r55-REC_500.tops",
          "The file's format is not one this import reads (detected: Zeiss REC 500 job)."},
+        {"a Zeiss R5 job (a layout none of the readers takes)", kField + "zeiss_elta_r55-R5.tops",
+         "The file's format is not one this import reads (detected: none of the formats it knows)."},
         {"text of no field file format", dir.write("notes.txt", "shopping list\r\nmilk\r\n"),
          "The file's format is not one this import reads (detected: none of the formats it knows)."},
     };
@@ -238,6 +242,179 @@ TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
         EXPECT_NE(reporter.Text().find("failed"), std::string::npos) << reporter.Text();
         EXPECT_EQ(Count("[Terrestrial Observation]"), "0\n");
     }
+}
+
+// A chooser that picks each file under the filter of the given number, as a user choosing the
+// format in the open dialog's list does.
+class FilterChooser : public CDefaultChooser {
+public:
+    std::string path;
+    int filterIndex = 1;
+    bool ChooseFile(CFileChoice& choice) override
+    {
+        choice.chosen = {CString(path.c_str())};
+        choice.filterIndex = filterIndex;
+        return true;
+    }
+};
+
+// The FC-5 stream of a Topcon file as the reader joins it: each line without its STX and ETX
+// marks and its four check characters.
+std::string Fc5Stream(const std::string& text)
+{
+    std::string stream;
+    for (std::string l : Lines(text)) {
+        if (!l.empty() && l.front() == '\x02') l.erase(0, 1);
+        if (!l.empty() && l.back() == '\x03') l.pop_back();
+        stream += l.size() >= 4 ? l.substr(0, l.size() - 4) : std::string();
+    }
+    return stream;
+}
+
+// The shared files of other makers through the import as a user runs it: set-ups, observations
+// and points in the project counted against the file and each value compared with the file's;
+// a file the project cannot take says why.
+TEST_F(FieldFiles, SharedFilesOfOtherMakersComeInWholeOrSayWhy)
+{
+    {
+        SCOPED_TRACE("Topcon GTS-229 (FC-5 stream), the Topcon entry chosen in the open dialog");
+        const std::string text = Slurp(kField + "topcon_gts_229");
+        const std::string stream = Fc5Stream(text);
+        // "_ ?": slope distance (9 digits and 'm', thousandths), zenith (7 digits) and horizontal
+        // angle (8 digits and 'g', gons times 10000).
+        struct Shot {
+            double distance, zenith, horizontal;
+        };
+        std::vector<Shot> shots;
+        size_t setups = 0;
+        for (size_t at = stream.find("_'"); at != std::string::npos; at = stream.find("_'", at + 2)) ++setups;
+        for (size_t at = stream.find("_ ?"); at != std::string::npos; at = stream.find("_ ?", at + 3)) {
+            const std::string v = stream.substr(at + 3, 26);
+            ASSERT_EQ(v[9], 'm') << v;
+            ASSERT_EQ(v[25], 'g') << v;
+            shots.push_back({std::stod(v.substr(0, 9)) / 1000, std::stod(v.substr(10, 7)) / 10000,
+                             std::stod(v.substr(17, 8)) / 10000});
+        }
+        ASSERT_EQ(setups, 1u);
+        ASSERT_EQ(shots.size(), 53u);
+        FilterChooser pick;
+        pick.path = dir.write("gts229.txt", text);
+        pick.filterIndex = 3;  // all files, SDMS, Topcon, ...
+        CChooserScope scope(pick);
+        reporter = tImportReporter();
+        tString file = "intmed.dat";
+        tFileImportFilterOptions options;
+        tSelectionSet made;
+        ASSERT_EQ(converter->ImportFile(0, file, 0, options, nullptr, &reporter, &made), 0)
+            << reporter.Text() << prompter.LastText();
+        // The file's one set-up has no name and no backsight: it is the data collector file's
+        // default station, and its first observation is taken as the backsight (told once).
+        EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 1) << reporter.Text();
+        EXPECT_NE(reporter.Text().find("The observation from STN1 to 1 comes before any backsight; 1 is taken as the "
+                                       "backsight."),
+                  std::string::npos)
+            << reporter.Text();
+        EXPECT_EQ(Count("[Terrestrial Setup] WHERE SetupType = 0"), std::to_string(setups) + "\n");
+        const std::vector<std::string> rows = Lines(
+            Sql("SELECT Distance || ',' || HorizontalAngle || ',' || VerticalAngle FROM [Terrestrial Observation] "
+                "ORDER BY TerrestrialObservationID;"));
+        ASSERT_EQ(rows.size(), shots.size());
+        constexpr double kGon = 0.9;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::vector<std::string> v = Fields(rows[i]);
+            ASSERT_EQ(v.size(), 3u) << rows[i];
+            EXPECT_NEAR(std::stod(v[0]), shots[i].distance, 0.0005) << "shot " << i;
+            // The circle reads 0 towards the backsight, the first point.
+            const double turned = std::fmod((shots[i].horizontal - shots[0].horizontal) * kGon + 360, 360);
+            EXPECT_NEAR(std::stod(v[1]), turned, 0.00005 * kGon) << "shot " << i;
+            EXPECT_NEAR(std::stod(v[2]), shots[i].zenith * kGon, 0.0003) << "shot " << i;
+        }
+    }
+    {
+        SCOPED_TRACE("Leica GSI-16 measured from no station the file names");
+        // Every line a measurement (words 11 21 22 31 51 87 88), none a set-up: the instrument
+        // height on each line is the unnamed station's, not a set-up on the point measured.
+        const std::string text = Slurp(kField + "leica_gsi16_gurob.gsi");
+        size_t measured = 0;
+        for (const std::string& l : Lines(text)) measured += l.compare(0, 3, "*11") == 0 && l.find(" 31..") != std::string::npos;
+        ASSERT_EQ(measured, 343u);
+        reporter = tImportReporter();
+        const std::string before = Count("[Terrestrial Observation]");
+        EXPECT_EQ(Import(dir.write("gurob.gsi", text)), 0) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(prompter.LastText(), std::to_string(measured) +
+                                           " observations of the file come before any station set-up: the file does "
+                                           "not say where the instrument stood, so they are not imported.");
+        EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+        EXPECT_EQ(Count("[Terrestrial Observation]"), before);
+    }
+}
+
+// A Sokkia SDR33 file is the data collector file itself: the desktop's own import reads it, the
+// set-up and every coordinate record becoming a point with the file's values.
+TEST_F(FieldFiles, TheSharedSokkiaFileComesInThroughTheDataCollectorImport)
+{
+    const std::string text = Slurp(kField + "sokkia_sdr33.tops");
+    struct Point {
+        std::string name;
+        double north, east, elevation;
+    };
+    std::vector<Point> points;
+    size_t setups = 0;
+    const auto name = [](const std::string& l) {
+        std::string n = l.substr(4, 16);
+        n.erase(0, n.find_first_not_of(' '));
+        return n;
+    };
+    for (const std::string& l : Lines(text)) {
+        if (l.compare(0, 4, "02TP") == 0) ++setups;
+        if (l.compare(0, 4, "02TP") == 0 || l.compare(0, 4, "08TP") == 0)
+            points.push_back({name(l), std::stod(l.substr(20, 16)), std::stod(l.substr(36, 16)), std::stod(l.substr(52, 16))});
+    }
+    ASSERT_EQ(setups, 1u);
+    ASSERT_EQ(points.size(), 13u);
+    tDataCollectorFileImportFilter sdr(1);
+    tString file(dir.write("JOB3.sdr", text).c_str());
+    tFileImportFilterOptions options;
+    tSelectionSet made;
+    reporter = tImportReporter();
+    ASSERT_EQ(sdr.ImportFile(0, file, 0, options, nullptr, &reporter, &made), 0) << reporter.Text();
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    // The set-up measured nothing: its station comes in as a point with its coordinates, and no
+    // set-up without observations is made.
+    EXPECT_EQ(Count("[Terrestrial Setup] WHERE SetupType = 0"), "0\n");
+    EXPECT_EQ(Count("[Terrestrial Observation]"), "0\n");
+    for (const Point& p : points) {
+        SCOPED_TRACE(p.name);
+        const std::vector<std::string> v = Fields(Lines(Sql("SELECT Northing || ',' || Easting || ',' || Elevation FROM "
+                                                              "Point WHERE Name = '" + p.name.substr(p.name.find_first_not_of('0')) +
+                                                              "' OR Name = '" + p.name + "';"))
+                                                      .at(0));
+        ASSERT_EQ(v.size(), 3u);
+        EXPECT_NEAR(std::stod(v[0]), p.north, 0.0005);
+        EXPECT_NEAR(std::stod(v[1]), p.east, 0.0005);
+        EXPECT_NEAR(std::stod(v[2]), p.elevation, 0.0005);
+    }
+}
+
+// What the Data Files list holds after a conversion: the converted file under the source's name
+// with its own extension, the source file under its own name; neither takes the other's.
+TEST_F(FieldFiles, TheConvertedAndTheSourceFileKeepTheirOwnNames)
+{
+    const std::string path = dir.write("site7.raw", Slurp(kField + "nikon_raw_v200.tops"));
+    chooser.AnswerFile({CString(path.c_str())});
+    tFileImportFilterOptions options;
+    tSelectionSet made;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(*converter, 0, {"intmed.dat"}, nullptr, &reporter, 0, &options, &made), 1)
+        << reporter.Text() << prompter.LastText();
+    const std::filesystem::path filed = std::filesystem::path(project.Folder()) / "Data Files" / "Corvane Files";
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(filed)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"site7.dc", "site7.raw"}));
+    EXPECT_EQ(Slurp((filed / "site7.raw").string()), Slurp(path));
+    EXPECT_EQ(Slurp((filed / "site7.dc").string()).compare(0, 4, "00NM"), 0);
+    // The project's source references name the files where they now lie.
+    EXPECT_EQ(Count("SourceReference WHERE Url LIKE '%Corvane Files/site7.dc'"), "1\n") << Sql("SELECT Url, Description FROM SourceReference;");
 }
 
 } // namespace field_files_import_test

@@ -37,7 +37,17 @@ TEST(FormatDetection, FirstLinesLaterTestsWinning)
         {"      1 KN STAT   0001", kFormatZeissRec500},
         {"*110001+0000000000001001 21.324+0000000012303305 ", kFormatLeica},
         {"*410001+0000000000000041 ", kFormatLeica},
-        {"*110002+0000000000001001", kFormatNone},
+        // The block's number is any, the words are laid out as GSI-16 words are.
+        {"*110002+00000000GDEM5415 21.024+0000000003545100 ", kFormatLeica},
+        {"*11....+0000000000000A12", kFormatLeica},
+        {"*410017-0000000000000041 ", kFormatLeica},
+        {"*110002+000000000000100", kFormatNone},
+        {"*110002+0000000000001001X", kFormatNone},
+        {"*210002+0000000000001001 ", kFormatNone},
+        {"*11000A+0000000000001001 ", kFormatNone},
+        {"*1100020000000000001001 ", kFormatNone},
+        {"*110002+00000000 0001001 ", kFormatNone},
+        {"110001+00000001 21.322+03496940 ", kFormatNone},
         {"", kFormatNone},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatOfFirstLine(c.line), c.format) << c.line;

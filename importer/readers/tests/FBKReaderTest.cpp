@@ -165,6 +165,20 @@ TEST_F(FBKReader, AtmosphereRecordsInTheDeclaredUnits)
     for (const Case& c : cases) EXPECT_EQ(Body(c.content), c.want) << c.what;
 }
 
+// Observations before any STN record: the file does not say where the instrument stood. They
+// are left out with one message; the coordinates and what comes after the set-up still convert.
+TEST_F(FBKReader, ObservationsBeforeAnyStationAreToldOnceAndLeftOut)
+{
+    const size_t before = prompter.Prompts().size();
+    EXPECT_EQ(Body("AD 2 0 100\nBD 3 30 3 10\nNE 4 7000 5000 12.5\nSTN 1 1.5\nAD 5 0 50\n"),
+              (std::vector<std::string>{"08TP" + PadLeft("4", 16) + Num(7000, 3) + Num(5000, 3) + Num(12.5, 3) +
+                                            std::string(16, ' '),
+                                        Stn("1", 1.5), Obs("1", "5", 50, 90, 0)}));
+    ASSERT_EQ(prompter.Prompts().size(), before + 1);
+    EXPECT_EQ(prompter.LastText(), "2 observations of the file come before any station set-up: the file does not "
+                                   "say where the instrument stood, so they are not imported.");
+}
+
 TEST_F(FBKReader, FilesWithoutFbkRecordsWriteNothing)
 {
     std::string out = dir.write("job.dc", "kept");

@@ -64,29 +64,34 @@ TEST_F(LeicaReader, WordUnitsBecomeTheFileUnits)
         std::string observation;
     } cases[] = {
         {"100 gon zenith in a degree file", Line("1", {W(21, '3', "0"), W(22, '2', "10000000")}),
-         Obs("", "1", n, 90, 0, '1')},
+         Obs("S", "1", n, 90, 0, '1')},
         {"100 gon zenith in a gon file", Line("1", {W(21, '2', "0"), W(22, '2', "10000000")}),
-         Obs("", "1", n, 100, 0, '1')},
-        {"DDDMMSSs angle", Line("1", {W(21, '4', "12303305")}), Obs("", "1", n, n, 123 + 3 / 60.0 + 30.5 / 3600, '1')},
-        {"mils in a gon file", Line("1", {W(21, '5', "16000000")}), Obs("", "1", n, n, 100, '1')},
+         Obs("S", "1", n, 100, 0, '1')},
+        {"DDDMMSSs angle", Line("1", {W(21, '4', "12303305")}), Obs("S", "1", n, n, 123 + 3 / 60.0 + 30.5 / 3600, '1')},
+        {"mils in a gon file", Line("1", {W(21, '5', "16000000")}), Obs("S", "1", n, n, 100, '1')},
         {"thousandths of a foot in a feet file", Line("1", {W(21, '3', "0"), W(31, '1', "10000")}),
-         Obs("", "1", 10, n, 0, '1')},
+         Obs("S", "1", 10, n, 0, '1')},
         {"tenths of a mm, hundredths of a mm", Line("1", {W(21, '3', "0"), W(31, '6', "123456")}) +
                                                     Line("2", {W(21, '3', "0"), W(31, '8', "1234567")}),
-         Obs("", "1", 12.3456, n, 0, '1') + "\n" + Obs("", "2", 12.34567, n, 0, '1')},
+         Obs("S", "1", 12.3456, n, 0, '1') + "\n" + Obs("S", "2", 12.34567, n, 0, '1')},
         {"negative sign, second face",
          Line("1", {W(21, '3', "4500000", '-'), W(22, '3', "27000000"), W(31, '0', "25000")}),
-         Obs("", "1", 25, 270, -45, '2')},
+         Obs("S", "1", 25, 270, -45, '2')},
         {"no vertical angle: face 1", Line("1", {W(21, '3', "9000000"), W(31, '0', "5000"), W(32, '0', "4000")}),
-         Obs("", "1", 5, n, 90, '1')},
+         Obs("S", "1", 5, n, 90, '1')},
         {"slope from horizontal distance and height difference",
          Line("1", {W(21, '3', "0"), W(32, '0', "3000"), W(33, '0', "4000")}),
-         Obs("", "1", 5, 90 - 53.130102354155978, 0, '1')},
-        {"leading zeros of the point number", Line("0001001", {W(21, '3', "0")}), Obs("", "1001", n, n, 0, '1')},
-        {"unreadable data is blank", Line("1", {W(21, '3', "12x4"), W(31, '0', "5000")}), Obs("", "1", 5, n, n, '1')},
+         Obs("S", "1", 5, 90 - 53.130102354155978, 0, '1')},
+        {"leading zeros of the point number", Line("0001001", {W(21, '3', "0")}), Obs("S", "1001", n, n, 0, '1')},
+        {"unreadable data is blank", Line("1", {W(21, '3', "12x4"), W(31, '0', "5000")}), Obs("S", "1", 5, n, n, '1')},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> got = Records(c.content);
+        // Measured from station S: its set-up and backsight records come first.
+        std::vector<std::string> got = Records(Line("S", {W(88, '0', "1500")}) + c.content);
+        ASSERT_GE(got.size(), 2u) << c.what;
+        EXPECT_EQ(got[0].substr(0, 20), "02TP" + PadLeft("S", 16)) << c.what;
+        EXPECT_EQ(got[1].substr(0, 4), "07TP") << c.what;
+        got.erase(got.begin(), got.begin() + 2);
         std::string joined;
         for (const std::string& l : got) joined += (joined.empty() ? "" : "\n") + l;
         EXPECT_EQ(joined, c.observation) << c.what;
@@ -129,18 +134,62 @@ TEST_F(LeicaReader, StationThenBacksightThenObservations)
     EXPECT_EQ(got, want);
 }
 
+// Instruments that record the instrument height with every measurement: word 88 on a measured
+// line is the station's, not a set-up on the point. A code line just before a set-up, and the
+// set-up's own remarks, follow its station record.
+TEST_F(LeicaReader, SetUpsAreTheLinesThatSetUpAndTheirNotesFollowThem)
+{
+    std::vector<std::string> got = Records(
+        Line("100", {W(88, '0', "1550")}) +
+        Line("200", {W(21, '3', "4500000"), W(22, '3', "9000000"), W(31, '0', "100000"), W(88, '0', "1550")}) +
+        "*410002+000000000000000A " + W(42, '0', "NEW") + " \r\n" +
+        Line("101", {W(84, '0', "1000000"), W(85, '0', "2000000"), W(86, '0', "100000"), W(72, '0', "PEG")}) +
+        Line("201", {W(21, '3', "9000000"), W(22, '3', "9000000"), W(31, '0', "50000"), W(88, '0', "1600")}));
+    std::vector<std::string> want = {
+        "02TP" + PadLeft("100", 16) + Num(kNull, 3) + Num(kNull, 3) + Num(kNull, 3) + Num(1.55, 3) + std::string(16, ' '),
+        "07TP" + PadLeft("100", 16) + PadLeft("200", 16) + Num(kNull, 5) + Num(45, 5),
+        Obs("100", "200", 100, 90, 45, '1'),
+        "02TP" + PadLeft("101", 16) + Num(2000, 3) + Num(1000, 3) + Num(100, 3) + Num(kNull, 3) + std::string(16, ' '),
+        "13NM" + PadRight("A NEW", 60),
+        "13NM" + PadRight("PEG", 60),
+        "07TP" + PadLeft("101", 16) + PadLeft("201", 16) + Num(kNull, 5) + Num(90, 5),
+        Obs("101", "201", 50, 90, 90, '1'),
+    };
+    EXPECT_EQ(got, want);
+}
+
+// Measurements before any set-up: the file does not say where the instrument stood. They are
+// left out with one message for the file; the coordinates and notes of the file still come.
+TEST_F(LeicaReader, MeasurementsBeforeAnySetUpAreToldOnceAndLeftOut)
+{
+    std::vector<std::string> got = Records(
+        Line("1", {W(21, '3', "4500000"), W(31, '0', "100000"), W(88, '0', "1550")}) +
+        Line("2", {W(21, '3', "9000000"), W(31, '0', "50000"), W(72, '0', "FENCE")}) +
+        Line("3", {W(81, '0', "5000000"), W(82, '0', "6000000"), W(83, '0', "12500")}) +
+        Line("4", {W(32, '0', "1000"), W(33, '0', "1000"), W(21, '3', "0")}));
+    std::vector<std::string> want = {
+        "13NM" + PadRight("FENCE", 60),
+        "08TP" + PadLeft("3", 16) + Num(6000, 3) + Num(5000, 3) + Num(12.5, 3) + std::string(16, ' '),
+    };
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), "3 observations of the file come before any station set-up: the file does not say "
+                                   "where the instrument stood, so they are not imported.");
+}
+
 // A file cut inside its last line converts the whole lines before it, as the file without that
 // line does, and the user is told where it ends and what was left out; an end of file mark after
 // the last line end is no cut.
 TEST_F(LeicaReader, AFileCutInsideALineConvertsItsWholeLinesAndSaysWhatWasLeftOut)
 {
-    const std::string first = Line("1", {W(21, '3', "4500000"), W(31, '0', "100000")});
+    const std::string first =
+        Line("S", {W(88, '0', "1500")}) + Line("1", {W(21, '3', "4500000"), W(31, '0', "100000")});
     const std::string last = Line("300", {W(81, '0', "5000000"), W(82, '0', "6000000"), W(83, '0', "12500")});
     const std::vector<std::string> whole = Records(first);
     const size_t prompts = prompter.Prompts().size();
     EXPECT_EQ(Records(first + last.substr(0, 40)), whole);
     ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
-    EXPECT_EQ(prompter.LastText(), "The file " + dir.file("job.gsi") + " ends inside a record at line 2 (byte " +
+    EXPECT_EQ(prompter.LastText(), "The file " + dir.file("job.gsi") + " ends inside a record at line 3 (byte " +
                                        std::to_string(first.size()) + "): that record was left out (\"" +
                                        last.substr(0, 40) + "\").");
     EXPECT_EQ(Records(first + "\x1a"), whole);
@@ -172,7 +221,7 @@ TEST_F(LeicaReader, InputWithoutGsiLinesAndUnreadableInputWriteNothing)
 
 TEST_F(LeicaReader, AWriteFailurePartWayLeavesTheOldFile)
 {
-    std::string content;
+    std::string content = Line("S", {W(88, '0', "1500")});
     for (int i = 1; i < 3000; ++i)
         content += Line(std::to_string(i), {W(21, '3', "4500000"), W(22, '3', "9000000"), W(31, '0', "100000")});
     std::string in = dir.write("big.gsi", content);

@@ -246,6 +246,20 @@ TEST_F(TopconReader, Gts700Records)
                                                               std::string(48, ' ')}));
 }
 
+// A note met while a set-up waits for its station record is the set-up's: it follows the station
+// record, not the last point of the set-up before.
+TEST_F(TopconReader, Gts700NotesOfAWaitingSetUpFollowItsStationRecord)
+{
+    std::vector<std::string> lines =
+        Convert("GTS-700\nSTN S1,1.5\nBS B1\nHV 0,90\nSTN S2,1.6\nNOTE peg found\nXYZ x,2,3\nFS P\nHV 10,90\n");
+    std::vector<std::string> kinds;
+    for (const std::string& l : lines)
+        if (l.compare(0, 2, "02") == 0 || l.compare(0, 2, "09") == 0 || l.compare(0, 4, "13NM") == 0)
+            kinds.push_back(l.substr(0, 2) + (l.compare(0, 2, "02") == 0 ? TrimSpaces(l.substr(4, 16)) : "") +
+                            (l.compare(0, 4, "13NM") == 0 ? TrimSpaces(l.substr(4)) : ""));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"02S1", "09", "02S2", "13peg found", "09"}));
+}
+
 TEST_F(TopconReader, Gts700InGonsAndFeet)
 {
     std::vector<std::string> lines = Convert("GTS-700\nUNITS F,G\nSTN S1\nFS P\nHD 50,100,0\nSD 1,250,2\n");

@@ -3,6 +3,7 @@
 // file alone for kind 4, and files of another version.
 #include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadRecordFile.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -34,6 +36,7 @@ protected:
     {
         CloseAdjFiles();
         RoadDataSeams() = TRoadDataSeams{};
+        RecordFileFaults() = TRecordFileFaults{};
         VesqorSeams().ShowError = nullptr;
         RoadUnitsTest::TearDown();
     }
@@ -78,7 +81,7 @@ TEST_F(AdjFilesTest, RecordsReadBackAsWritten)
     ASSERT_TRUE(WriteAreaBoundary(3, 1, b, true));
     CountedListFree(a);
     CountedListFree(b);
-    CloseAdjFiles();
+    EXPECT_TRUE(CloseAdjFiles());
     EXPECT_EQ(fs::file_size(AdjFileName("ACF", 2, 3)), 7u * AcfRecordSize);
     EXPECT_EQ(fs::file_size(AdjFileName("ADJ", 2, 3)), 3u * AdjRecordSize);
 
@@ -139,6 +142,58 @@ TEST_F(AdjFilesTest, OtherVersionsAndMissingFilesAreRefused)
     EXPECT_FALSE(OpenAdjFiles(2, false, start, 2, end));
     EXPECT_EQ(errors, std::vector<std::string>{"Area file " + LoadLangString(6502) + ": " + LoadLangString(11840)});
     CloseAdjFiles();
+}
+
+// A pair being written that cannot be saved whole says which file failed, and a failed write
+// leaves both old files as they were (the volume computation reads them together).
+TEST_F(AdjFilesTest, APairThatCannotBeSavedSaysSo)
+{
+    const std::string acf = AdjFileName("ACF", 2, 5), adj = AdjFileName("ADJ", 2, 5);
+    struct Case {
+        const char* what;
+        const char* failing;  // "ACF" or "ADJ"
+        bool onlyOnce;        // the write fails once and the ones after it succeed
+        bool renameFails;     // the writes succeed, the final name is taken by a folder
+    };
+    for (const Case& c : {Case{"disk full writing the area file", "ACF", false, false},
+                          Case{"one lost record of the adjustment file", "ADJ", true, false},
+                          Case{"the adjustment file not renamed into place", "ADJ", false, true}}) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(acf, ec);
+        fs::remove_all(adj, ec);
+        double start = 0, end = 40;
+        ASSERT_TRUE(OpenAdjFiles(5, true, start, 2, end));
+        ASSERT_TRUE(WriteAdjStation(10));
+        ASSERT_TRUE(CloseAdjFiles());
+        const auto oldAcf = fs::file_size(acf), oldAdj = fs::file_size(adj);
+        const std::string failing = c.failing == std::string("ACF") ? acf : adj;
+        if (c.renameFails) {
+            fs::remove(failing);
+            fs::create_directories(failing + "/taken");
+        } else {
+            RecordFileFaults().BeforeWrite = [&](const std::string& path, long record) {
+                return path == failing && (c.onlyOnce ? record == 1 : record >= 1) ? ENOSPC : 0;
+            };
+        }
+        start = 0;
+        end = 40;
+        ASSERT_TRUE(OpenAdjFiles(5, true, start, 2, end));
+        for (double station : {10.0, 20.0, 30.0}) WriteAdjStation(station);
+        std::string notWritten;
+        EXPECT_FALSE(CloseAdjFiles(&notWritten));
+        EXPECT_EQ(notWritten, failing);
+        RecordFileFaults() = TRecordFileFaults{};
+        if (!c.renameFails) {
+            EXPECT_EQ(fs::file_size(acf), oldAcf);
+            EXPECT_EQ(fs::file_size(adj), oldAdj);
+        }
+        // No temporary file is left beside them.
+        size_t files = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) files += e.is_regular_file();
+        EXPECT_EQ(files, c.renameFails ? 1u : 2u);
+        fs::remove_all(failing, ec);
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // one station with its messages, and the refusals (no natural sections, nothing computed).
 #include "road/roaddata/SectionCompute.h"
 
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/ComputeReport.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/DesignFieldHandlers.h"
@@ -17,6 +18,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/TemplateCompute.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/VesqorSeams.h"
@@ -29,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -371,6 +374,35 @@ TEST_F(SectionComputeTest, AStationMissingFromTheRoadValuesCostsOnlyItsMeasures)
     while (ReadNextMeasureStation(st, ms) == MeasuresReady) stations.push_back(MeasureDouble(st, 1));
     CloseMeasuresFile();
     EXPECT_EQ(stations, (std::vector<double>{100, 140}));
+}
+
+// The measure run's area and adjustment files not saved: the run says so, naming the file.
+TEST_F(SectionComputeTest, OutlineFilesThatCannotBeSavedAreReported)
+{
+    Pack("RVAL", "RVAL007", RoadValues(false));
+    for (double x : {100.0, 120.0}) {
+        TDesXSElement section;
+        section.SetDoubleAt(1, x);
+        ASSERT_TRUE(BeginDesignSection(section));
+    }
+    const std::string adj = AdjFileName("ADJ", 2, 7);
+    struct Faults {
+        ~Faults() { RecordFileFaults() = TRecordFileFaults{}; }
+    } faults;
+    RecordFileFaults().BeforeWrite = [&](const std::string& path, long record) {
+        return path == adj && record >= 1 ? ENOSPC : 0;
+    };
+    ASSERT_EQ(PrepareMeasures(100), MeasuresReady);
+    for (double x : {100.0, 120.0}) MeasuresAtStation(x);
+    EndMeasures(true);
+    RecordFileFaults() = TRecordFileFaults{};
+    EXPECT_EQ(shown, std::vector<std::string>{FormatLangMessage(LoadLangString(58462), {adj}, true)});
+    EXPECT_FALSE(std::filesystem::exists(adj));
+    EXPECT_FALSE(std::filesystem::exists(AdjFileName("ACF", 2, 7)));
+    // The measures themselves are stored.
+    TMeasureRecord header;
+    EXPECT_EQ(OpenMeasuresFile(7, header), MeasuresReady);
+    CloseMeasuresFile();
 }
 
 TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)

@@ -449,18 +449,25 @@ TEST_F(ProcessingSession, AReversedSolutionOnALockedPairIsStoredFromAToB)
 }
 
 // Saving a run whose results the disk refuses: the save fails, the user is told why, and the
-// project is as it was before the run.
+// project is as it was before the run, its folder too: the run's own result file goes, an
+// earlier run's file that the run reused stays with its row.
 TEST_F(ProcessingSession, ASaveTheDiskRefusesTellsTheUserAndLeavesTheProjectAsBeforeTheRun)
 {
     ASSERT_TRUE(suite_testing::FullDisk::Available());
     DatabaseErrorLog::Instance().SetEcho(false);
+    const std::string folder = project.Folder() + "/Baseline Processing";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/old.ssf") << "old";
+    project.Sql("INSERT INTO SourceReference (Url, Type, fFileIsAvailable) VALUES ('file:\\Baseline Processing/old.ssf', 32, 1)");
     const std::string before = Dump();
     Script([&](HWND host, UINT notify, FerrixSession*) {
+        std::ofstream(folder + "/r3.ssf") << "new";
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("old.ssf", segA, segB)));
         SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("r3.ssf", segA, segB)));
     });
     ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
     RunToEnd();
-    ASSERT_EQ(Pending("SELECT count(*) FROM Vector", 1), "1\n");
+    ASSERT_EQ(Pending("SELECT count(*) FROM SourceReference WHERE Type = 32", 1), "2\n");
     {
         suite_testing::FullDisk disk;
         disk.Fill();
@@ -470,6 +477,8 @@ TEST_F(ProcessingSession, ASaveTheDiskRefusesTellsTheUserAndLeavesTheProjectAsBe
               "The baseline results were not saved: the disk is full. Nothing of the processing run was stored; the "
               "project is as it was before it.");
     EXPECT_EQ(Dump(), before);
+    EXPECT_TRUE(std::filesystem::exists(folder + "/old.ssf"));
+    EXPECT_FALSE(std::filesystem::exists(folder + "/r3.ssf"));
     EXPECT_FALSE(tFerrixSubSystem::Client()->TheUndoManager()->CanUndo());
     DatabaseErrorLog::Instance().Clear();
     DatabaseErrorLog::Instance().SetEcho(true);
