@@ -229,9 +229,9 @@ bool CNestrowDatabase::ReadStationPoint(CPointData& point, std::int32_t id)
     try {
         auto rs = FirstRow(connection_, "SELECT * FROM Point WHERE PointID=", id);
         point.name = Trim(Text(rs, "Name"));
-        // The project holds radians; the host wrote the coordinates file in degrees.
-        const double toDegrees = 180.0 / 3.14159265358979323846;
-        double lat = Real(rs, "Latitude") * toDegrees, lon = Real(rs, "Longitude") * toDegrees;
+        // The project database keeps latitudes and longitudes in degrees, as the coordinates file
+        // has them: the stored values are looked up unchanged.
+        double lat = Real(rs, "Latitude"), lon = Real(rs, "Longitude");
         double h = HeightToMetres(Real(rs, "EllipsoidHeight"));
         point.hasCoordinates =
             pointInfo.FindPointInfo(point.name, lat, lon, h, point.latitude, point.longitude, point.ellipsoidHeight);

@@ -98,9 +98,9 @@ inline void MakeProject(const std::string& db, const tRtkSolution& rtk)
         "INSERT INTO CDB (CDBID, GPSReceiverEquipmentID) VALUES (1, 1), (2, 2)",
         "INSERT INTO [Antenna Setup] (AntennaSetupID, AntennaINIMethodID, [Antenna Type], [Antenna Height]) "
         "VALUES (1, 2, 1, 1.005), (2, 2, 1, 1.5)",
-        // Latitude and longitude in radians, as the project keeps them: 35.1, 139.1 and 35.2, 139.2 degrees.
+        // Latitude and longitude in degrees, as the project database keeps them.
         "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, Elevation) VALUES "
-        "(1, '0759', 0.6126105674500097, 2.4277529895241123, 50.25, 10.5), (2, '3040', 0.6143558967020041, 2.4294983187761066, 60.75, 20.25)",
+        "(1, '0759', 35.1, 139.1, 50.25, 10.5), (2, '3040', 35.2, 139.2, 60.75, 20.25)",
         "INSERT INTO Solution (SolutionID, SolutionType, SolutionFrequency) VALUES (1, 3, 6)",
     };
     for (const char* s : sql) c->Execute(s);

@@ -26,7 +26,6 @@ using namespace nestrow;
 constexpr long kDay1 = 1316L * 604800 + 518400 + 30;
 constexpr long kDay2 = kDay1 + 86400;
 constexpr long kMinute = 60, kHour = 3600;
-constexpr double kToRadians = 3.14159265358979323846 / 180.0;
 
 struct tStation {
     const char* name;
@@ -91,12 +90,13 @@ void MakeProject(const std::string& db, bool selected, const std::vector<std::st
     c->Execute("INSERT INTO Solution (SolutionID, SolutionType, SolutionFrequency) VALUES (1, 3, 6)");
     c->Execute("INSERT INTO [Antenna Setup] (AntennaSetupID, AntennaINIMethodID, [Antenna Type], [Antenna Height]) "
                "VALUES (1, -1, 0, 1.5), (2, -1, 0, 1.25)");
+    // Latitudes and longitudes in degrees, as the project database keeps them.
     for (int i = 0; i < 6; ++i) {
         const tStation& s = kStations[i];
         std::snprintf(sql, sizeof sql,
                       "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, Elevation) VALUES "
                       "(%d, '%s', %.17g, %.17g, %.4f, %.4f)",
-                      i + 1, s.name, s.lat * kToRadians, s.lon * kToRadians, s.ellipsoidHeight, s.elevation);
+                      i + 1, s.name, s.lat, s.lon, s.ellipsoidHeight, s.elevation);
         c->Execute(sql);
     }
     for (const tPair& p : kPairs) {

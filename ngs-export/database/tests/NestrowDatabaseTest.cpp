@@ -2,6 +2,7 @@
 // readers' failures and the coordinates file's columns and units.
 #include "ngs-export/database/NestrowDatabase.h"
 
+#include "engine/db/TolvarADO.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
@@ -60,11 +61,16 @@ public:
     {
         const int id = ++next;
         char sql[256];
-        // The project keeps latitude and longitude in radians; the coordinates file has degrees.
+        // The position as the program holds it (radians), stored as the point table's row binding
+        // stores it; the coordinates file has the same position in degrees.
         const double toRadians = 3.14159265358979323846 / 180.0;
+        double lat = (id + 0.5) * toRadians, lon = (id + 0.25) * toRadians;
+        tADO binding;
+        binding.SIToDB(static_cast<tSurveyFieldTypes>(121), lat);
+        binding.SIToDB(static_cast<tSurveyFieldTypes>(122), lon);
         std::snprintf(sql, sizeof sql,
                       "INSERT INTO Point (PointID, Name, Latitude, Longitude, EllipsoidHeight, Elevation) VALUES (%d, '%s', %.17g, %.17g, 10, 5)",
-                      id, name.c_str(), (id + 0.5) * toRadians, (id + 0.25) * toRadians);
+                      id, name.c_str(), lat, lon);
         Exec(sql);
         coordinates += CoordinateLine(name, id + 0.5, id + 0.25, "10.0000m") + "\r\n";
         return id;
@@ -155,8 +161,13 @@ TEST_F(Reader, UnitsSelectionAndFailures)
     EXPECT_EQ(d.distanceUnit, 0);   // "dist units" is not "Dist units"
     EXPECT_NEAR(d.sessions[0].baselines[0].vector.dx, 100.0, 1e-9);
     EXPECT_EQ(d.sessions[0].baselines[0].from.point.name, "P[1]");
-    // The coordinates file is searched with the name as stored, before the brackets.
-    EXPECT_TRUE(d.sessions[0].baselines[0].from.point.hasCoordinates);
+    // The coordinates file is searched with the name as stored, before the brackets, and with the
+    // position the project database holds: the station takes that line's WGS 84 values.
+    const CPointData& from = d.sessions[0].baselines[0].from.point;
+    EXPECT_TRUE(from.hasCoordinates);
+    EXPECT_NEAR(from.latitude, a + 1.5, 1e-9);
+    EXPECT_NEAR(from.longitude, a + 1.25, 1e-9);
+    EXPECT_NEAR(from.ellipsoidHeight, 10.0, 1e-9);
     // Antenna set-up 0: an empty antenna.
     EXPECT_EQ(d.sessions[0].baselines[0].from.antennaSetup.equipment.type, 0);
 }
