@@ -105,7 +105,10 @@ def skipped_path(skipped, path):
     parts = path.split('/')
     for pattern in skipped:
         p = pattern.strip('/')
-        if '/' in p:
+        if pattern.endswith('/') and '/' not in p:  # a top-level folder
+            if parts[0] == p:
+                return True
+        elif '/' in p:
             if pattern_matches(p, path):
                 return True
         elif any(fnmatch.fnmatchcase(part, p) for part in parts):

@@ -27,7 +27,7 @@ PAGE = """\
 {moves}
 ## Not production
 
-folders `tests`; files `*Shot.cpp`.
+folders `tests`, `tools/`; files `*Shot.cpp`.
 """
 
 
@@ -61,18 +61,23 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
     def test_upward_include_names_file_line_and_both_layers(self):
-        # The most specific row decides: kit/core is low although kit is middle.
+        # The most specific row decides: kit/core is low although kit is middle. `tools/` is
+        # a folder at the root only: base/tools is production code.
         root = self.tree({
             'kit/k.h': '',
             'kit/core/c.cpp': '// a comment\n#include "base/a.h"\n  #  include "kit/k.h"\n',
             'base/a.h': '',
             'base/tests/t.cpp': '#include "app/x.h"\n',
             'base/LookShot.cpp': '#include "app/x.h"\n',
+            'tools/t.cpp': '#include "app/x.h"\n',
+            'base/tools/t.cpp': '#include "app/x.h"\n',
             'app/x.h': '',
         })
         code, out = self.run_check(root)
         self.assertEqual(code, 1)
         self.assertEqual(out.splitlines(), [
+            'base/tools/t.cpp:1: includes app/x.h: layer 1 (low) includes layer 3 (high), '
+            'which stands above it',
             'kit/core/c.cpp:3: includes kit/k.h: layer 1 (low) includes layer 2 (middle), '
             'which stands above it'])
 
