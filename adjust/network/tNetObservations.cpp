@@ -81,6 +81,12 @@ public:
         return true;
     }
 
+    bool HasPosition(long pointID) override
+    {
+        tAdjustStationTable::Entry entry;
+        return network_ && network_->StationsAsTheyAre().GetEntry(pointID, entry) && (entry.known & 3) == 3;
+    }
+
     void Release() override
     {
         start_.reset();
@@ -101,6 +107,7 @@ private:
 
 bool tNetObservationPoints::FromPointECEF(long, double*) { return false; }
 bool tNetObservationPoints::GridToGeodetic(long, long, double&) { return false; }
+bool tNetObservationPoints::HasPosition(long) { return true; }
 
 tNetObservations::tNetObservations() = default;
 tNetObservations::~tNetObservations() = default;
@@ -366,16 +373,40 @@ unsigned tNetObservations::CreateTerrestrialSet(const tTerrestrialSet& set)
 {
     const tAdjustObservationDefaults& d = Network()->ObservationDefaults();
     const bool heights = HeightsAdjusted();
-    const long second = set.setup.BacksightPointID;
+    // A backsight without a position that nothing in the set places (an object sighted for its
+    // azimuth only) takes no part in the adjustment when nothing else places it, and every angle
+    // measured from it would go with it. The set's directions are then read from its first
+    // foresight that has a position, which keeps what they say of each other; the sight to the
+    // backsight becomes one of them and goes only with the backsight.
+    long second = set.setup.BacksightPointID;
+    std::int32_t secondStation = set.secondStation;
+    double zero = 0.0;
+    const auto placed = [this](long pointID) { return !points_ || points_->HasPosition(pointID); };
+    if (second != 0 && !placed(second)) {
+        bool sighted = false;
+        for (const tTerrestrialSet::Item& item : set.items)
+            sighted = sighted || (item.target.PointID == second && !IsNullDouble(item.row.Distance));
+        for (const tTerrestrialSet::Item& item : set.items) {
+            if (sighted) break;
+            const long target = item.target.PointID;
+            if (!item.row.fAdjustmentEnabled || target == second || IsNullDouble(item.row.HorizontalAngle) ||
+                item.targetStation == 0 || !placed(target))
+                continue;
+            second = target;
+            secondStation = item.targetStation;
+            zero = item.row.HorizontalAngle;
+            break;
+        }
+    }
     for (const tTerrestrialSet::Item& item : set.items) {
         const tTerrestrialObservationTbl& row = item.row;
         const tRecordHandle handle(ttTerrestrialObservation, row.TerrestrialObservationID);
         const long target = item.target.PointID;
-        Append(1, handle, handle, set.setup.PointID, target, second);
+        Append(1, handle, handle, set.setup.PointID, target, set.setup.BacksightPointID);
         if (!row.fAdjustmentEnabled) continue;
         // The second point's station is needed only by a direction.
         const bool direction = !IsNullDouble(row.HorizontalAngle) && target != second;
-        if (set.instrumentStation == 0 || item.targetStation == 0 || (direction && set.secondStation == 0))
+        if (set.instrumentStation == 0 || item.targetStation == 0 || (direction && secondStation == 0))
             return kRefusedText;
 
         const double hi = set.setup.InstrumentHeight;
@@ -400,9 +431,14 @@ unsigned tNetObservations::CreateTerrestrialSet(const tTerrestrialSet& set)
         };
 
         if (direction) {
-            const std::int32_t stations[3] = {set.secondStation, set.instrumentStation, item.targetStation};
+            const std::int32_t stations[3] = {secondStation, set.instrumentStation, item.targetStation};
             const double error = ChooseError(row.HorizontalAngleStdError, d.defaults[aokAngles], d.absolutes[aokAngles]);
-            if (!create(KT_KindAngle, okcDirection, stations, tAdjustNetwork::RadiansToDLLAngle(row.HorizontalAngle),
+            double angle = row.HorizontalAngle;
+            if (second != set.setup.BacksightPointID) {
+                angle = std::remainder(angle - zero, 2 * M_PI);
+                if (angle < 0) angle += 2 * M_PI;
+            }
+            if (!create(KT_KindAngle, okcDirection, stations, tAdjustNetwork::RadiansToDLLAngle(angle),
                         tAdjustNetwork::SecondsFromRadians(error), 0.0, 0.0))
                 return kRefusedText;
         }

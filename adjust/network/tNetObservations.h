@@ -72,6 +72,8 @@ public:
     virtual bool FromPointECEF(long pointID, double xyz[3]);
     // False when a Point row is missing.
     virtual bool GridToGeodetic(long fromPointID, long toPointID, double& bearing);
+    // Whether the point's station starts with a horizontal position.
+    virtual bool HasPosition(long pointID);
     // Lets go of what it holds of the project (when the network is emptied).
     virtual void Release() {}
 };

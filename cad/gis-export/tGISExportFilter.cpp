@@ -37,6 +37,7 @@
 namespace gis_export_filter {
 
 constexpr int kPointTableType = 27;
+constexpr int kLineTableType = 25;
 constexpr unsigned kCheckFailed = 226, kWriteFailed = 227, kLocalSystem = 228;
 constexpr unsigned kProgressTitle = 55330, kProgressText = 1011;
 constexpr unsigned kOverwriteHead = 59, kOverwriteMore = 60, kOverwriteTail = 61;
@@ -207,13 +208,18 @@ void tGISExportFilter::OpenRecordSets()
     childObservations_ = std::make_unique<tPointObsRS>();
     pairs_ = std::make_unique<tPointObsPairRS>();
     vectors_ = std::make_unique<tVectorRS>();
+    lines_ = std::make_unique<tLineRS>();
+    lines_->OpenTable(3);
+    layers_ = std::make_unique<tLayerRS>();
+    layers_->OpenTable(3);
 }
 
 void tGISExportFilter::CloseRecordSets()
 {
     for (tViewRS* rs : {static_cast<tViewRS*>(childObservations_.get()), static_cast<tViewRS*>(pairs_.get()),
                         static_cast<tViewRS*>(vectors_.get()), static_cast<tViewRS*>(points_.get()),
-                        static_cast<tViewRS*>(observations_.get())})
+                        static_cast<tViewRS*>(observations_.get()), static_cast<tViewRS*>(lines_.get()),
+                        static_cast<tViewRS*>(layers_.get())})
         if (rs && rs->IsOpen())
             rs->Close();
     childObservations_.reset();
@@ -221,6 +227,8 @@ void tGISExportFilter::CloseRecordSets()
     vectors_.reset();
     points_.reset();
     observations_.reset();
+    lines_.reset();
+    layers_.reset();
 }
 
 void tGISExportFilter::DiscardPartialOutput() { writer_.reset(); }
@@ -233,10 +241,12 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
     if (!client || !client->TableQuery())
         return 0;
     const long pointTable = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kPointTableType));
+    const long lineTable = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kLineTableType));
     BeforeExport();
     const bool selectedOnly = options && options->m_nSelectedOnly;
     const long count = selectedOnly ? (selection_ ? selection_->GetSize() : 0)
-                                    : client->TableQuery()->RecordCount(static_cast<tTableType>(kPointTableType));
+                                    : client->TableQuery()->RecordCount(static_cast<tTableType>(kPointTableType)) +
+                                          client->TableQuery()->RecordCount(static_cast<tTableType>(kLineTableType));
     progressTotal_ = static_cast<std::int32_t>(2 * count);
     tGISExportProgress::Reset();
     tGISExportProgress& state = tGISExportProgress::Current();
@@ -252,12 +262,14 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
     std::vector<std::unique_ptr<tViewItem>> views;
     tAttUtil::GetFeatureViewIds(views);
     definitions_ = std::make_unique<tGISFeatureDefnList>(views, fields_.fields);
+    lineClass_ = definitions_->AddLineClass();
     writer_.reset();
     writer_.reset(CreateWriter(folder));
     auto finish = [&](int result) {
         if (!result)
             DiscardPartialOutput();
         definitions_.reset();
+        lineClass_ = nullptr;
         state.bar = nullptr;
         bar->KillProgress();
         bar.reset();
@@ -279,12 +291,19 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
                 const tRecordHandle handle = selection_->GetAt(i);
                 if (handle.TableID() == pointTable && points_->SeekByHandle(handle.recordID))
                     ok = AddPointFeatures();
+                else if (handle.TableID() == lineTable && lines_->SeekByHandle(handle.recordID))
+                    ok = AddLineFeature();
                 bar->CountComplete(static_cast<long>(state.base + state.index));
                 ++state.index;
             }
         } else {
             for (points_->MoveFirst(); !points_->IsEOF() && !bar->CancelPressed() && ok; points_->MoveNext()) {
                 ok = AddPointFeatures();
+                bar->CountComplete(static_cast<long>(state.base + state.index));
+                ++state.index;
+            }
+            for (lines_->MoveFirst(); !lines_->IsEOF() && !bar->CancelPressed() && ok; lines_->MoveNext()) {
+                ok = AddLineFeature();
                 bar->CountComplete(static_cast<long>(state.base + state.index));
                 ++state.index;
             }
@@ -301,7 +320,8 @@ int tGISExportFilter::ConfirmOverwrite(const tString& fileName, const std::vecto
 {
     std::vector<std::unique_ptr<tViewItem>> views;
     tAttUtil::GetFeatureViewIds(views);
-    const tGISFeatureDefnList classes(views, fields_.fields);
+    tGISFeatureDefnList classes(views, fields_.fields);
+    classes.AddLineClass();
     // The names the writers give the files: "PntPosn" first, then the classes' in order.
     const tArrayOfStrings bases = classes.UniqueNames(8);
     const tString folder = tOSFile::GetDir(fileName);
@@ -564,6 +584,48 @@ void tGISExportFilter::VectorPrecisions(double& horizontal, double& vertical)
         pairs_->Close();
     }
     childObservations_->Close();
+}
+
+int tGISExportFilter::AddLineFeature()
+{
+    if (!lineClass_)
+        return 1;
+    const tLineTbl line = lines_->RowData();
+    tString names[2], code;
+    auto* feature = new tGISFeature(lineClass_, 0);
+    const long ends[2] = {line.StartPointID, line.EndPointID};
+    for (int end = 0; end < 2; ++end) {
+        if (!points_->SeekByHandle(ends[end])) {
+            delete feature;
+            return 1;
+        }
+        const tZorPointTbl& row = points_->RowData();
+        if (!Known(row.Northing) || !Known(row.Easting)) {
+            delete feature;
+            return 1;
+        }
+        auto* vertex = new tGISVertex;
+        vertex->SetCategory(0);
+        vertex->AsNEE(tNEE(row.Northing, row.Easting, Known(row.Elevation) ? row.Elevation : 0.0), kNullDouble);
+        if (end == 0) {
+            feature->ReferenceVertex() = *vertex;
+            code = row.FeatureCode;
+        }
+        feature->Vertices().Append(vertex);
+        names[end] = row.Name;
+    }
+    tString layer;
+    if (layers_->SeekByHandle(line.LayerID))
+        layer = layers_->RowData().Name;
+    const tString texts[4] = {names[0], names[1], code, layer};
+    for (int i = 0; i < 4; ++i)
+        if (const tGISAttributeDefn* attribute = lineClass_->Definitions().FindByName(tGISFeatureDefnList::kLineNames[i]))
+        {
+            tGISAttributeValue* value = texts[i].IsEmpty() ? new tGISTextAttributeValue(attribute)
+                                                           : new tGISTextAttributeValue(attribute, texts[i]);
+            feature->Values().Add(value);
+        }
+    return SubmitFeature(feature);
 }
 
 int tGISExportFilter::SubmitFeature(tGISFeature* feature)

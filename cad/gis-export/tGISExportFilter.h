@@ -1,7 +1,7 @@
 #pragma once
 // The GIS exports of the export dialog: the common filter, which gathers one feature per
 // attribute record of every exported point (or a plain "PntPosn" feature for a point without
-// one) and hands them to a format writer, and its DXF, DGN, MapInfo and shapefile filters. A run
+// one) and one "Lines" feature per exported line, and hands them to a format writer, and its DXF, DGN, MapInfo and shapefile filters. A run
 // shows progress with Cancel; a run that does not end in a written output removes what the
 // writer made of it.
 #include "cad/gis-export/tGISExportSettings.h"
@@ -19,6 +19,8 @@ struct tGISCoordinateSettings;
 class tGISFeature;
 class tGISFieldsDlg;
 class tGISFormatWriter;
+class tLayerRS;
+class tLineRS;
 class tPacketBase;
 class tPointObsPairRS;
 class tPointObsRS;
@@ -93,6 +95,9 @@ public:
     void ObservationDate(tDate& date);
     void ObservationTime(tTimeOfDay& time);
     void VectorPrecisions(double& horizontal, double& vertical);
+    // The feature of the line the lines record set stands on, from its two ends; a line with an
+    // end without coordinates is left out (answers 1).
+    int AddLineFeature();
     // Takes the feature; false when it fails its check or the writer fails (the user was told).
     int SubmitFeature(tGISFeature* feature);
     int FinishExport();
@@ -122,6 +127,9 @@ protected:
     std::unique_ptr<tPointObsRS> childObservations_;
     std::unique_ptr<tPointObsPairRS> pairs_;
     std::unique_ptr<tVectorRS> vectors_;
+    std::unique_ptr<tLineRS> lines_;
+    std::unique_ptr<tLayerRS> layers_;
+    tGISFeatureDefn* lineClass_ = nullptr;
     std::int32_t progressTotal_ = 0;
     tSelectionSet* selection_ = nullptr;
     std::int32_t attributesFound_ = 0;

@@ -27,6 +27,16 @@ tGISFeatureDefnList::tGISFeatureDefnList(const std::vector<std::unique_ptr<tView
     }
 }
 
+tGISFeatureDefn* tGISFeatureDefnList::AddLineClass()
+{
+    auto* lines = new tGISFeatureDefn(kLines, 1);
+    for (const char* name : kLineNames)
+        AddAttributeDefn(178, name, lines->Definitions(), 0, nullptr, -1);
+    tGISFeatureDefn* const made = lines;
+    Add(lines);  // (takes it and clears the pointer)
+    return made;
+}
+
 tGISFeatureDefn* tGISFeatureDefnList::FindByView(const tViewItem& view) const
 {
     return view.Definition() ? FindByName(tFeatureTables::FeatureNameOfTable(view.Definition()->TableName())) : nullptr;

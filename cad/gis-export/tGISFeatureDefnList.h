@@ -2,6 +2,8 @@
 // The feature classes of one GIS export: "PntPosn" for points without attribute records, then one
 // class per feature attribute view of the project, each with one attribute definition per data
 // field of its table (the first two fields are keys) and the fixed fields chosen for the export.
+// An export run adds the class of the project's lines last ("Lines": its two ends' names, the
+// code of its first end and its layer).
 #include "cad/gis-export/tGISFeatureDefn.h"
 #include "cad/gis-export/tGISExportSettings.h"
 
@@ -19,7 +21,12 @@ public:
 
     tGISFeatureDefnList(const std::vector<std::unique_ptr<tViewItem>>& views, const std::int32_t fields[tGISFieldSelections::kCount]);
 
+    static constexpr const char* kLines = "Lines";
+    static constexpr const char* kLineNames[4] = {"From Point", "To Point", "Feature Code", "Layer"};
+
     tGISFeatureDefn* FindByName(const tString& name) const { return tGISFeatureSchema::FindByName(name); }
+    // Appends the line class (kind 1, its four text fields) and answers it.
+    tGISFeatureDefn* AddLineClass();
     tGISFeatureDefn* FindByView(const tViewItem& view) const;
     void AddFixedFields(tGISAttributeDefnList& list);
     int AddTableFields(tGISAttributeDefnList& list, const tViewItem& view);

@@ -5,15 +5,28 @@
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "engine/base/tOSDirectory.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/win/DesktopOpen.h"
+#include "platform/win/Printers.h"
 
 #include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
 
 constexpr UINT kReportNotShown = 62300;
 constexpr UINT kOpenReportFolder = 62301;
 constexpr UINT kReportWritten = 62302;
+constexpr UINT kReportPrinted = 62303;
+constexpr UINT kReportNotPrinted = 62304;
+constexpr UINT kReportFiles = 62305;
+// As the plot's print dialogs: no selection, no page numbers, copies by the device, no print to file.
+constexpr DWORD kPrintDialogFlags = 1310732u;
 
 struct ReportViewerState {
     bool offeredFolder = false;
@@ -52,6 +65,80 @@ bool ShowReportPage(const tString& fullName)
             AfxMessageBox(Text(kReportNotShown, fullName).GetString(), MB_OK | MB_ICONINFORMATION);
     }
     return false;
+}
+
+namespace {
+
+tString Text2(UINT id, const tString& first, const tString& second)
+{
+    CString pattern;
+    tResourceModules::LoadString(id, pattern);
+    return tString(Format(pattern.GetString(), first.GetString(), second.GetString()));
+}
+
+// lp of the print system takes the file for the queue; false unless it answers 0.
+bool SubmitToQueue(const std::string& queue, const std::string& file)
+{
+    std::string program = "lp", dash = "-d", name = queue, end = "--", path = file;
+    char* argv[] = {program.data(), dash.data(), name.data(), end.data(), path.data(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    return ::posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ) == 0 && ::waitpid(pid, &status, 0) == pid &&
+           WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+bool PrintReportPage(const tString& fullName)
+{
+    CPrintDialog dialog(FALSE, kPrintDialogFlags);
+    dialog.m_choice.outputFile = (std::filesystem::path(fullName.GetString()).replace_extension(".pdf")).string().c_str();
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const std::string printerName = dialog.GetDeviceName().GetString();
+    std::string target = dialog.PrintToFile() ? std::string(dialog.m_choice.outputFile.GetString()) : std::string();
+    std::string queue;
+    win::PrinterInfo printer;
+    if (target.empty() && win::GetPrinter(printerName, printer)) {
+        if (printer.driver == "CUPS")
+            queue = printer.port;
+        else
+            target = printer.port;
+    }
+    const tString where(queue.empty() ? target.c_str() : printerName.c_str());
+    auto failed = [&]() {
+        AfxMessageBox(Text2(kReportNotPrinted, fullName, where).GetString(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    };
+    if (queue.empty() && target.empty())
+        return failed();
+    // The pages are laid out into a file of their own first: a PDF file then takes its place, a
+    // queue's job is handed to the print system and removed.
+    std::error_code ec;
+    const std::string laid = queue.empty() ? target + ".part"
+                                           : (std::filesystem::temp_directory_path(ec) /
+                                              ("report-job-" + std::to_string(::getpid()) + ".pdf")).string();
+    bool ok = !ec && win::renderPage(fullName.GetString(), laid) && std::filesystem::exists(laid, ec);
+    if (ok && !queue.empty())
+        ok = SubmitToQueue(queue, laid);
+    else if (ok)
+        std::filesystem::rename(laid, target, ec), ok = !ec;
+    std::filesystem::remove(laid, ec);
+    if (!ok)
+        return failed();
+    Kodrin::StatusBarMessage(Text2(kReportPrinted, fullName, where));
+    return true;
+}
+
+void PrintProjectReport()
+{
+    CString filter;
+    tResourceModules::LoadString(kReportFiles, filter);
+    CFileDialog chooser(TRUE, "html", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.GetString());
+    chooser.m_choice.initialFolder = tOSDirectory::CurrentProjectSubDir("Reports").GetString();
+    if (chooser.DoModal() != IDOK)
+        return;
+    PrintReportPage(tString(chooser.GetPathName().GetString()));
 }
 
 void ResetReportViewer() { ViewerState() = ReportViewerState(); }

@@ -8,6 +8,14 @@
 // Shows the page; false, after the message, when no program could be started for it.
 bool ShowReportPage(const tString& fullName);
 
+// Prints the page through the print dialog: to one of the machine's printer queues (the print
+// system's lp takes it as a PDF) or to the PDF file named there. False, after a message, when it
+// could not be laid out or the queue refused it; false without one when the dialog was cancelled.
+bool PrintReportPage(const tString& fullName);
+
+// The Print Report command: a report of the project's reports folder, chosen, then printed.
+void PrintProjectReport();
+
 // Forgets that the user was offered the folder this session (tests).
 void ResetReportViewer();
 

@@ -10,6 +10,7 @@
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tNavigatorWindow.h"
+#include "desktop/shell/tReportViewer.h"
 #include "desktop/shell/tShellSeams.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/TolvarADO.h"
@@ -115,6 +116,8 @@ BEGIN_MESSAGE_MAP(tTolvarDoc, CDocument)
     ON_UPDATE_COMMAND_UI(33137, OnUpdateAlways)
     ON_COMMAND(33417, OnPlot)
     ON_UPDATE_COMMAND_UI(33417, OnUpdatePlot)
+    ON_COMMAND(34190, OnPrintReport)
+    ON_UPDATE_COMMAND_UI(34190, OnUpdateAlways)
     ON_COMMAND(59418, OnPlotSetup)
     ON_UPDATE_COMMAND_UI(59418, OnUpdatePlotSetup)
     ON_COMMAND(34025, OnViewOptions)
@@ -247,6 +250,8 @@ void tTolvarDoc::OnPlot()
 }
 
 void tTolvarDoc::OnUpdatePlot(CCmdUI* ui) { tCommandUI::Enable(ui, static_cast<bool>(tDocumentDialogs::Current().plot)); }
+
+void tTolvarDoc::OnPrintReport() { PrintProjectReport(); }
 
 void tTolvarDoc::OnPlotSetup()
 {

@@ -91,6 +91,8 @@ public:
     void OnUpdatePlot(CCmdUI* ui);
     void OnPlotSetup();
     void OnUpdatePlotSetup(CCmdUI* ui);
+    // 34190: a report of the project printed.
+    void OnPrintReport();
     // 34025 and 57670 (help): the main frame's view options and help.
     void OnViewOptions();
     void OnHelp();

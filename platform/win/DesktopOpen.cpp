@@ -84,6 +84,24 @@ bool openDocument(const std::string& path)
     return opener ? opener(path) : startDesktopOpener(path);
 }
 
+namespace {
+
+PageRenderer& pageRenderer()
+{
+    static PageRenderer renderer;
+    return renderer;
+}
+
+} // namespace
+
+PageRenderer setPageRenderer(PageRenderer renderer) { return std::exchange(pageRenderer(), std::move(renderer)); }
+
+bool renderPage(const std::string& page, const std::string& pdf)
+{
+    const PageRenderer& renderer = pageRenderer();
+    return renderer ? renderer(page, pdf) : false;
+}
+
 DocumentOpener setDocumentOpener(DocumentOpener opener)
 {
     DesktopOpenState& s = desktopOpenState();

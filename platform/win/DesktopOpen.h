@@ -19,6 +19,13 @@ int spawnDetached(const char* program, const std::vector<const char*>& args, boo
 // Hands the document to the opener; false when it could not be started (no opener program).
 bool openDocument(const std::string& path);
 
+// Lays a web page (an HTML file) out on printed pages and writes them as a PDF file; false when it
+// could not. The front end installs the one it has (the layout engine is its toolkit's); without
+// one every page fails.
+using PageRenderer = std::function<bool(const std::string& page, const std::string& pdf)>;
+PageRenderer setPageRenderer(PageRenderer renderer);
+bool renderPage(const std::string& page, const std::string& pdf);
+
 using DocumentOpener = std::function<bool(const std::string& path)>;
 // Installs the opener openDocument uses (empty: the desktop's) and answers the one it replaces.
 DocumentOpener setDocumentOpener(DocumentOpener opener);

@@ -55,6 +55,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     surfaces->FQuadTree = FQuadTree.get();
     surfaces->FPen = FUDLTDisplayer.get();
     surfaces->FStore = FEntityManager.get();
+    FQuadTree->FSurfaceManager = surfaces.get();
     FSurfaceManager = std::move(surfaces);
     FSlopeLotManager = std::make_unique<TSlopeLotManager>();
     FFieldInterface = std::make_unique<TDQMFFI>();

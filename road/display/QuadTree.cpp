@@ -1,5 +1,7 @@
 #include "road/display/QuadTree.h"
 
+#include "road/display/SurfaceManager.h"
+
 #include "road/display/CurveDisplayer.h"
 #include "road/display/EntityManager.h"
 #include "road/display/HatchingDisplayer.h"
@@ -320,7 +322,15 @@ double TQuadTree::SlotMinimum(int slot) { return FStore ? FStore->SlotMinimum(sl
 double TQuadTree::SlotMaximum(int slot) { return FStore ? FStore->SlotMaximum(slot) : 0; }
 void TQuadTree::ReadEntity(int kind, std::int32_t id, void* buffer) { FStore->GetEntity(kind, id, buffer); }
 void TQuadTree::WriteEntity(int kind, std::int32_t id, const void* record) { FStore->PutEntity(kind, id, record); }
-bool TQuadTree::HitTriangle(const void*, double, double) { return false; }  // no surface manager yet
+bool TQuadTree::HitTriangle(const void* record, double p1, double p2)
+{
+    if (!FSurfaceManager || !FSurfaceManager->SurfacesLoaded() || !record)
+        return false;
+    // The first plan axis is the easting, the second the northing; the sides count as inside.
+    TSurfaceTriangleRecord t;
+    std::memcpy(&t, record, sizeof t);
+    return PlaceOnTriangle(t, p2, p1).Found;
+}
 
 void TQuadTree::Rebuild(double min1, double min2, double max1, double max2)
 {
@@ -1155,6 +1165,13 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
                 d = dist * dist;
             else
                 continue;
+        } else if (k == ekTriangle) {
+            // A surface triangle that holds the position is the area candidate when there is none.
+            if (!area && HitTriangle(b.Bytes, p1, p2)) {
+                area = true, areaKind = k, areaId = i, areaDistance = 0, areaEnd = 1, areaPriority = -1;
+                areaRecord = b;
+            }
+            continue;
         } else if (TDQMPluginBase* plugin = PluginOfKind(k)) {
             if (plugin->PickMode == 2) {
                 // An area-type plug-in entity that holds the position, when shown, outranks an area

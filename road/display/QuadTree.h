@@ -17,6 +17,7 @@
 
 class TEntityManager;
 class THatchingDisplayer;
+class TSurfaceManager;
 class TLayerManager;
 class TTextDisplayer;
 class TCurveDisplayer;
@@ -150,6 +151,8 @@ public:
     TCurveDisplayer* FCurveDisplayer = nullptr;
     // Gives lists (hatched areas and slope lots) their boxes and tells whether one holds a pick.
     THatchingDisplayer* FHatchingDisplayer = nullptr;
+    // The model's surface manager: its loaded surface's triangles are picked by the position inside.
+    TSurfaceManager* FSurfaceManager = nullptr;
     TDQMPluginManagerBase* FPluginManager = nullptr;
     // World size of one pixel of the current view on the second axis (0: as on the first axis,
     // the configuration's PixelSize).

@@ -162,8 +162,19 @@ void FreeStyleTables()
     StyleTablesMade() = false;
 }
 
+namespace {
+double& DefaultTextHeightValue()
+{
+    static double height = TDisplayStyleSettings{}.TextHeight;
+    return height;
+}
+}  // namespace
+
+double DefaultTextHeight() { return DefaultTextHeightValue(); }
+
 void SetDefaultStyles(const TDisplayStyleSettings& settings)
 {
+    DefaultTextHeightValue() = settings.TextHeight;
     TDefaultStyles defaults;
     // Points.
     TPointStyleRec point{};

@@ -26,5 +26,7 @@ struct TDisplayStyleSettings {
 bool CreateStyleTables();
 void FreeStyleTables();
 void SetDefaultStyles(const TDisplayStyleSettings& settings);
+// The text height of the default styles last set: a new text record takes it.
+double DefaultTextHeight();
 bool DisplayModelStartUp();
 void DisplayModelShutDown();

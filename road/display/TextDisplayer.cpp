@@ -1,5 +1,7 @@
 #include "road/display/TextDisplayer.h"
 
+#include "road/display/StartUp.h"
+
 #include "road/display/DisplaySeams.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
@@ -220,7 +222,7 @@ void TTextDisplayer::InitTextRecord(TTextRecord& r)
     r.Angle = 1.5707963267948966;
     r.Colour = 1;
     r.HeightUnit = 1;
-    r.HeightValue = 2.5;
+    r.HeightValue = DefaultTextHeight();
 }
 
 std::int32_t TTextDisplayer::FirstChunk(const TTextRecord& r) { return r.LongText == 1 ? FirstChunkOf(r) : NoChunk; }
@@ -342,6 +344,9 @@ TTextBlock TTextDisplayer::TextBox(const TTextRecord& r)
     for (const std::string& line : lines)
         w = std::max(w, TextWidth(line, r.Font, h));
     L.A = r.Position[0], L.B = r.Position[1];
+    // A position in pixels of the view (placement 2) is laid out in world units.
+    if (r.PlacementMode == 2 && Configuration())
+        ScaleAxes(*Configuration(), 2, r.Position[0], r.Position[1], L.A, L.B);
     const double d = 0.3 * h;
     L.LineHeight = h, L.Descent = d;
     L.Height = L.Lines * 1.6 * h;

@@ -27,6 +27,7 @@
 #include "road/shell/PellamState.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
+#include "road/shell/units/SysDat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -332,11 +333,98 @@ bool ImportCentreLineFile()
     return true;
 }
 
+namespace {
+
+// The templates of the current library that the sections name, once each (names compared without
+// case; "*" and empty names are no template), as the centre-line file carries them: the start's
+// offset and height, the design and construction lines by offset and height difference or by
+// cross fall, each with the code of the design point that follows it, and the batters.
+std::vector<TClineTemplate> ClineTemplatesOfSections(const std::vector<TClineSection>& sections)
+{
+    std::vector<std::string> names, seen;
+    for (const TClineSection& s : sections)
+        for (const std::string& name : {s.first, s.second}) {
+            if (name.empty() || name == "*" || std::find(seen.begin(), seen.end(), UpperName(name)) != seen.end())
+                continue;
+            seen.push_back(UpperName(name));
+            names.push_back(name);
+        }
+    std::vector<TClineTemplate> out;
+    for (const std::string& name : names) {
+        TemplateElementRecord t;
+        if (!TemplateFind(name, t)) continue;
+        TClineTemplate c;
+        c.name = name;
+        // The first surface's chain from its start (the file carries one surface).
+        if (!TemplateFirstElement(t)) continue;
+        for (std::int32_t r = t.number, guard = 0; r != 0 && guard < TemplateLibraryMax; ++guard) {
+            if (!TemplateReadElement(r, t)) break;
+            std::int32_t next = 0, other = 0, previous = 0;
+            TemplateRecordLinks(r, next, other, previous);
+            r = next;
+            switch (t.kind) {
+            case TemplateKind::Start:
+                // A start at a design point has no offset and height of its own: the origin stays 0.
+                if (t.body[TemplateField::StartType - 30] == 0) {
+                    c.originOffset = TemplateDouble(t, TemplateField::StartOffset);
+                    c.originHeight = TemplateDouble(t, TemplateField::StartHeight);
+                }
+                break;
+            case TemplateKind::DesignLine:
+            case TemplateKind::ConstructionLine: {
+                const int method = t.body[TemplateField::Method - 30];
+                if (method != 0 && method != 1) break;  // the file knows these two methods only
+                TClineTemplateLine l;
+                const double v1 = TemplateDouble(t, TemplateField::LineValue1), v2 = TemplateDouble(t, TemplateField::LineValue2);
+                l.letter = method == 0 ? 'G' : 'D';
+                l.value1 = method == 0 ? v2 : v1;  // the offset
+                l.value2 = method == 0 ? v1 : v2;  // the cross fall or the height difference
+                l.super = t.body[TemplateField::ApplySuper - 30] != 0;
+                l.widen = t.body[TemplateField::ApplyWidening - 30] != 0;
+                l.construction = t.kind == TemplateKind::ConstructionLine ? 1 : 0;
+                c.lines.push_back(l);
+                break;
+            }
+            case TemplateKind::DesignPoint:
+                if (!c.lines.empty() && c.lines.back().letter != 'B' && c.lines.back().code.empty())
+                    c.lines.back().code = TemplateText(t, TemplateField::PointName, 16);
+                break;
+            case TemplateKind::Batter: {
+                TClineTemplateLine l;
+                l.letter = 'B';
+                l.value1 = TemplateDouble(t, TemplateField::CutSlope);
+                l.value2 = TemplateBatterFillShown(t);
+                l.distance = TemplateDouble(t, TemplateField::DitchWidth);
+                l.code = TemplateText(t, TemplateField::BatterCode, 16);
+                c.lines.push_back(l);
+                break;
+            }
+            default: break;
+            }
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+}  // namespace
+
 bool ExportCentreLineFile(const std::string& fileName)
 {
-    if (GetCurrentRoadIndex() <= 0 || fileName.empty()) {
-        if (GetCurrentRoadIndex() <= 0) ShowImportText(20441);
+    if (GetCurrentRoadIndex() <= 0) {
+        ShowImportText(20441);
         return false;
+    }
+    std::string target = fileName;
+    if (target.empty()) {
+        TSaveDialog dialog(nullptr);
+        dialog.Title = LoadLangString(20438);
+        dialog.Filter = LoadLangString(20439);
+        dialog.DefaultExt = "TDF";
+        dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofPathMustExist;
+        dialog.InitialDir = GetExportDir();
+        if (!dialog.Execute()) return false;
+        target = dialog.FileName;
     }
     const TRoadModel& m = RoadModel();
     TClineFile file;
@@ -410,8 +498,9 @@ bool ExportCentreLineFile(const std::string& fileName)
         PagedArrayGet(m.templateChanges, a, &r);
         file.sections.push_back(TClineSection{r.station, AssignmentTemplate(r, -1), AssignmentTemplate(r, 1)});
     }
+    file.templates = ClineTemplatesOfSections(file.sections);
     file.supers = SupersFromRoad();
-    return WriteCentreLineFile(fileName, file, {vips}, TClineWriteOptions{RoadImportFiles().zeroAzimuth, false}) == 0;
+    return WriteCentreLineFile(target, file, {vips}, TClineWriteOptions{RoadImportFiles().zeroAzimuth, false}) == 0;
 }
 
 bool ImportRoadFromDCFile(bool /*automatic*/)

@@ -351,6 +351,12 @@ void InstallRoadEditorSeams()
             return ImportCentreLineFile();
         };
     if (!ExchangeSeams().ExportCentreLineFile) ExchangeSeams().ExportCentreLineFile = ExportCentreLineFile;
+    // The TDF export: the templates along the road checked (asking whether to go on where the
+    // road lacks them), then the centre-line file written, its name asked for when none is given.
+    if (!ExchangeSeams().CheckTemplateAssignment)
+        ExchangeSeams().CheckTemplateAssignment = [](bool confirming) { return ConfirmTemplatesForCompute(confirming); };
+    if (!ExchangeSeams().WriteTDFFile)
+        ExchangeSeams().WriteTDFFile = [](const std::string& fileName) { return ExportCentreLineFile(fileName); };
     VesqorSeams().Commands["OpenRoad"] = [] { OpenRoadCommand(); };
     VesqorSeams().OpenRecentRoad = OpenRecentRoad;
     VesqorSeams().CountRoads = CountNamedRoads;

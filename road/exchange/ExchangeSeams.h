@@ -9,8 +9,9 @@ struct TExchangeSeams {
     // The editor's check that every station range of the road has a template assigned; the
     // confirming form may ask the user whether to go on. True: go on.
     std::function<bool(bool confirming)> CheckTemplateAssignment;
-    // The editor's TDF file writer; an empty file name makes it ask for the target file.
-    std::function<void(const std::string& fileName)> WriteTDFFile;
+    // The editor's TDF file writer; an empty file name makes it ask for the target file. True when
+    // the file was written (false also when the choice of file was cancelled).
+    std::function<bool(const std::string& fileName)> WriteTDFFile;
     // The editor's check that the road can be exported: with prompting, a road without a vertical
     // alignment or without template assignments asks the user (OK goes on); without it, an error
     // box. True: go on. Empty: every road export shows greyed.

@@ -40,6 +40,6 @@ bool TExportTDF::Execute()
     RunSectionCompute(false, true);
     if (!EndSectionCompute())
         return false;
-    ExchangeSeams().WriteTDFFile(std::string());
-    return true;
+    // A cancelled choice of file or a file not written is no export.
+    return ExchangeSeams().WriteTDFFile(std::string());
 }

@@ -11,6 +11,7 @@
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
 #include "road/shell/AboutBox.h"
+#include "road/shell/VesqorHelp.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     exchange2::RegisterComponent();
     InstallTipOfTheDayCommands();
     InstallAboutBoxCommand();
+    InstallVesqorHelp();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
     const std::string path = ProgramPath(argv[0]);

@@ -406,7 +406,13 @@ void FollowMaster(const TMasterChain& master)
     end.part = 3;
     end.distance = 0;
     end.station = static_cast<double>(IPElementStation(master.Find(master.Last())->rec, 3));
-    auto adjust = [&](AlignmentPosition& p) { return master.Adjust(p, end); };
+    // A position whose IP is no longer in the chain (the chain was made again, as applying the
+    // element page does) is found again from its station; one beyond the new end is not placed.
+    auto adjust = [&](AlignmentPosition& p) {
+        if (master.Adjust(p, end)) return true;
+        if (p.kind == PositionAtStart) p.station = m.masterStart;
+        return Refind(p, false);
+    };
 
     std::vector<RangeRecord> ranges = ReadRanges();
     std::vector<RangeRecord> kept;

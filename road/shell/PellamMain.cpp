@@ -571,11 +571,14 @@ bool TPellamMainForm::Help(unsigned short command, long data, bool& callHelp)
     if (command == 2 || command == 13)
         return false;
     callHelp = false;
-    long context = data == 0 ? 1 : data;
+    const long context = data == 0 ? 1 : data;
+    if (VesqorSeams().ShowHelp) {
+        VesqorSeams().ShowHelp(context);
+        return true;
+    }
     auto it = VesqorSeams().Commands.find("HelpContext");
     if (it == VesqorSeams().Commands.end() || !it->second)
         return false;
-    (void)context;
     it->second();
     return true;
 }

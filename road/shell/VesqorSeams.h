@@ -155,6 +155,9 @@ struct TVesqorSeams {
     // A recent road chosen in the road menu, by its name (the road editor opens it). Empty: the
     // OpenRoadByName command without the name.
     std::function<void(const std::string& name)> OpenRecentRoad;
+    // A help request of a form or of the main form, with its help context (0: the contents).
+    // Empty: the HelpContext command, without the context.
+    std::function<void(long context)> ShowHelp;
 
     // The entity counts of the model of the display manager's current view, in the order of the
     // statistics form: points, cad points, lines, curves, arcs, rays, texts, triangles. False

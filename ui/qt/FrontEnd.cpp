@@ -19,12 +19,16 @@
 #include "ui/qt/QtPrompter.h"
 #include "ui/qt/ShellImages.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPageSize>
 #include <QtGui/QPainter>
+#include <QtGui/QPdfWriter>
+#include <QtGui/QTextDocument>
 #include <QtGui/QStyleHints>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -92,6 +96,7 @@ struct FrontEndState {
     QtDragService drags;
     win::DragService* previousDrags = nullptr;
     win::DocumentOpener previousOpener;
+    win::PageRenderer previousRenderer;
     std::unique_ptr<ClipboardBridge> clipboard;
     bool installed = false;
 };
@@ -142,6 +147,23 @@ void installFrontEnd()
     s.previousOpener = win::setDocumentOpener([](const std::string& path) {
         return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
     });
+    // Web pages (the reports) are laid out on printed pages by Qt's rich text, on A4 with margins of
+    // 15 mm, its images found beside the page.
+    s.previousRenderer = win::setPageRenderer([](const std::string& page, const std::string& pdf) {
+        QFile file(QString::fromStdString(page));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QTextDocument document;
+        document.setBaseUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+        document.setHtml(QString::fromUtf8(file.readAll()));
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(QFileInfo(file).completeBaseName());
+        document.print(&writer);
+        return true;
+    });
     // The lines a wheel notch scrolls: the desktop's setting as Qt reads it.
     if (QStyleHints* hints = QGuiApplication::styleHints(); hints && hints->wheelScrollLines() > 0)
         win::SetWheelScrollLines(static_cast<UINT>(hints->wheelScrollLines()));
@@ -157,6 +179,7 @@ void uninstallFrontEnd()
     s.installed = false;
     s.clipboard.reset();
     win::setDocumentOpener(std::move(s.previousOpener));
+    win::setPageRenderer(std::move(s.previousRenderer));
     win::setDragService(s.previousDrags);
     win::setBeepHook(std::move(s.previousBeep));
     AfxSetTopLevelFrameShower(std::move(s.previousFrameShower));

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <vector>
 
 namespace net_observations_test {
@@ -86,7 +87,9 @@ public:
         bearing += 0.01;
         return true;
     }
+    bool HasPosition(long pointID) override { return !unplaced.count(pointID); }
     std::vector<long> asked;
+    std::set<long> unplaced;
 };
 
 class NetObservations : public ::testing::Test {
@@ -315,6 +318,48 @@ TEST_F(NetObservations, TerrestrialSetDirectionsDistancesAndHeightDifferences)
     EXPECT_EQ(entry.fromPoint, 10);
     EXPECT_EQ(entry.toPoint, 12);
     EXPECT_EQ(entry.thirdPoint, 11);
+}
+
+// A backsight sighted for its azimuth only, with no position: the directions are read from the
+// first foresight with a position, so that the angles between the foresights stay in the network;
+// the sight to the backsight is one of them. Where the set itself measures a distance to the
+// backsight, or no foresight has a position, the directions stay on the backsight.
+TEST_F(NetObservations, DirectionsOfASetWhoseBacksightHasNoPosition)
+{
+    struct Case {
+        const char* what;
+        std::set<long> unplaced;
+        double backsightDistance;
+        std::vector<std::array<int, 4>> expected;  // stations, and the angle in whole degrees
+    } cases[] = {
+        {"backsight placed", {}, kNullDouble, {{2, 1, 3, 30}, {2, 1, 4, 95}}},
+        {"backsight without a position", {11}, kNullDouble, {{3, 1, 2, 330}, {3, 1, 4, 65}}},
+        {"the first foresight without one either", {11, 12}, kNullDouble, {{4, 1, 2, 265}, {4, 1, 3, 295}}},
+        {"a distance to the backsight places it", {11}, 80.0, {{2, 1, 3, 30}, {2, 1, 4, 95}}},
+        {"no foresight has a position", {11, 12, 13}, kNullDouble, {{2, 1, 3, 30}, {2, 1, 4, 95}}},
+    };
+    const double degree = kPi / 180;
+    for (const Case& c : cases) {
+        obs().Attach(&network);
+        g_engine.created.clear();
+        points->unplaced = c.unplaced;
+        tTerrestrialSet set = Set();
+        set.items.push_back(Sight(51, 11, 0.0, kPi / 2, c.backsightDistance));
+        set.items.push_back(Sight(52, 12, 30 * degree, kPi / 2, 40.0));
+        set.items.push_back(Sight(53, 13, 95 * degree, kPi / 2, 60.0));
+        set.items.back().targetStation = 4;
+        ASSERT_EQ(obs().CreateTerrestrialSet(set), 0u) << c.what;
+        std::vector<std::array<int, 4>> directions;
+        for (const Recorded& r : g_engine.created)
+            if (r.kind == KT_KindAngle)
+                directions.push_back({r.row.stations[0], r.row.stations[1], r.row.stations[2],
+                                      static_cast<int>(std::lround(r.row.value))});
+        EXPECT_EQ(directions, c.expected) << c.what;
+        // The listing keeps the set-up's own backsight.
+        tNetObservationEntry entry;
+        ASSERT_TRUE(obs().GetEntry(0, entry)) << c.what;
+        EXPECT_EQ(entry.thirdPoint, 11) << c.what;
+    }
 }
 
 TEST_F(NetObservations, VerticalAngleWithItsCorrectionsAndNoHeightDifferenceOnTheVertical)

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <regex>
 #include <fstream>
@@ -48,6 +49,24 @@ std::vector<std::array<double, 3>> Coordinates(const std::string& json)
     const std::regex point("\"coordinates\": \\[ ([-0-9.e]+), ([-0-9.e]+), ([-0-9.e]+) \\]");
     for (std::sregex_iterator i(json.begin(), json.end(), point), end; i != end; ++i)
         out.push_back({std::stod((*i)[1]), std::stod((*i)[2]), std::stod((*i)[3])});
+    return out;
+}
+
+// The vertices of every line string of a GeoJSON text, in order; a missing height is NaN. A line
+// of no length is a point as DGN draws one, and is left out.
+std::vector<std::vector<std::array<double, 3>>> LineStrings(const std::string& json)
+{
+    std::vector<std::vector<std::array<double, 3>>> out;
+    const std::regex line("\"LineString\", \"coordinates\": \\[ ((?:\\[[^\\]]*\\],? ?)+)\\]");
+    const std::regex vertex("\\[ ([-0-9.e]+), ([-0-9.e]+)(?:, ([-0-9.e]+))? \\]");
+    for (std::sregex_iterator i(json.begin(), json.end(), line), end; i != end; ++i) {
+        const std::string text = (*i)[1];
+        auto& vertices = out.emplace_back();
+        for (std::sregex_iterator v(text.begin(), text.end(), vertex); v != end; ++v)
+            vertices.push_back({std::stod((*v)[1]), std::stod((*v)[2]), (*v)[3].matched ? std::stod((*v)[3]) : std::nan("")});
+        if (vertices.size() == 2 && vertices[0][0] == vertices[1][0] && vertices[0][1] == vertices[1][1])
+            out.pop_back();
+    }
     return out;
 }
 
@@ -318,6 +337,69 @@ TEST_F(GISExport, ASelectionExportsOnlyItsPoints)
     EXPECT_EQ(Occurrences(GeoJSON(Out("PntPosn.shp")), "\"Feature\""), 1);
     EXPECT_EQ(Occurrences(GeoJSON(Out("FenceLin.shp")), "\"Feature\""), 1);
     EXPECT_EQ(Occurrences(GeoJSON(Out("Tree.shp")), "\"Feature\""), 1);
+}
+
+// The project's lines: A to C on the layer "Fences", B (unknown elevation) to A on a layer that is
+// gone, C to D (D has no coordinates: left out). Each format writes the two as lines between their
+// ends, named by them; a selection exports only its lines.
+TEST_F(GISExport, LinesLeaveAsLineFeaturesBetweenTheirEnds)
+{
+    ASSERT_EQ(Shell("sqlite3 '" + s_.Database() + "' \"UPDATE Point SET FeatureCode = 'FENCE' WHERE Name = 'A';"
+                    " INSERT INTO Layer (LayerID, Name) VALUES (50, 'Fences');"
+                    " INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID) VALUES"
+                    " (1, 1, 3, 50), (2, 2, 1, 77), (3, 3, 4, 50)\" 2>&1"), "");
+    struct Case {
+        int row;
+        const char* file;
+        const char* lines;  // the data set GDAL reads the lines from
+        bool fields;        // whether it carries the line's fields
+    };
+    for (const Case& c : {Case{5, "any.dbf", "Lines.shp", true}, Case{6, "any.mif", "Lines.mif", true},
+                          Case{4, "plan.dxf", "plan.dxf", false}, Case{7, "plan.dgn", "plan.dgn", false}}) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        auto filter = Row<tGISExportFilter>(c.row);
+        tExportOptions all;
+        ASSERT_EQ(filter->ExportFile(0, Out(c.file).c_str(), &all), 1) << s_.shell.prompter.LastText();
+        EXPECT_EQ(filter->ProgressTotal(), 14);
+        for (const std::string& name : OutFiles())
+            EXPECT_FALSE(HoldsTheNullReal(Out(name))) << name;
+        const std::string json = GeoJSON(Out(c.lines));
+        ASSERT_EQ(json.rfind("{", 0), 0u) << json;
+        // A to C with their heights, B (at 0: its elevation is unknown) to A; MapInfo is flat.
+        const auto lines = LineStrings(json);
+        ASSERT_EQ(lines.size(), 2u) << json;
+        const std::vector<std::array<double, 3>> ends[2] = {{{500, 1000, 12.5}, {540, 1020, 3}}, {{520, 1010, 0}, {500, 1000, 12.5}}};
+        for (int l = 0; l < 2; ++l) {
+            ASSERT_EQ(lines[l].size(), 2u) << json;
+            for (int v = 0; v < 2; ++v)
+                for (int axis = 0; axis < 3; ++axis)
+                    if (!std::isnan(lines[l][v][axis]))
+                        EXPECT_NEAR(lines[l][v][axis], ends[l][v][axis], 1e-6) << json;
+        }
+        if (!c.fields)
+            continue;
+        // (The shapefile cuts "Feature Code" to ten characters, MapInfo keeps it whole.)
+        EXPECT_TRUE(std::regex_search(json, std::regex("\"From_Point\": \"A\", \"To_Point\": \"C\", \"Feature_Co(de)?\": "
+                                                       "\"FENCE\", \"Layer\": \"Fences\"")))
+            << json;
+        EXPECT_NE(json.find("\"From_Point\": \"B\", \"To_Point\": \"A\""), std::string::npos) << json;
+    }
+
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    tSelectionSet* selection = s_.cad->TheClient()->TheSelectionSet();
+    ASSERT_NE(selection, nullptr);
+    selection->Append(static_cast<tTableType>(25), 2);
+    auto filter = Row<tGISShapeExportFilter>(5);
+    tExportOptions selected{1, 0};
+    ASSERT_EQ(filter->ExportFile(0, Out("any.dbf").c_str(), &selected), 1) << s_.shell.prompter.LastText();
+    EXPECT_EQ(OutFiles(), (std::vector<std::string>{"Lines.dbf", "Lines.shp", "Lines.shx"}));
+    const std::string shapes = Shell("ogrinfo -ro -al '" + Out("Lines.shp") + "' 2>&1");
+    EXPECT_NE(shapes.find("Geometry: 3D Line String"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("Feature Count: 1"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("From_Point (String) = B"), std::string::npos) << shapes;
 }
 
 TEST_F(GISExport, ExistingFilesOfTheWritersNamesAreReplacedOnlyWhenAllowed)

@@ -309,4 +309,44 @@ TEST(TextFilters, SuppliedDefinitionsThroughTheDesktopContributions)
     tDesktopDialogs::Reset();
 }
 
+// Every shipped text export, over points of unknown height, ellipsoid height and position: each
+// writes its file with the points it can place, and no byte of it is the unknown real 1e308 (as
+// text, in any of its forms, or as a double); the unknown values are empty.
+TEST(TextFilters, NoShippedFormatWritesTheUnknownReal)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tOSDirectory::Initialise(SUITE_SOURCE_DIR "/resources/brannock/brannock");
+    InstallExchangeFilters();
+    Project project(shell, "Unknowns");
+    Sql(project.db, "INSERT INTO Point (Name, Northing, Easting, Elevation, EllipsoidHeight, Latitude, Longitude, Description)"
+                    " VALUES ('P1', 5000.125, 2000.5, NULL, NULL, NULL, NULL, 'no height'),"
+                    " ('P2', 5100, 2100.75, 99.5, NULL, 0.8, 0.2, 'fence'), ('P3', NULL, NULL, NULL, NULL, NULL, NULL, 'nowhere')");
+    ASSERT_NE(shell.app->OpenDocumentFile(project.folder.c_str()), nullptr);
+    tFilterArray exports;
+    DesktopExportFilters(exports, 1, 0);
+    const double null = 1e308;
+    const std::string forms[] = {std::string(reinterpret_cast<const char*>(&null), sizeof null), "e+308", "E+308", "e308",
+                                 "100000000000000000000000000000"};
+    int written = 0;
+    for (auto& filter : exports) {
+        auto* text = dynamic_cast<tFileExportFilter*>(filter.get());
+        for (int i = 0; text && i < text->FilterCount(); ++i) {
+            const std::string name = text->FilterName(static_cast<unsigned>(i)).GetString();
+            SCOPED_TRACE(name);
+            const std::string out = shell.dir.file("export-" + std::to_string(written) + ".txt");
+            tExportOptions all;
+            ASSERT_EQ(text->ExportFile(static_cast<unsigned>(i), out.c_str(), &all), 1);
+            const std::string bytes = Slurp(out);
+            EXPECT_NE(bytes.find("P2"), std::string::npos) << bytes;
+            for (const std::string& form : forms)
+                EXPECT_EQ(bytes.find(form), std::string::npos) << bytes;
+            ++written;
+        }
+    }
+    EXPECT_EQ(written, 4);
+    tDesktopContributions::Reset();
+    tDesktopDialogs::Reset();
+}
+
 } // namespace textexchange_test

@@ -15,6 +15,7 @@
 #include "engine/db/tZorPointRS.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -54,6 +55,9 @@ const char* SceneName(Scene scene)
 // that workspace, two of the points selected.
 struct Desk {
     Shell shell;
+    // Every file, folder or print choice asked for is seen, and cancelled.
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
     std::vector<std::string> programs;
     int help = 0;
     explicit Desk(Scene scene)
@@ -107,7 +111,8 @@ struct Desk {
             << "; property window " << tPropertyDialogFrame::IsShown() << "; programs " << programs.size() << "; help "
             << help << "; opens " << g_opens << "; document " << (tTolvarDoc::TheDocument() != nullptr) << "; frame "
             << (shell.app->m_pMainWnd != nullptr) << "; recent "
-            << (shell.app->m_pRecentFileList ? shell.app->m_pRecentFileList->GetCount() : -1);
+            << (shell.app->m_pRecentFileList ? shell.app->m_pRecentFileList->GetCount() : -1) << "; choices "
+            << chooser.Asked().size();
         // An undoable change of the project.
         if (KodrinMasterClient* client = tTolvarApp::Client(); client && client->TheUndoManager()) {
             tUndoRecord last;

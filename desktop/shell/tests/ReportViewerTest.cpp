@@ -6,12 +6,15 @@
 #include "desktop/shell/tReportViewer.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/win/DesktopOpen.h"
+#include "platform/win/Printers.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,4 +72,106 @@ TEST(ReportViewerTest, AWrittenReportIsOpenedOrTheUserToldWhereItIsOnceASession)
     EXPECT_EQ(tReporterBase::ExecReport(tString(page.string().c_str()), 0), FALSE);
     tReporterBase::SetViewer(nullptr);
     ResetReportViewer();
+}
+
+namespace {
+
+std::string FileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// A report printed from the project: File > Print Report chooses a page of the project's reports
+// folder; the print dialog's PDF file receives the laid-out page (nothing half-written beside it), a
+// printer queue of the machine gets it through the print system's lp (a stand-in here) and the
+// job's own file goes; a queue that refuses the job and a page that cannot be laid out are told,
+// naming the printer; Cancel prints nothing and says nothing.
+TEST(ReportViewerTest, AReportPrintsToAPDFFileOrAPrinterQueue)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Printed");
+    shell_test::MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    const std::filesystem::path reports = std::filesystem::path(project) / "Reports";
+    std::filesystem::create_directories(reports);
+    const std::filesystem::path page = reports / "Recompute.html";
+    std::ofstream(page) << "<html><body><table><tr><td>P1</td><td>100.125</td></tr></table></body></html>\n";
+
+    // The layout as the front end makes it: here the page's bytes behind a PDF mark.
+    bool lays = true;
+    std::vector<std::string> laid;
+    const win::PageRenderer before = win::setPageRenderer([&](const std::string& html, const std::string& pdf) {
+        laid.push_back(html);
+        if (!lays) return false;
+        std::ofstream(pdf, std::ios::binary) << "%PDF-1.4\n" << FileText(html);
+        return true;
+    });
+    const std::string bin = shell.dir.file("bin"), asked = shell.dir.file("lp.txt"), received = shell.dir.file("queue.pdf");
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin + "/lp") << "#!/bin/sh\n[ \"$2\" = Refusing ] && exit 1\necho \"$@\" > '" << asked
+                               << "'\neval last=\\${$#}\ncp \"$last\" '" << received << "'\n";
+    std::filesystem::permissions(bin + "/lp", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    ASSERT_TRUE(win::AddPrinter({"Office printer", "CUPS", "Office", "A4", 300}));
+    ASSERT_TRUE(win::AddPrinter({"Refusing printer", "CUPS", "Refusing", "A4", 300}));
+
+    const std::string pdf = shell.dir.file("printed.pdf");
+    struct Case {
+        const char* what;
+        const char* printer;  // as the dialog answers it; null: Cancel
+        bool toFile;
+        bool lays;
+        bool printed;
+    };
+    for (const Case& c : {Case{"to a PDF file", "PDF", true, true, true}, Case{"to a queue", "Office printer", false, true, true},
+                          Case{"to a queue that refuses it", "Refusing printer", false, true, false},
+                          Case{"a page that is not laid out", "PDF", true, false, false}, Case{"cancelled", nullptr, false, true, false}}) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(pdf);
+        std::filesystem::remove(asked);
+        lays = c.lays;
+        laid.clear();
+        CScriptedChooser chooser;
+        chooser.AnswerFile({CString(page.string().c_str())});
+        if (c.printer) {
+            CPrintChoice print;
+            print.printerName = c.printer;
+            print.outputFile = c.toFile ? pdf.c_str() : "";
+            print.flags = c.toFile ? PD_PRINTTOFILE : 0;
+            chooser.AnswerPrint(print);
+        } else {
+            chooser.Cancel();
+        }
+        CChooserScope scope{chooser};
+        const std::size_t prompts = shell.prompter.Prompts().size();
+        shell.Frame()->SendMessage(WM_COMMAND, 34190, 0);
+        ASSERT_EQ(chooser.FileChoices().size(), 1u);
+        EXPECT_EQ(std::filesystem::path(chooser.FileChoices()[0].initialFolder.GetString()), reports);
+        EXPECT_EQ(chooser.Remaining(), 0);
+        const bool asks = c.printer && !c.printed;
+        ASSERT_EQ(shell.prompter.Prompts().size(), prompts + (asks ? 1 : 0));
+        if (asks)
+            EXPECT_NE(shell.prompter.LastText().find(c.toFile ? pdf : std::string(c.printer)), std::string::npos)
+                << shell.prompter.LastText();
+        EXPECT_EQ(laid, c.printer ? std::vector<std::string>{page.string()} : std::vector<std::string>{});
+        EXPECT_EQ(std::filesystem::exists(pdf), c.printed && c.toFile);
+        EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+        if (c.printed && c.toFile)
+            EXPECT_NE(FileText(pdf).find("<td>100.125</td>"), std::string::npos);
+        if (c.printed && !c.toFile) {
+            EXPECT_EQ(FileText(asked).substr(0, 13), "-d Office -- ");
+            EXPECT_NE(FileText(received).find("<td>P1</td>"), std::string::npos);
+            std::string job = FileText(asked).substr(13);
+            while (!job.empty() && job.back() == '\n') job.pop_back();
+            EXPECT_FALSE(std::filesystem::exists(job)) << job;
+        }
+    }
+    setenv("PATH", path.c_str(), 1);
+    win::setPageRenderer(before);
 }

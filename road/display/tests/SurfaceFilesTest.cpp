@@ -407,6 +407,19 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
     EXPECT_FALSE(p.OnVertex);
     EXPECT_EQ(flags & 24, 24);
 
+    // A pick inside a triangle finds that triangle (east, then north); beside the surface, none.
+    int kind = 0, end = 0;
+    std::int32_t id = 0;
+    double best = 0;
+    TEntityBuffer picked;
+    ASSERT_TRUE(model.FQuadTree->PickNearest(1 << 8, nullptr, 40, 10, kind, id, end, picked.Bytes, best));
+    EXPECT_EQ(kind, ekTriangle);
+    EXPECT_EQ(id, 1);
+    ASSERT_TRUE(model.FQuadTree->PickNearest(1 << 8, nullptr, 90, 50, kind, id, end, nullptr, best));
+    EXPECT_EQ(kind, ekTriangle);
+    EXPECT_NE(id, 1);
+    EXPECT_FALSE(model.FQuadTree->PickNearest(1 << 8, nullptr, 50, 150, kind, id, end, nullptr, best));
+
     // Drawn only while contours are shown: levels 11 .. 40, every fifth major.
     record.Clear();
     m->DrawSurface(surface.get());

@@ -1,6 +1,7 @@
 // Long texts, the text stream and the layout of text blocks.
 #include "EntityStoreFixture.h"
 #include "road/display/DisplaySeams.h"
+#include "road/display/StartUp.h"
 #include "road/display/TextDisplayer.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
@@ -254,6 +255,43 @@ TEST_F(TextStore, SizesAndPlacementModes)
         EXPECT_EQ(errors[0], "ERROR: Internal units = feet");
     }
     InternalUnitFlag() = 1;
+}
+
+// A text placed in pixels of the view (placement 2) lies where the same text placed in world
+// units at the pixels' world size lies; a new text takes the default styles' text height.
+TEST_F(TextStore, PixelPlacedTextsAreLaidOutInWorldUnitsAndNewTextsTakeTheDefaultHeight)
+{
+    config->DisplayScale = 1000, config->PixelSize = 0.5;
+    TTextRecord world{};
+    TTextDisplayer::InitTextRecord(world);
+    world.HeightUnit = 0, world.HeightValue = 2;
+    world.TextLength = 3;
+    std::memcpy(world.Text, "ABC", 3);
+    world.Position[0] = 25, world.Position[1] = 50;
+    TTextRecord pixels = world;
+    pixels.PlacementMode = 2;
+    pixels.Position[0] = 50, pixels.Position[1] = 100;
+    double w[4], p[4];
+    texts->GetTextExtent(world, w[0], w[1], w[2], w[3]);
+    texts->GetTextExtent(pixels, p[0], p[1], p[2], p[3]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(p[i], w[i], 1e-9) << i;
+    EXPECT_GT(w[3] - w[1], 0);
+    double distance = 0;
+    EXPECT_EQ(texts->HitTestText(pixels, 25.5, 51, distance), 1);
+
+    const bool made = CreateStyleTables();
+    TDisplayStyleSettings settings;
+    settings.TextHeight = 4;
+    SetDefaultStyles(settings);
+    TTextRecord fresh{};
+    TTextDisplayer::InitTextRecord(fresh);
+    EXPECT_EQ(fresh.HeightUnit, 1);
+    EXPECT_DOUBLE_EQ(fresh.HeightValue, 4);
+    SetDefaultStyles(TDisplayStyleSettings{});
+    TTextDisplayer::InitTextRecord(fresh);
+    EXPECT_DOUBLE_EQ(fresh.HeightValue, 2.5);
+    if (made) FreeStyleTables();
 }
 
 class TextDrawing : public TextStore {

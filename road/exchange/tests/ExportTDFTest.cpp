@@ -39,6 +39,7 @@ TEST_F(ExportTDFTest, TheWriterRunsOnlyAfterTheCheckAndTheComputation)
     ExchangeSeams().WriteTDFFile = [&](const std::string& name) {
         EXPECT_TRUE(name.empty());
         ++writes;
+        return true;
     };
     EXPECT_TRUE(filter.IsEnabled());
     // The check refuses.

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -301,6 +303,40 @@ TEST_F(RoadUpkeepTest, LengtheningTheMasterKeepsEveryAssignment)
     ASSERT_EQ(ranges.size(), 1u);
     EXPECT_NEAR(ranges[0].first, 1000, 1e-9);
     EXPECT_NEAR(ranges[0].second, 1250, 1e-9);
+}
+
+// Applying the element page makes the master's IP records anew: the assignments on the old
+// records are found again from their stations, and nothing is removed or said when the new
+// master is longer.
+TEST_F(RoadUpkeepTest, AssignmentsOnAMasterMadeAnewKeepTheirStations)
+{
+    ResetRanges();
+    AddTemplateChange(0, 1000);
+    AddTemplateChange(0, 1150);
+    const std::vector<int> old = ips_;
+    TAlignmentEntry& chain = RoadModel().ipChains[0];
+    chain.first = chain.last = chain.current = 0;
+    chain.count = 0;
+    ips_ = BuildMaster({IPAt(0, 0), IPAt(0, 100), IPAt(140, 100)}, 1000);
+    for (int n : ips_) ASSERT_EQ(std::count(old.begin(), old.end(), n), 0);
+    ASSERT_NEAR(RoadModel().masterEnd, 1240, 1e-9);
+    ClearRoadHeaderWarning();
+    FollowMasterChange();
+    EXPECT_FALSE(TakeRoadHeaderWarning());
+    EXPECT_EQ(TemplateChanges(0), (std::vector<double>{1000, 1150}));
+    TemplateChangeRecord r{};
+    PagedArrayGet(RoadModel().templateChanges, RoadModel().templateChains[0].last, &r);
+    AlignmentPosition p{};
+    std::memcpy(&p, &r, sizeof p);
+    EXPECT_EQ(int{p.ip}, ips_[1]);
+
+    // Made anew shorter, an assignment beyond the new end goes, and the user is told.
+    chain.first = chain.last = chain.current = 0;
+    chain.count = 0;
+    ips_ = BuildMaster({IPAt(0, 0), IPAt(0, 100), IPAt(30, 100)}, 1000);
+    FollowMasterChange();
+    EXPECT_TRUE(TakeRoadHeaderWarning());
+    EXPECT_EQ(TemplateChanges(0), (std::vector<double>{1000}));
 }
 
 TEST_F(RoadUpkeepTest, FollowingAChangeWithoutRangesGivesTheDefaultRange)

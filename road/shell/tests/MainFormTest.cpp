@@ -8,6 +8,9 @@
 #include "platform/win/Atom.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
+#include "road/shell/VesqorHelp.h"
+#include "platform/win/DesktopOpen.h"
+#include "road/shell/units/PellamForms.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
@@ -17,6 +20,9 @@
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/InputBox.h"
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 namespace {
@@ -603,3 +609,43 @@ TEST_F(MainFormTest, SectionItemsFollowTheRoadsTemplatesAndFirstSurface)
 }
 
 }  // namespace
+
+// Help > Help Topics and every form's help request open a help page of the program that exists,
+// with the desktop's opener; a missing page or opener is said, not passed over.
+TEST_F(MainFormTest, HelpTopicsAndTheFormsHelpOpenPagesThatExist)
+{
+    TPellamMainForm& f = Make();
+    InstallVesqorHelp();
+    std::vector<std::string> opened;
+    bool opens = true;
+    const win::DocumentOpener before = win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return opens;
+    });
+    f.UpdateMainFormState(1);
+    ASSERT_TRUE(Enabled(f, "NPHelpTopics"));
+    f.Item("NPHelpTopics")->Click();
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], FormFileFolder() + "/vesqor/help/index.html");
+    // A form's help request, by its help context: the horizontal editor's page.
+    EXPECT_TRUE(Application()->HelpContext(HelpContextOfForm("TEditRoadForm")));
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[1], FormFileFolder() + "/vesqor/help/horizontal.html");
+    // Every page a context names is shipped, and links only to shipped pages.
+    for (long context : {0L, 6L, 7L, 3524L, 3536L, 3539L, 4021L, 1506L, 1512L, 3507L, 1525L, 1545L, 5509L}) {
+        const std::string page = VesqorHelpPage(context);
+        ASSERT_TRUE(std::filesystem::is_regular_file(page)) << page;
+        std::ifstream in(page);
+        const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at = html.find("href=\""); at != std::string::npos; at = html.find("href=\"", at + 1)) {
+            const std::string target = html.substr(at + 6, html.find('"', at + 6) - at - 6);
+            EXPECT_TRUE(std::filesystem::is_regular_file(FormFileFolder() + "/vesqor/help/" + target)) << page << ": " << target;
+        }
+    }
+    // No opener: the user is told which page could not be shown.
+    opens = false;
+    prompter.Answer(IDOK);
+    EXPECT_FALSE(ShowVesqorHelp(0));
+    EXPECT_NE(prompter.LastText().find("index.html"), std::string::npos) << prompter.LastText();
+    win::setDocumentOpener(before);
+}

@@ -60,6 +60,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -1464,6 +1465,63 @@ TEST_F(SettingsDialog, ChangeMakesTheChosenSystemTheExportsSecondarySystem)
         }
     client->ClearSecondaryTransformer();
     KodrinClient::SetVornaInterface(nullptr);
+}
+
+// Points of unknown height, ellipsoid height and position leave every export of the list without
+// the suite's unknown real: each row that writes a file (or hands it to the device) holds no 1e308
+// in any byte, as text or as a double, nor the unknown single 1e38. The point exports must write;
+// the others (grids, catalogues, a terrain model of points off any grid) may refuse.
+TEST_F(ExportFilters, NoExportOfTheListWritesTheUnknownReal)
+{
+    project_.Execute("INSERT INTO Point (Name, FeatureCode, Description, Northing, Easting, Elevation, EllipsoidHeight,"
+                     " Latitude, Longitude) VALUES ('P1', 'KERB', 'north side', 5000.25, 3000.5, NULL, NULL, NULL, NULL),"
+                     " ('P2', 'TREE', '', 5010.5, 3020.75, 100.125, NULL, NULL, NULL),"
+                     " ('P3', 'MH', 'no position', NULL, NULL, NULL, NULL, NULL, NULL)");
+    const std::set<std::string> writing{"DC File", "SDR File", "Kestrum BRV Job", "M5 Job File", "M5 GPS Job File",
+                                        "SDMS Coded File", "Attribute Notes", "Comma Separated Points to Device"};
+    suite_testing::FakeDravel device;
+    tFilterArray filters;
+    survey_->AppendExportFilters(filters, static_cast<CorvaneDevices>(1), 0);
+    auto holds = [](const std::string& bytes) {
+        const double null = 1e308;
+        const float single = 1e38f;
+        for (const std::string& form : {std::string(reinterpret_cast<const char*>(&null), sizeof null),
+                                        std::string(reinterpret_cast<const char*>(&single), sizeof single),
+                                        std::string("e+308"), std::string("E+308"), std::string("e308"), std::string("e+38"),
+                                        std::string("E+38"), std::string("1e38"), std::string("100000000000000000000000000000")})
+            if (bytes.find(form) != std::string::npos)
+                return true;
+        return false;
+    };
+    std::set<std::string> wrote;
+    for (std::size_t row = 0; row < filters.size(); ++row) {
+        auto* exporter = dynamic_cast<tFileExportFilter*>(filters[row].get());
+        if (!exporter)
+            continue;
+        const std::string name = exporter->FilterName(0).str();
+        SCOPED_TRACE(name);
+        const std::string folder = dir_.file("row" + std::to_string(row));
+        std::filesystem::create_directories(folder);
+        const std::string extension = exporter->FilterText(0).str();
+        const std::string out = folder + "/points." + (extension.empty() ? "txt" : extension);
+        device.script().received.clear();
+        tExportOptions options;
+        const int result = exporter->ExportFile(0, tString(out.c_str()), &options);
+        std::vector<std::string> written;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            if (e.is_regular_file())
+                written.push_back(ReadAll(e.path().string()));
+        for (const auto& r : device.script().received)
+            written.push_back(r.contents);
+        // A point export writes P1, whose height is unknown, rather than leaving it out.
+        if (result == 1 && std::any_of(written.begin(), written.end(),
+                                       [](const std::string& b) { return b.find("P1") != std::string::npos; }))
+            wrote.insert(name);
+        for (const std::string& bytes : written)
+            EXPECT_FALSE(holds(bytes)) << bytes.substr(0, 2000);
+    }
+    for (const std::string& name : writing)
+        EXPECT_TRUE(wrote.count(name)) << name << " did not write P1";
 }
 
 } // namespace dcexportfilter_test

@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """The network adjustment of the imported field data (the fixture's SDR and DC files, no processed
-baseline): the points no observation positions are left out and told in one message, the run's
-results are written, its report lists the left-out points and opens from the Survey menu and from
-the list bar, and a held ellipsoidal height keeps the point's own value through a second run.
+baseline): the points no observation positions are left out and told in one message; on WGS-84
+with nothing held the run stops with its reason. The surveyor then adjusts on the local datum with
+control held in each set-up (its station and one foresight, position and elevation): the run's
+results are written and agree with the field observations, its report lists the left-out points
+and opens from the Survey menu and from the list bar, and the held points keep their values.
 
     /usr/bin/python3 adjustment_run.py --program <build>/desktop/brannock --out <folder>
 """
@@ -68,11 +70,22 @@ def adjust_the_field_data(walk):
         raise StepFailed("an adjustment that stopped wrote %d adjustment sources" % sources)
 
 
+def adjust_on_the_local_datum(walk):
+    """Survey > Adjust > Adjust on the Local Datum: a network of angles and distances is adjusted
+    on the project's own datum (no question about grid control held on WGS-84 follows)."""
+    adjust_menu(walk, "l")
+    if walk.answer_messages(5):
+        raise StepFailed("choosing the local datum brought up a message")
+
+
 def hold_two_points(walk):
     """Survey > Adjust > Point Constraints: two points of each field file's network (their rows
-    selected by a click on a data cell) get their horizontal position held, OK. Each keeps the
-    ellipsoidal height it had."""
-    before = {name: h for name, h in walk.sql("SELECT Name, EllipsoidHeight FROM Point")}
+    selected by a click on a data cell), the set-up's station and one foresight, get their
+    horizontal position and elevation held, OK. Each keeps the coordinates and the ellipsoidal
+    height it had (on this network of angles and distances no observation gives an ellipsoidal
+    height: its box stays greyed)."""
+    before = {name: (h, n, e, z) for name, h, n, e, z in
+              walk.sql("SELECT Name, EllipsoidHeight, Northing, Easting, Elevation FROM Point")}
     held_before = {r[0] for r in walk.sql("SELECT Name FROM Point WHERE FlowOut3 <> 0 OR NetworkFlowOut <> 0")}
     adjust_menu(walk, "c")
     dialog = walk.window("Point Constraints", 30)
@@ -88,74 +101,102 @@ def hold_two_points(walk):
     for row in (1, 3, 9, 10):
         # A click on the row's "Held" cell (a data cell, not its name) selects the row.
         walk.click(dialog, HELD_COLUMN * sx, y * sy + (row + 0.5) * GRID_ROW)
-        # The horizontal position box by its mnemonic.
+        walk.idle()
+        # The horizontal position and elevation boxes by their mnemonics.
         walk.key(dialog, "alt+h")
+        walk.idle()
+        walk.key(dialog, "alt+e")
+        walk.idle()
         walk.screenshot("constraints-row-%d.png" % row)
     walk.screenshot("constraints-held.png")
     walk.click_control(dialog, CONSTRAINTS, 1)  # OK
     walk.gone(dialog, 20, "Point Constraints")
     walk.answer_messages(3)
-    walk.held = [r[0] for r in walk.sql("SELECT Name FROM Point WHERE NetworkFlowOut <> 0") if r[0] not in held_before]
+    walk.held = [r[0] for r in walk.sql("SELECT Name FROM Point WHERE NetworkFlowOut <> 0 AND FlowOut2 <> 0")
+                 if r[0] not in held_before]
     walk.held_heights = {name: before.get(name) for name in walk.held}
-    walk.note("point constraints: horizontal positions held, with their ellipsoidal heights: %s" % walk.held_heights)
-    if len(walk.held) < 4:
-        raise StepFailed("holding two rows of the grid held %s" % walk.held)
+    walk.note("point constraints: positions and elevations held, with their ellipsoidal heights, north, east "
+              "and elevation: %s" % walk.held_heights)
+    if sorted(walk.held) != ["C1", "D1", "ST1", "ST2"]:
+        raise StepFailed("holding four rows of the grid held %s" % walk.held)
     check_held_heights(walk, "after OK")
 
 
 def check_held_heights(walk, when):
+    """Each held point's ellipsoidal height, position and elevation as they were."""
     for name, was in walk.held_heights.items():
-        now = walk.sql("SELECT EllipsoidHeight FROM Point WHERE Name = '%s'" % name.replace("'", "''"))[0][0]
-        if was in (None, "") or float(was) > NULL:
-            continue
-        if now in (None, "") or abs(float(now) - float(was)) > 0.001:
-            raise StepFailed("%s: the held ellipsoidal height of %s is %s, it was %s" % (when, name, now, was))
+        now = walk.sql("SELECT EllipsoidHeight, Northing, Easting, Elevation FROM Point WHERE Name = '%s'"
+                       % name.replace("'", "''"))[0]
+        for what, a, b in zip(("ellipsoidal height", "north", "east", "elevation"), was, now):
+            if a in (None, "") or float(a) > NULL:
+                continue
+            if b in (None, "") or abs(float(b) - float(a)) > 0.001:
+                raise StepFailed("%s: the held %s of %s is %s, it was %s" % (when, what, name, b, a))
+
+
+def observed_points():
+    """The side shots' positions from the field files' own records, by plane trigonometry as the
+    data collector computes them: each set-up's station, its backsight azimuth and the horizontal
+    circle, slope distance and zenith angle of each shot, with the instrument and target heights."""
+    points = {}
+    for job in ("first_hour.sdr", "second_day.dc"):
+        station, azimuth, circle, hi, ht = None, 0.0, 0.0, 0.0, 0.0
+        for line in open(os.path.join(DATA, job)):
+            words = line.split()
+            if line.startswith("02NM"):
+                station = (float(words[1]), float(words[2]), float(words[3]))
+                hi = float(words[4].rstrip("STN"))
+            elif line.startswith("03NM"):
+                ht = float(line[4:])
+            elif line.startswith("07NM"):
+                azimuth, circle = float(words[2]), float(words[3])
+            elif line.startswith("09F1"):
+                slope, zenith, hz = float(words[2]), math.radians(float(words[3])), float(words[4].rstrip("OBS"))
+                direction = math.radians(azimuth + hz - circle)
+                horizontal = slope * math.sin(zenith)
+                points[words[1]] = (station[0] + horizontal * math.cos(direction),
+                                    station[1] + horizontal * math.sin(direction),
+                                    station[2] + slope * math.cos(zenith) + hi - ht)
+    return points
 
 
 def adjust_with_the_points_held(walk):
-    """The adjustment again: the left-out points told once more in one message, the results
-    written (one adjustment source, coordinate rows under it, each point within a metre of where
-    it was, none for a left-out point) and the held heights as they were."""
+    """The adjustment again: the left-out points told once more in one message and the results
+    written once the recompute after it ends: one adjustment source, a grid row under it for each
+    side shot that is not held and for nothing else, each within 2 mm of where the field
+    observations put it, and the held points as they were."""
     adjust_menu(walk, "a")
     answered = walk.answer_messages(25)
     if not walk.alive():
         raise StepFailed("the program ended during the adjustment")
+    walk.until(lambda: not walk.windows("Recompute"), 60, "the recompute after the adjustment")
+    answered += walk.answer_messages(10)
     sources = walk.sql("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50")
     walk.note("second adjustment: %d message boxes, %d adjustment sources" % (answered, len(sources)))
+    walk.screenshot("adjusted.png")
     if answered < 1:
         raise StepFailed("the left-out points were not told")
-    walk.written = []
-    if not sources:
-        # The fixture's side shots carry one zenith angle each: a point whose height nothing else
-        # gives stops the run, told by name in its last message (picture kept); nothing is written
-        # and the held points keep their heights.
-        walk.note("second adjustment: stopped with its reason, nothing written")
-        if answered > 6:
-            raise StepFailed("the stopped run showed %d message boxes" % answered)
-        check_held_heights(walk, "after the stopped adjustment")
-        return
+    if answered > 3:
+        raise StepFailed("the adjustment with control held showed %d message boxes" % answered)
     if len(sources) != 1:
         raise StepFailed("the run wrote %d adjustment sources, not one" % len(sources))
     source = sources[0][0]
-    rows = walk.sql("SELECT p.Name, c.Latitude, c.Longitude FROM LLCoordinate c JOIN Point p "
-                    "ON p.PointID = c.PointID WHERE c.HorizSourceRefID = %s OR c.EllipsoidHeightSourceRefID = %s"
+    rows = walk.sql("SELECT p.Name, c.Northing, c.Easting, c.Elevation FROM NECoordinate c JOIN Point p "
+                    "ON p.PointID = c.PointID WHERE c.HorizSourceRefID = %s OR c.ElevationSourceRefID = %s"
                     % (source, source))
-    grid = walk.sql("SELECT p.Name FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID WHERE "
-                    "c.HorizSourceRefID = %s OR c.ElevationSourceRefID = %s" % (source, source))
-    walk.written = sorted({r[0] for r in rows} | {r[0] for r in grid})
+    walk.written = sorted(r[0] for r in rows)
     walk.note("adjusted points written under source %s: %s" % (source, ", ".join(walk.written)))
-    if not walk.written:
-        raise StepFailed("the run wrote no adjusted coordinates")
-    for name, lat, lon in rows:
-        before = walk.before.get(name)
-        if before is None or lat in (None, "") or before[0] in (None, "") or float(before[0]) > NULL or float(lat) > NULL:
-            continue
-        north = (float(lat) - float(before[0])) * 111200.0
-        east = (float(lon) - float(before[1])) * 111200.0 * math.cos(math.radians(float(lat)))
-        if math.hypot(north, east) > 1.0:
-            raise StepFailed("%s moved by %.3f m in the adjustment" % (name, math.hypot(north, east)))
+    observed = observed_points()
+    shots = sorted(name for name in observed if name not in walk.held)
+    if walk.written != shots:
+        raise StepFailed("the run wrote adjusted coordinates of %s; the side shots not held are %s" % (walk.written, shots))
+    for name, north, east, elevation in rows:
+        want = observed[name]
+        worst = max(abs(float(a) - b) for a, b in zip((north, east, elevation), want))
+        walk.note("%s adjusted to %s, %.4f m from the field observations" % (name, (north, east, elevation), worst))
+        if worst > 0.002:
+            raise StepFailed("%s was adjusted to %s; the field observations put it at %s" % (name, (north, east, elevation), want))
     check_held_heights(walk, "after the adjustment")
-    walk.screenshot("adjusted.png")
 
 
 class Rows(html.parser.HTMLParser):
@@ -187,7 +228,7 @@ class Rows(html.parser.HTMLParser):
 
 
 def report_folder(walk):
-    return os.path.join(walk.settings, "Reports", "3")
+    return os.path.join(walk.project, "Reports", "3")
 
 
 def remove_the_report(walk):
@@ -223,27 +264,14 @@ def check_the_report(walk, how):
             raise StepFailed("the report lists %s as without a position; it has one (%s, %s)" % (name, p[0], p[1]))
 
 
-def no_report(walk, how):
-    """Without an adjustment the report command is greyed: nothing is written."""
-    walk.idle()
-    walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
-    present = [p for p in REPORT_PAGES if os.path.exists(os.path.join(report_folder(walk), p))]
-    walk.note("adjustment report from %s without an adjustment: pages written: %s" % (how, present or "none"))
-    if present:
-        raise StepFailed("the report from %s without an adjustment wrote %s" % (how, ", ".join(present)))
-
-
 def the_report_from_the_menu(walk):
-    """Survey > Adjust > Adjustment Report: after a run that wrote results the three pages
-    written, read by xmllint, the main page listing every left-out point once (each without a
-    position in the project and without adjusted coordinates); after a run that stopped, greyed."""
+    """Survey > Adjust > Adjustment Report: the three pages written, read by xmllint, the main page
+    listing every left-out point once (each without a position in the project and without
+    adjusted coordinates)."""
     remove_the_report(walk)
     adjust_menu(walk, "r")
     walk.idle()
     walk.screenshot("report-from-the-menu.png")
-    if not walk.written:
-        no_report(walk, "the menu")
-        return
     check_the_report(walk, "the menu")
     for window in walk.windows("Adjustment Report"):
         walk.key(window, "Escape")
@@ -266,14 +294,12 @@ def the_report_from_the_list_bar(walk):
     for title in ("Weighting Strategy", "Point Constraints", "Observations"):
         if walk.windows(title):
             raise StepFailed("the list bar's Adjustment Report opened the dialog " + title)
-    if not walk.written:
-        no_report(walk, "the list bar")
-        return
     check_the_report(walk, "the list bar")
 
 
 STEPS = FIXTURE + [
     ("adjust the imported field data from the Survey menu", adjust_the_field_data),
+    ("adjust on the local datum", adjust_on_the_local_datum),
     ("hold two points of each network in the point constraints", hold_two_points),
     ("adjust the network with them held", adjust_with_the_points_held),
     ("the adjustment report from the Survey menu", the_report_from_the_menu),

@@ -4,8 +4,10 @@ the plan as DXF (ezdxf: audit, and every point's name among the attribute values
 GIS shapefiles (ogrinfo: the point fields and their values) and MapInfo files (the columns), the
 points as SDR and DC files read back into a new project (names and coordinates to the millimetre),
 no unknown-value number 1e308 in any of them; the recompute report found in the project's reports
-folder and shown in a real browser (headless Chromium: tables, no "<null>", no field code); the plan
-printed to PDF through the print dialog and turned into a picture, which shows the points.
+folder and shown in a real browser (headless Chromium: tables, no "<null>", no field code) and printed
+to PDF from File > Print Report (its text read back by poppler); the plan
+printed to PDF through the print dialog and turned into a picture, which shows the points; a map's line
+work as GIS lines (ogrinfo: line strings between the named points).
 
     /usr/bin/python3 export_peers.py --program <build>/desktop/brannock --out <folder>
 """
@@ -199,6 +201,76 @@ def export_and_read_back_sdr_and_dc(walk):
             raise StepFailed("%s brings the points back up to %.4f m apart" % (path, worst))
 
 
+def map_line_work_as_gis_lines(walk):
+    """A map interface file with two fences (three points, two lines on the layer "Fences") imported
+    into the open project, then the shapefile and MapInfo exports: ogrinfo reads the lines as 3D
+    line strings between their points, named by their ends, with the code and the layer; the
+    MIF's line class has its columns and a PLINE per line."""
+    path = os.path.join(walk.work, "fences.dat")
+
+    def k(keyword, value=""):
+        return (keyword.ljust(16) + value if value else keyword) + "\r\n"
+    points = [("F1", 1000.0, 2000.0, 50.0), ("F2", 1010.0, 2000.0, 50.5), ("F3", 1010.0, 2010.0, 51.0)]
+    text = "SDRmap INTERFACE FILE VERSION 2.1\r\n" + k("UNITS", "Metres")
+    for name, east, north, height in points:
+        text += k("POINTREC") + k("NAME", name) + k("COORDS (XYZ)", "%.3f,%.3f,%.3f" % (east, north, height)) + \
+            k("CODE", "FENCE") + k("LAYER", "Fences") + k("END")
+    for a, b in (("F1", "F2"), ("F2", "F3")):
+        text += k("LINEREC") + k("FROM - TO", a + ", " + b) + k("LAYER", "Fences") + k("END")
+    with open(path, "w", newline="") as f:
+        f.write(text)
+    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(16))
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages()
+    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
+    walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM Line")[0][0]) >= 2 or None, 60,
+               "the map's lines are not in the project")
+    for entry, name in (("GIS s", "lines.dbf"), ("GIS M", "lines.mif")):
+        dialog = open_export_on(walk, OTHER_TAB)
+        walk.key(dialog, "Right")
+        time.sleep(0.5)
+        choose_entry(walk, dialog, entry)
+        folder = os.path.join(walk.work, "lines-" + name[-3:])
+        os.makedirs(folder, exist_ok=True)
+        save_as(walk, dialog, os.path.join(folder, name))
+        made = sorted(os.listdir(folder))
+        WRITTEN.extend(os.path.join(folder, f) for f in made)
+        walk.note("%s export of the line work wrote %s" % (entry, made))
+    shp = os.path.join(walk.work, "lines-dbf", "Lines.shp")
+    if not os.path.exists(shp):
+        raise StepFailed("no Lines shapefile in " + os.path.dirname(shp))
+    info = walk.run(["ogrinfo", "-ro", "-al", shp])
+    walk.note("ogrinfo of %s:\n%s" % (shp, info[-1500:]))
+    if "Geometry: 3D Line String" not in info:
+        raise StepFailed("the lines shapefile is not of 3D line strings: " + info[:600])
+    place = {name: (east, north, height) for name, east, north, height in points}
+    found = []
+    for feature in re.split(r"\nOGRFeature\(Lines\):\d+\n", info)[1:]:
+        values = dict(re.findall(r"^\s+(\w+) \(\w+\) = (.*)$", feature, re.M))
+        line = re.search(r"LINESTRING Z \(([^)]*)\)", feature)
+        if not line:
+            raise StepFailed("a line feature without a line: " + feature[:400])
+        ends = [tuple(float(v) for v in vertex.split()) for vertex in line.group(1).split(",")]
+        a, b = values.get("From_Point"), values.get("To_Point")
+        found.append((a, b))
+        if values.get("Feature_Co") != "FENCE" or values.get("Layer") != "Fences":
+            raise StepFailed("the line %s-%s carries %s" % (a, b, values))
+        for end, vertex in zip((a, b), ends):
+            want = place.get(end)
+            if not want or max(abs(x - y) for x, y in zip(vertex, want)) > 0.001:
+                raise StepFailed("the line %s-%s has the end %s at %s, the map %s" % (a, b, end, vertex, want))
+    if sorted(found) != [("F1", "F2"), ("F2", "F3")]:
+        raise StepFailed("the shapefile's lines are %s" % found)
+    mif = os.path.join(walk.work, "lines-mif", "Lines.mif")
+    text = open(mif, encoding="latin-1").read()
+    columns = re.search(r"COLUMNS (\d+)\r?\n((?:  .*\r?\n)*)", text)
+    names = [c.split()[0] for c in columns.group(2).splitlines()] if columns else []
+    walk.note("the lines' MIF: columns %s, %d PLINE" % (names, text.count("PLINE")))
+    if names[:2] != ["From_Point", "To_Point"] or text.count("PLINE") != 2:
+        raise StepFailed("the lines' MIF has the columns %s and %d PLINE" % (names, text.count("PLINE")))
+
+
 def no_export_holds_the_unknown_real(walk):
     """No file written above holds the suite's unknown real 1e308, as text or as a double."""
     binary = struct.pack("<d", 1e308)
@@ -242,6 +314,41 @@ def the_report_in_a_real_browser(walk):
         raise StepFailed("the report %s shows <null> or a raw field code" % report[0])
 
 
+def print_the_report_to_pdf(walk):
+    """File > Print Report: the file chooser opens on the project's reports folder, the recompute
+    report is chosen, and the print dialog (Qt's, as the plot's) confirmed as it comes prints it to
+    the PDF file beside the report; poppler reads the page's table back (point names, no "<null>",
+    no field code) and pdftoppm turns the first page into a picture."""
+    project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
+    found = [os.path.join(d, "Recompute.html") for d, _, fs in os.walk(os.path.join(project, "Reports"))
+             if "Recompute.html" in fs]
+    if not found:
+        raise StepFailed("no recompute report in the project's reports folder")
+    report = found[0]
+    pdf = os.path.splitext(report)[0] + ".pdf"
+    walk.key(walk.main, "alt+f")
+    time.sleep(0.5)
+    walk.run(["xdotool", "key", "r"], check=True)
+    choose_file(walk, report)
+    dialog = walk.window("Print", 30)
+    time.sleep(1.0)
+    walk.screenshot("report-print-dialog.png")
+    walk.key(dialog, "Return")
+    walk.until(lambda: not walk.windows("Print") or None, 30, "the print dialog stayed open")
+    walk.until(lambda: os.path.exists(pdf) or walk.answer_messages(1) and None, 60, "no report was printed to " + pdf)
+    WRITTEN.append(pdf)
+    text = walk.run(["pdftotext", "-layout", pdf, "-"])
+    names = [r[0] for r in walk.sql("SELECT Name FROM Point WHERE Northing < 1e300")]
+    shown = [n for n in names if re.search(r"(^|\s)%s(\s|$)" % re.escape(n), text, re.M)]
+    base = os.path.join(walk.out, "report-page")
+    subprocess.run(["pdftoppm", "-r", "50", "-f", "1", "-singlefile", "-png", pdf, base], check=True, timeout=60)
+    walk.note("the report printed to %s: %d characters of text, %d of the %d point names, first page %s.png"
+              % (pdf, len(text), len(shown), len(names), base))
+    if not shown or "<null>" in text or re.search(r"\[[A-Za-z][^\]]*\]", text):
+        raise StepFailed("the printed report %s shows %d point names, or <null> or a field code:\n%s"
+                         % (pdf, len(shown), text[:1500]))
+
+
 def print_the_plan_to_pdf(walk):
     """File > Plot: the print dialog (Qt's, listing the machine's printer queues and the PDF file)
     confirmed as it comes prints the plan to the PDF file it names; pdftoppm turns its page into a
@@ -278,8 +385,10 @@ STEPS = FIXTURE + [
     ("export the plan as DXF: the points' names among the attributes", export_dxf_with_the_point_names),
     ("export shapefiles and MapInfo files: the point fields", export_gis_with_point_fields),
     ("the recompute report in a real browser", the_report_in_a_real_browser),
+    ("print the recompute report to PDF", print_the_report_to_pdf),
     ("print the plan to PDF", print_the_plan_to_pdf),
     ("export SDR and DC files and read them back into new projects", export_and_read_back_sdr_and_dc),
+    ("a map's line work leaves as GIS lines", map_line_work_as_gis_lines),
     ("no export holds the unknown value 1e308", no_export_holds_the_unknown_real),
 ]
 

@@ -4,6 +4,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/DesktopOpen.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WaitCursor.h"
 #include "platform/win/WinBase.h"
@@ -12,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
@@ -72,6 +76,19 @@ struct TestWindow {
     explicit TestWindow(win::FunctionHandler::Function f) : handler(std::move(f)), hwnd(win::createWindow(&handler)) {}
     ~TestWindow() { DestroyWindow(hwnd); }
 };
+
+// What a shell command writes to its standard output.
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        pclose(pipe);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -323,4 +340,42 @@ TEST(QtFrontEndTest, TheWaitCursorShowsWhileRequested)
         EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A report page laid out for printing: the PDF that poppler reads back is one A4 page, or several
+// for a long table, holding the page's table cells to the last, and a page that is not there fails.
+TEST(QtFrontEndTest, AReportPageIsLaidOutOnA4PagesOfPDF)
+{
+    const std::string folder = ::testing::TempDir() + "/report-layout";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        int rows;
+    };
+    for (const Case& c : {Case{3}, Case{150}}) {
+        SCOPED_TRACE(c.rows);
+        const std::string page = folder + "/Recompute.html", pdf = folder + "/Recompute.pdf";
+        std::ofstream html(page);
+        html << "<html><head><title>Recompute</title></head><body><h1>Recompute report</h1><table border=1>";
+        for (int r = 1; r <= c.rows; ++r)
+            html << "<tr><td>P" << r << "</td><td>" << 100 + r << ".125</td></tr>";
+        html << "</table></body></html>\n";
+        html.close();
+        std::filesystem::remove(pdf);
+        ASSERT_TRUE(win::renderPage(page, pdf));
+        const std::string info = Output("pdfinfo '" + pdf + "' 2>&1");
+        const std::size_t at = info.find("Pages:");
+        ASSERT_NE(at, std::string::npos) << info;
+        const int pages = std::stoi(info.substr(at + 6));
+        if (c.rows < 10)
+            EXPECT_EQ(pages, 1) << info;
+        else
+            EXPECT_GE(pages, 2) << info;
+        EXPECT_NE(info.find("(A4)"), std::string::npos) << info;
+        const std::string text = Output("pdftotext -layout '" + pdf + "' - 2>&1");
+        EXPECT_NE(text.find("Recompute report"), std::string::npos) << text;
+        EXPECT_NE(text.find("P3"), std::string::npos) << text;
+        EXPECT_NE(text.find("103.125"), std::string::npos) << text;
+        EXPECT_NE(text.find("P" + std::to_string(c.rows) + " "), std::string::npos) << text;
+    }
+    EXPECT_FALSE(win::renderPage(folder + "/missing.html", folder + "/missing.pdf"));
 }

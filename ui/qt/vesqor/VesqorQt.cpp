@@ -5,12 +5,15 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/Screen.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/SingleInstance.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 #include <QtWidgets/QMenu>
@@ -26,6 +29,9 @@ int runVesqorProgram(int argc, char** argv, const std::function<bool(bool& hidde
     QApplication::setApplicationName("Vesqor");
     QApplication::setQuitOnLastWindowClosed(false);
     installVclFrontEnd();
+    // The forms place themselves on the screen the program runs on (kept inside it, or centred).
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        SetScreenSize(screen->availableGeometry().width(), screen->availableGeometry().height());
     int code = 1;
     bool hidden = false;
     // The main form comes to the front: a later copy of the program, or an automation client

@@ -1,0 +1,506 @@
+#!/usr/bin/python3
+"""The road link as a road surveyor uses it: a new road from station 1000 keyed in element by
+element (a straight, an arc of radius 200 m, a spiral out of it and a straight), its horizontal
+report read back and checked against an independent integration of those elements, the report
+files shown in a real browser, Close Road and the desktop's Close Project with the road link
+running.
+
+    /usr/bin/python3 road_surveyor.py --program <build>/desktop/brannock --out <folder>
+"""
+import html
+import math
+import os
+import sys
+import time
+import urllib.parse
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+
+ROAD = "Surveyor Road"
+START_STATION = 1000.0
+START = (1000.0, 2000.0)          # easting, northing of the road's start point
+BEARING = 45.0                    # of the first straight, degrees
+# The elements after the start point, as keyed in: (type, length, radius).
+ELEMENTS = [("Line", 100.0, None), ("Arc", 100.0, 200.0), ("Spiral", 60.0, None), ("Line", 80.0, None)]
+# The element grid's rows in the Horizontal dialog: 98 + 20 * row; Insert below it.
+INSERT_ELEMENT = (66, 344)
+HORIZONTAL_REPORT = (615, 106)    # the Horizontal dialog's Report button
+ELEMENTS_TAB = (427, 72)          # the Horizontal dialog's Elements tab
+VERTICAL_REPORT = (555, 106)      # the Vertical Profile dialog's Report button
+
+
+def element_ends(turn):
+    """The stations and end points (station, easting, northing) of the elements, integrated in
+    small steps from the start point: the arc turns by turn (+1 clockwise, -1 anticlockwise),
+    the spiral's curvature falls from the arc's to none along its length."""
+    station, east, north = START_STATION, START[0], START[1]
+    bearing = math.radians(BEARING)
+    ends = []
+    curvature = 0.0
+    for kind, length, radius in ELEMENTS:
+        steps = 20000
+        h = length / steps
+        for i in range(steps):
+            if kind == "Line":
+                k = 0.0
+            elif kind == "Arc":
+                k = turn / radius
+                curvature = k
+            else:
+                k = curvature * (1 - (i + 0.5) / steps)
+            mid = bearing + k * h / 2
+            east += h * math.sin(mid)
+            north += h * math.cos(mid)
+            bearing += k * h
+        station += length
+        ends.append((station, east, north))
+    return ends
+
+
+def numbers_in(text):
+    return [float(x) for x in re.findall(r"-?\d+(?:\.\d+)?", text.replace(",", ""))]
+
+
+def report_text(path):
+    """The text of an HTML report: tags taken out, entities read, blanks joined."""
+    with open(path, encoding="utf-8", errors="replace") as f:
+        raw = f.read()
+    return raw, re.sub(r"\s+", " ", html.unescape(re.sub(r"<[^>]+>", " ", raw)))
+
+
+def rendered_in_chromium(walk, path, picture):
+    """The file rendered by headless Chromium into the picture; the picture is not blank."""
+    shot = os.path.join(walk.out, picture)
+    profile = os.path.join(walk.work, "chromium-profile")
+    r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
+                        "--window-size=1000,1400", "--screenshot=" + shot, "file://" + path],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120 * walk.scale,
+                       env=dict(walk.env, DISPLAY=""))
+    if r.returncode != 0 or not os.path.isfile(shot):
+        raise StepFailed("headless Chromium did not render %s: %s" % (path, r.stdout.strip()[-300:]))
+    # What the browser shows as text: markup there is a tag the page failed to close or escaped.
+    r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
+                        "--dump-dom", "file://" + path],
+                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120 * walk.scale,
+                       env=dict(walk.env, DISPLAY=""))
+    shown = re.findall(r"&lt;/?(?:table|tr|td|th|p|br|h\d|b|pre|xmp|html|body)\b[^&]{0,40}", r.stdout, re.I)
+    if r.returncode != 0 or shown:
+        raise StepFailed("Chromium shows raw tags in %s: %s" % (path, ", ".join(shown[:5]) or "no page"))
+    width, height, raw = walk.pixels(shot)
+    dark = sum(1 for i in range(0, len(raw), 3 * 7) if raw[i] + raw[i + 1] + raw[i + 2] < 300)
+    walk.note("%s rendered by Chromium into %s: %d dark samples" % (os.path.basename(path), picture, dark))
+    if dark < 50:
+        raise StepFailed("Chromium's rendering of %s shows no text (%s)" % (path, picture))
+
+
+def found_files(walk, suffix):
+    return sorted((os.path.join(folder, name) for folder, _, names in os.walk(walk.work) for name in names
+                   if name.endswith(suffix)), key=os.path.getmtime)
+
+
+def element_cell(col, row):
+    return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+
+
+def key_in_the_road(walk):
+    """In the road link, File > New Road named with its start station 1000; Road > Horizontal on
+    its element page: the start point, then each element inserted below the last, its type
+    chosen in the row's type list, its length and radius typed (the first straight's bearing
+    too); Apply solves the elements. The dialog is left open."""
+    link = start_the_road_link(walk)
+    walk.link = link
+    walk.key(link, "alt+f")
+    walk.press("w")
+    dialog = walk.window("New  Road", 20)
+    walk.type(dialog, ROAD)
+    walk.key(dialog, "Tab")
+    walk.key(dialog, "ctrl+a")
+    walk.type(dialog, "%g" % START_STATION)
+    walk.screenshot("surveyor-new-road.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    for (col, row), text in (((1, 1), "%g" % START[0]), ((2, 1), "%g" % START[1])):
+        walk.click(horizontal, *element_cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *element_cell(0, 1))
+    for n, (kind, length, radius) in enumerate(ELEMENTS):
+        row = n + 2
+        walk.click(horizontal, *INSERT_ELEMENT)
+        if kind != "Line":
+            # The row's type list: its first letter picks the type.
+            walk.click(horizontal, *element_cell(0, row))
+            walk.press(kind[0].lower())
+            walk.press("Return")
+        if n == 0:
+            walk.click(horizontal, *element_cell(3, row))
+            walk.type(horizontal, "%g" % BEARING)
+        if radius is not None:
+            walk.click(horizontal, *element_cell(4, row))
+            walk.type(horizontal, "%g" % radius)
+        walk.click(horizontal, *element_cell(5, row))
+        walk.type(horizontal, "%g" % length)
+        walk.click(horizontal, *element_cell(0, row))
+    walk.screenshot("surveyor-elements-typed.png")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.key(horizontal, "alt+y")
+    titles = walk.answer_windows(before, "surveyor-apply-message.png")
+    if titles:
+        raise StepFailed("Apply of the keyed-in elements showed: " + ", ".join(titles))
+    walk.screenshot("surveyor-elements-applied.png")
+    walk.horizontal = horizontal
+
+
+def the_horizontal_report_agrees_with_the_elements(walk):
+    """Report in the Horizontal dialog writes "<road>_Horizontal.htm" and hands it to the
+    desktop's opener; its element end stations run from 10+00.000 and its end coordinates agree
+    with an independent integration of the keyed-in elements within 1 mm."""
+    before_opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+    walk.click(walk.horizontal, *HORIZONTAL_REPORT)
+    titles = walk.answer_windows(before, "surveyor-report-message.png")
+    if titles:
+        walk.note("the horizontal report showed: " + ", ".join(titles))
+    reports = found_files(walk, ROAD + "_Horizontal.htm")
+    if not reports:
+        raise StepFailed("Report wrote no \"%s_Horizontal.htm\"" % ROAD)
+    path = reports[-1]
+    walk.horizontal_report = path
+    opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
+    handed = [urllib.parse.unquote(line.strip()) for line in opened[len(before_opened):].splitlines()]
+    if not any(line.endswith(path) for line in handed):
+        raise StepFailed("the opener was not handed the horizontal report (opened: %s)" % ", ".join(handed))
+    raw, text = report_text(path)
+    walk.note("horizontal report: " + text[:3000])
+    # A row per element start (the start point, each arc and spiral) and one for the end of the
+    # last straight: its type, easting, northing, the values of its type and its station.
+    rows = re.findall(r"\b(Point|Arc|Spiral|Line) (-?\d+\.\d+) (-?\d+\.\d+) (.*?)(-?\d+\.\d+) (?=Point |Arc |Spiral |Line |Back )",
+                      text)
+    if len(rows) < 3:
+        raise StepFailed("the horizontal report lists %d element rows: %s" % (len(rows), text[:400]))
+    if rows[0][0] != "Point" or abs(float(rows[0][4]) - START_STATION) > 0.0005:
+        raise StepFailed("the horizontal report starts at station %s, the road at %.3f" % (rows[0][4], START_STATION))
+    best = None
+    for turn in (1, -1):
+        points = [(START_STATION,) + START] + element_ends(turn)
+        worst = 0.0
+        for kind, east, north, _, station in rows:
+            at = [p for p in points if abs(p[0] - float(station)) < 0.0005]
+            if not at:
+                raise StepFailed("the horizontal report's %s row lies at station %s, at no element's end" % (kind, station))
+            worst = max(worst, abs(float(east) - at[0][1]), abs(float(north) - at[0][2]))
+        if best is None or worst < best[0]:
+            best = (worst, turn, points)
+    worst, turn, points = best
+    walk.note("the keyed-in elements' ends (%s): %s" % ("turning right" if turn > 0 else "turning left",
+                                                       "; ".join("%.3f %.4f %.4f" % p for p in points)))
+    if worst > 0.001:
+        raise StepFailed("the horizontal report's coordinates differ from the keyed-in elements by %.4f m (%s)"
+                         % (worst, "; ".join("%.3f %.4f %.4f" % p for p in points)))
+    if abs(float(rows[-1][4]) - points[-1][0]) > 0.0005:
+        raise StepFailed("the horizontal report ends at station %s, the elements at %.3f" % (rows[-1][4], points[-1][0]))
+    rendered_in_chromium(walk, path, "surveyor-horizontal-report.png")
+
+
+def road_data_folder(walk):
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+    return folders[0]
+
+
+def visible(walk):
+    return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+
+def save_and_close_the_keyed_in_road(walk):
+    """Close leaves the Horizontal dialog (its warning about the changed alignment answered);
+    File > Save Road writes the road's definition with nothing to answer; File > Close Road then
+    closes it without a question or a message (the road has no natural cross-sections, which
+    nothing here asks for)."""
+    link = walk.link
+    before = visible(walk)
+    walk.key(walk.horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-horizontal-close-warning.png",
+                                 until=lambda: walk.horizontal not in visible(walk))
+    walk.gone(walk.horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog showed: " + ", ".join(titles))
+    folder = road_data_folder(walk)
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    before = visible(walk)
+    walk.key(link, "alt+f")
+    walk.press("s")
+    titles = walk.answer_windows(before, "surveyor-save-message.png")
+    if titles:
+        raise StepFailed("Save Road showed: " + ", ".join(titles))
+    saved = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    if not saved:
+        raise StepFailed("Save Road wrote no road definition in " + folder)
+    walk.note("the saved road's files: " + ", ".join(saved) + (" (before: %s)" % ", ".join(defined)))
+    before = visible(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    titles = walk.answer_windows(before, "surveyor-close-road-message.png", keys=("n",))
+    if titles:
+        raise StepFailed("Close Road of the saved road showed: " + ", ".join(titles))
+    walk.screenshot("surveyor-road-closed.png")
+    if not re.fullmatch(r"Corvane Vantrel - .*", walk.run(["xdotool", "getwindowname", link]).strip()):
+        raise StepFailed("the road link's title after Close Road: " + walk.run(["xdotool", "getwindowname", link]))
+
+
+# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
+ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
+# The Templates window's Report and Cancel.
+TEMPLATES_REPORT = (466, 163)
+TDF_ROAD = "Surveyor Template"
+
+
+def import_a_road_with_a_template(walk):
+    """File > Import, the Road page's TDF file and OK: the chosen file (the keyed-in road again,
+    with a profile and a template of a 3.5 m lane assigned from the start) becomes a new road,
+    opened; the messages of its opening are answered."""
+    link = walk.link
+    path = os.path.join(walk.work, "surveyor.tdf")
+    lines = ["CLINE FILE V1.00", "METRES", "DEGREES", "START CHAINAGE,%.4f" % START_STATION, "HORIZ",
+             "RN," + TDF_ROAD, "N,MAIN", "PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
+             "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]), "CL,%.6f,%.6f," % (ELEMENTS[2][1], math.sqrt(ELEMENTS[2][1] * ELEMENTS[1][2])),
+             "R.,%.6f,<CALCUL>," % ELEMENTS[3][1], "", "VERT", "N,MAIN", ",,1000.0000,50.0000,,,",
+             ",,1150.0000,53.0000,,,,80,", ",,1340.0000,51.0000,,,", "", "TEMPLATE", "N,LANE", "O,0,0",
+             "G,3.5,-0.025,Y,N,EDGE", "", "SECTION", "%.3f,LANE,LANE" % START_STATION, ""]
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines))
+    folder = road_data_folder(walk)
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = visible(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, path)
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "surveyor-import-message.png")
+    if titles:
+        walk.note("the TDF import showed: " + ", ".join(titles))
+    made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
+    if not made:
+        raise StepFailed("the TDF import wrote no road definition in " + folder)
+    walk.screenshot("surveyor-imported-road.png")
+    # View > Zoom Extents (Ctrl+E): the whole road inside the plan window, filling it on one axis.
+    walk.key(link, "ctrl+e")
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    width, height, raw = walk.pixels(walk.screenshot("surveyor-zoom-extents.png"))
+    left, top, right, bottom = plan_area(width, height, raw, (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30), 0)
+    red = [(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)
+           if raw[(y * width + x) * 3] > 150 and raw[(y * width + x) * 3 + 1] < 90 and raw[(y * width + x) * 3 + 2] < 90]
+    if not red:
+        raise StepFailed("Zoom Extents shows no road in the plan %s" % ((left, top, right, bottom),))
+    xs, ys = [p[0] for p in red], [p[1] for p in red]
+    walk.note("Zoom Extents: the road at x %d..%d, y %d..%d in the plan %s" % (min(xs), max(xs), min(ys), max(ys),
+                                                                              (left, top, right, bottom)))
+    if min(xs) <= left + 2 or max(xs) >= right - 2 or min(ys) <= top + 2 or max(ys) >= bottom - 2:
+        raise StepFailed("after Zoom Extents the road reaches the plan's edge (x %d..%d, y %d..%d in %s)"
+                         % (min(xs), max(xs), min(ys), max(ys), (left, top, right, bottom)))
+    if max(xs) - min(xs) < (right - left) * 0.6 and max(ys) - min(ys) < (bottom - top) * 0.6:
+        raise StepFailed("after Zoom Extents the road fills less than 60 %% of the plan on both axes")
+
+
+def templates_report(walk, picture):
+    """Road > Templates, Report: the report's file (read back) and its text; Cancel."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("t")
+    templates = walk.window("^Templates$", 20)
+    walk.screenshot(picture)
+    before = visible(walk)
+    stamp = time.time()
+    walk.click(templates, *TEMPLATES_REPORT)
+    titles = walk.answer_windows(before)
+    if titles:
+        raise StepFailed("the Templates window's Report showed: " + ", ".join(titles))
+    reports = [p for p in found_files(walk, " Templates.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("the Templates window's Report wrote no \"%s Templates.htm\"" % TDF_ROAD)
+    walk.key(templates, "alt+c")
+    walk.gone(templates, 20, "the Templates window (Cancel)")
+    raw, text = report_text(reports[-1])
+    walk.note("templates report: " + text[:1500])
+    return reports[-1], text
+
+
+def the_assignment_is_kept_when_the_road_is_lengthened(walk):
+    """The imported road's Templates report names LANE on both sides from station 1000; in Road >
+    Horizontal the last straight is lengthened by 40 m and applied; the Templates report written
+    again still names LANE from 1000 (the assignment was not removed), and both reports render in
+    headless Chromium without raw tags."""
+    path, text = templates_report(walk, "surveyor-templates.png")
+    if not re.search(r"1000\.000\b.*LANE.*LANE", text):
+        raise StepFailed("the Templates report names no LANE from station 1000: " + text[:400])
+    rendered_in_chromium(walk, path, "surveyor-templates-report.png")
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *ELEMENTS_TAB)
+    walk.screenshot("surveyor-imported-elements.png")
+    last = len(ELEMENTS) + 1
+    walk.click(horizontal, *element_cell(5, last))
+    walk.key(horizontal, "ctrl+a")
+    walk.type(horizontal, "%g" % (ELEMENTS[-1][1] + 40))
+    walk.click(horizontal, *element_cell(0, last))
+    before = visible(walk)
+    walk.key(horizontal, "alt+y")
+    titles = walk.answer_windows(before, "surveyor-lengthened-message.png")
+    walk.screenshot("surveyor-lengthened.png")
+    if titles:
+        walk.note("applying the longer straight showed: " + ", ".join(titles))
+    # The horizontal report of the longer road ends 40 m further.
+    stamp = time.time()
+    before = visible(walk)
+    walk.click(horizontal, *HORIZONTAL_REPORT)
+    walk.answer_windows(before)
+    reports = [p for p in found_files(walk, "_Horizontal.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Report of the lengthened road wrote no horizontal report")
+    stations = re.findall(r"(-?\d+\.\d+) (?=Back )", report_text(reports[-1])[1])
+    end = START_STATION + sum(e[1] for e in ELEMENTS) + 40
+    if not stations or abs(float(stations[-1]) - end) > 0.0005:
+        raise StepFailed("the lengthened road's horizontal report ends at %s, not at %.3f" % (stations, end))
+    before = visible(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-lengthened-close.png", until=lambda: horizontal not in visible(walk))
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog showed: " + ", ".join(titles))
+    path, text = templates_report(walk, "surveyor-templates-after.png")
+    if not re.search(r"1000\.000\b.*LANE.*LANE", text):
+        raise StepFailed("after the road was lengthened the Templates report names no LANE from 1000: " + text[:400])
+    rendered_in_chromium(walk, path, "surveyor-templates-report-after.png")
+
+
+def the_vertical_and_road_reports_of_the_imported_road(walk):
+    """Road > Vertical on the imported road: its Report writes "<road>_Vertical.htm" with the
+    three VPIs of the file at their stations and elevations, numbered from VPI 1, and the
+    parabola of 80 m either side of the middle one with its ends on the grade lines; Road >
+    Reports > Road writes "<road>-Alignment.htm"; both render in headless Chromium without raw
+    tags."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("v")
+    vertical = walk.window("^Vertical Profile$", 20)
+    walk.screenshot("surveyor-vertical.png")
+    stamp = time.time()
+    before = visible(walk)
+    walk.click(vertical, *VERTICAL_REPORT)
+    walk.answer_windows(before)
+    reports = [p for p in found_files(walk, "_Vertical.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("the Vertical Profile dialog's Report wrote no \"<road>_Vertical.htm\"")
+    raw, text = report_text(reports[-1])
+    walk.note("vertical report: " + text[:2000])
+    for station, elevation in ((1000, 50), (1150, 53), (1340, 51)):
+        if not re.search(r"VPI point %d\.00\d? %d\.000\b" % (station, elevation), text):
+            raise StepFailed("the vertical report has no VPI at %d with elevation %d: %s" % (station, elevation, text[:600]))
+    if "VPI 1" not in text or "VIP" in text:
+        raise StepFailed("the vertical report does not number its VPIs from VPI 1: " + text[:600])
+    # The parabola of 80 m either side of the middle VPI: its ends on the grade lines, 2 % up to
+    # it and 2 m down over the 190 m after it.
+    g_out = (51 - 53) / 190.0
+    for what, station, elevation in (("Curve start", 1070, 53 - 0.02 * 80), ("Curve end", 1230, 53 + g_out * 80)):
+        m = re.search(r"%s (\d+\.\d+) (-?\d+\.\d+)" % what, text)
+        if not m or abs(float(m.group(1)) - station) > 0.006 or abs(float(m.group(2)) - elevation) > 0.0006:
+            raise StepFailed("the vertical report's %s is %s, not %.2f at %.3f: %s"
+                             % (what.lower(), m.groups() if m else None, station, elevation, text[:800]))
+    rendered_in_chromium(walk, reports[-1], "surveyor-vertical-report.png")
+    walk.key(vertical, "alt+c")
+    walk.answer_windows(visible(walk), until=lambda: vertical not in visible(walk))
+    stamp = time.time()
+    before = visible(walk)
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.press("r")
+    walk.answer_windows(before)
+    reports = [p for p in found_files(walk, "-Alignment.htm") if os.path.getmtime(p) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Road > Reports > Road wrote no \"<road>-Alignment.htm\"")
+    raw, text = report_text(reports[-1])
+    walk.note("road report: " + text[:1500])
+    stations = [float(x) for x in re.findall(r"\b(1\d{3}\.\d{3})\b", text)]
+    if not stations or abs(min(stations) - START_STATION) > 0.0005:
+        raise StepFailed("the road report's stations do not start at %.3f: %s" % (START_STATION, text[:600]))
+    rendered_in_chromium(walk, reports[-1], "surveyor-road-report.png")
+
+
+def the_help_topics_open_the_road_links_help(walk):
+    """Help > Help Topics in the road link hands its contents page to the desktop's opener; the
+    page exists, and it and every page it links to render in headless Chromium without raw tags."""
+    link = walk.link
+    before_opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
+    before = visible(walk)
+    walk.key(link, "alt+h")
+    walk.press("h")
+    titles = walk.answer_windows(before, "surveyor-help-message.png")
+    if titles:
+        raise StepFailed("Help Topics showed: " + ", ".join(titles))
+    opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
+    handed = [urllib.parse.unquote(line.strip()) for line in opened[len(before_opened):].splitlines() if line.strip()]
+    pages = [h[len("file://"):] if h.startswith("file://") else h for h in handed]
+    if not pages or not pages[-1].endswith("index.html") or not os.path.isfile(pages[-1]):
+        raise StepFailed("Help Topics handed the opener no help page that exists: %s" % handed)
+    walk.note("Help Topics opened " + pages[-1])
+    rendered_in_chromium(walk, pages[-1], "surveyor-help.png")
+    with open(pages[-1], encoding="utf-8") as f:
+        links = sorted(set(re.findall(r'href="([^"#]+)"', f.read())))
+    for target in links:
+        path = os.path.join(os.path.dirname(pages[-1]), target)
+        if not os.path.isfile(path):
+            raise StepFailed("the help contents link to %s, which is not there" % target)
+        rendered_in_chromium(walk, path, "surveyor-help-%s.png" % os.path.splitext(target)[0])
+
+
+def the_desktop_closes_its_project_with_the_road_link_running(walk):
+    """With the road link open on the desktop's project (its road closed, No to saving it), the
+    desktop's File > Close Project closes the project: its title loses the project's name."""
+    link = walk.link
+    before = visible(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    walk.answer_windows(before, "surveyor-close-imported-road.png", keys=("n",))
+    main = walk.main
+    walk.key(main, "alt+f")
+    walk.press("c")
+    before = visible(walk)
+    titles = walk.answer_windows(before, "surveyor-close-project-message.png",
+                                 until=lambda: not walk.run(["xdotool", "getwindowname", main]).startswith(PROJECT))
+    walk.screenshot("surveyor-project-closed.png")
+    title = walk.run(["xdotool", "getwindowname", main]).strip()
+    if title.startswith(PROJECT):
+        raise StepFailed("the desktop kept its project open with the road link running (%s; answered %s)"
+                         % (title, ", ".join(titles)))
+    walk.note("the desktop after Close Project: %s (answered: %s)" % (title, ", ".join(titles)))
+
+
+STEPS = FIXTURE + [
+    ("key in a new road from station 1000 element by element", key_in_the_road),
+    ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
+    ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
+    ("import a road with a template from a TDF file", import_a_road_with_a_template),
+    ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
+    ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
+    ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
+    ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
