@@ -219,13 +219,20 @@ def visible(walk):
     return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
 
 
+def present(walk):
+    """Every window with a title, shown or not: what an input's answers are told apart from (the
+    desktop's main window, hidden while the road link is in front, is not one of them when it
+    comes back)."""
+    return walk.run(["xdotool", "search", "--name", "."]).split()
+
+
 def save_and_close_the_keyed_in_road(walk):
     """Close leaves the Horizontal dialog (its warning about the changed alignment answered);
     File > Save Road writes the road's definition with nothing to answer; File > Close Road then
     closes it without a question or a message (the road has no natural cross-sections, which
     nothing here asks for)."""
     link = walk.link
-    before = visible(walk)
+    before = present(walk)
     walk.key(walk.horizontal, "alt+c")
     titles = walk.answer_windows(before, "surveyor-horizontal-close-warning.png",
                                  until=lambda: walk.horizontal not in visible(walk))
@@ -234,7 +241,7 @@ def save_and_close_the_keyed_in_road(walk):
         walk.note("closing the Horizontal dialog showed: " + ", ".join(titles))
     folder = road_data_folder(walk)
     defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
-    before = visible(walk)
+    before = present(walk)
     walk.key(link, "alt+f")
     walk.press("s")
     titles = walk.answer_windows(before, "surveyor-save-message.png")
@@ -244,7 +251,7 @@ def save_and_close_the_keyed_in_road(walk):
     if not saved:
         raise StepFailed("Save Road wrote no road definition in " + folder)
     walk.note("the saved road's files: " + ", ".join(saved) + (" (before: %s)" % ", ".join(defined)))
-    before = visible(walk)
+    before = present(walk)
     walk.key(link, "alt+f")
     walk.press("l")
     titles = walk.answer_windows(before, "surveyor-close-road-message.png", keys=("n",))
@@ -282,7 +289,7 @@ def import_a_road_with_a_template(walk):
     walk.press("i")
     dialog = walk.window("^Import$", 20)
     walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
-    seen = visible(walk)
+    seen = present(walk)
     walk.click(dialog, *ROAD_IMPORT_OK)
     choose_file(walk, path)
     walk.gone(dialog, 60, "the Import dialog after the TDF import")
@@ -322,7 +329,7 @@ def templates_report(walk, picture):
     walk.press("t")
     templates = walk.window("^Templates$", 20)
     walk.screenshot(picture)
-    before = visible(walk)
+    before = present(walk)
     stamp = time.time()
     walk.click(templates, *TEMPLATES_REPORT)
     titles = walk.answer_windows(before)
@@ -358,7 +365,7 @@ def the_assignment_is_kept_when_the_road_is_lengthened(walk):
     walk.key(horizontal, "ctrl+a")
     walk.type(horizontal, "%g" % (ELEMENTS[-1][1] + 40))
     walk.click(horizontal, *element_cell(0, last))
-    before = visible(walk)
+    before = present(walk)
     walk.key(horizontal, "alt+y")
     titles = walk.answer_windows(before, "surveyor-lengthened-message.png")
     walk.screenshot("surveyor-lengthened.png")
@@ -366,7 +373,7 @@ def the_assignment_is_kept_when_the_road_is_lengthened(walk):
         walk.note("applying the longer straight showed: " + ", ".join(titles))
     # The horizontal report of the longer road ends 40 m further.
     stamp = time.time()
-    before = visible(walk)
+    before = present(walk)
     walk.click(horizontal, *HORIZONTAL_REPORT)
     walk.answer_windows(before)
     reports = [p for p in found_files(walk, "_Horizontal.htm") if os.path.getmtime(p) >= stamp - 1]
@@ -376,7 +383,7 @@ def the_assignment_is_kept_when_the_road_is_lengthened(walk):
     end = START_STATION + sum(e[1] for e in ELEMENTS) + 40
     if not stations or abs(float(stations[-1]) - end) > 0.0005:
         raise StepFailed("the lengthened road's horizontal report ends at %s, not at %.3f" % (stations, end))
-    before = visible(walk)
+    before = present(walk)
     walk.key(horizontal, "alt+c")
     titles = walk.answer_windows(before, "surveyor-lengthened-close.png", until=lambda: horizontal not in visible(walk))
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
@@ -400,7 +407,7 @@ def the_vertical_and_road_reports_of_the_imported_road(walk):
     vertical = walk.window("^Vertical Profile$", 20)
     walk.screenshot("surveyor-vertical.png")
     stamp = time.time()
-    before = visible(walk)
+    before = present(walk)
     walk.click(vertical, *VERTICAL_REPORT)
     walk.answer_windows(before)
     reports = [p for p in found_files(walk, "_Vertical.htm") if os.path.getmtime(p) >= stamp - 1]
@@ -423,9 +430,9 @@ def the_vertical_and_road_reports_of_the_imported_road(walk):
                              % (what.lower(), m.groups() if m else None, station, elevation, text[:800]))
     rendered_in_chromium(walk, reports[-1], "surveyor-vertical-report.png")
     walk.key(vertical, "alt+c")
-    walk.answer_windows(visible(walk), until=lambda: vertical not in visible(walk))
+    walk.answer_windows(present(walk), until=lambda: vertical not in visible(walk))
     stamp = time.time()
-    before = visible(walk)
+    before = present(walk)
     walk.key(link, "alt+r")
     walk.press("r")
     walk.press("r")
@@ -446,7 +453,7 @@ def the_help_topics_open_the_road_links_help(walk):
     page exists, and it and every page it links to render in headless Chromium without raw tags."""
     link = walk.link
     before_opened = open(walk.opened_path).read() if os.path.exists(walk.opened_path) else ""
-    before = visible(walk)
+    before = present(walk)
     walk.key(link, "alt+h")
     walk.press("h")
     titles = walk.answer_windows(before, "surveyor-help-message.png")
@@ -472,14 +479,14 @@ def the_desktop_closes_its_project_with_the_road_link_running(walk):
     """With the road link open on the desktop's project (its road closed, No to saving it), the
     desktop's File > Close Project closes the project: its title loses the project's name."""
     link = walk.link
-    before = visible(walk)
+    before = present(walk)
     walk.key(link, "alt+f")
     walk.press("l")
     walk.answer_windows(before, "surveyor-close-imported-road.png", keys=("n",))
     main = walk.main
     walk.key(main, "alt+f")
     walk.press("c")
-    before = visible(walk)
+    before = present(walk)
     titles = walk.answer_windows(before, "surveyor-close-project-message.png",
                                  until=lambda: not walk.run(["xdotool", "getwindowname", main]).startswith(PROJECT))
     walk.screenshot("surveyor-project-closed.png")
