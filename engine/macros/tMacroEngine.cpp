@@ -252,7 +252,8 @@ void ApplyAngleOptions(tCOMAngleConverterAbs& angle, int decimals, const tString
 {
     bool signPrefix = false;
     const int format = AngleFormatFromText(lowerFormat, signPrefix);
-    if (format >= 0) angle.PutAngleFormat(format);
+    // The keywords name the display's angle formats; the component numbers its formats its own way.
+    if (format >= 0) angle.PutAngleFormat(tDisplaySettings::ComAngleFormatSwap(static_cast<tAngleFormat>(format)));
     if (signPrefix) {
         angle.PutPositivePrefix("+");
         angle.PutNegativePrefix("-");
@@ -833,12 +834,17 @@ bool tMacroEngine::EvaluateRecordField(const tSurveyPacket* packet, const tStrin
 {
     fieldIndex = -1;
     if (!packet || !packet->Definition() || !QualifierMatchesPacket(packet, qualifier)) return false;
+    // A field by its name, else by its caption ("Ellipsoid Height" names the EllipsoidHeight field).
     const int count = packet->Definition()->ColumnCount();
-    for (int i = 0; i < count; ++i) {
-        if (packet->FieldName(i).Lower() != nameKey) continue;
-        fieldIndex = i;
-        fieldType = packet->SurveyFieldType(i);
-        value = FormatPacketField(*packet, i, width, decimals, formatText, customisation);
+    int found = -1;
+    for (int i = 0; i < count && found < 0; ++i)
+        if (CaseInsensitiveCompare(packet->FieldName(i).GetString(), nameKey.GetString()) == 0) found = i;
+    for (int i = 0; i < count && found < 0; ++i)
+        if (CaseInsensitiveCompare(packet->Caption(i).GetString(), nameKey.GetString()) == 0) found = i;
+    if (found >= 0) {
+        fieldIndex = found;
+        fieldType = packet->SurveyFieldType(found);
+        value = FormatPacketField(*packet, found, width, decimals, formatText, customisation);
         return true;
     }
 

@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -505,6 +506,74 @@ TEST(PluginConverters, EveryShippedConverterLibraryInstallsAndIsListed)
         EXPECT_NE(std::find(names.begin(), names.end(), c.listed), names.end());
         RegDeleteTree(HKEY_CLASSES_ROOT, (std::string("CLSID\\") + c.clsid).c_str());
     }
+}
+
+// The Blue Book control reads the coordinates file the host writes with its "Format" by fixed
+// columns of 32: name, local and WGS 84 latitude and longitude in signed decimal degrees, the local
+// and WGS 84 ellipsoid heights with their unit, the geoid name. Every field of the format is
+// expanded (none is left as written), the angles in decimal degrees to their eleven places.
+TEST(PluginConverters, TheBlueBookCoordinatesFileHasEveryColumn)
+{
+    Opened o;
+    ASSERT_EQ(InstallExportPlugin(Absolute(SHIPPED_EXPORT_CONVERTER).c_str(), 0), 1);
+    Sql(o.db, "INSERT INTO Point (PointID, Name, Northing, Easting, Elevation, EllipsoidHeight, Latitude, Longitude, "
+              "HorizontalQuality) VALUES (1, '0759', 5000, 2000, 31.25, 64.5625, -37.45837643291, 175.46782910347, 0), "
+              "(2, '3040', 5100, 2100, 12.5, 45.8125, 36.10254377, -0.25, 0)");
+    // The control as the desktop lists it.
+    tFilterArray filters;
+    AppendExportPluginsOfTab(filters, 0);
+    tWrapPluginExportFilter* control = nullptr;
+    for (auto& f : filters)
+        if (std::string(f->FilterName(0).GetString()) == "NGS Nestrow Files")
+            control = dynamic_cast<tWrapPluginExportFilter*>(f.get());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->CreateInnerFilter(), 1);
+    ASSERT_NE(control->InnerFilter(), nullptr);
+    const std::string file = o.shell.dir.file("coordinates.tmp");
+    tExportOptions all;
+    ASSERT_EQ(control->InnerFilter()->ExportFile(0, file.c_str(), &all), 1);
+    RegDeleteTree(HKEY_CLASSES_ROOT, "CLSID\\{CF079D90-E983-11D3-9774-00104B7294D3}");
+
+    const std::string text = Slurp(file);
+    EXPECT_EQ(text.find('['), std::string::npos) << text;
+    std::istringstream lines(text);
+    std::istringstream rows(Sql(o.db, "SELECT Name, Latitude, Longitude, EllipsoidHeight FROM Point ORDER BY PointID"));
+    std::string line, row;
+    int count = 0;
+    while (std::getline(lines, line) && std::getline(rows, row)) {
+        SCOPED_TRACE(line);
+        ++count;
+        std::istringstream fields(row);
+        std::string name, latitude, longitude, height;
+        std::getline(fields, name, '|');
+        std::getline(fields, latitude, '|');
+        std::getline(fields, longitude, '|');
+        std::getline(fields, height, '|');
+        ASSERT_GE(line.size(), 258u);
+        const auto column = [&](std::size_t first, std::size_t width) { return line.substr(first - 1, width); };
+        const auto number = [](const std::string& field) {
+            const std::size_t start = field.find_first_not_of(' ');
+            return start == std::string::npos ? std::string() : field.substr(start, field.find(' ', start) - start);
+        };
+        EXPECT_EQ(number(column(1, 32)), name);
+        for (std::size_t first : {33u, 97u}) {
+            EXPECT_NEAR(std::stod(number(column(first, 32))), std::stod(latitude), 1e-11);
+            EXPECT_NEAR(std::stod(number(column(first + 32, 32))), std::stod(longitude), 1e-11);
+            const std::string value = number(column(first, 32));
+            ASSERT_FALSE(value.empty());
+            EXPECT_TRUE(value[0] == '+' || value[0] == '-') << "signed decimal degrees";
+            EXPECT_EQ(value.size() - value.find('.') - 1, 11u);
+            EXPECT_NE(column(first + 31, 1), " ") << "right-justified in its 32 columns";
+        }
+        for (std::size_t first : {161u, 194u}) {
+            EXPECT_NEAR(std::stod(number(column(first, 32))), std::stod(height), 1e-4);
+            EXPECT_NE(column(first, 32).find(" m"), std::string::npos) << "the height's unit";
+        }
+        EXPECT_EQ(column(193, 1), " ");
+        EXPECT_EQ(column(226, 1), " ");
+        EXPECT_FALSE(number(column(227, 32)).empty()) << "the geoid name";
+    }
+    EXPECT_EQ(count, 2);
 }
 
 } // namespace pluginconverters_test

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -97,6 +99,31 @@ TEST_F(MacroFormat, HemisphereSymbolsOnACopyOnly)
     // The registered converters keep their own symbols.
     EXPECT_EQ(latitude->GetSouthSymbol(), tString("south"));
     EXPECT_EQ(longitude->GetEastSymbol(), tString("east"));
+}
+
+// Each angle keyword gives the form it spells, whatever the converter numbers its formats.
+TEST_F(MacroFormat, AngleKeywordsGiveTheFormTheySpell)
+{
+    struct Case {
+        const char* format;
+        bool minutes, seconds;
+    };
+    const Case cases[] = {{":d.dd", false, false}, {":+d.dd", false, false}, {":dm.mm", true, false}, {":dms.ss", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        const std::string text = Format(0.6537, kLatitude, c.format, 4);
+        EXPECT_EQ(text.find('\'') != std::string::npos, c.minutes) << text;
+        EXPECT_EQ(text.find('"') != std::string::npos, c.seconds) << text;
+        if (!c.minutes) {
+            const std::size_t digits = text.find_first_of("0123456789");
+            ASSERT_NE(digits, std::string::npos) << text;
+            const std::size_t point = text.find('.');
+            ASSERT_NE(point, std::string::npos) << text;
+            const std::size_t end = std::min(text.find_first_not_of("0123456789", point + 1), text.size());
+            EXPECT_EQ(end - point - 1, 4u) << text;
+            EXPECT_NEAR(std::stod(text.substr(digits)), 0.6537 * 180.0 / M_PI, 1e-4) << "decimal degrees: " << text;
+        }
+    }
 }
 
 TEST_F(MacroFormat, StationAndGradeStylesByKeyword)

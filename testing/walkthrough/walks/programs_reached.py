@@ -50,7 +50,7 @@ def install_the_blue_book_export(walk):
 def the_export_shows_its_own_pages(walk):
     """OK on "NGS Nestrow Files" with all records: the export control's sheet shows its six pages
     made of its own dialogs (the desktop's dialogs of the same numbers are not taken: the program
-    ended there); Close, not saving the work, ends the export with the program running."""
+    ended there); Close, saving the work, ends the export with the program running."""
     walk.click_control(walk.export_dialog, exports.EXPORT, 1237)  # all records
     walk.click_control(walk.export_dialog, exports.EXPORT, 1)
     sheet = walk.window(SHEET, 60)
@@ -62,11 +62,56 @@ def the_export_shows_its_own_pages(walk):
     walk.key(sheet, "Escape")
     box = walk.until(lambda: walk.message_boxes() or None, 20, "the sheet's question on closing")[0]
     walk.screenshot("blue-book-close.png")
-    walk.key(box, "alt+n")
+    walk.key(box, "alt+y")
     walk.gone(sheet, 20, SHEET)
     walk.answer_messages(10, until=lambda: not walk.windows(SHEET))
     if not walk.alive():
         raise StepFailed("the program ended when the export's sheet closed")
+
+
+def number_at_start(field):
+    text = field.strip()
+    end = 0
+    while end < len(text) and (text[end].isdigit() or text[end] in "+-."):
+        end += 1
+    return float(text[:end]) if end else None
+
+
+def the_coordinates_file_holds_the_stations(walk):
+    """The work the control saved keeps a copy of the coordinates file the desktop wrote for it
+    (PointInfo.sav in the project folder): one line per point in columns of 32 characters, every
+    field expanded, the stations of the baseline with the latitude and longitude the project holds
+    for them in signed decimal degrees and their ellipsoid heights with the unit."""
+    saved = os.path.join(walk.project, "PointInfo.sav")
+    walk.until(lambda: os.path.exists(saved) and os.path.getsize(saved) > 0, 20, "PointInfo.sav")
+    with open(saved, "rb") as f:
+        lines = [line.rstrip(b"\r\n").decode("cp437") for line in f.read().split(b"\n") if line.strip()]
+    walk.note("coordinates file: %d lines; first: %r" % (len(lines), lines[0] if lines else None))
+    names = {line[0:32].strip(): line for line in lines}
+    projected = dict((row[0], row[1:]) for row in walk.sql("SELECT Name, Latitude, Longitude, EllipsoidHeight FROM Point"))
+    if sorted(names) != sorted(projected):
+        raise StepFailed("the coordinates file names %s, the project %s" % (sorted(names), sorted(projected)))
+    for line in lines:
+        if "[" in line or "]" in line:
+            raise StepFailed("a field of the format left as written: %r" % line)
+    for station in ("0759", "3040"):
+        line = names.get(station)
+        latitude, longitude, height = (float(v) for v in projected[station])
+        if line is None or len(line) < 258:
+            raise StepFailed("no full line for %s: %r" % (station, line))
+        walk.note("%s: %r" % (station, line))
+        for first, expected in ((32, latitude), (64, longitude), (96, latitude), (128, longitude)):
+            field = line[first:first + 32]
+            value = number_at_start(field)
+            if value is None or abs(value - expected) > 1e-6 or field.strip()[0] not in "+-":
+                raise StepFailed("%s: columns %d-%d read %r, the project holds %.11f"
+                                 % (station, first + 1, first + 32, field, expected))
+        for first in (160, 193):
+            field = line[first:first + 32]
+            value = number_at_start(field)
+            if value is None or abs(value - height) > 0.01 or not field.rstrip().endswith(" m"):
+                raise StepFailed("%s: the height in columns %d-%d reads %r, the project holds %.4f"
+                                 % (station, first + 1, first + 32, field, height))
 
 
 STEPS = FIXTURE + [
@@ -74,6 +119,7 @@ STEPS = FIXTURE + [
     ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
     ("install the Blue Book export from the Export dialog", install_the_blue_book_export),
     ("the export shows its own pages", the_export_shows_its_own_pages),
+    ("the coordinates file holds the stations", the_coordinates_file_holds_the_stations),
 ]
 
 if __name__ == "__main__":
