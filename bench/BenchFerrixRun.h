@@ -4,6 +4,7 @@
 // and rnx2rtkp's whole run on the same RINEX files, spawned from the benchmark. Peak memory: the
 // engine's process (from its start) and rnx2rtkp's own (GNU time).
 #include "BenchRawData.h"
+#include "BenchGeonetControls.h"
 #include "BenchRinexConvert.h"
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/interface/dbdummy.h"
@@ -55,27 +56,6 @@ inline long PeakKilobytes(int who)
     rusage usage{};
     getrusage(who, &usage);
     return usage.ru_maxrss;
-}
-
-// The engine's controls of the GEONET pair's runs, its result and work files in the folder (with
-// its trailing separator), static or with kinematic processing forced.
-inline void UseGeonetControls(const std::string& folder, bool kinematic)
-{
-    ferrix_DisableProjectDatabase();
-    mcdbutil_set_unpositioned_wait(0);
-    ferrix_SetDirectory(3, folder.c_str());
-    ferrix_SetDirectory(5, folder.c_str());
-    auto_control_t c = *ferrix_GetDefaultControlsPtr();
-    c.StaticNetwork = 2;
-    c.MinOccupationTime = 0;
-    c.FinalSolnType = 8;
-    c.StopOnFloatFinalSolution = 0;
-    c.RefCoordSeedingEnable = 0;
-    c.Ephemeris = 0;
-    c.ElevationMask = 15;
-    c.EstimatedZDelayInterval = 0;
-    if (kinematic) c.ForceKinematicProcessing = 1;
-    ferrix_SetControls(&c);
 }
 
 // The engine's run of the pair, static or with kinematic processing forced.

@@ -14,6 +14,7 @@
 //   epoch <week> <seconds> <type> <dx dy dz>   one line per kinematic epoch.
 // The exit status is 0 when a solution was handed over, 1 when the run handed none, 2 on a
 // conversion or usage error.
+#include "BenchGeonetControls.h"
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/crbatch/batch.h"
 #include "baseline/engine/interface/dbdummy.h"
@@ -89,21 +90,7 @@ int main(int argc, char** argv)
     std::printf("convert_s %.3f\n", Seconds(converting));
 
     // The run, with the controls of the engine's comparisons with rnx2rtkp.
-    ferrix_DisableProjectDatabase();
-    mcdbutil_set_unpositioned_wait(0);
-    ferrix_SetDirectory(3, folder.c_str());
-    ferrix_SetDirectory(5, folder.c_str());
-    auto_control_t c = *ferrix_GetDefaultControlsPtr();
-    c.StaticNetwork = 2;
-    c.MinOccupationTime = 0;
-    c.FinalSolnType = 8;
-    c.StopOnFloatFinalSolution = 0;
-    c.RefCoordSeedingEnable = 0;
-    c.Ephemeris = 0;
-    c.ElevationMask = 15;
-    c.EstimatedZDelayInterval = 0;
-    if (kinematic) c.ForceKinematicProcessing = 1;
-    ferrix_SetControls(&c);
+    bench_ferrix_run::UseGeonetControls(folder, kinematic);
     suite_testing::FerrixHost host;
     host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
     const auto running = std::chrono::steady_clock::now();
