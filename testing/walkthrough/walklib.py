@@ -502,7 +502,9 @@ class Walk:
         """Answers with the keys every window with a title that the last input brings up and that
         is not among before (the first one's picture kept), until the programs have handled all
         and none is left (and the condition holds); their titles. The time is the time-out."""
-        before = list(before)
+        # The program's main window is never an answer's window, also when it is shown again (a
+        # program in front, such as the road link, hides it for a while).
+        before = list(before) + ([self.main] if self.main else [])
         titles = []
         end = time.monotonic() + seconds * self.scale
         while True:
