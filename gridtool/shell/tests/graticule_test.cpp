@@ -1,6 +1,6 @@
 // The map view's graticule labels: wherever the globe is turned and however far it is zoomed, no
-// two labels overprint, also where the meridians crowd together near a pole and where the date
-// line brings 180 W and 180 E onto one meridian.
+// two labels overprint or touch, also where the meridians crowd together near a pole and where the
+// date line brings 180 W and 180 E onto one meridian.
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelView.h"
 #include "platform/gdi/CDC.h"
@@ -91,7 +91,8 @@ TEST(Graticule, LabelsNeverOverprintNearAPoleOrAcrossTheDateLine)
             for (std::size_t k = i + 1; k < labels.size(); ++k) {
                 const Label& a = labels[i];
                 const Label& b = labels[k];
-                EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                // Side by side, two labels touching read as one: at least two pixels between them.
+                EXPECT_FALSE(a.left < b.right + 2 && b.left < a.right + 2 && a.top < b.bottom && b.top < a.bottom)
                     << at << ": " << a.text << " (" << a.left << "," << a.top << ") overprints " << b.text << " (" << b.left
                     << "," << b.top << ")";
             }
