@@ -464,6 +464,10 @@ void CDrummelView::DrawGraticule(CDC* dc)
     const double lon0 = std::floor(visibleExtent.minLon / lonStep) * lonStep - lonStep;
     const double lon1 = std::floor(visibleExtent.maxLon / lonStep) * lonStep + lonStep;
     bool stop = false;
+    // A label that would overprint or touch one already written is not written there: near a pole
+    // the meridians crowd together, and across the date line the meridians 180 W and 180 E
+    // coincide. The line's label is then offered again further along it.
+    std::vector<CRect> written;
 
     auto offerLabel = [&](double lat, double lon, bool latitudeLabel, bool& labelled) {
         if (labelled || !projection.ProjectsInside(lat, lon, r))
@@ -476,7 +480,15 @@ void CDrummelView::DrawGraticule(CDC* dc)
         const CSize size = dc->GetTextExtent(text);
         const int top = latitudeLabel ? p.y - h : p.y;
         if (p.x + size.cx <= r.right && top >= r.top && top + size.cy <= r.bottom && p.x >= r.left) {
+            // Labels side by side keep half the text height apart, else two read as one.
+            const CRect box(p.x, top, p.x + size.cx, top + size.cy);
+            const int gap = std::max(2, static_cast<int>(size.cy) / 2);
+            for (const CRect& other : written)
+                if (box.left < other.right + gap && other.left < box.right + gap && box.top < other.bottom &&
+                    other.top < box.bottom)
+                    return;
             dc->TextOut(p.x, top, text.c_str());
+            written.push_back(box);
             labelled = true;
         }
     };

@@ -277,6 +277,39 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
     return ok;
 }
 
+// Runs the program with no grid, the globe turned to a position and zoomed, and grabs the main
+// window: where the graticule's labels crowd (near a pole, across the date line).
+bool ShowGraticule(const std::string& file, double lat, double lon, int zoom)
+{
+    CDrummelApp app;
+    if (!app.InitInstance())
+        return false;
+    bool ok = true;
+    {
+        uiqt::FrameWindow window(app.MainFrame());
+        window.resize(900, 640);
+        window.show();
+        Wait(200);
+        app.View()->SetGridMode(CDrummelDoc::kGeoidMode);
+        app.View()->showGraticule = true;
+        app.Document()->centrePending = false;
+        app.View()->projection.SetCentreLatitude(lat * 0.017453292519943295);
+        app.View()->projection.SetCentreLongitude(lon * 0.017453292519943295);
+        app.View()->projection.SetZoom(zoom);
+        app.View()->RequestRecalc();
+        app.View()->Invalidate();
+        Wait(400);
+        ok = Grab(window, file);
+        if (CFrameWnd* still = window.frame())
+            still->SendMessage(WM_CLOSE);
+    }
+    app.ExitInstance();
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    return ok;
+}
+
 // Ends the program's run after a dialog shot: the frame closed, the quit it posts drained so that
 // it does not end the next window at once.
 void EndProgram(CDrummelApp& app)
@@ -540,6 +573,10 @@ int main(int argc, char** argv)
         ok = ShowMap(folder + "/drummel-geoid.png", CDrummelDoc::kGeoidMode, {egm}, 0.25, false);
     if (ok)
         ok = ShowMap(folder + "/drummel-datum.png", CDrummelDoc::kDatumMode, {ntf.written.front()}, 2, false);
+    if (ok)
+        ok = ShowGraticule(folder + "/drummel-pole.png", 86, 20, 4);
+    if (ok)
+        ok = ShowGraticule(folder + "/drummel-dateline.png", 20, 180, 4);
     if (ok)
         ok = ShowColourDialog(folder + "/drummel-color.png", {egm});
     if (ok)

@@ -1,0 +1,100 @@
+// The map view's graticule labels: wherever the globe is turned and however far it is zoomed, no
+// two labels overprint or touch, also where the meridians crowd together near a pole and where the
+// date line brings 180 W and 180 E onto one meridian.
+#include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelView.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kDegree = 0.017453292519943295;
+
+// A map view of a fixed client size, its globe fitted as the program fits it.
+class SizedView : public CDrummelView {
+public:
+    SizedView(int width, int height)
+    {
+        width_ = width;
+        height_ = height;
+        FitGlobe(CRect(0, 0, width, height));
+    }
+};
+
+struct Label {
+    std::string text;
+    int left, top, right, bottom;
+};
+
+// The labels the graticule writes, each with the box the recorder measures it in (half the font
+// height a character).
+std::vector<Label> GraticuleLabels(SizedView& view)
+{
+    auto driver = std::make_unique<gdi::RecordingDriver>(gdi::DeviceInfo{DT_RASDISPLAY, 800, 600, 96, 96, 32});
+    gdi::RecordingDriver* recorder = driver.get();
+    // The drawing stops at an Escape key waiting in the queue: none is left there by earlier work.
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    CDC dc;
+    EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view.ComputeVisibleExtent(&dc);
+    view.DrawGraticule(&dc);
+    std::vector<Label> labels;
+    for (const std::string& call : recorder->Calls()) {
+        int x = 0, y = 0, height = 0;
+        char text[64] = {};
+        if (std::sscanf(call.c_str(), "Text (%d,%d) \"%63[^\"]\" font=%*[^/]/%d", &x, &y, text, &height) != 4)
+            continue;
+        int characters = 0;
+        for (const char* c = text; *c; ++c)
+            characters += (static_cast<unsigned char>(*c) & 0xC0) != 0x80;
+        labels.push_back({text, x, y, x + characters * height / 2, y + height});
+    }
+    return labels;
+}
+
+} // namespace
+
+TEST(Graticule, LabelsNeverOverprintNearAPoleOrAcrossTheDateLine)
+{
+    struct Case {
+        const char* where;
+        double lat, lon;
+        int zoom;
+    };
+    const Case cases[] = {
+        {"north pole", 90, 0, 1},       {"north pole", 88, 30, 2},     {"north pole", 85, 10, 4},
+        {"south pole", -87, -60, 2},    {"south pole", -80, 120, 8},   {"date line", 0, 180, 1},
+        {"date line", 0, 180, 4},       {"date line", 60, -179.5, 2},  {"date line", -40, 179, 8},
+        {"date line near the pole", 84, 180, 4},
+    };
+    for (const Case& c : cases) {
+        SizedView view(800, 600);
+        view.gridMode = CDrummelDoc::kGeoidMode;
+        view.showGraticule = true;  // whatever an earlier run left in the settings
+        view.projection.SetCentreLatitude(c.lat * kDegree);
+        view.projection.SetCentreLongitude(c.lon * kDegree);
+        view.projection.SetZoom(c.zoom);
+        const std::vector<Label> labels = GraticuleLabels(view);
+        const std::string at = std::string(c.where) + " " + std::to_string(c.lat) + " " + std::to_string(c.lon) + " zoom " +
+                               std::to_string(c.zoom);
+        EXPECT_GE(labels.size(), 3u) << at;  // the graticule is labelled there at all
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            for (std::size_t k = i + 1; k < labels.size(); ++k) {
+                const Label& a = labels[i];
+                const Label& b = labels[k];
+                // Side by side, two labels touching read as one: at least two pixels between them.
+                EXPECT_FALSE(a.left < b.right + 2 && b.left < a.right + 2 && a.top < b.bottom && b.top < a.bottom)
+                    << at << ": " << a.text << " (" << a.left << "," << a.top << ") overprints " << b.text << " (" << b.left
+                    << "," << b.top << ")";
+            }
+    }
+}
