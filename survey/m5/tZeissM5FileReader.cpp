@@ -40,12 +40,14 @@ KodrinClient* Client()
     return tSurveySubSystem::Instance() ? tSurveySubSystem::Client() : KodrinClient::InternalClient();
 }
 
-// Brought into [0, 2π] by whole turns.
+// Brought into [0, 2π] by whole turns, in one step: a garbled file's angle of many millions of
+// turns took seconds turn by turn, and one past 1e16 never changed by a turn.
 double IntoCircle(double a)
 {
-    while (a < 0.0) a += kTwoPi;
-    while (a > kTwoPi) a -= kTwoPi;
-    return a;
+    if (!std::isfinite(a) || (a >= 0.0 && a <= kTwoPi))
+        return a;
+    const double r = std::fmod(a, kTwoPi);
+    return r < 0.0 ? r + kTwoPi : r;
 }
 
 std::string Formatted(unsigned id, const std::string& a = std::string(), const std::string& b = std::string())

@@ -161,6 +161,13 @@ TEST_F(M5Reader, ValuesAreDecodedByTypeAndUnit)
     }
     Decode(vtHz, "1600", "mil");
     EXPECT_NEAR(reader->observation.hz, kPi / 2, 1e-12);
+    // Vertical angles of many turns come into the circle at once (a garbled angle past 1e16 hung
+    // the reader).
+    Decode(vtV1, "-300.0000", "gon");
+    EXPECT_NEAR(reader->observation.v, kPi / 2, 1e-12);
+    Decode(vtV1, "66666666666666666666666666666666666666666666666666666", "gon");
+    EXPECT_GE(reader->observation.v, 0.0);
+    EXPECT_LE(reader->observation.v, 2 * kPi);
     Decode(vtV2, "10", "deg");
     EXPECT_NEAR(reader->observation.v, 80 * kDeg, 1e-12);
     EXPECT_EQ(reader->observation.face, 0);
