@@ -58,7 +58,8 @@ def the_saved_solution_reads_as_one(walk):
     """The saved vector's solution row: fixed (4) on L1 or a dual frequency combination, its ratio,
     reference variance and RMS; the report's body page names it as the list does ("Fixed"), and
     its components agree with rnx2rtkp's fixed solution of the same files within 5 mm (its
-    difference from the engine's own run of the pair under the engine tests' controls is noted)."""
+    difference from the engine's own run of the pair under the engine tests' controls is noted);
+    its reference variance is near 1 and passes the quality check in the report."""
     rows = walk.sql("SELECT s.SolutionType, s.SolutionFrequency, s.Ratio, s.ReferenceVariance, s.RMS, "
                     "v.DeltaX, v.DeltaY, v.DeltaZ, pa.Name, pb.Name "
                     "FROM Vector v JOIN Solution s ON s.SolutionID = v.SolutionID "
@@ -91,6 +92,16 @@ def the_saved_solution_reads_as_one(walk):
     walk.note("report's solution: %s" % (named.group(1) if named else None))
     if not named or "Fixed" not in named.group(1) or "Wide lane" in named.group(1):
         raise StepFailed("the report names the fixed solution %r" % (named.group(1) if named else None))
+    # A clean hour of data fits the receivers' noise models: its reference variance is near 1, and
+    # the report shows it as passing the quality check (neither flagged nor failed).
+    variance = float(row[3])
+    if not 0.3 < variance < 3.0:
+        raise StepFailed("the clean hour's reference variance is %s, not near 1" % row[3])
+    shown = re.search(r'<th>Reference variance</th><td style="color:([^"]*)">([^<]*)</td>', body)
+    walk.note("report's reference variance: %s" % (shown.groups() if shown else None))
+    if not shown or shown.group(1) != "black":
+        raise StepFailed("the report's reference variance is not shown as passing: %s"
+                         % (shown.groups() if shown else None))
 
 
 def the_kept_baseline_is_offered_to_the_adjustment(walk):
