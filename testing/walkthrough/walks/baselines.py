@@ -98,15 +98,15 @@ def the_saved_solution_reads_as_one(walk):
     if not 0.3 < variance < 3.0:
         raise StepFailed("the clean hour's reference variance is %s, not near 1" % row[3])
     shown = re.search(r'<th>Reference variance</th><td style="color:([^"]*)">([^<]*)</td>', body)
-    walk.note("report's reference variance: %s" % (shown.groups() if shown else None))
+    shown_text = "%s in %s" % (shown.group(2), shown.group(1)) if shown else "none"
+    walk.note("report's reference variance: %s" % shown_text)
     if not shown or shown.group(1) != "black":
-        raise StepFailed("the report's reference variance is not shown as passing: %s"
-                         % (shown.groups() if shown else None))
+        raise StepFailed("the report's reference variance is not shown as passing: %s" % shown_text)
 
 
 def the_kept_baseline_is_offered_to_the_adjustment(walk):
-    """The pair whose solution the user kept (its Use box ticked although the quality check left
-    it unticked) is enabled for the adjustment and no longer pending."""
+    """The pair whose solution was kept (its Use box ticked by the quality check, or by the user
+    where the check left it unticked) is enabled for the adjustment and no longer pending."""
     rows = walk.sql("SELECT q.PointObsPairID, q.ObservationStatus, q.ObservationUsage, q.fAdjustmentEnabled, "
                     "v.fVectorFlag1 FROM [Point Obs Pair] q JOIN Vector v ON v.PointObsPairID = q.PointObsPairID")
     walk.note("pairs with vectors (id, status, usage, enabled, vector accepted): %s" % rows)
