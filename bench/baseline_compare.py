@@ -227,7 +227,7 @@ def main(argv):
                         rtk_type, '%.1f' % (1000 * norm(diff(rtk_vec, reference))) if rtk_vec else '-', times))
                 else:
                     sign = 1.0 if e.get('first') == BASE else -1.0
-                    errors, fixed_errors, fixed = [], [], 0
+                    errors, fixed_errors, fixed, common, fixed_where = [], [], 0, [], 0
                     rtk_by_time = {round(x['t']): x for x in r}
                     to_rtk = []
                     for t, q, v in e['epochs']:
@@ -240,15 +240,20 @@ def main(argv):
                         x = rtk_by_time.get(round(t))
                         if x:
                             to_rtk.append(norm(diff(v, diff(x['xyz'], base_xyz))))
+                            common.append(err)
+                            if x['q'] == 1 and q == 4:
+                                fixed_where += 1
+                    rtk_fixed_handed = sum(1 for x in r if x['q'] == 1)
                     rtk_err = [norm(diff(diff(x['xyz'], base_xyz), reference)) for x in r]
                     rtk_fixed = sum(1 for x in r if x['q'] == 1)
                     def rms(a):
                         return '%.1f' % (1000 * math.sqrt(sum(x * x for x in a) / len(a))) if a else '-'
-                    engine_type = ('%d/%d fixed' % (fixed, len(e['epochs'])) if e['epochs']
+                    engine_type = ('%d/%d fixed (%d/%d of rnx2rtkp\'s fixed epochs)' % (
+                        fixed, len(e['epochs']), fixed_where, rtk_fixed_handed) if e['epochs']
                                    else 'none (exit %s)' % e.get('exit', e['status']))
-                    print('| %d min | %s | kinematic | %s | - | - | RMS %s, fixed max %s | RMS %s | '
-                          '%d/%d fixed | RMS %s | %s |' % (
-                              minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors),
+                    print('| %d min | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs), fixed max %s '
+                          '| RMS %s | %d/%d fixed | RMS %s | %s |' % (
+                              minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors), rms(common),
                               '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', rms(to_rtk), rtk_fixed,
                               len(r), rms(rtk_err), times))
                 sys.stdout.flush()

@@ -44,6 +44,7 @@ constexpr std::uint16_t TEXT_VECTOR = 59910;
 constexpr std::uint16_t TEXT_INIT = 59911;
 constexpr std::uint16_t TEXT_NO_WINDOW = 59912;
 constexpr std::uint16_t TEXT_NO_SOLVER = 59913;
+constexpr std::uint16_t TEXT_BASE_TOO_SHORT = 59945;
 constexpr std::uint16_t TEXT_UNKNOWN = 400;
 
 constexpr double kSpreadLimit = 500.0;
@@ -123,6 +124,14 @@ int makeEntry(KinListEntry* e)
         return trace_error(kModule, __LINE__), -1;
     }
     if (!kinlst_keep_entry(e)) {
+        // A base occupied too briefly is the one reason a user can change: the log says so, or a
+        // run of short sessions would end with nothing solved and no word why.
+        if (e->kind == 1)
+            log_printf(99, res_string(TEXT_BASE_TOO_SHORT), static_cast<unsigned long>(e->base),
+                       static_cast<unsigned long>(e->rover), static_cast<int>(e->start.week), e->start.seconds,
+                       static_cast<int>(e->end.week), e->end.seconds,
+                       static_cast<double>(mcdbutil_segment_duration(e->baseSegment)),
+                       static_cast<unsigned>(current_controls()->MinRefObservationTime));
         freePairs(e->pairs);
         e->pairs = nullptr;
         return 0;
