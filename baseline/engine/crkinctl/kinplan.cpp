@@ -229,7 +229,11 @@ int kinlst_common_code(const ObsFileInfo* files)
     ObsSummary summaries[2] = {};
     std::int16_t count = 2;
     std::uint8_t l1All = 0, l2All = 0;
-    if (mcqobs_summary(summaries, &count, nullptr, nullptr, nullptr, &l1All, &l2All, nullptr, 0, nullptr) != 0) return 0;
+    // The summary always fills its satellite table and reference satellite (it refuses without them).
+    std::int32_t table[33][12] = {};
+    std::uint8_t referenceSv = 0;
+    if (mcqobs_summary(summaries, &count, table, nullptr, nullptr, &l1All, &l2All, nullptr, 0, &referenceSv) != 0)
+        return 0;
     const auto* c = current_controls();
     const bool l1 = ((l1All & OBS_KIND_CA_CODE) && c->L1CCode.Enable) || ((l1All & OBS_KIND_P_CODE) && c->L1PCode.Enable);
     const bool l2 = ((l2All & OBS_KIND_CA_CODE) && c->L2CCode.Enable) || ((l2All & OBS_KIND_P_CODE) && c->L2PCode.Enable);

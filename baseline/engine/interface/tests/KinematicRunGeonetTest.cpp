@@ -275,4 +275,43 @@ TEST_F(ShortKinematicGeonet, ABaseOccupiedLessThanTheMinimumIsNamedAndWithoutOne
     EXPECT_LT(largest, 0.03);
 }
 
+// One minute (three epochs): too few common intervals to look for common carrier phase, so the
+// vector is planned from the common code and its epochs are code solutions. Before, the planner's
+// code summary was refused (nothing planned, nothing handed over), and once planned the epochs were
+// solved with phase whose ambiguities nothing had initialised: metres off, handed over as float.
+class MinuteKinematicGeonet : public CutPairGeonet {
+protected:
+    MinuteKinematicGeonet() : CutPairGeonet(1, false) {}
+};
+
+TEST_F(MinuteKinematicGeonet, APairWithoutCommonPhaseSpansIsSolvedFromItsCodeEpochByEpoch)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    // No least base occupation or span time, as rnx2rtkp has none.
+    auto_control_t c = *ferrix_GetControls();
+    c.MinRefObservationTime = 0;
+    c.MinOTFProcessTime = 0;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    // The planner's summary of the common code is answered (it was refused with a trace).
+    EXPECT_EQ(log.find("(mcqobs)"), std::string::npos) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    EXPECT_EQ(solution->solutionType, 1);
+    ASSERT_EQ(solution->rowCount, 3);
+    ASSERT_EQ(rtk.size(), 3u);
+    const double base[3] = {files[0].x, files[0].y, files[0].z};
+    for (int i = 0; i < 3; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        EXPECT_EQ(r.solutionType, 1) << i;
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - (rtk[i].xyz[k] - base[k]), 2);
+        // Differential code on a 3.3 km pair: well under a metre and a half.
+        EXPECT_LT(std::sqrt(d), 1.5) << i;
+    }
+}
+
 }  // namespace kinematic_run_geonet_test
