@@ -14,8 +14,9 @@ has none) and rnx2rtkp (-p 3 static, -p 2 kinematic; 15 degree mask, broadcast i
 Saastamoinen troposphere, fix-and-hold, ratio 3.0 for static and kinematic alike; 0759 the base at
 its header position). The table gives per run: solution type (fixed/float/code, kinematic: epochs
 fixed of all), ratio, reference variance (the engine's), the difference from the reference vector
-(kinematic: RMS 3D over the epochs, over the epochs rnx2rtkp solves and over those both fix, and the
-largest error of a fixed epoch) and from rnx2rtkp, and the wall times. The reference vector is rnx2rtkp's fixed static solution of the whole hour with both
+(kinematic: RMS 3D over the epochs, over the epochs rnx2rtkp solves and over those both fix, the
+largest error of a fixed epoch, and the epochs further off than three times their own standard
+deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall times. The reference vector is rnx2rtkp's fixed static solution of the whole hour with both
 frequencies.
 """
 import argparse
@@ -148,8 +149,8 @@ def engine(program, folder, kinematic, files):
     for l in p.stdout.splitlines():
         k, _, v = l.partition(' ')
         if k == 'epoch':
-            w, t, q, x, y, z = v.split()
-            out['epochs'].append((float(t), int(q), [float(x), float(y), float(z)]))
+            w, t, q, x, y, z, sd = v.split()
+            out['epochs'].append((float(t), int(q), [float(x), float(y), float(z)], float(sd)))
         elif k in ('vector',):
             out[k] = [float(a) for a in v.split()]
         elif k in ('type', 'exit', 'solutions'):
@@ -232,10 +233,12 @@ def main(argv):
                     both_fixed, rtk_both_fixed = [], []
                     rtk_by_time = {round(x['t']): x for x in r}
                     to_rtk = []
-                    for t, q, v in e['epochs']:
+                    beyond = 0
+                    for t, q, v, sd in e['epochs']:
                         v = [sign * x for x in v]
                         err = norm(diff(v, reference))
                         errors.append(err)
+                        beyond += 1 if err > 3 * sd else 0
                         if q == 4:
                             fixed += 1
                             fixed_errors.append(err)
@@ -256,9 +259,10 @@ def main(argv):
                         fixed, len(e['epochs']), fixed_where, rtk_fixed_handed) if e['epochs']
                                    else 'none (exit %s)' % e.get('exit', e['status']))
                     print('| %d min | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs, %s where both '
-                          'fix), fixed max %s | RMS %s | %d/%d fixed | RMS %s (%s where both fix) | %s |' % (
+                          'fix), fixed max %s, %d beyond 3 sd | RMS %s | %d/%d fixed | RMS %s (%s where both fix) '
+                          '| %s |' % (
                               minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors), rms(common),
-                              rms(both_fixed), '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-',
+                              rms(both_fixed), '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', beyond,
                               rms(to_rtk), rtk_fixed, len(r), rms(rtk_err), rms(rtk_both_fixed), times))
                 sys.stdout.flush()
     print('\nAll runs: engine with conversion %.1f s, rnx2rtkp %.1f s (%.2f of its time).' %
