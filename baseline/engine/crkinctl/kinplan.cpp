@@ -127,7 +127,7 @@ int makeEntry(KinListEntry* e)
         // A base occupied too briefly is the one reason a user can change: the log says so, or a
         // run of short sessions would end with nothing solved and no word why.
         if (e->kind == 1)
-            log_printf(99, res_string(TEXT_BASE_TOO_SHORT), static_cast<unsigned long>(e->base),
+            log_printf(99 | LOG_HOST, res_string(TEXT_BASE_TOO_SHORT), static_cast<unsigned long>(e->base),
                        static_cast<unsigned long>(e->rover), static_cast<int>(e->start.week), e->start.seconds,
                        static_cast<int>(e->end.week), e->end.seconds,
                        static_cast<double>(mcdbutil_segment_duration(e->baseSegment)),

@@ -242,8 +242,8 @@ TEST_F(L1KinematicGeonet, AnL1PairIsInitialisedOnTheFlyAndSolvedEpochByEpoch)
 }
 
 // Five minutes of both frequencies: the base's occupation is shorter than the style's minimum base
-// observation time (600 s), so the vector is not solved and the log says why; with no minimum
-// every epoch is handed over fixed, as rnx2rtkp fixes them.
+// observation time (600 s), so the vector is not solved and the log and the host's status line
+// say why; with no minimum every epoch is handed over fixed, as rnx2rtkp fixes them.
 class ShortKinematicGeonet : public CutPairGeonet {
 protected:
     ShortKinematicGeonet() : CutPairGeonet(5, false) {}
@@ -259,6 +259,11 @@ TEST_F(ShortKinematicGeonet, ABaseOccupiedLessThanTheMinimumIsNamedAndWithoutOne
     EXPECT_NE(log.find("the base is occupied for 300 s, less than the minimum base observation time of 600 s"),
               std::string::npos)
         << log;
+    // The host's status line says so too.
+    bool shown = false;
+    for (const auto& n : host.notifications())
+        shown = shown || (n.code == FERRIX_STATUS && n.text.find("minimum base observation time") != std::string::npos);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(host.count(FERRIX_SOLUTION), 0);
 
     auto_control_t c = *ferrix_GetControls();
