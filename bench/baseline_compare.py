@@ -255,8 +255,14 @@ def main(argv):
                     rtk_fixed = sum(1 for x in r if x['q'] == 1)
                     def rms(a):
                         return '%.1f' % (1000 * math.sqrt(sum(x * x for x in a) / len(a))) if a else '-'
-                    engine_type = ('%d/%d fixed (%d/%d of rnx2rtkp\'s fixed epochs)' % (
-                        fixed, len(e['epochs']), fixed_where, rtk_fixed_handed) if e['epochs']
+                    kinds = {}
+                    for _, q, _, _ in e['epochs']:
+                        if q != 4:
+                            kinds[q] = kinds.get(q, 0) + 1
+                    others = ', '.join('%d %s' % (kinds[k], TYPES.get(k, str(k))) for k in sorted(kinds))
+                    engine_type = ('%d/%d fixed%s (%d/%d of rnx2rtkp\'s fixed epochs)' % (
+                        fixed, len(e['epochs']), ', ' + others if others else '', fixed_where, rtk_fixed_handed)
+                                   if e['epochs']
                                    else 'none (exit %s)' % e.get('exit', e['status']))
                     print('| %d min | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs, %s where both '
                           'fix), fixed max %s, %d beyond 3 sd | RMS %s | %d/%d fixed | RMS %s (%s where both fix) '
