@@ -124,8 +124,8 @@ int makeEntry(KinListEntry* e)
         return trace_error(kModule, __LINE__), -1;
     }
     if (!kinlst_keep_entry(e)) {
-        // A base occupied too briefly is the one reason a user can change: the log says so, or a
-        // run of short sessions would end with nothing solved and no word why.
+        // A base occupied for less than the style's minimum is a reason the user can act on: said,
+        // or a run of short sessions would end with nothing solved and no word why.
         if (e->kind == 1)
             log_printf(99 | LOG_HOST, res_string(TEXT_BASE_TOO_SHORT), static_cast<unsigned long>(e->base),
                        static_cast<unsigned long>(e->rover), static_cast<int>(e->start.week), e->start.seconds,
