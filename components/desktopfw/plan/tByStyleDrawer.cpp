@@ -182,7 +182,8 @@ int tLabelPlacer::Place(const std::string& text, const std::vector<CRect>& candi
 bool tLabelPlacer::Overlaps(const CRect& box) const
 {
     for (const Label& label : labels_)
-        if (box.left < label.box.right && label.box.left < box.right && box.top < label.box.bottom && label.box.top < box.bottom)
+        if (box.left < label.box.right + kGap && label.box.left < box.right + kGap && box.top < label.box.bottom &&
+            label.box.top < box.bottom)
             return true;
     return false;
 }

@@ -47,10 +47,12 @@ struct tResolvedStyle {
 };
 
 // The labels one drawing pass has written, as boxes of device pixels. A label goes to the first
-// of its places whose box overlaps no label written before it; when every place would overprint
-// one, the label is left out.
+// of its places whose box overlaps no label written before it and keeps kGap pixels from those
+// beside it (side by side, two names with no room between read as one); when every place would
+// overprint one, the label is left out.
 class tLabelPlacer {
 public:
+    static constexpr int kGap = 3;
     struct Label {
         std::string text;
         CRect box;
@@ -67,7 +69,7 @@ public:
     // The candidates that lie wholly in the area come first, in their order; the others only
     // when labels may stand partly outside it.
     int Place(const std::string& text, const std::vector<CRect>& candidates);
-    // Whether the box overlaps a kept one.
+    // Whether the box overlaps a kept one, or stands beside one closer than kGap.
     bool Overlaps(const CRect& box) const;
     const std::vector<Label>& Labels() const { return labels_; }
 

@@ -119,10 +119,12 @@ def points(walk):
     return [(int(r[0]), r[1], float(r[2]), float(r[3]), float(r[4]) if r[4] else None) for r in rows]
 
 
-def overlapping(labels):
+def overlapping(labels, gap=3):
+    """Two labels whose boxes overlap, or stand side by side less than `gap` pixels apart (two
+    names with no room between them read as one)."""
     for i, (a, ta) in enumerate(labels):
         for b, tb in labels[i + 1:]:
-            if a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]:
+            if a[0] < b[2] + gap and b[0] < a[2] + gap and a[1] < b[3] and b[1] < a[3]:
                 return (ta, a, tb, b)
     return None
 
@@ -152,7 +154,7 @@ def the_plan_writes_every_point_name_readable(walk):
     walk.screenshot("plan-mouse-labels.png")
     clash = overlapping(state["labels"])
     if clash:
-        raise StepFailed("the labels %r at %s and %r at %s overprint each other" % clash)
+        raise StepFailed("the labels %r at %s and %r at %s overprint or touch each other" % clash)
     walk.note("labels: %s" % state["labels"])
 
 
@@ -174,7 +176,7 @@ def the_navigator_shows_the_plan_with_readable_names(walk):
     walk.note("navigator labels: %s" % labels)
     clash = overlapping(labels)
     if clash:
-        raise StepFailed("in the zoom navigator the labels %r at %s and %r at %s overprint each other" % clash)
+        raise StepFailed("in the zoom navigator the labels %r at %s and %r at %s overprint or touch each other" % clash)
     outside = [(t, box) for box, t in labels if box[0] < 0 or box[1] < 0 or box[2] > 128 or box[3] > 128]
     if outside:
         raise StepFailed("in the zoom navigator the labels %s stand out of its thumbnail" % outside)
