@@ -3,8 +3,9 @@
 workspace's plan with the pointer only: the wheel zooms about the pointer, the status bar reads
 the ground under it with each coordinate's unit, a click on a point selects it (the List Window
 lists it, a saved selection set holds it), a double click opens its properties, Select by Type
-highlights every point, and no two point names overprint, in the plan nor in the zoom
-navigator's thumbnail.
+highlights every point, and no two point names overprint or touch, in the plan nor in the zoom
+navigator's thumbnail. Then a receiver's raw data file: the timeline's satellite chart reads the
+value and time under the pointer.
 
 What the plan shows is read from the state the program writes when CORVANE_VIEW_STATE names a
 folder (the plan's extent, its selection and highlight, its labels with their boxes, the
