@@ -62,19 +62,24 @@ public:
     void Clear(const CRect& bounds = CRect(), bool insideOnly = false)
     {
         labels_.clear();
+        marks_.clear();
         bounds_ = bounds;
         insideOnly_ = insideOnly;
     }
+    // A point's mark, which no label may cover (a mark inside a name reads as part of it).
+    void AddMark(const CRect& box) { marks_.push_back(box); }
     // The index of the candidate taken (its box is kept), or -1 when each overlaps a kept box.
     // The candidates that lie wholly in the area come first, in their order; the others only
     // when labels may stand partly outside it.
     int Place(const std::string& text, const std::vector<CRect>& candidates);
-    // Whether the box overlaps a kept one, or stands beside one closer than kGap.
+    // Whether the box overlaps a kept one or a mark, or stands beside a kept one closer than kGap
+    // (a mark: closer than a pixel).
     bool Overlaps(const CRect& box) const;
     const std::vector<Label>& Labels() const { return labels_; }
 
 private:
     std::vector<Label> labels_;
+    std::vector<CRect> marks_;
     CRect bounds_;
     bool insideOnly_ = false;
 };

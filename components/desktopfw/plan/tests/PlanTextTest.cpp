@@ -130,6 +130,11 @@ TEST(PlanText, ALabelThatWouldOverprintAnotherMovesAsideAndOneWithNoFreePlaceIsL
     tLabelPlacer beside;
     EXPECT_EQ(PlacedLabels({{{100, 100}, "1000"}, {{126, 100}, "22"}}, beside), (std::vector<std::string>{"104,93", "130,80"}));
 
+    // Nor does a name cover another point's mark: it goes to the other side of its own.
+    tLabelPlacer marked;
+    marked.AddMark(CRect(115, 99, 118, 102));
+    EXPECT_EQ(PlacedLabels({{{100, 100}, "1000"}}, marked), (std::vector<std::string>{"70,93"}));
+
     // In a small picture a label goes only where it lies wholly inside: in a corner with no room
     // on any side it is left out, where a plan lets it stand partly outside.
     for (const bool insideOnly : {false, true}) {
