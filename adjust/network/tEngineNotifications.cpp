@@ -170,11 +170,15 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             }
             [[fallthrough]];
         case KT_MessageNotConverged: {
+            // The reason the run stops is always told: with the point's name when the engine's
+            // station has one, else in general words.
             KT_Station station{};
-            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) != 0) break;
             tString name;
-            if (!adjust_network::RowName(ttPoint, station.pointId, name)) break;
-            ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
+            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
+                adjust_network::RowName(ttPoint, station.pointId, name))
+                ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
+            else
+                ShowHelpMessage(MessageText(message.code).GetString());
             break;
         }
         case KT_MessageSuppressed: {
