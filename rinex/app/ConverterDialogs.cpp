@@ -712,11 +712,13 @@ BOOL CResultDlg::OnInitDialog()
 void CResultDlg::OnOpenLog()
 {
     const std::string log = S().ReadText(S::B, 111, "Ruxtal.log");
-    if (win::openDocument(log))
+    std::string failure;
+    if (win::openDocument(log, failure))
         return;
     // No opener answered: the user is told where the log lies.
     std::string text = RuxtalText(27009);
     if (const auto at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, log);
+    text += "\n\n" + failure;
     PrompterMessageBox(text.c_str(), RuxtalText(27006).c_str(), MB_OK | MB_ICONINFORMATION);
 }

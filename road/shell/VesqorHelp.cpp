@@ -39,8 +39,9 @@ bool ShowVesqorHelp(long context)
         ErrorBox(FormatLangMessage(LoadLangString(27901), {page}, true));
         return false;
     }
-    if (!win::openDocument(page)) {
-        ErrorBox(FormatLangMessage(LoadLangString(27902), {page}, true));
+    std::string failure;
+    if (!win::openDocument(page, failure)) {
+        ErrorBox(FormatLangMessage(LoadLangString(27902), {page}, true) + "\n\n" + failure);
         return false;
     }
     return true;
