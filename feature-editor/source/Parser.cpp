@@ -154,8 +154,21 @@ private:
     // Upper-cased names and match texts of the feature codes read so far (a code's match text once
     // its block has ended): the look-ups of a long library stay linear.
     std::unordered_set<std::string> featureNames_, featureMatches_;
+    // The join statements of the code being read, each with its place among the statements the
+    // editor does not know. A code that joins through such a statement (JoinTo, say) rather than
+    // JOIN() has no join the editor writes: its join statements then stay as they were written.
+    std::vector<std::pair<int, std::string>> joinLines_;
     void endFeature()
     {
+        if (fc_ && fc_->Join.Method == jmNone && !joinLines_.empty()) {
+            int inserted = 0;
+            for (const auto& [at, line] : joinLines_)
+                fc_->OtherStatements.Insert(at + inserted++, line);
+            fc_->Join.Annotation.clear();
+            fc_->Join.Style.clear();
+            fc_->Join.Layer.clear();
+        }
+        joinLines_.clear();
         if (fc_ && fc_->Kind == mkMatchText)
             featureMatches_.insert(UpperText(fc_->MatchText));
         fc_ = nullptr;
@@ -192,6 +205,7 @@ void Parser::Run()
         case bControl: control(kw); break;
         }
     }
+    endFeature();
 }
 
 void Parser::header(int kw)
@@ -557,6 +571,8 @@ void Parser::featureBody(const std::string& t)
             (SameText(a, "THIS") ? fc_->Point.Annotation : fc_->Join.Annotation) = text;
             if (text.empty())
                 fail(22380, {"ANNOTATE", lineNo(awk_)});
+            if (SameText(a, "JOIN"))
+                joinLines_.emplace_back(fc_->OtherStatements.Count(), awk_.Line);
         } else {
             fail(22381, {lineNo(awk_)});
         }
@@ -569,11 +585,13 @@ void Parser::featureBody(const std::string& t)
         fc_->Join.Style = valueOf(t);
         if (fc_->Join.Style.empty())
             fail(22383, {lineNo(awk_)});
+        joinLines_.emplace_back(fc_->OtherStatements.Count(), awk_.Line);
     }
     if (starts("JOIN." + kLayer)) {
         fc_->Join.SetLayer(valueOf(t));
         if (fc_->Join.Layer.empty())
             fail(22384, {lineNo(awk_)});
+        joinLines_.emplace_back(fc_->OtherStatements.Count(), awk_.Line);
     }
     if (starts(LoadLangString(22385))) {
         const std::string d = unquote(valueOf(t));

@@ -86,6 +86,7 @@ TEST_F(SourceTest, AConvertedLibraryOpensAndKeepsItsTemplatesWhenSaved)
 
         const std::string saved = FileBytes(path);
         EXPECT_EQ(declarations(saved), before);
+        EXPECT_NE(saved.find("\r\n  Annotate(Join,\"Line Distance\")\r\n"), std::string::npos) << saved;
         TFeatureCodeLibrary again;
         again.Silent = true;
         ASSERT_TRUE(again.LoadFromFile(path)) << again.LastError;
@@ -195,6 +196,21 @@ TEST_F(SourceTest, ParserCases)
         {"file ending inside a body", v + "PROCEDURE A\nBEGIN\n  MESSAGE(\"m\")\n", 0,
          [](TFeatureCodeLibrary& l) { EXPECT_EQ(l.FeatureCodes.at(0)->Message, "m"); }},
         {"blank line before a style's TABLE", v + "INITIALIZE S\n\nTABLE Point Style\n", 22326, nullptr},
+        {"join statements of a code that joins by a statement of its own stay as written",
+         v + "PROCEDURE A\nBEGIN\n  JOIN.\"LineStyle\":=\"Dashed\"\n  Close()\n  ANNOTATE(JOIN, \"Dist\")\n"
+             "  JoinTo($1)\nEND\nPROCEDURE B\nBEGIN\n  ANNOTATE(JOIN, \"Dist\")\n  JOIN()\nEND\n"
+             "PROCEDURE C\nBEGIN\n  JOIN.\"Layer\":=\"K\"\n",
+         0,
+         [](TFeatureCodeLibrary& l) {
+             EXPECT_EQ(l.FeatureCodes[0]->OtherStatements.Items(),
+                       (std::vector<std::string>{"  JOIN.\"LineStyle\":=\"Dashed\"", "  Close()",
+                                                 "  ANNOTATE(JOIN, \"Dist\")", "  JoinTo($1)"}));
+             EXPECT_EQ(l.FeatureCodes[0]->Join.Annotation, "");
+             EXPECT_EQ(l.FeatureCodes[1]->Join.Annotation, "Dist") << "JOIN(): the editor's own join";
+             EXPECT_TRUE(l.FeatureCodes[1]->OtherStatements.Items().empty());
+             EXPECT_EQ(l.FeatureCodes[2]->OtherStatements.Items(),
+                       (std::vector<std::string>{"  JOIN.\"Layer\":=\"K\""})) << "a file ending in a body";
+         }},
         {"style TABLE without a name", v + "INITIALIZE S\nTABLE\n", 22324, nullptr},
         {"kept declaration's body before its BEGIN", v + "DECLARE S\nTABLE Area Style\n  \"A\":=1\n", 22320, nullptr},
         {"kept declaration's BEGIN twice", v + "DECLARE S\nTABLE Area Style\nBEGIN\nBEGIN\n", 22320, nullptr},
