@@ -453,6 +453,7 @@ void TFeatureCodeLibrary::Clear()
     AnnotationStyles.clear();
     ControlCodes.clear();
     Maps.clear();
+    KeptDeclarations.clear();
     Layers.Clear();
     Tables.Clear();
     Header.Clear();
@@ -561,6 +562,11 @@ void TFeatureCodeLibrary::WriteSource(TStringList& lines)
     }
     for (const auto& m : Maps) {
         for (const std::string& l : m->Items())
+            lines.Add(l);
+        lines.Add("");
+    }
+    for (const auto& d : KeptDeclarations) {
+        for (const std::string& l : d->Lines.Items())
             lines.Add(l);
         lines.Add("");
     }
@@ -690,7 +696,12 @@ TAnnotationStyle* TFeatureCodeLibrary::FindAnnotationStyle(const std::string& na
 }
 bool TFeatureCodeLibrary::StyleNameExists(const std::string& name) const
 {
-    return FindPointStyle(name) || FindLineStyle(name) || FindAnnotationStyle(name);
+    if (FindPointStyle(name) || FindLineStyle(name) || FindAnnotationStyle(name))
+        return true;
+    for (const auto& d : KeptDeclarations)
+        if (SameText(d->Name, name))
+            return true;
+    return false;
 }
 
 TControlCode* TFeatureCodeLibrary::FindControlCode(const std::string& name, const TControlCode* except) const

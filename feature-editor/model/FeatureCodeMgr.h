@@ -201,6 +201,13 @@ public:
     std::vector<std::unique_ptr<TAnnotationStyle>> AnnotationStyles;
     std::vector<std::unique_ptr<TControlCode>> ControlCodes;
     std::vector<std::unique_ptr<TStringList>> Maps;
+    // Declarations of tables the editor has no page for (the annotation templates a converted
+    // library declares, for one): read and written back line for line, after the maps.
+    struct TKeptDeclaration {
+        std::string Name;
+        TStringList Lines;
+    };
+    std::vector<std::unique_ptr<TKeptDeclaration>> KeptDeclarations;
     TStringList Layers, Tables;
     std::string FileName;
     TStringList Header;

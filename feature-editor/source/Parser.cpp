@@ -141,6 +141,12 @@ private:
     TLineStyle* curLine_ = nullptr;
     TAnnotationStyle* curAnnotation_ = nullptr;
     TStrings* map_ = nullptr;
+    // The declaration being read up to its TABLE line (its lines as written, its name, whether
+    // its name drew a rename warning), and the kept declaration of a table with no page.
+    std::vector<std::string> declLines_;
+    std::string declName_;
+    bool declWarned_ = false;
+    TFeatureCodeLibrary::TKeptDeclaration* kept_ = nullptr;
     TFeatureCode* fc_ = nullptr;
     TControlCode* cc_ = nullptr;
     TAttributeBase* attr_ = nullptr;
@@ -148,8 +154,21 @@ private:
     // Upper-cased names and match texts of the feature codes read so far (a code's match text once
     // its block has ended): the look-ups of a long library stay linear.
     std::unordered_set<std::string> featureNames_, featureMatches_;
+    // The join statements of the code being read, each with its place among the statements the
+    // editor does not know. A code that joins through such a statement (JoinTo, say) rather than
+    // JOIN() has no join the editor writes: its join statements then stay as they were written.
+    std::vector<std::pair<int, std::string>> joinLines_;
     void endFeature()
     {
+        if (fc_ && fc_->Join.Method == jmNone && !joinLines_.empty()) {
+            int inserted = 0;
+            for (const auto& [at, line] : joinLines_)
+                fc_->OtherStatements.Insert(at + inserted++, line);
+            fc_->Join.Annotation.clear();
+            fc_->Join.Style.clear();
+            fc_->Join.Layer.clear();
+        }
+        joinLines_.clear();
         if (fc_ && fc_->Kind == mkMatchText)
             featureMatches_.insert(UpperText(fc_->MatchText));
         fc_ = nullptr;
@@ -186,6 +205,7 @@ void Parser::Run()
         case bControl: control(kw); break;
         }
     }
+    endFeature();
 }
 
 void Parser::header(int kw)
@@ -202,6 +222,22 @@ void Parser::header(int kw)
 void Parser::style(int kw)
 {
     const std::string words = wordsAfterFirst(awk_);
+    if (kept_ && kw != kwDeclare && kw != kwInitialize) {
+        if (kw == kwBegin && inBody_)
+            misplaced();
+        if (kw != kwBegin && !inBody_ && (kw == kwNone || kw == kwEnd))
+            misplaced();
+        kept_->Lines.Add(awk_.Line);
+        if (kw == kwBegin)
+            inBody_ = true;
+        if (kw == kwEnd) {
+            kept_ = nullptr;
+            candidates_ = 0;
+            block_ = bBetween;
+            inBody_ = false;
+        }
+        return;
+    }
     switch (kw) {
     case kwDeclare:
     case kwInitialize: {
@@ -212,10 +248,14 @@ void Parser::style(int kw)
         if (words.empty())
             fail(22321, {"DECLARE", "INITIALIZE", lineNo(awk_)});
         std::string name = words;
+        declWarned_ = false;
         if (lib_.StyleNameExists(name)) {
             name = lib_.UniqueStyleName(words);
             lib_.Warnings.push_back(Msg(22322, {words, name}));
+            declWarned_ = true;
         }
+        declLines_.assign(1, awk_.Line);
+        declName_ = words;
         point_ = std::make_unique<TPointStyle>(&lib_);
         line_ = std::make_unique<TLineStyle>(&lib_);
         annotation_ = std::make_unique<TAnnotationStyle>(&lib_);
@@ -229,6 +269,8 @@ void Parser::style(int kw)
         return;
     }
     case kwDescription:
+        if (candidates_ == 3)
+            declLines_.push_back(awk_.Line);
         if (point_) point_->Description = words;
         if (line_) line_->Description = words;
         if (annotation_) annotation_->Description = words;
@@ -249,6 +291,18 @@ void Parser::style(int kw)
         } else if (SameText(t, LoadLangString(22129))) {
             curAnnotation_ = annotation_.get();
             lib_.AnnotationStyles.push_back(std::move(annotation_));
+        } else if (!t.empty()) {
+            // A table the editor has no page for: the declaration is kept as written, under
+            // its own name (so no rename took place).
+            if (declWarned_)
+                lib_.Warnings.pop_back();
+            auto kept = std::make_unique<TFeatureCodeLibrary::TKeptDeclaration>();
+            kept->Name = declName_;
+            for (const std::string& l : declLines_)
+                kept->Lines.Add(l);
+            kept->Lines.Add(awk_.Line);
+            kept_ = kept.get();
+            lib_.KeptDeclarations.push_back(std::move(kept));
         } else {
             fail(22324, {t, lineNo(awk_)});
         }
@@ -517,6 +571,8 @@ void Parser::featureBody(const std::string& t)
             (SameText(a, "THIS") ? fc_->Point.Annotation : fc_->Join.Annotation) = text;
             if (text.empty())
                 fail(22380, {"ANNOTATE", lineNo(awk_)});
+            if (SameText(a, "JOIN"))
+                joinLines_.emplace_back(fc_->OtherStatements.Count(), awk_.Line);
         } else {
             fail(22381, {lineNo(awk_)});
         }
@@ -529,11 +585,13 @@ void Parser::featureBody(const std::string& t)
         fc_->Join.Style = valueOf(t);
         if (fc_->Join.Style.empty())
             fail(22383, {lineNo(awk_)});
+        joinLines_.emplace_back(fc_->OtherStatements.Count(), awk_.Line);
     }
     if (starts("JOIN." + kLayer)) {
         fc_->Join.SetLayer(valueOf(t));
         if (fc_->Join.Layer.empty())
             fail(22384, {lineNo(awk_)});
+        joinLines_.emplace_back(fc_->OtherStatements.Count(), awk_.Line);
     }
     if (starts(LoadLangString(22385))) {
         const std::string d = unquote(valueOf(t));

@@ -43,6 +43,64 @@ TEST_F(SourceTest, LibraryOfEveryKindIsReadAndSavedBackByteForByte)
     EXPECT_EQ(Written(again), Written(lib));
 }
 
+// A library the suite's converter wrote from an old-format file declares annotation templates, a
+// table the editor has no page for: it opens, an edit is saved, and every template declaration is
+// written back byte for byte. The converter's golden output is used as it is (its test project
+// names the template table "Views") and with the table name a real project gives it.
+TEST_F(SourceTest, AConvertedLibraryOpensAndKeepsItsTemplatesWhenSaved)
+{
+    const std::string golden =
+        FileBytes(std::string(SUITE_SOURCE_DIR) + "/cad/featurecode/tests/data/old/statements.fcl");
+    ASSERT_NE(golden.find("TABLE Views\r\n"), std::string::npos);
+    std::string project = golden;
+    for (size_t at; (at = project.find("TABLE Views\r\n")) != std::string::npos;)
+        project.replace(at, 11, "TABLE Annotation Template");
+    // The template declarations, DECLARE to END, as the file holds them.
+    auto declarations = [](const std::string& bytes) {
+        std::vector<std::string> blocks;
+        for (size_t at = 0; (at = bytes.find("\r\nDECLARE ", at)) != std::string::npos;) {
+            const size_t end = bytes.find("\r\nEND", at + 2);
+            blocks.push_back(bytes.substr(at + 2, bytes.find("\r\n", end + 2) - at));
+            at = end;
+        }
+        return blocks;
+    };
+    for (const std::string& original : {golden, project}) {
+        suite_testing::TempDir dir;
+        const std::string path = dir.write("converted.fcl", original);
+        const std::vector<std::string> before = declarations(original);
+        ASSERT_EQ(before.size(), 8u);
+        TFeatureCodeLibrary lib;
+        lib.Silent = true;
+        ASSERT_TRUE(lib.LoadFromFile(path)) << lib.LastError;
+        EXPECT_TRUE(lib.Warnings.empty());
+        ASSERT_EQ(lib.KeptDeclarations.size(), 8u);
+        EXPECT_EQ(lib.KeptDeclarations[3]->Name, "Point Name and Elevation");
+        EXPECT_TRUE(lib.PointStyles.empty() && lib.LineStyles.empty() && lib.AnnotationStyles.empty());
+        EXPECT_TRUE(lib.StyleNameExists("point code")) << "a new style takes no template's name";
+        TFeatureCode* all = lib.FindFeatureCode("ALL");
+        ASSERT_NE(all, nullptr);
+        all->Description = "Every code";
+        lib.SaveToFile(path);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "no temporary file";
+
+        const std::string saved = FileBytes(path);
+        EXPECT_EQ(declarations(saved), before);
+        EXPECT_NE(saved.find("\r\n  Annotate(Join,\"Line Distance\")\r\n"), std::string::npos) << saved;
+        TFeatureCodeLibrary again;
+        again.Silent = true;
+        ASSERT_TRUE(again.LoadFromFile(path)) << again.LastError;
+        ASSERT_NE(again.FindFeatureCode("ALL"), nullptr);
+        EXPECT_EQ(again.FindFeatureCode("ALL")->Description, "Every code");
+        EXPECT_EQ(again.KeptDeclarations.size(), 8u);
+        EXPECT_EQ(again.Maps.size(), 1u);
+        // A second save of what was read back changes nothing.
+        const std::string second = dir.file("second.fcl");
+        again.SaveToFile(second);
+        EXPECT_EQ(FileBytes(second), saved);
+    }
+}
+
 TEST_F(SourceTest, UnknownBodyStatementsAndControlCodeCommentsSurvive)
 {
     TFeatureCodeLibrary lib;
@@ -138,7 +196,42 @@ TEST_F(SourceTest, ParserCases)
         {"file ending inside a body", v + "PROCEDURE A\nBEGIN\n  MESSAGE(\"m\")\n", 0,
          [](TFeatureCodeLibrary& l) { EXPECT_EQ(l.FeatureCodes.at(0)->Message, "m"); }},
         {"blank line before a style's TABLE", v + "INITIALIZE S\n\nTABLE Point Style\n", 22326, nullptr},
-        {"style table of no kind", v + "INITIALIZE S\nTABLE Area Style\n", 22324, nullptr},
+        {"join statements of a code that joins by a statement of its own stay as written",
+         v + "PROCEDURE A\nBEGIN\n  JOIN.\"LineStyle\":=\"Dashed\"\n  Close()\n  ANNOTATE(JOIN, \"Dist\")\n"
+             "  JoinTo($1)\nEND\nPROCEDURE B\nBEGIN\n  ANNOTATE(JOIN, \"Dist\")\n  JOIN()\nEND\n"
+             "PROCEDURE C\nBEGIN\n  JOIN.\"Layer\":=\"K\"\n",
+         0,
+         [](TFeatureCodeLibrary& l) {
+             EXPECT_EQ(l.FeatureCodes[0]->OtherStatements.Items(),
+                       (std::vector<std::string>{"  JOIN.\"LineStyle\":=\"Dashed\"", "  Close()",
+                                                 "  ANNOTATE(JOIN, \"Dist\")", "  JoinTo($1)"}));
+             EXPECT_EQ(l.FeatureCodes[0]->Join.Annotation, "");
+             EXPECT_EQ(l.FeatureCodes[1]->Join.Annotation, "Dist") << "JOIN(): the editor's own join";
+             EXPECT_TRUE(l.FeatureCodes[1]->OtherStatements.Items().empty());
+             EXPECT_EQ(l.FeatureCodes[2]->OtherStatements.Items(),
+                       (std::vector<std::string>{"  JOIN.\"Layer\":=\"K\""})) << "a file ending in a body";
+         }},
+        {"style TABLE without a name", v + "INITIALIZE S\nTABLE\n", 22324, nullptr},
+        {"kept declaration's body before its BEGIN", v + "DECLARE S\nTABLE Area Style\n  \"A\":=1\n", 22320, nullptr},
+        {"kept declaration's BEGIN twice", v + "DECLARE S\nTABLE Area Style\nBEGIN\nBEGIN\n", 22320, nullptr},
+        {"kept declaration's END before its BEGIN", v + "DECLARE S\nTABLE Area Style\nEND\n", 22320, nullptr},
+        {"a kept name is taken: a new style of it is renamed",
+         v + "DECLARE S\nTABLE Area Style\nBEGIN\nEND\nDECLARE s\nTABLE Line Style\nBEGIN\nEND\n", 0,
+         [](TFeatureCodeLibrary& l) {
+             ASSERT_EQ(l.KeptDeclarations.size(), 1u);
+             EXPECT_EQ(l.KeptDeclarations[0]->Name, "S");
+             ASSERT_EQ(l.LineStyles.size(), 1u);
+             EXPECT_EQ(l.LineStyles[0]->Name, "s2");
+             EXPECT_EQ(l.Warnings.size(), 1u);
+         }},
+        {"a kept declaration of a style's name keeps its name and draws no warning",
+         v + "DECLARE S\nTABLE Line Style\nBEGIN\nEND\nDECLARE S\nDESCRIPTION d\nTABLE Area Style\nBEGIN\nEND\n", 0,
+         [](TFeatureCodeLibrary& l) {
+             ASSERT_EQ(l.KeptDeclarations.size(), 1u);
+             EXPECT_EQ(l.KeptDeclarations[0]->Lines.Items(),
+                       (std::vector<std::string>{"DECLARE S", "DESCRIPTION d", "TABLE Area Style", "BEGIN", "END"}));
+             EXPECT_TRUE(l.Warnings.empty());
+         }},
         {"rotation that is no number", v + "INITIALIZE S\nTABLE Point Style\nBEGIN\n  \"SymbolRotation\":=x\n",
          22334, nullptr},
         {"ANNOTATE of neither", v + "PROCEDURE A\nBEGIN\n  ANNOTATE(THAT, \"x\")\n", 22381, nullptr},

@@ -136,12 +136,71 @@ def feature_code_editor_help(walk):
                   (["alt+h", "h"], "lintrove/help/tamsel.html", "the editor's Help > Help Topics")], "help-lintrove.png")
 
 
+def template_declarations(text):
+    """The DECLARE ... END blocks of a library's source text, as written."""
+    blocks, block = [], None
+    for line in text.split(b"\r\n"):
+        if line.startswith(b"DECLARE "):
+            block = [line]
+        elif block is not None:
+            block.append(line)
+            if line.rstrip() == b"END":
+                blocks.append(b"\r\n".join(block))
+                block = None
+    return blocks
+
+
+def feature_code_editor_converted_library(walk):
+    """The feature code library editor opens a library the suite's converter wrote from an old
+    file (the converter's output as its test pins it, with the table name of a project), and
+    File > Save writes it back with every annotation template declaration as it was."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))))
+    with open(os.path.join(root, "cad/featurecode/tests/data/old/statements.fcl"), "rb") as f:
+        original = f.read().replace(b"TABLE Views\r\n", b"TABLE Annotation Template\r\n")
+    library = os.path.join(walk.work, "converted.fcl")
+    with open(library, "wb") as f:
+        f.write(original)
+    path = program_path(walk, "feature-editor/program", "lintrove")
+    with open(os.path.join(walk.out, "lintrove-converted.stderr"), "w") as err:
+        process = subprocess.Popen([path, library], env=walk.env, cwd=walk.work, stdout=subprocess.DEVNULL, stderr=err)
+    window = None
+    try:
+        window = program_window(walk, process, "lintrove")
+        walk.anchor(window)
+        title = walk.run(["xdotool", "getwindowname", window]).strip()
+        if not title.startswith("converted.fcl"):
+            raise StepFailed("the editor did not open the converted library: its window reads \"%s\"" % title)
+        walk.key(window, "alt+f")
+        walk.press("s")
+
+        def saved():
+            with open(library, "rb") as f:
+                text = f.read()
+            return text if text != original else None
+        text = walk.until(saved, 20, "File > Save did not write the converted library")
+        kept = template_declarations(text)
+        walk.note("saved: %d template declarations, the first %r" % (len(kept), kept[0] if kept else None))
+        if len(kept) != 8 or kept != template_declarations(original):
+            raise StepFailed("the saved library's template declarations differ from the converted ones")
+        if b'\r\n  Annotate(Join,"Line Distance")\r\n' not in text:
+            raise StepFailed("the saved library lost the line annotation of the code ALL")
+        walk.screenshot("lintrove-converted.png")
+        close_program(walk, process, window, "lintrove")
+    finally:
+        if window in walk.anchors:
+            walk.anchors.remove(window)
+        if process.poll() is None:
+            process.terminate()
+            process.wait(10)
+
+
 STEPS = FIXTURE[:2] + [
     ("F1 and Help Topics in the desktop show its help page", desktop_help),
     ("F1 and Help Topics in the data collector file editor show its help page", collector_editor_help),
     ("F1 and Help Topics in the coordinate system editor show its help page", coordinate_system_editor_help),
     ("the RINEX converter's Help button and F1 show its help page", rinex_converter_help),
     ("F1 and Help Topics in the feature code library editor show its help page", feature_code_editor_help),
+    ("the feature code library editor opens and saves a converted library", feature_code_editor_converted_library),
 ]
 
 
