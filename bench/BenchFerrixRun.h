@@ -71,7 +71,7 @@ inline void RunEngine(benchmark::State& state, bool kinematic)
     (void)ready;
     // No project database: the files speak for themselves.
     ferrix_DisableProjectDatabase();
-    suite_testing::UseGeonetRunControls(f.folder.path + "/", kinematic);
+    suite_testing::UseGeonetRunControls(f.folder.path + "/", kinematic, suite_testing::GeonetLeastTimes::None);
     suite_testing::FerrixHost host;
     host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
     int solutions = 0;

@@ -165,7 +165,7 @@ struct GeonetDesktop {
         const std::string slot = (project.folder / "Baseline Processing").string() + "/";
         std::filesystem::create_directories(slot);
         ferrix_DisableProjectDatabase();
-        suite_testing::UseGeonetRunControls(slot, false);
+        suite_testing::UseGeonetRunControls(slot, false, suite_testing::GeonetLeastTimes::None);
         FerrixSession* session = ferrix_CreateSession();
         ferrix_SessionAddFile(session, f.dat[0].c_str(), 1);
         ferrix_SessionAddFile(session, f.dat[1].c_str(), 2);

@@ -1,6 +1,7 @@
 #include "road/shell/VesqorHelp.h"
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -49,4 +50,6 @@ void InstallVesqorHelp()
 {
     VesqorSeams().Commands["HelpTopics"] = [] { ShowVesqorHelp(0); };
     VesqorSeams().ShowHelp = [](long context) { ShowVesqorHelp(context); };
+    // Requests made through the help service (F1 over a view without a topic of its own).
+    SetHelpViewer([](const THelpRequest& request) { ShowVesqorHelp(request.Command == HELP_CONTEXT ? request.Data : 0); });
 }
