@@ -4,7 +4,6 @@
 // and rnx2rtkp's whole run on the same RINEX files, spawned from the benchmark. Peak memory: the
 // engine's process (from its start) and rnx2rtkp's own (GNU time).
 #include "BenchRawData.h"
-#include "BenchGeonetControls.h"
 #include "BenchRinexConvert.h"
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/interface/dbdummy.h"
@@ -17,6 +16,7 @@
 #include "baseline/engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 #include "testing/FerrixHost.h"
+#include "testing/GeonetControls.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -70,7 +70,8 @@ inline void RunEngine(benchmark::State& state, bool kinematic)
     }();
     (void)ready;
     // No project database: the files speak for themselves.
-    UseGeonetControls(f.folder.path + "/", kinematic);
+    ferrix_DisableProjectDatabase();
+    suite_testing::UseGeonetRunControls(f.folder.path + "/", kinematic, suite_testing::GeonetLeastTimes::None);
     suite_testing::FerrixHost host;
     host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
     int solutions = 0;

@@ -15,7 +15,6 @@
 //   the trace of its covariance, m).
 // The exit status is 0 when a solution was handed over, 1 when the run handed none, 2 on a
 // conversion or usage error.
-#include "BenchGeonetControls.h"
 #include "baseline/engine/crauto/blpcntl.h"
 #include "baseline/engine/crbatch/batch.h"
 #include "baseline/engine/interface/dbdummy.h"
@@ -30,6 +29,7 @@
 #include "components/taldrun/Taldrun.h"
 #include "components/vexlor/RinexToDat.h"
 #include "testing/FerrixHost.h"
+#include "testing/GeonetControls.h"
 
 #include <algorithm>
 #include <chrono>
@@ -93,7 +93,8 @@ int main(int argc, char** argv)
     std::printf("convert_s %.3f\n", Seconds(converting));
 
     // The run, with the controls of the engine's comparisons with rnx2rtkp.
-    bench_ferrix_run::UseGeonetControls(folder, kinematic);
+    ferrix_DisableProjectDatabase();
+    suite_testing::UseGeonetRunControls(folder, kinematic, suite_testing::GeonetLeastTimes::None);
     suite_testing::FerrixHost host;
     host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
     const auto running = std::chrono::steady_clock::now();

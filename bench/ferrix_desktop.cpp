@@ -164,7 +164,8 @@ struct GeonetDesktop {
         ferrix_seams() = kept;
         const std::string slot = (project.folder / "Baseline Processing").string() + "/";
         std::filesystem::create_directories(slot);
-        bench_ferrix_run::UseGeonetControls(slot, false);
+        ferrix_DisableProjectDatabase();
+        suite_testing::UseGeonetRunControls(slot, false, suite_testing::GeonetLeastTimes::None);
         FerrixSession* session = ferrix_CreateSession();
         ferrix_SessionAddFile(session, f.dat[0].c_str(), 1);
         ferrix_SessionAddFile(session, f.dat[1].c_str(), 2);

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -39,10 +40,15 @@ void Fill(const BenchProject& project)
     c->Close();
 }
 
+// Opened by the first benchmark that needs it and closed by main, while the libraries' objects
+// that its close goes through still live: left to the destruction of the program's static
+// objects, it was closed after some of them, and the close freed their memory again.
+std::optional<BenchProject> gProject;
+
 BenchProject& Project()
 {
-    static BenchProject project{"bench_survey_explode"};
-    return project;
+    if (!gProject) gProject.emplace("bench_survey_explode");
+    return *gProject;
 }
 
 void BM_ExplodeBySource(benchmark::State& state)
@@ -117,4 +123,12 @@ void BM_SqliteSameRows(benchmark::State& state)
 
 BENCHMARK(BM_ExplodeBySource)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_SqliteSameRows)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    gProject.reset();
+    benchmark::Shutdown();
+    return 0;
+}

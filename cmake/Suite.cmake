@@ -279,13 +279,79 @@ function(suite_use_std_pch target)
   endif()
 endfunction()
 
-# suite_discover_tests(<test program> <gtest_discover_tests arguments...>): one CTest test for each
-# test of the program, each started through suite_test_launch, which forks it from the program
-# started once (testing/ForkServer.h) instead of starting the program anew for every test.
+# suite_discover_tests(<test program> <gtest_discover_tests arguments...>): the program's tests for
+# CTest, in one of two ways, chosen when CTest starts:
+#  - each test of the program a CTest test of its own (the default), started through
+#    suite_test_launch, which forks it from the program started once (testing/ForkServer.h)
+#    instead of starting the program anew for every test;
+#  - with SUITE_TEST_WHOLE=1 in CTest's environment (scripts/test does so for a full run), the
+#    program whole, all its tests in order in one process, as one CTest test "whole.<program>":
+#    a test that fails after the tests before it, and a fault when the program ends (a leak, a
+#    static object destroyed too late), fail it, and each test is paid for once. Its tests'
+#    results and times are written to whole-results/<program>.xml in the build folder. The
+#    environment's SUITE_WHOLE_ASAN_OPTIONS, when set, are the AddressSanitizer options of these
+#    runs. The programs' tests are then not listed one by one (no program is started for that).
 function(suite_discover_tests target)
+  cmake_parse_arguments(D "" "WORKING_DIRECTORY;DISCOVERY_MODE" "PROPERTIES" ${ARGN})
   set_property(TARGET ${target} PROPERTY CROSSCOMPILING_EMULATOR $<TARGET_FILE:suite_test_launch>)
   add_dependencies(${target} suite_test_launch)
   gtest_discover_tests(${target} ${ARGN})
+  # gtest_discover_tests appended the script that lists the tests one by one to this folder's
+  # test scripts: ours takes its place and includes it only when the tests run one by one.
+  get_property(scripts DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  list(POP_BACK scripts each_script)
+  # The whole run's properties: those given for the tests, its own label, time limit and cost.
+  set(labels whole)
+  set(properties)
+  set(rest ${D_PROPERTIES})
+  while(rest)
+    list(POP_FRONT rest key value)
+    if(key STREQUAL "LABELS")
+      list(APPEND labels ${value})
+    elseif(NOT key STREQUAL "TIMEOUT")
+      string(APPEND properties " ${key} [==[${value}]==]")
+    endif()
+  endwhile()
+  if(NOT D_WORKING_DIRECTORY)
+    set(D_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  # CTest starts the tests of most cost first; a fresh build has no times yet, and the bytes of
+  # the program's test sources stand in for them, so that the long programs do not start last.
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  set(bytes 0)
+  foreach(src IN LISTS sources)
+    if(NOT IS_ABSOLUTE ${src})
+      set(src ${source_dir}/${src})
+    endif()
+    if(EXISTS ${src} AND NOT IS_DIRECTORY ${src})
+      file(SIZE ${src} size)
+      math(EXPR bytes "${bytes} + ${size}")
+    endif()
+  endforeach()
+  math(EXPR cost "${bytes} / 1000 + 1")
+  set(name whole.${target})
+  set(results ${CMAKE_BINARY_DIR}/whole-results/${target}.xml)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_whole_or_each.cmake)
+  file(GENERATE OUTPUT ${script} CONTENT
+"if(\"\$ENV{SUITE_TEST_WHOLE}\" STREQUAL \"1\")
+  if(EXISTS [==[$<TARGET_FILE:${target}>]==])
+    add_test([==[${name}]==] [==[$<TARGET_FILE:${target}>]==] --gtest_brief=1 [==[--gtest_output=xml:${results}]==])
+    set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${D_WORKING_DIRECTORY}]==]${properties}
+                         LABELS [==[${labels}]==] TIMEOUT 1200 COST ${cost})
+    if(DEFINED ENV{SUITE_WHOLE_ASAN_OPTIONS})
+      set_tests_properties([==[${name}]==] PROPERTIES
+                           ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=set:\$ENV{SUITE_WHOLE_ASAN_OPTIONS}\")
+    endif()
+  else()
+    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+  endif()
+else()
+  include([==[${each_script}]==])
+endif()
+")
+  list(APPEND scripts ${script})
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${scripts})
 endfunction()
 
 # The test template project (testing/TemplateProject.h) and the deliverables whose test programs

@@ -1,7 +1,7 @@
-// Every test executable starts here. The settings store, the home folder and the XDG folders point
-// into a fresh temporary folder, so no test reads or writes the real user's settings. Started by
-// suite_test_launch to serve forked runs (ForkServer.h), it serves, and each forked child goes on
-// here as a program started with the request's arguments.
+// Every test executable starts here. The settings store, the home folder, the XDG folders and
+// googletest's temporary folder point into a fresh temporary folder, so no test reads or writes the
+// real user's settings. Started by suite_test_launch to serve forked runs (ForkServer.h), it
+// serves, and each forked child goes on here as a program started with the request's arguments.
 #include "testing/ForkServer.h"
 #include "testing/TempDir.h"
 
@@ -34,6 +34,11 @@ int main(int argc, char** argv)
     setenv("HOME", home.path().c_str(), 1);
     setenv("XDG_CONFIG_HOME", home.file("config").c_str(), 1);
     setenv("XDG_DATA_HOME", home.file("data").c_str(), 1);
+    // googletest's TempDir() too is this run's own, not /tmp/, where two runs of the same test at
+    // the same time (two clones' test runs on one machine) wrote and removed each other's files.
+    const std::string scratch = home.file("tmp");
+    std::filesystem::create_directories(scratch);
+    setenv("TEST_TMPDIR", scratch.c_str(), 1);
     setenv("TZ", "UTC", 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -18,6 +18,7 @@
 #include "baseline/engine/mcdb/mcdbload.h"
 #include "components/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
+#include "testing/GeonetControls.h"
 
 #include <cmath>
 #include <filesystem>
@@ -39,23 +40,9 @@ protected:
         ferrixcomm_install_seams();
         setenv("DBDCORE", (std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd").c_str(), 1);
         folder = std::filesystem::current_path().string();
-        const std::string slot = dir.path() + "/";
-        ferrix_SetDirectory(3, slot.c_str());
-        ferrix_SetDirectory(5, slot.c_str());
-        mcdbutil_set_unpositioned_wait(0);
         batch_set_skip_file_checks(0);
-        auto_control_t c = *ferrix_GetDefaultControlsPtr();
-        c.StaticNetwork = 2;
-        c.MinOccupationTime = 0;
-        c.FinalSolnType = 8;
-        c.StopOnFloatFinalSolution = 0;
-        c.RefCoordSeedingEnable = 0;
-        c.Ephemeris = 0;
-        c.ElevationMask = 15;
-        c.EstimatedZDelayInterval = 0;
-        if (kinematic_) c.ForceKinematicProcessing = 1;
         kept = *ferrix_GetControls();
-        ASSERT_EQ(ferrix_SetControls(&c), 0);
+        ASSERT_EQ(suite_testing::UseGeonetRunControls(dir.path() + "/", kinematic_), 0);
     }
     void TearDown() override
     {
