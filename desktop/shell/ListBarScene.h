@@ -1,8 +1,8 @@
 #pragma once
 // The list bar as a front end sees it: where its outlook bar and navigator go, and its context menu.
 // No Qt here: models include this header without linking the front end.
-#include "ui/qt/NavigatorScene.h"
-#include "ui/qt/OutlookScene.h"
+#include "desktop/shell/NavigatorScene.h"
+#include "desktop/shell/OutlookScene.h"
 
 #include <string>
 #include <vector>
