@@ -3,7 +3,7 @@
 
 #include "baseline/engine/crpdbio/projinfo.h"
 #include "baseline/engine/observations/precise.h"
-#include "engine/base/LeapSeconds.h"
+#include "baseline/engine/util/leapseconds.h"
 
 #include <algorithm>
 #include <cctype>
@@ -171,7 +171,7 @@ double eop_julian_date(int year, int month, double day)
 
 double eop_tt_minus_utc(int year, int month, int day)
 {
-    const double gpsUtc = LeapSecondsAt(tTime(tDate(year, month, day), tDuration()));
+    const double gpsUtc = gps_minus_utc_on(year, month, day);
     return gpsUtc + 51.184;
 }
 

@@ -5,7 +5,7 @@
 #include "baseline/engine/estimator/modmngr.h"
 #include "baseline/engine/util/enginelog.h"
 #include "baseline/engine/util/inifile.h"
-#include "engine/base/LeapSeconds.h"
+#include "baseline/engine/util/leapseconds.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,9 +58,7 @@ void sskout_utc_calendar(const GpsTime& time, int* year, int* month, int* day, i
     double offset = 0;
     for (int i = 0; i < 2; ++i) {
         calendar(gps - offset, year, month, day, hour, minute, seconds);
-        offset = LeapSecondsAt(tTime(tDate(static_cast<unsigned>(*year), static_cast<unsigned>(*month),
-                                           static_cast<unsigned>(*day)),
-                                     tDuration()));
+        offset = gps_minus_utc_on(*year, *month, *day);
     }
     calendar(gps - offset, year, month, day, hour, minute, seconds);
 }

@@ -190,6 +190,12 @@ struct FerrixSeams {
     std::function<std::int32_t(std::int32_t mode, std::int32_t* lockWord)> pdblocks_lock;
     // Releases the lock of the caller's lock word; 0. Empty: nothing, 0.
     std::function<std::int32_t(std::int32_t* lockWord)> pdblocks_unlock;
+
+    // ---- time (earth orientation, result output)
+    // GPS minus UTC in seconds at 00:00 UTC of the day, from the data engine's leap second table
+    // (which carries the rows of the computer's settings). Filled by the baseline processing
+    // library when it is loaded. Empty: the engine's own list (util/leapseconds.h).
+    std::function<double(int year, int month, int day)> gps_minus_utc;
 };
 
 // The engine's entries (one set per process).

@@ -1,4 +1,5 @@
-// When the library is loaded it hands the project server its load and unload calls.
+// The receiver catalogue's load and unload calls, handed to the project server when the data
+// engine is loaded.
 #include "components/mirfex/Mirfex.h"
 
 #include "engine/db/tdserver.h"

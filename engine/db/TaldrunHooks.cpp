@@ -1,4 +1,4 @@
-// When the library is loaded it hands the data engine its catalogue calls: the project server
+// The antenna catalogue's calls, installed when the data engine is loaded: the project server
 // loads and unloads the catalogues, the recompute reduces antenna heights.
 #include "components/taldrun/Taldrun.h"
 
@@ -76,6 +76,3 @@ struct tInstaller {
 const tInstaller installer;
 
 }  // namespace taldrun_hooks
-
-// Named so that a program can make sure the library is loaded with it.
-int TaldrunLibraryPresent() { return 1; }
