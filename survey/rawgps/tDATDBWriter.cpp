@@ -161,7 +161,7 @@ int tDATDBWriter::SatelliteNumber(const char* id)
 int tDATDBWriter::CheckPlaneInitialisation(Cdgroupobj* group)
 {
     using namespace dat_db_writer;
-    if (!group || !tProjectionModifier::PlaneWithoutOrigin()) return 1;
+    if (!group || !tProjectionModifier::PlaneWithoutGeographicOrigin()) return 1;
     for (auto& survey : group->surveys) {
         if (!survey) continue;
         for (auto& occupation : survey->occupations) {

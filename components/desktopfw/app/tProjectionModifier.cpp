@@ -138,6 +138,12 @@ int tProjectionModifier::PlaneWithoutOrigin()
     return project && project->DefaultProjectionWithUninitialisedNorthEastOrigin() ? 1 : 0;
 }
 
+int tProjectionModifier::PlaneWithoutGeographicOrigin()
+{
+    const tTolvarWorldTransformer* project = ProjectProjection();
+    return project && project->DefaultProjectionWithUninitialisedLatLongOrigin() ? 1 : 0;
+}
+
 int tProjectionModifier::PlaneOriginDeclined()
 {
     return PlaneWithoutOrigin() && SameProject(g_declined, tDesktop::Client()) ? 1 : 0;
@@ -215,7 +221,10 @@ int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE&
 {
     KodrinClient* client = tDesktop::Client();
     const tTolvarWorldTransformer* project = ProjectProjection();
-    if (!project || !project->DefaultProjectionWithUninitialisedNorthEastOrigin()) return 1;
+    if (!project || !project->DefaultProjectionWithUninitialisedLatLongOrigin()) return 1;
+    // A plane whose false origin a grid-only point set is still not on the earth: the first
+    // point with a geographic position places it there, and leaves the false origin as it is.
+    const bool gridOriginSet = !project->DefaultProjectionWithUninitialisedNorthEastOrigin();
     // The user chose to keep this project's plane without an origin.
     if (SameProject(g_declined, client)) return 1;
     tLLH origin = position;
@@ -223,11 +232,14 @@ int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE&
     tString pointName = name;
     if (noPoint && !FirstPositionedPoint(origin, gridOrigin, pointName)) return 1;
     const bool byPosition = Known(origin.Latitude()) && Known(origin.Longitude());
-    const bool byGrid = Known(gridOrigin.North()) && Known(gridOrigin.East());
+    const bool byGrid = !gridOriginSet && Known(gridOrigin.North()) && Known(gridOrigin.East());
     if (!byPosition && !byGrid) return 1;
+    if (gridOriginSet && !byPosition) return 1;
     if (ask) {
         tString question;
-        question.Format("The project's coordinate system has no origin yet. Take point %s as its origin?",
+        question.Format(gridOriginSet ? "The project's coordinate system has no geographic origin yet. Take point %s "
+                                        "as the place of its grid origin?"
+                                      : "The project's coordinate system has no origin yet. Take point %s as its origin?",
                         pointName.GetString());
         const int answer = AfxMessageBox(question.GetString(), MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL) return 0;

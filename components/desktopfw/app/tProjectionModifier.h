@@ -15,7 +15,8 @@
 // - CheckForPlaneInitialisation initialises the project's default plane (transverse Mercator with
 //   its origin at latitude, longitude, north and east 0) from a first point: the point's grid
 //   position becomes the false origin, its geographic position (when known) the central latitude
-//   and longitude.
+//   and longitude. A plane whose false origin a grid-only point has set takes its central latitude
+//   and longitude from the first point with a geographic position.
 #include "engine/base/tString.h"
 
 class tImportReporter;
@@ -83,6 +84,9 @@ public:
                                            int ask);
     // Nonzero while the project's system is the default plane without any origin.
     static int PlaneWithoutOrigin();
+    // Nonzero while the project's system is the default plane without a geographic origin (it may
+    // have a false origin from a grid-only point).
+    static int PlaneWithoutGeographicOrigin();
     // Nonzero while the user has declined to give the project's plane an origin (and it has none).
     static int PlaneOriginDeclined();
     // The project's first point with a position: a geographic one (on the project's datum) in

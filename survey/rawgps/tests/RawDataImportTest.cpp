@@ -590,10 +590,12 @@ TEST_F(RawDataImport, TheGeonetFileIntoTheProject)
 }
 
 // A project whose default plane has no origin offers the first antenna position as its origin:
-// each answer, and a plane already placed.
+// each answer, a plane already placed, and a plane whose false origin a grid-only job set (the
+// station then stands at that false origin).
 struct PlaneCase {
     const char* what;
     bool placed;       // the plane has its origin before the import
+    bool gridOrigin;   // the plane has only its false origin before the import
     int answer;        // the user's answer; 0 when no question is expected
     int result;        // of the import
     int points;        // written
@@ -610,8 +612,8 @@ TEST_P(RawPlaneOrigin, TheFirstAntennaPositionPlacesThePlane)
     p.ProjectionID(21);
     p.ProjectionCentralLatitude(c.placed ? 0.6 : 0.0);
     p.ProjectionCentralLongitude(c.placed ? 2.4 : 0.0);
-    p.ProjectionFalseNorthing(0.0);
-    p.ProjectionFalseEasting(0.0);
+    p.ProjectionFalseNorthing(c.gridOrigin ? 5000.0 : 0.0);
+    p.ProjectionFalseEasting(c.gridOrigin ? 10000.0 : 0.0);
     p.ProjectionScaleFactor(1.0);
     {
         tTolvarWorldTransformer t;
@@ -626,17 +628,23 @@ TEST_P(RawPlaneOrigin, TheFirstAntennaPositionPlacesThePlane)
     EXPECT_EQ(Import(filter, path, reporter), c.result) << reporter.Text();
     ASSERT_EQ(prompter.Prompts().size(), c.answer ? 1u : 0u);
     if (c.answer)
-        EXPECT_EQ(prompter.LastText(), "The project's coordinate system has no origin yet. Take point K1 as its origin?");
+        EXPECT_EQ(prompter.LastText(), c.gridOrigin ? "The project's coordinate system has no geographic origin yet. "
+                                                      "Take point K1 as the place of its grid origin?"
+                                                    : "The project's coordinate system has no origin yet. Take point K1 "
+                                                      "as its origin?");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), std::to_string(c.points) + "\n");
     const tTolvarGeoParameters after = project.Master().TheProjection()->GeoParameters();
-    EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), c.initialised ? 0 : 1);
+    EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedLatLongOrigin(), c.initialised ? 0 : 1);
     if (c.placed) {
         EXPECT_EQ(after.ProjectionCentralLatitude(), 0.6) << "a placed plane never moves";
     } else if (c.initialised) {
         // The station (35.5 N, 139.5 E) is the origin: its grid values are the false origin's.
         EXPECT_NEAR(after.ProjectionCentralLatitude() / kRadiansPerDegree, 35.5, 1e-9);
         EXPECT_NEAR(after.ProjectionCentralLongitude() / kRadiansPerDegree, 139.5, 1e-9);
-        EXPECT_EQ(Sql("SELECT ABS(Northing) < 1, ABS(Easting) < 1 FROM Point WHERE Name = 'K1';"), "1|1\n");
+        EXPECT_EQ(after.ProjectionFalseNorthing(), c.gridOrigin ? 5000.0 : 0.0) << "a false origin never moves";
+        EXPECT_EQ(Sql("SELECT ABS(Northing - " + std::string(c.gridOrigin ? "5000" : "0") + ") < 1, ABS(Easting - " +
+                      std::string(c.gridOrigin ? "10000" : "0") + ") < 1 FROM Point WHERE Name = 'K1';"),
+                  "1|1\n");
     }
     // A No holds for the rest of the session: the next file asks nothing.
     if (c.answer == IDNO) {
@@ -645,15 +653,17 @@ TEST_P(RawPlaneOrigin, TheFirstAntennaPositionPlacesThePlane)
         ASSERT_EQ(Prepare(again, {next}, reporter), 1);
         EXPECT_EQ(Import(again, next, reporter), 0) << reporter.Text();
         EXPECT_EQ(prompter.Prompts().size(), 1u);
-        EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), 1);
+        EXPECT_EQ(project.Master().TheProjection()->DefaultProjectionWithUninitialisedLatLongOrigin(), 1);
     }
     tProjectionModifier::Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RawPlaneOrigin,
-    ::testing::Values(PlaneCase{"yes", false, IDYES, 0, 2, true}, PlaneCase{"no", false, IDNO, 0, 2, false},
-                      PlaneCase{"cancel", false, IDCANCEL, 1, 0, false}, PlaneCase{"placed", true, 0, 0, 2, true}),
+    ::testing::Values(PlaneCase{"yes", false, false, IDYES, 0, 2, true}, PlaneCase{"no", false, false, IDNO, 0, 2, false},
+                      PlaneCase{"cancel", false, false, IDCANCEL, 1, 0, false},
+                      PlaneCase{"placed", true, false, 0, 0, 2, true},
+                      PlaneCase{"gridOriginOnly", false, true, IDYES, 0, 2, true}),
     [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.what); });
 
 // Files of one marker: a later file's station joins the point of that name; when its header

@@ -185,6 +185,34 @@ def the_saved_baseline_is_drawn_in_the_plan(walk):
         raise StepFailed("the plan is dark beside the baseline too: %d of %d samples (%s)" % (beside, len(samples), shot))
 
 
+
+def the_stations_stand_on_the_plane_the_job_began(walk):
+    """The project's plane got its false origin from the SDR job's first station (ST1, 5000/10000)
+    and no place on the earth; the first GNSS station gives it that place: 0759 stands at the false
+    origin, ST1 keeps its own grid values, and 3040 lies where cs2cs puts its stored position on a
+    transverse Mercator about 0759 (some 3.2 km south, 0.95 km east), so the plan shows north up."""
+    rows = {r[0]: [float(v) for v in r[1:]] for r in
+            walk.sql("SELECT Name, Northing, Easting, Latitude, Longitude FROM Point WHERE Name IN ('ST1', '0759', '3040')")}
+    walk.note("the stations on the plane: %s" % rows)
+    if set(rows) != {"ST1", "0759", "3040"}:
+        raise StepFailed("the project lacks one of ST1, 0759, 3040: %s" % rows)
+    for name in ("ST1", "0759"):
+        if abs(rows[name][0] - 5000.0) > 0.01 or abs(rows[name][1] - 10000.0) > 0.01:
+            raise StepFailed("%s is not at the plane's false origin 5000/10000: %s" % (name, rows[name]))
+    lat0, lon0 = rows["0759"][2], rows["0759"][3]
+    if abs(lat0 - 35.16087504) > 1e-6 or abs(lon0 - 139.61383725) > 1e-6:
+        raise StepFailed("0759's stored position is not its header's: %s" % rows["0759"])
+    out = subprocess.run(["cs2cs", "-f", "%.4f", "+proj=longlat", "+ellps=WGS84", "+to", "+proj=tmerc",
+                          "+lat_0=%.12f" % lat0, "+lon_0=%.12f" % lon0, "+k=1", "+x_0=10000", "+y_0=5000", "+ellps=WGS84"],
+                         input="%.12f %.12f\n" % (rows["3040"][3], rows["3040"][2]), capture_output=True, text=True,
+                         check=True).stdout.split()
+    east, north = float(out[0]), float(out[1])
+    walk.note("3040 on the plane: N %.3f E %.3f; cs2cs N %.3f E %.3f" % (rows["3040"][0], rows["3040"][1], north, east))
+    if abs(rows["3040"][0] - north) > 0.05 or abs(rows["3040"][1] - east) > 0.05:
+        raise StepFailed("3040 lies at N %.3f E %.3f, cs2cs puts it at N %.3f E %.3f" %
+                         (rows["3040"][0], rows["3040"][1], north, east))
+
+
 STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_state)] + FIXTURE + [
     ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
     ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
@@ -192,6 +220,7 @@ STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_s
     ("the saved solution reads as one, and as rnx2rtkp's", the_saved_solution_reads_as_one),
     ("the kept baseline is offered to the adjustment", the_kept_baseline_is_offered_to_the_adjustment),
     ("the saved baseline is drawn in the plan", the_saved_baseline_is_drawn_in_the_plan),
+    ("the stations stand on the plane the SDR job began", the_stations_stand_on_the_plane_the_job_began),
 ]
 
 if __name__ == "__main__":

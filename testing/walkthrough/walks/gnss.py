@@ -126,18 +126,26 @@ def show_the_timeline_below_the_plan(walk):
     # A wheel notch over the main view zooms in about the pointer: the ruler and the rows change.
     walk.run(["xdotool", "mousemove", str(x0 + (x1 - x0) * 3 // 4), str(split + (y1 - split) * 3 // 4)], check=True)
     walk.run(["xdotool", "click", "4"], check=True)
-    zoomed = walk.screenshot("timeline-zoomed.png")
-    _, _, raw_zoomed = walk.pixels(zoomed)
-    n = total = 0
-    for y in range(split, y1):
-        row = y * width * 3
-        for x in range(x0, x1):
-            i = row + x * 3
-            total += 1
-            n += raw_after[i:i + 3] != raw_zoomed[i:i + 3]
-    walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * n / max(1, total)))
-    if n < total // 100:
-        raise StepFailed("a wheel notch over the timeline changed nothing (%s)" % zoomed)
+
+    def zoomed_pane():
+        # The pane repaints once the program has handled the notch: a loaded machine may take a while.
+        zoomed = walk.screenshot("timeline-zoomed.png")
+        _, _, raw_zoomed = walk.pixels(zoomed)
+        n = total = 0
+        for y in range(split, y1):
+            row = y * width * 3
+            for x in range(x0, x1):
+                i = row + x * 3
+                total += 1
+                n += raw_after[i:i + 3] != raw_zoomed[i:i + 3]
+        share.append(n / max(1, total))
+        return zoomed if n >= total // 100 else None
+    share = []
+    try:
+        walk.until(zoomed_pane, 10, "a wheel notch over the timeline changed nothing (%s)" %
+                   os.path.join(walk.out, "timeline-zoomed.png"))
+    finally:
+        walk.note("timeline pane: %.1f %% changed by a wheel notch" % (100 * share[-1] if share else 0))
     # A click on an occupation of the first row selects it and keeps the timeline the active pane;
     # the workspace's menu still hides the pane below.
     walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-occupation"))

@@ -393,13 +393,22 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
             EXPECT_EQ(position.Height(), 10.0);
         }
         // Once answered, the question is not asked again: after a No the plane stays without an
-        // origin whatever comes next, after a Cancel the next point is asked about again.
+        // origin whatever comes next, after a Cancel the next point is asked about again. A plane
+        // that got only a false origin asks once more, for the place of that origin on the earth.
         const size_t before = project.prompter.Prompts().size();
-        const bool askedAgain = !c.initialised && c.answer != IDNO;
+        const bool gridOnly = c.initialised && IsNullDouble(c.position.Latitude());
+        const bool askedAgain = (!c.initialised && c.answer != IDNO) || gridOnly;
         if (askedAgain) project.prompter.Answer(IDYES);
         tLLH next(0.5, 0.5, 0);
         EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(next, tNEE(7, 8, 9), 0, "P2", 1.0, 0, 0, 0, 0, 1), 1);
         EXPECT_EQ(project.prompter.Prompts().size(), before + (askedAgain ? 1 : 0));
+        if (gridOnly) {
+            EXPECT_EQ(std::string(project.prompter.Prompts().back().text.GetString()),
+                      "The project's coordinate system has no geographic origin yet. Take point P2 as the place of "
+                      "its grid origin?");
+            EXPECT_NEAR(Current().ProjectionCentralLatitude(), 0.5, 1e-12);
+            EXPECT_NEAR(Current().ProjectionCentralLongitude(), 0.5, 1e-12);
+        }
         EXPECT_EQ(tProjectionModifier::PlaneOriginDeclined(), c.answer == IDNO ? 1 : 0);
         if (c.answer == IDNO) {
             EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(next, tNEE(7, 8, 9), 0, "P2", 1.0, 0, 0, 0, 0, 0), 1);
