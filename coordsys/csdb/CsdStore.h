@@ -2,7 +2,7 @@
 // The component's database files (".CSD" system databases and ".CSW" work-area databases): SQLite
 // files of our own schema. A save builds the whole file under a temporary name beside the target
 // and renames it into place, so a failed save leaves the old file as it was.
-#include "components/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdRecord.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,5 +1,5 @@
 // The engine slots shared by the transformers, the block variants and the class registration.
-#include "components/geodetic/GeodeticObjects.h"
+#include "coordsys/geodetic/GeodeticObjects.h"
 
 #include "coordsys/engine/geo_engine.h"
 #include "platform/com/ClassFactory.h"

@@ -1,5 +1,5 @@
 // The subgridder: a window of a grid file written as a grid file of its own into a stream.
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 
 #include "coordsys/gridfile/GridFile.h"
 #include "platform/com/ClassFactory.h"

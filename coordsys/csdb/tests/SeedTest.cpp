@@ -1,7 +1,7 @@
 // The seed database made at build time: its numbers follow the committed list, and every seeded
 // coordinate system, turned into a block and opened in the engine, projects like PROJ.
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/engine/geo_engine.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(Seed, NumbersFollowTheCommittedList)
 {
     auto db = loadSeed();
     ASSERT_TRUE(db);
-    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/components/csdb/seed/systems.txt");
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/coordsys/csdb/seed/systems.txt");
     ASSERT_TRUE(in);
     std::map<int, char> listed;
     std::string line;

@@ -2,7 +2,7 @@
 // placed once on the local datum and WGS-84 (the chain Earth-centred - WGS-84 - local datum -
 // projection - site adjustments - orientation, with the geoid between ellipsoidal heights and
 // elevations); each reading goes from there to its kind.
-#include "components/geodetic/GeodeticObjects.h"
+#include "coordsys/geodetic/GeodeticObjects.h"
 
 #include "coordsys/engine/geo_engine.h"
 

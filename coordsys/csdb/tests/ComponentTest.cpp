@@ -1,9 +1,9 @@
 // The component's classes as their callers use them: database files through the file objects,
 // the lists and the add interface, records, CSIBs and the registry object.
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdInterfaces.h"
-#include "components/csdb/CsdRecord.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/engine/geo_engine.h"
 #include "testing/TempDir.h"
 

@@ -6,8 +6,8 @@
 // Every record of the list becomes a system record with the list's number; each coordinate system
 // refers to the transformation of its geodetic system in the list (or to WGS 84 itself) and to its
 // group. Angles are stored in radians, lengths in metres.
-#include "components/csdb/CsdRecord.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdStore.h"
 
 #include <sqlite3.h>
 

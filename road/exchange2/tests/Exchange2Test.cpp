@@ -1,7 +1,7 @@
 // The office exchange server of this platform: the section point file it reads, the triangulation
 // of the sections against an independent Delaunay triangulation, the road surface it writes and
 // the calls the road link program makes.
-#include "components/exchange2/Exchange2.h"
+#include "road/exchange2/Exchange2.h"
 
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"

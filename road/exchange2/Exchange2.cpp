@@ -1,5 +1,5 @@
 // The office exchange server: units, the imported files, the section point triangulation.
-#include "components/exchange2/Exchange2.h"
+#include "road/exchange2/Exchange2.h"
 
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"

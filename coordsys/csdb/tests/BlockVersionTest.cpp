@@ -1,7 +1,7 @@
 // Blocks of every version the component writes: what each version can hold, build-parse-build
 // round trips, and how the engine reads the blocks after version 1.1.
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/engine/geo_engine.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // The interfaces of the coordinate system database component. Operations are declared in the order
 // their callers number them (0-2 are IUnknown's). Classes are created by ProgID
 // "Corvane.CoordinateSystemDatabase.<class>" or by CLSID.
-#include "components/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdRecord.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Unknown.h"
 #include "platform/com/Variant.h"

@@ -1,8 +1,8 @@
 // The geodetic component over the engine: loading blocks into shared slots, factors and
 // convergence against GeographicLib, geodesics, the grid geometry conventions, and the position
 // cache read in every kind against a PROJ pipeline.
-#include "components/geodetic/GeodeticLib.h"
-#include "components/geodetic/GeodeticObjects.h"
+#include "coordsys/geodetic/GeodeticLib.h"
+#include "coordsys/geodetic/GeodeticObjects.h"
 #include "coordsys/engine/geo_engine.h"
 #include "coordsys/engine/tests/EngineTestUtil.h"
 #include "platform/com/ClassFactory.h"

@@ -1,9 +1,9 @@
 // The component's classes: record objects over the records of CsdRecord.h, the database object
 // and its lists, the database file objects, the CSIB object and the registry object.
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdInterfaces.h"
-#include "components/csdb/CsdRecord.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdStore.h"
 
 #include "platform/com/ClassFactory.h"
 #include "platform/win/Registry.h"

@@ -1,6 +1,6 @@
 // The subgridder: windows of grid files of every stored layout cut into the caller's stream, and
 // what it refuses.
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 

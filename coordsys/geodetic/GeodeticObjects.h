@@ -1,7 +1,7 @@
 #pragma once
 // The implementation classes of the geodetic component and the table of engine slots they share.
 // Internal to the component.
-#include "components/geodetic/GeodeticLib.h"
+#include "coordsys/geodetic/GeodeticLib.h"
 #include "coordsys/engine/geo_engine.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 // Sites and their calibration point pairs as the record model hands them to the component and reads
 // them back: the site interfaces, the pair objects and the site's pair list, adding and saving.
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdInterfaces.h"
-#include "components/csdb/CsdRecord.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/engine/geo_engine.h"
 #include "testing/TempDir.h"
 

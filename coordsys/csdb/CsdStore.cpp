@@ -1,4 +1,4 @@
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdStore.h"
 
 #include <sqlite3.h>
 

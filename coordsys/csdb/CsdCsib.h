@@ -1,6 +1,6 @@
 #pragma once
 // Coordinate system information blocks made from the component's records.
-#include "components/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdRecord.h"
 
 #include <cstdint>
 #include <string>

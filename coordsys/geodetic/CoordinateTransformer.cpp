@@ -1,5 +1,5 @@
 // The transformer object: one coordinate system, its factors and convergence.
-#include "components/geodetic/GeodeticObjects.h"
+#include "coordsys/geodetic/GeodeticObjects.h"
 
 #include "coordsys/engine/geo_engine.h"
 

@@ -1,6 +1,6 @@
 // The geometry object: geodesics on the attached system's ellipsoid, plane geometry on its grid
 // and the geoid separation.
-#include "components/geodetic/GeodeticObjects.h"
+#include "coordsys/geodetic/GeodeticObjects.h"
 
 #include "coordsys/engine/geo_engine.h"
 #include "coordsys/engine/geo_geodesic.h"

@@ -1,4 +1,4 @@
-#include "components/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdCsib.h"
 
 #include "coordsys/engine/geo_csib_holder.h"
 #include "coordsys/engine/geo_engine.h"

@@ -1,4 +1,4 @@
-#include "components/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdRecord.h"
 
 #include "platform/win/CodePage.h"
 
