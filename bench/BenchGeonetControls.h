@@ -29,7 +29,13 @@ inline void UseGeonetControls(const std::string& folder, bool kinematic)
     c.Ephemeris = 0;
     c.ElevationMask = 15;
     c.EstimatedZDelayInterval = 0;
-    if (kinematic) c.ForceKinematicProcessing = 1;
+    if (kinematic) {
+        c.ForceKinematicProcessing = 1;
+        // Sessions of a few minutes, as rnx2rtkp takes them: no least time for the base's
+        // occupation or for an on-the-fly span.
+        c.MinRefObservationTime = 0;
+        c.MinOTFProcessTime = 0;
+    }
     ferrix_SetControls(&c);
 }
 

@@ -11,7 +11,8 @@
 //   exit <code>, convert_s <seconds>, engine_s <seconds>, solutions <count>,
 //   type <1 code, 2 mixed, 3 float, 4 fixed>, ratio <r>, variance <reference variance>,
 //   first <station>, vector <dx dy dz> (from the first station to the second),
-//   epoch <week> <seconds> <type> <dx dy dz>   one line per kinematic epoch.
+//   epoch <week> <seconds> <type> <dx dy dz> <sd>   one line per kinematic epoch (sd: the root of
+//   the trace of its covariance, m).
 // The exit status is 0 when a solution was handed over, 1 when the run handed none, 2 on a
 // conversion or usage error.
 #include "BenchGeonetControls.h"
@@ -30,7 +31,9 @@
 #include "components/vexlor/RinexToDat.h"
 #include "testing/FerrixHost.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -117,8 +120,9 @@ int main(int argc, char** argv)
         if (s->rowCount > 0) std::printf("first %s\n", s->rows[0].firstStation);
         for (int i = 0; i < s->rowCount; ++i) {
             const FerrixSolutionRow& r = s->rows[i];
-            std::printf("epoch %d %.6f %d %.4f %.4f %.4f\n", r.start.week, r.start.seconds, r.solutionType,
-                        r.vector[0], r.vector[1], r.vector[2]);
+            std::printf("epoch %d %.6f %d %.4f %.4f %.4f %.4f\n", r.start.week, r.start.seconds, r.solutionType,
+                        r.vector[0], r.vector[1], r.vector[2],
+                        std::sqrt(std::max(0.0, r.covariance[0] + r.covariance[4] + r.covariance[8])));
         }
     }
     return 0;

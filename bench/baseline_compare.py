@@ -9,12 +9,14 @@ epochs from the first one to that many minutes after it, both ends included), on
 observation type (L1+L2) and once with L1 and C1 alone (an L1 receiver's file). Each session is
 run static and kinematic by both programs: the engine through bench_baseline_compare (which
 converts the RINEX files with the suite's own conversion first; its wall time includes the
-conversion) and rnx2rtkp (-p 3 static, -p 2 kinematic; 15 degree mask, broadcast ionosphere,
+conversion; kinematic runs without a least base occupation or on-the-fly span time, as rnx2rtkp
+has none) and rnx2rtkp (-p 3 static, -p 2 kinematic; 15 degree mask, broadcast ionosphere,
 Saastamoinen troposphere, fix-and-hold, ratio 3.0 for static and kinematic alike; 0759 the base at
 its header position). The table gives per run: solution type (fixed/float/code, kinematic: epochs
 fixed of all), ratio, reference variance (the engine's), the difference from the reference vector
-(kinematic: RMS 3D over the epochs and the largest error of a fixed epoch) and from rnx2rtkp, and the
-wall times. The reference vector is rnx2rtkp's fixed static solution of the whole hour with both
+(kinematic: RMS 3D over the epochs, over the epochs rnx2rtkp solves and over those both fix, the
+largest error of a fixed epoch, and the epochs further off than three times their own standard
+deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall times. The reference vector is rnx2rtkp's fixed static solution of the whole hour with both
 frequencies.
 """
 import argparse
@@ -147,8 +149,8 @@ def engine(program, folder, kinematic, files):
     for l in p.stdout.splitlines():
         k, _, v = l.partition(' ')
         if k == 'epoch':
-            w, t, q, x, y, z = v.split()
-            out['epochs'].append((float(t), int(q), [float(x), float(y), float(z)]))
+            w, t, q, x, y, z, sd = v.split()
+            out['epochs'].append((float(t), int(q), [float(x), float(y), float(z)], float(sd)))
         elif k in ('vector',):
             out[k] = [float(a) for a in v.split()]
         elif k in ('type', 'exit', 'solutions'):
@@ -227,30 +229,47 @@ def main(argv):
                         rtk_type, '%.1f' % (1000 * norm(diff(rtk_vec, reference))) if rtk_vec else '-', times))
                 else:
                     sign = 1.0 if e.get('first') == BASE else -1.0
-                    errors, fixed_errors, fixed = [], [], 0
+                    errors, fixed_errors, fixed, common, fixed_where = [], [], 0, [], 0
+                    both_fixed, rtk_both_fixed = [], []
                     rtk_by_time = {round(x['t']): x for x in r}
                     to_rtk = []
-                    for t, q, v in e['epochs']:
+                    beyond = 0
+                    for t, q, v, sd in e['epochs']:
                         v = [sign * x for x in v]
                         err = norm(diff(v, reference))
                         errors.append(err)
+                        beyond += 1 if err > 3 * sd else 0
                         if q == 4:
                             fixed += 1
                             fixed_errors.append(err)
                         x = rtk_by_time.get(round(t))
                         if x:
                             to_rtk.append(norm(diff(v, diff(x['xyz'], base_xyz))))
+                            common.append(err)
+                            if x['q'] == 1 and q == 4:
+                                fixed_where += 1
+                                both_fixed.append(err)
+                                rtk_both_fixed.append(norm(diff(diff(x['xyz'], base_xyz), reference)))
+                    rtk_fixed_handed = sum(1 for x in r if x['q'] == 1)
                     rtk_err = [norm(diff(diff(x['xyz'], base_xyz), reference)) for x in r]
                     rtk_fixed = sum(1 for x in r if x['q'] == 1)
                     def rms(a):
                         return '%.1f' % (1000 * math.sqrt(sum(x * x for x in a) / len(a))) if a else '-'
-                    engine_type = ('%d/%d fixed' % (fixed, len(e['epochs'])) if e['epochs']
+                    kinds = {}
+                    for _, q, _, _ in e['epochs']:
+                        if q != 4:
+                            kinds[q] = kinds.get(q, 0) + 1
+                    others = ', '.join('%d %s' % (kinds[k], TYPES.get(k, str(k))) for k in sorted(kinds))
+                    engine_type = ('%d/%d fixed%s (%d/%d of rnx2rtkp\'s fixed epochs)' % (
+                        fixed, len(e['epochs']), ', ' + others if others else '', fixed_where, rtk_fixed_handed)
+                                   if e['epochs']
                                    else 'none (exit %s)' % e.get('exit', e['status']))
-                    print('| %d min | %s | kinematic | %s | - | - | RMS %s, fixed max %s | RMS %s | '
-                          '%d/%d fixed | RMS %s | %s |' % (
-                              minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors),
-                              '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', rms(to_rtk), rtk_fixed,
-                              len(r), rms(rtk_err), times))
+                    print('| %d min | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs, %s where both '
+                          'fix), fixed max %s, %d beyond 3 sd | RMS %s | %d/%d fixed | RMS %s (%s where both fix) '
+                          '| %s |' % (
+                              minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors), rms(common),
+                              rms(both_fixed), '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', beyond,
+                              rms(to_rtk), rtk_fixed, len(r), rms(rtk_err), rms(rtk_both_fixed), times))
                 sys.stdout.flush()
     print('\nAll runs: engine with conversion %.1f s, rnx2rtkp %.1f s (%.2f of its time).' %
           (totals[0], totals[1], totals[0] / totals[1] if totals[1] else 0))

@@ -219,6 +219,16 @@ int MirfexReceiverDescription(std::int16_t typeNumber, tMirfexReceiverDescriptio
     description->typeCode = static_cast<std::int16_t>(r->type);
     if (!r->hasNoise) return kMirfexNoNoiseModel;
     std::copy(std::begin(r->noise), std::end(r->noise), description->noise);
+    // The catalogue gives every sigma in metres; the description gives the phases' in cycles of
+    // their carrier (half cycles of L2 for the half-cycle phase), as the baseline engine weighs them.
+    constexpr double kLight = 299792458.0;
+    constexpr double kL1 = kLight / 1575.42e6, kL2 = kLight / 1227.60e6;
+    const struct { tMirfexNoiseKind kind; double cycle; } phases[] = {
+        {mnL1Phase, kL1}, {mnL2Phase, kL2}, {mnL2HalfPhase, kL2 / 2}};
+    for (const auto& p : phases) {
+        description->noise[p.kind].a /= p.cycle;
+        description->noise[p.kind].b /= p.cycle;
+    }
     return 0;
 }
 

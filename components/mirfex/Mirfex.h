@@ -23,7 +23,9 @@ struct tMirfexReceiverRecord {
     std::int32_t receiverClass = -1;    // class of the precision models
 };
 
-// One noise model: sigma = a + b exp(-(e + c) d) at elevation e in degrees.
+// One noise model: sigma = a + b exp(-(e + c) d) at elevation e in degrees. The catalogue holds
+// every model in metres; a receiver description (ordinal 12) holds the codes' in metres and the
+// phases' in cycles of their carrier (the half-cycle L2 phase's in half cycles).
 struct tMirfexNoiseModel {
     double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
 };

@@ -44,6 +44,7 @@ constexpr std::uint16_t TEXT_VECTOR = 59910;
 constexpr std::uint16_t TEXT_INIT = 59911;
 constexpr std::uint16_t TEXT_NO_WINDOW = 59912;
 constexpr std::uint16_t TEXT_NO_SOLVER = 59913;
+constexpr std::uint16_t TEXT_BASE_TOO_SHORT = 59945;
 constexpr std::uint16_t TEXT_UNKNOWN = 400;
 
 constexpr double kSpreadLimit = 500.0;
@@ -123,6 +124,14 @@ int makeEntry(KinListEntry* e)
         return trace_error(kModule, __LINE__), -1;
     }
     if (!kinlst_keep_entry(e)) {
+        // A base occupied for less than the style's minimum is a reason the user can act on: said,
+        // or a run of short sessions would end with nothing solved and no word why.
+        if (e->kind == 1)
+            log_printf(99 | LOG_HOST, res_string(TEXT_BASE_TOO_SHORT), static_cast<unsigned long>(e->base),
+                       static_cast<unsigned long>(e->rover), static_cast<int>(e->start.week), e->start.seconds,
+                       static_cast<int>(e->end.week), e->end.seconds,
+                       static_cast<double>(mcdbutil_segment_duration(e->baseSegment)),
+                       static_cast<unsigned>(current_controls()->MinRefObservationTime));
         freePairs(e->pairs);
         e->pairs = nullptr;
         return 0;
@@ -220,7 +229,11 @@ int kinlst_common_code(const ObsFileInfo* files)
     ObsSummary summaries[2] = {};
     std::int16_t count = 2;
     std::uint8_t l1All = 0, l2All = 0;
-    if (mcqobs_summary(summaries, &count, nullptr, nullptr, nullptr, &l1All, &l2All, nullptr, 0, nullptr) != 0) return 0;
+    // The summary always fills its satellite table and reference satellite (it refuses without them).
+    std::int32_t table[33][12] = {};
+    std::uint8_t referenceSv = 0;
+    if (mcqobs_summary(summaries, &count, table, nullptr, nullptr, &l1All, &l2All, nullptr, 0, &referenceSv) != 0)
+        return 0;
     const auto* c = current_controls();
     const bool l1 = ((l1All & OBS_KIND_CA_CODE) && c->L1CCode.Enable) || ((l1All & OBS_KIND_P_CODE) && c->L1PCode.Enable);
     const bool l2 = ((l2All & OBS_KIND_CA_CODE) && c->L2CCode.Enable) || ((l2All & OBS_KIND_P_CODE) && c->L2PCode.Enable);

@@ -201,6 +201,30 @@ struct StationRestore {
     }
 };
 
+// Makes the current block solve code alone while it lives (when asked), and puts the saved block
+// back when it goes.
+class CodeOnlySwitch {
+public:
+    explicit CodeOnlySwitch(bool on) : on_(on)
+    {
+        if (!on_) return;
+        copy_current_controls(&saved_);
+        auto_control_t changed = saved_;
+        changed.FinalSolnType = 2;
+        set_current_controls(&changed);
+    }
+    ~CodeOnlySwitch()
+    {
+        if (on_) set_current_controls(&saved_);
+    }
+    CodeOnlySwitch(const CodeOnlySwitch&) = delete;
+    CodeOnlySwitch& operator=(const CodeOnlySwitch&) = delete;
+
+private:
+    bool on_;
+    auto_control_t saved_{};
+};
+
 }  // namespace kinsolv_impl
 
 void kinsolv_set_entries(const KinSolvEntries* e)
@@ -539,6 +563,11 @@ int kinsolv_solve_vector(KinListEntry* entry)
                    entry->start.seconds, static_cast<int>(entry->end.week), entry->end.seconds);
     }
 
+    // A vector planned without common carrier phase (too few common epochs, or no phase in one of
+    // the files) has no ambiguities to carry from an initialisation: its epochs are code solutions.
+    // Solved with the phase, every phase residual held the whole unknown ambiguity and the epochs
+    // came out metres off, handed over as float.
+    const CodeOnlySwitch codeOnly(!phaseSpan && c->FinalSolnType != 2);
     const double interval = kinsolv_common_interval(entry->base, entry->rover);
     for (const LListNode* n = entry->pairs ? entry->pairs->head : nullptr; n; n = n->next) {
         const auto* p = static_cast<const SpanPair*>(n->element);

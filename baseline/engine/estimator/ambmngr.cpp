@@ -227,8 +227,17 @@ std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_
 
     spans = list_create();
     if (!spans) return abort(12, __LINE__);
-    // The iono-free class's spans come from the store's ambiguity model (the query takes no kind).
-    const std::int16_t spanKind = set->context->observable == 5 ? 0 : run_kinematic_family(run->processing_mode) ? 2 : 1;
+    // The iono-free class's spans come from the store's ambiguity model (the query takes no second
+    // observable). A kinematic run keeps only the spans over which L2 runs as well, so that a slip on
+    // either frequency starts a new arc; a baseline without L2 phase has nothing to hold them to and
+    // takes its own frequency's spans (an L1 receiver's files would otherwise give no arc at all).
+    const bool singleFrequency = baseline->tally.entry[TALLY_L2_FULL_PHASE].obs_count == 0 &&
+                                 baseline->tally.entry[TALLY_L2_HALF_PHASE].obs_count == 0;
+    const bool kinematic = run_kinematic_family(run->processing_mode);
+    const std::int16_t spanKind = set->context->observable == 5 ? 0
+                                  : !kinematic                  ? 1
+                                  : singleFrequency             ? set->context->observable
+                                                                : 2;
     if (ph_satellite_spans(set->context, 0, spans, 4, spanKind) != 0) return abort(12, __LINE__);
     (void)logSwitch;  // the tracking table of the class is written by the result writers' log
 

@@ -88,6 +88,21 @@ TEST_F(Receivers, ListLookUpMapOldCodesAndDescribeNoise)
     EXPECT_EQ(d.receiverCode, 20);
     EXPECT_EQ(d.noise[mnL2HalfPhase].d, 0.125);
     EXPECT_EQ(d.noise[mnL1P].c, 3.0);
+    // The codes' sigmas stay in metres; the phases' (metres in the catalogue) come in cycles of
+    // their carrier, the half-cycle L2 phase's in half cycles. Only a and b scale.
+    const double l1 = 299792458.0 / 1575.42e6, l2 = 299792458.0 / 1227.60e6;
+    const struct { tMirfexNoiseKind kind; double a, b, c, d; } models[] = {
+        {mnL1P, 1, 2, 3, 4},           {mnL1CA, 1, 2, 3, 4}, {mnL2P, 1, 2, 3, 4},
+        {mnL2C, 1, 2, 3, 4},           {mnL1Phase, 1 / l1, 2 / l1, 3, 4},
+        {mnL2Phase, 1 / l2, 2 / l2, 3, 4}, {mnL2HalfPhase, 0.5 / (l2 / 2), 0.25 / (l2 / 2), 0, 0.125},
+    };
+    for (const auto& m : models) {
+        EXPECT_DOUBLE_EQ(d.noise[m.kind].a, m.a) << m.kind;
+        EXPECT_DOUBLE_EQ(d.noise[m.kind].b, m.b) << m.kind;
+        EXPECT_EQ(d.noise[m.kind].c, m.c) << m.kind;
+        EXPECT_EQ(d.noise[m.kind].d, m.d) << m.kind;
+    }
+    EXPECT_NEAR(d.noise[mnL1Phase].a, 5.255, 0.001);  // a metre is 5.255 L1 cycles
     EXPECT_EQ(MirfexReceiverDescription(15, &d), kMirfexNoNoiseModel);
     EXPECT_EQ(d.noise[mnL1P].a, 0.0);
 }

@@ -58,7 +58,8 @@ def the_saved_solution_reads_as_one(walk):
     """The saved vector's solution row: fixed (4) on L1 or a dual frequency combination, its ratio,
     reference variance and RMS; the report's body page names it as the list does ("Fixed"), and
     its components agree with rnx2rtkp's fixed solution of the same files within 5 mm (its
-    difference from the engine's own run of the pair under the engine tests' controls is noted)."""
+    difference from the engine's own run of the pair under the engine tests' controls is noted);
+    its reference variance is near 1 and passes the quality check in the report."""
     rows = walk.sql("SELECT s.SolutionType, s.SolutionFrequency, s.Ratio, s.ReferenceVariance, s.RMS, "
                     "v.DeltaX, v.DeltaY, v.DeltaZ, pa.Name, pb.Name "
                     "FROM Vector v JOIN Solution s ON s.SolutionID = v.SolutionID "
@@ -91,11 +92,21 @@ def the_saved_solution_reads_as_one(walk):
     walk.note("report's solution: %s" % (named.group(1) if named else None))
     if not named or "Fixed" not in named.group(1) or "Wide lane" in named.group(1):
         raise StepFailed("the report names the fixed solution %r" % (named.group(1) if named else None))
+    # A clean hour of data fits the receivers' noise models: its reference variance is near 1, and
+    # the report shows it as passing the quality check (neither flagged nor failed).
+    variance = float(row[3])
+    if not 0.3 < variance < 3.0:
+        raise StepFailed("the clean hour's reference variance is %s, not near 1" % row[3])
+    shown = re.search(r'<th>Reference variance</th><td style="color:([^"]*)">([^<]*)</td>', body)
+    shown_text = "%s in %s" % (shown.group(2), shown.group(1)) if shown else "none"
+    walk.note("report's reference variance: %s" % shown_text)
+    if not shown or shown.group(1) != "black":
+        raise StepFailed("the report's reference variance is not shown as passing: %s" % shown_text)
 
 
 def the_kept_baseline_is_offered_to_the_adjustment(walk):
-    """The pair whose solution the user kept (its Use box ticked although the quality check left
-    it unticked) is enabled for the adjustment and no longer pending."""
+    """The pair whose solution was kept (its Use box ticked by the quality check, or by the user
+    where the check left it unticked) is enabled for the adjustment and no longer pending."""
     rows = walk.sql("SELECT q.PointObsPairID, q.ObservationStatus, q.ObservationUsage, q.fAdjustmentEnabled, "
                     "v.fVectorFlag1 FROM [Point Obs Pair] q JOIN Vector v ON v.PointObsPairID = q.PointObsPairID")
     walk.note("pairs with vectors (id, status, usage, enabled, vector accepted): %s" % rows)

@@ -216,12 +216,13 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 // The first five and a half minutes, before the receivers' time tags take a millisecond of clock
 // offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
 // The sequence that estimates the ionosphere (meant for long baselines) over the hour of the short
-// pair: with an ionosphere parameter at every epoch the narrow lane does not fix (its best
-// candidate passes the ratio test by less than 2), so the baseline stays float, as near
-// rnx2rtkp's fixed solution as the float pass's.
-TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceSolvesThePairFloat)
+// pair: with an ionosphere parameter at every epoch the narrow lane's best candidate passes the
+// ratio test by less than without them (1.6 against 30), and it is the right one: the baseline
+// fixes within millimetres of rnx2rtkp's fixed solution. (With the carrier phases' sigmas five
+// times too small it stayed float.)
+TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceFixesThePair)
 {
-    Solve(8, 0.03, 0.0, 1, 5);
+    Solve(8, 0.005, 0.0, 1);
 }
 
 TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)

@@ -124,13 +124,16 @@ TEST_F(Catalogues, NoiseModelsAtTheirOffsetsAndElevations)
     FerrixReceiverDescription d;
     ASSERT_EQ(rcvcat_description(20, &d), 0);
     const auto* bytes = reinterpret_cast<const unsigned char*>(&d);
+    // Codes in metres, phases in cycles of their carrier (half cycles for the half-cycle L2 phase):
+    // the catalogue's metres over the wavelength.
+    const double l1 = 299792458.0 / 1575.42e6, l2 = 299792458.0 / 1227.60e6;
     const struct {
         size_t offset;
         double a, b, c, dd;
     } models[] = {
-        {8, 0.3, 0.9, 2, 0.1},        {40, 0.5, 1.2, 0, 0.05},     {72, 0.002, 0.004, 1, 0.08},
-        {136, 0.4, 1.0, 2, 0.1},      {200, 0.6, 1.3, 0, 0.05},    {232, 0.003, 0.005, 1, 0.08},
-        {264, 0.005, 0.008, 1, 0.08},
+        {8, 0.3, 0.9, 2, 0.1},   {40, 0.5, 1.2, 0, 0.05}, {72, 0.002 / l1, 0.004 / l1, 1, 0.08},
+        {136, 0.4, 1.0, 2, 0.1}, {200, 0.6, 1.3, 0, 0.05}, {232, 0.003 / l2, 0.005 / l2, 1, 0.08},
+        {264, 0.005 / (l2 / 2), 0.008 / (l2 / 2), 1, 0.08},
     };
     for (const auto& m : models) {
         FerrixNoiseModel got;

@@ -58,6 +58,13 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
                 solution->solutionType);
     EXPECT_EQ(solution->solutionType, 4);  // fixed
     EXPECT_GE(solution->valueE, 3.0);      // the ratio test passed
+    // A clean hour's reference variance near 1 with the catalogue's noise models (0.8 here), well
+    // inside the quality filter's limit; no intermediate fix of the run was refused as beyond the
+    // float solution's uncertainty (with a covariance too optimistic the 5- and 15-minute runs had
+    // one).
+    EXPECT_GT(solution->valueC7, 0.5);
+    EXPECT_LT(solution->valueC7, 2.0);
+    EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
     EXPECT_EQ(solution->kind, 1);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
@@ -141,6 +148,63 @@ TEST_F(StaticRunGeonet, ConvertedFilesWithoutAProjectPairAlsoByRelativePathsAndA
     EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1);
     EXPECT_EQ(std::string(ferrix_ErrorMessage(FERRIXCOMM_EXIT_NOTHING_SOLVED)),
               "No baseline of the session was solved; the log file tells why.");
+    dbdummy_reset_state();
+}
+
+// The first minutes of a RINEX observation file, with L1 and C1 alone when l1 (a single-frequency
+// receiver's file), cut by the comparison harness's own cutter; "" when it failed.
+std::string FirstMinutes(const std::string& obs, double minutes, bool l1, const std::string& out)
+{
+    int status = 0;
+    suite_testing::RunCommand("/usr/bin/python3 -c \"import sys; sys.path.insert(0, sys.argv[1]); import baseline_compare; "
+                              "baseline_compare.cut(sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5] == '1')\" " +
+                                  std::string(SUITE_SOURCE_DIR) + "/bench " + obs + " " + out + " " +
+                                  std::to_string(minutes) + " " + (l1 ? "1" : "0"),
+                              &status);
+    return status == 0 ? out : std::string();
+}
+
+// Short sessions of a single-frequency receiver (L1 and C/A code): fixed, within a centimetre of
+// rnx2rtkp's fixed solution of the hour on both frequencies, as rnx2rtkp fixes them. With the
+// carrier phases weighed in cycles as metres (a sigma 5 times too small) the float solution leaned
+// on the codes' double differences, the ratio stayed below the cut-off and 1 and 5 minutes were
+// handed over float, 1.1 and 0.48 m off; the reference variance of a clean hour was 22, over the
+// quality filter's limit of 20.
+TEST_F(StaticRunGeonet, ShortSingleFrequencySessionsAreFixedWithAReferenceVarianceNearOne)
+{
+    double fixed[3], mean[3];
+    if (!geonet_oracle::Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    const double expected[3] = {fixed[0] - files[0].x, fixed[1] - files[0].y, fixed[2] - files[0].z};
+    ferrix_DisableProjectDatabase();
+    for (double minutes : {1.0, 5.0}) {
+        SCOPED_TRACE(minutes);
+        std::string dat[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string stem = Path(files[i].marker + "-" + std::to_string(int(minutes)));
+            const std::string obs = FirstMinutes(files[i].obs, minutes, true, stem + ".05o");
+            ASSERT_FALSE(obs.empty());
+            ASSERT_EQ(suite_testing::ConvertRinex(obs, files[i].nav, stem + ".dat"), "");
+            dat[i] = stem + ".dat";
+        }
+        const int handed = host.count(FERRIX_SOLUTION);
+        ASSERT_EQ(Run({dat[0], dat[1]}), 0) << suite_testing::readFile(Path("ferrix.log"));
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+        const FerrixSolution* solution = host.solutions().back();
+        ASSERT_EQ(solution->rowCount, 1);
+        const FerrixSolutionRow& row = solution->rows[0];
+        const double sign = std::string(row.firstStation) == "0759" ? 1.0 : -1.0;
+        double worst = 0;
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(sign * row.vector[k] - expected[k]));
+        std::printf("%.0f min L1: type %d, ratio %.2f, reference variance %.2f, largest difference %.4f m\n", minutes,
+                    solution->solutionType, solution->valueE, solution->valueC7, worst);
+        EXPECT_EQ(solution->solutionType, 4) << log;  // fixed
+        EXPECT_LT(worst, 0.010);
+        EXPECT_GT(solution->valueC7, 0.1);
+        EXPECT_LT(solution->valueC7, 2.0);
+        EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
+    }
     dbdummy_reset_state();
 }
 

@@ -152,11 +152,13 @@ constexpr double kF1 = 1575.42e6, kF2 = 1227.60e6;
 double Sigma(double a, double b, double c, double d, double e) { return a + b * std::exp(-(e + c) * d); }
 double L1CaSigma(double e) { return Sigma(0.40, 2.00, 0, 0.10, e); }
 double L1PSigma(double e) { return Sigma(0.20, 1.00, 0, 0.10, e); }
-double L1PhaseSigma(double e) { return Sigma(0.002, 0.010, 0, 0.10, e); }
+// The phases' sigmas in cycles (the catalogue's metres over the wavelength; half cycles of L2
+// for the half-cycle phase).
+double L1PhaseSigma(double e) { return Sigma(0.002, 0.010, 0, 0.10, e) / kL1; }
 double L2PSigma(double e) { return Sigma(0.30, 1.50, 0, 0.10, e); }
 double L2CSigma(double e) { return Sigma(0.50, 2.50, 0, 0.10, e); }
-double L2PhaseSigma(double e) { return Sigma(0.003, 0.012, 0, 0.10, e); }
-double L2HalfSigma(double e) { return Sigma(0.005, 0.020, 0, 0.10, e); }
+double L2PhaseSigma(double e) { return Sigma(0.003, 0.012, 0, 0.10, e) / kL2; }
+double L2HalfSigma(double e) { return Sigma(0.005, 0.020, 0, 0.10, e) / (kL2 / 2); }
 
 struct Rinex {
     double l1 = NAN, l2 = NAN, c1 = NAN, p1 = NAN, c2 = NAN, p2 = NAN;
