@@ -2,11 +2,11 @@
 // The engine's controls of the comparisons of the GEONET pair's runs, shared by the benchmarks and
 // the comparison harness.
 
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/interface/dbdummy.h"
-#include "baseline/engine/interface/ferrixctl.h"
-#include "baseline/engine/interface/ferrixdir.h"
-#include "baseline/engine/mcdb/mcdbload.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/interface/dbdummy.h"
+#include "baseline-engine/interface/ferrixctl.h"
+#include "baseline-engine/interface/ferrixdir.h"
+#include "baseline-engine/mcdb/mcdbload.h"
 
 #include <string>
 

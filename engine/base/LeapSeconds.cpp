@@ -1,7 +1,7 @@
 // The leap second table and the conversions between UTC and GPS time.
 #include "engine/base/LeapSeconds.h"
 
-#include "baseline/engine/util/leapseconds.h"
+#include "baseline-engine/util/leapseconds.h"
 #include "engine/settings/CRegistry.h"
 #include "engine/settings/tAppConfig.h"
 
