@@ -32,6 +32,7 @@ constexpr unsigned kUnsettledText = 40129;
 constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kLeftOutText = 40153;
 constexpr unsigned kWriteFailedText = 40154;
+constexpr unsigned kHeldForDatumText = 40156;
 constexpr UINT kSurveyRecompute = 34162;
 constexpr int kPassLimit = 10;
 const char* const kSection = "Adjustment";
@@ -169,11 +170,27 @@ void tAdjustNetwork::Adjust()
         limit = kPassLimit;
     }
     int result = 0;
+    heldForDatum_.clear();
+    runNotes_.clear();
     for (int pass = 0; pass < limit; ++pass) {
         const std::fenv_t saved = MaskFloatingPoint();
+        gatheringNotes_ = true;
         const int status = KeltorNetworkCalls().AdjustNetwork(handle_);
+        gatheringNotes_ = false;
         RestoreFloatingPoint(saved);
         DeleteProgress();
+        // What the engine held for the datum and what it left out, told once for the run.
+        if (pass == 0 && (!heldForDatum_.empty() || !runNotes_.empty())) {
+            std::string text;
+            if (!heldForDatum_.empty()) {
+                std::string list;
+                for (const std::string& held : heldForDatum_) list += (list.empty() ? "" : ", ") + held;
+                text = LoadStr(kHeldForDatumText);
+                if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, list);
+            }
+            for (const std::string& note : runNotes_) text += (text.empty() ? "" : "\n\n") + note;
+            AfxMessageBox(text.c_str(), MB_OK);
+        }
         if (status != 0) {
             ClearResults();
             result = 0;

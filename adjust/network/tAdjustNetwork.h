@@ -256,6 +256,11 @@ private:
     int adjusted_ = 0;
     bool writingBack_ = false;
     std::vector<tString> leftOutPoints_;
+    // While the adjust command runs the engine: what the engine tells of the datum it held and
+    // the parameters it left out is gathered here and told in one message after the run.
+    bool gatheringNotes_ = false;
+    std::vector<std::string> heldForDatum_;
+    std::vector<std::string> runNotes_;
     std::int32_t computationStatus_ = 0;
     std::int32_t terrestrialMessage_ = 0;
     long terrestrialSetup_ = 0;

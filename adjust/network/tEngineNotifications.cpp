@@ -11,6 +11,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -169,11 +170,15 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             }
             [[fallthrough]];
         case KT_MessageNotConverged: {
+            // The reason the run stops is always told: with the point's name when the engine's
+            // station has one, else in general words.
             KT_Station station{};
-            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) != 0) break;
             tString name;
-            if (!adjust_network::RowName(ttPoint, station.pointId, name)) break;
-            ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
+            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
+                adjust_network::RowName(ttPoint, station.pointId, name))
+                ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
+            else
+                ShowHelpMessage(MessageText(message.code).GetString());
             break;
         }
         case KT_MessageSuppressed: {
@@ -186,7 +191,28 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
                 if (!list.empty()) list += ", ";
                 list += Text(parameter.text);
             }
-            ShowHelpMessage(Fill(Text(kGroupSuppressedText), list, GroupName(info)));
+            const std::string told = Fill(Text(kGroupSuppressedText), list, GroupName(info));
+            if (!gatheringNotes_)
+                ShowHelpMessage(told);
+            else if (std::find(runNotes_.begin(), runNotes_.end(), told) == runNotes_.end())
+                runNotes_.push_back(told);
+            break;
+        }
+        case KT_MessageHeldForDatum: {
+            if (!gatheringNotes_) {
+                ShowHelpMessage(Text(kEngineMessageText) + " " + MessageText(message.code).GetString());
+                break;
+            }
+            // The point and what of it the engine held: "ST1 (horizontal position)".
+            KT_Station station{};
+            tString name;
+            std::string held = KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
+                                       adjust_network::RowName(ttPoint, station.pointId, name)
+                                   ? std::string(name.GetString())
+                                   : std::to_string(message.station);
+            if (message.text[0]) held += std::string(" (") + message.text + ")";
+            if (std::find(heldForDatum_.begin(), heldForDatum_.end(), held) == heldForDatum_.end())
+                heldForDatum_.push_back(held);
             break;
         }
         default:

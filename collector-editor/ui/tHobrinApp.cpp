@@ -127,6 +127,7 @@ BOOL tHobrinApp::InitInstance()
         return FALSE;
     }
     tResourceModules::SetResourceHandle(strings);
+    m_pszHelpFilePath = (tResourceModules::Folder() + "/hobrin/help/Hobrin.hlp").c_str();
     // Every profile call of the framework reads and writes Hobrin.ini beside the program.
     m_strProfileName = SettingsFile().c_str();
     m_pszProfileName = m_strProfileName.GetString();

@@ -380,6 +380,10 @@ int XrtDrawToDC(XrtHandle chart, CDC* dc, int, int, int left, int top, int width
         y += headerHeight + 2;
     }
     const int textHeight = font(XRT_AXIS_FONT);
+    // The y axis title has its own line above the data area (the top value label reaches half a
+    // line above the area).
+    const int yTitleTop = y;
+    if (!c->yTitle.empty()) y += textHeight + 2;
 
     // The legend at the right.
     int legendWidth = 0;
@@ -464,7 +468,7 @@ int XrtDrawToDC(XrtHandle chart, CDC* dc, int, int, int left, int top, int width
         const CSize size = dc->GetTextExtent(c->xTitle);
         dc->TextOut(graph.left + (graph.right - graph.left - size.cx) / 2, graph.bottom + 8 + textHeight, c->xTitle);
     }
-    if (!c->yTitle.empty()) dc->TextOut(left + 4, graph.top - textHeight / 2 - 2 < top ? top : graph.top - textHeight - 2, c->yTitle);
+    if (!c->yTitle.empty()) dc->TextOut(left + 4, yTitleTop, c->yTitle);
 
     // The sets, clipped to the data area.
     const bool every = c->Value(XRT_DRAW_EVERY_POINT, 0) != 0;

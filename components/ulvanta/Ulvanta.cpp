@@ -474,8 +474,16 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
                     if (MirfexCurrentOfOld(static_cast<std::int16_t>(r.receiverCode), old ? 1 : 0, &current) == 0)
                         out.type = current.typeNumber;
                 }
-                copyText(out.text1, sizeof out.text1, rx.name, strnlen(rx.name, sizeof rx.name));
-                out.text2[0] = '\0';
+                // The first text is the receiver type's name in the catalogue (as the review
+                // writes it), the second the serial number: the record's name field.
+                tMirfexReceiverRecord catalogued{};
+                if (MirfexReceiverOfType(static_cast<std::int16_t>(out.type), &catalogued) == 0)
+                    copyText(out.text1, sizeof out.text1, catalogued.name, strnlen(catalogued.name, sizeof catalogued.name));
+                else
+                    out.text1[0] = '\0';
+                std::string serial(rx.name, strnlen(rx.name, sizeof rx.name));
+                while (!serial.empty() && serial.back() == ' ') serial.pop_back();
+                copyText(out.text2, sizeof out.text2, serial);
                 char firmware[32];
                 std::snprintf(firmware, sizeof firmware, "%.2f", rx.shorts[0] / 100.0);
                 copyText(out.text3, sizeof out.text3, firmware, std::strlen(firmware));

@@ -23,8 +23,9 @@
 //                 carries L2, flags[1] 1 when one carries the L2 code, flags[2] met records
 //                 present, flags[3] events present, flags[4] ephemerides present
 //   receiver      record 5/2: type through the receiver catalogue (an old code below 10 becomes
-//                 its current type), text1 the receiver name, text2 empty, text3 the firmware
-//                 ("%.2f" of the version); no 5/2 record: no receiver
+//                 its current type), text1 the type's name in the receiver catalogue (empty for
+//                 a type it does not hold), text2 the serial number (the record's name field),
+//                 text3 the firmware ("%.2f" of the version); no 5/2 record: no receiver
 //   data collector the first COLLINFO note (type 0, text1 its first text, text2 its second,
 //                 text3 its third); none: GetDataCollType answers kUlvantaNoDataCollector
 //   occupation    one per segment that holds an epoch; its times are its first and last epoch
@@ -431,7 +432,7 @@ public:
     a_rxc_t* GetDCData() { return hasDataCollector_ ? &dataCollector_ : nullptr; }
     long GetCDBID() const { return cdb_.id; }
     // The receiver's serial number (its name in the file); empty without a receiver.
-    std::string GetSerialNo(int) const { return hasReceiver_ ? std::string(receiver_.text1) : std::string(); }
+    std::string GetSerialNo(int) const { return hasReceiver_ ? std::string(receiver_.text2) : std::string(); }
     // The receiver type's name in the receiver catalogue; empty when unknown or without receiver.
     std::string GetReceiverType(int) const;
     // The data collector's name; kUlvantaNoDataCollector when there is none.

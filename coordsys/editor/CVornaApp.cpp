@@ -155,6 +155,8 @@ BOOL CVornaApp::InitInstance()
     m_pszProfileName = m_strProfileName.GetString();
     LoadStdProfileSettings(4);
     LoadResources();
+    // "VORNA.HLP": the help pages shipped in vorna95/help.
+    m_pszHelpFilePath = (tResourceModules::Folder() + "/vorna95/help/VORNA.HLP").c_str();
     // The coordinate system database component, which the document reaches by ProgID only.
     csdb::RegisterComponentClasses();
     CVornaAppManager::Get().Load();

@@ -50,7 +50,8 @@ tString Text(UINT id, const tString& path)
 bool ShowReportPage(const tString& fullName)
 {
     Kodrin::StatusBarMessage(Text(kReportWritten, fullName));
-    if (win::openDocument(fullName.GetString()))
+    std::string failure;
+    if (win::openDocument(fullName.GetString(), failure))
         return true;
     // Nothing shows web pages here. The user who asked for the report is told where it is, and
     // offered its folder, once a session; after that, and for the reports the program writes by
@@ -59,10 +60,13 @@ bool ShowReportPage(const tString& fullName)
     if (tReporterBase::Unattended() || state.offeredFolder)
         return false;
     state.offeredFolder = true;
-    if (AfxMessageBox(Text(kOpenReportFolder, fullName).GetString(), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
+    // Why the opener failed comes first: the question closes the box.
+    const std::string offer = failure + "\n\n" + Text(kOpenReportFolder, fullName).GetString();
+    if (AfxMessageBox(offer.c_str(), MB_YESNO | MB_ICONINFORMATION) == IDYES) {
         const std::string folder = std::filesystem::path(fullName.GetString()).parent_path().string();
-        if (!win::openDocument(folder))
-            AfxMessageBox(Text(kReportNotShown, fullName).GetString(), MB_OK | MB_ICONINFORMATION);
+        if (!win::openDocument(folder, failure))
+            AfxMessageBox((std::string(Text(kReportNotShown, fullName).GetString()) + "\n\n" + failure).c_str(),
+                          MB_OK | MB_ICONINFORMATION);
     }
     return false;
 }

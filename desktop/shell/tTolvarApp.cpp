@@ -648,6 +648,8 @@ void tTolvarApp::LoadHelpFiles()
 {
     helpFiles_.clear();
     helpMaps_.clear();
+    if (m_helpFilePath.IsEmpty())
+        m_helpFilePath = (tResourceModules::Folder() + "/brannock/help/Fenwold.hlp").c_str();
     tString main;
     if (tAppConfig::Get("Help Files", "", main) && !main.IsEmpty()) {
         m_helpFilePath = main;
@@ -679,10 +681,13 @@ tString tTolvarApp::HelpFileFor(std::uint32_t data) const
     return m_helpFilePath;
 }
 
-void tTolvarApp::WinHelp(std::uint32_t data, UINT command)
+void tTolvarApp::WinHelp(DWORD_PTR data, UINT command)
 {
+    const auto context = static_cast<std::uint32_t>(data);
     if (helpViewer)
-        helpViewer(HelpFileFor(data), data, command);
+        helpViewer(HelpFileFor(context), context, command);
+    else
+        ShowHelpPage(CString(HelpFileFor(context).GetString()), context, command);
 }
 
 bool tTolvarApp::ContextHelp(std::uint32_t context)

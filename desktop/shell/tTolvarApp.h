@@ -72,9 +72,11 @@ public:
     // "File2", ... list the others; without it the two module help files beside the main one).
     void LoadHelpFiles();
     // The help file that holds the context id: the first additional file whose map holds it, else
-    // the main help file. WinHelp opens it through the help viewer, when one is installed.
+    // the main help file. WinHelp opens it through the help viewer when one is installed (tests),
+    // else shows its HTML page with the desktop's opener (CWinApp::ShowHelpPage). The main help
+    // file is "Fenwold.hlp" in the shipped help folder (brannock/help) unless set otherwise.
     tString HelpFileFor(std::uint32_t data) const;
-    void WinHelp(std::uint32_t data, UINT command);
+    void WinHelp(DWORD_PTR data, UINT command) override;
     // Help asked for by a control of a bar (WM_COMMANDHELP): unless the main frame is tracking a
     // menu or bar item, the application opens the help of the context (HELP_CONTEXT) and the
     // answer is true.

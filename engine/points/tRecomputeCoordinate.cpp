@@ -208,6 +208,9 @@ void tRecomputeCoordinate::WGS(const tLLH& llh, double elevation, const tRecompu
     WGS(llh, quality);
     ElevationValue = elevation;
     ElevationFlowOut = 1;
+    // Without a height the first setter left both height items empty: an elevation alone is the
+    // record's, with its quality.
+    if (!RcHas(llh.Height()) && RcHas(elevation)) QualityTriple.ElevationItem = quality.ElevationItem;
     RefreshDerived();
 }
 
@@ -233,6 +236,9 @@ void tRecomputeCoordinate::NEE(const tNEE& nee, double ellipsoidHeight, const tR
         Height = ellipsoidHeight;
         HeightFlowOut = 1;
         HeightIsLocal = 1;
+        // Without an elevation the first setter left both height items empty: a height alone is
+        // the record's, with its quality.
+        if (!RcHas(nee.Elevation())) QualityTriple.HeightItem = quality.HeightItem;
     }
     RefreshDerived();
 }

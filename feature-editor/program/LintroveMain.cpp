@@ -4,12 +4,14 @@
 // "EXTRA_COM_REGISTRATION" alone it ends there, otherwise it shows the editor's main window (the
 // first argument: a library to open).
 #include "feature-editor/com/Converter.h"
+#include "feature-editor/ui/HelpContexts.h"
 #include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/Main.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/LocalServer.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/win/Messages.h"
 #include "road/shell/units/LangText.h"
 #include "ui/qt/lintrove/LintroveQt.h"
@@ -83,6 +85,7 @@ int main(int argc, char** argv)
         [&] {
             Application()->Title = "Tamsel";
             Application()->HelpFile = "tamsel.hlp";
+            SetHelpViewer([](const THelpRequest& request) { ShowHelpRequest(request); });
             ReadMeasurementSystemSetting();
             InstallItemCommands();
             window = new TfrmMain(nullptr, arguments);

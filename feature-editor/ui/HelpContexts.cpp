@@ -1,5 +1,9 @@
 #include "feature-editor/ui/HelpContexts.h"
 
+#include "platform/vcl/HelpService.h"
+#include "platform/win/HelpPages.h"
+#include "road/shell/units/LangText.h"
+
 #include "feature-editor/model/FeatureCodeMgr.h"
 
 const HelpContextRec HelpContexts[kHelpContextCount] = {
@@ -71,4 +75,20 @@ int HelpContextOfName(const std::string& name)
         if (SameText(rec.Name, name))
             return rec.Context;
     return 0;
+}
+
+bool ShowHelpRequest(const THelpRequest& request)
+{
+    const std::string page = win::helpPage(request.HelpFile, request.Command, static_cast<unsigned long>(request.Data));
+    switch (win::showHelpPage(page)) {
+    case win::HelpShown::Shown:
+        return true;
+    case win::HelpShown::NoPage:
+        ErrorBox(FormatLangMessage(LoadLangString(27901), {page}, true));
+        return false;
+    case win::HelpShown::NoOpener:
+        ErrorBox(FormatLangMessage(LoadLangString(27902), {page}, true));
+        return false;
+    }
+    return false;
 }

@@ -11,6 +11,7 @@
 #include "feature-editor/ui/HelpContexts.h"
 #include "feature-editor/ui/LibraryProperties.h"
 #include "platform/gdi/CDC.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/vcl/HelpService.h"
 #include "platform/win/Printers.h"
@@ -614,8 +615,8 @@ void TfrmMain::BuildPictures()
 void TfrmMain::FormCreate()
 {
     // 1. Help file and character set.
-    const std::string folder = programFolder();
-    Application()->HelpFile = (std::filesystem::path(folder) / "tamsel.hlp").string();
+    // "tamsel.hlp": the help pages shipped in lintrove/help.
+    Application()->HelpFile = (std::filesystem::path(tResourceModules::Folder()) / "lintrove" / "help" / "tamsel.hlp").string();
     HelpFile = Application()->HelpFile;
     Font().SetCharset(CharsetOfCodePage(SystemAnsiCodePage()));
     // 2. An empty library on the first page.

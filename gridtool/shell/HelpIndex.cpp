@@ -24,8 +24,9 @@ bool ShowHelpIndex()
         AfxMessageBox((drummel::LoadResourceText(59480) + "\n" + page).c_str(), MB_ICONEXCLAMATION);
         return false;
     }
-    if (!win::openDocument(page)) {
-        AfxMessageBox(drummel::LoadResourceText(59481).c_str(), MB_ICONEXCLAMATION);
+    std::string failure;
+    if (!win::openDocument(page, failure)) {
+        AfxMessageBox((drummel::LoadResourceText(59481) + "\n\n" + failure).c_str(), MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -42,6 +42,7 @@ inline constexpr UINT ID_HELP_INDEX = 0xE142;
 inline constexpr UINT ID_HELP_FINDER = 0xE143;
 inline constexpr UINT ID_HELP = 0xE146;
 inline constexpr UINT ID_DEFAULT_HELP = 0xE147;
+inline constexpr UINT ID_CONTEXT_HELP = 0xE145;
 inline constexpr UINT ID_NEXT_PANE = 0xE150;
 inline constexpr UINT ID_PREV_PANE = 0xE151;
 
@@ -73,3 +74,8 @@ inline constexpr UINT AFX_IDS_HELPMODEMESSAGE = 0xE002;
 // that opened its help answers TRUE.
 inline constexpr UINT WM_COMMANDHELP = 0x0365;
 inline constexpr UINT AFX_IDS_UNTITLED = 0xF000;
+// Help that cannot be shown: no program for web pages, and a page that is not installed (%1 the page).
+inline constexpr UINT AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;
+inline constexpr UINT AFX_IDP_HELP_PAGE_MISSING = 0xF1A0;
+// Help contexts of dialogs are their help ids above this base.
+inline constexpr UINT HID_BASE_RESOURCE = 0x20000;

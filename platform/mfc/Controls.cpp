@@ -454,6 +454,13 @@ bool CComboBox::UserType(LPCTSTR text)
     return true;
 }
 
+LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETFOCUS) NotifyParent(CBN_SETFOCUS);
+    if (message == WM_KILLFOCUS) NotifyParent(CBN_KILLFOCUS);
+    return CWnd::DefWindowProc(message, wParam, lParam);
+}
+
 BOOL CComboBox::AdoptState(CWnd& from)
 {
     auto* o = dynamic_cast<CComboBox*>(&from);

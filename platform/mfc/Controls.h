@@ -165,6 +165,10 @@ public:
     BOOL AdoptState(CWnd& from) override;
     const char* ControlKind() const override { return "combo"; }
 
+protected:
+    // Taking and losing the focus tell the parent (CBN_SETFOCUS, CBN_KILLFOCUS).
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     CListBoxItems m_list;
     int m_nCurSel = -1;

@@ -4,6 +4,8 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/WinApp.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -177,6 +179,7 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
+    ON_COMMAND(IDHELP, PressHelp)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
@@ -228,6 +231,12 @@ BOOL CDialog::CreateDialogWindow(const CDialogRes& dialogTemplate, CWnd* parent)
 LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) return OnInitDialog();
+    if (message == WM_COMMANDHELP) {
+        DWORD_PTR context = static_cast<DWORD_PTR>(lParam);
+        if (context == 0 && m_nIDHelp != 0) context = HID_BASE_RESOURCE + m_nIDHelp;
+        if (CWinApp* app = AfxGetApp()) app->WinHelp(context, context ? HELP_CONTEXT : HELP_CONTENTS);
+        return TRUE;
+    }
     if (message == WM_CLOSE) {
         // Closing a dialog is cancelling it.
         SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
@@ -349,6 +358,8 @@ void CDialog::PressEnter()
 }
 
 void CDialog::PressEscape() { SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0); }
+
+void CDialog::PressHelp() { SendMessage(WM_COMMANDHELP, 0, 0); }
 
 // ---- exchange functions
 

@@ -79,6 +79,10 @@ public:
     // has none, unless SetDefID changed it) or Escape (IDCANCEL).
     void PressEnter();
     void PressEscape();
+    // The user asks for help (F1 or the Help button): WM_COMMANDHELP goes to the dialog, whose own
+    // answer is the program's help on its help id (HID_BASE_RESOURCE + m_nIDHelp; the contents
+    // when it has none).
+    void PressHelp();
 
     UINT GetTemplateID() const { return m_nIDTemplate; }
     // The template the dialog was made from; null before creation.

@@ -6,6 +6,7 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
@@ -192,7 +193,34 @@ BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
     ON_COMMAND(ID_APP_EXIT, OnAppExit)
     ON_COMMAND_RANGE(ID_FILE_MRU_FILE1, ID_FILE_MRU_FILE16, OnRecentFile)
     ON_UPDATE_COMMAND_UI(ID_FILE_MRU_FILE1, OnUpdateRecentFileMenu)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelpFinder)
+    ON_COMMAND(ID_HELP_INDEX, OnHelpFinder)
+    ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(ID_CONTEXT_HELP, OnHelp)
 END_MESSAGE_MAP()
+
+void CWinApp::WinHelp(DWORD_PTR data, UINT command) { ShowHelpPage(m_pszHelpFilePath, data, command); }
+
+BOOL CWinApp::ShowHelpPage(const CString& helpFile, DWORD_PTR data, UINT command)
+{
+    if (command == HELP_QUIT)
+        return TRUE;
+    const std::string page = win::helpPage(helpFile.GetString(), command, static_cast<unsigned long>(data));
+    const win::HelpShown shown = win::showHelpPage(page);
+    if (shown == win::HelpShown::Shown)
+        return TRUE;
+    const UINT id = shown == win::HelpShown::NoPage ? AFX_IDP_HELP_PAGE_MISSING : AFX_IDP_FAILED_TO_LAUNCH_HELP;
+    CString text(LoadStr(id));
+    if (text.IsEmpty())
+        text = shown == win::HelpShown::NoPage ? "The help page %1 is not installed."
+                                               : "The help page %1 cannot be shown: no program for web pages could be started.";
+    std::string message = text.GetString();
+    if (const auto at = message.find("%1"); at != std::string::npos)
+        message.replace(at, 2, page.empty() ? std::string("(none)") : page);
+    AfxMessageBox(message.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
 
 CWinApp::CWinApp(LPCTSTR appName)
 {

@@ -11,6 +11,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Position.h"
+#include "platform/win/HelpPages.h"
 #include "platform/win/Messages.h"
 
 #include <memory>
@@ -152,6 +153,17 @@ public:
     BOOL OnOpenRecentFile(UINT id);
     void OnRecentFile(UINT id) { OnOpenRecentFile(id); }
     void OnUpdateRecentFileMenu(CCmdUI* ui);
+
+    // Help: the program's help file, whose folder holds its HTML pages (platform/win/HelpPages.h).
+    CString m_pszHelpFilePath;
+    // Shows the page of a help request on the program's help file.
+    virtual void WinHelp(DWORD_PTR data, UINT command = HELP_CONTEXT);
+    // Shows the page of a request on the given help file; a page that is not there or no program
+    // to show it is said in a message box naming the page. TRUE when the page was handed on.
+    static BOOL ShowHelpPage(const CString& helpFile, DWORD_PTR data, UINT command);
+    // The standard help commands: Help Topics, Help, Help Index and context help open the contents.
+    void OnHelpFinder() { WinHelp(0, HELP_FINDER); }
+    void OnHelp() { WinHelp(0, HELP_CONTENTS); }
 
 protected:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;

@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/win/WinUser.h"
 
 #include <string_view>
 #include <algorithm>
@@ -544,6 +545,16 @@ void TWinControl::SendKeyDown(unsigned short& key, TShiftState shift)
             return;
     }
     KeyDown(key, shift);
+    // F1 that no handler took asks for the help of the nearest control, up to the form, that has a
+    // help topic (0: the application's own choice).
+    if (key == VK_F1 && (shift & (ssShift | ssAlt | ssCtrl)) == 0) {
+        int context = 0;
+        for (const TControl* c = this; c && !context; c = c->Parent())
+            context = c->HelpContext;
+        if (TApplication* app = Application())
+            app->HelpContext(context);
+        key = 0;
+    }
 }
 
 void TWinControl::SendKeyPress(char& key)

@@ -1,14 +1,12 @@
 #pragma once
 // The help service of the visual classes: a program's request to show a topic of its help file
-// (a context number, the contents, the finder). No help viewer exists for these help files, so
-// the service records each request; a front end or a test reads them back.
+// (a context number, the contents, the finder). The service records each request (tests read them
+// back) and hands it to the program's help viewer when one is installed.
+#include <functional>
 #include <string>
 #include <vector>
 
-inline constexpr unsigned HELP_CONTEXT = 1;
-inline constexpr unsigned HELP_QUIT = 2;
-inline constexpr unsigned HELP_CONTENTS = 3;
-inline constexpr unsigned HELP_FINDER = 11;
+#include "platform/win/HelpPages.h"
 
 struct THelpRequest {
     std::string HelpFile;
@@ -19,6 +17,9 @@ struct THelpRequest {
 
 // Hands the request to the service; false when it has no help file to show.
 bool HelpCommand(const std::string& helpFile, unsigned command, long data);
+// The program's viewer of requests (none: requests are only recorded); answers the one it replaces.
+using THelpViewer = std::function<void(const THelpRequest&)>;
+THelpViewer SetHelpViewer(THelpViewer viewer);
 // The requests so far, oldest first, and forgetting them (tests).
 const std::vector<THelpRequest>& HelpRequests();
 void ClearHelpRequests();

@@ -1,7 +1,10 @@
 #pragma once
 // Showing a document with the desktop's program for its kind (a help page in the web browser): the
-// desktop's opener, xdg-open, is started with the document's absolute path as its one argument, no
-// shell in between. Tests install an opener of their own to see what would have been shown.
+// desktop's opener, xdg-open, is started with the document's absolute path (or a web address as it
+// is) as its one argument, no shell in between. The opener returns once it has started the program
+// that shows the document, and tells by its exit status when it could not; a program it runs in
+// the foreground (a browser started by the opener itself) is not waited for. Tests install an opener
+// of their own to see what would have been shown.
 #include <functional>
 #include <string>
 
@@ -16,8 +19,13 @@ namespace win {
 // programs say does not end up on this program's standard output and error.
 int spawnDetached(const char* program, const std::vector<const char*>& args, bool searchPath, bool quiet = false);
 
-// Hands the document to the opener; false when it could not be started (no opener program).
+// Hands the document to the opener; false when the opener could not be started or reported that it
+// could not show the document, with why in failure (a sentence for the user, naming the document).
+// The opener is waited for at most openerPatienceMs; one still running then (it runs the showing
+// program in the foreground) counts as having shown it.
+bool openDocument(const std::string& path, std::string& failure);
 bool openDocument(const std::string& path);
+inline constexpr int openerPatienceMs = 2000;
 
 // Lays a web page (an HTML file) out on printed pages and writes them as a PDF file; false when it
 // could not. The front end installs the one it has (the layout engine is its toolkit's); without

@@ -15,6 +15,8 @@ bool CConverterApp::StartUp()
 {
     LoadConverterConfigFolder();
     SetRegistryKey("Corvane");
+    // The help: HTML pages in the shipped help folder, a page per dialog (contexts.txt there).
+    m_pszHelpFilePath = (tResourceModules::Folder() + "/ruxtal/help/Ruxtal.hlp").c_str();
     const tStringTable* strings = tResourceModules::LoadLibrary("ruxtal/rRuxtal32");
     const bool ui = CUiResources::LoadLibrary("ruxtal/rRuxtal32") != nullptr;
     resourcesLoaded = strings && ui;

@@ -52,11 +52,6 @@ void limitField(CWnd& w, int id, std::size_t limit)
 
 void message(const std::string& text) { AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION); }
 
-// The platform has no help request yet: the help button shows greyed.
-void greyHelp(CWnd& w)
-{
-    if (CWnd* help = w.GetDlgItem(1075)) help->EnableWindow(FALSE);
-}
 
 }  // namespace ruxtal_dialogs
 
@@ -77,6 +72,7 @@ BEGIN_MESSAGE_MAP(CConverterDlg, CDialog)
     ON_BN_CLICKED(1001, OnRunStored)
     ON_BN_CLICKED(1099, OnAbout)
     ON_BN_CLICKED(1078, OnCloseProgram)
+    ON_BN_CLICKED(1075, PressHelp)
 END_MESSAGE_MAP()
 
 CConverterDlg::CConverterDlg(CWnd* parent) : CDialog(IDD, parent) { m_nIDHelp = 1; }
@@ -105,7 +101,6 @@ BOOL CConverterDlg::OnInitDialog()
     inputFolder = s.ReadText(S::B, 52);
     outputFolder = s.ReadText(S::A, 50);
     const BOOL focus = CDialog::OnInitDialog();
-    greyHelp(*this);
     return focus;
 }
 
@@ -249,6 +244,7 @@ BEGIN_MESSAGE_MAP(CRinexOptionsDlg, CDialog)
     ON_BN_CLICKED(1083, OnOutputFlags)
     ON_BN_CLICKED(1081, OnHeaderFields)
     ON_BN_CLICKED(1099, OnAntennaHeights)
+    ON_BN_CLICKED(1075, PressHelp)
 END_MESSAGE_MAP()
 
 CRinexOptionsDlg::CRinexOptionsDlg(CConversionJob& job, CWnd* parent) : CDialog(IDD, parent), job_(job)
@@ -338,7 +334,6 @@ BOOL CRinexOptionsDlg::OnInitDialog()
     }
     SetDlgItemText(1085, "0.0");
     applyAntennaRule();
-    greyHelp(*this);
     return TRUE;
 }
 
@@ -440,6 +435,10 @@ const int kFlagBoxes[5] = {1098, 1104, 1106, 1105, 1086};
 const unsigned kFlagSettings[5] = {5, 93, 75, 73, 90};
 }  // namespace ruxtal_dialogs
 
+BEGIN_MESSAGE_MAP(COutputFlagsDlg, CDialog)
+    ON_BN_CLICKED(1075, PressHelp)
+END_MESSAGE_MAP()
+
 BOOL COutputFlagsDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
@@ -449,7 +448,6 @@ BOOL COutputFlagsDlg::OnInitDialog()
         loaded_[k] = s.ReadInt(S::A, kFlagSettings[k], k == 0 ? 1 : 0);
         CheckDlgButton(kFlagBoxes[k], loaded_[k] ? BST_CHECKED : BST_UNCHECKED);
     }
-    greyHelp(*this);
     return TRUE;
 }
 
@@ -478,6 +476,7 @@ const tEdit kHeaderEdits[] = {
 
 BEGIN_MESSAGE_MAP(CHeaderFieldsDlg, CDialog)
     ON_BN_CLICKED(1063, OnFromFile)
+    ON_BN_CLICKED(1075, PressHelp)
 END_MESSAGE_MAP()
 
 BOOL CHeaderFieldsDlg::OnInitDialog()
@@ -495,7 +494,6 @@ BOOL CHeaderFieldsDlg::OnInitDialog()
             SetDlgItemText(e.id, v.c_str());
         }
     }
-    greyHelp(*this);
     return TRUE;
 }
 
@@ -714,11 +712,13 @@ BOOL CResultDlg::OnInitDialog()
 void CResultDlg::OnOpenLog()
 {
     const std::string log = S().ReadText(S::B, 111, "Ruxtal.log");
-    if (win::openDocument(log))
+    std::string failure;
+    if (win::openDocument(log, failure))
         return;
     // No opener answered: the user is told where the log lies.
     std::string text = RuxtalText(27009);
     if (const auto at = text.find("%s"); at != std::string::npos)
         text.replace(at, 2, log);
+    text += "\n\n" + failure;
     PrompterMessageBox(text.c_str(), RuxtalText(27006).c_str(), MB_OK | MB_ICONINFORMATION);
 }

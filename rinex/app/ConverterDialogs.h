@@ -85,6 +85,7 @@ public:
 
 private:
     int loaded_[5] = {};
+    DECLARE_MESSAGE_MAP()
 };
 
 class CHeaderFieldsDlg : public CDialog {

@@ -265,8 +265,9 @@ bool TReporterList::Show(const std::string& fileName)
 {
     std::error_code ec;
     const std::string path = std::filesystem::absolute(fileName, ec).string();
-    if (!win::openDocument(ec ? fileName : path)) {
-        ErrorBox(FormatLangMessage(LoadLangString(23275), {fileName}, true));
+    std::string failure;
+    if (!win::openDocument(ec ? fileName : path, failure)) {
+        ErrorBox(FormatLangMessage(LoadLangString(23275), {fileName}, true) + "\n\n" + failure);
         return false;
     }
     ++shown_;

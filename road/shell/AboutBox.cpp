@@ -59,7 +59,12 @@ TAboutForm::TAboutForm(TComponent* owner, const std::string& programFile) : TPel
         Build->SetCaption(FormatTypedArgs(LoadLangString(24167), {static_cast<long long>(build)}));
 }
 
-void TAboutForm::WebPageClick() { win::openDocument(VesqorWebAddress); }
+void TAboutForm::WebPageClick()
+{
+    std::string failure;
+    if (!win::openDocument(VesqorWebAddress, failure))
+        ErrorBox(failure);
+}
 
 std::string& VesqorProgramFile()
 {

@@ -1,6 +1,7 @@
 #include "road/shell/VesqorHelp.h"
 
 #include "platform/vcl/Classes.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -38,8 +39,9 @@ bool ShowVesqorHelp(long context)
         ErrorBox(FormatLangMessage(LoadLangString(27901), {page}, true));
         return false;
     }
-    if (!win::openDocument(page)) {
-        ErrorBox(FormatLangMessage(LoadLangString(27902), {page}, true));
+    std::string failure;
+    if (!win::openDocument(page, failure)) {
+        ErrorBox(FormatLangMessage(LoadLangString(27902), {page}, true) + "\n\n" + failure);
         return false;
     }
     return true;
@@ -49,4 +51,6 @@ void InstallVesqorHelp()
 {
     VesqorSeams().Commands["HelpTopics"] = [] { ShowVesqorHelp(0); };
     VesqorSeams().ShowHelp = [](long context) { ShowVesqorHelp(context); };
+    // Requests made through the help service (F1 over a view without a topic of its own).
+    SetHelpViewer([](const THelpRequest& request) { ShowVesqorHelp(request.Command == HELP_CONTEXT ? request.Data : 0); });
 }

@@ -13,6 +13,7 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/com/ComBase.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Messages.h"
 #include "survey/panels/InsetDataExchange.h"
@@ -634,7 +635,9 @@ int tCoordinateInset::DoToolbarCommand(tCompactToolBar&, UINT command)
         return 1;
     case ID_OPEN_SOURCE_FILE: {
         const tString path = tSourceReference(m_row.source[0]).FullPath();
-        if (!path.IsEmpty()) win::openDocument(path.GetString());
+        std::string failure;
+        if (!path.IsEmpty() && !win::openDocument(path.GetString(), failure))
+            AfxMessageBox(failure.c_str(), MB_OK | MB_ICONEXCLAMATION);
         return 1;
     }
     default:

@@ -106,6 +106,10 @@ void CSummListView::OnInitialUpdate()
         InsertColumn(c, LoadStr(kFirstTitle + static_cast<UINT>(c)), LVCFMT_LEFT, summ_list::kWidths[c]);
         SetColumnEditKind(c, summ_list::kKinds[c]);
     }
+    // The times' columns show their whole texts whatever the screen's font (the widths above
+    // leave a start time cut to "00:00:00.0  200..." in a wider font than the one they were made for).
+    FitColumnToText(1, "00:00:00.0  0000/00/00");
+    FitColumnToText(2, "00:00:00");
     LoadRows();
 }
 
@@ -653,10 +657,25 @@ void CSummListView::OnPrint()
     SetTextBkColor(0xFFFFFF);
     SetBkColor(0xFFFFFF);
     Scroll(CSize(-GetScrollX(), -GetTopIndex() * GetRowHeight()));
+    // The page spans the rows' whole width: the window takes the bounding rectangle of every row
+    // while it prints, and its own place back after.
+    CRect placed;
+    GetWindowRect(&placed);
+    POINT corner{placed.left, placed.top};
+    if (CWnd* parent = GetParent()) parent->ScreenToClient(&corner);
+    placed.OffsetRect(corner.x - placed.left, corner.y - placed.top);
+    CRect rows(0, 0, 0, 0);
+    for (int k = 0; k < GetItemCount(); ++k) {
+        RECT r{};
+        if (GetItemRect(k, &r, LVIR_BOUNDS)) rows.UnionRect(rows, r);
+    }
+    const bool grown = rows.Width() > 0 && rows.Height() > 0;
+    if (grown) MoveWindow(placed.left, placed.top, std::max<int>(rows.right, 1), std::max<int>(rows.bottom, 1), FALSE);
     dc.StartPage();
     PrintPage(dc);
     dc.EndPage();
     dc.EndDoc();
+    if (grown) MoveWindow(&placed, FALSE);
     SetTextBkColor(textBack == 0xFFFFFF ? GetSysColor(COLOR_WINDOW) : textBack);
     SetBkColor(back == 0xFFFFFF ? GetSysColor(COLOR_WINDOW) : back);
     Invalidate(TRUE);

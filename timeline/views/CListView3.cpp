@@ -107,6 +107,15 @@ int CListView3::HitTestColumn(int x, int y) const
     return x == bounds.left ? 0 : -2;
 }
 
+void CListView3::FitColumnToText(int column, const char* sample)
+{
+    if (column < 0 || column >= GetColumnCount() || !sample || !*sample) return;
+    CClientDC dc(this);
+    const int margin = column == 0 ? IconWidth() + list_view3::kLabelMargin + m_nStateImageWidth : list_view3::kCellMargin;
+    const int needed = static_cast<int>(dc.GetTextExtent(sample).cx) + margin + 1;
+    if (needed > GetColumnWidth(column)) SetColumnWidth(column, needed);
+}
+
 void CListView3::ScrollToFocusCell(bool force)
 {
     const int row = FindSelectedRow(true);

@@ -42,6 +42,9 @@ public:
 
     short GetColumnEditKind(int column) const;
     short SetColumnEditKind(int column, short kind);
+    // Widens a column (never narrows it) so that a text as wide as the sample is drawn whole in
+    // the list's font, not shortened with an ellipsis.
+    void FitColumnToText(int column, const char* sample);
     int GetFocusColumn() const { return m_nFocusCol; }
     void SetFocusColumn(int column) { m_nFocusCol = column; }
     CWnd* GetCellEditor() const { return m_bEditing ? m_pEditor.get() : nullptr; }

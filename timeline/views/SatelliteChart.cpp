@@ -131,6 +131,7 @@ using namespace satellite_chart;
 
 BEGIN_MESSAGE_MAP(CChart2D, CWnd)
     ON_WM_PAINT()
+    ON_WM_MOUSEMOVE()
 END_MESSAGE_MAP()
 
 CChart2D::~CChart2D()
@@ -147,6 +148,18 @@ bool CChart2D::CreateChart(LPCTSTR title, DWORD style, const RECT& rect, CWnd* p
         return false;
     }
     return true;
+}
+
+// The pointer over the chart is the view's to read (the value and time under it): the move goes
+// on to the parent in its client coordinates.
+void CChart2D::OnMouseMove(UINT flags, CPoint point)
+{
+    CWnd* parent = GetParent();
+    if (!parent || !parent->GetSafeHwnd()) return;
+    POINT at{point.x, point.y};
+    ClientToScreen(&at);
+    parent->ScreenToClient(&at);
+    parent->SendMessage(WM_MOUSEMOVE, flags, MAKELPARAM(at.x, at.y));
 }
 
 void CChart2D::OnPaint()
@@ -512,6 +525,10 @@ bool CChartMainFrame::Open(const std::string& title)
         DestroyWindow();
         return false;
     }
+    // The indicators' texts size the value and time panes; they show nothing until the pointer
+    // is over a chart's data.
+    m_wndStatusBar.SetPaneText(1, "");
+    m_wndStatusBar.SetPaneText(2, "");
     m_wndToolBar.EnableDocking(CBRS_ALIGN_ANY);
     m_wndDialogBar.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&m_wndToolBar);

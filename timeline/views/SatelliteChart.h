@@ -28,6 +28,7 @@ public:
     bool CreateChart(LPCTSTR title, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     XrtHandle GetChart() const { return m_hChart; }
     void OnPaint();
+    void OnMouseMove(UINT flags, CPoint point);
 
 protected:
     void OnDestroyWindow() override;

@@ -1222,6 +1222,12 @@ void DialogWidget::keyPressEvent(QKeyEvent* event)
         PressDefault();
         return;
     }
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        if (auto* dlg = dynamic_cast<CDialog*>(dialog_)) {
+            dlg->PressHelp();
+            return;
+        }
+    }
     QDialog::keyPressEvent(event);
 }
 

@@ -465,9 +465,10 @@ public:
         }
         client_ = new QWidget(this);
         client_->setFixedSize(form.ClientWidth(), form.ClientHeight());
-        if (form.FormStyle() == fsMDIChild) {
-            // A child follows its frame in the area: the user may make it smaller than its
-            // controls (they are clipped until the form has laid them out for the new size).
+        if (form.FormStyle() == fsMDIChild || Sizeable()) {
+            // A child follows its frame in the area, a window of its own with a sizing border the
+            // user: either may be made smaller than its controls (they are clipped until the form
+            // has laid them out for the new size).
             layout->setSizeConstraint(QLayout::SetNoConstraint);
             setMinimumSize(16, 16);
         }
@@ -510,6 +511,12 @@ public:
     }
     TCustomForm* form() const { return form_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // A plain form of its own window with a sizing border (an MDI frame lays out its area itself).
+    bool Sizeable() const
+    {
+        return form_ && form_->FormStyle() == fsNormal &&
+               (form_->BorderStyle == bsSizeable || form_->BorderStyle == bsSizeToolWin);
+    }
 
     void ControlChanged(TControl& control, unsigned changes) override
     {
@@ -522,7 +529,7 @@ public:
                 client_->setFixedSize(form_->ClientWidth(), form_->ClientHeight());
                 // A window of its own takes the new size also when it is made smaller (the layout
                 // only ever grows it to its contents).
-                if (isWindow()) {
+                if (isWindow() && !followingTheUser_) {
                     if (QLayout* l = layout())
                         l->activate();
                     resize(sizeHint());
@@ -594,7 +601,23 @@ protected:
     void resizeEvent(QResizeEvent* e) override
     {
         QWidget::resizeEvent(e);
-        if (!form_ || detached_ || form_->FormStyle() != fsMDIChild)
+        if (!form_ || detached_)
+            return;
+        if (isWindow() && Sizeable()) {
+            // A window the user sized: its client area below the menu bar becomes the form's, which
+            // aligns and anchors its controls to it.
+            const QWidget* bar = layout() ? layout()->menuBar() : nullptr;
+            const int menu = bar ? bar->sizeHint().height() : 0;
+            const int w = std::max(1, width()), h = std::max(1, height() - menu);
+            if (w != form_->ClientWidth() || h != form_->ClientHeight()) {
+                followingTheUser_ = true;
+                form_->SetClientWidth(w);
+                form_->SetClientHeight(h);
+                followingTheUser_ = false;
+            }
+            return;
+        }
+        if (form_->FormStyle() != fsMDIChild)
             return;
         auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
         if (!sub || !sub->isVisible() || sub->isMinimized())
@@ -1260,6 +1283,7 @@ private:
     bool refreshing_ = false;
     bool rebuilding_ = false;
     bool detached_ = false;
+    bool followingTheUser_ = false;  // the form takes the size the user gave its window
 };
 
 class QtFormFrontEnd : public TFormFrontEnd {

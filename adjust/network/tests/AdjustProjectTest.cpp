@@ -164,6 +164,20 @@ TEST_F(AdjustProject, DeletingTheAdjustmentKeepsTheObservationsEnabled)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
 }
 
+TEST_F(AdjustProject, TheDatumTheEngineHoldsIsToldInOneMessage)
+{
+    // Nothing held: the engine holds the first station's horizontal position and ellipsoidal
+    // height for the datum, and the run says so once, naming both.
+    MakeNetwork(0, 1, 0);
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
+    std::string told = LoadStr(40156);
+    told.replace(told.find("%1"), 2, "BASE (horizontal position), BASE (ellipsoidal height)");
+    EXPECT_EQ(prompter.LastText(), told);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
+}
+
 TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVectors)
 {
     // Two held stations fix the network's rotation and scale; the vectors are turned by 10

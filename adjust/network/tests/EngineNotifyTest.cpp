@@ -224,7 +224,10 @@ TEST_F(EngineNotify, EngineMessagesBecomeStatusTextsAndMessageBoxes)
         {KT_MessageSingular, known, Fill(Text(40151), "P7")},
         {KT_MessageNotConverged, known, Fill(Text(40152), "P7")},
         {KT_MessageNoStartPosition, 77, ""},          // a station the engine does not know
-        {KT_MessageSingular, unknownPoint, ""},       // its point is not in the project
+        // A stop whose station cannot be named is told all the same, in general words.
+        {KT_MessageSingular, unknownPoint, Text(40061)},  // its point is not in the project
+        {KT_MessageSingular, 0, Text(40061)},             // no station, no free motion named
+        {KT_MessageNotConverged, 77, Text(40062)},        // a station the engine does not know
         {12, known, Text(40106) + " " + Text(40053)},
         {KT_MessageNoObservations, 0, Text(40106) + " " + Text(40097)},
         {99, 0, Text(40106) + "   "},

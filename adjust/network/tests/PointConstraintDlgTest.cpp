@@ -281,6 +281,53 @@ TEST_F(PointConstraints, AHeldHeightIsThePointsOwnWhereItsRecordHasNone)
     }
 }
 
+// A point held in its horizontal position and ellipsoidal height keeps both in its own row after
+// OK, in each of the dialog's coordinate modes: the position it had and the height it had.
+TEST_F(PointConstraints, APointHeldInPositionAndHeightKeepsThemInEveryMode)
+{
+    const std::string id = std::to_string(ids[1]);
+    const auto point = [&] {
+        return Sql("SELECT quote(round(Latitude, 9)) || ' ' || quote(round(Longitude, 9)) || ' ' || quote(round(EllipsoidHeight, 4)) || ' ' || "
+                   "quote(round(Northing, 3)) || ' ' || quote(round(Easting, 3)) FROM Point WHERE PointID = " + id);
+    };
+    // Its grid position as the project's plane (UTM 32 on WGS-84) gives it, by PROJ.
+    const auto position = Sql("SELECT Longitude || ' ' || Latitude FROM Point WHERE PointID = " + id);
+    ASSERT_EQ(position.size(), 1u);
+    std::istringstream grid(suite_testing::CommandOutput("echo '" + position[0] +
+                                                         "' | proj -f %.6f +proj=utm +zone=32 +datum=WGS84"));
+    double east = 0, north = 0;
+    ASSERT_TRUE(grid >> east >> north);
+    project.Execute("UPDATE Point SET Northing = " + std::to_string(north) + ", Easting = " + std::to_string(east) +
+                    " WHERE PointID = " + id);
+    // Its values as they were, for each mode's run to start from.
+    const auto values = Sql("SELECT printf('%.17g, EllipsoidHeight = %.17g, Longitude = %.17g', Latitude, EllipsoidHeight, "
+                            "Longitude) FROM Point WHERE PointID = " + id);
+    ASSERT_EQ(values.size(), 1u);
+    const auto before = point();
+    ASSERT_EQ(before.size(), 1u);
+    for (int mode : {0, 1, 2}) {
+        SCOPED_TRACE(mode);
+        project.Execute("DELETE FROM NECoordinate WHERE PointID = " + id);
+        project.Execute("DELETE FROM LLCoordinate WHERE PointID = " + id);
+        project.Execute("UPDATE Point SET NetworkFlowOut = 0, FlowOut2 = 0, FlowOut3 = 0, Northing = " + std::to_string(north) +
+                        ", Easting = " + std::to_string(east) + ", Latitude = " + values[0] + " WHERE PointID = " + id);
+        ASSERT_EQ(point(), before);
+        network.Invalidate();
+        ASSERT_TRUE(network.EnsureBuilt());
+        Open([&](tPointConstraintDlg& d) {
+            d.SetMode(mode);
+            Select(d, {"NORD"});
+            Click(d, tPointConstraintDlg::kHorizontalBox, BST_CHECKED);
+            Click(d, tPointConstraintDlg::kHeightBox, BST_CHECKED);
+            EXPECT_EQ(Row(d, "NORD").edited, 7);
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_NE(Flags("NORD").substr(0, 1), "0");
+        EXPECT_NE(Flags("NORD").substr(2, 1), "0");
+        EXPECT_EQ(point(), before);
+    }
+}
+
 TEST_F(PointConstraints, OnWGS84AHeldElevationGoesIntoAGridRowOfItsOwn)
 {
     // A level run between NORD and OST: their elevations are observed, SUED's is not.

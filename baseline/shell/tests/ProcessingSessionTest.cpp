@@ -40,6 +40,9 @@
 #include "components/desktopfw/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSolutionConverter.h"
+#include "engine/units/tConvert.h"
+#include "engine/records/tRecordHandle.h"
+#include "engine/access/tPacketUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -973,6 +977,60 @@ TEST_F(ProcessingSession, TheSolutionListShowsSortsAndAcceptsSolutions)
     EXPECT_EQ(Pending("SELECT v.SolutionID, v.fVectorFlag1, p.fAdjustmentEnabled FROM Vector v JOIN [Point Obs Pair] p "
                       "ON p.PointObsPairID = v.PointObsPairID ORDER BY v.SolutionID", 3),
               "100|-1|\n101|-1|-1\n102|0|\n");
+}
+
+// Each row's values read under their own captions: the captions are the list's, the values what
+// the solution holds (names, length, the solution's name, ratio only for a fixed one, reference
+// variance, RMS), and the check box column shows no text.
+TEST_F(ProcessingSession, EveryValueOfTheSolutionListStandsUnderItsCaption)
+{
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
+    struct Made {
+        const char *from, *to;
+        int type;
+        double ratio, refVar, rms, length;
+    } const made[] = {{"NORD", "OST", 4, 12.5, 2.25, 0.007, 1234.5}, {"WEST", "SUED", 3, 0.0, 0.75, 0.011, 876.25}};
+    std::vector<tSolutionCopy> records;
+    std::vector<long> pairs;
+    for (const Made& m : made) {
+        const long p = project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2) VALUES (" + S(obsA) + ", " + S(obsB) + ")");
+        pairs.push_back(p);
+        const long v = project.Sql("INSERT INTO Vector (PointObsPairID, SolutionID, fVectorFlag1) VALUES (" + S(p) + ", 7, -1)");
+        FerrixSolution* s = Solution("l.ssf", segA, segB, m.ratio);
+        s->solutionType = m.type;
+        s->valueC7 = m.refVar;
+        s->entryValue = m.rms;
+        std::strcpy(s->rows[0].firstStation, m.from);
+        std::strcpy(s->rows[0].secondStation, m.to);
+        s->rows[0].length = m.length;
+        s->rows[0].zero = static_cast<std::int32_t>(v);
+        records.emplace_back(*s);
+        ferrix_FreeSolution(s);
+    }
+    tBaselineSolutionList list;
+    list.SetupColumns(700, 16);
+    for (tSolutionCopy& r : records) ASSERT_GE(list.AppendSolutionRow(r.record), 0);
+    std::vector<std::string> captions;
+    for (int c = 0; c < list.GetColumnCount(); ++c) captions.emplace_back(list.GetColumn(c)->heading.GetString());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Use", "Baseline", "From", "To", "Length", "Solution", "Ratio",
+                                                  "Ref. Var.", "RMS"}));
+    tPacketUtility utility;
+    for (int i = 0; i < 2; ++i) {
+        std::map<std::string, std::string> row;
+        for (int c = 0; c < list.GetColumnCount(); ++c) row[captions[static_cast<std::size_t>(c)]] = list.GetItemText(i, c).GetString();
+        const Made& m = made[i];
+        EXPECT_EQ(row["Use"], "") << i;
+        EXPECT_EQ(row["Baseline"], std::string(utility.RecordHandleSummary(tRecordHandle(static_cast<tTableType>(52), pairs[static_cast<std::size_t>(i)])).GetString())) << i;
+        EXPECT_NE(row["Baseline"], "") << i;
+        EXPECT_EQ(row["From"], m.from) << i;
+        EXPECT_EQ(row["To"], m.to) << i;
+        EXPECT_EQ(row["Length"], std::string(tConvert::Length(m.length).GetString())) << i;
+        EXPECT_EQ(row["Solution"], m.type == 4 ? "L1 Fixed" : "L1 Float") << i;
+        EXPECT_EQ(row["Ratio"], m.type == 4 ? std::string(tConvert::BaselineRatio(m.ratio).GetString()) : std::string()) << i;
+        EXPECT_EQ(row["Ref. Var."], std::string(tConvert::BaselineRefVar(m.refVar).GetString())) << i;
+        EXPECT_EQ(row["RMS"], std::string(tConvert::BaselineRMS(m.rms).GetString())) << i;
+    }
 }
 
 }  // namespace processing_session_test

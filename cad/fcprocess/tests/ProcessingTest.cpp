@@ -427,6 +427,34 @@ TEST_F(FeatureCodeCommand, OldLibrariesAreConverted)
     EXPECT_FALSE(std::filesystem::exists(System("full.fcl")));
 }
 
+// An old library converted when it is chosen keeps its procedures: its fence code joins the
+// fence's points with lines in the run that converted it, with no message about the library.
+TEST_F(FeatureCodeCommand, AConvertedOldLibraryDrawsTheLineWorkOfItsProcedures)
+{
+    Open({{"F1", "FENCE", 0, 0}, {"F2", "FENCE", 10, 0}, {"F3", "FENCE", 10, 10}, {"T1", "TREE", 50, 50}});
+    // A point code FENCE (its code in columns 2-17, the kind from 19) with a description, a join
+    // (statement 23, 1: Join) and straight lines (statement 25, 0: Lines).
+    Write(System("fences.dat"), "Fence codes\r\nVersion 6 of file format\r\n"
+                                "C FENCE            PC\r\nD Fence line\r\n"
+                                "F 23            1\r\nF 25            0\r\n");
+    Select({"F1", "F2", "F3", "T1"});
+    CPrompterScope prompts(prompter);
+    CScriptedChooser chooser;
+    CChooserScope chooserScope(chooser);
+    prompter.Answer(IDYES);
+    prompter.Answer(IDOK);
+    chooser.AnswerFile({CString(System("fences.fcl").c_str())});
+    Run([&](tProcessFCDialog& d) { Choose(d, "fences.dat"); });
+    std::vector<std::string> texts;
+    for (const CPrompt& p : prompter.Prompts())
+        texts.emplace_back(p.text.GetString());
+    EXPECT_EQ(texts, (std::vector<std::string>{Text(692, System("fences.dat")), Text(693)}));
+    ASSERT_TRUE(std::filesystem::exists(System("fences.fcl")));
+    EXPECT_EQ(Sql("SELECT s.Name || '-' || e.Name FROM Line l JOIN Point s ON s.PointID = l.StartPointID "
+                  "JOIN Point e ON e.PointID = l.EndPointID ORDER BY l.[Line ID]"),
+              "F1-F2\nF2-F3");
+}
+
 // On import: nothing without the project option; with it the imported points get their line
 // work, and a library that cannot be read is named in the status bar.
 TEST_F(FeatureCodeCommand, ProcessingOnImport)

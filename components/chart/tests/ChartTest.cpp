@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -222,6 +223,43 @@ TEST_F(ChartTest, AxisLabelsNeverOverprintEachOther)
                     << size.width << "x" << size.height << ": " << a.text << " (" << a.left << "," << a.top << ") overprints "
                     << b.text << " (" << b.left << "," << b.top << ")";
             }
+    }
+}
+
+// Every text the chart writes, titles, legend and the header of a printed page, stands inside
+// the rectangle it is drawn into, wherever that lies on the device and whatever its size.
+TEST_F(ChartTest, EveryTextStandsInsideTheChartsRectangle)
+{
+    std::vector<double> x{0, 900, 1800}, y{-0.5, 0.25, 0.5};
+    Sets({&x, &y});
+    XrtSetNthSetLabel(chart, 0, "L1 code - carrier");
+    XrtSetValues(chart, XRT_LEGEND_SHOW, 1);
+    XrtSetText(chart, XRT_X_TITLE, "Seconds since 1316 / 345600.0");
+    XrtSetText(chart, XRT_Y_TITLE, "Value");
+    struct Case {
+        int left, top, width, height;
+        const char* header;
+    };
+    for (const Case c : {Case{0, 0, 380, 260, nullptr}, Case{30, 50, 600, 300, nullptr}, Case{0, 0, 600, 400, "Session 1 satellite 3"},
+                         Case{5, 5, 320, 160, nullptr}}) {
+        XrtSetText(chart, XRT_HEADER_STRINGS, c.header);
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recorder = driver.get();
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+        ASSERT_EQ(XrtDrawToDC(chart, &dc, 3, 4, c.left, c.top, c.width, c.height), 1);
+        bool title = false;
+        for (const std::string& call : recorder->Calls()) {
+            int px = 0, py = 0, height = 0;
+            char text[64] = {};
+            if (std::sscanf(call.c_str(), "Text (%d,%d) \"%63[^\"]\" font=%*[^/]/%d", &px, &py, text, &height) != 4) continue;
+            title = title || std::string(text) == "Value";
+            const int right = px + static_cast<int>(std::strlen(text)) * std::abs(height) / 2, bottom = py + std::abs(height);
+            EXPECT_TRUE(px >= c.left && py >= c.top && right <= c.left + c.width && bottom <= c.top + c.height)
+                << c.width << "x" << c.height << " at " << c.left << "," << c.top << ": \"" << text << "\" from (" << px << ","
+                << py << ") to (" << right << "," << bottom << ")";
+        }
+        EXPECT_TRUE(title) << c.width << "x" << c.height;
     }
 }
 

@@ -182,8 +182,12 @@ int tLabelPlacer::Place(const std::string& text, const std::vector<CRect>& candi
 bool tLabelPlacer::Overlaps(const CRect& box) const
 {
     for (const Label& label : labels_)
-        if (box.left < label.box.right && label.box.left < box.right && box.top < label.box.bottom && label.box.top < box.bottom)
+        if (box.left < label.box.right + kGap && label.box.left < box.right + kGap && box.top < label.box.bottom &&
+            label.box.top < box.bottom)
             return true;
+    for (const CRect& mark : marks_)
+        // A pixel of room (a point's own mark stands two pixels from its name).
+        if (box.left < mark.right + 1 && mark.left < box.right + 1 && box.top < mark.bottom && mark.top < box.bottom) return true;
     return false;
 }
 

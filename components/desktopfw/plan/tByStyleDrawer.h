@@ -47,10 +47,12 @@ struct tResolvedStyle {
 };
 
 // The labels one drawing pass has written, as boxes of device pixels. A label goes to the first
-// of its places whose box overlaps no label written before it; when every place would overprint
-// one, the label is left out.
+// of its places whose box overlaps no label written before it and keeps kGap pixels from those
+// beside it (side by side, two names with no room between read as one); when every place would
+// overprint one, the label is left out.
 class tLabelPlacer {
 public:
+    static constexpr int kGap = 3;
     struct Label {
         std::string text;
         CRect box;
@@ -60,19 +62,24 @@ public:
     void Clear(const CRect& bounds = CRect(), bool insideOnly = false)
     {
         labels_.clear();
+        marks_.clear();
         bounds_ = bounds;
         insideOnly_ = insideOnly;
     }
+    // A point's mark, which no label may cover (a mark inside a name reads as part of it).
+    void AddMark(const CRect& box) { marks_.push_back(box); }
     // The index of the candidate taken (its box is kept), or -1 when each overlaps a kept box.
     // The candidates that lie wholly in the area come first, in their order; the others only
     // when labels may stand partly outside it.
     int Place(const std::string& text, const std::vector<CRect>& candidates);
-    // Whether the box overlaps a kept one.
+    // Whether the box overlaps a kept one or a mark, or stands beside a kept one closer than kGap
+    // (a mark: closer than a pixel).
     bool Overlaps(const CRect& box) const;
     const std::vector<Label>& Labels() const { return labels_; }
 
 private:
     std::vector<Label> labels_;
+    std::vector<CRect> marks_;
     CRect bounds_;
     bool insideOnly_ = false;
 };

@@ -373,6 +373,7 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
     if (model_) {
         model_->LockForDrawing();
         model_->SetPort(slot_, &port);
+        if (options_.showText) PlacePointMarks(port);
         DrawEntities(port, *driver);
         DrawHighlights(port, *driver);
         model_->SetPort(slot_, nullptr);
@@ -382,6 +383,25 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
     driver->EndDraw();
     port_ = nullptr;
     if (dc.Driver()) dc.Driver()->Flush();
+}
+
+void tArtistView::PlacePointMarks(CoreQuastel::t3DGraphicPort& port)
+{
+    // Every shown point's mark, before any label is written: no label may cover a later point.
+    const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
+    const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    const int half = std::max(1, options_.pointSize) / 2;
+    BeginFilter();
+    for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
+        const tQuastelEntity& e = it.Entity();
+        if (e.kind != tQuastelEntity::Point || !(e.flags & 1u) || e.coords.empty()) continue;
+        if (const tMapLayer* layer = model_->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
+        if (!Shows(e)) continue;
+        const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
+        POINT p;
+        if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) continue;
+        labels_->AddMark(CRect(p.x - half, p.y - half, p.x + half + 1, p.y + half + 1));
+    }
 }
 
 void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver)

@@ -180,6 +180,8 @@ public:
     void SetSourceView(tDataView* source) override;
 
 protected:
+    // Gives the label placer every shown point's mark before the pass writes a label.
+    void PlacePointMarks(CoreQuastel::t3DGraphicPort& port);
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
     // Drawn over the entities, still inside the model's drawing lock (the selection's highlight).
     virtual void DrawHighlights(CoreQuastel::t3DGraphicPort& /*port*/, CoreQuastel::tGraphicDriver& /*driver*/) {}

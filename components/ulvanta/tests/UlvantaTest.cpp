@@ -3,6 +3,8 @@
 // against Python readings of the RINEX, rnx2rtkp and CartConvert.
 #include "components/ulvanta/Ulvanta.h"
 
+#include "components/mirfex/Mirfex.h"
+
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -160,7 +162,10 @@ TEST(UlvantaGroup, RecordsOfNotesEventsAndMet)
     EXPECT_DOUBLE_EQ(s.met[0].values[1], 1013.0);
 
     ASSERT_TRUE(s.GetRXCData());
-    EXPECT_STREQ(s.GetRXCData()->text1, "GEODETIC RX");
+    // The record's name field is the serial number; the first text the type's catalogue name.
+    EXPECT_STREQ(s.GetRXCData()->text2, "GEODETIC RX");
+    EXPECT_EQ(s.GetSerialNo(0), "GEODETIC RX");
+    EXPECT_EQ(std::string(s.GetRXCData()->text1), s.GetReceiverType(0).substr(0, 21));
     EXPECT_STREQ(s.GetRXCData()->text3, "1.24");
     EXPECT_EQ(s.GetDataCollType(1), "COLLECTOR");
     EXPECT_EQ(std::string(s.GetCDBData()->metFileName), dir.file("FULL.MET"));
@@ -168,6 +173,42 @@ TEST(UlvantaGroup, RecordsOfNotesEventsAndMet)
     EXPECT_FLOAT_EQ(s.GetCDBData()->settings[0], 1.0f);
     EXPECT_EQ(s.GetCDBData()->values[1], 3);
     EXPECT_EQ(group.ValidateGroup(nullptr, 30), 0);
+}
+
+// The receiver record's name field is the receiver's serial number: it is the serial text (the
+// review's Serial column, the timeline's rows); the first text is the type's catalogue name, as
+// the review writes it, or empty for a type the catalogue does not hold.
+TEST(UlvantaGroup, TheReceiversSerialNumberAndTypeName)
+{
+    struct Case {
+        int type;
+        const char* name;     // the record's name field
+        const char* serial;
+        const char* typeName; // the catalogue's, as far as the first text holds it
+    };
+    suite_testing::TempDir config;
+    config.write("receivers.cat", "receiver 11\n name \"Dual-frequency receiver of the office\"\n maker \"Test\"\nend\n"
+                                  "receiver 10\n name \"SF RX\"\n maker \"Test\"\nend\n");
+    ASSERT_EQ(MirfexLoadCatalogue(config.path().c_str()), 0);
+    const Case cases[] = {{11, "4711K0042", "4711K0042", "Dual-frequency receiv"},
+                          {10, "SN 77   ", "SN 77", "SF RX"},
+                          {200, "ABCDEFGHIJKL", "ABCDEFGHIJKL", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        suite_testing::TempDir dir;
+        const std::string path = makeFile(dir, "rx.dat", kRef + "('rx', 310, '" + c.name + "', " + std::to_string(c.type) +
+                                                             ")," + kStatic + station("K1") + epochs(3));
+        Cdgroupobj group(path.c_str());
+        ASSERT_EQ(group.surveys.size(), 1u);
+        Cdsurvobj& s = *group.surveys[0];
+        ASSERT_TRUE(s.GetRXCData());
+        EXPECT_EQ(s.GetRXCData()->type, c.type);
+        EXPECT_STREQ(s.GetRXCData()->text2, c.serial);
+        EXPECT_EQ(s.GetSerialNo(0), c.serial);
+        EXPECT_STREQ(s.GetRXCData()->text1, c.typeName);
+        EXPECT_STREQ(s.GetRXCData()->text3, "3.10");
+    }
+    MirfexUnloadCatalogue();
 }
 
 TEST(UlvantaGroup, TimesAreSecondsSince1970OnTheGpsScale)

@@ -432,7 +432,8 @@ TEST_F(RawDataObjects, StationAntennaAndReceiverOfTheHeader)
         EXPECT_DOUBLE_EQ(o.GetAntInfo()->GetSetupData()->antennaHeight, c.height);
         ASSERT_TRUE(s.GetRXCData());
         EXPECT_EQ(s.GetRXCData()->type, 40);
-        EXPECT_STREQ(s.GetRXCData()->text1, "12345-A");
+        EXPECT_STREQ(s.GetRXCData()->text2, "12345-A");
+        EXPECT_EQ(s.GetSerialNo(0), "12345-A");
     }
 }
 

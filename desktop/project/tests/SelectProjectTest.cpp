@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 
 namespace select_project_test {
@@ -59,12 +60,23 @@ std::vector<std::string> comboItems(tSelectProject& d)
     return out;
 }
 
+// The details list's rows as "item=value", each read under its caption: a value that stood under
+// another caption than its own would read wrong here.
 std::vector<std::string> details(tSelectProject& d)
 {
     std::vector<std::string> rows;
     auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1281));
-    for (int i = 0; list && i < list->GetItemCount(); ++i)
-        rows.push_back(std::string(list->GetItemText(i, 0).GetString()) + "=" + list->GetItemText(i, 1).GetString());
+    if (!list) return rows;
+    std::map<std::string, int> captions;
+    for (int c = 0; c < list->GetColumnCount(); ++c) captions[list->GetColumn(c)->heading.GetString()] = c;
+    EXPECT_EQ(captions.size(), 2u);
+    if (!captions.count("Item") || !captions.count("Value")) {
+        ADD_FAILURE() << "the details list has no Item and Value captions";
+        return rows;
+    }
+    for (int i = 0; i < list->GetItemCount(); ++i)
+        rows.push_back(std::string(list->GetItemText(i, captions["Item"]).GetString()) + "=" +
+                       list->GetItemText(i, captions["Value"]).GetString());
     return rows;
 }
 

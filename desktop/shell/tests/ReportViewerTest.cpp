@@ -63,8 +63,10 @@ TEST(ReportViewerTest, AWrittenReportIsOpenedOrTheUserToldWhereItIsOnceASession)
         ASSERT_EQ(static_cast<int>(prompter.Prompts().size()), c.prompts);
         if (c.prompts) {
             const std::string told = "The report " + page.string() + " is written, but no program here opens web pages to show it.";
-            EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), told + "\n\nOpen the folder that holds it?");
-            EXPECT_EQ(prompter.LastText(), told);
+            // The opener's failure, naming the page, then the offer; the folder's failure likewise.
+            EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()),
+                      "\"" + page.string() + "\" was not shown: no program took it.\n\n" + told + "\n\nOpen the folder that holds it?");
+            EXPECT_EQ(prompter.LastText(), told + "\n\n\"" + folder + "\" was not shown: no program took it.");
         }
     }
     // A page that is not there is not handed on.

@@ -9,6 +9,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/DesktopOpen.h"
 #include "desktop/shell/tTestMenu.h"
 #include "components/desktopfw/app/tImageSelector.h"
 #include "desktop/shell/tTipDlg.h"
@@ -16,6 +17,8 @@
 #include "engine/settings/tAppConfig.h"
 
 #include <chrono>
+#include <filesystem>
+#include <vector>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -82,6 +85,23 @@ TEST(HelpMap, FilesAndRouting)
     EXPECT_TRUE(shell.app->HelpFiles().empty());
     EXPECT_EQ(shell.app->HelpFileFor(0x5000), "/help/Other.hlp");
     tAppConfig::DeleteValue("Help Files", "");
+
+    // Without a viewer of its own the application shows the shipped contents page of its help
+    // with the desktop's opener, for a topic and for Help Topics alike.
+    shell.app->helpViewer = nullptr;
+    shell.app->m_helpFilePath = "";
+    shell.app->LoadHelpFiles();
+    std::vector<std::string> shown;
+    const win::DocumentOpener before = win::setDocumentOpener([&](const std::string& path) {
+        shown.push_back(path);
+        return true;
+    });
+    shell.app->WinHelp(0x5000, tTolvarApp::kHelpContext);
+    shell.app->WinHelp(0, tTolvarApp::kHelpFinder);
+    win::setDocumentOpener(before);
+    const std::string contents = tResourceModules::Folder() + "/brannock/help/Fenwold.html";
+    EXPECT_EQ(shown, (std::vector<std::string>{contents, contents}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(contents)) << contents;
 }
 
 namespace {

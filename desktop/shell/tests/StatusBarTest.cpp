@@ -10,6 +10,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/units/tDisplaySettings.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
@@ -201,6 +202,35 @@ TEST(StatusBar, ExtentAndGridPanes)
     EXPECT_EQ(bar.PositionMode(), 0);
     EXPECT_EQ(paneStyle(bar, 1), SBPS_DISABLED);
     EXPECT_EQ(paneWidth(bar, 1), 150);
+}
+
+// The extent's width and height are lengths of the project's distance type: with the project's
+// Show Units on each carries its unit, with it off neither does, in a pane as wide as the text.
+TEST(StatusBar, TheExtentCarriesUnitsAsTheProjectShowsThem)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    ASSERT_TRUE(s.OpenProject());
+    tDisplaySettings* display = tDisplaySettings::Global();
+    tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(library, nullptr);
+    const int shown = display->ShowUnits();
+    tArtistView view;
+    view.SetResolution(100);
+    view.SetCentre({1000, 2000});
+    view.SetDeviceSize(200, 100);
+    ASSERT_TRUE(view.SetScale(3937.007874012));
+    for (const auto& [units, text] : {std::pair<int, const char*>{1, "200.000 m, 100.000 m"}, {0, "200.000, 100.000"}}) {
+        display->ShowUnits(units);
+        library->ApplyDisplaySettings();
+        tDesktop::StatusExtent(&view);
+        EXPECT_EQ(std::string(s.bar->GetPaneText(1).GetString()), text);
+        EXPECT_EQ(paneWidth(*s.bar, 1), s.bar->TextWidth(s.bar->GetPaneText(1)) + 16);
+    }
+    display->ShowUnits(shown);
+    library->ApplyDisplaySettings();
+    tDesktop::StatusExtent(nullptr);
 }
 
 // Grid values of a default plane without an origin place nothing: the position pane says so.

@@ -128,6 +128,20 @@ TEST_F(RecomputeQuality, SettersNullTheOtherFormAndDeriveHeightQualities)
     c.NEE(tNEE(1e308, 200, 30), Triple(2, 1, 0));
     EXPECT_EQ(c.HorizontalValid, 0);
     EXPECT_EQ(c.QualityTriple.Horizontal.Quality, qCheck);
+
+    // One height without the other: the record's quality and source stay with the one given, the
+    // other takes the worse of it and the geoid's.
+    c.NEE(tNEE(100, 200, 1e308), 60.0, Triple(2, 2, 1, ttNECoordinate, 8));
+    EXPECT_EQ(c.QualityTriple.HeightItem.Quality, qNormal);
+    EXPECT_EQ(c.QualityTriple.HeightItem.Source.recordID, 8);
+    EXPECT_EQ(c.QualityTriple.HeightItem.Source.TableType(), ttNECoordinate);
+    EXPECT_EQ(c.QualityTriple.ElevationItem.Quality, qCheck);
+    EXPECT_EQ(c.QualityTriple.ElevationItem.Source.recordID, 8);
+    c.WGS(tLLH(0.8, 0.16, 1e308), 12.0, Triple(2, 1, 2, ttLLCoordinate, 9));
+    EXPECT_EQ(c.QualityTriple.ElevationItem.Quality, qNormal);
+    EXPECT_EQ(c.QualityTriple.ElevationItem.Source.recordID, 9);
+    EXPECT_EQ(c.QualityTriple.ElevationItem.Source.TableType(), ttLLCoordinate);
+    EXPECT_EQ(c.QualityTriple.HeightItem.Source.recordID, 9);
 }
 
 TEST_F(RecomputeQuality, UpdateRulesFollowQualityGeoidAndObservationChains)

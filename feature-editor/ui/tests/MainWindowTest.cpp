@@ -9,6 +9,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/HelpService.h"
 #include "platform/win/Clipboard.h"
+#include "platform/win/DesktopOpen.h"
 #include "platform/win/Printers.h"
 #include "platform/win/Registry.h"
 #include "testing/CommandOutput.h"
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -571,6 +573,28 @@ TEST_F(MainWindow, StatusLineAndHelpRequests)
     EXPECT_EQ(HelpRequests()[2].Command, HELP_FINDER);
     EXPECT_EQ(std::filesystem::path(HelpRequests()[2].HelpFile).filename(), "tamsel.hlp");
     EXPECT_EQ(w.mnuFileOpen->HelpContext, HelpContextOfName("mnuFileOpen"));
+
+    // The program's viewer shows the shipped contents page for every topic; a page that is not
+    // there or no program to show it is said, naming the page.
+    std::vector<std::string> opened;
+    bool opens = true;
+    const win::DocumentOpener before = win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return opens;
+    });
+    EXPECT_TRUE(ShowHelpRequest(HelpRequests()[0]));
+    EXPECT_TRUE(ShowHelpRequest(HelpRequests()[2]));
+    const std::string contents = (std::filesystem::path(HelpRequests()[2].HelpFile).parent_path() / "tamsel.html").string();
+    EXPECT_EQ(opened, (std::vector<std::string>{contents, contents}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(contents)) << contents;
+    opens = false;
+    prompter.Answer(IDOK);
+    EXPECT_FALSE(ShowHelpRequest(HelpRequests()[2]));
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(27902), {contents}, true));
+    prompter.Answer(IDOK);
+    EXPECT_FALSE(ShowHelpRequest({"/nowhere/tamsel.hlp", HELP_FINDER, 0}));
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(27901), {"/nowhere/tamsel.html"}, true));
+    win::setDocumentOpener(before);
 
     w.mnuHelpAbout->Click();
     ASSERT_EQ(forms.ModalRuns(), 1);

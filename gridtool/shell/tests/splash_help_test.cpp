@@ -221,7 +221,9 @@ TEST(HelpIndex, OpensTheShippedContentsPageOrSaysWhatIsWrong)
     frame.SendMessage(WM_COMMAND, ID_HELP_INDEX);
     EXPECT_EQ(opened.back(), s.dir.file("Drummel.html"));
     ASSERT_EQ(s.prompter.Prompts().size(), 2u);
-    EXPECT_EQ(std::string(s.prompter.Prompts()[1].text.GetString()), drummel::LoadResourceText(59481));
+    // The message, then why the opener showed nothing.
+    EXPECT_EQ(std::string(s.prompter.Prompts()[1].text.GetString()),
+              drummel::LoadResourceText(59481) + "\n\n\"" + s.dir.file("Drummel.html") + "\" was not shown: no program took it.");
     win::setDocumentOpener({});
     frame.DestroyWindow();
 }

@@ -72,6 +72,13 @@ TEST_F(ControlsTest, ComboAndListBoxesSortFindAndKeepSelectionsAndData)
     EXPECT_EQ(parent.notes, (std::vector<std::pair<UINT, UINT>>{{1, CBN_SELCHANGE}, {1, CBN_SELENDOK}}));
     EXPECT_EQ(combo.DeleteString(2), 4);
     EXPECT_EQ(combo.GetCurSel(), -1);
+    // The focus coming and going is told as the edit field tells it (a page's rule on leaving a list).
+    CEdit edit;
+    Make(edit, 3, ES_AUTOHSCROLL);
+    parent.notes.clear();
+    combo.SetFocus();
+    edit.SetFocus();
+    EXPECT_EQ(parent.notes, (std::vector<std::pair<UINT, UINT>>{{1, CBN_SETFOCUS}, {1, CBN_KILLFOCUS}, {3, EN_SETFOCUS}}));
 
     CListBox list;
     Make(list, 2, LBS_MULTIPLESEL | LBS_NOTIFY);

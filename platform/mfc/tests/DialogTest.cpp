@@ -4,8 +4,15 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/mfc/WinApp.h"
+#include "platform/win/DesktopOpen.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
 
 using namespace mfc_test;
 
@@ -333,3 +340,64 @@ TEST_F(DialogTest, DataExchangeLoadsAndSavesWithoutTheLoop)
 }
 
 } // namespace
+
+// Help: the Help button and F1 of a dialog open the page of its help id, the application's help
+// commands its contents page; a page that is not there or no program to show it is said, naming it.
+TEST_F(DialogTest, HelpOpensTheDialogsPageAndSaysWhyWhenItCannot)
+{
+    suite_testing::TempDir dir;
+    dir.write("contexts.txt", "0x20064 controls.html\n");
+    const std::string contents = dir.write("Main.html", "<html></html>");
+    const std::string controls = dir.write("controls.html", "<html></html>");
+    CWinApp app("HelpTest");
+    app.m_pszHelpFilePath = dir.file("Main.hlp").c_str();
+    std::vector<std::string> opened;
+    bool opens = true;
+    const win::DocumentOpener before = win::setDocumentOpener([&](const std::string& path) {
+        opened.push_back(path);
+        return opens;
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope prompts(prompter);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+
+    ControlsDialog dlg;
+    dlg.m_nIDHelp = IDD_CONTROLS;
+    frontEnd.Add([](CWnd& w) {
+        auto& d = static_cast<CDialog&>(w);
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(IDHELP, BN_CLICKED), 0);  // the Help button
+        d.PressHelp();                                                  // F1
+        d.PressEscape();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(opened, (std::vector<std::string>{controls, controls}));
+    // A dialog without a help id, and the application's help commands: the contents.
+    ControlsDialog plain;
+    frontEnd.Add([](CWnd& w) {
+        static_cast<CDialog&>(w).PressHelp();
+        static_cast<CDialog&>(w).PressEscape();
+    });
+    EXPECT_EQ(plain.DoModal(), IDCANCEL);
+    for (UINT id : {ID_HELP_FINDER, ID_HELP, ID_DEFAULT_HELP, ID_CONTEXT_HELP})
+        EXPECT_TRUE(app.OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+    EXPECT_EQ(opened.size(), 7u);
+    for (std::size_t i = 2; i < opened.size(); ++i)
+        EXPECT_EQ(opened[i], contents);
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    // No program for web pages, then a page that is not installed: each said with the page's path.
+    opens = false;
+    prompter.Answer(IDOK);
+    EXPECT_FALSE(CWinApp::ShowHelpPage(app.m_pszHelpFilePath, 0, HELP_FINDER));
+    EXPECT_NE(prompter.LastText().find(contents), std::string::npos) << prompter.LastText();
+    EXPECT_NE(prompter.LastText().find("no program"), std::string::npos) << prompter.LastText();
+    opens = true;
+    std::filesystem::remove(controls);
+    prompter.Answer(IDOK);
+    EXPECT_FALSE(CWinApp::ShowHelpPage(app.m_pszHelpFilePath, 0x20064, HELP_CONTEXT));
+    EXPECT_NE(prompter.LastText().find(controls), std::string::npos) << prompter.LastText();
+    EXPECT_NE(prompter.LastText().find("not installed"), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(opened.size(), 8u);
+    win::setDocumentOpener(before);
+}

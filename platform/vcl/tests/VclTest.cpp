@@ -344,6 +344,39 @@ TEST_F(VclTest, FocusMovesWithEnterExitAndTabOrder)
     EXPECT_THROW(name->SetFocus(), EInvalidOperation);
 }
 
+// F1 that no handler takes asks the application for the help of the nearest control with a topic,
+// up to the form; a handler that takes F1 keeps it.
+TEST_F(VclTest, F1AsksForTheHelpOfTheNearestControlWithATopic)
+{
+    TTestForm f(nullptr, kForm);
+    f.Show();
+    std::vector<long> asked;
+    Application()->OnHelp = [&](unsigned short command, long data, bool&) {
+        EXPECT_EQ(command, 1);
+        asked.push_back(data);
+        return true;
+    };
+    auto* name = f.Find<TEdit>("Name");
+    name->HelpContext = 77;
+    unsigned short key = VK_F1;
+    name->SendKeyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    name->HelpContext = 0;
+    f.HelpContext = 5;
+    key = VK_F1;
+    name->SendKeyDown(key, 0);
+    f.HelpContext = 0;
+    key = VK_F1;
+    name->SendKeyDown(key, 0);
+    key = VK_F1;
+    name->SendKeyDown(key, ssShift);  // Shift+F1 is no help request here
+    name->OnKeyDown = [](TObject*, unsigned short& k, TShiftState) { k = 0; };
+    key = VK_F1;
+    name->SendKeyDown(key, 0);
+    EXPECT_EQ(asked, (std::vector<long>{77, 5, 0}));
+    Application()->OnHelp = nullptr;
+}
+
 TEST_F(VclTest, KeyPreviewLetsTheFormSeeKeysFirst)
 {
     TTestForm f(nullptr, kForm);

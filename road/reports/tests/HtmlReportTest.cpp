@@ -243,7 +243,8 @@ TEST_F(HtmlReportTest, ShowingReportsThroughTheOpener)
     EXPECT_FALSE(OpenReportFile(path));
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()),
-              "The report " + path + " could not be shown: no program opens it.");
+              "The report " + path + " could not be shown: no program opens it.\n\n\"" + path +
+                  "\" was not shown: no program took it.");
 
     // An error raised while the report opens is shown and gives false.
     win::setDocumentOpener([](const std::string&) -> bool { throw std::runtime_error("viewer gone"); });

@@ -3,6 +3,7 @@
 #include "road/shell/tests/ShellTest.h"
 
 #include "platform/vcl/ComCtrls.h"
+#include "platform/vcl/HelpService.h"
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Toolbar97.h"
 #include "platform/win/Atom.h"
@@ -631,6 +632,10 @@ TEST_F(MainFormTest, HelpTopicsAndTheFormsHelpOpenPagesThatExist)
     EXPECT_TRUE(Application()->HelpContext(HelpContextOfForm("TEditRoadForm")));
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[1], FormFileFolder() + "/vesqor/help/horizontal.html");
+    // F1 over a view without a topic of its own asks the help service for the contents.
+    EXPECT_TRUE(HelpCommand(Application()->HelpFile.empty() ? "Vesqor.hlp" : Application()->HelpFile, HELP_CONTENTS, 0));
+    ASSERT_EQ(opened.size(), 3u);
+    EXPECT_EQ(opened[2], FormFileFolder() + "/vesqor/help/index.html");
     // Every page a context names is shipped, and links only to shipped pages.
     for (long context : {0L, 6L, 7L, 3524L, 3536L, 3539L, 4021L, 1506L, 1512L, 3507L, 1525L, 1545L, 5509L}) {
         const std::string page = VesqorHelpPage(context);
@@ -648,4 +653,5 @@ TEST_F(MainFormTest, HelpTopicsAndTheFormsHelpOpenPagesThatExist)
     EXPECT_FALSE(ShowVesqorHelp(0));
     EXPECT_NE(prompter.LastText().find("index.html"), std::string::npos) << prompter.LastText();
     win::setDocumentOpener(before);
+    SetHelpViewer(nullptr);
 }

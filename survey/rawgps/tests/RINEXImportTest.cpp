@@ -12,6 +12,8 @@
 #include "survey/shell/tSurveySeams.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -143,6 +145,71 @@ TEST_F(RINEXImportTest, TheReviewShowsTheConvertedFilesOwnTimes)
     EXPECT_EQ(start, tConvert::GPSTime(tGPSTime(first)).str());
     EXPECT_EQ(end, tConvert::GPSTime(tGPSTime(first + 3570.0)).str());
     EXPECT_EQ(start.rfind("1316", 0), 0u) << start;
+}
+
+// The receiver of a converted file as its header's REC # / TYPE / VERS line names it: the review's
+// Serial column shows the serial number (the first 20 columns; the review shows at most 11
+// characters), its Receiver column a catalogued type, and the project's equipment row keeps the
+// type's name and the serial number in its first and second text columns, where the review and
+// the baseline report read them.
+TEST_F(RINEXImportTest, TheReviewAndTheProjectShowTheHeadersSerialNumber)
+{
+    struct Case {
+        const char* serial;   // the header's first 20 columns
+        const char* shown;    // in the review's Serial column
+    };
+    const Case cases[] = {{"5032K70412", "5032K70412"}, {"00000", "00000"}, {"", ""}, {"SN 1234567890", "SN 12345678"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.serial);
+        std::string text;
+        {
+            std::ifstream in(kGnss + "/07590920.05o");
+            std::stringstream s;
+            s << in.rdbuf();
+            text = s.str();
+        }
+        const std::size_t line = text.find("REC # / TYPE / VERS");
+        ASSERT_NE(line, std::string::npos);
+        const std::size_t begin = text.rfind('\n', line) + 1;
+        std::string serial = c.serial;
+        serial.resize(20, ' ');
+        text.replace(begin, 20, serial);
+        // A marker of its own for each file: an occupation of its own, not joined to the last.
+        const std::size_t marker = text.find("MARKER NAME");
+        ASSERT_NE(marker, std::string::npos);
+        text.replace(text.rfind('\n', marker) + 1, 4, "S00" + std::to_string(n + 1));
+        const std::string folder = Field() + "/serial" + std::to_string(++n);
+        fs::create_directories(folder);
+        std::ofstream(folder + "/07590920.05o") << text;
+        Copy("07590920.05n", "07590920.05n", folder);
+
+        CScriptedFrontEnd front;
+        CFrontEndScope scope(front);
+        InstallRawReviewSeam();
+        std::string shown, receiver;
+        front.Add([&](CWnd& w) {
+            auto& d = dynamic_cast<tDATEditorDlg&>(w);
+            shown = d.Grid().GetValueRowCol(1, tMyGrid::kSerial).GetString();
+            receiver = d.Grid().GetValueRowCol(1, tMyGrid::kReceiver).GetString();
+            d.OnOK();
+        });
+        const std::string before = Sql("SELECT COUNT(*) FROM CDB;");
+        tImportReporter reporter;
+        tSelectionSet set;
+        tRINEXFileImportFilter filter;
+        const RunResult r = RunImport(filter, {folder + "/07590920.05o", folder + "/07590920.05n"}, reporter, set);
+        ASSERT_EQ(r.prepared, 1) << reporter.Text();
+        EXPECT_EQ(front.Remaining(), 0) << "the review was shown";
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_FALSE(receiver.empty());
+        EXPECT_NE(receiver, "Unknown");
+        EXPECT_NE(Sql("SELECT COUNT(*) FROM CDB;"), before);
+        const std::string stored = Sql("SELECT ifnull(e.SerialName, '') || '|' || ifnull(e.ModelName, '') FROM CDB c JOIN [GPS Equipment Info] e "
+                                       "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID ORDER BY c.CDBID DESC LIMIT 1;");
+        // The first text column holds 21 characters of the type's name.
+        EXPECT_EQ(stored, receiver.substr(0, 21) + "|" + std::string(c.serial).substr(0, 12) + "\n");
+    }
 }
 
 TEST_F(RINEXImportTest, RunsThatConvertNothingStopAndLeaveNothingBehind)

@@ -138,9 +138,10 @@ TEST_F(RawDataImport, TheRowsOfAFile)
     EXPECT_EQ(Sql("SELECT s.Type, s.Url LIKE '%" + Field() + "/two.met' FROM CDB c JOIN SourceReference s ON "
                   "s.ExternalFileReferenceID = c.SecondExtFileRefID;"),
               "30|1\n");
-    EXPECT_EQ(Sql("SELECT e.Type, e.SerialName, e.FirmwareVersion FROM CDB c JOIN [GPS Equipment Info] e ON "
-                  "e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID; SELECT COUNT(*) FROM [GPS Equipment Info];"),
-              "0|GEODETIC RX|1.24\n1\n");
+    // The receiver: the type's catalogue name (none for type 0), the serial number, the firmware.
+    EXPECT_EQ(Sql("SELECT e.Type, ifnull(e.SerialName, ''), e.ModelName, e.FirmwareVersion FROM CDB c JOIN [GPS Equipment Info] e "
+                  "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID; SELECT COUNT(*) FROM [GPS Equipment Info];"),
+              "0||GEODETIC RX|1.24\n1\n");
     // Two occupations: segments of the static survey (type 2), points, set-ups, observations and
     // navigated positions; the event as an observation without a point.
     EXPECT_EQ(Sql("SELECT SegmentType, StopTime - StartTime, CDBID = (SELECT CDBID FROM CDB) FROM Segment ORDER BY StartTime;"),

@@ -96,10 +96,10 @@ std::string Capture(const std::function<void(FILE*)>& write)
     return text;
 }
 
-tRecomputeCoordinate Grid(double n, double e, double z, tQuality q, tTableType source = ttNECoordinate)
+tRecomputeCoordinate Grid(double n, double e, double z, tQuality q, tTableType source = ttNECoordinate, double h = 50.0)
 {
     tRecomputeCoordinate c;
-    c.NEE(tNEE(n, e, z), 50.0, tRecomputeQuality(q, q, q, tRecordHandle(source, 1), 0));
+    c.NEE(tNEE(n, e, z), h, tRecomputeQuality(q, q, q, tRecordHandle(source, 1), 0));
     c.QualityTriple.HeightItem.Quality = q;
     return c;
 }
@@ -416,7 +416,7 @@ TEST_F(Network, BaseQualityOfNodesThatServedAsBases)
         {"GPS base of class 2", tNode::eNodeUsed | tNode::eNodeIsGPSBase, qControl, 10, ttNECoordinate, 0},
         {"terrestrial base of class 3", tNode::eNodeUsed | tNode::eNodeTerrBase, qBackup, 10, ttNECoordinate, 1},
         {"level base of class 3", tNode::eNodeLevelUsed | tNode::eNodeLevelBase, qBackup, 10, ttNECoordinate, 1},
-        {"level base without elevation", tNode::eNodeLevelUsed | tNode::eNodeLevelBase, qBackup, n, ttNECoordinate, 0},
+        {"level base without elevation or height", tNode::eNodeLevelUsed | tNode::eNodeLevelBase, qBackup, n, ttNECoordinate, 0},
         {"used without base kinds", tNode::eNodeUsed, qBackup, 10, ttNECoordinate, 0},
         {"derived, not from a record", tNode::eNodeUsed | tNode::eNodeIsGPSBase | tNode::eNodeTerrBase, qBackup, 10,
          ttTerrestrialObservation, 0},
@@ -424,7 +424,7 @@ TEST_F(Network, BaseQualityOfNodesThatServedAsBases)
     long id = 10;
     for (const Case& c : cases) {
         tNode* node = NetworkState().FindOrCreateNode(++id);
-        node->Coordinate() = Grid(100, 200, c.elevation, c.q, c.source);
+        node->Coordinate() = Grid(100, 200, c.elevation, c.q, c.source, IsNullDouble(c.elevation) ? n : 50.0);
         node->SetFlag(c.flags);
         EXPECT_EQ(node->CheckBaseQuality(), c.fails) << c.what;
     }

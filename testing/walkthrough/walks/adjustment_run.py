@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-"""The network adjustment of the imported field data (the fixture's SDR and DC files, no processed
-baseline): the points no observation positions are left out and told in one message; on WGS-84
-with nothing held the run stops with its reason. The surveyor then adjusts on the local datum with
-control held in each set-up (its station and one foresight, position and elevation): the run's
-results are written and agree with the field observations, its report lists the left-out points
-and opens from the Survey menu and from the list bar, and the held points keep their values.
+"""The network adjustment of the imported field data (the fixture's SDR and DC files): the points no
+observation positions are left out and told in one message; on WGS-84 with nothing held the run
+stops with its reason. The surveyor then adjusts on the local datum with control held in each
+set-up (its station and one foresight, position and elevation): the run's results are written and
+agree with the field observations, its report lists the left-out points and opens from the Survey
+menu and from the list bar, and the held points keep their values. Then the GEONET pair 0759-3040
+is processed and saved into the same project (the baselines walk's steps), 0759's position and
+ellipsoidal height are held, and they keep those values through the adjustment of the whole
+network.
 
     /usr/bin/python3 adjustment_run.py --program <build>/desktop/brannock --out <folder>
 """
@@ -15,8 +18,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
+import gnss  # noqa: E402
 
 NULL = 1e300  # the project's null real is 1e308
 CONSTRAINTS, CONSTRAINTS_GRID, HORIZONTAL_BOX, HEIGHT_BOX = 4044, 1572, 4076, 4077  # the dialog and its controls
@@ -297,6 +302,85 @@ def the_report_from_the_list_bar(walk):
     check_the_report(walk, "the list bar")
 
 
+def point_row(walk, name):
+    rows = walk.sql("SELECT Latitude, Longitude, EllipsoidHeight, Northing, Easting, Elevation, FlowOut3, NetworkFlowOut "
+                    "FROM Point WHERE Name = '%s'" % name)
+    if not rows:
+        raise StepFailed("the project has no point %s" % name)
+    return [None if v in (None, "") else float(v) for v in rows[0]]
+
+
+def import_the_first_gps_station(walk):
+    """The list bar's Common Tasks opened again (its header, the first; the report steps left the
+    Adjustment group open), then the RINEX import of the baselines walk."""
+    walk.click(walk.main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] - LIST_BAR_HEADER - 10)
+    walk.idle()
+    walk.screenshot("list-bar-common-tasks.png")
+    gnss.import_rinex_with_a_navigation_file_elsewhere(walk)
+
+
+def hold_the_gps_station(walk):
+    """Survey > Adjust > Point Constraints with the GEONET pair in the project: the grid sorted by
+    name (a click on its corner header) brings 0759 to the first row; its horizontal position and
+    ellipsoidal height held (the boxes clicked), OK. 0759 keeps its latitude, longitude and
+    ellipsoidal height (the ellipsoidal height the point had, not 0)."""
+    walk.gps_before = {name: point_row(walk, name) for name in ("0759", "3040")}
+    walk.note("before the constraints: 0759 %s, 3040 %s" % (walk.gps_before["0759"], walk.gps_before["3040"]))
+    if walk.gps_before["0759"][2] is None or walk.gps_before["0759"][2] > NULL:
+        raise StepFailed("0759 has no ellipsoidal height to hold: %s" % walk.gps_before["0759"])
+    adjust_menu(walk, "c")
+    dialog = walk.window("Point Constraints", 30)
+    walk.idle()
+    width, height, controls = walk.layouts[CONSTRAINTS]
+    x, y, w, h = controls[CONSTRAINTS_GRID]
+    pw, ph = walk.size(dialog)
+    sx, sy = pw / width, ph / height
+    # The corner of the headers sorts by the names: "0759" first, "3040" second.
+    walk.click(dialog, x * sx + 12, y * sy + GRID_ROW / 2)
+    walk.idle()
+    walk.screenshot("constraints-by-name.png")
+    walk.click(dialog, HELD_COLUMN * sx, y * sy + 1.5 * GRID_ROW)
+    walk.idle()
+    # The boxes clicked on their squares (a box answers a click on its square or its text).
+    for box in (HORIZONTAL_BOX, HEIGHT_BOX):
+        bx, by, bw, bh = controls[box]
+        walk.click(dialog, (bx + 5) * sx, (by + bh / 2) * sy)
+        walk.idle()
+    walk.screenshot("constraints-gps-held.png")
+    walk.click_control(dialog, CONSTRAINTS, 1)  # OK
+    walk.gone(dialog, 20, "Point Constraints")
+    walk.answer_messages(3)
+    now = point_row(walk, "0759")
+    walk.note("0759 after the constraints: %s" % now)
+    if not now[6] or not now[7]:
+        raise StepFailed("0759's horizontal position and ellipsoidal height are not held (flags %s, %s)" % (now[7], now[6]))
+    check_gps_station(walk, "after OK")
+
+
+def check_gps_station(walk, when):
+    was, now = walk.gps_before["0759"], point_row(walk, "0759")
+    for what, i, tolerance in (("latitude", 0, 1e-9), ("longitude", 1, 1e-9), ("ellipsoidal height", 2, 0.0005)):
+        if now[i] is None or abs(now[i] - was[i]) > tolerance:
+            raise StepFailed("%s: 0759's held %s is %s, it was %s" % (when, what, now[i], was[i]))
+
+
+def adjust_with_the_baseline(walk):
+    """Survey > Adjust > Adjust Network with the baseline in the network: whatever the run ends
+    with, 0759's held ellipsoidal height, latitude and longitude stay as they were (the messages
+    and any adjusted rows of 3040 are noted)."""
+    adjust_menu(walk, "a")
+    answered = walk.answer_messages(25)
+    if not walk.alive():
+        raise StepFailed("the program ended during the adjustment")
+    walk.until(lambda: not walk.windows("Recompute"), 60, "the recompute after the adjustment")
+    answered += walk.answer_messages(10)
+    walk.screenshot("adjusted-with-the-baseline.png")
+    rows = walk.sql("SELECT c.Latitude, c.Longitude, c.EllipsoidHeight FROM LLCoordinate c JOIN Point p ON "
+                    "p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = c.HorizSourceRefID "
+                    "WHERE p.Name = '3040' AND s.Type = 50")
+    walk.note("adjustment with the baseline: %d message boxes; 3040's adjusted rows %s" % (answered, rows))
+    check_gps_station(walk, "after the adjustment")
+
 STEPS = FIXTURE + [
     ("adjust the imported field data from the Survey menu", adjust_the_field_data),
     ("adjust on the local datum", adjust_on_the_local_datum),
@@ -304,6 +388,10 @@ STEPS = FIXTURE + [
     ("adjust the network with them held", adjust_with_the_points_held),
     ("the adjustment report from the Survey menu", the_report_from_the_menu),
     ("the adjustment report from the list bar", the_report_from_the_list_bar),
+    ("import the GEONET pair's first station", import_the_first_gps_station),
+    ("process the GEONET baseline and save it", gnss.process_the_gps_baselines),
+    ("hold 0759's position and ellipsoidal height", hold_the_gps_station),
+    ("adjust the network with the baseline", adjust_with_the_baseline),
 ]
 
 if __name__ == "__main__":

@@ -38,6 +38,86 @@ def rtklib_vector(walk):
     return [float(lines[-1][2 + i]) - HEADER_0759[i] for i in range(3)]
 
 
+REVIEW_RECEIVER, REVIEW_SERIAL = 6, 7   # the raw data review's Receiver and Serial columns
+
+
+def rinex_serial(path):
+    """The receiver's serial number in the RINEX header: the first 20 columns of REC # / TYPE / VERS."""
+    for line in open(path, encoding="latin-1"):
+        if line[60:].startswith("REC # / TYPE / VERS"):
+            return line[:20].strip()
+        if line[60:].startswith("END OF HEADER"):
+            break
+    return None
+
+
+def clipboard(walk):
+    """The text of the display's clipboard (Tk's reading of it), or None."""
+    r = subprocess.run(["/usr/bin/python3", "-c", "import tkinter\nroot = tkinter.Tk()\nroot.withdraw()\n"
+                        "print(root.clipboard_get(), end='')"], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                       text=True, timeout=20)
+    return r.stdout if r.returncode == 0 else None
+
+
+def the_review_shows_the_receivers_serial_number(walk):
+    """The serial number the RINEX header names reaches the project and the review: the imported
+    0759's receiver row keeps its header's serial in its second text column; then a copy of the
+    file whose header names another serial is chosen in File > Import, and its review's Serial
+    column (the cell's text copied from its editor, opened with F2) is that header's serial (the column shows 11
+    characters) while the Receiver column names a type; the review is cancelled and nothing is
+    imported."""
+    obs = os.path.join(GNSS, "07590920.05o")
+    stored = walk.sql("SELECT e.SerialName, e.ModelName FROM CDB c JOIN [GPS Equipment Info] e "
+                      "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID WHERE c.Name LIKE '0759%'")
+    walk.note("0759's receiver row (type text, serial): %s; its header's serial %r" % (stored, rinex_serial(obs)))
+    if len(stored) != 1 or stored[0][1] != rinex_serial(obs):
+        raise StepFailed("0759's receiver row %s does not keep its header's serial %r" % (stored, rinex_serial(obs)))
+    folder = os.path.join(walk.work, "rinex-serial")
+    os.makedirs(folder)
+    copy = os.path.join(folder, "07590920.05o")
+    with open(obs, encoding="latin-1") as f, open(copy, "w", encoding="latin-1") as out:
+        for line in f:
+            if line[60:].startswith("REC # / TYPE / VERS"):
+                line = "%-20s" % "5032K70412" + line[20:]
+            out.write(line)
+    shutil.copyfile(os.path.join(GNSS, "07590920.05n"), os.path.join(folder, "07590920.05n"))
+    want = rinex_serial(copy)
+    sessions = walk.sql("SELECT COUNT(*) FROM CDB")
+    walk.layouts[REVIEW] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[REVIEW]
+    walk.layouts[gnss.NAV_MATCHING] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[gnss.NAV_MATCHING]
+    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(7))
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, copy)
+    shown = walk.until(lambda: (walk.windows("Match Navigation Files") or walk.windows("Review Raw Data") or [None])[0],
+                       60, "neither the navigation file matching nor the raw data review came up")
+    if walk.windows("Match Navigation Files"):
+        walk.click_control(shown, gnss.NAV_MATCHING, 1)
+        walk.gone(shown, 20, "the navigation file matching dialog")
+    review = walk.window("Review Raw Data", 60)
+    walk.idle()
+    gnss.review_cell(walk, review, 1, REVIEW_SERIAL)
+    walk.idle()
+    # F2 opens the cell's editor; its text selected and copied.
+    walk.key(review, "F2")
+    walk.idle()
+    walk.key(review, "ctrl+a")
+    walk.key(review, "ctrl+c")
+    walk.idle()
+    walk.screenshot("rinex-review-serial.png")
+    text = walk.until(lambda: clipboard(walk), 20, "the Serial cell's text did not reach the clipboard")
+    walk.note("review's Serial cell: %r; the header's serial %r" % (text, want))
+    walk.click_control(review, REVIEW, 2)  # Cancel
+    walk.gone(review, 20, "the raw data review")
+    walk.answer_messages()
+    if walk.windows("Import"):
+        walk.click_control(walk.window("Import"), IMPORT, 2)
+    walk.until(lambda: not walk.windows("Import"), 30, "the Import dialog stayed open after the review was cancelled")
+    if text.strip() != want[:11]:
+        raise StepFailed("the review's Serial column shows %r; the RINEX header names %r" % (text, want))
+    if walk.sql("SELECT COUNT(*) FROM CDB") != sessions:
+        raise StepFailed("the cancelled review imported the file")
+
+
 def the_runs_log_is_clean(walk):
     """The engine's log of the run the processing window made: it ended, it holds no trace of an
     error, the atmosphere table was found, every ambiguity line names a satellite, and each change
@@ -226,6 +306,7 @@ def the_stations_stand_on_the_plane_the_job_began(walk):
 
 STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_state)] + FIXTURE + [
     ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
+    ("the review shows the receiver's serial number from the RINEX header", the_review_shows_the_receivers_serial_number),
     ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
     ("the run's log is clean", the_runs_log_is_clean),
     ("the saved solution reads as one, and as rnx2rtkp's", the_saved_solution_reads_as_one),

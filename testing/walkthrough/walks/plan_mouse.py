@@ -3,8 +3,9 @@
 workspace's plan with the pointer only: the wheel zooms about the pointer, the status bar reads
 the ground under it with each coordinate's unit, a click on a point selects it (the List Window
 lists it, a saved selection set holds it), a double click opens its properties, Select by Type
-highlights every point, and no two point names overprint, in the plan nor in the zoom
-navigator's thumbnail.
+highlights every point, and no two point names overprint or touch, in the plan nor in the zoom
+navigator's thumbnail. Then a receiver's raw data file: the timeline's satellite chart reads the
+value and time under the pointer.
 
 What the plan shows is read from the state the program writes when CORVANE_VIEW_STATE names a
 folder (the plan's extent, its selection and highlight, its labels with their boxes, the
@@ -119,10 +120,12 @@ def points(walk):
     return [(int(r[0]), r[1], float(r[2]), float(r[3]), float(r[4]) if r[4] else None) for r in rows]
 
 
-def overlapping(labels):
+def overlapping(labels, gap=3):
+    """Two labels whose boxes overlap, or stand side by side less than `gap` pixels apart (two
+    names with no room between them read as one)."""
     for i, (a, ta) in enumerate(labels):
         for b, tb in labels[i + 1:]:
-            if a[0] < b[2] and b[0] < a[2] and a[1] < b[3] and b[1] < a[3]:
+            if a[0] < b[2] + gap and b[0] < a[2] + gap and a[1] < b[3] and b[1] < a[3]:
                 return (ta, a, tb, b)
     return None
 
@@ -152,7 +155,7 @@ def the_plan_writes_every_point_name_readable(walk):
     walk.screenshot("plan-mouse-labels.png")
     clash = overlapping(state["labels"])
     if clash:
-        raise StepFailed("the labels %r at %s and %r at %s overprint each other" % clash)
+        raise StepFailed("the labels %r at %s and %r at %s overprint or touch each other" % clash)
     walk.note("labels: %s" % state["labels"])
 
 
@@ -174,7 +177,7 @@ def the_navigator_shows_the_plan_with_readable_names(walk):
     walk.note("navigator labels: %s" % labels)
     clash = overlapping(labels)
     if clash:
-        raise StepFailed("in the zoom navigator the labels %r at %s and %r at %s overprint each other" % clash)
+        raise StepFailed("in the zoom navigator the labels %r at %s and %r at %s overprint or touch each other" % clash)
     outside = [(t, box) for box, t in labels if box[0] < 0 or box[1] < 0 or box[2] > 128 or box[3] > 128]
     if outside:
         raise StepFailed("in the zoom navigator the labels %s stand out of its thumbnail" % outside)
@@ -425,6 +428,80 @@ def drag_a_point_out_of_the_plan(walk):
     walk.screenshot("plan-mouse-dropped.png")
 
 
+TIMELINE_FIRST_SATELLITE = (287, 328)   # the first satellite label of the shown timeline, in the main window
+RAW_SATELLITES = (3, 7, 11, 19)          # the satellites the raw data file of the gnss walk tracks
+
+
+def window_box(walk, window):
+    info = walk.run(["xwininfo", "-id", window])
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    w, h = walk.size(window)
+    return x, y, w, h
+
+
+def dark_pixels(walk, shot, box):
+    width, height, raw = walk.pixels(shot)
+    left, top, right, bottom = box
+    n = 0
+    for y in range(max(0, top), min(height, bottom)):
+        for x in range(max(0, left), min(width, right)):
+            r, g, b = raw[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            n += r < 100 and g < 100 and b < 100
+    return n
+
+
+def import_a_receivers_raw_data(walk):
+    """File > Import of a receiver's raw data file, as the gnss walk imports it."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import gnss
+    gnss.import_a_raw_data_file(walk)
+
+
+def the_satellite_chart_of_a_tracked_satellite(walk):
+    """View > Timeline, the right button's menu of the first satellite label, Satellite Chart: a
+    window of its own, titled after the file's session and that satellite, one the file tracks;
+    its value and time panes are empty until the pointer is over the chart and show text then.
+    The chart is closed again and the timeline hidden."""
+    main = walk.main
+    walk.click(main, *wt.VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    walk.idle()
+    walk.screenshot("plan-mouse-timeline.png")
+    walk.click(main, *TIMELINE_FIRST_SATELLITE, button=3)
+    walk.screenshot("plan-mouse-satellite-menu.png")
+    walk.run(["xdotool", "key", "c"], check=True)
+    chart = walk.window(".* - satellite [0-9]+ - Chart 1", 20)
+    name = walk.run(["xdotool", "getwindowname", chart]).strip()
+    session = os.path.splitext(walk.sql("SELECT Name FROM CDB")[0][0])[0]
+    found = re.fullmatch(r"(.*) - satellite (\d+) - Chart 1", name)
+    walk.note("satellite chart window %r; the file's session %r" % (name, session))
+    if not found or found.group(1) != session or int(found.group(2)) != RAW_SATELLITES[0]:
+        raise StepFailed("the chart of the first satellite label is titled %r (the session is %r, its first "
+                         "satellite %d)" % (name, session, RAW_SATELLITES[0]))
+    walk.idle()
+    x, y, w, h = window_box(walk, chart)
+    panes = (x + w - 300, y + h - 20, x + w - 24, y + h - 3)   # the value and time panes of its status bar
+    # The first chart window lies at the top left of the frame's client area, below its bars.
+    move(walk, x + 10, y + h - 60)
+    before = walk.screenshot("plan-mouse-satellite-chart.png")
+    idle = dark_pixels(walk, before, panes)
+    move(walk, x + 200, y + 250)
+    move(walk, x + 202, y + 252)
+    walk.idle()
+    over = walk.screenshot("plan-mouse-satellite-chart-pointer.png")
+    shown = dark_pixels(walk, over, panes)
+    walk.note("satellite chart status panes: %d dark pixels idle, %d with the pointer over the data" % (idle, shown))
+    if idle > 5:
+        raise StepFailed("the chart's value and time panes show text before the pointer is over the chart (%s)" % before)
+    if shown < 20:
+        raise StepFailed("the chart's value and time panes show nothing with the pointer over the data (%s)" % over)
+    walk.key(chart, "alt+F4")
+    walk.gone(chart, 20, "the satellite chart (Alt+F4)")
+    walk.click(main, *wt.VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+
+
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
     ("the zoom navigator shows the plan with readable names", the_navigator_shows_the_plan_with_readable_names),
@@ -435,6 +512,8 @@ STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt
     ("the right button's menu opens another point's properties", the_right_buttons_menu_opens_the_properties),
     ("Select by Type highlights every point", select_by_type_highlights_every_point),
     ("a point dragged out of the plan is dropped on the workspace", drag_a_point_out_of_the_plan),
+    ("import a receiver's raw data file", import_a_receivers_raw_data),
+    ("the satellite chart of a tracked satellite reads the value under the pointer", the_satellite_chart_of_a_tracked_satellite),
 ]
 
 if __name__ == "__main__":

@@ -4,6 +4,7 @@
     /usr/bin/python3 programs.py --program <build>/desktop/brannock --out <folder>
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -96,9 +97,50 @@ def add_and_undo_a_feature_code_in_the_editor(walk):
         raise StepFailed("the desktop ended with the feature code library editor")
 
 
+def white_run_end(walk, shot, window, y, x0):
+    """The last screen column of the run of white pixels that starts at (x0, y) of the window: the
+    right edge of the list of the editor's page."""
+    info = walk.run(["xwininfo", "-id", window])
+    left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    width, height, raw = walk.pixels(shot)
+    row = top + y
+    x = left + x0
+    if raw[(row * width + x) * 3:(row * width + x) * 3 + 3] != b"\xff\xff\xff":
+        raise StepFailed("the editor's list is not where the walk looks (%d, %d) in %s" % (x0, y, shot))
+    while x + 1 < width and raw[(row * width + x + 1) * 3:(row * width + x + 1) * 3 + 3] == b"\xff\xff\xff":
+        x += 1
+    return x - left
+
+
+def resize_the_feature_code_editor(walk):
+    """The editor's window made larger, then smaller, as a user drags its border: the page's list
+    follows the window's right edge each time (it kept its design size, and the tool bar stayed cut
+    at "Fe"), the tool bar shows more of its buttons; closing the unchanged library asks nothing."""
+    main = walk.main
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    width, height = walk.size(editor)
+    before = white_run_end(walk, walk.screenshot("feature-editor-design-size.png"), editor, 200, 40)
+    for grow, name in ((300, "feature-editor-larger.png"), (-150, "feature-editor-smaller.png")):
+        wanted = (width + grow, height + grow // 2)
+        walk.run(["xdotool", "windowsize", editor, str(wanted[0]), str(wanted[1])], check=True)
+        walk.until(lambda: walk.size(editor) == wanted or None, 20, "the editor's window did not take %dx%d" % wanted)
+        walk.idle()
+        edge = white_run_end(walk, walk.screenshot(name), editor, 200, 40)
+        walk.note("the editor at %dx%d: its list ends at %d (%d at %dx%d)" % (wanted + (edge, before, width, height)))
+        if abs((edge - before) - grow) > 4:
+            raise StepFailed("the window grew by %d, its list's right edge moved from %d to %d: %s" % (grow, before, edge, name))
+    walk.key(editor, "alt+F4")
+    walk.gone(editor, 20, "the feature code library editor (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
 STEPS = FIXTURE + [
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
+    ("the editor's window made larger and smaller lays its controls out anew", resize_the_feature_code_editor),
 ]
 
 

@@ -15,6 +15,8 @@ from walklib import *  # noqa: E402,F401,F403
 
 # The road link's Export dialog: the second entry of its Road page (DC file) and OK.
 ROAD_EXPORT_DC_FILE, ROAD_EXPORT_OK = (80, 76), (371, 42)
+# The thirteenth entry, "TDF file": eleven rows of 13 pixels below "DC file".
+ROAD_EXPORT_TDF_FILE = (80, 76 + 11 * 13)
 
 def straight_in_the_horizontal_editor(walk, link, start, straight):
     """Road > Horizontal on the road link's open road: the start point (easting, northing), Insert,
@@ -655,6 +657,202 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+# A road of the terrain model "Meadow" (of the step before) in a TDF file: a straight of 300 m on
+# the bearing 45 from E 3100, N 6000, a profile of two VPIs and one template along the whole road.
+MEADOW_SPUR_TDF = """CLINE FILE V1.00
+METRES
+DEGREES
+START CHAINAGE,0.0000
+HORIZ
+RN,Meadow Spur
+N,MAIN
+PT,3100.000000,6000.000000,
+R.,300.000000,45.00000000,
+
+VERT
+N,MAIN
+,,0.0000,101.0000,,,
+,,300.0000,104.0000,,,
+
+TEMPLATE
+N,SPUR
+O,0,0
+D,3.5,-0.07,Y,N,EDGE
+
+SECTION
+0.000,SPUR,SPUR
+"""
+
+
+def tdf_blocks(text):
+    """The blocks of a TDF file (HORIZ, VERT, TEMPLATE, SECTION, ...) as lists of their lines."""
+    blocks, name = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line in ("HORIZ", "SUBS", "VERT", "TEMPLATE", "SECTION", "SUPER"):
+            name = line
+            blocks[name] = []
+        elif name and line:
+            blocks[name].append(line)
+    return blocks
+
+
+def numbers(line):
+    return [float(v) for v in line.split(",")[1:] if v.strip() and re.fullmatch(r"-?[0-9.]+", v.strip())]
+
+
+def export_a_road_with_templates_and_natural_sections_to_a_tdf_file(walk):
+    """In the road link, File > Import reads a TDF file of the road "Meadow Spur" (a template along
+    the whole road) over the terrain model "Meadow"; Road > Options takes "Meadow" as the road's
+    surface (its third field, the name typed, Enter) and File > Save Road computes
+    the road's natural cross-sections. Road > Reports then offers Volumes (templates assigned, a
+    natural surface defined). File > Export, the "TDF file" entry and OK ask for the file ("Export
+    TDF File"); the file written there is read back: its alignment starts at E 3100, N 6000 with a
+    straight of 300 on the bearing 45, its profile holds the two VPIs, its template SPUR the
+    template's line and its sections assign SPUR from station 0. Alt+F4 with No to a question.
+    The pictures: the Road Options, the Reports menu and the save dialog."""
+    source = os.path.join(walk.work, "meadow_spur.tdf")
+    with open(source, "w", newline="\r\n") as f:
+        f.write(MEADOW_SPUR_TDF)
+    link = start_the_road_link(walk)
+    folders = [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs if d == "Vantrel - Halvic"]
+    folders = [f for f in folders if os.path.isfile(os.path.join(f, "STATDAT.INI"))]
+    if not folders:
+        raise StepFailed("the project has no road data folder")
+    folder = folders[0]
+
+    def visible():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    def section_files():
+        return {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)
+                if name.upper().startswith("NATXS")}
+
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = visible()
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, source)
+    for title in walk.answer_windows(seen + [link, dialog], None, until=lambda: dialog not in visible()):
+        walk.note("the TDF import showed: " + title)
+    before_files = section_files()
+
+    # Road > Options: the Surfaces page's primary surface.
+    walk.key(link, "alt+r")
+    walk.press("o")
+    options = walk.window("^Road Options$", 20)
+    # The surface list is the third field: three Tabs reach it (the first enters the start station).
+    for _ in range(3):
+        walk.key(options, "Tab")
+    walk.type(options, "Meadow")
+    walk.screenshot("vesqor-tdf-surfaces.png")
+    before = visible()
+    walk.key(options, "Return")
+    for title in walk.answer_windows(before + [options, link], None, until=lambda: options not in visible()):
+        walk.note("the road options showed: " + title)
+    before = visible()
+    walk.key(link, "alt+f")
+    walk.press("s")
+    for title in walk.answer_windows(before + [link], None):
+        walk.note("saving the road showed: " + title)
+    after_files = section_files()
+    grown = {n: size for n, size in after_files.items() if size > before_files.get(n, 0)}
+    walk.note("natural section files before: %s, after: %s" % (before_files, after_files))
+    if not grown:
+        raise StepFailed("saving the road with its surface wrote no natural cross-sections: %s" % after_files)
+
+    # Road > Reports: Volumes is offered now.
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.screenshot("vesqor-tdf-reports-menu.png")
+    walk.press("Escape")
+    walk.press("Escape")
+    walk.settle()
+
+    out = os.path.join(walk.work, "exported")
+    os.makedirs(out, exist_ok=True)
+    target = os.path.join(out, "spur.tdf")
+    walk.key(link, "alt+f")
+    walk.press("x")
+    # Export and Exit share their letter: the first is chosen, Enter opens it.
+    if not walk.windows("^Export$"):
+        walk.press("Return")
+    export = walk.window("^Export$", 20)
+    walk.screenshot("vesqor-tdf-export-dialog.png")
+    walk.click(export, *ROAD_EXPORT_TDF_FILE)
+    before = visible()
+    walk.click(export, *ROAD_EXPORT_OK)
+    boxes = []
+    chooser = None
+    end = time.monotonic() + 90 * walk.scale
+    while time.monotonic() < end and chooser is None:
+        walk.settle()
+        shown = [i for i in walk.new_windows(before + [link]) if i != export]
+        if not shown:
+            time.sleep(0.2)
+            continue
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if title == "Export TDF File":
+            chooser = shown[0]
+            break
+        boxes.append(title)
+        walk.screenshot("vesqor-tdf-export-message-%d.png" % len(boxes))
+        if len(boxes) > 4:
+            raise StepFailed("more messages than expected before the TDF save dialog: %s" % ", ".join(boxes))
+        walk.key(shown[0], "Return")
+        walk.gone(shown[0], 10, "the message \"%s\"" % title)
+        before.append(shown[0])
+    walk.note("before the save dialog the TDF export showed: %s" % ", ".join(boxes))
+    if chooser is None:
+        raise StepFailed("no \"Export TDF File\" save dialog came (windows: %s)" % ", ".join(boxes))
+    walk.screenshot("vesqor-tdf-export-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, target)
+    walk.key(chooser, "Return")
+    walk.until(lambda: os.path.exists(target) or None, 60, "no TDF file was written to " + target)
+    for title in walk.answer_windows(visible() + [chooser, export, link]):
+        walk.note("after the save dialog the TDF export showed: " + title)
+    for left in walk.windows("^Export$"):
+        walk.key(left, "Escape")
+        walk.gone(left, 20, "the Export dialog (Cancel)")
+
+    text = open(target, encoding="latin-1").read()
+    walk.note("the exported TDF file:")
+    for line in text.splitlines():
+        walk.note("    " + line.rstrip())
+    got, want = tdf_blocks(text), tdf_blocks(MEADOW_SPUR_TDF)
+    horiz = got.get("HORIZ", [])
+    if "RN,Meadow Spur" not in horiz:
+        raise StepFailed("the exported file does not name the road: %s" % horiz)
+    starts = [numbers(l) for l in horiz if l.startswith("PT,")]
+    straights = [numbers(l) for l in horiz if l.startswith("R.,")]
+    if len(starts) != 1 or any(abs(a - b) > 0.001 for a, b in zip(starts[0], (3100, 6000))):
+        raise StepFailed("the exported alignment does not start at E 3100, N 6000: %s" % starts)
+    if len(straights) != 1 or abs(straights[0][0] - 300) > 0.001 or abs(straights[0][1] - 45) > 1e-6:
+        raise StepFailed("the exported alignment is not one straight of 300 on 45: %s" % straights)
+    vips = [numbers(l)[:2] for l in got.get("VERT", []) if l.startswith(",,")]
+    if [[round(v, 3) for v in p] for p in vips] != [[0.0, 101.0], [300.0, 104.0]]:
+        raise StepFailed("the exported profile is not the two VPIs of the source: %s" % vips)
+    lines = got.get("TEMPLATE", [])
+    if "N,SPUR" not in lines or not any(l.startswith("D,3.500,-0.070,Y,N,EDGE") for l in lines):
+        raise StepFailed("the exported template is not the source's SPUR: %s" % lines)
+    sections = got.get("SECTION", [])
+    if not sections or not sections[0].startswith("0.000,SPUR,SPUR"):
+        raise StepFailed("the exported sections do not assign SPUR from station 0: %s (source %s)"
+                         % (sections, want.get("SECTION")))
+    before = visible()
+    walk.key(link, "alt+F4")
+    question = next(iter(walk.new_windows(before + [link])), None)
+    if question:
+        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
+        walk.key(question, "n")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 def road_data_folders(walk):
     """The project's road data folders: those holding the road link's settings file."""
     return [os.path.join(root, d) for root, dirs, _ in os.walk(walk.work) for d in dirs
@@ -715,6 +913,8 @@ STEPS = FIXTURE + [
      compute_a_new_roads_natural_sections_from_a_terrain_model),
     ("export a road with natural cross-sections to a data collector file in the road link",
      export_a_road_with_natural_sections_to_a_data_collector_file),
+    ("export a road with templates and natural cross-sections to a TDF file in the road link",
+     export_a_road_with_templates_and_natural_sections_to_a_tdf_file),
     ("the road data folder is held while the road link has the project open",
      the_road_data_folder_is_held_while_the_road_link_is_open),
 ]

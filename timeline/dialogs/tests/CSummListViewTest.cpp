@@ -13,6 +13,8 @@
 #include "platform/win/WinUser.h"
 #include "timeline/dialogs/CSummListFrame.h"
 #include "timeline/dialogs/CSummListView.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/win/Printers.h"
@@ -28,6 +30,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -267,6 +272,66 @@ TEST_F(SummList, MethodAndTypeEditsFollowTheCatalogue)
     for (int k = 0; k < combo->GetCount(); ++k) entries.push_back(combo->GetLBText(k).GetString());
     EXPECT_EQ(entries, (std::vector<std::string>{"(No method)", "Mount", "Notch"}));
     view->EndCellEdit(false);
+}
+
+// The rows as the window paints them: every text drawn lies inside the span its column's header
+// takes (the header's sections are the columns' widths side by side), and reads what that caption
+// names for the occupation.
+TEST_F(SummList, EveryValueIsDrawnUnderItsCaption)
+{
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view->SendMessage(WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0x4);
+    std::vector<int> edges{0};
+    std::vector<std::string> captions;
+    for (int c = 0; c < view->GetColumnCount(); ++c) {
+        edges.push_back(edges.back() + view->GetColumnWidth(c));
+        captions.emplace_back(view->GetColumn(c)->heading.GetString());
+    }
+    // Row of each drawn text by its y, caption by its x.
+    std::vector<std::map<std::string, std::string>> rows(static_cast<std::size_t>(view->GetItemCount()));
+    for (const std::string& call : recorder->Calls()) {
+        int x = 0, y = 0, height = 0;
+        if (std::sscanf(call.c_str(), "Text (%d,%d)", &x, &y) != 2) continue;
+        const std::size_t open = call.find('"'), close = call.find('"', open + 1);
+        const std::string text = call.substr(open + 1, close - open - 1);
+        std::sscanf(call.c_str() + call.find("font=", close), "font=%*[^/]/%d", &height);
+        const int right = x + static_cast<int>(text.size()) * std::abs(height) / 2;
+        int row = -1;
+        for (int r = 0; r < view->GetItemCount(); ++r) {
+            RECT bounds{};
+            view->GetItemRect(r, &bounds, LVIR_BOUNDS);
+            if (y >= bounds.top && y < bounds.bottom) row = r;
+        }
+        ASSERT_GE(row, 0) << call;
+        const auto column = std::upper_bound(edges.begin(), edges.end(), x) - edges.begin() - 1;
+        ASSERT_TRUE(column >= 0 && column < static_cast<long>(captions.size())) << call;
+        EXPECT_LE(right, edges[static_cast<std::size_t>(column) + 1]) << "runs past its column: " << call;
+        std::string trimmed = text;
+        trimmed.erase(0, trimmed.find_first_not_of(' '));
+        rows[static_cast<std::size_t>(row)][captions[static_cast<std::size_t>(column)]] = trimmed;
+    }
+    const char* const stations[] = {"K2", "K10", "A1", "Roving Segment", "K2", "B7"};
+    const char* const heights[] = {"1.5000", "1.2500", "1.7500", "1.6000", "1.3000", "1.1000"};
+    const char* const starts[] = {"00:00:00.0", "00:08:20.0", "00:15:00.0", "00:26:40.0", "00:30:00.0", "00:43:20.0"};
+    const char* const durations[] = {"00:06:40", "00:05:00", "00:10:00", "00:01:40", "00:11:40", "00:05:00"};
+    ASSERT_EQ(captions.size(), 6u);
+    for (int r = 0; r < 6; ++r) {
+        const auto& row = rows[static_cast<std::size_t>(r)];
+        EXPECT_EQ(row.size(), 6u) << r;
+        const auto at = [&](int c) {
+            const auto it = row.find(captions[static_cast<std::size_t>(c)]);
+            return it == row.end() ? std::string("(nothing)") : it->second;
+        };
+        EXPECT_EQ(at(0), stations[r]) << r;
+        EXPECT_EQ(at(1), std::string(starts[r]) + "  2005/04/02") << r;
+        EXPECT_EQ(at(2), durations[r]) << r;
+        EXPECT_EQ(at(3), heights[r]) << r;
+        EXPECT_EQ(at(4), "Mount") << r;
+        EXPECT_EQ(at(5), "Alpha") << r;
+    }
 }
 
 TEST_F(SummList, ThePrintedPageHoldsTheHeadingTheTitlesAndEveryStation)

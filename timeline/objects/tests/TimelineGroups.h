@@ -38,7 +38,7 @@ inline std::unique_ptr<Cdsurvobj> Survey(long cdbId, const std::string& serial, 
     s->path_ = "/data/" + serial + std::to_string(cdbId) + ".dat";
     s->hasReceiver_ = true;
     s->receiver_.type = 124;
-    CopyText(s->receiver_.text1, sizeof s->receiver_.text1, serial);
+    CopyText(s->receiver_.text2, sizeof s->receiver_.text2, serial);
     for (const OccRow& o : occs) {
         auto occ = std::make_unique<Cdoccobj>();
         occ->segment_ = a_segment_t{o.segmentId, kT0 + o.start, kT0 + o.start, kT0 + o.stop, kT0 + o.stop, o.type};

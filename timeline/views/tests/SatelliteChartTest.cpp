@@ -12,11 +12,15 @@
 #include "testing/TempDir.h"
 #include "timeline/views/CSatelliteSeries.h"
 #include "timeline/views/SatelliteChart.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,38 @@ TEST_F(SatelliteChartTest, AChartWindowStartsWithTheValuesAt8AndSwitchesRebuildI
     ASSERT_EQ(frame->ChartWindows().size(), 2u);
     EXPECT_EQ(frame->ChartWindows()[1]->GetView()->Data()->setCount, 2);
     EXPECT_EQ(view->Data()->setCount, 0);
+}
+
+// The frame's status bar: nothing in the value and time panes until the pointer is over the data,
+// then the value there and its time, each in a pane wide enough for it.
+TEST_F(SatelliteChartTest, TheStatusBarShowsTheValueAndTimeUnderThePointerWhole)
+{
+    ASSERT_NE(Open(), nullptr);
+    CStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetCount(), 3);
+    EXPECT_EQ(std::string(bar->GetPaneText(1).GetString()), "");
+    EXPECT_EQ(std::string(bar->GetPaneText(2).GetString()), "");
+    CChartView* view = frame->ChartWindows()[0]->GetView();
+    CRect client;
+    view->GetClientRect(&client);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    ASSERT_EQ(XrtDrawToDC(view->Chart().GetChart(), &dc, 3, 4, 0, 0, client.Width(), client.Height()), 1);
+    // The front end hands the move to the chart's own window, which covers the view.
+    view->Chart().SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(client.Width() / 2, client.Height() / 2));
+    const std::string value = bar->GetPaneText(1).GetString(), time = bar->GetPaneText(2).GetString();
+    char* end = nullptr;
+    std::strtod(value.c_str(), &end);
+    EXPECT_TRUE(!value.empty() && end && *end == 0) << value;
+    EXPECT_NE(time, "00:00:00.0  0000/00/00");
+    for (int pane : {1, 2}) {
+        UINT id = 0, style = 0;
+        int width = 0;
+        bar->GetPaneInfo(pane, id, style, width);
+        EXPECT_GE(width, bar->GetPaneText(pane).GetLength()) << pane << ": " << bar->GetPaneText(pane).GetString();
+    }
 }
 
 TEST_F(SatelliteChartTest, Series10IsPlottedAtItsOwnTimes)

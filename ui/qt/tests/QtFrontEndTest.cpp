@@ -63,11 +63,21 @@ private:
 
 const auto* const qtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
-// Ends the current loop after a while, so that a fault cannot hang the test.
-void Deadline(int ms = 10000)
-{
-    QTimer::singleShot(ms, [] { QCoreApplication::exit(99); });
-}
+// Ends the current loop after a while, so that a fault cannot hang the test; it goes with the test.
+// (Left running, it would end the loop of a test that runs ten seconds later in the same program,
+// and with no main loop running after it every later loop: a quit outside the main loop stays.)
+class Deadline {
+public:
+    explicit Deadline(int ms = 10000)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        timer_.start(ms);
+    }
+
+private:
+    QTimer timer_;
+};
 
 // A window whose handler is a function; destroyed with the object.
 struct TestWindow {
@@ -103,7 +113,7 @@ TEST(QtFrontEndTest, APlatformTimerFiresInQtsLoop)
         return LRESULT{0};
     });
     ASSERT_EQ(SetTimer(w.hwnd, 5, 15, nullptr), 5u);
-    Deadline();
+    const Deadline deadline;
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_EQ(ticks, 3);
 }
@@ -156,7 +166,7 @@ TEST(QtFrontEndTest, PostQuitMessageEndsQtsLoopWithItsCode)
         return LRESULT{0};
     });
     PostMessage(w.hwnd, WM_USER, 0, 0);
-    Deadline();
+    const Deadline deadline;
     EXPECT_EQ(QCoreApplication::exec(), 3);
 }
 

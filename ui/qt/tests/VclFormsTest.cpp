@@ -134,6 +134,53 @@ TEST_F(VclFormsTest, EveryControlKindIsShown)
 
 // A library given its host's window shows its top-level forms owned by that window; without one
 // they stand alone.
+// A window with a sizing border that the user makes larger or smaller gives its form the new
+// client area: aligned controls fill it and anchored ones keep their distance to its edges; a
+// dialog's window keeps its size.
+TEST_F(VclFormsTest, AResizedWindowLaysOutItsControlsAnew)
+{
+    for (const TFormBorderStyle border : {bsSizeable, bsDialog}) {
+        SCOPED_TRACE(border == bsSizeable ? "sizeable" : "dialog");
+        TForm form(nullptr);
+        form.BorderStyle = border;
+        form.SetClientWidth(300);
+        form.SetClientHeight(200);
+        auto* panel = new TPanel(&form);
+        panel->SetName("Page");
+        panel->SetParent(&form);
+        panel->SetAlign(alClient);
+        auto* button = new TButton(&form);
+        button->SetName("Close");
+        button->SetParent(panel);
+        button->SetBounds(220, 170, 70, 22);
+        button->SetAnchors(akRight | akBottom);
+        form.Show();
+        Settle();
+        QWidget* window = uiqt::vclFormWidget(form);
+        ASSERT_NE(nullptr, window);
+        const QSize before = window->size();
+        window->resize(before + QSize(200, 100));
+        Settle();
+        if (border == bsSizeable) {
+            EXPECT_EQ(500, form.ClientWidth());
+            EXPECT_EQ(300, form.ClientHeight());
+            EXPECT_EQ(500, panel->Width());
+            EXPECT_EQ(500, uiqt::vclWidgetFor(*panel)->width());
+            EXPECT_EQ(420, button->Left());
+            EXPECT_EQ(270, button->Top());
+            window->resize(before - QSize(100, 50));
+            Settle();
+            EXPECT_EQ(200, form.ClientWidth());
+            EXPECT_EQ(120, button->Left());
+        } else {
+            EXPECT_EQ(300, form.ClientWidth());
+            EXPECT_EQ(220, button->Left());
+        }
+        form.Hide();
+        Settle();
+    }
+}
+
 TEST_F(VclFormsTest, TheHostsWindowOwnsTheForms)
 {
     auto* frame = new CFrameWnd;  // deletes itself when destroyed
@@ -467,7 +514,9 @@ TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
 {
     TForm form(nullptr);
     ReadFormText(form, VclControlsText());
-    QTimer::singleShot(50, [&] {
+    // The click goes with the test: the form it finds is this test's.
+    QObject scope;
+    QTimer::singleShot(50, &scope, [&] {
         auto* ok = WidgetOf<QPushButton>(form, "OkButton");
         if (ok)
             ok->click();

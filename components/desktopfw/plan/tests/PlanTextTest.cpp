@@ -104,7 +104,9 @@ std::vector<std::string> PlacedLabels(const std::vector<std::pair<POINT, std::st
         for (size_t j = i + 1; j < kept.size(); ++j) {
             const CRect& a = kept[i].box;
             const CRect& b = kept[j].box;
-            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+            // Nor do two stand side by side without room between them.
+            EXPECT_FALSE(a.left < b.right + tLabelPlacer::kGap && b.left < a.right + tLabelPlacer::kGap && a.top < b.bottom &&
+                         b.top < a.bottom)
                 << kept[i].text << " and " << kept[j].text;
         }
     return out;
@@ -122,6 +124,16 @@ TEST(PlanText, ALabelThatWouldOverprintAnotherMovesAsideAndOneWithNoFreePlaceIsL
                                                           {{196, 150}, "EDGE"}},  // would leave the view: left
                                                          placer);
     EXPECT_EQ(placed, (std::vector<std::string>{"104,93", "93,93", "64,33", "166,143"}));
+
+    // A name whose place right of its mark begins where another name ends would read as one
+    // word with it ("1000" then "22" as "100022"): it goes a line up instead.
+    tLabelPlacer beside;
+    EXPECT_EQ(PlacedLabels({{{100, 100}, "1000"}, {{126, 100}, "22"}}, beside), (std::vector<std::string>{"104,93", "130,80"}));
+
+    // Nor does a name cover another point's mark: it goes to the other side of its own.
+    tLabelPlacer marked;
+    marked.AddMark(CRect(115, 99, 118, 102));
+    EXPECT_EQ(PlacedLabels({{{100, 100}, "1000"}}, marked), (std::vector<std::string>{"70,93"}));
 
     // In a small picture a label goes only where it lies wholly inside: in a corner with no room
     // on any side it is left out, where a plan lets it stand partly outside.
