@@ -5,15 +5,15 @@
 // engine's process (from its start) and rnx2rtkp's own (GNU time).
 #include "BenchRawData.h"
 #include "BenchRinexConvert.h"
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/interface/dbdummy.h"
-#include "baseline/engine/interface/ferrixctl.h"
-#include "baseline/engine/interface/ferrixdir.h"
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/engine/interface/ferrixsession.h"
-#include "baseline/engine/mcdb/mcdbload.h"
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/interface/dbdummy.h"
+#include "baseline-engine/interface/ferrixctl.h"
+#include "baseline-engine/interface/ferrixdir.h"
+#include "baseline-engine/interface/ferrixrun.h"
+#include "baseline-engine/interface/ferrixsession.h"
+#include "baseline-engine/mcdb/mcdbload.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 #include "testing/FerrixHost.h"
 #include "testing/GeonetControls.h"
@@ -29,7 +29,7 @@
 namespace bench_ferrix_run {
 
 // The repository root: benchmarks run from it (build/bench/bench_<name>).
-inline const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
+inline const std::string kGnss = "baseline-engine/observations/tests/data/gnss/";
 
 struct Files {
     bench_raw_data::BenchTempFolder folder{"ferrix-run-bench"};

@@ -28,7 +28,7 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-GNSS = os.path.join(ROOT, 'baseline/engine/observations/tests/data/gnss')
+GNSS = os.path.join(ROOT, 'baseline-engine/observations/tests/data/gnss')
 BASE, ROVER = '0759', '3040'
 
 

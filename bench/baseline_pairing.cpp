@@ -3,10 +3,10 @@
 // order of 30,000 baselines against a hashed breadth-first walk that only emits them, and the SP3
 // conversion against a loop that only reads the file's lines.
 #include "BenchProject.h"
-#include "baseline/subsystem/ephemeris/sp3toef18.h"
-#include "baseline/subsystem/pairing/baselist.h"
-#include "baseline/subsystem/pairing/tBaselinePairMaintainer.h"
-#include "baseline/subsystem/shell/tSolvaneSeams.h"
+#include "baseline/ephemeris/sp3toef18.h"
+#include "baseline/pairing/baselist.h"
+#include "baseline/pairing/tBaselinePairMaintainer.h"
+#include "baseline/shell/tSolvaneSeams.h"
 #include "engine/db/tLumaricPublisher.h"
 
 #include <benchmark/benchmark.h>

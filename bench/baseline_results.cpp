@@ -4,10 +4,10 @@
 // baselines over 500 earlier vectors against the same deletes and updates in plain SQL.
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/subsystem/shell/procsess.h"
-#include "baseline/subsystem/shell/tFerrixSubSystem.h"
-#include "baseline/subsystem/styles/tNamedControls.h"
+#include "baseline-engine/interface/ferrixrun.h"
+#include "baseline/shell/procsess.h"
+#include "baseline/shell/tFerrixSubSystem.h"
+#include "baseline/styles/tNamedControls.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tUndoManager.h"
 

@@ -1,13 +1,13 @@
 // Speed of reading ambiguities back: a satellite-difference context of one day at 1 s with 12
 // satellites against a reference, whose wide lane and narrow lane estimates are read as L1
 // (half of each) at every epoch, across short L2 outages bridged by the L1 phase.
-#include "baseline/engine/phase/ph_cntxt.h"
-#include "baseline/engine/phase/ph_creat.h"
-#include "baseline/engine/phase/ph_gambi.h"
-#include "baseline/engine/phase/ph_obsmp.h"
-#include "baseline/engine/phase/ph_sslip.h"
-#include "baseline/engine/phase/ph_svctl.h"
-#include "baseline/engine/util/gpstime.h"
+#include "baseline-engine/phase/ph_cntxt.h"
+#include "baseline-engine/phase/ph_creat.h"
+#include "baseline-engine/phase/ph_gambi.h"
+#include "baseline-engine/phase/ph_obsmp.h"
+#include "baseline-engine/phase/ph_sslip.h"
+#include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/util/gpstime.h"
 
 #include <benchmark/benchmark.h>
 

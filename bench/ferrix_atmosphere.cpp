@@ -1,11 +1,11 @@
 // Path delays of the estimator's atmosphere models beside RTKLIB's functions of the same models
 // (Saastamoinen zenith delay with the Niell mapping, Klobuchar), and the station tide.
 #define FERRIX_HAVE_RTKLIB 1
-#include "baseline/engine/estimator/iono.h"
-#include "baseline/engine/estimator/tests/RtklibOracle.h"
-#include "baseline/engine/estimator/tropo.h"
-#include "baseline/engine/mcdb/mcmemory.h"
-#include "baseline/engine/observations/tides.h"
+#include "baseline-engine/estimator/iono.h"
+#include "baseline-engine/estimator/tests/RtklibOracle.h"
+#include "baseline-engine/estimator/tropo.h"
+#include "baseline-engine/mcdb/mcmemory.h"
+#include "baseline-engine/observations/tides.h"
 
 #include <benchmark/benchmark.h>
 

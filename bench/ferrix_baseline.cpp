@@ -6,24 +6,24 @@
 // spawned from this program. Ten repetitions each, medians reported. The loading of the pair is
 // done once beforehand and not timed (bench_ferrix_load and bench_ferrix_setup time it).
 #include "BenchRawData.h"
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/estimator/control.h"
-#include "baseline/engine/estimator/ferrixmngr.h"
-#include "baseline/engine/estimator/ferrixslip.h"
-#include "baseline/engine/estimator/ferrixstat.h"
-#include "baseline/engine/estimator/ferrixutil.h"
-#include "baseline/engine/estimator/modmngr.h"
-#include "baseline/engine/mcdb/mc_prjdb.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mchealth.h"
-#include "baseline/engine/mcdb/mcldcdb.h"
-#include "baseline/engine/mcdb/mcqcdb.h"
-#include "baseline/engine/observations/obsmngr.h"
-#include "baseline/engine/phase/ph_creat.h"
-#include "baseline/engine/estimator/estimatorseams.h"
-#include "baseline/engine/output/logmngr.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/estimator/control.h"
+#include "baseline-engine/estimator/ferrixmngr.h"
+#include "baseline-engine/estimator/ferrixslip.h"
+#include "baseline-engine/estimator/ferrixstat.h"
+#include "baseline-engine/estimator/ferrixutil.h"
+#include "baseline-engine/estimator/modmngr.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mchealth.h"
+#include "baseline-engine/mcdb/mcldcdb.h"
+#include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/observations/obsmngr.h"
+#include "baseline-engine/phase/ph_creat.h"
+#include "baseline-engine/estimator/estimatorseams.h"
+#include "baseline-engine/output/logmngr.h"
+#include "baseline-engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 
 #include "BenchRinexConvert.h"
@@ -38,7 +38,7 @@
 namespace ferrix_baseline_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_baseline).
-const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
+const std::string kGnss = "baseline-engine/observations/tests/data/gnss/";
 
 struct Loaded {
     bench_raw_data::BenchTempFolder folder{"ferrix-baseline-bench"};
@@ -79,7 +79,7 @@ struct Loaded {
         // rnx2rtkp's settings file of the estimator's tests, with ambiguity resolution off (float)
         // or fix-and-hold.
         std::string settings;
-        if (FILE* in = std::fopen("baseline/engine/estimator/tests/data/geonet_static.conf", "r")) {
+        if (FILE* in = std::fopen("baseline-engine/estimator/tests/data/geonet_static.conf", "r")) {
             char buffer[4096];
             for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) settings.append(buffer, n);
             std::fclose(in);

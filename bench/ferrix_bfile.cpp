@@ -1,7 +1,7 @@
 // Speed of the block-cached record file: 1,000,000 records of 624 bytes (an epoch record of the
 // observation manager with 8 slots) appended, then read back twice in order, against fwrite and
 // fread of the same bytes in 32 KB blocks. MB/s of each pass; the file lies in TMPDIR (or /tmp).
-#include "baseline/engine/observations/bfile.h"
+#include "baseline-engine/observations/bfile.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // worker through the engine window to a host window on another thread and back, beside a bare
 // cross-thread SendMessage between the same two threads. The bridge should cost at most twice
 // the bare message.
-#include "baseline/engine/interface/dbdummy.h"
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/engine/interface/ferrixsession.h"
-#include "baseline/engine/util/ferrixseams.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/interface/dbdummy.h"
+#include "baseline-engine/interface/ferrixrun.h"
+#include "baseline-engine/interface/ferrixsession.h"
+#include "baseline-engine/util/ferrixseams.h"
+#include "baseline-engine/util/vsstring.h"
 #include "platform/win/Messages.h"
 #include "testing/FerrixHost.h"
 

@@ -6,9 +6,9 @@
 // candidates mapped back after (lambda decorrelates and maps back inside). Prints each row's time
 // over lambda's (the goal is at most 2) and whether the decorrelated search's best two integer
 // vectors and their quadratic forms agree with lambda's.
-#include "baseline/engine/estimator/matrix.h"
-#include "baseline/engine/estimator/srchmngr.h"
-#include "baseline/engine/phase/fsearch.h"
+#include "baseline-engine/estimator/matrix.h"
+#include "baseline-engine/estimator/srchmngr.h"
+#include "baseline-engine/phase/fsearch.h"
 
 #include <benchmark/benchmark.h>
 

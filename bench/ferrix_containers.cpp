@@ -1,7 +1,7 @@
 // Speed of the baseline engine's list, array and GPS time comparison against the standard
 // containers doing the same work in the same run.
-#include "baseline/engine/util/darray.h"
-#include "baseline/engine/util/gpstime.h"
+#include "baseline-engine/util/darray.h"
+#include "baseline-engine/util/gpstime.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,15 +8,15 @@
 // JPEG files.
 #include "BenchFerrixRun.h"
 #include "BenchProject.h"
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/engine/util/ferrixseams.h"
-#include "baseline/subsystem/readers/tests/ResultFileFixture.h"
-#include "baseline/subsystem/reports/tBaselineReport.h"
-#include "baseline/subsystem/reports/tBaselineReportData.h"
-#include "baseline/subsystem/shell/procsess.h"
-#include "baseline/subsystem/shell/tBaselineSolutionList.h"
-#include "baseline/subsystem/shell/tFerrixSubSystem.h"
-#include "baseline/subsystem/shell/tSolvaneSeams.h"
+#include "baseline-engine/interface/ferrixrun.h"
+#include "baseline-engine/util/ferrixseams.h"
+#include "baseline/readers/tests/ResultFileFixture.h"
+#include "baseline/reports/tBaselineReport.h"
+#include "baseline/reports/tBaselineReportData.h"
+#include "baseline/shell/procsess.h"
+#include "baseline/shell/tBaselineSolutionList.h"
+#include "baseline/shell/tFerrixSubSystem.h"
+#include "baseline/shell/tSolvaneSeams.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
@@ -250,7 +250,7 @@ BENCHMARK(BM_GeonetProcessAndSave)->Unit(benchmark::kMillisecond)->Iterations(1)
 // compare the saved vector with it.
 void BM_RtklibGeonetStatic(benchmark::State& state)
 {
-    bench_ferrix_run::RunRtklib(state, 3, "geonet", "baseline/engine/estimator/tests/data/geonet_static.conf");
+    bench_ferrix_run::RunRtklib(state, 3, "geonet", "baseline-engine/estimator/tests/data/geonet_static.conf");
 }
 BENCHMARK(BM_RtklibGeonetStatic)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 

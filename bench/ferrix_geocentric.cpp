@@ -1,7 +1,7 @@
 // Speed of the model manager's earth-centred to geodetic conversion against GeographicLib's
 // Geocentric::Reverse on the same 100,000 points (heights -500 m to 10 km, all latitudes and
 // longitudes) in the same run. Prints the ratio of the two times.
-#include "baseline/engine/estimator/modmngr.h"
+#include "baseline-engine/estimator/modmngr.h"
 
 #include <benchmark/benchmark.h>
 

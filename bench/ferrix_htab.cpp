@@ -1,6 +1,6 @@
 // Speed of the baseline engine's hash tables (case-folding text keys) against std::unordered_map
 // with a case-folding hash in the same run.
-#include "baseline/engine/util/htab.h"
+#include "baseline-engine/util/htab.h"
 
 #include <benchmark/benchmark.h>
 

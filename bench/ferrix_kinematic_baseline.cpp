@@ -11,7 +11,7 @@ BENCHMARK(BM_EngineKinematicBaseline)->Unit(benchmark::kMillisecond)->Iterations
 
 void BM_RtklibKinematic(benchmark::State& state)
 {
-    bench_ferrix_run::RunRtklib(state, 2, "kinematic", "baseline/engine/estimator/tests/data/geonet_static.conf");
+    bench_ferrix_run::RunRtklib(state, 2, "kinematic", "baseline-engine/estimator/tests/data/geonet_static.conf");
 }
 BENCHMARK(BM_RtklibKinematic)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true);
 

@@ -3,18 +3,18 @@
 // reads the same observations and solves every epoch too; and a synthetic 1 Hz file of eight hours
 // (the GEONET epochs repeated a second apart) in epochs per second.
 #include "BenchRawData.h"
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/mcdb/mc_prjdb.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mcldcdb.h"
-#include "baseline/engine/mcdb/mcldseg.h"
-#include "baseline/engine/mcdb/mcnav.h"
-#include "baseline/engine/observations/ephdb.h"
-#include "baseline/engine/observations/ephio.h"
-#include "baseline/engine/phase/ph_creat.h"
-#include "baseline/engine/phase/ph_obsmp.h"
-#include "baseline/engine/phase/ph_svctl.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mcldcdb.h"
+#include "baseline-engine/mcdb/mcldseg.h"
+#include "baseline-engine/mcdb/mcnav.h"
+#include "baseline-engine/observations/ephdb.h"
+#include "baseline-engine/observations/ephio.h"
+#include "baseline-engine/phase/ph_creat.h"
+#include "baseline-engine/phase/ph_obsmp.h"
+#include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/util/vsstring.h"
 
 #include "BenchRinexConvert.h"
 
@@ -30,7 +30,7 @@
 namespace ferrix_load_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_load).
-const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
+const std::string kGnss = "baseline-engine/observations/tests/data/gnss/";
 
 struct Files {
     bench_raw_data::BenchTempFolder folder{"ferrix-load-bench"};

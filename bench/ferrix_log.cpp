@@ -1,7 +1,7 @@
 // Speed of the baseline engine's log against plain fprintf of the same lines to the same kind of
 // file, and of a resource text lookup.
-#include "baseline/engine/util/enginelog.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/util/enginelog.h"
+#include "baseline-engine/util/vsstring.h"
 
 #include <benchmark/benchmark.h>
 

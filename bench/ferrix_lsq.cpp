@@ -3,8 +3,8 @@
 // normal-equation mode and the sequential mode, beside the same problem whitened, accumulated and
 // solved with Eigen (LLT of each epoch's cofactors, rank updates, LDLT of the normal matrix and
 // its inverse) in the same run. Prints each mode's time over Eigen's.
-#include "baseline/engine/estimator/lsq.h"
-#include "baseline/engine/estimator/matrix.h"
+#include "baseline-engine/estimator/lsq.h"
+#include "baseline-engine/estimator/matrix.h"
 
 #include <benchmark/benchmark.h>
 

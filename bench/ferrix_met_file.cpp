@@ -3,8 +3,8 @@
 // records, so the readings repeat 50,000 times of one day twice (a repeated time is not stored
 // again). The store's own share is measured on its own (BM_MetStoreOnly): the reader's rate is
 // the load's time less that share.
-#include "baseline/engine/estimator/met.h"
-#include "baseline/engine/interface/mcldmet.h"
+#include "baseline-engine/estimator/met.h"
+#include "baseline-engine/interface/mcldmet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Speed of the per-epoch lookup of edited satellites: a day of 1 s epochs over 200 edits spread
 // across the satellites and the three pairs a baseline looks at.
-#include "baseline/engine/crauto/obsedit.h"
+#include "baseline-engine/crauto/obsedit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,11 +2,11 @@
 // the loader, trimmed when the loader is freed), the undifferenced maps built from it, 10^6
 // lookups by time walking forward through the tracks, and the tracking sweep over a 24-hour pair.
 // Counters: epochs (satellite records) per second and bytes of track per record.
-#include "baseline/engine/phase/ph_creat.h"
-#include "baseline/engine/phase/ph_obsmp.h"
-#include "baseline/engine/phase/ph_query.h"
-#include "baseline/engine/phase/ph_svctl.h"
-#include "baseline/engine/util/gpstime.h"
+#include "baseline-engine/phase/ph_creat.h"
+#include "baseline-engine/phase/ph_obsmp.h"
+#include "baseline-engine/phase/ph_query.h"
+#include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/util/gpstime.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,16 +5,16 @@
 // manager's first pass (from the reader, forming double differences into the epoch file) and its
 // later passes (through the epoch file) beside a plain sequential read of that file.
 #include "BenchRawData.h"
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/mcdb/mc_prjdb.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mcepocio.h"
-#include "baseline/engine/mcdb/mcldcdb.h"
-#include "baseline/engine/observations/bfile.h"
-#include "baseline/engine/observations/ephio.h"
-#include "baseline/engine/observations/obsmngr.h"
-#include "baseline/engine/util/gpstime.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mcepocio.h"
+#include "baseline-engine/mcdb/mcldcdb.h"
+#include "baseline-engine/observations/bfile.h"
+#include "baseline-engine/observations/ephio.h"
+#include "baseline-engine/observations/obsmngr.h"
+#include "baseline-engine/util/gpstime.h"
+#include "baseline-engine/util/vsstring.h"
 
 #include "BenchRinexConvert.h"
 
@@ -32,7 +32,7 @@
 namespace ferrix_obsmngr_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_obsmngr).
-const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
+const std::string kGnss = "baseline-engine/observations/tests/data/gnss/";
 constexpr int kEpochs = 8 * 3600;
 
 struct Pair {

@@ -3,9 +3,9 @@
 // the parameter cache was rebuilt and how many records were read from the store's file. The
 // ephemerides are read from the RINEX text here; the data folder is SUITE_SHARED_DATA or
 // ../shared/data from the folder the program runs in.
-#include "baseline/engine/observations/ephdb.h"
-#include "baseline/engine/observations/orbit.h"
-#include "baseline/engine/observations/orbitpri.h"
+#include "baseline-engine/observations/ephdb.h"
+#include "baseline-engine/observations/orbit.h"
+#include "baseline-engine/observations/orbitpri.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Speed of the phase store file: a store of 40 files x 32 satellites x 3 slots with 20 spans each
 // (one ambiguity record per span and one slip per gap) written and read back, against a plain
 // copy of the same file (fread into memory, fwrite out and fsync, as the store's write does). The files lie in TMPDIR (or /tmp).
-#include "baseline/engine/phase/ph_creat.h"
-#include "baseline/engine/phase/ph_index.h"
-#include "baseline/engine/phase/ph_io.h"
-#include "baseline/engine/phase/ph_map.h"
+#include "baseline-engine/phase/ph_creat.h"
+#include "baseline-engine/phase/ph_index.h"
+#include "baseline-engine/phase/ph_io.h"
+#include "baseline-engine/phase/ph_map.h"
 
 #include <benchmark/benchmark.h>
 

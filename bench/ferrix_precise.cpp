@@ -2,7 +2,7 @@
 // that one day of IGS orbits (../shared/data/gnss/igs15904.sp3, 15 min) serves, and the share of
 // calls that refit coefficients. The EF18 file is written here from the SP3 text; the data folder
 // is SUITE_SHARED_DATA or ../shared/data from the folder the program runs in.
-#include "baseline/engine/observations/precise.h"
+#include "baseline-engine/observations/precise.h"
 
 #include <benchmark/benchmark.h>
 

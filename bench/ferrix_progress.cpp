@@ -1,7 +1,7 @@
 // progress_update with its relay to the engine window against a bare SendMessage to the same
 // window on the same thread (the floor of the relay).
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/userutil.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/userutil.h"
 
 #include <benchmark/benchmark.h>
 

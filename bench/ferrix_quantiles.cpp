@@ -1,6 +1,6 @@
 // Speed of the engine's quantiles (chi-square, F and Student's t) against Boost.Math's over the
 // same probabilities and degrees of freedom in the same run. Prints the ratio of the two times.
-#include "baseline/engine/estimator/crssf.h"
+#include "baseline-engine/estimator/crssf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // epochs (type 17, 12 dual-frequency satellites each) against a plain sequential read of the same
 // file, the most any reader of it can do.
 #include "BenchRawData.h"
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/ephio.h"
 
 #include <benchmark/benchmark.h>
 

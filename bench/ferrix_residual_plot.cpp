@@ -2,11 +2,11 @@
 // shown every 100 points and copied), against its peer: one raw framed read of the same records.
 // The file lies in TMPDIR (or /tmp). With FERRIX_PLOT_PNG set the screen rendering is written
 // there as a PNG, with FERRIX_PLOT_PDF a printer rendering as a PDF page.
-#include "baseline/engine/crblsum/ressum.h"
-#include "baseline/engine/crssf/ssfio.h"
-#include "baseline/engine/crssf/ssftrans.h"
-#include "baseline/engine/phase/ssf.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crblsum/ressum.h"
+#include "baseline-engine/crssf/ssfio.h"
+#include "baseline-engine/crssf/ssftrans.h"
+#include "baseline-engine/phase/ssf.h"
+#include "baseline-engine/util/vsstring.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"

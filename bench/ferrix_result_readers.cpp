@@ -1,9 +1,9 @@
 // Speed of the residual walk: a solution of 100,000 residual records (one satellite of four and
 // two stages of three taken) walked through the exported residual cursor against a loop of raw
 // framed reads over the same records. The file lies in TMPDIR (or /tmp).
-#include "baseline/engine/crssf/ssfio.h"
-#include "baseline/engine/interface/ferrixres.h"
-#include "baseline/engine/phase/ssf.h"
+#include "baseline-engine/crssf/ssfio.h"
+#include "baseline-engine/interface/ferrixres.h"
+#include "baseline-engine/phase/ssf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,10 +2,10 @@
 // and read back through the reader, against fwrite and fread of the same framed bytes; and the
 // 500th solution of a 1,000-solution file found through the record index against a sequential
 // read to it. The files lie in TMPDIR (or /tmp).
-#include "baseline/engine/crssf/ssfindex.h"
-#include "baseline/engine/crssf/ssfio.h"
-#include "baseline/engine/crssf/ssftrans.h"
-#include "baseline/engine/phase/ssf.h"
+#include "baseline-engine/crssf/ssfindex.h"
+#include "baseline-engine/crssf/ssfio.h"
+#include "baseline-engine/crssf/ssftrans.h"
+#include "baseline-engine/phase/ssf.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,15 +1,15 @@
 // The estimator's set-up and release of a run over the GEONET pair loaded into an observables
 // database, beside RTKLIB's whole static baseline run over the same RINEX pair.
 #include "BenchRawData.h"
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/estimator/ferrixutil.h"
-#include "baseline/engine/mcdb/mc_prjdb.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mcldcdb.h"
-#include "baseline/engine/mcdb/mcqcdb.h"
-#include "baseline/engine/util/ferrixseams.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/estimator/ferrixutil.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mcldcdb.h"
+#include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/util/ferrixseams.h"
+#include "baseline-engine/util/vsstring.h"
 #include "components/mirfex/Mirfex.h"
 
 #include "BenchRinexConvert.h"
@@ -23,7 +23,7 @@
 namespace ferrix_setup_bench {
 
 // The repository root: benchmarks run from it (build/bench/bench_ferrix_setup).
-const std::string kGnss = "baseline/engine/observations/tests/data/gnss/";
+const std::string kGnss = "baseline-engine/observations/tests/data/gnss/";
 
 struct Loaded {
     bench_raw_data::BenchTempFolder folder{"ferrix-setup-bench"};

@@ -3,16 +3,16 @@
 // with its station list and network table, beside networkx's minimum_spanning_tree on the same
 // graph (timed inside Python, reported as manual time).
 #include "BenchRawData.h"
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/crstcntl/statnet.h"
-#include "baseline/engine/crstcntl/stblsol.h"
-#include "baseline/engine/crstcntl/stocclst.h"
-#include "baseline/engine/mcdb/mc_prjdb.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mcdbseg.h"
-#include "baseline/engine/mcdb/mcqcdb.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/crstcntl/statnet.h"
+#include "baseline-engine/crstcntl/stblsol.h"
+#include "baseline-engine/crstcntl/stocclst.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mcdbseg.h"
+#include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/util/vsstring.h"
 
 #include <benchmark/benchmark.h>
 

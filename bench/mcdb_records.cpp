@@ -5,11 +5,11 @@
 // epoch images keyed by file and time, one of 200 segment images) in one transaction. The counter
 // "of peer" of the removal is its rate divided by the peer's in processor time, measured in the
 // same run; run both, in this order.
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/mcdb/mc_cdbi.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mcdbseg.h"
-#include "baseline/engine/mcdb/mcqcdb.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/mcdb/mc_cdbi.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mcdbseg.h"
+#include "baseline-engine/mcdb/mcqcdb.h"
 #include "components/nardo/nardo.h"
 
 #include <benchmark/benchmark.h>

@@ -4,13 +4,13 @@
 // the records). Three layouts: one static segment a file; stop and go, 4 minutes on a mark and
 // 1 minute moving (96 marks a file); and 48 s on a mark, 12 s moving (480 marks a file). The
 // second file starts 30 s after the first. Compare the two runs of a layout in the same run.
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mcdbseg.h"
-#include "baseline/engine/mcdb/mcdbsegp.h"
-#include "baseline/engine/mcdb/mcqcdb.h"
-#include "baseline/engine/observations/llist.h"
-#include "baseline/engine/util/htab.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mcdbseg.h"
+#include "baseline-engine/mcdb/mcdbsegp.h"
+#include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/observations/llist.h"
+#include "baseline-engine/util/htab.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@ namespace nelvic_bench {
 std::string Folder()
 {
     const char* f = std::getenv("NELVIC_GNSS");
-    return f && *f ? f : "baseline/engine/observations/tests/data/gnss";
+    return f && *f ? f : "baseline-engine/observations/tests/data/gnss";
 }
 
 void BM_Plan24h(benchmark::State& state)

@@ -10,7 +10,7 @@
 #include "BenchProject.h"
 #include "BenchRawData.h"
 
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/ephio.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/access/tAccessContext.h"

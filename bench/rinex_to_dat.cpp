@@ -25,7 +25,7 @@ std::filesystem::path Source()
     return exe.parent_path().parent_path().parent_path();
 }
 
-std::string Gnss() { return (Source() / "baseline/engine/observations/tests/data/gnss").string(); }
+std::string Gnss() { return (Source() / "baseline-engine/observations/tests/data/gnss").string(); }
 
 struct Files {
     std::filesystem::path folder;

@@ -3,12 +3,12 @@
 // the residual series, against the engine's cursor alone over the same file in the same run; and
 // the drawing of one satellite's plot of 10,000 residuals into a bitmap. The file lies in TMPDIR
 // (or /tmp).
-#include "baseline/engine/crssf/ssfio.h"
-#include "baseline/engine/crssf/ssftrans.h"
-#include "baseline/engine/interface/ferrixres.h"
-#include "baseline/engine/phase/ssf.h"
-#include "baseline/subsystem/plots/tResidualPlot.h"
-#include "baseline/subsystem/readers/tResultReaders.h"
+#include "baseline-engine/crssf/ssfio.h"
+#include "baseline-engine/crssf/ssftrans.h"
+#include "baseline-engine/interface/ferrixres.h"
+#include "baseline-engine/phase/ssf.h"
+#include "baseline/plots/tResidualPlot.h"
+#include "baseline/readers/tResultReaders.h"
 #include "platform/gdi/CDC.h"
 
 #include <benchmark/benchmark.h>

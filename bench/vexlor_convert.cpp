@@ -3,7 +3,7 @@
 // the same file that decodes every record and does nothing else (the goal: within 3 times). The
 // conversion alone walks the file twice (its header needs the first epoch and the interval); after
 // the converter's prescan it walks it once.
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/ephio.h"
 #include "components/vexlor/Vexlor.h"
 
 #include <benchmark/benchmark.h>

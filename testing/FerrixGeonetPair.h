@@ -1,7 +1,7 @@
 #pragma once
 // The GEONET pair 0759 and 3040 loaded into a fresh observables database, for the engine's tests.
 //
-// The RINEX files of baseline/engine/observations/tests/data/gnss are converted at test time by
+// The RINEX files of baseline-engine/observations/tests/data/gnss are converted at test time by
 // the suite's own conversion (DoRinexToDAT: receiver data and ".eph" files) into the test's
 // folder; the test tool rnx2dat.py reads the RINEX headers and epochs for the values the tests
 // compare with. The loads run
@@ -10,20 +10,20 @@
 // file), one occupation over the whole file, its point named after the marker with the header
 // position (antenna "NONE", height 0). Each file's load result, segment totals and the header
 // values are kept for the tests.
-#include "baseline/engine/crpdbio/projinfo.h"
-#include "baseline/engine/interface/dbdummy.h"
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/engine/interface/ferrixsession.h"
-#include "baseline/engine/mcdb/mc_prjdb.h"
-#include "baseline/engine/mcdb/mcdb.h"
-#include "baseline/engine/mcdb/mchealth.h"
-#include "baseline/engine/mcdb/mcldcdb.h"
-#include "baseline/engine/mcdb/mcldseg.h"
-#include "baseline/engine/mcdb/mcnav.h"
-#include "baseline/engine/mcdb/tests/McdbFixture.h"
-#include "baseline/engine/observations/ephio.h"
-#include "baseline/engine/util/enginelog.h"
-#include "baseline/engine/util/progress.h"
+#include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/interface/dbdummy.h"
+#include "baseline-engine/interface/ferrixrun.h"
+#include "baseline-engine/interface/ferrixsession.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdb.h"
+#include "baseline-engine/mcdb/mchealth.h"
+#include "baseline-engine/mcdb/mcldcdb.h"
+#include "baseline-engine/mcdb/mcldseg.h"
+#include "baseline-engine/mcdb/mcnav.h"
+#include "baseline-engine/mcdb/tests/McdbFixture.h"
+#include "baseline-engine/observations/ephio.h"
+#include "baseline-engine/util/enginelog.h"
+#include "baseline-engine/util/progress.h"
 #include "components/vexlor/RinexToDat.h"
 #include "testing/FerrixHost.h"
 
@@ -38,7 +38,7 @@
 namespace suite_testing {
 
 // The tool's folder and the RINEX files, from the folder a test program runs in.
-inline std::string GeonetRoot() { return std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests"; }
+inline std::string GeonetRoot() { return std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests"; }
 
 // Converts a RINEX observation file (with its navigation file, or none) into a receiver data file
 // by the suite's own conversion, the ephemeris file beside it; "" when written, else why not.

@@ -3,7 +3,7 @@
 // every "FERRIX_NOTIFY" it receives, reads and deletes the global atom of each progress and status
 // notification, answers queries (notification 7) from a table of sub-codes, and keeps solutions
 // handed over (notification 5) until it goes. The test thread pumps its messages with pumpUntil.
-#include "baseline/engine/interface/ferrixrun.h"
+#include "baseline-engine/interface/ferrixrun.h"
 #include "platform/win/Atom.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinBase.h"

@@ -2,10 +2,10 @@
 // The engine's controls of the GEONET pair's runs that are compared with rnx2rtkp's, shared by the
 // engine's tests and the benchmarks, so that both run the pair as the comparisons do; kinematic
 // processing forced for a kinematic run.
-#include "baseline/engine/crauto/blpcntl.h"
-#include "baseline/engine/interface/ferrixctl.h"
-#include "baseline/engine/interface/ferrixdir.h"
-#include "baseline/engine/mcdb/mcdbload.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/interface/ferrixctl.h"
+#include "baseline-engine/interface/ferrixdir.h"
+#include "baseline-engine/mcdb/mcdbload.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "components/nelvic/Nelvic.h"
 
-#include "baseline/engine/observations/orbitpri.h"
+#include "baseline-engine/observations/orbitpri.h"
 #include "engine/base/LeapSeconds.h"
 #include "platform/gdi/CDC.h"
 

@@ -23,7 +23,7 @@
 // Windows are headless windows of the platform (platform/win) on the calling thread; they draw
 // themselves through platform/gdi when sent WM_PRINTCLIENT with a device context in wParam (the
 // front end's paint, a picture or a print). Everything runs on the user-interface thread.
-#include "baseline/engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephcodec.h"
 #include "platform/win/Messages.h"
 
 #include <cstdint>

@@ -467,3 +467,6 @@ int TaldrunSetAntennaModel(const char* name)
     State().model = std::string(name).substr(0, 20);
     return 0;
 }
+
+// Named so that a program can make sure the library is loaded with it.
+int TaldrunLibraryPresent() { return 1; }

@@ -113,6 +113,5 @@ int TaldrunAntennaModel(char name[21]);
 // ordinal 42: sets the current antenna model's name (cut to 20 characters).
 int TaldrunSetAntennaModel(const char* name);
 
-// Always 1: a program calls it to make sure the library, and with it the engine's catalogue
-// hooks, is loaded.
+// Always 1: a program calls it to make sure the library is loaded.
 int TaldrunLibraryPresent();

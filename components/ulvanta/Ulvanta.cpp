@@ -1,9 +1,9 @@
 #include "components/ulvanta/Ulvanta.h"
 
-#include "baseline/engine/observations/datutils.h"
-#include "baseline/engine/observations/dcconv.h"
-#include "baseline/engine/observations/ephcodec.h"
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/datutils.h"
+#include "baseline-engine/observations/dcconv.h"
+#include "baseline-engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephio.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 

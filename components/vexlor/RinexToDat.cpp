@@ -1,6 +1,6 @@
 #include "components/vexlor/RinexToDat.h"
 
-#include "baseline/engine/observations/datwriter.h"
+#include "baseline-engine/observations/datwriter.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "components/vexlor/Vexlor.h"

@@ -1,8 +1,8 @@
 // The walk over a receiver data file and the prescan built on it.
 #include "components/vexlor/VexlorScan.h"
 
-#include "baseline/engine/observations/dcconv.h"
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/dcconv.h"
+#include "baseline-engine/observations/ephio.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,7 +1,7 @@
 #pragma once
 // The reading side of the conversion library: one walk over a receiver data file that collects
 // what the RINEX header needs, the occupations and the ephemerides, and counts the damage it met.
-#include "baseline/engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephcodec.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaDocImport.h"
 
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/engine/geo_csib_holder.h"
 #include "coordsys/records/DatabaseExport.h"

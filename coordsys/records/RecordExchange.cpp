@@ -1,7 +1,7 @@
 // The exchange of records with the coordinate system database component.
 #include "coordsys/records/RecordExchange.h"
 
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "coordsys/engine/geo_value_strings.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"

@@ -22,8 +22,8 @@ inline int RunTheDesktopProgram(int argc, char** argv, std::function<void()> sta
 {
     UseTheBuildsGeodeticData();
     RegisterInstalledComponents();
-    // The antenna and receiver catalogues come with the program; loading their libraries hands
-    // the data engine their calls.
+    // The antenna and receiver catalogues come with the program; the data engine installs their
+    // calls when it is loaded.
     TaldrunLibraryPresent();
     MirfexLibraryPresent();
     UseTheBuildsSelectionLibrary();

@@ -4,9 +4,9 @@
 // folder between them in a large- or small-icon view, scroll arrows when the items do not fit, and
 // the mouse feedback (hot folder edge, framed hot icon, pressed drawing). The owner is told of a
 // clicked item (code 1, item index) and of every folder selection (code 5, folder index).
-// The front end paints the scene the model describes (ui/qt/OutlookScene.h) and hands it the mouse.
+// The front end paints the scene the model describes (desktop/shell/OutlookScene.h) and hands it the mouse.
 #include "engine/base/tString.h"
-#include "ui/qt/OutlookScene.h"
+#include "desktop/shell/OutlookScene.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 // band list until the user leaves it, then the bands that were visible when it was left), and what
 // its Toolbars menu and context menu list.
 #include "engine/base/tString.h"
-#include "ui/qt/CoolBarScene.h"
+#include "desktop/shell/CoolBarScene.h"
 
 #include <functional>
 #include <map>

@@ -8,7 +8,7 @@
 #include "desktop/shell/CGfxOutBarCtrl.h"
 #include "engine/base/tString.h"
 #include "platform/win/Messages.h"
-#include "ui/qt/ListBarScene.h"
+#include "desktop/shell/ListBarScene.h"
 
 #include <functional>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "graphics/CRectExtent.h"
 #include "platform/gdi/Geometry.h"
-#include "ui/qt/NavigatorScene.h"
+#include "desktop/shell/NavigatorScene.h"
 
 #include <functional>
 #include <memory>

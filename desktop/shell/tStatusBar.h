@@ -4,7 +4,7 @@
 // the command a double click sends), Caps Lock and Num Lock; each pane carries a tooltip.
 #include "engine/base/tString.h"
 #include "platform/mfc/Frame.h"
-#include "ui/qt/StatusBarScene.h"
+#include "desktop/shell/StatusBarScene.h"
 
 #include <functional>
 #include <memory>

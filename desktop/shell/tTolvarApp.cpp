@@ -9,7 +9,7 @@
 #include "components/desktopfw/app/tDravel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
-#include "components/geodetic/GeodeticLib.h"
+#include "coordsys/geodetic/GeodeticLib.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "desktop/shell/tDorxCommandLineInfo.h"

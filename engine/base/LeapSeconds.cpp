@@ -1,6 +1,7 @@
 // The leap second table and the conversions between UTC and GPS time.
 #include "engine/base/LeapSeconds.h"
 
+#include "baseline-engine/util/leapseconds.h"
 #include "engine/settings/CRegistry.h"
 #include "engine/settings/tAppConfig.h"
 
@@ -9,19 +10,6 @@
 #include <memory>
 
 namespace {
-
-struct LeapSecondRow {
-    const char* date;
-    double seconds;
-};
-
-// Every leap second since the GPS epoch; GPS has run 18 s ahead of UTC since 1 January 2017.
-constexpr LeapSecondRow kBuiltInLeapSeconds[] = {
-    {"6 1 1980", 0}, {"1 7 1981", 1}, {"1 7 1982", 2}, {"1 7 1983", 3}, {"1 7 1985", 4},
-    {"1 1 1988", 5}, {"1 1 1990", 6}, {"1 1 1991", 7}, {"1 7 1992", 8}, {"1 7 1993", 9},
-    {"1 7 1994", 10}, {"1 1 1996", 11}, {"1 7 1997", 12}, {"1 1 1999", 13}, {"1 1 2006", 14},
-    {"1 1 2009", 15}, {"1 7 2012", 16}, {"1 7 2015", 17}, {"1 1 2017", 18},
-};
 
 std::vector<tLeapSecondEntry>& LeapTable()
 {
@@ -93,9 +81,11 @@ void LoadLeapSecondTable()
         }
     }
     if (!table.empty()) return;
-    for (const auto& row : kBuiltInLeapSeconds) {
-        tTime start;
-        if (ParseLeapSecondDate(row.date, start)) table.push_back({start, row.seconds});
+    // The built-in list: the one the baseline engine keeps for itself.
+    for (const LeapSecondRow& row : kLeapSecondList) {
+        const tDate date(static_cast<unsigned>(row.year), static_cast<unsigned>(row.month),
+                         static_cast<unsigned>(row.day));
+        table.push_back({tTime(date, tDuration(0.0)), row.seconds});
     }
 }
 

@@ -5,7 +5,8 @@
 // The table comes from the machine-wide settings section "UTC Leap Seconds" (one REG_DWORD value
 // per row, named by the date the offset starts, as "1 1 2017", holding the total offset), so a
 // computer can carry leap seconds announced after this build. When that section gives no usable
-// row the built-in list applies, which is complete up to the leap second of 1 January 2017 (18 s).
+// row the built-in list applies (baseline-engine/util/leapseconds.h, the baseline engine's own),
+// which is complete up to the leap second of 1 January 2017 (18 s).
 // The table is loaded on the first lookup and kept for the process; rows keep the order in which
 // they were read and are never sorted.
 #include "engine/base/tTime.h"

@@ -1,7 +1,7 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "components/csdb/CsdInterfaces.h"
-#include "components/geodetic/GeodeticLib.h"
+#include "coordsys/csdb/CsdInterfaces.h"
+#include "coordsys/geodetic/GeodeticLib.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Prompter.h"

@@ -1,7 +1,7 @@
 // Data collector notes: the first byte is the subtype, the rest a type 16 body (cut or padded with
 // zeros to its 250 bytes); the body's bytes then drive the segmenter as events.
-#include "baseline/engine/observations/dcconv.h"
-#include "baseline/engine/observations/ephcodec.h"
+#include "baseline-engine/observations/dcconv.h"
+#include "baseline-engine/observations/ephcodec.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // Ephemeris files: any bytes read record by record until the reader gives -1.
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/ephio.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The baseline engine's Earth orientation files: the bytes as an Earth rotation parameter file
 // and as a binary pole file, each read into a window of days around MJD 55000.
-#include "baseline/engine/observations/eop.h"
+#include "baseline-engine/observations/eop.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // The baseline engine's meteorological files: the bytes as a met file read into a met store, and
 // each line on its own as a reading, which must be the reading the C library's scanner finds.
-#include "baseline/engine/estimator/met.h"
-#include "baseline/engine/interface/mcldmet.h"
+#include "baseline-engine/estimator/met.h"
+#include "baseline-engine/interface/mcldmet.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <clocale>

@@ -1,7 +1,7 @@
 // The phase store file comes from disk and may be damaged: a read either builds a whole store
 // that writes and reads back, or fails and leaves no store. Nothing may leak or read outside.
-#include "baseline/engine/phase/ph_creat.h"
-#include "baseline/engine/phase/ph_io.h"
+#include "baseline-engine/phase/ph_creat.h"
+#include "baseline-engine/phase/ph_io.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

@@ -1,12 +1,12 @@
 // The exported result readers on outside files: the events, the residual and quality statistics
 // with their cursors, the position walk and the queries by ordinal must read any bytes without
 // fault, leak or endless walk, and close what they open.
-#include "baseline/engine/crblsum/ckqsum.h"
-#include "baseline/engine/crblsum/procseg.h"
-#include "baseline/engine/crblsum/ressum.h"
-#include "baseline/engine/crpferr/pfblerr.h"
-#include "baseline/engine/interface/ferrixres.h"
-#include "baseline/engine/interface/ssfqry.h"
+#include "baseline-engine/crblsum/ckqsum.h"
+#include "baseline-engine/crblsum/procseg.h"
+#include "baseline-engine/crblsum/ressum.h"
+#include "baseline-engine/crpferr/pfblerr.h"
+#include "baseline-engine/interface/ferrixres.h"
+#include "baseline-engine/interface/ssfqry.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

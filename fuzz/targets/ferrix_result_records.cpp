@@ -1,12 +1,12 @@
 // Result files come from outside: every record type in every version through the translation
 // with arbitrary stated lengths and buffers, and whole files through the index, used-tracking
 // and solution-detail readers. Nothing may read or write outside its buffers, leak or hang.
-#include "baseline/engine/crblsum/procseg.h"
-#include "baseline/engine/crblsum/ssfdtl.h"
-#include "baseline/engine/crssf/ssfindex.h"
-#include "baseline/engine/crssf/ssfrec.h"
-#include "baseline/engine/crssf/ssftrans.h"
-#include "baseline/engine/phase/ssf.h"
+#include "baseline-engine/crblsum/procseg.h"
+#include "baseline-engine/crblsum/ssfdtl.h"
+#include "baseline-engine/crssf/ssfindex.h"
+#include "baseline-engine/crssf/ssfrec.h"
+#include "baseline-engine/crssf/ssftrans.h"
+#include "baseline-engine/phase/ssf.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

@@ -1,15 +1,15 @@
 // The batch statement files come from the user's disk: the session, control, list, site and meteorological readers take
 // any bytes, reject what they cannot read with a command error, and keep what they read before.
 // Nothing may crash, leak or read outside; a stored site mask stays within its 400 points.
-#include "baseline/engine/crbatch/batch.h"
-#include "baseline/engine/crbatch/bchctl.h"
-#include "baseline/engine/crbatch/bchmet.h"
-#include "baseline/engine/crbatch/bchsite.h"
-#include "baseline/engine/crbatch/bchstn.h"
-#include "baseline/engine/crbatch/cmderr.h"
-#include "baseline/engine/crbatch/session.h"
-#include "baseline/engine/util/ferrixseams.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/crbatch/bchctl.h"
+#include "baseline-engine/crbatch/bchmet.h"
+#include "baseline-engine/crbatch/bchsite.h"
+#include "baseline-engine/crbatch/bchstn.h"
+#include "baseline-engine/crbatch/cmderr.h"
+#include "baseline-engine/crbatch/session.h"
+#include "baseline-engine/util/ferrixseams.h"
+#include "baseline-engine/util/vsstring.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // The result file framing reads outside files: reading to the end and searching both ways must
 // end, stay inside the buffer and leave the stream at a record start or report failure.
-#include "baseline/engine/phase/ssf.h"
+#include "baseline-engine/phase/ssf.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

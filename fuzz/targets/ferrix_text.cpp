@@ -1,6 +1,6 @@
 // The baseline engine's text scanning: tokens, wildcard comparison and number tests, which read
 // session and meteorological files.
-#include "baseline/engine/util/userutil.h"
+#include "baseline-engine/util/userutil.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstring>

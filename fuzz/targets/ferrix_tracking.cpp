@@ -1,7 +1,7 @@
 // The tracking lists of a result file are read from outside files: any bytes must be read in each
 // selection without fault, and a list handed back must be whole.
-#include "baseline/engine/phase/ph_tq8.h"
-#include "baseline/engine/util/darray.h"
+#include "baseline-engine/phase/ph_tq8.h"
+#include "baseline-engine/util/darray.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

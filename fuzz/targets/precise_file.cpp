@@ -1,6 +1,6 @@
 // Precise orbit files: one file of any bytes in a folder of its own, listed, checked for its span
 // and interpolated for a few of its satellites.
-#include "baseline/engine/observations/precise.h"
+#include "baseline-engine/observations/precise.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Receiver data files: every header walked, every record read and decoded, headers found from
 // inside records, and the start time scan.
-#include "baseline/engine/observations/datutils.h"
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/datutils.h"
+#include "baseline-engine/observations/ephio.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

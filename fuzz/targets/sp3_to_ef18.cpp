@@ -1,5 +1,5 @@
 // SP3 orbit text files converted into the engine's precise orbit form.
-#include "baseline/subsystem/ephemeris/sp3toef18.h"
+#include "baseline/ephemeris/sp3toef18.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "rinex/app/ConversionJob.h"
 
-#include "baseline/engine/util/enginelog.h"
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/userutil.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/util/enginelog.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/userutil.h"
+#include "baseline-engine/util/vsstring.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/Wnd.h"
 #include "rinex/app/ConverterSettings.h"

@@ -1,7 +1,7 @@
 #include "rinex/app/ConverterDialogs.h"
 
-#include "baseline/engine/util/enginelog.h"
-#include "baseline/engine/util/htab.h"
+#include "baseline-engine/util/enginelog.h"
+#include "baseline-engine/util/htab.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"

@@ -1,6 +1,6 @@
 #include "rinex/app/ConverterSettings.h"
 
-#include "baseline/engine/util/userutil.h"
+#include "baseline-engine/util/userutil.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Registry.h"

@@ -1,6 +1,6 @@
 // The road link program: the main form of the shell shown by the Qt front end, and the local
 // server of its automation class when an automation client started it ("/Automation").
-#include "components/exchange2/Exchange2.h"
+#include "road/exchange2/Exchange2.h"
 #include "platform/com/LocalServer.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"

@@ -34,7 +34,7 @@ import tempfile
 LOADER = "/lib64/ld-linux-x86-64.so.2"
 
 # The libraries the programs open by name at run time, with the entry each caller takes:
-# survey/rawgps (RINEX import), baseline/subsystem/shell (the engine), desktop/shell's optional
+# survey/rawgps (RINEX import), baseline/shell (the engine), desktop/shell's optional
 # subsystems.
 RUN_TIME_LIBRARIES = [
     "Vexlor32.dll:_DoRinexToDAT@20",

@@ -1,6 +1,6 @@
 #include "timeline/dialogs/CSummListView.h"
 
-#include "baseline/engine/util/userutil.h"
+#include "baseline-engine/util/userutil.h"
 #include "components/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/CDC.h"

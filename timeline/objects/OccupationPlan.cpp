@@ -2,7 +2,7 @@
 
 #include "components/ulvanta/Ulvanta.h"
 #include "components/ulvanta/project/CTimePlus.h"
-#include "baseline/engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephcodec.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/Wnd.h"
 #include "timeline/model/CTimelineDoc.h"

@@ -1,8 +1,8 @@
 #include "timeline/views/CSatelliteSeries.h"
 
-#include "baseline/engine/observations/ephcodec.h"
-#include "baseline/engine/observations/ephio.h"
-#include "baseline/engine/util/gpstime.h"
+#include "baseline-engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephio.h"
+#include "baseline-engine/util/gpstime.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"

@@ -1,6 +1,6 @@
 #include "timeline/views/CTimeEdit.h"
 
-#include "baseline/engine/util/gpstime.h"
+#include "baseline-engine/util/gpstime.h"
 #include "engine/base/tTime.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "platform/gdi/CDC.h"

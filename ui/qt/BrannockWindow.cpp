@@ -4,13 +4,13 @@
 #include "platform/mfc/Wnd.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameWindow.h"
-#include "ui/qt/CoolBarScene.h"
+#include "desktop/shell/CoolBarScene.h"
 #include "ui/qt/CoolBarWidget.h"
 #include "ui/qt/FrontEnd.h"
-#include "ui/qt/ListBarScene.h"
+#include "desktop/shell/ListBarScene.h"
 #include "ui/qt/ListBarWidget.h"
 #include "ui/qt/ListWindowWidget.h"
-#include "ui/qt/StatusBarScene.h"
+#include "desktop/shell/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
 
 #include <QtCore/QPointer>

@@ -2,7 +2,7 @@
 // The desktop application's main window on screen: the frame window of its main frame with the list
 // bar docked at the left. No Qt type appears here.
 #include "platform/win/Messages.h"
-#include "ui/qt/StatusBarScene.h"
+#include "desktop/shell/StatusBarScene.h"
 
 #include <functional>
 #include <string>

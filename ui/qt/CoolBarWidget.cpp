@@ -1,7 +1,7 @@
 #include "ui/qt/CoolBarWidget.h"
 
 #include "ui/qt/CheckListCombo.h"
-#include "ui/qt/CoolBarScene.h"
+#include "desktop/shell/CoolBarScene.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QHelpEvent>

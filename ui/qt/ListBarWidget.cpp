@@ -1,6 +1,6 @@
 #include "ui/qt/ListBarWidget.h"
 
-#include "ui/qt/ListBarScene.h"
+#include "desktop/shell/ListBarScene.h"
 #include "ui/qt/NavigatorWidget.h"
 #include "ui/qt/OutlookBarWidget.h"
 

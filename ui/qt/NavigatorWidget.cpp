@@ -1,6 +1,6 @@
 #include "ui/qt/NavigatorWidget.h"
 
-#include "ui/qt/NavigatorScene.h"
+#include "desktop/shell/NavigatorScene.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QMouseEvent>

@@ -1,6 +1,6 @@
 #include "ui/qt/OutlookBarWidget.h"
 
-#include "ui/qt/OutlookScene.h"
+#include "desktop/shell/OutlookScene.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>

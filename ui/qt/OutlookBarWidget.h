@@ -1,6 +1,6 @@
 #pragma once
 // The outlook-style bar on screen: paints the scene its model describes and hands it the mouse.
-#include "ui/qt/OutlookScene.h"
+#include "desktop/shell/OutlookScene.h"
 
 #include <QtWidgets/QWidget>
 

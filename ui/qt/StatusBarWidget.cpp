@@ -1,6 +1,6 @@
 #include "ui/qt/StatusBarWidget.h"
 
-#include "ui/qt/StatusBarScene.h"
+#include "desktop/shell/StatusBarScene.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>

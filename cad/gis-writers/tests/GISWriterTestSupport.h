@@ -9,7 +9,7 @@
 #include "cad/gis-export/tGISLog.h"
 #include "cad/gis-writers/tGISFormatWriter.h"
 #include "components/converter/Converters.h"
-#include "components/geodetic/GeodeticLib.h"
+#include "coordsys/geodetic/GeodeticLib.h"
 
 #include <gtest/gtest.h>
 

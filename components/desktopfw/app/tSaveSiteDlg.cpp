@@ -1,7 +1,7 @@
 // Saving a coordinate system as a site.
 #include "components/desktopfw/app/tSaveSiteDlg.h"
 
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "components/desktopfw/app/DesktopResources.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"

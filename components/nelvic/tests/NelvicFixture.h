@@ -2,7 +2,7 @@
 // The navigation file and the station of the planning tests and benchmark: a RINEX 2 navigation
 // file read into the engine's integer form, the almanac nearest a time, and geodetic coordinates
 // of an earth-centred position.
-#include "baseline/engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephcodec.h"
 #include "components/nelvic/Nelvic.h"
 
 #include <cmath>

@@ -36,7 +36,7 @@ void settime(rtklib_gtime_t) {}
 
 namespace nelvic_test {
 
-const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss";
 using nelvic_fixture::kPi;
 using nelvic_fixture::kGpsEpoch;
 using nelvic_fixture::ReadNavigation;

@@ -21,10 +21,10 @@
 
 namespace ulvanta_test {
 
-const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/tools";
+const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/tools";
 const std::string kHere = "tests";
 // The GEONET files the engine's tests keep.
-const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss";
 
 std::string run(const std::string& command)
 {

@@ -7,7 +7,7 @@
 #include "components/vexlor/RinexToDat.h"
 #include "components/vexlor/Vexlor.h"
 
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/ephio.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
@@ -28,7 +28,7 @@
 
 namespace rinex_to_dat_test {
 
-const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests";
+const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests";
 const std::string kGnss = kObservations + "/data/gnss";
 
 std::string Shell(const std::string& command)

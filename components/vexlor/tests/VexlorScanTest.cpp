@@ -2,7 +2,7 @@
 // file through the large stream buffer.
 #include "components/vexlor/VexlorScan.h"
 
-#include "baseline/engine/observations/ephio.h"
+#include "baseline-engine/observations/ephio.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

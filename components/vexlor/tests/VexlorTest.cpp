@@ -22,7 +22,7 @@
 
 namespace vexlor_test {
 
-const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests";
+const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests";
 const std::string kTools = kObservations + "/tools";
 const std::string kGnss = kObservations + "/data/gnss";
 

@@ -1,7 +1,7 @@
 // Site records: stream forms and their cuts, calibration point pairs, sameness, where a zone based
 // site takes its datum and geoid from, the trip through the component and the export files.
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "coordsys/engine/geo_value_strings.h"
 #include "coordsys/exportfile/Harmune.h"
 #include "coordsys/records/DatabaseExport.h"

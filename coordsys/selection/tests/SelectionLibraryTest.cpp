@@ -1,7 +1,7 @@
 // The selection library as its callers reach it: registered, created by its version-independent
 // ProgID from the registry alone, and called by dispatch id as the desktop, the data engine and the
 // survey subsystem call it, on the seed database.
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/engine/geo_engine.h"

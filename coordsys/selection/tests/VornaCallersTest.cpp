@@ -2,9 +2,9 @@
 // from the selection library's registration, reached only through IDispatch by dispatch id, over a
 // database file in the data folder.
 #include "coordsys/automation/CVornaDoc.h"
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdRecord.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "testing/SelectionLibrary.h"
 #include "testing/TempDir.h"

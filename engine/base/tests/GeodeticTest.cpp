@@ -1,6 +1,6 @@
 #include "engine/base/GeodeticFollowAzimuth.h"
 
-#include "components/geodetic/GeodeticLib.h"
+#include "coordsys/geodetic/GeodeticLib.h"
 #include "coordsys/engine/geo_engine.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "engine/geodesy/tModelSelectDialog.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "components/csdb/CsdRecord.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdRecord.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "engine/db/KodrinClient.h"
 #include "testing/ChoosingDocument.h"

@@ -1,7 +1,7 @@
 // Grid windows and grid descriptions through the coordinate system database component's subgridder.
 #include "engine/geodesy/tSubgridder.h"
 
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"

@@ -1,9 +1,9 @@
 // The converter: its settings, the main dialog's checks, the conversion run and the dialogs,
 // driven as the user would through their controls, with the GEONET files converted by the test
 // tool as raw data.
-#include "baseline/engine/util/enginelog.h"
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/util/enginelog.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/vsstring.h"
 #include "components/vexlor/Vexlor.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -33,7 +33,7 @@
 namespace ruxtal_test {
 
 using S = CConverterSettings;
-const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests";
+const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests";
 
 std::string readFile(const std::string& path)
 {

@@ -3,7 +3,7 @@
 // companions, and the office exchange server driven through a scripted server.
 #include "road/shell/units/tests/RoadFormsTest.h"
 
-#include "components/exchange2/Exchange2.h"
+#include "road/exchange2/Exchange2.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/Dispatch.h"
 #include "platform/mfc/Chooser.h"

@@ -3,7 +3,7 @@
 // a failing server step shown to the user.
 #include "road/shell/units/tests/RoadFormsTest.h"
 
-#include "components/exchange2/Exchange2.h"
+#include "road/exchange2/Exchange2.h"
 #include "platform/com/ClassFactory.h"
 #include "road/display/CorvaneTINModel.h"
 #include "road/exchange/RoadSurface.h"

@@ -3,7 +3,7 @@
 // its layer and taken off again; the intermediate files go, and a failed build says so.
 #include "road/editor/tests/EditorProjectTest.h"
 
-#include "components/exchange2/Exchange2.h"
+#include "road/exchange2/Exchange2.h"
 #include "road/display/CorvaneTINModel.h"
 #include "road/display/DQMCTMPlugin.h"
 #include "road/display/DQMPlugins.h"

@@ -5,8 +5,8 @@
 #include "../../../engine/points/tests/PointsTestProject.h"
 #include "CalibrationTestSite.h"
 
-#include "components/csdb/CsdCsib.h"
-#include "components/csdb/CsdStore.h"
+#include "coordsys/csdb/CsdCsib.h"
+#include "coordsys/csdb/CsdStore.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"

@@ -30,7 +30,7 @@
 #include "survey/export/tSDMSFileExportFilter.h"
 #include "engine/geodesy/tSubgridder.h"
 #include "coordsys/gridfile/GridFile.h"
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/win/Registry.h"

@@ -6,7 +6,7 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "platform/win/Registry.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "platform/mfc/Prompter.h"

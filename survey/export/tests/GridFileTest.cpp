@@ -2,7 +2,7 @@
 // layouts (read back by Python's struct), the subgrids at their offsets, the two- and three-grid
 // forms, descriptions, long names and spheres, and a failed write that leaves an existing file.
 #include "coordsys/gridfile/GridFile.h"
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/geodesy/tSubgridder.h"
 #include "gridtool/app/ProgressModel.h"

@@ -1,7 +1,7 @@
 #include "survey/imports/ssf/tSSXFileImportFilter.h"
 
-#include "baseline/engine/crssf/ssftrans.h"
-#include "baseline/engine/phase/ssf.h"
+#include "baseline-engine/crssf/ssftrans.h"
+#include "baseline-engine/phase/ssf.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"

@@ -5,7 +5,7 @@
 // project (stations, set-ups, occupations, solutions, GPS vectors with their quality; for a
 // kinematic block its base, every position and every event). A file is one transaction: a file
 // that cannot be read to its end leaves the project as it was.
-#include "baseline/engine/crssf/ssfrec.h"
+#include "baseline-engine/crssf/ssfrec.h"
 #include "components/desktopfw/plan/tFileFilter.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"

@@ -4,9 +4,9 @@
 // north-east-up figures the script computes.
 #include "survey/imports/tests/ImportsTestSupport.h"
 
-#include "baseline/engine/crssf/ssfio.h"
-#include "baseline/engine/estimator/matrix.h"
-#include "baseline/engine/phase/ssf.h"
+#include "baseline-engine/crssf/ssfio.h"
+#include "baseline-engine/estimator/matrix.h"
+#include "baseline-engine/phase/ssf.h"
 #include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"

@@ -181,7 +181,7 @@ protected:
 TEST_F(NMEAImportTest, RtklibGGAFixesBecomePointsAtTheSolutionsOfItsPositionFile)
 {
     // The GEONET pair kept with the receiver data tests.
-    const std::string gnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss/";
+    const std::string gnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss/";
     const std::string nmea = Field() + "/0759.nmea", pos = Field() + "/0759.pos";
     Shell("rnx2rtkp -p 0 -m 0 -n -o '" + nmea + "' " + gnss + "07590920.05o " + gnss + "07590920.05n 2>/dev/null");
     Shell("rnx2rtkp -p 0 -m 0 -t -u -o '" + pos + "' " + gnss + "07590920.05o " + gnss + "07590920.05n 2>/dev/null");

@@ -556,7 +556,7 @@ TEST_F(RawDataImport, TheGeonetFileIntoTheProject)
 {
     // GEONET 0759 converted from RINEX with its ephemeris file: one session, one static
     // occupation, the satellites' tracked spans and the ephemerides of the ".eph".
-    const std::string gnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss/";
+    const std::string gnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss/";
     const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
     const std::string script = dir_.write("convert.py", "import sys\nsys.path.insert(0, '" + EngineTools() +
                                                             "')\nimport rnx2dat\nrnx2dat.main(['" + gnss +

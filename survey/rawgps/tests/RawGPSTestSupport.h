@@ -40,7 +40,7 @@ inline std::string Shell(const std::string& command)
 
 inline const std::string& EngineTools()
 {
-    static const std::string tools = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/tools";
+    static const std::string tools = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/tools";
     return tools;
 }
 

@@ -3,7 +3,7 @@
 // proposed file name.
 #include "survey/shell/tGlobeDlg.h"
 
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "components/globeview/CGlobeViewCtrl.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "engine/base/tOSDirectory.h"

@@ -18,7 +18,7 @@ import plan_mouse  # noqa: E402
 # The engine's own run of the pair (the interface's GEONET run through ferrix_Process under its
 # test controls, fixed, ratio 41.6): 0759 to 3040 in metres.
 ENGINE_VECTOR = (-2022.7713, 468.6306, -2610.2877)
-GNSS = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
+GNSS = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
 HEADER_0759 = (-3976219.5082, 3382372.5671, 3652512.9849)   # its RINEX header's position
 
 
@@ -28,7 +28,7 @@ def rtklib_vector(walk):
     if not shutil.which("rnx2rtkp"):
         return None
     out = os.path.join(walk.work, "rtk.pos")
-    conf = os.path.join(SOURCE, "baseline", "engine", "estimator", "tests", "data", "geonet_static.conf")
+    conf = os.path.join(SOURCE, "baseline-engine", "estimator", "tests", "data", "geonet_static.conf")
     subprocess.run(["rnx2rtkp", "-k", conf, "-p", "3", "-e", "-o", out, os.path.join(GNSS, "30400920.05o"),
                     os.path.join(GNSS, "07590920.05o"), os.path.join(GNSS, "07590920.05n")],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=False)

@@ -36,7 +36,7 @@ def import_a_raw_data_file(walk):
     """File > Import of a receiver raw data file (made here with the raw data test helpers): a
     static session of two stations, written as one CDB row with its occupations, and the file
     filed in the project's raw data folder."""
-    sys.path[:0] = [os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "tools"),
+    sys.path[:0] = [os.path.join(SOURCE, "baseline-engine", "observations", "tests", "tools"),
                     os.path.join(SOURCE, "components", "ulvanta", "tests")]
     import rawfix
     path = os.path.join(walk.work, "RAW0759.dat")
@@ -251,7 +251,7 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     """File > Import of a RINEX observation file whose navigation file lies in another folder: the
     matching dialog asks for it, Browse finds it, the conversion and the raw data review follow,
     and the station comes into the project with its session."""
-    gnss = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
+    gnss = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
     observations, navigation = os.path.join(walk.work, "rinex", "obs"), os.path.join(walk.work, "rinex", "nav")
     os.makedirs(observations)
     os.makedirs(navigation)
@@ -372,7 +372,7 @@ def process_the_gps_baselines(walk):
     vector, its quality and solution rows are read back: the vector between the two stations runs
     as their RINEX headers' positions do (within a metre) and is accepted; the report's slope
     distance is its length."""
-    gnss = os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss")
+    gnss = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
     folder = os.path.join(walk.work, "rinex3040")
     os.makedirs(folder)
     obs = os.path.join(folder, "30400920.05o")

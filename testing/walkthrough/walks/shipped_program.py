@@ -21,7 +21,7 @@ from walklib import *  # noqa: E402,F401,F403
 SHARED_GNSS = next((d for d in (os.path.join(os.path.dirname(SOURCE), "shared", "data", "gnss"),
                                 os.path.join(os.path.dirname(os.path.dirname(SOURCE)), "shared", "data", "gnss"))
                     if os.path.exists(os.path.join(d, "07590920.05o"))),
-                   os.path.join(SOURCE, "baseline", "engine", "observations", "tests", "data", "gnss"))
+                   os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss"))
 SCREEN = (1280, 1024)
 # A first start: no window left by an earlier run.
 walklib.FIRST_WINDOW = None

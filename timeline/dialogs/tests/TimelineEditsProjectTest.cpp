@@ -252,7 +252,7 @@ protected:
         ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
         tTimelineSeams::Get() = tTimelineSeams();
         InstallTimelineDialogs(tTimelineSeams::Get());
-        gnss = std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+        gnss = std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss").string();
         const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
         Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
                                                                  "']\nimport rnx2dat\nrnx2dat.main(['" + gnss +

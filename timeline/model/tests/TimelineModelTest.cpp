@@ -4,7 +4,7 @@
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
 
 #include "components/ulvanta/Ulvanta.h"
-#include "baseline/engine/observations/ephcodec.h"
+#include "baseline-engine/observations/ephcodec.h"
 #include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/UiThread.h"
@@ -235,7 +235,7 @@ TEST_F(TimelineModel, SelectionsBecomeTheProjectsSelectionSetWithOneEventEach)
 TEST_F(TimelineModel, TheGeonetPairLoadsIntoTwoSurveysFromTheFirstEpochRnx2rtkpSolves)
 {
     const std::string gnss =
-        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss").string();
     for (const std::string station : {"0759", "3040"}) {
         const std::string obs = gnss + "/" + station + "0920.05o", nav = gnss + "/" + station + "0920.05n";
         const std::string dat = Field() + "/" + station + ".dat", eph = Field() + "/" + station + ".eph";
@@ -443,7 +443,7 @@ namespace timeline_model_test {
 TEST_F(TimelineModel, TheAlmanacOfTheGeonetFileHoldsTheEphemerisNearestTheStartOfEachSatellite)
 {
     const std::string gnss =
-        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss").string();
     const std::string obs = gnss + "/07590920.05o", nav = gnss + "/07590920.05n";
     const std::string dat = Field() + "/0759.dat", eph = Field() + "/0759.eph";
     Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +
@@ -638,7 +638,7 @@ namespace timeline_model_test {
 TEST_F(TimelineModel, TheGeonetRowTracksTheFirstEpochsSatellitesAndASpanSelectionTheirRuns)
 {
     const std::string gnss =
-        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss").string();
+        std::filesystem::absolute(std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss").string();
     const std::string obs = gnss + "/07590920.05o", nav = gnss + "/07590920.05n";
     const std::string dat = Field() + "/0759.dat";
     Shell("/usr/bin/python3 " + dir_.write("convert.py", "import sys\nsys.path[:0] = ['" + EngineTools() +

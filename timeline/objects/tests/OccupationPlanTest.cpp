@@ -15,7 +15,7 @@
 
 namespace occupation_plan_test {
 
-const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss";
 // 2005-04-02 00:00 GPS time, week 1316, 518400 s; GPS − UTC was 13 s.
 const CTimePlus kStart(1316, 518400.0);
 

@@ -26,8 +26,8 @@
 
 namespace satellite_chart_test {
 
-const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/tools";
-const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/tools";
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss";
 
 class SatelliteChartTest : public ::testing::Test {
 protected:

@@ -23,8 +23,8 @@
 
 namespace satellite_series_test {
 
-const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/tools";
-const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline/engine/observations/tests/data/gnss";
+const std::string kTools = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/tools";
+const std::string kGnss = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests/data/gnss";
 
 std::string Python(suite_testing::TempDir& dir, const std::string& program)
 {

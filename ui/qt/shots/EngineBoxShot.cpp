@@ -5,7 +5,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "baseline/engine/util/msgbox.h"
+#include "baseline-engine/util/msgbox.h"
 #include "platform/win/Screen.h"
 
 #include <QtCore/QTimer>

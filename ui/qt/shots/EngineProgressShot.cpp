@@ -5,9 +5,9 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/userutil.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/userutil.h"
+#include "baseline-engine/util/vsstring.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Screen.h"
 #include "platform/win/WinCtrl.h"

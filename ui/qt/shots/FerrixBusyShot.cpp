@@ -5,8 +5,8 @@
 //   uiqt_ferrix_busy_shot <file.png> [<before.png>]
 // With a second file the status bar is saved there too, before the session begins.
 // Run it under a virtual screen (xvfb-run); settings and the project are kept in a temporary folder.
-#include "baseline/subsystem/shell/tFerrixSubSystem.h"
-#include "baseline/subsystem/shell/tSolvaneSeams.h"
+#include "baseline/shell/tFerrixSubSystem.h"
+#include "baseline/shell/tSolvaneSeams.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "desktop/program/RunBrannock.h"

@@ -2,10 +2,10 @@
 // (one a float, one unticked) sorted by ratio, and the run's state in the dialog's status bar.
 //   uiqt_ferrix_processing_shot [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); settings are kept in a temporary folder.
-#include "baseline/engine/interface/ferrixrun.h"
-#include "baseline/subsystem/shell/procsess.h"
-#include "baseline/subsystem/shell/tFerrixSubSystem.h"
-#include "baseline/subsystem/shell/tProcessingDialog.h"
+#include "baseline-engine/interface/ferrixrun.h"
+#include "baseline/shell/procsess.h"
+#include "baseline/shell/tFerrixSubSystem.h"
+#include "baseline/shell/tProcessingDialog.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "ui/qt/DesktopRules.h"

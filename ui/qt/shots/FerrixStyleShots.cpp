@@ -4,10 +4,10 @@
 //   quality  the editor's advanced sheet open at its quality page
 //   uiqt_ferrix_shots [--hold ms] library|editor|quality <file.png>
 // Run it under a virtual screen (xvfb-run); settings are kept in a temporary folder.
-#include "baseline/subsystem/shell/tFerrixSubSystem.h"
-#include "baseline/subsystem/styles/tFerrixControl.h"
-#include "baseline/subsystem/styles/tFerrixStyleEditor.h"
-#include "baseline/subsystem/styles/tFerrixStyleLibrary.h"
+#include "baseline/shell/tFerrixSubSystem.h"
+#include "baseline/styles/tFerrixControl.h"
+#include "baseline/styles/tFerrixStyleEditor.h"
+#include "baseline/styles/tFerrixStyleLibrary.h"
 #include "components/desktopfw/app/tMainLibraryDlg.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"

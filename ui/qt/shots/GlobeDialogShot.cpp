@@ -10,7 +10,7 @@
 #include "ui/qt/FrontEnd.h"
 
 #include "components/converter/Converters.h"
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/globeview/CGlobeViewCtrl.h"
 #include "coordsys/gridfile/GridFile.h"

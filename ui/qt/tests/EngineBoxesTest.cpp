@@ -1,5 +1,5 @@
 // The baseline engine asks its message boxes from its worker thread; they are shown on Qt's thread.
-#include "baseline/engine/util/msgbox.h"
+#include "baseline-engine/util/msgbox.h"
 #include "platform/mfc/Prompter.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // following progress_update and the Cancel button reaching the run.
 #include "ui/qt/DialogWidget.h"
 
-#include "baseline/engine/util/progress.h"
-#include "baseline/engine/util/userutil.h"
-#include "baseline/engine/util/vsstring.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/userutil.h"
+#include "baseline-engine/util/vsstring.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/WinCtrl.h"
 

@@ -1,6 +1,6 @@
 // The status bar painted from its model: the indicator icons and the texts the model places over the
 // panes appear where the model puts them.
-#include "ui/qt/StatusBarScene.h"
+#include "desktop/shell/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The packet editor, the style library dialog and the find window, over the framework's own
 // window resources.
 #include "components/desktopfw/app/DesktopResources.h"
-#include "components/csdb/CsdInterfaces.h"
+#include "coordsys/csdb/CsdInterfaces.h"
 #include "components/desktopfw/app/tCoordSysDetailsDlg.h"
 #include "components/desktopfw/app/tEditPacket.h"
 #include "components/desktopfw/app/tFFI.h"

@@ -1,0 +1,322 @@
+// A kinematic run through the exported interface: the GEONET pair with kinematic processing forced,
+// loaded, planned over the files' common carrier phase, initialised on the fly, solved epoch by
+// epoch and handed to a scripted host as a kinematic solution; each epoch's vector against
+// rnx2rtkp's kinematic (-p 2, fix-and-hold) epoch of the same files and settings, the figures
+// printed.
+#include "GeonetRunFixture.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/estimator/ambmngr.h"
+#include "baseline-engine/estimator/ambvalue.h"
+#include "baseline-engine/estimator/ferrixstat.h"
+#include "baseline-engine/estimator/ferrixutil.h"
+#include "baseline-engine/estimator/tests/GeonetOracle.h"
+#include "baseline-engine/interface/ferrixcomm.h"
+#include "baseline-engine/interface/ferrixctl.h"
+#include "baseline-engine/interface/ferrixdir.h"
+#include "baseline-engine/interface/ferrixres.h"
+#include "baseline-engine/mcdb/mcdbload.h"
+#include "components/mirfex/Mirfex.h"
+#include "testing/FerrixGeonetPair.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace kinematic_run_geonet_test {
+
+class KinematicRunGeonet : public geonet_run_test::GeonetRun {
+protected:
+    KinematicRunGeonet() : GeonetRun(true) {}
+};
+
+TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicSolution)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    // Times to the microsecond: rnx2rtkp's epoch is the rover's observation time (its time tag
+    // less its clock offset).
+    if (!geonet_oracle::RtklibEpochs(2, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), &rtk,
+                                     "out-timendec=6\n"))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    // Initialised on the fly: no line of a vector that could not be initialised.
+    EXPECT_EQ(log.find("could not be initialised"), std::string::npos) << log;
+    // The vector over the common hour (0759 the base by the files' order), one kinematic span.
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    EXPECT_EQ(solution->kind, 2);
+    ASSERT_EQ(solution->rowCount, std::min(files[0].epochs, files[1].epochs));
+    for (int i = 0; i < solution->rowCount; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        EXPECT_EQ(r.kind, 2);
+        EXPECT_STREQ(r.firstStation, "0759");
+        // The epochs of the 30 s grid: the rover's observation times, which its clock keeps within
+        // half a millisecond of it (the time tags drift by milliseconds from the grid).
+        GpsTime grid = files[0].start;
+        gps_time_add(&grid, 30.0 * i);
+        EXPECT_NEAR(gps_time_diff(&r.start, &grid), 0.0, 0.0006) << i;
+    }
+    // Each rnx2rtkp epoch against the engine's row of the same grid epoch; rnx2rtkp's base is at
+    // its header position, so vectors (rover minus base) are compared.
+    std::vector<double> errors;
+    for (const auto& e : rtk) {
+        const double t = (e.week - files[0].start.week) * 604800.0 + e.seconds - files[0].start.seconds;
+        const long i = std::lround(t / 30.0);
+        ASSERT_NEAR(t, 30.0 * i, 0.001);
+        ASSERT_TRUE(i >= 0 && i < solution->rowCount) << e.seconds;
+        // The same observation time (the clock term is kept in whole microseconds).
+        const GpsTime rtkTime{static_cast<std::int16_t>(e.week), {}, e.seconds};
+        EXPECT_NEAR(gps_time_diff(&solution->rows[i].start, &rtkTime), 0.0, 3e-6) << e.seconds;
+        const double expected[3] = {e.xyz[0] - files[0].x, e.xyz[1] - files[0].y, e.xyz[2] - files[0].z};
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += std::pow(solution->rows[i].vector[k] - expected[k], 2);
+        errors.push_back(std::sqrt(d));
+    }
+    // rnx2rtkp leaves out few of the hour's epochs.
+    EXPECT_GE(errors.size(), static_cast<std::size_t>(0.95 * solution->rowCount));
+    std::sort(errors.begin(), errors.end());
+    const double p95 = errors[static_cast<std::size_t>(0.95 * (errors.size() - 1))];
+    std::printf("kinematic epochs - rnx2rtkp -p 2 epochs (%zu of %d): median %.3f m, 95 %% %.3f m, largest %.3f m\n",
+                errors.size(), solution->rowCount, errors[errors.size() / 2], p95, errors.back());
+    EXPECT_LT(p95, 0.02);
+    // The result file read back by the point solution reader.
+    FerrixCkQualityStats stats{};
+    EXPECT_GT(ferrix_GetCKQualityStats(Path(solution->resultFile).c_str(), 1, &stats), 0);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder);
+}
+
+// An epoch is handed over fixed only where its geometry holds the fix. In the hour's last minutes
+// the PDOP climbs past the style's limit of 10 (22 to 33) and the epochs there lie 8 to 15 cm off
+// rnx2rtkp's: they are float, every fixed epoch stays within 30 mm of rnx2rtkp's. With a limit no
+// epoch meets, none is fixed.
+TEST_F(KinematicRunGeonet, EpochsPastThePdopLimitAreHandedOverFloat)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!geonet_oracle::RtklibEpochs(2, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), &rtk,
+                                     "out-timendec=6\n"))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_EQ(ferrix_GetControls()->PDOPCutoff, 10);
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1);
+    const FerrixSolution* solution = host.solutions().back();
+    int fixed = 0, floatAtTheEnd = 0;
+    for (int i = 0; i < solution->rowCount; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        if (r.solutionType == 4) ++fixed;
+        if (r.solutionType == 3 && r.start.seconds > files[0].start.seconds + 3400) ++floatAtTheEnd;
+        for (const auto& e : rtk) {
+            // The same observation time (to the microsecond).
+            if (e.week != r.start.week || std::fabs(e.seconds - r.start.seconds) > 1e-5 || r.solutionType != 4) continue;
+            const double base[3] = {files[0].x, files[0].y, files[0].z};
+            double d = 0;
+            for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - (e.xyz[k] - base[k]), 2);
+            EXPECT_LT(std::sqrt(d), 0.03) << r.start.seconds;
+        }
+    }
+    EXPECT_GE(fixed, solution->rowCount - 10);
+    EXPECT_GE(floatAtTheEnd, 4);
+
+    auto_control_t c = *ferrix_GetControls();
+    c.PDOPCutoff = 1;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 2);
+    const FerrixSolution* strict = host.solutions().back();
+    ASSERT_EQ(strict->rowCount, solution->rowCount);
+    for (int i = 0; i < strict->rowCount; ++i) EXPECT_NE(strict->rows[i].solutionType, 4) << i;
+}
+
+// Copies of the pair's RINEX files cut to their first minutes (both ends included), with every
+// observation type or with L1 and C1 alone, the files of an L1 receiver.
+class CutPairGeonet : public geonet_run_test::GeonetRun {
+protected:
+    CutPairGeonet(int minutes, bool l1Only) : GeonetRun(true), minutes_(minutes), l1Only_(l1Only) {}
+    void adjustFile(suite_testing::GeonetFile& f) override
+    {
+        const std::string script = dir.write("cut.py", R"(import sys
+src, dst, minutes, l1 = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4] == '1'
+lines = open(src).read().split('\n')
+end = next(i for i, l in enumerate(lines) if 'END OF HEADER' in l) + 1
+header, body = lines[:end], lines[end:]
+types = next(l for l in header if '# / TYPES OF OBSERV' in l)
+words = types[6:60].split()
+keep = [k for k, w in enumerate(words) if not l1 or w in ('L1', 'C1')]
+rows = (len(words) + 4) // 5
+out = [('%6d' % len(keep) + ''.join('%6s' % words[k] for k in keep)).ljust(60) + '# / TYPES OF OBSERV'
+       if l is types else l for l in header]
+i, t0 = 0, None
+while i < len(body):
+    l = body[i]
+    if len(l) < 32:
+        i += 1
+        continue
+    count = int(l[29:32])
+    if int(l[26:29]) > 1:  # an event's lines (a splice's comments): left out
+        i += 1 + count
+        continue
+    t = int(l[10:12]) * 3600 + int(l[13:15]) * 60 + float(l[15:26])
+    t0 = t if t0 is None else t0
+    head = 1 + (count - 1) // 12
+    if t > t0 + 60 * minutes + 1e-3:
+        break
+    out += body[i:i + head]
+    for s in range(count):
+        text = ''.join(x.ljust(80) for x in body[i + head + s * rows:i + head + (s + 1) * rows])
+        out.append(''.join(text[16 * k:16 * k + 16] for k in keep).rstrip())
+    i += head + count * rows
+open(dst, 'w').write('\n'.join(out) + '\n')
+)");
+        const std::string cut = Path(f.marker + "cut.05o");
+        int status = 0;
+        const std::string out = suite_testing::RunCommand("/usr/bin/python3 " + script + " " + f.obs + " " + cut + " " +
+                                                              std::to_string(minutes_) + (l1Only_ ? " 1" : " 0"),
+                                                          &status);
+        ASSERT_EQ(status, 0) << out;
+        f.obs = cut;
+    }
+    // rnx2rtkp's kinematic epochs of the cut files (its frequencies as the files').
+    bool RtklibKinematic(std::vector<geonet_oracle::RtklibEpoch>* rtk)
+    {
+        return geonet_oracle::RtklibEpochs(2, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), rtk,
+                                           l1Only_ ? "out-timendec=6\npos1-frequency=l1\n" : "out-timendec=6\n");
+    }
+    // Each fixed row against rnx2rtkp's epoch of the same observation time: the largest distance,
+    // and how many of rnx2rtkp's epochs have a fixed row.
+    void CompareFixed(const FerrixSolution* solution, const std::vector<geonet_oracle::RtklibEpoch>& rtk,
+                      double* largest, int* matched) const
+    {
+        *largest = 0;
+        *matched = 0;
+        for (int i = 0; i < solution->rowCount; ++i) {
+            const FerrixSolutionRow& r = solution->rows[i];
+            if (r.solutionType != 4) continue;
+            for (const auto& e : rtk) {
+                if (e.week != r.start.week || std::fabs(e.seconds - r.start.seconds) > 1e-5) continue;
+                double d = 0;
+                const double base[3] = {files[0].x, files[0].y, files[0].z};
+                for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - (e.xyz[k] - base[k]), 2);
+                *largest = std::max(*largest, std::sqrt(d));
+                ++*matched;
+            }
+        }
+    }
+
+private:
+    int minutes_;
+    bool l1Only_;
+};
+
+// An L1 receiver's pair: the on-the-fly start has no L2 to hold its phase spans to and takes the
+// L1 spans alone (before, every satellite was skipped for want of an L2 map, the vector could not
+// be initialised and nothing was handed over).
+class L1KinematicGeonet : public CutPairGeonet {
+protected:
+    L1KinematicGeonet() : CutPairGeonet(60, true) {}
+};
+
+TEST_F(L1KinematicGeonet, AnL1PairIsInitialisedOnTheFlyAndSolvedEpochByEpoch)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_EQ(files[1].l2Mask, 0u);
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(log.find("could not be initialised"), std::string::npos) << log;
+    EXPECT_EQ(log.find("No map of the second observable"), std::string::npos) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    EXPECT_EQ(solution->kind, 2);
+    ASSERT_EQ(solution->rowCount, std::min(files[0].epochs, files[1].epochs));
+    double largest = 0;
+    int matched = 0;
+    CompareFixed(solution, rtk, &largest, &matched);
+    // Fixed wherever rnx2rtkp is but where the geometry leaves the style's PDOP limit (the hour's
+    // last minutes), and no fixed row more than 30 mm from rnx2rtkp's epoch.
+    EXPECT_GE(matched, static_cast<int>(rtk.size()) - 2);
+    EXPECT_LT(largest, 0.03);
+}
+
+// Five minutes of both frequencies: the base's occupation is shorter than the style's minimum base
+// observation time (600 s), so the vector is not solved and the log and the host's status line
+// say why; with no minimum every epoch is handed over fixed, as rnx2rtkp fixes them.
+class ShortKinematicGeonet : public CutPairGeonet {
+protected:
+    ShortKinematicGeonet() : CutPairGeonet(5, false) {}
+};
+
+TEST_F(ShortKinematicGeonet, ABaseOccupiedLessThanTheMinimumIsNamedAndWithoutOneEveryEpochIsFixed)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_EQ(ferrix_GetControls()->MinRefObservationTime, 600);
+    EXPECT_EQ(Run({files[0].dat, files[1].dat}), 105);
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(log.find("the base is occupied for 300 s, less than the minimum base observation time of 600 s"),
+              std::string::npos)
+        << log;
+    // The host's status line says so too.
+    bool shown = false;
+    for (const auto& n : host.notifications())
+        shown = shown || (n.code == FERRIX_STATUS && n.text.find("minimum base observation time") != std::string::npos);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), 0);
+
+    auto_control_t c = *ferrix_GetControls();
+    c.MinRefObservationTime = 0;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1);
+    const FerrixSolution* solution = host.solutions().back();
+    ASSERT_EQ(solution->rowCount, 11);
+    double largest = 0;
+    int matched = 0;
+    CompareFixed(solution, rtk, &largest, &matched);
+    EXPECT_EQ(matched, 11);
+    EXPECT_LT(largest, 0.03);
+}
+
+// One minute (three epochs): too few common intervals to look for common carrier phase, so the
+// vector is planned from the common code and its epochs are code solutions. Before, the planner's
+// code summary was refused (nothing planned, nothing handed over), and once planned the epochs were
+// solved with phase whose ambiguities nothing had initialised: metres off, handed over as float.
+class MinuteKinematicGeonet : public CutPairGeonet {
+protected:
+    MinuteKinematicGeonet() : CutPairGeonet(1, false) {}
+};
+
+TEST_F(MinuteKinematicGeonet, APairWithoutCommonPhaseSpansIsSolvedFromItsCodeEpochByEpoch)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    // No least base occupation or span time, as rnx2rtkp has none.
+    auto_control_t c = *ferrix_GetControls();
+    c.MinRefObservationTime = 0;
+    c.MinOTFProcessTime = 0;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    // The planner's summary of the common code is answered (it was refused with a trace).
+    EXPECT_EQ(log.find("(mcqobs)"), std::string::npos) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    EXPECT_EQ(solution->solutionType, 1);
+    ASSERT_EQ(solution->rowCount, 3);
+    ASSERT_EQ(rtk.size(), 3u);
+    const double base[3] = {files[0].x, files[0].y, files[0].z};
+    for (int i = 0; i < 3; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        EXPECT_EQ(r.solutionType, 1) << i;
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - (rtk[i].xyz[k] - base[k]), 2);
+        // Differential code on a 3.3 km pair: well under a metre and a half.
+        EXPECT_LT(std::sqrt(d), 1.5) << i;
+    }
+}
+
+}  // namespace kinematic_run_geonet_test

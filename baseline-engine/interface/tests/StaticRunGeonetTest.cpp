@@ -1,0 +1,301 @@
+// A real static run through the exported interface: the GEONET pair loaded, planned, solved and
+// handed to a scripted host, against rnx2rtkp's static fixed solution on the same RINEX files.
+#include "GeonetRunFixture.h"
+#include "baseline-engine/crauto/blpcntl.h"
+#include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/estimator/ambmngr.h"
+#include "baseline-engine/estimator/ambvalue.h"
+#include "baseline-engine/estimator/ferrixstat.h"
+#include "baseline-engine/estimator/ferrixutil.h"
+#include "baseline-engine/estimator/tests/GeonetOracle.h"
+#include "baseline-engine/interface/ferrixcomm.h"
+#include "baseline-engine/interface/ferrixctl.h"
+#include "baseline-engine/interface/ferrixdir.h"
+#include "baseline-engine/interface/ferrixerr.h"
+#include "baseline-engine/interface/ferrixres.h"
+#include "baseline-engine/mcdb/mcdbload.h"
+#include "baseline-engine/observations/datwriter.h"
+#include "components/mirfex/Mirfex.h"
+#include "testing/FerrixGeonetPair.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace static_run_geonet_test {
+
+class StaticRunGeonet : public geonet_run_test::GeonetRun {
+protected:
+    StaticRunGeonet() : GeonetRun(false) {}
+};
+
+TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
+{
+    double fixed[3], mean[3];
+    if (!geonet_oracle::Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    const double expected[3] = {fixed[0] - files[0].x, fixed[1] - files[0].y, fixed[2] - files[0].z};
+
+    const int handed = host.count(FERRIX_SOLUTION);
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    ASSERT_EQ(solution->rowCount, 1);
+    const FerrixSolutionRow& row = solution->rows[0];
+    EXPECT_EQ(row.kind, 0);  // a static vector
+    EXPECT_EQ(row.one252, 1);
+    const double sign = std::string(row.firstStation) == "0759" ? 1.0 : -1.0;
+    double worst = 0;
+    for (int k = 0; k < 3; ++k) {
+        const double d = sign * row.vector[k] - expected[k];
+        worst = std::max(worst, std::fabs(d));
+        EXPECT_LT(std::fabs(d), 0.005) << k;
+    }
+    std::printf("engine vector - rnx2rtkp: largest %.4f m, ratio %.2f, type %d\n", worst, solution->valueE,
+                solution->solutionType);
+    EXPECT_EQ(solution->solutionType, 4);  // fixed
+    EXPECT_GE(solution->valueE, 3.0);      // the ratio test passed
+    // A clean hour's reference variance near 1 with the catalogue's noise models (0.8 here), well
+    // inside the quality filter's limit; no intermediate fix of the run was refused as beyond the
+    // float solution's uncertainty (with a covariance too optimistic the 5- and 15-minute runs had
+    // one).
+    EXPECT_GT(solution->valueC7, 0.5);
+    EXPECT_LT(solution->valueC7, 2.0);
+    EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
+    EXPECT_EQ(solution->kind, 1);
+    EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
+    EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;  // no step of a sound run failed
+
+    // The result file read back: it holds a solution per stage of the run, and the row's ordinal
+    // names the handed one. Its two stations: the first at the handed position, the second the
+    // handed vector away.
+    ASSERT_GT(row.ordinal, 1);  // earlier stages stand before it
+    char name1[21], name2[21];
+    double p1[3], p2[3];
+    ASSERT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), row.ordinal, 1, name1, name2, p1, p2),
+              0);
+    EXPECT_STREQ(name1, row.firstStation);
+    EXPECT_STREQ(name2, row.secondStation);
+    double apart = 0;
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(p1[k], row.firstPosition[k], 1e-4) << k;
+        EXPECT_NEAR(p2[k] - p1[k], row.vector[k], 0.001) << k;
+        apart = std::max(apart, std::fabs(p2[k] - p1[k] - row.vector[k]));
+    }
+    std::printf("result file solution %d: stations' difference - handed vector: largest %.5f m\n", row.ordinal, apart);
+    // The handed solution is the file's last.
+    double earlier1[3], earlier2[3];
+    EXPECT_EQ(ferrix_GetSolutionOccupationInfo(Path(solution->resultFile).c_str(), row.ordinal + 1, 1, name1, name2,
+                                               earlier1, earlier2),
+              -1);
+    EXPECT_EQ(std::filesystem::current_path().string(), folder);
+
+    // A second run in the same folder solves the pair again and replaces the log.
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0);
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 2) << suite_testing::readFile(Path("ferrix.log"));
+}
+
+// The receiver data file with a "static" note before its first epoch: the loader's segmenter
+// makes its occupation a kinematic-static segment, which static processing does not pair.
+std::string WithStaticNote(const std::string& dat, const std::string& out)
+{
+    std::string bytes = suite_testing::readFile(dat);
+    // Records are framed by the preamble 116; a type 17 record has its type in its fourth byte.
+    std::size_t at = 0;
+    while (at + 4 <= bytes.size()) {
+        const auto length = static_cast<unsigned char>(bytes[at + 1]);
+        const auto type = static_cast<unsigned char>(bytes[at + 3]);
+        if (type == 17) break;
+        at += length;
+    }
+    bytes.insert(at, datwriter::Note(1, {}));
+    std::ofstream(out, std::ios::binary) << bytes;
+    return out;
+}
+
+// Without a project database the converted files speak for themselves: each is one static
+// segment on its station, the pair is solved, also when the files are named relative to the
+// caller's folder (the run changes its working folder). A pair of kinematic-static segments is
+// paired by nothing: the run says so and does not end as a success.
+TEST_F(StaticRunGeonet, ConvertedFilesWithoutAProjectPairAlsoByRelativePathsAndAnUnpairedRunFails)
+{
+    ferrix_DisableProjectDatabase();
+    const std::string here = std::filesystem::current_path().string();
+    const std::string a = std::filesystem::relative(files[0].dat, here).string();
+    const std::string b = std::filesystem::relative(files[1].dat, here).string();
+    ASSERT_NE(a[0], '/');
+    const int handed = host.count(FERRIX_SOLUTION);
+    EXPECT_EQ(Run({a, b}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    EXPECT_EQ(host.solutions().back()->solutionType, 4);
+    // The stations by their notes' names, with a vertical antenna height.
+    EXPECT_EQ(log.find("has no name"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Unknown antenna height method"), std::string::npos) << log;
+    EXPECT_NE(log.find("Static"), std::string::npos) << log;
+    EXPECT_EQ(log.find("KinStatic"), std::string::npos) << log;
+
+    const std::string kinStatic[2] = {WithStaticNote(files[0].dat, Path("ks1.dat")),
+                                      WithStaticNote(files[1].dat, Path("ks2.dat"))};
+    EXPECT_EQ(Run({kinStatic[0], kinStatic[1]}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    log = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(log.find("KinStatic"), std::string::npos) << log;
+    EXPECT_NE(log.find("Run ended with exit code 105: No baseline was solved"), std::string::npos) << log;
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1);
+    EXPECT_EQ(std::string(ferrix_ErrorMessage(FERRIXCOMM_EXIT_NOTHING_SOLVED)),
+              "No baseline of the session was solved; the log file tells why.");
+    dbdummy_reset_state();
+}
+
+// The first minutes of a RINEX observation file, with L1 and C1 alone when l1 (a single-frequency
+// receiver's file), cut by the comparison harness's own cutter; "" when it failed.
+std::string FirstMinutes(const std::string& obs, double minutes, bool l1, const std::string& out)
+{
+    int status = 0;
+    suite_testing::RunCommand("/usr/bin/python3 -c \"import sys; sys.path.insert(0, sys.argv[1]); import baseline_compare; "
+                              "baseline_compare.cut(sys.argv[2], sys.argv[3], float(sys.argv[4]), sys.argv[5] == '1')\" " +
+                                  std::string(SUITE_SOURCE_DIR) + "/bench " + obs + " " + out + " " +
+                                  std::to_string(minutes) + " " + (l1 ? "1" : "0"),
+                              &status);
+    return status == 0 ? out : std::string();
+}
+
+// Short sessions of a single-frequency receiver (L1 and C/A code): fixed, within a centimetre of
+// rnx2rtkp's fixed solution of the hour on both frequencies, as rnx2rtkp fixes them. With the
+// carrier phases weighed in cycles as metres (a sigma 5 times too small) the float solution leaned
+// on the codes' double differences, the ratio stayed below the cut-off and 1 and 5 minutes were
+// handed over float, 1.1 and 0.48 m off; the reference variance of a clean hour was 22, over the
+// quality filter's limit of 20.
+TEST_F(StaticRunGeonet, ShortSingleFrequencySessionsAreFixedWithAReferenceVarianceNearOne)
+{
+    double fixed[3], mean[3];
+    if (!geonet_oracle::Rtklib(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    const double expected[3] = {fixed[0] - files[0].x, fixed[1] - files[0].y, fixed[2] - files[0].z};
+    ferrix_DisableProjectDatabase();
+    for (double minutes : {1.0, 5.0}) {
+        SCOPED_TRACE(minutes);
+        std::string dat[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string stem = Path(files[i].marker + "-" + std::to_string(int(minutes)));
+            const std::string obs = FirstMinutes(files[i].obs, minutes, true, stem + ".05o");
+            ASSERT_FALSE(obs.empty());
+            ASSERT_EQ(suite_testing::ConvertRinex(obs, files[i].nav, stem + ".dat"), "");
+            dat[i] = stem + ".dat";
+        }
+        const int handed = host.count(FERRIX_SOLUTION);
+        ASSERT_EQ(Run({dat[0], dat[1]}), 0) << suite_testing::readFile(Path("ferrix.log"));
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+        const FerrixSolution* solution = host.solutions().back();
+        ASSERT_EQ(solution->rowCount, 1);
+        const FerrixSolutionRow& row = solution->rows[0];
+        const double sign = std::string(row.firstStation) == "0759" ? 1.0 : -1.0;
+        double worst = 0;
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::fabs(sign * row.vector[k] - expected[k]));
+        std::printf("%.0f min L1: type %d, ratio %.2f, reference variance %.2f, largest difference %.4f m\n", minutes,
+                    solution->solutionType, solution->valueE, solution->valueC7, worst);
+        EXPECT_EQ(solution->solutionType, 4) << log;  // fixed
+        EXPECT_LT(worst, 0.010);
+        EXPECT_GT(solution->valueC7, 0.1);
+        EXPECT_LT(solution->valueC7, 2.0);
+        EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
+    }
+    dbdummy_reset_state();
+}
+
+// What a run leaves behind: files of its observables database in the folder, and the schema copy.
+std::vector<std::string> RunFilesLeft(const std::string& folder)
+{
+    std::vector<std::string> left;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if ((name.rfind("ferrix", 0) == 0 && name != "ferrix.log") || name == "mcdb027.dbd") left.push_back(name);
+    }
+    return left;
+}
+
+// The 0759 file a day later: its RINEX epochs moved by one day, converted without navigation.
+std::string ShiftedByOneDay(const suite_testing::FerrixGeonetPair& pair, const std::string& obs, const std::string& out,
+                            const std::string& folder)
+{
+    const std::string script = folder + "/shift.py";
+    std::ofstream(script) << "import sys\n"
+                             "src, obs, dat = sys.argv[2:5]\n"
+                             "text = open(src).read().replace(' 05  4  2 ', ' 05  4  3 ')\n"
+                             "text = text.replace('  2005     4     2 ', '  2005     4     3 ')\n"
+                             "open(obs, 'w').write(text)\n";
+    int status = 0;
+    suite_testing::RunCommand("/usr/bin/python3 " + script + " " + suite_testing::GeonetRoot() + "/tools " + obs + " " +
+                                  folder + "/shifted.05o " + out,
+                              &status);
+    (void)pair;
+    if (status != 0) return std::string();
+    return suite_testing::ConvertRinex(folder + "/shifted.05o", "", out).empty() ? out : std::string();
+}
+
+TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
+{
+    const std::string shifted = ShiftedByOneDay(*this, files[0].obs, Path("0759shift.dat"), dir.path());
+    ASSERT_FALSE(shifted.empty());
+    const std::string slot = dir.path() + "/";
+    // A folder no log can be written in, whoever runs the test: its "folder" is a file.
+    const std::string locked = dir.write("plainfile", "x") + "/";
+    const std::string empty = dir.path() + "/noschema";
+    std::filesystem::create_directory(empty);
+    struct Case {
+        const char* what;
+        std::string slot3;
+        std::string schema;
+        std::vector<std::string> paths;
+        int cancelAt;  // 0 none, 1 while loading, 2 while solving
+        LRESULT code;
+        bool logged;
+    };
+    const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd";
+    const std::vector<Case> cases = {
+        {"no slot 3", "", schema, {files[0].dat, files[1].dat}, 0, 255, false},
+        {"unwritable slot 3", locked, schema, {files[0].dat, files[1].dat}, 0, 255, false},
+        {"no schema file", slot, empty, {files[0].dat, files[1].dat}, 0, 196, true},
+        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true},
+        {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
+        {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
+        {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ferrix_SetDirectory(3, c.slot3.c_str());
+        setenv("DBDCORE", c.schema.c_str(), 1);
+        std::remove(Path("ferrix.log").c_str());
+        prjdb_reset_state();  // every file's record is asked for in the run
+        bool asked = false;
+        host.answer(DBQ_FILE + 0, [&, old = false](std::int32_t* r) mutable {
+            auto* q = reinterpret_cast<QueryFile*>(r);
+            const suite_testing::GeonetFile* f = fileOf(q->key);
+            if (!f) return LRESULT{0};
+            q->start = f->start;
+            q->end = f->end;
+            q->family = f->receiverType;
+            q->interval = 30;
+            std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
+            if (c.cancelAt == 1 && !old) ferrix_Cancel(), old = true;
+            return LRESULT{1};
+        });
+        host.answer(QUERY_APPROVE_PAIR, [&](std::int32_t*) {
+            if (c.cancelAt == 2 && !asked) ferrix_Cancel(), asked = true;
+            return LRESULT{1};
+        });
+        EXPECT_EQ(Run(c.paths), c.code);
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        if (c.logged) EXPECT_NE(log.find("Run ended with exit code " + std::to_string(c.code)), std::string::npos) << log;
+        EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
+        EXPECT_EQ(std::filesystem::current_path().string(), folder);
+    }
+}
+
+}  // namespace static_run_geonet_test

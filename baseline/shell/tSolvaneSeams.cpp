@@ -1,0 +1,7 @@
+#include "baseline/shell/tSolvaneSeams.h"
+
+tSolvaneSeams& tSolvaneSeams::Get()
+{
+    static tSolvaneSeams seams;
+    return seams;
+}
