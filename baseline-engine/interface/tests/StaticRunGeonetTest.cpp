@@ -54,7 +54,8 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
         worst = std::max(worst, std::fabs(d));
         EXPECT_LT(std::fabs(d), 0.005) << k;
     }
-    std::printf("engine vector - rnx2rtkp: largest %.4f m, ratio %.2f, type %d\n", worst, solution->valueE,
+    std::printf("engine vector 0759 to 3040: %.4f %.4f %.4f m; - rnx2rtkp: largest %.4f m, ratio %.2f, type %d\n",
+                sign * row.vector[0], sign * row.vector[1], sign * row.vector[2], worst, solution->valueE,
                 solution->solutionType);
     EXPECT_EQ(solution->solutionType, 4);  // fixed
     EXPECT_GE(solution->valueE, 3.0);      // the ratio test passed

@@ -16,8 +16,8 @@ import gnss  # noqa: E402
 import plan_mouse  # noqa: E402
 
 # The engine's own run of the pair (the interface's GEONET run through ferrix_Process under its
-# test controls, fixed, ratio 41.6): 0759 to 3040 in metres.
-ENGINE_VECTOR = (-2022.7713, 468.6306, -2610.2877)
+# test controls, fixed, ratio 37.8; StaticRunGeonet prints it): 0759 to 3040 in metres.
+ENGINE_VECTOR = (-2022.7712, 468.6295, -2610.2901)
 GNSS = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
 HEADER_0759 = (-3976219.5082, 3382372.5671, 3652512.9849)   # its RINEX header's position
 
@@ -138,7 +138,7 @@ def the_saved_solution_reads_as_one(walk):
     """The saved vector's solution row: fixed (4) on L1 or a dual frequency combination, its ratio,
     reference variance and RMS; the report's body page names it as the list does ("Fixed"), and
     its components agree with rnx2rtkp's fixed solution of the same files within 5 mm (its
-    difference from the engine's own run of the pair under the engine tests' controls is noted);
+    difference from the engine's own run of the pair under the engine tests' controls is within 1 mm);
     its reference variance is near 1 and passes the quality check in the report."""
     rows = walk.sql("SELECT s.SolutionType, s.SolutionFrequency, s.Ratio, s.ReferenceVariance, s.RMS, "
                     "v.DeltaX, v.DeltaY, v.DeltaZ, pa.Name, pb.Name "
@@ -156,7 +156,10 @@ def the_saved_solution_reads_as_one(walk):
         raise StepFailed("the saved GEONET solution is of type %s, not fixed" % row[0])
     sign = 1.0 if row[8] == "0759" else -1.0
     saved = [sign * float(c) for c in row[5:8]]
-    walk.note("saved vector - engine's own run: %.4f %.4f %.4f m" % tuple(a - e for a, e in zip(saved, ENGINE_VECTOR)))
+    own = [a - e for a, e in zip(saved, ENGINE_VECTOR)]
+    walk.note("saved vector - engine's own run: %.4f %.4f %.4f m" % tuple(own))
+    if max(abs(d) for d in own) > 0.001:
+        raise StepFailed("the saved vector is %.4f %.4f %.4f m from the engine's own run of the pair" % tuple(own))
     theirs = rtklib_vector(walk)
     if theirs:
         d = [a - t for a, t in zip(saved, theirs)]
