@@ -471,7 +471,15 @@ def process_the_gps_baselines(walk):
                 dark += sum(raw[i:i + 3]) < 200
         return dark
 
+    # The quality check ticks a solution that passes it when the run ends; the list may draw the
+    # tick a moment after the window says it has finished, so it is looked for a while before the
+    # box is clicked (a click on a ticked box would untick it, and Save would keep nothing).
     before = box_pixels(path)
+    end = time.monotonic() + 5 * walk.scale
+    while before < 3 and time.monotonic() < end:
+        walk.idle()
+        path = walk.screenshot("gps-processing-window.png")
+        before = box_pixels(path)
     if before < 3:
         walk.click(window, *box)
         path = walk.screenshot("gps-processing-ticked.png")
