@@ -421,8 +421,15 @@ def import_a_road_from_a_tdf_file(walk):
     walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
     before = visible()
     walk.key(link, "alt+F4")
-    question = next((i for i in visible() if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
-    if question:
+
+    # The road link goes, or first asks (its question may come a moment after the keys).
+    def gone_or_asked():
+        shown = visible()
+        if link not in shown:
+            return "gone"
+        return next((i for i in shown if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
+    question = walk.until(gone_or_asked, 20, "the road link neither closed nor asked after Alt+F4")
+    if question != "gone":
         walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
         walk.key(question, "n")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
