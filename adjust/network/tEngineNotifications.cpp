@@ -146,17 +146,20 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
         KT_Message message;
         std::memcpy(&message, data, sizeof message);
         message.text[sizeof message.text - 1] = 0;
+        // The name of the point the message's engine station stands for; false when it has none.
+        const auto stationName = [&](tString& name) {
+            KT_Station station{};
+            return KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
+                   adjust_network::RowName(ttPoint, station.pointId, name);
+        };
         switch (message.code) {
         case KT_MessageNoStartPositions:
             leftOutPoints_.clear();
             break;
         case KT_MessageNoStartPosition: {
             // Collected for the one message of the adjust command and the report's list.
-            KT_Station station{};
-            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) != 0) break;
             tString name;
-            if (!adjust_network::RowName(ttPoint, station.pointId, name)) break;
-            leftOutPoints_.push_back(name);
+            if (stationName(name)) leftOutPoints_.push_back(name);
             break;
         }
         case KT_MessageLastDitch:
@@ -172,10 +175,8 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
         case KT_MessageNotConverged: {
             // The reason the run stops is always told: with the point's name when the engine's
             // station has one, else in general words.
-            KT_Station station{};
             tString name;
-            if (KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
-                adjust_network::RowName(ttPoint, station.pointId, name))
+            if (stationName(name))
                 ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
             else
                 ShowHelpMessage(MessageText(message.code).GetString());
@@ -204,12 +205,8 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
                 break;
             }
             // The point and what of it the engine held: "ST1 (horizontal position)".
-            KT_Station station{};
             tString name;
-            std::string held = KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
-                                       adjust_network::RowName(ttPoint, station.pointId, name)
-                                   ? std::string(name.GetString())
-                                   : std::to_string(message.station);
+            std::string held = stationName(name) ? std::string(name.GetString()) : std::to_string(message.station);
             if (message.text[0]) held += std::string(" (") + message.text + ")";
             if (std::find(heldForDatum_.begin(), heldForDatum_.end(), held) == heldForDatum_.end())
                 heldForDatum_.push_back(held);

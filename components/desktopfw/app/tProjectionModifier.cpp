@@ -234,7 +234,6 @@ int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE&
     const bool byPosition = Known(origin.Latitude()) && Known(origin.Longitude());
     const bool byGrid = !gridOriginSet && Known(gridOrigin.North()) && Known(gridOrigin.East());
     if (!byPosition && !byGrid) return 1;
-    if (gridOriginSet && !byPosition) return 1;
     if (ask) {
         tString question;
         question.Format(gridOriginSet ? "The project's coordinate system has no geographic origin yet. Take point %s "
