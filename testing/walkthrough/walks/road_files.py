@@ -6,6 +6,7 @@ the link's hold on the project's road data folder.
     /usr/bin/python3 road_files.py --program <build>/desktop/brannock --out <folder>
 """
 import os
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -122,16 +123,7 @@ def close_a_saved_road_and_see_its_line_work_in_the_plan(walk):
     again = walk.window("New  Road", 20)
     walk.key(again, "Escape")
     walk.gone(again, 10, "the New Road dialog (Escape)")
-    before = visible()
-    walk.key(link, "alt+F4")
-    question = next((i for i in visible() if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()),
-                    None)
-    if question:
-        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
-        walk.key(question, "n")
-    walk.gone(link, 20, "the road link's main window (Alt+F4)")
-    if not walk.alive():
-        raise StepFailed("the desktop ended with the road link")
+    close_the_road_link(walk, link)
 
 
 def export_a_new_road_to_a_data_collector_file(walk):
@@ -419,23 +411,42 @@ def import_a_road_from_a_tdf_file(walk):
     walk.note("the long section drew the imported road's profile in %d red pixels" % red)
     walk.key(vertical, "alt+c")
     walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
-    before = visible()
-    walk.key(link, "alt+F4")
+    close_the_road_link(walk, link)
 
-    # The road link goes, or first asks (its question may come a moment after the keys).
-    def gone_or_asked():
-        shown = visible()
-        if link not in shown:
-            return "gone"
-        return next((i for i in shown if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()), None)
-    question = walk.until(gone_or_asked, 20, "the road link neither closed nor asked after Alt+F4")
-    if question != "gone":
-        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
-        walk.key(question, "n")
-    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+
+
+def close_the_road_link(walk, link):
+    """Alt+F4 on the road link, and No to each question it asks, until its main window has gone
+    (a question may come a moment after the keys; a window that shows and goes again at once is
+    no question); the desktop lives on."""
+    def shown():
+        return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+    def name_of(window):
+        r = subprocess.run(["xdotool", "getwindowname", window], env=walk.env, capture_output=True, text=True)
+        name = r.stdout.strip()
+        return "" if r.returncode != 0 or "BadWindow" in name or "BadWindow" in r.stderr else name
+    before = shown()
+    walk.key(link, "alt+F4")
+    asked = []
+
+    def gone_or_answered():
+        windows = shown()
+        if link not in windows:
+            return True
+        for window in windows:
+            name = name_of(window) if window not in before and window not in asked else ""
+            if name:
+                asked.append(window)
+                walk.note("closing the road link asked: " + name)
+                try:
+                    walk.key(window, "n")
+                except StepFailed:
+                    pass  # it went before the key: the next look finds what stands
+        return False
+    walk.until(gone_or_answered, 20, "the road link's main window (Alt+F4) stayed open")
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
-
 
 def write_a_tilted_terrain_model(folder, code, name, north, east, rows, cols, step):
     """A terrain model of the plane z = 100 + 0.02 (n - north) - 0.01 (e - east) over a grid of
@@ -653,15 +664,7 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
     walk.note("straight records: %s" % straights)
     if not any(line[4:].startswith("45.0") and "300.0" in line for line in straights):
         raise StepFailed("no straight record holds the bearing 45 and the length 300: %s" % straights)
-    before = visible()
-    walk.key(link, "alt+F4")
-    question = next(iter(new_windows(before)), None)
-    if question:
-        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
-        walk.key(question, "n")
-    walk.gone(link, 20, "the road link's main window (Alt+F4)")
-    if not walk.alive():
-        raise StepFailed("the desktop ended with the road link")
+    close_the_road_link(walk, link)
 
 
 # A road of the terrain model "Meadow" (of the step before) in a TDF file: a straight of 300 m on
@@ -849,15 +852,7 @@ def export_a_road_with_templates_and_natural_sections_to_a_tdf_file(walk):
     if not sections or not sections[0].startswith("0.000,SPUR,SPUR"):
         raise StepFailed("the exported sections do not assign SPUR from station 0: %s (source %s)"
                          % (sections, want.get("SECTION")))
-    before = visible()
-    walk.key(link, "alt+F4")
-    question = next(iter(walk.new_windows(before + [link])), None)
-    if question:
-        walk.note("closing the road link asked: " + walk.run(["xdotool", "getwindowname", question]).strip())
-        walk.key(question, "n")
-    walk.gone(link, 20, "the road link's main window (Alt+F4)")
-    if not walk.alive():
-        raise StepFailed("the desktop ended with the road link")
+    close_the_road_link(walk, link)
 
 
 def road_data_folders(walk):
