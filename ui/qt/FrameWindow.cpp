@@ -28,6 +28,7 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
 #include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QGridLayout>
 #include <QtWidgets/QLabel>
@@ -440,7 +441,9 @@ void FrameWindow::sendCommand(UINT id)
 {
     if (!frame_)
         return;
+    ++commandsRunning_;
     frame_->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+    --commandsRunning_;
     // The model decides the state again: a checkable action's own toggle is not the model's word.
     updateCommandUI();
 }
@@ -475,6 +478,7 @@ void FrameWindow::onIdle()
     CWinApp* app = AfxGetApp();
     if (!frame_ || !app || app->m_pMainWnd != frame_ || QThread::currentThread()->loopLevel() > 1) {
         updateCommandUI();
+        deleteRetiredMenus();
         return;
     }
     bool more = true;
@@ -487,6 +491,7 @@ void FrameWindow::onIdle()
         if (more && PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE))
             break;
     }
+    deleteRetiredMenus();
     // More idle work wanted: wake the loop again rather than hold it here.
     if (more)
         QTimer::singleShot(0, this, [] {});
@@ -523,10 +528,11 @@ void FrameWindow::syncMenu()
                 shape += item.sub ? "P" : (item.state & MF_SEPARATOR) ? "S" : "C" + std::to_string(item.id) + ";";
         // A menu about to show may be the one whose items changed: the menus of the bar stay and
         // are refilled, as deleting a menu in its own aboutToShow would pull it from under Qt.
-        // Only their sub-menus, which are not showing, go (later, for the same reason).
+        // Their sub-menus are replaced; a replaced one may be showing, or be the menu a running
+        // command was chosen from, so it is retired rather than deleted.
         auto refill = [this](QMenu* m, const CMenu& model) {
             for (QMenu* sub : m->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
-                sub->deleteLater();
+                retireMenu(sub);
             m->clear();
             buildMenu(m, model);
         };
@@ -543,7 +549,7 @@ void FrameWindow::syncMenu()
         }
         menuShape_ = shape;
         for (QMenu* m : menus_)
-            m->deleteLater();
+            retireMenu(m);
         menus_.clear();
         menuBar()->clear();
         if (menu)
@@ -564,6 +570,33 @@ void FrameWindow::syncMenu()
     }
     if (menu)
         applyMenuStates(*menu);
+}
+
+void FrameWindow::retireMenu(QMenu* menu)
+{
+    for (const QPointer<QMenu>& m : retiredMenus_)
+        if (m == menu)
+            return;
+    retiredMenus_.emplace_back(menu);
+}
+
+void FrameWindow::deleteRetiredMenus()
+{
+    // Qt's menu code keeps its own pointers to the menus it shows and to the one whose item it is
+    // carrying out, until that item's command returns.
+    if (retiredMenus_.empty() || commandsRunning_ > 0 || QThread::currentThread()->loopLevel() > 1 ||
+        QApplication::activePopupWidget())
+        return;
+    std::vector<QPointer<QMenu>> kept;
+    for (const QPointer<QMenu>& m : retiredMenus_) {
+        if (!m)
+            continue;
+        if (m->isVisible())
+            kept.push_back(m);
+        else
+            delete m.data();
+    }
+    retiredMenus_ = std::move(kept);
 }
 
 void FrameWindow::buildMenu(QMenu* into, const CMenu& menu)

@@ -21,6 +21,7 @@
 // frame; when the frame is destroyed the window hides (and deletes itself with WA_DeleteOnClose).
 #include "platform/win/Messages.h"
 
+#include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
 #include <functional>
@@ -110,6 +111,8 @@ private:
     QAction* actionFor(UINT id, const QString& text);
     void sendCommand(UINT id);
     void syncMenu();
+    void retireMenu(QMenu* menu);
+    void deleteRetiredMenus();
     void buildMenu(QMenu* into, const CMenu& menu);
     // shown: the Qt menu showing menu; null for the frame's own menu (the menu bar).
     void applyMenuStates(const CMenu& menu, QWidget* shown = nullptr);
@@ -128,6 +131,11 @@ private:
     bool mdiFrame_ = false;
     std::map<UINT, QAction*> actions_;
     std::vector<QMenu*> menus_;
+    // Menus a rebuild replaced. A menu may be showing, or its code may be on the stack (a command
+    // chosen from it that runs a modal loop, in which the rebuild came): it goes only once the
+    // main loop is idle with no menu shown and no command under way.
+    std::vector<QPointer<QMenu>> retiredMenus_;
+    int commandsRunning_ = 0;
     std::string menuSignature_;
     std::string menuShape_;  // the menu bar's own items: which are pop-ups, separators, commands
     std::map<CWnd*, std::unique_ptr<Observer>> observers_;

@@ -51,6 +51,13 @@ constexpr UINT kNoHandler = 32773;  // ID_TOOL_NOHANDLER
 
 bool g_measureAllowed = true;
 
+// Commands of a sub-menu added by a test: one that runs a modal loop in which the menu's texts
+// change (as a dialog's work renames the undo item), and a plain one.
+constexpr UINT kNetwork = 40101;
+constexpr UINT kConstraints = 40102;
+int g_networkRuns = 0;
+int g_constraintRuns = 0;
+
 class FwDoc : public CDocument {
     DECLARE_DYNCREATE(FwDoc)
 public:
@@ -108,12 +115,24 @@ public:
         ui->Enable(TRUE);
         ui->SetText("CAP");
     }
+    void OnNetwork() { ++g_networkRuns; }
+    void OnConstraints()
+    {
+        ++g_constraintRuns;
+        std::string text = "&Save as step " + std::to_string(g_constraintRuns) + "\tCtrl+S";
+        GetMenu()->ModifyMenu(0xE103, MF_BYCOMMAND | MF_STRING, 0xE103, text.c_str());
+        QEventLoop modal;
+        QTimer::singleShot(100, &modal, &QEventLoop::quit);
+        modal.exec();
+    }
     DECLARE_MESSAGE_MAP()
 };
 IMPLEMENT_DYNCREATE(FwFrame, CFrameWnd)
 BEGIN_MESSAGE_MAP(FwFrame, CFrameWnd)
     ON_WM_CREATE()
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateCaps)
+    ON_COMMAND(kNetwork, OnNetwork)
+    ON_COMMAND(kConstraints, OnConstraints)
 END_MESSAGE_MAP()
 
 // A docking bar of the frame's own kind (not a tool bar nor a status bar).
@@ -425,6 +444,65 @@ TEST_F(FrameWindowTest, AMenuWhoseItemsChangedIsRefilledAsItOpens)
     window.updateCommandUI();
     ASSERT_EQ(window.menuBar()->actions().size(), 4);
     EXPECT_EQ(Commands(window.menuBar()->actions()[3]->menu()->actions()), (std::vector<UINT>{40002}));
+    CloseFrame(frame);
+}
+
+// A command chosen from a sub-menu runs a modal loop during which the menu's texts change, so the
+// menus are rebuilt under the chosen item. The sub-menu that carried the command must outlive
+// Qt's handling of the choice: deleted inside the loop, Qt finished the choice in freed memory and
+// later choices of the menu's items were dropped. Every command still reaches its handler after.
+TEST_F(FrameWindowTest, CommandsStillArriveAfterAMenuCommandWhoseModalLoopRebuiltTheMenus)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* doc = dynamic_cast<FwDoc*>(frame->GetActiveDocument());
+    auto* view = dynamic_cast<FwView*>(frame->GetActiveView());
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(view, nullptr);
+    g_networkRuns = g_constraintRuns = 0;
+    CMenu adjust;
+    adjust.CreatePopupMenu();
+    adjust.AppendMenu(MF_STRING, kNetwork, "&Network");
+    adjust.AppendMenu(MF_STRING, kConstraints, "&Constraints...");
+    ASSERT_TRUE(frame->GetMenu()->GetSubMenu(1)->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&adjust), "&Adjust"));
+    uiqt::FrameWindow window(frame);
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    window.updateCommandUI();
+
+    // Tools > Adjust > the item's mnemonic, as the keyboard chooses it.
+    auto choose = [&](Qt::Key item) {
+        QMenu* tools = window.menuBar()->actions()[1]->menu();
+        tools->popup(window.mapToGlobal(QPoint(10, 10)));
+        QApplication::processEvents();
+        QTest::keyClick(tools, Qt::Key_A);
+        QApplication::processEvents();
+        auto* sub = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(sub, tools);
+        QTest::keyClick(sub, item);
+        QApplication::processEvents();
+    };
+    choose(Qt::Key_C);
+    ASSERT_EQ(g_constraintRuns, 1);
+    EXPECT_EQ(window.action(0xE103)->text(), QStringLiteral("&Save as step 1\tCtrl+S"));
+    choose(Qt::Key_C);
+    ASSERT_EQ(g_constraintRuns, 2);
+
+    choose(Qt::Key_N);
+    EXPECT_EQ(g_networkRuns, 1);
+    // The other menus' commands, the tool bar and the accelerators.
+    const int measures = view->measures;
+    window.action(kMeasure)->trigger();
+    EXPECT_EQ(view->measures, measures + 1);
+    qobject_cast<QToolButton*>(window.toolBar(AFX_IDW_TOOLBAR)->widgetForAction(window.action(kSnap)))->click();
+    EXPECT_TRUE(doc->snap);
+    QTest::keyClick(&window, Qt::Key_F5);
+    EXPECT_EQ(view->measures, measures + 2);
+    window.action(kNetwork)->trigger();
+    EXPECT_EQ(g_networkRuns, 2);
     CloseFrame(frame);
 }
 
