@@ -151,12 +151,19 @@ void tAdjustNetwork::Adjust()
         AfxMessageBox(loadMessage_.GetString(), MB_OK);
         return;
     }
-    // Points that cannot take part: told once, and the run goes on with the others.
-    if (!leftOutPoints_.empty()) AfxMessageBox(Format(kLeftOutText, static_cast<long>(leftOutPoints_.size())).c_str(), MB_OK);
+    // Points that cannot take part: the run goes on with the others, and they are told once, in
+    // the one message of the run (with what the engine held or left out, or with why it stopped).
+    std::string leftOut;
+    if (!leftOutPoints_.empty()) leftOut = Format(kLeftOutText, static_cast<long>(leftOutPoints_.size()));
+    const auto tell = [&leftOut](std::string text) {
+        if (!leftOut.empty()) text = leftOut + (text.empty() ? "" : "\n\n") + text;
+        leftOut.clear();
+        if (!text.empty()) AfxMessageBox(text.c_str(), MB_OK);
+    };
     finished_ = finishedWithData_ = 0;
     const int observations = KeltorNetworkCalls().GetNumberOfObservations(handle_);
     if (observations < 1 || observations == KeltorNetworkCalls().GetNumberOfDisabledObservations(handle_)) {
-        AfxMessageBox(LoadStr(kNoObservationsText), MB_OK);
+        tell(LoadStr(kNoObservationsText));
         return;
     }
 
@@ -180,7 +187,7 @@ void tAdjustNetwork::Adjust()
         RestoreFloatingPoint(saved);
         DeleteProgress();
         // What the engine held for the datum and what it left out, told once for the run.
-        if (pass == 0 && (!heldForDatum_.empty() || !runNotes_.empty())) {
+        if (pass == 0) {
             std::string text;
             if (!heldForDatum_.empty()) {
                 std::string list;
@@ -189,7 +196,7 @@ void tAdjustNetwork::Adjust()
                 if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, list);
             }
             for (const std::string& note : runNotes_) text += (text.empty() ? "" : "\n\n") + note;
-            AfxMessageBox(text.c_str(), MB_OK);
+            tell(text);
         }
         if (status != 0) {
             ClearResults();

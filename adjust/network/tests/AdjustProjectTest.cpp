@@ -178,6 +178,23 @@ TEST_F(AdjustProject, TheDatumTheEngineHoldsIsToldInOneMessage)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
 }
 
+TEST_F(AdjustProject, LeftOutPointsAndTheHeldDatumAreToldInTheSameMessage)
+{
+    MakeNetwork(0, 1, 0);
+    const long lost = project.Execute("INSERT INTO Point (Name) VALUES ('Lost1')");
+    project.Execute("INSERT INTO Azimuth (FromPointID, ToPointID, Azimuth, AzimuthType, Quality, AzimuthStandardError, "
+                    "ObservationStatus, ObservationUsage, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                    std::to_string(ids[1]) + ", " + std::to_string(lost) + ", 0.5, 0, 1, 0.0001, 0, 0, 1, 0)");
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
+    std::string leftOut = LoadStr(40153), held = LoadStr(40156);
+    leftOut.replace(leftOut.find("%1"), 2, "1");
+    held.replace(held.find("%1"), 2, "BASE (horizontal position), BASE (ellipsoidal height)");
+    EXPECT_EQ(prompter.LastText(), leftOut + "\n\n" + held);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
+}
+
 TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVectors)
 {
     // Two held stations fix the network's rotation and scale; the vectors are turned by 10
