@@ -6,8 +6,9 @@ set-up (its station and one foresight, position and elevation): the run's result
 agree with the field observations, its report lists the left-out points and opens from the Survey
 menu and from the list bar, and the held points keep their values. Then the GEONET pair 0759-3040
 is processed and saved into the same project (the baselines walk's steps), 0759's position and
-ellipsoidal height are held, and they keep those values through the adjustment of the whole
-network.
+ellipsoidal height are held, and the whole network is adjusted: one message, results written,
+3040 where 0759 and the saved vector put it, the report of that run from the menu and the list
+bar, and 0759 keeping its held values.
 
     /usr/bin/python3 adjustment_run.py --program <build>/desktop/brannock --out <folder>
 """
@@ -364,10 +365,48 @@ def check_gps_station(walk, when):
             raise StepFailed("%s: 0759's held %s is %s, it was %s" % (when, what, now[i], was[i]))
 
 
+WGS84_A, WGS84_F = 6378137.0, 1 / 298.257223563
+
+
+def earth_centred(lat, lon, h):
+    e2 = WGS84_F * (2 - WGS84_F)
+    phi, lam = math.radians(lat), math.radians(lon)
+    n = WGS84_A / math.sqrt(1 - e2 * math.sin(phi) ** 2)
+    return ((n + h) * math.cos(phi) * math.cos(lam), (n + h) * math.cos(phi) * math.sin(lam),
+            (n * (1 - e2) + h) * math.sin(phi))
+
+
+def geodetic(x, y, z):
+    e2 = WGS84_F * (2 - WGS84_F)
+    lon = math.atan2(y, x)
+    p = math.hypot(x, y)
+    lat = math.atan2(z, p * (1 - e2))
+    for _ in range(10):
+        n = WGS84_A / math.sqrt(1 - e2 * math.sin(lat) ** 2)
+        h = p / math.cos(lat) - n
+        lat = math.atan2(z, p * (1 - e2 * n / (n + h)))
+    n = WGS84_A / math.sqrt(1 - e2 * math.sin(lat) ** 2)
+    return math.degrees(lat), math.degrees(lon), p / math.cos(lat) - n
+
+
+def baseline_end(walk):
+    """Where 0759's held position and the saved vector put 3040 (the vector's sign taken from the
+    end it runs to: the other sign lands 6.7 km away)."""
+    d = [float(v) for v in walk.sql("SELECT DeltaX, DeltaY, DeltaZ FROM Vector")[0]]
+    held = earth_centred(*walk.gps_before["0759"][:3])
+    near = earth_centred(*walk.gps_before["3040"][:3])
+    ends = [[held[i] + sign * d[i] for i in range(3)] for sign in (1, -1)]
+    return geodetic(*min(ends, key=lambda e: math.dist(e, near)))
+
+
 def adjust_with_the_baseline(walk):
-    """Survey > Adjust > Adjust Network with the baseline in the network: whatever the run ends
-    with, 0759's held ellipsoidal height, latitude and longitude stay as they were (the messages
-    and any adjusted rows of 3040 are noted)."""
+    """Survey > Adjust > Adjust Network with the baseline in the network: one message for the run
+    (the point no observation positions, with the parameters the single vector cannot
+    determine), the run's results written under one adjustment source, and 0759's held
+    ellipsoidal height, latitude and longitude as they were. Where the run wrote 3040 it stands
+    where 0759 and the saved vector put it (sqlite3 against WGS-84 computed here)."""
+    walk.before = {name: (lat, lon) for name, lat, lon, _ in walk.sql(
+        "SELECT Name, Latitude, Longitude, EllipsoidHeight FROM Point")}
     adjust_menu(walk, "a")
     answered = walk.answer_messages(25)
     if not walk.alive():
@@ -375,11 +414,41 @@ def adjust_with_the_baseline(walk):
     walk.until(lambda: not walk.windows("Recompute"), 60, "the recompute after the adjustment")
     answered += walk.answer_messages(10)
     walk.screenshot("adjusted-with-the-baseline.png")
-    rows = walk.sql("SELECT c.Latitude, c.Longitude, c.EllipsoidHeight FROM LLCoordinate c JOIN Point p ON "
-                    "p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = c.HorizSourceRefID "
-                    "WHERE p.Name = '3040' AND s.Type = 50")
-    walk.note("adjustment with the baseline: %d message boxes; 3040's adjusted rows %s" % (answered, rows))
+    if answered != 1:
+        raise StepFailed("the adjustment with the baseline showed %d message boxes, not one" % answered)
+    sources = walk.sql("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50")
+    if len(sources) != 1:
+        raise StepFailed("the run wrote %d adjustment sources, not one" % len(sources))
+    source = sources[0][0]
+    grid = walk.sql("SELECT p.Name FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID "
+                    "WHERE c.HorizSourceRefID = %s OR c.ElevationSourceRefID = %s" % (source, source))
+    geo = walk.sql("SELECT p.Name FROM LLCoordinate c JOIN Point p ON p.PointID = c.PointID "
+                   "WHERE c.HorizSourceRefID = %s OR c.EllipsoidHeightSourceRefID = %s" % (source, source))
+    walk.written = sorted({r[0] for r in grid + geo})
+    walk.note("adjustment with the baseline: %d message box; adjusted points written: %s" %
+              (answered, ", ".join(walk.written)))
+    if not walk.written:
+        raise StepFailed("the adjustment with the baseline wrote no adjusted coordinates")
+    want = baseline_end(walk)
+    now = point_row(walk, "3040")
+    off = (math.radians(now[0] - want[0]) * WGS84_A, math.radians(now[1] - want[1]) * WGS84_A *
+           math.cos(math.radians(want[0])), now[2] - want[2])
+    walk.note("3040: 0759 and the vector put it at %.9f %.9f %.4f; the project has %.9f %.9f %.4f "
+              "(%.3f m north, %.3f m east, %.3f m up of it)" % (*want, *now[:3], *off))
+    if "3040" in walk.written and max(abs(o) for o in off) > 0.005:
+        raise StepFailed("the run put 3040 %.3f/%.3f/%.3f m off where 0759 and the vector put it" % off)
     check_gps_station(walk, "after the adjustment")
+
+
+def the_baseline_report_from_the_menu(walk):
+    the_report_from_the_menu(walk)
+    check_gps_station(walk, "after the report")
+
+
+def the_baseline_report_from_the_list_bar(walk):
+    the_report_from_the_list_bar(walk)
+    check_gps_station(walk, "after the report")
+
 
 STEPS = FIXTURE + [
     ("adjust the imported field data from the Survey menu", adjust_the_field_data),
@@ -392,6 +461,8 @@ STEPS = FIXTURE + [
     ("process the GEONET baseline and save it", gnss.process_the_gps_baselines),
     ("hold 0759's position and ellipsoidal height", hold_the_gps_station),
     ("adjust the network with the baseline", adjust_with_the_baseline),
+    ("the report of that run from the Survey menu", the_baseline_report_from_the_menu),
+    ("the report of that run from the list bar", the_baseline_report_from_the_list_bar),
 ]
 
 if __name__ == "__main__":
