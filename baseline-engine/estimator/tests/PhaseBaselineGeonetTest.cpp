@@ -780,10 +780,14 @@ TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesFindsNoDifference
     // radian of zenith angle on L1 and L2 over the hour.)
     ASSERT_EQ(TaldrunLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
     for (int k = 0; k < 2; ++k) run->files[k].antenna_type = 2;
-    // The records and tables go to the test's folder.
-    ASSERT_EQ(projinfo_set_schema_dir(dir.path().c_str()), 0);
+    // The records and tables go to the run's data folder: the test's.
+    ProjInfoBlock block{};
+    block.projectId = 1;
+    std::snprintf(block.dbfDir, sizeof block.dbfDir, "%s", dir.path().c_str());
+    std::snprintf(block.dataDir, sizeof block.dataDir, "%s", dir.path().c_str());
+    ASSERT_EQ(projinfo_set(&block), 0);
     char folder[512] = {};
-    ASSERT_EQ(projinfo_schema_dir(folder, sizeof folder), 0);
+    ASSERT_EQ(projinfo_data_dir(folder, sizeof folder), 0);
     antcal_reset_state();
     const RunFile& rover = run->files[1];
     // The standard deviations of the calibration coefficients in the run's covariance.
