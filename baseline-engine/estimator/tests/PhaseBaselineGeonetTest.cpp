@@ -225,6 +225,16 @@ TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceFixesThePair)
     Solve(8, 0.005, 0.0, 1);
 }
 
+// The same sequence over the first minute alone (three epochs; the phase store's mask is the
+// horizon, so a satellite setting at 10 degrees is in): the narrow lane fixes right, within a
+// centimetre of rnx2rtkp's solution, with a variance factor near 1. With the carrier phases'
+// sigmas five times too small it fixed wrong integers, 7 cm up, with a variance factor of 2,300.
+TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceFixesTheFirstMinute)
+{
+    Solve(8, 0.01, 1.0, 1);
+    EXPECT_LT(run->apost_variance, 2.0);
+}
+
 TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
 {
     Solve(8, 0.02, 5.5, 0);
