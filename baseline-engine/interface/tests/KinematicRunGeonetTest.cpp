@@ -292,7 +292,8 @@ TEST_F(ShortKinematicGeonet, ABaseOccupiedLessThanTheMinimumIsNamedAndWithoutOne
 // where rnx2rtkp fixes it, within 30 mm of rnx2rtkp's epoch. Before, a pair was looked at for
 // common phase only over more than three common intervals, so these epochs were handed over as
 // code solutions, 0.64 m off. The fixes are the validation's: with a ratio cut-off that no
-// candidate meets, every epoch is handed over float (not fixed, and not code).
+// candidate meets, or a PDOP limit under every epoch's, every epoch is handed over float (not
+// fixed, and not code).
 class MinuteKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
 protected:
     MinuteKinematicGeonet() : CutPairGeonet(1, GetParam()) {}
@@ -325,13 +326,19 @@ TEST_P(MinuteKinematicGeonet, ThreeEpochsAreInitialisedOnTheFlyAndFixedWhereTheV
     EXPECT_EQ(matched, 3);
     EXPECT_LT(largest, 0.03);
 
-    c.RatioCutoff = 1e6f;
-    ASSERT_EQ(ferrix_SetControls(&c), 0);
-    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
-    ASSERT_EQ(host.count(FERRIX_SOLUTION), 2);
-    const FerrixSolution* refused = host.solutions().back();
-    ASSERT_EQ(refused->rowCount, 3);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(refused->rows[i].solutionType, 3) << i;
+    // What refuses the fix: a ratio cut-off no candidate meets, or a PDOP limit every epoch is over.
+    const auto_control_t accepting = c;
+    for (int refusal = 0; refusal < 2; ++refusal) {
+        c = accepting;
+        if (refusal == 0) c.RatioCutoff = 1e6f;
+        else c.PDOPCutoff = 1;
+        ASSERT_EQ(ferrix_SetControls(&c), 0);
+        ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+        ASSERT_EQ(host.count(FERRIX_SOLUTION), 2 + refusal);
+        const FerrixSolution* refused = host.solutions().back();
+        ASSERT_EQ(refused->rowCount, 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(refused->rows[i].solutionType, 3) << refusal << " " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, MinuteKinematicGeonet, testing::Values(false, true),
