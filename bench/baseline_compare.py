@@ -194,6 +194,7 @@ def main(argv):
           '| rnx2rtkp | rnx2rtkp - ref. (mm) | engine s (conv. s) | rnx2rtkp s | ratio of times |')
     print('|---|---|---|---|---|---|---|---|---|---|---|---|---|')
     totals = [0.0, 0.0]
+    by_mode = {'static': [0.0, 0.0], 'kinematic': [0.0, 0.0]}
     for minutes in [int(m) for m in args.minutes.split(',')]:
         for l1 in (False, True):
             name = '%02dmin-%s' % (minutes, 'L1' if l1 else 'L1L2')
@@ -210,6 +211,8 @@ def main(argv):
                 r, rt = rtklib(folder, mode, 2 if kinematic else 3, l1, cutfiles[ROVER], cutfiles[BASE], files[BASE][1])
                 totals[0] += e['wall']
                 totals[1] += rt
+                by_mode[mode][0] += e['wall']
+                by_mode[mode][1] += rt
                 times = '%.2f (%.2f) | %.2f | %.2f' % (e['wall'], e.get('convert_s', 0), rt, e['wall'] / rt if rt else 0)
                 if not kinematic:
                     rtk = r[-1] if r else None
@@ -273,6 +276,10 @@ def main(argv):
                 sys.stdout.flush()
     print('\nAll runs: engine with conversion %.1f s, rnx2rtkp %.1f s (%.2f of its time).' %
           (totals[0], totals[1], totals[0] / totals[1] if totals[1] else 0))
+    for mode in ('static', 'kinematic'):
+        e, r = by_mode[mode]
+        print('%s runs: engine with conversion %.2f s, rnx2rtkp %.2f s (%.2f of its time).' %
+              (mode.capitalize(), e, r, e / r if r else 0))
 
 
 if __name__ == '__main__':
