@@ -217,7 +217,7 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 // offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
 // The sequence that estimates the ionosphere (meant for long baselines) over the hour of the short
 // pair: with an ionosphere parameter at every epoch the narrow lane's best candidate passes the
-// ratio test by less than without them (1.6 against 30), and it is the right one: the baseline
+// ratio test by less than without them (2.5 against 30), and it is the right one: the baseline
 // fixes within millimetres of rnx2rtkp's fixed solution. (With the carrier phases' sigmas five
 // times too small it stayed float.)
 TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceFixesThePair)
