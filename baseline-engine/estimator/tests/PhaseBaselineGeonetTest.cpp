@@ -253,7 +253,8 @@ TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
 // phases' difference at every row and fixes the pair where the clean files' rnx2rtkp solution
 // lies (the final pass on the iono-free phases); the plain dual-frequency sequence, which
 // estimates none, stays float and decimetres off. (While the ionosphere term of a row could never
-// be formed, the ionosphere sequence stayed float too, 7.6 cm off.)
+// be formed, the ionosphere sequence stayed float too, 7.6 cm off; with the term formed but
+// without its entries at the ambiguities it was formed with, it fixed wrong integers 17 cm off.)
 class TravellingIonosphereGeonet : public PhaseBaselineGeonet {
 protected:
     void adjustFile(suite_testing::GeonetFile& f) override
