@@ -433,6 +433,9 @@ TEST_F(Writer, BFileRefusesValuesThatDoNotFitAndStationsWithoutCoordinates)
         const char* message;
     } cases[] = {
         {"pressure", [](Writer& w) { w.values.postWeather[0].pressure = "10000.00MB"; }, "barometric pressure 1000000"},
+        // Written whole, a text never pushes its record past column 80.
+        {"weather code", [](Writer& w) { w.values.postWeather[0].code = std::string(35, '1'); },
+         "\"*27*\" record would be 85 columns long"},
         {"antenna height", [](Writer& w) { w.sessions[0].baselines[0].from.antennaSetup.height = 100.0; },
          "antenna height in millimetres 100000"},
         {"height", [](Writer& w) { w.stations[1].elevation = 12000.0; }, "orthometric height of BRAVO"},
