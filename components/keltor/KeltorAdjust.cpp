@@ -969,7 +969,9 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
     double largest = 0;
     int largestStation = 0;
     std::vector<Eigen::Triplet<double>>& triplets = w.triplets;
-    triplets.reserve(n.vectors.size() * 36 + n.terrestrial.size() * 16);
+    // Room for the lower triangle of ten columns a vector and of an angle's nine, so that the first
+    // assembly does not move them (a reservation costs no memory until it is written).
+    triplets.reserve(n.vectors.size() * 55 + n.terrestrial.size() * 45);
     std::vector<Matrix3>& frames = w.frames;
     std::vector<Vector3>& positions = w.positions;
     std::vector<StationGeometry>& locals = w.locals;
