@@ -914,13 +914,14 @@ bool SumInPlace(Buffers& w, int size)
     const int* outer = m.outerIndexPtr();
     const int* inner = m.innerIndexPtr();
     double* values = m.valuePtr();
-    std::fill(values, values + m.nonZeros(), -0.0);
+    const Eigen::Index entries = m.nonZeros();
+    std::fill(values, values + entries, -0.0);
     for (std::size_t k = 0; k < w.triplets.size(); ++k) {
         const Eigen::Triplet<double>& t = w.triplets[k];
         const int at = w.slots[k];
         // Triplet k at the entry the last assembly's triplet k went to: every triplet so, the two
         // assemblies list the same entries in the same order, and the pattern is the same.
-        if (inner[at] != t.row() || at < outer[t.col()] || at >= outer[t.col() + 1]) return false;
+        if (at < 0 || at >= entries || inner[at] != t.row() || at < outer[t.col()] || at >= outer[t.col() + 1]) return false;
         values[at] += t.value();
     }
     return true;
@@ -1054,6 +1055,7 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
         // The lower triangle only: the factorisation and every later use read the normals as
         // self-adjoint through it.
         if (!SumInPlace(w, u.count)) {
+            w.slots.clear();
             normals.resize(u.count, u.count);
             normals.setFromTriplets(triplets.begin(), triplets.end());
             normals.makeCompressed();
