@@ -597,7 +597,11 @@ void Rows(const Network& n, const Unknowns& u, const std::vector<char>& active, 
           const std::vector<StationGeometry>& locals, std::vector<Row>& rows, std::vector<Linear>* linears = nullptr)
 {
     rows.clear();
-    if (linears) linears->clear();
+    rows.reserve(n.terrestrial.size());
+    if (linears) {
+        linears->clear();
+        linears->reserve(n.terrestrial.size());
+    }
     for (const Terrestrial& t : n.terrestrial) {
         const std::size_t o = static_cast<std::size_t>(t.observation - 1);
         if (!active[o]) continue;
