@@ -126,7 +126,7 @@ std::string trashEscape(const std::string& path)
 }
 
 // The width a column of the details list needs for its longest text, margins included, in the
-// list's font.
+// list's window font (a little wider than the front end's).
 int detailTextWidth(CListCtrl& list, int column)
 {
     CClientDC dc(&list);

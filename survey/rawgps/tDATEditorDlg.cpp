@@ -74,10 +74,11 @@ std::string HeightText(double height)
 
 // Room beside a cell's text: the cell's insets on either side and a gap; a drop-down cell also
 // shows its list button at its right end.
-constexpr int kCellMargin = 12, kListButton = 16;
+constexpr int kCellMargin = 8, kListButton = 16;
 
 // Each column from the station name on at least as wide as its longest text, its header's
-// included, in the grid's font: a right-aligned cell too narrow for its text shows only its end.
+// included, in the window's font (a little wider than the front end's): a right-aligned cell too
+// narrow for its text shows only its end.
 void FitColumnsToText(tMyGrid& grid)
 {
     CClientDC dc(&grid);

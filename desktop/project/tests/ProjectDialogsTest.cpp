@@ -134,7 +134,7 @@ TEST(NewProjectDialog, TemplatesThatCannotGiveAWholeProjectAreNotOfferedAndTheLi
 
 // The details list shows each caption of the template's settings whole ("Coordinate System:"
 // was cut to "Coordin..."): measured in the list's font, every caption with the list's insets on
-// either side fits its column, and the values' column starts after it.
+// either side fits its column.
 TEST(NewProjectDialog, EveryCaptionOfTheDetailsFitsItsColumn)
 {
     Shell shell;
