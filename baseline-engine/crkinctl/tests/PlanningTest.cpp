@@ -145,23 +145,32 @@ protected:
     }
 };
 
-TEST_F(KinematicPlan, CommonPhaseIsLookedForOnlyOverMoreThanThreeCommonIntervals)
+TEST_F(KinematicPlan, CommonPhaseIsLookedForOverTwoCommonEpochsOrMore)
 {
-    OpenLog(10);
-    // 1 s and 5 s files share a 5 s grid: 15 s of overlap is three intervals, not examined.
-    ObsFileInfo files[2] = {File(1, 0, 15, 1), File(2, 0, 100, 5)};
-    EXPECT_EQ(kinlst_common_phase(files), 0);
-    log_close();
-    EXPECT_EQ(LogText().find("KINLST"), std::string::npos);
-    // 16 s is examined: these files have no epochs, so the load fails with a trace.
-    ASSERT_EQ(log_open(0), 0);
-    files[0] = File(1, 0, 16, 1);
-    EXPECT_EQ(kinlst_common_phase(files), 0);
-    log_close();
-    EXPECT_NE(LogText().find("KINLST"), std::string::npos);
+    // Whether the pair's files are examined for common phase: these files have no epochs, so an
+    // examination fails its load with a trace, and a pair not examined leaves no trace. 1 s and
+    // 5 s files share a 5 s grid.
+    const struct {
+        double end1;
+        float interval1;
+        bool examined;
+    } cases[] = {
+        {4.9, 1, false},    // one common epoch of the 5 s grid
+        {4.999, 1, true},   // two, the second's time tag a millisecond early
+        {5, 1, true},       // two common epochs (three intervals were needed before)
+        {15, 1, true},
+        {100, 0, false},    // a file of one epoch: no interval
+    };
+    for (const auto& c : cases) {
+        OpenLog(10);
+        const ObsFileInfo files[2] = {File(1, 0, c.end1, c.interval1), File(2, 0, 100, 5)};
+        EXPECT_EQ(kinlst_common_phase(files), 0) << c.end1;
+        log_close();
+        EXPECT_EQ(LogText().find("KINLST") != std::string::npos, c.examined) << c.end1;
+    }
     // Without an overlap nothing is common.
-    files[0] = File(1, 200, 300, 1);
-    EXPECT_EQ(kinlst_common_phase(files), 0);
+    const ObsFileInfo apart[2] = {File(1, 200, 300, 1), File(2, 0, 100, 5)};
+    EXPECT_EQ(kinlst_common_phase(apart), 0);
 }
 
 TEST_F(KinematicPlan, CommonWindowInsideTheControlSpan)

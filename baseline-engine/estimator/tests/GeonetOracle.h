@@ -23,6 +23,7 @@ struct RtklibEpoch {
     int week = 0;
     double seconds = 0;
     double xyz[3] = {};
+    int quality = 0;  // 1 fixed, 2 float, 4 differential code, 5 single
 };
 
 // Every solution epoch of rnx2rtkp (mode -p) on the files, with the settings file; false when the
@@ -51,7 +52,9 @@ inline bool RtklibEpochs(int mode, const std::string& files, const std::string& 
         if (line.empty() || line[0] == '%') continue;
         std::istringstream l(line);
         RtklibEpoch e;
-        if (l >> e.week >> e.seconds >> e.xyz[0] >> e.xyz[1] >> e.xyz[2]) epochs->push_back(e);
+        if (!(l >> e.week >> e.seconds >> e.xyz[0] >> e.xyz[1] >> e.xyz[2])) continue;
+        l >> e.quality;
+        epochs->push_back(e);
     }
     return !epochs->empty();
 }

@@ -131,20 +131,25 @@ TEST_F(KinematicRunGeonet, EpochsPastThePdopLimitAreHandedOverFloat)
 }
 
 // Copies of the pair's RINEX files cut to their first minutes (both ends included), with every
-// observation type or with L1 and C1 alone, the files of an L1 receiver.
+// observation type, with L1 and C1 alone (the files of an L1 receiver) or with C1 alone (a
+// receiver that tracks no carrier phase).
+enum class Kept { All, L1, Code };
+
 class CutPairGeonet : public geonet_run_test::GeonetRun {
 protected:
-    CutPairGeonet(int minutes, bool l1Only) : GeonetRun(true), minutes_(minutes), l1Only_(l1Only) {}
+    CutPairGeonet(int minutes, bool l1Only) : CutPairGeonet(minutes, l1Only ? Kept::L1 : Kept::All) {}
+    CutPairGeonet(int minutes, Kept kept) : GeonetRun(true), minutes_(minutes), l1Only_(kept != Kept::All), kept_(kept) {}
     void adjustFile(suite_testing::GeonetFile& f) override
     {
         const std::string script = dir.write("cut.py", R"(import sys
-src, dst, minutes, l1 = sys.argv[1], sys.argv[2], float(sys.argv[3]), sys.argv[4] == '1'
+src, dst, minutes = sys.argv[1], sys.argv[2], float(sys.argv[3])
+kept = sys.argv[4].split(',') if sys.argv[4] != '-' else None
 lines = open(src).read().split('\n')
 end = next(i for i, l in enumerate(lines) if 'END OF HEADER' in l) + 1
 header, body = lines[:end], lines[end:]
 types = next(l for l in header if '# / TYPES OF OBSERV' in l)
 words = types[6:60].split()
-keep = [k for k, w in enumerate(words) if not l1 or w in ('L1', 'C1')]
+keep = [k for k, w in enumerate(words) if not kept or w in kept]
 rows = (len(words) + 4) // 5
 out = [('%6d' % len(keep) + ''.join('%6s' % words[k] for k in keep)).ljust(60) + '# / TYPES OF OBSERV'
        if l is types else l for l in header]
@@ -173,7 +178,8 @@ open(dst, 'w').write('\n'.join(out) + '\n')
         const std::string cut = Path(f.marker + "cut.05o");
         int status = 0;
         const std::string out = suite_testing::RunCommand("/usr/bin/python3 " + script + " " + f.obs + " " + cut + " " +
-                                                              std::to_string(minutes_) + (l1Only_ ? " 1" : " 0"),
+                                                              std::to_string(minutes_) +
+                                                              (kept_ == Kept::All ? " -" : kept_ == Kept::L1 ? " L1,C1" : " C1"),
                                                           &status);
         ASSERT_EQ(status, 0) << out;
         f.obs = cut;
@@ -208,6 +214,7 @@ open(dst, 'w').write('\n'.join(out) + '\n')
 private:
     int minutes_;
     bool l1Only_;
+    Kept kept_;
 };
 
 // An L1 receiver's pair: the on-the-fly start has no L2 to hold its phase spans to and takes the
@@ -280,20 +287,75 @@ TEST_F(ShortKinematicGeonet, ABaseOccupiedLessThanTheMinimumIsNamedAndWithoutOne
     EXPECT_LT(largest, 0.03);
 }
 
-// One minute (three epochs): too few common intervals to look for common carrier phase, so the
-// vector is planned from the common code and its epochs are code solutions. Before, the planner's
-// code summary was refused (nothing planned, nothing handed over), and once planned the epochs were
-// solved with phase whose ambiguities nothing had initialised: metres off, handed over as float.
-class MinuteKinematicGeonet : public CutPairGeonet {
+// One minute (three epochs at 30 s), with both frequencies and with L1 alone: common phase on
+// eight satellites over three epochs is enough for the on-the-fly start, and each epoch is fixed
+// where rnx2rtkp fixes it, within 30 mm of rnx2rtkp's epoch. Before, a pair was looked at for
+// common phase only over more than three common intervals, so these epochs were handed over as
+// code solutions, 0.64 m off. The fixes are the validation's: with a ratio cut-off that no
+// candidate meets, or a PDOP limit under every epoch's, every epoch is handed over float (not
+// fixed, and not code).
+class MinuteKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
 protected:
-    MinuteKinematicGeonet() : CutPairGeonet(1, false) {}
+    MinuteKinematicGeonet() : CutPairGeonet(1, GetParam()) {}
 };
 
-TEST_F(MinuteKinematicGeonet, APairWithoutCommonPhaseSpansIsSolvedFromItsCodeEpochByEpoch)
+TEST_P(MinuteKinematicGeonet, ThreeEpochsAreInitialisedOnTheFlyAndFixedWhereTheValidationAcceptsThem)
 {
     std::vector<geonet_oracle::RtklibEpoch> rtk;
     if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
     // No least base occupation or span time, as rnx2rtkp has none.
+    auto_control_t c = *ferrix_GetControls();
+    c.MinRefObservationTime = 0;
+    c.MinOTFProcessTime = 0;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(log.find("could not be initialised"), std::string::npos) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    ASSERT_EQ(solution->rowCount, 3);
+    ASSERT_EQ(rtk.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(solution->rows[i].solutionType, 4) << i;
+    double largest = 0;
+    int matched = 0;
+    CompareFixed(solution, rtk, &largest, &matched);
+    int rtkFixed = 0;
+    for (const auto& e : rtk) rtkFixed += e.quality == 1 ? 1 : 0;
+    EXPECT_EQ(rtkFixed, 3);
+    EXPECT_EQ(matched, 3);
+    EXPECT_LT(largest, 0.03);
+
+    // What refuses the fix: a ratio cut-off no candidate meets, or a PDOP limit every epoch is over.
+    const auto_control_t accepting = c;
+    for (int refusal = 0; refusal < 2; ++refusal) {
+        c = accepting;
+        if (refusal == 0) c.RatioCutoff = 1e6f;
+        else c.PDOPCutoff = 1;
+        ASSERT_EQ(ferrix_SetControls(&c), 0);
+        ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+        ASSERT_EQ(host.count(FERRIX_SOLUTION), 2 + refusal);
+        const FerrixSolution* refused = host.solutions().back();
+        ASSERT_EQ(refused->rowCount, 3);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(refused->rows[i].solutionType, 3) << refusal << " " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, MinuteKinematicGeonet, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "L1" : "L1L2"; });
+
+// A pair without common carrier phase (receivers that track code alone): the vector is planned from
+// the common code and its epochs are code solutions. Before, the planner's code summary was
+// refused (nothing planned, nothing handed over), and once planned the epochs were solved with
+// phase whose ambiguities nothing had initialised: metres off, handed over as float.
+class CodeKinematicGeonet : public CutPairGeonet {
+protected:
+    CodeKinematicGeonet() : CutPairGeonet(1, Kept::Code) {}
+};
+
+TEST_F(CodeKinematicGeonet, APairWithoutCommonPhaseIsSolvedFromItsCodeEpochByEpoch)
+{
+    ASSERT_EQ(files[1].l2Mask, 0u);
     auto_control_t c = *ferrix_GetControls();
     c.MinRefObservationTime = 0;
     c.MinOTFProcessTime = 0;
@@ -307,13 +369,14 @@ TEST_F(MinuteKinematicGeonet, APairWithoutCommonPhaseSpansIsSolvedFromItsCodeEpo
     const FerrixSolution* solution = host.solutions().back();
     EXPECT_EQ(solution->solutionType, 1);
     ASSERT_EQ(solution->rowCount, 3);
-    ASSERT_EQ(rtk.size(), 3u);
-    const double base[3] = {files[0].x, files[0].y, files[0].z};
+    // Against the files' header positions (rnx2rtkp solves no differential code of these files;
+    // the rover's header position is 0.16 m off its fixed one).
+    const double expected[3] = {files[1].x - files[0].x, files[1].y - files[0].y, files[1].z - files[0].z};
     for (int i = 0; i < 3; ++i) {
         const FerrixSolutionRow& r = solution->rows[i];
         EXPECT_EQ(r.solutionType, 1) << i;
         double d = 0;
-        for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - (rtk[i].xyz[k] - base[k]), 2);
+        for (int k = 0; k < 3; ++k) d += std::pow(r.vector[k] - expected[k], 2);
         // Differential code on a 3.3 km pair: well under a metre and a half.
         EXPECT_LT(std::sqrt(d), 1.5) << i;
     }
