@@ -41,6 +41,7 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/ferrixseams.h"
 #include "baseline-engine/util/gpstime.h"
+#include "baseline-engine/util/inifile.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/userutil.h"
 #include "baseline-engine/util/vsstring.h"
@@ -473,6 +474,8 @@ int ferrixcomm_run_session(FerrixSession* session)
         if (!ec && chdir(projectFolder) == 0) s.folderChanged = true;
     }
     setConfigurationDirectory();
+    // The settings files are read once for the run, in its working folder.
+    profile_hold_files(1);
     tzset();
     set_time_offset(timezone);
     // 7, 8
