@@ -1,12 +1,13 @@
 // One baseline run of the engine from RINEX, for the comparison with rnx2rtkp
 // (bench/baseline_compare.py runs it on each session it cuts):
 //
-//   bench_baseline_compare [--kinematic] FOLDER OBS1 NAV1 OBS2 NAV2
+//   bench_baseline_compare [--kinematic] [--iono] FOLDER OBS1 NAV1 OBS2 NAV2
 //
 // run from the repository root (its catalogues and the engine's resources are read from there),
 // converts both observation files with the suite's own conversion (DoRinexToDAT) into FOLDER,
 // runs the engine on the two receiver data files through its exported interface (no project
-// database: the files speak for themselves; static, or with kinematic processing forced), and
+// database: the files speak for themselves; static, or with kinematic processing forced; with
+// --iono the ambiguity passes estimate the ionosphere whatever the baseline's length), and
 // prints what it handed over as "key value" lines:
 //   exit <code>, convert_s <seconds>, engine_s <seconds>, solutions <count>,
 //   type <1 code, 2 mixed, 3 float, 4 fixed>, ratio <r>, variance <reference variance>,
@@ -55,16 +56,18 @@ std::filesystem::path Root() { return std::filesystem::current_path(); }
 
 int main(int argc, char** argv)
 {
-    bool kinematic = false;
+    bool kinematic = false, iono = false;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kinematic") == 0)
             kinematic = true;
+        else if (std::strcmp(argv[i], "--iono") == 0)
+            iono = true;
         else
             args.emplace_back(argv[i]);
     }
     if (args.size() != 5) {
-        std::fprintf(stderr, "usage: %s [--kinematic] FOLDER OBS1 NAV1 OBS2 NAV2\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--kinematic] [--iono] FOLDER OBS1 NAV1 OBS2 NAV2\n", argv[0]);
         return 2;
     }
     const std::string folder = std::filesystem::absolute(args[0]).string() + "/";
@@ -95,6 +98,12 @@ int main(int argc, char** argv)
     // The run, with the controls of the engine's comparisons with rnx2rtkp.
     ferrix_DisableProjectDatabase();
     suite_testing::UseGeonetRunControls(folder, kinematic, suite_testing::GeonetLeastTimes::None);
+    if (iono) {
+        auto_control_t c = *ferrix_GetControls();
+        c.AmbICorrection = 1;
+        c.AmbIThreshold = 0;
+        ferrix_SetControls(&c);
+    }
     suite_testing::FerrixHost host;
     host.answer(QUERY_APPROVE_PAIR, [](std::int32_t*) { return LRESULT{1}; });
     const auto running = std::chrono::steady_clock::now();

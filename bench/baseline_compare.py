@@ -2,7 +2,7 @@
 """The baseline engine against rnx2rtkp on sessions cut from one RINEX observation pair.
 
     bench/baseline_compare.py [--program BUILD/bench/bench_baseline_compare] [--minutes 1,2,5,10,15,60]
-                              [--work DIR] [--markdown]
+                              [--work DIR] [--markdown] [--iono]
 
 Sessions of the given lengths are cut from the start of the shared GEONET pair 0759/3040 (the
 epochs from the first one to that many minutes after it, both ends included), once with every
@@ -17,7 +17,9 @@ fixed of all), ratio, reference variance (the engine's), the difference from the
 (kinematic: RMS 3D over the epochs, over the epochs rnx2rtkp solves and over those both fix, the
 largest error of a fixed epoch, and the epochs further off than three times their own standard
 deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall times. The reference vector is rnx2rtkp's fixed static solution of the whole hour with both
-frequencies.
+frequencies. With --iono only the static L1+L2 sessions run, the engine's ambiguity passes
+estimating the ionosphere (as over a baseline longer than the style's cut-off) and rnx2rtkp as
+before.
 """
 import argparse
 import math
@@ -140,9 +142,10 @@ def rtklib(folder, name, mode, l1, rover, base, nav):
     return rows, seconds
 
 
-def engine(program, folder, kinematic, files):
+def engine(program, folder, kinematic, files, iono=False):
     start = time.monotonic()
-    p = subprocess.run([program] + (['--kinematic'] if kinematic else []) + [folder] + files,
+    p = subprocess.run([program] + (['--kinematic'] if kinematic else []) + (['--iono'] if iono else []) +
+                       [folder] + files,
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, cwd=ROOT)
     seconds = time.monotonic() - start
     out = {'epochs': [], 'wall': seconds, 'status': p.returncode}
@@ -178,6 +181,8 @@ def main(argv):
     parser.add_argument('--program', default=os.path.join(ROOT, 'build-bench/bench/bench_baseline_compare'))
     parser.add_argument('--minutes', default='1,2,5,10,15,60')
     parser.add_argument('--work')
+    parser.add_argument('--iono', action='store_true',
+                        help='static L1+L2 sessions only, the ambiguity passes estimating the ionosphere')
     args = parser.parse_args(argv)
     work = args.work or tempfile.mkdtemp(prefix='baseline-compare-')
     os.makedirs(work, exist_ok=True)
@@ -196,18 +201,18 @@ def main(argv):
     totals = [0.0, 0.0]
     by_mode = {'static': [0.0, 0.0], 'kinematic': [0.0, 0.0]}
     for minutes in [int(m) for m in args.minutes.split(',')]:
-        for l1 in (False, True):
+        for l1 in (False,) if args.iono else (False, True):
             name = '%02dmin-%s' % (minutes, 'L1' if l1 else 'L1L2')
             folder = os.path.join(work, name)
             os.makedirs(folder, exist_ok=True)
             cutfiles = {}
             for s in (BASE, ROVER):
                 cutfiles[s] = cut(files[s][0], os.path.join(folder, s + '0920.05o'), minutes, l1)
-            for kinematic in (False, True):
+            for kinematic in (False,) if args.iono else (False, True):
                 mode = 'kinematic' if kinematic else 'static'
-                run = os.path.join(folder, mode)
+                run = os.path.join(folder, mode + ('-iono' if args.iono else ''))
                 e = engine(args.program, run, kinematic,
-                           [cutfiles[BASE], files[BASE][1], cutfiles[ROVER], files[ROVER][1]])
+                           [cutfiles[BASE], files[BASE][1], cutfiles[ROVER], files[ROVER][1]], args.iono)
                 r, rt = rtklib(folder, mode, 2 if kinematic else 3, l1, cutfiles[ROVER], cutfiles[BASE], files[BASE][1])
                 totals[0] += e['wall']
                 totals[1] += rt
@@ -227,8 +232,9 @@ def main(argv):
                     else:
                         de = dr = '-'
                         etype = 'none (exit %s)' % e.get('exit', e['status'])
-                    print('| %d min | %s | static | %s | %.2f | %.2f | %s | %s | %s | %s | %s |' % (
-                        minutes, 'L1' if l1 else 'L1+L2', etype, e.get('ratio', 0), e.get('variance', 0), de, dr,
+                    print('| %d min | %s | %s | %s | %.2f | %.2f | %s | %s | %s | %s | %s |' % (
+                        minutes, 'L1' if l1 else 'L1+L2', 'static, ionosphere estimated' if args.iono else 'static',
+                        etype, e.get('ratio', 0), e.get('variance', 0), de, dr,
                         rtk_type, '%.1f' % (1000 * norm(diff(rtk_vec, reference))) if rtk_vec else '-', times))
                 else:
                     sign = 1.0 if e.get('first') == BASE else -1.0
@@ -278,6 +284,8 @@ def main(argv):
           (totals[0], totals[1], totals[0] / totals[1] if totals[1] else 0))
     for mode in ('static', 'kinematic'):
         e, r = by_mode[mode]
+        if not r:
+            continue
         print('%s runs: engine with conversion %.2f s, rnx2rtkp %.2f s (%.2f of its time).' %
               (mode.capitalize(), e, r, e / r if r else 0))
 

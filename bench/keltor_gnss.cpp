@@ -131,7 +131,8 @@ constexpr int kAll = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeig
 
 void Reorder(benchmark::State& state, int& flags) { flags |= state.range(0) ? KT_ControlReorder : 0; }
 
-// One iteration of the engine from the computed start positions, without statistics.
+// One iteration of the engine from the computed start positions, without statistics: the network
+// adjusted again, keeping the analysis of its normals' pattern and its buffers from the call before.
 void BM_EngineIteration(benchmark::State& state)
 {
     int flags = KT_ControlPositions | KT_ControlHeights;

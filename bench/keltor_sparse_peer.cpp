@@ -6,9 +6,11 @@
 // - terrestrial: slope distances to the right and lower neighbours, a horizontal angle at every
 //   station between them, and level runs along the rows and the first column (about 7,800
 //   observations).
-// Cases: one engine iteration (assembly, analysis, factorisation and solution of the normals, and
-// the update of the stations) and the peer's factorisation and solution alone of the normals
-// assembled here the same way, as manual times.
+// Cases: one engine iteration (assembly, factorisation and solution of the normals, and the update
+// of the stations) of a network adjusted again, which keeps the analysis of the normals' pattern
+// and its buffers from the adjustment before; the same of a network adjusted for the first time
+// (the analysis included); and the peer's ordering, factorisation and solution alone of the
+// normals assembled here the same way, as manual times.
 #include "components/keltor/Keltor.h"
 
 #include <benchmark/benchmark.h>
@@ -313,6 +315,35 @@ BENCHMARK(BM_EngineIteration)
     ->Arg(1)
     ->Arg(0)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ReportAggregatesOnly(true);
+
+// One engine iteration of a network adjusted for the first time: the analysis of the normals'
+// pattern and the buffers' allocation, which later adjustments of the same network keep, included.
+void BM_EngineFirstIteration(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int h = Of(state).Open();
+        if (KT_ComputeNetwork(h) != 0) state.SkipWithError("no start positions");
+        state.ResumeTiming();
+        const int status = KT_AdjustNetwork(h);
+        state.PauseTiming();
+        KT_CloseNetwork(h, 0);
+        state.ResumeTiming();
+        if (status != 0) {
+            state.SkipWithError("adjustment failed");
+            break;
+        }
+    }
+    state.SetLabel(state.range(0) ? "GNSS" : "terrestrial");
+}
+BENCHMARK(BM_EngineFirstIteration)
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
     ->Repetitions(5)
     ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);

@@ -74,10 +74,12 @@ bool file_exists(const std::string& path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-std::string schema_path(const char* name)
+// The calibration's files lie in the run's data folder, beside its other results (the schema
+// folder belongs to the program and is shared by every project).
+std::string calibration_path(const char* name)
 {
     char dir[260] = {};
-    if (projinfo_schema_dir(dir, sizeof dir) != 0) return {};
+    if (projinfo_data_dir(dir, sizeof dir) != 0) return {};
     std::string path = dir;
     if (!path.empty() && path.back() != '/') path += '/';
     path += name;
@@ -246,7 +248,7 @@ std::int16_t antcal_write_record_file(const std::string& path, const AntCalRecor
 std::int16_t antcal_write_records(EstimatorRun* run)
 {
     const std::uint8_t frequency = run->controls.FinalSolnBand;
-    const std::string path = schema_path(frequency == 2 ? "l2.cal" : "l1.cal");
+    const std::string path = calibration_path(frequency == 2 ? "l2.cal" : "l1.cal");
     if (path.empty()) return cal_fail(__LINE__);
     std::vector<AntCalRecord> records;
     for (std::uint16_t f = 0; f < run->file_count; ++f) {
@@ -311,8 +313,8 @@ void antcal_reset_state() { g_pct_counter = 0; }
 
 std::int16_t antcal_write_tables(EstimatorRun* run, int both)
 {
-    const std::string l1Path = schema_path("l1.cal");
-    const std::string l2Path = schema_path("l2.cal");
+    const std::string l1Path = calibration_path("l1.cal");
+    const std::string l2Path = calibration_path("l2.cal");
     if (l1Path.empty() || l2Path.empty()) return cal_fail(__LINE__);
     FILE* l1 = std::fopen(l1Path.c_str(), "rb");
     if (!l1) return cal_fail(__LINE__);
@@ -327,7 +329,7 @@ std::int16_t antcal_write_tables(EstimatorRun* run, int both)
         return status;
     };
     char dir[260] = {};
-    projinfo_schema_dir(dir, sizeof dir);
+    projinfo_data_dir(dir, sizeof dir);
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);

@@ -2,7 +2,7 @@
 // The estimator's slip report, variance test and antenna calibration output (module ferrixutil):
 // the slip decision of an epoch-differenced residual, the chi-square test of the variance factor,
 // the binary calibration records "l1.cal" and "l2.cal" and the text correction tables
-// "ferrix%02d.pct" in the schema directory.
+// "ferrix%02d.pct" in the run's data folder.
 #include "baseline-engine/util/gpstime.h"
 
 #include <cstddef>

@@ -16,6 +16,7 @@
 #include "baseline-engine/mcdb/mcdbcdbp.h"
 #include "baseline-engine/mcdb/mcepocio.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/observations/obs.h"
 #include "baseline-engine/observations/obsmngr.h"
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/phase/ph_query.h"
@@ -629,6 +630,13 @@ void estimator_install_observation_seams()
     seams.obsmngr_epoch_seconds = [](EstimatorRun* run) -> double {
         if (!run || !run->obs_manager || !run->obs_manager->currentEpoch) return 0.0;
         return obsmngr_header(run->obs_manager->currentEpoch)->time.seconds;
+    };
+    // The ionosphere manager's phases of a row (the geometry-free residual of the combination).
+    seams.obsmngr_observation = [](EstimatorRun* run, const ObsRecord* row, std::uint8_t kind, std::uint8_t frequency,
+                                   double* value, double* variance) -> std::int16_t {
+        if (!run || !run->obs_manager || !row) return -1;
+        const auto type = static_cast<std::uint16_t>(kind | (frequency << 8));
+        return obs_value(run->obs_manager, row, type, false, false, value, variance) == 0 ? 0 : -1;
     };
 }
 

@@ -327,6 +327,33 @@ void modelAmbiguityColumns(EstimatorRun* run, EngineMatrix* a, int r, AmbArc* co
     }
 }
 
+// The ionosphere term's columns in row r: the ambiguity arcs (and their groups) of the satellite
+// pair in the two phase observables of the baseline's combination, with +c and -c at the first
+// observable's reference and other satellite and -c and +c at the second's. The term's rows are
+// no observations of those ambiguities: their counts stay.
+std::int16_t modelIonoColumns(EstimatorRun* run, RunBaseline* baseline, EngineMatrix* a, int r,
+                              const std::int16_t pair[2], double c)
+{
+    const std::int16_t* sources = baseline->combination_obs_index;
+    for (int k = 0; k < 2; ++k) {
+        if (sources[k] < 0) continue;
+        RunObservable* source = &baseline->observables[sources[k]];
+        if (!source->ambiguities || !(source->obs_param_flags & PARAM_AMBIGUITIES)) continue;
+        AmbArc* arcs[2] = {};
+        double value = 0.0;
+        if (const std::int16_t st = amb_dd_value(run, source, pair, arcs, &value); st != 0) return st;
+        const double sign = k == 0 ? c : -c;
+        for (int side = 0; side < 2; ++side) {
+            const AmbArc* arc = arcs[side];
+            if (!arc) continue;
+            const double v = side == 0 ? sign : -sign;
+            if (arc->param_index) modelAdd(a, r, arc->param_index - 1, v);
+            if (const AmbArc* g = arc->group; g && g->param_index) modelAdd(a, r, g->param_index - 1, v);
+        }
+    }
+    return 0;
+}
+
 // Whether a row's satellite pair can carry its ambiguity: both satellites have an arc at the
 // epoch. A pair without one is left out of the epoch as a group the station records left out.
 bool modelPairUsable(const EstimatorRun* run, const RunBaseline* baseline, const RunObservable& obs,
@@ -537,6 +564,15 @@ std::int16_t model_build_rows(EstimatorRun* run, RunBaseline* baseline, std::int
                 if (st == 0) {
                     computed += value;
                     modelAddCofactor(run, r, variance);
+                    // The term is the phases' geometry-free difference less the two combinations'
+                    // ambiguities, scaled by the coefficient: it moves with the ambiguities it
+                    // was formed with, +c and -c at the first combination's two arcs, -c and +c
+                    // at the second's (their groups alike).
+                    if (const std::int16_t st2 = modelIonoColumns(run, baseline, a, r, svPair, obs.iono_coefficient);
+                        st2 != 0) {
+                        trace_error(kModelModule, __LINE__);
+                        return st2;
+                    }
                 } else if (st == -1) {
                     const double k = modelL1CodeCoefficient();
                     modelAddCofactor(run, r, (m.iono_diff / k) * (m.iono_diff / k));

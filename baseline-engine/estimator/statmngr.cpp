@@ -15,6 +15,7 @@
 #include "baseline-engine/observations/obsmngr.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
+#include "components/taldrun/Taldrun.h"
 
 #include <algorithm>
 #include <bit>
@@ -475,13 +476,20 @@ std::int16_t stat_antenna_term(EstimatorRun* run, int k, double azimuth, double 
         return 0;
     }
     constexpr double kDegrees = 180.0 / 3.14159265358979323846;
+    // An antenna the catalogue does not hold (a file's "NONE" or an unknown name) has no modelled
+    // variation: its term is zero, as the observation manager takes it.
     double l1 = 0.0, l2 = 0.0;
-    if (antcat_phase_variation(&l1, elevation * kDegrees, azimuth * kDegrees,
-                               static_cast<std::int16_t>(file.antenna_type), 1) != 0 ||
-        antcat_phase_variation(&l2, elevation * kDegrees, azimuth * kDegrees,
-                               static_cast<std::int16_t>(file.antenna_type), 2) != 0) {
-        trace_error(kModule, __LINE__);
-        return 12;
+    for (int f = 1; f <= 2; ++f) {
+        double& v = f == 1 ? l1 : l2;
+        const std::int16_t rc = antcat_phase_variation(&v, elevation * kDegrees, azimuth * kDegrees,
+                                                       static_cast<std::int16_t>(file.antenna_type),
+                                                       static_cast<std::int16_t>(f));
+        if (rc == kTaldrunUnknownAntenna || rc == kTaldrunNotLoaded) {
+            v = 0.0;
+        } else if (rc != 0) {
+            trace_error(kModule, __LINE__);
+            return 12;
+        }
     }
     *term = stat_antenna_combination(run->controls.FinalSolnBand, l1, l2);
     return 0;

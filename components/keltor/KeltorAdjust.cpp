@@ -216,7 +216,7 @@ struct Normals {
     // adjustment's factor is kept; else the matrix is factorised again.
     std::function<bool(int, int, double&)> onPattern;
     std::function<Eigen::VectorXd(const Eigen::VectorXd&)> solve;
-    SparseMatrix matrix;
+    std::shared_ptr<const SparseMatrix> matrix;  // the adjustment's, which its network keeps for the next one
     Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, Eigen::AMDOrdering<int>> solver;
     bool factorised = false;
     double variance = 1.0;
@@ -226,8 +226,9 @@ bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector
 {
     if (!r.normals) return false;
     Normals& k = *r.normals;
-    if (!k.factorised && !k.solve && k.matrix.rows() > 0) {
-        k.solver.compute(k.matrix);
+    const Eigen::Index size = k.matrix ? k.matrix->rows() : 0;
+    if (!k.factorised && !k.solve && size > 0) {
+        k.solver.compute(*k.matrix);
         if (k.solver.info() != Eigen::Success) return false;
     }
     k.factorised = true;
@@ -243,7 +244,7 @@ bool CovarianceOf(const Results& r, const std::vector<int>& columns, std::vector
             out[i * m + j] = on ? v * k.variance : std::nan("");
         }
     if (all || patternOnly) return true;
-    Eigen::VectorXd unit = Eigen::VectorXd::Zero(k.matrix.rows());
+    Eigen::VectorXd unit = Eigen::VectorXd::Zero(size);
     for (std::size_t j = 0; j < m; ++j) {
         if (columns[j] < 0) continue;
         unit.setZero();
@@ -596,7 +597,11 @@ void Rows(const Network& n, const Unknowns& u, const std::vector<char>& active, 
           const std::vector<StationGeometry>& locals, std::vector<Row>& rows, std::vector<Linear>* linears = nullptr)
 {
     rows.clear();
-    if (linears) linears->clear();
+    rows.reserve(n.terrestrial.size());
+    if (linears) {
+        linears->clear();
+        linears->reserve(n.terrestrial.size());
+    }
     for (const Terrestrial& t : n.terrestrial) {
         const std::size_t o = static_cast<std::size_t>(t.observation - 1);
         if (!active[o]) continue;
@@ -864,11 +869,96 @@ struct ParametersLastOrdering {
 };
 using NormalsSolver = Eigen::SimplicialLDLT<SparseMatrix, Eigen::Lower, ParametersLastOrdering>;
 
-template <class Solver>
-int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& active, const std::shared_ptr<Solver>& kept)
+// What an adjustment keeps in its network for its next iterations and the next adjustment: the
+// buffers the normals are assembled and factorised in, and the analysis of their pattern (the
+// ordering and the factor's storage). The pattern is analysed again only when it changes; while
+// the network keeps its size no buffer is allocated anew. What the results of an adjustment share
+// (the factor, the normals, the inverse's entries) is replaced, not overwritten, while they hold it.
+struct Buffers final : Workspace {
+    std::shared_ptr<NormalsSolver> solver;
+    std::shared_ptr<InverseOnPattern> inverse;
+    // The pattern the solver's analysis was made for, and the first parameter column it kept last.
+    bool analysed = false;
+    std::vector<int> outer, inner;
+    int firstParameter = -1;
+    // The normals' lower triangle, and for each triplet of the last assembly the index of its entry.
+    std::shared_ptr<SparseMatrix> normals;
+    std::vector<int> slots;
+    std::vector<Eigen::Triplet<double>> triplets;
+    Eigen::VectorXd rhs;
+    std::vector<Row> rows;
+    std::vector<Linear> linears;
+    std::vector<Snapshot> start;
+    std::vector<Matrix3> frames;
+    std::vector<Vector3> positions;
+    std::vector<StationGeometry> locals;
+    // The statistics' per vector and per station blocks.
+    std::vector<Matrix3> weights, between;
+    std::vector<Vector3> residuals;
+    std::vector<Eigen::Matrix4d> own;
+};
+
+Buffers& BuffersOf(Network& n)
+{
+    if (auto* kept = dynamic_cast<Buffers*>(n.workspace.kept.get())) return *kept;
+    auto made = std::make_unique<Buffers>();
+    Buffers& b = *made;
+    n.workspace.kept = std::move(made);
+    return b;
+}
+
+// Sums the triplets into the normals in place when they come as in the last assembly, the same
+// entries in the same order; false, with the values left to be set again, when they do not. Each
+// entry is then the sum setFromTriplets makes, its first value and each later one added in turn:
+// the entries start at -0.0, which adding any value leaves as that value.
+bool SumInPlace(Buffers& w, int size)
+{
+    SparseMatrix& m = *w.normals;
+    if (m.rows() != size || !m.isCompressed() || w.slots.size() != w.triplets.size()) return false;
+    const int* outer = m.outerIndexPtr();
+    const int* inner = m.innerIndexPtr();
+    double* values = m.valuePtr();
+    const Eigen::Index entries = m.nonZeros();
+    std::fill(values, values + entries, -0.0);
+    for (std::size_t k = 0; k < w.triplets.size(); ++k) {
+        const Eigen::Triplet<double>& t = w.triplets[k];
+        const int at = w.slots[k];
+        // Triplet k at the entry the last assembly's triplet k went to: every triplet so, the two
+        // assemblies list the same entries in the same order, and the pattern is the same.
+        if (at < 0 || at >= entries || inner[at] != t.row() || at < outer[t.col()] || at >= outer[t.col() + 1]) return false;
+        values[at] += t.value();
+    }
+    return true;
+}
+
+// The index of each triplet's entry in the normals just assembled from them.
+void MapSlots(Buffers& w)
+{
+    const SparseMatrix& m = *w.normals;
+    const int* outer = m.outerIndexPtr();
+    const int* inner = m.innerIndexPtr();
+    w.slots.resize(w.triplets.size());
+    for (std::size_t k = 0; k < w.triplets.size(); ++k) {
+        const Eigen::Triplet<double>& t = w.triplets[k];
+        w.slots[k] = static_cast<int>(std::lower_bound(inner + outer[t.col()], inner + outer[t.col() + 1], t.row()) - inner);
+    }
+}
+
+int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& active)
 {
     const std::size_t stations = n.stations.size();
-    std::vector<Snapshot> start(stations);
+    if (!w.solver || w.solver.use_count() > 1) {
+        w.solver = std::make_shared<NormalsSolver>();
+        w.analysed = false;
+    }
+    if (!w.normals || w.normals.use_count() > 1) {
+        w.normals = std::make_shared<SparseMatrix>();
+        w.slots.clear();
+    }
+    NormalsSolver& solver = *w.solver;
+    const std::shared_ptr<NormalsSolver>& kept = w.solver;
+    std::vector<Snapshot>& start = w.start;
+    start.resize(stations);
     for (std::size_t i = 0; i < stations; ++i) {
         const KT_Station& s = n.stations[i].record;
         start[i] = {s.latitude, s.longitude, s.ellipsoidalHeight, s.elevation};
@@ -879,21 +969,24 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     const double lastDitch = std::isfinite(n.controls.lastDitchTolerance) && n.controls.lastDitchTolerance < 1e300
                                  ? n.controls.lastDitchTolerance
                                  : 0.0;
-    bool converged = false, analysed = false;
+    bool converged = false;
     int iterations = 0;
     double largest = 0;
     int largestStation = 0;
-    std::vector<Eigen::Triplet<double>> triplets;
-    triplets.reserve(n.vectors.size() * 36 + n.terrestrial.size() * 16);
-    std::vector<Matrix3> frames(stations);
-    std::vector<Vector3> positions(stations);
-    std::vector<StationGeometry> locals(stations);
-    std::vector<Row> rows;
-    SparseMatrix normals(u.count, u.count);
-    Eigen::VectorXd rhs(u.count);
-    struct {
-        std::vector<int> outer, inner;
-    } pattern;
+    std::vector<Eigen::Triplet<double>>& triplets = w.triplets;
+    // Room for the lower triangle of ten columns a vector and of an angle's nine, so that the first
+    // assembly does not move them (a reservation costs no memory until it is written).
+    triplets.reserve(n.vectors.size() * 55 + n.terrestrial.size() * 45);
+    std::vector<Matrix3>& frames = w.frames;
+    std::vector<Vector3>& positions = w.positions;
+    std::vector<StationGeometry>& locals = w.locals;
+    frames.resize(stations);
+    positions.resize(stations);
+    locals.resize(stations);
+    std::vector<Row>& rows = w.rows;
+    SparseMatrix& normals = *w.normals;
+    Eigen::VectorXd& rhs = w.rhs;
+    rhs.resize(u.count);
     int firstParameter = -1;
     for (const auto& columns : u.parameters)
         for (int c : columns)
@@ -965,23 +1058,31 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         }
         // The lower triangle only: the factorisation and every later use read the normals as
         // self-adjoint through it.
-        normals.setFromTriplets(triplets.begin(), triplets.end());
-        normals.makeCompressed();
-        // The rows keep their zeros, so the pattern stays from one iteration to the next; should
-        // it change all the same (an observation that cannot be linearised at these positions),
-        // the factor is analysed again.
+        if (!SumInPlace(w, u.count)) {
+            w.slots.clear();
+            normals.resize(u.count, u.count);
+            normals.setFromTriplets(triplets.begin(), triplets.end());
+            normals.makeCompressed();
+            MapSlots(w);
+        }
+        // The rows keep their zeros, so the pattern stays from one iteration to the next and from
+        // one adjustment to the next while the network stays as it is; should it change all the
+        // same (an observation that cannot be linearised at these positions, a station or an
+        // observation added, held or switched off), the factor is analysed again.
         const bool samePattern =
-            analysed && pattern.outer.size() == static_cast<std::size_t>(normals.outerSize() + 1) &&
-            std::equal(pattern.outer.begin(), pattern.outer.end(), normals.outerIndexPtr()) &&
-            pattern.inner.size() == static_cast<std::size_t>(normals.nonZeros()) &&
-            std::equal(pattern.inner.begin(), pattern.inner.end(), normals.innerIndexPtr());
+            w.analysed && w.firstParameter == firstParameter && w.outer.size() == static_cast<std::size_t>(normals.outerSize() + 1) &&
+            std::equal(w.outer.begin(), w.outer.end(), normals.outerIndexPtr()) &&
+            w.inner.size() == static_cast<std::size_t>(normals.nonZeros()) &&
+            std::equal(w.inner.begin(), w.inner.end(), normals.innerIndexPtr());
         if (!samePattern) {
+            w.analysed = false;
             ParametersLastOrdering::FirstParameter() = firstParameter;
             solver.analyzePattern(normals);
             ParametersLastOrdering::FirstParameter() = -1;
-            pattern.outer.assign(normals.outerIndexPtr(), normals.outerIndexPtr() + normals.outerSize() + 1);
-            pattern.inner.assign(normals.innerIndexPtr(), normals.innerIndexPtr() + normals.nonZeros());
-            analysed = true;
+            w.outer.assign(normals.outerIndexPtr(), normals.outerIndexPtr() + normals.outerSize() + 1);
+            w.inner.assign(normals.innerIndexPtr(), normals.innerIndexPtr() + normals.nonZeros());
+            w.firstParameter = firstParameter;
+            w.analysed = true;
         }
         solver.factorize(normals);
         if (n.abortRequested) return Fail(n, start, KT_StatusAborted);
@@ -1103,7 +1204,8 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     results.networks.assign(static_cast<std::size_t>(count + 1), KT_NetworkResults{});
     std::vector<double> squares(static_cast<std::size_t>(count + 1), 0.0), redundancy(static_cast<std::size_t>(count + 1), 0.0);
     std::vector<int> used(static_cast<std::size_t>(count + 1), 0);
-    std::vector<Matrix3> weights(n.vectors.size());
+    std::vector<Matrix3>& weights = w.weights;
+    weights.resize(n.vectors.size());
     geometry();
     std::vector<char> counted(static_cast<std::size_t>(u.count), 0);
     for (std::size_t s = 0; s < stations; ++s) {
@@ -1128,7 +1230,8 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
                 break;
             }
     }
-    std::vector<Vector3> residuals(n.vectors.size());
+    std::vector<Vector3>& residuals = w.residuals;
+    residuals.resize(n.vectors.size());
     for (std::size_t k = 0; k < n.vectors.size(); ++k) {
         const Vector& v = n.vectors[k];
         if (!active[static_cast<std::size_t>(v.firstObservation - 1)]) continue;
@@ -1140,7 +1243,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         redundancy[sub] += 3;
         used[sub] += 3;
     }
-    std::vector<Linear> linears;
+    std::vector<Linear>& linears = w.linears;
     Rows(n, u, active, positions, locals, rows, &linears);
     const GeoidBlock block = CorrelatedGeoid(n, rows, positions, locals);
     // The correlated block's squares: v^T W v, shared out as v_i (W v)_i.
@@ -1172,7 +1275,7 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
         for (std::size_t o = 0; o < n.observations.size(); ++o)
             if (active[o]) n.observations[o].status |= KT_ObservationUsed;
         // The normals are kept for the relative errors of station pairs.
-        results.normals->matrix = normals;
+        results.normals->matrix = w.normals;
         results.normals->variance = variance;
         results.unknowns = u.index;
         for (std::size_t o = 0; o < n.observations.size(); ++o) {
@@ -1200,9 +1303,12 @@ int Run(Network& n, Solver& solver, const Unknowns& u, const std::vector<char>& 
     // vector, the one between its ends. Both lie on the pattern of the normals, so they are read
     // from the inverse's entries on the pattern of the factor.
     using Matrix4 = Eigen::Matrix4d;
-    std::vector<Matrix4> own(stations, Matrix4::Zero());
-    std::vector<Matrix3> between(n.vectors.size(), Matrix3::Zero());
-    const auto kept_inverse = std::make_shared<InverseOnPattern>();
+    std::vector<Matrix4>& own = w.own;
+    std::vector<Matrix3>& between = w.between;
+    own.assign(stations, Matrix4::Zero());
+    between.assign(n.vectors.size(), Matrix3::Zero());
+    if (!w.inverse || w.inverse.use_count() > 1) w.inverse = std::make_shared<InverseOnPattern>();
+    const std::shared_ptr<InverseOnPattern> kept_inverse = w.inverse;
     InverseOnPattern& inverse = *kept_inverse;
     auto entry = [&](int i, int j) { return i >= 0 && j >= 0 ? inverse.At(solver, i, j) : 0.0; };
     if (u.count > 0) {
@@ -1449,9 +1555,12 @@ int Adjust(Network& n)
     // start positions.
     std::vector<char> active(n.observations.size(), 0);
     std::vector<char> horizontal(stations, 0), vertical(stations, 0), geoid(stations, 0);
+    Buffers& w = BuffersOf(n);
     {
-        std::vector<Vector3> xyz(stations);
-        std::vector<StationGeometry> locals(stations);
+        std::vector<Vector3>& xyz = w.positions;
+        std::vector<StationGeometry>& locals = w.locals;
+        xyz.resize(stations);
+        locals.resize(stations);
         for (std::size_t s = 0; s < stations; ++s) {
             xyz[s] = Position(n, n.stations[s].record);
             locals[s] = LocalOf(n, n.stations[s].record);
@@ -1574,10 +1683,7 @@ int Adjust(Network& n)
         int status;
         // The normals are always ordered to reduce fill (the parameters' columns last): the
         // reorder switch of the controls only chooses which relative covariances are answered.
-        {
-            auto solver = std::make_shared<NormalsSolver>();
-            status = Run(n, *solver, u, active, solver);
-        }
+        status = Run(n, w, u, active);
         if (status == KT_StatusOk) return status;
         // The parameters start again (or stay) at their values as set.
         for (std::size_t g = 0; g < n.groups.size(); ++g) std::copy(std::begin(groups[g].values), std::end(groups[g].values), n.groups[g].values);

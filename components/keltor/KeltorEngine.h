@@ -139,6 +139,24 @@ struct Ends {
 // adjustment's source).
 struct Normals;
 
+// The buffers an adjustment keeps in its network for the next one (ours, in the adjustment's
+// source). A copy of a network starts without them: it analyses and allocates afresh.
+struct Workspace {
+    virtual ~Workspace() = default;
+};
+struct KeptWorkspace {
+    std::unique_ptr<Workspace> kept;
+    KeptWorkspace() = default;
+    KeptWorkspace(const KeptWorkspace&) {}
+    KeptWorkspace& operator=(const KeptWorkspace& other)
+    {
+        if (this != &other) kept.reset();
+        return *this;
+    }
+    KeptWorkspace(KeptWorkspace&&) noexcept = default;
+    KeptWorkspace& operator=(KeptWorkspace&&) noexcept = default;
+};
+
 struct Results {
     bool current = false;
     std::shared_ptr<Normals> normals;
@@ -174,6 +192,7 @@ struct Network {
     int lastAdjust = -1;
     bool abortRequested = false;
     Results results;
+    KeptWorkspace workspace;
 };
 
 struct Networks {

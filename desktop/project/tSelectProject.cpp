@@ -22,6 +22,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +50,8 @@ constexpr unsigned kIsOpenProject = 1281;
 constexpr unsigned kNoName = 1282;
 constexpr unsigned kNotAProject = 1283;
 constexpr unsigned kLocation = 1284;
+// Room beside a details text in its column: the list's insets on either side and a gap.
+constexpr int kDetailCellMargin = 12;
 constexpr unsigned kAskUpgrade = 2133;
 constexpr unsigned kUpgradeStatus = 2134;
 constexpr unsigned kUpgradeNote = 2135;
@@ -122,6 +125,17 @@ std::string trashEscape(const std::string& path)
     return out;
 }
 
+// The width a column of the details list needs for its longest text, margins included, in the
+// list's window font (a little wider than the front end's).
+int detailTextWidth(CListCtrl& list, int column)
+{
+    CClientDC dc(&list);
+    int widest = 0;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(std::string(list.GetItemText(i, column).GetString())).cx));
+    return widest + kDetailCellMargin;
+}
+
 }  // namespace select_project
 
 std::function<std::unique_ptr<tUpgradeInterface>()>& tUpgradeInterface::Factory()
@@ -175,8 +189,13 @@ void FillProjectDetails(CListCtrl& list, const tString& location, const tString&
                 row = list.InsertItem(list.GetItemCount(), key + ":");
                 list.SetItemText(row, 1, value);
             }
+    // The item column widens to its longest caption ("Coordinate System:"), so that none is cut.
+    const int needed = select_project::detailTextWidth(list, 0);
+    if (needed > list.GetColumnWidth(0))
+        list.SetColumnWidth(0, needed);
     list.Invalidate();
 }
+
 
 bool MoveToTrash(const tString& folder, tString* trashedAs)
 {

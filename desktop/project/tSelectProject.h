@@ -33,6 +33,7 @@ public:
 void SetupDetailColumns(CListCtrl& list);
 // Row 1284 with the location, then with details the entries of "Projection Details" and "Headers"
 // of the folder's project settings file, each "key:" and its value.
+// The item column is widened to its longest caption.
 void FillProjectDetails(CListCtrl& list, const tString& location, const tString& folder, bool withDetails);
 // The keys and values of a section of the folder's project settings file, in file order.
 std::vector<std::pair<tString, tString>> ReadProjectSection(const tString& folder, const tString& section);

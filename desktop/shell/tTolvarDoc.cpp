@@ -15,6 +15,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tLumaricPublisher.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -146,6 +147,19 @@ IDispatch* docLiveRoadLink()
 void docStatus(unsigned id)
 {
     tDesktop::StatusText(project_texts::Text(id));
+}
+
+// The display settings the project keeps (units, decimal places, formats, the text of unknown
+// values), handed to every value converter; a setting the project lacks shows as in a new
+// project. Answers the settings restored, null when there are none yet.
+tDisplaySettings* docRestoreDisplaySettings()
+{
+    tDisplaySettings* display = tDisplaySettings::Global();
+    if (display) {
+        display->RestoreProjectSettings();
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    }
+    return display;
 }
 
 }  // namespace
@@ -410,6 +424,8 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
         return FALSE;
     if (client->Open(projectFolder_) != 1)
         return FALSE;
+    // Before anything shows a value of the project.
+    tDisplaySettings* restored = docRestoreDisplaySettings();
     if (!tDesktop::Open(client)) {
         client->Close();
         return FALSE;
@@ -421,10 +437,9 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     // that knows them better may install its own as it opens).
     g_docSpansBefore = SetPointObsSpanSource(&ProjectPointObsSpan);
     tSubSystem::OpenAll(projectFolder_);
-    // The text of unknown values is the project's (its template's for a new project); the display
-    // settings may first be made as the subsystems open.
-    if (tDisplaySettings* display = tDisplaySettings::Global())
-        display->RestoreNullString();
+    // Display settings first made as the subsystems opened take the project's too.
+    if (tDisplaySettings::Global() != restored)
+        docRestoreDisplaySettings();
     // A drag of the selection out of a view runs data exchange's drag handler.
     if (KodrinClient* internal = KodrinClient::InternalClient())
         internal->SetDragHandler(tDocumentDialogs::Current().startSelectionDrag);

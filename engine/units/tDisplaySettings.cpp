@@ -6,6 +6,7 @@
 #include "engine/settings/tProjCfg.h"
 
 #include <cstdlib>
+#include <type_traits>
 
 struct tDisplaySettings::Masks {
     tMask date;
@@ -60,6 +61,24 @@ const char* const kUnitsSection = "Units";
 tDisplaySettings::tDisplaySettings()
     : m_nullString("<null>"), m_masks(std::make_unique<Masks>())
 {
+    Defaults();
+    m_degreeSymbol = ComponentDegreeSymbol();
+    if (KodrinServer* server = KodrinServer::Server()) {
+        server->SystemEventPublisher().Subscribe(this, &tDisplaySettings::SystemEventCallback);
+        m_server = server;
+    }
+}
+
+void tDisplaySettings::Defaults()
+{
+    m_nullString = "<null>";
+    for (tDisplayOptions* o : {&m_heightOptions, &m_distanceOptions, &m_coordinateOptions, &m_velocityOptions,
+                               &m_areaOptions, &m_degreesOptions, &m_gradsMilsOptions, &m_latLongOptions,
+                               &m_preciseOptions, &m_type190Options, &m_scaleFactorOptions, &m_flatteningOptions,
+                               &m_dopOptions, &m_vcvOptions})
+        *o = tDisplayOptions();
+    *m_masks = Masks();
+    m_gpsTimeFormat = 0;
     PutEastBeforeNorth(1);
     LengthUnits(luMeters);
     HeightUnits(luMeters);
@@ -77,12 +96,19 @@ tDisplaySettings::tDisplaySettings()
     ScaleInchToFeet(0);
     SeparateThousands(0);
     ShowUnits(0);
-    m_degreeSymbol = ComponentDegreeSymbol();
     m_statusBarDisplay = cdtGrid;
-    if (KodrinServer* server = KodrinServer::Server()) {
-        server->SystemEventPublisher().Subscribe(this, &tDisplaySettings::SystemEventCallback);
-        m_server = server;
-    }
+    // Not set by the steps above: what a missing key restores.
+    m_distanceType = dtEllipsoid;
+    m_gradeFormat = gftPercentage;
+    m_sideSlopeGradeFormat = gftRatio;
+    m_gradeRatio = grtOneFirst;
+    m_volumeDisplay = vtCubicMeters;
+    m_stationingDisplay = stPlain;
+    m_coordinateDisplay = cdtGrid;
+    m_vectorDisplay = vdtDeltaNEE;
+    m_terrObsDisplay = todRaw;
+    m_terrObsAtGround = 0;
+    m_gpsObsAtGround = 1;
 }
 
 tDisplaySettings::~tDisplaySettings()
@@ -266,15 +292,27 @@ void tDisplaySettings::RestoreNullString()
     m_nullString = nullText.IsEmpty() ? tString(" ") : nullText;
 }
 
-void tDisplaySettings::RestoreSettings()
+void tDisplaySettings::RestoreSettings() { Restore(true); }
+
+void tDisplaySettings::RestoreProjectSettings()
+{
+    Defaults();
+    Restore(false);
+}
+
+void tDisplaySettings::Restore(bool missingTakeFallbacks)
 {
     tDisplaySettingsStore* store = g_displaySettingsStore;
-    // An integer key: the decimal value of the text, the default when the key is missing.
-    auto get = [&](const char* key, int fallback) {
+    // An integer key: the decimal value of the text; when the key is missing, the fallback given
+    // or the value held.
+    auto read = [&](const char* key, int fallback, int held) {
         tString text;
         if (!store || !store->Get(kUnitsSection, key, text))
-            return fallback;
+            return missingTakeFallbacks ? fallback : held;
         return static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
+    };
+    auto get = [&](const char* key, int fallback, auto& field) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(read(key, fallback, static_cast<int>(field)));
     };
     auto getInto = [&](const char* key, int& value) {
         tString text;
@@ -282,48 +320,47 @@ void tDisplaySettings::RestoreSettings()
             value = static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
     };
 
-    tString nullText("<null>");
+    tString nullText(missingTakeFallbacks ? tString("<null>") : m_nullString);
     if (store)
         store->Get(kUnitsSection, "Null String", nullText);
     m_nullString = nullText.IsEmpty() ? tString(" ") : nullText;
-    m_heightUnits = static_cast<tLengthUnits>(get("Height", 0));
-    m_distanceUnits = static_cast<tLengthUnits>(get("Distance", 4));
-    m_distanceType = static_cast<tDistanceTypes>(get("Distance Type", 0));
-    m_coordinateUnits = static_cast<tLengthUnits>(get("Coordinate", 0));
-    m_velocityUnits = static_cast<tSpeedUnits>(get("Velocity", 2));
-    m_areaUnits = static_cast<tAreaUnits>(get("Area", 0));
-    m_eastBeforeNorth = get("East before North", 1);
+    get("Height", 0, m_heightUnits);
+    get("Distance", 4, m_distanceUnits);
+    get("Distance Type", 0, m_distanceType);
+    get("Coordinate", 0, m_coordinateUnits);
+    get("Velocity", 2, m_velocityUnits);
+    get("Area", 0, m_areaUnits);
+    get("East before North", 1, m_eastBeforeNorth);
     getInto("Distance Decimal Places", m_distanceOptions.decimalPlaces);
-    int coordinatePlaces = m_coordinateOptions.decimalPlaces;
     tString text;
     if (store && store->Get(kUnitsSection, "Coordinate Decimal Places", text)) {
-        coordinatePlaces = static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
+        const int coordinatePlaces = static_cast<int>(std::strtol(text.GetString(), nullptr, 10));
         m_coordinateOptions.decimalPlaces = coordinatePlaces;
         m_heightOptions.decimalPlaces = coordinatePlaces;
     }
     getInto("Area Decimal Places", m_areaOptions.decimalPlaces);
-    m_angleUnits = static_cast<tAngleUnits>(get("Angle Units", 0));
-    m_angleFormat = static_cast<tAngleFormat>(get("Angle Format", 0));
-    m_degreesFormat = static_cast<tDegreesFormat>(get("Degrees Format", 0));
+    get("Angle Units", 0, m_angleUnits);
+    get("Angle Format", 0, m_angleFormat);
+    get("Degrees Format", 0, m_degreesFormat);
     m_degreesOptions.on = 1;
     DegreesFormat(m_degreesFormat);
-    m_gradsMilsFormat = static_cast<tGradsMilsFormat>(get("Grads and Mils Format", 1));
+    get("Grads and Mils Format", 1, m_gradsMilsFormat);
     m_gradsMilsOptions.on = 1;
     GradsMilsFormat(m_gradsMilsFormat);
-    m_azimuthFormat = static_cast<tAzimuthFormat>(get("Azimuth Format", 0));
-    m_gradeFormat = static_cast<tGradeFormatTypes>(get("Grade Format", 0));
-    m_sideSlopeGradeFormat = static_cast<tGradeFormatTypes>(get("Side Slope Grade Format", 1));
-    m_gradeRatio = static_cast<tGradeRatioTypes>(get("Grade Ratio Style", 0));
-    m_stationingDisplay = static_cast<tStationingTypes>(get("Stationing Format", 0));
-    m_volumeDisplay = static_cast<tVolumeTypes>(get("Volume", 0));
-    m_statusBarDisplay = static_cast<tCoordinateDisplayTypes>(get("StatusBarDisplayKey", 0));
-    m_coordinateDisplay = static_cast<tCoordinateDisplayTypes>(get("Coordinate Display", 0));
-    m_vectorDisplay = static_cast<tVectorDisplayTypes>(get("Vector Display", 0));
-    m_terrObsDisplay = static_cast<tTerrObsDisplayTypes>(get("Terrestrial obs Display", 0));
-    m_terrObsAtGround = get("Terr Obs at Ground", 0);
-    m_gpsObsAtGround = get("GPS Obs at Ground", 1);
-    m_gpsTimeFormat = get("GPS Time Format", 1);
-    m_latLongFormat = static_cast<tAngleFormat>(get("Lat Long Format", 0));
+    get("Azimuth Format", 0, m_azimuthFormat);
+    get("Grade Format", 0, m_gradeFormat);
+    get("Side Slope Grade Format", 1, m_sideSlopeGradeFormat);
+    get("Grade Ratio Style", 0, m_gradeRatio);
+    get("Stationing Format", 0, m_stationingDisplay);
+    get("Volume", 0, m_volumeDisplay);
+    get("StatusBarDisplayKey", 0, m_statusBarDisplay);
+    get("Coordinate Display", 0, m_coordinateDisplay);
+    get("Vector Display", 0, m_vectorDisplay);
+    get("Terrestrial obs Display", 0, m_terrObsDisplay);
+    get("Terr Obs at Ground", 0, m_terrObsAtGround);
+    get("GPS Obs at Ground", 1, m_gpsObsAtGround);
+    get("GPS Time Format", 1, m_gpsTimeFormat);
+    get("Lat Long Format", 0, m_latLongFormat);
     LatLongFormat(m_latLongFormat);
     m_latLongOptions.on = 1;
     m_preciseOptions = tDisplayOptions(8);
@@ -332,8 +369,8 @@ void tDisplaySettings::RestoreSettings()
     m_flatteningOptions = tDisplayOptions(5);
     m_dopOptions.decimalPlaces = 1;
     m_vcvOptions.decimalPlaces = 10;
-    m_wgsDisplayType = static_cast<tWGSDisplayTypes>(get("WGS Display Type", 0));
-    m_scaleInchToFeet = get("Inch to Feet Scales", 0);
-    m_separateThousands = get("Separate Thousands", 0);
-    m_showUnits = get("Show Units", 1);
+    get("WGS Display Type", 0, m_wgsDisplayType);
+    get("Inch to Feet Scales", 0, m_scaleInchToFeet);
+    get("Separate Thousands", 0, m_separateThousands);
+    get("Show Units", 1, m_showUnits);
 }

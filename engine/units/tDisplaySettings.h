@@ -47,7 +47,14 @@ public:
     static tDisplaySettingsStore* Store();
 
     int SaveSettings();
+    // Reads the settings back; a missing key takes its restore default (some differ from what new
+    // settings hold: distances in kilometres, units shown, whole degrees), the three decimal places
+    // keep their values.
     void RestoreSettings();
+    // A project's settings as it opens: what its "Units" section holds, and for each key it lacks
+    // the value of new settings, so that a project that never stored a setting shows it as a new
+    // project does, whatever the project open before it showed.
+    void RestoreProjectSettings();
     // Only the text shown for an unknown value, as RestoreSettings reads it: the project's.
     void RestoreNullString();
 
@@ -169,6 +176,10 @@ public:
 
 private:
     struct Masks;
+    // The values of new settings (all but the degree symbol).
+    void Defaults();
+    // RestoreSettings with the restore defaults for missing keys, or with the values held.
+    void Restore(bool missingTakeFallbacks);
 
     tString m_nullString;
     tLengthUnits m_heightUnits = luMeters;

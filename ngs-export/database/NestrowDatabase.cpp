@@ -239,9 +239,6 @@ bool CNestrowDatabase::ReadStationPoint(CPointData& point, std::int32_t id)
         _variant_t elevation = rs->GetField("Elevation").Value();
         point.hasElevation = elevation.vt != VT_NULL && elevation.vt != VT_EMPTY && Real(rs, "Elevation") < 1e307;
         point.elevation = point.hasElevation ? HeightToMetres(Real(rs, "Elevation")) : 0.0;
-        // An empty flag knows nothing of either height, as a new point row's 3 does.
-        _variant_t derived = rs->GetField("GeoidDerived").Value();
-        point.geoidDerived = derived.vt == VT_NULL || derived.vt == VT_EMPTY ? 3 : Int(rs, "GeoidDerived");
         rs->Close();
     } catch (const _com_error&) {
         Message("Unable to read PointID = %0d", id);

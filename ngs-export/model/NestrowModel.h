@@ -29,10 +29,6 @@ struct CPointData {
     std::int32_t pointId = 0;
     bool hasCoordinates = false;   // the coordinates file gave the WGS 84 values above
     bool hasElevation = true;      // false when the project holds no elevation for the point
-    // Which heights the project derived through the geoid rather than carried from a source:
-    // 0 neither, 1 the ellipsoid height (from the elevation), 2 the elevation (from the ellipsoid
-    // height), 3 both (nothing is known of either).
-    std::int32_t geoidDerived = 3;
 };
 
 // The identifiers of GPS Equipment Info rows merged into one list entry.

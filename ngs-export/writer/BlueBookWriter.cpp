@@ -63,6 +63,23 @@ std::string Number(long long value, size_t width, bool zeroFill, const std::stri
     return buf;
 }
 
+// A field of at least `width` columns: right-justified, and a longer value written whole, which moves
+// the rest of its record to the right.
+std::string RightAtLeast(const std::string& text, size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+// value * scale truncated toward zero. The values are decimal texts and metres held in binary, so a
+// product a rounding error below a whole number (29.92 * 100, 1.005 * 1000) is that whole number;
+// anything further below it is truncated (1.2349999 m is 1234 mm).
+long long Truncated(double value, double scale)
+{
+    double x = value * scale;
+    double nearest = std::round(x);
+    return static_cast<long long>(std::fabs(x - nearest) < 1e-6 ? nearest : std::trunc(x));
+}
+
 std::string Trim(const std::string& s)
 {
     size_t a = s.find_first_not_of(" \t\r\n");
@@ -133,6 +150,10 @@ public:
     {
         seq_ += 10;
         std::string line = Number(seq_, 6, true, "The record number") + "*" + Right(code, 2) + "*" + body;
+        // A value written whole may move the rest of a record to the right, never past column 80.
+        if (line.size() > 80)
+            throw tDoesNotFit{"A \"*" + code + "*\" record would be " + std::to_string(line.size()) +
+                              " columns long, more than 80."};
         lines_.push_back(Left(line, 80));
     }
 
@@ -141,50 +162,49 @@ private:
     long long seq_ = 0;
 };
 
-// Temperature: tenths, right in 4, then the unit letter; five blanks for an empty cell.
+// Temperature: tenths truncated toward zero, right in 4, then the unit letter; five blanks for an
+// empty cell.
 std::string Temperature(const std::string& text, const std::string& what)
 {
     if (text.empty()) return std::string(5, ' ');
-    return Number(std::llround(NumberAtStart(text) * 10.0), 4, false, what) + text.back();
+    return Number(Truncated(NumberAtStart(text), 10.0), 4, false, what) + text.back();
 }
 
-// The occupation's antenna height is the catalogue's vertical height of the antenna reference point
-// above the mark, so it goes in the reference point's columns 56-60 and the phase centre's columns
-// 25-29 stay blank.
+// The "*27*" body: the occupation's antenna height in millimetres (truncated) after the time, then
+// the weather cells; columns 56-80 stay blank. A relative humidity of 100 % takes four columns and
+// moves the rest of the record one column to the right.
 std::string WeatherRecord(const std::string& ssn, tUtcSeconds when, double antennaHeight, const tWeatherRow& w)
 {
     tBrokenDown b = Utc(when);
     std::string s = Right(ssn, 4) + Digits(b.year % 100, 2) + Digits(b.month, 2) + Digits(b.day, 2) +
                     Digits(b.hour, 2) + Digits(b.minute, 2);
-    s += std::string(5, ' ');
+    s += Number(Truncated(antennaHeight, 1000.0), 5, false, "The antenna height in millimetres");
     s += Temperature(w.dry, "The dry bulb temperature");
     s += Temperature(w.wet, "The wet bulb temperature");
     s += w.humidity.empty() ? std::string(3, ' ')
-                            : Number(std::llround(NumberAtStart(w.humidity) * 10.0), 3, false, "The relative humidity");
+                            : RightAtLeast(std::to_string(Truncated(NumberAtStart(w.humidity), 10.0)), 3);
     if (w.pressure.empty())
         s += std::string(8, ' ');
     else
-        s += Number(std::llround(NumberAtStart(w.pressure) * 100.0), 6, false, "The barometric pressure") +
+        s += Number(Truncated(NumberAtStart(w.pressure), 100.0), 6, false, "The barometric pressure") +
              Right(w.pressure.size() >= 2 ? w.pressure.substr(w.pressure.size() - 2) : w.pressure, 2);
-    s += Right(w.code, 5);
-    s += Number(std::llround(antennaHeight * 1000.0), 5, false, "The antenna height in millimetres");
+    s += RightAtLeast(w.code, 5);
     return s;
 }
 
-// The "*13*" body: datum and ellipsoid names, the semi-major axis in millimetres and the inverse
-// flattening with seven implied decimals; the semi-minor axis (columns 71-80) is left blank, as only
-// one of the two may describe the ellipsoid.
+// The "*13*" body: datum and ellipsoid names, the semi-major axis in millimetres, ten blanks, and the
+// semi-minor axis a (1 - f) rounded to the nearest millimetre.
 std::string DatumRecord(const tDatumValues& d)
 {
+    const double semiMinorAxis = d.semiMajorAxis * (1.0 - 1.0 / d.inverseFlattening);
     return Left(d.datumName, 24) + Left(d.ellipsoidName, 16) +
-           Number(std::llround(d.semiMajorAxis * 1000.0), 10, false, "The semi-major axis") +
-           Number(std::llround(d.inverseFlattening * 1e7), 10, false, "The inverse flattening");
+           Number(std::llround(d.semiMajorAxis * 1000.0), 10, false, "The semi-major axis") + std::string(10, ' ') +
+           Number(std::llround(semiMinorAxis * 1000.0), 10, false, "The semi-minor axis");
 }
 
-// The "*86*" body of a station. Heights the project does not hold are left blank with their codes;
-// an ellipsoid height the project derived from the elevation through the geoid has the code D, one
-// carried from a GPS source B; the orthometric height keeps the code G, as nothing tells how a
-// carried elevation was established.
+// The "*86*" body of a station: orthometric height (code G), the geoid height (N, then the geoid
+// model's code) and the ellipsoid height (code B). A station the project holds no elevation for has
+// neither of the first two heights nor their codes: the fields stay blank.
 std::string HeightRecord(const std::string& ssn, const CPointData& st, char geoid)
 {
     auto height = [&](double v, const char* what) {
@@ -201,9 +221,8 @@ std::string HeightRecord(const std::string& ssn, const CPointData& st, char geoi
         geoidCode = std::string(1, geoid);
     }
     std::string ellipsoid = height(st.ellipsoidHeight, "The ellipsoid height of ");
-    const char* ellipsoidCode = st.geoidDerived == 1 ? "D" : "B";
     return ssn + "  " + ortho + orthoCode + "  " + indicator + std::string(8, ' ') + undulation + geoidCode + "  " +
-           ellipsoid + ellipsoidCode;
+           ellipsoid + "B";
 }
 
 }  // namespace bluebookwriter_detail
@@ -240,11 +259,7 @@ char GeoidModelCode(const std::string& geoidModelName)
         char code;
     } kCodes[] = {{"OSU78", 'P'},     {"G96SSS", 'F'},  {"OSU86F", 'Q'},  {"EGM96", 'G'},
                   {"OSU89B", 'B'},    {"CARIBBEAN", 'H'}, {"GEOID90", 'C'}, {"MEXICO97", 'J'},
-                  {"GEOID93", 'D'},   {"GEOID99", 'T'}, {"GEOID96", 'E'}, {"G99SSS", 'U'},
-                  // The later models of the published table of geoid height codes.
-                  {"GEOIDX", 'V'},    {"GEOID03", 'W'}, {"USGG2003", 'X'}, {"GEOID06", 'Y'},
-                  {"USGG2006", 'Z'},  {"USGG2009", '1'}, {"GEOID09", '2'}, {"EGM08", '3'},
-                  {"USGG2012", '4'},  {"GEOID12A", '5'}};
+                  {"GEOID93", 'D'},   {"GEOID99", 'T'}, {"GEOID96", 'E'}, {"G99SSS", 'U'}};
     std::string upper = geoidModelName;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const auto& e : kCodes)
@@ -434,8 +449,7 @@ bool BuildGFile(const tExportData& data, const tExportValues& values, std::vecto
         lines.push_back(Left("A" + job + DateText(p.start) + DateText(p.end) + Left(p.title, 59), 80));
         std::string software = Left(ProcessingSoftwareText(data.databasePath), 15);
         const tMiscValues& m = values.misc;
-        // An alpha field: left-justified, blank-filled on the right.
-        std::string orbit = Left(m.orbitSource, 5);
+        std::string orbit = Right(m.orbitSource.substr(0, 5), 5);
         std::string accuracy = m.orbitSource == "PCISE" ? "0010" : "0030";
         std::string codes = Digits(m.coordRefSystem + 1, 2) + Digits(m.meteorologicalUse + 1, 2) +
                             Digits(m.ionosphereUse + 1, 2) + "02" + OrderCode(p.surveyOrderIndex);

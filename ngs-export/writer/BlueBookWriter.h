@@ -1,8 +1,9 @@
 #pragma once
 // Writers of the NGS Blue Book B file, G file and serial number file (SERFIL). Every record of the
 // B and G files is one line of 80 characters ended by CR LF. Each file is made in memory, checked,
-// and written to a temporary file renamed into place: a value that does not fit its columns or a
-// station without coordinates is reported and no file is written.
+// and written to a temporary file renamed into place: a value that does not fit its columns (or,
+// in a field of at least so many columns, would push its record past column 80) or a station
+// without coordinates is reported and no file is written.
 #include "ngs-export/writer/ExportValues.h"
 
 #include <string>

@@ -70,8 +70,9 @@ struct tExportValues {
 };
 
 // The geodetic datum of the positions the B file holds, as its "*13*" record declares it: the
-// ellipsoid by its semi-major axis and inverse flattening. The stations' positions are the WGS 84
-// values of the coordinates file, so WGS 84 unless a caller gives positions on another datum.
+// ellipsoid by its semi-major and semi-minor axes, the latter from the inverse flattening. The
+// stations' positions are the WGS 84 values of the coordinates file, so WGS 84 unless a caller
+// gives positions on another datum.
 struct tDatumValues {
     std::string datumName = "WGS84";
     std::string ellipsoidName = "WGS84";

@@ -13,6 +13,7 @@
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/units/tConvert.h"
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/rawgps/tDATFileImportFilter.h"
@@ -69,6 +70,29 @@ std::string HeightText(double height)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.3f", height);
     return buffer;
+}
+
+// Room beside a cell's text: the cell's insets on either side and a gap; a drop-down cell also
+// shows its list button at its right end.
+constexpr int kCellMargin = 8, kListButton = 16;
+
+// Each column from the station name on at least as wide as its longest text, its header's
+// included, in the window's font (a little wider than the front end's): a right-aligned cell too
+// narrow for its text shows only its end.
+void FitColumnsToText(tMyGrid& grid)
+{
+    CClientDC dc(&grid);
+    for (ROWCOL c = tMyGrid::kName; c <= tMyGrid::kNote; ++c) {
+        int needed = grid.GetColWidth(c);
+        for (ROWCOL r = 0; r <= grid.GetRowCount(); ++r) {
+            const CGXStyle style = grid.LookupStyleRowCol(r, c);
+            int width = static_cast<int>(dc.GetTextExtent(std::string(style.GetValue().GetString())).cx) + kCellMargin;
+            if (CGXControl* control = grid.GetControl(r, c); control && control->Kind() == gxKindDropDown)
+                width += kListButton;
+            needed = std::max(needed, width);
+        }
+        if (needed > grid.GetColWidth(c)) grid.SetColWidth(c, c, needed);
+    }
 }
 
 bool ParseHeight(const CString& text, double& height)
@@ -455,9 +479,10 @@ void tDATEditorDlg::FillGrid()
             AddGroupRows(group, name);
         }
     Kodrin::ResetStatusBarMessage();
-    // Fixed widths: the times and antenna names in full, the rest as their headers need.
+    // Widths to start from, then each column widened to its longest text.
     static constexpr int kWidths[] = {24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110};
     for (ROWCOL c = 0; c <= tMyGrid::kNote; ++c) grid.SetColWidth(c, c, kWidths[c]);
+    raw_review::FitColumnsToText(grid);
     grid.LockUpdate(false);
 }
 

@@ -1371,6 +1371,14 @@ private:
     {
         if (form.FormStyle() == fsStayOnTop || form.BorderStyle == bsToolWindow || form.BorderStyle == bsSizeToolWin)
             w.setWindowFlag(Qt::Tool, true);
+        // The form's place is that of its window's frame, title bar included. A window first
+        // shown without a size is sized by Qt as it shows, and that places it by its client area,
+        // with the title bar above the screen's top: it is given its size first.
+        if (!w.testAttribute(Qt::WA_Resized)) {
+            if (QLayout* l = w.layout())
+                l->activate();
+            w.resize(w.sizeHint());
+        }
         w.move(form.Left(), form.Top());
         w.show();
         w.raise();

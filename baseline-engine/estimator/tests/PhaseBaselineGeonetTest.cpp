@@ -217,12 +217,22 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineAgreesWithTheFixedStaticSolution)
 // offset: the dual-frequency sequence (wide and narrow lane) and the L1 sequence fix them too.
 // The sequence that estimates the ionosphere (meant for long baselines) over the hour of the short
 // pair: with an ionosphere parameter at every epoch the narrow lane's best candidate passes the
-// ratio test by less than without them (1.6 against 30), and it is the right one: the baseline
+// ratio test by less than without them (2.5 against 30), and it is the right one: the baseline
 // fixes within millimetres of rnx2rtkp's fixed solution. (With the carrier phases' sigmas five
 // times too small it stayed float.)
 TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceFixesThePair)
 {
     Solve(8, 0.005, 0.0, 1);
+}
+
+// The same sequence over the first minute alone (three epochs; the phase store's mask is the
+// horizon, so a satellite setting at 10 degrees is in): the narrow lane fixes right, within a
+// centimetre of rnx2rtkp's solution, with a variance factor near 1. With the carrier phases'
+// sigmas five times too small it fixed wrong integers, 7 cm up, with a variance factor of 2,300.
+TEST_F(PhaseBaselineGeonet, TheIonosphereSequenceFixesTheFirstMinute)
+{
+    Solve(8, 0.01, 1.0, 1);
+    EXPECT_LT(run->apost_variance, 2.0);
 }
 
 TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
@@ -233,6 +243,110 @@ TEST_F(PhaseBaselineGeonet, FixedBaselineOfTheFirstMinutes)
 TEST_F(PhaseBaselineGeonet, FixedL1BaselineOfTheFirstMinutes)
 {
     Solve(8, 0.02, 5.5, 2);
+}
+
+// The rover's file with a travelling ionosphere of its own: each satellite's path delay grows
+// from nothing at the first epoch by its own rate (-0.3 to 0.3 mm/s on L1 by satellite, 10 cm
+// after the first five and a half minutes), the phases advanced and the codes delayed, L2 by the
+// square of the frequencies' ratio more: a differential ionosphere that a short baseline never
+// sees, as over a long one. The sequence that estimates the ionosphere takes it from the two
+// phases' difference at every row and fixes the pair where the clean files' rnx2rtkp solution
+// lies (the final pass on the iono-free phases); the plain dual-frequency sequence, which
+// estimates none, stays float and decimetres off. (While the ionosphere term of a row could never
+// be formed, the ionosphere sequence stayed float too, 7.6 cm off; with the term formed but
+// without its entries at the ambiguities it was formed with, it fixed wrong integers 17 cm off.)
+class TravellingIonosphereGeonet : public PhaseBaselineGeonet {
+protected:
+    void adjustFile(suite_testing::GeonetFile& f) override
+    {
+        if (f.marker != "3040") return;
+        clean = f.obs;
+        const std::string script = dir.write("iono.py", R"(import sys
+src, dst = sys.argv[1], sys.argv[2]
+l1, l2 = 299792458.0 / 1575.42e6, 299792458.0 / 1227.60e6
+gamma = (1575.42 / 1227.60) ** 2
+lines = open(src).read().split('\n')
+out, i, body, t0 = [], 0, False, None
+def field(obs, k, delta):
+    text = obs.ljust(64)[16 * k:16 * k + 14]
+    if not text.strip():
+        return obs.ljust(64)[16 * k:16 * k + 16]
+    return '%14.3f' % (float(text) + delta) + obs.ljust(64)[16 * k + 14:16 * k + 16]
+while i < len(lines):
+    line = lines[i]
+    i += 1
+    if not body:
+        out.append(line)
+        body = 'END OF HEADER' in line
+        continue
+    if len(line) < 32:
+        out.append(line)
+        continue
+    flag, count = int(line[26:29]), int(line[29:32])
+    if flag > 1:
+        out.append(line)
+        out.extend(lines[i:i + count])
+        i += count
+        continue
+    t = int(line[9:12]) * 3600 + int(line[12:15]) * 60 + float(line[15:26])
+    if t0 is None:
+        t0 = t
+    out.append(line)
+    for k in range(count):
+        sv = int(line[33 + 3 * k:35 + 3 * k])
+        rate = 0.0003 * ((sv * 7) % 5 - 2) / 2.0
+        d = rate * (t - t0)
+        obs = lines[i]
+        i += 1
+        row = field(obs, 0, -d / l1) + field(obs, 1, d) + field(obs, 2, -gamma * d / l2) + field(obs, 3, gamma * d)
+        out.append(row.rstrip())
+open(dst, 'w').write('\n'.join(out))
+)");
+        f.obs = Path("30400920.05o");
+        int status = 0;
+        suite_testing::RunCommand("/usr/bin/python3 " + script + " " + clean + " " + f.obs, &status);
+        ASSERT_EQ(status, 0);
+    }
+    // The fixed baseline of a sequence over the first minutes, north, east and up from the clean
+    // files' rnx2rtkp solution.
+    void SolveAgainstTheCleanFiles(int sequence, double neu[3])
+    {
+        double mean[3], fixed[3];
+        if (!Rtklib(3, clean + " " + files[0].obs + " " + files[0].nav, dir.path(), mean, fixed))
+            GTEST_SKIP() << "rnx2rtkp is not installed";
+        controls.FinalSolnType = 8;
+        // The final pass on the iono-free phases at any length: with the integers right, it
+        // takes the ionosphere out of the position too.
+        controls.FinalIThreshold = 0;
+        end = start;
+        gps_time_add(&end, 330.0);
+        const RunPair pair{files[0].id, files[1].id};
+        run = estimator_run_create(&controls, start, end, files[0].id, 1, &pair, RUN_MODE_STATIC, 0.0, 5);
+        ASSERT_NE(run, nullptr) << mcdb_last_error() << "\n" << Log();
+        ASSERT_EQ(sequence == 1 ? ferrixstat_dual_frequency_iono(run, 0) : ferrixstat_dual_frequency(run, 0), 0) << Log();
+        BaselineOffset(fixed, neu);
+        std::printf("%s sequence - clean rnx2rtkp: N %.4f E %.4f U %.4f m (type %u, variance factor %.3f, ratio %.2f)\n",
+                    sequence == 1 ? "ionosphere" : "dual-frequency", neu[0], neu[1], neu[2],
+                    unsigned(run->solution_type), run->apost_variance, run->fix_ratio);
+    }
+    std::string clean;
+};
+
+TEST_F(TravellingIonosphereGeonet, TheIonosphereSequenceTakesItOut)
+{
+    double neu[3];
+    SolveAgainstTheCleanFiles(1, neu);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_EQ(run->solution_type, 8);
+    for (double v : neu) EXPECT_LT(std::fabs(v), 0.02);
+}
+
+TEST_F(TravellingIonosphereGeonet, ThePlainSequenceIsBiasedByIt)
+{
+    double neu[3];
+    SolveAgainstTheCleanFiles(0, neu);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_GT(std::sqrt(neu[0] * neu[0] + neu[1] * neu[1] + neu[2] * neu[2]), 0.05);
 }
 
 // The on-the-fly initialisation of a kinematic run over the hour at 30 s (the rover stood still),
@@ -780,10 +894,14 @@ TEST_F(PhaseBaselineGeonet, AntennaCalibrationOfTheFirstMinutesFindsNoDifference
     // radian of zenith angle on L1 and L2 over the hour.)
     ASSERT_EQ(TaldrunLoadCatalogue((std::string(SUITE_SOURCE_DIR) + "/resources/catalogues").c_str()), 0);
     for (int k = 0; k < 2; ++k) run->files[k].antenna_type = 2;
-    // The records and tables go to the test's folder.
-    ASSERT_EQ(projinfo_set_schema_dir(dir.path().c_str()), 0);
+    // The records and tables go to the run's data folder: the test's.
+    ProjInfoBlock block{};
+    block.projectId = 1;
+    std::snprintf(block.dbfDir, sizeof block.dbfDir, "%s", dir.path().c_str());
+    std::snprintf(block.dataDir, sizeof block.dataDir, "%s", dir.path().c_str());
+    ASSERT_EQ(projinfo_set(&block), 0);
     char folder[512] = {};
-    ASSERT_EQ(projinfo_schema_dir(folder, sizeof folder), 0);
+    ASSERT_EQ(projinfo_data_dir(folder, sizeof folder), 0);
     antcal_reset_state();
     const RunFile& rover = run->files[1];
     // The standard deviations of the calibration coefficients in the run's covariance.

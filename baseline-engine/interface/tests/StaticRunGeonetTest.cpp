@@ -4,6 +4,7 @@
 #include "baseline-engine/crauto/blpcntl.h"
 #include "baseline-engine/crbatch/batch.h"
 #include "baseline-engine/estimator/ambmngr.h"
+#include "baseline-engine/estimator/ferrixcal.h"
 #include "baseline-engine/estimator/ambvalue.h"
 #include "baseline-engine/estimator/ferrixstat.h"
 #include "baseline-engine/estimator/ferrixutil.h"
@@ -206,6 +207,63 @@ TEST_F(StaticRunGeonet, ShortSingleFrequencySessionsAreFixedWithAReferenceVarian
         EXPECT_LT(solution->valueC7, 2.0);
         EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
     }
+    dbdummy_reset_state();
+}
+
+// An antenna calibration session of the converted files' first five minutes, with the fit orders
+// 1 and 1 as the keywords SetAntCalElevationFitOrder and SetAntCalAzimuthFitOrder set them in the
+// engine's block (a host's block cannot carry them): the files name no antenna the catalogue
+// holds, so the reference antenna has no modelled variation; the calibration passes on L1 and
+// then L2 solve the pair and their records and tables go to the session's folder. Both receivers
+// stand on antennas of one kind: every coefficient stays under a centimetre. (The reference's
+// missing model failed every satellite of every epoch, "No parameter has an observation", and the
+// records were written into the program's schema folder: the session ended with no solution.)
+TEST_F(StaticRunGeonet, ACalibrationSessionOfFilesWithoutACatalogueAntennaWritesItsRecordsAndTables)
+{
+    ferrix_DisableProjectDatabase();
+    // The host's block takes the orders from the engine's when it is set.
+    struct Orders {
+        Orders() { current_controls()->ElFitOrder = current_controls()->AzFitOrder = 1; }
+        ~Orders() { current_controls()->ElFitOrder = current_controls()->AzFitOrder = 0; }
+    } orders;
+    auto_control_t c = *ferrix_GetControls();
+    c.StaticNetwork = 5;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    std::string dat[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string stem = Path(files[i].marker + "-cal");
+        const std::string obs = FirstMinutes(files[i].obs, 5.0, false, stem + ".05o");
+        ASSERT_FALSE(obs.empty());
+        ASSERT_EQ(suite_testing::ConvertRinex(obs, files[i].nav, stem + ".dat"), "");
+        dat[i] = stem + ".dat";
+    }
+    const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd/";
+    const int handed = host.count(FERRIX_SOLUTION);
+    const LRESULT exitCode = Run({dat[0], dat[1]});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    EXPECT_NE(log.find("estimates antenna calibration"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Satellite model failed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;
+    for (const char* name : {"l1.cal", "l2.cal"}) {
+        SCOPED_TRACE(name);
+        const std::string bytes = suite_testing::readFile(Path(name));
+        ASSERT_EQ(bytes.size(), ANTCAL_RECORD_SIZE);
+        AntCalRecord r{};
+        antcal_record_decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), 3, &r);
+        EXPECT_EQ(r.frequency, name[1] == '1' ? 1 : 2);
+        EXPECT_EQ(r.elevation_order, 1);
+        EXPECT_EQ(r.azimuth_order, 1);
+        std::printf("%s: coefficients %.4f %.4f %.4f m\n", name, r.coefficients[0], r.coefficients[1],
+                    r.coefficients[2]);
+        for (int k = 0; k < 3; ++k) EXPECT_LT(std::fabs(r.coefficients[k]), 0.01) << k;
+        EXPECT_FALSE(std::filesystem::exists(schema + name));
+    }
+    bool table = false;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        table = table || entry.path().extension() == ".pct";
+    EXPECT_TRUE(table);
     dbdummy_reset_state();
 }
 

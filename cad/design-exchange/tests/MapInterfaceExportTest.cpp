@@ -7,6 +7,7 @@
 #include "cad/design-exchange/tVeldranFileWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/units/tDisplaySettings.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,13 @@ protected:
         tVeldranFileWriter::ResetGeneratedNames();
         ASSERT_TRUE(s.Start());
         ASSERT_TRUE(s.Open("Plan", kFixture));
+        // The project shows latitudes and longitudes to the whole second, as the interface file the
+        // map import's tests read was written.
+        tDisplaySettings* display = tDisplaySettings::Global();
+        ASSERT_NE(display, nullptr);
+        display->LatLongFormat(afDMS);
+        display->LatLongOptions().decimalPlaces = 4;
+        tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
     }
     std::string Out(const std::string& name) { return s.shell.dir.file(name); }
 

@@ -1279,6 +1279,121 @@ TEST(KeltorTerrestrial, LinesDueNorthAndDueEastAdjust)
     }
 }
 
+// A network adjusted again, after a change or none, gives exactly what a new network of the same
+// stations at the same start positions and the same observations gives: what an adjustment keeps
+// for the next one (the normals' buffers, the analysis of their pattern) follows the change.
+TEST(KeltorTerrestrial, AdjustingAgainAfterAChangeGivesWhatANewNetworkGives)
+{
+    const ExactNetwork net;
+    // Stations 2 and 6 are joined by none of the observations adjusted first; the others are
+    // millimetres and seconds off, so that every observation has a residual.
+    std::vector<KT_TerrestrialObservation> observed;
+    for (const auto& r : net.observations) {
+        const int* s = r.stations;
+        const bool two = s[0] == 2 || s[1] == 2 || s[2] == 2, six = s[0] == 6 || s[1] == 6 || s[2] == 6;
+        if (!(two && six)) observed.push_back(r);
+    }
+    for (std::size_t k = 0; k < observed.size(); ++k) {
+        const int kind = static_cast<int>(observed[k].kind);
+        const bool angular = kind == KT_KindAngle || kind == KT_KindAzimuth || kind == KT_KindZenith;
+        observed[k].value += (static_cast<double>(k % 5) - 2.0) * (angular ? 1.0 / 3600 : 0.001);
+    }
+    const KT_TerrestrialObservation joining = Record(KT_KindDistance, 2, 6, 0, 1.0, 0.002);
+    const int all = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    struct Case {
+        const char* name;
+        int flags;  // of the second adjustment
+        int held;   // a station held for it
+        bool join;  // the distance from 2 to 6 added for it
+    } cases[] = {
+        {"nothing changed", all, 0, false},
+        {"two stations joined for the first time", all, 0, true},
+        {"a station held", all, 4, false},
+        {"heights no longer adjusted", KT_ControlStatistics | KT_ControlPositions, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int a = net.Open(7, all);
+        ASSERT_NE(a, 0);
+        for (const auto& r : observed) net.Add(a, r);
+        ASSERT_EQ(KT_AdjustNetwork(a), 0);
+        KT_TerrestrialObservation line = joining;
+        if (c.join) {
+            KT_Station from{}, to{};
+            KT_GetStationData(a, 2, &from);
+            KT_GetStationData(a, 6, &to);
+            const auto p = Xyz(from.latitude, from.longitude, from.ellipsoidalHeight), q = Xyz(to.latitude, to.longitude, to.ellipsoidalHeight);
+            line.value = std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) + (p[2] - q[2]) * (p[2] - q[2])) + 0.003;
+            net.Add(a, line);
+        }
+        if (c.held) {
+            KT_Station s{};
+            s.fixedMask = 15;
+            ASSERT_EQ(KT_ModifyStation(a, c.held, KT_ChangeFixed, &s), 0);
+        }
+        KT_AdjustmentControls controls{};
+        ASSERT_EQ(KT_GetAdjustmentControls(a, &controls), 0);
+        controls.flags = c.flags;
+        ASSERT_EQ(KT_SetAdjustmentControls(a, &controls), 0);
+
+        // The new network: the stations where the first adjustment left them.
+        KT_DatumDefinition d = Grs80();
+        int b = 0;
+        ASSERT_EQ(KT_OpenEmptyNetwork(0, "", nullptr, &d, &b, ""), 0);
+        ASSERT_EQ(KT_SetAdjustmentControls(b, &controls), 0);
+        for (int s = 1; s <= static_cast<int>(net.truth.size()); ++s) {
+            KT_Station st{};
+            ASSERT_EQ(KT_GetStationData(a, s, &st), 0);
+            st.subNetwork = 0;
+            int station = 0;
+            ASSERT_EQ(KT_CreateStation(b, 0, &st, &station), 0);
+        }
+        for (const auto& r : observed) net.Add(b, r);
+        if (c.join) net.Add(b, line);
+
+        ASSERT_EQ(KT_AdjustNetwork(a), 0);
+        ASSERT_EQ(KT_AdjustNetwork(b), 0);
+        for (int s = 1; s <= static_cast<int>(net.truth.size()); ++s) {
+            KT_Station x{}, y{};
+            KT_GetStationData(a, s, &x);
+            KT_GetStationData(b, s, &y);
+            EXPECT_EQ(x.latitude, y.latitude) << s;
+            EXPECT_EQ(x.longitude, y.longitude) << s;
+            EXPECT_EQ(x.ellipsoidalHeight, y.ellipsoidalHeight) << s;
+            EXPECT_EQ(x.elevation, y.elevation) << s;
+            KT_StationResults p{}, q{};
+            EXPECT_EQ(KT_GetStationAdjustResults(a, s, &p), KT_GetStationAdjustResults(b, s, &q));
+            for (int k = 0; k < 14; ++k) EXPECT_EQ(p.values[k], q.values[k]) << s << " " << k;
+        }
+        KT_NetworkResults p{}, q{};
+        ASSERT_EQ(KT_GetNetworkAdjustResults(a, 0, &p), 0);
+        ASSERT_EQ(KT_GetNetworkAdjustResults(b, 0, &q), 0);
+        EXPECT_EQ(p.weightedSquares, q.weightedSquares);
+        EXPECT_EQ(p.redundancy, q.redundancy);
+        EXPECT_EQ(p.iterations, q.iterations);
+        const int count = KT_GetNumberOfObservations(a);
+        ASSERT_EQ(count, KT_GetNumberOfObservations(b));
+        for (int o = 1; o <= count; ++o) {
+            KT_ObservationResults x{}, y{};
+            EXPECT_EQ(KT_GetObservationAdjustResults(a, o, &x), KT_GetObservationAdjustResults(b, o, &y)) << o;
+            EXPECT_EQ(x.residual, y.residual) << o;
+            EXPECT_EQ(x.standardisedResidual, y.standardisedResidual) << o;
+            EXPECT_EQ(x.aposterioriError, y.aposterioriError) << o;
+            EXPECT_EQ(x.redundancyNumber, y.redundancyNumber) << o;
+        }
+        for (auto [from, to] : {std::pair<int, int>{2, 6}, {1, 7}}) {
+            KT_RelativeErrors x{}, y{};
+            EXPECT_EQ(KT_GetRelativeAdjustmentErrors(a, from, to, 0, &x), KT_GetRelativeAdjustmentErrors(b, from, to, 0, &y));
+            EXPECT_EQ(x.status, y.status);
+            EXPECT_EQ(x.azimuthError, y.azimuthError) << from << "-" << to;
+            EXPECT_EQ(x.distanceError, y.distanceError) << from << "-" << to;
+            EXPECT_EQ(x.heightError, y.heightError) << from << "-" << to;
+        }
+        KT_CloseNetwork(a, 0);
+        KT_CloseNetwork(b, 0);
+    }
+}
+
 // Singular normals: the message names the motions of the whole network the datum leaves free, or,
 // when the datum is complete, the station the observations do not determine.
 TEST(KeltorTerrestrial, ASingularNetworkSaysWhatIsFree)

@@ -4,12 +4,14 @@
 #include "desktop/project/tCopyProjectTo.h"
 #include "desktop/project/tNewProject.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/gdi/CDC.h"
 #include "platform/win/Registry.h"
 #include "platform/win/UiThread.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace project_dialogs_test {
@@ -128,6 +130,37 @@ TEST(NewProjectDialog, TemplatesThatCannotGiveAWholeProjectAreNotOfferedAndTheLi
     });
     tNewProject dialog;
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// The details list shows each caption of the template's settings whole ("Coordinate System:"
+// was cut to "Coordin..."): measured in the list's font, every caption with the list's insets on
+// either side fits its column.
+TEST(NewProjectDialog, EveryCaptionOfTheDetailsFitsItsColumn)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    useTemplates(shell);
+    const std::string ini = shell.dir.file("Template/Metric/qvx_v160.ini");
+    for (const auto& [key, value] : {std::pair{"Coordinate System", "Default"}, {"Zone", "Default"}, {"Datum", "WGS 1984"}})
+        WritePrivateProfileString("Projection Details", key, value, ini.c_str());
+    WritePrivateProfileString("Headers", "Job number", "", ini.c_str());
+    std::vector<std::string> captions;
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tNewProject&>(w);
+        auto* details = dynamic_cast<CListCtrl*>(d.GetDlgItem(1281));
+        ASSERT_NE(details, nullptr);
+        CClientDC dc(details);
+        constexpr int kInsets = 2 * 3;  // the list view's text insets, left and right
+        for (int i = 0; i < details->GetItemCount(); ++i) {
+            const std::string caption = details->GetItemText(i, 0).GetString();
+            captions.push_back(caption);
+            EXPECT_LE(dc.GetTextExtent(caption).cx + kInsets, details->GetColumnWidth(0)) << caption;
+        }
+        d.OnCancel();
+    });
+    tNewProject dialog;
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Location", "Coordinate System:", "Zone:", "Datum:", "Title:", "Job number:"}));
 }
 
 TEST(NewProjectDialog, BrowseThenCancelForgetsTheFolderAndTemplatesOnlyBeep)

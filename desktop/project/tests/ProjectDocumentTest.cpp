@@ -13,10 +13,13 @@
 #include "engine/access/tMRUList.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
+#include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "platform/win/Registry.h"
@@ -192,6 +195,83 @@ TEST(ProjectState, StateSurvivesCloseAndReopen)
     shell.app->CloseProject();
     fs::current_path(SUITE_SOURCE_DIR "/desktop/project");
     EXPECT_EQ(iniValue(ini, "View Memories", "View 1"), "<missing>");
+}
+
+// The display settings belong to the project: what a project stored shows when it is opened
+// again, whichever project was open before it, and a setting a project does not hold shows as in a
+// new project (coordinates and distances in metres, degrees and minutes, no units), never as the
+// project before it left it. Values are read as the program formats them.
+TEST(ProjectState, EachProjectShowsTheDisplaySettingsItKeeps)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string changed = shell.dir.file("Projects/Changed");
+    const std::string old = shell.dir.file("Projects/Old");           // no "Units" section at all
+    const std::string partial = shell.dir.file("Projects/Partial");   // coordinates in feet only
+    for (const std::string& folder : {changed, old, partial})
+        MakeProject(folder);
+    WritePrivateProfileString("Units", "Coordinate", "1", (partial + "/qvx_v160.ini").c_str());
+    WritePrivateProfileString("Units", "Null String", "", (partial + "/qvx_v160.ini").c_str());
+
+    struct Shown {
+        std::string northing, distance, angle, nullText;
+    };
+    const auto open = [&](const std::string& folder) {
+        shell.app->CloseProject();
+        EXPECT_NE(shell.app->OpenDocumentFile(folder.c_str()), nullptr) << folder;
+        fs::current_path(SUITE_SOURCE_DIR "/desktop/project");
+        return Shown{tConvert::Northing(1234.5678).str(), tConvert::Length(1000.0).str(),
+                     tConvert::Angle(0.5).str(), tDisplaySettings::GlobalNullString().str()};
+    };
+    const auto expect = [](const Shown& shown, const Shown& want, const std::string& what) {
+        EXPECT_EQ(shown.northing, want.northing) << what;
+        EXPECT_EQ(shown.distance, want.distance) << what;
+        EXPECT_EQ(shown.angle.substr(0, want.angle.size()), want.angle) << what << ": " << shown.angle;
+        EXPECT_EQ(shown.nullText, want.nullText) << what;
+    };
+    // 0.5 rad is 28 deg 38' 52.4": to the minute as new settings show angles.
+    const Shown asNew{"1234.568", "1000.000", "28\xC2\xB0" "39'", "<null>"};
+    expect(open(changed), asNew, "a project that never stored a setting");
+
+    // The user's choices, stored as the project closes: coordinates in international feet to two
+    // places, distances in US survey feet, degrees to the second, units shown, unknown values "?".
+    tDisplaySettings* display = tDisplaySettings::Global();
+    ASSERT_NE(display, nullptr);
+    display->CoordinateUnits(luInternationalFeet);
+    display->CoordinateOptions().decimalPlaces = 2;
+    display->DistanceUnits(luUSSurveyFeet);
+    display->DegreesFormat(dfDMS);
+    display->ShowUnits(1);
+    display->NullString("?");
+    tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    const Shown chosen = {tConvert::Northing(1234.5678).str(), tConvert::Length(1000.0).str(), tConvert::Angle(0.5).str(), "?"};
+    EXPECT_EQ(chosen.northing.rfind("4050.42", 0), 0u) << chosen.northing;   // 1234.5678 / 0.3048
+    EXPECT_EQ(chosen.distance.rfind("3280.833", 0), 0u) << chosen.distance;  // 1000 x 3937 / 1200
+    EXPECT_EQ(chosen.angle.rfind("28\xC2\xB0" "38'52", 0), 0u) << chosen.angle;
+    shell.app->CloseProject();
+    EXPECT_EQ(iniValue(changed + "/qvx_v160.ini", "Units", "Coordinate"), "1");
+    EXPECT_EQ(iniValue(changed + "/qvx_v160.ini", "Units", "Degrees Format"), "3");
+
+    // An older project without the keys, then one holding only its coordinate unit (and an empty
+    // text for unknown values, shown as a blank), then the changed project again.
+    expect(open(old), asNew, "a project without display settings after the changed one");
+    EXPECT_EQ(iniValue(old + "/qvx_v160.ini", "Units", "Distance"), "<missing>") << "opening writes nothing";
+    const Shown feetOnly = open(partial);
+    EXPECT_EQ(feetOnly.northing, "4050.419") << "coordinates in feet to the default three places";
+    EXPECT_EQ(feetOnly.distance, "1000.000") << "distances stay in metres (not kilometres)";
+    EXPECT_EQ(feetOnly.nullText, " ");
+    expect(open(changed), chosen, "the changed project opened again");
+    EXPECT_EQ(display->DistanceUnits(), luUSSurveyFeet);
+    EXPECT_EQ(display->ShowUnits(), 1);
+
+    // Closing writes back what it read: the project keeps its choices, the older project gets the
+    // values it showed.
+    expect(open(old), asNew, "the older project opened again");
+    shell.app->CloseProject();
+    EXPECT_EQ(iniValue(old + "/qvx_v160.ini", "Units", "Distance"), "0");
+    EXPECT_EQ(iniValue(old + "/qvx_v160.ini", "Units", "Show Units"), "0");
+    expect(open(old), asNew, "the older project after its first close");
+    expect(open(changed), chosen, "the changed project once more");
 }
 
 // Reading the layer filters refreshes the status bar's layer indicators from the active plan

@@ -181,6 +181,51 @@ TEST_F(DisplaySettings, RestoreDefaultsForMissingKeys)
     EXPECT_EQ(tString("<null>"), r.NullString());
 }
 
+// A project's settings as it opens: what the section holds, and for a key it lacks the value of
+// new settings, not the restore default (kilometres, units shown, whole degrees) nor what the
+// settings held before (the project open before it).
+TEST_F(DisplaySettings, AProjectsSettingsOverTheValuesOfNewSettings)
+{
+    tDisplaySettings before;
+    before.DistanceUnits(luUSSurveyFeet);
+    before.DistanceOptions().decimalPlaces = 5;
+    before.CoordinateOptions().decimalPlaces = 1;
+    before.ShowUnits(1);
+    before.DegreesFormat(dfDMS);
+    before.GPSTimeFormat(2);
+    before.NullString("?");
+    store.values["Units/Coordinate"] = "1";
+    store.values["Units/Area Decimal Places"] = "0";
+    store.values["Units/Null String"] = "";
+    before.RestoreProjectSettings();
+    const tDisplaySettings fresh;
+    EXPECT_EQ(luInternationalFeet, before.CoordinateUnits());
+    EXPECT_EQ(0, before.AreaOptions().decimalPlaces);
+    EXPECT_EQ(tString(" "), before.NullString());
+    EXPECT_EQ(fresh.DistanceUnits(), before.DistanceUnits());
+    EXPECT_EQ(luMeters, before.DistanceUnits());
+    EXPECT_EQ(3, before.DistanceOptions().decimalPlaces);
+    EXPECT_EQ(3, before.CoordinateOptions().decimalPlaces);
+    EXPECT_EQ(3, before.HeightOptions().decimalPlaces);
+    EXPECT_EQ(fresh.VelocityUnits(), before.VelocityUnits());
+    EXPECT_EQ(0, before.ShowUnits());
+    EXPECT_EQ(dfDegMin, before.DegreesFormat());
+    EXPECT_EQ(afDegMin, before.AngleFormat());
+    EXPECT_EQ(2, before.DegreesOptions().decimalPlaces);
+    EXPECT_EQ(0, before.GPSTimeFormat());
+    EXPECT_EQ(gftRatio, before.SideSlopeGradeFormatDisplay());
+    EXPECT_EQ(1, before.ShowGPSObservationsAtGround());
+    // Saved and read back into other settings, the same again.
+    ASSERT_EQ(1, before.SaveSettings());
+    tDisplaySettings again;
+    again.DistanceUnits(luKilometers);
+    again.RestoreProjectSettings();
+    EXPECT_EQ(luInternationalFeet, again.CoordinateUnits());
+    EXPECT_EQ(luMeters, again.DistanceUnits());
+    EXPECT_EQ(dfDegMin, again.DegreesFormat());
+    EXPECT_EQ(tString(" "), again.NullString());
+}
+
 // The project's text for unknown values alone: the other settings stay as they are.
 TEST_F(DisplaySettings, TheNullTextAloneIsRestored)
 {

@@ -154,8 +154,9 @@ TEST_F(Control, ConvertWritesTheFilesOfTheRealBaseline)
             EXPECT_EQ(Col(l, 45, 56), Col(l, 15, 18) == "0759" ? "3506 000000N" : "3512 000000N") << l;
         }
         if (Col(l, 7, 10) == "*27*") {
-            // The antenna reference point's height, in its own columns.
-            EXPECT_TRUE(Col(l, 56, 60) == " 1005" || Col(l, 56, 60) == " 1500") << l;
+            // The antenna height in millimetres after the time; nothing after the weather code.
+            EXPECT_TRUE(Col(l, 25, 29) == " 1005" || Col(l, 25, 29) == " 1500") << l;
+            EXPECT_EQ(Col(l, 56, 80), std::string(25, ' ')) << l;
         }
     }
     EXPECT_EQ(stations, 2);

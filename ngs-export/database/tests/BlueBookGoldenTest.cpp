@@ -133,8 +133,8 @@ void MakeProject(const std::string& db, bool selected, const std::vector<std::st
             c->Execute(sql);
         }
     }
-    // What the project knows of the heights: DELTA has no elevation (the engine's null real), and
-    // ECHO's ellipsoid height was derived from its elevation through the geoid.
+    // DELTA has no elevation (the engine's null real); ECHO's ellipsoid height was derived from its
+    // elevation through the geoid, which changes none of its codes.
     c->Execute("UPDATE Point SET Elevation = 1e308 WHERE Name = 'DELTA'");
     c->Execute("UPDATE Point SET GeoidDerived = 1 WHERE Name = 'ECHO'");
     for (const auto& s : extraSql) c->Execute(s);
@@ -260,12 +260,12 @@ std::vector<std::string> GoldenB()
     add("10", {{11, "GOLDEN TEST PROJECT"}});
     add("12", {{11, "2005"}, {15, "04"}, {17, "2005"}, {21, "04"}, {23, "JQ "}, {26, "Smith J Q"}, {44, "AB "},
                {47, "JONES A B"}, {76, "4"}, {77, "OH"}, {79, " B"}});
-    // The positions are the coordinates file's WGS 84 values: semi-major axis in millimetres,
-    // inverse flattening 298.2572236 with its seven implied decimals, no semi-minor axis.
-    add("13", {{11, "WGS84"}, {35, "WGS84"}, {51, "6378137000"}, {61, "2982572236"}});
+    // The positions are the coordinates file's WGS 84 values: semi-major axis 6378137 m and
+    // semi-minor axis 6356752.3142 m in millimetres, columns 61-70 blank.
+    add("13", {{11, "WGS84"}, {35, "WGS84"}, {51, "6378137000"}, {71, "6356752314"}});
     // Occupations: SSN, code (maker X: no receiver; day, year digit, session letter, 4-character ID),
     // the observer's initials as typed, receiver 000, antenna 000; then the two weather records at
-    // start and stop, the antenna reference point's height in columns 56-60.
+    // start and stop, the antenna height in millimetres in columns 25-29 and 56-80 blank.
     struct tOcc {
         const char *ssn, *code, *initials, *date, *start, *stop, *height;
     };
@@ -283,34 +283,34 @@ std::vector<std::string> GoldenB()
     for (const auto& o : occs) {
         add("25", {{11, o.ssn}, {15, o.code}, {25, o.initials}, {28, "000"}, {33, "000"}});
         if (first)
-            add("27", {{11, o.ssn}, {15, o.date}, {21, o.start}, {30, " 250C"}, {35, " 205C"}, {40, "650"},
-                       {43, "101325MB"}, {51, "12345"}, {56, o.height}});
+            add("27", {{11, o.ssn}, {15, o.date}, {21, o.start}, {25, o.height}, {30, " 250C"}, {35, " 205C"},
+                       {40, "650"}, {43, "101325MB"}, {51, "12345"}});
         else
-            add("27", {{11, o.ssn}, {15, o.date}, {21, o.start}, {56, o.height}});
-        add("27", {{11, o.ssn}, {15, o.date}, {21, o.stop}, {56, o.height}});
+            add("27", {{11, o.ssn}, {15, o.date}, {21, o.start}, {25, o.height}});
+        add("27", {{11, o.ssn}, {15, o.date}, {21, o.stop}, {25, o.height}});
         first = false;
     }
     // Stations: position with blank-filled seconds, then orthometric, geoid (GEOID99: T) and
-    // ellipsoid heights in millimetres. DELTA has no elevation: no orthometric or geoid height and
-    // none of their codes; ECHO's ellipsoid height came from its elevation and the geoid: code D.
+    // ellipsoid heights in millimetres, codes G, N and B. DELTA has no elevation: no orthometric or
+    // geoid height and none of their codes.
     struct tSt {
-        const char *ssn, *name, *lat, *lon, *ortho, *geoid, *ellipsoid, *ellipsoidCode;
+        const char *ssn, *name, *lat, *lon, *ortho, *geoid, *ellipsoid;
     };
     const tSt sts[] = {
-        {"  11", "ALPHA", "4000 396000N", "08300 396000W", " 283456", " -33333", " 250123", "B"},
-        {"  12", "BRAVO", "4030 000000N", "08330 000000W", " 294000", " -33500", " 260500", "B"},
-        {"  13", "CHARLIE", "4015 000000N", "08245 000000W", " 303750", " -33500", " 270250", "B"},
-        {"  14", "DELTA", "3945 000000N", "08215 000000W", nullptr, nullptr, " 280000", "B"},
-        {"  15", "ECHO", "40073000000N", "082073000000W", " 324000", " -33250", " 290750", "D"},
-        {"  16", "FOXTROT", "40004500000N", "083004500000W", " 334125", " -33625", " 300500", "B"},
+        {"  11", "ALPHA", "4000 396000N", "08300 396000W", " 283456", " -33333", " 250123"},
+        {"  12", "BRAVO", "4030 000000N", "08330 000000W", " 294000", " -33500", " 260500"},
+        {"  13", "CHARLIE", "4015 000000N", "08245 000000W", " 303750", " -33500", " 270250"},
+        {"  14", "DELTA", "3945 000000N", "08215 000000W", nullptr, nullptr, " 280000"},
+        {"  15", "ECHO", "40073000000N", "082073000000W", " 324000", " -33250", " 290750"},
+        {"  16", "FOXTROT", "40004500000N", "083004500000W", " 334125", " -33625", " 300500"},
     };
     for (const auto& s : sts) {
         add("80", {{11, s.ssn}, {15, s.name}, {45, s.lat}, {57, s.lon}, {77, "OH"}, {79, "B"}, {80, "P"}});
         if (s.ortho)
             add("86", {{11, s.ssn}, {17, s.ortho}, {24, "G"}, {27, "N"}, {36, s.geoid}, {43, "T"},
-                       {46, s.ellipsoid}, {53, s.ellipsoidCode}});
+                       {46, s.ellipsoid}, {53, "B"}});
         else
-            add("86", {{11, s.ssn}, {46, s.ellipsoid}, {53, s.ellipsoidCode}});
+            add("86", {{11, s.ssn}, {46, s.ellipsoid}, {53, "B"}});
     }
     add("GT", {});
     return b;
@@ -332,7 +332,7 @@ std::vector<std::string> GoldenG()
         {"200504030900", "200504031100", "  15", "  16", "   43210000", "   12340000", "  -43210000", "X0935AECHO", "X0935AFOXT"},
     };
     for (const auto& v : vecs) {
-        g.push_back(Record({{1, "B"}, {2, v.start}, {14, v.stop}, {26, " 1"}, {28, "BB1.63QVX"}, {43, "IGS  "},
+        g.push_back(Record({{1, "B"}, {2, v.start}, {14, v.stop}, {26, " 1"}, {28, "BB1.63QVX"}, {43, "  IGS"},
                             {48, "0030"}, {52, "01"}, {54, "02"}, {56, "03"}, {58, "02"}, {60, "6"}, {61, "NCS"},
                             {67, "20050404"}, {75, "IFDDFL"}}));
         g.push_back(Record({{1, "C"}, {2, v.from}, {6, v.to}, {10, v.dx}, {21, "   10"}, {26, v.dy}, {37, "   20"},

@@ -172,10 +172,9 @@ TEST_F(Writer, BFileRecordsByColumns)
     EXPECT_EQ(Col(r12, 47, 64), "Averyveryverylongs");   // cut to its 18 columns
     EXPECT_EQ(Col(r12, 76, 80), "4COB ");
 
-    // Semi-major axis in millimetres and inverse flattening with seven implied decimals; no
-    // semi-minor axis beside them.
+    // Semi-major axis in millimetres, ten blanks, semi-minor axis in millimetres.
     EXPECT_EQ(Col(byCode["13"][0], 11, 80),
-              "WGS84                   WGS84           63781370002982572236          ");
+              "WGS84                   WGS84           6378137000          6356752314");
 
     ASSERT_EQ(byCode["25"].size(), 4u);
     const std::string& o1 = byCode["25"][0];
@@ -194,11 +193,11 @@ TEST_F(Writer, BFileRecordsByColumns)
     ASSERT_EQ(byCode["27"].size(), 8u);
     const std::string& pre = byCode["27"][0];
     EXPECT_EQ(Col(pre, 11, 24), "  12040201" "1000");
-    // The height of the antenna reference point, in its own columns; the phase centre's are blank.
-    EXPECT_EQ(Col(pre, 25, 29), "     ");
-    EXPECT_EQ(Col(pre, 56, 60), " 1005");     // 1.005 m rounds to 1005, not 1004
-    EXPECT_EQ(Col(byCode["27"][1], 56, 60), " 1005");
-    EXPECT_EQ(Col(byCode["27"][2], 56, 80), " 1500" + std::string(20, ' '));
+    // The antenna height in millimetres after the time; 1.005 m held in binary is still 1005 mm.
+    EXPECT_EQ(Col(pre, 25, 29), " 1005");
+    EXPECT_EQ(Col(byCode["27"][1], 25, 29), " 1005");
+    EXPECT_EQ(Col(byCode["27"][2], 25, 29), " 1500");
+    EXPECT_EQ(Col(byCode["27"][2], 56, 80), std::string(25, ' '));
     EXPECT_EQ(Col(pre, 30, 34), " 250C");
     EXPECT_EQ(Col(pre, 35, 39), " 200C");
     EXPECT_EQ(Col(pre, 40, 42), "450");
@@ -235,19 +234,157 @@ TEST_F(Writer, BFileRecordsByColumns)
     EXPECT_EQ(Col(h, 46, 53), "1500123B");
 }
 
-// The datum record gives the ellipsoid by its semi-major axis in millimetres and its inverse
-// flattening with seven implied decimals, never with a semi-minor axis beside them.
+// Every column of every kind of record, as the record layouts place the fields: each row of the
+// table is one record, its fields in column order from 1 to 80 (blank fields included), each text
+// as the field's justification and cut leave it.
+TEST_F(Writer, EveryColumnOfEveryRecordAsTheLayoutsGiveIt)
+{
+    using Fields = std::vector<std::pair<int, std::string>>;   // first column, text
+    const std::string b = " ";
+    auto blanks = [](size_t n) { return std::string(n, ' '); };
+    struct Row {
+        const char* record;   // B file: "code#occurrence"; G file: "G:" and the line number
+        Fields fields;
+    };
+    const Row rows[] = {
+        {"GT#0", {{1, "000010"}, {7, "* 5*"}, {11, "HZTLOBS "}, {19, "CSO   "},
+                  {25, "Corvane Survey Office" + blanks(21)}, {67, blanks(6)}, {73, "2026"}, {77, "12"}, {79, "17"}}},
+        {"10#0", {{1, "000020"}, {7, "*10*"}, {11, std::string(70, 'T')}}},
+        {"11#1", {{1, "000040"}, {7, "*11*"}, {11, std::string(10, 'T') + blanks(60)}}},
+        // The second chief's name is cut to its 18 columns, so the codes keep columns 76-80.
+        {"12#0", {{1, "000050"}, {7, "*12*"}, {11, "2004"}, {15, "02"}, {17, "2004"}, {21, "02"}, {23, "JQ "},
+                  {26, "Smith J Q" + blanks(9)}, {44, "AB "}, {47, "Averyveryverylongs"}, {65, blanks(11)},
+                  {76, "4"}, {77, "CO"}, {79, "B "}}},
+        {"13#0", {{1, "000060"}, {7, "*13*"}, {11, "WGS84" + blanks(19)}, {35, "WGS84" + blanks(11)},
+                  {51, "6378137000"}, {61, blanks(10)}, {71, "6356752314"}}},
+        {"25#0", {{1, "000070"}, {7, "*25*"}, {11, "  12"}, {15, "W0324AAB  "}, {25, "JQS"}, {28, "005"},
+                  {31, "  "}, {33, "077"}, {36, blanks(45)}}},
+        {"26#0", {{1, "000080"}, {7, "*26*"}, {11, "line one  line two" + blanks(52)}}},
+        {"27#0", {{1, "000090"}, {7, "*27*"}, {11, "  12"}, {15, "04"}, {17, "02"}, {19, "01"}, {21, "10"},
+                  {23, "00"}, {25, " 1005"}, {30, " 250C"}, {35, " 200C"}, {40, "450"}, {43, "101325MB"},
+                  {51, "    1"}, {56, blanks(25)}}},
+        {"27#1", {{1, "000100"}, {7, "*27*"}, {11, "  12"}, {15, "040201"}, {21, "11"}, {23, "00"},
+                  {25, " 1005"}, {30, " -15C"}, {35, blanks(5)}, {40, "995"}, {43, blanks(8)}, {51, blanks(5)},
+                  {56, blanks(25)}}},
+        {"26#1", {{1, "000110"}, {7, "*26*"}, {11, "pre" + blanks(67)}}},
+        {"27#2", {{1, "000140"}, {7, "*27*"}, {11, "1234"}, {15, "0402011000"}, {25, " 1500"}, {30, blanks(10)},
+                  {40, blanks(3)}, {43, "  2992IN"}, {51, blanks(30)}}},
+        {"70#0", {{1, "000220"}, {7, "*70*"}, {11, "005"}, {14, " 11"}, {17, blanks(6)},
+                  {23, "Generic" + blanks(11)}, {41, "Generic dual" + blanks(10)}, {63, "1.0" + blanks(5)},
+                  {71, "R5" + blanks(8)}}},
+        {"72#0", {{1, "000240"}, {7, "*72*"}, {11, "077"}, {14, blanks(3)}, {17, "GEN_GEODETIC    NONE"},
+                  {37, blanks(8)}, {45, "A77" + blanks(17)}, {65, blanks(16)}}},
+        {"80#0", {{1, "000250"}, {7, "*80*"}, {11, "  12"}, {15, "ALPHA" + blanks(25)}, {45, "4030 000000N"},
+                  {57, "10500 000000W"}, {70, blanks(7)}, {77, "CO"}, {79, "B"}, {80, "A"}}},
+        {"86#0", {{1, "000260"}, {7, "*86*"}, {11, "  12"}, {15, "  "}, {17, "1520500"}, {24, "G"}, {25, "  "},
+                  {27, "N"}, {28, blanks(8)}, {36, " -20377"}, {43, "T"}, {44, "  "}, {46, "1500123"},
+                  {53, "B"}, {54, blanks(27)}}},
+        {"GT#1", {{1, "000290"}, {7, "* 5*"}, {11, blanks(70)}}},
+        {"G:0", {{1, "A"}, {2, "05"}, {4, "2004"}, {8, "02"}, {10, "01"}, {12, "2004"}, {16, "02"}, {18, "03"},
+                {20, std::string(59, 'T')}, {79, "  "}}},
+        {"G:1", {{1, "B"}, {2, "200402011000"}, {14, "200402011100"}, {26, " 1"}, {28, "BB1.63QVX" + blanks(6)},
+                {43, "PCISE"}, {48, "0010"}, {52, "01"}, {54, "00"}, {56, "03"}, {58, "02"}, {60, "6"},
+                {61, "NGSAGE"}, {67, "20040201"}, {75, "KIDDFL"}}},
+        {"G:2", {{1, "C"}, {2, "  12"}, {6, "1234"}, {10, "      12346"}, {21, "  100"}, {26, "     -12346"},
+                {37, "  200"}, {42, "      10000"}, {53, "  300"}, {58, b}, {59, "W0324AAB  "},
+                {69, "X0324ABRV1"}, {79, "  "}}},
+        {"G:3", {{1, "D"}, {2, "  1  2"}, {8, "-01234567"}, {17, "  1  3"}, {23, "001666667"}, {32, "  2  3"},
+                {38, "000000000"}, {47, blanks(34)}}},
+    };
+    std::vector<std::string> bLines, gLines;
+    std::string error;
+    ASSERT_TRUE(BuildBFile(data, values, bLines, error)) << error;
+    ASSERT_TRUE(BuildGFile(data, values, gLines, error)) << error;
+    for (const Row& row : rows) {
+        std::string name = row.record;
+        const std::string* line = nullptr;
+        if (name.rfind("G:", 0) == 0) {
+            size_t n = std::stoul(name.substr(2));
+            ASSERT_LT(n, gLines.size()) << name;
+            line = &gLines[n];
+        } else {
+            std::string code = name.substr(0, 2) == "GT" ? " 5" : name.substr(0, 2);
+            size_t wanted = std::stoul(name.substr(3)), seen = 0;
+            for (const auto& l : bLines)
+                if (Col(l, 8, 9) == code && seen++ == wanted) line = &l;
+            ASSERT_NE(line, nullptr) << name;
+        }
+        ASSERT_EQ(line->size(), 80u) << name;
+        // The table's fields follow each other with no gap or overlap and end in column 80.
+        int next = 1;
+        for (const auto& [first, text] : row.fields) {
+            ASSERT_EQ(first, next) << name << ": the table has a gap or an overlap at column " << first;
+            next = first + static_cast<int>(text.size());
+            EXPECT_EQ(Col(*line, first, next - 1), text) << name << " columns " << first << "-" << next - 1
+                                                          << "\n" << *line;
+        }
+        EXPECT_EQ(next, 81) << name;
+    }
+}
+
+// The "*27*" record's numbers: the antenna height and every weather value truncated toward zero,
+// never rounded, and a field of at least some columns written whole, the rest of the record moved.
+TEST_F(Writer, WeatherRecordTruncatesAndMovesWhatIsWrittenWhole)
+{
+    struct Case {
+        const char* what;
+        double antennaHeight;
+        tWeatherRow weather;
+        const char* columns25to58;
+    } cases[] = {
+        {"the part after the last written digit is dropped", 1.2349999, {"25.09C", "-1.59C", "45.06%", "1013.259MB", "01", ""},
+         " 1234 250C -15C450101325MB   01   "},
+        {"decimal values held in binary keep their digits", 1.005, {"20.5C", "-0.1C", "99.5%", "29.92IN", "", ""},
+         " 1005 205C  -1C995  2992IN        "},
+        // 100 % is 1000, four columns: the pressure, the code and the blanks move one column.
+        {"a humidity of 100 %", 1.5, {"", "", "100.0%", "29.92IN", "1", ""}, " 1500          1000  2992IN    1  "},
+        {"empty cells", 0.0, {}, "    0                             "},
+    };
+    for (const auto& c : cases) {
+        Fill();
+        sessions[0].baselines[0].from.antennaSetup.height = c.antennaHeight;
+        values.preWeather[0] = c.weather;
+        std::vector<std::string> lines;
+        std::string error;
+        ASSERT_TRUE(BuildBFile(data, values, lines, error)) << c.what << ": " << error;
+        auto r = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return Col(l, 7, 10) == "*27*"; });
+        ASSERT_NE(r, lines.end());
+        ASSERT_EQ(r->size(), 80u) << c.what;
+        EXPECT_EQ(Col(*r, 25, 58), c.columns25to58) << c.what;
+        EXPECT_EQ(Col(*r, 59, 80), std::string(22, ' ')) << c.what;
+    }
+}
+
+// The G file's orbit source is right-justified in columns 43-47 and cut to five; only PCISE exactly
+// gives the precise orbit's accuracy.
+TEST_F(Writer, OrbitSourceAndItsAccuracy)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"PCISE", "PCISE0010"}, {"IGS", "  IGS0030"}, {"Pcise", "Pcise0030"}, {"PCISE2", "PCISE0030"}, {"", "     0030"}};
+    for (const auto& [source, columns43to51] : cases) {
+        Fill();
+        values.misc.orbitSource = source;
+        std::vector<std::string> b, g;
+        std::string error;
+        ASSERT_TRUE(BuildBFile(data, values, b, error)) << error;
+        ASSERT_TRUE(BuildGFile(data, values, g, error)) << error;
+        EXPECT_EQ(Col(g[1], 43, 51), columns43to51) << source;
+    }
+}
+
+// The datum record gives the ellipsoid by its semi-major axis in millimetres, columns 61-70 blank,
+// and its semi-minor axis rounded to the millimetre.
 TEST_F(Writer, DatumRecordColumns)
 {
     struct Case {
         tDatumValues datum;
         const char* columns11to80;
     } cases[] = {
-        {{}, "WGS84                   WGS84           63781370002982572236          "},
+        {{}, "WGS84                   WGS84           6378137000          6356752314"},
         {{"NAD 83", "GRS 80", 6378137.0, 298.257222101},
-         "NAD 83                  GRS 80          63781370002982572221          "},
+         "NAD 83                  GRS 80          6378137000          6356752314"},
         {{"NAD 27", "CLARKE 1866", 6378206.4, 294.978698214},
-         "NAD 27                  CLARKE 1866     63782064002949786982          "},
+         "NAD 27                  CLARKE 1866     6378206400          6356583800"},
     };
     for (const auto& c : cases) {
         Fill();
@@ -261,26 +398,21 @@ TEST_F(Writer, DatumRecordColumns)
     }
 }
 
-// The codes of the "*86*" record follow what the project holds of each height.
+// The "*86*" record leaves out the heights the project does not hold.
 TEST_F(Writer, HeightRecordFollowsWhatTheProjectKnows)
 {
     struct Case {
         const char* what;
         bool hasElevation;
-        int geoidDerived;
         const char* columns17to56;
     } cases[] = {
-        {"both heights carried", true, 0, "1520500G  N         -20377T  1500123B   "},
-        {"elevation from the geoid", true, 2, "1520500G  N         -20377T  1500123B   "},
-        {"ellipsoid height from the geoid", true, 1, "1520500G  N         -20377T  1500123D   "},
-        {"nothing known", true, 3, "1520500G  N         -20377T  1500123B   "},
+        {"both heights", true, "1520500G  N         -20377T  1500123B   "},
         // No elevation: no orthometric or geoid height, and none of their codes.
-        {"no elevation", false, 2, "                             1500123B   "},
+        {"no elevation", false, "                             1500123B   "},
     };
     for (const auto& c : cases) {
         Fill();
         stations[0].hasElevation = c.hasElevation;
-        stations[0].geoidDerived = c.geoidDerived;
         if (!c.hasElevation) stations[0].elevation = 1e308;   // the reader's null must not reach the text
         std::vector<std::string> lines;
         std::string error;
@@ -300,7 +432,10 @@ TEST_F(Writer, BFileRefusesValuesThatDoNotFitAndStationsWithoutCoordinates)
         std::function<void(Writer&)> change;
         const char* message;
     } cases[] = {
-        {"humidity of 100 %", [](Writer& w) { w.values.postWeather[0].humidity = "100.0%"; }, "relative humidity 1000"},
+        {"pressure", [](Writer& w) { w.values.postWeather[0].pressure = "10000.00MB"; }, "barometric pressure 1000000"},
+        // Written whole, a text never pushes its record past column 80.
+        {"weather code", [](Writer& w) { w.values.postWeather[0].code = std::string(35, '1'); },
+         "\"*27*\" record would be 85 columns long"},
         {"antenna height", [](Writer& w) { w.sessions[0].baselines[0].from.antennaSetup.height = 100.0; },
          "antenna height in millimetres 100000"},
         {"height", [](Writer& w) { w.stations[1].elevation = 12000.0; }, "orthometric height of BRAVO"},
@@ -318,7 +453,6 @@ TEST_F(Writer, BFileRefusesValuesThatDoNotFitAndStationsWithoutCoordinates)
     // A long station name is cut to its columns; the position stays where it belongs.
     Fill();
     stations[0].name = std::string(35, 'N');
-    values.postWeather[0].humidity.clear();
     std::vector<std::string> lines;
     std::string error;
     ASSERT_TRUE(BuildBFile(data, values, lines, error)) << error;
@@ -393,10 +527,10 @@ TEST_F(Writer, PiecesOfTheGFile)
     for (int i = -1; i < 8; ++i) EXPECT_EQ(OrderCode(i), orders[i + 1]) << i;
     EXPECT_EQ(GeoidModelCode("my G99SSS and GEOID99"), 'T');
     EXPECT_EQ(GeoidModelCode("none"), ' ');
-    const std::pair<const char*, char> laterModels[] = {{"Geoid03 (Conus)", 'W'}, {"GEOID09", '2'},
-                                                        {"GEOID12A Alaska", '5'}, {"EGM08 2.5'", '3'},
-                                                        {"USGG2012", '4'}, {"GEOID12B", ' '}};
-    for (const auto& [name, code] : laterModels) EXPECT_EQ(GeoidModelCode(name), code) << name;
+    // Case is ignored; a model outside the table has no code.
+    const std::pair<const char*, char> models[] = {{"Geoid96 (Conus)", 'E'}, {"egm96 world", 'G'},
+                                                   {"OSU89B", 'B'}, {"GEOID03", ' '}, {"GEOID12A Alaska", ' '}};
+    for (const auto& [name, code] : models) EXPECT_EQ(GeoidModelCode(name), code) << name;
     EXPECT_EQ(MakerLetter("topcon"), 'X');
     EXPECT_EQ(MakerLetter("TopCon"), 'C');
     char c = 'A';

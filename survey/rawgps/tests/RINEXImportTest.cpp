@@ -6,6 +6,10 @@
 
 #include "components/desktopfw/app/tProgressBar.h"
 #include "engine/units/tConvert.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Wnd.h"
 #include "survey/rawgps/tDATEditorDlg.h"
 #include "survey/rawgps/tRINEXFileImportFilter.h"
@@ -13,7 +17,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -145,6 +151,85 @@ TEST_F(RINEXImportTest, TheReviewShowsTheConvertedFilesOwnTimes)
     EXPECT_EQ(start, tConvert::GPSTime(tGPSTime(first)).str());
     EXPECT_EQ(end, tConvert::GPSTime(tGPSTime(first + 3570.0)).str());
     EXPECT_EQ(start.rfind("1316", 0), 0u) << start;
+}
+
+// A drawing driver that notes where each text is drawn and measures texts as the screen's raster
+// does (the fonts themselves, not an estimate).
+class MeasuredTexts : public gdi::RecordingDriver {
+public:
+    MeasuredTexts() : raster_(gdi::MakeRasterDriver(pixel())) {}
+    double TextWidth(const std::string& text, const gdi::FontAttrs& font) const override { return raster_->TextWidth(text, font); }
+    gdi::FontMetrics Metrics(const gdi::FontAttrs& font) const override { return raster_->Metrics(font); }
+    void Text(int x, int y, const std::string& text, const gdi::DrawAttrs& a) override
+    {
+        texts.push_back({x, y, text, raster_->TextWidth(text, a.font)});
+    }
+    struct Drawn {
+        int x, y;
+        std::string text;
+        double width;
+    };
+    std::vector<Drawn> texts;
+
+private:
+    static std::shared_ptr<Bitmap> pixel()
+    {
+        auto bits = std::make_shared<Bitmap>();
+        bits->width = bits->height = 1;
+        bits->pixels.assign(1, 0xFFFFFF);
+        return bits;
+    }
+    std::unique_ptr<gdi::DrawingDriver> raster_;
+};
+
+// Every text of the review, headers and cells, is drawn whole inside its cell: a right-aligned
+// cell too narrow for its text (the receiver's catalogue name in the Receiver column) showed the
+// end of the text and cut its start.
+TEST_F(RINEXImportTest, EveryTextOfTheReviewFitsItsCell)
+{
+    CScriptedFrontEnd front;
+    CFrontEndScope scope(front);
+    InstallRawReviewSeam();
+    std::vector<std::string> problems;
+    std::string receiver;
+    int drawn = 0;
+    front.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDATEditorDlg&>(w);
+        tMyGrid& grid = d.Grid();
+        receiver = grid.GetValueRowCol(1, tMyGrid::kReceiver).GetString();
+        // Wide enough to show every column.
+        grid.MoveWindow(0, 0, 4000, 300);
+        auto driver = std::make_unique<MeasuredTexts>();
+        MeasuredTexts* measured = driver.get();
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+        grid.DrawGrid(&dc);
+        for (const MeasuredTexts::Drawn& t : measured->texts) {
+            ROWCOL row = GX_INVALID, col = GX_INVALID;
+            for (ROWCOL r = 0; r <= grid.GetRowCount(); ++r)
+                for (ROWCOL c = 0; c <= grid.GetColCount(); ++c) {
+                    const CRect cell = grid.CalcRectFromRowCol(r, c);
+                    if (t.x + t.width / 2 >= cell.left && t.x + t.width / 2 < cell.right && t.y >= cell.top && t.y < cell.bottom)
+                        row = r, col = c;
+                }
+            ASSERT_NE(row, GX_INVALID) << t.text;
+            ++drawn;
+            const CRect cell = grid.CalcRectFromRowCol(row, col);
+            if (t.x < cell.left + 3 || t.x + t.width > cell.right - 3)
+                problems.push_back("\"" + t.text + "\" at " + std::to_string(t.x) + " to " + std::to_string(t.x + t.width) +
+                                   " in cell " + std::to_string(row) + "," + std::to_string(col) + " (" +
+                                   std::to_string(cell.left) + " to " + std::to_string(cell.right) + ")");
+        }
+        d.OnCancel();
+    });
+    tImportReporter reporter;
+    tSelectionSet set;
+    tRINEXFileImportFilter filter;
+    RunImport(filter, {Copy("07590920.05o", "07590920.05o"), Copy("07590920.05n", "07590920.05n")}, reporter, set);
+    EXPECT_EQ(front.Remaining(), 0) << "the review was shown";
+    EXPECT_GE(receiver.size(), 20u) << "a long receiver name: " << receiver;
+    EXPECT_GE(drawn, 2 * 10) << "the header row and the occupation's row";
+    EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
 }
 
 // The receiver of a converted file as its header's REC # / TYPE / VERS line names it: the review's

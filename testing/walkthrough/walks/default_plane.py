@@ -2,10 +2,13 @@
 """The default plane of a new project placed by its first positioned point: the GEONET RINEX pair
 imported first (the question asked, its station the plane's origin), grid values near the false
 origin as PROJ computes them, the plan north up, a data collector job of grid coordinates landing
-on them, and the baseline report's azimuths against GeographicLib's inverse.
+on them, and the baseline report's azimuths against GeographicLib's inverse; then the program
+ended and started again, the project opened from the recent list and closed keeping what its Units
+page chose.
 
     /usr/bin/python3 default_plane.py --program <build>/desktop/brannock --out <folder>
 """
+import configparser
 import csv
 import os
 import re
@@ -272,6 +275,71 @@ def the_baseline_reports_azimuths_agree_with_the_inverse(walk):
                          (cells["Grid azimuth"], cells["Geodetic azimuth"]))
 
 
+def end_the_program_and_start_it_again(walk):
+    """File > Exit with the project open (closing it writes its settings), a question on the way
+    answered with its default button, then the program started again, as the next day's work
+    starts it: a new process, which knows nothing of what the last one showed."""
+    walk.key(walk.main, "alt+f")
+    # The last key ends the program: it is sent without waiting for the program to answer.
+    subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
+    end = time.monotonic() + 60 * walk.scale
+    while walk.app.poll() is None:
+        if time.monotonic() > end:
+            raise StepFailed("the program did not end after File > Exit")
+        boxes = [b for b in walk.run(["xdotool", "search", "--onlyvisible", "--name", "^Corvane Fenwold$"]).split()
+                 if b != walk.main]
+        if boxes:
+            walk.note("answered on the way out: " + walk.screenshot("default-plane-exit-question.png"))
+            subprocess.run(["xdotool", "key", "--window", boxes[0], "Return"], env=walk.env, timeout=30)
+        time.sleep(0.2)
+    walk.units_before_exit = units_section(walk)
+    if walk.units_before_exit.get("Degrees Format") != "3" or len(walk.units_before_exit) < 33:
+        raise StepFailed("the closed project does not keep its display settings: %s" % walk.units_before_exit)
+    walk.anchors = []
+    walk.app = subprocess.Popen([walk.program], env=walk.env, cwd=walk.home, stdout=subprocess.DEVNULL,
+                                stderr=open(walk.stderr_path, "a"))
+    walk.main = walk.window("Corvane Fenwold", 60)
+    walk.anchor(walk.main)
+    close_the_tip(walk)
+
+
+def the_recent_project_opens_again(walk):
+    """The File menu's first recent project opens the project once more."""
+    walk.key(walk.main, "alt+f")
+    walk.screenshot("default-plane-recent-projects.png")
+    walk.key(walk.main, "1")
+    title = re.escape(PLANE_PROJECT) + " - Corvane Fenwold"
+    walk.answer_messages(60, until=lambda: walk.windows(title))
+    walk.window(title, 60)
+    walk.idle()
+    walk.screenshot("default-plane-reopened.png")
+
+
+def units_section(walk):
+    """The project's "Units" section as its settings file holds it: key to value."""
+    parser = configparser.RawConfigParser(strict=False)
+    parser.optionxform = str
+    parser.read_string(plane_settings(walk))
+    return dict(parser.items("Units")) if parser.has_section("Units") else {}
+
+
+def closing_the_reopened_project_keeps_its_units(walk):
+    """File > Close Project: what the reopened project wrote back is what it had been closed with
+    before the program ended (degrees to the second among them); a program that showed its own
+    defaults instead writes those over the user's choices."""
+    walk.key(walk.main, "alt+f")
+    walk.key(walk.main, "c")
+    title = re.escape(PLANE_PROJECT) + " - Corvane Fenwold"
+    walk.answer_messages(60, until=lambda: not walk.windows(title))
+    walk.until(lambda: not walk.windows(title) or None, 60, "the project stayed open after File > Close Project")
+    walk.idle()
+    after = units_section(walk)
+    walk.note("the Units section after the second close: %s" % after)
+    changed = {k: (v, after.get(k)) for k, v in walk.units_before_exit.items() if after.get(k) != v}
+    if changed or after.get("Degrees Format") != "3":
+        raise StepFailed("closing the reopened project changed its display settings (before, after): %s" % changed)
+
+
 def degrees(text):
     """An angle shown as degrees, minutes and seconds, in degrees."""
     numbers = [float(v) for v in re.findall(r"[0-9.]+", text)]
@@ -286,6 +354,9 @@ STEPS = [
     ("the plan shows north up", the_plan_shows_north_up),
     ("the SDR job lands where its coordinates say", the_sdr_job_lands_where_its_coordinates_say),
     ("the baseline report's azimuths agree with the inverse", the_baseline_reports_azimuths_agree_with_the_inverse),
+    ("File > Exit, and the program started again", end_the_program_and_start_it_again),
+    ("the recent project list opens the project again", the_recent_project_opens_again),
+    ("closing it again keeps what its Units page chose", closing_the_reopened_project_keeps_its_units),
 ]
 
 

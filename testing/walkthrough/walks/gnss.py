@@ -6,6 +6,7 @@ antenna height edited in the timeline.
     /usr/bin/python3 gnss.py --program <build>/desktop/brannock --out <folder>
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -13,20 +14,46 @@ import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 
 
-REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its column widths in pixels
+REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its narrowest column widths in pixels
 REVIEW_ROW = 19                  # its row height in pixels
 REVIEW_ANTENNA = 9               # the antenna type column
+REVIEW_LINE = (160, 160, 160)    # the grey line the grid draws at each cell's right edge
 RAW_DATA_FILES = 5               # the raw GPS data file filter's row there
 
 
+def review_edges(walk, review, x0, y0):
+    """The right edges of the review grid's columns in the window, read from the screen: a column
+    is as wide as its longest text, so the grey line at its right, in the header and in the first
+    row alike, tells where it ends (columns past the window's right edge have none)."""
+    info = walk.run(["xwininfo", "-id", review])
+    left = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    top = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    width, height, raw = walk.pixels(walk.screenshot("review-columns.png"))
+    rows = [int(top + y0 + REVIEW_ROW * r + REVIEW_ROW / 2) for r in (0, 1)]
+
+    def grey(x, y):
+        at = (y * width + x) * 3
+        return 0 <= x < width and 0 <= y < height and tuple(raw[at:at + 3]) == REVIEW_LINE
+
+    window_width = walk.size(review)[0]
+    edges = [x - left for x in range(int(left + x0), left + window_width) if all(grey(x, y) for y in rows)]
+    return edges
+
+
 def review_cell(walk, review, row, col, clicks=1):
-    """Clicks a cell of the raw data review's grid (its columns have fixed widths)."""
+    """Clicks a cell of the raw data review's grid (its columns as wide as their texts, found on
+    the screen; the narrowest widths when the lines cannot be read)."""
     gx, gy = walk.control(review, REVIEW, REVIEW_GRID)
     width, height, controls = walk.layouts[REVIEW]
     pw, ph = walk.size(review)
     x0 = controls[REVIEW_GRID][0] * pw / width + 2
     y0 = controls[REVIEW_GRID][1] * ph / height + 2
-    x = x0 + sum(REVIEW_COLUMNS[:col]) + REVIEW_COLUMNS[col] / 2
+    edges = review_edges(walk, review, x0, y0)
+    if edges and col < len(edges):
+        x = (edges[col - 1] + edges[col]) / 2 if col > 0 else (x0 + edges[0]) / 2
+    else:
+        x = x0 + sum(REVIEW_COLUMNS[:col]) + REVIEW_COLUMNS[col] / 2
+    walk.note("review cell %d,%d clicked at %d (column edges %s)" % (row, col, x, edges))
     y = y0 + REVIEW_ROW * row + REVIEW_ROW / 2
     for _ in range(clicks):
         walk.click(review, x, y)

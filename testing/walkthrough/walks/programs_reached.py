@@ -311,8 +311,9 @@ def angle_of(text, degrees):
 
 
 def check_the_b_file(walk, path, typed, stations):
-    """The B file against the project: the header, title and personnel records from the pages; one
-    occupation record per station with the initials typed; each station's position and ellipsoid
+    """The B file against the project: the header, title and personnel records from the pages; the
+    WGS 84 datum record; one occupation record per station with the initials typed and its weather
+    records with the antenna height (check_the_weather_records); each station's position and ellipsoid
     height from the project's Point rows (within the format's 0.00001 arc second and 1 mm)."""
     b = records(path)
     walk.note("B file: %d records; first: %r" % (len(b), b[0]))
@@ -337,14 +338,18 @@ def check_the_b_file(walk, path, typed, stations):
         raise StepFailed("the personnel record does not hold the chiefs of party typed: %r" % twelve)
     if fields(twelve, 77, 78) != typed["state"] or fields(twelve, 79, 80) != "21":
         raise StepFailed("the personnel record does not hold the state code and order chosen: %r" % twelve)
-    if fields(by_code["13"][0], 11, 15) != "WGS84" or fields(by_code["13"][0], 51, 60) != "6378137000":
-        raise StepFailed("the datum record is not WGS 84's: %r" % by_code["13"][0])
+    datum = by_code["13"][0]
+    if (fields(datum, 11, 34).rstrip(), fields(datum, 35, 50).rstrip(), fields(datum, 51, 60), fields(datum, 61, 70),
+            fields(datum, 71, 80)) != ("WGS84", "WGS84", "6378137000", " " * 10, "6356752314"):
+        raise StepFailed("the datum record is not WGS 84's (semi-major axis in 51-60, 61-70 blank, "
+                         "semi-minor axis in 71-80): %r" % datum)
     occupations = by_code.get("25", [])
     if len(occupations) != 2 or any(fields(o, 25, 27).rstrip() != typed["initials"] for o in occupations):
         raise StepFailed("the occupation records do not hold the two stations with the initials typed: %r" % occupations)
     ssn = {}
     for line in by_code.get("80", []):
         ssn[fields(line, 15, 44).rstrip()] = fields(line, 11, 14)
+    check_the_weather_records(walk, b, {number: name for name, number in ssn.items()})
     if sorted(ssn) != sorted(stations):
         raise StepFailed("the station records name %s, the project %s" % (sorted(ssn), sorted(stations)))
     heights = {fields(line, 11, 14): line for line in by_code.get("86", [])}
@@ -366,6 +371,27 @@ def check_the_b_file(walk, path, typed, stations):
     return ssn, {fields(o, 11, 14): fields(o, 15, 24) for o in occupations}
 
 
+def check_the_weather_records(walk, b, station_of):
+    """Each occupation's two *27* records, after its *25*, hold the occupation's antenna height
+    from the project (metres, in [Antenna Setup]) in millimetres truncated, right in columns 25-29;
+    columns 56-80 are blank."""
+    heights = dict(walk.sql("SELECT p.Name, s.[Antenna Height] FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
+                            "JOIN [Antenna Setup] s ON s.AntennaSetupID = o.[AntennaSetup ID]"))
+    for number, line in enumerate(b):
+        if fields(line, 7, 10) != "*25*":
+            continue
+        weather = b[number + 1:number + 3]
+        name = station_of.get(fields(line, 11, 14))
+        if name not in heights or [fields(w, 7, 14) for w in weather] != ["*27*" + fields(line, 11, 14)] * 2:
+            raise StepFailed("occupation %r is not followed by its two weather records: %r" % (line, weather))
+        millimetres = int(float(heights[name]) * 1000 + 1e-6)
+        walk.note("%s: antenna height %s m; weather records %r" % (name, heights[name], weather))
+        for w in weather:
+            if fields(w, 25, 29) != "%5d" % millimetres or fields(w, 56, 80).strip():
+                raise StepFailed("%s: the weather record %r does not hold the antenna height %s m as %5d in "
+                                 "columns 25-29 with 56-80 blank" % (name, w, heights[name], millimetres))
+
+
 def check_the_g_file(walk, path, typed, ssn, occupation_codes):
     """The G file: the job's A record, then for the one baseline its B, C and D records; the C
     record holds the project's vector in 0.1 mm between the stations' serial numbers, with the
@@ -376,7 +402,7 @@ def check_the_g_file(walk, path, typed, ssn, occupation_codes):
         raise StepFailed("the G file's records are %s, not A B C D" % [line[0] for line in g])
     if fields(g[0], 2, 3) != typed["job"] or fields(g[0], 20, 78).rstrip() != typed["title"]:
         raise StepFailed("the A record does not hold the job and title: %r" % g[0])
-    if (fields(g[1], 43, 47).strip(), fields(g[1], 52, 57), fields(g[1], 61, 66).rstrip()) != (typed["orbit"], "030202", typed["agency"]):
+    if (fields(g[1], 43, 47), fields(g[1], 52, 57), fields(g[1], 61, 66).rstrip()) != (typed["orbit"].rjust(5), "030202", typed["agency"]):
         raise StepFailed("the B record does not hold the orbit source, the three lists' lines and the agency chosen: %r" % g[1])
     rows = walk.sql("SELECT pa.Name, pb.Name, v.DeltaX, v.DeltaY, v.DeltaZ, vq.CovarianceXX, vq.CovarianceYY, vq.CovarianceZZ "
                     "FROM Vector v JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
