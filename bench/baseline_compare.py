@@ -2,7 +2,7 @@
 """The baseline engine against rnx2rtkp on sessions cut from one RINEX observation pair.
 
     bench/baseline_compare.py [--program BUILD/bench/bench_baseline_compare] [--minutes 1,2,5,10,15,60]
-                              [--work DIR] [--markdown] [--iono]
+                              [--work DIR] [--repeat N] [--iono]
 
 Sessions of the given lengths are cut from the start of the shared GEONET pair 0759/3040 (the
 epochs from the first one to that many minutes after it, both ends included), once with every
@@ -16,14 +16,18 @@ its header position). The table gives per run: solution type (fixed/float/code, 
 fixed of all), ratio, reference variance (the engine's), the difference from the reference vector
 (kinematic: RMS 3D over the epochs, over the epochs rnx2rtkp solves and over those both fix, the
 largest error of a fixed epoch, and the epochs further off than three times their own standard
-deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall times. The reference vector is rnx2rtkp's fixed static solution of the whole hour with both
-frequencies. With --iono only the static L1+L2 sessions run, the engine's ambiguity passes
-estimating the ionosphere (as over a baseline longer than the style's cut-off) and rnx2rtkp as
-before.
+deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall times:
+with --repeat N (default 5) each program runs N times, the two in turn, and each time is the
+median of its N runs (a run of a few hundredths of a second moves by half its time from one run
+to the next on a loaded machine). The reference vector is rnx2rtkp's fixed static solution of the
+whole hour with both frequencies. With --iono only the static L1+L2 sessions run, the engine's
+ambiguity passes estimating the ionosphere (as over a baseline longer than the style's cut-off)
+and rnx2rtkp as before.
 """
 import argparse
 import math
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -183,6 +187,7 @@ def main(argv):
     parser.add_argument('--work')
     parser.add_argument('--iono', action='store_true',
                         help='static L1+L2 sessions only, the ambiguity passes estimating the ionosphere')
+    parser.add_argument('--repeat', type=int, default=5)
     args = parser.parse_args(argv)
     work = args.work or tempfile.mkdtemp(prefix='baseline-compare-')
     os.makedirs(work, exist_ok=True)
@@ -211,9 +216,18 @@ def main(argv):
             for kinematic in (False,) if args.iono else (False, True):
                 mode = 'kinematic' if kinematic else 'static'
                 run = os.path.join(folder, mode + ('-iono' if args.iono else ''))
-                e = engine(args.program, run, kinematic,
-                           [cutfiles[BASE], files[BASE][1], cutfiles[ROVER], files[ROVER][1]], args.iono)
-                r, rt = rtklib(folder, mode, 2 if kinematic else 3, l1, cutfiles[ROVER], cutfiles[BASE], files[BASE][1])
+                walls, converts, rts = [], [], []
+                for _ in range(max(1, args.repeat)):
+                    e = engine(args.program, run, kinematic,
+                               [cutfiles[BASE], files[BASE][1], cutfiles[ROVER], files[ROVER][1]], args.iono)
+                    r, rt = rtklib(folder, mode, 2 if kinematic else 3, l1, cutfiles[ROVER], cutfiles[BASE],
+                                   files[BASE][1])
+                    walls.append(e['wall'])
+                    converts.append(e.get('convert_s', 0))
+                    rts.append(rt)
+                e['wall'] = statistics.median(walls)
+                e['convert_s'] = statistics.median(converts)
+                rt = statistics.median(rts)
                 totals[0] += e['wall']
                 totals[1] += rt
                 by_mode[mode][0] += e['wall']
@@ -280,7 +294,8 @@ def main(argv):
                               rms(both_fixed), '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', beyond,
                               rms(to_rtk), rtk_fixed, len(r), rms(rtk_err), rms(rtk_both_fixed), times))
                 sys.stdout.flush()
-    print('\nAll runs: engine with conversion %.1f s, rnx2rtkp %.1f s (%.2f of its time).' %
+    print('\nTimes: medians of %d runs of each program; load %.1f at the end.' % (max(1, args.repeat), os.getloadavg()[0]))
+    print('All runs: engine with conversion %.1f s, rnx2rtkp %.1f s (%.2f of its time).' %
           (totals[0], totals[1], totals[0] / totals[1] if totals[1] else 0))
     for mode in ('static', 'kinematic'):
         e, r = by_mode[mode]

@@ -8,10 +8,13 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WinBase.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,24 +69,24 @@ public:
         return -1000;
     }
     // Handles the thread's messages until the condition holds (true) or the time runs out (false).
+    // Between messages the thread sleeps until one is posted or sent to it (the queue's wake hook),
+    // a timer of the thread is due, or a millisecond has passed (the condition may turn on the
+    // engine thread's state alone).
     bool pumpUntil(const std::function<bool()>& done, int milliseconds = 20000)
     {
         const ULONGLONG end = realMilliseconds() + static_cast<ULONGLONG>(milliseconds);
+        Waker waker;
         MSG msg{};
-        lastActivity_ = realMilliseconds();
         while (!done()) {
+            waker.arm();
             if (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
                 DispatchMessage(&msg);
-                lastActivity_ = realMilliseconds();
                 continue;
             }
             const ULONGLONG now = realMilliseconds();
             if (now > end) return false;
-            // Busy hosts answer at once; an idle one sleeps between looks.
-            if (now - lastActivity_ < 5)
-                std::this_thread::yield();
-            else
-                Sleep(1);
+            const int timer = win::nextTimerDelay();
+            waker.wait(timer < 0 ? 1 : std::min(timer, 1));
         }
         return true;
     }
@@ -95,7 +98,6 @@ public:
     LRESULT handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message != notify_ || notify_ == 0) return DefWindowProc(hwnd, message, wParam, lParam);
-        lastActivity_ = realMilliseconds();
         Notification n{wParam, lParam, std::string(), static_cast<unsigned>((static_cast<std::uint32_t>(lParam) >> 16) & 0xFFFF)};
         if (wParam == FERRIX_PROGRESS || wParam == FERRIX_STATUS) {
             const ATOM atom = static_cast<ATOM>(lParam & 0xFFFF);
@@ -121,6 +123,41 @@ public:
     }
 
 private:
+    // The thread's wake hook for the time of a pump, the hook it replaced still called.
+    class Waker {
+    public:
+        Waker()
+        {
+            previous_ = win::setWakeHook([this] {
+                {
+                    std::lock_guard lock(mutex_);
+                    woken_ = true;
+                }
+                wake_.notify_one();
+                if (previous_) previous_();
+            });
+        }
+        ~Waker() { win::setWakeHook(std::move(previous_)); }
+        Waker(const Waker&) = delete;
+        Waker& operator=(const Waker&) = delete;
+        void arm()
+        {
+            std::lock_guard lock(mutex_);
+            woken_ = false;
+        }
+        void wait(int milliseconds)
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return woken_; });
+        }
+
+    private:
+        std::mutex mutex_;
+        std::condition_variable wake_;
+        bool woken_ = false;
+        win::WakeHook previous_;
+    };
+
     // The steady clock, whatever tick source a test installed.
     static ULONGLONG realMilliseconds()
     {
@@ -130,7 +167,6 @@ private:
     }
 
     UINT notify_ = 0;
-    ULONGLONG lastActivity_ = 0;
     HWND window_ = nullptr;
     std::map<int, Answer> answers_;
     std::vector<Notification> notifications_;

@@ -41,6 +41,7 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/ferrixseams.h"
 #include "baseline-engine/util/gpstime.h"
+#include "baseline-engine/util/inifile.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/userutil.h"
 #include "baseline-engine/util/vsstring.h"
@@ -473,6 +474,8 @@ int ferrixcomm_run_session(FerrixSession* session)
         if (!ec && chdir(projectFolder) == 0) s.folderChanged = true;
     }
     setConfigurationDirectory();
+    // The settings files are read once for the run, in its working folder.
+    profile_hold_files(1);
     tzset();
     set_time_offset(timezone);
     // 7, 8
@@ -492,6 +495,8 @@ int ferrixcomm_run_session(FerrixSession* session)
         if (mcldcdb_database_exists(s.database.c_str())) mcdb_remove_files(s.database.c_str());
         if (cdbinfo_build() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
         show_status_text(res_string(LOAD_TEXT_STATUS));
+        // The run's database is its scratch, removed when it ends: nothing of it is synced.
+        mcdb_set_scratch(1);
         if (mcdb_create(s.database.c_str()) != 0 || mcdb_open(s.database.c_str()) != 0) {
             if (mcdb_last_error() > 0) log_printf(LOG_ERROR, "%s\n", mcdb_error_message(mcdb_last_error()));
             return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
@@ -573,6 +578,7 @@ void ferrixcomm_end_run()
     batch_free();
     kinnet_free_all();
     mcdb_close();
+    mcdb_set_scratch(0);
     if (ph_exists()) ph_destroy();
     precise_eph_close();
     cdbinfo_free();

@@ -5,6 +5,7 @@
 #include "baseline-engine/interface/coreutil.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/ferrixseams.h"
+#include "baseline-engine/util/inifile.h"
 #include "baseline-engine/util/progress.h"
 #include "platform/win/Atom.h"
 #include "platform/win/WinBase.h"
@@ -121,6 +122,7 @@ public:
                 s.exitCode = FERRIX_EXIT_NO_DRIVER;
             }
             coreutil_set_running(0);
+            profile_hold_files(0);
             PostMessage(hwnd, WM_CLOSE, 0, 0);
             return 0;
         }

@@ -42,7 +42,7 @@ int mcdb_create(const char* name)
     if (ph_exists()) return fail(MCDB_E_COMPANION, __LINE__);
     if (ph_create(1) != 0) return fail(MCDB_E_COMPANION, __LINE__);
     int result = 0;
-    if (ph_store_write(phase.c_str()) != 0) {
+    if (ph_store_write(phase.c_str(), mcdb_scratch() == 0) != 0) {
         result = fail(MCDB_E_COMPANION, __LINE__);
     } else if (mcdb_open(name) != 0) {
         if (mcdb_last_error() == 0) mcdb_error_set(MCDB_E_OPEN_FAILED, kModule, __LINE__);

@@ -72,6 +72,12 @@ int mcdb_create(const char* name);
 // Deletes the file set; -1 when the marker, the phase store file or a database file could not be
 // deleted.
 int mcdb_remove_files(const char* name);
+// Marks the databases created and opened from now on as scratch (nonzero: a run's own database,
+// removed when the run ends) or as kept (0, the default). A scratch database's image and phase
+// store are written and renamed into place without being synced to the disk; a failed write still
+// fails the call.
+void mcdb_set_scratch(int scratch);
+int mcdb_scratch();
 // The engine task of the open session (null while none is begun): the record modules' handle.
 NardoTask* mcdb_task();
 // The name the database was opened with (empty while closed).

@@ -35,6 +35,12 @@ Session& session()
     return s;
 }
 
+bool& scratchMark()
+{
+    static bool b = false;
+    return b;
+}
+
 // Ends the task after a failed step of the open.
 void endTask(Session& s)
 {
@@ -69,6 +75,7 @@ int mcdb_open(const char* name)
 
     if (nardo_begin_task(&s.task) != NARDO_OK) return fail(MCDB_E_TASK_BEGIN, __LINE__);
     s.taskBegun = true;
+    nardo_sync_writes(scratchMark() ? 0 : 1, &s.task);
     nardo_activity_file(activity.c_str(), &s.task);
     nardo_schema_folder(schema.c_str(), &s.task);
     nardo_data_folder(data.c_str(), &s.task);
@@ -113,6 +120,10 @@ int mcdb_open(const char* name)
     return 0;
 }
 
+void mcdb_set_scratch(int scratch) { mcopen_impl::scratchMark() = scratch != 0; }
+
+int mcdb_scratch() { return mcopen_impl::scratchMark() ? 1 : 0; }
+
 int mcdb_close()
 {
     using namespace mcopen_impl;
@@ -129,7 +140,7 @@ int mcdb_close()
         s.taskBegun = false;
     }
     if (s.fileSetOpen) {
-        if (s.phaseFile.empty() || ph_store_write(s.phaseFile.c_str()) != 0)
+        if (s.phaseFile.empty() || ph_store_write(s.phaseFile.c_str(), !scratchMark()) != 0)
             result = fail(MCDB_E_COMPANION, __LINE__);
         else if (ph_destroy() != 0)
             result = fail(MCDB_E_COMPANION, __LINE__);

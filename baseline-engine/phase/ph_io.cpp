@@ -492,7 +492,7 @@ std::int16_t ph_store_read(const char* path)
     return 0;
 }
 
-std::int16_t ph_store_write(const char* path)
+std::int16_t ph_store_write(const char* path, bool sync)
 {
     if (!ph_exists() || !path) return phIoFail(__LINE__);
     PhaseStore& s = ph_store();
@@ -523,7 +523,7 @@ std::int16_t ph_store_write(const char* path)
         if (n <= 0) ok = false;
         else done += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    ok = ok && ::fchmod(fd, 0644) == 0 && (!sync || ::fsync(fd) == 0);
     ok = ::close(fd) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), path) != 0) {
         ::unlink(temporary.c_str());

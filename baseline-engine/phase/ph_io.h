@@ -7,8 +7,9 @@
 // codecs; links and padding are written as zeros and ignored on reading.
 //
 // A read needs an absent store and leaves none behind when it fails (truncated, damaged or
-// implausible records); a write goes to a temporary file in the same folder, flushed and renamed
-// over the target, so a failed write keeps the old file. Failures are traced under "ph_io".
+// implausible records); a write goes to a temporary file in the same folder, flushed (synced to the
+// disk unless the store is scratch) and renamed over the target, so a failed write keeps the old
+// file. Failures are traced under "ph_io".
 #include <cstdint>
 
 inline constexpr std::uint8_t PH_FRAME_MARK = 0x64;
@@ -16,6 +17,6 @@ inline constexpr int PH_READ_BUFFER = 6000;
 inline constexpr int PH_RECORD_TYPES = 19;
 
 std::int16_t ph_store_read(const char* path);
-std::int16_t ph_store_write(const char* path);
+std::int16_t ph_store_write(const char* path, bool sync = true);
 // Creates an empty file (or empties one).
 std::int16_t ph_store_file_create(const char* path);

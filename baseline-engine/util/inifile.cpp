@@ -55,28 +55,34 @@ constexpr long long kRacyNs = 100000000LL;
 struct Cache {
     bool valid = false;
     bool racy = false;
-    std::string fileName;
     std::string path;
     Stamp stamp;
     std::map<std::string, std::map<std::string, std::string>> sections;
 };
 
-Cache& cache()
+// The parsed files by the name asked for, and whether they are held (read once, then trusted).
+struct Caches {
+    std::map<std::string, Cache> files;
+    bool held = false;
+};
+
+Caches& caches()
 {
-    static Cache c;
+    static Caches c;
     return c;
 }
 
-// The parsed file, read again when it is another one or it changed.
+// The parsed file, read again when it changed; while held, a file read once is not looked at again.
 const Cache& parsed(const char* fileName)
 {
-    Cache& c = cache();
+    Caches& all = caches();
     const std::string name = fileName ? fileName : "";
+    Cache& c = all.files[name];
+    if (all.held && c.valid) return c;
     const std::string path = win::profilePath(name);
     const Stamp stamp = stampOf(path);
-    if (c.valid && !c.racy && c.fileName == name && c.path == path && c.stamp == stamp) return c;
+    if (c.valid && !c.racy && c.path == path && c.stamp == stamp) return c;
     c.sections.clear();
-    c.fileName = name;
     c.path = path;
     c.stamp = stamp;
     c.valid = true;
@@ -158,8 +164,18 @@ int profile_write_string(const char* section, const char* key, const char* value
 {
     if (!section || !fileName) return 0;
     const BOOL ok = WritePrivateProfileString(section, key, value, fileName);
-    inifile_impl::cache().valid = false;
+    // Two names may stand for one file: every parsed file is read again.
+    for (auto& [name, c] : inifile_impl::caches().files) c.valid = false;
     return ok ? 1 : 0;
 }
 
-void profile_reset_state() { inifile_impl::cache() = inifile_impl::Cache{}; }
+void profile_hold_files(int hold)
+{
+    inifile_impl::Caches& all = inifile_impl::caches();
+    // A hold begins with a fresh read of each file.
+    if (hold && !all.held)
+        for (auto& [name, c] : all.files) c.valid = false;
+    all.held = hold != 0;
+}
+
+void profile_reset_state() { inifile_impl::caches() = inifile_impl::Caches{}; }

@@ -172,7 +172,8 @@ private:
 POINT centredCorner(const RECT& reference, int width, int height, int offsetDu)
 {
     RECT offset{0, 0, offsetDu, offsetDu};
-    MapDialogRect(nullptr, &offset);
+    // No offset needs no dialog units (whose font a run without a screen never opens).
+    if (offsetDu != 0) MapDialogRect(nullptr, &offset);
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     int x = (reference.left + reference.right) / 2 - width / 2 + offset.right;
     int y = (reference.top + reference.bottom) / 2 - height / 2 + offset.bottom;

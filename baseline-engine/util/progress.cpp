@@ -405,6 +405,8 @@ int show_status_text(const char* text)
     }
     CWnd* wnd = CWnd::FromHandle(engine);
     if (!wnd) return 0;
+    // A hidden window shows nothing: the text is kept and no font is opened for it.
+    if (!wnd->IsWindowVisible()) return 0;
     s.drawing = true;
     eraseStatusStrip(*wnd);
     wnd->UpdateWindow();
@@ -425,7 +427,8 @@ void clear_status_text()
 {
     auto& s = progress_impl::state();
     s.status[0] = '\0';
-    if (CWnd* wnd = CWnd::FromHandle(engine_window())) progress_impl::eraseStatusStrip(*wnd);
+    CWnd* wnd = CWnd::FromHandle(engine_window());
+    if (wnd && wnd->IsWindowVisible()) progress_impl::eraseStatusStrip(*wnd);
 }
 
 const char* status_text() { return progress_impl::state().status; }

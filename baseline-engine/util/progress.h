@@ -81,7 +81,7 @@ void progress_set_show(int flag);
 int pump_messages();
 // Stores the text (at most 160 characters; null keeps the stored one) and draws it in the strip at
 // the bottom of the engine window's client area; 1 when drawn, 0 without an engine window or a
-// text.
+// text, or while the window is hidden (the text is kept).
 int show_status_text(const char* text);
 void clear_status_text();
 const char* status_text();

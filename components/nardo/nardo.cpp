@@ -479,6 +479,7 @@ struct NardoState {
     std::string schemaFolder, dataFolder, activityPath;
     std::array<std::string, nardo_engine::kFileCount> paths;
     bool open = false;
+    bool syncWrites = true;
     int lockFd = -1;
     nardo_engine::Database db;
 };
@@ -522,8 +523,9 @@ std::string FolderOf(const std::string& path)
 // and table "member" with the members of each owner in each set in order, one blob of addresses.
 constexpr std::size_t kBlock = 4096;
 
-// Writes the database image into a temporary file beside the path and renames it over the path.
-int WriteImage(Database& db, const std::string& path)
+// Writes the database image into a temporary file beside the path and renames it over the path;
+// synced to the disk first, file and folder, unless the database is scratch.
+int WriteImage(Database& db, const std::string& path, bool sync)
 {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -619,12 +621,12 @@ int WriteImage(Database& db, const std::string& path)
     }
     ok = ok && Exec(s, "COMMIT");
     if (sqlite3_close(s) != SQLITE_OK) ok = false;
-    ok = ok && SyncPath(temp, false) && ::rename(temp.c_str(), path.c_str()) == 0;
+    ok = ok && (!sync || SyncPath(temp, false)) && ::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
         ::unlink(temp.c_str());
         return NARDO_IO_ERROR;
     }
-    SyncPath(FolderOf(path), true);
+    if (sync) SyncPath(FolderOf(path), true);
     db.changed = false;
     return NARDO_OK;
 }
@@ -781,7 +783,7 @@ void Unlock(State& state)
 int CloseDatabase(State& state)
 {
     // An unchanged database keeps the image it was read from.
-    const int status = state.db.changed ? WriteImage(state.db, state.paths[0]) : NARDO_OK;
+    const int status = state.db.changed ? WriteImage(state.db, state.paths[0], state.syncWrites) : NARDO_OK;
     state.db = Database();
     state.open = false;
     Unlock(state);
@@ -934,6 +936,14 @@ int nardo_buffers(int, int, NardoTask* task)
     return StateOf(task) ? NARDO_OK : NARDO_NO_TASK;
 }
 
+int nardo_sync_writes(int sync, NardoTask* task)
+{
+    State* state = StateOf(task);
+    if (!state) return NARDO_NO_TASK;
+    state->syncWrites = sync != 0;
+    return NARDO_OK;
+}
+
 int nardo_bind_file(const char* database, int fileNumber, const char* path, NardoTask* task)
 {
     State* state = StateOf(task);
@@ -997,7 +1007,7 @@ int nardo_empty(int dbNumber, NardoTask* task)
     Database* db = nullptr;
     if (int rc = OpenDatabase(task, dbNumber, db)) return rc;
     db->Reset();
-    return WriteImage(*db, task->state->paths[0]);
+    return WriteImage(*db, task->state->paths[0], task->state->syncWrites);
 }
 
 int nardo_current_address(NardoAddress* address, int dbNumber, NardoTask* task)

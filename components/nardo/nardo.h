@@ -66,6 +66,10 @@ int nardo_user_identity(const char* identity, NardoTask* task);
 // Ordinals 138, 121: accepted and ignored.
 int nardo_system_folder(const char* folder, NardoTask* task);
 int nardo_buffers(int pages, int files, NardoTask* task);
+// Whether the image written at close and by nardo_empty is synced to the disk before it is renamed
+// into place (nonzero, the default), or only written (0: a scratch database that its user removes
+// after use; a failed write or rename still fails the call).
+int nardo_sync_writes(int sync, NardoTask* task);
 
 // Ordinal 86: binds file number 0 to 6 of database "mcdb027" to a path, before the open.
 int nardo_bind_file(const char* database, int fileNumber, const char* path, NardoTask* task);

@@ -5,14 +5,45 @@
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/FileReplace.h"
 
-#include <cairo-pdf.h>
-#include <cairo.h>
+#include "platform/gdi/CairoCalls.h"
+
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+namespace gdi::cairo_calls {
+
+const Table& table()
+{
+    static const Table loaded = [] {
+        Table t;
+        void* library = ::dlopen("libcairo.so.2", RTLD_NOW | RTLD_LOCAL);
+        const char* missing = library ? nullptr : ::dlerror();
+#define SUITE_CAIRO_LOAD(name)                                                     \
+        if (!missing) {                                                            \
+            t.name = reinterpret_cast<decltype(t.name)>(::dlsym(library, #name)); \
+            if (!t.name) missing = #name;                                          \
+        }
+        SUITE_CAIRO_CALLS(SUITE_CAIRO_LOAD)
+#undef SUITE_CAIRO_LOAD
+        if (missing) {
+            std::fprintf(stderr, "The drawing library cairo (libcairo.so.2) cannot be loaded: %s\n", missing);
+            std::abort();
+        }
+        return t;
+    }();
+    return loaded;
+}
+
+} // namespace gdi::cairo_calls
+
+#include "platform/gdi/CairoCallNames.h"
 
 namespace gdi {
 

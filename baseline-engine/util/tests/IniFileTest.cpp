@@ -67,6 +67,33 @@ TEST_F(IniFile, AFileRewrittenBetweenReadsIsReadAgain)
     EXPECT_EQ(profile_write_string(nullptr, "K", "x", file.c_str()), 0);
 }
 
+TEST_F(IniFile, AHeldFileIsReadOnceUntilTheEngineWritesOrLetsGo)
+{
+    const std::string file = dir.write("settings.ini", "[S]\nK=AAAA\n");
+    const std::string other = dir.write("other.ini", "[S]\nK=other\n");
+    char value[16];
+    profile_get_string("S", "K", "", value, sizeof value, file.c_str());
+    dir.write("settings.ini", "[S]\nK=BBBB\n");
+    // The hold reads each file afresh once: the change before it counts, later ones do not.
+    profile_hold_files(1);
+    profile_get_string("S", "K", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "BBBB");
+    dir.write("settings.ini", "[S]\nK=CCCC\n");
+    dir.write("other.ini", "[S]\nK=later\n");
+    profile_get_string("S", "K", "", value, sizeof value, other.c_str());
+    EXPECT_STREQ(value, "later");  // first read in the hold
+    profile_get_string("S", "K", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "BBBB");
+    // The engine's own write is read back at once.
+    EXPECT_NE(profile_write_string("S", "Other", "x", file.c_str()), 0);
+    profile_get_string("S", "K", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "CCCC");
+    dir.write("settings.ini", "[S]\nK=DDDD\n");
+    profile_hold_files(0);
+    profile_get_string("S", "K", "", value, sizeof value, file.c_str());
+    EXPECT_STREQ(value, "DDDD");
+}
+
 TEST(TextIsNumber, DecimalNumbersWithOneExponent)
 {
     const struct {

@@ -418,6 +418,14 @@ TEST_F(Progress, EveryStatusTextIsDrawnInTheStripAtTheBottom)
     const std::string longText(200, 'x');
     show_status_text(longText.c_str());
     EXPECT_EQ(std::string(status_text()).size(), 160u);
+    // A hidden engine window (as in every run) is not drawn on, and keeps the text.
+    engine.ShowWindow(SW_HIDE);
+    provider.calls.clear();
+    EXPECT_EQ(show_status_text("Loading ROVR0451.DAT"), 0);
+    clear_status_text();
+    EXPECT_EQ(show_status_text("Loading BASE0451.DAT"), 0);
+    EXPECT_STREQ(status_text(), "Loading BASE0451.DAT");
+    EXPECT_TRUE(provider.calls.empty());
     gdi::SetSurfaceProvider(previous);
 }
 
