@@ -153,6 +153,9 @@ void tAdjustNetwork::Adjust()
     }
     // Points that cannot take part: the run goes on with the others, and they are told once, in
     // the one message of the run (with what the engine held or left out, or with why it stopped).
+    // A run that gets as far as the engine tells it when its step has ended: while the message is
+    // on the screen the project holds the run's results (or, stopped, is as it was), for the
+    // surveyor behind the box and for every other reader of the project.
     std::string leftOut;
     if (!leftOutPoints_.empty()) leftOut = Format(kLeftOutText, static_cast<long>(leftOutPoints_.size()));
     const auto tell = [&leftOut](std::string text) {
@@ -160,6 +163,7 @@ void tAdjustNetwork::Adjust()
         leftOut.clear();
         if (!text.empty()) AfxMessageBox(text.c_str(), MB_OK);
     };
+    std::string runMessage;
     finished_ = finishedWithData_ = 0;
     const int observations = KeltorNetworkCalls().GetNumberOfObservations(handle_);
     if (observations < 1 || observations == KeltorNetworkCalls().GetNumberOfDisabledObservations(handle_)) {
@@ -196,7 +200,7 @@ void tAdjustNetwork::Adjust()
                 if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, list);
             }
             for (const std::string& note : runNotes_) text += (text.empty() ? "" : "\n\n") + note;
-            tell(text);
+            runMessage = text;
         }
         if (status != 0) {
             ClearResults();
@@ -208,6 +212,7 @@ void tAdjustNetwork::Adjust()
             // Nothing of this run stays in the project.
             if (action) action->Unwind();
             ClearResults();
+            tell(runMessage);
             AfxMessageBox(LoadStr(kWriteFailedText), MB_OK);
             adjusted_ = 0;
             return;
@@ -232,16 +237,19 @@ void tAdjustNetwork::Adjust()
             SetControls();
         }
     }
-    if (iterating_) {
+    const bool unsettled = iterating_ != 0;
+    if (unsettled) {
         for (int k = 0; k < 2; ++k)
             if (weighting_.entries[k].weighting == 4) weighting_.entries[k].weighting = 2;
         weighting_.Save();
-        AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
         const WriteBackScope scope(writingBack_);
         SendRecompute();
     }
-    // The results are stored when the adjustment's action ends.
-    if (action && !action->EndAction()) {
+    // The results are stored when the adjustment's action ends; what the run has to say follows.
+    const bool stored = !action || action->EndAction();
+    tell(runMessage);
+    if (unsettled) AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
+    if (!stored) {
         KodrinServer* server = KodrinServer::Server();
         const tString cause = server && server->TheUndoManager() ? server->TheUndoManager()->FailureCause() : tString();
         AfxMessageBox(KodrinDatabase::FailedCommandText(

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,84 @@ TEST_F(AdjustProject, PointsWithoutAPositionAreLeftOutAndToldOnce)
                   std::to_string(lost2) + ")"),
               std::vector<std::string>{"0"});
     EXPECT_EQ(network.ReportState(), 0) << "the report of this run can be made";
+}
+
+// Answers as the scripted prompter does, and notes at each box what a reader of the project
+// outside the program (a sqlite3 shell, another program on the same project) sees meanwhile.
+class ReadingPrompter : public CScriptedPrompter {
+public:
+    explicit ReadingPrompter(std::function<std::vector<std::string>()> read) : read_(std::move(read)) {}
+    int Prompt(const CPrompt& prompt) override
+    {
+        seen.push_back(read_());
+        return CScriptedPrompter::Prompt(prompt);
+    }
+    std::vector<std::vector<std::string>> seen;
+
+private:
+    std::function<std::vector<std::string>()> read_;
+};
+
+TEST_F(AdjustProject, TheRunsMessageComesWithItsResultsInTheProject)
+{
+    // A point only an azimuth reaches gives each run its message. The first run adjusts the
+    // network; a station then joins it by one vector from the held BASE, and the second run
+    // adjusts both. While each run's box is up, the project holds that run's results: every free
+    // station's row under the adjustment source, the new station's too.
+    MakeNetwork();
+    const long lost = project.Execute("INSERT INTO Point (Name) VALUES ('Lost1')");
+    project.Execute("INSERT INTO Azimuth (FromPointID, ToPointID, Azimuth, AzimuthType, Quality, AzimuthStandardError, "
+                    "ObservationStatus, ObservationUsage, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                    std::to_string(ids[1]) + ", " + std::to_string(lost) + ", 0.5, 0, 1, 0.0001, 0, 0, 1, 0)");
+    ReadingPrompter reader([&] {
+        return Sql("SELECT p.Name FROM LLCoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s "
+                   "ON s.ExternalFileReferenceID = c.HorizSourceRefID WHERE s.Type = 50 ORDER BY p.Name");
+    });
+    const CPrompterScope reading(reader);
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << reader.LastText();
+
+    // FERN, some kilometres from BASE, a few decimetres off its place until adjusted.
+    const Truth fern{"FERN", 48.081234567, 9.171234567, 520.456};
+    const long point = project.Execute("INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, "
+                                       "FlowOut2, FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('FERN', " +
+                                       std::to_string(fern.lat + 3e-6) + ", " + std::to_string(fern.lon) + ", " +
+                                       std::to_string(fern.h + 0.3) + ", 0, 0, 0, 0, 2)");
+    const auto a = Xyz(kStations[0].lat, kStations[0].lon, kStations[0].h), b = Xyz(fern.lat, fern.lon, fern.h);
+    const long from = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                      std::to_string(ids[0]) + ", 0)");
+    const long to = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                    std::to_string(point) + ", 0)");
+    const long pair = project.Execute("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, "
+                                      "ObservationUsage, fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                                      std::to_string(from) + ", " + std::to_string(to) + ", 0, 0, 0, 0, 1, 0)");
+    char sql[400];
+    std::snprintf(sql, sizeof sql,
+                  "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
+                  "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, 1, %.6f, %.6f, %.6f)",
+                  pair, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    const long vector = project.Execute(sql);
+    project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
+                    " WHERE PointObsPairID = " + std::to_string(pair));
+    project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
+                    "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+    network.Invalidate();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << reader.LastText();
+
+    const std::vector<std::string> first{"NORD", "OST", "SUED", "WEST"}, second{"FERN", "NORD", "OST", "SUED", "WEST"};
+    ASSERT_EQ(reader.seen.size(), 2u) << reader.LastText();
+    EXPECT_EQ(reader.seen[0], first) << "the first run's box";
+    EXPECT_EQ(reader.seen[1], second) << "the second run's box";
+    const auto rows = Sql("SELECT Latitude, Longitude, EllipsoidHeight FROM LLCoordinate WHERE PointID = " +
+                          std::to_string(point));
+    ASSERT_EQ(rows.size(), 1u);
+    double lat = 0, lon = 0, h = 0;
+    ASSERT_EQ(std::sscanf(rows[0].c_str(), "%lf|%lf|%lf", &lat, &lon, &h), 3) << rows[0];
+    EXPECT_NEAR((lat - fern.lat) * kDeg * kA, 0, 1e-4);
+    EXPECT_NEAR((lon - fern.lon) * kDeg * kA * std::cos(fern.lat * kDeg), 0, 1e-4);
+    EXPECT_NEAR(h, fern.h, 1e-4);
 }
 
 TEST_F(AdjustProject, DeletingTheAdjustmentKeepsTheObservationsEnabled)
