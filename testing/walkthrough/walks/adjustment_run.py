@@ -166,17 +166,27 @@ def observed_points():
     return points
 
 
+def run_the_adjustment(walk):
+    """Survey > Adjust > Adjust Network on a network whose run has something to tell (the points
+    left out, the datum the engine held): the run's one message comes once its results are in the
+    project, so the project is read only after that message has come and been answered (the
+    program answers the walk's pings during the recompute inside the run, before its results are
+    stored). The number of message boxes answered."""
+    before = len(walk.messages)
+    adjust_menu(walk, "a")
+    answered = walk.answer_messages(25, until=lambda: len(walk.messages) > before)
+    if not walk.alive():
+        raise StepFailed("the program ended during the adjustment")
+    walk.until(lambda: not walk.windows("Recompute"), 60, "the recompute after the adjustment")
+    return answered + walk.answer_messages(10)
+
+
 def adjust_with_the_points_held(walk):
     """The adjustment again: the left-out points told once more in one message and the results
     written once the recompute after it ends: one adjustment source, a grid row under it for each
     side shot that is not held and for nothing else, each within 2 mm of where the field
     observations put it, and the held points as they were."""
-    adjust_menu(walk, "a")
-    answered = walk.answer_messages(25)
-    if not walk.alive():
-        raise StepFailed("the program ended during the adjustment")
-    walk.until(lambda: not walk.windows("Recompute"), 60, "the recompute after the adjustment")
-    answered += walk.answer_messages(10)
+    answered = run_the_adjustment(walk)
     sources = walk.sql("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50")
     walk.note("second adjustment: %d message boxes, %d adjustment sources" % (answered, len(sources)))
     walk.screenshot("adjusted.png")
@@ -403,16 +413,12 @@ def adjust_with_the_baseline(walk):
     """Survey > Adjust > Adjust Network with the baseline in the network: one message for the run
     (the point no observation positions, with the parameters the single vector cannot
     determine), the run's results written under one adjustment source, and 0759's held
-    ellipsoidal height, latitude and longitude as they were. Where the run wrote 3040 it stands
-    where 0759 and the saved vector put it (sqlite3 against WGS-84 computed here)."""
+    ellipsoidal height, latitude and longitude as they were. 3040, the baseline's free end, is
+    among the points written as adjusted, and stands where 0759 and the saved vector put it
+    (sqlite3 against WGS-84 computed here)."""
     walk.before = {name: (lat, lon) for name, lat, lon, _ in walk.sql(
         "SELECT Name, Latitude, Longitude, EllipsoidHeight FROM Point")}
-    adjust_menu(walk, "a")
-    answered = walk.answer_messages(25)
-    if not walk.alive():
-        raise StepFailed("the program ended during the adjustment")
-    walk.until(lambda: not walk.windows("Recompute"), 60, "the recompute after the adjustment")
-    answered += walk.answer_messages(10)
+    answered = run_the_adjustment(walk)
     walk.screenshot("adjusted-with-the-baseline.png")
     if answered != 1:
         raise StepFailed("the adjustment with the baseline showed %d message boxes, not one" % answered)
@@ -435,7 +441,10 @@ def adjust_with_the_baseline(walk):
            math.cos(math.radians(want[0])), now[2] - want[2])
     walk.note("3040: 0759 and the vector put it at %.9f %.9f %.4f; the project has %.9f %.9f %.4f "
               "(%.3f m north, %.3f m east, %.3f m up of it)" % (*want, *now[:3], *off))
-    if "3040" in walk.written and max(abs(o) for o in off) > 0.005:
+    if "3040" not in walk.written:
+        raise StepFailed("the run wrote no adjusted coordinates of 3040, the baseline's free end (written: %s)" %
+                         ", ".join(walk.written))
+    if max(abs(o) for o in off) > 0.005:
         raise StepFailed("the run put 3040 %.3f/%.3f/%.3f m off where 0759 and the vector put it" % off)
     check_gps_station(walk, "after the adjustment")
 
