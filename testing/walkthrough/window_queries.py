@@ -15,6 +15,9 @@ import tempfile
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import walklib  # noqa: E402
 
+# Without its second look the library read a broken tree in one search of two to four here.
+ROUNDS = 40
+
 CHURN = r'''
 import ctypes, sys
 x = ctypes.CDLL("libX11.so.6")
@@ -61,7 +64,7 @@ def main():
         stay = churn.stdout.readline().strip()
         searches = [["xdotool", "search", "--name", "."], ["xdotool", "search", "--onlyvisible", "--name", "."],
                     ["xdotool", "search", "--onlyvisible", "--name", "The window that stays"]]
-        for n in range(100):
+        for n in range(ROUNDS):
             for command in searches:
                 found = walk.run(command).split()
                 if stay not in found or not all(w.isdigit() for w in found):
@@ -82,8 +85,8 @@ def main():
         subprocess.run(["rm", "-rf", out])
     for f in failures[:10]:
         print(f)
-    print("%d of 300 searches missed the window that stays or read garbage; %d failures in all"
-          % (len([f for f in failures if "search" in f]), len(failures)))
+    print("%d of %d searches missed the window that stays or read garbage; %d failures in all"
+          % (len([f for f in failures if "search" in f]), 3 * ROUNDS, len(failures)))
     return 1 if failures else 0
 
 
