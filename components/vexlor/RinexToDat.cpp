@@ -662,7 +662,8 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
         std::string bytes = datwriter::TimeRecord(static_cast<int>(first.week), first.tow);
         bytes += datwriter::Reference(marker.substr(0, 4), positionFlag, lat, lon, height, antenna, marker);
         bytes += datwriter::Receiver(firmware, serial, receiverType);
-        // The ionosphere set is the one broadcast on the day the observations start.
+        // The header gives the ionosphere set no time of its own: it is filed under the day the
+        // observations start.
         if (navigation.ionosphere)
             bytes += datwriter::Ionosphere(static_cast<int>(first.week), static_cast<int>(first.tow / 86400.0),
                                            navigation.alpha, navigation.beta);
