@@ -246,13 +246,80 @@ endif()
 set(SUITE_STD_PCH <algorithm> <array> <cctype> <cerrno> <cmath> <cstddef> <cstdint> <cstdio>
     <cstdlib> <cstring> <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional>
     <set> <sstream> <stdexcept> <string> <string_view> <unordered_map> <utility> <vector>)
+# The platform layer's headers that most of the sources above it include (the strings, windows,
+# controls, COM and database stand-ins), and the data engine's that most of its users include
+# (strings, values, records, tables, the client): three of four library batches and test batches
+# include the first, one of three the second, and each read them anew. A library or test program
+# whose sources include a header of the data engine takes a precompiled header of all three sets,
+# one whose sources include only the platform's takes the standard headers and the platform's, any
+# other the standard headers alone (suite_pch_set): a source never sees the engine's names unless
+# it includes some of them. The headers are named from the source root, so that the precompiled
+# header's source reads the same in every clone.
+set(SUITE_PLATFORM_PCH
+    "platform/win/wintypes.h" "platform/win/Messages.h" "platform/win/WinUser.h"
+    "platform/win/WinCtrl.h" "platform/win/Registry.h" "platform/mfc/CString.h"
+    "platform/mfc/CObject.h" "platform/mfc/Prompter.h" "platform/mfc/CArray.h"
+    "platform/mfc/CmdTarget.h" "platform/mfc/Wnd.h" "platform/mfc/Dialog.h"
+    "platform/mfc/Controls.h" "platform/com/ComBase.h" "platform/com/Bstr.h"
+    "platform/com/Variant.h" "platform/com/Unknown.h" "platform/gdi/Geometry.h"
+    "platform/gdi/CDC.h" "platform/ado/Ado.h")
+set(SUITE_ENGINE_PCH
+    "engine/base/tString.h" "engine/base/tValueTypes.h" "engine/base/tByteBuffer.h"
+    "engine/base/tTime.h" "engine/records/tRecordHandle.h" "engine/records/tSurveyFieldTypes.h"
+    "engine/records/tSurveyPacketDefn.h" "engine/schema/tTableType.h"
+    "engine/schema/tTableRows.h" "engine/db/tContextUser.h" "engine/db/tLumaricPublisher.h"
+    "engine/db/KodrinClient.h" "engine/db/tTableQuery.h" "engine/db/tddbase.h"
+    "engine/db/Kodrin.h" "engine/access/tSelectionSet.h")
+
+# suite_pch_headers(<out> <headers...>): the headers for target_precompile_headers, for the C++
+# sources only.
+function(suite_pch_headers out)
+  set(result)
+  foreach(h IN LISTS ARGN)
+    if(NOT h MATCHES "^<")
+      set(h "\"${h}\"")
+    endif()
+    list(APPEND result "$<$<COMPILE_LANGUAGE:CXX>:${h}>")
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# suite_pch_set(<out> <sources...>): "engine" when one of the C++ sources includes a header of the
+# data engine, "platform" when one includes a header of the platform layer, else "std". Only the
+# opening lines of each source are read, where its includes stand.
+function(suite_pch_set out)
+  set(set std)
+  foreach(src IN LISTS ARGN)
+    # (A unity batch, in the build folder, only includes the sources themselves.)
+    if(NOT src MATCHES "\\.cpp$" OR src MATCHES "^${CMAKE_BINARY_DIR}/")
+      continue()
+    endif()
+    file(READ ${src} opening LIMIT 4096)
+    string(FIND "${opening}" "include \"engine/" engine)
+    if(engine GREATER_EQUAL 0)
+      set(set engine)
+      break()
+    endif()
+    string(FIND "${opening}" "include \"platform/" platform)
+    if(platform GREATER_EQUAL 0)
+      set(set platform)
+    endif()
+  endforeach()
+  set(${out} ${set} PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   set(suite_std_pch_source ${CMAKE_BINARY_DIR}/suite_std_pch.cpp)
   suite_write_if_changed(${suite_std_pch_source} "// Compiles the standard headers' precompiled header.\n")
-  list(TRANSFORM SUITE_STD_PCH PREPEND "$<$<COMPILE_LANGUAGE:CXX>:" OUTPUT_VARIABLE suite_std_pch_headers)
-  list(TRANSFORM suite_std_pch_headers APPEND ">")
+  suite_pch_headers(suite_std_pch_headers ${SUITE_STD_PCH})
+  suite_pch_headers(suite_platform_pch_headers ${SUITE_STD_PCH} ${SUITE_PLATFORM_PCH})
+  suite_pch_headers(suite_engine_pch_headers ${SUITE_STD_PCH} ${SUITE_PLATFORM_PCH} ${SUITE_ENGINE_PCH})
   add_library(suite_std_pch OBJECT ${suite_std_pch_source})
   target_precompile_headers(suite_std_pch PRIVATE ${suite_std_pch_headers})
+  add_library(suite_platform_pch OBJECT ${suite_std_pch_source})
+  target_precompile_headers(suite_platform_pch PRIVATE ${suite_platform_pch_headers})
+  add_library(suite_engine_pch OBJECT ${suite_std_pch_source})
+  target_precompile_headers(suite_engine_pch PRIVATE ${suite_engine_pch_headers})
   if(suite_unoptimized)
     add_library(suite_std_pch_O1 OBJECT ${suite_std_pch_source})
     target_compile_options(suite_std_pch_O1 PRIVATE -O1)
@@ -260,8 +327,8 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   endif()
 endif()
 
-# suite_use_std_pch(<object library> <sources...>): the library's C++ sources take the standard
-# headers' precompiled header that fits its optimisation.
+# suite_use_std_pch(<object library> <sources...>): the library's C++ sources take the precompiled
+# header that fits its optimisation and the headers they include (suite_pch_set).
 function(suite_use_std_pch target)
   if(NOT TARGET suite_std_pch)
     return()
@@ -275,7 +342,8 @@ function(suite_use_std_pch target)
   if(options AND "-O1" IN_LIST options AND TARGET suite_std_pch_O1)
     target_precompile_headers(${target} REUSE_FROM suite_std_pch_O1)
   else()
-    target_precompile_headers(${target} REUSE_FROM suite_std_pch)
+    suite_pch_set(set ${ARGN})
+    target_precompile_headers(${target} REUSE_FROM suite_${set}_pch)
   endif()
 endfunction()
 
@@ -418,10 +486,17 @@ function(suite_subsystem deliverable name)
       # googletest's header is most of a small test file's compile time: parse it once.  A folder
       # whose tests share further heavy headers (Qt's) lists them in SUITE_TEST_PRECOMPILE before
       # it calls suite_subsystem; its test program then has a precompiled header of its own.
+      # A test program whose sources include the platform's or the data engine's headers takes
+      # them precompiled with googletest's (testing/CMakeLists.txt).
       if(SUITE_TEST_PRECOMPILE)
         target_precompile_headers(${test} PRIVATE ${SUITE_TEST_PCH} ${SUITE_TEST_PRECOMPILE})
       else()
-        target_precompile_headers(${test} REUSE_FROM suite_test_main)
+        suite_pch_set(set ${tsrcs})
+        if(set STREQUAL "std" OR NOT TARGET suite_test_pch_${set})
+          target_precompile_headers(${test} REUSE_FROM suite_test_main)
+        else()
+          target_precompile_headers(${test} REUSE_FROM suite_test_pch_${set})
+        endif()
       endif()
       # Test sources are compiled without optimisation (a third of the compile time with the
       # sanitizers); the libraries they test keep the build's flags.  In a batch, g++ takes each

@@ -2,6 +2,7 @@
 #include "baseline-engine/mcdb/mcldcdb.h"
 
 #include "baseline-engine/crauto/obsedit.h"
+#include "baseline-engine/estimator/iono.h"
 #include "baseline-engine/estimator/modmngr.h"
 #include "baseline-engine/interface/catalog.h"
 #include "baseline-engine/mcdb/mc_cdbi.h"
@@ -305,6 +306,19 @@ int handleRecord(std::int16_t type, std::int16_t subtype, EphioRecord& record, s
 {
     State& s = state();
     switch (type) {
+    case 0: {
+        // The broadcast ionosphere coefficients of the navigation data, for the model of the code
+        // navigation solution and the estimator.
+        const EphRec0& r = record.r0;
+        bool usable = r.shorts[0] >= 1 && r.shorts[0] <= 6000 && r.shorts[1] >= 0 && r.shorts[1] <= 6;
+        for (double v : r.values) usable = usable && std::isfinite(v);
+        if (!usable) {
+            log_printf(LOG_WARNING, "%s %d %d\n", res_string(737), r.shorts[0], r.shorts[1]);
+        } else if (iono_add_broadcast(r.shorts[0], r.shorts[1] * 86400.0, r.values, r.values + 4) != 0) {
+            return fail(MCDB_E_MEMORY, __LINE__);
+        }
+        return 0;
+    }
     case 3:
         if (!(std::round(record.r3.values[0]) > 0)) {
             log_printf(LOG_WARNING, "%s %d\n", res_string(725), record.r3.sv);

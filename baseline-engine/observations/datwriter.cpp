@@ -148,6 +148,18 @@ Bytes Receiver(int firmwareX100, const std::string& name, int typeCode)
     return Record(5, body, 2);
 }
 
+Bytes Ionosphere(int week, int day, const double (&alpha)[4], const double (&beta)[4])
+{
+    Bytes body;
+    PutI16(body, week);
+    PutI16(body, day);
+    PutZeros(body, 4);
+    for (double v : alpha) PutF64(body, v);
+    for (double v : beta) PutF64(body, v);
+    PutZeros(body, 6);
+    return Record(0, body);
+}
+
 Bytes Ephemeris(const BroadcastEphemeris& e)
 {
     Bytes body;

@@ -5,8 +5,8 @@
 //
 // Records written: the receiver time record (type 19, subtype 5) and events (type 19, subtype 0),
 // the receiver reference (type 5, subtype 0), the receiver (type 5, subtype 2), meteorological
-// data (type 15), data collector notes (type 16), measurement epochs (type 17) and broadcast
-// ephemerides (type 21); and the ephemeris companion file (".eph": a header and one record per
+// data (type 15), data collector notes (type 16), measurement epochs (type 17), broadcast
+// ephemerides (type 21) and broadcast ionosphere coefficients (type 0); and the ephemeris companion file (".eph": a header and one record per
 // satellite 1 to 32).
 #include "baseline-engine/observations/ephcodec.h"
 
@@ -60,6 +60,11 @@ Bytes Receiver(int firmwareX100, const std::string& name, int typeCode);
 
 // Type 21: the 186-byte broadcast ephemeris body as it stands.
 Bytes Ephemeris(const BroadcastEphemeris& e);
+
+// Type 0: the broadcast ionosphere model's coefficients for a GPS week and day of the week: i16
+// week at 0, i16 day (0 to 6) at 2, two i16 0 at 4 and 6, alpha[0..3] (s, s/semicircle,
+// s/semicircle^2, s/semicircle^3) and beta[0..3] (s, ...) as doubles from 8, six bytes 0 at 72.
+Bytes Ionosphere(int week, int day, const double (&alpha)[4], const double (&beta)[4]);
 
 // One satellite block of a type 17 record: 72 bytes when bit 0 of flags A is set, else 48.
 struct SvBlock {

@@ -382,10 +382,36 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
     return out;
 }
 
-std::vector<BroadcastEphemeris> ReadNavigation(const tLines& f)
+struct tNavigation {
+    std::vector<BroadcastEphemeris> records;
+    // The header's ION ALPHA and ION BETA lines, when it has both and they are not all zero
+    // (receivers that have not yet decoded the set write zeros).
+    bool ionosphere = false;
+    double alpha[4] = {};
+    double beta[4] = {};
+};
+
+// The four coefficients of a header line of that label (columns 3 to 50, four of 12 each);
+// false when the header has no such line.
+bool IonosphereLine(const tLines& f, std::size_t headerEnd, const char* label, double (&values)[4])
+{
+    for (std::size_t i = 0; i < headerEnd; ++i) {
+        if (Label(f, i) != label) continue;
+        for (std::size_t k = 0; k < 4; ++k) values[k] = Real(f, i, 2 + 12 * k, 12, "ionosphere coefficient");
+        return true;
+    }
+    return false;
+}
+
+tNavigation ReadNavigation(const tLines& f)
 {
     const tHeader h = ReadHeader(f, 'N');
-    std::vector<BroadcastEphemeris> records;
+    tNavigation navigation;
+    if (IonosphereLine(f, h.end, "ION ALPHA", navigation.alpha) && IonosphereLine(f, h.end, "ION BETA", navigation.beta)) {
+        for (int k = 0; k < 4; ++k)
+            if (navigation.alpha[k] != 0 || navigation.beta[k] != 0) navigation.ionosphere = true;
+    }
+    std::vector<BroadcastEphemeris>& records = navigation.records;
     std::size_t i = h.end;
     while (i < f.lines.size() && !Trim(f.lines[i]).empty()) {
         if (i + 8 > f.lines.size()) f.Fail(f.lines.size() - 1, "the file ends inside a navigation record");
@@ -431,7 +457,7 @@ std::vector<BroadcastEphemeris> ReadNavigation(const tLines& f)
         e.status = (static_cast<std::uint32_t>(WholeValue(f, lineOf(24), v[24], i32Lo, i32Hi, "health")) & 0x3F) << 4;
         records.push_back(e);
     }
-    return records;
+    return navigation;
 }
 
 // The readings of a meteorological file as type 15 records, each at its own epoch. Types not
@@ -555,7 +581,7 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
     tProgress progress{progressCallback, context};
     try {
         const tHeader header = ReadHeader(obs, 'O');
-        std::vector<BroadcastEphemeris> navigation;
+        tNavigation navigation;
         if (files[1] && *files[1]) {
             tLines nav;
             if (!nav.Load(files[1])) {
@@ -636,11 +662,17 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
         std::string bytes = datwriter::TimeRecord(static_cast<int>(first.week), first.tow);
         bytes += datwriter::Reference(marker.substr(0, 4), positionFlag, lat, lon, height, antenna, marker);
         bytes += datwriter::Receiver(firmware, serial, receiverType);
-        for (const BroadcastEphemeris& e : navigation) bytes += datwriter::Ephemeris(e);
+        // The header gives the ionosphere set no time of its own: it is filed under the day the
+        // observations start.
+        if (navigation.ionosphere)
+            bytes += datwriter::Ionosphere(static_cast<int>(first.week), static_cast<int>(first.tow / 86400.0),
+                                           navigation.alpha, navigation.beta);
+        for (const BroadcastEphemeris& e : navigation.records) bytes += datwriter::Ephemeris(e);
         bytes += meteo;
         bytes += epochs;
         if (progress.Cancelled(obs.lines.size(), obs.lines.size())) throw tCancelled();
-        if (!WriteFile(output, bytes) || (!navigation.empty() && !WriteFile(Companion(output, "eph"), datwriter::EphemerisFile(navigation)))) {
+        if (!WriteFile(output, bytes) || (!navigation.records.empty() &&
+                                          !WriteFile(Companion(output, "eph"), datwriter::EphemerisFile(navigation.records)))) {
             ::unlink(output.c_str());
             const std::string text = "The receiver data file " + output + " cannot be written.";
             Say(message, text);

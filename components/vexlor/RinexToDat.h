@@ -8,8 +8,10 @@
 // ANTENNA: DELTA H as the antenna height), the receiver (type 5, subtype 2: the serial number of
 // REC # / TYPE / VERS in its name field, its firmware version, and the type number of its receiver
 // type in the receiver catalogue; a type the catalogue does not hold takes the generic single- or
-// dual-frequency receiver by the file's observation types), one broadcast ephemeris (type 21) per
-// navigation record, one meteorological record (type 15) per reading of the meteorological file,
+// dual-frequency receiver by the file's observation types), the navigation header's ION ALPHA and
+// ION BETA as one broadcast ionosphere record (type 0, under the week and day of the first epoch;
+// none when either line is missing or all eight values are zero), one broadcast ephemeris (type
+// 21) per navigation record, one meteorological record (type 15) per reading of the meteorological file,
 // and then the observation file's body in its order:
 // - at its start the first occupation, a static one without a segment note (the engine's loader
 //   makes it a static segment): station note 3 (MARKER NAME as the station's name, its first 8

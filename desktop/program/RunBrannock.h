@@ -40,6 +40,31 @@
 #include <string>
 #include <system_error>
 
+#include <unistd.h>
+
+// The current database of a data folder, copied from its seed ("system.csd") when it is not there
+// yet; false when it is still not there. Programs started at once from a fresh build all get here:
+// each copies into a file of its own and links it in place only where no other start has put the
+// database there yet, so the database appears whole or not at all and no start writes into
+// another's copy.
+inline bool PlaceTheCurrentDatabase(const std::filesystem::path& data)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path current = data / "current.csd";
+    if (fs::exists(current, error))
+        return true;
+    const fs::path part = data / ("current.csd." + std::to_string(::getpid()) + ".part");
+    if (fs::copy_file(data / "system.csd", part, fs::copy_options::overwrite_existing, error)) {
+        fs::create_hard_link(part, current, error);
+        // A file system without links takes the whole copy by a rename.
+        if (error && !fs::exists(current, error))
+            fs::rename(part, current, error);
+    }
+    fs::remove(part, error);
+    return fs::exists(current, error);
+}
+
 // An installation names the geodetic data folder in the registry. A program started from its build
 // folder, where nothing named one yet, takes the build's data folder (resources/csdb of the build, a
 // folder or two above the program), and an installed program the installed tree's
@@ -67,17 +92,8 @@ inline void UseTheBuildsGeodeticData()
             data = candidate;
     if (data.empty())
         return;
-    const fs::path seed = data / "system.csd", current = data / "current.csd";
-    if (!fs::exists(current, error)) {
-        const fs::path part = data / "current.csd.part";
-        if (!fs::copy_file(seed, part, fs::copy_options::overwrite_existing, error))
-            return;
-        fs::rename(part, current, error);
-        if (error) {
-            fs::remove(part, error);
-            return;
-        }
-    }
+    if (!PlaceTheCurrentDatabase(data))
+        return;
     win::RegKey key;
     if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share") == ERROR_SUCCESS)
         key.writeString("CurrentGeoDataDirectory", data.string());

@@ -287,7 +287,31 @@ class Walk:
     # after that time (400 ms, and a little over it).
     DOUBLE_CLICK = 0.45
 
+    # xdotool reads the window tree in many requests, and a window that goes between two of them
+    # (a dialog closing, the frame the window manager takes down with it) ends it with an X error
+    # and nothing of what it had found on its standard output.
+    QUERIES = {"search", "getwindowname"}
+
+    def query(self, command, check=False):
+        """A search of the window tree, made again until it reads the whole tree; the title of a
+        window, empty when the window has gone. The answer is xdotool's standard output alone."""
+        end = time.monotonic() + 30 * self.scale
+        while True:
+            r = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               timeout=30)
+            if "X Error" not in r.stderr:
+                break
+            if command[1] == "getwindowname" and not check:
+                return ""
+            if command[1] == "getwindowname" or time.monotonic() > end:
+                raise StepFailed("%s failed: %s" % (" ".join(command), r.stderr.strip()))
+        if check and r.returncode != 0:
+            raise StepFailed("%s failed: %s" % (" ".join(command), (r.stdout + r.stderr).strip()))
+        return r.stdout
+
     def run(self, command, check=False):
+        if command[0] == "xdotool" and len(command) > 1 and command[1] in self.QUERIES:
+            return self.query(command, check)
         if command[0] == "xdotool" and ("click" in command or "mousedown" in command) and command[-1] in "123":
             gap = self.last_click + self.DOUBLE_CLICK - time.monotonic()
             if gap > 0:

@@ -49,6 +49,35 @@ using geonet_oracle::Local;
 using geonet_oracle::Rtklib;
 using suite_testing::FerrixGeonetPair;
 
+// The start of the scripts that change a rover's RINEX 2 observation file: rewrite(src, dst, epoch)
+// copies the header and the event records as they are and hands each epoch's line, its time in
+// seconds of the day and its satellites' rows (one line each) to epoch, whose lines it writes.
+const std::string kRinexRewrite = R"(import sys
+def rewrite(src, dst, epoch):
+    lines = open(src).read().split('\n')
+    out, i, body = [], 0, False
+    while i < len(lines):
+        line = lines[i]
+        i += 1
+        if not body:
+            out.append(line)
+            body = 'END OF HEADER' in line
+            continue
+        if len(line) < 32:
+            out.append(line)
+            continue
+        flag, count = int(line[26:29]), int(line[29:32])
+        if flag > 1:
+            out.append(line)
+            out.extend(lines[i:i + count])
+            i += count
+            continue
+        t = int(line[9:12]) * 3600 + int(line[12:15]) * 60 + float(line[15:26])
+        out.extend(epoch(line, t, lines[i:i + count]))
+        i += count
+    open(dst, 'w').write('\n'.join(out))
+)";
+
 class PhaseBaselineGeonet : public FerrixGeonetPair {
 protected:
     void SetUp() override
@@ -261,46 +290,29 @@ protected:
     {
         if (f.marker != "3040") return;
         clean = f.obs;
-        const std::string script = dir.write("iono.py", R"(import sys
+        const std::string script = dir.write("iono.py", kRinexRewrite + R"(
 src, dst = sys.argv[1], sys.argv[2]
 l1, l2 = 299792458.0 / 1575.42e6, 299792458.0 / 1227.60e6
 gamma = (1575.42 / 1227.60) ** 2
-lines = open(src).read().split('\n')
-out, i, body, t0 = [], 0, False, None
+t0 = None
 def field(obs, k, delta):
     text = obs.ljust(64)[16 * k:16 * k + 14]
     if not text.strip():
         return obs.ljust(64)[16 * k:16 * k + 16]
     return '%14.3f' % (float(text) + delta) + obs.ljust(64)[16 * k + 14:16 * k + 16]
-while i < len(lines):
-    line = lines[i]
-    i += 1
-    if not body:
-        out.append(line)
-        body = 'END OF HEADER' in line
-        continue
-    if len(line) < 32:
-        out.append(line)
-        continue
-    flag, count = int(line[26:29]), int(line[29:32])
-    if flag > 1:
-        out.append(line)
-        out.extend(lines[i:i + count])
-        i += count
-        continue
-    t = int(line[9:12]) * 3600 + int(line[12:15]) * 60 + float(line[15:26])
+def epoch(line, t, rows):
+    global t0
     if t0 is None:
         t0 = t
-    out.append(line)
-    for k in range(count):
+    out = [line]
+    for k, obs in enumerate(rows):
         sv = int(line[33 + 3 * k:35 + 3 * k])
         rate = 0.0003 * ((sv * 7) % 5 - 2) / 2.0
         d = rate * (t - t0)
-        obs = lines[i]
-        i += 1
         row = field(obs, 0, -d / l1) + field(obs, 1, d) + field(obs, 2, -gamma * d / l2) + field(obs, 3, gamma * d)
         out.append(row.rstrip())
-open(dst, 'w').write('\n'.join(out))
+    return out
+rewrite(src, dst, epoch)
 )");
         f.obs = Path("30400920.05o");
         int status = 0;
@@ -722,45 +734,24 @@ protected:
     {
         if (f.marker != "3040") return;
         clean = f.obs;
-        const std::string script = dir.write("slip.py", R"(import sys
+        const std::string script = dir.write("slip.py", kRinexRewrite + R"(
 src, dst, sv = sys.argv[1], sys.argv[2], 'G%2d' % int(sys.argv[3])
 dl1, dl2, gap = float(sys.argv[4]), float(sys.argv[5]), float(sys.argv[6])
-lines = open(src).read().split('\n')
-out, i, body = [], 0, False
 same = lambda a, b: a.replace(' ', '0') == b.replace(' ', '0')
-while i < len(lines):
-    line = lines[i]
-    i += 1
-    if not body:
-        out.append(line)
-        body = 'END OF HEADER' in line
-        continue
-    if len(line) < 32:
-        out.append(line)
-        continue
-    flag, count = int(line[26:29]), int(line[29:32])
-    if flag > 1:
-        out.append(line)
-        out.extend(lines[i:i + count])
-        i += count
-        continue
-    t = int(line[9:12]) * 3600 + int(line[12:15]) * 60 + float(line[15:26])
+def epoch(line, t, rows):
     after = t >= 1800 - 0.5
     dropped = after and t < 1800 + gap - 0.5
-    sats = [line[32 + 3 * k:35 + 3 * k] for k in range(count)]
-    kept, rows = [], []
-    for name in sats:
-        obs = lines[i]
-        i += 1
+    sats = [line[32 + 3 * k:35 + 3 * k] for k in range(len(rows))]
+    kept, out = [], []
+    for name, obs in zip(sats, rows):
         if same(name, sv) and dropped:
             continue
         if same(name, sv) and after and len(obs) >= 46:
             obs = '%14.3f' % (float(obs[0:14]) + dl1) + obs[14:32] + '%14.3f' % (float(obs[32:46]) + dl2) + obs[46:]
         kept.append(name)
-        rows.append(obs)
-    out.append(line[:29] + '%3d' % len(kept) + ''.join(kept))
-    out.extend(rows)
-open(dst, 'w').write('\n'.join(out))
+        out.append(obs)
+    return [line[:29] + '%3d' % len(kept) + ''.join(kept)] + out
+rewrite(src, dst, epoch)
 )");
         f.obs = Path("30400920.05o");
         const RoverChange& c = GetParam();

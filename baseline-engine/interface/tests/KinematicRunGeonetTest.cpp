@@ -184,6 +184,15 @@ open(dst, 'w').write('\n'.join(out) + '\n')
         ASSERT_EQ(status, 0) << out;
         f.obs = cut;
     }
+    // The engine's controls set with no least base occupation or span time, as rnx2rtkp has none.
+    auto_control_t WithoutLeastTimes()
+    {
+        auto_control_t c = *ferrix_GetControls();
+        c.MinRefObservationTime = 0;
+        c.MinOTFProcessTime = 0;
+        EXPECT_EQ(ferrix_SetControls(&c), 0);
+        return c;
+    }
     // rnx2rtkp's kinematic epochs of the cut files (its frequencies as the files').
     bool RtklibKinematic(std::vector<geonet_oracle::RtklibEpoch>* rtk)
     {
@@ -303,11 +312,7 @@ TEST_P(MinuteKinematicGeonet, ThreeEpochsAreInitialisedOnTheFlyAndFixedWhereTheV
 {
     std::vector<geonet_oracle::RtklibEpoch> rtk;
     if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
-    // No least base occupation or span time, as rnx2rtkp has none.
-    auto_control_t c = *ferrix_GetControls();
-    c.MinRefObservationTime = 0;
-    c.MinOTFProcessTime = 0;
-    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    auto_control_t c = WithoutLeastTimes();
     const LRESULT exitCode = Run({files[0].dat, files[1].dat});
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(exitCode, 0) << log;
@@ -356,10 +361,7 @@ protected:
 TEST_F(CodeKinematicGeonet, APairWithoutCommonPhaseIsSolvedFromItsCodeEpochByEpoch)
 {
     ASSERT_EQ(files[1].l2Mask, 0u);
-    auto_control_t c = *ferrix_GetControls();
-    c.MinRefObservationTime = 0;
-    c.MinOTFProcessTime = 0;
-    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    WithoutLeastTimes();
     const LRESULT exitCode = Run({files[0].dat, files[1].dat});
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(exitCode, 0) << log;

@@ -1,6 +1,9 @@
 // The GEONET pair loaded end to end: observation file records, counts against the RINEX files,
-// each epoch's code position against RTKLIB's single-point solution, segments and stations.
+// each epoch's code position against RTKLIB's single-point solution, segments and stations, and
+// the navigation files' broadcast ionosphere coefficients.
+#include "baseline-engine/estimator/iono.h"
 #include "baseline-engine/mcdb/mc_cdbi.h"
+#include "baseline-engine/mcdb/mcmemory.h"
 #include "baseline-engine/mcdb/mcdbseg.h"
 #include "baseline-engine/mcdb/mcdbstn.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
@@ -9,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 namespace geonet_load_test {
@@ -236,6 +241,176 @@ TEST_F(GeonetKinStatic, TheOccupationDecidesTheKindAndNarrowsTheSpan)
     ASSERT_EQ(mcqcdb_read_selected(ids, 2, info), 0);
     EXPECT_EQ(info[0].segmentCounters[1], 1);  // a KinStatic segment
     EXPECT_EQ(info[1].segmentCounters[3], 1);  // a Static one
+}
+
+// The pair loaded with an engine folder of its own and no coefficient archive in it, so that the
+// ionosphere model has only what the loads hand it; with `withoutIonosphere` the navigation files
+// lose their ION ALPHA and ION BETA lines first.
+class GeonetIonosphere : public FerrixGeonetPair {
+protected:
+    void SetUp() override
+    {
+        mcmemory_run_cleanups();  // no coefficients cached by an earlier test
+        char saved[512] = "";
+        projinfo_engine_dir(saved, sizeof saved);
+        savedEngineDir = saved;
+        FerrixGeonetPair::SetUp();
+    }
+    void TearDown() override
+    {
+        FerrixGeonetPair::TearDown();
+        mcmemory_run_cleanups();
+        projinfo_set_engine_dir(savedEngineDir.c_str());
+    }
+    void adjustFile(GeonetFile& f) override
+    {
+        if (!withoutIonosphere) return;
+        std::ifstream in(f.nav);
+        std::string kept;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("ION ALPHA") == std::string::npos && line.find("ION BETA") == std::string::npos)
+                kept += line + "\n";
+        f.nav = dir.write(f.marker + "-no-ionosphere.05n", kept);
+    }
+    void adjustHost() override
+    {
+        const std::string engine = Path("engine");
+        std::filesystem::create_directories(engine);
+        projinfo_set_engine_dir((engine + "/").c_str());
+    }
+    std::string logText() const
+    {
+        log_close();
+        std::ifstream in(Path("ferrix.log"));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    bool withoutIonosphere = false;
+    std::string savedEngineDir;
+};
+
+// An independent oracle: the header's coefficients read from the navigation file, a satellite's
+// azimuth and elevation at 0759 half an hour into the session from its broadcast orbit, and the
+// broadcast model straight from the GPS interface document with the file's coefficients and with
+// the built-in set of week 895.
+const char* const kKlobucharScript = R"(import math, sys
+sys.path.insert(0, sys.argv[1])
+import navorbit
+nav = sys.argv[2]
+x, y, z, tow = (float(v) for v in sys.argv[3:7])
+coefficients = {}
+for line in open(nav):
+    label = line[60:].strip()
+    if label in ('ION ALPHA', 'ION BETA'):
+        coefficients[label] = [navorbit.value(line[2 + 12 * k:14 + 12 * k]) for k in range(4)]
+    if label == 'END OF HEADER':
+        break
+a, f = 6378137.0, 1 / 298.257223563
+e2 = f * (2 - f)
+lon = math.atan2(y, x)
+p = math.hypot(x, y)
+lat = math.atan2(z, p * (1 - e2))
+for _ in range(10):
+    n = a / math.sqrt(1 - e2 * math.sin(lat) ** 2)
+    h = p / math.cos(lat) - n
+    lat = math.atan2(z, p * (1 - e2 * n / (n + h)))
+best = None
+for r in navorbit.records(nav):
+    if abs(r['toe'] - tow) > 7200:
+        continue
+    sx, sy, sz, _ = navorbit.evaluate(r, tow)
+    dx, dy, dz = sx - x, sy - y, sz - z
+    east = -math.sin(lon) * dx + math.cos(lon) * dy
+    north = -math.sin(lat) * math.cos(lon) * dx - math.sin(lat) * math.sin(lon) * dy + math.cos(lat) * dz
+    up = math.cos(lat) * math.cos(lon) * dx + math.cos(lat) * math.sin(lon) * dy + math.sin(lat) * dz
+    el = math.atan2(up, math.hypot(east, north))
+    az = math.atan2(east, north) % (2 * math.pi)
+    if el > math.radians(20) and (best is None or r['sv'] < best[0]):
+        best = (r['sv'], az, el)
+def klobuchar(alpha, beta, az, el):
+    e = el / math.pi
+    psi = 0.0137 / (e + 0.11) - 0.022
+    phi = min(0.416, max(-0.416, lat / math.pi + psi * math.cos(az)))
+    lam = lon / math.pi + psi * math.sin(az) / math.cos(phi * math.pi)
+    phm = phi + 0.064 * math.cos((lam - 1.617) * math.pi)
+    t = (43200 * lam + tow) % 86400
+    amp = max(0.0, sum(alpha[k] * phm ** k for k in range(4)))
+    per = max(72000.0, sum(beta[k] * phm ** k for k in range(4)))
+    xx = 2 * math.pi * (t - 50400) / per
+    vertical = 5e-9 + (amp * (1 - xx * xx / 2 + xx ** 4 / 24) if abs(xx) < 1.57 else 0.0)
+    return (1 + 16 * (0.53 - e) ** 3) * vertical * 299792458.0
+sv, az, el = best
+print(sv, repr(lat), repr(lon), repr(az), repr(el), *(repr(v) for v in coefficients['ION ALPHA'] + coefficients['ION BETA']),
+      repr(klobuchar(coefficients['ION ALPHA'], coefficients['ION BETA'], az, el)),
+      repr(klobuchar([1.0244548321e-8, 0, -5.9604644775e-8, -5.9604644775e-8], [90112, 0, -196608, 0], az, el)))
+)";
+
+TEST_F(GeonetIonosphere, TheNavigationFilesCoefficientsReachTheModel)
+{
+    ASSERT_EQ(files[0].loadResult, 0);
+    ASSERT_EQ(files[1].loadResult, 0);
+    const GeonetFile& f = files[0];
+    const double tow = f.start.seconds + 1800.0;
+    int status = 0;
+    const std::string script = dir.write("klobuchar.py", kKlobucharScript);
+    char arguments[256];
+    std::snprintf(arguments, sizeof arguments, " %.4f %.4f %.4f %.1f", f.x, f.y, f.z, tow);
+    const std::string out = suite_testing::RunCommand(
+        "/usr/bin/python3 " + script + " " + suite_testing::GeonetRoot() + "/tools " + f.nav + arguments, &status);
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream in(out);
+    int sv = 0;
+    double lat = 0, lon = 0, az = 0, el = 0, alpha[4], beta[4], expected = 0, builtIn = 0;
+    in >> sv >> lat >> lon >> az >> el;
+    for (double& v : alpha) in >> v;
+    for (double& v : beta) in >> v;
+    in >> expected >> builtIn;
+    ASSERT_TRUE(in) << out;
+
+    // One set, cached under the day of the observations (2005-04-02, a Saturday), with the
+    // file's values; no archive lookup was made, so no fallback warning.
+    EXPECT_EQ(iono_cache_count(), 1);
+    const IonoRecord* r = iono_cache_find(f.start.week, 6, 1);
+    ASSERT_NE(r, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_DOUBLE_EQ(r->alpha[k], alpha[k]) << k;
+        EXPECT_DOUBLE_EQ(r->beta[k], beta[k]) << k;
+    }
+    GpsTime t{};
+    t.week = f.start.week;
+    t.seconds = tow;
+    double delay = 0;
+    ASSERT_EQ(iono_delay(&t, lat, lon, az, el, &delay), 0);
+    EXPECT_NEAR(delay, expected, 1e-4) << "satellite " << sv;
+    EXPECT_GT(std::fabs(expected - builtIn), 0.1) << "the two sets should give different delays";
+    EXPECT_EQ(logText().find(res_string(28500)), std::string::npos);
+}
+
+class GeonetWithoutIonosphere : public GeonetIonosphere {
+protected:
+    void SetUp() override
+    {
+        withoutIonosphere = true;
+        GeonetIonosphere::SetUp();
+    }
+};
+
+TEST_F(GeonetWithoutIonosphere, TheModelFallsBackToTheBuiltInSetAndSaysSo)
+{
+    ASSERT_EQ(files[0].loadResult, 0);
+    ASSERT_EQ(files[1].loadResult, 0);
+    // Nothing was broadcast and the engine folder has no archive: the built-in set serves, with
+    // the warning naming its week.
+    ASSERT_EQ(log_open(0), 0);
+    const IonoRecord* r = iono_coefficients(files[0].start.week, 6);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->week, 895);
+    EXPECT_EQ(r->day, 3);
+    EXPECT_DOUBLE_EQ(r->beta[0], 90112.0);
+    const std::string log = logText();
+    const std::size_t at = log.find(res_string(28500));
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(log.find("895", at), std::string::npos);
 }
 
 }  // namespace geonet_load_test

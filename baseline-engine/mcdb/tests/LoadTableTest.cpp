@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -225,6 +226,14 @@ TEST_F(LoadTable, ChangedFilesLoadOrFailAsTheyShould)
              return r;
          },
          none, latest, 0, -1, 66, -1, "type 7 records"},
+        {"an ionosphere record of no day: not used, the load goes on",
+         [](std::vector<Rec> r) {
+             const double alpha[4] = {1e-8, 0, 0, 0}, beta[4] = {std::nan(""), 0, 0, 0};
+             r.insert(r.begin() + 3, {0, datwriter::Ionosphere(1316, 9, alpha, beta)});
+             r.insert(r.begin() + 3, {0, datwriter::Ionosphere(1316, 6, alpha, beta)});
+             return r;
+         },
+         none, latest, 0, 0, 0, 120, "Ionosphere coefficient record not used; GPS week and day 1316 9"},
         {"records stepped over mid-file",
          [&](std::vector<Rec> r) {
              const std::size_t at = epochIndex[60];

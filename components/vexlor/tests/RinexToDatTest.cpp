@@ -1,9 +1,9 @@
 // RINEX 2 observation and navigation files to receiver data files: the GEONET pair against the
-// test tool rnx2dat.py (records 19, 17 and 21 and the ephemeris file byte for byte), the station
-// position against GeographicLib's CartConvert, epochs against RTKLIB's rnx2rtkp and convbin, the
-// records read back through the engine's decoders; stations, antennas, occupations, events and
-// meteorological readings read back through the raw data objects; and damaged input, a cancelled
-// run and the message buffer.
+// test tool rnx2dat.py (records 19, 17 and 21 and the ephemeris file byte for byte), the
+// navigation header's ionosphere set, the station position against GeographicLib's CartConvert,
+// epochs against RTKLIB's rnx2rtkp and convbin, the records read back through the engine's
+// decoders; stations, antennas, occupations, events and meteorological readings read back through
+// the raw data objects; and damaged input, a cancelled run and the message buffer.
 #include "components/vexlor/RinexToDat.h"
 #include "components/vexlor/Vexlor.h"
 
@@ -508,6 +508,75 @@ TEST_F(RawDataObjects, OccupationsEventsAndReadings)
     EXPECT_DOUBLE_EQ(s.met[1].values[2], 0.0);
 }
 
+// The navigation header's broadcast ionosphere set goes into one type 0 record under the week and
+// day of the first epoch (2005-04-02, a Saturday: day 6 of week 1316), read back through the
+// engine's decoders; a header without both lines, or with a set of zeros, gives no record.
+TEST(RinexToDat, TheNavigationHeadersIonosphereSetIsCarried)
+{
+    suite_testing::TempDir dir;
+    const std::string epoch = " 05  4  2  0  0  0.0000000  0  1G05\n" + Obs(20000000.0, 105000000.0, 0, 20000003.0, 82000000.0);
+    const std::string geonet = ReadFile(kGnss + "/07590920.05n");
+    // The navigation file with each header line of a label replaced by the text (none: left out).
+    const auto edited = [&geonet](const std::vector<std::pair<std::string, std::string>>& changes) {
+        std::istringstream in(geonet);
+        std::string out;
+        for (std::string line; std::getline(in, line);) {
+            bool changed = false;
+            for (const auto& [label, text] : changes)
+                if (line.size() > 60 && line.compare(60, label.size(), label) == 0) {
+                    if (!text.empty()) out += text + "\n";
+                    changed = true;
+                }
+            if (!changed) out += line + "\n";
+        }
+        return out;
+    };
+    const std::string zeros = "    0.0000D+00  0.0000D+00  0.0000D+00  0.0000D+00          ";
+    struct Case {
+        const char* name;
+        std::string nav;
+        bool carried;
+        double alpha[4];
+        double beta[4];
+    };
+    const Case cases[] = {
+        {"GEONET", geonet, true, {1.1180e-08, 1.4900e-08, -5.9600e-08, -5.9600e-08},
+         {8.8060e+04, 1.6380e+04, -1.9660e+05, -1.3110e+05}},
+        {"IGS merged file", ReadFile(kGnss + "/brdc1820.10n"), true, {0.4657e-08, 0.1490e-07, -0.5960e-07, -0.1192e-06},
+         {0.8192e+05, 0.8192e+05, -0.6554e+05, -0.5243e+06}},
+        {"no ION BETA", edited({{"ION BETA", ""}}), false, {}, {}},
+        {"neither line", edited({{"ION ALPHA", ""}, {"ION BETA", ""}}), false, {}, {}},
+        {"a set of zeros", edited({{"ION ALPHA", zeros + "ION ALPHA"}, {"ION BETA", zeros + "ION BETA"}}), false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = dir.path() + "/d.rnx";
+        Messages m;
+        char buffer[256];
+        ASSERT_EQ(Convert(dir.write("d.05o", kHeader + epoch), dir.write("d.05n", c.nav), out, m, buffer), 0) << buffer;
+        EphioTable table;
+        const int slot = table.open(out.c_str(), "rb");
+        ASSERT_GE(slot, 0);
+        std::int16_t type = 0, subtype = 0;
+        int sets = 0;
+        for (int code = table.firstHeader(slot, &type, &subtype); code == 0;
+             code = table.nextHeader(slot, &type, &subtype)) {
+            if (type != 0) continue;
+            ++sets;
+            EphioRecord r;
+            ASSERT_EQ(table.readRecord(slot, &r), 0);
+            EXPECT_EQ(r.r0.shorts[0], 1316);
+            EXPECT_EQ(r.r0.shorts[1], 6);
+            for (int k = 0; k < 4; ++k) {
+                EXPECT_DOUBLE_EQ(r.r0.values[k], c.alpha[k]) << k;
+                EXPECT_DOUBLE_EQ(r.r0.values[4 + k], c.beta[k]) << k;
+            }
+        }
+        table.close(slot);
+        EXPECT_EQ(sets, c.carried ? 1 : 0);
+    }
+}
+
 TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
 {
     suite_testing::TempDir dir;
@@ -523,6 +592,12 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
         for (int n = 1; n < 18; ++n) line = hugeWeek.find('\n', line) + 1;
         ASSERT_EQ(hugeWeek.substr(line + 41, 19), " 1.316000000000D+03");
         hugeWeek.replace(line + 41, 19, " 1.316000000000D+30");
+    }
+    std::string badAlpha = nav;
+    {
+        const std::size_t at = badAlpha.find("1.4900D-08");
+        ASSERT_NE(at, std::string::npos);
+        badAlpha.replace(at, 10, "1.49O0D-08");
     }
     struct Case {
         const char* name;
@@ -541,6 +616,7 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
          "line 8"},
         {"navigation record cut", kHeader + epoch, nav.substr(0, nav.size() - 100), ".05n, line"},
         {"navigation week out of range", kHeader + epoch, hugeWeek, ".05n, line 18: bad GPS week"},
+        {"letters in an ionosphere coefficient", kHeader + epoch, badAlpha, ".05n, line 8: bad ionosphere coefficient"},
         {"letters in a meteorological reading", kHeader + epoch, "", ".05m, line 5",
          metHeader + " 05  4  2  0  0  0 1013.2   15.3\n 05  4  2  0  0 30 1013.2   1x.3\n"},
         {"an observation file as meteorological file", kHeader + epoch, "", ".05m, line 1", kHeader + epoch},

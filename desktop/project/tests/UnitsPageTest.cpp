@@ -8,6 +8,7 @@
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/units/tDisplaySettings.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,42 @@ TEST(UnitsPage, EveryRowRoundTripsThroughTheUnitsSection)
         const std::string expected = page->Kinds()[static_cast<size_t>(i)].kind == 31 ? "P0001" : chosen[static_cast<size_t>(i)];
         EXPECT_EQ(std::string(page->List().GetNode(i)->value.GetString()), expected) << "row " << i + 1;
     }
+    EXPECT_TRUE(sheet()->PressButton(PSBTN_CANCEL));
+    settle(shell);
+    shell.app->CloseProject();
+}
+
+// Each row is captioned with what it sets: the labels' list holds two items no row shows before the
+// latitude and longitude format, and an empty item there shifted every caption from that row on
+// onto the row below ("Separate thousands" over the latitude and longitude format's value).
+TEST(UnitsPage, EveryRowIsCaptionedWithWhatItSets)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Captions");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tOptionsProjectUnitsPage* page = openPage(shell);
+    ASSERT_NE(page, nullptr);
+    tTreeListBox& list = page->List();
+    ASSERT_EQ(list.GetNodeCount(), 27);
+    const struct {
+        int row;
+        const char* label;
+    } captions[] = {
+        {1, "Coordinate units"},  {13, "Grads and mils format"}, {14, "Azimuth format"},
+        {16, "Latitude and longitude format"}, {17, "Scale format"}, {18, "Separate thousands"},
+        {19, "Show units"}, {20, "Null text"}, {21, "Next automatic point name"},
+    };
+    for (const auto& c : captions)
+        EXPECT_EQ(std::string(list.GetNode(c.row - 1)->label.GetString()), c.label) << "row " << c.row;
+    std::vector<std::string> labels;
+    for (int i = 0; i < 27; ++i) {
+        labels.emplace_back(list.GetNode(i)->label.GetString());
+        EXPECT_FALSE(labels.back().empty()) << "row " << i + 1;
+    }
+    std::sort(labels.begin(), labels.end());
+    EXPECT_EQ(std::adjacent_find(labels.begin(), labels.end()), labels.end()) << "two rows share a caption";
     EXPECT_TRUE(sheet()->PressButton(PSBTN_CANCEL));
     settle(shell);
     shell.app->CloseProject();

@@ -6,7 +6,6 @@ the link's hold on the project's road data folder.
     /usr/bin/python3 road_files.py --program <build>/desktop/brannock --out <folder>
 """
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -423,9 +422,7 @@ def close_the_road_link(walk, link):
         return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
 
     def name_of(window):
-        r = subprocess.run(["xdotool", "getwindowname", window], env=walk.env, capture_output=True, text=True)
-        name = r.stdout.strip()
-        return "" if r.returncode != 0 or "BadWindow" in name or "BadWindow" in r.stderr else name
+        return walk.run(["xdotool", "getwindowname", window]).strip()  # empty once it has gone
     before = shown()
     walk.key(link, "alt+F4")
     asked = []
