@@ -855,7 +855,11 @@ struct ParametersLastOrdering {
     template <class MatrixType>
     void operator()(const MatrixType& mat, PermutationType& perm)
     {
-        Eigen::AMDOrdering<int>()(mat, perm);
+        // The solver hands over both triangles of the normals, so the A^T + A that AMDOrdering
+        // would build first has mat's pattern: the ordering runs on a copy of mat itself.
+        Eigen::SparseMatrix<double, Eigen::ColMajor, int> symmetric(mat);
+        symmetric.makeCompressed();
+        Eigen::internal::minimum_degree_ordering(symmetric, perm);
         const int first = FirstParameter(), size = static_cast<int>(perm.size());
         if (first < 0 || first >= size) return;
         // perm lists the old columns in their new order.
