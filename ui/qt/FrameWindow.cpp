@@ -477,7 +477,13 @@ void FrameWindow::onIdle()
     // menus run loops of their own, which have no application idle.
     CWinApp* app = AfxGetApp();
     if (!frame_ || !app || app->m_pMainWnd != frame_ || QThread::currentThread()->loopLevel() > 1) {
-        updateCommandUI();
+        // A modal window's loop wakes for its own timers every few milliseconds: there the frame's
+        // command states are brought up to date at most every 100 ms (a menu about to show updates
+        // itself), so that the loop does not spend its time on the frame behind the window.
+        if (!modalUpdate_.isValid() || modalUpdate_.elapsed() >= 100) {
+            updateCommandUI();
+            modalUpdate_.start();
+        }
         deleteRetiredMenus();
         return;
     }

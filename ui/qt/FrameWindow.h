@@ -21,6 +21,7 @@
 // frame; when the frame is destroyed the window hides (and deletes itself with WA_DeleteOnClose).
 #include "platform/win/Messages.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QPointer>
 #include <QtWidgets/QMainWindow>
 
@@ -153,6 +154,7 @@ private:
     int qtShowState() const;
     qint64 lastIdle_ = -1;
     bool idleQueued_ = false;
+    QElapsedTimer modalUpdate_;  // the last command update of a modal loop's idle pass
     QMetaObject::Connection idleConnection_;
     std::vector<std::function<void()>> frameDestroyed_;
 };

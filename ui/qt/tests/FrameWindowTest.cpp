@@ -50,6 +50,7 @@ constexpr UINT kSnap = 32772;       // ID_TOOL_SNAP
 constexpr UINT kNoHandler = 32773;  // ID_TOOL_NOHANDLER
 
 bool g_measureAllowed = true;
+int g_measureUpdates = 0;
 
 // Commands of a sub-menu added by a test: one that runs a modal loop in which the menu's texts
 // change (as a dialog's work renames the undo item), and a plain one.
@@ -86,6 +87,7 @@ public:
     }
     void OnUpdateMeasure(CCmdUI* ui)
     {
+        ++g_measureUpdates;
         ui->Enable(g_measureAllowed ? TRUE : FALSE);
         ui->SetCheck(measuring ? 1 : 0);
     }
@@ -503,6 +505,37 @@ TEST_F(FrameWindowTest, CommandsStillArriveAfterAMenuCommandWhoseModalLoopRebuil
     EXPECT_EQ(view->measures, measures + 2);
     window.action(kNetwork)->trigger();
     EXPECT_EQ(g_networkRuns, 2);
+    CloseFrame(frame);
+}
+
+// A modal window's loop that wakes every millisecond for its timers does not bring the frame's
+// command states up to date at each wake: the frame behind it is updated a few times a second,
+// not hundreds (the update handlers' work kept the program busy while a dialog was merely open).
+TEST_F(FrameWindowTest, AModalLoopWakingOftenUpdatesTheFrameAFewTimesASecond)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.show();
+    window.updateCommandUI();
+    // The program's own loop, and inside it the modal window's.
+    QEventLoop program, modal;
+    QTimer ticks;
+    ticks.setInterval(1);
+    int wakes = 0;
+    QObject::connect(&ticks, &QTimer::timeout, [&] { ++wakes; });
+    QTimer::singleShot(0, &program, [&] {
+        g_measureUpdates = 0;
+        ticks.start();
+        QTimer::singleShot(500, &modal, &QEventLoop::quit);
+        modal.exec();
+        ticks.stop();
+        program.quit();
+    });
+    program.exec();
+    EXPECT_GT(wakes, 50);
+    EXPECT_GE(g_measureUpdates, 1);
+    EXPECT_LE(g_measureUpdates, 10) << "over " << wakes << " wakes";
     CloseFrame(frame);
 }
 
