@@ -483,6 +483,14 @@ void FrameWindow::onIdle()
         if (!modalUpdate_.isValid() || modalUpdate_.elapsed() >= 100) {
             updateCommandUI();
             modalUpdate_.start();
+        } else if (!modalUpdateDue_) {
+            // What changed since is shown when the 100 ms are up, also when nothing else wakes.
+            modalUpdateDue_ = true;
+            QTimer::singleShot(static_cast<int>(100 - modalUpdate_.elapsed()), this, [this] {
+                modalUpdateDue_ = false;
+                updateCommandUI();
+                modalUpdate_.start();
+            });
         }
         deleteRetiredMenus();
         return;

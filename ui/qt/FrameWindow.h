@@ -155,6 +155,7 @@ private:
     qint64 lastIdle_ = -1;
     bool idleQueued_ = false;
     QElapsedTimer modalUpdate_;  // the last command update of a modal loop's idle pass
+    bool modalUpdateDue_ = false;
     QMetaObject::Connection idleConnection_;
     std::vector<std::function<void()>> frameDestroyed_;
 };

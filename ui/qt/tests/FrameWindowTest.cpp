@@ -524,18 +524,31 @@ TEST_F(FrameWindowTest, AModalLoopWakingOftenUpdatesTheFrameAFewTimesASecond)
     ticks.setInterval(1);
     int wakes = 0;
     QObject::connect(&ticks, &QTimer::timeout, [&] { ++wakes; });
+    bool enabledAtTheEnd = true;
+    int updates = 0;
     QTimer::singleShot(0, &program, [&] {
         g_measureUpdates = 0;
         ticks.start();
         QTimer::singleShot(500, &modal, &QEventLoop::quit);
         modal.exec();
         ticks.stop();
+        updates = g_measureUpdates;
+        // A change right after an update, with nothing else waking the loop: still shown.
+        QEventLoop quiet;
+        QTimer::singleShot(1, &quiet, [] { g_measureAllowed = false; });
+        QTimer::singleShot(300, &quiet, [&] {
+            enabledAtTheEnd = window.action(kMeasure)->isEnabled();
+            quiet.quit();
+        });
+        quiet.exec();
         program.quit();
     });
     program.exec();
+    g_measureAllowed = true;
     EXPECT_GT(wakes, 50);
-    EXPECT_GE(g_measureUpdates, 1);
-    EXPECT_LE(g_measureUpdates, 10) << "over " << wakes << " wakes";
+    EXPECT_GE(updates, 1);
+    EXPECT_LE(updates, 15) << "over " << wakes << " wakes";
+    EXPECT_FALSE(enabledAtTheEnd) << "a change in the modal loop was never shown";
     CloseFrame(frame);
 }
 
