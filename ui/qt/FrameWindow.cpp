@@ -490,6 +490,8 @@ void FrameWindow::onIdle()
                 modalUpdateDue_ = false;
                 updateCommandUI();
                 modalUpdate_.start();
+                // This wake has had its update: the idle pass after it has nothing to add.
+                idleQueued_ = false;
             });
         }
         deleteRetiredMenus();
