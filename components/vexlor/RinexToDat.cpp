@@ -6,6 +6,7 @@
 #include "components/vexlor/Vexlor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -41,14 +43,27 @@ struct tLines {
     std::string file;
     std::vector<std::string> lines;
 
+    // The lines of the file, split at each newline (a carriage return before it dropped), the
+    // last one also without a newline after it. False when the file cannot be opened or read.
     bool Load(const std::string& path)
     {
         file = path;
-        std::ifstream in(path, std::ios::binary);
+        std::FILE* in = std::fopen(path.c_str(), "rb");
         if (!in) return false;
-        for (std::string l; std::getline(in, l);) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            lines.push_back(l);
+        std::string all;
+        char block[1 << 16];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) all.append(block, got);
+        const bool read = !std::ferror(in);
+        std::fclose(in);
+        if (!read) return false;
+        lines.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+        for (std::size_t at = 0; at < all.size();) {
+            std::size_t end = all.find('\n', at);
+            const std::size_t next = end == std::string::npos ? all.size() : end + 1;
+            if (end == std::string::npos) end = all.size();
+            if (end > at && all[end - 1] == '\r') --end;
+            lines.emplace_back(all, at, end - at);
+            at = next;
         }
         return true;
     }
@@ -72,8 +87,25 @@ std::string Trim(const std::string& s)
 // A real of a fixed-width field ("D" exponents allowed); blank is 0.
 double Real(const tLines& f, std::size_t i, std::size_t from, std::size_t n, const char* what)
 {
-    std::string text = Trim(f.Field(i, from, n));
-    if (text.empty()) return 0.0;
+    // The usual field, a plain decimal number of a normal size, is read in place; anything else
+    // (signs written out, hexadecimal, sizes beyond the range, errors) goes the general way below,
+    // which gives the same value where both read one.
+    const std::string& line = f.lines[i];
+    if (from >= line.size()) return 0.0;
+    std::size_t a = from, b = std::min(line.size(), from + n);
+    while (a < b && line[a] == ' ') ++a;
+    while (b > a && line[b - 1] == ' ') --b;
+    if (a == b) return 0.0;
+    char number[32];
+    if (b - a < sizeof number) {
+        for (std::size_t k = a; k < b; ++k) number[k - a] = line[k] == 'D' || line[k] == 'd' ? 'E' : line[k];
+        double v = 0.0;
+        const auto [end, error] = std::from_chars(number, number + (b - a), v);
+        if (error == std::errc() && end == number + (b - a) && std::isfinite(v) &&
+            (v == 0.0 || std::fabs(v) >= std::numeric_limits<double>::min()))
+            return v;
+    }
+    std::string text = line.substr(a, b - a);
     for (char& c : text)
         if (c == 'D' || c == 'd') c = 'E';
     char* end = nullptr;
@@ -289,6 +321,15 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
     bool moving = false;
     const std::size_t n = f.lines.size();
     const std::size_t rowsPerSatellite = (h.types.size() + 4) / 5;
+    // Where each observation type's value goes: the four types used, the last of a name repeated
+    // in the header holding; every other type one slot, read (and checked) and left.
+    enum { kL1, kC1, kL2, kP2, kOther, kSlots };
+    std::vector<int> typeSlot(h.types.size(), kOther);
+    for (std::size_t k = 0; k < h.types.size(); ++k) {
+        const std::string& t = h.types[k];
+        typeSlot[k] = t == "L1" ? kL1 : t == "C1" ? kC1 : t == "L2" ? kL2 : t == "P2" ? kP2 : kOther;
+    }
+    std::vector<tValue> values(kSlots);
     std::size_t i = h.end;
     while (i < n) {
         if (progress.Cancelled(i, n)) throw tCancelled();
@@ -338,17 +379,18 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
         std::vector<datwriter::SvBlock> blocks;
         for (const std::string& id : satellites) {
             if (i + rowsPerSatellite > n) f.Fail(n - 1, "the file ends inside epoch of line " + std::to_string(epochLine + 1));
-            std::map<std::string, tValue> values;
+            std::fill(values.begin(), values.end(), tValue());
             for (std::size_t k = 0; k < h.types.size(); ++k) {
                 const std::size_t line = i + k / 5, column = 16 * (k % 5);
-                const std::string text = Trim(f.Field(line, column, 14));
-                if (text.empty()) continue;
-                tValue v;
+                const std::string& text = f.lines[line];
+                if (column >= text.size() ||
+                    text.find_first_not_of(' ', column) >= std::min(text.size(), column + 14))
+                    continue;
+                tValue& v = values[typeSlot[k]];
                 v.present = true;
                 v.value = Real(f, line, column, 14, "observation");
-                const std::string lli = f.Field(line, column + 14, 1);
-                v.lli = !lli.empty() && lli[0] >= '0' && lli[0] <= '9' ? lli[0] - '0' : 0;
-                values[h.types[k]] = v;
+                const char lli = column + 14 < text.size() ? text[column + 14] : ' ';
+                v.lli = lli >= '0' && lli <= '9' ? lli - '0' : 0;
             }
             i += rowsPerSatellite;
             const char system = id[0] == ' ' ? 'G' : id[0];
@@ -361,7 +403,7 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
             const long sv = std::strtol(number.c_str(), &end, 10);
             if (number.empty() || *end != '\0' || sv < 1 || sv > 32) f.Fail(epochLine, "bad satellite \"" + id + "\"");
             if (flag == 6) continue;  // cycle slip records repeat observations: not an epoch
-            const tValue &l1 = values["L1"], &c1 = values["C1"], &l2 = values["L2"], &p2 = values["P2"];
+            const tValue &l1 = values[kL1], &c1 = values[kC1], &l2 = values[kL2], &p2 = values[kP2];
             datwriter::SvBlock b;
             b.sv = static_cast<int>(sv);
             if (l2.present || p2.present) b.flagsA |= 0x01;
