@@ -19,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <unistd.h>
 #include <vector>
 
@@ -41,7 +42,12 @@ struct tBadLine : std::runtime_error {
 
 struct tLines {
     std::string file;
-    std::vector<std::string> lines;
+    std::string text;                    // the file's bytes
+    std::vector<std::string_view> lines;  // into text
+
+    tLines() = default;
+    tLines(const tLines&) = delete;
+    tLines& operator=(const tLines&) = delete;
 
     // The lines of the file, split at each newline (a carriage return before it dropped), the
     // last one also without a newline after it. False when the file cannot be opened or read.
@@ -50,19 +56,19 @@ struct tLines {
         file = path;
         std::FILE* in = std::fopen(path.c_str(), "rb");
         if (!in) return false;
-        std::string all;
         char block[1 << 16];
-        for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) all.append(block, got);
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
         const bool read = !std::ferror(in);
         std::fclose(in);
         if (!read) return false;
-        lines.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+        lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+        const std::string_view all = text;
         for (std::size_t at = 0; at < all.size();) {
             std::size_t end = all.find('\n', at);
-            const std::size_t next = end == std::string::npos ? all.size() : end + 1;
-            if (end == std::string::npos) end = all.size();
+            const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
+            if (end == std::string_view::npos) end = all.size();
             if (end > at && all[end - 1] == '\r') --end;
-            lines.emplace_back(all, at, end - at);
+            lines.push_back(all.substr(at, end - at));
             at = next;
         }
         return true;
@@ -70,10 +76,12 @@ struct tLines {
     // Columns [from, from + n) of line i, blank beyond its end.
     std::string Field(std::size_t i, std::size_t from, std::size_t n) const
     {
-        const std::string& l = lines[i];
+        const std::string_view l = lines[i];
         if (from >= l.size()) return std::string();
-        return l.substr(from, n);
+        return std::string(l.substr(from, n));
     }
+    // Whether line i holds nothing but spaces.
+    bool Blank(std::size_t i) const { return lines[i].find_first_not_of(' ') == std::string_view::npos; }
     [[noreturn]] void Fail(std::size_t i, const std::string& what) const { throw tBadLine(file, i + 1, what); }
 };
 
@@ -90,7 +98,7 @@ double Real(const tLines& f, std::size_t i, std::size_t from, std::size_t n, con
     // The usual field, a plain decimal number of a normal size, is read in place; anything else
     // (signs written out, hexadecimal, sizes beyond the range, errors) goes the general way below,
     // which gives the same value where both read one.
-    const std::string& line = f.lines[i];
+    const std::string_view line = f.lines[i];
     if (from >= line.size()) return 0.0;
     std::size_t a = from, b = std::min(line.size(), from + n);
     while (a < b && line[a] == ' ') ++a;
@@ -105,7 +113,7 @@ double Real(const tLines& f, std::size_t i, std::size_t from, std::size_t n, con
             (v == 0.0 || std::fabs(v) >= std::numeric_limits<double>::min()))
             return v;
     }
-    std::string text = line.substr(a, b - a);
+    std::string text(line.substr(a, b - a));
     for (char& c : text)
         if (c == 'D' || c == 'd') c = 'E';
     char* end = nullptr;
@@ -333,7 +341,7 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
     std::size_t i = h.end;
     while (i < n) {
         if (progress.Cancelled(i, n)) throw tCancelled();
-        if (Trim(f.lines[i]).empty()) {
+        if (f.Blank(i)) {
             ++i;
             continue;
         }
@@ -382,7 +390,7 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
             std::fill(values.begin(), values.end(), tValue());
             for (std::size_t k = 0; k < h.types.size(); ++k) {
                 const std::size_t line = i + k / 5, column = 16 * (k % 5);
-                const std::string& text = f.lines[line];
+                const std::string_view text = f.lines[line];
                 if (column >= text.size() ||
                     text.find_first_not_of(' ', column) >= std::min(text.size(), column + 14))
                     continue;
@@ -455,7 +463,7 @@ tNavigation ReadNavigation(const tLines& f)
     }
     std::vector<BroadcastEphemeris>& records = navigation.records;
     std::size_t i = h.end;
-    while (i < f.lines.size() && !Trim(f.lines[i]).empty()) {
+    while (i < f.lines.size() && !f.Blank(i)) {
         if (i + 8 > f.lines.size()) f.Fail(f.lines.size() - 1, "the file ends inside a navigation record");
         const long sv = Integer(f, i, 0, 2, "satellite");
         if (sv < 1 || sv > 32) f.Fail(i, "bad satellite");
@@ -518,7 +526,7 @@ std::string ReadMeteo(const tLines& f)
     std::string out;
     std::size_t i = h.end;
     while (i < f.lines.size()) {
-        if (Trim(f.lines[i]).empty()) {
+        if (f.Blank(i)) {
             ++i;
             continue;
         }
