@@ -20,13 +20,16 @@ deviation, the root of the trace of their covariance) and from rnx2rtkp, and the
 with --repeat N (default 5) each program runs N times, the two in turn, and each time is the
 median of its N runs (a run of a few hundredths of a second moves by half its time from one run
 to the next on a loaded machine). The reference vector is rnx2rtkp's fixed static solution of the
-whole hour with both frequencies. With --iono only the static L1+L2 sessions run, the engine's
+whole hour with both frequencies. Every run writes its outputs anew: the engine's run folder
+(DIR/<session>/<mode>, the harness's own) is removed before each engine run and rnx2rtkp's
+solution file before each of its runs. With --iono only the static L1+L2 sessions run, the engine's
 ambiguity passes estimating the ionosphere (as over a baseline longer than the style's cut-off)
 and rnx2rtkp as before.
 """
 import argparse
 import math
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -131,6 +134,9 @@ def rtklib(folder, name, mode, l1, rover, base, nav):
                 'ant2-postype=rinexhead\nout-solformat=xyz\nout-solstatic=single\nout-timeform=tow\n'
                 % ('l1' if l1 else 'l1+2'))
     out = os.path.join(folder, name + '.pos')
+    # Each run writes its output anew, as the engine's runs do (below).
+    if os.path.exists(out):
+        os.remove(out)
     start = time.monotonic()
     subprocess.run(['rnx2rtkp', '-k', conf, '-p', str(mode), '-e', '-o', out, rover, base, nav],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
@@ -147,6 +153,12 @@ def rtklib(folder, name, mode, l1, rover, base, nav):
 
 
 def engine(program, folder, kinematic, files, iono=False):
+    # Each run converts and solves into a folder without the files of the run before it, as a
+    # first run does: a file written over another is flushed by the file system (ext4 starts
+    # writing a file renamed over, or truncated and written over, another at once), which both
+    # programs would otherwise pay on every repetition.
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
     start = time.monotonic()
     p = subprocess.run([program] + (['--kinematic'] if kinematic else []) + (['--iono'] if iono else []) +
                        [folder] + files,
