@@ -135,7 +135,7 @@ TEST_F(KinematicRunGeonet, EpochsPastThePdopLimitAreHandedOverFloat)
 // epoch's own L1 solution with the fixed ambiguities. At a PDOP of 22 to 33 over five satellites
 // that solution is 8 to 15 cm off the hour's vector, which is what the data give: rnx2rtkp's L1
 // fixed epoch of the same time (its single-point GDOP rejection lifted, else it hands only the
-// first of them over) lies as far off, and the two agree within 2 cm, 2 to 3 mm elsewhere. Fresh
+// first of them over) lies as far off, and the two agree within 2 cm, within 4 mm elsewhere. Fresh
 // float ambiguities at each epoch, a filter started anew or a satellite left out would put the
 // epochs decimetres to metres away. Each epoch's handed-over covariance covers its distance
 // from rnx2rtkp's fixed static vector of the hour.
@@ -155,6 +155,8 @@ TEST_F(KinematicRunGeonet, FloatEpochsPastThePdopLimitKeepTheArcsFixedAmbiguitie
     ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(host.count(FERRIX_SOLUTION), 1);
     const FerrixSolution* solution = host.solutions().back();
+    // Every common epoch is handed over, those past the limit too.
+    ASSERT_EQ(solution->rowCount, std::min(files[0].epochs, files[1].epochs));
     int floats = 0;
     for (int i = 0; i < solution->rowCount; ++i) {
         const FerrixSolutionRow& r = solution->rows[i];
