@@ -140,7 +140,8 @@ std::int16_t ferrixstat_process_baseline(std::uint32_t solutionNumber, GpsTime s
     auto& seams = estimator_seams();
     const PassRequest optimal{0, 100, 1, 1, 0, 0, 0};
     std::int16_t result = -1;
-    if (c.FinalSolnType == 2) {
+    if (c.FinalSolnType == 2 || (entry_single_epoch(start, end) && n.any_code())) {
+        c.FinalSolnType = 2;
         result = run_pass(seams.optimal_pass, run, solutionNumber, optimal);
     } else if (n.dual_phase()) {
         const bool iono = c.AmbICorrection && length >= c.AmbIThreshold * 1000.0;
@@ -183,7 +184,7 @@ std::int16_t ferrixstat_process_segment(std::uint32_t solutionNumber, GpsTime st
     const ObservableCounts n = entry_observable_counts(run);
     const PassRequest request{0, 100, 1, 1, 1, 0, 0};
     std::int16_t result = -1;
-    if (n.any_phase()) {
+    if (n.any_phase() && !entry_single_epoch(start, end)) {
         result = run_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else if (n.any_code()) {
         run->controls.FinalSolnType = 2;
