@@ -150,6 +150,7 @@ std::int16_t ferrixkin_process_continuous(std::uint32_t solutionNumber, GpsTime 
     if (n.any_phase() && !entry_single_epoch(start, end)) {
         result = kin_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else if (n.any_code()) {
+        if (n.any_phase()) entry_log_single_epoch(start);
         run->controls.FinalSolnType = 2;
         result = kin_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else {

@@ -103,6 +103,11 @@ double entry_open()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+void entry_log_single_epoch(const GpsTime& time)
+{
+    log_printf(10, "%s %d %.3f\n", res_string(29105), static_cast<int>(time.week), time.seconds);
+}
+
 void entry_close(double started)
 {
     progress_set_range(0, 100);
@@ -141,6 +146,7 @@ std::int16_t ferrixstat_process_baseline(std::uint32_t solutionNumber, GpsTime s
     const PassRequest optimal{0, 100, 1, 1, 0, 0, 0};
     std::int16_t result = -1;
     if (c.FinalSolnType == 2 || (entry_single_epoch(start, end) && n.any_code())) {
+        if (c.FinalSolnType != 2 && n.any_phase()) entry_log_single_epoch(start);
         c.FinalSolnType = 2;
         result = run_pass(seams.optimal_pass, run, solutionNumber, optimal);
     } else if (n.dual_phase()) {
@@ -187,6 +193,7 @@ std::int16_t ferrixstat_process_segment(std::uint32_t solutionNumber, GpsTime st
     if (n.any_phase() && !entry_single_epoch(start, end)) {
         result = run_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else if (n.any_code()) {
+        if (n.any_phase()) entry_log_single_epoch(start);
         run->controls.FinalSolnType = 2;
         result = run_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else {

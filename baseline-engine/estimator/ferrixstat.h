@@ -68,6 +68,8 @@ inline bool entry_single_epoch(const GpsTime& start, const GpsTime& end)
 {
     return gps_time_compare(&start, &end) == 0;
 }
+// Says in the log (level 10, text 29105) that the epoch at the time is solved from its code.
+void entry_log_single_epoch(const GpsTime& time);
 
 // Shared by the entries: the satellites of the observable classes of the run's first baseline.
 struct ObservableCounts {

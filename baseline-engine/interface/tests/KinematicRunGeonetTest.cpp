@@ -407,6 +407,9 @@ TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQualit
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;
+    EXPECT_NE(log.find("A single epoch holds no phase span to fix ambiguities over; it is solved from its code"),
+              std::string::npos)
+        << log;
     ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
     const FerrixSolution* solution = host.solutions().back();
     ASSERT_EQ(solution->rowCount, 1);

@@ -237,6 +237,8 @@ TEST_F(StaticRunGeonet, ASingleCommonEpochIsHandedOverAsItsCodeSolution)
         EXPECT_EQ(rtk[0].quality, l1 ? 2 : 1);
         const int handed = host.count(FERRIX_SOLUTION);
         ASSERT_EQ(Run({dat[0], dat[1]}), 0) << suite_testing::readFile(Path("ferrix.log"));
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        EXPECT_NE(log.find("it is solved from its code (week, seconds): 1316 518400.000"), std::string::npos) << log;
         ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1);
         const FerrixSolution* solution = host.solutions().back();
         EXPECT_EQ(solution->solutionType, 1);  // code
