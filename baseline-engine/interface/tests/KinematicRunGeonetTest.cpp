@@ -388,8 +388,9 @@ TEST_F(CodeKinematicGeonet, APairWithoutCommonPhaseIsSolvedFromItsCodeEpochByEpo
 // A single common epoch, with both frequencies and with L1 alone: the pair is planned from its
 // common code and the epoch handed over as a code solution with a covariance that covers its
 // error, not as a fix. Before, a window of no length was no common code (and a single epoch is
-// too little for common phase): nothing was planned and nothing handed over. With no code
-// enabled nothing is solvable, and the run says so and fails.
+// too little for common phase): nothing was planned and nothing handed over. A vector left
+// unsolved (shorter than the least on-the-fly span time) or an epoch with nothing to solve it
+// from is said in the log, and the run fails.
 class OneEpochKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
 protected:
     OneEpochKinematicGeonet() : CutPairGeonet(0, GetParam()) {}
@@ -402,7 +403,18 @@ TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQualit
     // rnx2rtkp fixes the epoch with both frequencies and leaves it float with L1 alone.
     ASSERT_EQ(rtk.size(), 1u);
     EXPECT_EQ(rtk[0].quality, GetParam() ? 2 : 1);
-    auto_control_t c = WithoutLeastTimes();
+    // Under the style's least on-the-fly span time (200 s) the vector is listed and said to be
+    // too short, and the run fails.
+    auto_control_t c = *ferrix_GetControls();
+    ASSERT_EQ(c.MinOTFProcessTime, 200);
+    c.MinRefObservationTime = 0;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    const std::string listed = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(listed.find("spans only 0 s: it is listed, not solved"), std::string::npos) << listed;
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), 0);
+
+    c = WithoutLeastTimes();
     const LRESULT exitCode = Run({files[0].dat, files[1].dat});
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(exitCode, 0) << log;
@@ -436,7 +448,8 @@ TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQualit
     c.ElevationMask = 89;
     ASSERT_EQ(ferrix_SetControls(&c), 0);
     EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
-    EXPECT_NE(suite_testing::readFile(Path("ferrix.log")).find("No baseline was solved"), std::string::npos) << suite_testing::readFile(Path("ferrix.log"));
+    const std::string unsolved = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(unsolved.find("No baseline was solved"), std::string::npos) << unsolved;
     EXPECT_EQ(host.count(FERRIX_SOLUTION), 1);
 }
 
