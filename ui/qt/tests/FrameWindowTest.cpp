@@ -833,6 +833,40 @@ TEST_F(FrameWindowTest, MdiChildMaximizedByTheModelFillsTheArea)
     DrainQueue();
 }
 
+// A child's show state after its sub-window shows: what the model sets shows, and what the user
+// does with the sub-window is the child's state (a new window beside it goes by that state).
+TEST_F(FrameWindowTest, MdiChildStateFollowsTheModelAndTheUser)
+{
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(kFrameId));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(kFrameId, RUNTIME_CLASS(FwDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(FwView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    uiqt::FrameWindow window(main);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    QMdiSubWindow* sub = window.childWindow(child);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_FALSE(sub->isMaximized());
+
+    main->MDIMaximize(child);
+    EXPECT_TRUE(sub->isMaximized()) << "maximized by the model";
+    sub->showNormal();
+    EXPECT_FALSE(child->IsZoomed()) << "restored by the user";
+    sub->showMaximized();
+    EXPECT_TRUE(child->IsZoomed()) << "maximized by the user";
+    child->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(sub->isMaximized()) << "shown again, as it was";
+    main->MDIRestore(child);
+    EXPECT_FALSE(sub->isMaximized()) << "restored by the model";
+    EXPECT_FALSE(child->IsZoomed());
+    main->DestroyWindow();
+    DrainQueue();
+}
+
 } // namespace
 
 // Every tool bar of the suite's resources that has a picture strip shows a picture on each button,
