@@ -964,10 +964,7 @@ void FrameWindow::syncChildren()
     // Children the model no longer has (their windows are going).
     for (auto it = children_.begin(); it != children_.end();) {
         if (std::find(kids.begin(), kids.end(), it->first) == kids.end()) {
-            disconnect(it->second->sub, nullptr, this, nullptr);
-            it->second->sub->child = nullptr;
-            it->second->view->bindWindow(nullptr, nullptr);
-            delete it->second->sub;
+            retireSubWindow(*it->second);
             it = children_.erase(it);
         } else {
             ++it;
@@ -1124,16 +1121,27 @@ void FrameWindow::windowDestroyed(CWnd& wnd)
     } else if (auto child = findChild(&wnd); child != children_.end()) {
         const bool was = syncingChildren_;
         syncingChildren_ = true; // the area activates another sub-window: not the user's doing
-        disconnect(child->second->sub, nullptr, this, nullptr);
-        child->second->sub->child = nullptr;
-        child->second->view->bindWindow(nullptr, nullptr);
-        delete child->second->sub;
+        retireSubWindow(*child->second);
         children_.erase(child);
         syncingChildren_ = was;
     } else if (DrawView* v = viewOf(&wnd)) {
         v->bindWindow(nullptr, nullptr);
     }
     forget(&wnd);
+}
+
+// A child frame gone from the model: its sub-window leaves the area now and is deleted once
+// control is back in the event loop, since the frame usually goes from inside one of the
+// sub-window's own events (its close button's mouse release).
+void FrameWindow::retireSubWindow(ChildWidgets& widgets)
+{
+    QMdiSubWindow* sub = widgets.sub;
+    disconnect(sub, nullptr, this, nullptr);
+    widgets.sub->child = nullptr;
+    widgets.view->bindWindow(nullptr, nullptr);
+    sub->hide();
+    mdi_->removeSubWindow(sub);
+    sub->deleteLater();
 }
 
 // The state the model gave a child (maximized, minimized or normal), on its sub-window.

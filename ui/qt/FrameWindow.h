@@ -128,6 +128,7 @@ private:
     // child.
     void showChildState(CMDIChildWnd* child, QMdiSubWindow* sub);
     void reportChildState(QMdiSubWindow* sub);
+    void retireSubWindow(ChildWidgets& widgets);
     void bindView(DrawView* widget, CFrameWnd* frame);
     void onIdle();
     std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>>::iterator findChild(CWnd* wnd);
