@@ -25,7 +25,7 @@ import gnss  # noqa: E402  (its processing and report steps)
 
 PLANE_PROJECT = "Default Plane"
 PROPERTY_SHEET_UNITS_TAB = (257, 24)   # the Units tab, from the sheet's upper left corner
-UNITS_DEGREES_FORMAT = (230, 216)      # the Units page's Degrees format value, from there too
+UNITS_DEGREES_FORMAT = (300, 216)      # the Units page's Degrees format value, from there too
 GEONET = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
 
 
