@@ -14,6 +14,7 @@
 #include "platform/mfc/DialogBar.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameDrops.h"
+#include "ui/qt/OutlookBarWidget.h"
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TabWindow.h"
 #include "ui/qt/TipWindow.h"
@@ -24,6 +25,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
@@ -195,6 +197,24 @@ Qt::DockWidgetArea dockArea(DWORD side)
 }
 
 } // namespace
+
+// A page, as the list bar draws documents: without an icon of its own the sub-window showed the
+// toolkit's logo in its title bar, and in the menu bar when maximised.
+QIcon ChildFrameIcon()
+{
+    QIcon icon;
+    outlook::Picture page;
+    page.resourceIcon = 9001;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintOutlookPicture(painter, pixmap.rect(), &page);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
 
 QIcon ToolBarButtonIcon(const CToolBar& bar, size_t index)
 {
@@ -981,6 +1001,7 @@ void FrameWindow::syncChildren()
         widgets->view = new DrawView;
         widgets->sub->setWidget(widgets->view);
         widgets->sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        widgets->sub->setWindowIcon(ChildFrameIcon());
         mdi_->addSubWindow(widgets->sub);
         widgets->sub->resize(400, 300);
         // A child made maximized (the frame's first, or one beside a maximized one) fills the area.

@@ -52,6 +52,8 @@ namespace uiqt {
 // strip, null when the strip has none for it; and whether the strip has one for every button (a
 // bar without shows its buttons' texts).
 QIcon ToolBarButtonIcon(const CToolBar& bar, size_t index);
+// The icon of a child frame's sub-window (the project document's drawn sign).
+QIcon ChildFrameIcon();
 bool ToolBarHasPictures(const CToolBar& bar);
 // The label of a command's button from its prompt in the string table (the tip, else the status
 // text).

@@ -895,6 +895,13 @@ TEST_F(FrameWindowTest, MdiChildStateFollowsTheModelAndTheUser)
     QMdiSubWindow* sub = window.childWindow(child);
     ASSERT_NE(sub, nullptr);
     ASSERT_FALSE(sub->isMaximized());
+    // The sub-window shows the document's icon, not the toolkit's default.
+    ASSERT_FALSE(sub->windowIcon().isNull());
+    const QImage icon = sub->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) drawn += qAlpha(icon.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 16 * 16 / 2) << "the page covers most of the icon";
 
     main->MDIMaximize(child);
     EXPECT_TRUE(sub->isMaximized()) << "maximized by the model";
