@@ -55,8 +55,10 @@ def save_as(walk, dialog, path):
     walk.key(chooser, "ctrl+a")
     walk.type(chooser, path)
     walk.key(chooser, "Return")
-    walk.answer_messages(3)
-    walk.until(lambda: not walk.windows("Export") or None, 60, "the Export dialog stayed open after writing " + path)
+    # The file is written, and the export's message box shown, some time after the chooser has
+    # gone: boxes are answered until the Export dialog has gone too.
+    walk.until(lambda: walk.answer_messages(3) is not None and not walk.windows("Export") or None, 60,
+               "the Export dialog stayed open after writing " + path)
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
 
@@ -298,13 +300,8 @@ def the_report_in_a_real_browser(walk):
     walk.note("the latest recompute report %s, earlier ones kept: %s" % (report, kept))
     if not report:
         raise StepFailed("no recompute report in " + folder)
-    page = "file://" + report[0]
     shot = os.path.join(walk.out, "report-in-chromium.png")
-    base = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + os.path.join(walk.work, "chromium")]
-    subprocess.run(base + ["--window-size=1280,1024", "--screenshot=" + shot, page], stdout=subprocess.PIPE,
-                   stderr=subprocess.PIPE, timeout=120, env=dict(walk.env, DISPLAY=""))
-    dom = subprocess.run(base + ["--dump-dom", page], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                         timeout=120, env=dict(walk.env, DISPLAY="")).stdout
+    dom = chromium(walk, report[0], "report-in-chromium.png", (1280, 1024))
     text = re.sub(r"<[^>]+>", " ", dom)
     walk.note("the report %s in Chromium: %d bytes of page, %d tables, screenshot %s" %
               (report[0], len(dom), dom.count("<table"), shot))
