@@ -626,10 +626,12 @@ class Walk:
         before = list(before) + ([self.main] if self.main else [])
         titles = []
         end = time.monotonic() + seconds * self.scale
+        pause = self.FIRST_PAUSE
         while True:
             self.settle()
             shown = self.new_windows(before)
             if shown:
+                pause = self.FIRST_PAUSE
                 title = self.run(["xdotool", "getwindowname", shown[0]]).strip()
                 if not titles and picture:
                     self.screenshot(picture)
@@ -639,6 +641,9 @@ class Walk:
                 before.append(shown[0])
             elif until is None or until():
                 return titles
+            else:
+                time.sleep(pause)
+                pause = min(pause * 1.5, self.LAST_PAUSE)
             if time.monotonic() > end:
                 raise StepFailed("the windows after the input did not end within %g s (answered: %s)"
                                  % (seconds * self.scale, ", ".join(titles)))
