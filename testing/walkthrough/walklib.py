@@ -452,6 +452,20 @@ class Walk:
         if time.monotonic() - began > 1:
             self.note("settled in %.1f s" % (time.monotonic() - began))
 
+    def rested(self, seconds):
+        """True once the program's main thread has been seen waiting for events three times in a
+        row, 50 ms apart (or it has ended); False when the time is up first."""
+        end = time.monotonic() + seconds
+        quiet = 0
+        while quiet < 3:
+            if self.app is None or not self.alive():
+                return True
+            if time.monotonic() > end:
+                return False
+            quiet = quiet + 1 if self.waiting(self.app.pid) else 0
+            time.sleep(0.05)
+        return True
+
     def idle(self, seconds=60):
         """Waits until the program has done what it does in its idle time after the input sent so
         far (a workspace laid out, a list filled, a box shown): its main thread seen waiting for
@@ -580,6 +594,11 @@ class Walk:
         walk's own connection to the server and written as a PNG file; the pixels of the last few
         are kept for the steps that look at them."""
         self.settle()
+        # What the input's handling left for the idle time (a window repainted after a dialog has
+        # closed) is on the screen once the program has come to rest: a screenshot waits for that
+        # a little, but is taken all the same from a program that stays busy (a failure's picture).
+        if self.rested(1.0 * self.scale):
+            self.settle()
         path = os.path.join(self.out, name)
         width, height, rgb = self.pinger.capture()
         with open(path + ".part", "wb") as f:
