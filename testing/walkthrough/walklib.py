@@ -507,6 +507,13 @@ class Walk:
             time.sleep(pause)
             pause = min(pause * 1.5, self.LAST_PAUSE)
 
+    def until_answered(self, condition, seconds, failure, boxes=60):
+        """until(), answering the message boxes that come meanwhile (answer_messages, each with
+        its own time-out): a box an input brings up after the program seemed done with it (a file
+        read after its chooser has gone, then a message about it) is answered, not left in front
+        of the dialog the step waits to see go."""
+        return self.until(lambda: self.answer_messages(boxes) is not None and condition() or None, seconds, failure)
+
     # ---- windows and input
 
     def windows(self, title):

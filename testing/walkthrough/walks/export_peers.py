@@ -57,8 +57,8 @@ def save_as(walk, dialog, path):
     walk.key(chooser, "Return")
     # The file is written, and the export's message box shown, some time after the chooser has
     # gone: boxes are answered until the Export dialog has gone too.
-    walk.until(lambda: walk.answer_messages(3) is not None and not walk.windows("Export") or None, 60,
-               "the Export dialog stayed open after writing " + path)
+    walk.until_answered(lambda: not walk.windows("Export"), 60, "the Export dialog stayed open after writing " + path,
+                        boxes=3)
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
 
@@ -224,8 +224,7 @@ def map_line_work_as_gis_lines(walk):
     dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(16))
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
     walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM Line")[0][0]) >= 2 or None, 60,
                "the map's lines are not in the project")
     for entry, name in (("GIS s", "lines.dbf"), ("GIS M", "lines.mif")):
