@@ -124,6 +124,11 @@ private:
     void applyBarStates(CWnd* bar);
     void syncView();
     void syncChildren();
+    // A child frame's show state both ways: the model's onto its sub-window, the user's onto the
+    // child.
+    void showChildState(CMDIChildWnd* child, QMdiSubWindow* sub);
+    void reportChildState(QMdiSubWindow* sub);
+    void retireSubWindow(ChildWidgets& widgets);
     void bindView(DrawView* widget, CFrameWnd* frame);
     void onIdle();
     std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>>::iterator findChild(CWnd* wnd);
@@ -148,6 +153,7 @@ private:
     std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>> children_;
     UINT arrangement_ = 0;
     bool syncingChildren_ = false;
+    bool childStateFromUser_ = false;
     bool placing_ = false;
     bool modelShown_ = false;  // the frame's visibility as last seen
     void reportPlacement();
