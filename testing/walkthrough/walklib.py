@@ -26,9 +26,11 @@ import select
 import shutil
 import signal
 import subprocess
+import struct
 import sys
 import tempfile
 import time
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(os.path.dirname(HERE))
@@ -56,6 +58,27 @@ _PROPERTY_NOTIFY = 28
 _STRUCTURE_NOTIFY = 1 << 17
 _SUBSTRUCTURE_NOTIFY, _SUBSTRUCTURE_REDIRECT, _PROPERTY_CHANGE = 1 << 19, 1 << 20, 1 << 22
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class _Image(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
+                ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int),
+                ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong)]
+
+
+def png_bytes(width, height, rgb):
+    """A PNG file of 8-bit RGB pixels, rows top down (the fastest compression: a picture is written
+    for every screenshot of a walk, and read again only now and then)."""
+    stride = width * 3
+    rows = b"".join(b"\0" + rgb[y * stride:(y + 1) * stride] for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xffffffff)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(rows, 1)) + chunk(b"IEND", b""))
 
 
 class Pinger:
@@ -104,6 +127,58 @@ class Pinger:
         self.frame_extents = x.XInternAtom(self.display, b"_NET_FRAME_EXTENTS", 0)
         self.probe = x.XCreateSimpleWindow(self.display, self.root, 0, 0, 1, 1, 0, 0, 0)
         x.XSelectInput(self.display, self.probe, _PROPERTY_CHANGE)
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long, ctypes.c_long,
+                                         ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        self.active_atom = x.XInternAtom(self.display, b"_NET_ACTIVE_WINDOW", 0)
+
+    def capture(self):
+        """The whole screen as (width, height, bytes of RGB), as the X server holds it."""
+        x = self.x
+        if not hasattr(self, "get_image"):
+            x.XGetImage.restype = ctypes.POINTER(_Image)
+            x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                                    ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+            x.XDestroyImage.argtypes = [ctypes.POINTER(_Image)]
+            x.XDisplayWidth.argtypes = x.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+            self.get_image = True
+        width, height = x.XDisplayWidth(self.display, 0), x.XDisplayHeight(self.display, 0)
+        image = x.XGetImage(self.display, self.root, 0, 0, width, height, 0xffffffff, 2)  # ZPixmap
+        if not image:
+            raise StepFailed("the screen could not be read")
+        try:
+            i = image.contents
+            if i.bits_per_pixel != 32 or i.byte_order != 0 or i.red_mask != 0xff0000 or i.blue_mask != 0xff:
+                raise StepFailed("the screen's pixels are not 32-bit BGRX (%d bits, masks %x %x %x)" %
+                                 (i.bits_per_pixel, i.red_mask, i.green_mask, i.blue_mask))
+            raw = ctypes.string_at(i.data, i.bytes_per_line * height)
+            if i.bytes_per_line != width * 4:
+                raw = b"".join(raw[y * i.bytes_per_line:y * i.bytes_per_line + width * 4] for y in range(height))
+        finally:
+            x.XDestroyImage(image)
+        rgb = bytearray(width * height * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = raw[2::4], raw[1::4], raw[0::4]
+        return width, height, bytes(rgb)
+
+    def active(self):
+        """The window the window manager has made active (its _NET_ACTIVE_WINDOW, which xdotool's
+        getactivewindow reads too), as a decimal id; "" when there is none. One request on the
+        walk's own connection, where a program started for it costs a few milliseconds of CPU, and
+        a step asks after every input."""
+        x = self.x
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        ok = x.XGetWindowProperty(self.display, self.root, self.active_atom, 0, 1, 0, 33,  # XA_WINDOW
+                                  ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count), ctypes.byref(after),
+                                  ctypes.byref(data))
+        window = 0
+        if ok == 0 and data.value:
+            if size.value == 32 and count.value >= 1:
+                window = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
+            x.XFree(data)
+        return str(window) if window else ""
 
     def window_manager(self, seconds):
         """True once the window manager has handled what it was sent before: it answers the request
@@ -251,6 +326,7 @@ class Walk:
         self.pinger = None
         self.last_click = -1.0
         self.messages = []
+        self.shots = {}     # path -> the pixels of a screenshot just taken
 
     # ---- processes
 
@@ -376,6 +452,20 @@ class Walk:
         if time.monotonic() - began > 1:
             self.note("settled in %.1f s" % (time.monotonic() - began))
 
+    def rested(self, seconds):
+        """True once the program's main thread has been seen waiting for events three times in a
+        row, 50 ms apart (or it has ended); False when the time is up first."""
+        end = time.monotonic() + seconds
+        quiet = 0
+        while quiet < 3:
+            if self.app is None or not self.alive():
+                return True
+            if time.monotonic() > end:
+                return False
+            quiet = quiet + 1 if self.waiting(self.app.pid) else 0
+            time.sleep(0.05)
+        return True
+
     def idle(self, seconds=60):
         """Waits until the program has done what it does in its idle time after the input sent so
         far (a workspace laid out, a list filled, a box shown): its main thread seen waiting for
@@ -398,8 +488,14 @@ class Walk:
 
     # ---- waiting
 
+    # A look at a condition starts programs (xdotool, sqlite3) that take a few milliseconds of CPU
+    # each: the pause between two looks grows from the first to the last, so that a condition that
+    # holds soon is seen soon and a long wait costs little beside the programs being waited for.
+    FIRST_PAUSE, LAST_PAUSE = 0.05, 0.5
+
     def until(self, condition, seconds, failure):
         end = time.monotonic() + seconds * self.scale
+        pause = self.FIRST_PAUSE
         while True:
             if self.app is not None and not self.alive():
                 raise StepFailed("the program ended (exit %s) while waiting: %s" % (self.app.returncode, failure))
@@ -408,7 +504,15 @@ class Walk:
                 return value
             if time.monotonic() > end:
                 raise StepFailed(failure + " (after %g s)" % (seconds * self.scale))
-            time.sleep(0.2)
+            time.sleep(pause)
+            pause = min(pause * 1.5, self.LAST_PAUSE)
+
+    def until_answered(self, condition, seconds, failure, boxes=60):
+        """until(), answering the message boxes that come meanwhile (answer_messages, each with
+        its own time-out): a box an input brings up after the program seemed done with it (a file
+        read after its chooser has gone, then a message about it) is answered, not left in front
+        of the dialog the step waits to see go."""
+        return self.until(lambda: self.answer_messages(boxes) is not None and condition() or None, seconds, failure)
 
     # ---- windows and input
 
@@ -450,8 +554,9 @@ class Walk:
         self.run(["xdotool", "click", str(button)], check=True)
 
     def active(self):
-        return subprocess.run(["xdotool", "getactivewindow"], env=self.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True, timeout=30).stdout.strip()
+        if self.pinger is None:
+            self.pinger = Pinger()
+        return self.pinger.active()
 
     def focus(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window])
@@ -492,14 +597,30 @@ class Walk:
     # ---- pictures
 
     def screenshot(self, name):
-        """The screen once the programs have handled what was sent and painted it."""
+        """The screen once the programs have handled what was sent and painted it, read on the
+        walk's own connection to the server and written as a PNG file; the pixels of the last few
+        are kept for the steps that look at them."""
         self.settle()
+        # What the input's handling left for the idle time (a window repainted after a dialog has
+        # closed) is on the screen once the program has come to rest: a screenshot waits for that
+        # a little, but is taken all the same from a program that stays busy (a failure's picture).
+        if self.rested(1.0 * self.scale):
+            self.settle()
         path = os.path.join(self.out, name)
-        self.run(["import", "-window", "root", path], check=True)
+        width, height, rgb = self.pinger.capture()
+        with open(path + ".part", "wb") as f:
+            f.write(png_bytes(width, height, rgb))
+        os.replace(path + ".part", path)
+        self.shots.pop(path, None)
+        self.shots[path] = (width, height, rgb)
+        while len(self.shots) > 3:
+            self.shots.pop(next(iter(self.shots)))
         return path
 
     def pixels(self, path):
         """The screenshot as (width, height, bytes of RGB)."""
+        if path in self.shots:
+            return self.shots[path]
         size = self.run(["/usr/bin/identify", "-format", "%w %h", path]).split()
         raw = subprocess.run(["/usr/bin/convert", path, "-depth", "8", "rgb:-"], stdout=subprocess.PIPE,
                              check=True).stdout
@@ -531,10 +652,12 @@ class Walk:
         before = list(before) + ([self.main] if self.main else [])
         titles = []
         end = time.monotonic() + seconds * self.scale
+        pause = self.FIRST_PAUSE
         while True:
             self.settle()
             shown = self.new_windows(before)
             if shown:
+                pause = self.FIRST_PAUSE
                 title = self.run(["xdotool", "getwindowname", shown[0]]).strip()
                 if not titles and picture:
                     self.screenshot(picture)
@@ -544,6 +667,9 @@ class Walk:
                 before.append(shown[0])
             elif until is None or until():
                 return titles
+            else:
+                time.sleep(pause)
+                pause = min(pause * 1.5, self.LAST_PAUSE)
             if time.monotonic() > end:
                 raise StepFailed("the windows after the input did not end within %g s (answered: %s)"
                                  % (seconds * self.scale, ", ".join(titles)))
@@ -560,9 +686,11 @@ class Walk:
         back at its event loop; the number answered. The time is the time-out."""
         end = time.monotonic() + seconds * self.scale
         answered = 0
+        pause = self.FIRST_PAUSE
         while True:
             boxes = self.message_boxes()
             if boxes:
+                pause = self.FIRST_PAUSE
                 answered += 1
                 picture = self.screenshot("message-%02d.png" % (len(self.messages) + 1))
                 self.messages.append(picture)
@@ -575,7 +703,8 @@ class Walk:
                 return answered
             if time.monotonic() > end:
                 raise StepFailed("the program's messages did not end within %g s" % (seconds * self.scale))
-            time.sleep(0.2)
+            time.sleep(pause)
+            pause = min(pause * 1.5, self.LAST_PAUSE)
 
 
 # ---- the steps --------------------------------------------------------------------------------
@@ -663,6 +792,7 @@ def choose_file(walk, path):
         # gets the path again after a while; only the last attempt's time-out fails the step.
         end = time.monotonic() + (60 if attempt == 2 else 15) * walk.scale
         idle = 0
+        pause = walk.FIRST_PAUSE
         while True:
             if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
                 return
@@ -679,7 +809,10 @@ def choose_file(walk, path):
                 if attempt == 2:
                     raise StepFailed("the file chooser stayed after the path %s was typed" % path)
                 break
-            time.sleep(0.05)
+            # (The program may read a large file a while with the chooser shown: each look starts
+            # xdotool twice.)
+            time.sleep(pause)
+            pause = min(pause * 1.5, 0.25)
     raise StepFailed("the file chooser did not take the path " + path)
 
 
@@ -900,6 +1033,24 @@ def mdi_box(walk):
     my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
     mw, mh = walk.size(walk.main)
     return mx + 200, my + 60, mx + mw - 2, my + mh - 30
+
+
+def chromium(walk, path, picture, size=(1000, 1400)):
+    """The page rendered by headless Chromium in one run of the browser: its picture written into
+    the walk's output folder, and the document the browser built (its DOM) returned; "" when the
+    browser failed, its words noted in the log. The browser starts in a second and most of its
+    time is that start, so the picture and the document come from the same start."""
+    shot = os.path.join(walk.out, picture)
+    r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                        "--disable-extensions", "--disable-background-networking", "--disable-component-update",
+                        "--user-data-dir=" + os.path.join(walk.work, "chromium"),
+                        "--window-size=%d,%d" % size, "--screenshot=" + shot, "--dump-dom", "file://" + path],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=120 * walk.scale,
+                       env=dict(walk.env, DISPLAY=""))
+    if r.returncode != 0 or not os.path.isfile(shot):
+        walk.note("headless Chromium did not render %s (exit %d): %s" % (path, r.returncode, r.stderr.strip()[-300:]))
+        return ""
+    return r.stdout
 
 
 # ---- the fixture every walk that needs a project starts from -----------------------------------

@@ -158,8 +158,7 @@ def import_a_dxf_drawing(walk):
     walk.screenshot("dxf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the drawing import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the drawing import")
     lines = walk.until(lambda: walk.sql("SELECT printf('%%.3f %%.3f %%.3f %%.3f', a.Easting - %r, a.Northing - %r, "
                                         "b.Easting - %r, b.Northing - %r), l.Name FROM Line x JOIN Point a ON "
                                         "a.PointID = x.StartPointID JOIN Point b ON b.PointID = x.EndPointID JOIN Layer l "

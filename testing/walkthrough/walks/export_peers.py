@@ -55,8 +55,10 @@ def save_as(walk, dialog, path):
     walk.key(chooser, "ctrl+a")
     walk.type(chooser, path)
     walk.key(chooser, "Return")
-    walk.answer_messages(3)
-    walk.until(lambda: not walk.windows("Export") or None, 60, "the Export dialog stayed open after writing " + path)
+    # The file is written, and the export's message box shown, some time after the chooser has
+    # gone: boxes are answered until the Export dialog has gone too.
+    walk.until_answered(lambda: not walk.windows("Export"), 60, "the Export dialog stayed open after writing " + path,
+                        boxes=3)
     for _ in range(COMMON_TASKS_EXPORT - 3):
         walk.click(walk.main, *LIST_BAR_SCROLL_UP)
 
@@ -222,8 +224,7 @@ def map_line_work_as_gis_lines(walk):
     dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(16))
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
     walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM Line")[0][0]) >= 2 or None, 60,
                "the map's lines are not in the project")
     for entry, name in (("GIS s", "lines.dbf"), ("GIS M", "lines.mif")):
@@ -298,13 +299,8 @@ def the_report_in_a_real_browser(walk):
     walk.note("the latest recompute report %s, earlier ones kept: %s" % (report, kept))
     if not report:
         raise StepFailed("no recompute report in " + folder)
-    page = "file://" + report[0]
     shot = os.path.join(walk.out, "report-in-chromium.png")
-    base = ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + os.path.join(walk.work, "chromium")]
-    subprocess.run(base + ["--window-size=1280,1024", "--screenshot=" + shot, page], stdout=subprocess.PIPE,
-                   stderr=subprocess.PIPE, timeout=120, env=dict(walk.env, DISPLAY=""))
-    dom = subprocess.run(base + ["--dump-dom", page], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                         timeout=120, env=dict(walk.env, DISPLAY="")).stdout
+    dom = chromium(walk, report[0], "report-in-chromium.png", (1280, 1024))
     text = re.sub(r"<[^>]+>", " ", dom)
     walk.note("the report %s in Chromium: %d bytes of page, %d tables, screenshot %s" %
               (report[0], len(dom), dom.count("<table"), shot))

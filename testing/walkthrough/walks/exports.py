@@ -49,8 +49,7 @@ def import_a_brv_job(walk):
     walk.gone(sheet, 10, "Import Options (Escape)")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, os.path.join(jobs, "stations.brv"))
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the BRV import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the BRV import")
     expected = [line.split() for line in open(os.path.join(jobs, "stations.expected"))]
     for row in expected:
         if row[0] != "point":
@@ -209,8 +208,7 @@ def send_the_points_to_the_terrain_model_link(walk):
     walk.type(dialog, "Ground")
     walk.screenshot("terrain-new-surface.png")
     walk.key(dialog, "Return")
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("New Terrain Surface"), 60, "the new surface dialog stayed open")
+    walk.until_answered(lambda: not walk.windows("New Terrain Surface"), 60, "the new surface dialog stayed open")
     surface = os.path.join(walk.project, "Vantrel - Halvic", "sparm1")
     walk.until(lambda: os.path.exists(surface) or None, 30, "the link made no surface file " + surface)
     record = dict(line.rstrip("\n").split("=", 1) for line in open(surface) if "=" in line)

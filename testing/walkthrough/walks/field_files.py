@@ -42,8 +42,7 @@ def import_a_nikon_job(walk):
     walk.click_control(dialog, IMPORT, 1)
     walk.window("Open", 30)
     choose_file(walk, path)
-    walk.answer_messages(4)
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the Nikon job")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the Nikon job", boxes=4)
     shots = nikon_shots(NIKON)
     count = lambda: int(walk.sql("SELECT COUNT(*) FROM [Terrestrial Observation] WHERE Distance > 0")[0][0])
     walk.until(lambda: count() >= len(shots), 60,

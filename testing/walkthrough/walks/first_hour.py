@@ -193,8 +193,7 @@ def import_an_m5_job(walk):
     choose_file(walk, os.path.join(jobs, "k500_stations.m5"))
     # The job's warnings may come after the program has been idle a moment (the plan redraws
     # between): boxes are answered until the Import dialog has gone.
-    walk.answer_messages(until=lambda: not walk.windows("Import"))
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the M5 import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the M5 import")
     walk.click(walk.main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "r"], check=True)
     walk.answer_messages()
@@ -264,8 +263,7 @@ def import_an_nmea_log(walk):
     walk.screenshot("nmea-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the NMEA import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the NMEA import")
     got = walk.until(lambda: walk.sql("SELECT p.Name, c.Latitude, c.Longitude, c.EllipsoidHeight FROM Point p "
                                       "JOIN LLCoordinate c ON c.PointID = p.PointID WHERE p.Name LIKE '1015%' "
                                       "ORDER BY p.Name") or None, 30, "no point of the NMEA log in the project")
@@ -306,8 +304,7 @@ def import_a_map_interface_file(walk):
     walk.screenshot("map-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the map import")
     for name, east, north, _ in points:
         rows = walk.until(lambda: walk.sql("SELECT Easting, Northing FROM Point WHERE Name = '%s' AND "
                                            "Northing IS NOT NULL" % name), 60,
@@ -341,8 +338,7 @@ def import_an_ngs_datasheet(walk):
     walk.screenshot("datasheet-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, sheet)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the datasheet import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the datasheet import")
     rows = walk.until(lambda: walk.sql("SELECT p.Name, l.Latitude, l.Longitude FROM Point p JOIN LLCoordinate l "
                                        "ON l.PointID = p.PointID WHERE p.Description = 'AB1234'"), 30,
                       "the datasheet station AB1234 is not in the project")
@@ -368,8 +364,7 @@ def import_a_baseline_result_file(walk):
     walk.screenshot("ssf-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the result file import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the result file import")
     rows = walk.until(lambda: walk.sql("SELECT v.DeltaX, v.DeltaY, v.DeltaZ FROM Vector v JOIN [Point Obs Pair] p "
                                        "ON p.PointObsPairID = v.PointObsPairID JOIN [Point Obs] o "
                                        "ON o.PointObservationID = p.PtObsID1 JOIN Point b ON b.PointID = o.PointID "
@@ -429,8 +424,7 @@ def import_a_level_file(walk):
     walk.gone(run_filter, 10, "Level Run Filter (Escape)")
     walk.click_control(review, LEVEL_REVIEW, 1)
     walk.gone(review, 20, "the level import review")
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the level import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the level import")
     rows = walk.sql("SELECT f.Name, t.Name, round(r.DeltaElevation, 4), r.NumberOfTurns FROM [Level Run] r "
                     "JOIN Point f ON f.PointID = r.FromPointID JOIN Point t ON t.PointID = r.ToPointID "
                     "WHERE f.Name LIKE 'LV%' ORDER BY r.LevelRunID")
@@ -483,8 +477,7 @@ def import_another_makers_field_file(walk):
     walk.window("Open", 30)
     walk.screenshot("field-file-open-dialog.png")
     choose_file(walk, path)
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the field file import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the field file import")
     want = {"G901": (2000.0, 1000.0, 100.0), "G904": (2010.0, 1010.0, 101.0)}
     for name, position in sorted(want.items()):
         rows = walk.until(lambda: walk.sql("SELECT Northing, Easting, Elevation FROM Point WHERE Name = '%s' AND "

@@ -95,8 +95,7 @@ def import_a_raw_data_file(walk):
     walk.key(review, "Escape")
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the raw data import")
     rows = walk.until(lambda: walk.sql("SELECT Name FROM CDB") or None, 30,
                       "no session of the raw data file in the project")
     if rows != [["RAW0759.dat"]]:
@@ -307,8 +306,7 @@ def import_rinex_with_a_navigation_file_elsewhere(walk):
     walk.screenshot("rinex-review.png")
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
+    walk.until_answered(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
     walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0]) > sessions or None, 30,
                "no session of the RINEX file in the project")
     station = walk.sql("SELECT p.Name FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.Name = '0759'")
@@ -420,8 +418,7 @@ def process_the_gps_baselines(walk):
     review = walk.window("Review Raw Data", 60)
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
-    walk.answer_messages()
-    walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
+    walk.until_answered(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
     walk.until(lambda: walk.sql("SELECT o.PointObservationID FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
                                 "WHERE p.Name = '3040'") or None, 30, "the RINEX station 3040 has no occupation")
     pair_sql = ("SELECT q.PointObsPairID FROM [Point Obs Pair] q JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 "

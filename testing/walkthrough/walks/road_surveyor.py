@@ -74,21 +74,13 @@ def report_text(path):
 def rendered_in_chromium(walk, path, picture):
     """The file rendered by headless Chromium into the picture; the picture is not blank."""
     shot = os.path.join(walk.out, picture)
-    profile = os.path.join(walk.work, "chromium-profile")
-    r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
-                        "--window-size=1000,1400", "--screenshot=" + shot, "file://" + path],
-                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, timeout=120 * walk.scale,
-                       env=dict(walk.env, DISPLAY=""))
-    if r.returncode != 0 or not os.path.isfile(shot):
-        raise StepFailed("headless Chromium did not render %s: %s" % (path, r.stdout.strip()[-300:]))
+    dom = chromium(walk, path, picture)
+    if not dom:
+        raise StepFailed("headless Chromium did not render %s (the log says why)" % path)
     # What the browser shows as text: markup there is a tag the page failed to close or escaped.
-    r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--user-data-dir=" + profile,
-                        "--dump-dom", "file://" + path],
-                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, timeout=120 * walk.scale,
-                       env=dict(walk.env, DISPLAY=""))
-    shown = re.findall(r"&lt;/?(?:table|tr|td|th|p|br|h\d|b|pre|xmp|html|body)\b[^&]{0,40}", r.stdout, re.I)
-    if r.returncode != 0 or shown:
-        raise StepFailed("Chromium shows raw tags in %s: %s" % (path, ", ".join(shown[:5]) or "no page"))
+    shown = re.findall(r"&lt;/?(?:table|tr|td|th|p|br|h\d|b|pre|xmp|html|body)\b[^&]{0,40}", dom, re.I)
+    if shown:
+        raise StepFailed("Chromium shows raw tags in %s: %s" % (path, ", ".join(shown[:5])))
     width, height, raw = walk.pixels(shot)
     dark = sum(1 for i in range(0, len(raw), 3 * 7) if raw[i] + raw[i + 1] + raw[i + 2] < 300)
     walk.note("%s rendered by Chromium into %s: %d dark samples" % (os.path.basename(path), picture, dark))

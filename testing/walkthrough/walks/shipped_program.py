@@ -68,8 +68,7 @@ def import_the_shared_rinex_file(walk):
     walk.screenshot("rinex-review.png")
     walk.key(review, "Return")
     walk.gone(review, 20, "the raw data review (Enter)")
-    walk.answer_messages(4)
-    walk.until(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import")
+    walk.until_answered(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the RINEX import", boxes=4)
     walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0]) > sessions or None, 30,
                "no session of the RINEX file in the project")
     if not walk.sql("SELECT p.Name FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.Name = '0759'"):
