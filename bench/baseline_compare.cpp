@@ -40,6 +40,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,7 +115,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the run did not start\n");
         return 2;
     }
-    host.pumpUntil([&] { return host.count(FERRIX_RUN_FINISHED) > 0 && !ferrix_run_active(); }, 3600000);
+    host.pumpUntil([&] { return host.count(FERRIX_RUN_FINISHED) > 0; }, 3600000);
+    // The engine thread ends right after its last notice. Its end is looked for every 50 us, not at
+    // the host's next wake (up to a millisecond later), answering what the thread still sends.
+    for (MSG msg{}; ferrix_run_active();) {
+        while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
     ferrix_DeleteSession(session);
     std::printf("engine_s %.3f\n", Seconds(running));
     std::printf("exit %ld\n", static_cast<long>(host.exitCode()));

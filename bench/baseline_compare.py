@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """The baseline engine against rnx2rtkp on sessions cut from one RINEX observation pair.
 
-    bench/baseline_compare.py [--program BUILD/bench/bench_baseline_compare] [--minutes 1,2,5,10,15,60]
+    bench/baseline_compare.py [--program BUILD/bench/bench_baseline_compare] [--minutes 0,1,2,5,10,15,60]
                               [--work DIR] [--repeat N] [--iono]
 
 Sessions of the given lengths are cut from the start of the shared GEONET pair 0759/3040 (the
-epochs from the first one to that many minutes after it, both ends included), once with every
+epochs from the first one to that many minutes after it, both ends included: 0 minutes is the
+first epoch alone, the row "1 epoch"), once with every
 observation type (L1+L2) and once with L1 and C1 alone (an L1 receiver's file). Each session is
 run static and kinematic by both programs: the engine through bench_baseline_compare (which
 converts the RINEX files with the suite's own conversion first; its wall time includes the
@@ -20,13 +21,16 @@ deviation, the root of the trace of their covariance) and from rnx2rtkp, and the
 with --repeat N (default 5) each program runs N times, the two in turn, and each time is the
 median of its N runs (a run of a few hundredths of a second moves by half its time from one run
 to the next on a loaded machine). The reference vector is rnx2rtkp's fixed static solution of the
-whole hour with both frequencies. With --iono only the static L1+L2 sessions run, the engine's
+whole hour with both frequencies. Every run writes its outputs anew: the engine's run folder
+(DIR/<session>/<mode>, the harness's own) is removed before each engine run and rnx2rtkp's
+solution file before each of its runs. With --iono only the static L1+L2 sessions run, the engine's
 ambiguity passes estimating the ionosphere (as over a baseline longer than the style's cut-off)
 and rnx2rtkp as before.
 """
 import argparse
 import math
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -131,6 +135,9 @@ def rtklib(folder, name, mode, l1, rover, base, nav):
                 'ant2-postype=rinexhead\nout-solformat=xyz\nout-solstatic=single\nout-timeform=tow\n'
                 % ('l1' if l1 else 'l1+2'))
     out = os.path.join(folder, name + '.pos')
+    # Each run writes its output anew, as the engine's runs do (below).
+    if os.path.exists(out):
+        os.remove(out)
     start = time.monotonic()
     subprocess.run(['rnx2rtkp', '-k', conf, '-p', str(mode), '-e', '-o', out, rover, base, nav],
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
@@ -147,6 +154,12 @@ def rtklib(folder, name, mode, l1, rover, base, nav):
 
 
 def engine(program, folder, kinematic, files, iono=False):
+    # Each run converts and solves into a folder without the files of the run before it, as a
+    # first run does: a file written over another is flushed by the file system (ext4 starts
+    # writing a file renamed over, or truncated and written over, another at once), which both
+    # programs would otherwise pay on every repetition.
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
     start = time.monotonic()
     p = subprocess.run([program] + (['--kinematic'] if kinematic else []) + (['--iono'] if iono else []) +
                        [folder] + files,
@@ -180,10 +193,14 @@ def diff(a, b):
 TYPES = {1: 'code', 2: 'mixed', 3: 'float', 4: 'fixed'}
 
 
+def session(minutes):
+    return '1 epoch' if minutes == 0 else '%d min' % minutes
+
+
 def main(argv):
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument('--program', default=os.path.join(ROOT, 'build-bench/bench/bench_baseline_compare'))
-    parser.add_argument('--minutes', default='1,2,5,10,15,60')
+    parser.add_argument('--minutes', default='0,1,2,5,10,15,60')
     parser.add_argument('--work')
     parser.add_argument('--iono', action='store_true',
                         help='static L1+L2 sessions only, the ambiguity passes estimating the ionosphere')
@@ -246,8 +263,8 @@ def main(argv):
                     else:
                         de = dr = '-'
                         etype = 'none (exit %s)' % e.get('exit', e['status'])
-                    print('| %d min | %s | %s | %s | %.2f | %.2f | %s | %s | %s | %s | %s |' % (
-                        minutes, 'L1' if l1 else 'L1+L2', 'static, ionosphere estimated' if args.iono else 'static',
+                    print('| %s | %s | %s | %s | %.2f | %.2f | %s | %s | %s | %s | %s |' % (
+                        session(minutes), 'L1' if l1 else 'L1+L2', 'static, ionosphere estimated' if args.iono else 'static',
                         etype, e.get('ratio', 0), e.get('variance', 0), de, dr,
                         rtk_type, '%.1f' % (1000 * norm(diff(rtk_vec, reference))) if rtk_vec else '-', times))
                 else:
@@ -287,10 +304,10 @@ def main(argv):
                         fixed, len(e['epochs']), ', ' + others if others else '', fixed_where, rtk_fixed_handed)
                                    if e['epochs']
                                    else 'none (exit %s)' % e.get('exit', e['status']))
-                    print('| %d min | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs, %s where both '
+                    print('| %s | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs, %s where both '
                           'fix), fixed max %s, %d beyond 3 sd | RMS %s | %d/%d fixed | RMS %s (%s where both fix) '
                           '| %s |' % (
-                              minutes, 'L1' if l1 else 'L1+L2', engine_type, rms(errors), rms(common),
+                              session(minutes), 'L1' if l1 else 'L1+L2', engine_type, rms(errors), rms(common),
                               rms(both_fixed), '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', beyond,
                               rms(to_rtk), rtk_fixed, len(r), rms(rtk_err), rms(rtk_both_fixed), times))
                 sys.stdout.flush()

@@ -228,7 +228,10 @@ int kinlst_common_code(const ObsFileInfo* files)
 {
     using namespace kinplan_impl;
     GpsTime s{}, e{};
-    if (!(kinlst_common_window(files, &s, &e) > 0)) return 0;
+    // A window of no length is a single common epoch (the files meet at one instant, or one of
+    // them holds one epoch): its code still gives the epoch a position. Without a common window
+    // both ends stay at the zero time.
+    if (!(kinlst_common_window(files, &s, &e) > 0) && gps_time_compare(&s, &GPS_TIME_ZERO) == 0) return 0;
     const std::uint32_t ids[2] = {files[0].id, files[1].id};
     const double intervals[2] = {files[0].firstInterval, files[1].firstInterval};
     if (mcepocio_load_epochs(ids, 2, &s, &e, interval_lcm(intervals, 2, 0.001), 0, false) != 0) return 0;

@@ -2,14 +2,13 @@
 #include "baseline-engine/estimator/diskutil.h"
 
 #include "baseline-engine/phase/ssf.h"
+#include "platform/win/FolderSpace.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 static constexpr std::size_t DISKUTIL_PATH_MAX = 259;
 
@@ -26,37 +25,34 @@ int file_exists(const char* path)
     return file_size(path) >= 0 ? 1 : 0;
 }
 
-// Creates and removes a new file beside the probe path and answers the file system's figures of
-// its folder. False when the probe cannot be made or examined.
-static bool diskutil_probe(const char* probe, struct statvfs* fs)
+// The file system's figures of the probe path's folder, which must let the caller create files
+// (what a probe file made there would prove). False when the folder cannot be examined or written.
+static bool diskutil_probe(const char* probe, win::FolderSpace* space)
 {
     if (!probe || std::strlen(probe) > DISKUTIL_PATH_MAX) return false;
-    std::string name = std::string(probe) + ".XXXXXX";
-    const int fd = mkstemp(name.data());  // O_EXCL: never an existing file
-    if (fd < 0) return false;
-    const bool ok = fstatvfs(fd, fs) == 0;
-    close(fd);
-    unlink(name.c_str());
-    return ok;
+    const char* slash = std::strrchr(probe, '/');
+    const std::string folder = !slash ? std::string() : slash == probe ? std::string("/") : std::string(probe, slash);
+    *space = win::folderSpace(folder, true);
+    return space->ok;
 }
 
 int disk_free_bytes(const char* probe, std::uint32_t* freeBytes)
 {
     if (freeBytes) *freeBytes = 0;
-    struct statvfs fs;
+    win::FolderSpace fs;
     if (!freeBytes || !diskutil_probe(probe, &fs)) return -1;
-    const unsigned long long bytes = static_cast<unsigned long long>(fs.f_bavail) * fs.f_frsize;
+    const unsigned long long bytes = fs.freeBlocks > UINT64_MAX / fs.blockSize ? UINT64_MAX : fs.freeBlocks * fs.blockSize;
     *freeBytes = bytes > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(bytes);
     return 0;
 }
 
 int disk_has_room(const char* probe, std::int32_t size)
 {
-    struct statvfs fs;
-    if (!diskutil_probe(probe, &fs) || fs.f_frsize == 0) return 0;
-    unsigned long long needed = size > 0 ? (static_cast<unsigned long long>(size) + fs.f_frsize - 1) / fs.f_frsize : 0;
+    win::FolderSpace fs;
+    if (!diskutil_probe(probe, &fs)) return 0;
+    unsigned long long needed = size > 0 ? (static_cast<unsigned long long>(size) + fs.blockSize - 1) / fs.blockSize : 0;
     if (needed < 1) needed = 1;
-    return static_cast<unsigned long long>(fs.f_bavail) >= needed ? 1 : 0;
+    return fs.freeBlocks >= needed ? 1 : 0;
 }
 
 int ssf_append_record(std::FILE* stream, const void* data, std::int16_t type, std::int16_t length)

@@ -147,9 +147,10 @@ std::int16_t ferrixkin_process_continuous(std::uint32_t solutionNumber, GpsTime 
     const ObservableCounts n = entry_observable_counts(run);
     const PassRequest request{0, 100, 3, 0, 1, 0, 0};
     std::int16_t result = -1;
-    if (n.any_phase()) {
+    if (n.any_phase() && !entry_single_epoch(start, end)) {
         result = kin_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else if (n.any_code()) {
+        if (n.any_phase()) entry_log_single_epoch(start);
         run->controls.FinalSolnType = 2;
         result = kin_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else {

@@ -103,6 +103,11 @@ double entry_open()
     return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+void entry_log_single_epoch(const GpsTime& time)
+{
+    log_printf(10, "%s %d %.3f\n", res_string(29105), static_cast<int>(time.week), time.seconds);
+}
+
 void entry_close(double started)
 {
     progress_set_range(0, 100);
@@ -140,7 +145,9 @@ std::int16_t ferrixstat_process_baseline(std::uint32_t solutionNumber, GpsTime s
     auto& seams = estimator_seams();
     const PassRequest optimal{0, 100, 1, 1, 0, 0, 0};
     std::int16_t result = -1;
-    if (c.FinalSolnType == 2) {
+    if (c.FinalSolnType == 2 || (entry_single_epoch(start, end) && n.any_code())) {
+        if (c.FinalSolnType != 2 && n.any_phase()) entry_log_single_epoch(start);
+        c.FinalSolnType = 2;
         result = run_pass(seams.optimal_pass, run, solutionNumber, optimal);
     } else if (n.dual_phase()) {
         const bool iono = c.AmbICorrection && length >= c.AmbIThreshold * 1000.0;
@@ -183,9 +190,10 @@ std::int16_t ferrixstat_process_segment(std::uint32_t solutionNumber, GpsTime st
     const ObservableCounts n = entry_observable_counts(run);
     const PassRequest request{0, 100, 1, 1, 1, 0, 0};
     std::int16_t result = -1;
-    if (n.any_phase()) {
+    if (n.any_phase() && !entry_single_epoch(start, end)) {
         result = run_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else if (n.any_code()) {
+        if (n.any_phase()) entry_log_single_epoch(start);
         run->controls.FinalSolnType = 2;
         result = run_pass(estimator_seams().optimal_pass, run, solutionNumber, request);
     } else {

@@ -61,6 +61,16 @@ inline constexpr std::int16_t ABSOLUTE_POSITION_TYPE = 90;
 struct EstimatorRun;
 struct PassRequest;
 
+// Whether an entry's span is a single epoch. Such a span holds no carrier phase to solve (the
+// phase store keeps spans of tracking that have a length, and one epoch's ambiguities are not
+// parted from its position by phase alone): the entries solve its epoch from code.
+inline bool entry_single_epoch(const GpsTime& start, const GpsTime& end)
+{
+    return gps_time_compare(&start, &end) == 0;
+}
+// Says in the log (level 10, text 29105) that the epoch at the time is solved from its code.
+void entry_log_single_epoch(const GpsTime& time);
+
 // Shared by the entries: the satellites of the observable classes of the run's first baseline.
 struct ObservableCounts {
     int l1_phase, l1_code, l2_phase, l2_code, dual_code, common;

@@ -380,7 +380,9 @@ std::int16_t run_files_setup(EstimatorRun* run)
         file.span_start = info.start;
         file.span_end = info.end;
         file.sampling_interval = info.firstInterval;
-        common = interval_lcm_add(file.sampling_interval);
+        // A file of a single epoch has no logging interval (0): it sets no step for the others,
+        // and a run whose files are all of one epoch keeps the running start value.
+        if (file.sampling_interval > 0) common = interval_lcm_add(file.sampling_interval);
         if (gps_time_diff(&file.span_start, &run->span_start) < 0) file.span_start = run->span_start;
         if (gps_time_diff(&file.span_end, &run->span_end) > 0) file.span_end = run->span_end;
 

@@ -577,7 +577,11 @@ void ferrixcomm_end_run()
     }
     batch_free();
     kinnet_free_all();
-    mcdb_close();
+    // The run's database is removed below: what it holds at the end need not be written first.
+    if (s.database.empty())
+        mcdb_close();
+    else
+        mcdb_discard();
     mcdb_set_scratch(0);
     if (ph_exists()) ph_destroy();
     precise_eph_close();

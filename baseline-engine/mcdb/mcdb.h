@@ -65,6 +65,9 @@ const char* mcdb_error_message(std::int32_t code);
 int mcdb_open(const char* name);
 // Runs every step even after a failure; -1 when any failed. 0 at once when nothing is open.
 int mcdb_close();
+// mcdb_close for a database whose file set is removed next (a run's scratch): neither the database
+// image nor the phase store is written, the files keep what they held.
+int mcdb_discard();
 // 1 while the task, the database and the file set are all open.
 int mcdb_is_open();
 // A new, empty database with its file set, left closed. 0 or -1.

@@ -5,20 +5,18 @@
 
 #include "baseline-engine/crpdbio/projinfo.h"
 #include "baseline-engine/util/enginelog.h"
+#include "platform/win/FolderSpace.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 namespace mcfiles_impl {
 
 const char* const kModule = "mcfiles";
 const char* const kSchemaFile = "mcdb027.dbd";
-const char* const kProbe = "mcdbtest.tmp";
 // The project information keeps environment values to this many characters.
 constexpr std::size_t kProjinfoEnvChars = PROJINFO_DIR_CHARS - 2;
 
@@ -76,19 +74,14 @@ int copyOut(bool ok, const std::string& text, char* buffer, int size)
     return 0;
 }
 
-// Statistics of the data folder's file system, proved writable by a probe file made beside
-// "mcdbtest.tmp" and removed again.
-bool probe(struct statvfs* fs)
+// The file system's figures of the data folder, which must let the caller create files (what the
+// test file "mcdbtest.tmp" made there would prove).
+bool probe(win::FolderSpace* fs)
 {
     std::string dir;
     if (!mcdb_priv::dataDir(dir)) return false;
-    std::string name = dir + kProbe + ".XXXXXX";
-    const int fd = ::mkstemp(name.data());
-    if (fd < 0) return false;
-    const bool ok = ::fstatvfs(fd, fs) == 0;
-    ::close(fd);
-    ::unlink(name.c_str());
-    return ok;
+    *fs = win::folderSpace(dir, true);
+    return fs->ok;
 }
 
 }  // namespace mcfiles_impl
@@ -200,19 +193,19 @@ int mcdb_file_name(const char* name, int kind, char* buffer, int size)
 bool mcdb_disk_has_room(double bytes)
 {
     // The file system's blocks: at least one, and as many as the bytes fill.
-    struct statvfs fs;
-    if (!mcfiles_impl::probe(&fs) || fs.f_frsize == 0) return false;
-    double needed = bytes > 0 ? std::ceil(bytes / static_cast<double>(fs.f_frsize)) : 0.0;
+    win::FolderSpace fs;
+    if (!mcfiles_impl::probe(&fs)) return false;
+    double needed = bytes > 0 ? std::ceil(bytes / static_cast<double>(fs.blockSize)) : 0.0;
     if (needed < 1) needed = 1;
-    return static_cast<double>(fs.f_bavail) >= needed;
+    return static_cast<double>(fs.freeBlocks) >= needed;
 }
 
 int mcdb_disk_free(double* bytes)
 {
     if (!bytes) return -1;
     *bytes = 0;
-    struct statvfs fs;
+    win::FolderSpace fs;
     if (!mcfiles_impl::probe(&fs)) return -1;
-    *bytes = static_cast<double>(fs.f_bavail) * static_cast<double>(fs.f_frsize);
+    *bytes = static_cast<double>(fs.freeBlocks) * static_cast<double>(fs.blockSize);
     return 0;
 }

@@ -124,14 +124,17 @@ void mcdb_set_scratch(int scratch) { mcopen_impl::scratchMark() = scratch != 0; 
 
 int mcdb_scratch() { return mcopen_impl::scratchMark() ? 1 : 0; }
 
-int mcdb_close()
+namespace mcopen_impl {
+
+// The close of mcdb_close; without `write` the database image and the phase store are left
+// unwritten (mcdb_discard).
+int closeSession(bool write)
 {
-    using namespace mcopen_impl;
     Session& s = session();
     if (!s.taskBegun && !s.databaseOpen && !s.fileSetOpen) return 0;
     int result = 0;
     if (s.databaseOpen) {
-        if (nardo_close(&s.task) != NARDO_OK) result = fail(MCDB_E_CLOSE, __LINE__);
+        if ((write ? nardo_close(&s.task) : nardo_discard(&s.task)) != NARDO_OK) result = fail(MCDB_E_CLOSE, __LINE__);
         s.databaseOpen = false;
         if (nardo_release_task(&s.task) != NARDO_OK) result = fail(MCDB_E_CLOSE, __LINE__);
     }
@@ -140,7 +143,9 @@ int mcdb_close()
         s.taskBegun = false;
     }
     if (s.fileSetOpen) {
-        if (s.phaseFile.empty() || ph_store_write(s.phaseFile.c_str(), !scratchMark()) != 0)
+        if (!write) {
+            if (ph_destroy() != 0) result = fail(MCDB_E_COMPANION, __LINE__);
+        } else if (s.phaseFile.empty() || ph_store_write(s.phaseFile.c_str(), !scratchMark()) != 0)
             result = fail(MCDB_E_COMPANION, __LINE__);
         else if (ph_destroy() != 0)
             result = fail(MCDB_E_COMPANION, __LINE__);
@@ -156,6 +161,12 @@ int mcdb_close()
     ph_svctl_destroy();
     return result;
 }
+
+}  // namespace mcopen_impl
+
+int mcdb_close() { return mcopen_impl::closeSession(true); }
+
+int mcdb_discard() { return mcopen_impl::closeSession(false); }
 
 int mcdb_is_open()
 {

@@ -1007,7 +1007,23 @@ int nardo_empty(int dbNumber, NardoTask* task)
     Database* db = nullptr;
     if (int rc = OpenDatabase(task, dbNumber, db)) return rc;
     db->Reset();
+    // An empty file 0 already holds the empty database (a new database's file set): it stays as
+    // it is, and the close has nothing to write either.
+    struct stat st {};
+    if (::stat(task->state->paths[0].c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) {
+        db->changed = false;
+        return NARDO_OK;
+    }
     return WriteImage(*db, task->state->paths[0], task->state->syncWrites);
+}
+
+int nardo_discard(NardoTask* task)
+{
+    State* state = StateOf(task);
+    if (!state) return NARDO_NO_TASK;
+    if (!state->open) return NARDO_NOT_OPEN;
+    state->db.changed = false;
+    return CloseDatabase(*state);
 }
 
 int nardo_current_address(NardoAddress* address, int dbNumber, NardoTask* task)

@@ -79,7 +79,11 @@ int nardo_open(const char* database, const char* mode, NardoTask* task);
 // Ordinal 3: writes the database image and closes. A failed write is answered, and the file on
 // disk keeps its previous image.
 int nardo_close(NardoTask* task);
-// Ordinal 50: deletes every record but the system record, and writes the image.
+// Closes without writing the image, for a database whose file set is removed next: the file on
+// disk keeps what it held.
+int nardo_discard(NardoTask* task);
+// Ordinal 50: deletes every record but the system record, and writes the image (an empty file 0,
+// which holds the empty database already, is left as it is).
 int nardo_empty(int db, NardoTask* task);
 
 // Ordinals 9, 11.

@@ -6,6 +6,7 @@
 #include "components/vexlor/Vexlor.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -13,10 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -39,26 +43,46 @@ struct tBadLine : std::runtime_error {
 
 struct tLines {
     std::string file;
-    std::vector<std::string> lines;
+    std::string text;                    // the file's bytes
+    std::vector<std::string_view> lines;  // into text
 
+    tLines() = default;
+    tLines(const tLines&) = delete;
+    tLines& operator=(const tLines&) = delete;
+
+    // The lines of the file, split at each newline (a carriage return before it dropped), the
+    // last one also without a newline after it. False when the file cannot be opened or read.
     bool Load(const std::string& path)
     {
         file = path;
-        std::ifstream in(path, std::ios::binary);
+        std::FILE* in = std::fopen(path.c_str(), "rb");
         if (!in) return false;
-        for (std::string l; std::getline(in, l);) {
-            if (!l.empty() && l.back() == '\r') l.pop_back();
-            lines.push_back(l);
+        char block[1 << 16];
+        for (std::size_t got; (got = std::fread(block, 1, sizeof block, in)) > 0;) text.append(block, got);
+        const bool read = !std::ferror(in);
+        std::fclose(in);
+        if (!read) return false;
+        lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
+        const std::string_view all = text;
+        for (std::size_t at = 0; at < all.size();) {
+            std::size_t end = all.find('\n', at);
+            const std::size_t next = end == std::string_view::npos ? all.size() : end + 1;
+            if (end == std::string_view::npos) end = all.size();
+            if (end > at && all[end - 1] == '\r') --end;
+            lines.push_back(all.substr(at, end - at));
+            at = next;
         }
         return true;
     }
     // Columns [from, from + n) of line i, blank beyond its end.
     std::string Field(std::size_t i, std::size_t from, std::size_t n) const
     {
-        const std::string& l = lines[i];
+        const std::string_view l = lines[i];
         if (from >= l.size()) return std::string();
-        return l.substr(from, n);
+        return std::string(l.substr(from, n));
     }
+    // Whether line i holds nothing but spaces.
+    bool Blank(std::size_t i) const { return lines[i].find_first_not_of(' ') == std::string_view::npos; }
     [[noreturn]] void Fail(std::size_t i, const std::string& what) const { throw tBadLine(file, i + 1, what); }
 };
 
@@ -72,8 +96,25 @@ std::string Trim(const std::string& s)
 // A real of a fixed-width field ("D" exponents allowed); blank is 0.
 double Real(const tLines& f, std::size_t i, std::size_t from, std::size_t n, const char* what)
 {
-    std::string text = Trim(f.Field(i, from, n));
-    if (text.empty()) return 0.0;
+    // The usual field, a plain decimal number of a normal size, is read in place; anything else
+    // (signs written out, hexadecimal, sizes beyond the range, errors) goes the general way below,
+    // which gives the same value where both read one.
+    const std::string_view line = f.lines[i];
+    if (from >= line.size()) return 0.0;
+    std::size_t a = from, b = std::min(line.size(), from + n);
+    while (a < b && line[a] == ' ') ++a;
+    while (b > a && line[b - 1] == ' ') --b;
+    if (a == b) return 0.0;
+    char number[32];
+    if (b - a < sizeof number) {
+        for (std::size_t k = a; k < b; ++k) number[k - a] = line[k] == 'D' || line[k] == 'd' ? 'E' : line[k];
+        double v = 0.0;
+        const auto [end, error] = std::from_chars(number, number + (b - a), v);
+        if (error == std::errc() && end == number + (b - a) && std::isfinite(v) &&
+            (v == 0.0 || std::fabs(v) >= std::numeric_limits<double>::min()))
+            return v;
+    }
+    std::string text(line.substr(a, b - a));
     for (char& c : text)
         if (c == 'D' || c == 'd') c = 'E';
     char* end = nullptr;
@@ -289,10 +330,19 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
     bool moving = false;
     const std::size_t n = f.lines.size();
     const std::size_t rowsPerSatellite = (h.types.size() + 4) / 5;
+    // Where each observation type's value goes: the four types used, the last of a name repeated
+    // in the header holding; every other type one slot, read (and checked) and left.
+    enum { kL1, kC1, kL2, kP2, kOther, kSlots };
+    std::vector<int> typeSlot(h.types.size(), kOther);
+    for (std::size_t k = 0; k < h.types.size(); ++k) {
+        const std::string& t = h.types[k];
+        typeSlot[k] = t == "L1" ? kL1 : t == "C1" ? kC1 : t == "L2" ? kL2 : t == "P2" ? kP2 : kOther;
+    }
+    std::vector<tValue> values(kSlots);
     std::size_t i = h.end;
     while (i < n) {
         if (progress.Cancelled(i, n)) throw tCancelled();
-        if (Trim(f.lines[i]).empty()) {
+        if (f.Blank(i)) {
             ++i;
             continue;
         }
@@ -338,17 +388,18 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
         std::vector<datwriter::SvBlock> blocks;
         for (const std::string& id : satellites) {
             if (i + rowsPerSatellite > n) f.Fail(n - 1, "the file ends inside epoch of line " + std::to_string(epochLine + 1));
-            std::map<std::string, tValue> values;
+            std::fill(values.begin(), values.end(), tValue());
             for (std::size_t k = 0; k < h.types.size(); ++k) {
                 const std::size_t line = i + k / 5, column = 16 * (k % 5);
-                const std::string text = Trim(f.Field(line, column, 14));
-                if (text.empty()) continue;
-                tValue v;
+                const std::string_view text = f.lines[line];
+                if (column >= text.size() ||
+                    text.find_first_not_of(' ', column) >= std::min(text.size(), column + 14))
+                    continue;
+                tValue& v = values[typeSlot[k]];
                 v.present = true;
                 v.value = Real(f, line, column, 14, "observation");
-                const std::string lli = f.Field(line, column + 14, 1);
-                v.lli = !lli.empty() && lli[0] >= '0' && lli[0] <= '9' ? lli[0] - '0' : 0;
-                values[h.types[k]] = v;
+                const char lli = column + 14 < text.size() ? text[column + 14] : ' ';
+                v.lli = lli >= '0' && lli <= '9' ? lli - '0' : 0;
             }
             i += rowsPerSatellite;
             const char system = id[0] == ' ' ? 'G' : id[0];
@@ -361,7 +412,7 @@ std::string ReadEpochs(const tLines& f, const tHeader& h, tSite site, tEpochTime
             const long sv = std::strtol(number.c_str(), &end, 10);
             if (number.empty() || *end != '\0' || sv < 1 || sv > 32) f.Fail(epochLine, "bad satellite \"" + id + "\"");
             if (flag == 6) continue;  // cycle slip records repeat observations: not an epoch
-            const tValue &l1 = values["L1"], &c1 = values["C1"], &l2 = values["L2"], &p2 = values["P2"];
+            const tValue &l1 = values[kL1], &c1 = values[kC1], &l2 = values[kL2], &p2 = values[kP2];
             datwriter::SvBlock b;
             b.sv = static_cast<int>(sv);
             if (l2.present || p2.present) b.flagsA |= 0x01;
@@ -413,7 +464,7 @@ tNavigation ReadNavigation(const tLines& f)
     }
     std::vector<BroadcastEphemeris>& records = navigation.records;
     std::size_t i = h.end;
-    while (i < f.lines.size() && !Trim(f.lines[i]).empty()) {
+    while (i < f.lines.size() && !f.Blank(i)) {
         if (i + 8 > f.lines.size()) f.Fail(f.lines.size() - 1, "the file ends inside a navigation record");
         const long sv = Integer(f, i, 0, 2, "satellite");
         if (sv < 1 || sv > 32) f.Fail(i, "bad satellite");
@@ -476,7 +527,7 @@ std::string ReadMeteo(const tLines& f)
     std::string out;
     std::size_t i = h.end;
     while (i < f.lines.size()) {
-        if (Trim(f.lines[i]).empty()) {
+        if (f.Blank(i)) {
             ++i;
             continue;
         }
@@ -530,20 +581,22 @@ void Say(char* message, const std::string& text)
 
 bool WriteFile(const std::string& path, const std::string& bytes)
 {
-    // Written beside the target and renamed into place.
-    const std::string temporary = path + ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            ::unlink(temporary.c_str());
-            return false;
-        }
+    // Written to a name of its own beside the target (no other file of that folder is touched,
+    // nor another conversion's) and renamed into place.
+    std::string pattern = path + ".XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return false;
+    bool ok = true;
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<std::size_t>(n);
     }
-    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
+    ok = (::close(fd) == 0) && ok;
+    if (ok) ::chmod(pattern.c_str(), 0644);
+    if (!ok || std::rename(pattern.c_str(), path.c_str()) != 0) {
+        ::unlink(pattern.c_str());
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -40,46 +41,51 @@ void tUndoSpillFile::SetWriteCheck(tWriteCheck check, void* context)
 
 tUndoSpillFile::tUndoSpillFile() { Create(); }
 
-tUndoSpillFile::~tUndoSpillFile()
-{
-    Close();
-    if (!path_.IsEmpty()) ::unlink(path_.GetString());
-}
+tUndoSpillFile::~tUndoSpillFile() { Close(); }
 
 bool tUndoSpillFile::Create()
 {
-    // mkstemp makes the file atomically with owner-only permissions: no other user can read the
-    // rows it will hold, and no name can be taken between choosing and opening it.
+    // mkostemp makes the file atomically with owner-only permissions: no other user can read the
+    // rows it will hold, and no name can be taken between choosing and opening it. The name is
+    // removed from the folder at once, so the file lives only as long as it is open: the system
+    // removes it when the process ends in any way, a crash or a kill included. The name is kept
+    // to tell the user where a write failed. Programs this process starts do not inherit it.
     std::string name = TemporaryFolder() + "/TRMXXXXXX";
-    const int fd = ::mkstemp(name.data());
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) {
         lastError_ = errno;
+        return false;
+    }
+    if (::unlink(name.c_str()) != 0) {
+        lastError_ = errno;
+        ::close(fd);
         return false;
     }
     file_ = ::fdopen(fd, "w+b");
     if (!file_) {
         lastError_ = errno;
         ::close(fd);
-        ::unlink(name.c_str());
         return false;
     }
     path_ = tString(name);
     std::setvbuf(file_, nullptr, _IONBF, 0);
     end_ = 0;
+    marker_.kind = urNone;
     ResetStreams();
     return true;
 }
 
 bool tUndoSpillFile::Open()
 {
-    if (path_.IsEmpty()) return Create();
-    Close();
-    file_ = std::fopen(path_.GetString(), "w+b");
-    if (!file_) {
-        lastError_ = errno;
+    // The file has no name to be opened by again: an open one is emptied in place, and a new one
+    // is made when there is none.
+    if (!file_) return Create();
+    if (::ftruncate(::fileno(file_), 0) != 0 || std::fseek(file_, 0, SEEK_SET) != 0) {
+        lastError_ = errno ? errno : EIO;
+        std::clearerr(file_);
         return false;
     }
-    std::setvbuf(file_, nullptr, _IONBF, 0);
+    std::clearerr(file_);
     end_ = 0;
     marker_.kind = urNone;
     ResetStreams();

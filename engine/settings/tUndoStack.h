@@ -19,6 +19,8 @@ class tUndoManager;
 class tUndoSpillFile {
 public:
     // Creates a new, empty file in the temporary folder, readable and writable by its owner only.
+    // Its name is taken out of the folder at once: the file goes when it is closed or the process
+    // ends, however it ends.
     tUndoSpillFile();
     ~tUndoSpillFile();
     tUndoSpillFile(const tUndoSpillFile&) = delete;
@@ -44,6 +46,7 @@ public:
 
     std::int32_t Size() const { return end_; }
     int LastError() const { return lastError_; }
+    // The name the file was made with (no longer in the folder), for messages.
     const tString& Path() const { return path_; }
     bool IsOpen() const { return file_ != nullptr; }
 

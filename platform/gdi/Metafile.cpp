@@ -3,11 +3,13 @@
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/win/FileReplace.h"
 
+#include <dlfcn.h>
 #include <uemf_safe.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -38,6 +40,26 @@ DWORD U32(const std::uint8_t* p)
 LONG I32(const std::uint8_t* p) { return static_cast<LONG>(static_cast<std::int32_t>(U32(p))); }
 short I16(const std::uint8_t* p) { return static_cast<short>(p[0] | p[1] << 8); }
 
+// libuemf's record check, loaded at the first metafile read: a process that reads none (the
+// baseline engine's runs, the command-line tools) does not load the library. Without it a process
+// ends here with the loader's reason.
+int RecordSafe(const char* record)
+{
+    static const auto check = [] {
+        void* library = ::dlopen("libuemf.so.0", RTLD_NOW | RTLD_LOCAL);
+        auto* found = library ? reinterpret_cast<decltype(&::U_emf_record_safe)>(::dlsym(library, "U_emf_record_safe"))
+                              : nullptr;
+        if (!found) {
+            const char* reason = ::dlerror();
+            std::fprintf(stderr, "The metafile library libuemf (libuemf.so.0) cannot be loaded: %s\n",
+                         reason ? reason : "no U_emf_record_safe");
+            std::abort();
+        }
+        return found;
+    }();
+    return check(record);
+}
+
 // Every record lies inside the bytes and libuemf finds its contents consistent; the first is a
 // header with the signature. Records after an EOF record are ignored.
 bool WellFormed(const std::vector<std::uint8_t>& b)
@@ -49,7 +71,7 @@ bool WellFormed(const std::vector<std::uint8_t>& b)
         const DWORD type = U32(b.data() + at);
         const DWORD size = U32(b.data() + at + 4);
         if (size < 8 || size % 4 != 0 || size > b.size() - at) return false;
-        if (!U_emf_record_safe(reinterpret_cast<const char*>(b.data() + at))) return false;
+        if (!RecordSafe(reinterpret_cast<const char*>(b.data() + at))) return false;
         at += size;
         if (type == kEof) {
             eof = true;

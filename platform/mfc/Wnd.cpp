@@ -526,6 +526,10 @@ BOOL CWnd::ShowWindow(int cmdShow)
     case SW_SHOWMINIMIZED:
     case SW_MINIMIZE: m_nShowState = SW_SHOWMINIMIZED; break;
     case SW_SHOWMAXIMIZED: m_nShowState = SW_SHOWMAXIMIZED; break;
+    // Shown at its current size and place: a maximized or minimized window stays so.
+    case SW_SHOW:
+        if (m_nShowState == SW_HIDE) m_nShowState = SW_SHOWNORMAL;
+        break;
     default: m_nShowState = SW_SHOWNORMAL; break;
     }
     if (show) m_dwStyle |= WS_VISIBLE;

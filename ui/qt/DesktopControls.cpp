@@ -48,10 +48,19 @@ QString desktopText(const CString& s)
     return QString::fromUtf8(s.GetString(), s.GetLength());
 }
 
+// The tree list's label column: its captions are the box's, never the user's to edit (an item's
+// editable flag covers both columns).
+class CaptionColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
 QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
 {
     auto* view = new QTreeWidget(parent);
     view->setColumnCount(2);
+    view->setItemDelegateForColumn(0, new CaptionColumnDelegate(view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |

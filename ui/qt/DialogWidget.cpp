@@ -328,7 +328,10 @@ void DialogWidget::Build()
             // A text static wraps its words as the platform's does; one of a single line's height
             // keeps its line (what does not fit is cut at the right either way).
             const std::uint32_t align = item->style & 0x1F;
-            if (align <= 0x02 && item->rect.bottom - item->rect.top >= 16) l->setWordWrap(true);
+            if (align <= 0x02 && item->rect.bottom - item->rect.top >= 16)
+                l->setWordWrap(true);
+            else if (align <= 0x02)
+                captions_[l] = captionRoom(*res, *item, px);
             w = l;
         } else if (kind == "edit") {
             auto* edit = dynamic_cast<CEdit*>(control);
@@ -514,6 +517,8 @@ void DialogWidget::Build()
             w = l;
         }
         w->setGeometry(px(item->rect));
+        if (auto* l = qobject_cast<QLabel*>(w))
+            fitCaption(*l);
         // A combo box's height in the template includes its dropped-down list; the box itself is
         // as high as Qt draws one.
         if (auto* c = qobject_cast<QComboBox*>(w))
@@ -526,6 +531,64 @@ void DialogWidget::Build()
         Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
     }
     AddRunTimeButtons();
+}
+
+// The dialog font is not the one the templates were laid out in, and a caption that filled its
+// box there can be wider than its box here. A single-line caption may take the free space beside
+// its box, as far as the nearest control on its line, the group box around it or the dialog's
+// edge: the side it grows to is the one its alignment leaves open (both for a centred one).
+DialogWidget::CaptionRoom DialogWidget::captionRoom(const CDialogRes& res, const CDialogItemRes& item,
+                                                    const std::function<QRect(const CRect&)>& px) const
+{
+    CaptionRoom room;
+    room.box = px(item.rect);
+    room.align = item.style & 0x1F;
+    // Found in dialog units, where the template's controls meet or not as written.
+    const CRect box = item.rect;
+    int left = 0, right = res.rect.Width();
+    for (const CDialogItemRes& other : res.items) {
+        const CRect& r = other.rect;
+        if (&other == &item || r.bottom <= box.top || r.top >= box.bottom)
+            continue;  // not on the caption's line
+        const bool group = (other.style & BS_TYPEMASK) == BS_GROUPBOX && other.kind == "button";
+        if (group && r.left <= box.left && r.right >= box.right && r.top <= box.top && r.bottom >= box.bottom) {
+            // Inside the group box: up to two units short of its frame.
+            left = std::max(left, static_cast<int>(r.left) + 2);
+            right = std::min(right, static_cast<int>(r.right) - 2);
+        } else if (r.left >= box.right) {
+            right = std::min(right, static_cast<int>(r.left));
+        } else if (r.right <= box.left) {
+            left = std::max(left, static_cast<int>(r.right));
+        }
+        // A control lying over the caption's own box was placed there on purpose: no limit.
+    }
+    // Never less than the box itself.
+    room.left = std::min(px(CRect(left, 0, left, 0)).left(), room.box.left());
+    room.right = std::max(px(CRect(right, 0, right, 0)).left(), room.box.left() + room.box.width());
+    return room;
+}
+
+void DialogWidget::fitCaption(QLabel& label)
+{
+    const auto it = captions_.find(&label);
+    if (it == captions_.end())
+        return;
+    const CaptionRoom& room = it->second;
+    QRect r = room.box;
+    const int need = QFontMetrics(label.font()).horizontalAdvance(label.text());
+    if (need > r.width()) {
+        const int grow = need - r.width();
+        if (room.align == 0x00)  // left: to the right
+            r.setRight(std::max(r.right(), std::min(room.right - 1, r.right() + grow)));
+        else if (room.align == 0x02)  // right: to the left
+            r.setLeft(std::min(r.left(), std::max(room.left, r.left() - grow)));
+        else {  // centred: as much on each side
+            const int side = std::max(0, std::min({(grow + 1) / 2, r.left() - room.left, room.right - 1 - r.right()}));
+            r.adjust(-side, 0, side, 0);
+        }
+    }
+    if (label.geometry() != r)
+        label.setGeometry(r);
 }
 
 QWidget* DialogWidget::widgetForWindow(CWnd* wnd) const
@@ -765,6 +828,7 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         // (An icon static keeps its picture.)
         // Statics whose text the program sets (a progress line, a count) follow it.
         l->setText(dlgPlain(control.GetWindowTextString()));
+        fitCaption(*l);
     } else if (auto* b = dynamic_cast<CButton*>(&control)) {
         if (auto* c = qobject_cast<QCheckBox*>(w))
             c->setCheckState(b->GetCheck() == BST_CHECKED ? Qt::Checked

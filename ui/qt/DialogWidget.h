@@ -9,10 +9,14 @@
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QDialog>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 
 class CPropertySheet;
+struct CDialogRes;
+struct CDialogItemRes;
+class QLabel;
 class CDateTimeCtrl;
 class CListCtrl;
 class CTreeCtrl;
@@ -56,6 +60,16 @@ private:
     // A window grows to hold the dialogs shown inside it (the property window's sheets).
     void FitChildDialogs();
     void Refresh(CWnd& control, UINT changes);
+    // Where a single-line caption may grow, in the dialog's pixels: its template box, its
+    // alignment (SS_LEFT, SS_CENTER, SS_RIGHT) and the free space on its line.
+    struct CaptionRoom {
+        QRect box;
+        std::uint32_t align = 0;
+        int left = 0, right = 0;  // the free space runs from left up to (not including) right
+    };
+    CaptionRoom captionRoom(const CDialogRes& res, const CDialogItemRes& item, const std::function<QRect(const CRect&)>& px) const;
+    // The caption as wide as its text needs, within its room.
+    void fitCaption(QLabel& label);
     void Unbind();
     // List views, tree controls and date-time pickers.
     QWidget* MakeListView(CListCtrl* list);
@@ -70,6 +84,7 @@ private:
     CWnd* dialog_;
     std::map<CWnd*, QWidget*> widgets_;
     std::map<UINT, QWidget*> byId_;
+    std::map<QLabel*, CaptionRoom> captions_;
     // The run-time buttons and child dialogs and the window each lies in.
     std::map<CWnd*, CWnd*> runTime_;
     // Called when the dialog's window goes (a child dialog's widget tells its parent's).

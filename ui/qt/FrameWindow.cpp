@@ -14,6 +14,7 @@
 #include "platform/mfc/DialogBar.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameDrops.h"
+#include "ui/qt/OutlookBarWidget.h"
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TabWindow.h"
 #include "ui/qt/TipWindow.h"
@@ -24,6 +25,7 @@
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtGui/QPixmap>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QKeySequence>
@@ -196,6 +198,24 @@ Qt::DockWidgetArea dockArea(DWORD side)
 
 } // namespace
 
+// A page, as the list bar draws documents: without an icon of its own the sub-window showed the
+// toolkit's logo in its title bar, and in the menu bar when maximised.
+QIcon ChildFrameIcon()
+{
+    QIcon icon;
+    outlook::Picture page;
+    page.resourceIcon = 9001;
+    for (const int side : {16, 32}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintOutlookPicture(painter, pixmap.rect(), &page);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 QIcon ToolBarButtonIcon(const CToolBar& bar, size_t index)
 {
     return index < bar.Buttons().size() ? buttonIcon(bar, bar.Buttons()[index]) : QIcon();
@@ -342,6 +362,7 @@ FrameWindow::~FrameWindow()
     if (view_)
         view_->bindWindow(nullptr, nullptr);
     for (auto& [child, widgets] : children_) {
+        disconnect(widgets->sub, nullptr, this, nullptr);
         widgets->sub->child = nullptr;
         widgets->view->bindWindow(nullptr, nullptr);
     }
@@ -963,9 +984,7 @@ void FrameWindow::syncChildren()
     // Children the model no longer has (their windows are going).
     for (auto it = children_.begin(); it != children_.end();) {
         if (std::find(kids.begin(), kids.end(), it->first) == kids.end()) {
-            it->second->sub->child = nullptr;
-            it->second->view->bindWindow(nullptr, nullptr);
-            delete it->second->sub;
+            retireSubWindow(*it->second);
             it = children_.erase(it);
         } else {
             ++it;
@@ -982,6 +1001,7 @@ void FrameWindow::syncChildren()
         widgets->view = new DrawView;
         widgets->sub->setWidget(widgets->view);
         widgets->sub->setAttribute(Qt::WA_DeleteOnClose, false);
+        widgets->sub->setWindowIcon(ChildFrameIcon());
         mdi_->addSubWindow(widgets->sub);
         widgets->sub->resize(400, 300);
         // A child made maximized (the frame's first, or one beside a maximized one) fills the area.
@@ -989,6 +1009,9 @@ void FrameWindow::syncChildren()
             widgets->sub->showMaximized();
         else
             widgets->sub->show();
+        // The user maximizing, minimizing or restoring the sub-window is the child's new state.
+        QMdiSubWindow* sub = widgets->sub;
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub] { reportChildState(sub); });
         observe(child);
         children_[child] = std::move(widgets);
     }
@@ -1062,6 +1085,8 @@ void FrameWindow::windowChanged(CWnd& wnd, UINT changes)
     if (auto it = findChild(&wnd); it != children_.end()) {
         if (changes & WNDCHANGE_TEXT)
             it->second->sub->setWindowTitle(frameText(wnd.GetWindowTextString()));
+        if (changes & WNDCHANGE_STATE)
+            showChildState(it->first, it->second->sub);
         if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE))
             syncChildren();
         return;
@@ -1117,15 +1142,54 @@ void FrameWindow::windowDestroyed(CWnd& wnd)
     } else if (auto child = findChild(&wnd); child != children_.end()) {
         const bool was = syncingChildren_;
         syncingChildren_ = true; // the area activates another sub-window: not the user's doing
-        child->second->sub->child = nullptr;
-        child->second->view->bindWindow(nullptr, nullptr);
-        delete child->second->sub;
+        retireSubWindow(*child->second);
         children_.erase(child);
         syncingChildren_ = was;
     } else if (DrawView* v = viewOf(&wnd)) {
         v->bindWindow(nullptr, nullptr);
     }
     forget(&wnd);
+}
+
+// A child frame gone from the model: its sub-window leaves the area now and is deleted once
+// control is back in the event loop, since the frame usually goes from inside one of the
+// sub-window's own events (its close button's mouse release).
+void FrameWindow::retireSubWindow(ChildWidgets& widgets)
+{
+    QMdiSubWindow* sub = widgets.sub;
+    disconnect(sub, nullptr, this, nullptr);
+    widgets.sub->child = nullptr;
+    widgets.view->bindWindow(nullptr, nullptr);
+    sub->hide();
+    mdi_->removeSubWindow(sub);
+    sub->deleteLater();
+}
+
+// The state the model gave a child (maximized, minimized or normal), on its sub-window.
+void FrameWindow::showChildState(CMDIChildWnd* child, QMdiSubWindow* sub)
+{
+    if (childStateFromUser_ || !sub->isVisible())
+        return;
+    if (child->IsZoomed() && !sub->isMaximized())
+        sub->showMaximized();
+    else if (child->IsIconic() && !sub->isMinimized())
+        sub->showMinimized();
+    else if (!child->IsZoomed() && !child->IsIconic() && (sub->isMaximized() || sub->isMinimized()))
+        sub->showNormal();
+}
+
+void FrameWindow::reportChildState(QMdiSubWindow* sub)
+{
+    auto* frameSub = static_cast<FrameChildSubWindow*>(sub);
+    CMDIChildWnd* child = frameSub->child;
+    if (!child || !sub->isVisible())
+        return;
+    const int state = sub->isMaximized() ? SW_SHOWMAXIMIZED : sub->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+    if (child->GetShowState() == state)
+        return;
+    childStateFromUser_ = true;
+    child->ShowWindow(state);
+    childStateFromUser_ = false;
 }
 
 void FrameWindow::showAtModelPlacement()

@@ -52,6 +52,8 @@ namespace uiqt {
 // strip, null when the strip has none for it; and whether the strip has one for every button (a
 // bar without shows its buttons' texts).
 QIcon ToolBarButtonIcon(const CToolBar& bar, size_t index);
+// The icon of a child frame's sub-window (the project document's drawn sign).
+QIcon ChildFrameIcon();
 bool ToolBarHasPictures(const CToolBar& bar);
 // The label of a command's button from its prompt in the string table (the tip, else the status
 // text).
@@ -124,6 +126,11 @@ private:
     void applyBarStates(CWnd* bar);
     void syncView();
     void syncChildren();
+    // A child frame's show state both ways: the model's onto its sub-window, the user's onto the
+    // child.
+    void showChildState(CMDIChildWnd* child, QMdiSubWindow* sub);
+    void reportChildState(QMdiSubWindow* sub);
+    void retireSubWindow(ChildWidgets& widgets);
     void bindView(DrawView* widget, CFrameWnd* frame);
     void onIdle();
     std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>>::iterator findChild(CWnd* wnd);
@@ -148,6 +155,7 @@ private:
     std::map<CMDIChildWnd*, std::unique_ptr<ChildWidgets>> children_;
     UINT arrangement_ = 0;
     bool syncingChildren_ = false;
+    bool childStateFromUser_ = false;
     bool placing_ = false;
     bool modelShown_ = false;  // the frame's visibility as last seen
     void reportPlacement();

@@ -182,6 +182,14 @@ TEST_F(KinematicPlan, CommonWindowInsideTheControlSpan)
     EXPECT_DOUBLE_EQ(kinlst_common_window(files, &s, &e), 200);
     EXPECT_DOUBLE_EQ(s.seconds, 100);
     EXPECT_DOUBLE_EQ(e.seconds, 300);
+    // Files that meet at one instant have a window of no length, its ends at that instant (the
+    // planner solves such a single common epoch from its code); without a window both ends stay
+    // at the zero time.
+    const ObsFileInfo meeting[2] = {File(1, 0, 300, 1), File(2, 300, 400, 1)};
+    EXPECT_DOUBLE_EQ(kinlst_common_window(meeting, &s, &e), 0);
+    EXPECT_EQ(s.week, 2000);
+    EXPECT_DOUBLE_EQ(s.seconds, 300);
+    EXPECT_DOUBLE_EQ(e.seconds, 300);
     current_controls()->StartTime = At(350);
     EXPECT_DOUBLE_EQ(kinlst_common_window(files, &s, &e), 0);
     EXPECT_EQ(s.week, 0);

@@ -23,7 +23,8 @@ struct RtklibEpoch {
     int week = 0;
     double seconds = 0;
     double xyz[3] = {};
-    int quality = 0;  // 1 fixed, 2 float, 4 differential code, 5 single
+    int quality = 0;     // 1 fixed, 2 float, 4 differential code, 5 single
+    int satellites = 0;  // satellites of the solution
 };
 
 // Every solution epoch of rnx2rtkp (mode -p) on the files, with the settings file; false when the
@@ -53,7 +54,7 @@ inline bool RtklibEpochs(int mode, const std::string& files, const std::string& 
         std::istringstream l(line);
         RtklibEpoch e;
         if (!(l >> e.week >> e.seconds >> e.xyz[0] >> e.xyz[1] >> e.xyz[2])) continue;
-        l >> e.quality;
+        l >> e.quality >> e.satellites;
         epochs->push_back(e);
     }
     return !epochs->empty();

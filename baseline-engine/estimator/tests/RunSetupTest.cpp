@@ -14,6 +14,8 @@
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace run_setup_test {
 
@@ -190,6 +192,57 @@ TEST_F(RunSetup, BaselineAndSegmentEntriesMapThePassResult)
         EXPECT_EQ(accepted, c.pass == 0 ? 1 : 0);
         EXPECT_EQ(calls, 2);
     }
+}
+
+// A span of a single epoch holds no phase span: the static, segment and continuous entries run
+// the optimal pass as a code solution, and the log says why; over a span of epochs the phase
+// passes run as before.
+TEST_F(RunSetup, EveryEntrySolvesASpanOfASingleEpochFromCode)
+{
+    GpsTime start, end;
+    window(&start, &end);
+    current_controls()->FinalSolnType = 8;
+    const int level = log_level();
+    log_set_level(10);
+    std::vector<std::string> passes;
+    estimator_seams().dual_frequency = [&](EstimatorRun* run, std::uint32_t, const PassRequest&) -> std::int16_t {
+        passes.push_back("dual " + std::to_string(run->controls.FinalSolnType));
+        return 0;
+    };
+    estimator_seams().optimal_pass = [&](EstimatorRun* run, std::uint32_t, const PassRequest&) -> std::int16_t {
+        passes.push_back("optimal " + std::to_string(run->controls.FinalSolnType));
+        run->solution_id = 5;
+        return 0;
+    };
+    const struct {
+        bool single;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, {"optimal 2", "optimal 2", "optimal 2"}},
+        {false, {"dual 8", "optimal 8", "optimal 8"}},
+    };
+    std::size_t logged = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.single);
+        passes.clear();
+        const GpsTime last = c.single ? start : end;
+        std::uint32_t id = 0;
+        std::int32_t accepted = 0;
+        EXPECT_EQ(ferrixstat_process_baseline(1, start, last, 1, 2, 0.0, &id, &accepted), 0);
+        EXPECT_EQ(ferrixstat_process_segment(1, start, last, 1, 2, &id, &accepted), 0);
+        EXPECT_EQ(ferrixkin_process_continuous(1, start, last, 1, 2, &id, &accepted), 0);
+        EXPECT_EQ(passes, c.expected);
+        log_close();
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        log_open(0);
+        // What this case wrote.
+        const std::size_t said = log.find("it is solved from its code", logged);
+        EXPECT_EQ(said != std::string::npos, c.single) << log.substr(logged);
+        logged = log.size();
+    }
+    EXPECT_EQ(current_controls()->FinalSolnType, 8);
+    log_set_level(level);
+    blpcntl_reset_state();
 }
 
 TEST_F(RunSetup, FixedSolutionsAreLoweredBeyondTheCutoffAndMaskedBaselinesSkipped)

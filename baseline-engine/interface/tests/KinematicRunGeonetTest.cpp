@@ -130,6 +130,65 @@ TEST_F(KinematicRunGeonet, EpochsPastThePdopLimitAreHandedOverFloat)
     for (int i = 0; i < strict->rowCount; ++i) EXPECT_NE(strict->rows[i].solutionType, 4) << i;
 }
 
+// The float epochs past the PDOP limit still lie inside the continuously tracked arcs the
+// on-the-fly start fixed: the final pass carries those integers into them, so each is the
+// epoch's own L1 solution with the fixed ambiguities. At a PDOP of 22 to 33 over five satellites
+// that solution is 8 to 15 cm off the hour's vector, which is what the data give: rnx2rtkp's L1
+// fixed epoch of the same time (its single-point GDOP rejection lifted, else it hands only the
+// first of them over) lies as far off, and the two agree within 2 cm, within 4 mm elsewhere. Fresh
+// float ambiguities at each epoch, a filter started anew or a satellite left out would put the
+// epochs decimetres to metres away. Each epoch's handed-over covariance covers its distance
+// from rnx2rtkp's fixed static vector of the hour.
+TEST_F(KinematicRunGeonet, FloatEpochsPastThePdopLimitKeepTheArcsFixedAmbiguities)
+{
+    std::vector<geonet_oracle::RtklibEpoch> l1, statics;
+    const std::string rtkFiles = files[1].obs + " " + files[0].obs + " " + files[0].nav;
+    if (!geonet_oracle::RtklibEpochs(2, rtkFiles, dir.path(), &l1,
+                                     "out-timendec=6\npos1-frequency=l1\npos2-rejgdop=1000\n") ||
+        !geonet_oracle::RtklibEpochs(3, rtkFiles, dir.path(), &statics))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_EQ(statics.back().quality, 1);
+    const double base[3] = {files[0].x, files[0].y, files[0].z};
+    double reference[3];
+    for (int k = 0; k < 3; ++k) reference[k] = statics.back().xyz[k] - base[k];
+    ASSERT_EQ(ferrix_GetControls()->PDOPCutoff, 10);
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1);
+    const FerrixSolution* solution = host.solutions().back();
+    // Every common epoch is handed over, those past the limit too.
+    ASSERT_EQ(solution->rowCount, std::min(files[0].epochs, files[1].epochs));
+    int floats = 0;
+    for (int i = 0; i < solution->rowCount; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        const auto e = std::find_if(l1.begin(), l1.end(), [&](const geonet_oracle::RtklibEpoch& x) {
+            return x.week == r.start.week && std::fabs(x.seconds - r.start.seconds) < 1e-5;
+        });
+        ASSERT_NE(e, l1.end()) << r.start.seconds;
+        ASSERT_EQ(e->quality, 1) << r.start.seconds;
+        double toRtk = 0, toReference = 0;
+        for (int k = 0; k < 3; ++k) {
+            toRtk += std::pow(r.vector[k] - (e->xyz[k] - base[k]), 2);
+            toReference += std::pow(r.vector[k] - reference[k], 2);
+        }
+        toRtk = std::sqrt(toRtk);
+        toReference = std::sqrt(toReference);
+        if (r.solutionType != 3) {
+            EXPECT_LT(toRtk, 0.008) << r.start.seconds;
+            continue;
+        }
+        ++floats;
+        const double sd = std::sqrt(r.covariance[0] + r.covariance[4] + r.covariance[8]);
+        std::printf("float epoch %.0f, %d satellites: %.1f mm off the hour's vector (sd %.1f mm), %.1f mm from rnx2rtkp's "
+                    "L1 epoch\n",
+                    r.start.seconds, static_cast<int>(r.byteCount), 1000 * toReference, 1000 * sd, 1000 * toRtk);
+        EXPECT_LT(toRtk, 0.025) << r.start.seconds;
+        EXPECT_EQ(r.byteCount, e->satellites) << r.start.seconds;
+        EXPECT_LT(toReference, 3 * sd) << r.start.seconds;
+        EXPECT_GT(sd, 0.03) << r.start.seconds;
+    }
+    EXPECT_GE(floats, 4);
+}
+
 // Copies of the pair's RINEX files cut to their first minutes (both ends included), with every
 // observation type, with L1 and C1 alone (the files of an L1 receiver) or with C1 alone (a
 // receiver that tracks no carrier phase).
@@ -383,5 +442,77 @@ TEST_F(CodeKinematicGeonet, APairWithoutCommonPhaseIsSolvedFromItsCodeEpochByEpo
         EXPECT_LT(std::sqrt(d), 1.5) << i;
     }
 }
+
+
+// A single common epoch, with both frequencies and with L1 alone: the pair is planned from its
+// common code and the epoch handed over as a code solution with a covariance that covers its
+// error, not as a fix. Before, a window of no length was no common code (and a single epoch is
+// too little for common phase): nothing was planned and nothing handed over. A vector left
+// unsolved (shorter than the least on-the-fly span time) or an epoch with nothing to solve it
+// from is said in the log, and the run fails.
+class OneEpochKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
+protected:
+    OneEpochKinematicGeonet() : CutPairGeonet(0, GetParam()) {}
+};
+
+TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQuality)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    // rnx2rtkp fixes the epoch with both frequencies and leaves it float with L1 alone.
+    ASSERT_EQ(rtk.size(), 1u);
+    EXPECT_EQ(rtk[0].quality, GetParam() ? 2 : 1);
+    // Under the style's least on-the-fly span time (200 s) the vector is listed and said to be
+    // too short, and the run fails.
+    auto_control_t c = *ferrix_GetControls();
+    ASSERT_EQ(c.MinOTFProcessTime, 200);
+    c.MinRefObservationTime = 0;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    const std::string listed = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(listed.find("spans only 0 s: it is listed, not solved"), std::string::npos) << listed;
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), 0);
+
+    c = WithoutLeastTimes();
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;
+    EXPECT_NE(log.find("A single epoch holds no phase span to fix ambiguities over; it is solved from its code"),
+              std::string::npos)
+        << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    ASSERT_EQ(solution->rowCount, 1);
+    const FerrixSolutionRow& r = solution->rows[0];
+    EXPECT_EQ(r.solutionType, 1);
+    EXPECT_STREQ(r.firstStation, "0759");
+    const GpsTime rtkTime{static_cast<std::int16_t>(rtk[0].week), {}, rtk[0].seconds};
+    EXPECT_NEAR(gps_time_diff(&r.start, &rtkTime), 0.0, 0.001);
+    // Differential code on a 3.3 km pair: under a metre and a half from rnx2rtkp's epoch, and
+    // where rnx2rtkp fixes the epoch (centimetres from the truth), within three times the
+    // standard deviation the covariance hands over.
+    const double base[3] = {files[0].x, files[0].y, files[0].z};
+    double error = 0;
+    for (int k = 0; k < 3; ++k) error += std::pow(r.vector[k] - (rtk[0].xyz[k] - base[k]), 2);
+    error = std::sqrt(error);
+    const double sd = std::sqrt(r.covariance[0] + r.covariance[4] + r.covariance[8]);
+    std::printf("one epoch %s: code solution %.3f m from rnx2rtkp's %s epoch, handed-over sd %.3f m\n",
+                GetParam() ? "L1" : "L1+L2", error, rtk[0].quality == 1 ? "fixed" : "float", sd);
+    EXPECT_LT(error, 1.5);
+    EXPECT_GT(sd, 0.1);
+    if (rtk[0].quality == 1) EXPECT_LT(error, 3 * sd);
+
+    // Under an elevation mask no satellite clears, the epoch has nothing to be solved from.
+    c.ElevationMask = 89;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    const std::string unsolved = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(unsolved.find("No baseline was solved"), std::string::npos) << unsolved;
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, OneEpochKinematicGeonet, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "L1" : "L1L2"; });
 
 }  // namespace kinematic_run_geonet_test

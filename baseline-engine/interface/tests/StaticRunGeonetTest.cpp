@@ -210,6 +210,55 @@ TEST_F(StaticRunGeonet, ShortSingleFrequencySessionsAreFixedWithAReferenceVarian
     dbdummy_reset_state();
 }
 
+
+// A static session of a single common epoch (the harness's cut of no minutes), with both
+// frequencies and with L1 alone: the epoch's phase has no span to be solved over, so the
+// baseline is handed over as its code solution, with a covariance that covers its error from
+// rnx2rtkp's solution of the same epoch (fixed with both frequencies). Before, the code pass ran
+// and the phase passes after it failed: no solution, exit 105.
+TEST_F(StaticRunGeonet, ASingleCommonEpochIsHandedOverAsItsCodeSolution)
+{
+    ferrix_DisableProjectDatabase();
+    for (bool l1 : {false, true}) {
+        SCOPED_TRACE(l1 ? "L1" : "L1+L2");
+        std::string obs[2], dat[2];
+        for (int i = 0; i < 2; ++i) {
+            const std::string stem = Path(files[i].marker + (l1 ? "-one-l1" : "-one"));
+            obs[i] = FirstMinutes(files[i].obs, 0, l1, stem + ".05o");
+            ASSERT_FALSE(obs[i].empty());
+            ASSERT_EQ(suite_testing::ConvertRinex(obs[i], files[i].nav, stem + ".dat"), "");
+            dat[i] = stem + ".dat";
+        }
+        std::vector<geonet_oracle::RtklibEpoch> rtk;
+        if (!geonet_oracle::RtklibEpochs(3, obs[1] + " " + obs[0] + " " + files[0].nav, dir.path(), &rtk,
+                                         l1 ? "pos1-frequency=l1\n" : ""))
+            GTEST_SKIP() << "rnx2rtkp is not installed";
+        ASSERT_EQ(rtk.size(), 1u);
+        EXPECT_EQ(rtk[0].quality, l1 ? 2 : 1);
+        const int handed = host.count(FERRIX_SOLUTION);
+        ASSERT_EQ(Run({dat[0], dat[1]}), 0) << suite_testing::readFile(Path("ferrix.log"));
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        EXPECT_NE(log.find("it is solved from its code (week, seconds): 1316 518400.000"), std::string::npos) << log;
+        ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1);
+        const FerrixSolution* solution = host.solutions().back();
+        EXPECT_EQ(solution->solutionType, 1);  // code
+        ASSERT_EQ(solution->rowCount, 1);
+        const FerrixSolutionRow& row = solution->rows[0];
+        const double sign = std::string(row.firstStation) == "0759" ? 1.0 : -1.0;
+        const double base[3] = {files[0].x, files[0].y, files[0].z};
+        double error = 0;
+        for (int k = 0; k < 3; ++k) error += std::pow(sign * row.vector[k] - (rtk[0].xyz[k] - base[k]), 2);
+        error = std::sqrt(error);
+        const double sd = std::sqrt(row.covariance[0] + row.covariance[4] + row.covariance[8]);
+        std::printf("one epoch %s static: code solution %.3f m from rnx2rtkp's epoch, sd %.3f m, reference "
+                    "variance %.2f\n",
+                    l1 ? "L1" : "L1+L2", error, sd, solution->valueC7);
+        EXPECT_LT(error, 1.5);
+        if (rtk[0].quality == 1) EXPECT_LT(error, 3 * sd);
+    }
+    dbdummy_reset_state();
+}
+
 // An antenna calibration session of the converted files' first five minutes, with the fit orders
 // 1 and 1 as the keywords SetAntCalElevationFitOrder and SetAntCalAzimuthFitOrder set them in the
 // engine's block (a host's block cannot carry them): the files name no antenna the catalogue

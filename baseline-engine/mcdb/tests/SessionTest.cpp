@@ -92,6 +92,38 @@ TEST_F(McdbSession, CreateLeavesAClosedEmptyDatabaseThatOpensClosesAndIsRemoved)
     EXPECT_EQ(mcdb_remove_files("run"), -1);
 }
 
+TEST_F(McdbSession, ADiscardedSessionWritesNeitherTheDatabaseNorThePhaseStore)
+{
+    const auto inode = [&](const char* file) {
+        struct stat st {};
+        return ::stat(Path(file).c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const auto size = [&](const char* file) { return std::filesystem::file_size(Path(file)); };
+    ASSERT_EQ(mcdb_create("run"), 0) << mcdb_last_error();
+    EXPECT_EQ(size("run.d01"), 0u) << "a new database is its empty file";
+    const ino_t phase = inode("run.atd");
+
+    ASSERT_EQ(mcdb_open("run"), 0);
+    EXPECT_EQ(mcdb_discard(), 0);
+    EXPECT_FALSE(mcdb_is_open());
+    EXPECT_FALSE(ph_exists());
+    EXPECT_EQ(ph_svctl(), nullptr);
+    EXPECT_FALSE(Exists(Path("run.r21")));
+    EXPECT_EQ(size("run.d01"), 0u);
+    EXPECT_EQ(inode("run.atd"), phase) << "the phase store was not written again";
+    EXPECT_EQ(mcdb_discard(), 0) << "nothing open";
+
+    // The same session closed writes both.
+    ASSERT_EQ(mcdb_open("run"), 0);
+    EXPECT_EQ(mcdb_close(), 0);
+    EXPECT_GT(size("run.d01"), 0u);
+    EXPECT_NE(inode("run.atd"), phase);
+    ASSERT_EQ(mcdb_open("run"), 0) << "and what it wrote opens";
+    EXPECT_EQ(mcdb_discard(), 0);
+    EXPECT_EQ(mcdb_remove_files("run"), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
 namespace {
 int gCleanups = 0;
 void CountCleanup() { ++gCleanups; }

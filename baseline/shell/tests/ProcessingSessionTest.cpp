@@ -46,12 +46,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -1449,6 +1451,104 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     EXPECT_FALSE(button->IsWindowEnabled());
     dialog.OnReport();
     EXPECT_EQ(reports.size(), 2u);
+}
+
+}  // namespace processing_session_test
+
+namespace processing_session_test {
+
+// A watcher told of every change as it is written, as the adjustment and the other subsystems
+// are: at each appended or edited vector, quality or pair row it counts the vectors that a reader
+// of the project takes as observed (the pair names the vector and its states are clear), and
+// those of them that have no quality row yet.
+struct VectorWatcher {
+    std::function<std::string(const std::string&)> read;
+    int told = 0, mostTaken = 0, takenWithoutQuality = 0;
+    int Taken(const char* where = "") const
+    {
+        return std::atoi(read(std::string("SELECT count(*) FROM Vector v JOIN [Point Obs Pair] p ON p.PointObsPairID = "
+                                          "v.PointObsPairID AND p.VectorID = v.VectorID AND p.ObservationStatus = 0 "
+                                          "AND p.ObservationUsage = 0") + where).c_str());
+    }
+    static void Heard(void* self, tCRUDEvent* event)
+    {
+        auto* w = static_cast<VectorWatcher*>(self);
+        const tTableType type = event->Handle().TableType();
+        if (type != ttVector && type != ttVectorQuality && type != ttPointObsPair) return;
+        if (event->Kind() != eAfterAppend && event->Kind() != eAfterEdit) return;
+        ++w->told;
+        w->mostTaken = std::max(w->mostTaken, w->Taken());
+        w->takenWithoutQuality +=
+            w->Taken(" WHERE NOT EXISTS (SELECT 1 FROM [Vector Quality] q WHERE q.VectorID = v.VectorID)");
+    }
+};
+
+// No watcher ever finds a vector it would take without its quality row (the covariance that
+// weights it): not while a run stores its solutions, nor when the results are saved, undone and
+// done again. A vector is taken only from the save on, when its quality row is already there.
+TEST_F(ProcessingSession, AWatcherToldOfAVectorItWouldTakeAlwaysFindsItsQuality)
+{
+    // A kinematic rover segment of B's file, its first occupation joined to the base.
+    const long segK = project.Sql("INSERT INTO Segment (CDBID, StartTime, StopTime, EditStartTime, EditStopTime, SegmentType) VALUES (" +
+                                  S(cdbB) + ", 9000, 9500, 9000, 9500, 4)");
+    const long first = project.Sql("INSERT INTO [Point Obs] (PointID, Time, Type, [CDB ID], [Segment ID]) VALUES (" + S(pointB) +
+                                   ", 9000, 1, " + S(cdbB) + ", " + S(segK) + ")");
+    project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, fIsTrivial, "
+                "fAdjustmentEnabled, fUserReversed) VALUES (" + S(obsA) + ", " + S(first) + ", 0, 0, 0, 0, 0, 0)");
+    const auto trajectory = [&] {
+        FerrixSolution* s = Solution("k.ssf", segA, segK);
+        s->kind = 2;
+        std::free(s->rows);
+        s->rowCount = 3;
+        s->rows = NewRows(3);
+        for (int i = 0; i < 3; ++i) {
+            FerrixSolutionRow& r = s->rows[i];
+            r.kind = 2, r.ordinal = i + 1;
+            r.firstOccupation = static_cast<std::int32_t>(segA);
+            r.secondOccupation = static_cast<std::int32_t>(segK);
+            r.start = r.end = GpsTime{0, {}, 10000.0 + 100.0 * i};
+            r.firstPosition[0] = -2700000.0, r.firstPosition[1] = -4300000.0, r.firstPosition[2] = 3850000.0;
+            r.vector[0] = 10.0 * (i + 1);
+            r.covariance[0] = r.covariance[4] = r.covariance[8] = 1e-6;
+        }
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::function<FerrixSolution*()> solution;
+        int vectors;
+    } const cases[] = {
+        {"baseline", [&] { return Solution("b.ssf", segA, segB); }, 1},
+        {"kinematic epochs", trajectory, 3},
+    };
+    KodrinClient* client = tFerrixSubSystem::Client();
+    tUndoManager* undo = client->TheUndoManager();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VectorWatcher watcher;
+        watcher.read = [&](const std::string& sql) { return Pending(sql, 1); };
+        const int earlier = watcher.Taken();  // the vectors saved by the cases before
+        Script([&](HWND host, UINT notify, FerrixSession*) {
+            SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(c.solution()));
+        });
+        client->CRUDPublisher().Subscribe(&watcher, &VectorWatcher::Heard);
+        const std::unique_ptr<VectorWatcher, std::function<void(VectorWatcher*)>> listening(
+            &watcher, [client](VectorWatcher* w) { client->CRUDPublisher().Unsubscribe(w, &VectorWatcher::Heard); });
+        ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+        RunToEnd();
+        ASSERT_EQ(Session()->solutions, 1);
+        EXPECT_EQ(watcher.mostTaken, earlier);  // pending results are nobody's observations yet
+        Session()->SaveResults();
+        EXPECT_EQ(watcher.mostTaken, earlier + c.vectors);
+        undo->Undo();
+        EXPECT_EQ(watcher.Taken(), earlier);
+        watcher.mostTaken = 0;
+        undo->Redo();
+        EXPECT_EQ(watcher.mostTaken, earlier + c.vectors);
+        EXPECT_GT(watcher.told, 2 * c.vectors);
+        EXPECT_EQ(watcher.takenWithoutQuality, 0);
+        tProcessingSession::CloseSession();
+    }
 }
 
 }  // namespace processing_session_test

@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
 #include "components/desktopfw/plan/tByStyleDrawer.h"
@@ -112,8 +113,12 @@ tArtistView::~tArtistView() { --portSlotUsers()[slot_]; }
 
 void tArtistView::SetDeviceSize(int width, int height)
 {
-    width_ = std::max(1, width);
-    height_ = std::max(1, height);
+    const int w = std::max(1, width), h = std::max(1, height);
+    if (w == width_ && h == height_) return;
+    width_ = w;
+    height_ = h;
+    // A larger or smaller window shows more or less of the plan.
+    PostZoom();
 }
 
 void tArtistView::SetResolution(double dpi)
@@ -700,6 +705,16 @@ tSurveyPlanView::tSurveyPlanView(tDorxQuastelDrawing* model, tLayerNameLib* laye
 }
 
 tSurveyPlanView::~tSurveyPlanView() = default;
+
+void tSurveyPlanView::PostZoom()
+{
+    tNormalView::PostZoom();
+    if (KodrinClient* client = tDesktop::Client()) {
+        tSystemEvent event;
+        event.code = 13;
+        client->PublishSystemEvent(&event);
+    }
+}
 
 void tSurveyPlanView::AllLayersVisible(bool visible)
 {

@@ -385,6 +385,10 @@ public:
     void BeginFilter() override;
     bool Shows(const tQuastelEntity& entity) const override;
 
+    // Each change of what the view shows is told to the project's system event subscribers
+    // (code 13), so the zoom navigator's frame follows a zoom, a pan or a resize of the view.
+    void PostZoom() override;
+
 protected:
     // Every entity drawn from a record of the current selection is drawn again in the highlight
     // colour: a point with a ring round its mark, line work with a wider pen.

@@ -622,4 +622,38 @@ TEST(NardoTest, AFailedWriteAtCloseIsAnsweredAndKeepsTheImageOnDisk)
     EXPECT_EQ(files, 8) << "no temporary file is left behind";
 }
 
+TEST(NardoTest, ANewDatabaseIsEmptiedWithoutAnImageAndADiscardWritesNothing)
+{
+    suite_testing::TempDir dir;
+    Session s(dir.path());
+    ASSERT_EQ(s.Open(), 0);
+    ASSERT_EQ(nardo_empty(0, s.task()), 0);
+    EXPECT_EQ(std::filesystem::file_size(s.Path("d01")), 0u) << "an empty file 0 is the empty database already";
+    ASSERT_EQ(s.Close(), 0);
+    EXPECT_EQ(std::filesystem::file_size(s.Path("d01")), 0u);
+    ASSERT_EQ(s.Open(), 0);
+    EXPECT_EQ(nardo_first_record(kFile, 0, s.task()), NARDO_NOT_FOUND);
+    s.Add(kFile, Image(kFile, 1), {kFiles});
+    ASSERT_EQ(s.Close(), 0);
+    const auto written = std::filesystem::file_size(s.Path("d01"));
+    EXPECT_GT(written, 0u);
+
+    // A discard leaves the image of the last close, whatever the session changed since.
+    ASSERT_EQ(s.Open(), 0);
+    s.Add(kFile, Image(kFile, 2), {kFiles});
+    EXPECT_EQ(nardo_discard(s.task()), 0);
+    EXPECT_EQ(nardo_discard(s.task()), NARDO_NOT_OPEN);
+    ASSERT_EQ(s.Open(), 0);
+    EXPECT_EQ(s.Members(kFiles).size(), 1u);
+    // Emptying a database that holds records writes the empty image.
+    ASSERT_EQ(nardo_empty(0, s.task()), 0);
+    ASSERT_EQ(nardo_discard(s.task()), 0);
+    ASSERT_EQ(s.Open(), 0);
+    EXPECT_TRUE(s.Members(kFiles).empty());
+    ASSERT_EQ(s.Close(), 0);
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 8) << "no temporary file is left behind";
+}
+
 } // namespace nardo_test

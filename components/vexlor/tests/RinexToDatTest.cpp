@@ -23,6 +23,9 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <filesystem>
+#include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -657,6 +660,28 @@ TEST(RinexToDat, CancelLeavesNoFileAndTheMessageBufferIsNeverOverrun)
     for (std::size_t i = 256; i < sizeof buffer; ++i) ASSERT_EQ(buffer[i], '#');
     const char* none[4] = {nullptr, nullptr, nullptr, nullptr};
     EXPECT_EQ(DoRinexToDAT(none, nullptr, nullptr, nullptr, nullptr), VEXLOR_NO_INPUT);
+}
+
+// The files are written under names of their own and renamed into place: a file of the folder
+// with a name a writer might take for its own is left as it is, and nothing else stays behind.
+TEST(RinexToDat, WritingTouchesNoOtherFileOfTheFolder)
+{
+    suite_testing::TempDir dir;
+    const std::string out = dir.path() + "/w.rnx";
+    const std::string mine = dir.write("w.rnx.part", "the surveyor's own notes\n");
+    const std::string ephMine = dir.write("w.eph.part", "more notes\n");
+    Messages m;
+    ASSERT_EQ(Convert(kGnss + "/07590920.05o", kGnss + "/07590920.05n", out, m), 0);
+    EXPECT_EQ(ReadFile(mine), "the surveyor's own notes\n");
+    EXPECT_EQ(ReadFile(ephMine), "more notes\n");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"w.eph", "w.eph.part", "w.rnx", "w.rnx.part"};
+    EXPECT_EQ(names, expected);
+    struct stat st {};
+    ASSERT_EQ(::stat(out.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(RinexToDat, FoundByItsWindowsLibraryAndEntryNames)

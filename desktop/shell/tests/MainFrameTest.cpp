@@ -242,6 +242,42 @@ TEST(MainFrame, WorkspacesFramesAndTitles)
     EXPECT_EQ(std::string(title).rfind("CAD:", 0), 0u);
 }
 
+// A project's first frame opens maximized, a new project's and one opened again after closing
+// alike; a new window follows the active one: maximized beside a maximized one, normal beside one
+// the user restored.
+TEST(MainFrame, TheFirstFrameOfAProjectOpensMaximized)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    const auto only = [&]() -> CMDIChildWnd* {
+        shell.Pump();
+        return shell.Frame()->MDIChildren().size() == 1 ? shell.Frame()->MDIChildren()[0] : nullptr;
+    };
+    for (const char* what : {"opened", "opened again after closing"}) {
+        ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr) << what;
+        CMDIChildWnd* first = only();
+        ASSERT_NE(first, nullptr) << what;
+        EXPECT_TRUE(first->IsZoomed()) << what;
+        EXPECT_TRUE(first->IsWindowVisible()) << what;
+        shell.app->CloseProject();
+        EXPECT_EQ(only(), nullptr) << what;
+    }
+
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    CMDIChildWnd* first = only();
+    ASSERT_NE(first, nullptr);
+    first->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 2u);
+    EXPECT_TRUE(shell.Frame()->MDIGetActive()->IsZoomed()) << "beside a maximized frame";
+    shell.Frame()->MDIRestore(shell.Frame()->MDIGetActive());
+    shell.Frame()->MDIGetActive()->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 3u);
+    EXPECT_FALSE(shell.Frame()->MDIGetActive()->IsZoomed()) << "beside a restored frame";
+    shell.app->CloseProject();
+}
+
 TEST(MainFrame, MasterViewWithoutAnActiveViewIsNone)
 {
     Shell shell;

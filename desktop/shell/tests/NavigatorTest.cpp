@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -264,4 +265,57 @@ TEST(NavigatorInTheListBar, HearsTheProjectsSystemEvents)
         EXPECT_GT(asked, before) << "event " << code;
     }
     navigator->changed = nullptr;
+}
+
+// The list bar's navigator follows the project's plan view: a zoom, a pan or a new window size
+// of the view asks for a paint, and the frame it then draws is the view's new extent.
+TEST(NavigatorInTheListBar, TheFrameFollowsThePlanViewsZoomPanAndSize)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Navigator");
+    shell_test::MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    auto* navigator = dynamic_cast<tNavigatorWindow*>(&shell.Frame()->ListbarView()->NavigatorPane());
+    ASSERT_NE(navigator, nullptr);
+    // A plan view of a small drawing, the active view as the Survey window's is.
+    tDorxQuastelDrawing model;
+    tQuastelEntity road;
+    road.kind = tQuastelEntity::Line;
+    road.coords = {{0, 0}, {100, 10}};
+    model.AddEntity(road);
+    auto plan = std::make_unique<tSurveyPlanView>(&model);
+    tSurveyPlanView* view = plan.get();
+    view->SetDeviceSize(400, 300);
+    view->SetCentre({50, 5});
+    view->SetScale(500);
+    tDataView::SetActiveView(view);
+    ASSERT_EQ(tNavigatorWindow::ActivePlanView(), view);
+    navigator->Refresh();
+    int asked = 0;
+    navigator->changed = [&asked] { ++asked; };
+    const CSize size = view->DeviceSize();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"zoom in", [view] { ASSERT_TRUE(view->Zoom(2.0)); }},
+        {"pan", [view] { view->Pan(10, -5); }},
+        {"wider window", [view, size] { view->SetDeviceSize(size.cx + 50, size.cy); }},
+    };
+    for (const auto& c : changes) {
+        const int before = asked;
+        const CoreQuastel::CRectExtent shown = view->CanvasInWorldCoords();
+        c.change();
+        const CoreQuastel::CRectExtent now = view->CanvasInWorldCoords();
+        EXPECT_GT(asked, before) << c.what << ": the navigator was not asked to paint";
+        EXPECT_TRUE(now.x1 != shown.x1 || now.x2 != shown.x2 || now.y1 != shown.y1 || now.y2 != shown.y2) << c.what;
+    }
+    // The same size again shows nothing new and asks for nothing.
+    const int before = asked;
+    view->SetDeviceSize(view->DeviceSize().cx, view->DeviceSize().cy);
+    EXPECT_EQ(asked, before);
+    navigator->changed = nullptr;
+    tDataView::SetActiveView(nullptr);
 }

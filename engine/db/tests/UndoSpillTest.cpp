@@ -15,7 +15,11 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace undospill_test {
@@ -58,15 +62,52 @@ std::string Tag(const tUndoRecord& r)
     return std::to_string(r.kind) + ":" + name.substr(0, name.find('x'));
 }
 
-std::vector<std::string> SpillFilesIn(const std::string& folder)
+// The spill files a process holds that were made in a folder. They have no name in the folder:
+// they are found among the process's open files, as /proc/<process>/fd/<n>, which can be read
+// and measured like the file itself.
+std::vector<std::string> SpillFilesIn(const std::string& folder, const std::string& process = "self")
 {
     std::vector<std::string> files;
-    if (DIR* d = ::opendir(folder.c_str())) {
-        while (const dirent* e = ::readdir(d))
-            if (std::strncmp(e->d_name, "TRM", 3) == 0) files.push_back(folder + "/" + e->d_name);
+    const std::string fds = "/proc/" + process + "/fd";
+    const std::string prefix = folder + "/TRM", suffix = " (deleted)";
+    if (DIR* d = ::opendir(fds.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string fd = fds + "/" + e->d_name;
+            char target[4096];
+            const ssize_t n = ::readlink(fd.c_str(), target, sizeof target - 1);
+            if (n <= 0) continue;
+            const std::string to(target, static_cast<std::size_t>(n));
+            if (to.rfind(prefix, 0) == 0 && to.size() > suffix.size() &&
+                to.compare(to.size() - suffix.size(), suffix.size(), suffix) == 0)
+                files.push_back(fd);
+        }
         ::closedir(d);
     }
     return files;
+}
+
+// The open file of a spill file, as SpillFilesIn names it; empty when there is none.
+std::string OpenFileOf(const tUndoSpillFile& file)
+{
+    const std::string path = file.Path().str();
+    for (const std::string& fd : SpillFilesIn(path.substr(0, path.rfind('/')))) {
+        char target[4096];
+        const ssize_t n = ::readlink(fd.c_str(), target, sizeof target - 1);
+        if (n > 0 && std::string(target, static_cast<std::size_t>(n)) == path + " (deleted)") return fd;
+    }
+    return {};
+}
+
+// What the folder lists, apart from "." and "..".
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(folder.c_str())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    return names;
 }
 
 std::int64_t FileBytes(const std::string& path)
@@ -87,7 +128,7 @@ struct Device {
         auto* device = static_cast<Device*>(context);
         std::int64_t used = 0;
         for (const std::string& f : SpillFilesIn(device->folder)) used += FileBytes(f);
-        const std::int64_t own = FileBytes(file.Path().str());
+        const std::int64_t own = FileBytes(OpenFileOf(file));
         const std::int64_t room = device->capacity - used + (own - file.Size());
         if (static_cast<std::int64_t>(bytes) <= room) return 0;
         accepted = room > 0 ? static_cast<std::size_t>(room) : 0;
@@ -108,7 +149,11 @@ protected:
         const char* before = std::getenv("TMPDIR");
         hadTmp_ = before != nullptr;
         if (hadTmp_) oldTmp_ = before;
-        folder_ = spill_.path();
+        // Its full name without links, as the open files' names show it.
+        char* real = ::realpath(spill_.path().c_str(), nullptr);
+        ASSERT_NE(real, nullptr);
+        folder_ = real;
+        std::free(real);
         ::setenv("TMPDIR", folder_.c_str(), 1);
     }
     void TearDown() override
@@ -171,6 +216,7 @@ TEST_F(UndoSpillTest, AFileIsSwitchedOnlyAfterTheEndOfAnActionThatPassedItsLimit
     EXPECT_EQ(stack.CurrentSlot(), 1);
     EXPECT_EQ(stack.FileCount(), 2);
     EXPECT_EQ(SpillFilesIn(folder_).size(), 2u);
+    EXPECT_TRUE(NamesIn(folder_).empty());
     const std::int32_t first = stack.Slot(0)->Size();
     Push(stack, Row(5), &pushed);
     SpillAll(stack);
@@ -303,7 +349,8 @@ TEST_F(UndoSpillTest, ClearLeavesExactlyOneEmptyFile)
     const auto files = SpillFilesIn(folder_);
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(FileBytes(files[0]), 0);
-    EXPECT_EQ(files[0], stack.Slot(0)->Path().str());
+    EXPECT_EQ(files[0], OpenFileOf(*stack.Slot(0)));
+    EXPECT_TRUE(NamesIn(folder_).empty());
     tUndoRecord r;
     EXPECT_EQ(stack.PeekAction(&r), 0);
     EXPECT_EQ(stack.Pop(r), 0);
@@ -337,7 +384,7 @@ TEST_F(UndoSpillTest, ARingSpilledInRunsWritesWhatRecordsSpilledAloneWrite)
         return made;
     };
     auto bytes = [](const tUndoSpillFile* file) {
-        std::ifstream in(file->Path().str(), std::ios::binary);
+        std::ifstream in(OpenFileOf(*file), std::ios::binary);
         std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         return all.substr(0, static_cast<std::size_t>(file->Size()));
     };
@@ -355,6 +402,44 @@ TEST_F(UndoSpillTest, ARingSpilledInRunsWritesWhatRecordsSpilledAloneWrite)
     EXPECT_GT(inRuns.Slot(0)->Size(), 0);
     EXPECT_EQ(inRuns.Slot(0)->Size(), alone.Slot(0)->Size());
     EXPECT_TRUE(bytes(inRuns.Slot(0)) == bytes(alone.Slot(0)));
+}
+
+// The spill files have no name in the folder, so a process that ends without destroying its
+// stacks (killed, or crashed) leaves none of them behind.
+TEST_F(UndoSpillTest, AProcessKilledWithSpilledRecordsLeavesNoFileBehind)
+{
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        // Never destroyed: the process is killed holding it.
+        auto* stack = new tSpillingUndoStack(*undo_, 0);
+        PushAction(*stack, 0);
+        const char spilled = stack->SpilledBytes() > kFileLimit && stack->RingEmpty() ? '1' : '0';
+        if (::write(ready[1], &spilled, 1) != 1) ::_exit(1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    pollfd wait{ready[0], POLLIN, 0};
+    char spilled = 0;
+    const bool told = ::poll(&wait, 1, 60000) == 1 && ::read(ready[0], &spilled, 1) == 1;
+    ::close(ready[0]);
+    // While the child lives it holds its spill file, with the records in it.
+    const auto held = SpillFilesIn(folder_, std::to_string(child));
+    std::int64_t heldBytes = 0;
+    for (const std::string& f : held) heldBytes += FileBytes(f);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(spilled, '1');
+    // The action passed the limit of one file: its end moved the stack on to a second one.
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_GT(heldBytes, kFileLimit);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{});
 }
 
 TEST_F(UndoSpillTest, AStackWhoseFileCannotBeMadeKeepsNothingAndSaysSo)

@@ -196,4 +196,36 @@ TEST_F(WndTest, ChangesWaitWhileRedrawingIsOff)
     w.DestroyWindow();
 }
 
+// SW_SHOW shows a window at its current size and state: a maximized or minimized window stays so
+// (a frame shown by its first update after being made maximized), a hidden new one shows normal;
+// the other commands set their state.
+TEST_F(WndTest, ShowCommandsKeepOrSetTheShowState)
+{
+    struct Case {
+        const char* what;
+        int before;  // a command given first, or SW_HIDE for none
+        int command;
+        int state;
+    };
+    const Case cases[] = {
+        {"new and hidden, shown", SW_HIDE, SW_SHOW, SW_SHOWNORMAL},
+        {"maximized, shown", SW_SHOWMAXIMIZED, SW_SHOW, SW_SHOWMAXIMIZED},
+        {"minimized, shown", SW_MINIMIZE, SW_SHOW, SW_SHOWMINIMIZED},
+        {"maximized, hidden", SW_SHOWMAXIMIZED, SW_HIDE, SW_SHOWMAXIMIZED},
+        {"maximized, restored", SW_SHOWMAXIMIZED, SW_RESTORE, SW_SHOWNORMAL},
+        {"maximized, shown normal", SW_SHOWMAXIMIZED, SW_SHOWNORMAL, SW_SHOWNORMAL},
+        {"normal, maximized", SW_SHOWNORMAL, SW_SHOWMAXIMIZED, SW_SHOWMAXIMIZED},
+    };
+    for (const Case& c : cases) {
+        CWnd w;
+        ASSERT_TRUE(w.Create(nullptr, "w", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        if (c.before != SW_HIDE)
+            w.ShowWindow(c.before);
+        w.ShowWindow(c.command);
+        EXPECT_EQ(w.GetShowState(), c.state) << c.what;
+        EXPECT_EQ(w.IsWindowVisible() != FALSE, c.command != SW_HIDE) << c.what;
+        w.DestroyWindow();
+    }
+}
+
 } // namespace

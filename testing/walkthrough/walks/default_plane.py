@@ -25,7 +25,7 @@ import gnss  # noqa: E402  (its processing and report steps)
 
 PLANE_PROJECT = "Default Plane"
 PROPERTY_SHEET_UNITS_TAB = (257, 24)   # the Units tab, from the sheet's upper left corner
-UNITS_DEGREES_FORMAT = (230, 216)      # the Units page's Degrees format value, from there too
+UNITS_DEGREES_FORMAT = (300, 216)      # the Units page's Degrees format value, from there too
 GEONET = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
 
 
@@ -303,12 +303,18 @@ def end_the_program_and_start_it_again(walk):
     close_the_tip(walk)
 
 
+def open_project_title():
+    """The main window's title while the project is open (its Survey window, which fills the
+    workspace, adds its own name)."""
+    return re.escape(PLANE_PROJECT) + r" - Corvane Fenwold( - \[Survey\])?"
+
+
 def the_recent_project_opens_again(walk):
     """The File menu's first recent project opens the project once more."""
     walk.key(walk.main, "alt+f")
     walk.screenshot("default-plane-recent-projects.png")
     walk.key(walk.main, "1")
-    title = re.escape(PLANE_PROJECT) + " - Corvane Fenwold"
+    title = open_project_title()
     walk.answer_messages(60, until=lambda: walk.windows(title))
     walk.window(title, 60)
     walk.idle()
@@ -329,7 +335,7 @@ def closing_the_reopened_project_keeps_its_units(walk):
     defaults instead writes those over the user's choices."""
     walk.key(walk.main, "alt+f")
     walk.key(walk.main, "c")
-    title = re.escape(PLANE_PROJECT) + " - Corvane Fenwold"
+    title = open_project_title()
     walk.answer_messages(60, until=lambda: not walk.windows(title))
     walk.until(lambda: not walk.windows(title) or None, 60, "the project stayed open after File > Close Project")
     walk.idle()

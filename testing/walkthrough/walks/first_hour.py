@@ -191,7 +191,9 @@ def import_an_m5_job(walk):
     walk.gone(sheet, 10, "Import Options (Escape)")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, os.path.join(jobs, "k500_stations.m5"))
-    walk.answer_messages()
+    # The job's warnings may come after the program has been idle a moment (the plan redraws
+    # between): boxes are answered until the Import dialog has gone.
+    walk.answer_messages(until=lambda: not walk.windows("Import"))
     walk.until(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after the M5 import")
     walk.click(walk.main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "r"], check=True)

@@ -665,9 +665,10 @@ SHEET_HEIGHT = (244, 65)          # the antenna page's height box, from the shee
 SHEET_OK_BUTTON = (138, 23)       # the sheet's OK, from its lower right corner
 
 
-TIMELINE_ROW_BOX = (209, 308)       # the first receiver row's expand box, in the main window
-TIMELINE_DATA_START = (318, 312)    # the start of the data in the main view, in the main window
-TIMELINE_ROWS = (300, 290, 590, 345)  # the main view's first rows, in the main window
+# (The Survey window fills the workspace; the timeline pane takes its lower third.)
+TIMELINE_ROW_BOX = (205, 449)       # the first receiver row's expand box, in the main window
+TIMELINE_DATA_START = (314, 453)    # the start of the data in the main view, in the main window
+TIMELINE_ROWS = (296, 431, 740, 486)  # the main view's first rows, in the main window
 
 
 def an_occupation_in_the_timeline(walk, picture):

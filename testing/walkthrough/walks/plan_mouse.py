@@ -89,7 +89,11 @@ def plan_origin(walk, state):
         return walk.plan_origin
     shot = walk.screenshot("plan-mouse-find.png")
     width, height, raw = walk.pixels(shot)
-    left, top, right, bottom = wt.plan_area(width, height, raw, wt.mdi_box(walk))
+    # The Survey window fills the workspace: its plan reaches from the list bar's splitter and the
+    # tool bars to the main window's right edge and the status bar's top, just past the box the
+    # workspace windows are looked for in (the status bar's message pane is white too).
+    x0, y0, x1, y1 = wt.mdi_box(walk)
+    left, top, right, bottom = wt.plan_area(width, height, raw, (x0 - 15, y0 - 8, x1 + 2, y1 + 7))
     w, h = state["size"]
     if abs((right - left) - w) > 3 or abs((bottom - top) - h) > 3:
         raise StepFailed("the plan on the screen (%d x %d at %d,%d) is not the plan's client area of %d x %d" %
@@ -307,7 +311,21 @@ def double_click_opens_the_properties(walk):
     as the project holds them."""
     state = walk.until(lambda: plan_state(walk), 10, "no plan state")
     origin = plan_origin(walk, state)
+    w, h = state["size"]
+
+    def shown(p):
+        x, y = to_screen(state, origin, p[3], p[2])
+        return origin[0] + 15 < x < origin[0] + w - 15 and origin[1] + 15 < y < origin[1] + h - 15
+
+    # The point clicked before, or, when the List Window below the plan now covers it, the field
+    # book's point nearest to it in the plan's window (the later steps take that one too).
     target = walk.point
+    if not shown(target):
+        visible = [p for p in points(walk) if p[1] in ("C1", "C2", "C4", "C5", "ST1", "FENCE1", "D3") and shown(p)]
+        if not visible:
+            raise StepFailed("no point of the field book in the plan's window: %s" % state)
+        target = min(visible, key=lambda p: (p[2] - walk.point[2]) ** 2 + (p[3] - walk.point[3]) ** 2)
+        walk.point = target
     x, y = to_screen(state, origin, target[3], target[2])
     move(walk, x, y)
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
@@ -428,7 +446,8 @@ def drag_a_point_out_of_the_plan(walk):
     walk.screenshot("plan-mouse-dropped.png")
 
 
-TIMELINE_FIRST_SATELLITE = (287, 328)   # the first satellite label of the shown timeline, in the main window
+TIMELINE_FIRST_SATELLITE = (284, 364)   # the first satellite label of the shown timeline (the Survey window
+                                         # filled with the List Window below), in the main window
 RAW_SATELLITES = (3, 7, 11, 19)          # the satellites the raw data file of the gnss walk tracks
 
 

@@ -151,6 +151,21 @@ TEST_F(DesktopControlsTest, FrameworkControlsShowAndTakeTheUsersInput)
         EXPECT_EQ(dlg.tree.GetNode(2)->value, "J. Smith");
         EXPECT_NE(dlg.tree.GetNode(2)->flags & TLF_MODIFIED, 0);
 
+        // An edit asked for on a row's caption (a double click, F2) opens no editor on it; one on
+        // its value does.
+        const auto editor = [tree]() -> QWidget* {
+            for (QLineEdit* e : tree->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) return e;
+            return nullptr;
+        };
+        tree->editItem(tree->topLevelItem(2), 0);
+        EXPECT_EQ(editor(), nullptr) << "the caption column took an editor";
+        EXPECT_EQ(tree->topLevelItem(2)->text(0).trimmed(), QString::fromUtf8(dlg.tree.GetNode(2)->label.GetString()));
+        tree->editItem(tree->topLevelItem(2), 1);
+        QWidget* valueEditor = editor();
+        EXPECT_NE(valueEditor, nullptr) << "the value column took no editor";
+        if (valueEditor) QTest::keyClick(valueEditor, Qt::Key_Escape);
+
         // The arrow keys move the box's current row as the mouse does.
         tree->setFocus();
         QTest::keyClick(tree, Qt::Key_Down);

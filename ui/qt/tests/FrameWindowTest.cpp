@@ -30,6 +30,7 @@
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOption>
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 #include <QtWidgets/QToolButton>
@@ -829,6 +830,90 @@ TEST_F(FrameWindowTest, MdiChildMaximizedByTheModelFillsTheArea)
     QApplication::processEvents();
     ASSERT_NE(window.childWindow(main->MDIGetActive()), nullptr);
     EXPECT_TRUE(window.childWindow(main->MDIGetActive())->isMaximized());
+    main->DestroyWindow();
+    DrainQueue();
+}
+
+// The close button of a sub-window closes its child frame in the model, which takes the
+// sub-window away while Qt is still in the button's mouse release.
+TEST_F(FrameWindowTest, AChildFramesCloseButtonClosesItInTheModel)
+{
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(kFrameId));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(kFrameId, RUNTIME_CLASS(FwDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(FwView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    uiqt::FrameWindow window(main);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    QApplication::processEvents();
+    CMDIChildWnd* closing = main->MDIGetActive();
+    QMdiSubWindow* sub = window.childWindow(closing);
+    ASSERT_NE(sub, nullptr);
+    QStyleOptionTitleBar bar;
+    bar.initFrom(sub);
+    bar.subControls = QStyle::SC_All;
+    bar.titleBarFlags = sub->windowFlags();
+    bar.rect = QRect(0, 0, sub->width(), sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, &bar, sub));
+    const QRect button = sub->style()->subControlRect(QStyle::CC_TitleBar, &bar, QStyle::SC_TitleBarCloseButton, sub);
+    ASSERT_FALSE(button.isEmpty());
+    // (The sub-window presses the button the pointer is over.)
+    QTest::mouseMove(sub, button.center());
+    const QPointer<QMdiSubWindow> closed(sub);
+    QTest::mouseClick(sub, Qt::LeftButton, Qt::NoModifier, button.center());
+    ASSERT_EQ(main->MDIChildren().size(), 1u) << "the child frame closed";
+    EXPECT_NE(main->MDIGetActive(), closing);
+    EXPECT_EQ(window.mdiArea()->subWindowList().size(), 1);
+    // Qt's code after the close, in the same mouse release, still uses the sub-window: it is
+    // deleted once that event is done, not inside it.
+    ASSERT_FALSE(closed.isNull()) << "deleted inside its own mouse release";
+    EXPECT_FALSE(closed->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
+    main->DestroyWindow();
+    DrainQueue();
+}
+
+// A child's show state after its sub-window shows: what the model sets shows, and what the user
+// does with the sub-window is the child's state (a new window beside it goes by that state).
+TEST_F(FrameWindowTest, MdiChildStateFollowsTheModelAndTheUser)
+{
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(kFrameId));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(kFrameId, RUNTIME_CLASS(FwDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(FwView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    uiqt::FrameWindow window(main);
+    window.resize(800, 600);
+    window.show();
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    CMDIChildWnd* child = main->MDIGetActive();
+    QMdiSubWindow* sub = window.childWindow(child);
+    ASSERT_NE(sub, nullptr);
+    ASSERT_FALSE(sub->isMaximized());
+    // The sub-window shows the document's icon, not the toolkit's default.
+    ASSERT_FALSE(sub->windowIcon().isNull());
+    const QImage icon = sub->windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    int drawn = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) drawn += qAlpha(icon.pixel(x, y)) > 0;
+    EXPECT_GT(drawn, 16 * 16 / 2) << "the page covers most of the icon";
+
+    main->MDIMaximize(child);
+    EXPECT_TRUE(sub->isMaximized()) << "maximized by the model";
+    sub->showNormal();
+    EXPECT_FALSE(child->IsZoomed()) << "restored by the user";
+    sub->showMaximized();
+    EXPECT_TRUE(child->IsZoomed()) << "maximized by the user";
+    child->ShowWindow(SW_SHOW);
+    EXPECT_TRUE(sub->isMaximized()) << "shown again, as it was";
+    main->MDIRestore(child);
+    EXPECT_FALSE(sub->isMaximized()) << "restored by the model";
+    EXPECT_FALSE(child->IsZoomed());
     main->DestroyWindow();
     DrainQueue();
 }

@@ -14,13 +14,17 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QLabel>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <memory>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -243,6 +247,80 @@ TEST(ShippedResources, MenuDialogAndListBarTextsReadAsTheUsersTexts)
         expectUserText("ListBarRes.strings " + line.substr(0, tab), line.substr(tab + 1));
     }
     EXPECT_GT(texts, 100);
+}
+
+// Every single-line caption of the shipped dialogs and pages shows whole in the dialog font: the
+// templates were laid out in another font, and a caption that filled its box there may take the
+// free space beside it here, never reaching over another control. The few captions wider than all
+// the room their line leaves are named.
+TEST(ShippedResources, EverySingleLineCaptionShowsWhole)
+{
+    // File, dialog, control: captions their dialog's line has no room for in this font.
+    const std::set<std::tuple<std::string, UINT, UINT>> noRoom = {{"Vorna95.ui", 2176, 2306}, {"VornaSheets.ui", 136, 2204}};
+    int captions = 0;
+    std::vector<std::string> cut, overlaps;
+    for (const fs::path& file : shippedFiles(".ui")) {
+        CUiResources::Reset();
+        std::string error;
+        const CUiResourceFile* resources = CUiResources::AddText(readAll(file), file.string(), &error);
+        ASSERT_NE(resources, nullptr) << error;
+        const std::string name = file.filename().string();
+        for (const auto& [id, res] : resources->dialogs) {
+            ProbeDialog dialog(id, res);
+            ASSERT_TRUE(dialog.Create(id, nullptr)) << name << " dialog " << id;
+            {
+                uiqt::DialogWidget widget(dialog);
+                // The template's boxes in the dialog's pixels, as the widget places its controls.
+                const QFontMetrics fm(widget.font());
+                const double cw = fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0;
+                const double ch = fm.height();
+                const auto px = [&](const CRect& r) {
+                    return QRect(qRound(r.left * cw / 4), qRound(r.top * ch / 8), qRound(r.Width() * cw / 4), qRound(r.Height() * ch / 8));
+                };
+                std::map<UINT, int> uses;
+                for (const CDialogItemRes& item : res.items)
+                    ++uses[item.id];
+                for (const CDialogItemRes& item : res.items) {
+                    // (Controls sharing an id cannot be told apart by it.)
+                    auto* label = uses[item.id] == 1 ? qobject_cast<QLabel*>(widget.widgetFor(item.id)) : nullptr;
+                    if (item.kind != "static" || !label || label->wordWrap() || label->text().isEmpty() ||
+                        (item.style & WS_VISIBLE) == 0 || (item.style & 0x1F) > 0x02)
+                        continue;
+                    ++captions;
+                    const std::string where = name + " dialog " + std::to_string(id) + " control " + std::to_string(item.id) +
+                                              " \"" + label->text().toStdString() + "\"";
+                    const int need = fm.horizontalAdvance(label->text());
+                    if (need > label->width() && !noRoom.count({name, id, item.id}))
+                        cut.push_back(where + ": " + std::to_string(need) + " px in " + std::to_string(label->width()));
+                    if (need <= px(item.rect).width() && label->geometry() != px(item.rect))
+                        cut.push_back(where + ": moved though it fits its box");
+                    // Over no control that its template box was clear of, nor out of the dialog.
+                    if (label->geometry().left() < 0 || label->geometry().right() >= widget.width())
+                        overlaps.push_back(where + " out of the dialog");
+                    for (const CDialogItemRes& other : res.items) {
+                        QWidget* w = uses[other.id] == 1 ? widget.widgetFor(other.id) : nullptr;
+                        const bool group = other.kind == "button" && (other.style & BS_TYPEMASK) == BS_GROUPBOX;
+                        if (&other == &item || !w || (other.style & WS_VISIBLE) == 0)
+                            continue;
+                        const QRect g = w->geometry();
+                        // A group box's frame: its caption's line and its sides.
+                        const std::vector<QRect> parts = group ? std::vector<QRect>{QRect(g.left(), g.top(), g.width(), 1),
+                                                                                    QRect(g.left(), g.top(), 1, g.height()),
+                                                                                    QRect(g.right(), g.top(), 1, g.height())}
+                                                               : std::vector<QRect>{g};
+                        for (const QRect& part : parts)
+                            if (!px(item.rect).intersects(part) && label->geometry().intersects(part))
+                                overlaps.push_back(where + " over control " + std::to_string(other.id));
+                    }
+                }
+            }
+            dialog.DestroyWindow();
+        }
+    }
+    CUiResources::Reset();
+    EXPECT_TRUE(cut.empty()) << ::testing::PrintToString(cut);
+    EXPECT_TRUE(overlaps.empty()) << ::testing::PrintToString(overlaps);
+    EXPECT_GT(captions, 500);
 }
 
 } // namespace
