@@ -74,8 +74,12 @@ set(CMAKE_UNITY_BUILD OFF)
 # of source, so that one large folder does not make one long compile at the end of the build.
 set(SUITE_UNITY_FILES 40 CACHE STRING "Most source files in a unity batch of a library")
 set(SUITE_UNITY_BYTES 400000 CACHE STRING "Most bytes of source in a unity batch of a library")
-set(SUITE_TEST_UNITY_FILES 24 CACHE STRING "Most source files in a unity batch of a test program")
-set(SUITE_TEST_UNITY_BYTES 240000 CACHE STRING "Most bytes of source in a unity batch of a test program")
+# A test program's batches share googletest's, the engine's and the standard library's templates
+# only within a batch: two batches of a program compiled as one took 0.76 to 0.85 of their CPU
+# (the estimator's, the front end's, the desktop shell's and the network adjustment's tests among
+# them), and on two cores one batch of some 35 s does not hold up the build.
+set(SUITE_TEST_UNITY_FILES 40 CACHE STRING "Most source files in a unity batch of a test program")
+set(SUITE_TEST_UNITY_BYTES 400000 CACHE STRING "Most bytes of source in a unity batch of a test program")
 
 function(suite_write_if_changed file content)
   if(EXISTS ${file})
@@ -225,10 +229,13 @@ endfunction()
 # of every test (scripts/test), for more time than their compiles save.  A subsystem is named by
 # its object library (deliverable_name): the engine's strings and streams, record definitions and
 # schema, which every test that opens a project runs through when it reads the schema cache, and
-# which compile in seconds; the coordinate system database and the geodetic computations, which
-# the coordinate system tests and every project's coordinate system go through.  Each is still
-# compiled with both sanitizers.
-set(SUITE_TEST_OPTIMIZED "converter;platform;kodrin_base;kodrin_records;kodrin_schema;csdb;csengine_engine" CACHE STRING
+# which compile in seconds; the coordinate system database, which the coordinate system tests and
+# every project's coordinate system go through.  Each is still compiled with both sanitizers.  With
+# each test run once, the test programs whole spent 142 s more CPU in the platform layers at -O0,
+# 63 s more in the engine, 41 s in the converter and 15 s in the coordinate system database, for
+# 123, 13, 8 and 12 s less compile CPU; the geodetic computations (csengine_engine) saved only 2 s
+# of test CPU for 9 s more compile CPU, and are compiled as the build asks.
+set(SUITE_TEST_OPTIMIZED "converter;platform;kodrin_base;kodrin_records;kodrin_schema;csdb" CACHE STRING
     "Libraries and subsystems compiled at -O1 in a build whose flags ask for -O0")
 string(TOUPPER "${CMAKE_BUILD_TYPE}" suite_build_type)
 if("${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${suite_build_type}}" MATCHES "(^| )-O0( |$)")
