@@ -201,6 +201,27 @@ protected:
         r.value232 = 0.004, r.value240 = 7.5, r.byteCount = 3;
         return s;
     }
+    // A kinematic solution between the two segments: one epoch row at each time, the n-th epoch's
+    // vector (10 n, 0, 0) m.
+    FerrixSolution* Trajectory(const char* file, long fromSegment, long toSegment, const std::vector<double>& times)
+    {
+        FerrixSolution* s = Solution(file, fromSegment, toSegment);
+        s->kind = 2;
+        std::free(s->rows);
+        s->rowCount = static_cast<std::int32_t>(times.size());
+        s->rows = NewRows(static_cast<int>(times.size()));
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            FerrixSolutionRow& r = s->rows[i];
+            r.kind = 2, r.ordinal = static_cast<std::int32_t>(i + 1);
+            r.firstOccupation = static_cast<std::int32_t>(fromSegment);
+            r.secondOccupation = static_cast<std::int32_t>(toSegment);
+            r.start = r.end = GpsTime{0, {}, times[i]};
+            r.firstPosition[0] = -2700000.0, r.firstPosition[1] = -4300000.0, r.firstPosition[2] = 3850000.0;
+            r.vector[0] = 10.0 * static_cast<double>(i + 1);
+            r.covariance[0] = r.covariance[4] = r.covariance[8] = 1e-6;
+        }
+        return s;
+    }
     // Installs a run that sends what the script makes, then ends with the code.
     void Script(std::function<void(HWND host, UINT notify, FerrixSession* copy)> body, int exitCode = 0)
     {
@@ -595,21 +616,7 @@ TEST_F(ProcessingSession, KinematicEpochsReuseNearOccupationsOrMakeTheirOwn)
 
     const double epochs[] = {10000.4, 10100.6, 10203.0, 10300.2, 10402.0, 10500.0};
     Script([&](HWND host, UINT notify, FerrixSession*) {
-        FerrixSolution* s = Solution("k1.ssf", segA, segK);
-        s->kind = 2;
-        std::free(s->rows);
-        s->rowCount = 6;
-        s->rows = NewRows(6);
-        for (int i = 0; i < 6; ++i) {
-            FerrixSolutionRow& r = s->rows[i];
-            r.kind = 2, r.ordinal = i + 1;
-            r.firstOccupation = static_cast<std::int32_t>(segA);
-            r.secondOccupation = static_cast<std::int32_t>(segK);
-            r.start = r.end = GpsTime{0, {}, epochs[i]};
-            r.firstPosition[0] = -2700000.0, r.firstPosition[1] = -4300000.0, r.firstPosition[2] = 3850000.0;
-            r.vector[0] = 10.0 * (i + 1);
-            r.covariance[0] = r.covariance[4] = r.covariance[8] = 1e-6;
-        }
+        FerrixSolution* s = Trajectory("k1.ssf", segA, segK, std::vector<double>(std::begin(epochs), std::end(epochs)));
         SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(s));
     });
     ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
@@ -1495,24 +1502,7 @@ TEST_F(ProcessingSession, AWatcherToldOfAVectorItWouldTakeAlwaysFindsItsQuality)
                                    ", 9000, 1, " + S(cdbB) + ", " + S(segK) + ")");
     project.Sql("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, fIsTrivial, "
                 "fAdjustmentEnabled, fUserReversed) VALUES (" + S(obsA) + ", " + S(first) + ", 0, 0, 0, 0, 0, 0)");
-    const auto trajectory = [&] {
-        FerrixSolution* s = Solution("k.ssf", segA, segK);
-        s->kind = 2;
-        std::free(s->rows);
-        s->rowCount = 3;
-        s->rows = NewRows(3);
-        for (int i = 0; i < 3; ++i) {
-            FerrixSolutionRow& r = s->rows[i];
-            r.kind = 2, r.ordinal = i + 1;
-            r.firstOccupation = static_cast<std::int32_t>(segA);
-            r.secondOccupation = static_cast<std::int32_t>(segK);
-            r.start = r.end = GpsTime{0, {}, 10000.0 + 100.0 * i};
-            r.firstPosition[0] = -2700000.0, r.firstPosition[1] = -4300000.0, r.firstPosition[2] = 3850000.0;
-            r.vector[0] = 10.0 * (i + 1);
-            r.covariance[0] = r.covariance[4] = r.covariance[8] = 1e-6;
-        }
-        return s;
-    };
+    const auto trajectory = [&] { return Trajectory("k.ssf", segA, segK, {10000.0, 10100.0, 10200.0}); };
     struct Case {
         const char* name;
         std::function<FerrixSolution*()> solution;

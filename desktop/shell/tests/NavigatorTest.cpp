@@ -238,6 +238,18 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
     EXPECT_EQ(command, 0);
 }
 
+// The shell started with a new project open, and its list bar's navigator (null when either fails).
+tNavigatorWindow* OpenProjectsNavigator(shell_test::Shell& shell)
+{
+    if (!shell.Start()) return nullptr;
+    const std::string project = shell.dir.file("Navigator");
+    shell_test::MakeProject(project);
+    if (!shell.app->OpenDocumentFile(project.c_str())) return nullptr;
+    shell.Pump();
+    if (!shell.Frame()->ListbarView()) return nullptr;
+    return dynamic_cast<tNavigatorWindow*>(&shell.Frame()->ListbarView()->NavigatorPane());
+}
+
 } // namespace
 
 // The list bar's navigator hears the project's system events: an import or a recompute discards
@@ -245,13 +257,7 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
 TEST(NavigatorInTheListBar, HearsTheProjectsSystemEvents)
 {
     shell_test::Shell shell;
-    ASSERT_TRUE(shell.Start());
-    const std::string project = shell.dir.file("Navigator");
-    shell_test::MakeProject(project);
-    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
-    shell.Pump();
-    ASSERT_NE(shell.Frame()->ListbarView(), nullptr);
-    auto* navigator = dynamic_cast<tNavigatorWindow*>(&shell.Frame()->ListbarView()->NavigatorPane());
+    tNavigatorWindow* navigator = OpenProjectsNavigator(shell);
     ASSERT_NE(navigator, nullptr);
     int asked = 0;
     navigator->changed = [&asked] { ++asked; };
@@ -272,12 +278,7 @@ TEST(NavigatorInTheListBar, HearsTheProjectsSystemEvents)
 TEST(NavigatorInTheListBar, TheFrameFollowsThePlanViewsZoomPanAndSize)
 {
     shell_test::Shell shell;
-    ASSERT_TRUE(shell.Start());
-    const std::string project = shell.dir.file("Navigator");
-    shell_test::MakeProject(project);
-    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
-    shell.Pump();
-    auto* navigator = dynamic_cast<tNavigatorWindow*>(&shell.Frame()->ListbarView()->NavigatorPane());
+    tNavigatorWindow* navigator = OpenProjectsNavigator(shell);
     ASSERT_NE(navigator, nullptr);
     // A plan view of a small drawing, the active view as the Survey window's is.
     tDorxQuastelDrawing model;
