@@ -1002,6 +1002,8 @@ void FrameWindow::syncChildren()
         widgets->sub->setWidget(widgets->view);
         widgets->sub->setAttribute(Qt::WA_DeleteOnClose, false);
         widgets->sub->setWindowIcon(ChildFrameIcon());
+        widgets->sub->installEventFilter(this);
+        widgets->view->viewport()->installEventFilter(this);
         mdi_->addSubWindow(widgets->sub);
         widgets->sub->resize(400, 300);
         // A child made maximized (the frame's first, or one beside a maximized one) fills the area.
@@ -1013,7 +1015,8 @@ void FrameWindow::syncChildren()
         QMdiSubWindow* sub = widgets->sub;
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this, sub] { reportChildState(sub); });
         observe(child);
-        children_[child] = std::move(widgets);
+        const ChildWidgets& placed = *(children_[child] = std::move(widgets));
+        reportChildGeometry(placed);
     }
     for (auto& [child, widgets] : children_) {
         const QString title = frameText(child->GetWindowTextString());
@@ -1192,6 +1195,23 @@ void FrameWindow::reportChildState(QMdiSubWindow* sub)
     childStateFromUser_ = false;
 }
 
+void FrameWindow::reportChildGeometry(const ChildWidgets& widgets)
+{
+    CMDIChildWnd* child = widgets.sub ? widgets.sub->child : nullptr;
+    if (!frame_ || !child || !child->GetSafeHwnd() || !widgets.sub->isVisible())
+        return;
+    const QWidget* content = widgets.view->viewport();
+    const QPoint at = content->mapToGlobal(QPoint(0, 0));
+    POINT origin{0, 0};
+    frame_->ClientToScreen(&origin);
+    const CRect now(at.x() - origin.x, at.y() - origin.y, at.x() - origin.x + content->width(),
+                    at.y() - origin.y + content->height());
+    CRect r;
+    child->GetWindowRect(&r);
+    if (r != now)
+        child->MoveWindow(now.left, now.top, now.Width(), now.Height(), FALSE);
+}
+
 void FrameWindow::showAtModelPlacement()
 {
     if (frame_) {
@@ -1218,6 +1238,14 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
     // size change of one step.
     if (watched == this && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         reportPlacement();
+    else if ((event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show) &&
+             !children_.empty()) {
+        for (const auto& [child, widgets] : children_)
+            if (watched == widgets->sub || watched == widgets->view->viewport()) {
+                reportChildGeometry(*widgets);
+                break;
+            }
+    }
     else if (event->type() == QEvent::Move && watched != this && frame_)
         // A floating bar's window moved, not by this front end placing it: the user dragged it.
         // Its new place is the bar's floating position in the model (which the bar state saves),

@@ -130,6 +130,10 @@ private:
     // child.
     void showChildState(CMDIChildWnd* child, QMdiSubWindow* sub);
     void reportChildState(QMdiSubWindow* sub);
+    // Where a child frame's view shows on the screen, as the child frame's place in the model
+    // (its rectangle in the main frame's client coordinates), so that what the model finds under
+    // a screen point (the status bar's position pane) is what the user sees there.
+    void reportChildGeometry(const ChildWidgets& widgets);
     void retireSubWindow(ChildWidgets& widgets);
     void bindView(DrawView* widget, CFrameWnd* frame);
     void onIdle();

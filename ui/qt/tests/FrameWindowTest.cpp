@@ -13,6 +13,8 @@
 #include "platform/win/Messages.h"
 #include "platform/win/ScrollBars.h"
 
+#include <QtWidgets/QAbstractScrollArea>
+
 #include <gtest/gtest.h>
 
 #include <QtCore/QPointer>
@@ -903,8 +905,24 @@ TEST_F(FrameWindowTest, MdiChildStateFollowsTheModelAndTheUser)
         for (int x = 0; x < icon.width(); ++x) drawn += qAlpha(icon.pixel(x, y)) > 0;
     EXPECT_GT(drawn, 16 * 16 / 2) << "the page covers most of the icon";
 
+    // The child frame's place in the model is where its view shows on the screen, restored and
+    // maximized: what the model finds under a screen point is what the user sees there.
+    const auto placedAsShown = [&] {
+        QApplication::processEvents();
+        const QWidget* content = sub->widget();
+        const QWidget* viewport = content;
+        if (auto* area = qobject_cast<const QAbstractScrollArea*>(content)) viewport = area->viewport();
+        const QPoint at = viewport->mapToGlobal(QPoint(0, 0));
+        CRect r;
+        child->GetWindowRect(&r);
+        POINT corner{r.left, r.top};
+        main->ClientToScreen(&corner);
+        return corner.x == at.x() && corner.y == at.y() && r.Width() == viewport->width() && r.Height() == viewport->height();
+    };
+    EXPECT_TRUE(placedAsShown()) << "restored";
     main->MDIMaximize(child);
     EXPECT_TRUE(sub->isMaximized()) << "maximized by the model";
+    EXPECT_TRUE(placedAsShown()) << "maximized";
     sub->showNormal();
     EXPECT_FALSE(child->IsZoomed()) << "restored by the user";
     sub->showMaximized();
