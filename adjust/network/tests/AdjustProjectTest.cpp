@@ -192,23 +192,8 @@ TEST_F(AdjustProject, TheRunsMessageComesWithItsResultsInTheProject)
                                        std::to_string(fern.lat + 3e-6) + ", " + std::to_string(fern.lon) + ", " +
                                        std::to_string(fern.h + 0.3) + ", 0, 0, 0, 0, 2)");
     const auto a = Xyz(kStations[0].lat, kStations[0].lon, kStations[0].h), b = Xyz(fern.lat, fern.lon, fern.h);
-    const long from = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                      std::to_string(ids[0]) + ", 0)");
-    const long to = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                    std::to_string(point) + ", 0)");
-    const long pair = project.Execute("INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, "
-                                      "ObservationUsage, fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
-                                      std::to_string(from) + ", " + std::to_string(to) + ", 0, 0, 0, 0, 1, 0)");
-    char sql[400];
-    std::snprintf(sql, sizeof sql,
-                  "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
-                  "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, 1, %.6f, %.6f, %.6f)",
-                  pair, b[0] - a[0], b[1] - a[1], b[2] - a[2]);
-    const long vector = project.Execute(sql);
-    project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
-                    " WHERE PointObsPairID = " + std::to_string(pair));
-    project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
-                    "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+    const double v[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    AddVector(ids[0], point, v, 1);
     network.Invalidate();
     addin.Run(tAdjustAddIn::kAdjust);
     ASSERT_TRUE(network.Adjusted()) << reader.LastText();

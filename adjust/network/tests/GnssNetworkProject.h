@@ -146,27 +146,34 @@ protected:
             const double cross[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2], u[0] * d[1] - u[1] * d[0]};
             double v[3];
             for (int j = 0; j < 3; ++j) v[j] = (d[j] * c + cross[j] * sn + u[j] * ud * (1 - c)) / k;
-            const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                            std::to_string(ids[p[0]]) + ", 0)");
-            const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                            std::to_string(ids[p[1]]) + ", 0)");
-            const long pair = project.Execute(
-                "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
-                "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
-                std::to_string(oa) + ", " + std::to_string(ob) + ", 0, 0, 0, 0, 1, 0)");
-            char sql[400];
-            std::snprintf(sql, sizeof sql,
-                          "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
-                          "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, %d, %.6f, %.6f, %.6f)",
-                          pair, n == floatPair ? 0 : 1, v[0], v[1], v[2]);
-            const long vector = project.Execute(sql);
-            vectors.push_back(vector);
-            project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
-                            " WHERE PointObsPairID = " + std::to_string(pair));
-            project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
-                            "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (" +
-                            std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+            vectors.push_back(AddVector(ids[p[0]], ids[p[1]], v, n == floatPair ? 0 : 1));
         }
+    }
+    // A vector (X, Y, Z components) from one point to another through an occupation of each and an
+    // enabled pair, of the solution quality given (1 fixed, 0 float), with a 1 mm standard error per
+    // component; answers its id.
+    long AddVector(long fromPoint, long toPoint, const double v[3], int quality)
+    {
+        const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                        std::to_string(fromPoint) + ", 0)");
+        const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
+                                        std::to_string(toPoint) + ", 0)");
+        const long pair = project.Execute(
+            "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
+            "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
+            std::to_string(oa) + ", " + std::to_string(ob) + ", 0, 0, 0, 0, 1, 0)");
+        char sql[400];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
+                      "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, %d, %.6f, %.6f, %.6f)",
+                      pair, quality, v[0], v[1], v[2]);
+        const long vector = project.Execute(sql);
+        project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
+                        " WHERE PointObsPairID = " + std::to_string(pair));
+        project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
+                        "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (" +
+                        std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
+        return vector;
     }
     std::vector<std::string> Sql(const std::string& statement)
     {
