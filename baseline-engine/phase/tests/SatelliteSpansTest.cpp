@@ -179,6 +179,19 @@ TEST_F(SatelliteSpansTest, NoWindowSucceedsEmptyAndBadRequestsFail)
     list_destroy_nested(nullptr);
 }
 
+// A file of a single epoch, however many satellites it holds: its phase spans have no length, so
+// no tracking window opens and no satellite has a span to carry an ambiguity.
+TEST_F(SatelliteSpansTest, ASingleEpochGivesNoSpans)
+{
+    loadFile(1, {{3, {{500}, {}}}, {5, {{500}, {}}}, {8, {{500}, {}}}, {9, {{500}, {}}}, {12, {{500}, {}}}});
+    ASSERT_EQ(spans(undiffMap(1, 3, 0)), (std::vector<std::pair<double, double>>{{500, 500}}));
+    std::int16_t status = 1;
+    EXPECT_TRUE(spansOf(500, 500, 1, 2, 0, &status).empty());
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(spansOf(0, 1000, 1, 2, 0, &status).empty());
+    EXPECT_EQ(status, 0);
+}
+
 TEST_F(SatelliteSpansTest, TheWarningsOfNoWindowAndNoSecondMapAreLinesOfTheirOwn)
 {
     vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
