@@ -6,11 +6,7 @@
 #include "baseline-engine/phase/ph_gamct.h"
 #include "baseline-engine/phase/ph_tq6.h"
 #include "baseline-engine/util/darray.h"
-#include "baseline-engine/util/enginelog.h"
-#include "baseline-engine/util/vsstring.h"
-#include "testing/TempDir.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -194,11 +190,7 @@ TEST_F(SatelliteSpansTest, ASingleEpochGivesNoSpans)
 
 TEST_F(SatelliteSpansTest, TheWarningsOfNoWindowAndNoSecondMapAreLinesOfTheirOwn)
 {
-    vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
-    suite_testing::TempDir dir;
-    const std::string path = dir.file("ferrix.log");
-    log_set_file_name(path.c_str());
-    ASSERT_EQ(log_open(LOG_REPLACE | LOG_COMMIT), 0);
+    EngineLogFile logFile;
     // L1 alone: no map of L2 for either satellite.
     std::map<double, Obs> l1Only;
     for (double t : every(0, 1000, 10)) l1Only[t] = Obs{.l2 = false, .p2 = false};
@@ -208,8 +200,7 @@ TEST_F(SatelliteSpansTest, TheWarningsOfNoWindowAndNoSecondMapAreLinesOfTheirOwn
     log_text(LOG_WARNING, "next entry");
     EXPECT_TRUE(spansOf(0, 1000, 1, 2, 2, &status).empty());  // both satellites skipped
     log_text(LOG_WARNING, "last entry");
-    log_close();
-    std::ifstream in(path);
+    std::istringstream in(logFile.text());
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     const auto endsWith = [](const std::string& s, const std::string& tail) {
@@ -220,14 +211,12 @@ TEST_F(SatelliteSpansTest, TheWarningsOfNoWindowAndNoSecondMapAreLinesOfTheirOwn
         if (line.find("No tracking window") != std::string::npos || line.find("No map of the second") != std::string::npos ||
             line.find("entry") != std::string::npos)
             ours.push_back(line);
-    ASSERT_EQ(ours.size(), 5u) << path;
+    ASSERT_EQ(ours.size(), 5u);
     EXPECT_TRUE(endsWith(ours[0], "from week 1800 0.000 s to week 1800 1000.000 s")) << ours[0];
     EXPECT_TRUE(endsWith(ours[1], "next entry")) << ours[1];
     EXPECT_TRUE(endsWith(ours[2], "satellite pair 0/3; skipped")) << ours[2];
     EXPECT_TRUE(endsWith(ours[3], "satellite pair 0/5; skipped")) << ours[3];
     EXPECT_TRUE(endsWith(ours[4], "last entry")) << ours[4];
-    log_reset_state();
-    res_string_reset_state();
 }
 
 TEST_F(SatelliteSpansTest, CopiesOwnTheirSpanLists)
