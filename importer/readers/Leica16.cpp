@@ -275,10 +275,13 @@ bool HoldsData(const std::string& line)
 }
 
 // Whether a GSI-16 line ends at the end of a word: after its mark, words of 23 characters each
-// followed by a blank, the last one's blank optional. A line cut inside a word does not.
+// followed by a blank, the last one's blank optional (a carriage return after it is no character
+// of the line). A line cut inside a word does not.
 bool EndsWithWholeWord(const std::string& line)
 {
-    return line.size() > 1 && line[0] == '*' && ((line.size() - 1) % 24 == 0 || (line.size() - 1) % 24 == 23);
+    size_t size = line.size();
+    if (size > 0 && line[size - 1] == '\r') --size;
+    return size > 1 && line[0] == '*' && ((size - 1) % 24 == 0 || (size - 1) % 24 == 23);
 }
 
 std::string BaseName(const std::string& path)

@@ -76,7 +76,7 @@ public:
     explicit Fc5Reader(TWriteRawData& w) : w_(w) {}
 
     // Reads every line of the open input; true when a complete field with a known identifier
-    // was taken into a group.
+    // was taken into a group. A last line without its line end is noted into `unended`.
     bool Run(UnendedLine& unended);
 
 private:
@@ -453,7 +453,8 @@ std::string Field(const GtsLine& g, size_t i) { return i < g.fields.size() ? g.f
 class GtsReader {
 public:
     GtsReader(TWriteRawData& w, const std::string& fileName) : w_(w), fileName_(fileName) {}
-    // False when the source file could not be opened again after a pre-pass.
+    // False when the source file could not be opened again after a pre-pass. A last line without
+    // its line end is noted into `unended` (in the last pass).
     bool Run(UnendedLine& unended);
 
 private:
