@@ -147,6 +147,8 @@ bool tMapSDRFileReader::ReadAll()
                                " (byte " + std::to_string(cut.byte) + "): that record was left out (\"" + text + "\").",
                            cut.line);
     }
+    if (const tCutRecord& last = UnendedRecord(); last.line > 0 && reporter_)
+        reporter_->UnendedLastLine(fileName_.str(), last.line, last.byte, last.text);
     passSucceeded_ = ok ? 1 : 0;
     Close();
     return ok;

@@ -507,6 +507,17 @@ tSDRFileReaderBase::tSDRFileReaderBase() { Initialise(); }
 
 tSDRFileReaderBase::tSDRFileReaderBase(tFileImportProgress* progress) : progress_(progress) { Initialise(); }
 
+tSDRFileReaderBase::tSDRFileReaderBase(const tSDRFileReaderBase& reader, tMeasuring)
+    : header_(reader.header_), job_(reader.job_), measuring_(true), kept_(std::make_unique<tKeptRecords>()),
+      settingsNoteCounter_(reader.settingsNoteCounter_), laterThanSDR1_(reader.laterThanSDR1_),
+      extendedFormat_(reader.extendedFormat_), ovFile_(reader.ovFile_), wideReals_(reader.wideReals_),
+      widePointIds_(reader.widePointIds_), zone_(reader.zone_)
+{
+    // The process-wide line number and record kind are not reset: the reader being measured for
+    // goes on with them. Dates and times are not converted (their fields are taken all the same).
+    std::copy(std::begin(reader.ov_), std::end(reader.ov_), std::begin(ov_));
+}
+
 void tSDRFileReaderBase::Initialise()
 {
     kept_ = std::make_unique<tKeptRecords>();
@@ -534,7 +545,7 @@ bool tSDRFileReaderBase::Open(const tString& path)
         file_ = nullptr;
     }
     pushedBack_ = dataEnded_ = false;
-    cut_ = tCutRecord();
+    cut_ = unended_ = tCutRecord();
     DropBuffer();
     file_ = tOSFile::Open(path, "rb");
     if (!file_) return false;
@@ -615,6 +626,8 @@ constexpr tCodeCharacters kCodeCharacters;
 
 bool tSDRFileReaderBase::ReadPhysicalLine()
 {
+    // A measuring reader looks past its one line only once its record's own fields are read.
+    if (measuring_ && measuredEnd_ < 0) measuredEnd_ = cursor_;
     line_[0] = '\0';
     text_ = line_;
     lineLength_ = 0;
@@ -693,15 +706,71 @@ bool tSDRFileReaderBase::ReadPhysicalLine()
     // A NUL byte ends the line, as it ends the text of a C string.
     lineLength_ = static_cast<int>(std::strlen(line_));
     ++sdr_reader_detail::ReaderState().lineNumber;
-    if (fileEnded && !newline && std::any_of(line_, line_ + n, [](char c) { return !sdr_reader_detail::IsBlank(c) && c != '\r'; })) {
-        // The file was cut inside a record (a field device stopped writing, a copy broke off):
-        // the bytes after the last line end are a line, but no record: its code is not read.
-        cut_.line = sdr_reader_detail::ReaderState().lineNumber;
-        cut_.byte = consumed_ - n;
-        cut_.text.assign(line_, static_cast<std::size_t>(n));
-        lineCode_ = kCodeBlank;
+    if (fileEnded && !newline && line_[0] != '\x02' && line_[0] != '\x03' &&
+        std::any_of(line_, line_ + n, [](char c) { return !sdr_reader_detail::IsBlank(c) && c != '\r'; })) {
+        // The bytes after the last line end. Where they hold every field of their record, the
+        // record is read (an editor often leaves off the final line end), and the import tells the
+        // user that its last field may have been cut. Otherwise the file was cut inside a record
+        // (a field device stopped writing, a copy broke off): the bytes are a line, but no
+        // record, and their code is not read.
+        const bool whole = IsWholeRecord(std::string_view(line_, static_cast<std::size_t>(lineLength_)));
+        tCutRecord& last = whole ? unended_ : cut_;
+        last.line = sdr_reader_detail::ReaderState().lineNumber;
+        last.byte = consumed_ - n;
+        last.text.assign(line_, static_cast<std::size_t>(n));
+        if (!whole) lineCode_ = kCodeBlank;
     }
     return true;
+}
+
+namespace sdr_reader_detail {
+
+// The width of the text at the end of the kinds whose last field is a note or a long text: the
+// field holds at most that many bytes, and a line may end anywhere in it.
+constexpr int FreeTextWidth(std::int32_t kind)
+{
+    return kind == tSDRRecordCode13::kKind ? 60 : kind == kKindB6 || kind == 89 || kind == 96 ? 100 : 0;
+}
+
+constexpr bool IsStakeOutKind(std::int32_t kind) { return (kind >= 100 && kind <= 110) || kind == 129 || kind == 131 || kind == 133; }
+
+} // namespace sdr_reader_detail
+
+bool tSDRFileReaderBase::IsWholeRecord(std::string_view line) const
+{
+    // A carriage return at the line's end is the first half of a line end that lacks its line
+    // feed, not a byte of the record.
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    tSDRFileReaderBase probe(*this, tMeasuring{});
+    probe.SetLine(line);
+    // Looking past the line (for a note or a record that would follow) empties the buffer.
+    const int length = probe.lineLength_;
+    std::int32_t kind = 0;
+    if (!probe.ReadRecordCode(kind)) return false;
+    using namespace sdr_reader_detail;
+    if (IsStakeOutKind(kind) || kind == kKind58 || kind == tSDRRecordCode59::kKind || kind == tSDRRecordCode60::kKind ||
+        kind == tSDRRecordCode62::kKind || kind == kKindC6) {
+        // A record that only follows another (in its stake-out run or its group): read as the
+        // run or the group reads it, the line handed to it as the one read ahead.
+        probe.cursor_ = 0;
+        probe.pushedBack_ = true;
+        probe.pushedLineNumber_ = probe.lineBeforeRead_ = ReaderState().lineNumber;
+        if (IsStakeOutKind(kind)) {
+            tStakeOutList list;
+            probe.ReadStakeOutRun(list);
+        } else {
+            tSDRRecordCode62 r62;
+            tSDRRecordCode59 r59;
+            tSDRRecordCode60 r60;
+            bool found[3];
+            probe.ReadGroup(r62, r59, r60, found);
+        }
+    } else {
+        probe.Dispatch(kind);
+        if (probe.unknownKind_) return false;
+    }
+    const int end = probe.measuredEnd_ >= 0 ? probe.measuredEnd_ : probe.cursor_;
+    return end - FreeTextWidth(kind) <= length;
 }
 
 bool tSDRFileReaderBase::ReadNextLine()
@@ -801,7 +870,7 @@ bool tSDRFileReaderBase::CheckFormat()
     const bool rewound = std::fseek(file_, 0, SEEK_SET) == 0;
     DropBuffer();
     pushedBack_ = dataEnded_ = false;
-    cut_ = tCutRecord();
+    cut_ = unended_ = tCutRecord();
     text_ = line_;
     line_[0] = '\0';
     lineLength_ = cursor_ = 0;
@@ -1993,6 +2062,9 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
     case 140: simple(tSDRRecordCodeE0(), &T::OnRecordE0); break;
     case 141: simple(tSDRRecordCodeE1(), &T::OnRecordE1); break;
     case 144: simple(tSDRRecordCodeE4(), &T::OnRecordE4); break;
-    default: OnUnknownRecord(kind); break;
+    default:
+        unknownKind_ = true;
+        OnUnknownRecord(kind);
+        break;
     }
 }

@@ -76,6 +76,11 @@ public:
         std::string text;
     };
     const tCutRecord& CutRecord() const { return cut_; }
+    // Where the file ends without a line end after a whole record: its last line has every field
+    // its kind's layout reads (a note or long text at its end may be of any length), and it is read
+    // as a record; but the file may have been cut inside its last field. Line 0 when the file ends
+    // with a line end, or inside a record (CutRecord). Set while the file is read.
+    const tCutRecord& UnendedRecord() const { return unended_; }
 
     // The handlers, one per record kind (see the record code table). Group records are null when
     // the group lacked them; the list holds the stake-out records that followed the record.
@@ -282,8 +287,16 @@ private:
     friend class tInlineFieldReader;
     struct tKeptRecords;
 
+    struct tMeasuring {};
+    // A reader of no file with the format state of `reader` (its header and job records, widths and
+    // flags) and the base's empty handlers: it reads a line set into it as `reader` would read it,
+    // and notes how far the fields of its record reach.
+    tSDRFileReaderBase(const tSDRFileReaderBase& reader, tMeasuring);
+
     void Initialise();
     bool ReadPhysicalLine();
+    // Whether the line holds every field of its record kind as this reader would read it now.
+    bool IsWholeRecord(std::string_view line) const;
     // ReadLine past a line handed back: the next non-blank line of the file.
     bool ReadNextLine();
     // ReadNextLine's loop over the line source, for every line that its usual line is not.
@@ -352,6 +365,12 @@ private:
     std::int32_t pushedLineNumber_ = 0;
     bool dataEnded_ = false;
     tCutRecord cut_;
+    tCutRecord unended_;
+    // A measuring reader: where its line's record ended (its cursor when the reader first looked
+    // past the line, -1 before), and whether the record's kind has a layout.
+    bool measuring_ = false;
+    int measuredEnd_ = -1;
+    bool unknownKind_ = false;
     // With room for reads of sixteen bytes from any of its bytes.
     char line_[kLineBufferSize + 16] = {};
     // The line's text: in the read block where the line lies whole in it, else in line_;

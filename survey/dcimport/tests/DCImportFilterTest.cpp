@@ -556,6 +556,73 @@ TEST_F(DCImportFilterTest, AJobCutInsideARecordImportsItsWholeRecordsAndSaysWhat
     EXPECT_EQ(complete.Text().find("ends inside a record"), std::string::npos) << complete.Text();
 }
 
+// How a job's last line reaches the project by the way its file ends. A line without its line
+// end that holds every field of its record is imported, and the report says that it may be cut;
+// one that ends inside a field is left out, and the report says where the file ends.
+TEST_F(DCImportFilterTest, TheEndOfAJobsFileDecidesWhetherItsLastRecordIsImported)
+{
+    const std::string whole = dcfilter_test::ReadBytes(dcimport_testing::Fixture("reader_sdr33.sdr"));
+    // Line 31 is the coordinate record of P9 (north 1200, east 2300, elevation 103.25), line 32
+    // the job's last line, a stake-out record of P9 (21 bytes).
+    std::size_t line31 = 0;
+    for (int n = 1; n < 31; ++n) line31 = whole.find('\n', line31) + 1;
+    const std::size_t line32 = whole.find('\n', line31) + 1;
+    ASSERT_EQ(whole.compare(line31, 6, "69NMP9"), 0);
+    ASSERT_EQ(whole.size(), line32 + 23);
+    const std::string p9 = "69NMP9                     1200.0000    ...";
+    const std::string unended = "ends without a line end: its last record, at line ";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int imported;          // ProcessFiles' answer
+        bool point;            // P9 is in the project, at the job's coordinates
+        std::string warning;   // the report's warning about the file's end, after "The file <path> "
+    } cases[] = {
+        {"whole", whole.substr(0, line32), 1, true, ""},
+        {"only the final line end missing", whole.substr(0, line32 - 2), 1, true,
+         unended + "31 (byte " + std::to_string(line31) + "), was read as it stands and may be cut (\"" + p9 + "\")."},
+        {"only the final line feed missing", whole.substr(0, line32 - 1), 1, true,
+         unended + "31 (byte " + std::to_string(line31) + "), was read as it stands and may be cut (\"" + p9 + "\")."},
+        {"a stake-out record without its line end", whole.substr(0, whole.size() - 2), 1, true,
+         unended + "32 (byte " + std::to_string(line32) + "), was read as it stands and may be cut (\"A0NMSO-P9           3\")."},
+        {"cut inside a field", whole.substr(0, line31 + 30), 1, false,
+         "ends inside a record at line 31 (byte " + std::to_string(line31) +
+             "): that record was left out (\"69NMP9                     120\")."},
+        {"cut inside the last field", whole.substr(0, line32 - 3), 1, false,
+         "ends inside a record at line 31 (byte " + std::to_string(line31) + "): that record was left out (\"" +
+             whole.substr(line31, 40) + "...\")."},
+        {"a Ctrl-Z end mark after the last record", whole.substr(0, line32 - 2) + "\x1A", 1, true, ""},
+        {"empty", "", 0, false, ""},
+        {"garbage", "\x7f" "ELF\x02\x01\x01" + std::string(300, '\xe9') + "\r\n00NM", 0, false, ""},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A name of each case's own for P9, so that each import's point is told apart.
+        std::string bytes = c.bytes;
+        const std::string name = "K" + std::to_string(round);
+        for (std::size_t at = bytes.find("P9 "); at != std::string::npos; at = bytes.find("P9 ", at)) bytes.replace(at, 2, name);
+        if (std::size_t at = bytes.find("SO-P9"); at != std::string::npos) bytes.replace(at + 3, 2, name);
+        const std::string path = Put("end" + std::to_string(round++) + ".sdr", bytes);
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        tDataCollectorFileImportFilter filter(1);
+        tImportReporter reporter;
+        EXPECT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &reporter), c.imported) << reporter.Text();
+        EXPECT_EQ(Sql("SELECT printf('%.4f|%.4f|%.4f', Northing, Easting, Elevation) FROM Point WHERE Name = '" + name + "';"),
+                  c.point ? "1200.0000|2300.0000|103.2500\n" : "")
+            << reporter.Text();
+        std::string warning = c.warning;
+        for (std::size_t at = warning.find("P9"); at != std::string::npos; at = warning.find("P9", at)) warning.replace(at, 2, name);
+        if (!warning.empty())
+            EXPECT_TRUE(Has(reporter, tImportReporter::WarningLine, "The file " + path + " " + warning)) << reporter.Text();
+        const std::string text = reporter.Text();
+        const int told = (text.find(unended) != std::string::npos) + (text.find("ends inside a record") != std::string::npos);
+        EXPECT_EQ(told, warning.empty() ? 0 : 1) << text;
+        if (c.imported == 0) EXPECT_GT(reporter.Count(tImportReporter::ErrorLine), 0) << text;
+    }
+}
+
 TEST_F(DCImportFilterTest, RawDataFilesTheJobNames)
 {
     const std::string extra = "72NMRAW1            \r\n72NMGONE            \r\n72NMRAW2            \r\n";

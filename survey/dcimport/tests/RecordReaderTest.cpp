@@ -476,6 +476,60 @@ TEST_F(RecordReader, LinesReadAheadKeepTheirCodes)
     EXPECT_EQ(t.find("OnUnknownRecord"), std::string::npos) << t;
 }
 
+// A last line without its line end is read as a record when it holds every field its kind's
+// layout reads (a note or a long text at its end may be of any length), wherever it stands (alone,
+// or in a stake-out run); else it is left out as a record the file was cut inside.
+TEST_F(RecordReader, ALastLineWithoutItsLineEndIsReadWhenItsFieldsAreWhole)
+{
+    const std::string h = std::string(kNarrowHeader) + "\r\n";
+    // A narrow coordinate record of point 1 (54 bytes), ended.
+    const std::string point = "08KI0001    1200.0    2300.0    103.25PEG             \r\n";
+    ASSERT_EQ(point.size(), 56u);
+    enum End { kWhole, kCut, kNeither };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        End end;
+        int line;               // the last line, for kWhole and kCut
+        const char* read;       // a record of the transcript, or what it must not hold (for kCut)
+    } cases[] = {
+        {"all of its one field", h + "03NM     1.500", kWhole, 2, "OnRecord03 kind=3 sub=\"NM\" distance1=1.5"},
+        {"its field and a carriage return", h + "03NM     1.500\r", kWhole, 2, "OnRecord03 kind=3 sub=\"NM\" distance1=1.5"},
+        {"its field cut", h + "03NM     1.5", kCut, 2, "OnRecord03"},
+        {"a note of any length", h + "13NMFence post", kWhole, 2, "OnRecord13 kind=13 sub=\"NM\" text=\"Fence post\""},
+        {"a note cut in its sub-code", h + "13N", kCut, 2, "OnRecord13"},
+        {"an attribute text of any length", h + "89NMColour              red", kWhole, 2, "OnRecord89 kind=89 sub=\"NM\" name=\"Colour\" text1=\"red\""},
+        {"an attribute cut in its name", h + "89NMColour", kCut, 2, "OnRecord89"},
+        {"a stake-out record in its run", h + point + "A0NMSO-1            3", kWhole, 3,
+         "  stake-out A0 kind=100 sub=\"NM\" text1=\"SO-1\" digit1=3"},
+        {"a stake-out record cut", h + point + "A0NMSO-1", kCut, 3, "stake-out"},
+        {"a header alone", std::string(kNarrowHeader), kWhole, 1, "OnRecord00 kind=0 sub=\"NM\" formatTag=\"SDR20 V03-05\""},
+        {"a code without a layout", h + "1ANM     1.500", kCut, 2, "OnUnknownRecord"},
+        {"a Ctrl-Z end mark", h + "03NM1\x1A", kNeither, 0, "OnRecord03 kind=3 sub=\"NM\" distance1=1"},
+        {"an end-of-text line", h + "03NM1\r\n\x03" "58903", kNeither, 0, "OnRecord03 kind=3 sub=\"NM\" distance1=1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tRecordingReader reader;
+        ASSERT_TRUE(reader.Open(Write("end.sdr", c.bytes)));
+        EXPECT_TRUE(reader.ReadAll());
+        const std::string& t = reader.transcript;
+        const std::size_t start = c.bytes.rfind('\n') + 1;  // 0 where there is no line end
+        const std::string last = c.bytes.substr(start);
+        const auto& whole = reader.UnendedRecord();
+        const auto& cut = reader.CutRecord();
+        EXPECT_EQ(whole.line, c.end == kWhole ? c.line : 0);
+        EXPECT_EQ(cut.line, c.end == kCut ? c.line : 0);
+        if (c.end != kNeither) {
+            const auto& noted = c.end == kWhole ? whole : cut;
+            EXPECT_EQ(noted.byte, static_cast<std::int64_t>(start));
+            EXPECT_EQ(noted.text, last);
+        }
+        EXPECT_EQ(t.find(c.read) != std::string::npos, c.end != kCut) << t;
+        EXPECT_NE(t.find("OnEndOfFile"), std::string::npos) << t;
+    }
+}
+
 // Every prefix of every fixture, and random bytes behind a valid header, read without a fault.
 TEST_F(RecordReader, TruncatedAndGarbledFilesReadSafely)
 {
