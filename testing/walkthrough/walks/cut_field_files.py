@@ -1,7 +1,8 @@
 """Field files cut short: a data collector job whose copy broke off inside its last coordinate
 record imports every whole record before it, and the import's report says where the file ends;
-nothing of the cut record reaches the project. A BRV job that lacks only its final line end
-imports every point, the last one too, and the report says that its last record may be cut.
+nothing of the cut record reaches the project. A BRV job and a data collector job that lack only
+their final line end import every point, the last one too, and the report says that the last
+record may be cut.
 
     /usr/bin/python3 cut_field_files.py --program <build>/desktop/brannock --out <folder>
 """
@@ -149,6 +150,41 @@ def import_a_brv_job_without_its_final_line_end(walk):
             raise StepFailed("the BRV point %s is at %s, the job gives %s" % (name, got, (north, east)))
 
 
+def import_a_job_without_its_final_line_end(walk):
+    # The same job saved by an editor that left off only the line end after P9's coordinate
+    # record, its last line now: P9 must reach the project at the job's coordinates, and the
+    # report must say that its record, line 31, may be cut.
+    data = open(JOB, "rb").read()
+    start = 0
+    for _ in range(30):
+        start = data.index(b"\n", start) + 1
+    end = data.index(b"\r\n", start)
+    last = data[start:end]
+    if not last.startswith(b"69NMP9"):
+        raise StepFailed("line 31 of %s is not the coordinate record of P9" % JOB)
+    job = os.path.join(walk.home, "edited job.sdr")
+    with open(job, "wb") as out:
+        out.write(data[:end])
+    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, job)
+    texts = read_messages(walk, lambda: not walk.windows("Import"))
+    want = ("Warning: The file %s ends without a line end: its last record, at line 31 (byte %d), was read as it "
+            "stands and may be cut (\"%s...\"). (line 31)" % (job, start, last[:40].decode()))
+    if not any(want in t for t in texts):
+        raise StepFailed("the import report does not say %r; the messages were %r" % (want, texts))
+    # The job's coordinate record of P9: point id, then north, east and elevation, 16 bytes each.
+    north, east, elevation = (float(last[20 + 16 * k:36 + 16 * k]) for k in range(3))
+    rows = walk.until(lambda: walk.sql("SELECT Northing, Easting, Elevation FROM Point WHERE Name = 'P9' AND "
+                                       "Northing IS NOT NULL"), 30, "the job's last point P9 is not in the project")
+    got = tuple(float(v) for v in rows[0])
+    walk.note("P9 of the job without its final line end: %s, the job gives %s" % (got, (north, east, elevation)))
+    if len(rows) != 1 or max(abs(g - w) for g, w in zip(got, (north, east, elevation))) > 0.0005:
+        raise StepFailed("P9 is in the project as %s, the job gives %s" % (rows, (north, east, elevation)))
+
+
 STEPS = [
     ("a session bus for a screen reader", a_session_bus_for_a_screen_reader),
     ("start the program", start),
@@ -157,6 +193,7 @@ STEPS = [
     ("close the property sheet with OK", close_the_property_sheet),
     ("import a job cut inside its last coordinate record", import_a_job_cut_inside_its_last_coordinate_record),
     ("import a BRV job without its final line end", import_a_brv_job_without_its_final_line_end),
+    ("import a job without its final line end", import_a_job_without_its_final_line_end),
 ]
 
 if __name__ == "__main__":
