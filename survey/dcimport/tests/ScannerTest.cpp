@@ -29,6 +29,9 @@ TEST_F(Scanners, AttributeScannerStopsAtTheFirstAttributeRecord)
     } cases[] = {
         {"none", "13NTa\r\n13NTb\r\n", 0, 2},
         {"last line", "13NTa\r\n13NTb\r\n" + Attribute("Fence"), 1, 2},
+        // Its name field whole without the line end, and cut inside it.
+        {"last line without its line end", "13NTa\r\n87NMFence               ", 1, 1},
+        {"last line cut in its name", "13NTa\r\n87NMFen", 0, 1},
         {"first of many", "13NTa\r\n" + Attribute("Fence") + "13NTb\r\n" + Attribute("Gate") + "13NTc\r\n", 1, 1},
     };
     for (const Case& c : cases) {
