@@ -22,6 +22,7 @@ import ctypes
 import fcntl
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -330,13 +331,13 @@ class Walk:
 
     # ---- processes
 
-    def start(self):
+    def start(self, arguments=()):
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0, 20,
                    "the window manager openbox did not start")
         if FIRST_WINDOW and not os.path.exists(os.path.join(self.settings, "user.hive")):
             left_window_settings(self.settings, FIRST_WINDOW)
-        self.app = subprocess.Popen([self.program], env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
+        self.app = subprocess.Popen([self.program] + list(arguments), env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
                                     stderr=open(self.stderr_path, "w"))
 
     def stop(self):
@@ -1101,8 +1102,33 @@ class Screen:
                 self.process.wait()
 
 
+def take_in_orphans():
+    """Makes this process the reaper of its descendants whose parents end before them (the
+    browser's helpers, a program a program started), so that their CPU counts in the walk's."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    except (OSError, AttributeError):
+        pass
+
+
+def tree_cpu():
+    """The CPU seconds (user and system) of this process and of every descendant reaped so far;
+    the orphans that have ended are reaped first (call it when the walk's own children have
+    ended: it takes whatever child has ended)."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            break
+        if pid == 0:
+            break
+    me, children = resource.getrusage(resource.RUSAGE_SELF), resource.getrusage(resource.RUSAGE_CHILDREN)
+    return me.ru_utime + me.ru_stime + children.ru_utime + children.ru_stime
+
+
 def main(steps, name=None):
     """Runs the steps of a walk on a screen of its own; 0 when every step passed."""
+    take_in_orphans()
     name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
     parser = argparse.ArgumentParser(description="the walk " + name)
     parser.add_argument("--program", required=True)
@@ -1144,7 +1170,10 @@ def main(steps, name=None):
     finally:
         walk.stop()
         screen.stop()
+    cpu = "its CPU %.1f s, with the screen's and every program's it started" % tree_cpu()
+    walk.note(cpu)
     if failed:
+        print(cpu)
         print(failed, flush=True)
         walk.note(failed)
         print("The program's standard error (%s), last lines:" % walk.stderr_path)
@@ -1153,7 +1182,8 @@ def main(steps, name=None):
                 print("    " + line.rstrip())
         print("Screenshots and the log: " + out)
         return 1
-    line = "The walk %s passed: %d steps in %.0f s; screenshots in %s" % (name, len(steps), time.monotonic() - began_walk, out)
+    line = "The walk %s passed: %d steps in %.0f s (%s); screenshots in %s" % (
+        name, len(steps), time.monotonic() - began_walk, cpu, out)
     print(line)
     walk.note(line)
     return 0
