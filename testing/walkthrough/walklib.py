@@ -306,8 +306,8 @@ class Walk:
         self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
                          "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
         self.env.pop("QT_QPA_PLATFORM", None)
-        # The temporary folder of the walk's own (a point dragged out of the plan leaves as a data
-        # collector file there, for whatever it is dropped on): nothing a walk starts writes /tmp.
+        # A temporary folder of the walk's own, removed with its other folders (a point dragged out
+        # of the plan leaves as a data collector file there, for whatever it is dropped on).
         self.tmp = os.path.join(self.work, "tmp")
         os.makedirs(self.tmp)
         self.env["TMPDIR"] = self.tmp
