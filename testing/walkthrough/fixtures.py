@@ -57,6 +57,8 @@ if __name__ == "__main__":
     parser.add_argument("--project", required=True, choices=sorted(PROJECTS))
     args, rest = parser.parse_known_args()
     sys.argv = [sys.argv[0]] + rest
+    # A project an earlier run kept is not this run's: a walk never starts from it if this one fails.
+    shutil.rmtree(os.path.join(os.path.abspath(args.into), args.project), ignore_errors=True)
     steps = PROJECTS[args.project] + [
         ("File > Exit closes the project", exit_the_program),
         ("keep the project", keep_the_project(os.path.abspath(args.into), args.project)),
