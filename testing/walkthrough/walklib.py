@@ -13,15 +13,19 @@ kept in the output folder.
     /usr/bin/python3 testing/walkthrough/walks/first_hour.py \\
         --program <build>/desktop/brannock --out <folder>
 
-The steps most walks begin with (the program started, a project made from the shipped template,
-the field files imported) are FIXTURE below; a walk that needs more of a project makes it with
-these and its own steps, never by running another walk.
+The steps that make the project most walks need (the program started, a project made from the
+shipped template, the field files imported) are FIXTURE below; a set-up test makes that project
+once (fixtures.py) and those walks begin with FROM_FIELD_FILES, the program started on a copy of
+it. A walk that needs more of a project makes it with its own steps, never by running another walk.
 """
 import argparse
+import base64
 import ctypes
 import fcntl
+import json
 import os
 import re
+import resource
 import select
 import shutil
 import signal
@@ -30,6 +34,7 @@ import struct
 import sys
 import tempfile
 import time
+import urllib.parse
 import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -301,6 +306,11 @@ class Walk:
         self.env.update({"HOME": self.home, "CORVANE_HOME": self.settings, "XDG_RUNTIME_DIR": self.work,
                          "XDG_CONFIG_HOME": os.path.join(self.home, ".config")})
         self.env.pop("QT_QPA_PLATFORM", None)
+        # A temporary folder of the walk's own, removed with its other folders (a point dragged out
+        # of the plan leaves as a data collector file there, for whatever it is dropped on).
+        self.tmp = os.path.join(self.work, "tmp")
+        os.makedirs(self.tmp)
+        self.env["TMPDIR"] = self.tmp
         # The desktop's opener of documents (reports, logs) answers from a stand-in that notes what
         # it was asked to open in "opened.txt": a browser window would take the keyboard from the
         # program, and a step reads the note to see that a document was handed out.
@@ -327,19 +337,23 @@ class Walk:
         self.last_click = -1.0
         self.messages = []
         self.shots = {}     # path -> the pixels of a screenshot just taken
+        self.browser = None  # the headless Chromium that renders pages for the walk (chromium())
 
     # ---- processes
 
-    def start(self):
+    def start(self, arguments=()):
         self.wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.until(lambda: self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0, 20,
                    "the window manager openbox did not start")
         if FIRST_WINDOW and not os.path.exists(os.path.join(self.settings, "user.hive")):
             left_window_settings(self.settings, FIRST_WINDOW)
-        self.app = subprocess.Popen([self.program], env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
+        self.app = subprocess.Popen([self.program] + list(arguments), env=self.env, cwd=self.home, stdout=subprocess.DEVNULL,
                                     stderr=open(self.stderr_path, "w"))
 
     def stop(self):
+        if self.browser is not None:
+            self.browser.stop()
+            self.browser = None
         for p in (self.app, self.wm):
             if p and p.poll() is None:
                 p.send_signal(signal.SIGTERM)
@@ -1035,22 +1049,120 @@ def mdi_box(walk):
     return mx + 200, my + 60, mx + mw - 2, my + mh - 30
 
 
+class Browser:
+    """One headless Chromium for all the pages a walk looks at, driven over its debugging pipe
+    (the DevTools protocol, JSON messages ended by a NUL, read from its descriptor 4 and written
+    to its descriptor 3): each page is loaded, pictured and its document (the DOM the browser
+    built) read in the one browser, where a start of its own for each page costs a second of CPU."""
+
+    def __init__(self, walk):
+        self.walk = walk
+        commands, self.to_browser = os.pipe()
+        self.from_browser, answers = os.pipe()
+
+        def descriptors():
+            os.dup2(commands, 3)
+            os.dup2(answers, 4)
+
+        self.stderr_path = os.path.join(walk.out, "chromium.stderr")
+        self.process = subprocess.Popen(
+            ["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run", "--disable-extensions",
+             "--disable-background-networking", "--disable-component-update",
+             "--user-data-dir=" + os.path.join(walk.work, "chromium"), "--remote-debugging-pipe", "about:blank"],
+            pass_fds=(3, 4), preexec_fn=descriptors, stdout=subprocess.DEVNULL,
+            stderr=open(self.stderr_path, "w"), env=dict(walk.env, DISPLAY=""))
+        os.close(commands)
+        os.close(answers)
+        self.buffer = b""
+        self.last = 0
+        self.events = []
+        pages = [t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page"]
+        if not pages:
+            raise StepFailed("headless Chromium has no page")
+        self.session = self.call("Target.attachToTarget", {"targetId": pages[0]["targetId"], "flatten": True})["sessionId"]
+        self.call("Page.enable", session=True)
+        self.call("Page.setLifecycleEventsEnabled", {"enabled": True}, session=True)
+
+    def message(self, wanted):
+        """The next message from the browser that the test accepts (the others kept as events)."""
+        end = time.monotonic() + 60 * self.walk.scale
+        while True:
+            while b"\0" in self.buffer:
+                text, self.buffer = self.buffer.split(b"\0", 1)
+                message = json.loads(text)
+                if wanted(message):
+                    return message
+                if "method" in message:
+                    self.events.append(message)
+            left = end - time.monotonic()
+            if left <= 0:
+                raise StepFailed("headless Chromium did not answer within %g s" % (60 * self.walk.scale))
+            if select.select([self.from_browser], [], [], left)[0]:
+                chunk = os.read(self.from_browser, 1 << 20)
+                if not chunk:
+                    raise StepFailed("headless Chromium ended (exit %s)" % self.process.poll())
+                self.buffer += chunk
+
+    def call(self, method, params=None, session=False):
+        self.last += 1
+        request = {"id": self.last, "method": method, "params": params or {}}
+        if session:
+            request["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(request).encode() + b"\0")
+        answer = self.message(lambda m, n=self.last: m.get("id") == n)
+        if "error" in answer:
+            raise StepFailed("headless Chromium refused %s: %s" % (method, answer["error"]))
+        return answer["result"]
+
+    def render(self, path, shot, size):
+        """The page of the file loaded at the size given, its picture written to shot; its DOM."""
+        width, height = size
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}, session=True)
+        self.events = []
+        loader = self.call("Page.navigate", {"url": "file://" + urllib.parse.quote(path)}, session=True).get("loaderId")
+
+        def loaded(m):
+            return m.get("method") == "Page.lifecycleEvent" and m["params"].get("name") == "load" and \
+                m["params"].get("loaderId") == loader
+        if not any(loaded(m) for m in self.events):
+            self.message(loaded)
+        picture = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
+        with open(shot + ".part", "wb") as f:
+            f.write(base64.b64decode(picture))
+        os.replace(shot + ".part", shot)
+        return self.call("Runtime.evaluate", {"expression": "document.documentElement.outerHTML",
+                                              "returnByValue": True}, session=True)["result"]["value"]
+
+    def stop(self):
+        if self.process.poll() is None:
+            try:
+                os.write(self.to_browser, json.dumps({"id": self.last + 1, "method": "Browser.close"}).encode() + b"\0")
+                self.process.wait(10)
+            except (OSError, subprocess.TimeoutExpired):
+                self.process.kill()
+                self.process.wait()
+        os.close(self.to_browser)
+        os.close(self.from_browser)
+
+
 def chromium(walk, path, picture, size=(1000, 1400)):
-    """The page rendered by headless Chromium in one run of the browser: its picture written into
-    the walk's output folder, and the document the browser built (its DOM) returned; "" when the
-    browser failed, its words noted in the log. The browser starts in a second and most of its
-    time is that start, so the picture and the document come from the same start."""
+    """The page rendered by the walk's headless Chromium (started at the first page): its picture
+    written into the walk's output folder, and the document the browser built (its DOM) returned;
+    "" when the browser failed, its words noted in the log."""
     shot = os.path.join(walk.out, picture)
-    r = subprocess.run(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                        "--disable-extensions", "--disable-background-networking", "--disable-component-update",
-                        "--user-data-dir=" + os.path.join(walk.work, "chromium"),
-                        "--window-size=%d,%d" % size, "--screenshot=" + shot, "--dump-dom", "file://" + path],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=120 * walk.scale,
-                       env=dict(walk.env, DISPLAY=""))
-    if r.returncode != 0 or not os.path.isfile(shot):
-        walk.note("headless Chromium did not render %s (exit %d): %s" % (path, r.returncode, r.stderr.strip()[-300:]))
+    try:
+        if walk.browser is None:
+            walk.browser = Browser(walk)
+        return walk.browser.render(path, shot, size)
+    except (StepFailed, OSError, ValueError, KeyError) as e:
+        with open(os.path.join(walk.out, "chromium.stderr"), errors="replace") as f:
+            said = f.read().strip()[-300:]
+        walk.note("headless Chromium did not render %s: %s; it said: %s" % (path, e, said))
+        if walk.browser is not None:
+            walk.browser.stop()
+            walk.browser = None
         return ""
-    return r.stdout
 
 
 # ---- the fixture every walk that needs a project starts from -----------------------------------
@@ -1065,6 +1177,88 @@ FIXTURE = [
     ("import the SDR file", import_the_sdr_file),
     ("import the DC file", import_the_dc_file),
 ]
+
+
+# ---- the projects the walks start from ---------------------------------------------------------
+
+# A walk that needs a project with the field files (or more) starts the program on a copy of a
+# project that a set-up test made once through the program with the same steps (fixtures.py: the
+# CTest fixtures walk_<name>), in its own home: FROM_FIELD_FILES is FIXTURE above, made once.
+# WALKTHROUGH_FIXTURES names the folder of those projects (CTest sets it); a walk run alone
+# without it makes the project it needs first, in its own folder, as the set-up test would.
+FIXTURES = os.path.join(HERE, "fixtures.py")
+
+
+def exit_the_program(walk):
+    """File > Exit with the project open: the program closes the project and ends, with status
+    0 (a question on the way answered with its default button)."""
+    walk.key(walk.main, "alt+f")
+    # The last key ends the program: it is sent without waiting for the program to answer.
+    subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
+    end = time.monotonic() + 60 * walk.scale
+    while walk.app.poll() is None:
+        if time.monotonic() > end:
+            raise StepFailed("the program did not end after File > Exit")
+        boxes = [b for b in walk.run(["xdotool", "search", "--onlyvisible", "--name", "^Corvane Fenwold$"]).split()
+                 if b != walk.main]
+        if boxes:
+            walk.note("answered on the way out: " + walk.screenshot("exit-question.png"))
+            subprocess.run(["xdotool", "key", "--window", boxes[0], "Return"], env=walk.env, timeout=30)
+        time.sleep(0.2)
+    if walk.app.returncode != 0:
+        raise StepFailed("the program ended with status %d after File > Exit" % walk.app.returncode)
+
+
+def fixture_project(walk, name):
+    """The folder of the set-up project of that name: from WALKTHROUGH_FIXTURES, or made now."""
+    folder = os.environ.get("WALKTHROUGH_FIXTURES")
+    if folder:
+        project = os.path.join(folder, name)
+        if not os.path.isfile(os.path.join(project, "qvx_v160.MDB")):
+            raise StepFailed("no project %s in %s: the test walkthrough.fixture.%s makes it" % (name, folder, name))
+        return project
+    folder = os.path.join(walk.work, "fixtures")
+    out = os.path.join(walk.out, "fixture-" + name)
+    walk.note("making the project %s first (its log in %s)" % (name, out))
+    r = subprocess.run([sys.executable, FIXTURES, "--program", walk.program, "--out", out, "--into", folder,
+                        "--project", name, "--timeout-scale", str(walk.scale)],
+                       stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if r.returncode != 0:
+        raise StepFailed("the project %s could not be made: %s" % (name, r.stdout.strip()[-1500:]))
+    return os.path.join(folder, name)
+
+
+def start_on_a_copy(name):
+    """The step that copies the set-up project into the walk's own projects folder, under the
+    name New Project gave it, and starts the program on it (the project named on its command
+    line, as a user opens one from the file manager or a shortcut): the main window with the
+    project open, the program at rest, and the points of both field files where the field
+    computed them (sqlite3)."""
+    def start_on(walk):
+        source = fixture_project(walk, name)
+        walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
+        os.makedirs(os.path.dirname(walk.project))
+        shutil.copytree(source, walk.project)
+        walk.start([walk.project])
+        walk.main = walk.window(re.escape(PROJECT) + r" - Corvane Fenwold( - \[Survey\])?", 60)
+        walk.anchor(walk.main)
+        system = os.path.join(os.path.dirname(walk.program), "System")
+        if not os.path.exists(os.path.join(system, "default.frm")):
+            raise StepFailed("the shipped planforms are not in the system folder " + system)
+        if os.path.exists(os.path.join(walk.home, "System")):
+            raise StepFailed("the program made a System folder in the folder it was started in")
+        walk.idle()
+        check_points(walk, "first_hour", "ST1")
+        check_points(walk, "second_day", "ST2")
+    return start_on
+
+
+# The program started on a copy of the project FIXTURE makes (the SDR and DC files imported).
+FROM_FIELD_FILES = [("start the program on a copy of a project with the SDR and DC files imported",
+                     start_on_a_copy("field_files"))]
+# ... and with the GEONET pair 0759-3040 imported from RINEX, processed and saved.
+FROM_GEONET = [("start the program on a copy of a project with the field files and the GEONET baseline processed",
+                start_on_a_copy("geonet"))]
 
 
 # ---- the virtual screen and the step runner -----------------------------------------------------
@@ -1101,8 +1295,33 @@ class Screen:
                 self.process.wait()
 
 
+def take_in_orphans():
+    """Makes this process the reaper of its descendants whose parents end before them (the
+    browser's helpers, a program a program started), so that their CPU counts in the walk's."""
+    try:
+        ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+    except (OSError, AttributeError):
+        pass
+
+
+def tree_cpu():
+    """The CPU seconds (user and system) of this process and of every descendant reaped so far;
+    the orphans that have ended are reaped first (call it when the walk's own children have
+    ended: it takes whatever child has ended)."""
+    while True:
+        try:
+            pid, _ = os.waitpid(-1, os.WNOHANG)
+        except ChildProcessError:
+            break
+        if pid == 0:
+            break
+    me, children = resource.getrusage(resource.RUSAGE_SELF), resource.getrusage(resource.RUSAGE_CHILDREN)
+    return me.ru_utime + me.ru_stime + children.ru_utime + children.ru_stime
+
+
 def main(steps, name=None):
     """Runs the steps of a walk on a screen of its own; 0 when every step passed."""
+    take_in_orphans()
     name = name or os.path.splitext(os.path.basename(sys.argv[0]))[0]
     parser = argparse.ArgumentParser(description="the walk " + name)
     parser.add_argument("--program", required=True)
@@ -1144,7 +1363,10 @@ def main(steps, name=None):
     finally:
         walk.stop()
         screen.stop()
+    cpu = "its CPU %.1f s, with the screen's and every program's it started" % tree_cpu()
+    walk.note(cpu)
     if failed:
+        print(cpu)
         print(failed, flush=True)
         walk.note(failed)
         print("The program's standard error (%s), last lines:" % walk.stderr_path)
@@ -1153,7 +1375,8 @@ def main(steps, name=None):
                 print("    " + line.rstrip())
         print("Screenshots and the log: " + out)
         return 1
-    line = "The walk %s passed: %d steps in %.0f s; screenshots in %s" % (name, len(steps), time.monotonic() - began_walk, out)
+    line = "The walk %s passed: %d steps in %.0f s (%s); screenshots in %s" % (
+        name, len(steps), time.monotonic() - began_walk, cpu, out)
     print(line)
     walk.note(line)
     return 0

@@ -309,7 +309,7 @@ def look_at_the_point_constraints(walk):
         walk.note("point constraints: the grid shown and cancelled, nothing written")
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("adjust the network from the Survey menu", adjust_the_network),
     ("the weighting strategy after the adjustment", look_at_the_weighting_strategy),
     ("look through the observation groups from the Survey menu", look_through_the_observation_groups),

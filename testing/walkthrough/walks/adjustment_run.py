@@ -459,7 +459,7 @@ def the_baseline_report_from_the_list_bar(walk):
     check_gps_station(walk, "after the report")
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("adjust the imported field data from the Survey menu", adjust_the_field_data),
     ("adjust on the local datum", adjust_on_the_local_datum),
     ("hold two points of each network in the point constraints", hold_two_points),

@@ -307,7 +307,7 @@ def the_stations_stand_on_the_plane_the_job_began(walk):
                          (rows["3040"][0], rows["3040"][1], north, east))
 
 
-STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_state)] + FIXTURE + [
+STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_state)] + FROM_FIELD_FILES + [
     ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
     ("the review shows the receiver's serial number from the RINEX header", the_review_shows_the_receivers_serial_number),
     ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),

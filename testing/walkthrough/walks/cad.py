@@ -365,7 +365,7 @@ def hide_a_layer_in_one_of_two_plan_windows(walk):
     walk.run(["xdotool", "key", "ctrl+F4"], check=True)
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("label the points with a new annotation template", label_the_points),
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
     ("open the curve and arc entry in the CAD workspace", open_the_curve_and_arc_entry),

@@ -377,7 +377,7 @@ def print_the_plan_to_pdf(walk):
                          % (pdf, len(inner), points))
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("export the plan as DXF: the points' names among the attributes", export_dxf_with_the_point_names),
     ("export shapefiles and MapInfo files: the point fields", export_gis_with_point_fields),
     ("the recompute report in a real browser", the_report_in_a_real_browser),

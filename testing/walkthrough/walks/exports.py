@@ -362,7 +362,7 @@ def export_the_plan_as_a_map_interface_file(walk):
         raise StepFailed("the map interface file holds %d point records for %d points" % (records, points))
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("import a BRV job", import_a_brv_job),
     ("export the points as a BRV job", export_the_points_as_a_brv_job),
     ("export the feature code library to the data collector", export_the_feature_code_library_to_the_data_collector),

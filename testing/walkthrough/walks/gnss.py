@@ -750,7 +750,7 @@ def edit_an_antenna_height_in_the_timeline(walk):
     walk.run(["xdotool", "key", "c"], check=True)
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("import a raw GPS data file", import_a_raw_data_file),
     ("show the timeline below the plan", show_the_timeline_below_the_plan),
     ("open a sky plot from the timeline's summary list", open_a_sky_plot_from_the_timeline_summary),

@@ -444,6 +444,11 @@ def drag_a_point_out_of_the_plan(walk):
         if abs(float(north) - target[2]) > 0.001 or abs(float(east) - target[3]) > 0.001:
             raise StepFailed("a point %s at %s, %s after the drop, not at %.4f, %.4f" % (target[1], north, east, target[2], target[3]))
     walk.screenshot("plan-mouse-dropped.png")
+    # The dragged selection left as a file named after the project, in the program's temporary folder.
+    dragged = sorted(f for f in os.listdir(walk.tmp) if f.endswith(".dc"))
+    walk.note("the drag's data collector files in %s: %s" % (walk.tmp, dragged))
+    if dragged != [wt.PROJECT + ".dc"]:
+        raise StepFailed("the drag left the data collector files %s in the temporary folder %s" % (dragged, walk.tmp))
 
 
 TIMELINE_FIRST_SATELLITE = (284, 364)   # the first satellite label of the shown timeline (the Survey window
@@ -521,7 +526,7 @@ def the_satellite_chart_of_a_tracked_satellite(walk):
     walk.run(["xdotool", "key", "t"], check=True)
 
 
-STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FIXTURE + [
+STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FROM_FIELD_FILES + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
     ("the zoom navigator shows the plan with readable names", the_navigator_shows_the_plan_with_readable_names),
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),

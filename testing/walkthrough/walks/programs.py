@@ -137,7 +137,7 @@ def resize_the_feature_code_editor(walk):
         raise StepFailed("the desktop ended with the feature code library editor")
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
     ("the editor's window made larger and smaller lays its controls out anew", resize_the_feature_code_editor),

@@ -434,9 +434,7 @@ def check_the_g_file(walk, path, typed, ssn, occupation_codes):
         raise StepFailed("the D record is not the correlations': %r" % g[3])
 
 
-STEPS = FIXTURE + [
-    ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
-    ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
+STEPS = FROM_GEONET + [
     ("install the Blue Book export from the Export dialog", install_the_blue_book_export),
     ("the export shows its own pages", the_export_shows_its_own_pages),
     ("fill in the project page", fill_the_project_page),

@@ -387,7 +387,7 @@ def write_a_new_roads_alignment_report(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("open the road link from the CAD workspace", open_the_road_link),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),

@@ -902,7 +902,7 @@ def the_road_data_folder_is_held_while_the_road_link_is_open(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("close a saved road in the road link and see its line work in the plan",
      close_a_saved_road_and_see_its_line_work_in_the_plan),
     ("export a new road without natural cross-sections to a data collector file in the road link",

@@ -489,7 +489,7 @@ def the_desktop_closes_its_project_with_the_road_link_running(walk):
     walk.note("the desktop after Close Project: %s (answered: %s)" % (title, ", ".join(titles)))
 
 
-STEPS = FIXTURE + [
+STEPS = FROM_FIELD_FILES + [
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
     ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
