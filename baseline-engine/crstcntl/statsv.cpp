@@ -204,7 +204,6 @@ int statsv_baseline(std::uint16_t from, std::uint16_t to, int referenceStation, 
     }
     if (c->FinalSolnType == 8 && c->StopOnFloatFinalSolution != 0 && !mcdbsol_is_fixed(stored)) {
         log_printf(LOG_WARNING, res_string(24015), a.station, b.station);
-        log_printf(LOG_WARNING, "\n");
         char question[256];
         std::snprintf(question, sizeof question, res_string(24007), a.station, b.station);
         const std::string stop = res_string(TEXT_CANCEL), keep = res_string(TEXT_KEEP_FLOAT);

@@ -39,6 +39,23 @@ bool ReadInputLine(std::string& s);
 // and the byte of the file it began at.
 bool InputLineEnded();
 long InputLineStart();
+// The start of a line for a message: at most 40 characters (then "..."), control characters as
+// blanks, trailing blanks off.
+std::string LineExcerpt(const std::string& line);
+// The file's last line when it has no line end yet holds more than blanks and control characters:
+// the file may have been cut inside it (a download broken off), or a hand-edited file may only
+// lack its final line end. Such a line is read as it stands, and the user is told that its record
+// may be cut. Number 0: no such line.
+struct UnendedLine {
+    long number = 0;  // its line of the file (1 the first)
+    long start = 0;   // the byte it begins at
+    std::string text;
+};
+// Notes into `noted` the line ReadInputLine gave last, line `number` of the file, when it is such a
+// line; nothing else changes it.
+void NoteUnendedLine(const std::string& line, long number, UnendedLine& noted);
+// The warning (a message box) naming a noted line; nothing when none was noted.
+void TellUnendedLine(const std::string& fileName, const UnendedLine& noted);
 void CloseInputFile();
 
 // Closes both files (the output one discarded): the module's state as at load.

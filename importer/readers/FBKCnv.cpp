@@ -566,14 +566,18 @@ struct Conversion {
     }
 };
 
-// Reads the whole input file once more, line by line, until `take` answers true.
-void Pass(const std::string& fileName, const std::function<bool(const std::string&)>& take)
+// Reads the whole input file once more, line by line, until `take` answers true. A last line
+// without its line end is noted into `unended` when given.
+void Pass(const std::string& fileName, const std::function<bool(const std::string&)>& take,
+          UnendedLine* unended = nullptr)
 {
     CloseInputFile();
     if (!OpenInputFile(fileName)) throw EInOutError("");
     std::string line;
-    while (ReadInputLine(line))
+    for (long number = 1; ReadInputLine(line); ++number) {
+        if (unended) NoteUnendedLine(line, number, *unended);
         if (take(line)) break;
+    }
 }
 
 } // namespace fbk
@@ -648,16 +652,21 @@ bool ConvertFBKFile(const std::string& fileName, const std::string& outputName)
 
         c.stadia = false;
         c.left = false;
-        fbk::Pass(fileName, [&](const std::string& l) {
-            c.MainLine(l);
-            return false;
-        });
+        UnendedLine unended;
+        fbk::Pass(
+            fileName,
+            [&](const std::string& l) {
+                c.MainLine(l);
+                return false;
+            },
+            &unended);
         CloseInputFile();
         if (c.records == 0) {
             DiscardOutputFile();
             PrompterMessageBox("The file holds no FBK records", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
+        TellUnendedLine(fileName, unended);
         return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(*e.what() ? e.what() : nullptr);

@@ -1059,7 +1059,11 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
     try {
         std::vector<std::string> lines;
         std::string line;
-        while (ReadInputLine(line)) lines.push_back(line);
+        UnendedLine unended;
+        while (ReadInputLine(line)) {
+            lines.push_back(line);
+            NoteUnendedLine(line, static_cast<long>(lines.size()), unended);
+        }
         CloseInputFile();
         std::vector<std::string> labels = ReadKestrumLabels(lines);
         if (labels.empty()) {
@@ -1067,6 +1071,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
             PrompterMessageBox("The file holds no Brisvane items", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
+        TellUnendedLine(fileName, unended);
         if (!ChooseKestrumUnits(labels, interactive)) {
             // The units form left without OK: nothing is handed on for import.
             DiscardOutputFile();

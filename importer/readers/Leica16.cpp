@@ -274,14 +274,14 @@ bool HoldsData(const std::string& line)
     return false;
 }
 
-// The start of a line for a message: trailing blanks off, control characters as blanks.
-std::string Excerpt(const std::string& line)
+// Whether a GSI-16 line ends at the end of a word: after its mark, words of 23 characters each
+// followed by a blank, the last one's blank optional (a carriage return after it is no character
+// of the line). A line cut inside a word does not.
+bool EndsWithWholeWord(const std::string& line)
 {
-    std::string text = line.size() > 40 ? line.substr(0, 40) + "..." : line;
-    for (char& ch : text)
-        if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    size_t size = line.size();
+    if (size > 0 && line[size - 1] == '\r') --size;
+    return size > 1 && line[0] == '*' && ((size - 1) % 24 == 0 || (size - 1) % 24 == 23);
 }
 
 std::string BaseName(const std::string& path)
@@ -323,17 +323,22 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
         writer->WriteInstrument("", "", "V", "1", kNull, kNull, 0);
         leica16::Conversion c(units, *writer);
         std::string line;
+        UnendedLine unended;
         for (long number = 1; ReadInputLine(line); ++number) {
-            if (!InputLineEnded() && leica16::HoldsData(line)) {
-                // The file was cut inside this line: its words are not whole, and are left out.
+            if (!InputLineEnded() && leica16::HoldsData(line) && !leica16::EndsWithWholeWord(line)) {
+                // The file was cut inside a word of this line: that word has lost digits, and the
+                // line is left out.
                 const long start = InputLineStart();
                 PrompterMessageBox(("The file " + fileName + " ends inside a record at line " + std::to_string(number) +
                                     " (byte " + std::to_string(start) + "): that record was left out (\"" +
-                                    leica16::Excerpt(line) + "\").")
+                                    LineExcerpt(line) + "\").")
                                        .c_str(),
                                    "Warning", MB_OK | MB_ICONWARNING);
                 break;
             }
+            // A last line of whole words without its line end is read; the file may still have
+            // been cut between two of its words.
+            NoteUnendedLine(line, number, unended);
             c.Line(line);
         }
         c.WriteHeldNotes();
@@ -343,6 +348,7 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
             PrompterMessageBox("The file holds no GSI-16 data", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
+        TellUnendedLine(fileName, unended);
         return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());

@@ -536,7 +536,11 @@ bool ConvertNikonFile(const std::string& fileName, const std::string& outputName
     try {
         std::vector<std::string> lines;
         std::string line;
-        while (ReadInputLine(line)) lines.push_back(line);
+        UnendedLine unended;
+        while (ReadInputLine(line)) {
+            lines.push_back(line);
+            NoteUnendedLine(line, static_cast<long>(lines.size()), unended);
+        }
         CloseInputFile();
         bool known = false;
         for (const std::string& l : lines) {
@@ -552,6 +556,7 @@ bool ConvertNikonFile(const std::string& fileName, const std::string& outputName
         }
         auto writer = std::make_unique<TWriteRawData>();
         if (!OpenReaderOutput(*writer, fileName, outputName)) return false;
+        TellUnendedLine(fileName, unended);
         nikon::Conversion c(*writer, std::move(lines));
         const size_t body = c.ReadHeader();
         c.WriteHeaderRecords(body);

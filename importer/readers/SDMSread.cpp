@@ -118,7 +118,11 @@ bool ConvertSDMSFile(const std::string& fileName, const std::string& outputName)
         writer->WriteJob(header.jobName, true, true, true);
         writer->WriteInstrument("", "", "1", "1", kNull, kNull, 0);
         int written = 0;
-        while (ReadInputLine(line)) TakePointLine(line, point, *writer, written);
+        UnendedLine unended;
+        for (long number = 1; ReadInputLine(line); ++number) {
+            TakePointLine(line, point, *writer, written);
+            NoteUnendedLine(line, number, unended);
+        }
         WritePoint(*writer, point, written);
         CloseInputFile();
         if (written == 0) {
@@ -127,6 +131,7 @@ bool ConvertSDMSFile(const std::string& fileName, const std::string& outputName)
             PrompterMessageBox("The file holds no SDMS points", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
+        TellUnendedLine(fileName, unended);
         return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());

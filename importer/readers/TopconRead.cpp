@@ -76,8 +76,8 @@ public:
     explicit Fc5Reader(TWriteRawData& w) : w_(w) {}
 
     // Reads every line of the open input; true when a complete field with a known identifier
-    // was taken into a group.
-    bool Run();
+    // was taken into a group. A last line without its line end is noted into `unended`.
+    bool Run(UnendedLine& unended);
 
 private:
     struct Station {
@@ -149,13 +149,14 @@ void Fc5Reader::FirstLine(std::string& line)
     w_.WriteInstrument("", serial, "E", "1", kNull, kNull, kNull);
 }
 
-bool Fc5Reader::Run()
+bool Fc5Reader::Run(UnendedLine& unended)
 {
     std::string carried;
     std::string raw;
     int lineNo = 0;
     while (ReadInputLine(raw)) {
         ++lineNo;
+        NoteUnendedLine(raw, lineNo, unended);
         if (!raw.empty() && raw.front() == '\x02') raw.erase(0, 1);
         if (!raw.empty() && raw.back() == '\x03') raw.pop_back();
         std::string line = carried + DropLastChars(raw, 4);
@@ -452,8 +453,9 @@ std::string Field(const GtsLine& g, size_t i) { return i < g.fields.size() ? g.f
 class GtsReader {
 public:
     GtsReader(TWriteRawData& w, const std::string& fileName) : w_(w), fileName_(fileName) {}
-    // False when the source file could not be opened again after a pre-pass.
-    bool Run();
+    // False when the source file could not be opened again after a pre-pass. A last line without
+    // its line end is noted into `unended` (in the last pass).
+    bool Run(UnendedLine& unended);
 
 private:
     bool Reopen()
@@ -500,7 +502,7 @@ private:
     std::vector<std::string> held_;
 };
 
-bool GtsReader::Run()
+bool GtsReader::Run(UnendedLine& unended)
 {
     std::string line, date;
     while (ReadInputLine(line)) {
@@ -527,6 +529,7 @@ bool GtsReader::Run()
     long lineNo = 0;
     while (ReadInputLine(line)) {
         ++lineNo;
+        NoteUnendedLine(line, lineNo, unended);
         GtsLine g = SplitGtsLine(line);
         switch (g.record) {
         case gJob: {
@@ -690,15 +693,16 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
             DiscardOutputFile();
             return false;
         }
+        UnendedLine unended;
         if (gts) {
             GtsReader reader(*writer, fileName);
-            if (!reader.Run()) {
+            if (!reader.Run(unended)) {
                 DiscardOutputFile();
                 return false;
             }
         } else {
             Fc5Reader reader(*writer);
-            if (!reader.Run()) {
+            if (!reader.Run(unended)) {
                 // A job of its first line only holds nothing to import: no file is handed on.
                 CloseInputFile();
                 DiscardOutputFile();
@@ -707,6 +711,7 @@ bool ConvertTopconFile(const std::string& fileName, const std::string& outputNam
             }
         }
         CloseInputFile();
+        TellUnendedLine(fileName, unended);
         return KeepOutputFile(*writer);
     } catch (const EInOutError& e) {
         return AbandonConversion(e.what());

@@ -559,14 +559,18 @@ bool ConvertZeissFile(const std::string& fileName, const std::string& outputName
         }
         std::vector<std::string> lines;
         std::string line;
-        while (ReadInputLine(line))
+        UnendedLine unended;
+        for (long number = 1; ReadInputLine(line); ++number) {
             if (!line.empty()) lines.push_back(line);
+            NoteUnendedLine(line, number, unended);
+        }
         CloseInputFile();
         if (lines.empty()) {
             DiscardOutputFile();
             PrompterMessageBox("The file holds no Zeiss records", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
+        TellUnendedLine(fileName, unended);
         ZeissEngine engine(*writer, lines);
         if (!engine.Run(BaseName(fileName))) {
             // A settings form left without OK: nothing is handed on for import.

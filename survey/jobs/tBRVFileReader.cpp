@@ -12,6 +12,7 @@
 #include "survey/dcimport/tSDRRecords.h"
 #include "survey/jobs/tBRVImportWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <exception>
@@ -155,6 +156,12 @@ bool tBRVFileReader::ReadLine()
     }
     readAt_ = to;
     ++lineCount_;
+    if (to == contents_.size() && (to == from || contents_[to - 1] != '\n') && reporter_ &&
+        std::any_of(line_.begin(), line_.end(), [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
+        // The file's last line has no line end: it is read as it stands, but the file may have
+        // been cut inside it, its last item short of digits.
+        reporter_->UnendedLastLine(fileName_, lineCount_, static_cast<std::int64_t>(from), line_);
+    }
     cursor_ = 0;
     lineEnd_ = line_.size();
     firstOfLine_ = true;

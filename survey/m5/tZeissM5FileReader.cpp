@@ -113,8 +113,9 @@ bool tZeissM5FileReader::LoadLines(const std::string& path)
     std::string piece;
     std::size_t i = 0;
     const std::size_t n = bytes.size();
-    while (i < n) {
+    for (int number = 1; i < n; ++number) {
         piece.clear();
+        const std::size_t start = i;
         while (i < n && piece.size() < 299) {
             char c = bytes[i];
             if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') {
@@ -126,6 +127,10 @@ bool tZeissM5FileReader::LoadLines(const std::string& path)
             if (c == '\n') break;
         }
         if (piece.compare(0, 7, kLineStart) == 0) {
+            // The file's last line without its line end is read as it stands, but the file may
+            // have been cut inside it, its last value short of digits.
+            if (i == n && piece.back() != '\n' && reporter_)
+                reporter_->UnendedLastLine(path, number, static_cast<std::int64_t>(start), piece);
             lines.push_back(piece);
         } else {
             std::string t = piece;

@@ -252,7 +252,10 @@ TEST_F(NetworkWeights, LengthPerSecondOfCommonTimeWithTimesBelowOneSecondAsOne)
     ASSERT_EQ(blweight_compute(a, b, &w), 0);
     EXPECT_EQ(w, 0.0);
     log_close();
-    EXPECT_NE(LogText().find("Too little common time between A and B"), std::string::npos) << LogText();
+    const std::string log = LogText();
+    const std::size_t at = log.find("Too little common time between A and B");
+    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find("from 2000 99.500: 0.5 s.\n", at), log.find("from", at)) << log;  // it ends its line
 }
 
 TEST_F(NetworkWeights, AnOccupationWithoutPositionIsPositionedOnceAndStored)

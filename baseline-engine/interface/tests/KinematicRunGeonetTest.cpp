@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -154,6 +155,18 @@ TEST_F(KinematicRunGeonet, FloatEpochsPastThePdopLimitKeepTheArcsFixedAmbiguitie
     ASSERT_EQ(ferrix_GetControls()->PDOPCutoff, 10);
     ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(host.count(FERRIX_SOLUTION), 1);
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    // The PDOP of an epoch past the limit, as its warning in the log gives it (0 without one).
+    const auto warnedPdop = [&](double seconds) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(seconds of week, PDOP, limit): %.1f ", seconds);
+        const std::size_t at = log.find(text);
+        if (at == std::string::npos) return 0.0;
+        double pdop = 0;
+        unsigned limit = 0;
+        if (std::sscanf(log.c_str() + at + std::strlen(text), "%lf %u", &pdop, &limit) != 2 || limit != 10) return -1.0;
+        return pdop;
+    };
     const FerrixSolution* solution = host.solutions().back();
     // Every common epoch is handed over, those past the limit too.
     ASSERT_EQ(solution->rowCount, std::min(files[0].epochs, files[1].epochs));
@@ -174,9 +187,12 @@ TEST_F(KinematicRunGeonet, FloatEpochsPastThePdopLimitKeepTheArcsFixedAmbiguitie
         toReference = std::sqrt(toReference);
         if (r.solutionType != 3) {
             EXPECT_LT(toRtk, 0.008) << r.start.seconds;
+            EXPECT_EQ(warnedPdop(r.start.seconds), 0.0) << r.start.seconds;
             continue;
         }
         ++floats;
+        // Handed over float, and warned of in the log with its PDOP.
+        EXPECT_GT(warnedPdop(r.start.seconds), 10.0) << r.start.seconds;
         const double sd = std::sqrt(r.covariance[0] + r.covariance[4] + r.covariance[8]);
         std::printf("float epoch %.0f, %d satellites: %.1f mm off the hour's vector (sd %.1f mm), %.1f mm from rnx2rtkp's "
                     "L1 epoch\n",

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace static_run_geonet_test {
@@ -255,6 +256,56 @@ TEST_F(StaticRunGeonet, ASingleCommonEpochIsHandedOverAsItsCodeSolution)
                     l1 ? "L1" : "L1+L2", error, sd, solution->valueC7);
         EXPECT_LT(error, 1.5);
         if (rtk[0].quality == 1) EXPECT_LT(error, 3 * sd);
+    }
+    dbdummy_reset_state();
+}
+
+// The code enables of a single common epoch. Set in the engine's block (as its control keywords
+// set them) they take the code classes out of the pair's tally: the epoch has nothing to be solved
+// from and the run fails with nothing handed over. A host's block cannot change them (the
+// observable group is the engine's): the epoch is still its code solution.
+TEST_F(StaticRunGeonet, TheEnginesCodeEnablesDecideWhetherASingleEpochIsSolvedFromCode)
+{
+    ferrix_DisableProjectDatabase();
+    std::string dat[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string stem = Path(files[i].marker + "-one-enables");
+        const std::string obs = FirstMinutes(files[i].obs, 0, false, stem + ".05o");
+        ASSERT_FALSE(obs.empty());
+        ASSERT_EQ(suite_testing::ConvertRinex(obs, files[i].nav, stem + ".dat"), "");
+        dat[i] = stem + ".dat";
+    }
+    const auto setCodeEnables = [](auto_control_t* c, std::uint8_t on) {
+        c->L1CCode.Enable = c->L1PCode.Enable = c->L2PCode.Enable = c->L2XCode.Enable = on;
+    };
+    const struct {
+        const char* where;
+        bool engineBlock;
+        LRESULT exitCode;
+    } cases[] = {{"the engine's block", true, FERRIXCOMM_EXIT_NOTHING_SOLVED}, {"a host's block", false, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.where);
+        struct Restore {
+            std::function<void()> f;
+            ~Restore() { f(); }
+        } restore{[&] { setCodeEnables(current_controls(), 1); }};
+        auto_control_t c = *ferrix_GetControls();
+        if (k.engineBlock)
+            setCodeEnables(current_controls(), 0);
+        else
+            setCodeEnables(&c, 0);
+        ASSERT_EQ(ferrix_SetControls(&c), 0);
+        const int handed = host.count(FERRIX_SOLUTION);
+        const LRESULT exitCode = Run({dat[0], dat[1]});
+        const std::string log = suite_testing::readFile(Path("ferrix.log"));
+        EXPECT_EQ(exitCode, k.exitCode) << log;
+        if (k.exitCode != 0) {
+            EXPECT_EQ(host.count(FERRIX_SOLUTION), handed) << log;
+            EXPECT_EQ(log.find("it is solved from its code"), std::string::npos) << log;
+        } else {
+            ASSERT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+            EXPECT_EQ(host.solutions().back()->solutionType, 1);  // code
+        }
     }
     dbdummy_reset_state();
 }

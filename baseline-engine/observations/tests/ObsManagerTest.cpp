@@ -1133,7 +1133,9 @@ TEST_F(ManagerRules, ReferenceChangeChoosesTheSmallestL1PhaseVariance)
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(log.substr(changed, end - changed).find("No reference"), std::string::npos) << log;
     EXPECT_EQ(log[end - 1], '.') << log.substr(changed, end - changed);
-    EXPECT_NE(log.find("No reference satellite at 518400.000 s of week"), std::string::npos) << log;
+    EXPECT_NE(log.find("No reference satellite at 518400.000 s of week.\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Receiver 2 (NOISELESS) has no noise models in the receiver catalogue.\n"), std::string::npos)
+        << log;
 }
 
 // An epoch of the file that claims more records than the slots is refused; the current epoch

@@ -402,11 +402,7 @@ TEST_F(AmbiguityAccessTest, TheEdgeCheckFlagsSlipsWhereEstimatesOfEarlierWindows
 
 TEST_F(AmbiguityAccessTest, QueriesInsideTheTraceWindowAreLogged)
 {
-    vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
-    suite_testing::TempDir dir;
-    const std::string path = dir.file("ferrix.log");
-    log_set_file_name(path.c_str());
-    ASSERT_EQ(log_open(LOG_REPLACE | LOG_COMMIT), 0);
+    EngineLogFile logFile;
     log_set_level(9);
     loadHour();
     set(1, 5, 3, 0, 3600, 11.0, 12.0);
@@ -416,16 +412,11 @@ TEST_F(AmbiguityAccessTest, QueriesInsideTheTraceWindowAreLogged)
     const std::uint8_t svs[] = {5};
     ASSERT_EQ(ph_ambiguity_select(c, svs, 1, 3, PH_FILTER_ESTIMATE), 0);
     for (double t : {305.0, 605.0, 700.0, 1805.0}) read(c, t);
-    log_close();
-    std::stringstream text;
-    text << std::ifstream(path).rdbuf();
-    const std::string log = text.str();
+    const std::string log = logFile.text();
     EXPECT_NE(log.find("Ambiguities read at week 1800, 605.000 s"), std::string::npos) << log;
     EXPECT_NE(log.find("Ambiguities read at week 1800, 700.000 s"), std::string::npos) << log;
     EXPECT_EQ(log.find("305.000"), std::string::npos) << log;
     EXPECT_EQ(log.find("1805.000"), std::string::npos) << log;
-    log_reset_state();
-    res_string_reset_state();
 }
 
 }  // namespace ambiguity_access_test

@@ -7,12 +7,18 @@
 #include "baseline-engine/phase/ph_index.h"
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/gpstime.h"
+#include "baseline-engine/util/vsstring.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -90,6 +96,35 @@ inline PhaseMap* undiffMap(std::int32_t fileId, std::int16_t sv, std::int16_t sl
     PhaseSvTable* t = ph_index_sv_table(ph_store().single, 0, fileId, 0, &o, 0);
     return t ? ph_sv_table_map(t, 0, slot, sv, 0, &o, 0) : nullptr;
 }
+
+// The engine's log written to a file of the test's own folder, with the engine's resource texts
+// loaded; the log and the texts are reset when it goes.
+class EngineLogFile {
+public:
+    EngineLogFile()
+    {
+        vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+        log_set_file_name(path_.c_str());
+        EXPECT_EQ(log_open(LOG_REPLACE | LOG_COMMIT), 0);
+    }
+    ~EngineLogFile()
+    {
+        log_reset_state();
+        res_string_reset_state();
+    }
+    // Closes the log and answers what it holds.
+    std::string text()
+    {
+        log_close();
+        std::stringstream out;
+        out << std::ifstream(path_).rdbuf();
+        return out.str();
+    }
+
+private:
+    suite_testing::TempDir dir_;
+    std::string path_ = dir_.file("ferrix.log");
+};
 
 class PhaseObsTest : public ::testing::Test {
 protected:

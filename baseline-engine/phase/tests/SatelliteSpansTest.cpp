@@ -7,6 +7,7 @@
 #include "baseline-engine/phase/ph_tq6.h"
 #include "baseline-engine/util/darray.h"
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,50 @@ TEST_F(SatelliteSpansTest, NoWindowSucceedsEmptyAndBadRequestsFail)
     EXPECT_EQ(ph_satellite_spans(nullptr, 0, list, 2, 0), -1);
     list_destroy_nested(list);
     list_destroy_nested(nullptr);
+}
+
+// A file of a single epoch, however many satellites it holds: its phase spans have no length, so
+// no tracking window opens and no satellite has a span to carry an ambiguity.
+TEST_F(SatelliteSpansTest, ASingleEpochGivesNoSpans)
+{
+    loadFile(1, {{3, {{500}, {}}}, {5, {{500}, {}}}, {8, {{500}, {}}}, {9, {{500}, {}}}, {12, {{500}, {}}}});
+    ASSERT_EQ(spans(undiffMap(1, 3, 0)), (std::vector<std::pair<double, double>>{{500, 500}}));
+    std::int16_t status = 1;
+    EXPECT_TRUE(spansOf(500, 500, 1, 2, 0, &status).empty());
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(spansOf(0, 1000, 1, 2, 0, &status).empty());
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(SatelliteSpansTest, TheWarningsOfNoWindowAndNoSecondMapAreLinesOfTheirOwn)
+{
+    EngineLogFile logFile;
+    // L1 alone: no map of L2 for either satellite.
+    std::map<double, Obs> l1Only;
+    for (double t : every(0, 1000, 10)) l1Only[t] = Obs{.l2 = false, .p2 = false};
+    loadFile(1, {{3, {every(0, 1000, 10), l1Only}}, {5, {every(0, 1000, 10), l1Only}}});
+    std::int16_t status = 1;
+    EXPECT_TRUE(spansOf(0, 1000, 1, 5, 0, &status).empty());  // no window of five satellites
+    log_text(LOG_WARNING, "next entry");
+    EXPECT_TRUE(spansOf(0, 1000, 1, 2, 2, &status).empty());  // both satellites skipped
+    log_text(LOG_WARNING, "last entry");
+    std::istringstream in(logFile.text());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    const auto endsWith = [](const std::string& s, const std::string& tail) {
+        return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    std::vector<std::string> ours;
+    for (const std::string& line : lines)
+        if (line.find("No tracking window") != std::string::npos || line.find("No map of the second") != std::string::npos ||
+            line.find("entry") != std::string::npos)
+            ours.push_back(line);
+    ASSERT_EQ(ours.size(), 5u);
+    EXPECT_TRUE(endsWith(ours[0], "from week 1800 0.000 s to week 1800 1000.000 s")) << ours[0];
+    EXPECT_TRUE(endsWith(ours[1], "next entry")) << ours[1];
+    EXPECT_TRUE(endsWith(ours[2], "satellite pair 0/3; skipped")) << ours[2];
+    EXPECT_TRUE(endsWith(ours[3], "satellite pair 0/5; skipped")) << ours[3];
+    EXPECT_TRUE(endsWith(ours[4], "last entry")) << ours[4];
 }
 
 TEST_F(SatelliteSpansTest, CopiesOwnTheirSpanLists)

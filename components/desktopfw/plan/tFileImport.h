@@ -25,6 +25,10 @@ public:
     // A point the file marks as deleted, left out of the import: a warning naming the point and
     // the text of the class the deleted one stands for.
     void DeletedPoint(const std::string& pointName, const std::string& classText, int line = -1, int column = -1);
+    // The file's last line, `text` from the byte `start` on, has no line end: it was read as it
+    // stands, but the file may have been cut inside it. A warning naming the file, the line (1 the
+    // first) and the start of its text.
+    void UnendedLastLine(const std::string& file, int line, std::int64_t start, const std::string& text);
     // The name the imported file gives itself (a job's name), under which its report is kept;
     // empty until a filter names it.
     void InternalName(const std::string& name) { internalName_ = name; }

@@ -195,6 +195,11 @@ TEST_F(LeicaReader, AFileCutInsideALineConvertsItsWholeLinesAndSaysWhatWasLeftOu
     EXPECT_EQ(Records(first + "\x1a"), whole);
     EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
     EXPECT_NE(Records(first + last), whole);
+    // Only the final line feed missing, its carriage return left: the words are whole, and the
+    // line is read, with a warning.
+    EXPECT_EQ(Records(first + last.substr(0, last.size() - 1)), Records(first + last));
+    EXPECT_EQ(prompter.LastText().find("The file " + dir.file("job.gsi") + " ends without a line end"), 0u)
+        << prompter.LastText();
 }
 
 TEST_F(LeicaReader, InputWithoutGsiLinesAndUnreadableInputWriteNothing)

@@ -5,6 +5,8 @@
 #include "engine/base/tOSFile.h"
 #include "survey/imports/level/tLevelObsWriter.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace level_reader {
@@ -68,8 +70,20 @@ tLevelFileReader::~tLevelFileReader()
 
 bool tLevelFileReader::ReadLine()
 {
+    const long start = file ? std::ftell(file) : -1;
     if (!level_reader::ReadPiece(file, currentLine)) return false;
     ++lineNumber;
+    if (!currentLine.empty() && currentLine.back() != '\n' && reporter) {
+        const int next = std::fgetc(file);
+        if (next != EOF) {
+            std::ungetc(next, file);
+        } else if (std::any_of(currentLine.begin(), currentLine.end(),
+                               [](char c) { return static_cast<unsigned char>(c) > ' '; })) {
+            // The file's last line has no line end: it is read as it stands, but the file may have
+            // been cut inside it, its last word short of digits.
+            reporter->UnendedLastLine(fileName.str(), lineNumber, start, currentLine);
+        }
+    }
     return true;
 }
 

@@ -194,6 +194,57 @@ TEST_F(LevelReaders, MissingCarriedElevationNamesTheLineBefore)
     EXPECT_NE(reporter.Lines()[0].text.find("1"), std::string::npos) << reporter.Lines()[0].text;
 }
 
+// A level file whose last line has no line end, a hand-edited one or a copy broken off inside it:
+// the line is read as it stands, and the report says its record may be cut, naming the line and
+// where it starts; a file ending with its line end says nothing of it.
+TEST_F(LevelReaders, ALastLineWithoutItsLineEndIsReadAndToldOf)
+{
+    const std::string head = W("410001", "?......1") + "\r\n" + W("110001", "00000LV1") + W("83..10", "00100000") +
+                             "\r\n" + W("110001", "00000LV1") + W("32...0", "00020000") + W("331..0", "00001500") + "\r\n";
+    const std::string last = W("110001", "00000LV2") + W("32...0", "00020000") + W("332..0", "00000512");
+    const std::string cut = last.substr(0, last.size() - 4);  // inside the foresight's digits
+    // The set-ups with each observation's reading in tenths of millimetres.
+    const auto read = [&](const std::string& content, tImportReporter& reporter) {
+        tLeicaLevelFileReader reader(nullptr);
+        tLevelObsWriter writer(&reporter, nullptr);
+        EXPECT_TRUE(reader.Read(tString(File(content).c_str()), &reporter, writer)) << reporter.Text();
+        std::string s = Setups(writer);
+        for (const auto& setup : writer.Setups())
+            for (const auto& o : setup->Observations())
+                s += " " + (o->reading == kNull ? std::string("-") : std::to_string(std::lround(o->reading * 10000)));
+        return s;
+    };
+    const auto told = [&](const std::string& line) {
+        return "The file " + dir_.file("level.dat") + " ends without a line end: its last record, at line 4 (byte " +
+               std::to_string(head.size()) + "), was read as it stands and may be cut (\"" + line.substr(0, 40) + "...\").";
+    };
+    tImportReporter whole;
+    const std::string wholeSetups = read(head + last + "\r\n", whole);
+    ASSERT_EQ(wholeSetups, "| LV1/1*100 LV2/0 15000 5120");
+    EXPECT_EQ(whole.Text().find("line end"), std::string::npos) << whole.Text();
+
+    tImportReporter unended;
+    EXPECT_EQ(read(head + last, unended), wholeSetups);
+    ASSERT_EQ(unended.Count(tImportReporter::WarningLine), 1) << unended.Text();
+    EXPECT_EQ(unended.Lines().back().text, told(last));
+    EXPECT_EQ(unended.Lines().back().line, 4);
+
+    tImportReporter cutOff, cutEnded;
+    EXPECT_EQ(read(head + cut, cutOff), read(head + cut + "\n", cutEnded));
+    EXPECT_NE(cutOff.Text().find(told(cut)), std::string::npos) << cutOff.Text();
+    EXPECT_EQ(cutEnded.Text().find("line end"), std::string::npos) << cutEnded.Text();
+
+    // Blanks and an end of file mark after the last line end, an empty file and garbage ended by a
+    // line end: no word of a cut record.
+    for (const std::string& content : {head + last + "\r\n \x1a", std::string(), std::string("\x01\xff garbage\r\n")}) {
+        tImportReporter reporter;
+        tLeicaLevelFileReader reader(nullptr);
+        tLevelObsWriter writer(&reporter, nullptr);
+        reader.Read(tString(File(content).c_str()), &reporter, writer);
+        EXPECT_EQ(reporter.Text().find("line end"), std::string::npos) << reporter.Text();
+    }
+}
+
 // ---- Leica
 
 struct LeicaRecord {

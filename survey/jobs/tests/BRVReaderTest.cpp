@@ -98,6 +98,51 @@ TEST_F(BRVReader, ResultsAndMessagesOfMissingEmptyAndMalformedJobs)
     EXPECT_EQ(ImportBRVFile("/nonexistent/folder/job.brv", nullptr, &reporter, nullptr), 3);
 }
 
+// A job whose last line has no line end, a hand-edited one or a copy broken off inside that line:
+// the line is read as it stands and the report says its record may be cut; a job ending with its
+// line end says nothing of it.
+TEST_F(BRVReader, ALastLineWithoutItsLineEndIsReadAndToldOf)
+{
+    const std::string first = "5=P1\n37=1\n38=2\n";
+    const auto told = [&](const std::string& record) {
+        return "The file job.brv ends without a line end: its last record, at line 4 (byte " +
+               std::to_string(first.size()) + "), was read as it stands and may be cut (\"" + record + "\").";
+    };
+    struct Case {
+        const char* what;
+        std::string job;
+        int result;
+        std::vector<std::string> messages;
+        std::vector<std::vector<double>> coordinates;  // north, east of P1 then P2
+    };
+    const Case cases[] = {
+        {"whole", first + "5=P2 37=1.25 38=2.5125\r\n", 0, {}, {{1, 2}, {1.25, 2.5125}}},
+        {"only the final line end missing", first + "5=P2 37=1.25 38=2.5125", 0, {told("5=P2 37=1.25 38=2.5125")},
+         {{1, 2}, {1.25, 2.5125}}},
+        {"cut inside the last value", first + "5=P2 37=1.25 38=2.5", 0, {told("5=P2 37=1.25 38=2.5")},
+         {{1, 2}, {1.25, 2.5}}},
+        {"empty", "", 3, {}, {}},
+        {"garbage", "\x01\xff garbage\r\n", 2, {"Error on line 1: Expected digit"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Run(c.job), c.result);
+        EXPECT_EQ(Messages(), c.messages);
+        const auto coords = writer->Of("coord");
+        ASSERT_EQ(coords.size(), c.coordinates.size());
+        for (size_t i = 0; i < coords.size(); ++i) {
+            EXPECT_EQ(coords[i].name, i == 0 ? "P1" : "P2");
+            EXPECT_NEAR(coords[i].values[0], c.coordinates[i][0], 1e-9);
+            EXPECT_NEAR(coords[i].values[1], c.coordinates[i][1], 1e-9);
+        }
+        if (!c.messages.empty() && c.result == 0) {
+            ASSERT_EQ(reporter.Lines().size(), 1u);
+            EXPECT_EQ(reporter.Lines()[0].kind, tImportReporter::WarningLine);
+            EXPECT_EQ(reporter.Lines()[0].line, 4);
+        }
+    }
+}
+
 TEST_F(BRVReader, LongLinesCountAsTwoAndTheMessageNamesTheSecond)
 {
     std::string job = "5=" + std::string(1021, 'A') + "X\n";  // 1024 bytes: the X starts line 2

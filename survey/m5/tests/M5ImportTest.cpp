@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <cmath>
 #include <fstream>
 #include <map>
@@ -263,6 +266,28 @@ TEST_F(M5Import, AGPSJobGivesItsPoints)
     ASSERT_EQ(Import(filter, "quenby_gps"), 1) << reporter.Text();
     CheckPoints(Expected("quenby_gps"));
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Terrestrial Observation];"), "0\n");
+}
+
+// A GPS job that lacks only its final line end, as a hand-edited one may: every point reaches the
+// project, the last one with its coordinates, and the report says that its record may be cut.
+TEST_F(M5Import, AJobWithoutItsFinalLineEndGivesEveryPointAndSaysSo)
+{
+    std::ifstream in(Job("quenby_gps"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+    bytes.resize(bytes.size() - 2);
+    std::ofstream(Job("unended"), std::ios::binary) << bytes;
+    const std::size_t last = bytes.rfind('\n') + 1;
+    const int line = static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+
+    tZeissQuenbyGPSImportFilter filter;
+    ASSERT_EQ(Import(filter, "unended"), 1) << reporter.Text();
+    CheckPoints(Expected("quenby_gps"));
+    EXPECT_NE(reporter.Text().find("Warning: The file " + Job("unended") + " ends without a line end: its last record, "
+                                   "at line " + std::to_string(line) + " (byte " + std::to_string(last) +
+                                   "), was read as it stands and may be cut (\"" + bytes.substr(last, 40) + "...\")."),
+              std::string::npos)
+        << reporter.Text();
 }
 
 TEST_F(M5Import, AFileWithoutM5LinesFailsAndWritesNothing)

@@ -75,6 +75,58 @@ TEST_F(M5Reader, LoadingWarnsOfUnknownLinesAndStopsAfterTen)
     EXPECT_FALSE(none.LoadLines(dir.path() + "/missing.m5"));
 }
 
+// A file whose last line has no line end, a hand-edited one or a copy broken off inside it: the
+// line is loaded as it stands and the report says its record may be cut, naming the line; a file
+// ending with its line end, or with blanks after it, says nothing of it.
+TEST_F(M5Reader, ALastLineWithoutItsLineEndIsLoadedAndToldOf)
+{
+    const std::string second = Line(2, "PI", "2", Block("E_", "3.125", "m"), Block("N_", "4.250", "m"), Block("", "", ""));
+    const std::string unended = second.substr(0, second.size() - 2);  // its CR LF off
+    const std::string cut = second.substr(0, 60);
+    ASSERT_EQ(second.substr(second.size() - 2), "\r\n");
+    const auto told = [&](const std::string& path, const std::string& line) {
+        return "The file " + path + " ends without a line end: its last record, at line 2 (byte " +
+               std::to_string(kData.size()) + "), was read as it stands and may be cut (\"" + line.substr(0, 40) +
+               "...\").";
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;  // loaded
+        bool toldOfTheLastLine;
+    };
+    const auto lf = [](std::string line) { return line.substr(0, line.size() - 2) + "\n"; };
+    const Case cases[] = {
+        {"whole", kData + second, {lf(kData), lf(second)}, false},
+        {"blanks after the last line end", kData + second + "  ", {lf(kData), lf(second)}, false},
+        {"only the final line end missing", kData + unended, {lf(kData), unended}, true},
+        {"cut inside a value", kData + cut, {lf(kData), cut}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reporter = tImportReporter();
+        tZeissM5FileReader r(nullptr, &reporter, nullptr);
+        const std::string path = Put(c.bytes);
+        ASSERT_TRUE(r.LoadLines(path));
+        EXPECT_EQ(r.lines, c.lines);
+        if (c.toldOfTheLastLine) {
+            ASSERT_EQ(reporter.Lines().size(), 1u) << reporter.Text();
+            EXPECT_EQ(reporter.Lines()[0].kind, tImportReporter::WarningLine);
+            EXPECT_EQ(reporter.Lines()[0].text, told(path, c.lines.back()));
+            EXPECT_EQ(reporter.Lines()[0].line, 2);
+        } else {
+            EXPECT_EQ(reporter.Text(), "");
+        }
+    }
+    // An empty file and garbage without a line end load no line, and nothing is told of a record.
+    for (const std::string& bad : {std::string(), std::string("\x01\xff garbage")}) {
+        reporter = tImportReporter();
+        tZeissM5FileReader r(nullptr, &reporter, nullptr);
+        EXPECT_FALSE(r.LoadLines(Put(bad)));
+        EXPECT_EQ(reporter.Text().find("line end"), std::string::npos) << reporter.Text();
+    }
+}
+
 TEST_F(M5Reader, ALongLineIsReadInPiecesOf299)
 {
     std::string line = kData.substr(0, kData.size() - 3);

@@ -1,10 +1,14 @@
 """Field files cut short: a data collector job whose copy broke off inside its last coordinate
 record imports every whole record before it, and the import's report says where the file ends;
-nothing of the cut record reaches the project.
+nothing of the cut record reaches the project. A BRV job that lacks only its final line end
+imports every point, the last one too, and the report says that its last record may be cut.
 
     /usr/bin/python3 cut_field_files.py --program <build>/desktop/brannock --out <folder>
 """
+import atexit
 import os
+import signal
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -43,12 +47,116 @@ def import_a_job_cut_inside_its_last_coordinate_record(walk):
         raise StepFailed("the cut job left the points %s, not P8 alone" % names)
 
 
+def a_session_bus_for_a_screen_reader(walk):
+    """A session bus of the walk's own, and the program told to show its windows to assistive
+    technology on it (the accessibility bus starts with the first call), so that a step reads a
+    message box's text as a screen reader does. The bus ends with the walk."""
+    r = subprocess.run(["dbus-daemon", "--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+    if r.returncode != 0:
+        raise StepFailed("dbus-daemon did not start: " + r.stderr.strip())
+    address, pid = r.stdout.split()[:2]
+    atexit.register(lambda: os.kill(int(pid), signal.SIGTERM))
+    walk.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    walk.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    # The accessibility bus started before the program, which joins it as it starts.
+    walk.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+              "org.a11y.Bus.GetAddress"], check=True)
+    walk.note("session bus %s (process %s)" % (address, pid))
+
+
+READ_TEXTS = r"""
+import dbus, sys
+bus = dbus.bus.BusConnection(sys.argv[1])
+a11y = dbus.bus.BusConnection(str(bus.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")))
+ACC = "org.a11y.atspi.Accessible"
+def walk(name, path, depth, shown):
+    o = a11y.get_object(name, path)
+    try:
+        text = str(o.Get(ACC, "Name", dbus_interface="org.freedesktop.DBus.Properties"))
+        shown = shown or o.GetRoleName(dbus_interface=ACC) == "alert message"
+        children = o.GetChildren(dbus_interface=ACC)
+    except dbus.DBusException as e:
+        print("%s %s: %s" % (name, path, e), file=sys.stderr)
+        return
+    if shown and text:
+        print(text.replace("\n", " "))
+    if depth < 12:
+        for child_name, child_path in children:
+            walk(str(child_name), str(child_path), depth + 1, shown)
+walk("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", 0, False)
+"""
+
+
+def shown_texts(walk):
+    """The texts of the message boxes on the screen as the program shows them to assistive
+    technology (each box's title, text and buttons), one a line."""
+    r = subprocess.run(["/usr/bin/python3", "-c", READ_TEXTS, walk.env["DBUS_SESSION_BUS_ADDRESS"]],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+    if r.returncode != 0:
+        raise StepFailed("the program's windows could not be read over the accessibility bus: " + r.stderr.strip()[-300:])
+    return r.stdout
+
+
+def read_messages(walk, until, seconds=60):
+    """Answers the message boxes that come until the condition holds, as answer_messages does,
+    each one's text read first as a screen reader reads it; the texts."""
+    texts = []
+    def box_or_done():
+        boxes = walk.message_boxes()
+        if boxes:
+            return boxes[0]
+        walk.settle()
+        return "done" if not walk.message_boxes() and until() else None
+    while True:
+        box = walk.until(box_or_done, seconds, "the import neither showed a message nor ended")
+        if box == "done":
+            return texts
+        walk.idle()
+        text = shown_texts(walk)
+        picture = walk.screenshot("message-%02d.png" % (len(walk.messages) + 1))
+        walk.messages.append(picture)
+        walk.note("message box %s reads:\n%s" % (picture, text))
+        texts.append(text)
+        walk.key(box, "Return")
+        walk.gone(box, 10, "message box")
+
+
+def import_a_brv_job_without_its_final_line_end(walk):
+    # A Kestrum BRV job of two coordinate records, saved by an editor without a line end after the
+    # last one: both points must reach the project with the job's coordinates, and the report must
+    # say that the last record, line 3, may be cut.
+    head = b"23=1111\r\n5=CUT1 37=1000.500 38=2000.250 39=50.000\r\n"
+    last = b"5=CUT2 37=1010.750 38=2020.125 39=51.500"
+    job = os.path.join(walk.home, "edited job.brv")
+    with open(job, "wb") as out:
+        out.write(head + last)
+    dialog = open_import_on(walk, SURVEY_TAB, survey_filter_row(13), scroll_up=0)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, job)
+    texts = read_messages(walk, lambda: not walk.windows("Import"))
+    want = ("Warning: The file %s ends without a line end: its last record, at line 3 (byte %d), was read as it "
+            "stands and may be cut (\"%s\"). (line 3)" % (job, len(head), last.decode()))
+    if not any(want in t for t in texts):
+        raise StepFailed("the import report does not say %r; the messages were %r" % (want, texts))
+    for name, north, east in (("CUT1", 1000.5, 2000.25), ("CUT2", 1010.75, 2020.125)):
+        rows = walk.until(lambda: walk.sql("SELECT Northing, Easting FROM Point WHERE Name = '%s' AND "
+                                           "Northing IS NOT NULL" % name), 30,
+                          "the BRV point %s is not in the project" % name)
+        got = tuple(float(v) for v in rows[0])
+        walk.note("BRV point %s: %s, the job gives %s" % (name, got, (north, east)))
+        if max(abs(got[0] - north), abs(got[1] - east)) > 0.0005:
+            raise StepFailed("the BRV point %s is at %s, the job gives %s" % (name, got, (north, east)))
+
+
 STEPS = [
+    ("a session bus for a screen reader", a_session_bus_for_a_screen_reader),
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
     ("close the property sheet with OK", close_the_property_sheet),
     ("import a job cut inside its last coordinate record", import_a_job_cut_inside_its_last_coordinate_record),
+    ("import a BRV job without its final line end", import_a_brv_job_without_its_final_line_end),
 ]
 
 if __name__ == "__main__":
