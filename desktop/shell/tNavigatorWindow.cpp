@@ -93,6 +93,9 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     thumb.SetOptions(options);
     // In 128 pixels a name cut at the edge cannot be read: it is left out.
     thumb.SetLabelsInside(true);
+    // The fit puts the plan's outermost points on the picture's edge: they show there (their
+    // marks cut by it), and their names stand on the side inside the picture.
+    thumb.SetEdgeSlack(0.5);
     const int dpi = std::max(1, memory.GetDeviceCaps(LOGPIXELSX));
     thumb.SetDeviceSize(tNavigatorWindow::kThumbnailSide, tNavigatorWindow::kThumbnailSide);
     thumb.SetResolution(dpi);

@@ -51,6 +51,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 IMPLEMENT_DYNAMIC(tTolvarApp, CWinApp)
@@ -635,7 +636,15 @@ void tTolvarApp::OnRepairProject()
 
 BOOL tTolvarApp::OnRecentProject(UINT id)
 {
-    const BOOL opened = OnOpenRecentFile(ID_FILE_MRU_FILE1 + (id - brannock::ID_RECENT_FIRST));
+    const int index = static_cast<int>(id - brannock::ID_RECENT_FIRST);
+    std::optional<CRecentFileList> before;
+    if (m_pRecentFileList && index >= 0 && index < m_pRecentFileList->GetCount())
+        before = *m_pRecentFileList;
+    const BOOL opened = OnOpenRecentFile(ID_FILE_MRU_FILE1 + static_cast<UINT>(index));
+    // The framework drops an entry that fails to open. A project that another copy of the
+    // program holds open is busy, not gone: it keeps its place in the list.
+    if (!opened && before && m_pRecentFileList && tOSDirectory::IsProjectInUse((*before)[index]))
+        *m_pRecentFileList = *before;
     if (!tTolvarDoc::TheDocument()) {
         SaveStdProfileSettings();
         if (tMainFrame* frame = MainFrame())

@@ -109,22 +109,52 @@ int tOSDirectory::IsProject(tString folder)
     return tOSFile::Exists(tOSFile::FindNoCase(folder, "qvx_v160.MDB")) && tOSFile::Exists(tOSFile::FindNoCase(folder, "options.ini")) ? 1 : 0;
 }
 
-int tOSDirectory::IsUsefulFile(tString path, CString& reason)
+namespace {
+
+constexpr unsigned kFileMissing = 1134, kFileDenied = 1135, kFileInUse = 1136, kFileUnreadable = 1137;
+
+// The text that says why the file is of no use to a project, or 0 when it is.
+unsigned FileProblem(const tString& path)
 {
     unsigned text = 0;
     struct stat st;
     const int fd = ::open(path, O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        text = errno == ENOENT || errno == ENOTDIR ? 1134 : errno == EACCES || errno == EPERM || errno == EROFS ? 1135 : 1137;
+        text = errno == ENOENT || errno == ENOTDIR ? kFileMissing
+               : errno == EACCES || errno == EPERM || errno == EROFS ? kFileDenied
+                                                                     : kFileUnreadable;
     } else {
         struct flock probe {};
         probe.l_type = F_WRLCK;
         probe.l_whence = SEEK_SET;
-        if (::fstat(fd, &st) != 0) text = 1137;
-        else if ((st.st_mode & S_IWUSR) == 0) text = 1135;  // read-only, even for the administrator
-        else if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) text = 1136;
+        if (::fstat(fd, &st) != 0) text = kFileUnreadable;
+        else if ((st.st_mode & S_IWUSR) == 0) text = kFileDenied;  // read-only, even for the administrator
+        else if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) text = kFileInUse;
         ::close(fd);
     }
+    return text;
+}
+
+// The first of the project's files that is of no use, with its text; 0 when all are.
+unsigned ProjectProblem(tString folder, tString& file)
+{
+    tOSDirectory::Normalise(folder);
+    for (const char* name : {"qvx_v160.MDB", "qvx_v160.ini", "options.ini"}) {
+        file = tOSFile::FindNoCase(folder, name);
+        if (file.IsEmpty()) file = tOSDirectory::Join(folder, name);
+        if (const unsigned text = FileProblem(file)) return text;
+    }
+    file = tOSFile::FindNoCase(folder, "calib.dat");
+    if (!file.IsEmpty() && tOSFile::Exists(file))
+        if (const unsigned text = FileProblem(file)) return text;
+    return 0;
+}
+
+}  // namespace
+
+int tOSDirectory::IsUsefulFile(tString path, CString& reason)
+{
+    const unsigned text = FileProblem(path);
     if (text == 0) return 1;
     reason = Format(LoadStr(text), path.GetString());
     return 0;
@@ -132,15 +162,17 @@ int tOSDirectory::IsUsefulFile(tString path, CString& reason)
 
 int tOSDirectory::IsUsefulProject(tString folder, CString& reason)
 {
-    Normalise(folder);
-    for (const char* name : {"qvx_v160.MDB", "qvx_v160.ini", "options.ini"}) {
-        tString path = tOSFile::FindNoCase(folder, name);
-        if (path.IsEmpty()) path = Join(folder, name);
-        if (!IsUsefulFile(path, reason)) return 0;
-    }
-    const tString calib = tOSFile::FindNoCase(folder, "calib.dat");
-    if (!calib.IsEmpty() && tOSFile::Exists(calib) && !IsUsefulFile(calib, reason)) return 0;
-    return 1;
+    tString file;
+    const unsigned text = ProjectProblem(folder, file);
+    if (text == 0) return 1;
+    reason = Format(LoadStr(text), file.GetString());
+    return 0;
+}
+
+int tOSDirectory::IsProjectInUse(tString folder)
+{
+    tString file;
+    return ProjectProblem(folder, file) == kFileInUse ? 1 : 0;
 }
 
 int tOSDirectory::IsTemplate(tString folder)

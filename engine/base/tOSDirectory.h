@@ -37,6 +37,9 @@ public:
     // otherwise the reason names the file (texts 1134 to 1137).
     static int IsUsefulProject(tString folder, CString& reason);
     static int IsUsefulFile(tString path, CString& reason);
+    // The reason IsUsefulProject gives is that another program holds one of the project's files
+    // (the project is busy, not gone).
+    static int IsProjectInUse(tString folder);
     // The folder lies directly in the templates folder.
     static int IsTemplate(tString folder);
 

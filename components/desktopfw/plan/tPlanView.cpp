@@ -368,8 +368,9 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
     device.Translate(client.left, client.top + height_, 0);
     port.Projection()->SetDeviceTransform(device);
     port.Projection()->SetWorldTransform(WorldTransform());
-    port.Projection()->SetClipWindow(
-        CoreQuastel::CRectExtent(client.left, client.top, client.left + width_, client.top + height_));
+    port.Projection()->SetClipWindow(CoreQuastel::CRectExtent(client.left - edgeSlack_, client.top - edgeSlack_,
+                                                              client.left + width_ + edgeSlack_,
+                                                              client.top + height_ + edgeSlack_));
 
     port_ = &port;
     labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_), labelsInside_);

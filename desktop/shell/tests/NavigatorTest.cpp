@@ -22,9 +22,12 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -236,6 +239,81 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
     command = 0;
     navigator.LButtonDblClk(POINT{1, 1});
     EXPECT_EQ(command, 0);
+}
+
+// The fit puts the plan's outermost points on the thumbnail's edges: each shows there, its mark
+// cut by the edge, with its name inside the thumbnail on the mark's inner side. (In the first plan
+// the fit's rounding puts the westmost point a hair past the edge.)
+TEST_F(NavigatorTest, TheOutermostPointsShowOnTheEdgesWithTheirNamesInside)
+{
+    struct Named {
+        double x, y;
+        const char* name;
+    };
+    struct Case {
+        const char* what;
+        double west, south, width;  // the east point stands a fifth of the width higher
+    };
+    const Case cases[] = {
+        {"west point past the edge", 10960, 6915.333333333333, 7091.6153846153848},
+        {"a plan 550 m across", 1089, 8325, 552.69230769230774},
+        {"whole metres", 0, 0, 100},
+    };
+    const TempDir state;
+    setenv("CORVANE_VIEW_STATE", state.path().c_str(), 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<Named> named = {{c.west, c.south, "W"}, {c.west + c.width, c.south + c.width / 5, "E"}};
+        tDorxQuastelDrawing points;
+        for (const Named& n : named) {
+            tQuastelEntity point;
+            point.kind = tQuastelEntity::Point;
+            point.coords = {{n.x, n.y}};
+            point.text = n.name;
+            points.AddEntity(point);
+        }
+        view.SetModel(&points);
+        tDataView::SetActiveView(&view);
+        std::filesystem::remove(state.file("navigator.txt"));
+        navigator.Refresh();
+        ASSERT_TRUE(navigator.HasThumbnail());
+        tNavigatorFit fit;
+        ASSERT_TRUE(FitNavigatorSquare(points.BoundingBox(), 128, fit));
+        // The labels the thumbnail wrote, by name.
+        std::map<std::string, CRect> labels;
+        std::ifstream in(state.file("navigator.txt"));
+        for (std::string word; in >> word;)
+            if (word == "label") {
+                CRect box;
+                std::string name;
+                in >> box.left >> box.top >> box.right >> box.bottom >> name;
+                labels[name] = box;
+            }
+        const Bitmap& t = *navigator.Thumbnail();
+        const std::uint32_t background = t.Pixel(64, 1);
+        for (size_t i = 0; i < 2; ++i) {
+            const Named& n = named[i];
+            SCOPED_TRACE(n.name);
+            double px = 0, py = 0;
+            fit.ToPixel(n.x, n.y, px, py);
+            const int edge = i == 0 ? 0 : 127, row = static_cast<int>(py);
+            EXPECT_NEAR(px, i == 0 ? 0 : 128, 1e-6);
+            EXPECT_TRUE(t.Pixel(edge, row) != background || t.Pixel(edge, row - 1) != background)
+                << "no mark on the edge";
+            ASSERT_TRUE(labels.count(n.name)) << "the name is left out";
+            const CRect& box = labels[n.name];
+            EXPECT_TRUE(box.left >= 0 && box.right <= 128 && box.top >= 0 && box.bottom <= 128);
+            // Beside the mark, on its inner side.
+            if (i == 0)
+                EXPECT_GT(box.left, px);
+            else
+                EXPECT_LT(box.right, px);
+            EXPECT_LT(box.top, py);
+            EXPECT_GT(box.bottom, py);
+        }
+    }
+    unsetenv("CORVANE_VIEW_STATE");
+    view.SetModel(&model);
 }
 
 // The shell started with a new project open, and its list bar's navigator (null when either fails).

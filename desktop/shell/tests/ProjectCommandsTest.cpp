@@ -1,11 +1,12 @@
 // The project commands: a new project from a template, opening with the path limit, recent
-// projects that vanished, copies that fail, and closing that a subsystem refuses.
+// projects that vanished or are busy, copies that fail, and closing that a subsystem refuses.
 #include "ShellTestSupport.h"
 
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
+#include "engine/base/tOSFile.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
@@ -14,7 +15,9 @@
 #include "engine/settings/tUndoManager.h"
 #include "platform/win/Registry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -168,26 +171,65 @@ TEST(ProjectCommands, PathOf200CharactersOpensAnd201AreRefused)
     }
 }
 
-TEST(ProjectCommands, AVanishedRecentProjectLeavesTheList)
+TEST(ProjectCommands, ARecentProjectThatFailsToOpenLeavesTheListUnlessItIsBusy)
 {
-    Shell shell;
-    ASSERT_TRUE(shell.Start());
-    const std::string kept = shell.dir.file("Kept");
-    MakeProject(kept);
-    const std::string gone = shell.dir.file("Gone");
-    // Start from an empty list whatever earlier tests of this process left in the profile.
-    shell.app->WriteProfileString("Recent File List", nullptr, nullptr);
-    shell.app->LoadStdProfileSettings(4);
-    shell.app->AddToRecentFileList(kept.c_str());
-    shell.app->AddToRecentFileList(gone.c_str());
-    shell.app->SaveStdProfileSettings();
-    EXPECT_FALSE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST));
-    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
-    // The list is saved without it.
-    EXPECT_EQ(std::string(shell.app->GetProfileString("Recent File List", "File1", "")), kept);
-    EXPECT_EQ(std::string(shell.app->GetProfileString("Recent File List", "File2", "")), "");
-    EXPECT_TRUE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST));
-    EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
+    // The failing entry is the first of two; the second opens.
+    enum class Failure { Vanished, ReadOnly, HeldByAnotherProgram };
+    struct Case {
+        Failure failure;
+        const char* reason;  // the end of the message the failed open shows ("" when none)
+        bool staysListed;
+    };
+    for (const Case c : {Case{Failure::Vanished, "", false}, Case{Failure::ReadOnly, " is denied.", false},
+                         Case{Failure::HeldByAnotherProgram, " is being used by another program.", true}}) {
+        SCOPED_TRACE(static_cast<int>(c.failure));
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        const std::string kept = shell.dir.file("Kept");
+        MakeProject(kept);
+        const std::string failing = shell.dir.file("Failing");
+        int holder = -1;
+        if (c.failure != Failure::Vanished) {
+            MakeProject(failing);
+            const std::string database = std::string(tOSFile::FindNoCase(failing.c_str(), "qvx_v160.MDB"));
+            if (c.failure == Failure::ReadOnly) {
+                ASSERT_EQ(chmod(database.c_str(), 0444), 0);
+            } else {
+                // Another copy of the program reads the database: it holds a lock on it.
+                holder = open(database.c_str(), O_RDWR | O_CLOEXEC);
+                struct flock lock {};
+                lock.l_type = F_RDLCK;
+                lock.l_whence = SEEK_SET;
+                ASSERT_EQ(fcntl(holder, F_OFD_SETLK, &lock), 0);
+            }
+        }
+        // Start from an empty list whatever earlier tests of this process left in the profile.
+        shell.app->WriteProfileString("Recent File List", nullptr, nullptr);
+        shell.app->LoadStdProfileSettings(4);
+        shell.app->AddToRecentFileList(kept.c_str());
+        shell.app->AddToRecentFileList(failing.c_str());
+        shell.app->SaveStdProfileSettings();
+        EXPECT_FALSE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST));
+        EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+        if (*c.reason) {
+            ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
+            const std::string text = shell.prompter.Prompts()[0].text.GetString();
+            EXPECT_TRUE(text.ends_with(c.reason)) << text;
+        }
+        // The list is saved with the failing project in its place, or without it.
+        const std::vector<std::string> listed = c.staysListed ? std::vector<std::string>{failing, kept}
+                                                              : std::vector<std::string>{kept, ""};
+        EXPECT_EQ(std::string(shell.app->GetProfileString("Recent File List", "File1", "")), listed[0]);
+        EXPECT_EQ(std::string(shell.app->GetProfileString("Recent File List", "File2", "")), listed[1]);
+        EXPECT_TRUE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST + (c.staysListed ? 1 : 0)));
+        EXPECT_NE(tTolvarDoc::TheDocument(), nullptr);
+        if (holder >= 0) {
+            // Once the other copy lets it go, the busy project opens from its entry.
+            close(holder);
+            EXPECT_TRUE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST + 1));
+            EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName()), failing);
+        }
+    }
 }
 
 TEST(ProjectCommands, TheFileMenuListsTheRecentProjects)

@@ -1,12 +1,16 @@
 #!/usr/bin/python3
 """A surveyor's first hour: a project made from the shipped template, its property sheet, the field
 files of the first days imported and recomputed, the plan, a hostile file, and the imports of the
-other makers' and kinds of field files.
+other makers' and kinds of field files; a second copy of the program, refused the open project, keeps
+it in its recent list.
 
     /usr/bin/python3 first_hour.py --program <build>/desktop/brannock --out <folder>
 """
 import os
+import re
+import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -496,6 +500,89 @@ def import_another_makers_field_file(walk):
     walk.screenshot("field-file-imported.png")
 
 
+def recent_projects(walk):
+    """The recent project list as the program keeps it in the user's settings: File1, File2 ..."""
+    try:
+        with open(os.path.join(walk.settings, "user.hive"), encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return []
+    entries, inside = {}, False
+    for line in lines:
+        if line.startswith("key "):
+            inside = line.endswith('"Recent File List"')
+        elif inside:
+            m = re.match(r'value "File(\d+)" sz "(.*)"$', line.strip())
+            if m:
+                entries[int(m.group(1))] = m.group(2).replace('\\\\', '\\')
+    return [entries[n] for n in sorted(entries)]
+
+
+def a_busy_project_stays_in_the_recent_list(walk):
+    """A second copy of the program, started while this one has the project open, is asked for
+    the project from its File menu's recent list: it cannot open it (another program uses it) and
+    says so, but the project stays first in the recent list, for it is busy, not gone. File > Exit
+    ends the second copy; this one keeps the project open."""
+    if recent_projects(walk)[:1] != [walk.project]:
+        raise StepFailed("the recent list %s does not begin with the open project %s" % (recent_projects(walk), walk.project))
+    with open(os.path.join(walk.out, "second-copy.stderr"), "w") as err:
+        second = subprocess.Popen([walk.program], env=walk.env, cwd=walk.home, stdout=subprocess.DEVNULL, stderr=err)
+
+    def shown(name):
+        if second.poll() is not None:
+            raise StepFailed("the second copy ended (status %s)" % second.returncode)
+        ids = walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(second.pid), "--name", name]).split()
+        return ids[-1] if ids else None
+
+    anchored = []
+    try:
+        tip = walk.until(lambda: shown("^Tip of the Day$"), 60, "the second copy showed no Tip of the Day")
+        main = shown("^Corvane Fenwold$")
+        if not main:
+            raise StepFailed("the second copy shows no main window")
+        walk.anchor(main)
+        anchored.append(main)
+        walk.key(tip, "Escape")
+        walk.gone(tip, 10, "the second copy's Tip of the Day")
+        walk.key(main, "alt+f")
+        walk.screenshot("first-hour-second-copy-recent.png")
+        walk.key(main, "1")
+
+        def refusal():
+            boxes = [w for w in walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(second.pid),
+                                          "--name", "."]).split() if w != main]
+            return boxes[0] if boxes else None
+        box = walk.until(refusal, 60, "the second copy opened the busy project without a word")
+        walk.screenshot("first-hour-busy-project-refused.png")
+        walk.key(box, "Return")
+        walk.gone(box, 20, "the second copy's message")
+        walk.idle()
+        listed = walk.until(lambda: recent_projects(walk) or None, 10, "the recent list is empty")
+        walk.note("the recent list after the refused open: %s" % listed)
+        if listed[:1] != [walk.project]:
+            raise StepFailed("the busy project left the recent list: %s" % listed)
+        # The second copy shows no project, and its File menu still offers this one.
+        walk.key(main, "alt+f")
+        walk.screenshot("first-hour-second-copy-recent-kept.png")
+        walk.key(main, "Escape")
+        walk.key(main, "alt+f")
+        subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
+        end = time.monotonic() + 60 * walk.scale
+        while second.poll() is None and time.monotonic() < end:
+            time.sleep(0.2)
+        if second.poll() is None:
+            raise StepFailed("the second copy did not end on File > Exit")
+    finally:
+        for window in anchored:
+            if window in walk.anchors:
+                walk.anchors.remove(window)
+        if second.poll() is None:
+            second.terminate()
+            second.wait(10)
+    if walk.app.poll() is not None or not walk.windows(re.escape(PROJECT) + r" - Corvane Fenwold( - \[Survey\])?"):
+        raise StepFailed("this copy of the program no longer shows the project")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -515,6 +602,7 @@ STEPS = [
     ("import a baseline result file", import_a_baseline_result_file),
     ("import a digital level file and review its runs", import_a_level_file),
     ("import another maker's field file", import_another_makers_field_file),
+    ("a project another copy has open stays in that copy's recent list", a_busy_project_stays_in_the_recent_list),
 ]
 
 

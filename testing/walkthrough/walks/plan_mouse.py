@@ -188,6 +188,41 @@ def the_navigator_shows_the_plan_with_readable_names(walk):
     walk.screenshot("plan-mouse-navigator.png")
 
 
+def navigator_labels(walk):
+    labels = []
+    for line in read_lines(os.path.join(state_folder(walk), "navigator.txt")) or []:
+        words = line.split(" ", 5)
+        if words[0] == "label" and len(words) == 6:
+            labels.append((tuple(int(w) for w in words[1:5]), words[5]))
+    return labels
+
+
+def the_navigator_names_the_outermost_points_inside(walk):
+    """The thumbnail fits the plan's extent, so the westmost and eastmost points (C4 and C2) stand
+    on its left and right edges: each still has its name, beside its mark on the side inside the
+    thumbnail (C2's name left of its mark, not cut off on its right)."""
+    pts = points(walk)
+    east = [p[3] for p in pts]
+    north = [p[2] for p in pts]
+    side = max(max(east) - min(east), max(north) - min(north), 1.0)
+    ce, cn = (max(east) + min(east)) / 2, (max(north) + min(north)) / 2
+    labels = {text: box for box, text in navigator_labels(walk)}
+    for point in (min(pts, key=lambda p: p[3]), max(pts, key=lambda p: p[3])):
+        name = point[1]
+        x = 64 + (point[3] - ce) * 128 / side
+        y = 64 - (point[2] - cn) * 128 / side
+        box = labels.get(name)
+        walk.note("navigator: %s at (%.1f, %.1f), its name at %s" % (name, x, y, box))
+        if box is None:
+            raise StepFailed("the zoom navigator left out the name of %s, the plan's outermost point at x %.1f" % (name, x))
+        if box[0] < 0 or box[2] > 128:
+            raise StepFailed("in the zoom navigator %s's name %s stands out of the thumbnail" % (name, box))
+        inner = box[0] > x if x < 64 else box[2] < x
+        if not inner or not (box[1] - 34 < y < box[3] + 34) or min(abs(box[0] - x), abs(box[2] - x)) > 8:
+            raise StepFailed("in the zoom navigator %s's name %s is not beside its mark at (%.1f, %.1f) on the side "
+                             "inside the thumbnail" % (name, box, x, y))
+
+
 def wheel_zoom_about_the_pointer(walk):
     """A notch of the wheel forward over the plan shows it closer (the extent shrinks) with the
     ground under the pointer kept under it; two notches back show it further away again."""
@@ -529,6 +564,7 @@ def the_satellite_chart_of_a_tracked_satellite(walk):
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + wt.FROM_FIELD_FILES + [
     ("the plan writes every point's name where none overprints another", the_plan_writes_every_point_name_readable),
     ("the zoom navigator shows the plan with readable names", the_navigator_shows_the_plan_with_readable_names),
+    ("the zoom navigator names the outermost points inside the thumbnail", the_navigator_names_the_outermost_points_inside),
     ("the wheel zooms the plan about the pointer", wheel_zoom_about_the_pointer),
     ("the status bar reads the ground under the pointer, each coordinate with its unit", the_readout_gives_each_coordinate_with_its_unit),
     ("a click on a point selects it", click_a_point_and_it_is_selected),

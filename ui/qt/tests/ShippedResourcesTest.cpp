@@ -21,10 +21,8 @@
 #include <fstream>
 #include <memory>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -251,12 +249,9 @@ TEST(ShippedResources, MenuDialogAndListBarTextsReadAsTheUsersTexts)
 
 // Every single-line caption of the shipped dialogs and pages shows whole in the dialog font: the
 // templates were laid out in another font, and a caption that filled its box there may take the
-// free space beside it here, never reaching over another control. The few captions wider than all
-// the room their line leaves are named.
+// free space beside it here, never reaching over another control.
 TEST(ShippedResources, EverySingleLineCaptionShowsWhole)
 {
-    // File, dialog, control: captions their dialog's line has no room for in this font.
-    const std::set<std::tuple<std::string, UINT, UINT>> noRoom = {{"Vorna95.ui", 2176, 2306}, {"VornaSheets.ui", 136, 2204}};
     int captions = 0;
     std::vector<std::string> cut, overlaps;
     for (const fs::path& file : shippedFiles(".ui")) {
@@ -290,7 +285,7 @@ TEST(ShippedResources, EverySingleLineCaptionShowsWhole)
                     const std::string where = name + " dialog " + std::to_string(id) + " control " + std::to_string(item.id) +
                                               " \"" + label->text().toStdString() + "\"";
                     const int need = fm.horizontalAdvance(label->text());
-                    if (need > label->width() && !noRoom.count({name, id, item.id}))
+                    if (need > label->width())
                         cut.push_back(where + ": " + std::to_string(need) + " px in " + std::to_string(label->width()));
                     if (need <= px(item.rect).width() && label->geometry() != px(item.rect))
                         cut.push_back(where + ": moved though it fits its box");

@@ -1,0 +1,215 @@
+#!/usr/bin/python3
+"""The stand-alone coordinate system editor: Edit > Add Datum Transformation > Seven Parameter asks
+for the group with its whole question, and the new record's Seven Parameter page shows each caption
+whole beside its field.
+
+    /usr/bin/python3 coordinate_system_editor.py --program <build>/desktop/brannock --out <folder>
+"""
+import os
+import re
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+SOURCE_UI = os.path.join(walklib.SOURCE, "resources", "vorna95", "Vorna95.ui")
+GROUP_CHOICE = 2176           # the datum transformation group choice
+GROUP_QUESTION, GROUP_LIST, GROUP_NEW = 2306, 2228, 2229
+INK = 110                     # a pixel darker than this in each colour is the text's
+
+
+def editor_path(walk):
+    here = os.path.dirname(walk.program)
+    for path in (os.path.join(os.path.dirname(here), "coordsys", "editor", "program", "vorna95"),
+                 os.path.join(here, "vorna95")):
+        if os.path.isfile(path):
+            return path
+    raise StepFailed("the coordinate system editor is not beside the desktop %s" % walk.program)
+
+
+def visible_windows(walk, process, name="."):
+    return walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name", name]).split()
+
+
+def window_box(walk, window):
+    info = walk.run(["xwininfo", "-id", window])
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    w, h = walk.size(window)
+    return x, y, w, h
+
+
+def ink_columns(raw, width, x0, x1, y0, y1):
+    """The screen columns from x0 to x1 with a text pixel in the rows y0 to y1, each with the rows
+    of its text pixels."""
+    columns = {}
+    for x in range(x0, x1):
+        rows = [y for y in range(y0, y1) if max(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) < INK]
+        if rows:
+            columns[x] = rows
+    return columns
+
+
+def last_glyph(columns):
+    """The columns of the rightmost glyph (ink columns with no gap between them) and the number of
+    separate pieces its ink makes from top to bottom."""
+    xs = sorted(columns)
+    glyph = [xs[-1]]
+    while glyph[0] - 1 in columns:
+        glyph.insert(0, glyph[0] - 1)
+    rows = sorted({y for x in glyph for y in columns[x]})
+    pieces = 1 + sum(1 for a, b in zip(rows, rows[1:]) if b > a + 1)
+    return glyph, pieces
+
+
+class Editor:
+    process = None
+    window = None
+    sx = None  # pixels a dialog unit across
+
+
+def start_the_editor(walk):
+    """The coordinate system editor starts beside the desktop and shows its main window."""
+    with open(os.path.join(walk.out, "vorna95.stderr"), "w") as err:
+        process = subprocess.Popen([editor_path(walk)], env=walk.env, cwd=walk.work, stdout=subprocess.DEVNULL, stderr=err)
+    walk.editor = Editor()
+    walk.editor.process = process
+
+    def shown():
+        if process.poll() is not None:
+            raise StepFailed("the coordinate system editor ended at its start (status %s)" % process.returncode)
+        ids = visible_windows(walk, process)
+        return ids[-1] if ids else None
+    walk.editor.window = walk.until(shown, 60, "the coordinate system editor showed no window")
+    walk.anchor(walk.editor.window)
+
+
+def the_group_choice_asks_its_whole_question(walk):
+    """Edit > Add Datum Transformation > Seven Parameter asks which group the record goes to: the
+    question ends inside the width of the group list below it, its question mark whole (a question
+    cut by the dialog's edge ran its ink up to the frame)."""
+    editor = walk.editor
+    walk.key(editor.window, "alt+e")
+    walk.press("d")
+    walk.press("s")
+    choice = walk.window("Select Datum Transformation Group")
+    walk.anchor(choice)
+    shot = walk.screenshot("cs-editor-group-choice.png")
+    width, _, raw = walk.pixels(shot)
+    x, y, w, h = window_box(walk, choice)
+    dw, dh, controls = dialog_layouts(SOURCE_UI)[GROUP_CHOICE]
+    sx, sy = w / dw, h / dh
+    walk.editor.sx = sx
+    qx, qy, _, qh = controls[GROUP_QUESTION]
+    lx, _, lw, _ = controls[GROUP_LIST]
+    columns = ink_columns(raw, width, x, x + w, y + int(qy * sy) - 1, y + int((qy + qh) * sy) + 2)
+    if not columns:
+        raise StepFailed("the group choice shows no question")
+    first, end = min(columns) - x, max(columns) - x
+    list_right = (lx + lw) * sx
+    walk.note("the question's ink runs from %d to %d px of the dialog's %d; the list ends at %.0f" % (first, end, w, list_right))
+    if abs(first - qx * sx) > 4:
+        raise StepFailed("the question starts at %d px, not at its place %.0f px" % (first, qx * sx))
+    glyph, pieces = last_glyph(columns)
+    if end > list_right - 2 or pieces != 2:
+        raise StepFailed("the question ends at %d px, past the group list's edge at %.0f px (its last glyph in %d pieces): "
+                         "it is cut" % (end, list_right, pieces))
+    # A new group, so that no record of the kind is there already.
+    walk.click(choice, (controls[GROUP_NEW][0] + 5) * sx, (controls[GROUP_NEW][1] + 5) * sy)
+    walk.key(choice, "Return")
+    walk.gone(choice, 20, "the group choice")
+    walk.anchors.remove(choice)
+
+
+def the_seven_parameter_page_shows_its_captions_whole(walk):
+    """The new record's sheet shows the Seven Parameter page: the caption beside the lowest field,
+    the scale factor's, reads to its closing colon (the colon was cut off by the field)."""
+    editor = walk.editor
+    sheet = walk.window("Datum Transformation Properties")
+    walk.anchor(sheet)
+    shot = walk.screenshot("cs-editor-seven-parameter.png")
+    width, _, raw = walk.pixels(shot)
+    x, y, w, h = window_box(walk, sheet)
+
+    def white(px, py):
+        i = (py * width + px) * 3
+        return raw[i:i + 3] == b"\xff\xff\xff"
+    # The fields: rows with a long white run (the field's inside right of its value). The number
+    # fields end where each other do; the lowest of them is the scale factor's.
+    ends = {}
+    for py in range(y, y + h):
+        run = 0
+        for px in range(x, x + w):
+            if white(px, py):
+                run += 1
+            elif run >= 150:
+                ends.setdefault(px, []).append(py)
+                break
+            else:
+                run = 0
+    bands = {}
+    for end, rows in ends.items():
+        for py in rows:
+            if bands.get(end) and py == bands[end][-1][1] + 1:
+                bands[end][-1][1] = py
+            else:
+                bands.setdefault(end, []).append([py, py])
+    bands = {end: [b for b in runs if b[1] - b[0] >= 8] for end, runs in bands.items()}
+    end = max(bands, key=lambda e: len(bands[e]), default=None)
+    if end is None or len(bands[end]) < 7:
+        raise StepFailed("the Seven Parameter page shows not its seven number fields: %s" % bands)
+    top, bottom = bands[end][-1]
+    # The field is 120 units wide, in the units the group choice was laid out in.
+    column = end - int(120 * editor.sx)
+    walk.note("the number fields run from x %d to %d; the lowest spans the rows %d to %d"
+              % (column - x, end - x, top - y, bottom - y))
+    columns = ink_columns(raw, width, x + 2, column - 4, top, bottom + 1)
+    if not columns:
+        raise StepFailed("no caption stands beside the scale factor's field")
+    glyph, pieces = last_glyph(columns)
+    walk.note("the caption's ink runs from %d to %d px; its last glyph is %d px wide in %d pieces"
+              % (min(columns) - x, max(columns) - x, len(glyph), pieces))
+    if len(glyph) > 3 or pieces != 2:
+        raise StepFailed("the scale factor's caption ends in a glyph %d px wide in %d pieces, not in its colon: it is cut"
+                         % (len(glyph), pieces))
+    walk.key(sheet, "Escape")
+    walk.gone(sheet, 20, "the record's sheet")
+    walk.anchors.remove(sheet)
+    walk.focus(editor.window)
+
+
+def close_the_editor(walk):
+    """Alt+F4 ends the editor; a question whether to save is answered No."""
+    editor = walk.editor
+    walk.key(editor.window, "alt+F4")
+
+    def ended():
+        if editor.process.poll() is not None:
+            return True
+        for window in visible_windows(walk, editor.process):
+            if window != editor.window:
+                walk.note("closing the editor asked: %s" % walk.run(["xdotool", "getwindowname", window]).strip())
+                walk.key(window, "n")
+        return None
+    try:
+        walk.until(ended, 20, "the coordinate system editor did not end on Alt+F4")
+    finally:
+        if editor.window in walk.anchors:
+            walk.anchors.remove(editor.window)
+        if editor.process.poll() is None:
+            editor.process.terminate()
+            editor.process.wait(10)
+
+
+STEPS = FIXTURE[:2] + [
+    ("start the coordinate system editor", start_the_editor),
+    ("the datum transformation group choice asks its whole question", the_group_choice_asks_its_whole_question),
+    ("the Seven Parameter page shows its captions whole", the_seven_parameter_page_shows_its_captions_whole),
+    ("Alt+F4 ends the editor", close_the_editor),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
