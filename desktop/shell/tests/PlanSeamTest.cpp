@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+using shell_test::MakeProject;
+using shell_test::Shell;
+
 namespace plan_seam_test {
 
 // The easting the model draws point 2 at, and the end of the line from point 1 to it.
