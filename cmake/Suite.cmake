@@ -71,15 +71,20 @@ endif()
 set(SUITE_UNITY ${CMAKE_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD OFF)
 # A batch holds at most this many files and, once it has more than one, at most this many bytes
-# of source, so that one large folder does not make one long compile at the end of the build.
-set(SUITE_UNITY_FILES 40 CACHE STRING "Most source files in a unity batch of a library")
-set(SUITE_UNITY_BYTES 400000 CACHE STRING "Most bytes of source in a unity batch of a library")
+# of source, so that one large folder does not make one long compile at the end of the build.  At
+# 64 files and 640 kB the desktop framework's application folder is one batch, in 0.79 of the CPU
+# of its two (the estimator's two in about the same); at 80 files and 800 kB the road link's
+# folders would be too, but their file-local names clash.
+set(SUITE_UNITY_FILES 64 CACHE STRING "Most source files in a unity batch of a library")
+set(SUITE_UNITY_BYTES 640000 CACHE STRING "Most bytes of source in a unity batch of a library")
 # A test program's batches share googletest's, the engine's and the standard library's templates
-# only within a batch: two batches of a program compiled as one took 0.76 to 0.85 of their CPU
-# (the estimator's, the front end's, the desktop shell's and the network adjustment's tests among
-# them), and on two cores one batch of some 35 s does not hold up the build.
-set(SUITE_TEST_UNITY_FILES 40 CACHE STRING "Most source files in a unity batch of a test program")
-set(SUITE_TEST_UNITY_BYTES 400000 CACHE STRING "Most bytes of source in a unity batch of a test program")
+# only within a batch: two or three batches of a program compiled as one took 0.76 to 0.89 of
+# their CPU (the estimator's, the front end's, the desktop shell's, the network adjustment's, the
+# road display's and road data's tests and the fuzz corpus among them).  The largest batch at
+# these limits takes some 40 s, which on two cores does not hold up the build; at 80 files and
+# 800 kB the road editor's tests would be one batch of some 60 s, longer than any other compile.
+set(SUITE_TEST_UNITY_FILES 64 CACHE STRING "Most source files in a unity batch of a test program")
+set(SUITE_TEST_UNITY_BYTES 640000 CACHE STRING "Most bytes of source in a unity batch of a test program")
 
 function(suite_write_if_changed file content)
   if(EXISTS ${file})

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -101,6 +102,43 @@ void CtmCheckTable(const TCTMTable& t, int fieldBytes, long long streamEnd, cons
     if (last > streamEnd) throw ECTMReadError(std::string("The ") + what + " table runs past the end of the file.");
 }
 
+double CtmRealAt(const std::uint8_t* p, int size)
+{
+    if (size == 4) {
+        const auto bits = static_cast<std::uint32_t>(CtmGetLE(p, 4));
+        float f;
+        std::memcpy(&f, &bits, 4);
+        return f;
+    }
+    return CtmGetDouble(p);
+}
+
+std::int32_t CtmNumberAt(const std::uint8_t* p, int size)
+{
+    if (size == 2) return static_cast<std::int16_t>(static_cast<std::uint16_t>(CtmGetLE(p, 2)));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(CtmGetLE(p, 4)));
+}
+
+// A checked table's records, read with one read from its offset: a seek to each record dropped
+// the stream's buffer, so that every record of a file cost a seek and a refill of the buffer. A
+// read that ends early sets the record it ended in.
+std::vector<std::uint8_t> CtmReadTable(std::istream& in, const TCTMTable& t, int fieldBytes, int& record)
+{
+    std::vector<std::uint8_t> bytes;
+    record = 1;
+    if (t.Count <= 0) return bytes;
+    const long long length = static_cast<long long>(t.Count - 1) * t.RecordSize + fieldBytes;
+    bytes.resize(static_cast<std::size_t>(length));
+    CtmSeekTo(in, t.Offset);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(length));
+    const long long got = in.gcount();
+    if (got != length) {
+        record = got < fieldBytes ? 1 : static_cast<int>((got - fieldBytes) / t.RecordSize) + 2;
+        throw EInOutError("Read beyond end of file");
+    }
+    return bytes;
+}
+
 std::string CtmWithRecord(const char* text, int number)
 {
     char buffer[64];
@@ -113,15 +151,8 @@ std::string CtmWithRecord(const char* text, int number)
 double ReadCTMReal(std::istream& in, int size)
 {
     std::uint8_t b[8];
-    if (size == 4) {
-        CtmReadBytes(in, b, 4);
-        const auto bits = static_cast<std::uint32_t>(CtmGetLE(b, 4));
-        float f;
-        std::memcpy(&f, &bits, 4);
-        return f;
-    }
-    CtmReadBytes(in, b, 8);
-    return CtmGetDouble(b);
+    CtmReadBytes(in, b, size == 4 ? 4 : 8);
+    return CtmRealAt(b, size);
 }
 
 void WriteCTMReal(std::ostream& out, int size, double value)
@@ -142,12 +173,8 @@ void WriteCTMReal(std::ostream& out, int size, double value)
 std::int32_t ReadCTMNumber(std::istream& in, int size)
 {
     std::uint8_t b[4];
-    if (size == 2) {
-        CtmReadBytes(in, b, 2);
-        return static_cast<std::int16_t>(static_cast<std::uint16_t>(CtmGetLE(b, 2)));
-    }
-    CtmReadBytes(in, b, 4);
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(CtmGetLE(b, 4)));
+    CtmReadBytes(in, b, size == 2 ? 2 : 4);
+    return CtmNumberAt(b, size);
 }
 
 void WriteCTMNumber(std::ostream& out, int size, std::int32_t value)
@@ -355,13 +382,13 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         stage = "Error reading vertices";
         CtmCheckTable(h.Vertices, 2 * S + Z, end, "vertex");
         recordText = "Failed to read vertex %d";
+        const std::vector<std::uint8_t> vertexBytes = CtmReadTable(in, h.Vertices, 2 * S + Z, record);
         for (record = 1; record <= h.Vertices.Count; ++record) {
-            const long long at = h.Vertices.Offset + static_cast<long long>(record - 1) * h.Vertices.RecordSize;
-            CtmSeekTo(in, at);
+            const std::uint8_t* p = vertexBytes.data() + static_cast<std::size_t>(record - 1) * h.Vertices.RecordSize;
             TTriVertex* v = vertices_->NewVertex(0, 0, 0);
-            v->North = ReadCTMReal(in, S) + h.OriginNorth;
-            v->East = ReadCTMReal(in, S) + h.OriginEast;
-            v->Elevation = ReadCTMReal(in, Z);
+            v->North = CtmRealAt(p, S) + h.OriginNorth;
+            v->East = CtmRealAt(p + S, S) + h.OriginEast;
+            v->Elevation = CtmRealAt(p + 2 * S, Z);
         }
         recordText = nullptr;
         const int nv = vertices_->Count();
@@ -375,16 +402,17 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         }
         const int nt = triangles_->Count();
         recordText = "Failed to read triangle %d";
+        const std::vector<std::uint8_t> triangleBytes = CtmReadTable(in, h.Triangles, 3 * V + 3 * T, record);
         for (record = 1; record <= nt; ++record) {
-            CtmSeekTo(in, h.Triangles.Offset + static_cast<long long>(record - 1) * h.Triangles.RecordSize);
+            const std::uint8_t* p = triangleBytes.data() + static_cast<std::size_t>(record - 1) * h.Triangles.RecordSize;
             TCTMTriangle* t = TriangleAt(record - 1);
             for (int j = 1; j <= 3; ++j) {
-                const std::int32_t k = ReadCTMNumber(in, V);
+                const std::int32_t k = CtmNumberAt(p + (j - 1) * V, V);
                 t->VertexNumber[j - 1] = k;
                 t->SetVertex(j, k >= 1 && k <= nv ? vertices_->Items(k - 1) : nullptr);
             }
             for (int j = 1; j <= 3; ++j) {
-                const std::int32_t k = ReadCTMNumber(in, T);
+                const std::int32_t k = CtmNumberAt(p + 3 * V + (j - 1) * T, T);
                 t->NeighbourNumber[j - 1] = k;
                 t->SetNeighbour(j, k >= 1 && k <= nt ? triangles_->Items(k - 1) : nullptr);
             }
@@ -395,9 +423,10 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         CtmCheckTable(h.Edges, T, end, "edge");
         Edges.Numbers.assign(static_cast<std::size_t>(h.Edges.Count), 0);
         recordText = "Failed to read edge %d";
+        const std::vector<std::uint8_t> edgeBytes = CtmReadTable(in, h.Edges, T, record);
         for (record = 1; record <= h.Edges.Count; ++record) {
-            CtmSeekTo(in, h.Edges.Offset + static_cast<long long>(record - 1) * h.Edges.RecordSize);
-            const std::int32_t k = ReadCTMNumber(in, T);
+            const std::int32_t k =
+                CtmNumberAt(edgeBytes.data() + static_cast<std::size_t>(record - 1) * h.Edges.RecordSize, T);
             Edges.Add(k >= 1 && k <= nt ? triangles_->Items(k - 1) : nullptr);
             Edges.Numbers[static_cast<std::size_t>(record - 1)] = k;
         }
@@ -406,12 +435,13 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         stage = "Error reading start points";
         CtmCheckTable(h.StartPoints, 2 * S + T, end, "start point");
         recordText = "Failed to read start point %d";
+        const std::vector<std::uint8_t> startBytes = CtmReadTable(in, h.StartPoints, 2 * S + T, record);
         for (record = 1; record <= h.StartPoints.Count; ++record) {
-            CtmSeekTo(in, h.StartPoints.Offset + static_cast<long long>(record - 1) * h.StartPoints.RecordSize);
+            const std::uint8_t* p = startBytes.data() + static_cast<std::size_t>(record - 1) * h.StartPoints.RecordSize;
             auto point = std::make_unique<TCTMStartPoint>();
-            point->North = ReadCTMReal(in, S) + h.OriginNorth;
-            point->East = ReadCTMReal(in, S) + h.OriginEast;
-            const std::int32_t k = ReadCTMNumber(in, T);
+            point->North = CtmRealAt(p, S) + h.OriginNorth;
+            point->East = CtmRealAt(p + S, S) + h.OriginEast;
+            const std::int32_t k = CtmNumberAt(p + 2 * S, T);
             point->TriangleNumber = k;
             point->Triangle = k >= 1 && k <= nt ? triangles_->Items(k - 1) : nullptr;
             StartPoints.Add(std::move(point));

@@ -453,14 +453,31 @@ TEST(CTMFileTest, ReadFailuresNameTheirStageAndRecordAndLeaveTheModelEmpty)
             return std::stringbuf::seekoff(off, dir, which);
         }
         std::streamoff length;
-    } buffer(cases[6].bytes, static_cast<std::streamoff>(bytes.size()));
-    std::istream in(&buffer);
+    };
+    const struct {
+        long long cut;
+        const char* message;
+    } shortCases[] = {
+        {h.Vertices.Offset + 6 * h.Vertices.RecordSize + 3,
+         "Error reading vertices\r\nFailed to read vertex 7\r\nRead beyond end of file"},
+        {h.Vertices.Offset + 2, "Error reading vertices\r\nFailed to read vertex 1\r\nRead beyond end of file"},
+        {h.Triangles.Offset + 2 * h.Triangles.RecordSize + 5,
+         "Error reading triangles\r\nFailed to read triangle 3\r\nRead beyond end of file"},
+        {h.Triangles.Offset + 3 * h.Triangles.RecordSize,
+         "Error reading triangles\r\nFailed to read triangle 4\r\nRead beyond end of file"},
+    };
     TCorvaneTINModel m;
-    try {
-        m.ReadFromStream(in);
-        ADD_FAILURE() << "read without error";
-    } catch (const EInOutError& e) {
-        EXPECT_EQ(std::string(e.what()), "Error reading vertices\r\nFailed to read vertex 7\r\nRead beyond end of file");
+    for (const auto& c : shortCases) {
+        SCOPED_TRACE(c.cut);
+        ShortBuffer buffer(bytes.substr(0, static_cast<std::size_t>(c.cut)), static_cast<std::streamoff>(bytes.size()));
+        std::istream in(&buffer);
+        try {
+            m.ReadFromStream(in);
+            ADD_FAILURE() << "read without error";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+        EXPECT_EQ(m.Vertices().Count(), 0);
     }
     std::istringstream signature(wrongSignature);
     EXPECT_THROW(m.ReadFromStream(signature), ECTMReadError);

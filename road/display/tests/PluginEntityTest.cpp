@@ -21,9 +21,9 @@ private:
 
 // A plug-in that keeps its records in memory and indexes each entity by the cells of its
 // object's extents.
-class SquarePlugin : public TDQMPluginBase {
+class TreeSquarePlugin : public TDQMPluginBase {
 public:
-    SquarePlugin(TQuadTree& tree, std::uint8_t kind, std::uint8_t pickMode, std::uint8_t priority) : tree_(tree)
+    TreeSquarePlugin(TQuadTree& tree, std::uint8_t kind, std::uint8_t pickMode, std::uint8_t priority) : tree_(tree)
     {
         EntityKind = kind, PickMode = pickMode, PickPriority = priority;
     }
@@ -129,7 +129,7 @@ TEST_F(PluginEntities, TheBaseKeepsItsFlagAndKnowsNoElevations)
 // object a record names; without a registered plug-in the kind is bad.
 TEST_F(PluginEntities, RecordsAndFlagsAreReachedThroughTheRegisteredPlugin)
 {
-    SquarePlugin first(*tree, 8, 0, 0), last(*tree, 17, 0, 0);
+    TreeSquarePlugin first(*tree, 8, 0, 0), last(*tree, 17, 0, 0);
     plugins.list = {&first, &last};
     first.Layer = last.Layer = static_cast<std::int16_t>(layers->CurrentLayerSet());
     EXPECT_EQ(PluginKindMask(first), 2048u);
@@ -166,7 +166,7 @@ TEST_F(PluginEntities, RecordsAndFlagsAreReachedThroughTheRegisteredPlugin)
 // over area candidates of lower pick priority; other plug-ins pick by distance.
 TEST_F(PluginEntities, PicksTakeShownAreasByPriorityAndOthersByDistance)
 {
-    SquarePlugin low(*tree, 8, 2, 1), high(*tree, 9, 2, 5), near(*tree, 10, 0, 0);
+    TreeSquarePlugin low(*tree, 8, 2, 1), high(*tree, 9, 2, 5), near(*tree, 10, 0, 0);
     plugins.list = {&low, &high, &near};
     low.Layer = high.Layer = near.Layer = static_cast<std::int16_t>(layers->CurrentLayerSet());
     config->PickTolerance = 2;

@@ -11,7 +11,7 @@
 namespace {
 
 // A pen that keeps every stroke it is given.
-class RecordingPen : public TUDLTDisplayer {
+class SlopePen : public TUDLTDisplayer {
 public:
     struct Stroke {
         double X1, Y1, X2, Y2;
@@ -25,7 +25,7 @@ protected:
     }
 };
 
-struct Member {
+struct SlopeMember {
     int Kind;
     std::int32_t Id;
     bool Reversed = false;
@@ -71,7 +71,7 @@ protected:
     }
     // An area record of kind 3 over the members, placed in the member table by hand (a list that
     // does not join is refused by the store, but may still reach the manager from old files).
-    TListRecord Area(const std::vector<Member>& members, double shortSpacing, double longSpacing, int percent)
+    TListRecord Area(const std::vector<SlopeMember>& members, double shortSpacing, double longSpacing, int percent)
     {
         TListRecord l{};
         l.FirstMember = nextMember;
@@ -95,7 +95,7 @@ protected:
 
     RecordingCanvas record;
     std::unique_ptr<TMapSurface> surface;
-    RecordingPen pen;
+    SlopePen pen;
     TCurveDisplayer curves;
     TSlopeLotManager lots;
     int beeps = 0;
@@ -198,7 +198,7 @@ TEST_F(SlopeLotTest, ListsThatAreNotTwoConnectedLinesAreSkippedWithTheAlert)
     const std::int32_t up = Line(u0, u1), apart = Line(gap, u2), low = Line(l0, l1);
     struct Case {
         const char* what;
-        std::vector<Member> members;
+        std::vector<SlopeMember> members;
     };
     const Case cases[] = {
         {"element not starting where the path stands", {{ekPoint, u0}, {ekLine, up}, {ekLine, apart}, {ekPoint, l0}, {ekLine, low}, {ekNone, 0}}},

@@ -13,14 +13,14 @@ namespace {
 using namespace road_geometry_test;
 using TEntity = TRoadDataSeams::TPlanDrawEntity;
 
-struct TSectionPoint {
+struct TLongSectionPoint {
     std::uint32_t key;
     double chainage, level;
 };
 
 class LongSectionDrawingTest : public RoadAlignmentTest {
 protected:
-    std::map<std::int32_t, TSectionPoint> points;
+    std::map<std::int32_t, TLongSectionPoint> points;
     std::vector<TEntity> lines;
     std::vector<std::string> errors;
     std::int32_t nextId = -1;
