@@ -218,10 +218,17 @@ using TStringList = TStrings;
 using TComponentFactory = std::function<TComponent*(TComponent* owner)>;
 // baseName: the class it derives from ("" for the root classes), for ClassChain.
 void RegisterVclClass(const std::string& name, const std::string& baseName, TComponentFactory factory);
+// The factory of class T: a plain function, so that every class's factory is held by the same
+// kind of std::function (a lambda of each class made a wrapper of its own for each).
+template <class T>
+TComponent* MakeVclComponent(TComponent* owner)
+{
+    return new T(owner);
+}
 template <class T>
 void RegisterVclClass(const std::string& name, const std::string& baseName)
 {
-    RegisterVclClass(name, baseName, [](TComponent* owner) -> TComponent* { return new T(owner); });
+    RegisterVclClass(name, baseName, &MakeVclComponent<T>);
 }
 bool VclClassRegistered(const std::string& name);
 std::string VclBaseClassName(const std::string& name);
