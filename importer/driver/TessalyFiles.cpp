@@ -146,21 +146,6 @@ bool InputLineEnded() { return Files().lineEnded; }
 
 long InputLineStart() { return Files().lineStart; }
 
-std::string LineExcerpt(const std::string& line)
-{
-    size_t cut = line.size();
-    if (cut > 40) {
-        // Never inside a UTF-8 sequence.
-        cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;
-    }
-    std::string text = cut < line.size() ? line.substr(0, cut) + "..." : line;
-    for (char& ch : text)
-        if (static_cast<unsigned char>(ch) < ' ') ch = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 void NoteUnendedLine(const std::string& line, long number, UnendedLine& noted)
 {
     if (Files().lineEnded) return;
@@ -172,11 +157,8 @@ void NoteUnendedLine(const std::string& line, long number, UnendedLine& noted)
 void TellUnendedLine(const std::string& fileName, const UnendedLine& noted)
 {
     if (noted.number <= 0) return;
-    PrompterMessageBox(("The file " + fileName + " ends without a line end: its last record, at line " +
-                        std::to_string(noted.number) + " (byte " + std::to_string(noted.start) +
-                        "), was read as it stands and may be cut (\"" + LineExcerpt(noted.text) + "\").")
-                           .c_str(),
-                       "Warning", MB_OK | MB_ICONWARNING);
+    PrompterMessageBox(UnendedLineWarning(fileName, noted.number, noted.start, noted.text).c_str(), "Warning",
+                       MB_OK | MB_ICONWARNING);
 }
 
 void CloseInputFile()

@@ -4,6 +4,8 @@
 // (a rename over the name), so a conversion that fails part way never leaves half a data collector
 // file behind nor touches an existing one. Input lines are read in Windows-1252, ended by CR LF or
 // LF, and handed on as UTF-8.
+#include "engine/base/UnendedLine.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -39,9 +41,6 @@ bool ReadInputLine(std::string& s);
 // and the byte of the file it began at.
 bool InputLineEnded();
 long InputLineStart();
-// The start of a line for a message: at most 40 characters (then "..."), control characters as
-// blanks, trailing blanks off.
-std::string LineExcerpt(const std::string& line);
 // The file's last line when it has no line end yet holds more than blanks and control characters:
 // the file may have been cut inside it (a download broken off), or a hand-edited file may only
 // lack its final line end. Such a line is read as it stands, and the user is told that its record

@@ -2,6 +2,7 @@
 
 #include "components/desktopfw/app/tFileDlg.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "engine/base/UnendedLine.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/tddbase.h"
@@ -79,20 +80,7 @@ void tImportReporter::DeletedPoint(const std::string& pointName, const std::stri
 
 void tImportReporter::UnendedLastLine(const std::string& file, int line, std::int64_t start, const std::string& text)
 {
-    // At most 40 characters of the line (never ending inside a UTF-8 sequence), control
-    // characters as blanks, trailing blanks off.
-    std::size_t cut = text.size();
-    if (cut > 40) {
-        cut = 40;
-        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-    }
-    std::string excerpt = cut < text.size() ? text.substr(0, cut) + "..." : text;
-    for (char& c : excerpt)
-        if (static_cast<unsigned char>(c) < ' ') c = ' ';
-    while (!excerpt.empty() && excerpt.back() == ' ') excerpt.pop_back();
-    Warning("The file " + file + " ends without a line end: its last record, at line " + std::to_string(line) +
-                " (byte " + std::to_string(start) + "), was read as it stands and may be cut (\"" + excerpt + "\").",
-            line);
+    Warning(UnendedLineWarning(file, line, start, text), line);
 }
 
 int tImportReporter::Count(Kind kind) const
