@@ -31,7 +31,10 @@
 #include "platform/ado/Adox.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -47,6 +50,38 @@ constexpr tTableType kServerWatchedTypes[13] = {
     ttLLCoordinate, ttNECoordinate, ttPointObs, ttPositionSolution, ttVector, ttReducedObservation,
     ttLaserObservation, ttTerrestrialObservation, ttAntennaSetup, ttTerrestrialSetup, ttPointObsPair,
     ttLevelRun, ttAzimuth};
+
+// The schema cache read whole into memory and served from there: it is read field by field, and a
+// read from the file for each field cost more than the rest of its decoding. A read past the end
+// records error 1, as a file stream's short read does.
+class tCacheInputStream : public tInputStream {
+public:
+    explicit tCacheInputStream(std::FILE* file)
+    {
+        char block[65536];
+        std::size_t n;
+        while ((n = std::fread(block, 1, sizeof block, file)) > 0) bytes_.append(block, n);
+    }
+    std::int32_t Read(void* buffer, std::int32_t n, int) override
+    {
+        if (n > 0) {
+            const std::size_t want = static_cast<std::size_t>(n);
+            const std::size_t left = bytes_.size() - offset_;
+            std::memcpy(buffer, bytes_.data() + offset_, std::min(want, left));
+            if (want > left) {
+                offset_ = bytes_.size();
+                SetError(1);
+            } else {
+                offset_ += want;
+            }
+        }
+        return Advance(n);
+    }
+
+private:
+    std::string bytes_;
+    std::size_t offset_ = 0;
+};
 
 long serverTableIDOf(tSchema* schema, tTableType type)
 {
@@ -202,7 +237,7 @@ int KodrinServer::Open(const tString& folder)
     int cacheRead = 0;
     if (std::FILE* cache = tOSFile::Open(cachePath, "rb")) {
         Kodrin::StatusBarMessage(1116u);
-        tFileInputStream in(cache);
+        tCacheInputStream in(cache);
         cacheRead = schema_->Deserialize(in);
         std::fclose(cache);
     }
@@ -393,9 +428,13 @@ void KodrinServer::Close()
         // a cache that a later open would half read.
         tString temporary = cachePath + ".tmp";
         if (std::FILE* cache = tOSFile::Open(temporary, "wb")) {
-            tFileOutputStream out(cache);
+            // Made in memory and written in one piece: it is written field by field.
+            tBufferOutputStream out(1u << 18);
             schema_->Serialize(out);
-            bool written = out.Error() == 0;
+            const std::uint32_t size = out.BufferSize();
+            void* block = out.Buffer();
+            bool written = out.Error() == 0 && (size == 0 || std::fwrite(block, size, 1, cache) == 1);
+            std::free(block);
             written = std::fclose(cache) == 0 && written;
             if (written && std::rename(temporary, cachePath) == 0) {
             } else {

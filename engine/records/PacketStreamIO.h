@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace PacketIO {
@@ -59,12 +60,20 @@ inline tString ReadString(tInputStream& in)
         return tString();
     }
     if (n == 0) return tString();
-    std::vector<char> block(static_cast<size_t>(n), '\0');
+    // Most texts are names and captions: those are read on the stack, with no block of their own.
+    char small[256];
+    std::vector<char> large;
+    char* block = small;
+    if (static_cast<size_t>(n) > sizeof small) {
+        large.resize(static_cast<size_t>(n));
+        block = large.data();
+    }
+    std::memset(block, 0, static_cast<size_t>(n));
     std::int32_t before = in.Position();
-    in.Read(block.data(), n, 0);
+    in.Read(block, n, 0);
     CheckRead(in, before, n);
     if (in.Failed()) return tString();
-    return tString(std::string(block.data(), strnlen(block.data(), static_cast<size_t>(n))));
+    return tString(std::string_view(block, strnlen(block, static_cast<size_t>(n))));
 }
 
 inline bool Failed(const tInputStream& in) { return in.Failed(); }

@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 
 using namespace enginetest;
 
@@ -260,8 +259,7 @@ namespace {
 // arc-seconds, longitude shifts positive west as the engine expects them).
 bool convertNtv2(const std::string& path, const std::string& latOut, const std::string& lonOut)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string d = suite_testing::readFile(path);
     if (d.size() < 352)
         return false;
     auto f64 = [&](std::size_t o) {
@@ -295,8 +293,8 @@ bool convertNtv2(const std::string& path, const std::string& latOut, const std::
 
 bool convertGtx(const std::string& path, const std::string& out)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = suite_testing::readFile(path);
+    const std::vector<unsigned char> d(bytes.begin(), bytes.end());
     if (d.size() < 40)
         return false;
     auto be = [&](std::size_t o, int n) {

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,8 +19,7 @@ namespace {
 
 std::string readAll(const std::filesystem::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return suite_testing::readFile(path.string());
 }
 
 TEST(SeedDatabase, StartsAtOnceEachFindTheCurrentDatabaseWhole)

@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -305,8 +304,8 @@ namespace {
 bool CutGeoidWindow(const std::string& gtx, double south, double west, int rows, int columns,
                     const std::string& gtxOut, const std::string& ggfOut)
 {
-    std::ifstream in(gtx, std::ios::binary);
-    const std::vector<unsigned char> d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = suite_testing::readFile(gtx);
+    const std::vector<unsigned char> d(bytes.begin(), bytes.end());
     if (d.size() < 40)
         return false;
     auto swap = [](const unsigned char* p, int n, unsigned char* out) {

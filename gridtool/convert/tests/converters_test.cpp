@@ -279,8 +279,7 @@ TEST(GeoidConverters, Egm96TextGridFromGtxMatchesGdal)
         GTEST_SKIP() << "GDAL or proj-data is not installed";
     // The GTX grid (big-endian header and values, rows from the south, -180 to 179.75) rewritten as
     // the 15' text grid (rows from the north, 0 to 360 inclusive).
-    std::ifstream in(gtx, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = suite_testing::readFile(gtx);
     ASSERT_EQ(bytes.size(), 40u + 721u * 1440u * 4u);
     auto gtxValue = [&](int rowFromSouth, int column) {
         std::uint8_t b[4];
