@@ -65,6 +65,20 @@ _SUBSTRUCTURE_NOTIFY, _SUBSTRUCTURE_REDIRECT, _PROPERTY_CHANGE = 1 << 19, 1 << 2
 _ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
 
 
+class _WindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("c_class", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
+
+
+_IS_VIEWABLE = 2
+
+
 class _Image(ctypes.Structure):
     _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int), ("format", ctypes.c_int),
                 ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
@@ -138,6 +152,8 @@ class Pinger:
                                          ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
         x.XFree.argtypes = [ctypes.c_void_p]
         self.active_atom = x.XInternAtom(self.display, b"_NET_ACTIVE_WINDOW", 0)
+        self.net_wm_name = x.XInternAtom(self.display, b"_NET_WM_NAME", 0)
+        self.wm_name = x.XInternAtom(self.display, b"WM_NAME", 0)
 
     def capture(self):
         """The whole screen as (width, height, bytes of RGB), as the X server holds it."""
@@ -184,6 +200,84 @@ class Pinger:
                 window = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0]
             x.XFree(data)
         return str(window) if window else ""
+
+    def property_text(self, window, atom):
+        """The window's text property (all of it, as UTF-8 or Latin-1); None when the window has
+        none or has gone."""
+        x = self.x
+        kind, size, count, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+        data = ctypes.c_void_p()
+        self.errors = 0
+        ok = x.XGetWindowProperty(self.display, window, atom, 0, 1 << 16, 0, 0,  # AnyPropertyType
+                                  ctypes.byref(kind), ctypes.byref(size), ctypes.byref(count), ctypes.byref(after),
+                                  ctypes.byref(data))
+        if ok != 0 or self.errors or not data.value:
+            return None
+        try:
+            if size.value != 8 or not kind.value:
+                return None
+            raw = ctypes.string_at(data, count.value)
+        finally:
+            x.XFree(data)
+        try:
+            return raw.decode("utf-8")
+        except UnicodeDecodeError:
+            return raw.decode("latin-1")
+
+    def title(self, window):
+        """The window's title as xdotool's getwindowname reads it (_NET_WM_NAME, else WM_NAME); ""
+        when it has none or has gone."""
+        for atom in (self.net_wm_name, self.wm_name):
+            text = self.property_text(window, atom)
+            if text:
+                return text
+        return ""
+
+    def search(self, pattern, visible):
+        """The windows whose WM_NAME the pattern finds (case aside), the viewable ones only when
+        visible, as decimal ids in the order xdotool's search lists them: a window's children
+        before their own children, each level in stacking order. A window that goes while the
+        tree is read is left out, with no error."""
+        x = self.x
+        if not hasattr(self, "query_tree"):
+            x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                     ctypes.POINTER(ctypes.c_uint)]
+            x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
+            self.query_tree = True
+        wanted = re.compile(pattern, re.IGNORECASE)
+        found = []
+
+        def children_of(window):
+            root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+            children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+            self.errors = 0
+            if not x.XQueryTree(self.display, window, ctypes.byref(root), ctypes.byref(parent),
+                                ctypes.byref(children), ctypes.byref(count)) or self.errors:
+                return []
+            if not children:
+                return []
+            try:
+                return [children[i] for i in range(count.value)]
+            finally:
+                x.XFree(children)
+
+        def walk(window):
+            children = children_of(window)
+            for child in children:
+                if visible:
+                    attributes = _WindowAttributes()
+                    self.errors = 0
+                    if not x.XGetWindowAttributes(self.display, child, ctypes.byref(attributes)) or self.errors \
+                            or attributes.map_state != _IS_VIEWABLE:
+                        continue
+                title = self.property_text(child, self.wm_name)
+                if title and wanted.search(title):
+                    found.append(str(child))
+            for child in children:
+                walk(child)
+        walk(self.root)
+        return found
 
     def window_manager(self, seconds):
         """True once the window manager has handled what it was sent before: it answers the request
@@ -384,7 +478,19 @@ class Walk:
 
     def query(self, command, check=False):
         """A search of the window tree, made again until it reads the whole tree; the title of a
-        window, empty when the window has gone. The answer is xdotool's standard output alone."""
+        window, empty when the window has gone. The answer is xdotool's standard output alone.
+        A search by title and a title are read on the walk's own connection, as xdotool reads
+        them: a step makes hundreds, and each program started for one costs some 15 ms of CPU."""
+        if command[1] == "getwindowname" and len(command) == 3 and command[2].isdigit():
+            title = self.connection().title(int(command[2]))
+            if check and not title:
+                raise StepFailed("%s failed: the window has no title or has gone" % " ".join(command))
+            return title + "\n" if title else ""
+        if command[1] == "search" and command[-2] == "--name" and set(command[2:-2]) <= {"--onlyvisible"}:
+            found = self.connection().search(command[-1], "--onlyvisible" in command)
+            if check and not found:
+                raise StepFailed("%s failed: no window matches" % " ".join(command))
+            return "".join(i + "\n" for i in found)
         end = time.monotonic() + 30 * self.scale
         while True:
             r = subprocess.run(command, env=self.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
@@ -439,11 +545,16 @@ class Walk:
             return int(call[3], 16) != 0
         return call[0] in Walk.WAITS
 
+    def connection(self):
+        """The walk's own connection to the screen (made at the first use)."""
+        if self.pinger is None:
+            self.pinger = Pinger()
+        return self.pinger
+
     def settle(self, seconds=120):
         """Waits until every program the walk drives (its main windows and the active window's)
         has handled the input sent so far and come back to its event loop."""
-        if self.pinger is None:
-            self.pinger = Pinger()
+        self.connection()
         active = self.active()
         windows = list(self.anchors)
         if active.isdigit() and active not in windows:
