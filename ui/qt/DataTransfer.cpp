@@ -224,8 +224,12 @@ void ClipboardBridge::SystemChanged()
     win::DataObject data = dataObjectFromMime(clipboard->mimeData());
     if (data.Formats().empty())
         return;
-    if (data.SetClipboard())
+    if (data.SetClipboard()) {
         sequence_ = GetClipboardSequenceNumber();
+        // The change came with no event of its own: a queued call gives the loop the idle pass
+        // that brings what Paste may do up to date.
+        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+    }
 }
 
 } // namespace uiqt

@@ -51,6 +51,34 @@ namespace uiqt {
 
 namespace {
 
+// Watches every event the application delivers and arms the frame's idle pass for any but a
+// timer's or a repaint's.
+class IdleArming : public QObject {
+public:
+    IdleArming(QObject* owner, bool& armed) : QObject(owner), armed_(armed) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Timer:
+        // A single-shot timer's object made and gone.
+        case QEvent::ChildAdded:
+        case QEvent::ChildRemoved:
+        case QEvent::DeferredDelete:
+        case QEvent::UpdateRequest:
+        case QEvent::Paint:
+            break;
+        default:
+            armed_ = true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool& armed_;
+};
+
 QString frameText(const CString& text) { return QString::fromUtf8(text.GetString()); }
 
 // The label of a command without the mnemonic mark and the shortcut's name, for tool buttons.
@@ -345,9 +373,13 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
         syncChildren();
     else
         syncView();
-    // The idle pass: once the loop has handled what woke it and is about to wait again.
+    // The idle pass: once the loop has handled what woke it and is about to wait again. As on the
+    // platform, timers bring no idle pass: a wake that only ran timers (the status bar's and the
+    // clipboard's periodic looks, a caret blinking) and the repaints they asked for ends without
+    // one, so that an idle program sleeps until its next timer instead of updating every command.
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { idleQueued_ = true; });
+        idleArming_ = new IdleArming(this, idleQueued_);
+        QCoreApplication::instance()->installEventFilter(idleArming_);
         idleConnection_ = connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { onIdle(); });
     }
 }
@@ -355,6 +387,7 @@ FrameWindow::FrameWindow(CFrameWnd* frame, QWidget* parent) : QMainWindow(parent
 FrameWindow::~FrameWindow()
 {
     disconnect(idleConnection_);
+    delete idleArming_;  // it writes to this window's flag, which goes before its children do
     // The MDI area goes with the widgets below this class, and its sub-windows going activate
     // others: nothing of that may reach this window any more.
     if (mdi_)
@@ -504,6 +537,7 @@ void FrameWindow::onIdle()
         if (!modalUpdate_.isValid() || modalUpdate_.elapsed() >= 100) {
             updateCommandUI();
             modalUpdate_.start();
+            idleQueued_ = false;
         } else if (!modalUpdateDue_) {
             // What changed since is shown when the 100 ms are up, also when nothing else wakes.
             modalUpdateDue_ = true;
@@ -529,9 +563,10 @@ void FrameWindow::onIdle()
             break;
     }
     deleteRetiredMenus();
-    // More idle work wanted: wake the loop again rather than hold it here.
+    // More idle work wanted: wake the loop again rather than hold it here, with a queued call (a
+    // timer's wake would bring no pass).
     if (more)
-        QTimer::singleShot(0, this, [] {});
+        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
     syncMenu();
     for (const auto& entry : bars_)
         applyBarStates(entry.first);
@@ -539,6 +574,8 @@ void FrameWindow::onIdle()
         syncChildren();
     else
         syncView();
+    // The events the pass itself sent (its actions' new states) ask for no pass of their own.
+    idleQueued_ = false;
 }
 
 // ---- menus and accelerators

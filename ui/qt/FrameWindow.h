@@ -169,6 +169,7 @@ private:
     QElapsedTimer modalUpdate_;  // the last command update of a modal loop's idle pass
     bool modalUpdateDue_ = false;
     QMetaObject::Connection idleConnection_;
+    QObject* idleArming_ = nullptr;  // arms idleQueued_ for the events that bring an idle pass
     std::vector<std::function<void()>> frameDestroyed_;
 };
 

@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -511,6 +512,54 @@ TEST_F(FrameWindowTest, CommandsStillArriveAfterAMenuCommandWhoseModalLoopRebuil
     CloseFrame(frame);
 }
 
+// The idle pass (and with it the whole command update) follows what the loop handled, never a
+// timer alone: an idle program whose status bar and clipboard look every few hundred milliseconds
+// updated every command at each look.
+TEST_F(FrameWindowTest, TimersAloneBringNoIdlePassAnythingElseDoes)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.show();
+    const struct {
+        const char* wake;
+        std::function<void()> cause;
+        bool updated;
+    } cases[] = {
+        {"timers only", [] {}, false},
+        // How a message posted to the platform's queue reaches the loop.
+        {"a queued call", [&window] { QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection); }, true},
+        {"an event for the window", [&window] { QCoreApplication::postEvent(&window, new QEvent(QEvent::User)); }, true},
+    };
+    for (const auto& c : cases) {
+        QEventLoop loop;
+        QTimer ticks;
+        ticks.setInterval(5);
+        int wakes = 0;
+        QObject::connect(&ticks, &QTimer::timeout, [&] { ++wakes; });
+        int updates = -1;
+        // What showing the window queued is handled first; then a quarter second of timers alone,
+        // the cause being the first timer's only work.
+        QTimer::singleShot(100, &loop, [&] {
+            g_measureUpdates = 0;
+            ticks.start();
+            c.cause();
+        });
+        QTimer::singleShot(350, &loop, [&] {
+            updates = g_measureUpdates;
+            loop.quit();
+        });
+        loop.exec();
+        ticks.stop();
+        EXPECT_GT(wakes, 10) << c.wake;
+        if (c.updated)
+            EXPECT_GE(updates, 1) << c.wake;
+        else
+            EXPECT_EQ(updates, 0) << c.wake << ", over " << wakes << " wakes";
+    }
+    CloseFrame(frame);
+}
+
 // A modal window's loop that wakes every millisecond for its timers does not bring the frame's
 // command states up to date at each wake: the frame behind it is updated a few times a second,
 // not hundreds (the update handlers' work kept the program busy while a dialog was merely open).
@@ -536,9 +585,10 @@ TEST_F(FrameWindowTest, AModalLoopWakingOftenUpdatesTheFrameAFewTimesASecond)
         modal.exec();
         ticks.stop();
         updates = g_measureUpdates;
-        // A change right after an update, with nothing else waking the loop: still shown.
+        // A change right after an update (made by a queued call, as a message posted to the
+        // platform's queue arrives), with nothing but timers waking the loop after it: still shown.
         QEventLoop quiet;
-        QTimer::singleShot(1, &quiet, [] { g_measureAllowed = false; });
+        QMetaObject::invokeMethod(&quiet, [] { g_measureAllowed = false; }, Qt::QueuedConnection);
         QTimer::singleShot(300, &quiet, [&] {
             enabledAtTheEnd = window.action(kMeasure)->isEnabled();
             quiet.quit();
