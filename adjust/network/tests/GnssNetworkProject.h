@@ -8,6 +8,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tGroupSeams.h"
 #include "adjust/network/tNetworkLoader.h"
+#include "adjust/network/tests/VectorRows.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
@@ -154,22 +155,14 @@ protected:
     // component; answers its id.
     long AddVector(long fromPoint, long toPoint, const double v[3], int quality)
     {
-        const long oa = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                        std::to_string(fromPoint) + ", 0)");
-        const long ob = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                        std::to_string(toPoint) + ", 0)");
-        const long pair = project.Execute(
-            "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
-            "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
-            std::to_string(oa) + ", " + std::to_string(ob) + ", 0, 0, 0, 0, 1, 0)");
+        const long pair = AddOccupationPair(project, fromPoint, toPoint);
         char sql[400];
         std::snprintf(sql, sizeof sql,
                       "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
                       "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (%ld, 0, 0, 2, %d, %.6f, %.6f, %.6f)",
                       pair, quality, v[0], v[1], v[2]);
         const long vector = project.Execute(sql);
-        project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
-                        " WHERE PointObsPairID = " + std::to_string(pair));
+        LinkPairToVector(project, pair, vector);
         project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
                         "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (" +
                         std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");

@@ -6,6 +6,7 @@
 #include "adjust/network/tNetObservations.h"
 #include "adjust/network/tFixChecks.h"
 #include "adjust/network/tNetworkLoader.h"
+#include "adjust/network/tests/VectorRows.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/base/TempHeap.h"
@@ -174,19 +175,11 @@ protected:
     // unless told otherwise.
     long Vector(long from, long to, bool enabled, bool quality = true)
     {
-        const long a = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                       std::to_string(from) + ", 0)");
-        const long b = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                       std::to_string(to) + ", 0)");
-        const long pair = project.Execute(
-            "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, fIsTrivial, "
-            "fAdjustmentEnabled, fUserReversed) VALUES (" +
-            std::to_string(a) + ", " + std::to_string(b) + ", 0, 0, 0, 0, " + (enabled ? "1" : "0") + ", 0)");
+        const long pair = AddOccupationPair(project, from, to, enabled);
         const long vector = project.Execute(
             "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, DeltaX, DeltaY, "
             "DeltaZ) VALUES (" + std::to_string(pair) + ", 0, 0, 10.0, 20.0, 30.0)");
-        project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
-                        " WHERE PointObsPairID = " + std::to_string(pair));
+        LinkPairToVector(project, pair, vector);
         if (quality)
             project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, CovarianceYY, "
                             "CovarianceYZ, CovarianceZZ) VALUES (" + std::to_string(vector) +

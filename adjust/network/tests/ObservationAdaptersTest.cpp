@@ -8,6 +8,7 @@
 #include "adjust/network/tNetObservations.h"
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/network/tObservationAdapter.h"
+#include "adjust/network/tests/VectorRows.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "coordsys/gridfile/GridFile.h"
 #include "components/keltor/Keltor.h"
@@ -151,20 +152,12 @@ protected:
     // A vector with its pair (enabled) and quality row; its kinds 2 and 1, groups 5 and 6.
     long Vector(long from, long to, bool withPair = true)
     {
-        const long a = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                       std::to_string(from) + ", 0)");
-        const long b = project.Execute("INSERT INTO [Point Obs] (PointID, ObservationStatus) VALUES (" +
-                                       std::to_string(to) + ", 0)");
-        const long pair = project.Execute(
-            "INSERT INTO [Point Obs Pair] (PtObsID1, PtObsID2, VectorID, ObservationStatus, ObservationUsage, "
-            "fIsTrivial, fAdjustmentEnabled, fUserReversed) VALUES (" +
-            std::to_string(a) + ", " + std::to_string(b) + ", 0, 0, 0, 0, 1, 0)");
+        const long pair = AddOccupationPair(project, from, to);
         const long vector = project.Execute(
             "INSERT INTO Vector (PointObsPairID, VarianceComponentGroupID, TransformationParameterGroupID, "
             "ProcessorType, SolutionQuality, DeltaX, DeltaY, DeltaZ) VALUES (" +
             std::to_string(withPair ? pair : pair + 1000) + ", 5, 6, 2, 1, 10.0, 20.0, 30.0)");
-        project.Execute("UPDATE [Point Obs Pair] SET VectorID = " + std::to_string(vector) +
-                        " WHERE PointObsPairID = " + std::to_string(pair));
+        LinkPairToVector(project, pair, vector);
         project.Execute("INSERT INTO [Vector Quality] (VectorID, CovarianceXX, CovarianceXY, CovarianceXZ, "
                         "CovarianceYY, CovarianceYZ, CovarianceZZ) VALUES (" +
                         std::to_string(vector) + ", 1e-6, 0, 0, 1e-6, 0, 1e-6)");
