@@ -12,7 +12,8 @@
 // a constrained Delaunay triangulation of the points with the break lines as constraints (arcs and
 // curves followed by chords), kept where the closed figures of the include boundaries enclose it
 // and those of the omit boundaries do not (pieces that close no figure limit nothing), written as the coordinate file "COORD<code>" (version 2, 54-byte records), the break
-// point file "BKPTS<code>" (the break line vertices that are no sent point) and the triangle file
+// point file "BKPTS<code>" (the break line vertices that are no sent point; where a break line
+// meets a sent point, the point's measured elevation stands) and the triangle file
 // "DSTRI<code>" (25-byte records: neighbours, then vertices as point table indices). Every file
 // is written beside its place and renamed into it; a malformed exchange file, or points that make
 // no triangle, raise and leave the surface's earlier model as it was.
