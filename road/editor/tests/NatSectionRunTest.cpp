@@ -160,6 +160,8 @@ protected:
         chain = AlignmentChain<HorizIPRecord>(m.ipChains[0].first);
         ASSERT_EQ(chain.size(), 4u);
         m.startStation = chain.front().middleStation;
+        // The file keeps no end station: the road ends where its alignment does.
+        EXPECT_NEAR(m.endStation, chain.back().middleStation, 1e-9);
         m.endStation = chain.back().middleStation;
         m.rangeCount = 0;
         // A plane 100 m beyond the road on every side.
