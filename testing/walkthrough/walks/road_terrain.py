@@ -3,14 +3,19 @@
 (a DXF drawing written here) imported into a new project, sent from the CAD workspace to the
 terrain model link with the ridge as a break line, the terrain model it builds checked against
 the heights and the ridge, then a new road on that surface keyed in element by element in the
-road link, its save computing natural cross-sections whose ground is the terrain model's.
+road link and saved with its natural cross-sections; the same road with a profile and a template
+of two 3.5 m lanes at -2.5 % with 1:2 side slopes from a TDF file, on the measured surface, its
+stakeout report's section at 1125 checked against an independent computation (the profile's
+level, the lane edges, the catch points on the terrain model's triangles) within 1 mm.
 
     /usr/bin/python3 road_terrain.py --program <build>/desktop/brannock --out <folder>
 """
 import math
 import os
+import re
 import struct
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -292,6 +297,208 @@ def a_new_road_on_the_measured_surface(walk):
     if not sections or max(sections.values()) < 4000:
         raise StepFailed("the saved road has no natural cross-sections (section files: %s)" % sections)
 
+# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
+ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
+DESIGN_ROAD = "Terrain Design"
+# The Road Options dialog's station interval, surface list and OK.
+OPTIONS_INTERVAL, OPTIONS_SURFACE, OPTIONS_OK = (262, 78), (262, 104), (253, 262)
+# The profile: VPIs at 1000 (101.5 m), 1150 (103.0 m, a parabola of 80 m: its in length of 40 m is
+# what the TDF line gives) and 1450 (102.0 m).
+VIPS = [(1000.0, 101.5, 0.0), (1150.0, 103.0, 80.0), (1450.0, 102.0, 0.0)]
+LANE, CROSS_FALL, SIDE_SLOPE = 3.5, -0.025, 0.5
+
+
+def design_level(station):
+    """The profile's level at a station: grades between the VPIs, the parabola over its length."""
+    (s0, z0, _), (s1, z1, l1), (s2, z2, _) = VIPS
+    g1, g2 = (z1 - z0) / (s1 - s0), (z2 - z1) / (s2 - s1)
+    if abs(station - s1) < l1 / 2:
+        x = station - (s1 - l1 / 2)
+        return z1 - g1 * l1 / 2 + g1 * x + (g2 - g1) * x * x / (2 * l1)
+    return z0 + g1 * (station - s0) if station < s1 else z1 + g2 * (station - s1)
+
+
+def import_the_design_road(walk):
+    """File > Import of a TDF file: the same four elements from the same start, the profile of
+    three VPIs with an 80 m parabola, a template of a 3.5 m lane at -2.5 % with a 1:2 side slope
+    on both sides from the start. Road > Options: a station every 25 m and the measured surface
+    (its list offers it); File > Save Road computes the natural cross-sections."""
+    link = walk.link
+    path = os.path.join(walk.work, "terrain.tdf")
+    (_, z0, _), (s1, z1, l1), (s2, z2, _) = VIPS
+    lines = ["CLINE FILE V1.00", "METRES", "DEGREES", "START CHAINAGE,%.4f" % START_STATION, "HORIZ",
+             "RN," + DESIGN_ROAD, "N,MAIN", "PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
+             "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]),
+             "CL,%.6f,%.6f," % (ELEMENTS[2][1], math.sqrt(ELEMENTS[2][1] * ELEMENTS[1][2])),
+             "R.,%.6f,<CALCUL>," % ELEMENTS[3][1], "", "VERT", "N,MAIN", ",,%.4f,%.4f,,," % (START_STATION, z0),
+             ",,%.4f,%.4f,,,,%g," % (s1, z1, l1 / 2), ",,%.4f,%.4f,,," % (s2, z2), "", "TEMPLATE", "N,LANES", "O,0,0",
+             "G,%g,%g,Y,N,EDGE" % (LANE, CROSS_FALL), "B,%g,%g,0,CATCH" % (SIDE_SLOPE, SIDE_SLOPE), "", "SECTION",
+             "%.3f,LANES,LANES" % START_STATION, ""]
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines))
+    folder = walk.folder
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = present(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, path)
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "terrain-import-message.png")
+    if titles:
+        walk.note("the TDF import showed: " + ", ".join(titles))
+    made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
+    if not made:
+        raise StepFailed("the TDF import wrote no road definition in " + folder)
+    walk.screenshot("terrain-design-imported.png")
+    walk.key(link, "alt+r")
+    walk.press("o")
+    options = walk.window("^Road Options$", 20)
+    walk.click(options, *OPTIONS_INTERVAL)
+    walk.key(options, "ctrl+a")
+    walk.type(options, "25")
+    walk.click(options, *OPTIONS_SURFACE)
+    walk.press("M")
+    walk.press("Return")
+    walk.screenshot("terrain-road-options.png")
+    before = present(walk)
+    walk.click(options, *OPTIONS_OK)
+    titles = walk.answer_windows(before, "terrain-options-message.png", until=lambda: options not in visible(walk))
+    if titles:
+        walk.note("the road options showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("s")
+    for title in walk.answer_windows(before, "terrain-design-save-message.png"):
+        walk.note("saving the design road showed: " + title)
+    walk.screenshot("terrain-design-saved.png")
+
+
+def the_stakeout_report_at_1125_agrees_with_an_independent_computation(walk):
+    """Road > Reports > Stakeout of the design surface (its question about the natural surface's
+    material answered Yes): the report's centre points lie on the elements (integrated here) at
+    1125, 1200 and 1300, and its section at 1125 gives the centre line at the profile's level, the
+    lane edges 3.5 m out 2.5 % below it and the catch points where a 1:2 slope from the edge meets
+    the ground of the terrain model's triangles (found here under each point), each within 1 mm."""
+    link = walk.link
+    stamp = time.time()
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.press("s")
+    form = walk.window("^Stakeout$", 20)
+    walk.key(form, "alt+u")
+    walk.screenshot("terrain-stakeout-form.png")
+    before = present(walk)
+    walk.key(form, "Return")
+    titles = walk.answer_windows(before, "terrain-stakeout-message.png", until=lambda: form not in visible(walk))
+    walk.note("the stakeout report showed: " + ", ".join(titles))
+    reports = [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names
+               if n.endswith("Stakeout.htm") and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Road > Reports > Stakeout wrote no stakeout report")
+    text = open(reports[-1], encoding="utf-8", errors="replace").read()
+    sections = {}
+    current = None
+    for line in text.splitlines():
+        m = re.match(r"\s*Station = (-?\d+\.\d+)", line)
+        if m:
+            current = sections.setdefault(float(m.group(1)), [])
+            continue
+        m = re.match(r"\s*(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s*(\S*)\s*$", line)
+        if m and current is not None:
+            current.append(tuple(float(m.group(i)) for i in range(1, 5)) + (m.group(5),))
+    walk.note("stakeout report %s: %d sections" % (reports[-1], len(sections)))
+    if 1125.0 not in sections or 1200.0 not in sections:
+        raise StepFailed("the stakeout report has no section at 1125 or 1200: %s" % sorted(sections))
+    walk.note("its section at 1125: %s" % sections[1125.0])
+    table, triangles = walk.model
+    turn, worst = best_turn(sections)
+    walk.note("the report's centre points agree with the elements (%s) to %.4f m"
+              % ("turning right" if turn > 0 else "turning left", worst))
+    if worst > 0.001:
+        raise StepFailed("the report's centre points are %.4f m from the elements' centre line" % worst)
+    east, north, bearing = centre_line(1125.0, turn)
+    level = design_level(1125.0)
+    # Across the road to the right: offset o is at (east, north) + o (cos b, -sin b).
+    across = (math.cos(bearing), -math.sin(bearing))
+    expected = [(0.0, level, "")]
+    for side in (-1, 1):
+        edge = LANE * side
+        edge_level = level + CROSS_FALL * LANE
+        expected.append((edge, edge_level, "EDGE"))
+        ground = lambda o: height_in_model(table, triangles, east + o * across[0], north + o * across[1])
+        # The side slope from the edge: down at 1:2 where the ground lies below it, up where above.
+        rise = 1 if ground(edge) > edge_level else -1
+        slope = lambda o: edge_level + rise * SIDE_SLOPE * (abs(o) - LANE) - ground(o)
+        a, b = edge, edge + side * 30.0
+        for _ in range(80):
+            m = (a + b) / 2
+            if (slope(a) > 0) == (slope(m) > 0):
+                a = m
+            else:
+                b = m
+        catch = (a + b) / 2
+        expected.append((catch, ground(catch), "CATCH"))
+    rows = sections[1125.0]
+    walk.note("independently at 1125 (offset, level, east, north): %s" %
+              "; ".join("%.4f %.4f %.4f %.4f" % (o, z, east + o * across[0], north + o * across[1])
+                        for o, z, _ in expected))
+    for o, z, code in expected:
+        got = min(rows, key=lambda r: abs(r[0] - o))
+        e, n = east + o * across[0], north + o * across[1]
+        off = max(abs(got[0] - o), abs(got[1] - z), abs(got[2] - e), abs(got[3] - n))
+        if off > 0.001 or got[4] != code:
+            raise StepFailed("at 1125 the report gives %s where the independent computation gives %s %.4f %.4f "
+                             "%.4f %.4f (%.4f m apart)" % (got, code or "the centre", o, z, e, n, off))
+
+
+def centre_line(station, turn):
+    """The centre line's point and bearing at a station, integrated in small steps from the start
+    point along the elements: the arc turns by turn (+1 clockwise), the spiral's curvature falls
+    from the arc's to none along its length."""
+    at, east, north = START_STATION, START[0], START[1]
+    bearing = math.radians(BEARING)
+    curvature = 0.0
+    for kind, length, radius in ELEMENTS:
+        steps = int(length * 100)
+        h = length / steps
+        for i in range(steps):
+            if at + h > station + 1e-9:
+                h = station - at
+            if h <= 0:
+                return east, north, bearing
+            if kind == "Line":
+                k = 0.0
+            elif kind == "Arc":
+                k = turn / radius
+                curvature = k
+            else:
+                k = curvature * (1 - (i + 0.5) / steps)
+            mid = bearing + k * h / 2
+            east += h * math.sin(mid)
+            north += h * math.cos(mid)
+            bearing += k * h
+            at += h
+    return east, north, bearing
+
+
+def best_turn(sections):
+    """The arc's sense that the report's centre points follow, and how far they lie from it."""
+    best = None
+    for turn in (1, -1):
+        worst = 0.0
+        for station in (1125.0, 1200.0, 1300.0):
+            centre = [r for r in sections.get(station, []) if abs(r[0]) < 1e-4]
+            if not centre:
+                raise StepFailed("the report's section at %.3f has no centre point" % station)
+            e, n, _ = centre_line(station, turn)
+            worst = max(worst, abs(centre[0][2] - e), abs(centre[0][3] - n))
+        if best is None or worst < best[1]:
+            best = (turn, worst)
+    return best
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -300,6 +507,9 @@ STEPS = [
     ("import a grid of spot heights and a ridge line from a drawing", import_the_measured_ground),
     ("send the ground to the terrain model link with the ridge as a break line", send_the_ground_to_the_terrain_model_link),
     ("a new road on the measured surface, keyed in element by element and saved", a_new_road_on_the_measured_surface),
+    ("import the road's design from a TDF file and take the measured surface in its options", import_the_design_road),
+    ("the stakeout report's section at 1125 agrees with an independent computation",
+     the_stakeout_report_at_1125_agrees_with_an_independent_computation),
 ]
 
 
