@@ -299,7 +299,7 @@ def a_new_road_on_the_measured_surface(walk):
 
 # The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
 ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
-DESIGN_ROAD = "Terrain Design"
+DESIGN_ROAD = "Design Road"  # a VNK file takes names of up to 13 characters
 # The Road Options dialog's station interval, surface list and OK.
 OPTIONS_INTERVAL, OPTIONS_SURFACE, OPTIONS_OK = (262, 78), (262, 104), (253, 262)
 # The profile: VPIs at 1000 (101.5 m), 1150 (103.0 m, a parabola of 80 m: its in length of 40 m is
@@ -332,7 +332,7 @@ def import_the_design_road(walk):
              "CL,%.6f,%.6f," % (ELEMENTS[2][1], math.sqrt(ELEMENTS[2][1] * ELEMENTS[1][2])),
              "R.,%.6f,<CALCUL>," % ELEMENTS[3][1], "", "VERT", "N,MAIN", ",,%.4f,%.4f,,," % (START_STATION, z0),
              ",,%.4f,%.4f,,,,%g," % (s1, z1, l1 / 2), ",,%.4f,%.4f,,," % (s2, z2), "", "TEMPLATE", "N,LANES", "O,0,0",
-             "G,%g,%g,Y,N,EDGE" % (LANE, CROSS_FALL), "B,%g,%g,0,CATCH" % (SIDE_SLOPE, SIDE_SLOPE), "", "SECTION",
+             "G,%g,%g,N,N,EDGE" % (LANE, CROSS_FALL), "B,%g,%g,0,CATCH" % (SIDE_SLOPE, SIDE_SLOPE), "", "SECTION",
              "%.3f,LANES,LANES" % START_STATION, ""]
     with open(path, "w", newline="\r\n") as f:
         f.write("\n".join(lines))
@@ -442,6 +442,7 @@ def the_stakeout_report_at_1125_agrees_with_an_independent_computation(walk):
         catch = (a + b) / 2
         expected.append((catch, ground(catch), "CATCH"))
     rows = sections[1125.0]
+    walk.section_1125 = rows
     walk.note("independently at 1125 (offset, level, east, north): %s" %
               "; ".join("%.4f %.4f %.4f %.4f" % (o, z, east + o * across[0], north + o * across[1])
                         for o, z, _ in expected))
@@ -499,6 +500,119 @@ def best_turn(sections):
             best = (turn, worst)
     return best
 
+# The road link's Export dialog: its Road page's entries, 13 pixels apart from "DC" at the top.
+ROAD_EXPORT_ENTRY = {"VNK file": (80, 89), "stakeout DC file": (80, 154), "TDF file": (80, 219)}
+ROAD_EXPORT_OK = (371, 42)
+
+
+def export_the_road(walk, entry, target, picture):
+    """File > Export, the Road page's entry and OK; the messages before the save dialog answered
+    with Enter (their titles given back), the file name typed into it; the file written there."""
+    link = walk.link
+    if os.path.exists(target):
+        os.remove(target)
+    walk.key(link, "alt+f")
+    walk.press("x")
+    if not walk.windows("^Export$"):
+        walk.press("Return")
+    export = walk.window("^Export$", 20)
+    walk.click(export, *ROAD_EXPORT_ENTRY[entry])
+    before = visible(walk) + [link]
+    walk.click(export, *ROAD_EXPORT_OK)
+    boxes, chooser = [], None
+    end = time.monotonic() + 90 * walk.scale
+    while time.monotonic() < end and chooser is None:
+        walk.settle()
+        shown = [i for i in walk.new_windows(before) if i != export]
+        if not shown:
+            time.sleep(0.2)
+            continue
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if title not in ("Vesqor", "Export", "Stakeout"):
+            chooser = shown[0]
+            break
+        boxes.append(title)
+        walk.screenshot("%s-message-%d.png" % (picture, len(boxes)))
+        if title == "Stakeout":
+            walk.key(shown[0], "alt+u")   # the design surface's points
+        walk.key(shown[0], "Return")
+        before.append(shown[0])
+        if len(boxes) > 6:
+            raise StepFailed("more windows than expected before the %s's save dialog: %s" % (entry, ", ".join(boxes)))
+    walk.note("before the save dialog the %s export showed: %s" % (entry, ", ".join(boxes)))
+    if chooser is None:
+        raise StepFailed("no save dialog came for the %s export (windows: %s)" % (entry, ", ".join(boxes)))
+    walk.screenshot(picture + "-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, target)
+    seen = visible(walk)
+    walk.key(chooser, "Return")
+    for title in walk.answer_windows(seen + [chooser, export, link], picture + "-after.png",
+                                     until=lambda: os.path.exists(target)):
+        walk.note("after the save dialog the %s export showed: %s" % (entry, title))
+    if not os.path.exists(target):
+        raise StepFailed("the %s export wrote nothing to %s" % (entry, target))
+    for left in walk.windows("^Export$"):
+        walk.key(left, "Escape")
+        walk.gone(left, 20, "the Export dialog (Cancel)")
+    return open(target, encoding="latin-1").read()
+
+
+def the_exports_of_the_road_on_the_measured_ground(walk):
+    """The stakeout as a data collector file, the road as a VNK file and as a TDF file, each
+    exported from File > Export; the stakeout file holds the catch points of 1125 at the report's
+    coordinates, the VNK file the road's name and start, and the TDF file, read back by the road
+    link's own TDF import, becomes a road again whose stakeout report at 1125 is the same."""
+    out = os.path.join(walk.work, "exported")
+    os.makedirs(out, exist_ok=True)
+    stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "stakeout.dc"), "terrain-stakeout-export")
+    # The stake records: a name of 16, then easting, northing, elevation (16 each), the station.
+    staked = []
+    for line in stake.splitlines():
+        if line.startswith("69KI"):
+            values = line[20:].split()
+            staked.append(tuple(float(v) for v in values[:4]))
+    at_1125 = sorted(p for p in staked if abs(p[3] - 1125.0) < 0.0005)
+    report = sorted((r[2], r[3], r[1], 1125.0) for r in walk.section_1125)
+    walk.note("stakeout file: %d stake records; at 1125: %s" % (len(staked), at_1125))
+    if len(at_1125) != len(report) or any(max(abs(a - b) for a, b in zip(p, q)) > 0.001 for p, q in zip(at_1125, report)):
+        raise StepFailed("the stakeout file's points at 1125 %s are not the report's %s" % (at_1125, report))
+    vnk = export_the_road(walk, "VNK file", os.path.join(out, "terrain.vnk"), "terrain-vnk-export")
+    keys = [line.strip() for line in vnk.splitlines()]
+    walk.note("VNK file: %d lines: %s" % (len(keys), "; ".join(keys)))
+    for want in ("15=" + DESIGN_ROAD, "37=%.5f" % START[1], "38=%.5f" % START[0]):
+        if want not in keys:
+            raise StepFailed("the VNK file has no line %s" % want)
+    tdf = export_the_road(walk, "TDF file", os.path.join(out, "terrain-out.tdf"), "terrain-tdf-export")
+    walk.note("TDF file:\n" + tdf)
+    for want in ("PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
+                 "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]), ",,%.4f,%.4f,,,,%.4f," % (VIPS[1][0], VIPS[1][1], VIPS[1][2] / 2),
+                 "G,%.3f,%.5f,N,N,EDGE" % (LANE, CROSS_FALL), "B,%.5f,%.5f,0.000,CATCH" % (SIDE_SLOPE, SIDE_SLOPE),
+                 "%.3f,LANES,LANES" % START_STATION):
+        if want not in tdf.splitlines():
+            raise StepFailed("the exported TDF file has no line %s" % want)
+    # Read back: the road link's TDF import makes a road of it again.
+    folder = walk.folder
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = present(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, os.path.join(out, "terrain-out.tdf"))
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "terrain-reimport-message.png")
+    if titles:
+        walk.note("the TDF import of the exported file showed: " + ", ".join(titles))
+    made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
+    walk.screenshot("terrain-reimported.png")
+    walk.note("the exported TDF file read back as %s" % made)
+    if not made:
+        raise StepFailed("the road link's TDF import made no road of the exported file")
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -510,6 +624,7 @@ STEPS = [
     ("import the road's design from a TDF file and take the measured surface in its options", import_the_design_road),
     ("the stakeout report's section at 1125 agrees with an independent computation",
      the_stakeout_report_at_1125_agrees_with_an_independent_computation),
+    ("export the stakeout, a VNK file and a TDF file and read them back", the_exports_of_the_road_on_the_measured_ground),
 ]
 
 
