@@ -415,6 +415,7 @@ def the_stakeout_report_at_1125_agrees_with_an_independent_computation(walk):
     walk.note("its section at 1125: %s" % sections[1125.0])
     table, triangles = walk.model
     turn, worst = best_turn(sections)
+    walk.turn = turn
     walk.note("the report's centre points agree with the elements (%s) to %.4f m"
               % ("turning right" if turn > 0 else "turning left", worst))
     if worst > 0.001:
@@ -613,6 +614,43 @@ def the_exports_of_the_road_on_the_measured_ground(walk):
         raise StepFailed("the road link's TDF import made no road of the exported file")
 
 
+# The Horizontal dialog's Calc button; the Calculate dialog's station and offset and its button.
+HORIZONTAL_CALC = (620, 138)
+CALC_STATION, CALC_OFFSET, CALC_BUTTON = (214, 69), (214, 97), (182, 239)
+
+
+def calculate_the_coordinate_at_1200(walk):
+    """Road > Horizontal, Calc: Calculate Coordinate at station 1200 on the centre line takes the
+    station (it lay outside the road while the road's end station was not kept) and shows no
+    message; the picture shows its easting, northing and elevation (the dialog's values are not
+    read back here: the centre line there as integrated here and the profile's level are given in
+    the log to compare with the picture)."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *HORIZONTAL_CALC)
+    calc = walk.window("^Calculate$", 20)
+    walk.click(calc, *CALC_STATION)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "1200")
+    walk.click(calc, *CALC_OFFSET)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "0")
+    before = present(walk)
+    walk.click(calc, *CALC_BUTTON)
+    titles = walk.answer_windows(before, "terrain-calculate-message.png")
+    walk.screenshot("terrain-calculate-1200.png")
+    e, n, _ = centre_line(1200.0, walk.turn)
+    walk.note("at 1200 the elements give E %.4f N %.4f, the profile %.4f" % (e, n, design_level(1200.0)))
+    if titles:
+        raise StepFailed("Calculate Coordinate at 1200 showed: " + ", ".join(titles))
+    walk.key(calc, "Escape")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -625,6 +663,7 @@ STEPS = [
     ("the stakeout report's section at 1125 agrees with an independent computation",
      the_stakeout_report_at_1125_agrees_with_an_independent_computation),
     ("export the stakeout, a VNK file and a TDF file and read them back", the_exports_of_the_road_on_the_measured_ground),
+    ("Calculate Coordinate at 1200", calculate_the_coordinate_at_1200),
 ]
 
 
