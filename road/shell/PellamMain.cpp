@@ -811,16 +811,18 @@ void TPellamMainForm::RebuildRoadItems()
     if (automation)
         RemoveInsertedItems(*file);
     const std::vector<std::string> roads = CurrentProject() ? CurrentProject()->Roads : std::vector<std::string>();
-    InsertRoadItems(*target, roads, automation, [](const std::string& name) {
+    // A recent road opened from the menu brings the road's commands in as Open Road does.
+    InsertRoadItems(*target, roads, automation, [this](const std::string& name) {
         if (VesqorSeams().OpenRecentRoad) {
             VesqorSeams().OpenRecentRoad(name);
+            UpdateMainFormState(0);
             return;
         }
         auto it = VesqorSeams().Commands.find("OpenRoadByName");
         if (it != VesqorSeams().Commands.end() && it->second) {
             PellamState().RoadOpen = true;
-            (void)name;
             it->second();
+            UpdateMainFormState(0);
         }
     });
     if (!automation)

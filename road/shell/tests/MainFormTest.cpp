@@ -539,6 +539,35 @@ TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
     EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
 }
 
+// A road opened from the Road menu's recent roads brings in the Road menu, Save, Close and
+// Export as Open Road does.
+TEST_F(MainFormTest, ARecentRoadOpenedFromTheMenuEnablesTheRoadsCommands)
+{
+    MakeProject("Recent");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Recent"));
+    CurrentProject()->Roads = {"Main"};
+    std::vector<std::string> opened;
+    VesqorSeams().OpenRecentRoad = [&](const std::string& name) {
+        opened.push_back(name);
+        SetCurrentRoadIndex(1);
+        PellamState().RoadOpen = true;
+    };
+    for (const char* n : {"Export", "Horizontal"}) VesqorSeams().Commands[n] = [] {};
+    PellamState().Hooks.RoadListChanged();
+    for (const char* n : {"SaveRoad", "CloseRoad", "Horizontal"}) EXPECT_FALSE(f.Item(n)->Enabled) << n;
+    TMenuItem* road = f.Item("RoadMenu");
+    TMenuItem* recent = nullptr;
+    for (int i = 0; i < road->Count(); ++i)
+        if (road->Items(i)->Caption == "&1 Main") recent = road->Items(i);
+    ASSERT_NE(recent, nullptr);
+    recent->Click();
+    EXPECT_EQ(opened, std::vector<std::string>{"Main"});
+    for (const char* n : {"SaveRoad", "CloseRoad", "Horizontal", "Export"}) EXPECT_TRUE(f.Item(n)->Enabled) << n;
+    SetCurrentRoadIndex(0);
+    PellamState().RoadOpen = false;
+}
+
 TEST_F(MainFormTest, DisplayLineworkIsBusyAndReleasesItsLockAlsoWhenItFails)
 {
     MakeProject("Busy");
