@@ -23,6 +23,7 @@
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/SemiModalFrms.h"
 #include "road/shell/units/SysDat.h"
 
 #include <algorithm>
@@ -471,8 +472,19 @@ void TPellamMainForm::FormCreate()
             VesqorSeams().ClearRoadSurface();
     };
     h.LastDisplayWindowClosed = [this] {
-        if (CurrentProject())
+        // Never under an open editor: the project stays open while a semi-modal form is shown.
+        if (CurrentProject() && TSemiModality::Instance().Forms().empty())
             RunCommand("CloseProject");
+    };
+    // While any semi-modal editor is open the display windows cannot be closed: the display
+    // manager's close lock is taken before the first one shows and released when the last closes.
+    VesqorSeams().BeforeSemiModalShow = [] {
+        if (TSemiModality::Instance().Forms().empty() && VesqorSeams().DisplayCloseLock)
+            VesqorSeams().DisplayCloseLock(true);
+    };
+    VesqorSeams().AfterSemiModalClose = [] {
+        if (TSemiModality::Instance().Forms().size() == 1 && VesqorSeams().DisplayCloseLock)
+            VesqorSeams().DisplayCloseLock(false);
     };
     PellamState().RoadOpen = false;
     VesqorSeams().SelectTool = [this] { ApplyTool(0, "SelectBtn"); };

@@ -9,6 +9,7 @@
 #include "platform/win/Atom.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
+#include "road/shell/units/SemiModalFrms.h"
 #include "road/shell/VesqorHelp.h"
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/units/PellamForms.h"
@@ -566,6 +567,33 @@ TEST_F(MainFormTest, ARecentRoadOpenedFromTheMenuEnablesTheRoadsCommands)
     for (const char* n : {"SaveRoad", "CloseRoad", "Horizontal", "Export"}) EXPECT_TRUE(f.Item(n)->Enabled) << n;
     SetCurrentRoadIndex(0);
     PellamState().RoadOpen = false;
+}
+
+// While semi-modal editors are open the display windows' close lock is held (taken once before
+// the first shows, released when the last closes), and the last display window closing does
+// not close the project under them.
+TEST_F(MainFormTest, SemiModalEditorsHoldTheDisplayWindowsCloseLock)
+{
+    MakeProject("Editors");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Editors"));
+    std::vector<bool> lock;
+    VesqorSeams().DisplayCloseLock = [&](bool taken) { lock.push_back(taken); };
+    {
+        TSemiModalForm first(nullptr), second(nullptr);
+        first.ShowSemiModal();
+        second.ShowSemiModal();
+        EXPECT_EQ(lock, std::vector<bool>{true});
+        PellamState().Hooks.LastDisplayWindowClosed();
+        EXPECT_NE(CurrentProject(), nullptr) << "the project stays open under the editors";
+        second.Close();
+        EXPECT_EQ(lock, std::vector<bool>{true});
+        first.Close();
+        EXPECT_EQ(lock, (std::vector<bool>{true, false}));
+    }
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    (void)f;
 }
 
 TEST_F(MainFormTest, DisplayLineworkIsBusyAndReleasesItsLockAlsoWhenItFails)
