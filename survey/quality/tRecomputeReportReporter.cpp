@@ -335,6 +335,8 @@ void tRecomputeReportReporter::ReportStationClosure(const tReportPointRef& point
     if (!active) return;
     auto c = NewCustomisation();
     OutputPointField(*c, "Point Name", point);
+    // The closure list shares the tolerance list's section; it gives no misclosure of its own.
+    c->Value("Misclosure", sftString, tString());
     Section("Report Station Tolerance Error", std::move(c), 0);
 }
 
