@@ -703,7 +703,8 @@ namespace rinex_to_dat_test {
 TEST(RinexToDat, ARoundTripKeepsWhatTheRecordsHold)
 {
     suite_testing::TempDir dir, config, out;
-    const std::string epoch = " 05  4  2  0  0  0.0000000  0  1G05\n" + Obs(20000000.0, 105000000.0, 0, 20000003.0, 82000000.0);
+    const std::string epoch = " 05  4  2  0  0  0.0000000  0  1G05\n" + Obs(20000000.0, 105000000.0, 0, 20000003.0, 82000000.0) +
+                              " 05  4  2  0  0 30.1234567  0  1G05\n" + Obs(20000100.0, 105000500.0, 0, 20000103.0, 82000400.0);
     const std::string geonet = ReadFile(kGnss + "/07590920.05n");
     ASSERT_GT(geonet.size(), 1000u);
     const std::string obsIn = dir.write("d.05o", kHeader + epoch), navIn = dir.write("d.05n", geonet);
@@ -739,6 +740,7 @@ TEST(RinexToDat, ARoundTripKeepsWhatTheRecordsHold)
     EXPECT_EQ(line(obs, "REC # / TYPE / VERS").substr(0, 20), "SN4711              ") << "the serial in its column";
     EXPECT_EQ(line(obs, "REC # / TYPE / VERS").substr(20, 24), "Generic dual-frequen1.24");
     for (const char* label : {"ION ALPHA", "ION BETA"}) EXPECT_EQ(line(nav, label), line(geonet, label)) << label;
+    EXPECT_NE(obs.find(" 05  4  2  0  0 30.1234567  0  1G05"), std::string::npos) << "the epoch's fraction of a second";
 }
 
 }  // namespace rinex_to_dat_test
