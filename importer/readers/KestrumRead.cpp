@@ -1092,6 +1092,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
         if (!ChooseKestrumUnits(labels, interactive)) {
             // The units form left without OK: nothing is handed on for import.
             DiscardOutputFile();
+            NoteConversionCancelled();
             return false;
         }
         writer->WriteHeader("", m.units.angleUnit, m.units.distUnit, m.units.pressUnit, m.units.tempUnit, true, true);
@@ -1102,6 +1103,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
         RunKestrumPasses(labels, *writer, !interactive);
         return KeepOutputFile(*writer);
     } catch (const EExitWanted&) {
+        NoteConversionCancelled();
         return AbandonConversion(nullptr);
     } catch (const std::exception&) {
         return AbandonConversion("An unexpected error occurred while processing file");

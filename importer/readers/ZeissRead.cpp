@@ -608,6 +608,7 @@ bool ConvertZeissFile(const std::string& fileName, const std::string& outputName
         if (!engine.Run(BaseName(fileName))) {
             // A settings form left without OK: nothing is handed on for import.
             DiscardOutputFile();
+            NoteConversionCancelled();
             return false;
         }
         if (engine.surveyRecords_ == 0) {
