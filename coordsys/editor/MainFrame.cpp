@@ -140,6 +140,8 @@ void CVornaFrameDocument::OnUpdateSave(CCmdUI* ui)
 {
     CVornaDoc2* doc = Records();
     ui->Enable(doc && !doc->IsReadOnly() ? TRUE : FALSE);
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->ShowModified();
 }
 
 void CVornaFrameDocument::OnUpdateExit(CCmdUI* ui)
@@ -1037,6 +1039,24 @@ bool CMainFrame::RestorePlacement()
     wp.ptMaxPosition = POINT{v[5], v[6]};
     wp.rcNormalPosition = RECT{v[7], v[8], v[9], v[10]};
     return SetWindowPlacement(&wp) != FALSE;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (!addToTitle || !doc || doc->GetTitle().IsEmpty()) {
+        CFrameWnd::OnUpdateFrameTitle(addToTitle);
+        return;
+    }
+    const CString title = doc->GetTitle() + (doc->IsModified() ? "*" : "") + " - " + m_strTitle;
+    if (GetWindowTextString() != title)
+        SetWindowText(title);
+}
+
+void CMainFrame::ShowModified()
+{
+    // Sets the text only when it changed: the command update runs at every idle pass.
+    OnUpdateFrameTitle(TRUE);
 }
 
 CVornaListView* CMainFrame::ListView() const

@@ -231,6 +231,10 @@ public:
     void UpdatePopup(CMenu& menu) { UpdateMenu(menu); }
     // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
     bool RestorePlacement();
+    // "<document>[*] - <program>": a modified database's name ends in "*". The record model
+    // changes the flag in many places, so the command update looks whether it changed.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    void ShowModified();
 
 protected:
     DECLARE_MESSAGE_MAP()

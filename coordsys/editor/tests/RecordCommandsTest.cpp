@@ -370,8 +370,14 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
         static_cast<CDialog&>(w).PressEnter();
     });
     acceptSheet("unused", "UNUSED");
+    frame->UpdateCommandUI();
+    EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()).find('*'), std::string::npos);
     frame->SendMessage(WM_COMMAND, 32820, 0);
     EXPECT_EQ(frontEnd.Remaining(), 0);
+    // The title marks the modified database once the command states are brought up to date.
+    frame->UpdateCommandUI();
+    EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()).rfind("edited.csd* - ", 0), 0u)
+        << frame->GetWindowTextString().GetString();
     ASSERT_NE(view->SelectedRecord(), nullptr);
     EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), "Zz copied ellipsoid");
     EXPECT_FALSE(view->SelectedRecord()->IsSystemRecord());

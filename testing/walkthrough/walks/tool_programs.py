@@ -133,6 +133,9 @@ def edit_the_book(walk):
     walk.click(walk.editor.window, *SECOND_SHOT_ANGLE)
     walk.type(walk.editor.window, "68.5")
     walk.press("Return")
+    # The book's window marks it modified.
+    walk.until(lambda: walk.run(["xdotool", "getwindowname", walk.editor.window]).strip().endswith("*]"), 10,
+               "the edited book's window shows no modified mark")
     walk.screenshot("collector-editor-edited.png")
 
 
