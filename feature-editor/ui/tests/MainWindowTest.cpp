@@ -2,6 +2,7 @@
 #include "feature-editor/dictionary/CodeListExport.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
+#include "feature-editor/ui/FeatureCodeRegistry.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/HelpContexts.h"
 #include "feature-editor/ui/LibraryProperties.h"
@@ -15,6 +16,7 @@
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +241,24 @@ TEST_F(MainWindow, ListsShowTheLibraryWithoutTheReservedCodes)
     // Annotation kinds.
     EXPECT_EQ(find(*w.lstAnnotationStyles, "PointsOnly")->SubItems, (std::vector<std::string>{"Points"}));
     EXPECT_EQ(find(*w.lstAnnotationStyles, "PointsAndArcs")->SubItems, (std::vector<std::string>{"Points, Arcs"}));
+}
+
+// The window's size as the user left it comes back at the next start; a stored size larger than
+// the screen or smaller than a sliver is kept within them.
+TEST_F(MainWindow, TheWindowKeepsItsSize)
+{
+    const int designWidth = open().ClientWidth(), designHeight = window->ClientHeight();
+    window->SetClientWidth(designWidth + 120);
+    window->SetClientHeight(designHeight + 60);
+    window.reset();
+    TfrmMain& again = open();
+    EXPECT_EQ(again.ClientWidth(), designWidth + 120);
+    EXPECT_EQ(again.ClientHeight(), designHeight + 60);
+    window.reset();
+    FeatureCodeRegistry().WriteWindowSize(100000, 5);
+    TfrmMain& clamped = open();
+    EXPECT_LE(clamped.ClientWidth(), std::max(320, Screen()->Width()));
+    EXPECT_EQ(clamped.ClientHeight(), 200);
 }
 
 TEST_F(MainWindow, PointStylePicturesAndDiameters)
