@@ -220,6 +220,8 @@ public:
     void OnAddSite();
     void OnAddDatum(UINT command);
     void OnAddZone(UINT command);
+    // Export (32828): the choice of records, the file, the export and its support files.
+    void OnExport();
     // The list command of an Add Coordinate System item (32838 to 32873); 0 for none.
     static UINT ZoneListCommand(UINT menuCommand);
     CVornaListView* ListView() const;

@@ -13,6 +13,7 @@
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/sheets/tests/SheetTestSupport.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -352,6 +354,55 @@ TEST_F(RecordCommands, MethodTheGroupHasIsRefusedWith164AndAnotherJoinsTheGroup)
     EXPECT_FALSE(grid->IsSystemRecord());
     EXPECT_EQ(Utf16ToUtf8(grid->m_pRecord->Name()), name);
     EXPECT_TRUE(doc->IsModified());
+}
+
+// File > Export and Help > About are offered and carried out: the export writes the chosen file
+// (a selection of ellipsoids and an empty selection are refused with their messages), the About
+// box shows the core and database versions of the open document.
+TEST_F(RecordCommands, ExportAndAboutAreOfferedAndCarriedOut)
+{
+    frame->UpdateCommandUI();
+    for (UINT id : {32828u, 57664u})
+        EXPECT_FALSE(frame->GetMenu()->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) << id;
+
+    std::map<int, std::string> fields;
+    frontEnd.Add([&](CWnd& w) {
+        for (int id : {1020, 1021, 1029, 1032, 1033}) {
+            CString text;
+            w.GetDlgItemText(id, text);
+            fields[id] = text.GetString();
+        }
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, 57664, 0);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(fields[1029], "31.06");
+    EXPECT_EQ(fields[1032], "0.08");
+    EXPECT_EQ(fields[1033], std::to_string(doc->Database()->UpgradeLevel()));
+
+    CScriptedChooser chooser;
+    CChooserScope chooserScope(chooser);
+    auto choose = [this](int radio) {
+        frontEnd.Add([radio](CWnd& w) {
+            static_cast<CButton*>(w.GetDlgItem(radio))->Click();
+            static_cast<CDialog&>(w).PressEnter();
+        });
+    };
+    // All records into the chosen file.
+    const std::string all = data.file("all.CSW");
+    choose(2218);
+    chooser.AnswerFile({CString(all.c_str())});
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_TRUE(std::filesystem::exists(all));
+    EXPECT_GT(std::filesystem::file_size(all), 0u);
+    // Selected ellipsoids: refused before the file is asked for.
+    view->SelectTab(3);
+    view->SelectLeft(0);
+    choose(2222);
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(prompter.LastText(), "Export of Ellipsoid records is not supported");
+    EXPECT_EQ(chooser.FileChoices().size(), 1u);
 }
 
 TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
