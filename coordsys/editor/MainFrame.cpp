@@ -796,8 +796,16 @@ CVornaRecord* CVornaListView::AddNew(UINT id, bool rightPane)
     if (member) {
         SelectByName(groupName);
         SelectByName(Utf16ToUtf8(added->GetNameW()), true);
+    } else if (auto* method = dynamic_cast<CVornaDatumMethodRecord*>(added)) {
+        // A new datum transformation group: the group made around it on the left, the
+        // transformation itself among the group's members on the right.
+        for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+            if (std::find(g->m_members.begin(), g->m_members.end(), method) != g->m_members.end()) {
+                SelectByName(Utf16ToUtf8(g->GetNameW()));
+                SelectByName(Utf16ToUtf8(method->GetNameW()), true);
+                break;
+            }
     } else {
-        // A new datum transformation group is listed by the group's name.
         SelectByName(Utf16ToUtf8(added->GetNameW()));
     }
     Invalidate();

@@ -251,6 +251,17 @@ TEST_F(RecordCommands, EveryAddCommandOfTheEditMenuAddsThroughItsSheetAndSavesEq
         EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(view->SelectedTab(), c.tab);
         EXPECT_EQ(frontEnd.Remaining(), 0);
+        // The new record is the one selected: a new datum transformation's group on the left with
+        // the transformation among its members on the right, a coordinate system on the right in
+        // its group, any other record on the left.
+        ASSERT_NE(view->SelectedRecord(), nullptr);
+        if (c.group && !*c.group) {
+            EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), c.name);
+            EXPECT_NE(view->SelectedMember(), nullptr);
+        } else {
+            CVornaRecord* shown = view->SelectedMember() ? view->SelectedMember() : view->SelectedRecord();
+            EXPECT_EQ(Utf16ToUtf8(shown->GetNameW()), c.name);
+        }
     }
     // The new records, as the document holds them.
     std::vector<std::string> added;
