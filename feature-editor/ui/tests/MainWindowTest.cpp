@@ -261,6 +261,25 @@ TEST_F(MainWindow, TheWindowKeepsItsSize)
     EXPECT_EQ(clamped.ClientHeight(), 200);
 }
 
+// Made narrower than its tool bars, the window puts a bar that no longer fits on a row of its own:
+// every bar stays whole inside the dock.
+TEST_F(MainWindow, ToolBarsThatNoLongerFitGoToANewRow)
+{
+    TfrmMain& w = open();
+    const int oneRow = w.dockTop->Height();
+    w.SetClientWidth(260);
+    EXPECT_GT(w.dockTop->Height(), oneRow);
+    for (TCustomToolWindow97* t : w.dockTop->ToolWindows()) {
+        EXPECT_GE(t->Left(), 0) << t->Name();
+        EXPECT_LE(t->Left() + t->Width(), std::max(w.dockTop->ClientWidth(), t->Width())) << t->Name();
+    }
+    // Two bars of one row never overlap.
+    const auto bars = w.dockTop->ToolWindows();
+    for (std::size_t i = 1; i < bars.size(); ++i)
+        if (bars[i]->Top() == bars[i - 1]->Top())
+            EXPECT_GE(bars[i]->Left(), bars[i - 1]->Left() + bars[i - 1]->Width());
+}
+
 TEST_F(MainWindow, PointStylePicturesAndDiameters)
 {
     TfrmMain& w = open();
