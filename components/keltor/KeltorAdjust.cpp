@@ -99,6 +99,12 @@ double Normalised(double angle)
     return angle;
 }
 
+// Whether an observation of variance q whose residual has variance qv is checked by the others:
+// its redundancy number qv / q is more than rounding. One that the others do not check (a vector
+// that alone fixes a station) has a residual of zero up to rounding and no standardised residual:
+// dividing that rounding by the residual's vanishing error would flag it an outlier.
+bool Redundant(double qv, double q) { return q > 0 && qv > 1e-6 * q; }
+
 void FillStatistics(KT_NetworkResults& r, double squares, double redundancy, int observations, int iterations)
 {
     r.weightedSquares = squares;
@@ -1431,7 +1437,7 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
             const double qv = std::max(0.0, jv(c, c));
             r.value = c == 0 ? std::fmod(values[0] / kDegree + 360.0, 360.0) : values[c];
             r.residual = residual[c] * unit;
-            r.standardisedResidual = qv > 1e-15 * jq(c, c) && qv > 0 ? residual[c] / (sigma0 * std::sqrt(qv)) : 0.0;
+            r.standardisedResidual = Redundant(qv, jq(c, c)) ? residual[c] / (sigma0 * std::sqrt(qv)) : 0.0;
             r.aprioriError = std::sqrt(std::max(0.0, jq(c, c))) * unit;
             r.aposterioriError = sigma0 * std::sqrt(std::max(0.0, ja(c, c))) * unit;
             r.univariateScalar = UnivariateScalar(n);
@@ -1473,7 +1479,7 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
         if (kind == KT_KindAngle || kind == KT_KindAzimuth) value = std::fmod(value + 4 * kPi, 2 * kPi);
         r.value = Angular(kind) ? value / kDegree : value;
         r.residual = residual * unit;
-        r.standardisedResidual = qv > 1e-15 * row.variance ? residual / (sigma0 * std::sqrt(qv)) : 0.0;
+        r.standardisedResidual = Redundant(qv, row.variance) ? residual / (sigma0 * std::sqrt(qv)) : 0.0;
         r.aprioriError = std::sqrt(row.variance) * unit;
         r.aposterioriError = sigma0 * std::sqrt(std::max(0.0, qa)) * unit;
         r.univariateScalar = UnivariateScalar(n);
