@@ -167,8 +167,12 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             break;
         case KT_MessageSingular:
             if (message.station == 0 && message.text[0]) {
-                // The datum leaves motions of the whole network free: the engine names them.
-                ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
+                // The datum leaves motions of the whole network free: the engine names them. In an
+                // adjustment they are the run's one message, with what it held and the remedy.
+                if (gatheringNotes_)
+                    datumFree_ = message.text;
+                else
+                    ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
                 break;
             }
             [[fallthrough]];
