@@ -1452,12 +1452,34 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     list.UserDoubleClick(1);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], std::vector<long>{row(1)});
-    // Clicking the last chosen row away greys the button again.
+    // With no row chosen the button stays lit and reports the whole run, in list order.
     list.UserSelect(1, true);
     EXPECT_EQ(list.GetSelectedCount(), 0u);
-    EXPECT_FALSE(button->IsWindowEnabled());
+    EXPECT_TRUE(button->IsWindowEnabled());
+    button->Click();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2], (std::vector<long>{row(0), row(1), row(2)}));
+}
+
+TEST_F(ProcessingSession, TheDialogsReportIsLitOnceASolutionIsListed)
+{
+    auto* session = new tProcessingSession(tNamedControls());
+    tFerrixLibraryState::Get().session = session;
+    tProcessingDialog& dialog = *session->dialog;
+    ASSERT_TRUE(dialog.DoSemiModal());
+    int reports = 0;
+    tSolvaneSeams::Get().solutionReport = [&](const std::vector<const FerrixSolution*>&) { ++reports; };
+    auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(tProcessingDialog::kReport));
+    ASSERT_NE(button, nullptr);
+    // An empty list: nothing to report.
     dialog.OnReport();
-    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports, 0);
+    FerrixSolution* s = Solution("e.ssf", segA, segB);
+    dialog.AddSolution(*s);
+    ferrix_FreeSolution(s);
+    EXPECT_TRUE(button->IsWindowEnabled()) << "a run's solution can be reported without choosing its row";
+    button->Click();
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace processing_session_test
