@@ -18,6 +18,8 @@
 #include "platform/mfc/Menu.h"
 #include "baseline-engine/interface/ferrixmain.h"
 #include "baseline/shell/procsess.h"
+#include "baseline/shell/tBaselinePicks.h"
+#include "engine/settings/tProjCfg.h"
 #include "baseline/shell/tBaselineSolutionList.h"
 #include "baseline/shell/tProcessingDialog.h"
 #include "baseline/shell/tFerrixSubSystem.h"
@@ -1459,6 +1461,59 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     button->Click();
     ASSERT_EQ(reports.size(), 3u);
     EXPECT_EQ(reports[2], (std::vector<long>{row(0), row(1), row(2)}));
+}
+
+TEST_F(ProcessingSession, PickingADrawnBaselineSelectsItsVectorAndPair)
+{
+    // The pair's stored vector, its line in the observation line work, a line of other line work
+    // between the same points and a line to a third point.
+    const long vector = project.Sql("INSERT INTO Vector (PointObsPairID, ProcessorType, SolutionQuality, DeltaX, DeltaY, "
+                                    "DeltaZ) VALUES (" + S(pair) + ", 1, 4, 1, 2, 3)");
+    project.Sql("UPDATE [Point Obs Pair] SET VectorID = " + S(vector) + " WHERE PointObsPairID = " + S(pair));
+    const long pointC = project.Sql("INSERT INTO Point (Name) VALUES ('C')");
+    const long drawn = project.Sql("INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (" + S(pointB) +
+                                   ", " + S(pointA) + ", 1, 0)");
+    const long other = project.Sql("INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (" + S(pointA) +
+                                   ", " + S(pointB) + ", 1, 0)");
+    const long toC = project.Sql("INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (" + S(pointA) +
+                                 ", " + S(pointC) + ", 1, 0)");
+    tSelectionSet linework;
+    linework.Append(static_cast<tTableType>(25), drawn);
+    linework.Append(static_cast<tTableType>(25), toC);
+    const tString name("Observation Linework");
+    linework.SaveToDatabase(tSelectionSet::ID(name), 1);
+    tProjCfg::Put(tString("Survey Data Layers"), tString("Selection Set"), name);
+
+    const auto records = [](const tSelectionSet& set) {
+        std::vector<std::pair<int, long>> out;
+        for (int i = 0; i < set.GetSize(); ++i) out.emplace_back(static_cast<int>(set.GetAt(i).TableType()), set.GetAt(i).recordID);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Case {
+        long line;
+        std::vector<std::pair<int, long>> selected;
+    };
+    const Case cases[] = {
+        {drawn, {{25, drawn}, {52, pair}, {65, vector}}},  // the baseline with its line, whichever way the line runs
+        {other, {{25, other}}},                           // not observation line work
+        {toC, {{25, toC}}},                               // no vector joins A and C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        tSelectionSet picked;
+        picked.Append(static_cast<tTableType>(25), c.line);
+        AddPickedBaselines(picked);
+        EXPECT_EQ(records(picked), c.selected);
+        // Picked twice, still once each.
+        AddPickedBaselines(picked);
+        EXPECT_EQ(records(picked), c.selected);
+    }
+    // The open project's selection handler does it for every pick in the plan.
+    tSelectionSet picked;
+    picked.Append(static_cast<tTableType>(25), drawn);
+    picked.AddAssociated();
+    EXPECT_EQ(records(picked), cases[0].selected);
 }
 
 TEST_F(ProcessingSession, TheDialogsReportIsLitOnceASolutionIsListed)
