@@ -225,6 +225,7 @@ void tAdjustNetwork::Adjust()
     heldForDatum_.clear();
     runNotes_.clear();
     datumFree_.clear();
+    stopReason_.clear();
     for (int pass = 0; pass < limit; ++pass) {
         const std::fenv_t saved = MaskFloatingPoint();
         gatheringNotes_ = true;
@@ -248,9 +249,10 @@ void tAdjustNetwork::Adjust()
             ClearResults();
             result = 0;
             // A datum that leaves the network free to move: one message says what is missing
-            // and what fixes it (after the left-out points, as every message of the run).
-            if (!datumFree_.empty()) {
-                std::string text = DatumDefect(datumFree_, heldForDatum_);
+            // and what fixes it; a point the observations do not determine, or no convergence,
+            // is told so; each after the left-out points, as every message of the run.
+            if (!datumFree_.empty() || !stopReason_.empty()) {
+                std::string text = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : stopReason_;
                 for (const std::string& note : runNotes_) text += "\n\n" + note;
                 tell(text);
                 return;

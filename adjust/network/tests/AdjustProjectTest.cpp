@@ -261,30 +261,32 @@ TEST_F(AdjustProject, LeftOutPointsAndTheHeldDatumAreToldInTheSameMessage)
 
 // A set-up at BASE, its backsight NORD, sighting NORD and OST (direction, zenith angle and slope
 // distance) as the stations' true geometry gives them; OST a few centimetres off, nothing held.
-void AddTerrestrialNetwork(PointsTestProject& project, long ids[3])
+void AddTerrestrialNetwork(PointsTestProject& project, long ids[3], int first = 0, int count = 3)
 {
-    for (int category = 0; category < 3; ++category)
-        project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, "
-                        "Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, "
-                        "Parameter4State, Parameter5State, Parameter6State, Parameter7State) VALUES (" +
-                        std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
-    for (int i = 0; i < 3; ++i) {
+    if (first == 0)
+        for (int category = 0; category < 3; ++category)
+            project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, "
+                            "Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, "
+                            "Parameter4State, Parameter5State, Parameter6State, Parameter7State) VALUES (" +
+                            std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    for (int i = 0; i < count; ++i) {
+        const int k = first + i;
         char sql[300];
         std::snprintf(sql, sizeof sql,
                       "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, NetworkFlowOut, FlowOut2, "
                       "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %.4f, 0, 0, 0, 0, 2)",
-                      kStations[i].name, kStations[i].lat + (i == 2 ? 3e-7 : 0), kStations[i].lon,
-                      kStations[i].h + (i == 2 ? 0.02 : 0), kStations[i].h + (i == 2 ? 0.02 : 0));
+                      kStations[k].name, kStations[k].lat + (i == 2 ? 3e-7 : 0), kStations[k].lon,
+                      kStations[k].h + (i == 2 ? 0.02 : 0), kStations[k].h + (i == 2 ? 0.02 : 0));
         ids[i] = project.Execute(sql);
     }
     const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) VALUES (" +
                                        std::to_string(ids[0]) + ", 1.5, " + std::to_string(ids[1]) + ")");
-    const auto a = Xyz(kStations[0].lat, kStations[0].lon, kStations[0].h);
-    const double lat = kStations[0].lat * kDeg, lon = kStations[0].lon * kDeg;
-    for (int to : {1, 2}) {
+    const auto a = Xyz(kStations[first].lat, kStations[first].lon, kStations[first].h);
+    const double lat = kStations[first].lat * kDeg, lon = kStations[first].lon * kDeg;
+    for (int to = 1; to < count; ++to) {
         const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
                                             "VALUES (" + std::to_string(ids[to]) + ", 1.5, 0)");
-        const auto b = Xyz(kStations[to].lat, kStations[to].lon, kStations[to].h);
+        const auto b = Xyz(kStations[first + to].lat, kStations[first + to].lon, kStations[first + to].h);
         const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
         const double e = -std::sin(lon) * dx + std::cos(lon) * dy;
         const double n = -std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz;
@@ -311,9 +313,15 @@ TEST_F(AdjustProject, ADatumThatLeavesTheOrientationFreeStopsWithOneMessageNamin
         const char* held;        // the points the project holds (horizontal position and elevation)
         std::string engineHeld;  // what the message says the run held itself
     };
-    const Case cases[] = {{"", "BASE (horizontal position)"}, {"'BASE'", ""}};
+    const Case cases[] = {{"", "BASE (horizontal position)"}, {"'BASE'", ""}, {"'BASE', 'SUED'", ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.held);
+        // Last, a second network of its own (SUED sighting WEST) held at one point too: each part
+        // of the network still turns on its own.
+        if (std::string(c.held).find("SUED") != std::string::npos) {
+            long more[2];
+            AddTerrestrialNetwork(project, more, 3, 2);
+        }
         if (*c.held)
             project.Execute(std::string("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, "
                                         "VerticalFixed = 1 WHERE Name IN (") + c.held + ")");
