@@ -251,11 +251,10 @@ void tAdjustNetwork::Adjust()
             // A datum that leaves the network free to move: one message says what is missing
             // and what fixes it; a point the observations do not determine, or no convergence,
             // is told so; each after the left-out points, as every message of the run.
+            // It is told once the run's step has ended, as every run's message.
             if (!datumFree_.empty() || !stopReason_.empty()) {
-                std::string text = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : stopReason_;
-                for (const std::string& note : runNotes_) text += "\n\n" + note;
-                tell(text);
-                return;
+                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : stopReason_;
+                for (const std::string& note : runNotes_) runMessage += "\n\n" + note;
             }
             break;
         }
