@@ -375,6 +375,12 @@ TEST_F(EditTemplateFormTest, RenamesInTheTree)
     // A used name is refused (47) and the node keeps its name; a decision's twin follows.
     EXPECT_FALSE(form->RenameNode(form->NodeOfRecord(kerb), "VERGE"));
     EXPECT_EQ(form->NodeOfRecord(kerb)->Text, "KERB");
+    // Its own name, or the same in other letters, is no duplicate.
+    errors.clear();
+    EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(kerb), "KERB"));
+    EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(kerb), "Kerb"));
+    EXPECT_EQ(form->NodeOfRecord(kerb)->Text, "Kerb");
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(decision), "CUTTING"));
     EXPECT_EQ(form->NodeOfRecord(decision, true)->Text, "CUTTING");
     TemplateElementRecord r;
