@@ -7,6 +7,7 @@
 #include "coordsys/engine/geo_value_strings.h"
 #include "engine/base/tTime.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Profile.h"
@@ -15,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace hobrin {
 
@@ -64,6 +66,21 @@ void tRecordClipboard::TakeOwnership(const std::string& owner)
     }
     records_.clear();
     owner_ = owner;
+}
+
+void tFennickDoc::SetModifiedFlag(BOOL modified)
+{
+    const bool changed = (IsModified() != FALSE) != (modified != FALSE);
+    CDocument::SetModifiedFlag(modified);
+    if (!changed)
+        return;
+    std::vector<CFrameWnd*> frames;
+    for (POSITION p = GetFirstViewPosition(); p;)
+        if (CFrameWnd* frame = GetNextView(p)->GetParentFrame();
+            frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    for (CFrameWnd* frame : frames)
+        frame->OnUpdateFrameTitle(TRUE);
 }
 
 void tRecordClipboard::InsertAt(std::unique_ptr<tDCRecord> r, int index)
