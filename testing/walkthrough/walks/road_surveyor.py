@@ -468,14 +468,16 @@ def the_help_topics_open_the_road_links_help(walk):
 
 
 def the_road_opened_and_only_viewed_closes_without_a_question(walk):
-    """The saved road opened again from the File menu's recent roads (its first entry) and only
+    """The saved road opened again (File > Open Road, Enter) and only
     looked at (Road > Horizontal opened and closed): File > Close Road closes it without asking
     whether to save changes (nothing was changed; its road values are out of date, as the road
     has no natural cross-sections)."""
     link = walk.link
     walk.key(link, "alt+f")
-    walk.press("1")
-    walk.idle()
+    walk.press("p")
+    dialog = walk.window("^Open Road$", 20)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Open Road dialog (Enter)")
     # Road > Horizontal opens on an open road only; looked at and closed.
     walk.key(link, "alt+r")
     walk.press("h")
