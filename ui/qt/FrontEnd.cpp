@@ -177,6 +177,9 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    // Windows the front end still shows go before it: a window destroyed after Qt has ended
+    // (a static one at exit) must find no widget to update.
+    s.windows.TakeDownWidgets();
     s.clipboard.reset();
     win::setDocumentOpener(std::move(s.previousOpener));
     win::setPageRenderer(std::move(s.previousRenderer));
