@@ -540,6 +540,11 @@ void tStatusBar::RebuildToolTips()
     tips_->Activate(TRUE);
 }
 
+CString tStatusBar::ShownToolTip() const
+{
+    return tips_ && tips_->IsTipShown() ? CString(tips_->GetShownText()) : CString();
+}
+
 void tStatusBar::RelayToolTipEvent(const MSG* msg)
 {
     if (!msg)

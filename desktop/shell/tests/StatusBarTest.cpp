@@ -330,6 +330,7 @@ TEST(StatusBar, ToolTipsOfThePanes)
                                                "Caps Lock", "Num Lock"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "filters");
+    EXPECT_EQ(std::string(bar.ShownToolTip().GetString()), "filters");
 
     // While a tip shows, a change leaves the tools as they are until a later relay.
     tArtistView view;
@@ -341,6 +342,7 @@ TEST(StatusBar, ToolTipsOfThePanes)
     EXPECT_EQ(bar.ToolTips()->GetToolCount(), 7);
     // Away from the tools the tip goes; the extent pane then has two tools.
     bar.ToolTips()->Pop();
+    EXPECT_TRUE(bar.ShownToolTip().IsEmpty());
     const CRect position = bar.PaneRect(tStatusBar::kPositionPane);
     MSG onIcon = mouseMove(bar.m_hWnd, 0, position.left + 4, 5);
     bar.PreTranslateMessage(&onIcon);
