@@ -598,6 +598,10 @@ LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case DESKTOP_SB_SUSPEND:
         suspendCount_ += wParam ? 1 : -1;
         return 0;
+    case WM_DISABLEMODAL:
+        // A modal dialog of the frame begins: no tip stays up over it.
+        ActivateToolTips(FALSE);
+        return 0;
     case WM_SIZE: {
         const LRESULT result = CStatusBar::WindowProc(message, wParam, lParam);
         InvalidateToolTips();

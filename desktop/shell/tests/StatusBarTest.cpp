@@ -348,6 +348,11 @@ TEST(StatusBar, ToolTipsOfThePanes)
     bar.PreTranslateMessage(&onIcon);
     EXPECT_EQ(bar.ToolTips()->GetToolCount(), 8);
     EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "Visible extent of the view");
+
+    // A modal dialog of the frame begins: the tips go quiet, and the message answers 0.
+    ASSERT_TRUE(bar.ToolTips()->IsActive());
+    EXPECT_EQ(bar.SendMessage(WM_DISABLEMODAL, 0, 0), 0);
+    EXPECT_FALSE(bar.ToolTips()->IsActive());
 }
 
 // A view of the timeline library's kind, as its exported class record names it.
