@@ -94,6 +94,8 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     thumb.SetOptions(options);
     // In 128 pixels a name cut at the edge cannot be read: it is left out.
     thumb.SetLabelsInside(true);
+    // Nor can a name two lines from its mark: it would read as the name of a point nearer to it.
+    thumb.SetLabelsBesideMarks(true);
     // The fit puts the plan's outermost points on the picture's edge: they show there (their
     // marks cut by it), and their names stand on the side inside the picture.
     thumb.SetEdgeSlack(0.5);

@@ -55,6 +55,35 @@ def click_the_point(walk):
     return target
 
 
+def navigator_names_beside_their_points(walk):
+    """The list bar's zoom navigator writes each name beside its own point: level with its mark or
+    a line above or below it, never two lines away where it reads as another point's."""
+    def labels():
+        found = pm.navigator_labels(walk)
+        return found or None
+
+    found = walk.until(labels, 20, "the zoom navigator wrote no names")
+    pts = {p[1]: p for p in pm.points(walk)}
+    east = [p[3] for p in pts.values()]
+    north = [p[2] for p in pts.values()]
+    side = max(max(east) - min(east), max(north) - min(north), 1.0)
+    ce, cn = (max(east) + min(east)) / 2, (max(north) + min(north)) / 2
+    away = []
+    for (left, top, right, bottom), name in found:
+        if name not in pts:
+            continue
+        x = 64 + (pts[name][3] - ce) * 128 / side
+        y = 64 - (pts[name][2] - cn) * 128 / side
+        across = min(abs(left - x), abs(right - x))
+        down = 0 if top <= y <= bottom else min(abs(top - y), abs(bottom - y))
+        if across > 8 or down > 8:
+            away.append("%s at (%.0f, %.0f), its name at %s" % (name, x, y, (left, top, right, bottom)))
+    walk.note("navigator names: %s" % found)
+    if away:
+        raise StepFailed("in the zoom navigator names stand away from their points: " + "; ".join(away))
+    walk.screenshot("everyday-navigator.png")
+
+
 def delete_then_undo(walk):
     """A click on a point, the Delete key: the point is gone from the project (sqlite3) and from
     the plan; Ctrl+Z brings it back with its coordinates."""
@@ -194,6 +223,7 @@ def exit_cleanly(walk):
 
 
 STEPS = [("ask the program for its views' state", pm.ask_for_the_views_state)] + wt.FROM_FIELD_FILES + [
+    ("the zoom navigator writes each name beside its own point", navigator_names_beside_their_points),
     ("a point clicked and deleted with the Delete key, Ctrl+Z brings it back", delete_then_undo),
     ("the Units page's choices made from their lists by keys", units_chosen_by_keys),
     ("the project closed and opened again shows feet", the_reopened_project_shows_feet),
