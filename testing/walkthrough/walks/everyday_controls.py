@@ -86,7 +86,8 @@ def navigator_names_beside_their_points(walk):
 
 def delete_then_undo(walk):
     """A click on a point, the Delete key: the point is gone from the project (sqlite3) and from
-    the plan; Ctrl+Z brings it back with its coordinates."""
+    the plan; Ctrl+Z brings it back with its coordinates. The same with the plan's right-button
+    menu's Delete."""
     target = click_the_point(walk)
     before = walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point WHERE PointID = %d" % target[0])
     walk.key(walk.main, "Delete")
@@ -101,6 +102,20 @@ def delete_then_undo(walk):
                    target[1], before, walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point WHERE Name = '%s'" % target[1])))
     walk.idle()
     walk.screenshot("everyday-undone.png")
+    # The plan's right-button menu: Properties, then Delete.
+    state = walk.until(lambda: pm.plan_state(walk), 20, "no plan state")
+    origin = pm.plan_origin(walk, state)
+    x, y = pm.to_screen(state, origin, target[3], target[2])
+    pm.move(walk, x, y)
+    walk.run(["xdotool", "click", "3"], check=True)
+    walk.screenshot("everyday-plan-menu.png")
+    walk.run(["xdotool", "key", "Down", "Down", "Return"], check=True)
+    walk.until(lambda: not walk.sql("SELECT PointID FROM Point WHERE PointID = %d" % target[0]) or None, 20,
+               "the right button's Delete left %s in the project" % target[1])
+    walk.key(walk.main, "ctrl+z")
+    walk.until(lambda: walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point WHERE PointID = %d" % target[0]) == before or None,
+               20, "Ctrl+Z did not bring %s back after the right button's Delete" % target[1])
+    walk.idle()
 
 
 def choose_from_the_list(walk, up, drop, downs, shot):
