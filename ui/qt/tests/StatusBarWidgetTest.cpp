@@ -7,6 +7,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QHelpEvent>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QToolTip>
@@ -87,8 +88,15 @@ TEST(StatusBarWidgetTest, TheMouseReachesTheModelAndItsTipsShow)
     host.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     EXPECT_FALSE(bar->testAttribute(Qt::WA_TransparentForMouseEvents));
-    QTest::mouseMove(bar, QPoint(360, 11));
-    QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(362, 10));
+    // Sent as the window system delivers them (QTest's own clicks leave its click clock set for
+    // the tests after this one).
+    const auto send = [bar](QEvent::Type type, Qt::MouseButton button, QPoint at) {
+        QMouseEvent event(type, QPointF(at), bar->mapToGlobal(QPointF(at)), button,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+        QApplication::sendEvent(bar, &event);
+    };
+    send(QEvent::MouseMove, Qt::NoButton, QPoint(360, 11));
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, QPoint(362, 10));
     ASSERT_FALSE(heard.empty());
     const auto saw = [&heard](unsigned message, int x, int y) {
         for (const Heard& h : heard)
@@ -96,7 +104,7 @@ TEST(StatusBarWidgetTest, TheMouseReachesTheModelAndItsTipsShow)
         return false;
     };
     EXPECT_TRUE(saw(0x0203, 362, 10)) << "no double click at its point";
-    QTest::mouseClick(bar, Qt::RightButton, {}, QPoint(300, 12));
+    send(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(300, 12));
     EXPECT_TRUE(saw(0x0205, 300, 12)) << "no release of the right button at its point";
 
     // A resting pointer: Qt asks for the tip there.
@@ -109,6 +117,10 @@ TEST(StatusBarWidgetTest, TheMouseReachesTheModelAndItsTipsShow)
     QApplication::sendEvent(bar, &elsewhere);
     ASSERT_GT(heard.size(), before);
     EXPECT_EQ(heard.back().x, 100) << "the model was not asked for the tip at the resting point";
+    // The tip goes with the bar: later tests look for tips of their own.
+    QToolTip::hideText();
+    for (int wait = 0; wait < 150 && QToolTip::isVisible(); ++wait) QTest::qWait(20);
+    EXPECT_FALSE(QToolTip::isVisible());
 
     // Without a mouse function the bar leaves the mouse to what lies below.
     QWidget other;
