@@ -216,6 +216,51 @@ def properties_opened_and_closed(walk):
     walk.gone(window, 10, "the property window (Escape)")
 
 
+LIST_BAR_EXPORT = (92, wt.LIST_BAR_TOOLS[1] - LIST_BAR_HEADER)  # the closed Export group, sixth of seven
+LIST_BAR_EXPORT_FIRST = wt.LIST_BAR_FIRST_ITEM[1] + 5 * LIST_BAR_HEADER    # its first item once open, below five headers
+LIST_BAR_EXPORT_SCROLL = (167, 403)                                    # the open Export group's scroll arrow
+
+
+def the_list_bars_shapefile_opens_the_shapefile_writer(walk):
+    """The list bar's Export > Shapefile: the shapefile writer's save dialog comes at once (no
+    export dialog to choose in), and the selected point goes to a shapefile that ogrinfo reads."""
+    main = walk.main
+    walk.click(main, *LIST_BAR_EXPORT)
+    walk.idle()
+    walk.screenshot("everyday-list-bar-export.png")
+    # Its fourth item, Shapefile, once the group's scroll arrow has moved it up by one.
+    walk.click(main, *LIST_BAR_EXPORT_SCROLL)
+    walk.idle()
+    walk.click(main, wt.LIST_BAR_FIRST_ITEM[0], LIST_BAR_EXPORT_FIRST - 1 + 2 * wt.LIST_BAR_ITEM_SPACING)
+    chooser = walk.window("Save As", 20)
+    if walk.windows("^Export$"):
+        raise StepFailed("the list bar's Shapefile opened the export dialog, not the shapefile writer")
+    walk.screenshot("everyday-shapefile-save.png")
+    folder = os.path.join(walk.work, "shapes")
+    os.makedirs(folder, exist_ok=True)
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, os.path.join(folder, "points.dbf"))
+    walk.key(chooser, "Return")
+    walk.answer_messages(30, until=lambda: any(f.lower().endswith(".shp") for f in os.listdir(folder)))
+    shapes = [f for f in os.listdir(folder) if f.lower().endswith(".shp")]
+    if not shapes:
+        raise StepFailed("the shapefile writer wrote no shapefile in %s: %s" % (folder, os.listdir(folder)))
+    walk.until(lambda: not walk.windows("Save As") or None, 30, "the save dialog stayed")
+    # The point clicked last is the selection: the export takes it alone, as the export dialog's
+    # "Selected records" would.
+    counted, names = 0, []
+    for shape in shapes:
+        info = walk.run(["ogrinfo", "-ro", "-al", os.path.join(folder, shape)])
+        if "Geometry: 3D Point" not in info and "Geometry: Point" not in info:
+            continue
+        found = re.search(r"Feature Count: (\d+)", info)
+        counted += int(found.group(1)) if found else 0
+        names += re.findall(r"^\s+\w*Name\w* \(String\) = (.*)$", info, re.M)
+    walk.note("the list bar's Shapefile wrote %s: %d point features, named %s" % (sorted(os.listdir(folder)), counted, names))
+    if counted != 1 or CHOSEN not in names:
+        raise StepFailed("the shapefiles hold %d point features named %s, not the selected point %s" % (counted, names, CHOSEN))
+
+
 def exit_cleanly(walk):
     """File > Exit after the property window was opened: status 0 and nothing on standard error
     but the platform's own notes."""
@@ -237,12 +282,29 @@ def exit_cleanly(walk):
         raise StepFailed("the program wrote on standard error: " + "\n".join(notes)[-2000:])
 
 
-STEPS = [("ask the program for its views' state", pm.ask_for_the_views_state)] + wt.FROM_FIELD_FILES + [
+def the_list_bar_file_of_this_build(walk):
+    """The list bar file lies in the program's folder, written once by the first program run there
+    (with the list bar's items as that program had them): one an older program wrote, whose
+    Shapefile item still names the shapefile writer by an older name, goes, and this program
+    writes its own."""
+    path = os.path.join(os.path.dirname(walk.program), "ProjBar.csv")
+    try:
+        stale = '"Export|Shape Files"' in open(path, encoding="latin-1").read()
+    except OSError:
+        stale = False
+    if stale:
+        os.remove(path)
+        walk.note("removed the list bar file an older program wrote: " + path)
+
+
+STEPS = [("ask the program for its views' state", pm.ask_for_the_views_state),
+         ("the list bar file is this build's", the_list_bar_file_of_this_build)] + wt.FROM_FIELD_FILES + [
     ("the zoom navigator writes each name beside its own point", navigator_names_beside_their_points),
     ("a point clicked and deleted with the Delete key, Ctrl+Z brings it back", delete_then_undo),
     ("the Units page's choices made from their lists by keys", units_chosen_by_keys),
     ("the project closed and opened again shows feet", the_reopened_project_shows_feet),
     ("a point's Properties opened and closed", properties_opened_and_closed),
+    ("the list bar's Shapefile opens the shapefile writer", the_list_bars_shapefile_opens_the_shapefile_writer),
     ("File > Exit ends the program with status 0 and a clean standard error", exit_cleanly),
 ]
 
