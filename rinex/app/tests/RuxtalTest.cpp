@@ -472,7 +472,11 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
     fields.GetDlgItemText(1056, text);
     EXPECT_STREQ(text.GetString(), "UTC");
     fields.OnFromFile();
+    // The receiver record's type number names the catalogue's receiver; its name field is the
+    // serial number.
     fields.GetDlgItemText(1033, text);
+    EXPECT_STREQ(text.GetString(), "Generic dual-frequen");
+    fields.GetDlgItemText(1030, text);
     EXPECT_STREQ(text.GetString(), "GEODETIC RX");
     fields.GetDlgItemText(1034, text);
     EXPECT_STREQ(text.GetString(), "1.00");
@@ -495,7 +499,8 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
         EXPECT_EQ(prompts(), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{RuxtalText(105)}) << c.text;
     }
     EXPECT_EQ(s.ReadText(S::A, 36), "1.5");
-    EXPECT_EQ(s.ReadText(S::A, 17), "GEODETIC RX");
+    EXPECT_EQ(s.ReadText(S::A, 17), "Generic dual-frequen");
+    EXPECT_EQ(s.ReadText(S::A, 16), "GEODETIC RX");
     datrnx_PreScanUninit();
 }
 
