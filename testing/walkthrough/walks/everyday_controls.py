@@ -297,8 +297,10 @@ def the_list_bar_file_of_this_build(walk):
         walk.note("removed the list bar file an older program wrote: " + path)
 
 
-STEPS = [("ask the program for its views' state", pm.ask_for_the_views_state),
-         ("the list bar file is this build's", the_list_bar_file_of_this_build)] + wt.FROM_FIELD_FILES + [
+BEFORE_THE_START = [("ask the program for its views' state", pm.ask_for_the_views_state),
+                    ("the list bar file is this build's", the_list_bar_file_of_this_build)]
+
+STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("the zoom navigator writes each name beside its own point", navigator_names_beside_their_points),
     ("a point clicked and deleted with the Delete key, Ctrl+Z brings it back", delete_then_undo),
     ("the Units page's choices made from their lists by keys", units_chosen_by_keys),
