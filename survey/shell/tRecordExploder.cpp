@@ -241,8 +241,6 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
 
     tNECoordinateTbl ne;
     tLLCoordinateTbl ll;
-    tPointObsTbl obs;
-    tAntennaSetupTbl antenna;
     tTerrestrialSetupTbl setup;
     tZorPointTbl anywhere;
     tReducedObservationTbl reduced;
@@ -250,8 +248,6 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     tLevelRunTbl levelRun;
     Initialise(ne);
     Initialise(ll);
-    Initialise(obs);
-    Initialise(antenna);
     Initialise(setup);
     Initialise(anywhere);
     Initialise(reduced);
@@ -279,10 +275,17 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     for (long id : ids)
         SplitCoordinate<tLLCoordinateTbl>(LLCoordinates(), id);
 
-    IDList(obs, antenna, self, &ids, &related);
-    for (long id : ids) {
+    // The point's occupations in id order, each row read once: the search by the point and a
+    // read of each row it found would read them twice (the loop writes no other of them).
+    std::vector<tPointObsTbl> occupations;
+    {
         tPointObsTbl row{};
-        if (!PointObservations().Read(id, &row)) continue;
+        PointObservations().ForEachWhere(1, oldID, &row, [&] {
+            occupations.push_back(row);
+            return true;
+        });
+    }
+    for (tPointObsTbl& row : occupations) {
         if (AssignPoint(row.SourceReferenceID, 1)) {
             row.PointID = static_cast<std::int32_t>(currentPoint_);
             PointObservations().Update(&row);
