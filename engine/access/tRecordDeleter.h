@@ -40,6 +40,9 @@ public:
     void SkipEmptyObservationTables() { skipEmpty_ = true; }
 
 protected:
+    // False when the table may be left out of a search (SkipEmptyObservationTables).
+    bool MayHoldRows(tAccessTable& table);
+
     using tRecordFinder::Compare;
     int Compare(const tNECoordinateTbl& given, const tNECoordinateTbl& candidate) override;
     int Compare(const tLLCoordinateTbl& given, const tLLCoordinateTbl& candidate) override;
@@ -62,9 +65,6 @@ private:
     // Disables the rows of the table whose second end is the point (its row as stored).
     template <class Row>
     void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
-
-    // False when the table may be left out of a search (SkipEmptyObservationTables).
-    bool MayHoldRows(tAccessTable& table);
 
     bool skipEmpty_ = false;
     std::map<int, bool> emptyTables_;   // by table type: found empty

@@ -57,7 +57,12 @@ void CopyName(char (&field)[256], const std::string& text)
 
 } // namespace record_exploder
 
-tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTerrestrialSetup)) {}
+tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTerrestrialSetup))
+{
+    // An explode moves observations between points and adds none: the set-up and two-point
+    // tables without rows are searched once, not for every point.
+    SkipEmptyObservationTables();
+}
 
 tRecordExploder::~tRecordExploder() = default;
 
@@ -292,13 +297,15 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
         }
     }
 
-    tIDList backsights, stations;
-    IDList(setup, self, anywhere, &ids, &backsights, &stations);
-    for (long id : ids)
-        MoveSetup(id, false);
-    BacksightIDList(self, &ids);
-    for (long id : ids)
-        MoveSetup(id, true);
+    if (MayHoldRows(*setups_)) {
+        tIDList backsights, stations;
+        IDList(setup, self, anywhere, &ids, &backsights, &stations);
+        for (long id : ids)
+            MoveSetup(id, false);
+        BacksightIDList(self, &ids);
+        for (long id : ids)
+            MoveSetup(id, true);
+    }
 
     // The rows that end at the point come from the finder's lists; those that start there from the
     // table's from-point column.
@@ -313,21 +320,27 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
         return found;
     };
     tIDList from, to;
-    IDList(reduced, anywhere, self, &ids, &from, &to);
-    for (long id : ids)
-        MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, true);
-    for (long id : fromEnd(ReducedObservations(), tReducedObservationTbl{}))
-        MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, false);
-    IDList(levelRun, anywhere, self, &ids, &from, &to);
-    for (long id : ids)
-        MoveEnd<tLevelRunTbl>(LevelRuns(), id, true);
-    for (long id : fromEnd(LevelRuns(), tLevelRunTbl{}))
-        MoveEnd<tLevelRunTbl>(LevelRuns(), id, false);
-    IDList(azimuth, anywhere, self, &ids, &from, &to);
-    for (long id : ids)
-        MoveEnd<tAzimuthTbl>(Azimuths(), id, true);
-    for (long id : fromEnd(Azimuths(), tAzimuthTbl{}))
-        MoveEnd<tAzimuthTbl>(Azimuths(), id, false);
+    if (MayHoldRows(ReducedObservations())) {
+        IDList(reduced, anywhere, self, &ids, &from, &to);
+        for (long id : ids)
+            MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, true);
+        for (long id : fromEnd(ReducedObservations(), tReducedObservationTbl{}))
+            MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, false);
+    }
+    if (MayHoldRows(LevelRuns())) {
+        IDList(levelRun, anywhere, self, &ids, &from, &to);
+        for (long id : ids)
+            MoveEnd<tLevelRunTbl>(LevelRuns(), id, true);
+        for (long id : fromEnd(LevelRuns(), tLevelRunTbl{}))
+            MoveEnd<tLevelRunTbl>(LevelRuns(), id, false);
+    }
+    if (MayHoldRows(Azimuths())) {
+        IDList(azimuth, anywhere, self, &ids, &from, &to);
+        for (long id : ids)
+            MoveEnd<tAzimuthTbl>(Azimuths(), id, true);
+        for (long id : fromEnd(Azimuths(), tAzimuthTbl{}))
+            MoveEnd<tAzimuthTbl>(Azimuths(), id, false);
+    }
 
     keys_.clear();
     pointIDs_.clear();
