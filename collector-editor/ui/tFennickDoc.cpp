@@ -3,7 +3,11 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
 #include "collector-editor/ui/tNewFileDlg.h"
+#include "collector-editor/values/tTimeConverter.h"
+#include "coordsys/engine/geo_value_strings.h"
+#include "engine/base/tTime.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Profile.h"
@@ -12,6 +16,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace hobrin {
 
@@ -61,6 +66,21 @@ void tRecordClipboard::TakeOwnership(const std::string& owner)
     }
     records_.clear();
     owner_ = owner;
+}
+
+void tFennickDoc::SetModifiedFlag(BOOL modified)
+{
+    const bool changed = (IsModified() != FALSE) != (modified != FALSE);
+    CDocument::SetModifiedFlag(modified);
+    if (!changed)
+        return;
+    std::vector<CFrameWnd*> frames;
+    for (POSITION p = GetFirstViewPosition(); p;)
+        if (CFrameWnd* frame = GetNextView(p)->GetParentFrame();
+            frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    for (CFrameWnd* frame : frames)
+        frame->OnUpdateFrameTitle(TRUE);
 }
 
 void tRecordClipboard::InsertAt(std::unique_ptr<tDCRecord> r, int index)
@@ -119,14 +139,18 @@ BOOL tFennickDoc::NewFile(int kind, const tCharString& versionText, const tCharS
     return TRUE;
 }
 
-tCharString tFennickDoc::CurrentDateText()
+tCharString tFennickDoc::CurrentDateText(tClock* clock)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d-%b-%y %H:%M", &local);
-    return text;
+    // Today in local time through the editor's date and time converter, so that the month's
+    // abbreviation is the format settings' own: "07-Mar-99 14:05".
+    tSystemClock system;
+    const tTime now = (clock ? clock : &system)->Now();
+    hobrin::tTimeConverter date, time;
+    date.Format(hobrin::tMask("{DD}-{MMM}-{YY}"));
+    time.Format(hobrin::tMask("{hh}:{mm}"));
+    date.SetValue(now);
+    time.SetValue(now);
+    return vorna::ToNarrow(date.AsWideText()) + " " + vorna::ToNarrow(time.AsWideText());
 }
 
 BOOL tFennickDoc::OnNewDocument()

@@ -144,13 +144,18 @@ void tSelectionSet::SaveToTemporarySSTable(tTableType type) const
 
 tSelectionSet tSelectionSet::Subrecords() const
 {
-    Kodrin::ProgressBarStart(LoadStr(50480));
+    // The bar comes down however the collection ends, a thrown error included.
+    struct ProgressBar {
+        ProgressBar() { Kodrin::ProgressBarStart(LoadStr(50480)); }
+        ~ProgressBar() { Kodrin::ProgressBarStop(); }
+        ProgressBar(const ProgressBar&) = delete;
+        ProgressBar& operator=(const ProgressBar&) = delete;
+    } bar;
     tDeletionCollection in, out;
     for (std::uint32_t i = 0; i < Count(); ++i) in.insert((*this)[i]);
     CollectSubrecords(in, out);
     tSelectionSet result;
     for (tRecordHandle h : out) result.Append(h.viewID, h.recordID);
-    Kodrin::ProgressBarStop();
     return result;
 }
 

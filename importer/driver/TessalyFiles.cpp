@@ -173,6 +173,19 @@ void ResetFiles()
     DiscardOutputFile();
     CloseInputFile();
     Files().outName.clear();
+    ClearConversionCancelled();
 }
+
+namespace {
+bool& CancelledMark()
+{
+    static bool cancelled = false;
+    return cancelled;
+}
+} // namespace
+
+void NoteConversionCancelled() { CancelledMark() = true; }
+bool ConversionCancelled() { return CancelledMark(); }
+void ClearConversionCancelled() { CancelledMark() = false; }
 
 } // namespace tessaly

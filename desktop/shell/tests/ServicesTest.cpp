@@ -6,6 +6,7 @@
 #include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tHelpIdSet.h"
 #include "desktop/shell/tSplashWnd.h"
+#include "platform/win/Screen.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -102,6 +103,32 @@ TEST(HelpMap, FilesAndRouting)
     const std::string contents = tResourceModules::Folder() + "/brannock/help/Fenwold.html";
     EXPECT_EQ(shown, (std::vector<std::string>{contents, contents}));
     EXPECT_TRUE(std::filesystem::is_regular_file(contents)) << contents;
+}
+
+// Help > About shows the product, its version, the block version and the build date in the box's
+// text control (the text was set before the box had made its controls, and it showed nothing).
+TEST(AboutBox, ShowsItsText)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    std::string shown, title;
+    frontEnd.Add([&](CWnd& w) {
+        CString text;
+        w.GetDlgItemText(65534, text);
+        shown = text.GetString();
+        w.GetWindowText(text);
+        title = text.GetString();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    shell.Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(57664, 0), 0);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(title, "About Corvane Fenwold");
+    EXPECT_EQ(shown, std::string(tTolvarApp::AboutText().GetString()));
+    EXPECT_EQ(shown.rfind("Corvane Fenwold\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" 1.63\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 10\n"), std::string::npos) << shown;
 }
 
 namespace {
@@ -626,6 +653,13 @@ TEST(Splash, ShownUnlessSwitchedOffAndClosedIntoTheTips)
     Shell shell;
     ASSERT_TRUE(shell.Start());
     ASSERT_NE(tSplashWnd::Current(), nullptr);
+    // Centred on the screen while the main window is not shown yet (the picture is 360 by 200).
+    RECT r{};
+    tSplashWnd::Current()->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 360);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 360) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 200) / 2);
     shell.app->WriteProfileString("Tip", "StartUp", nullptr);
     HideSplash();
     EXPECT_EQ(tSplashWnd::Current(), nullptr);
