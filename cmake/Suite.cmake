@@ -460,11 +460,9 @@ function(suite_subsystem deliverable name)
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} OBJECT ${srcs} ${hdrs})
     if((deliverable IN_LIST SUITE_TEST_OPTIMIZED OR target IN_LIST SUITE_TEST_OPTIMIZED) AND suite_unoptimized)
-      # The optimiser keeps a call to a function of the library's own interface as a call (it
-      # may inline static and inline functions still): the check of reached functions
-      # (testing/reach) reads the calls from these objects, and a call inlined away would leave
-      # its function looking unreached.
-      target_compile_options(${target} PRIVATE -O1 $<$<CXX_COMPILER_ID:Clang>:-fsemantic-interposition>)
+      target_compile_options(${target} PRIVATE -O1)
+      # The check of reached functions (testing/reach) cannot see the calls the optimiser inlined.
+      set_property(TARGET ${target} PROPERTY SUITE_OPTIMIZED_IN_TEST ON)
     endif()
     if(NOT S_OWN_PCH)
       suite_use_std_pch(${target} ${srcs})

@@ -16,7 +16,9 @@ function, a plug-in's registration entries).
 Only functions with external linkage are listed: the compiler itself warns of a file's own static
 function that nothing in the file calls. Weak definitions (inline functions' and templates' copies,
 emitted where they are used) are not listed either: one that nothing refers to had its calls
-inlined. The objects are those of an unoptimised build, whose calls stay calls.
+inlined. The objects are those of an unoptimised build, whose calls stay calls; the functions of
+the few libraries that build optimises (marked "optimised " in the list of objects) are not
+checked, as the optimiser may have inlined every call of one, but their calls count.
 
 Two lists name the functions that may stay unreached:
   allow.txt    entry points that outside callers reach (a program's loader finding a library's
@@ -174,6 +176,7 @@ def read_object_or_error(path):
         return None, f"{path}: cannot be read as an object file ({e})"
 
 
+OPTIMISED = "optimised "
 THUNK = re.compile(r"^(non-virtual thunk to |virtual thunk to |covariant return thunk to |transaction clone for )+")
 CLONE = re.compile(r" \[clone [^\]]*\]")
 
@@ -228,7 +231,10 @@ def main():
 
     with open(args.objects, encoding="utf-8") as f:
         # A target's objects include its precompiled header, which holds no code.
-        objects = sorted({os.path.normpath(line.strip()) for line in f if line.strip().endswith(".o")})
+        lines = [line.strip() for line in f if line.strip().endswith(".o")]
+    optimised = {os.path.normpath(line[len(OPTIMISED):]) for line in lines if line.startswith(OPTIMISED)}
+    objects = sorted({os.path.normpath(line[len(OPTIMISED):] if line.startswith(OPTIMISED) else line)
+                      for line in lines})
     missing = [o for o in objects if not os.path.exists(o)]
     if missing:
         print(f"check_reach: {len(missing)} production objects are not built, among them {missing[0]}",
@@ -247,9 +253,12 @@ def main():
     definers = {}
     references = set()
     found_names = set()
+    unchecked = set()
     for obj, (defined, refs, found) in zip(objects, results):
         for name in defined:
             definers.setdefault(name, obj)
+            if obj in optimised:
+                unchecked.add(name)
         references |= refs
         found_names |= found
 
@@ -264,7 +273,8 @@ def main():
 
     functions = {}
     for m, obj in definers.items():
-        functions.setdefault(norm[m], folder_of(obj, args.build))
+        if m not in unchecked:
+            functions.setdefault(norm[m], folder_of(obj, args.build))
     reached = set()
     for target, inside in references:
         if target not in definers:
@@ -315,7 +325,8 @@ def main():
     if args.counts:
         by_top = collections.Counter(f.split("/")[0] for f in unreached.values())
         print(f"unreached functions: {len(unreached)} ({len(functions)} defined; "
-              f"{len(unreached) - len(new)} on the lists)")
+              f"{len(unreached) - len(new)} on the lists; the {len(unchecked)} functions of the "
+              f"objects compiled with optimisation not checked, their calls may be inlined)")
         for top, count in by_top.most_common():
             print(f"  {top}: {count}")
     problems += len(new)

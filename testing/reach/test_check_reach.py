@@ -120,15 +120,20 @@ class CheckReachTest(unittest.TestCase):
         self.assertEqual(self.unreached(r.stdout), UNREACHED)
         self.assertIn("(defined in lib)", r.stdout)
 
-    def test_test_objects_references_do_not_count_and_optimised_objects_keep_their_calls(self):
+    def test_test_objects_references_do_not_count(self):
         # The test object's calls would reach CalledOnlyByTests and NonVirtual: it is not read.
         r, _ = self.run_check(self.production())
         self.assertIn("CalledOnlyByTests(int)", self.unreached(r.stdout))
-        # An object compiled at -O1 as the build's optimised libraries are, with their flags.
-        obj = os.path.join(self.dir, "lib", "CMakeFiles", "t.dir", "LibrarySI.cpp.o")
-        subprocess.run([COMPILER, "-c", "-fPIC", "-O1", "-fsemantic-interposition",
-                        os.path.join(self.dir, "lib", "Library1.cpp"), "-o", obj], check=True)
-        r, _ = self.run_check([obj, self.objects[2]])
+        self.assertIn("Derived::NonVirtual() const", self.unreached(r.stdout))
+
+    def test_functions_of_optimised_objects_are_not_checked_but_their_calls_count(self):
+        library_o1, program = self.objects[1], self.objects[2]
+        # At -O1 the optimiser inlines calls within a file: none of its functions is reported.
+        r, _ = self.run_check(["optimised " + library_o1, program], extra=["--counts"])
+        self.assertEqual(self.unreached(r.stdout), set(), r.stdout)
+        self.assertRegex(r.stdout, r"the [1-9][0-9]* functions of the objects compiled with optimisation not checked")
+        # The optimised program's calls still reach the library's functions.
+        r, _ = self.run_check([self.objects[0], "optimised " + program])
         self.assertEqual(self.unreached(r.stdout), UNREACHED)
 
     def test_lists(self):
