@@ -142,6 +142,85 @@ void ReadHoriz(const std::vector<std::string>& lines, std::size_t from, TClineFi
     }
 }
 
+void ReadSubs(const std::vector<std::string>& lines, std::size_t from, TClineFile& out, TClineReadReport& report)
+{
+    const double df = ClineDistanceToMetres(out.distanceUnit);
+    auto distance = [df](double v) { return ClineSet(v) ? v * df : v; };
+    std::size_t n = from;
+    while (n < lines.size()) {
+        while (n < lines.size() && ClineTrim(lines[n]).empty()) ++n;
+        if (n >= lines.size() || ClineKeyword(ClineUpper(ClineTrim(lines[n])))) return;
+        // The five header lines, each known by its first letter.
+        TClineSubAlignment a;
+        for (const char letter : {'N', 'M', 'R', 'S', 'W'}) {
+            const std::string t = n < lines.size() ? ClineTrim(lines[n]) : std::string();
+            if (t.empty() || std::toupper(static_cast<unsigned char>(t[0])) != letter) {
+                report.subsHeaderBroken = true;
+                return;  // the alignment being built goes
+            }
+            const std::size_t comma = t.find(',');
+            const std::string rest = comma == std::string::npos ? std::string() : ClineTrim(t.substr(comma + 1));
+            const std::string upper = ClineUpper(rest);
+            switch (letter) {
+            case 'N': a.name = win::AnsiFileToUtf8(rest.substr(0, 16)); break;
+            case 'M':
+                a.masterCode = upper == "USER DEFINITION" ? -1
+                               : upper == "TOP SURF TRACE" ? -2
+                               : upper == "TEMPLATE DEFN"  ? -50
+                               : upper == "BOUNDARY LIMIT" ? -51
+                                                           : 0;
+                break;
+            case 'R': {
+                const std::size_t second = rest.find(',');
+                const std::string ref = ClineTrim(rest.substr(0, second));
+                const std::string mode = second == std::string::npos ? std::string() : ClineUpper(ClineTrim(rest.substr(second + 1)));
+                a.reference = win::AnsiFileToUtf8(ref);
+                std::size_t pos = 0;
+                a.referenceValue = ClineReadNumber(ref, pos);
+                a.gradeMode = mode.rfind("GRADERATIO", 0) == 0 ? 1 : mode.rfind("HEIGHTDIFF", 0) == 0 ? 2 : 0;
+                break;
+            }
+            case 'S': a.firstFlag = upper.rfind("Y", 0) == 0; break;
+            case 'W': a.secondFlag = upper.rfind("Y", 0) == 0; break;
+            default: break;
+            }
+            ++n;
+        }
+        // The element lines, up to an empty line, a keyword line or the next alignment's name.
+        for (; n < lines.size(); ++n) {
+            const std::string t = ClineTrim(lines[n]);
+            if (t.empty() || ClineKeyword(ClineUpper(t))) break;
+            if (std::toupper(static_cast<unsigned char>(t[0])) == 'N') break;
+            const std::vector<std::string> f = ClineFields(t);
+            TClineSubElement e;
+            const std::string letters = "CPLOAG";
+            const std::size_t code = f[0].size() == 1 ? letters.find(static_cast<char>(std::toupper(static_cast<unsigned char>(f[0][0])))) : std::string::npos;
+            if (code == std::string::npos) {
+                ++report.unknownSubLetters;
+                a.elements.push_back(e);
+                continue;
+            }
+            e.code = static_cast<int>(code);
+            auto field = [&](std::size_t i) { return i < f.size() ? ClineFieldNumber(f[i]) : ClineNull; };
+            auto mark = [&](std::size_t i, const char* m) { return i < f.size() && ClineUpper(ClineTrim(f[i])) == m; };
+            e.atStart = mark(1, "S");
+            e.atEnd = mark(2, "E");
+            if (!e.atStart) e.start = distance(field(1));
+            if (!e.atEnd) e.end = distance(field(2));
+            e.firstStart = distance(field(3));
+            e.firstEnd = e.code == 1 ? e.firstStart : distance(field(4));
+            e.secondStart = field(5);
+            e.secondEnd = field(6);
+            if (e.code == 4) {
+                e.extra1 = distance(field(7));
+                e.extra2 = distance(field(8));
+            }
+            a.elements.push_back(e);
+        }
+        out.subs.push_back(std::move(a));
+    }
+}
+
 void ReadVert(const std::vector<std::string>& lines, std::size_t from, TClineFile& out)
 {
     const double df = ClineDistanceToMetres(out.distanceUnit);
@@ -334,7 +413,8 @@ std::string ClineRoadName(const std::string& text)
     return win::utf16ToUtf8(wide);
 }
 
-bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadReport& report, bool zeroAzimuth)
+bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadReport& report, bool zeroAzimuth,
+                        bool withSubs)
 {
     out = TClineFile{};
     report = TClineReadReport{};
@@ -353,6 +433,8 @@ bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadRepo
     const std::size_t horiz = ClineSection(lines, "HORIZ");
     if (horiz == 0) return false;
     ReadHoriz(lines, horiz, out, report, zeroAzimuth);
+    if (withSubs)
+        if (const std::size_t subs = ClineSection(lines, "SUBS")) ReadSubs(lines, subs, out, report);
     if (const std::size_t vert = ClineSection(lines, "VERT")) ReadVert(lines, vert, out);
     if (const std::size_t tpl = ClineSection(lines, "TEMPLATE")) ReadTemplates(lines, tpl, out, report);
     if (const std::size_t sec = ClineSection(lines, "SECTION")) ReadSections(lines, sec, out);
@@ -360,14 +442,15 @@ bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadRepo
     return true;
 }
 
-bool ReadCentreLineFile(const std::string& path, TClineFile& out, TClineReadReport& report, bool zeroAzimuth)
+bool ReadCentreLineFile(const std::string& path, TClineFile& out, TClineReadReport& report, bool zeroAzimuth,
+                        bool withSubs)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) return false;
-    return ReadCentreLineText(text.str(), out, report, zeroAzimuth);
+    return ReadCentreLineText(text.str(), out, report, zeroAzimuth, withSubs);
 }
 
 std::vector<TClineElement> SplitLongArcs(const std::vector<TClineElement>& elements)

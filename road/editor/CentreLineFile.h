@@ -76,12 +76,37 @@ struct TClineTemplate {
     std::vector<TClineTemplateLine> lines;
 };
 
+// A subsidiary alignment of the SUBS section. masterCode: -1 its own profile (user definition), -2
+// the top surface trace, -50 from the template, -51 a boundary limit; 0 it follows the existing
+// alignment named by reference ("MASTER" the master alignment). Each element: letter code 0 to 5
+// (C, P, L, O, A, G; -1 a letter not known, without values), its start and end stations (null
+// with atStart or atEnd for "S" and "E"), the first quantity (metres) and the second (as written)
+// at both ends, and for "A" two further distances.
+struct TClineSubElement {
+    int code = -1;
+    double start = ClineNull, end = ClineNull;
+    bool atStart = false, atEnd = false;
+    double firstStart = ClineNull, firstEnd = ClineNull;
+    double secondStart = ClineNull, secondEnd = ClineNull;
+    double extra1 = ClineNull, extra2 = ClineNull;
+};
+struct TClineSubAlignment {
+    std::string name;
+    int masterCode = -1;
+    std::string reference;                 // the followed alignment's name
+    double referenceValue = ClineNull;
+    int gradeMode = 0;                     // 0 percent, 1 ratio, 2 height difference
+    bool firstFlag = false, secondFlag = false;
+    std::vector<TClineSubElement> elements;
+};
+
 struct TClineFile {
     TClineDistanceUnit distanceUnit = TClineDistanceUnit::Metres;
     TClineAngleUnit angleUnit = TClineAngleUnit::Degrees;
     double startStation = 0;
     std::string roadName, masterName;
     std::vector<TClineElement> elements;
+    std::vector<TClineSubAlignment> subs;
     std::vector<TClineVertBlock> vertical;  // the master alignment's block first
     std::vector<TClineTemplate> templates;
     std::vector<TClineSection> sections;
@@ -93,13 +118,18 @@ struct TClineFile {
 struct TClineReadReport {
     std::vector<std::string> unknownLines;
     std::vector<std::string> negativeOffsets;  // templates with a D or G offset of -0.001 or less
+    int unknownSubLetters = 0;                 // SUBS element lines of a letter not known (text 1944)
+    bool subsHeaderBroken = false;             // a SUBS header line of another letter ended the section
 };
 
 // Reads the file's text. False (the model left as read so far) when the first line is not the
 // file's mark or there is no HORIZ section. zeroAzimuth: bearings are turned by half a turn (the
 // road's zero-azimuth setting).
-bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadReport& report, bool zeroAzimuth = false);
-bool ReadCentreLineFile(const std::string& path, TClineFile& out, TClineReadReport& report, bool zeroAzimuth = false);
+// withSubs false passes over the SUBS section (the simplified program reads none).
+bool ReadCentreLineText(const std::string& text, TClineFile& out, TClineReadReport& report, bool zeroAzimuth = false,
+                        bool withSubs = true);
+bool ReadCentreLineFile(const std::string& path, TClineFile& out, TClineReadReport& report, bool zeroAzimuth = false,
+                        bool withSubs = true);
 
 // The number rules of the file: skips every character up to the next minus sign or digit and
 // reads from there up to a blank or a comma; null when there is none or it does not read. pos

@@ -270,7 +270,9 @@ bool ImportCentreLineFile()
     TClineFile file;
     TClineReadReport report;
     // The file is read before the open road is left: a file that gives no road leaves it as it was.
-    const bool read = ReadCentreLineFile(files.centreLine, file, report, files.zeroAzimuth);
+    // The simplified program keeps no subsidiary alignments: it reads the master's profile only.
+    const bool skin = st.SkinMode;
+    const bool read = ReadCentreLineFile(files.centreLine, file, report, files.zeroAzimuth, !skin);
     for (std::size_t k = 0; read && k < report.unknownLines.size(); ++k) ReportRoadCondition(74, 0);
     if (!read || file.elements.empty()) return false;
     if (!LeaveOpenRoad()) return false;
@@ -297,16 +299,29 @@ bool ImportCentreLineFile()
         master.name[0] = static_cast<std::uint8_t>(ansi.size());
         std::memcpy(master.name + 1, ansi.data(), ansi.size());
     }
+    // The subsidiary alignments, each an offset alignment of the master.
+    if (!skin && !file.subs.empty()) {
+        std::vector<std::pair<int, std::string>> messages;
+        SubsIntoRoad(file.subs, messages);
+        for (const auto& [text, argument] : messages) {
+            if (text < 0) ReportRoadCondition(-text, 0);
+            else if (argument.empty()) ShowImportText(text);
+            else RoadDataShowError(FormatLangMessage(LoadLangString(static_cast<unsigned>(text)), {argument}, true));
+        }
+    }
     EnsureTemplateRegions();
     if (!SaveRoadDefinition()) return false;
 
-    // The master alignment's profile: the file's first vertical block.
-    if (!file.vertical.empty()) {
+    // The profiles: the first block the master's, each further block the user-defined alignment
+    // it names; a name that is no such alignment ends them.
+    for (std::size_t b = 0; b < file.vertical.size() && (b == 0 || !skin); ++b) {
+        const int entry = b == 0 ? 0 : UserDefinedAlignment(file.vertical[b].name);
+        if (b > 0 && entry == 0) break;
         std::vector<int> texts;
-        const std::vector<TClineVIP> vips = ClineBlockVIPs(file.vertical.front(), texts);
+        const std::vector<TClineVIP> vips = ClineBlockVIPs(file.vertical[b], texts);
         for (int t : texts) ShowImportText(t);
         std::vector<std::pair<int, double>> conditions;
-        VIPsIntoRoad(vips, conditions);
+        VIPsIntoRoad(vips, conditions, entry);
         for (const auto& [kind, value] : conditions) ReportRoadCondition(kind, value);
     }
     // The templates the sections name, then the sections and the superelevation rows.

@@ -11,7 +11,15 @@
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 
+#include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadStrings.h"
+
 #include "platform/win/CodePage.h"
+
+#include <cctype>
+#include <cstring>
 
 #include <cmath>
 #include <fstream>
@@ -166,17 +174,18 @@ bool SectionsIntoRoad(const std::vector<TClineSection>& sections, int& text)
     return true;
 }
 
-bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int, double>>& conditions)
+bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int, double>>& conditions, int entry)
 {
     TRoadModel& m = RoadModel();
-    TAlignmentEntry& chain = m.verticalChains[0];
+    if (entry < 0 || entry >= AlignmentCount) return false;
+    TAlignmentEntry& chain = m.verticalChains[entry];
     std::vector<std::pair<int, const TClineVIP*>> added;
     for (const TClineVIP& v : vips) {
         if (v.station == ClineNull || v.elevation == ClineNull) continue;
         if (chain.last != 0 && std::fabs(RoadVIP(chain.last).chainage - v.station) <= 0.001) continue;
         chain.current = chain.last;
         chain.next = 0;
-        if (!InsertVIPAtStation(v.station, v.elevation)) return false;
+        if (!InsertVIPAfterCurrent(entry, v.station, v.elevation)) return false;
         added.emplace_back(chain.current, &v);
     }
     for (std::size_t k = 0; k < added.size(); ++k) {
@@ -218,6 +227,137 @@ bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int,
         PagedArrayPut(m.alignmentTable, added[k].first, &vip);
     }
     return true;
+}
+
+namespace {
+
+std::string UpperText(std::string s)
+{
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The used alignment of that name (exact), -1 when there is none; "MASTER" is the master.
+int AlignmentNamed(const std::string& name)
+{
+    if (UpperText(name) == "MASTER") return 0;
+    for (int s = 0; s < AlignmentCount; ++s)
+        if ((s == 0 || StringEntry(s).used) && StringNameOf(s) == name) return s;
+    return -1;
+}
+
+void SetAlignmentName(int slot, const std::string& name)
+{
+    std::string bytes = win::Utf8ToAnsiFile(name).substr(0, 16);
+    std::uint8_t* field = StringRecord(slot) + StringName;
+    std::memset(field, 0, 17);
+    field[0] = static_cast<std::uint8_t>(bytes.size());
+    std::memcpy(field + 1, bytes.data(), bytes.size());
+}
+
+// The elements of one alignment join: each ends where the next starts, at the same offset.
+bool ElementsJoin(int slot)
+{
+    const TRoadModel& m = RoadModel();
+    DependentElementRecord previous{};
+    bool first = true;
+    for (int n = m.ipChains[slot].first, steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
+        DependentElementRecord e{};
+        PagedArrayGet(m.alignmentTable, n, &e);
+        if (!first && (std::fabs(previous.end.station - e.start.station) > 0.001 ||
+                       std::fabs(previous.endOffset - e.startOffset) > 0.001))
+            return false;
+        previous = e;
+        first = false;
+        n = e.next;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<int> SubsIntoRoad(const std::vector<TClineSubAlignment>& subs,
+                              std::vector<std::pair<int, std::string>>& messages)
+{
+    TRoadModel& m = RoadModel();
+    std::vector<int> made;
+    for (const TClineSubAlignment& in : subs) {
+        const int slot = AllocateStringSlot();
+        if (slot == 0) {
+            messages.emplace_back(-16, std::string());
+            messages.emplace_back(1948, std::string());
+            break;
+        }
+        InitStringRecord(slot);
+        InitStringStyles(slot, 0);
+        StringEntry(slot).type = 1;  // offsets from the master alignment
+        SetAlignmentName(slot, in.name);
+        SetStringInt16(slot, StringHorizontalRef, 0);
+        if (in.masterCode == 0) {
+            // It follows an existing alignment: that alignment's slot is its vertical reference.
+            int followed = AlignmentNamed(in.reference);
+            if (followed < 0) {
+                messages.emplace_back(20436, in.reference);
+                followed = 0;
+            }
+            SetStringInt16(slot, StringVerticalRef, static_cast<std::int16_t>(followed));
+            SetStringVerticalKind(slot, 3);
+        } else {
+            const int kind = in.masterCode == -1 ? 0 : in.masterCode == -2 ? 1 : in.masterCode == -50 ? 4 : 5;
+            SetStringVerticalKind(slot, kind);
+        }
+        TAlignmentEntry& chain = m.ipChains[slot];
+        for (const TClineSubElement& el : in.elements) {
+            if (el.code < 0) {
+                messages.emplace_back(1944, std::string());
+                continue;
+            }
+            double start = el.atStart || el.start == ClineNull ? m.masterStart : el.start;
+            double end = el.atEnd || el.end == ClineNull ? m.masterEnd : el.end;
+            if (start < m.masterStart) start = m.masterStart;
+            if (end > m.masterEnd + 0.001) {
+                messages.emplace_back(1945, std::string());
+                end = m.masterEnd;
+            }
+            if (start > m.masterEnd) start = m.masterEnd;
+            const int n = AllocAlignmentRecord();
+            if (n == 0) break;
+            DependentElementRecord e{};
+            FindHorizIPAtStation(e.start, start);
+            FindHorizIPAtStation(e.end, end);
+            e.start.station = start;
+            e.end.station = end;
+            e.startOffset = el.firstStart;
+            e.endOffset = el.firstEnd;
+            e.transition = static_cast<std::uint8_t>(el.code);
+            e.radius1 = el.code == 4 ? el.extra1 : RoadNull;
+            e.radius2 = el.code == 4 ? el.extra2 : RoadNull;
+            e.prev = chain.last;
+            e.next = 0;
+            PagedArrayPut(m.alignmentTable, n, &e);
+            if (chain.last != 0) {
+                DependentElementRecord before{};
+                PagedArrayGet(m.alignmentTable, chain.last, &before);
+                before.next = static_cast<std::int16_t>(n);
+                PagedArrayPut(m.alignmentTable, chain.last, &before);
+            } else {
+                chain.first = static_cast<std::int16_t>(n);
+            }
+            chain.last = chain.current = static_cast<std::int16_t>(n);
+            ++chain.count;
+        }
+        if (!ElementsJoin(slot)) messages.emplace_back(-11, std::string());
+        made.push_back(slot);
+    }
+    return made;
+}
+
+int UserDefinedAlignment(const std::string& name)
+{
+    for (int s = 1; s < AlignmentCount; ++s)
+        if (StringEntry(s).used && StringEntry(s).verticalRef == -1 && UpperText(StringNameOf(s)) == UpperText(name))
+            return s;
+    return 0;
 }
 
 void InstallRoadImportServices()

@@ -47,7 +47,20 @@ bool SectionsIntoRoad(const std::vector<TClineSection>& sections, int& text);
 // overlaps a neighbour is tried again up to 100 times with its VIP moved 0.0001 towards the
 // chord. A curve that still cannot be computed leaves its VIP at its own elevation without a
 // curve, and its road condition text with the value in conditions. False when the records run out.
-bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int, double>>& conditions);
+// entry: the alignment whose profile they become (0 the master).
+bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int, double>>& conditions, int entry = 0);
+
+// The subsidiary alignments of a centre-line file as new alignments of the open road (offsets
+// from the master alignment), each element an offset element between two master stations; a
+// station before the road's start is raised to it, one after its end lowered to it (text 1945).
+// Every message met on the way goes into messages (a text number with its argument, or a road
+// condition as -kind): 1944 an element letter not known, 20436 a followed alignment not in the
+// road (the master followed instead), 1948 (after road condition 16) no alignment slot left,
+// condition 11 elements that do not join. Answers the slots made, in file order.
+std::vector<int> SubsIntoRoad(const std::vector<TClineSubAlignment>& subs,
+                              std::vector<std::pair<int, std::string>>& messages);
+// The user-defined alignment (own profile) of that name, ignoring case; 0 when there is none.
+int UserDefinedAlignment(const std::string& name);
 
 // Fills the road creation's entry for the horizontal reading.
 void InstallRoadImportServices();

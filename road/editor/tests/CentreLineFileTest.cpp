@@ -246,6 +246,60 @@ TEST(CentreLineFileTest, HeaderUnitsAndNumberRules)
     EXPECT_EQ(ClineRoadName("Stra\xc3\x9f" "e 1"), "Stra\xc3\x9f" "e 1");
 }
 
+// SUBS blocks in feet: the header's kinds and grade modes, "S" and "E" stations, a "P" line's end
+// offset from its start, an "A" line's two distances; a broken header ends the section, and the
+// simplified program's reading passes the section over.
+TEST(CentreLineFileTest, SubsidiaryAlignmentBlocksAndTheirEnds)
+{
+    const std::string head = "CLINE FILE V1.00\nFEET\nDEGREES\nSTART CHAINAGE,0\nHORIZ\nPT,0,0,\nR.,1000,0,\nSUBS\n";
+    const std::string subs = "N,LEFT\nM,TOP SURF TRACE\nR,2.5,graderatio\nS,YES\nW,NO\n"
+                             "P,S,100,-10,-99,0.5,\nA,100,E,-10,-20,1,2,300,-400,\n\n"
+                             "N,RIGHT\nM,EXISTING ALIGNMENT\nR,LEFT,HEIGHTDIFF\nS,no\nW,yes\nG,S,E,5,5,\n"
+                             "N,THIRD\nM,BOUNDARY LIMIT\nQ,broken\nS,NO\nW,NO\nC,S,E,1,1,\n"
+                             "VERT\n,,0,10,,,\n";
+    TClineFile f;
+    TClineReadReport report;
+    ASSERT_TRUE(ReadCentreLineText(head + subs, f, report));
+    ASSERT_EQ(f.subs.size(), 2u) << "THIRD's header is broken: it goes, and the section ends";
+    EXPECT_TRUE(report.subsHeaderBroken);
+    const double ft = 0.3048;
+    const TClineSubAlignment& a = f.subs[0];
+    EXPECT_EQ(a.name, "LEFT");
+    EXPECT_EQ(a.masterCode, -2);
+    EXPECT_DOUBLE_EQ(a.referenceValue, 2.5);
+    EXPECT_EQ(a.gradeMode, 1);
+    EXPECT_TRUE(a.firstFlag);
+    EXPECT_FALSE(a.secondFlag);
+    ASSERT_EQ(a.elements.size(), 2u);
+    EXPECT_EQ(a.elements[0].code, 1);
+    EXPECT_TRUE(a.elements[0].atStart);
+    EXPECT_DOUBLE_EQ(a.elements[0].end, 100 * ft);
+    EXPECT_DOUBLE_EQ(a.elements[0].firstEnd, -10 * ft) << "a P line keeps its start offset";
+    EXPECT_DOUBLE_EQ(a.elements[0].secondStart, 0.5) << "the second quantity is not converted";
+    EXPECT_EQ(a.elements[1].code, 4);
+    EXPECT_TRUE(a.elements[1].atEnd);
+    EXPECT_DOUBLE_EQ(a.elements[1].firstEnd, -20 * ft);
+    EXPECT_DOUBLE_EQ(a.elements[1].extra1, 300 * ft);
+    EXPECT_DOUBLE_EQ(a.elements[1].extra2, -400 * ft);
+    const TClineSubAlignment& b = f.subs[1];
+    EXPECT_EQ(b.masterCode, 0);
+    EXPECT_EQ(b.reference, "LEFT");
+    EXPECT_EQ(b.gradeMode, 2);
+    EXPECT_FALSE(b.firstFlag);
+    EXPECT_TRUE(b.secondFlag);
+    ASSERT_EQ(b.elements.size(), 1u) << "the next N line starts the next block";
+    EXPECT_EQ(b.elements[0].code, 5);
+    EXPECT_EQ(f.vertical.size(), 1u);
+
+    // A file cut inside a header, and the simplified reading.
+    ASSERT_TRUE(ReadCentreLineText(head + "N,CUT\nM,USER DEFINITION\n", f, report));
+    EXPECT_TRUE(f.subs.empty());
+    EXPECT_TRUE(report.subsHeaderBroken);
+    ASSERT_TRUE(ReadCentreLineText(head + subs, f, report, false, false));
+    EXPECT_TRUE(f.subs.empty());
+    EXPECT_FALSE(report.subsHeaderBroken);
+}
+
 TEST(CentreLineFileTest, TemplatesWithTheirLinesCodesAndConstructionMarks)
 {
     TClineFile f;

@@ -14,7 +14,10 @@
 #include "road/exchange/dc/DcVersions.h"
 #include "road/exchange/dc/DcWriter.h"
 #include "road/editor/TemplateElements.h"
+#include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/roaddata/TemplateLibrary.h"
 
 #include <algorithm>
@@ -329,6 +332,108 @@ TEST_F(DCRoadImport, ACentreLineFileBecomesARoadWithItsProfileTemplatesSectionsA
     while (TemplateNextSubElement(t) && kinds.size() < 10) kinds.emplace_back(TemplateRecordName(t), t.kind);
     EXPECT_EQ(kinds, (std::vector<std::pair<std::string, int>>{
                          {"Subgrade02", 3}, {"Code02", 5}, {"Subgrade03", 4}, {"Code03", 5}, {"Subgrade04", 6}}));
+}
+
+// The SUBS section's alignments as offset alignments of the master, and the later VERT blocks as
+// the profiles of the user-defined ones; all of it as the road is opened again after the import.
+TEST_F(DCRoadImport, ACentreLineFileBringsItsSubsidiaryAlignmentsAndTheirProfiles)
+{
+    PellamState().SkinMode = false;
+    std::vector<int> conditions;
+    RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
+    const std::string text =
+        "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,1000.0000\r\nHORIZ\r\n"
+        "RN,SUBROAD\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n"
+        "CC,200.000000,300.000000,\r\nR.,300.000000,<CALCUL>,\r\n\r\n"
+        "SUBS\r\n"
+        "N,EdgeL\r\nM,USER DEFINITION\r\nR,3.5,GRADERATIO\r\nS,YES\r\nW,NO\r\n"
+        "P,S,1200.0000,-3.5000,,0.0200,0.0200,\r\nO,1200.0000,E,-3.5000,-5.0000,\r\n"
+        "N,DITCH\r\nM,EXISTING ALIGNMENT\r\nR,EdgeL,HEIGHTDIFF\r\nS,NO\r\nW,NO\r\n"
+        "X,1100,1200,1,1,\r\nP,900.0000,1700.0000,-8.0000,,\r\n"
+        "N,KERB\r\nM,EXISTING ALIGNMENT\r\nR,NOWHERE,GRADEPERCENT\r\nS,NO\r\nW,YES\r\n"
+        "P,S,1100.0000,2.0000,,\r\nP,1200.0000,E,2.0000,,\r\n\r\n"
+        "VERT\r\nN,MAIN\r\n,,1000.0000,20.0000,,,\r\n,,1300.0000,30.0000,,,\r\n,,1600.0000,25.0000,,,\r\n\r\n"
+        "N,edgel\r\n,,1000.0000,19.0000,,,\r\n,,1250.0000,21.0000,,,\r\n,,1600.0000,20.0000,,,\r\n\r\n"
+        "N,DITCH\r\n,,1000.0000,10.0000,,,\r\n,,1600.0000,12.0000,,,\r\n\r\n";
+    SetCentreLineFileName(dir.write("subs.tdf", text));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(PellamState().RoadOpen);
+    const TRoadModel& m = RoadModel();
+    auto slotNamed = [&](const std::string& name) {
+        for (int s = 1; s < AlignmentCount; ++s)
+            if (StringEntry(s).used && StringNameOf(s) == name) return s;
+        return 0;
+    };
+    const int edge = slotNamed("EdgeL"), ditch = slotNamed("DITCH"), kerb = slotNamed("KERB");
+    ASSERT_GT(edge, 0);
+    ASSERT_GT(ditch, 0);
+    ASSERT_GT(kerb, 0);
+    EXPECT_EQ(StringEntry(edge).type, 1);
+    EXPECT_EQ(StringInt16(edge, StringHorizontalRef), 0);
+    EXPECT_EQ(StringInt16(edge, StringVerticalRef), -1);
+    EXPECT_EQ(StringInt16(ditch, StringVerticalRef), edge) << "it follows EdgeL";
+    EXPECT_EQ(StringInt16(kerb, StringVerticalRef), 0) << "an unknown alignment: the master followed";
+
+    // Element: start, end, offsets, transition.
+    using Element = std::tuple<double, double, double, double, int>;
+    auto elements = [&](int slot) {
+        std::vector<Element> out;
+        for (int n = m.ipChains[slot].first; n != 0 && out.size() < 10;) {
+            DependentElementRecord e{};
+            PagedArrayGet(m.alignmentTable, n, &e);
+            auto mm = [](double v) { return std::round(v * 1000) / 1000; };
+            const double start = mm(e.start.station), end = mm(e.end.station), a = e.startOffset, b = e.endOffset;
+            out.emplace_back(start, end, a, b, static_cast<int>(e.transition));
+            n = e.next;
+        }
+        return out;
+    };
+    EXPECT_EQ(elements(edge), (std::vector<Element>{{1000, 1200, -3.5, -3.5, 1}, {1200, 1600, -3.5, -5, 3}}));
+    // The unknown letter gives nothing; the stations are brought within the road.
+    EXPECT_EQ(elements(ditch), (std::vector<Element>{{1000, 1600, -8, -8, 1}}));
+    EXPECT_EQ(elements(kerb).size(), 2u);
+    // The offsets the plan reads: EdgeL at 1400 halfway along its linear element.
+    int element = 0, code = 0;
+    double v1 = 0, v2 = 0, offset = 0;
+    TPlanePoint point{};
+    // (The road's display measures the opened road's master alignment first.)
+    ASSERT_EQ(ComputeIPStations(0), TChainResult::Found);
+    ASSERT_TRUE(AlignmentPointAtStation(edge, element, code, v1, v2, offset, point, 1400));
+    EXPECT_NEAR(offset, -4.25, 1e-6);
+
+    auto profile = [&](int slot) {
+        std::vector<std::pair<double, double>> out;
+        for (int n = m.verticalChains[slot].first; n != 0 && out.size() < 10;) {
+            VertIPRecord v{};
+            PagedArrayGet(m.alignmentTable, n, &v);
+            const double station = v.chainage, level = v.level;
+            out.emplace_back(station, level);
+            n = VIPGet<std::int16_t>(v, vipfield::Next);
+        }
+        return out;
+    };
+    using Profile = std::vector<std::pair<double, double>>;
+    EXPECT_EQ(profile(0), (Profile{{1000, 20}, {1300, 30}, {1600, 25}}));
+    EXPECT_EQ(profile(edge), (Profile{{1000, 19}, {1250, 21}, {1600, 20}})) << "its name matched without case";
+    EXPECT_TRUE(profile(ditch).empty()) << "DITCH has no profile of its own: its block ends the section";
+
+    // Said on the way: the unknown letter, the station past the end, the unknown alignment, and
+    // KERB's gap between 1100 and 1200.
+    auto shown = [&](int number) {
+        return std::count(errors.begin(), errors.end(), LoadLangString(static_cast<unsigned>(number)));
+    };
+    EXPECT_EQ(shown(1944), 1);
+    EXPECT_EQ(shown(1945), 1);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), FormatLangMessage(LoadLangString(20436), {"NOWHERE"}, true)), 1);
+    EXPECT_EQ(std::count(conditions.begin(), conditions.end(), 11), 1);
+
+    // The simplified program reads the master's profile only and makes no other alignment.
+    PellamState().SkinMode = true;
+    errors.clear();
+    SetCentreLineFileName(dir.write("subs2.tdf", text));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    for (int s = 1; s < AlignmentCount; ++s) EXPECT_FALSE(StringEntry(s).used) << s;
+    EXPECT_EQ(profile(0).size(), 3u);
 }
 
 // A file that gives no road, with a line the reader does not know: the line is named, and the
