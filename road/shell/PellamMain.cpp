@@ -1,5 +1,7 @@
 #include "road/shell/PellamMain.h"
 
+#include <filesystem>
+
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
@@ -869,6 +871,40 @@ void TPellamMainForm::ProjectStateChanged()
     } else if (Menu() != NoProjectMenu) {
         PostMessage(Handle(), WM_PELLAM_NOPROJECT, 0, 0);
     }
+}
+
+void TPellamMainForm::WindowStateChanged()
+{
+    TPellamMDIParentForm::WindowStateChanged();
+    TVesqorSeams& s = VesqorSeams();
+    if (WindowState() == wsMinimized) {
+        floatingBeforeMinimise_ = s.FloatingWindowVisible && s.FloatingWindowVisible();
+        propertiesBeforeMinimise_ = s.PropertyEditorVisible && s.PropertyEditorVisible();
+        if (floatingBeforeMinimise_ && s.ShowFloatingWindow)
+            s.ShowFloatingWindow(false);
+        if (propertiesBeforeMinimise_ && s.HidePropertyEditor)
+            s.HidePropertyEditor();
+        return;
+    }
+    if (floatingBeforeMinimise_ && s.ShowFloatingWindow)
+        s.ShowFloatingWindow(true);
+    if (propertiesBeforeMinimise_ && s.ShowPropertyEditor)
+        s.ShowPropertyEditor();
+    floatingBeforeMinimise_ = propertiesBeforeMinimise_ = false;
+}
+
+void TPellamMainForm::MouseDown(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TPellamMDIParentForm::MouseDown(button, shift, x, y);
+    const unsigned all = ssShift | ssCtrl | ssAlt;
+    if ((static_cast<unsigned>(shift) & all) != all)
+        return;
+    // The dump is named after the program's file; it goes to the program's settings folder.
+    std::error_code ec;
+    std::string program = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec || program.empty())
+        program = "vesqor";
+    DumpForms(program);
 }
 
 void TPellamMainForm::WndProc(TMessage& message)

@@ -70,6 +70,8 @@ public:
     void TipTimerTick();
 
     void WndProc(TMessage& message) override;
+    // A press with Shift, Ctrl and Alt held writes the form dump.
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     // Called after the menus changed (the front end shows them again).
     TNotifyEvent OnMenusChanged;
 
@@ -79,6 +81,9 @@ public:
 
 protected:
     void DoShow() override;
+    // Minimised, the floating window and the property editor are hidden with the semi-modal
+    // forms; restored, those that were visible come back.
+    void WindowStateChanged() override;
 
 private:
     TMenuItem* AddItem(TMenuItem& parent, const std::string& name, const std::string& caption, int hint,
@@ -114,6 +119,8 @@ private:
     int progress_ = -1;
     bool systemClose_ = true;
     TWinControl* editTarget_ = nullptr;
+    bool floatingBeforeMinimise_ = false;
+    bool propertiesBeforeMinimise_ = false;
 };
 
 // The main form of the process (null when there is none).

@@ -69,6 +69,7 @@ struct TVesqorSeams {
     std::function<bool()> PropertyEditorVisible;
     std::function<void(bool visible)> ShowFloatingWindow;
     std::function<void()> ShowPropertyEditor;
+    std::function<void()> HidePropertyEditor;
     // The initialisers of the display models and the road editor (their Initialise and Finalise):
     // the plan, cross-section and long-section models; the superelevation model; the floating
     // window; the road cross-section data; the road editor. Empty: nothing happens, false.

@@ -116,8 +116,16 @@ TVesqorStart StartVesqor(const TVesqorCommandLine& commandLine, const std::strin
     // Step 8.
     TPellamMainForm* main = Application()->CreateForm<TPellamMainForm>();
     Application()->SetMainForm(main);
-    if (VesqorSeams().CreatePropertyEditorForm)
-        VesqorSeams().CreatePropertyEditorForm();
+    if (VesqorSeams().CreatePropertyEditorForm) {
+        TCustomForm* editor = VesqorSeams().CreatePropertyEditorForm();
+        // The main form hides it while it is minimised (only while the form is still there).
+        if (editor && !VesqorSeams().HidePropertyEditor)
+            VesqorSeams().HidePropertyEditor = [editor] {
+                for (TCustomForm* f : Screen()->Forms())
+                    if (f == editor)
+                        f->SetVisible(false);
+            };
+    }
     // Step 9.
     RegisterProgramInitialisers();
     // Step 10.

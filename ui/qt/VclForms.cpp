@@ -626,6 +626,30 @@ protected:
         if (g.width() != form_->Width() || g.height() != form_->Height())
             form_->SetBounds(g.x(), g.y(), g.width(), g.height());
     }
+    // A press on the form's own area (not on one of its controls) is the form's.
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        if (!form_ || detached_)
+            return QWidget::mousePressEvent(e);
+        TMouseButton button;
+        switch (e->button()) {
+        case Qt::LeftButton: button = mbLeft; break;
+        case Qt::RightButton: button = mbRight; break;
+        case Qt::MiddleButton: button = mbMiddle; break;
+        default: return QWidget::mousePressEvent(e);
+        }
+        const QPoint at = client_->mapFrom(this, e->position().toPoint());
+        form_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+    }
+    // A window of its own minimised, maximised or restored by the user: its form hears of it (the
+    // main form hides its tool windows while minimised).
+    void changeEvent(QEvent* e) override
+    {
+        QWidget::changeEvent(e);
+        if (e->type() != QEvent::WindowStateChange || !form_ || detached_ || !isWindow())
+            return;
+        form_->SetWindowState(isMinimized() ? wsMinimized : isMaximized() ? wsMaximized : wsNormal);
+    }
     void closeEvent(QCloseEvent* e) override
     {
         e->ignore();

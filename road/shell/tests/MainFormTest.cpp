@@ -7,6 +7,7 @@
 #include "platform/vcl/Menus.h"
 #include "platform/vcl/Toolbar97.h"
 #include "platform/win/Atom.h"
+#include "platform/win/Registry.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/units/SemiModalFrms.h"
@@ -286,6 +287,51 @@ TEST_F(MainFormTest, ProgressSkipsSmallStepsAndHides)
     f.ShowProgress(-1);
     EXPECT_EQ(f.StatusBar->Panels[1].Width, 0);
     EXPECT_EQ(f.ProgressPosition(), -1);
+}
+
+// Minimised, the main form hides the floating window and the property editor that were showing,
+// and shows them again when restored; those that were hidden stay so.
+TEST_F(MainFormTest, MinimisingHidesTheToolWindowsAndRestoringShowsThemAgain)
+{
+    TPellamMainForm& f = Make();
+    f.SetWindowState(wsNormal);
+    bool floating = true, properties = true;
+    std::vector<std::string> calls;
+    VesqorSeams().FloatingWindowVisible = [&] { return floating; };
+    VesqorSeams().PropertyEditorVisible = [&] { return properties; };
+    VesqorSeams().ShowFloatingWindow = [&](bool v) { floating = v; calls.push_back(v ? "float+" : "float-"); };
+    VesqorSeams().ShowPropertyEditor = [&] { properties = true; calls.push_back("props+"); };
+    VesqorSeams().HidePropertyEditor = [&] { properties = false; calls.push_back("props-"); };
+    f.SetWindowState(wsMinimized);
+    EXPECT_FALSE(floating);
+    EXPECT_FALSE(properties);
+    f.SetWindowState(wsNormal);
+    EXPECT_EQ(calls, (std::vector<std::string>{"float-", "props-", "float+", "props+"}));
+    // Only the floating window showing: the property editor is left alone both ways.
+    calls.clear();
+    properties = false;
+    f.SetWindowState(wsMinimized);
+    f.SetWindowState(wsMaximized);
+    EXPECT_EQ(calls, (std::vector<std::string>{"float-", "float+"}));
+    EXPECT_FALSE(properties);
+}
+
+// A press with Shift, Ctrl and Alt together writes the form dump into the settings folder (where
+// the user may write), named after the program's file; any other press writes nothing.
+TEST_F(MainFormTest, AShiftCtrlAltPressWritesTheFormDump)
+{
+    TPellamMainForm& f = Make();
+    const std::string stem = std::filesystem::read_symlink("/proc/self/exe").stem().string();
+    const std::filesystem::path dump = std::filesystem::path(win::RegistryStore::folder()) / (stem + "_Forms.txt");
+    std::filesystem::remove(dump);
+    f.MouseDown(mbLeft, ssShift | ssCtrl | ssLeft, 10, 10);
+    EXPECT_FALSE(std::filesystem::exists(dump));
+    f.MouseDown(mbLeft, ssShift | ssCtrl | ssAlt | ssLeft, 10, 10);
+    ASSERT_TRUE(std::filesystem::exists(dump));
+    std::ifstream in(dump, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("FORM:TPellamMainForm --> Corvane Vantrel\r\n"), std::string::npos);
+    EXPECT_NE(text.find("Control:TStatusBar --> StatusBar\r\n"), std::string::npos);
 }
 
 TEST_F(MainFormTest, TheExchangeFileMessageNeedsAnOpenProject)
