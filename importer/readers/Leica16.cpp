@@ -193,6 +193,15 @@ struct Conversion {
             for (const std::string& note : s.notes) writer.WriteNote(note);
         }
         if (!s.haveObservation) return;
+        if (!setUp && (!IsNull(s.hz) || !IsNull(s.va) || !IsNull(s.sd))) {
+            // A shot before any set-up line: the file holds the shots of one set-up the instrument
+            // was never told the name of. They are from an unnamed station (the data collector
+            // file's default one) at the instrument height the shot records, and, as after a
+            // set-up line, the first of them is the backsight.
+            writer.WriteStation("", "", "TP", s.haveInstHeight ? s.instHeight : kNull, kNull, kNull, kNull);
+            setUp = true;
+            backsightPending = true;
+        }
         if (backsightPending) {
             writer.WriteBacksight(lastStation, s.pointName, "TP", s.hz, kNull);
             backsightPending = false;
@@ -200,14 +209,6 @@ struct Conversion {
         if (!IsNull(s.hz) || !IsNull(s.va) || !IsNull(s.sd)) {
             if (IsNull(s.sd) && !IsNull(s.hd) && !IsNull(s.dh))
                 SlopeFromDifferences(units.angleUnit, s.sd, s.va, s.hd, s.dh, s.face);
-            if (!setUp) {
-                // Shots before any set-up line: a file of shots from one set-up the instrument was
-                // never told the name of. They are from an unnamed station (the data collector
-                // file's default one) at the instrument height the shot records, with no
-                // backsight: the file gives no orientation.
-                writer.WriteStation("", "", "TP", s.haveInstHeight ? s.instHeight : kNull, kNull, kNull, kNull);
-                setUp = true;
-            }
             writer.WriteObservation(lastStation, s.pointName, s.pointCode, s.sd, s.va, s.hz, s.face);
         } else if (!IsNull(s.east) || !IsNull(s.north) || !IsNull(s.elev)) {
             writer.WriteCoordinates(s.pointName, s.pointCode, "TP", s.east, s.north, s.elev);

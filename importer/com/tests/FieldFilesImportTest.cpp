@@ -334,7 +334,7 @@ TEST_F(FieldFiles, SharedFilesOfOtherMakersComeInWholeOrSayWhy)
         SCOPED_TRACE("Leica GSI-16 measured from no station the file names");
         // Every line a measurement (words 11 21 22 31 51 87 88), none a set-up: the shots of one
         // set-up the file does not name, whose instrument height each line repeats. They come
-        // from the data collector file's default station, the first taken as the backsight.
+        // from the data collector file's default station, the first shot its backsight.
         const std::string text = Slurp(kField + "leica_gsi16_gurob.gsi");
         struct Shot {
             std::string name;
@@ -359,11 +359,8 @@ TEST_F(FieldFiles, SharedFilesOfOtherMakersComeInWholeOrSayWhy)
         const std::string before = Count("[Terrestrial Observation]");
         const std::string setupsBefore = Count("[Terrestrial Setup] WHERE SetupType = 0");
         EXPECT_EQ(Import(dir.write("gurob.gsi", text)), 0) << reporter.Text() << prompter.LastText();
-        EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 1) << reporter.Text();
-        EXPECT_NE(reporter.Text().find("The observation from STN1 to GDEM5415 comes before any backsight; GDEM5415 is "
-                                       "taken as the backsight."),
-                  std::string::npos)
-            << reporter.Text();
+        EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+        EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
         EXPECT_EQ(std::stoi(Count("[Terrestrial Setup] WHERE SetupType = 0")), std::stoi(setupsBefore) + 1);
         const std::vector<std::string> rows = Lines(
             Sql("SELECT p.Name || ',' || o.Distance || ',' || o.VerticalAngle FROM [Terrestrial Observation] o "

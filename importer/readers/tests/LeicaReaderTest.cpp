@@ -159,8 +159,9 @@ TEST_F(LeicaReader, SetUpsAreTheLinesThatSetUpAndTheirNotesFollowThem)
 }
 
 // Measurements before any set-up line: shots from one set-up the file never names. They are from
-// the data collector file's unnamed station at the instrument height of the first shot, with no
-// backsight; coordinates and notes come as they stand, and nothing is refused.
+// the data collector file's unnamed station at the instrument height of the first shot, the first
+// shot its backsight as after a set-up line; coordinates and notes come as they stand, and nothing
+// is refused.
 TEST_F(LeicaReader, MeasurementsBeforeAnySetUpAreFromOneUnnamedStation)
 {
     std::vector<std::string> got = Records(
@@ -172,6 +173,7 @@ TEST_F(LeicaReader, MeasurementsBeforeAnySetUpAreFromOneUnnamedStation)
         Line("5", {W(21, '3', "1000000"), W(31, '0', "20000")}));
     std::vector<std::string> want = {
         "02TP" + PadLeft("STN1", 16) + Num(kNull, 3) + Num(kNull, 3) + Num(kNull, 3) + Num(1.55, 3) + std::string(16, ' '),
+        "07TP" + PadLeft("STN1", 16) + PadLeft("1", 16) + Num(kNull, 5) + Num(45, 5),
         Obs("STN1", "1", 100, kNull, 45, '1'),
         "13NM" + PadRight("FENCE", 60),
         Obs("STN1", "2", 50, kNull, 90, '1'),
