@@ -2,7 +2,7 @@
 """The baseline engine against rnx2rtkp on sessions cut from one RINEX observation pair.
 
     bench/baseline_compare.py [--program BUILD/bench/bench_baseline_compare] [--minutes 0,1,2,5,10,15,60]
-                              [--work DIR] [--repeat N] [--iono]
+                              [--work DIR] [--repeat N] [--iono] [--base 0759|3040]
 
 Sessions of the given lengths are cut from the start of the shared GEONET pair 0759/3040 (the
 epochs from the first one to that many minutes after it, both ends included: 0 minutes is the
@@ -10,20 +10,21 @@ first epoch alone, the row "1 epoch"), once with every
 observation type (L1+L2) and once with L1 and C1 alone (an L1 receiver's file). Each session is
 run static and kinematic by both programs: the engine through bench_baseline_compare (which
 converts the RINEX files with the suite's own conversion first; its wall time includes the
-conversion; kinematic runs without a least base occupation or on-the-fly span time, as rnx2rtkp
-has none) and rnx2rtkp (-p 3 static, -p 2 kinematic; 15 degree mask, broadcast ionosphere,
-Saastamoinen troposphere, fix-and-hold, ratio 3.0 for static and kinematic alike; 0759 the base at
-its header position). The table gives per run: solution type (fixed/float/code, kinematic: epochs
-fixed of all), ratio, reference variance (the engine's), the difference from the reference vector
-(kinematic: RMS 3D over the epochs, over the epochs rnx2rtkp solves and over those both fix, the
-largest error of a fixed epoch, and the epochs further off than three times their own standard
-deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall times:
-with --repeat N (default 5) each program runs N times, the two in turn, and each time is the
-median of its N runs (a run of a few hundredths of a second moves by half its time from one run
-to the next on a loaded machine). The reference vector is rnx2rtkp's fixed static solution of the
-whole hour with both frequencies. Every run writes its outputs anew: the engine's run folder
-(DIR/<session>/<mode>, the harness's own) is removed before each engine run and rnx2rtkp's
-solution file before each of its runs. With --iono only the static L1+L2 sessions run, the engine's
+conversion; kinematic runs without a least base occupation or on-the-fly span time, as rnx2rtkp has
+none) and rnx2rtkp (-p 3 static, -p 2 kinematic; 15 degree mask, broadcast ionosphere, Saastamoinen
+troposphere, fix-and-hold, ratio 3.0 for static and kinematic alike; 0759 the base at its header
+position, or 3040 with --base 3040: the engine's first file and rnx2rtkp's base). The table gives
+per run: solution type (fixed/float/code, kinematic: epochs fixed of all), ratio, reference
+variance (the engine's), the difference from the reference vector (kinematic: RMS 3D and the
+largest error of the fixed epochs, of each program; RMS 3D over the epochs, over the epochs
+rnx2rtkp solves and over those both fix, and the epochs further off than three times their own
+standard deviation, the root of the trace of their covariance) and from rnx2rtkp, and the wall
+times: with --repeat N (default 5) each program runs N times, the two in turn, and each time is the
+median of its N runs (a run of a few hundredths of a second moves by half its time from one run to
+the next on a loaded machine). The reference vector is rnx2rtkp's fixed static solution of the
+whole hour with both frequencies (from the base of the runs). Every run writes its outputs anew:
+the engine's run folder (DIR/<session>/<mode>, the harness's own) is removed before each engine run
+and rnx2rtkp's solution file before each of its runs. With --iono only the static L1+L2 sessions run, the engine's
 ambiguity passes estimating the ionosphere (as over a baseline longer than the style's cut-off)
 and rnx2rtkp as before.
 """
@@ -205,7 +206,14 @@ def main(argv):
     parser.add_argument('--iono', action='store_true',
                         help='static L1+L2 sessions only, the ambiguity passes estimating the ionosphere')
     parser.add_argument('--repeat', type=int, default=5)
+    parser.add_argument('--base', choices=(BASE, ROVER), default=BASE,
+                        help='the base station of every run (the engine\'s first file, rnx2rtkp\'s base)')
     args = parser.parse_args(argv)
+    base, rover = (BASE, ROVER) if args.base == BASE else (ROVER, BASE)
+    return run(args, base, rover)
+
+
+def run(args, BASE, ROVER):
     work = args.work or tempfile.mkdtemp(prefix='baseline-compare-')
     os.makedirs(work, exist_ok=True)
     files = {s: (os.path.join(GNSS, s + '0920.05o'), os.path.join(GNSS, s + '0920.05n')) for s in (BASE, ROVER)}
@@ -304,12 +312,16 @@ def main(argv):
                         fixed, len(e['epochs']), ', ' + others if others else '', fixed_where, rtk_fixed_handed)
                                    if e['epochs']
                                    else 'none (exit %s)' % e.get('exit', e['status']))
-                    print('| %s | %s | kinematic | %s | - | - | RMS %s (%s over rnx2rtkp\'s epochs, %s where both '
-                          'fix), fixed max %s, %d beyond 3 sd | RMS %s | %d/%d fixed | RMS %s (%s where both fix) '
-                          '| %s |' % (
-                              session(minutes), 'L1' if l1 else 'L1+L2', engine_type, rms(errors), rms(common),
-                              rms(both_fixed), '%.1f' % (1000 * max(fixed_errors)) if fixed_errors else '-', beyond,
-                              rms(to_rtk), rtk_fixed, len(r), rms(rtk_err), rms(rtk_both_fixed), times))
+                    rtk_fixed_err = [norm(diff(diff(x['xyz'], base_xyz), reference)) for x in r if x['q'] == 1]
+                    def worst(a):
+                        return '%.1f' % (1000 * max(a)) if a else '-'
+                    print('| %s | %s | kinematic | %s | - | - | fixed RMS %s, worst %s; RMS %s (%s over rnx2rtkp\'s '
+                          'epochs, %s where both fix), %d beyond 3 sd | RMS %s | %d/%d fixed | fixed RMS %s, worst %s; '
+                          'RMS %s (%s where both fix) | %s |' % (
+                              session(minutes), 'L1' if l1 else 'L1+L2', engine_type, rms(fixed_errors),
+                              worst(fixed_errors), rms(errors), rms(common), rms(both_fixed), beyond,
+                              rms(to_rtk), rtk_fixed, len(r), rms(rtk_fixed_err), worst(rtk_fixed_err), rms(rtk_err),
+                              rms(rtk_both_fixed), times))
                 sys.stdout.flush()
     print('\nTimes: medians of %d runs of each program; load %.1f at the end.' % (max(1, args.repeat), os.getloadavg()[0]))
     print('All runs: engine with conversion %.1f s, rnx2rtkp %.1f s (%.2f of its time).' %

@@ -64,7 +64,11 @@ bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
     const std::uint32_t* found = index_.find(entity.id);
     if (!found) return false;
     tQuastelEntity& at = entities_[*found];
-    if (at.recordID != 0) {
+    // An entity drawn anew for its own record (a record edited) keeps its entry in the look-up by
+    // record: taking the entry out and putting it back would shift the run of entries after it,
+    // and records whose ids follow one another fill one long run.
+    const bool sameRecord = at.recordID == entity.recordID && at.tableID == entity.tableID;
+    if (at.recordID != 0 && !sameRecord) {
         const std::uint64_t key = quastelRecordKey(at.tableID, at.recordID);
         const std::int32_t* drawn = records_.find(key);
         if (drawn && *drawn == at.id) records_.erase(key);

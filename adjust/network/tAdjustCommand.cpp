@@ -16,6 +16,7 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -33,6 +34,17 @@ constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kLeftOutText = 40153;
 constexpr unsigned kWriteFailedText = 40154;
 constexpr unsigned kHeldForDatumText = 40156;
+constexpr unsigned kDatumFreeText = 40163;
+constexpr unsigned kHeldOnlyText = 40157;
+// What fixes each motion the engine can name, in its words, and the remedy told for it.
+struct Remedy {
+    const char* motion;
+    unsigned text;
+};
+constexpr Remedy kRemedies[] = {
+    {"rotation about the vertical", 40158}, {"scale", 40159}, {"rotation about a horizontal axis", 40160},
+    {"translation north and east", 40161},  {"horizontal translation", 40161}, {"translation in height", 40162},
+};
 constexpr UINT kSurveyRecompute = 34162;
 constexpr int kPassLimit = 10;
 const char* const kSection = "Adjustment";
@@ -98,6 +110,35 @@ std::string Format(unsigned text, long value)
     const auto at = message.find("%1");
     if (at != std::string::npos) message.replace(at, 2, std::to_string(value));
     return message;
+}
+
+std::string Fill(unsigned text, const std::string& value)
+{
+    std::string message = LoadStr(text);
+    if (const auto at = message.find("%1"); at != std::string::npos) message.replace(at, 2, value);
+    return message;
+}
+
+// The one message of a run that stopped because its datum leaves motions free: what is free,
+// what the run held (when it held points itself, it held too little), and for each free motion
+// what fixes it.
+std::string DatumDefect(const std::string& free, const std::vector<std::string>& held)
+{
+    std::string text = Fill(kDatumFreeText, free);
+    if (!held.empty()) {
+        std::string list;
+        for (const std::string& h : held) list += (list.empty() ? "" : ", ") + h;
+        text += " " + Fill(kHeldOnlyText, list);
+    }
+    unsigned told[std::size(kRemedies)] = {};
+    std::size_t count = 0;
+    for (const Remedy& remedy : kRemedies) {
+        if (free.find(remedy.motion) == std::string::npos) continue;
+        if (std::find(told, told + count, remedy.text) != told + count) continue;
+        told[count++] = remedy.text;
+        text += std::string("\n") + LoadStr(remedy.text);
+    }
+    return text;
 }
 
 }  // namespace adjust_command
@@ -183,6 +224,8 @@ void tAdjustNetwork::Adjust()
     int result = 0;
     heldForDatum_.clear();
     runNotes_.clear();
+    datumFree_.clear();
+    stopReason_.clear();
     for (int pass = 0; pass < limit; ++pass) {
         const std::fenv_t saved = MaskFloatingPoint();
         gatheringNotes_ = true;
@@ -205,6 +248,14 @@ void tAdjustNetwork::Adjust()
         if (status != 0) {
             ClearResults();
             result = 0;
+            // A datum that leaves the network free to move: one message says what is missing
+            // and what fixes it; a point the observations do not determine, or no convergence,
+            // is told so; each after the left-out points, as every message of the run.
+            // It is told once the run's step has ended, as every run's message.
+            if (!datumFree_.empty() || !stopReason_.empty()) {
+                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : stopReason_;
+                for (const std::string& note : runNotes_) runMessage += "\n\n" + note;
+            }
             break;
         }
         if (!iterating_) CollectEllipses();

@@ -261,6 +261,11 @@ private:
     bool gatheringNotes_ = false;
     std::vector<std::string> heldForDatum_;
     std::vector<std::string> runNotes_;
+    // The motions of the whole network the datum leaves free, as the engine named them when the
+    // run stopped on them ("rotation about the vertical, scale"); empty otherwise.
+    std::string datumFree_;
+    // Why the run stopped otherwise, as told at a point the engine named; empty otherwise.
+    std::string stopReason_;
     std::int32_t computationStatus_ = 0;
     std::int32_t terrestrialMessage_ = 0;
     long terrestrialSetup_ = 0;

@@ -340,10 +340,12 @@ int tAdjustStationTable::ReadStation(int station, KT_Station& record)
     if (!HorizontalCounts()) {
         record.knownMask &= ~3;
         record.fixedMask &= ~3;
+        record.heldMask &= ~3;
     }
     if (!HeightsCount()) {
         record.knownMask &= ~12;
         record.fixedMask &= ~12;
+        record.heldMask &= ~12;
     }
     return status;
 }

@@ -167,8 +167,12 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             break;
         case KT_MessageSingular:
             if (message.station == 0 && message.text[0]) {
-                // The datum leaves motions of the whole network free: the engine names them.
-                ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
+                // The datum leaves motions of the whole network free: the engine names them. In an
+                // adjustment they are the run's one message, with what it held and the remedy.
+                if (gatheringNotes_)
+                    datumFree_ = message.text;
+                else
+                    ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
                 break;
             }
             [[fallthrough]];
@@ -176,10 +180,14 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             // The reason the run stops is always told: with the point's name when the engine's
             // station has one, else in general words.
             tString name;
-            if (stationName(name))
-                ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
+            const std::string told =
+                stationName(name) ? Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString())
+                                  : std::string(MessageText(message.code).GetString());
+            // In an adjustment the reason is part of the run's one message.
+            if (gatheringNotes_)
+                stopReason_ = told;
             else
-                ShowHelpMessage(MessageText(message.code).GetString());
+                ShowHelpMessage(told);
             break;
         }
         case KT_MessageSuppressed: {

@@ -216,7 +216,7 @@ protected:
             const unsigned grid[4] = {40239, 40240, 40241, 40242};
             answer.Empty();
             for (int bit = 0; bit < 4; ++bit)
-                if (record.fixedMask & (1 << bit)) {
+                if (record.heldMask & (1 << bit)) {
                     answer += LoadStr(index == 29 ? geo[bit] : grid[bit]);
                     answer += " ";
                 }
@@ -289,7 +289,7 @@ void WriteControl(tReporterBase& reporter, tCoordinateReportCustomization& c)
             return IsNull(control) || IsNull(stored) ? kNull : control - stored;
         };
         const auto free = [&c](int bit) {
-            return (c.record.knownMask & bit) && (c.entry.observed & bit) && !(c.record.fixedMask & bit);
+            return (c.record.knownMask & bit) && (c.entry.observed & bit) && !(c.record.heldMask & bit);
         };
         if (free(0x1) && quality[0] == qControl) c.control[0] = difference(nee.North(), row.Northing);
         if (free(0x2) && quality[0] == qControl) c.control[1] = difference(nee.East(), row.Easting);
@@ -321,7 +321,8 @@ int tCoordinateReportWriter::Write(tReporterBase& reporter)
         for (int i = 0; i < stations.StationCount(); ++i) {
             if (!StationOfSubNet(c, i)) continue;
             ++c.counters[0];
-            const std::int32_t fix = c.record.fixedMask;
+            // What the run held: the fixes and the components the engine held for the datum.
+            const std::int32_t fix = c.record.heldMask;
             if (fix == 0) continue;
             ++c.counters[1];
             for (int k = 0; k < 7; ++k)

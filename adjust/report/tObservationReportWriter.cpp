@@ -97,7 +97,7 @@ public:
         AddField("ObsGeoidErrorEst", 120, &geoid.error);
         AddField("ObsGeoidResidual", 120, &geoid.residual);
         AddField("ObsGeoidStdResidual", sftDouble, &geoid.standardised, true);
-        AddField("CriticalTau", sftDouble, &criticalTau, true);
+        AddField("CriticalTau", sftString, &criticalTauText);
         AddField("ObsRowColor", sftString, &rowColor);
         AddField("ObsRowImage", sftString, &rowImage);
         AddField("UnivariateScalar", sftDouble, &univariate, true);
@@ -131,6 +131,22 @@ public:
     double params[7] = {kNull, kNull, kNull, kNull, kNull, kNull, kNull};
     double errors[7] = {kNull, kNull, kNull, kNull, kNull, kNull, kNull};
     double criticalTau = kNull, univariate = kNull;
+    tString criticalTauText;
+
+    // The critical value as the report shows it: zero is the engine's "no test" (no degrees of
+    // freedom), told in words; a null value is left to the interpreter's null text.
+    void SetCriticalTau(double tau)
+    {
+        criticalTau = tau;
+        if (!IsNull(tau) && !(tau > 0)) {
+            criticalTauText = LoadStr(40256);
+            return;
+        }
+        tSurveyFieldTypes type = sftDouble;
+        double value = tau;
+        const void* text = IsNull(tau) ? nullptr : FormatByType(&value, type);
+        criticalTauText = text && type == sftString ? *static_cast<const tString*>(text) : tString();
+    }
 
 private:
     void AddComponent(const char* prefix, const char* valueName, const char* shortName, ComponentFields& f, int valueType,
@@ -293,7 +309,8 @@ void FillRow(tObservationReportCustomization& c, const tNetObservationEntry& ent
 
 bool IsOutlierRow(const Row& row, double critical)
 {
-    if (IsNull(critical)) return false;
+    // A critical value of zero is the engine's "no test": the network has no degrees of freedom.
+    if (IsNull(critical) || !(critical > 0)) return false;
     for (const Component& comp : row.components)
         if (!IsNull(comp.standardised) && std::fabs(comp.standardised) > critical) return true;
     return false;
@@ -445,7 +462,7 @@ int tObservationReportWriter::Write(tReporterBase& reporter)
     if (!network) return 1;
     tObservationReportCustomization c(*network);
     tNetObservations& observations = network->ObservationsAsTheyAre();
-    c.criticalTau = observations.FirstResultValue();
+    c.SetCriticalTau(observations.FirstResultValue());
     c.univariate = network->Ellipses().UnivariateScalar();
     c.datum = network->Settings().DatumName();
     reporter.OutputSection("ObservationHeader", &c);
@@ -463,7 +480,7 @@ int tObservationReportWriter::Write(tReporterBase& reporter)
             const double largest = observations.ResultValue(mode, entry.first);
             if (IsNull(largest)) continue;
             ++c.obsTotal;
-            if (!IsNull(c.criticalTau) && std::fabs(largest) > c.criticalTau) ++c.obsOutliers;
+            if (!IsNull(c.criticalTau) && c.criticalTau > 0 && std::fabs(largest) > c.criticalTau) ++c.obsOutliers;
         }
         reporter.OutputSection("ObservationOutlierHeader", &c);
         for (int n = 1; n <= c.subNetCount; ++n) {

@@ -73,6 +73,8 @@ public:
         AddField("AntennaHeightError", sftDistance, &antennaHeightError);
         AddField("CenteringError", sftDistance, &centeringError);
         AddField("SubNet", sftString, &subNet);
+        AddField("Datum", sftString, &datum);
+        if (network) datum = network->Settings().DatumName();
         pointName = tAdjustNetwork::PointName("");
     }
 
@@ -83,7 +85,7 @@ public:
     std::int32_t pointNum = -1, obsNum = -1, vcgID = -1, computeGeoidCorrelations = 0;
     tString pointName, elevationErrorsUsed = "?", adjustment123D = "?", propagated3 = "?", propagated = "?",
                        styleName = "?", chiSquareTest = "?", numIterations = "?", obsID, vcgType = "?",
-                       vcgName = "?", weightingPrompt = "?", scalarStrategy = "?", weightSetPrompt = "?", subNet;
+                       vcgName = "?", weightingPrompt = "?", scalarStrategy = "?", weightSetPrompt = "?", subNet, datum;
     double toEndIterations = kNull, finalConvergenceCutoff = kNull, constantTerm = kNull, scaleOnLinearError = kNull,
            constantTerm3 = kNull, scaleOnLinearError3 = kNull, networkRefFactor = kNull, degreesOfFreedom = kNull,
            gpsRefFactor = kNull, gpsRedundancy = kNull, vcgRefFactor = kNull, vcgRedundancy = kNull,
@@ -360,7 +362,8 @@ int tStatisticsReportWriter::Write(tReporterBase& reporter)
 
     const auto global = [&c](const KT_NetworkResults& r) {
         c.networkRefFactor = r.referenceFactor;
-        c.chiSquareTest = LoadStr(r.chiSquarePassed ? 40254 : 40255);
+        // Without degrees of freedom the squares are zero whatever the observations: nothing to test.
+        c.chiSquareTest = LoadStr(r.redundancy < 0.5 ? 40256 : r.chiSquarePassed ? 40254 : 40255);
         c.degreesOfFreedom = r.redundancy;
     };
     global(results);

@@ -85,7 +85,7 @@ int kinlst_build();
 // Adds the kept entries of the pairs (first, partner) to the list. 0 or -1.
 int kinlst_add_pairs(std::uint32_t first, const std::uint32_t* partners, std::int32_t count);
 // The common carrier-phase kind of the two files (0 none, 1 L1, 2 L2) under the enables; 0 when
-// their overlap holds fewer than two common epochs.
+// their overlap is not longer than three common epoch intervals.
 int kinlst_common_phase(const ObsFileInfo* files);
 // The spans of continuous common carrier-phase tracking of the two files over the window, in
 // time order, for phase kind 1 (L1) or 2 (L2): the periods in which at least

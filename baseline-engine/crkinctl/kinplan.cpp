@@ -185,13 +185,10 @@ int kinlst_common_phase(const ObsFileInfo* files)
     if (gps_time_overlap(&files[0].start, &files[0].end, &files[1].start, &files[1].end, &s, &e) != 0) return 0;
     const double intervals[2] = {files[0].firstInterval, files[1].firstInterval};
     const double common = interval_lcm(intervals, 2, 0.001);
-    // Two common epochs are enough to look for common phase: with the four satellites a span of
-    // common phase holds (KINLST_SPAN_SATELLITES), the L1 phase and code of two epochs already
-    // over-determine the epochs' positions and the ambiguities, and the on-the-fly start's
-    // ambiguity validation decides whether they are fixed. Asking for more than three intervals
-    // left a session of one minute at 30 s to code solutions, metres off. A single common epoch
-    // (or a file whose interval is unknown) is left to the code.
-    if (!(common > 0) || !(gps_time_diff(&e, &s) >= common - gps_time_tolerance)) return 0;
+    // Common phase is looked for only over more than three common intervals: a shorter overlap
+    // (a minute at 30 s is two) holds too few epochs for an on-the-fly start, and the pair is
+    // planned from its common code. A file whose interval is unknown is left to the code too.
+    if (!(common > 0) || !(gps_time_diff(&e, &s) > 3 * common)) return 0;
     std::uint8_t l1[2] = {}, l2[2] = {};
     for (int i = 0; i < 2; ++i)
         if (!fileKinds(files[i].id, &s, &e, common, &l1[i], &l2[i])) return trace_error(kModule, __LINE__), 0;

@@ -9,6 +9,7 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/htab.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -27,10 +28,14 @@ void freeList(LList* list)
 }
 
 // The time moved to the grid: up (rounded up) or down, whole multiples of the interval of week.
+// A time within the epoch synchronisation tolerance of a grid epoch is that epoch: receivers' time
+// tags lie milliseconds off the grid, and a segment that ends 4 ms before its last grid epoch
+// still holds it.
 void toGrid(GpsTime* t, double interval, bool up)
 {
     const double steps = t->seconds / interval;
-    const double k = up ? std::ceil(steps - 1e-9) : std::floor(steps + 1e-9);
+    const double slack = std::max(gps_time_tolerance, 0.0) / interval + 1e-9;
+    const double k = up ? std::ceil(steps - slack) : std::floor(steps + slack);
     t->seconds = k * interval;
     gps_time_normalize(t);
 }

@@ -1,4 +1,5 @@
 #include "baseline/shell/tFerrixSubSystem.h"
+#include "baseline/shell/tBaselinePicks.h"
 
 #include "baseline-engine/interface/ferrixdir.h"
 #include "baseline/ephemeris/tPreciseEphemerisImportFilter.h"
@@ -260,11 +261,13 @@ void tFerrixSubSystem::Open(const tString& projectPath)
         dialog.DoModal();
     };
     StartBaselinePairing(*client_);
+    InstallBaselinePicks();
 }
 
 void tFerrixSubSystem::Close()
 {
     tProcessingSession::CloseForProject();
+    RemoveBaselinePicks();
     StopBaselinePairing();
     tSubSystem::Close();
 }

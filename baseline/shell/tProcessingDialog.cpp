@@ -185,6 +185,13 @@ void tProcessingDialog::AddSolution(const FerrixSolution& solution)
     copy.record = nullptr;
     records_.push_back(record);
     list_.AppendSolutionRow(record);
+    UpdateReportButton();
+}
+
+void tProcessingDialog::UpdateReportButton()
+{
+    const bool offered = static_cast<bool>(tSolvaneSeams::Get().solutionReport);
+    if (CWnd* report = GetDlgItem(kReport)) report->EnableWindow(offered && list_.GetItemCount() > 0 ? TRUE : FALSE);
 }
 
 void tProcessingDialog::OnCancel() { processing_dialog_impl::PostToMain(tFerrixCommands::kClose); }
@@ -221,8 +228,7 @@ void tProcessingDialog::OnCheck()
 // A click, and any other change of the rows' selection (a Ctrl+click, the keyboard).
 void tProcessingDialog::OnListClick(NMHDR*, LRESULT* result)
 {
-    const bool offered = static_cast<bool>(tSolvaneSeams::Get().solutionReport);
-    if (CWnd* report = GetDlgItem(kReport)) report->EnableWindow(offered && list_.GetSelectedCount() > 0 ? TRUE : FALSE);
+    UpdateReportButton();
     if (result) *result = 0;
 }
 
@@ -241,5 +247,9 @@ void tProcessingDialog::OnReport()
         const int index = list_.GetNextSelectedItem(at);
         if (const auto* record = reinterpret_cast<const FerrixSolution*>(list_.GetItemData(index))) chosen.push_back(record);
     }
+    // Nothing chosen: the run's report, every solution it listed.
+    if (chosen.empty())
+        for (int i = 0; i < list_.GetItemCount(); ++i)
+            if (const auto* record = reinterpret_cast<const FerrixSolution*>(list_.GetItemData(i))) chosen.push_back(record);
     if (!chosen.empty()) report(chosen);
 }

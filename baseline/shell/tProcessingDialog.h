@@ -52,7 +52,10 @@ public:
     void OnListDoubleClick(NMHDR*, LRESULT* result);
     // The report of the selected solutions (the button and a double click): nothing without
     // selected rows or without the report.
+    // Reports the chosen solutions, or every solution of the list when none is chosen.
     void OnReport();
+    // The Report button: lit while the list holds a solution and a report is offered.
+    void UpdateReportButton();
     void OnUpdatePaneProgress(CCmdUI* ui);
     void OnUpdatePaneStatus(CCmdUI* ui);
     void OnUpdatePaneState(CCmdUI* ui);

@@ -221,7 +221,7 @@ tDCFileStatus tDCFileIO::WriteRecord(const tDCRecord& record)
         return tDCFileStatus(kDCStatusNotWriting, tCharString());
     if (writeFailed_)
         return tDCFileStatus(kDCStatusWrite, writeError_);
-    pending_ += record.Definition().FormatLine(record);
+    pending_ += record.Definition().SavedLine(record);
     pending_ += "\r\n";
     if (pending_.size() >= dcfileio_detail::kWriteChunk && !flushPending())
         return tDCFileStatus(kDCStatusWrite, writeError_);

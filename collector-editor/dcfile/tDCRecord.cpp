@@ -6,6 +6,7 @@
 #include "collector-editor/dcfile/tKeyedTextFile.h"
 #include "platform/win/Profile.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -144,6 +145,25 @@ int tDCFieldDefinition::StorageSize() const { return DCFieldStorage(type_, Famil
 tDCRecord::tDCRecord(const tDCRecordDefinition& definition)
     : definition_(&definition), buffer_(static_cast<std::size_t>(definition.DataSize()), 0)
 {
+}
+
+void tDCRecord::KeepSource(const tCharString& line)
+{
+    source_ = line;
+    readBuffer_ = buffer_;
+}
+
+bool tDCRecord::FieldAsRead(int i) const
+{
+    if (readBuffer_.size() != buffer_.size())
+        return false;
+    const std::size_t offset = static_cast<std::size_t>(definition_->FieldOffset(i));
+    const std::size_t size = static_cast<std::size_t>(definition_->FieldSize(i));
+    const std::size_t state = static_cast<std::size_t>(definition_->ValueSize() + i);
+    return std::equal(buffer_.begin() + static_cast<std::ptrdiff_t>(offset),
+                      buffer_.begin() + static_cast<std::ptrdiff_t>(offset + size),
+                      readBuffer_.begin() + static_cast<std::ptrdiff_t>(offset)) &&
+           buffer_[state] == readBuffer_[state];
 }
 
 std::uint8_t tDCRecord::GetState(int i) const { return buffer_[static_cast<std::size_t>(definition_->ValueSize() + i)]; }
@@ -467,6 +487,7 @@ tDCFileStatus tDCRecordDefinition::ParseLine(const tCharString& line, std::uniqu
             return tDCFileStatus(kDCStatusBadField, text);
         }
     }
+    r->KeepSource(line);
     record = std::move(r);
     return tDCFileStatus();
 }
@@ -524,6 +545,36 @@ tCharString tDCRecordDefinition::FormatLine(const tDCRecord& record) const
     line.reserve(static_cast<std::size_t>(lineWidth_));
     for (int i = 0; i < FieldCount(); ++i)
         line += formatField(i, record);
+    return line;
+}
+
+tCharString tDCRecordDefinition::SavedLine(const tDCRecord& record) const
+{
+    if (!record.HasSource() || &record.Definition() != this)
+        return FormatLine(record);
+    bool changed = false;
+    for (int i = 0; i < FieldCount() && !changed; ++i)
+        changed = !record.FieldAsRead(i);
+    const tCharString& source = record.SourceLine();
+    if (!changed)
+        return source;
+    tCharString line;
+    line.reserve(static_cast<std::size_t>(lineWidth_));
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (!record.FieldAsRead(i)) {
+            line += formatField(i, record);
+            continue;
+        }
+        const std::size_t column = static_cast<std::size_t>(FieldColumn(i));
+        const std::size_t width = static_cast<std::size_t>(FieldWidth(i));
+        line += DCFit(column < source.size() ? source.substr(column, width) : tCharString(), FieldWidth(i));
+    }
+    // A line read shorter than its record keeps its length where only blanks would follow, and
+    // what stood after the last field stays.
+    if (line.size() > source.size() && line.find_first_not_of(' ', source.size()) == tCharString::npos)
+        line.resize(source.size());
+    else if (source.size() > line.size())
+        line += source.substr(line.size());
     return line;
 }
 

@@ -114,8 +114,11 @@ public:
     std::unique_ptr<tDCRecord> NewRecord() const;
     // The record of a line, or a failed status (kind 5, the field's text) and no record.
     tDCFileStatus ParseLine(const tCharString& line, std::unique_ptr<tDCRecord>& record) const;
-    // The line of a record (no line end).
+    // The line of a record's values in the writer's form (no line end).
     tCharString FormatLine(const tDCRecord& record) const;
+    // The line a save writes: a record read from a file keeps its line where its values are
+    // still those read, field by field; others take FormatLine's.
+    tCharString SavedLine(const tDCRecord& record) const;
 
 private:
     bool parseField(int i, const tCharString& text, tDCRecord& record) const;
@@ -153,12 +156,22 @@ public:
     tCharString GetText(int i) const;              // text fields: the stored characters; 2018: two
     void SetText(int i, const tCharString& text);  // filled with spaces or cut to the storage
 
+    // The line the record was read from, kept with the values it gave: a field still holding its
+    // value as read is written again as it stood (its zero padding, its spacing), and a record
+    // none of whose fields changed is written as the very line.
+    void KeepSource(const tCharString& line);
+    bool HasSource() const { return !readBuffer_.empty(); }
+    const tCharString& SourceLine() const { return source_; }
+    bool FieldAsRead(int i) const;
+
 private:
     std::uint8_t* at(int i) { return buffer_.data() + definition_->FieldOffset(i); }
     const std::uint8_t* at(int i) const { return buffer_.data() + definition_->FieldOffset(i); }
 
     const tDCRecordDefinition* definition_;
     std::vector<std::uint8_t> buffer_;
+    tCharString source_;
+    std::vector<std::uint8_t> readBuffer_;
 };
 
 // Every record definition of one version kind, in record-number order; reference counted.

@@ -4,6 +4,7 @@
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/Profile.h"
@@ -12,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace hobrin {
 
@@ -61,6 +63,21 @@ void tRecordClipboard::TakeOwnership(const std::string& owner)
     }
     records_.clear();
     owner_ = owner;
+}
+
+void tFennickDoc::SetModifiedFlag(BOOL modified)
+{
+    const bool changed = (IsModified() != FALSE) != (modified != FALSE);
+    CDocument::SetModifiedFlag(modified);
+    if (!changed)
+        return;
+    std::vector<CFrameWnd*> frames;
+    for (POSITION p = GetFirstViewPosition(); p;)
+        if (CFrameWnd* frame = GetNextView(p)->GetParentFrame();
+            frame && std::find(frames.begin(), frames.end(), frame) == frames.end())
+            frames.push_back(frame);
+    for (CFrameWnd* frame : frames)
+        frame->OnUpdateFrameTitle(TRUE);
 }
 
 void tRecordClipboard::InsertAt(std::unique_ptr<tDCRecord> r, int index)

@@ -38,6 +38,9 @@ class tFennickDoc : public CDocument {
 public:
     tFennickDoc();
     ~tFennickDoc() override;
+    // A change of the flag shows in the titles of the document's frames (a modified file's name
+    // ends in "*").
+    void SetModifiedFlag(BOOL modified = TRUE) override;
 
     // A new file of a version kind with its template records (the New file dialog's choice).
     BOOL NewFile(int kind, const tCharString& versionText, const tCharString& dateText);

@@ -25,6 +25,17 @@ void tFennickMDIChildWnd::ActivateFrame(int cmdShow)
     CMDIChildWnd::ActivateFrame(maximized_ && cmdShow == -1 ? SW_SHOWMAXIMIZED : cmdShow);
 }
 
+void tFennickMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CMDIChildWnd::OnUpdateFrameTitle(addToTitle);
+    CDocument* doc = GetActiveDocument();
+    if (!addToTitle || !doc || !doc->IsModified())
+        return;
+    SetWindowText(GetWindowTextString() + "*");
+    if (m_pMDIFrame)
+        m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
 BEGIN_MESSAGE_MAP(tFennickMDIChildWnd, CMDIChildWnd)
     ON_COMMAND(ID_VIEW_TOOLBAR, OnViewToolBar)
     ON_COMMAND(ID_VIEW_STATUS_BAR, OnViewStatusBar)

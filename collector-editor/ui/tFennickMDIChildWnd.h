@@ -14,6 +14,8 @@ public:
     BOOL LoadFrame(UINT idResource, DWORD style = WS_CHILD | WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
     void ActivateFrame(int cmdShow = -1) override;
+    // The document's title, with "*" after it while the document is modified.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
     bool OpensMaximized() const { return maximized_; }
     // The bars are the main frame's: their commands go on to it.
     void OnViewToolBar();

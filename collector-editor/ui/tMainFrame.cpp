@@ -57,6 +57,8 @@ BOOL tMainFrame::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCo
     toolBar_.EnableDocking(CBRS_ALIGN_ANY);
     EnableDocking(CBRS_ALIGN_ANY);
     DockControlBar(&toolBar_);
+    // The buttons name themselves in a tip and their prompt on the status line.
+    toolBar_.SetBarStyle(toolBar_.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY);
     // The base frame is made at a fixed size of its own; the program's default replaces it, and a
     // stored placement replaces that.
     if (!RestorePlacement()) {

@@ -839,7 +839,9 @@ int KT_GetStationData(int handle, int station, KT_Station* out)
     if (!n) return KT_StatusUnknownNetwork;
     if (station < 1 || station > static_cast<int>(n->stations.size())) return KT_StatusUnknownStation;
     if (!out) return KT_StatusBadDefinition;
-    *out = n->stations[static_cast<std::size_t>(station - 1)].record;
+    const Station& s = n->stations[static_cast<std::size_t>(station - 1)];
+    *out = s.record;
+    out->heldMask = s.record.fixedMask | s.datumHeld;
     return KT_StatusOk;
 }
 

@@ -99,6 +99,12 @@ double Normalised(double angle)
     return angle;
 }
 
+// Whether an observation of variance q whose residual has variance qv is checked by the others:
+// its redundancy number qv / q is more than rounding. One that the others do not check (a vector
+// that alone fixes a station) has a residual of zero up to rounding and no standardised residual:
+// dividing that rounding by the residual's vanishing error would flag it an outlier.
+bool Redundant(double qv, double q) { return q > 0 && qv > 1e-6 * q; }
+
 void FillStatistics(KT_NetworkResults& r, double squares, double redundancy, int observations, int iterations)
 {
     r.weightedSquares = squares;
@@ -718,9 +724,15 @@ GeoidBlock CorrelatedGeoid(const Network& n, const std::vector<Row>& rows, const
 // The datum freedoms that singular normals leave: which motions of the whole network (its
 // translation north-east and up, its rotation about the vertical and about horizontal axes, its
 // scale) move the free components without changing any observation. Answers their names, empty
-// when no motion of the whole network is free (a station lacks observations).
-std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const std::vector<Vector3>& positions,
-                          const std::vector<Matrix3>& frames)
+// when no motion of the whole network is free (a station lacks observations). A network held at
+// points (pivot: their centre) turns and scales about them and cannot move as a whole: its
+// translations across (held horizontally) or up (held in height) are no freedoms.
+struct Held {
+    const Vector3* pivot = nullptr;
+    bool horizontal = false, height = false;
+};
+std::string NetworkFreedoms(const Unknowns& u, const SparseMatrix& normals, const std::vector<Vector3>& positions,
+                          const std::vector<Matrix3>& frames, const Held& held = Held())
 {
     const std::size_t stations = u.index.size();
     Vector3 centre = Vector3::Zero(), up = Vector3::Zero();
@@ -736,6 +748,7 @@ std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const 
     }
     if (!moving || normals.rows() == 0) return {};
     centre /= moving;
+    if (held.pivot) centre = *held.pivot;
     up.normalize();
     const Vector3 north = (frame.col(0) - frame.col(0).dot(up) * up).normalized(), east = up.cross(north);
     // A motion's displacements of the unknowns: the local components of its global displacement.
@@ -769,6 +782,7 @@ std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const 
     for (int k = 0; k < normals.outerSize(); ++k) largest = std::max(largest, std::fabs(normals.coeff(k, k)));
     // How many independent motions of a set leave the observations unchanged.
     auto freeIn = [&](const std::vector<const Eigen::VectorXd*>& set) {
+        if (set.empty()) return 0;
         Eigen::MatrixXd t(m, static_cast<Eigen::Index>(set.size()));
         for (std::size_t k = 0; k < set.size(); ++k) t.col(static_cast<Eigen::Index>(k)) = *set[k];
         Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(t);
@@ -786,8 +800,9 @@ std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const 
     // it holds the others: that is no freedom of the datum. Each motion free in the span of all of
     // them must move every station with free components.
     {
-        const std::vector<const Eigen::VectorXd*> every = {&translations[0], &translations[1], &translations[2], &vertical,
-                                                           &tilts[0], &tilts[1], &scale};
+        std::vector<const Eigen::VectorXd*> every = {&vertical, &tilts[0], &tilts[1], &scale};
+        if (!held.horizontal) every.insert(every.end(), {&translations[0], &translations[1]});
+        if (!held.height) every.push_back(&translations[2]);
         Eigen::MatrixXd t(m, static_cast<Eigen::Index>(every.size()));
         for (std::size_t k = 0; k < every.size(); ++k) t.col(static_cast<Eigen::Index>(k)) = *every[k];
         Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(t);
@@ -817,9 +832,11 @@ std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const 
         }
     }
     const std::vector<const Eigen::VectorXd*> horizontal = {&translations[0], &translations[1]};
-    const std::vector<const Eigen::VectorXd*> all = {&translations[0], &translations[1], &translations[2]};
+    std::vector<const Eigen::VectorXd*> all;
+    if (!held.horizontal) all.insert(all.end(), {&translations[0], &translations[1]});
+    if (!held.height) all.push_back(&translations[2]);
     std::vector<std::string> names;
-    const int across = freeIn(horizontal), height = freeIn({&translations[2]});
+    const int across = held.horizontal ? 0 : freeIn(horizontal), height = held.height ? 0 : freeIn({&translations[2]});
     if (across) names.push_back(across > 1 ? "translation north and east" : "horizontal translation");
     if (height) names.push_back("translation in height");
     // Each motion in turn: free when it adds a free motion to those before it.
@@ -835,6 +852,56 @@ std::string DatumFreedoms(const Unknowns& u, const SparseMatrix& normals, const 
         names.push_back(name);
         base = with;
         before = count;
+    }
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+// The datum freedoms of each sub-network in turn (each moves on its own: a rotation of the whole
+// about one centre is no freedom of two sub-networks held at a point each), their names once each
+// in the order found.
+std::string DatumFreedoms(const Network& n, const Unknowns& u, const SparseMatrix& normals, const std::vector<Vector3>& positions,
+                          const std::vector<Matrix3>& frames)
+{
+    std::vector<std::string> names;
+    for (int sub = 1; sub <= std::max(1, n.subNetworks); ++sub) {
+        Unknowns part = u;
+        bool any = false;
+        Vector3 pivot = Vector3::Zero();
+        int pivots = 0;
+        Held held;
+        for (std::size_t s = 0; s < part.index.size(); ++s) {
+            const Station& st = n.stations[s];
+            if (n.subNetworks > 1 && st.record.subNetwork != sub) {
+                part.index[s] = {-1, -1, -1, -1};
+                continue;
+            }
+            for (int c : part.index[s]) any = any || c >= 0;
+            if (st.leftOut || st.record.subNetwork == 0) continue;
+            const int mask = st.record.fixedMask | st.datumHeld;
+            if ((mask & KT_MaskHorizontal) == KT_MaskHorizontal && part.index[s][0] < 0) {
+                held.horizontal = true;
+                pivot += positions[s];
+                ++pivots;
+            }
+            if ((mask & (KT_MaskEllipsoidalHeight | KT_MaskElevation)) && part.index[s][2] < 0 && part.index[s][3] < 0)
+                held.height = true;
+        }
+        if (!any) continue;
+        if (pivots) {
+            pivot /= pivots;
+            held.pivot = &pivot;
+        }
+        const std::string text = NetworkFreedoms(part, normals, positions, frames, held);
+        std::size_t at = 0;
+        while (at < text.size()) {
+            const std::size_t end = text.find(", ", at);
+            const std::string name = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+            if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
     }
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
@@ -1143,7 +1210,7 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
                     if (u.index[s][static_cast<std::size_t>(k)] == unknown) station = static_cast<int>(s) + 1;
             // When the datum leaves a motion of the whole network free, the message names it;
             // otherwise the station of the pivot lacks observations.
-            const std::string freedoms = DatumFreedoms(u, normals, positions, frames);
+            const std::string freedoms = DatumFreedoms(n, u, normals, positions, frames);
             SendMessage(n, KT_MessageSingular, freedoms.empty() ? station : 0, freedoms.c_str());
             return Fail(n, start, KT_StatusSingular);
         }
@@ -1431,7 +1498,7 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
             const double qv = std::max(0.0, jv(c, c));
             r.value = c == 0 ? std::fmod(values[0] / kDegree + 360.0, 360.0) : values[c];
             r.residual = residual[c] * unit;
-            r.standardisedResidual = qv > 1e-15 * jq(c, c) && qv > 0 ? residual[c] / (sigma0 * std::sqrt(qv)) : 0.0;
+            r.standardisedResidual = Redundant(qv, jq(c, c)) ? residual[c] / (sigma0 * std::sqrt(qv)) : 0.0;
             r.aprioriError = std::sqrt(std::max(0.0, jq(c, c))) * unit;
             r.aposterioriError = sigma0 * std::sqrt(std::max(0.0, ja(c, c))) * unit;
             r.univariateScalar = UnivariateScalar(n);
@@ -1473,7 +1540,7 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
         if (kind == KT_KindAngle || kind == KT_KindAzimuth) value = std::fmod(value + 4 * kPi, 2 * kPi);
         r.value = Angular(kind) ? value / kDegree : value;
         r.residual = residual * unit;
-        r.standardisedResidual = qv > 1e-15 * row.variance ? residual / (sigma0 * std::sqrt(qv)) : 0.0;
+        r.standardisedResidual = Redundant(qv, row.variance) ? residual / (sigma0 * std::sqrt(qv)) : 0.0;
         r.aprioriError = std::sqrt(row.variance) * unit;
         r.aposterioriError = sigma0 * std::sqrt(std::max(0.0, qa)) * unit;
         r.univariateScalar = UnivariateScalar(n);

@@ -123,7 +123,10 @@ enum : std::int32_t { KT_MaskHorizontal = 3, KT_MaskEllipsoidalHeight = 4, KT_Ma
 // start value.
 struct KT_Station {
     char name[24];
-    std::int32_t unused24, unused28, unused32;
+    std::int32_t unused24, unused28;
+    // Written by the engine: the components its last adjustment held, those fixed and those it
+    // held to fix the datum of the station's sub-network (0 before an adjustment).
+    std::int32_t heldMask;
     std::int32_t fixedMask;
     std::int32_t knownMask;
     std::int32_t unused44;

@@ -29,7 +29,6 @@ namespace vexlor_rinex {
 namespace {
 
 constexpr double kPi = 3.1415926535898;
-constexpr double kWeek = 604800.0;
 // The receiver catalogue's generic receivers.
 constexpr int kGenericSingleFrequency = 10, kGenericDualFrequency = 11;
 
@@ -165,10 +164,12 @@ void GpsTime(long year, long month, long day, long hour, long minute, double sec
     if (year < 100) year += year < 80 ? 2000 : 1900;
     const double whole = std::floor(second);
     const long days = DaysFromCivil(year, month, day) - DaysFromCivil(1980, 1, 6);
-    const long secs = hour * 3600 + minute * 60 + static_cast<long>(whole);
-    const double seconds = static_cast<double>(days * 86400 + secs) + (second - whole);
-    week = static_cast<long>(std::floor(seconds / kWeek));
-    tow = seconds - static_cast<double>(week) * kWeek;
+    const long long secs = static_cast<long long>(days) * 86400 + hour * 3600 + minute * 60 + static_cast<long>(whole);
+    // The week and the whole seconds of the week in integers, the fraction added last: added to
+    // the seconds since 1980 (some 1e9) it would keep only about 1e-7 s of it.
+    const long long weekCount = secs >= 0 ? secs / 604800 : -((-secs + 604799) / 604800);
+    week = static_cast<long>(weekCount);
+    tow = static_cast<double>(secs - weekCount * 604800) + (second - whole);
 }
 
 struct tEpochTime {

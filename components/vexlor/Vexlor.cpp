@@ -597,7 +597,17 @@ struct tObsWriter {
 
 // ---- the navigation file
 
-void navigationHeader(tOutput& out, const VexlorParms& p)
+// A coefficient of the ION ALPHA and ION BETA lines: D12.4.
+std::string ionosphereReal(double v)
+{
+    if (!std::isfinite(v)) v = 0.0;
+    std::string s = fmt("%12.4E", v);
+    for (char& c : s)
+        if (c == 'E') c = 'D';
+    return s.size() == 12 ? s : std::string("  0.0000D+00");
+}
+
+void navigationHeader(tOutput& out, const VexlorParms& p, const tScan& scan)
 {
     const double version = p.rinexVersion > 2.105 ? 2.11 : 2.10;
     out.write(headerLine(fmt("%9.2f           N: GPS NAV DATA", version), "RINEX VERSION / TYPE"));
@@ -608,6 +618,16 @@ void navigationHeader(tOutput& out, const VexlorParms& p)
     std::strftime(date, sizeof date, "%Y%m%d %H%M%S UTC", &t);
     out.write(headerLine(fmt("%-20.20s%-20.20s%-20.20s", "VEXLOR", text(p.runBy, 20).c_str(), date),
                          "PGM / RUN BY / DATE"));
+    // The broadcast ionosphere model the data file carries.
+    if (scan.haveIonosphere) {
+        std::string alpha = "  ", beta = "  ";
+        for (int k = 0; k < 4; ++k) {
+            alpha += ionosphereReal(scan.ionosphereAlpha[k]);
+            beta += ionosphereReal(scan.ionosphereBeta[k]);
+        }
+        out.write(headerLine(alpha, "ION ALPHA"));
+        out.write(headerLine(beta, "ION BETA"));
+    }
     out.write(headerLine("", "END OF HEADER"));
 }
 
@@ -760,7 +780,7 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
             setMessage(message, "Cannot write the navigation file " + nav.path() + ": " + std::strerror(errno) + ".");
             return VEXLOR_WRITE_FAILED;
         }
-        navigationHeader(nav, *p);
+        navigationHeader(nav, *p, scan);
         for (const auto& e : scan.ephemerides) navigationRecord(nav, e);
     }
     if (!obs.commit()) {
@@ -837,12 +857,17 @@ std::int16_t datrnx_GetReceiverFields(char* type, char* number, char* version)
     const tState& s = State();
     if (!s.scanned || !s.scan.haveReceiver) return VEXLOR_NOT_FOUND;
     const EphRec5Receiver& r = s.scan.receiver;
-    std::string name = fieldText(r.name, sizeof r.name);
+    // The record's name field holds the receiver's serial number (as the raw data objects read it
+    // and the conversion from RINEX writes it); its type is the catalogue's receiver of the type
+    // number beside it.
+    const std::string serial = fieldText(r.name, sizeof r.name);
+    const int typeNumber = r.bytes36[0] | (r.bytes36[1] << 8);
+    std::string name;
     tMirfexReceiverRecord record;
-    if (name.empty() && r.bytes36[0] && MirfexReceiverOfType(r.bytes36[0], &record) == 0)
+    if (typeNumber && MirfexReceiverOfType(static_cast<std::int16_t>(typeNumber), &record) == 0)
         name = fieldText(record.name, sizeof record.name);
     copyField(type, name, 20);
-    copyField(number, "", 20);
+    copyField(number, serial, 20);
     copyField(version, fmt("%.2f", r.shorts[0] / 100.0), 20);
     return 0;
 }

@@ -258,6 +258,15 @@ tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& 
         case 21:
             if (r.r21.sv >= 1 && r.r21.sv <= 32) scan.ephemerides.push_back(r.r21);
             break;
+        case 0:
+            if (!scan.haveIonosphere) {
+                scan.haveIonosphere = true;
+                for (int k = 0; k < 4; ++k) {
+                    scan.ionosphereAlpha[k] = r.r0.values[k];
+                    scan.ionosphereBeta[k] = r.r0.values[4 + k];
+                }
+            }
+            break;
         default:
             break;
         }

@@ -38,6 +38,10 @@ struct tScan {
     double interval = 0.0;        // the most common spacing of the first epochs, 0 unknown
     std::vector<tOccupation> occupations;
     std::vector<BroadcastEphemeris> ephemerides;
+    // The first broadcast ionosphere record (type 0): alpha and beta of the model.
+    bool haveIonosphere = false;
+    double ionosphereAlpha[4] = {};
+    double ionosphereBeta[4] = {};
 
     bool damaged() const { return cut || damagedBytes > 0 || badRecords > 0; }
 };

@@ -69,3 +69,15 @@ tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaD
         f.upgradeLevel = std::to_string(document->Database()->UpgradeLevel());
     return f;
 }
+
+BOOL CAboutDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    const tVornaAboutFields f = VornaAboutFields(m_programPath, m_pDocument);
+    SetDlgItemText(1020, f.program.c_str());
+    SetDlgItemText(1021, f.library.c_str());
+    SetDlgItemText(1029, f.core.c_str());
+    SetDlgItemText(1032, f.databaseFormat.c_str());
+    SetDlgItemText(1033, f.upgradeLevel.c_str());
+    return TRUE;
+}

@@ -2,8 +2,11 @@
 // The values of the About box: the product versions of the program and of the selection library
 // (from their version blocks), the core version, and the database format version and upgrade
 // level of the open document.
+#include "platform/mfc/Dialog.h"
+
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class CVornaDoc2;
 
@@ -27,3 +30,18 @@ std::string VornaProductVersionText(const std::string& path);
 std::string VornaSelectionLibraryPath();
 // All five fields; the document may be none.
 tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaDoc2* document);
+
+// The About box (dialog 100, command 57664): the five fields of the program and the document.
+class CAboutDlg : public CDialog {
+public:
+    enum { IDD = 100 };
+    CAboutDlg(std::string programPath, const CVornaDoc2* document, CWnd* parent = nullptr)
+        : CDialog(IDD, parent), m_programPath(std::move(programPath)), m_pDocument(document)
+    {
+    }
+    BOOL OnInitDialog() override;
+
+private:
+    std::string m_programPath;
+    const CVornaDoc2* m_pDocument;
+};

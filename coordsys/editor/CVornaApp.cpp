@@ -1,5 +1,6 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "coordsys/editor/AboutVersions.h"
 #include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/NameDialogs.h"
 
@@ -65,7 +66,14 @@ void CVornaCommandLineInfo::ParseParam(const char* param, BOOL flag, BOOL last)
 BEGIN_MESSAGE_MAP(CVornaApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
+
+void CVornaApp::OnAppAbout()
+{
+    CAboutDlg about(programPath_, document_, m_pMainWnd);
+    about.DoModal();
+}
 
 // The profile settings live under HKEY_CURRENT_USER\Software\Corvane\VORNA.
 CVornaApp::CVornaApp() : CWinApp("VORNA") {}

@@ -76,6 +76,9 @@ public:
     bool IsServing() const { return serving_; }
 
     void SetProgramPath(const std::string& path) { programPath_ = path; }
+    const std::string& ProgramPath() const { return programPath_; }
+    // About (57664): the About box of the program and the open document.
+    void OnAppAbout();
     // The document of the editor (none before a document was made).
     CVornaDoc2* Document() const { return document_; }
 

@@ -9,6 +9,7 @@
 #include "coordsys/editor/VornaClipboard.h"
 #include "platform/com/Bstr.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Screen.h"
@@ -140,6 +141,8 @@ void CVornaFrameDocument::OnUpdateSave(CCmdUI* ui)
 {
     CVornaDoc2* doc = Records();
     ui->Enable(doc && !doc->IsReadOnly() ? TRUE : FALSE);
+    if (auto* frame = dynamic_cast<CMainFrame*>(AfxGetMainWnd()))
+        frame->ShowModified();
 }
 
 void CVornaFrameDocument::OnUpdateExit(CCmdUI* ui)
@@ -793,8 +796,16 @@ CVornaRecord* CVornaListView::AddNew(UINT id, bool rightPane)
     if (member) {
         SelectByName(groupName);
         SelectByName(Utf16ToUtf8(added->GetNameW()), true);
+    } else if (auto* method = dynamic_cast<CVornaDatumMethodRecord*>(added)) {
+        // A new datum transformation group: the group made around it on the left, the
+        // transformation itself among the group's members on the right.
+        for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+            if (std::find(g->m_members.begin(), g->m_members.end(), method) != g->m_members.end()) {
+                SelectByName(Utf16ToUtf8(g->GetNameW()));
+                SelectByName(Utf16ToUtf8(method->GetNameW()), true);
+                break;
+            }
     } else {
-        // A new datum transformation group is listed by the group's name.
         SelectByName(Utf16ToUtf8(added->GetNameW()));
     }
     Invalidate();
@@ -877,6 +888,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(32835, OnAddGeoidModel)
     ON_COMMAND(32836, OnAddZoneGroup)
     ON_COMMAND(32856, OnAddSite)
+    ON_COMMAND(32828, OnExport)
     ON_COMMAND_RANGE(32831, 32834, OnAddDatum)
     ON_COMMAND_RANGE(32838, 32853, OnAddZone)
     ON_COMMAND_RANGE(32855, 32855, OnAddZone)
@@ -950,6 +962,51 @@ void CMainFrame::OnAddDatum(UINT command)
     }
     if (view->SelectByName(Utf16ToUtf8(dialog.m_strGroup)))
         view->AddNew(command - 49, false);
+}
+
+void CMainFrame::OnExport()
+{
+    CVornaListView* view = ListView();
+    CVornaDoc2* doc = vornaframe_detail::editorDocument();
+    if (!view || !doc || !doc->Database())
+        return;
+    CFileExportDialog choice(this);
+    if (choice.DoModal() != IDOK)
+        return;
+    using Choice = CVornaDoc2::tExportChoice;
+    const Choice kind = choice.SelectedOnly()          ? Choice::Selected
+                        : !choice.IncludesPredefined()  ? Choice::UserDefined
+                        : !choice.IncludesUserDefined() ? Choice::Predefined
+                                                        : Choice::All;
+    std::vector<CVornaRecord*> selected;
+    if (kind == Choice::Selected) {
+        const int left = view->PaneKind(false);
+        if (left == 1) {
+            AfxMessageBox(Vorna95Text(316).c_str(), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        // A group's members are chosen on the right: the selection there, when there is one.
+        CVornaRecord* record = (left == 2 || left == 5) && view->SelectedMember() ? view->SelectedMember()
+                                                                                  : view->SelectedRecord();
+        if (!record) {
+            AfxMessageBox(Vorna95Text(293).c_str(), MB_OK | MB_ICONWARNING);
+            return;
+        }
+        selected.push_back(record);
+    }
+    CFileDialog file(FALSE, "CSW", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, Vorna95Text(163).c_str(), this);
+    if (file.DoModal() != IDOK)
+        return;
+    const std::string path = file.GetPathName().GetString();
+    std::vector<std::string> supportFiles;
+    if (!doc->ExportRecords(path, kind, selected, supportFiles)) {
+        AfxMessageBox(Vorna95Text(165, path).c_str(), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (!supportFiles.empty()) {
+        CExportSupportFiles files(supportFiles, this);
+        files.DoModal();
+    }
 }
 
 UINT CMainFrame::ZoneListCommand(UINT menuCommand)
@@ -1037,6 +1094,24 @@ bool CMainFrame::RestorePlacement()
     wp.ptMaxPosition = POINT{v[5], v[6]};
     wp.rcNormalPosition = RECT{v[7], v[8], v[9], v[10]};
     return SetWindowPlacement(&wp) != FALSE;
+}
+
+void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
+{
+    CDocument* doc = GetActiveDocument();
+    if (!addToTitle || !doc || doc->GetTitle().IsEmpty()) {
+        CFrameWnd::OnUpdateFrameTitle(addToTitle);
+        return;
+    }
+    const CString title = doc->GetTitle() + (doc->IsModified() ? "*" : "") + " - " + m_strTitle;
+    if (GetWindowTextString() != title)
+        SetWindowText(title);
+}
+
+void CMainFrame::ShowModified()
+{
+    // Sets the text only when it changed: the command update runs at every idle pass.
+    OnUpdateFrameTitle(TRUE);
 }
 
 CVornaListView* CMainFrame::ListView() const

@@ -220,6 +220,8 @@ public:
     void OnAddSite();
     void OnAddDatum(UINT command);
     void OnAddZone(UINT command);
+    // Export (32828): the choice of records, the file, the export and its support files.
+    void OnExport();
     // The list command of an Add Coordinate System item (32838 to 32873); 0 for none.
     static UINT ZoneListCommand(UINT menuCommand);
     CVornaListView* ListView() const;
@@ -231,6 +233,10 @@ public:
     void UpdatePopup(CMenu& menu) { UpdateMenu(menu); }
     // Applies the placement kept as "Window Pos" (eleven integers); false when there is none.
     bool RestorePlacement();
+    // "<document>[*] - <program>": a modified database's name ends in "*". The record model
+    // changes the flag in many places, so the command update looks whether it changed.
+    void OnUpdateFrameTitle(BOOL addToTitle) override;
+    void ShowModified();
 
 protected:
     DECLARE_MESSAGE_MAP()

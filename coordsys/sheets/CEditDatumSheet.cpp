@@ -230,7 +230,7 @@ BOOL CEditDatumPage::ValidateData()
 {
     using namespace edit_datum_detail;
     if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1039, 1042)) {
-        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
+        FailAt(GetDlgItem(id), vorna_sheets::EmptyNameText(id, 1042));
         return FALSE;
     }
     // A new transformation makes a new group: no group may have its names.

@@ -241,7 +241,7 @@ void CEditEllipsoid::OnOK()
         GotoDlgCtrl(GetDlgItem(id));
     };
     if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1041, 1043))
-        return refuse(id, vorna_sheets::kNameInvalid);
+        return refuse(id, vorna_sheets::EmptyNameText(id, 1043));
     if (const int id = vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1041, 1043, m_ellipsoids, m_pEllipsoid))
         return refuse(id, kNameExists);
     const tRangeReport range = RangeReportOf(tEllipsoidRecord::CheckEllipsoidAxes(m_dSemiMajor, m_dSemiMinor));

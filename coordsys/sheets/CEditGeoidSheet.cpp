@@ -135,7 +135,7 @@ BOOL CEditGeoidPage::ValidateData()
 {
     using namespace edit_geoid_detail;
     if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1058, 1059)) {
-        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
+        FailAt(GetDlgItem(id), vorna_sheets::EmptyNameText(id, 1059));
         return FALSE;
     }
     if (CVornaDoc* document = m_pSheet->m_pDocument)

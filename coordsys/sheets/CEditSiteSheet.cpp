@@ -148,7 +148,7 @@ BOOL CEditSite::ValidateData()
 {
     using namespace edit_site_detail;
     if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 2162, 2163)) {
-        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
+        FailAt(GetDlgItem(id), vorna_sheets::EmptyNameText(id, 2163));
         return FALSE;
     }
     if (CVornaDoc* document = m_pSheet->m_pDocument) {

@@ -107,7 +107,7 @@ void CEditZoneGroup::OnOK()
         GotoDlgCtrl(GetDlgItem(id));
     };
     if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1090, 2152))
-        return refuse(id, vorna_sheets::kNameInvalid);
+        return refuse(id, vorna_sheets::EmptyNameText(id, 2152));
     if (m_pDocument)
         if (const int id =
                 vorna_sheets::TakenNameControl(m_strName, m_strExportName, 1090, 2152, m_pDocument->m_zoneGroups, m_pGroup))

@@ -249,7 +249,7 @@ BOOL CEditZone::ValidateData()
     m_nVerticalUnits = combo(this, 1004)->GetCurSel();
     m_pChosenMethod = nullptr;
     if (const int id = vorna_sheets::EmptyNameControl(m_strName, m_strExportName, 1001, 1006)) {
-        FailAt(GetDlgItem(id), vorna_sheets::kNameInvalid);
+        FailAt(GetDlgItem(id), vorna_sheets::EmptyNameText(id, 1006));
         return FALSE;
     }
     CVornaZoneRecord* self = m_pSheet->ZoneObject();

@@ -6,11 +6,18 @@
 namespace vorna_sheets {
 
 inline constexpr const char* kNameInvalid = "Item Name is Invalid, Enter at least 1 character.";
+inline constexpr const char* kExportNameInvalid = "Export Name is Invalid, Enter at least 1 character.";
 
 // The control of the first empty name (the name's, then the export name's), or 0.
 inline int EmptyNameControl(const std::u16string& name, const std::string& exportName, int nameId, int exportId)
 {
     return name.empty() ? nameId : exportName.empty() ? exportId : 0;
+}
+
+// The message for the empty name EmptyNameControl found: the export name's says so.
+inline const char* EmptyNameText(int control, int exportId)
+{
+    return control == exportId ? kExportNameInvalid : kNameInvalid;
 }
 
 // The control of the first name another of the records carries (the name's, then the export

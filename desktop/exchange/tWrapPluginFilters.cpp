@@ -215,12 +215,16 @@ tImportResult tWrapPluginImportFilter::ImportFile(unsigned i, tString& file, uns
     wrapplugin::TellDatabase(converter_);
     tString intermediate = MakeIntermediateFileName(file);
     const int converted = ConvertToIntermediate(file, intermediate);
-    file = ConverterSourceFileName();
+    const tString source = ConverterSourceFileName();
+    // A converter that names no source keeps the file the run gave it (empty when it chose one
+    // itself), so that the run's report names the file.
+    if (!source.IsEmpty() || converted) file = source;
     if (!converted || !tOSFile::Exists(intermediate)) {
         tOSFile::Delete(intermediate);
-        // Without a source file the user cancelled the converter's dialog; with one the
-        // conversion failed (the converter has said why) and the run goes on with the next file.
-        return file.IsEmpty() ? kImportStop : kConversionFailed;
+        // Without a source file the user cancelled the converter's dialog or one of its forms;
+        // with one the conversion failed (the converter has said why) and the run goes on with
+        // the next file.
+        return source.IsEmpty() ? kImportStop : kConversionFailed;
     }
     if (filters_.empty())
         tFilterCollection::ImportFilters(filters_, 1, 0);

@@ -831,10 +831,19 @@ tString tTolvarApp::AboutText()
     return text;
 }
 
+tAboutDlg::tAboutDlg(CWnd* parent) : CDialog(brannock::IDD_ABOUT, parent), text(tTolvarApp::AboutText()) {}
+
+void tAboutDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    // Set before the dialog made its controls, the text had no control to go to.
+    if (!pDX->m_bSaveAndValidate)
+        SetDlgItemText(brannock::IDC_ABOUT_TEXT, text);
+}
+
 void tTolvarApp::OnAbout()
 {
-    CDialog about(brannock::IDD_ABOUT, m_pMainWnd);
-    about.SetDlgItemText(brannock::IDC_ABOUT_TEXT, AboutText());
+    tAboutDlg about(m_pMainWnd);
     about.DoModal();
 }
 

@@ -4,6 +4,7 @@
 // settings, the profile key, the command line, the template, the macro extension, the subsystems,
 // the main frame) and down again in reverse; idle time; the report macros; the project commands.
 #include "engine/base/tString.h"
+#include "platform/mfc/Dialog.h"
 #include "platform/mfc/WinApp.h"
 
 #include <cstdint>
@@ -16,6 +17,17 @@ class tTolvarDoc;
 class tTolvarDocumentTemplate;
 class tMainFrame;
 class tHelpIdSet;
+
+// The about box (command 57664): template 100, the about text shown in its static control when
+// the dialog exchanges its data, so once the control exists.
+class tAboutDlg : public CDialog {
+public:
+    explicit tAboutDlg(CWnd* parent = nullptr);
+    tString text;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+};
 
 class tTolvarApp : public CWinApp {
     DECLARE_DYNAMIC(tTolvarApp)

@@ -35,6 +35,32 @@ void TFeatureCodeRegistry::WriteViewStyle(const std::string& valueName, int styl
     CloseKey();
 }
 
+bool TFeatureCodeRegistry::ReadWindowSize(int& width, int& height)
+{
+    bool found = false;
+    try {
+        if (OpenKeyReadOnlySeeThru(BaseKey) && ValueExistsSeeThru("WindowWidth") && ValueExistsSeeThru("WindowHeight")) {
+            width = ReadIntegerSeeThru("WindowWidth");
+            height = ReadIntegerSeeThru("WindowHeight");
+            found = true;
+        }
+    } catch (const ERegistryException&) {
+        found = false;
+    }
+    CloseKeys();
+    return found;
+}
+
+void TFeatureCodeRegistry::WriteWindowSize(int width, int height)
+{
+    forWriting();
+    if (OpenKey(BaseKey, true)) {
+        WriteInteger("WindowWidth", width);
+        WriteInteger("WindowHeight", height);
+    }
+    CloseKey();
+}
+
 int TFeatureCodeRegistry::ReadMeasurementSystem()
 {
     int value = 0;

@@ -28,6 +28,11 @@ public:
     int AnnotationStyleListViewStyle() { return ReadViewStyle("AnnotationStyleListViewStyle"); }
     void SetAnnotationStyleListViewStyle(int s) { WriteViewStyle("AnnotationStyleListViewStyle", s); }
 
+    // The main window's client size the user left it at; false when none is stored (or either
+    // value is missing or not a number).
+    bool ReadWindowSize(int& width, int& height);
+    void WriteWindowSize(int width, int height);
+
     // The stored value as it is (0 when missing or not a number).
     int ReadMeasurementSystem();
     void WriteMeasurementSystem(int value);

@@ -19,6 +19,7 @@
 #include "road/shell/units/LangText.h"
 
 #include <algorithm>
+#include <limits>
 #include <type_traits>
 #include <cctype>
 #include <cmath>
@@ -415,7 +416,9 @@ void TfrmMain::BuildToolbars()
         return d;
     };
     dockTop = dock("dockTop", dpTop, alTop);
+    dockTop->OnResize = [this](TObject*) { KeepToolbarsInView(*dockTop); };
     dockBottom = dock("dockBottom", dpBottom, alBottom);
+    dockBottom->OnResize = [this](TObject*) { KeepToolbarsInView(*dockBottom); };
     dockLeft = dock("dockLeft", dpLeft, alLeft);
     dockRight = dock("dockRight", dpRight, alRight);
     auto bar = [this](const char* name, unsigned caption) {
@@ -484,6 +487,39 @@ void TfrmMain::BuildToolbars()
         x += t->Width();
     }
     dockTop->ArrangeToolbars();
+}
+
+void TfrmMain::KeepToolbarsInView(TDock97& dock)
+{
+    const int width = dock.ClientWidth();
+    if (FKeepingToolbars || width <= 0)
+        return;
+    int row = -1, cursor = 0;
+    int lastRow = std::numeric_limits<int>::min();
+    bool moved = false;
+    for (TCustomToolWindow97* t : dock.ToolWindows()) {
+        if (!t->Visible())
+            continue;
+        if (t->DockRow != lastRow) {
+            lastRow = t->DockRow;
+            ++row;
+            cursor = 0;
+        }
+        int pos = std::max(cursor, t->DockPos);
+        if (cursor > 0 && pos + t->Width() > width) {
+            ++row;
+            pos = 0;
+        }
+        moved = moved || t->DockRow != row || t->DockPos != pos;
+        t->DockRow = row;
+        t->DockPos = pos;
+        cursor = pos + t->Width();
+    }
+    if (!moved)
+        return;
+    FKeepingToolbars = true;
+    dock.ArrangeToolbars();
+    FKeepingToolbars = false;
 }
 
 void TfrmMain::LayoutToolbars()
@@ -721,6 +757,12 @@ void TfrmMain::LoadSettings()
     lstControlCodes->SetViewStyle(vsReport);
     RegLoadToolbarPositions(*this, std::string(TFeatureCodeRegistry::BaseKey).substr(1));
     LayoutToolbars();
+    // The window's size as the user left it, within the screen and no smaller than a sliver.
+    int width = 0, height = 0;
+    if (reg.ReadWindowSize(width, height)) {
+        SetClientWidth(std::clamp(width, 320, std::max(320, Screen()->Width())));
+        SetClientHeight(std::clamp(height, 200, std::max(200, Screen()->Height())));
+    }
 }
 
 void TfrmMain::SaveSettings()
@@ -731,6 +773,8 @@ void TfrmMain::SaveSettings()
     reg.SetLineStyleListViewStyle(lstLineStyles->ViewStyle());
     reg.SetAnnotationStyleListViewStyle(lstAnnotationStyles->ViewStyle());
     RegSaveToolbarPositions(*this, std::string(TFeatureCodeRegistry::BaseKey).substr(1));
+    if (WindowState() == wsNormal)
+        reg.WriteWindowSize(ClientWidth(), ClientHeight());
 }
 
 void TfrmMain::FormActivate() { UpdateToolbar(); }

@@ -216,6 +216,10 @@ private:
     void BuildPages();
     void BuildPictures();
     void LayoutToolbars();
+    // A tool bar that no longer fits beside the ones before it in its row goes to a row of its
+    // own below them, so that no button is cut off when the window is made narrower.
+    void KeepToolbarsInView(TDock97& dock);
+    bool FKeepingToolbars = false;
     void ReplaceLibrary(std::unique_ptr<TFeatureCodeLibrary> library);
     std::unique_ptr<TFeatureCodeLibrary> NewLibraryObject();
     void ReleaseItemData(TListView& list);

@@ -1,6 +1,7 @@
 #include "importer/com/TessalyCom.h"
 
 #include "importer/driver/FormatDetect.h"
+#include "importer/driver/TessalyFiles.h"
 #include "importer/readers/TessalyStrings.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
@@ -137,7 +138,9 @@ bool TConverterObject::Run(const std::string* srcFile, const std::string& destFi
     try {
         std::string source;
         written = RunConversion(info_.include, info_.exclude, source);
-        srcFileName_ = source;
+        // A reader's form left without OK names no source file, as a cancelled open dialog
+        // does: the host reports the conversion as cancelled, not as failed.
+        srcFileName_ = !written && ConversionCancelled() ? std::string() : source;
     } catch (...) {
         srcFileName_ = state.SourceFileName;
         failure = std::current_exception();

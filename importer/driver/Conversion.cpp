@@ -1,4 +1,5 @@
 #include "importer/driver/Conversion.h"
+#include "importer/driver/TessalyFiles.h"
 
 #include "importer/driver/FormatDetect.h"
 #include "importer/driver/TessalyText.h"
@@ -97,6 +98,7 @@ bool ConvertWithReader(int format, const std::string& fileName)
 bool RunConversion(FormatSet include, FormatSet exclude, std::string& sourceName)
 {
     ConversionState& state = Conversion();
+    ClearConversionCancelled();
     // A host started with FILE=<path> as its first argument writes that file, whatever the
     // converter method was given.
     const std::vector<std::string> args = HostArguments ? HostArguments() : std::vector<std::string>();

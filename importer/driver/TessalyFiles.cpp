@@ -182,6 +182,19 @@ void ResetFiles()
     std::free(f.line);
     f.line = nullptr;
     f.lineCapacity = 0;
+    ClearConversionCancelled();
 }
+
+namespace {
+bool& CancelledMark()
+{
+    static bool cancelled = false;
+    return cancelled;
+}
+} // namespace
+
+void NoteConversionCancelled() { CancelledMark() = true; }
+bool ConversionCancelled() { return CancelledMark(); }
+void ClearConversionCancelled() { CancelledMark() = false; }
 
 } // namespace tessaly

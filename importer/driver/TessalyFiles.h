@@ -60,4 +60,10 @@ void CloseInputFile();
 // Closes both files (the output one discarded): the module's state as at load.
 void ResetFiles();
 
+// A reader whose settings or set-up form the user left without OK says so here, so that the
+// conversion is reported as cancelled and not as failed. Cleared at the start of each conversion.
+void NoteConversionCancelled();
+bool ConversionCancelled();
+void ClearConversionCancelled();
+
 } // namespace tessaly

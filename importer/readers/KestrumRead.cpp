@@ -177,6 +177,9 @@ private:
     KRecord rec_, saved_;
     std::string bsStation_, bsName_;
     double bsHoriz_ = kNull, bsAzimuth_ = kNull;
+    // The backsight of the set-up in force once an observation has closed it: a later shot from
+    // the same station to that point is a check of the orientation, not a new one.
+    std::string checkStation_, checkName_;
     bool bsPending_ = false;
     std::string point_, code_;
     std::string info_;
@@ -215,6 +218,8 @@ void KestrumBuilder::ResetPass()
     ResetRecord();
     saved_ = KRecord();
     ResetBacksight();
+    checkStation_.clear();
+    checkName_.clear();
     bsPending_ = false;
     temperature_ = pressure_ = kNull;
     atmospherePending_ = false;
@@ -435,7 +440,15 @@ bool KestrumBuilder::WriteObservationRecord(KRecord& r)
     if (!IsNull(r.horiz)) r.horiz = r.horiz * h / std::numbers::pi;
     else if (closedBacksight && !IsNull(bsHoriz_) && SameName(bsName_, r.point)) r.horiz = bsHoriz_;
     if (!IsNull(r.vert)) r.vert = r.vert * h / std::numbers::pi;
-    if (!TrimSpaces(saved_.station).empty()) {
+    if (!backsightWasPending && !checkName_.empty() && SameName(checkName_, r.point) &&
+        SameName(checkStation_, saved_.station)) {
+        // A check shot to the backsight: kept as a note, so that the import does not take its
+        // reading as the set-up's orientation in place of the backsight reading.
+        std::string note = "Check shot " + TrimSpaces(saved_.station) + " - " + TrimSpaces(r.point) +
+                           ": HA: " + AngleText(horizRad) + " VA: " + AngleText(vertRad);
+        if (!IsNull(r.slope)) note += " SD: " + FormatFixed(r.slope, 3);
+        AddNote(note);
+    } else if (!TrimSpaces(saved_.station).empty()) {
         w_.WriteObservation(saved_.station, r.point, ReplaceChar('.', ' ', r.code), r.slope, r.vert, r.horiz,
                             FaceOfVerticalAngle(m.units.angleUnit, true, r.vert));
     } else {
@@ -461,6 +474,8 @@ void KestrumBuilder::WriteBacksightSetup(KRecord& r)
     if (!IsNull(bsAzimuth_)) bsAzimuth_ = bsAzimuth_ * h / std::numbers::pi;
     if (IsNull(bsAzimuth_) && !Known(bsName_) && Module().orientationMayBeAsked) AskOrientation();
     if (!TrimSpaces(bsStation_).empty()) w_.WriteBacksight(bsStation_, bsName_, "TP", bsHoriz_, bsAzimuth_);
+    checkStation_ = bsStation_;
+    checkName_ = bsName_;
     if (!SameName(bsName_, r.point))
         w_.WriteObservation(bsStation_, bsName_, std::string(16, ' '), kNull, kNull, bsHoriz_, '1');
 }
@@ -614,6 +629,8 @@ void KestrumBuilder::Process(const std::string& item)
         rec_.labels.reset();
         rec_.Add(2);
         saved_ = rec_;
+        checkStation_.clear();
+        checkName_.clear();
         Module().firstObservationAfterStation = true;
         break;
     case 3:
@@ -1117,6 +1134,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
         if (!ChooseKestrumUnits(labels, interactive)) {
             // The units form left without OK: nothing is handed on for import.
             DiscardOutputFile();
+            NoteConversionCancelled();
             return false;
         }
         writer->WriteHeader("", m.units.angleUnit, m.units.distUnit, m.units.pressUnit, m.units.tempUnit, true, true);
@@ -1127,6 +1145,7 @@ bool ConvertKestrumFile(const std::string& fileName, const std::string& outputNa
         RunKestrumPasses(labels, *writer, !interactive);
         return KeepOutputFile(*writer);
     } catch (const EExitWanted&) {
+        NoteConversionCancelled();
         return AbandonConversion(nullptr);
     } catch (const std::exception&) {
         return AbandonConversion("An unexpected error occurred while processing file");

@@ -323,8 +323,9 @@ struct Conversion {
             o.name = backsight2;
             WriteObservation(o);
         } else if (!IsNull(bsCircle)) {
-            const char* va = angleUnit == 0 ? "90.00000" : angleUnit == 1 ? "100.00000" : "3200.0000";
-            WriteObservation(ReadObservation("F1," + backsight2 + ",,," + circleText + "," + va));
+            // The set-up's circle reading to the backsight as a face 1 observation of the reading
+            // alone: nothing was measured in the vertical, so no vertical angle is given.
+            WriteObservation(ReadObservation("F1," + backsight2 + ",,," + circleText + ","));
         }
     }
 

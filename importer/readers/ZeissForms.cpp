@@ -167,7 +167,7 @@ bool ShowM5SettingsForm()
 {
     std::unique_ptr<TM5FileSettings> form(new TM5FileSettings(Application()));
     LoadM5Settings();
-    ZeissSettings& s = TheZeissSettings();
+    ZeissSettings& s = TheM5Settings();
     form->PtNameFirst->SetChecked(s.pointNameFirst);
     form->TrackBar1->SetPosition(s.pointNameFirst ? s.pointNameLen : 27 - s.pointNameLen);
     TRadioButton* order[] = {form->XYZRadioButton, form->YXZRadioButton, form->NEZRadioButton};

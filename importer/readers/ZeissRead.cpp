@@ -21,13 +21,23 @@ struct ZeissLines {
     std::vector<std::string> lines;
 };
 
-ZeissSettings& TheZeissSettings()
+ZeissSettings& TheRec500Settings()
 {
     static ZeissSettings settings;
     return settings;
 }
 
-void ResetZeissSettings() { TheZeissSettings() = ZeissSettings(); }
+ZeissSettings& TheM5Settings()
+{
+    static ZeissSettings settings;
+    return settings;
+}
+
+void ResetZeissSettings()
+{
+    TheRec500Settings() = ZeissSettings();
+    TheM5Settings() = ZeissSettings();
+}
 
 namespace {
 
@@ -68,7 +78,11 @@ std::string ZeissNumberText(double v, int decimals = 3) { return IsNull(v) ? "?"
 
 class ZeissEngine {
 public:
-    ZeissEngine(TWriteRawData& w, const std::vector<std::string>& lines) : w_(w), lines_(lines) {}
+    ZeissEngine(TWriteRawData& w, const std::vector<std::string>& lines)
+        : w_(w), lines_(lines), m5_(!lines.empty() && lines[0].find("For M5") != std::string::npos),
+          s_(m5_ ? TheM5Settings() : TheRec500Settings())
+    {
+    }
     // False when a settings form was left without OK (nothing more is written).
     bool Run(const std::string& sourceName);
 
@@ -93,9 +107,9 @@ private:
 
     TWriteRawData& w_;
     const std::vector<std::string>& lines_;
-    ZeissSettings& s_ = TheZeissSettings();
+    const bool m5_;
+    ZeissSettings& s_;
     const ZeissLayout* layout_ = &kRec500;
-    bool m5_ = false;
     int pressUnit_ = 2, tempUnit_ = 0;
     std::string name_, code_, lastStation_;
     bool stationMode_ = false;
@@ -123,6 +137,10 @@ private:
         double le = kNull, ln = kNull, lz = kNull;
     } pt_;
     bool ignoredThisLine_ = false;
+
+public:
+    // Stations, observations and coordinates written: none means the file holds no Zeiss data.
+    int surveyRecords_ = 0;
 };
 
 void ZeissEngine::ScanM5Units()
@@ -357,6 +375,7 @@ void ZeissEngine::WriteObservation()
         obs_.zenith = za / toRad;
     }
     w_.WriteObservation(lastStation_, name_, code_, obs_.slope, obs_.zenith, obs_.horiz, obs_.face);
+    ++surveyRecords_;
 }
 
 void ZeissEngine::WritePoint()
@@ -367,6 +386,7 @@ void ZeissEngine::WritePoint()
         pt_.elev = pt_.lz;
     }
     w_.WriteCoordinates(name_, code_, "TP", pt_.east, pt_.north, pt_.elev);
+    ++surveyRecords_;
 }
 
 void ZeissEngine::WritePerpNotes(const std::string& line, bool observation)
@@ -384,7 +404,6 @@ void ZeissEngine::WritePerpNotes(const std::string& line, bool observation)
 
 bool ZeissEngine::Run(const std::string& sourceName)
 {
-    m5_ = !lines_.empty() && lines_[0].find("For M5") != std::string::npos;
     layout_ = m5_ ? &kM5 : &kRec500;
     if (m5_) {
         ScanM5Units();
@@ -435,7 +454,10 @@ bool ZeissEngine::Run(const std::string& sourceName)
             cut(i);
             pointField = SubChars(lines_[i], lay.point, 27);
         }
-        if (!TrimSpaces(pointField).empty()) {
+        // The instrument's input line (target and instrument heights, a height typed in) names
+        // no point: its heights are taken, a coordinate on it becomes a note.
+        const bool input = TrimSpaces(pointField) == "INPUT";
+        if (!TrimSpaces(pointField).empty() && !input) {
             std::string first = SubChars(pointField, 0, s_.pointNameFirst ? s_.pointNameLen : s_.codeLen);
             std::string second = SubChars(pointField, s_.pointNameFirst ? s_.pointNameLen : s_.codeLen,
                                           s_.pointNameFirst ? s_.codeLen : s_.pointNameLen);
@@ -450,6 +472,7 @@ bool ZeissEngine::Run(const std::string& sourceName)
                         TrimBlanksAndControls(f[2].code) == "Om";
         if (om && stationMode_) {
             w_.WriteStation(name_, code_, "TP", stn_.height, stn_.east, stn_.north, stn_.elev);
+            ++surveyRecords_;
             lastStation_ = name_;
             ComputeOrientation();
             w_.WriteBacksight(name_, bs_.name, "TP", bs_.reading, bs_.orientation);
@@ -459,6 +482,7 @@ bool ZeissEngine::Run(const std::string& sourceName)
         }
         if (stn_.coordsPending) {
             w_.WriteCoordinates(name_, code_, "TP", stn_.east, stn_.north, stn_.elev);
+            ++surveyRecords_;
             stn_.coordsPending = false;
         }
         const bool perp = lines_[i].find("PERP. INTERSECTION PT") != std::string::npos;
@@ -468,8 +492,17 @@ bool ZeissEngine::Run(const std::string& sourceName)
             ClearObservation();
         }
         if (pt_.pending) {
-            if (perp) WritePerpNotes(lines_[i], false);
-            else WritePoint();
+            if (input) {
+                std::string note = "INPUT";
+                if (!IsNull(pt_.east)) note += " E: " + ZeissNumberText(pt_.east);
+                if (!IsNull(pt_.north)) note += " N: " + ZeissNumberText(pt_.north);
+                if (!IsNull(pt_.elev)) note += " Z: " + ZeissNumberText(pt_.elev);
+                w_.WriteNote(note);
+            } else if (perp) {
+                WritePerpNotes(lines_[i], false);
+            } else {
+                WritePoint();
+            }
             ClearPoint();
         }
     }
@@ -520,7 +553,7 @@ void LoadM5Settings()
     if (RegCreateKeyEx(HKEY_CURRENT_USER, kM5Key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return;
-    ZeissSettings& s = TheZeissSettings();
+    ZeissSettings& s = TheM5Settings();
     DWORD v = 0;
     if (ReadDword(key, "PointNameLen", v)) s.pointNameLen = static_cast<int>(v);
     else WriteDword(key, "PointNameLen", static_cast<DWORD>(s.pointNameLen));
@@ -541,7 +574,7 @@ void SaveM5Settings()
     if (RegCreateKeyEx(HKEY_CURRENT_USER, kM5Key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return;
-    const ZeissSettings& s = TheZeissSettings();
+    const ZeissSettings& s = TheM5Settings();
     WriteDword(key, "PointNameLen", static_cast<DWORD>(s.pointNameLen));
     WriteDword(key, "PointNameFirst", s.pointNameFirst ? 1 : 0);
     WriteDword(key, "CoordSystem", static_cast<DWORD>(s.coordOrder));
@@ -575,6 +608,18 @@ bool ConvertZeissFile(const std::string& fileName, const std::string& outputName
         if (!engine.Run(BaseName(fileName))) {
             // A settings form left without OK: nothing is handed on for import.
             DiscardOutputFile();
+            NoteConversionCancelled();
+            return false;
+        }
+        if (engine.surveyRecords_ == 0) {
+            // A file of another format read as REC500 (its lines give no field the reader knows):
+            // refused, not handed on as an empty job.
+            DiscardOutputFile();
+            PrompterMessageBox(("The file " + BaseName(fileName) +
+                                " holds no station, observation or coordinate that the Zeiss reader knows; it is "
+                                "not a Zeiss REC500 or M5 file.")
+                                   .c_str(),
+                               "Error", MB_OK | MB_ICONERROR);
             return false;
         }
         return KeepOutputFile(*writer);

@@ -5,16 +5,20 @@
 
 namespace tessaly {
 
-// Settings that last from one conversion to the next in the process.
+// Settings that last from one conversion to the next in the process, one set for REC500 files and
+// one for M5 files. The defaults are what the instruments write: the point number right-justified
+// in the first 19 characters of the 27-character point field, the code in the last 8, and X the
+// northing (Hochwert), Y the easting (Rechtswert).
 struct ZeissSettings {
     int distUnit = 0;  // 0 metres, 1 feet
     int angleUnit = 0; // 0 degrees, 1 gons
-    int pointNameLen = 5;
+    int pointNameLen = 19;
     bool pointNameFirst = true;
-    int codeLen = 22;
-    int coordOrder = 2; // 0 XYZ, 1 YXZ, 2 NEZ
+    int codeLen = 8;
+    int coordOrder = 1; // 0 XYZ, 1 YXZ, 2 NEZ
 };
-ZeissSettings& TheZeissSettings();
+ZeissSettings& TheRec500Settings();
+ZeissSettings& TheM5Settings();
 // Back to the settings of a new process (tests).
 void ResetZeissSettings();
 

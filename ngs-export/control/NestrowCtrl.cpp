@@ -3,6 +3,7 @@
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
 #include "engine/base/tOSDirectory.h"
+#include "ngs-export/model/BlueBookFormat.h"
 #include "ngs-export/writer/BlueBookWriter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
@@ -122,9 +123,9 @@ CLookupLists& LookupLists()
 CNestrowCtrl::CNestrowCtrl()
 {
     auto text = [](const char* s) { return [s](const DispatchArgs&, _variant_t& r) { r = _variant_t(s); }; };
-    AddReadOnlyProperty("GetLongDesc", text("Export post processed data in NGS Nestrow format."), 1);
+    AddReadOnlyProperty("GetLongDesc", text(kBlueBookExportDescription), 1);
     AddReadOnlyProperty("GetSrcFileName", [](const DispatchArgs&, _variant_t& r) { r = _variant_t(std::string()); }, 2);
-    AddReadOnlyProperty("GetShortDesc", text("NGS Nestrow Files"), 3);
+    AddReadOnlyProperty("GetShortDesc", text(kBlueBookExportName), 3);
     AddReadOnlyProperty("DefaultExtension", text("*"), 4);
     AddReadOnlyProperty("Format", text(kNestrowFormat), 5);
     AddReadOnlyProperty("ExpandBaselines", [](const DispatchArgs&, _variant_t& r) { r = _variant_t(1L); }, 6);

@@ -26,6 +26,9 @@ int GetLeapSeconds(std::int64_t t);
 // UTC seconds since 1970 of GPS seconds since the GPS epoch: the GPS-based instant less its leap
 // seconds.
 tUtcSeconds GpsSecondsToUtc(std::int64_t gpsSeconds);
+// The export's name where the user meets it: the host's export list and the sheet's caption.
+inline constexpr const char* kBlueBookExportName = "NGS Blue Book Files";
+inline constexpr const char* kBlueBookExportDescription = "Export post processed data in NGS Blue Book format.";
 inline constexpr const char* kLeapSecondsKey = "Software\\Corvane\\Share\\UTC Leap Seconds";
 inline constexpr std::int64_t kGpsEpochUnix = 315964800;
 

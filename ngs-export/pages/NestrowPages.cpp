@@ -1202,7 +1202,7 @@ BOOL CFileNamesDlg::OnInitDialog()
     return TRUE;
 }
 
-void CFileNamesDlg::CheckNames()
+void CFileNamesDlg::CheckNames(bool show)
 {
     using namespace nestrowpages_detail;
     std::string* members[3] = {&bFile, &gFile, &serialFile};
@@ -1215,8 +1215,11 @@ void CFileNamesDlg::CheckNames()
             if (name[0] != '/') name = exportFolder + name;
             usable = FileExists(name) || CanCreate(name);
         }
+        if (!show)
+            continue;
         *members[i] = name;
-        SetDlgItemText(kFileNames[i].edit, name.c_str());
+        if (Text(this, kFileNames[i].edit) != name)
+            SetDlgItemText(kFileNames[i].edit, name.c_str());
     }
     if (CWnd* ok = GetDlgItem(IDOK)) ok->EnableWindow(usable);
 }
@@ -1250,8 +1253,13 @@ BOOL CFileNamesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             Browse(i);
             return TRUE;
         }
-        if (id == static_cast<UINT>(kFileNames[i].edit) && code == EN_KILLFOCUS) {
-            CheckNames();
+        if (id == static_cast<UINT>(kFileNames[i].edit) && (code == EN_KILLFOCUS || code == EN_CHANGE)) {
+            // OK follows every change of a name; leaving the edit completes the names.
+            if (!checking_) {
+                checking_ = true;
+                CheckNames(code == EN_KILLFOCUS);
+                checking_ = false;
+            }
             return TRUE;
         }
     }
@@ -1262,6 +1270,10 @@ void CFileNamesDlg::OnOK()
 {
     using namespace nestrowpages_detail;
     std::string* members[3] = {&bFile, &gFile, &serialFile};
+    // A name typed and not left yet (OK pressed with Enter) is completed as leaving it would.
+    checking_ = true;
+    CheckNames();
+    checking_ = false;
     for (int i = 0; i < 3; ++i) *members[i] = Trim(Text(this, kFileNames[i].edit));
     if (bFile == gFile || bFile == serialFile || gFile == serialFile) {
         AfxMessageBox("The B, G and SERFIL names must be different.");
@@ -1475,7 +1487,7 @@ void CWeatherCodeDlg::OnOK()
 }
 
 // ---- Sheet ----------------------------------------------------------------------------------------
-CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl) : CPropertySheet("NGS Nestrow Files"), ctrl_(ctrl)
+CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl) : CPropertySheet(kBlueBookExportName), ctrl_(ctrl)
 {
     preWeather.other = &postWeather;
     postWeather.other = &preWeather;
@@ -1514,6 +1526,13 @@ BOOL CMyPropertySheet::OnInitDialog()
     if (!equipment.GetSafeHwnd())
         equipment.Create("BUTTON", "E&quipment", WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 0, 0, 0),
                          this, kEquipmentButton);
+    // Its place: under the active page's left edge, in the row of the sheet's OK and Cancel
+    // buttons and of their size (7 by 50 by 14 dialog units, as the sheet lays its buttons out).
+    if (CPropertyPage* page = GetActivePage(); page && page->GetSafeHwnd()) {
+        CRect r;
+        page->GetWindowRect(&r);
+        equipment.MoveWindow(r.left, r.bottom + 7, 50, 14, FALSE);
+    }
     for (int i : {1, 3, 4, 2, 5, 0}) SetActivePage(i);
     CheckPages();
     return TRUE;

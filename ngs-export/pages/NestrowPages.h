@@ -192,9 +192,14 @@ public:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnOK() override;
-    // Completes the names and enables OK when all three are usable.
-    void CheckNames();
+    // Enables OK when all three names are usable; with show, also completes the names in the
+    // members and the edits (not while the user types: the export folder would go in front of
+    // the first letter).
+    void CheckNames(bool show = true);
     void Browse(int which);
+
+private:
+    bool checking_ = false;
 };
 
 class CCommentDlg : public CDialog {

@@ -926,6 +926,14 @@ BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 void CFrameWnd::OnClose()
 {
     CDocument* doc = GetActiveDocument();
+    // An MDI frame answers its active child's document, whose views are not this frame's: that
+    // document is one of all the program's documents, which are asked about below.
+    if (doc) {
+        bool shownHere = false;
+        for (POSITION p = doc->GetFirstViewPosition(); p && !shownHere;)
+            shownHere = doc->GetNextView(p)->GetParentFrame() == this;
+        if (!shownHere) doc = nullptr;
+    }
     if (doc && !doc->CanCloseFrame(this)) return;
     CWinApp* app = AfxGetApp();
     if (app && app->m_pMainWnd == this) {

@@ -18,7 +18,8 @@ public:
 
     // Preparing: the resource library becomes the utility library's text source, the log file
     // "<output folder>Ruxtal.log" is opened emptied (setting 111), the library prescans the input.
-    // False, after message 27005, when the log cannot be opened: nothing is prescanned.
+    // False, after message 27005, when the log cannot be opened: nothing is prescanned; false,
+    // after "<name>: " and string 103, for an input file that is not a raw data file (no log).
     bool Prepare();
     // Converting with the owner of the progress window; the answer and the message.
     int Convert(CWnd* owner, std::string& message);

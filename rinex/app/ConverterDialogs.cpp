@@ -111,9 +111,11 @@ void CConverterDlg::OnChooseInput()
     dialog.m_choice.initialFolder = inputFolder.c_str();
     dialog.m_choice.title = RuxtalText(27004).c_str();
     if (dialog.DoModal() == IDOK) {
-        fullPath = lowerCase(dialog.GetPathName().GetString());
-        inputName = lowerCase(dialog.GetFileTitle().GetString());
-        inputFolder = lowerCase(dialog.GetFolderPath().GetString());
+        // Names as chosen: this file system tells case apart, so a name in lower case may be
+        // another file or none.
+        fullPath = dialog.GetPathName().GetString();
+        inputName = ChosenInputName(dialog.GetFileName().GetString(), dialog.GetFileTitle().GetString());
+        inputFolder = dialog.GetFolderPath().GetString();
         if (outputFolder.empty()) outputFolder = inputFolder + "/";
     } else {
         fullPath.clear();
@@ -131,7 +133,7 @@ void CConverterDlg::OnChooseOutput()
     UpdateData(TRUE);
     CFolderPickerDialog dialog(outputFolder.c_str(), 0, this);
     const INT_PTR r = dialog.DoModal();
-    if (r == IDOK) outputFolder = lowerCase(dialog.GetFolderPath().GetString());
+    if (r == IDOK) outputFolder = dialog.GetFolderPath().GetString();
     else if (r != IDCANCEL) outputFolder.clear();
     S().WriteText(S::A, 50, outputFolder);
     UpdateData(FALSE);

@@ -404,7 +404,11 @@ void tMapSDRFileReader::OnRecord02(tSDRRecordCode02& r)
         grid.elevation = r.elevation;
         grid.code = r.code;
         grid.digit1 = 1;
-        grid.digit2 = OVAtLeast400() ? 1 : 4;
+        // The station stands where its record puts it, in every version of the format: the
+        // job's own shots were computed from it there. A class-4 (deferred) coordinate would give
+        // way to any position the job's observations carry to the station, backsight shots
+        // included, and move every point computed from it.
+        grid.digit2 = 1;
         if (dbWriter_) dbWriter_->WriteGridCoordinate(grid);
     }
     terrObsWriter_.EndStation();

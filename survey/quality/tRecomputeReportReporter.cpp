@@ -230,12 +230,24 @@ void tRecomputeReportReporter::EndToleranceSection()
     Section("End Tolerance Section", std::move(c), 0);
 }
 
-void tRecomputeReportReporter::ReportStationToleranceError(const tReportPointRef& point)
+void tRecomputeReportReporter::ReportStationToleranceError(const tReportPointRef& point,
+                                                           const tStationMisclosure& misclosure)
 {
     if (log) log->SetMessagesIssued(CString(LoadStr(111)), desktopfw::tSysLog::mtError);
     if (!active) return;
     auto c = NewCustomisation();
     OutputPointField(*c, "Point Name", point);
+    // The misclosure in the components that fail, e.g. "misclosure 0.012 horizontal, 0.031 vertical".
+    tString text;
+    const auto part = [&text](double value, const char* what) {
+        if (IsNullDouble(value)) return;
+        text += text.IsEmpty() ? tString("misclosure ") : tString(", ");
+        text += tString(tConvert::Length(value)) + " " + what;
+    };
+    part(misclosure.horizontal, "horizontal");
+    part(misclosure.vertical, "vertical");
+    part(misclosure.height, "height");
+    c->Value("Misclosure", sftString, text);
     Section("Report Station Tolerance Error", std::move(c), 0);
 }
 
@@ -323,6 +335,8 @@ void tRecomputeReportReporter::ReportStationClosure(const tReportPointRef& point
     if (!active) return;
     auto c = NewCustomisation();
     OutputPointField(*c, "Point Name", point);
+    // The closure list shares the tolerance list's section; it gives no misclosure of its own.
+    c->Value("Misclosure", sftString, tString());
     Section("Report Station Tolerance Error", std::move(c), 0);
 }
 

@@ -64,7 +64,7 @@ public:
     void CloseWarnings() override {}
     void StartToleranceSection() override;
     void EndToleranceSection() override;
-    void ReportStationToleranceError(const tReportPointRef& point) override;
+    void ReportStationToleranceError(const tReportPointRef& point, const tStationMisclosure& misclosure) override;
     void ReportTooManyToleranceErrors(long count) override;
     void ReportStartErrorMessageSection() override;
     void ReportEndErrorMessageSection() override {}

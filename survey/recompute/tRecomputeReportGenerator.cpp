@@ -13,6 +13,7 @@
 #include "platform/mfc/TempHeap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -577,6 +578,30 @@ tRecomputeReportGenerator::tSummary tRecomputeReportGenerator::SummaryPass(tNode
     return s;
 }
 
+tStationMisclosure tRecomputeReportGenerator::Misclosure(const tReportItem& item) const
+{
+    tStationMisclosure m;
+    const auto larger = [](double& kept, double value) {
+        if (!IsNullDouble(value) && (IsNullDouble(kept) || value > kept)) kept = value;
+    };
+    const auto difference = [](double a, double b) { return IsNullDouble(a) || IsNullDouble(b) ? kNullDouble : a - b; };
+    for (const auto& c : item.contributions) {
+        if (item.IsSkipped(*c)) continue;
+        const tToleranceResult failed = CheckTolerance(*c, item.coordinate, item.height, item.quality, tolClasses);
+        if (!failed.Any()) continue;
+        tContributionInfo info;
+        c->GetInfo(info);
+        const double dN = difference(item.coordinate.North(), info.coordinate.North());
+        const double dE = difference(item.coordinate.East(), info.coordinate.East());
+        const double dZ = difference(item.coordinate.Elevation(), info.coordinate.Elevation());
+        const double dH = difference(item.height, info.height);
+        if (failed.horizontal && !IsNullDouble(dN) && !IsNullDouble(dE)) larger(m.horizontal, std::hypot(dN, dE));
+        if (failed.vertical && !IsNullDouble(dZ)) larger(m.vertical, std::fabs(dZ));
+        if (failed.height && !IsNullDouble(dH)) larger(m.height, std::fabs(dH));
+    }
+    return m;
+}
+
 void tRecomputeReportGenerator::MessagesPass(tNodeIterator& it, const tSummary& summary)
 {
     int errorMessages = 0, warningMessages = 0;
@@ -592,7 +617,7 @@ void tRecomputeReportGenerator::MessagesPass(tNodeIterator& it, const tSummary& 
                 toleranceStarted = 1;
                 StartToleranceSection();
             }
-            ReportStationToleranceError(PointRef(item.pointId, 1));
+            ReportStationToleranceError(PointRef(item.pointId, 1), Misclosure(item));
         }
         if (admitted > 49) break;
     }

@@ -41,6 +41,15 @@ struct tReportPointRef {
     int linked = 0;
 };
 
+// How far a point out of tolerance lies from the contributions that fail the test: the largest
+// horizontal distance and the largest elevation and height differences (null where no failing
+// contribution gives that component).
+struct tStationMisclosure {
+    double horizontal = kNullDouble;
+    double vertical = kNullDouble;
+    double height = kNullDouble;
+};
+
 struct tReportMessage {
     tReportPointRef point;
     tString recordText;
@@ -199,7 +208,7 @@ public:
     virtual void CloseWarnings() {}
     virtual void StartToleranceSection() {}
     virtual void EndToleranceSection() {}
-    virtual void ReportStationToleranceError(const tReportPointRef&) {}
+    virtual void ReportStationToleranceError(const tReportPointRef&, const tStationMisclosure&) {}
     virtual void ReportTooManyToleranceErrors(long) {}
     virtual void ReportPointOutOfTolerance(long) {}
     virtual void ReportStartErrorMessageSection() {}
@@ -290,6 +299,7 @@ public:
     int IsShownAsWarning(int code) const;
     // The 50-point rule of the detailed sections.
     int Admit(tReportItem& item, long& remainingControl, long& admitted);
+    tStationMisclosure Misclosure(const tReportItem& item) const;
     int DistanceOutOfTolerance(const tReportItem& item, const tContribution& contribution, int& code);
 
 protected:

@@ -98,6 +98,7 @@ QString buttonText(const QString& text)
 struct CommandPrompt {
     QString label;
     QString tip;
+    QString status;
 };
 
 CommandPrompt commandPrompt(UINT id)
@@ -105,7 +106,7 @@ CommandPrompt commandPrompt(UINT id)
     const QString text = QString::fromUtf8(LoadStr(id));
     const QString status = text.section(QLatin1Char('\n'), 0, 0).trimmed();
     const QString tip = text.section(QLatin1Char('\n'), 1, 1).trimmed();
-    return {tip.isEmpty() ? status : tip, tip};
+    return {tip.isEmpty() ? status : tip, tip, status};
 }
 
 // The Qt key of an accelerator entry; Qt::Key_unknown for a key Qt has no name for.
@@ -469,17 +470,48 @@ void FrameWindow::forget(CWnd* wnd)
 
 // ---- commands
 
+QAction* FrameWindow::newCommandAction(UINT id, QObject* owner)
+{
+    auto* a = new QAction(owner);
+    a->setData(static_cast<uint>(id));
+    connect(a, &QAction::triggered, this, [this, id] { sendCommand(id); });
+    // The string table's prompt: the status line shows its first part while the item or button
+    // is under the pointer, the tool tip its second.
+    const CommandPrompt prompt = commandPrompt(id);
+    if (!prompt.tip.isEmpty())
+        a->setToolTip(prompt.tip);
+    if (!prompt.status.isEmpty())
+        a->setStatusTip(prompt.status);
+    return a;
+}
+
+QAction* FrameWindow::menuActionFor(QMenu* menu, UINT id, const QString& text)
+{
+    // A command that shows in two menus may have a text in each ("&Copy\tCtrl+C" in Edit, "&Copy"
+    // in a context menu): one action for both would take each text in turn at every command
+    // update, and each change would bring the next update. The menu after the first gets an
+    // action of its own (the menu's, gone with its items); the first keeps the command's action,
+    // its shortcuts and its tool bar button.
+    QAction* shared = action(id);
+    bool elsewhere = false;
+    if (shared)
+        for (QObject* o : shared->associatedObjects())
+            if (auto* m = qobject_cast<QMenu*>(o); m && m != menu)
+                elsewhere = true;
+    if (!elsewhere || text.isEmpty() || text == shared->text())
+        return actionFor(id, text);
+    QAction* own = newCommandAction(id, menu);
+    own->setText(text);
+    own->setIconText(buttonText(text));
+    return own;
+}
+
 QAction* FrameWindow::actionFor(UINT id, const QString& text)
 {
     QAction*& a = actions_[id];
     if (!a) {
-        a = new QAction(this);
-        a->setData(static_cast<uint>(id));
-        connect(a, &QAction::triggered, this, [this, id] { sendCommand(id); });
+        a = newCommandAction(id, this);
         addAction(a); // its shortcuts work wherever the command shows
-        const QString tip = commandPrompt(id).tip;
-        if (!tip.isEmpty())
-            a->setToolTip(tip);
     }
     if (!text.isEmpty() && a->text() != text) {
         a->setText(text);
@@ -684,7 +716,7 @@ void FrameWindow::buildMenu(QMenu* into, const CMenu& menu)
         } else if (item.state & MF_SEPARATOR) {
             into->addSeparator();
         } else {
-            into->addAction(actionFor(item.id, text));
+            into->addAction(menuActionFor(into, item.id, text));
         }
     }
 }
@@ -702,7 +734,12 @@ void FrameWindow::applyMenuStates(const CMenu& menu, QWidget* shown)
                 subs.push_back(a->menu());
     }
     size_t next = 0;
+    // The Qt menu's items stand in the model's order, one for each: a command's own action there
+    // is the one its state and text go to.
+    const QList<QAction*> placed = (shown ? shown : static_cast<QWidget*>(menuBar()))->actions();
+    qsizetype at = -1;
     for (const CMenu::Item& item : menu.Items()) {
+        ++at;
         if (item.sub) {
             // A pop-up item the program greyed greys its whole sub-menu, as a menu it tracks does.
             QMenu* sub = next < subs.size() ? subs[next++] : nullptr;
@@ -713,7 +750,14 @@ void FrameWindow::applyMenuStates(const CMenu& menu, QWidget* shown)
         }
         if (item.state & MF_SEPARATOR)
             continue;
-        QAction* a = actionFor(item.id, frameText(item.text));
+        const QString text = frameText(item.text);
+        QAction* a = at < placed.size() ? placed[at] : nullptr;
+        if (!a || a->menu() || a->isSeparator() || a->data().toUInt() != item.id || a == action(item.id)) {
+            a = actionFor(item.id, text);
+        } else if (!text.isEmpty() && a->text() != text) {
+            a->setText(text);
+            a->setIconText(buttonText(text));
+        }
         a->setEnabled(!(item.state & (MF_GRAYED | MF_DISABLED)));
         const bool checked = (item.state & MF_CHECKED) != 0;
         if (checked && !a->isCheckable())

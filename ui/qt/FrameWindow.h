@@ -112,6 +112,9 @@ private:
     void forget(CWnd* wnd);
 
     QAction* actionFor(UINT id, const QString& text);
+    QAction* newCommandAction(UINT id, QObject* owner);
+    // The action of a command's item in a Qt menu (see the definition).
+    QAction* menuActionFor(QMenu* menu, UINT id, const QString& text);
     void sendCommand(UINT id);
     void syncMenu();
     void retireMenu(QMenu* menu);

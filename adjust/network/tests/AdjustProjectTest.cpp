@@ -259,6 +259,97 @@ TEST_F(AdjustProject, LeftOutPointsAndTheHeldDatumAreToldInTheSameMessage)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"5"});
 }
 
+// A set-up at BASE, its backsight NORD, sighting NORD and OST (direction, zenith angle and slope
+// distance) as the stations' true geometry gives them; OST a few centimetres off, nothing held.
+void AddTerrestrialNetwork(PointsTestProject& project, long ids[3], int first = 0, int count = 3)
+{
+    if (first == 0)
+        for (int category = 0; category < 3; ++category)
+            project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, "
+                            "Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, "
+                            "Parameter4State, Parameter5State, Parameter6State, Parameter7State) VALUES (" +
+                            std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    for (int i = 0; i < count; ++i) {
+        const int k = first + i;
+        char sql[300];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, NetworkFlowOut, FlowOut2, "
+                      "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %.4f, 0, 0, 0, 0, 2)",
+                      kStations[k].name, kStations[k].lat + (i == 2 ? 3e-7 : 0), kStations[k].lon,
+                      kStations[k].h + (i == 2 ? 0.02 : 0), kStations[k].h + (i == 2 ? 0.02 : 0));
+        ids[i] = project.Execute(sql);
+    }
+    const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) VALUES (" +
+                                       std::to_string(ids[0]) + ", 1.5, " + std::to_string(ids[1]) + ")");
+    const auto a = Xyz(kStations[first].lat, kStations[first].lon, kStations[first].h);
+    const double lat = kStations[first].lat * kDeg, lon = kStations[first].lon * kDeg;
+    for (int to = 1; to < count; ++to) {
+        const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                            "VALUES (" + std::to_string(ids[to]) + ", 1.5, 0)");
+        const auto b = Xyz(kStations[first + to].lat, kStations[first + to].lon, kStations[first + to].h);
+        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        const double e = -std::sin(lon) * dx + std::cos(lon) * dy;
+        const double n = -std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz;
+        const double u = std::cos(lat) * std::cos(lon) * dx + std::cos(lat) * std::sin(lon) * dy + std::sin(lat) * dz;
+        const double distance = std::sqrt(e * e + n * n + u * u);
+        char sql[600];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                      "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+                      "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
+                      "%.12f, %.12f, %.4f, 0, 0, 1, 0, 0)",
+                      setup, target, std::fmod(std::atan2(e, n) + 2 * M_PI, 2 * M_PI), std::acos(u / distance), distance);
+        project.Execute(sql);
+    }
+}
+
+TEST_F(AdjustProject, ADatumThatLeavesTheOrientationFreeStopsWithOneMessageNamingTheRemedy)
+{
+    // Directions and distances without an azimuth: held at one point, the network can still turn.
+    long points[3];
+    AddTerrestrialNetwork(project, points);
+    network.SetMode(0);
+    struct Case {
+        const char* held;        // the points the project holds (horizontal position and elevation)
+        std::string engineHeld;  // what the message says the run held itself
+    };
+    const Case cases[] = {{"", "BASE (horizontal position)"}, {"'BASE'", ""}, {"'BASE', 'SUED'", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        // Last, a second network of its own (SUED sighting WEST) held at one point too: each part
+        // of the network still turns on its own.
+        if (std::string(c.held).find("SUED") != std::string::npos) {
+            long more[2];
+            AddTerrestrialNetwork(project, more, 3, 2);
+        }
+        if (*c.held)
+            project.Execute(std::string("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, "
+                                        "VerticalFixed = 1 WHERE Name IN (") + c.held + ")");
+        network.Invalidate();
+        const std::size_t before = prompter.Prompts().size();
+        addin.Run(tAdjustAddIn::kAdjust);
+        EXPECT_FALSE(network.Adjusted());
+        // One message: what is free, what the run held when it held anything, and the remedy.
+        std::string all;
+        for (std::size_t i = before; i < prompter.Prompts().size(); ++i) all += std::string(prompter.Prompts()[i].text.GetString()) + "\n--\n";
+        ASSERT_EQ(prompter.Prompts().size(), before + 1) << all;
+        const std::string told = prompter.LastText();
+        std::string free = LoadStr(40163);
+        free.replace(free.find("%1"), 2, "rotation about the vertical");
+        EXPECT_EQ(told.rfind(free, 0), 0u) << told;
+        EXPECT_NE(told.find(LoadStr(40158)), std::string::npos) << told;
+        EXPECT_EQ(told.find("scale"), std::string::npos) << told;
+        const std::string heldText = std::string(LoadStr(40157)).substr(0, 20);
+        if (!c.engineHeld.empty()) {
+            EXPECT_NE(told.find(heldText), std::string::npos) << told;
+            EXPECT_NE(told.find(c.engineHeld), std::string::npos) << told;
+        } else {
+            EXPECT_EQ(told.find(heldText), std::string::npos) << told;
+        }
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"0"});
+    }
+}
+
 TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVectors)
 {
     // Two held stations fix the network's rotation and scale; the vectors are turned by 10

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -1033,6 +1034,158 @@ TEST_F(AdjustReport, TheOptionsDialogShowsTheOptionsAndOKWritesTheBoxesChecked)
         EXPECT_EQ(dialog.DoModal(), IDOK);
     }
     EXPECT_EQ(adjust_report::ReportOptions(), 0x11);
+}
+
+// ---- small networks: what the run held and what there is to test
+
+// The fix texts of a held mask as the grid table writes them (north, east, ellipsoidal height, elevation).
+std::string HeldText(std::int32_t mask)
+{
+    std::string text;
+    const unsigned grid[4] = {40239, 40240, 40241, 40242};
+    for (int bit = 0; bit < 4; ++bit)
+        if (mask & (1 << bit)) text += std::string(LoadStr(grid[bit])) + " ";
+    return text;
+}
+
+// Each station's name with the components the engine's run held.
+// Each station's point name with the components the engine's run held.
+void ReadHeld(tAdjustNetwork& network, const std::function<std::vector<std::string>(const std::string&)>& sql,
+              std::map<std::string, std::int32_t>& held)
+{
+    const int stations = KeltorNetworkCalls().GetNumberOfStations(network.Handle());
+    for (int s = 1; s <= stations; ++s) {
+        KT_Station station{};
+        if (KeltorNetworkCalls().GetStationData(network.Handle(), s, &station) != 0) continue;
+        const auto name = sql("SELECT Name FROM Point WHERE PointID = " + std::to_string(station.pointId));
+        ASSERT_EQ(name.size(), 1u) << s;
+        held[name[0]] = station.heldMask;
+    }
+}
+
+// The fixed-point summary and the grid table's Fixed column against what the engine held.
+void ExpectTheHeldPoints(const Recording& log, const std::map<std::string, std::int32_t>& held)
+{
+    int count = 0;
+    for (const auto& [name, mask] : held) count += mask != 0;
+    const auto summary = log.All("AdjustedCoordsSummaryHeader");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]->values.at("NumFixed"), std::to_string(count));
+    EXPECT_EQ(summary[0]->values.at("NumPoints"), std::to_string(held.size()));
+    const auto rows = log.All("AdjCoordGridTableRow");
+    ASSERT_EQ(rows.size(), held.size());
+    for (const Section* row : rows) {
+        const std::string name = row->values.at("PointName");
+        ASSERT_TRUE(held.count(name)) << name;
+        EXPECT_EQ(row->values.at("FixGrid"), HeldText(held.at(name))) << name;
+    }
+}
+
+TEST_F(AdjustReport, OneVectorAndNothingHeldHasNothingToTestAndReportsThePointTheEngineHeld)
+{
+    // BASE and NORD with one vector between them, no point held: the engine holds BASE for the
+    // datum and the vector alone places NORD (no degrees of freedom, no redundancy).
+    long points[2];
+    for (int i = 0; i < 2; ++i) {
+        char sql[300];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, NetworkFlowOut, FlowOut2, FlowOut3, "
+                      "fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, 0, 0, 0, 0, 2)",
+                      kStations[i].name, kStations[i].lat + 2e-6 * i, kStations[i].lon, kStations[i].h + 0.3 * i);
+        points[i] = project.Execute(sql);
+    }
+    const auto a = Xyz(kStations[0].lat, kStations[0].lon, kStations[0].h);
+    const auto b = Xyz(kStations[1].lat, kStations[1].lon, kStations[1].h);
+    const double v[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    vectors.push_back(AddVector(points[0], points[1], v, 1));
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+
+    // The engine's figures: no degrees of freedom, no test, no standardised residual.
+    KT_NetworkResults results{};
+    ASSERT_EQ(KeltorNetworkCalls().GetNetworkAdjustResults(network.Handle(), 0, &results), 0);
+    EXPECT_EQ(results.redundancy, 0.0);
+    const int observations = KeltorNetworkCalls().GetNumberOfObservations(network.Handle());
+    ASSERT_EQ(observations, 3);
+    for (int o = 1; o <= observations; ++o) {
+        KT_ObservationResults r{};
+        ASSERT_EQ(KeltorNetworkCalls().GetObservationAdjustResults(network.Handle(), o, &r), 0);
+        EXPECT_NEAR(r.redundancyNumber, 0.0, 1e-6) << o;
+        EXPECT_EQ(r.standardisedResidual, 0.0) << o;
+        EXPECT_EQ(r.tau, 0.0) << o;
+    }
+    std::map<std::string, std::int32_t> held;
+    ReadHeld(network, [this](const std::string& q) { return Sql(q); }, held);
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held.at("BASE"), KT_MaskHorizontal | KT_MaskEllipsoidalHeight | KT_MaskElevation);
+    EXPECT_EQ(held.at("NORD"), 0);
+
+    log = Recording();
+    ASSERT_EQ(Report({"ChiSquareTest", "DegreesOfFreedom", "CriticalTau", "ObsOutliers", "ObsTotal", "NumFixed", "NumPoints",
+                      "PointName", "FixGrid", "Datum"}),
+              1);
+    const auto global = log.All("GlobalStatistics");
+    ASSERT_EQ(global.size(), 1u);
+    EXPECT_EQ(global[0]->values.at("ChiSquareTest"), LoadStr(40256));
+    EXPECT_EQ(std::atof(global[0]->values.at("DegreesOfFreedom").c_str()), 0.0);
+    EXPECT_EQ(log.All("ObservationHeader")[0]->values.at("CriticalTau"), LoadStr(40256));
+    const auto summary = log.All("ObservationOutlierHeader");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]->values.at("ObsTotal"), "1");
+    EXPECT_EQ(summary[0]->values.at("ObsOutliers"), "0");
+    EXPECT_EQ(log.Count("GPSObservationTableRow1"), 1);
+    EXPECT_EQ(log.Count("GPSObservationTableRow1Outlier"), 0);
+    ExpectTheHeldPoints(log, held);
+    // The datum the run was adjusted on heads the report.
+    const std::string datum = network.Settings().DatumName().GetString();
+    EXPECT_FALSE(datum.empty());
+    EXPECT_EQ(log.All("StyleSettingsHeader")[0]->values.at("Datum"), datum);
+    const std::string page = Page("AdjustmentReport.html");
+    EXPECT_NE(page.find("Datum: " + datum), std::string::npos);
+    EXPECT_EQ(page.find("Flag.gif\""), std::string::npos);
+}
+
+TEST_F(AdjustReport, APointHeldByTheSurveyorIsTheFixedPointAndTheStatisticsAreTheEngines)
+{
+    // The five stations with BASE held by the project's fixes, eight vectors: degrees of freedom.
+    MakeStationsAndVectors(0, 1, 1);
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    KT_NetworkResults results{};
+    ASSERT_EQ(KeltorNetworkCalls().GetNetworkAdjustResults(network.Handle(), 0, &results), 0);
+    ASSERT_GT(results.redundancy, 0.5);
+    std::map<std::string, std::int32_t> held;
+    ReadHeld(network, [this](const std::string& q) { return Sql(q); }, held);
+    ASSERT_EQ(held.size(), 5u);
+    EXPECT_NE(held.at("BASE") & KT_MaskHorizontal, 0);
+    for (const auto& [name, mask] : held)
+        if (name != "BASE") EXPECT_EQ(mask, 0) << name;
+    log = Recording();
+    ASSERT_EQ(Report({"ChiSquareTest", "CriticalTau", "NumFixed", "NumPoints", "PointName", "FixGrid"}), 1);
+    EXPECT_EQ(log.All("GlobalStatistics")[0]->values.at("ChiSquareTest"),
+              LoadStr(results.chiSquarePassed ? 40254 : 40255));
+    KT_ObservationResults first{};
+    ASSERT_EQ(KeltorNetworkCalls().GetObservationAdjustResults(network.Handle(), 1, &first), 0);
+    ASSERT_GT(first.tau, 0.0);
+    EXPECT_NEAR(std::atof(log.All("ObservationHeader")[0]->values.at("CriticalTau").c_str()), first.tau, 0.05);
+    ExpectTheHeldPoints(log, held);
+}
+
+TEST_F(AdjustReport, NoFieldOfAnyPageStaysUnfilled)
+{
+    // GPS vectors of three sessions and terrestrial sights: every kind of section of the pages.
+    AddSights();
+    for (int i = 1; i < 3; ++i) RepeatVectors();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    log = Recording();
+    ASSERT_EQ(Report(), 1);
+    for (const char* name : {"AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame.html"}) {
+        const std::string page = Page(name);
+        ASSERT_FALSE(page.empty()) << name;
+        const auto at = page.find("[$");
+        EXPECT_EQ(at, std::string::npos) << name << ": " << page.substr(at == std::string::npos ? 0 : at, 60);
+    }
 }
 
 }  // namespace adjust_report_test

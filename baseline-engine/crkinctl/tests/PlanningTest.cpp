@@ -145,20 +145,20 @@ protected:
     }
 };
 
-TEST_F(KinematicPlan, CommonPhaseIsLookedForOverTwoCommonEpochsOrMore)
+TEST_F(KinematicPlan, CommonPhaseIsLookedForOnlyOverMoreThanThreeCommonIntervals)
 {
     // Whether the pair's files are examined for common phase: these files have no epochs, so an
     // examination fails its load with a trace, and a pair not examined leaves no trace. 1 s and
-    // 5 s files share a 5 s grid.
+    // 5 s files share a 5 s grid, and the three intervals are of that grid.
     const struct {
         double end1;
         float interval1;
         bool examined;
     } cases[] = {
-        {4.9, 1, false},    // one common epoch of the 5 s grid
-        {4.999, 1, true},   // two, the second's time tag a millisecond early
-        {5, 1, true},       // two common epochs (three intervals were needed before)
-        {15, 1, true},
+        {5, 1, false},      // two common epochs
+        {10, 1, false},     // three (a minute at 30 s)
+        {15, 1, false},     // exactly three intervals
+        {15.5, 1, true},    // longer
         {100, 0, false},    // a file of one epoch: no interval
     };
     for (const auto& c : cases) {

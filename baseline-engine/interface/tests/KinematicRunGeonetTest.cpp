@@ -205,6 +205,90 @@ TEST_F(KinematicRunGeonet, FloatEpochsPastThePdopLimitKeepTheArcsFixedAmbiguitie
     EXPECT_GE(floats, 4);
 }
 
+// The hour's fixed epochs against the truth: rnx2rtkp's fixed static vector of the hour stands for
+// it, and rnx2rtkp's kinematic runs of the same files and settings, with either station as its
+// base, are the yardstick. The engine's fixed epochs lie no further from the truth than
+// rnx2rtkp's (RMS within 2 mm of the closer of its two runs), none more than 30 mm off, and every
+// epoch rnx2rtkp fixes is fixed but where the engine's log warns of a PDOP past the style's limit
+// (the hour's 00:57:00, PDOP 22.7 over five satellites, which rnx2rtkp fixes 63 and 87 mm off and
+// the engine hands over float, 99 mm off).
+TEST_F(KinematicRunGeonet, FixedEpochsLieAsCloseToTheTruthAsRnx2rtkpsAndWithin30mm)
+{
+    std::vector<geonet_oracle::RtklibEpoch> statics, rtk[2];
+    if (!geonet_oracle::RtklibEpochs(3, files[1].obs + " " + files[0].obs + " " + files[0].nav, dir.path(), &statics))
+        GTEST_SKIP() << "rnx2rtkp is not installed";
+    ASSERT_EQ(statics.back().quality, 1);
+    // The stations' header positions, and the truth as the vector from 0759 (files[0]) to 3040.
+    const double header[2][3] = {{files[0].x, files[0].y, files[0].z}, {files[1].x, files[1].y, files[1].z}};
+    double truth[3];
+    for (int k = 0; k < 3; ++k) truth[k] = statics.back().xyz[k] - header[0][k];
+    const auto offTruth = [&](const double* vector) {
+        double d = 0;
+        for (int k = 0; k < 3; ++k) d += std::pow(vector[k] - truth[k], 2);
+        return std::sqrt(d);
+    };
+    double rtkRms = 1e9;
+    int rtkFixed = 0;
+    for (int b = 0; b < 2; ++b) {
+        const int r = 1 - b;
+        ASSERT_TRUE(geonet_oracle::RtklibEpochs(2, files[r].obs + " " + files[b].obs + " " + files[b].nav, dir.path(),
+                                                &rtk[b], "out-timendec=6\n"));
+        double sum = 0;
+        int fixed = 0;
+        for (const auto& e : rtk[b]) {
+            if (e.quality != 1) continue;
+            // rnx2rtkp's base at its header position; its vector turned to run from 0759 to 3040.
+            double v[3];
+            for (int k = 0; k < 3; ++k) {
+                const double toRover = e.xyz[k] - header[b][k];
+                v[k] = b == 0 ? toRover : -toRover;
+            }
+            sum += std::pow(offTruth(v), 2);
+            ++fixed;
+        }
+        ASSERT_GT(fixed, 100);
+        std::printf("rnx2rtkp, base %s: %d fixed of %zu, RMS %.1f mm\n", files[b].marker.c_str(), fixed, rtk[b].size(),
+                    1000 * std::sqrt(sum / fixed));
+        rtkRms = std::min(rtkRms, std::sqrt(sum / fixed));
+        rtkFixed = std::max(rtkFixed, fixed);
+    }
+
+    ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    double sum = 0, largest = 0;
+    int fixed = 0, rtkFixedPastTheLimit = 0;
+    for (int i = 0; i < solution->rowCount; ++i) {
+        const FerrixSolutionRow& row = solution->rows[i];
+        ASSERT_STREQ(row.firstStation, "0759");
+        if (row.solutionType == 4) {
+            const double error = offTruth(row.vector);
+            EXPECT_LT(error, 0.03) << row.start.seconds;
+            sum += error * error;
+            largest = std::max(largest, error);
+            ++fixed;
+            continue;
+        }
+        // An epoch rnx2rtkp fixes (its epoch of the same grid time) left float only past the PDOP limit.
+        const bool rtkFixes = std::any_of(rtk[0].begin(), rtk[0].end(), [&](const geonet_oracle::RtklibEpoch& x) {
+            return x.quality == 1 && x.week == row.start.week && std::fabs(x.seconds - row.start.seconds) < 1e-5;
+        });
+        if (!rtkFixes) continue;
+        char warning[64];
+        std::snprintf(warning, sizeof warning, "(seconds of week, PDOP, limit): %.1f ", row.start.seconds);
+        EXPECT_NE(log.find(warning), std::string::npos) << "rnx2rtkp fixes " << row.start.seconds;
+        ++rtkFixedPastTheLimit;
+    }
+    ASSERT_GT(fixed, 0);
+    const double rms = std::sqrt(sum / fixed);
+    std::printf("engine: %d fixed of %d, RMS %.1f mm, largest %.1f mm\n", fixed, solution->rowCount, 1000 * rms,
+                1000 * largest);
+    EXPECT_LE(rms, rtkRms + 0.002);
+    EXPECT_LE(rtkFixedPastTheLimit, 1);
+    EXPECT_GE(fixed, rtkFixed - rtkFixedPastTheLimit);
+}
+
 // Copies of the pair's RINEX files cut to their first minutes (both ends included), with every
 // observation type, with L1 and C1 alone (the files of an L1 receiver) or with C1 alone (a
 // receiver that tracks no carrier phase).
@@ -371,19 +455,60 @@ TEST_F(ShortKinematicGeonet, ABaseOccupiedLessThanTheMinimumIsNamedAndWithoutOne
     EXPECT_LT(largest, 0.03);
 }
 
-// One minute (three epochs at 30 s), with both frequencies and with L1 alone: common phase on
-// eight satellites over three epochs is enough for the on-the-fly start, and each epoch is fixed
-// where rnx2rtkp fixes it, within 30 mm of rnx2rtkp's epoch. Before, a pair was looked at for
-// common phase only over more than three common intervals, so these epochs were handed over as
-// code solutions, 0.64 m off. The fixes are the validation's: with a ratio cut-off that no
-// candidate meets, or a PDOP limit under every epoch's, every epoch is handed over float (not
-// fixed, and not code).
+// One minute (three epochs at 30 s, two common intervals), with both frequencies and with L1
+// alone: a pair is looked at for common carrier phase only over more than three common intervals,
+// so the vector is planned from the common code, no on-the-fly start is made and the three epochs
+// are handed over as code solutions (rnx2rtkp fixes them), each with a covariance that covers its
+// distance from rnx2rtkp's epoch.
 class MinuteKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
 protected:
     MinuteKinematicGeonet() : CutPairGeonet(1, GetParam()) {}
 };
 
-TEST_P(MinuteKinematicGeonet, ThreeEpochsAreInitialisedOnTheFlyAndFixedWhereTheValidationAcceptsThem)
+TEST_P(MinuteKinematicGeonet, ThreeEpochsAreTooFewForAnOnTheFlyStartAndAreHandedOverAsCodeSolutions)
+{
+    std::vector<geonet_oracle::RtklibEpoch> rtk;
+    if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
+    WithoutLeastTimes();
+    const LRESULT exitCode = Run({files[0].dat, files[1].dat});
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    ASSERT_EQ(exitCode, 0) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    const FerrixSolution* solution = host.solutions().back();
+    EXPECT_EQ(solution->solutionType, 1);
+    ASSERT_EQ(solution->rowCount, 3);
+    ASSERT_EQ(rtk.size(), 3u);
+    const double base[3] = {files[0].x, files[0].y, files[0].z};
+    for (int i = 0; i < 3; ++i) {
+        const FerrixSolutionRow& r = solution->rows[i];
+        EXPECT_EQ(r.solutionType, 1) << i;
+        const GpsTime rtkTime{static_cast<std::int16_t>(rtk[i].week), {}, rtk[i].seconds};
+        ASSERT_NEAR(gps_time_diff(&r.start, &rtkTime), 0.0, 0.001) << i;
+        double error = 0;
+        for (int k = 0; k < 3; ++k) error += std::pow(r.vector[k] - (rtk[i].xyz[k] - base[k]), 2);
+        error = std::sqrt(error);
+        const double sd = std::sqrt(r.covariance[0] + r.covariance[4] + r.covariance[8]);
+        // Differential code on a 3.3 km pair, rnx2rtkp's fixed epoch centimetres from the truth.
+        EXPECT_EQ(rtk[i].quality, 1) << i;
+        EXPECT_LT(error, 1.5) << i;
+        EXPECT_LT(error, 3 * sd) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frequencies, MinuteKinematicGeonet, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "L1" : "L1L2"; });
+
+// Two minutes (five epochs, four common intervals), with both frequencies and with L1 alone: the
+// span of common phase is initialised on the fly and each epoch is fixed where rnx2rtkp fixes it,
+// within 30 mm of rnx2rtkp's epoch. The fixes are the validation's: with a ratio cut-off that no
+// candidate meets, or a PDOP limit under every epoch's, every epoch is handed over float (not
+// fixed, and not code).
+class TwoMinuteKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
+protected:
+    TwoMinuteKinematicGeonet() : CutPairGeonet(2, GetParam()) {}
+};
+
+TEST_P(TwoMinuteKinematicGeonet, FiveEpochsAreInitialisedOnTheFlyAndFixedWhereTheValidationAcceptsThem)
 {
     std::vector<geonet_oracle::RtklibEpoch> rtk;
     if (!RtklibKinematic(&rtk)) GTEST_SKIP() << "rnx2rtkp is not installed";
@@ -394,16 +519,16 @@ TEST_P(MinuteKinematicGeonet, ThreeEpochsAreInitialisedOnTheFlyAndFixedWhereTheV
     EXPECT_EQ(log.find("could not be initialised"), std::string::npos) << log;
     ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
     const FerrixSolution* solution = host.solutions().back();
-    ASSERT_EQ(solution->rowCount, 3);
-    ASSERT_EQ(rtk.size(), 3u);
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(solution->rows[i].solutionType, 4) << i;
+    ASSERT_EQ(solution->rowCount, 5);
+    ASSERT_EQ(rtk.size(), 5u);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(solution->rows[i].solutionType, 4) << i;
     double largest = 0;
     int matched = 0;
     CompareFixed(solution, rtk, &largest, &matched);
     int rtkFixed = 0;
     for (const auto& e : rtk) rtkFixed += e.quality == 1 ? 1 : 0;
-    EXPECT_EQ(rtkFixed, 3);
-    EXPECT_EQ(matched, 3);
+    EXPECT_EQ(rtkFixed, 5);
+    EXPECT_EQ(matched, 5);
     EXPECT_LT(largest, 0.03);
 
     // What refuses the fix: a ratio cut-off no candidate meets, or a PDOP limit every epoch is over.
@@ -416,12 +541,12 @@ TEST_P(MinuteKinematicGeonet, ThreeEpochsAreInitialisedOnTheFlyAndFixedWhereTheV
         ASSERT_EQ(Run({files[0].dat, files[1].dat}), 0) << suite_testing::readFile(Path("ferrix.log"));
         ASSERT_EQ(host.count(FERRIX_SOLUTION), 2 + refusal);
         const FerrixSolution* refused = host.solutions().back();
-        ASSERT_EQ(refused->rowCount, 3);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(refused->rows[i].solutionType, 3) << refusal << " " << i;
+        ASSERT_EQ(refused->rowCount, 5);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(refused->rows[i].solutionType, 3) << refusal << " " << i;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frequencies, MinuteKinematicGeonet, testing::Values(false, true),
+INSTANTIATE_TEST_SUITE_P(Frequencies, TwoMinuteKinematicGeonet, testing::Values(false, true),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "L1" : "L1L2"; });
 
 // A pair without common carrier phase (receivers that track code alone): the vector is planned from

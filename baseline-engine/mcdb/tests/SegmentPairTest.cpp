@@ -140,6 +140,24 @@ TEST_F(McdbSegmentPairs, TheGridCutDropsSpansThatEndBeforeTheyStart)
     AddPairFile(3, 1);
     EXPECT_EQ(mcdbsegp_overlaps(3, 2, PairAt(0), PairAt(100)), nullptr);
     EXPECT_EQ(mcdbsegp_overlaps(9, 2, PairAt(0), PairAt(100)), nullptr);
+    // A segment whose ends lie within the synchronisation tolerance of grid epochs (receivers'
+    // time tags a few milliseconds off the grid) keeps those epochs; further off they are cut.
+    const double tolerance = gps_time_tolerance;
+    gps_time_tolerance = 0.02;
+    AddPairFile(4, 30);
+    AddPairFile(5, 30);
+    AddPairSegment(4, 0.004, 3569.996, false, 0);
+    AddPairSegment(5, 0, 3570.005, false, 0);
+    AddPairFile(6, 30);
+    AddPairSegment(6, 0.03, 3569.97, false, 0);
+    const std::vector<SpanPair> near = Pairs(4, 5, 0, 4000), off = Pairs(6, 5, 0, 4000);
+    gps_time_tolerance = tolerance;
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_DOUBLE_EQ(near[0].start.seconds, 0);
+    EXPECT_DOUBLE_EQ(near[0].end.seconds, 3570);
+    ASSERT_EQ(off.size(), 1u);
+    EXPECT_DOUBLE_EQ(off[0].start.seconds, 30);
+    EXPECT_DOUBLE_EQ(off[0].end.seconds, 3540);
     EXPECT_EQ(mcdbiobf_first_set(), nullptr);
 }
 

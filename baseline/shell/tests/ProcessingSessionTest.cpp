@@ -18,6 +18,8 @@
 #include "platform/mfc/Menu.h"
 #include "baseline-engine/interface/ferrixmain.h"
 #include "baseline/shell/procsess.h"
+#include "baseline/shell/tBaselinePicks.h"
+#include "engine/settings/tProjCfg.h"
 #include "baseline/shell/tBaselineSolutionList.h"
 #include "baseline/shell/tProcessingDialog.h"
 #include "baseline/shell/tFerrixSubSystem.h"
@@ -1452,12 +1454,87 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     list.UserDoubleClick(1);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], std::vector<long>{row(1)});
-    // Clicking the last chosen row away greys the button again.
+    // With no row chosen the button stays lit and reports the whole run, in list order.
     list.UserSelect(1, true);
     EXPECT_EQ(list.GetSelectedCount(), 0u);
-    EXPECT_FALSE(button->IsWindowEnabled());
+    EXPECT_TRUE(button->IsWindowEnabled());
+    button->Click();
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[2], (std::vector<long>{row(0), row(1), row(2)}));
+}
+
+TEST_F(ProcessingSession, PickingADrawnBaselineSelectsItsVectorAndPair)
+{
+    // The pair's stored vector, its line in the observation line work, a line of other line work
+    // between the same points and a line to a third point.
+    const long vector = project.Sql("INSERT INTO Vector (PointObsPairID, ProcessorType, SolutionQuality, DeltaX, DeltaY, "
+                                    "DeltaZ) VALUES (" + S(pair) + ", 1, 4, 1, 2, 3)");
+    project.Sql("UPDATE [Point Obs Pair] SET VectorID = " + S(vector) + " WHERE PointObsPairID = " + S(pair));
+    const long pointC = project.Sql("INSERT INTO Point (Name) VALUES ('C')");
+    const long drawn = project.Sql("INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (" + S(pointB) +
+                                   ", " + S(pointA) + ", 1, 0)");
+    const long other = project.Sql("INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (" + S(pointA) +
+                                   ", " + S(pointB) + ", 1, 0)");
+    const long toC = project.Sql("INSERT INTO Line (StartPointID, EndPointID, LayerID, LineStyleID) VALUES (" + S(pointA) +
+                                 ", " + S(pointC) + ", 1, 0)");
+    tSelectionSet linework;
+    linework.Append(static_cast<tTableType>(25), drawn);
+    linework.Append(static_cast<tTableType>(25), toC);
+    const tString name("Observation Linework");
+    linework.SaveToDatabase(tSelectionSet::ID(name), 1);
+    tProjCfg::Put(tString("Survey Data Layers"), tString("Selection Set"), name);
+
+    const auto records = [](const tSelectionSet& set) {
+        std::vector<std::pair<int, long>> out;
+        for (int i = 0; i < set.GetSize(); ++i) out.emplace_back(static_cast<int>(set.GetAt(i).TableType()), set.GetAt(i).recordID);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    struct Case {
+        long line;
+        std::vector<std::pair<int, long>> selected;
+    };
+    const Case cases[] = {
+        {drawn, {{25, drawn}, {52, pair}, {65, vector}}},  // the baseline with its line, whichever way the line runs
+        {other, {{25, other}}},                           // not observation line work
+        {toC, {{25, toC}}},                               // no vector joins A and C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        tSelectionSet picked;
+        picked.Append(static_cast<tTableType>(25), c.line);
+        AddPickedBaselines(picked);
+        EXPECT_EQ(records(picked), c.selected);
+        // Picked twice, still once each.
+        AddPickedBaselines(picked);
+        EXPECT_EQ(records(picked), c.selected);
+    }
+    // The open project's selection handler does it for every pick in the plan.
+    tSelectionSet picked;
+    picked.Append(static_cast<tTableType>(25), drawn);
+    picked.AddAssociated();
+    EXPECT_EQ(records(picked), cases[0].selected);
+}
+
+TEST_F(ProcessingSession, TheDialogsReportIsLitOnceASolutionIsListed)
+{
+    auto* session = new tProcessingSession(tNamedControls());
+    tFerrixLibraryState::Get().session = session;
+    tProcessingDialog& dialog = *session->dialog;
+    ASSERT_TRUE(dialog.DoSemiModal());
+    int reports = 0;
+    tSolvaneSeams::Get().solutionReport = [&](const std::vector<const FerrixSolution*>&) { ++reports; };
+    auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(tProcessingDialog::kReport));
+    ASSERT_NE(button, nullptr);
+    // An empty list: nothing to report.
     dialog.OnReport();
-    EXPECT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports, 0);
+    FerrixSolution* s = Solution("e.ssf", segA, segB);
+    dialog.AddSolution(*s);
+    ferrix_FreeSolution(s);
+    EXPECT_TRUE(button->IsWindowEnabled()) << "a run's solution can be reported without choosing its row";
+    button->Click();
+    EXPECT_EQ(reports, 1);
 }
 
 }  // namespace processing_session_test

@@ -89,21 +89,22 @@ TEST(DCFileIO, FixturesOfEveryFamilySaveBackByteForByte)
 }
 
 // Line feeds only, shorter lines and other number spellings read as the same values; written back
-// they take the writer's form, which then reads and writes unchanged.
-TEST(DCFileIO, OtherSpellingsGiveEqualValues)
+// the lines stay as they were read (with the format's line ends), and only a field whose value
+// changed takes the writer's form.
+TEST(DCFileIO, OtherSpellingsGiveEqualValuesAndAreWrittenAsRead)
 {
     suite_testing::TempDir dir;
-    const std::string loose = dir.write("loose.dc",
-                                        "00NMSDR33 V04-03    1   JOB12           121111\n"
-                                        "02NMSTN1            1,000.5         2e3             -0.5\n"
-                                        "12OVSTN1            12 345121\n");
+    const std::string lines[] = {"00NMSDR33 V04-03    1   JOB12           121111",
+                                 "02NMSTN1            1,000.5         2e3             -0.5",
+                                 "12OVSTN1            12 345121"};
+    const std::string loose = dir.write("loose.dc", lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
     tDCFileIO io;
     ReadResult read = ReadAll(io, loose);
     ASSERT_FALSE(read.identify.Failed());
     for (const auto& [line, status] : read.failures)
         ADD_FAILURE() << line << ": " << status.Kind() << " " << status.Detail();
     ASSERT_EQ(read.records.size(), 3u);
-    const tDCRecord& stn = *read.records[1];
+    tDCRecord& stn = *read.records[1];
     EXPECT_EQ(stn.GetText(2), "STN1            ");
     EXPECT_EQ(stn.GetReal(3), 1000.5);
     EXPECT_EQ(stn.GetReal(4), 2000.0);
@@ -112,14 +113,78 @@ TEST(DCFileIO, OtherSpellingsGiveEqualValues)
     EXPECT_EQ(read.records[2]->GetInteger(3), 12);
     EXPECT_EQ(read.records[2]->GetInteger(4), 345);
 
-    const std::string once = dir.file("once.dc"), twice = dir.file("twice.dc");
+    const std::string once = dir.file("once.dc");
     ASSERT_FALSE(WriteAll(io, once, read.records).Failed());
+    EXPECT_EQ(suite_testing::readFile(once), lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n");
+
+    // A value set again to what it was changes nothing; another value is written in full in its
+    // columns, the rest of the line as it was.
+    stn.SetReal(4, 2000.0);
+    stn.SetReal(3, 1000.25);
+    const std::string edited = dir.file("edited.dc");
+    ASSERT_FALSE(WriteAll(io, edited, read.records).Failed());
+    EXPECT_EQ(suite_testing::readFile(edited), lines[0] + "\r\n" + "02NMSTN1            1000.25000000000" +
+                                                   "2e3             -0.5" + "\r\n" + lines[2] + "\r\n");
     tDCFileIO again;
-    ReadResult reread = ReadAll(again, once);
+    ReadResult reread = ReadAll(again, edited);
     ASSERT_TRUE(reread.failures.empty());
-    ASSERT_FALSE(WriteAll(again, twice, reread.records).Failed());
-    EXPECT_EQ(suite_testing::readFile(twice), suite_testing::readFile(once));
-    EXPECT_NE(suite_testing::readFile(once).find("02NMSTN1            1000.50000000000"), std::string::npos);
+    ASSERT_EQ(reread.records.size(), 3u);
+    EXPECT_EQ(reread.records[1]->GetReal(3), 1000.25);
+    EXPECT_EQ(reread.records[1]->GetReal(5), -0.5);
+
+}
+
+// Zero-padded point numbers, a short line and trailing text of an instrument's file: saving one
+// edited angle changes that line's angle columns and nothing else of the file.
+TEST(DCFileIO, SavingOneEditChangesOnlyItsColumns)
+{
+    suite_testing::TempDir dir;
+    const std::vector<std::string> lines = {
+        "00NMSDR20 V03-05    0003Reader job C    222211",
+        "10NMJOBC            ",
+        "01NM3SET2                 1EDM                  231     0.000     0.000       0.0",
+        "02TP0001 3280.8333 6561.6667  328.0833     5.200STN             ",
+        "03NM     5.000",
+        "09F100010002 366.89404 98.615297 13.330889OBS             ",
+        "09F100010003 405.83135100.448898 68.219883",
+        "09F100010004 309.56516 98.899734119.377246OBS             "};
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\r\n";
+    const std::string name = dir.write("book.sdr", text);
+    tDCFileIO io;
+    ReadResult read = ReadAll(io, name);
+    ASSERT_FALSE(read.identify.Failed()) << read.identify.Detail();
+    for (const auto& [line, status] : read.failures)
+        ADD_FAILURE() << line << ": " << status.Kind() << " " << status.Detail();
+    ASSERT_EQ(read.records.size(), lines.size());
+
+    const std::string same = dir.file("same.sdr");
+    ASSERT_FALSE(WriteAll(io, same, read.records).Failed());
+    EXPECT_EQ(suite_testing::readFile(same), text);
+
+    // The horizontal angle of the second shot (columns 33-42); its line ends there.
+    tDCRecord& shot = *read.records[6];
+    int angle = -1;
+    for (int i = 0; i < shot.Definition().FieldCount(); ++i)
+        if (shot.Definition().FieldColumn(i) == 32)
+            angle = i;
+    ASSERT_GE(angle, 0);
+    ASSERT_NEAR(shot.GetReal(angle), 68.219883, 1e-9);
+    shot.SetReal(angle, 68.5);
+    const std::string saved = dir.file("saved.sdr");
+    ASSERT_FALSE(WriteAll(io, saved, read.records).Failed());
+    const std::string written = suite_testing::readFile(saved);
+    std::vector<std::string> out;
+    for (std::size_t at = 0, end; (end = written.find("\r\n", at)) != std::string::npos; at = end + 2)
+        out.push_back(written.substr(at, end - at));
+    ASSERT_EQ(out.size(), lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (i != 6)
+            EXPECT_EQ(out[i], lines[i]) << "line " << i + 1;
+    ASSERT_EQ(out[6].size(), 42u) << out[6];
+    EXPECT_EQ(out[6].substr(0, 32), lines[6].substr(0, 32));
+    EXPECT_NEAR(std::stod(out[6].substr(32, 10)), 68.5, 1e-9);
 }
 
 TEST(DCFileIO, BadLinesAreReportedWithTheirNumbersAndNotWritten)

@@ -55,6 +55,10 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
             if (id != ID_SEPARATOR)
                 EXPECT_TRUE(tResourceModules::LoadString(id, prompt) && !prompt.IsEmpty()) << id;
         }
+        // The bar gives its buttons' tips (the prompt's second part).
+        EXPECT_TRUE(frame->ToolBar().GetBarStyle() & CBRS_FLYBY);
+        EXPECT_STREQ(frame->ToolBar().GetToolTipText(ID_FILE_SAVE).GetString(), "Save");
+        EXPECT_STREQ(frame->ToolBar().GetToolTipText(ID_EDIT_COPY).GetString(), "Copy");
         EXPECT_EQ(frame->StatusBar().GetCount(), 5);
         // The keys of the menus: the main frame's without a file, the file's frame's with one.
         EXPECT_EQ(frame->m_accelTable.Find('O', FCONTROL), static_cast<UINT>(ID_FILE_OPEN));

@@ -17,6 +17,8 @@ bool SelectPlanEntities(const tQuastelEntityList& list, tPlanSelect how)
         if (const tSelectionSet* current = client->TheSelectionSet()) set = *current;
     tSelectionSet picked;
     EntityListToSelectionSet(0, list, picked);
+    // What the picked records stand for (a drawn baseline's line: the baseline).
+    picked.AddAssociated();
     for (int i = 0; i < picked.GetSize(); ++i) set.Add(how == tPlanSelect::Toggle ? 1 : 0, picked.GetAt(i));
     client->TheSelectionSet(set, 0);
     return true;

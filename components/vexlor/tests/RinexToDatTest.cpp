@@ -694,3 +694,53 @@ TEST(RinexToDat, FoundByItsWindowsLibraryAndEntryNames)
 }
 
 } // namespace rinex_to_dat_test
+
+namespace rinex_to_dat_test {
+
+// RINEX to a receiver data file and back: the header fields and navigation values the data
+// file's records hold come out as they went in: the receiver's type in its column, the broadcast
+// ionosphere model in the navigation header.
+TEST(RinexToDat, ARoundTripKeepsWhatTheRecordsHold)
+{
+    suite_testing::TempDir dir, config, out;
+    const std::string epoch = " 05  4  2  0  0  0.0000000  0  1G05\n" + Obs(20000000.0, 105000000.0, 0, 20000003.0, 82000000.0) +
+                              " 05  4  2  0  0 30.1234567  0  1G05\n" + Obs(20000100.0, 105000500.0, 0, 20000103.0, 82000400.0);
+    const std::string geonet = ReadFile(kGnss + "/07590920.05n");
+    ASSERT_GT(geonet.size(), 1000u);
+    const std::string obsIn = dir.write("d.05o", kHeader + epoch), navIn = dir.write("d.05n", geonet);
+    const std::string dat = dir.path() + "/d.dat";
+    Messages m;
+    char buffer[256];
+    ASSERT_EQ(Convert(obsIn, navIn, dat, m, buffer), 0) << buffer;
+
+    datrnx_ClearStaticVariables();
+    datrnx_SetAntandRcvPath(config.path().c_str(), config.path().c_str());
+    ASSERT_EQ(datrnx_PreScanDatFile(dat.c_str(), nullptr, nullptr, 0, 2.11), 0);
+    VexlorParms p{};
+    SetParmsToDefaultValues(&p);
+    p.inputPath = dat.c_str();
+    p.outputFolder = out.path().c_str();
+    ASSERT_EQ(DoDATToRinex(&p, buffer, nullptr, nullptr, 0), 0) << buffer;
+    datrnx_PreScanUninit();
+
+    std::string obs, nav;
+    for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+        const std::string name = e.path().string();
+        if (name.back() == 'o') obs = ReadFile(name);
+        if (name.back() == 'n') nav = ReadFile(name);
+    }
+    const auto line = [](const std::string& text, const std::string& label) {
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);)
+            if (l.size() > 60 && l.compare(60, label.size(), label) == 0) return l.substr(0, 60);
+        return std::string("(none)");
+    };
+    // The receiver record holds the serial (its name field), the catalogue's type and the
+    // firmware: a type the catalogue does not hold comes back as the generic receiver it stands for.
+    EXPECT_EQ(line(obs, "REC # / TYPE / VERS").substr(0, 20), "SN4711              ") << "the serial in its column";
+    EXPECT_EQ(line(obs, "REC # / TYPE / VERS").substr(20, 24), "Generic dual-frequen1.24");
+    for (const char* label : {"ION ALPHA", "ION BETA"}) EXPECT_EQ(line(nav, label), line(geonet, label)) << label;
+    EXPECT_NE(obs.find(" 05  4  2  0  0 30.1234567  0  1G05"), std::string::npos) << "the epoch's fraction of a second";
+}
+
+}  // namespace rinex_to_dat_test

@@ -404,8 +404,9 @@ TEST_F(GeonetTest, OccupationsBecomeEventRecordsWithTheirHeights)
     ASSERT_EQ(DoDATToRinex(&p, message, nullptr, nullptr, 0), 0) << message;
     datrnx_PreScanUninit();
     const std::string text = readFile(out.file("07590920.05o"));
-    // Receiver and antenna from the file when the block names none.
-    EXPECT_NE(text.find("                    GEODETIC RX         1.24                REC # / TYPE / VERS"), std::string::npos);
+    // Receiver and antenna from the file when the block names none: the receiver record's name
+    // field is its serial number, its type number 0 names no type.
+    EXPECT_NE(text.find("GEODETIC RX                             1.24                REC # / TYPE / VERS"), std::string::npos);
     EXPECT_NE(text.find("SN123               GEN_GEODETIC    NONE                    ANT # / TYPE"), std::string::npos);
     EXPECT_NE(text.find("0759 MARK" + std::string(51, ' ') + "MARKER NAME         \n"), std::string::npos);
     EXPECT_NE(text.find("21759" + std::string(55, ' ') + "MARKER NUMBER"), std::string::npos);

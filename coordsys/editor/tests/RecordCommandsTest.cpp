@@ -13,6 +13,7 @@
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/sheets/tests/SheetTestSupport.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -249,6 +251,17 @@ TEST_F(RecordCommands, EveryAddCommandOfTheEditMenuAddsThroughItsSheetAndSavesEq
         EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(view->SelectedTab(), c.tab);
         EXPECT_EQ(frontEnd.Remaining(), 0);
+        // The new record is the one selected: a new datum transformation's group on the left with
+        // the transformation among its members on the right, a coordinate system on the right in
+        // its group, any other record on the left.
+        ASSERT_NE(view->SelectedRecord(), nullptr);
+        if (c.group && !*c.group) {
+            EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), c.name);
+            EXPECT_NE(view->SelectedMember(), nullptr);
+        } else {
+            CVornaRecord* shown = view->SelectedMember() ? view->SelectedMember() : view->SelectedRecord();
+            EXPECT_EQ(Utf16ToUtf8(shown->GetNameW()), c.name);
+        }
     }
     // The new records, as the document holds them.
     std::vector<std::string> added;
@@ -354,6 +367,55 @@ TEST_F(RecordCommands, MethodTheGroupHasIsRefusedWith164AndAnotherJoinsTheGroup)
     EXPECT_TRUE(doc->IsModified());
 }
 
+// File > Export and Help > About are offered and carried out: the export writes the chosen file
+// (a selection of ellipsoids and an empty selection are refused with their messages), the About
+// box shows the core and database versions of the open document.
+TEST_F(RecordCommands, ExportAndAboutAreOfferedAndCarriedOut)
+{
+    frame->UpdateCommandUI();
+    for (UINT id : {32828u, 57664u})
+        EXPECT_FALSE(frame->GetMenu()->GetMenuState(id, MF_BYCOMMAND) & MF_GRAYED) << id;
+
+    std::map<int, std::string> fields;
+    frontEnd.Add([&](CWnd& w) {
+        for (int id : {1020, 1021, 1029, 1032, 1033}) {
+            CString text;
+            w.GetDlgItemText(id, text);
+            fields[id] = text.GetString();
+        }
+        static_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    frame->SendMessage(WM_COMMAND, 57664, 0);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(fields[1029], "31.06");
+    EXPECT_EQ(fields[1032], "0.08");
+    EXPECT_EQ(fields[1033], std::to_string(doc->Database()->UpgradeLevel()));
+
+    CScriptedChooser chooser;
+    CChooserScope chooserScope(chooser);
+    auto choose = [this](int radio) {
+        frontEnd.Add([radio](CWnd& w) {
+            static_cast<CButton*>(w.GetDlgItem(radio))->Click();
+            static_cast<CDialog&>(w).PressEnter();
+        });
+    };
+    // All records into the chosen file.
+    const std::string all = data.file("all.CSW");
+    choose(2218);
+    chooser.AnswerFile({CString(all.c_str())});
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_TRUE(std::filesystem::exists(all));
+    EXPECT_GT(std::filesystem::file_size(all), 0u);
+    // Selected ellipsoids: refused before the file is asked for.
+    view->SelectTab(3);
+    view->SelectLeft(0);
+    choose(2222);
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(prompter.LastText(), "Export of Ellipsoid records is not supported");
+    EXPECT_EQ(chooser.FileChoices().size(), 1u);
+}
+
 TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
 {
     ASSERT_NE(doc->Database(), nullptr);
@@ -370,8 +432,14 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
         static_cast<CDialog&>(w).PressEnter();
     });
     acceptSheet("unused", "UNUSED");
+    frame->UpdateCommandUI();
+    EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()).find('*'), std::string::npos);
     frame->SendMessage(WM_COMMAND, 32820, 0);
     EXPECT_EQ(frontEnd.Remaining(), 0);
+    // The title marks the modified database once the command states are brought up to date.
+    frame->UpdateCommandUI();
+    EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()).rfind("edited.csd* - ", 0), 0u)
+        << frame->GetWindowTextString().GetString();
     ASSERT_NE(view->SelectedRecord(), nullptr);
     EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), "Zz copied ellipsoid");
     EXPECT_FALSE(view->SelectedRecord()->IsSystemRecord());

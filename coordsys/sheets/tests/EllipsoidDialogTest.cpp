@@ -215,7 +215,7 @@ TEST_F(EllipsoidDialog, OkRefusesNamesAndAxesOutOfRange)
     } cases[] = {
         {"empty name", u"", "X", "6378000", "6357000", 1041, "Item Name is Invalid, Enter at least 1 character."},
         {"empty export name", u"Mine", "", "6378000", "6357000", 1043,
-         "Item Name is Invalid, Enter at least 1 character."},
+         "Export Name is Invalid, Enter at least 1 character."},
         {"name of another", u"WGS 1984", "MINE", "6378000", "6357000", 1041, "A Record with this name already exists."},
         {"export name of another", u"Mine", "CLARKE1866", "6378000", "6357000", 1043,
          "A Record with this name already exists."},

@@ -110,7 +110,7 @@ TEST_F(GeoidSheet, GeoidGridTakesItsExportNameFromTheGrid)
                   type(page, 1058, "Local geoid");
                   // A new record: an empty export name is refused whatever the list shows.
                   sheet.PressButton(PSBTN_OK);
-                  EXPECT_EQ(lastPrompt(), "Item Name is Invalid, Enter at least 1 character.");
+                  EXPECT_EQ(lastPrompt(), "Export Name is Invalid, Enter at least 1 character.");
                   choose(page, "broken.ggf");
                   EXPECT_EQ(lastPrompt(), "The file could not be accessed.");
                   choose(page, "longgeoidname.ggf");

@@ -84,7 +84,7 @@ TEST_F(ZoneGroupDialog, NamesAreCheckedAgainstTheOtherGroups)
         std::string message;
     } cases[] = {
         {"", "X", 1090, "Item Name is Invalid, Enter at least 1 character."},
-        {"Mine", "", 2152, "Item Name is Invalid, Enter at least 1 character."},
+        {"Mine", "", 2152, "Export Name is Invalid, Enter at least 1 character."},
         {otherName, "MINE", 1090, "A Record with this name already exists."},
         {"Mine", other->GetExportName(), 2152, "A Record with this name already exists."},
         {"Mine", "LATITUDE/longitude", 2152, "\"LATITUDE/longitude\" is a reserved name\nPlease enter a different name."},

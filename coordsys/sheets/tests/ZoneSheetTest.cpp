@@ -115,6 +115,12 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
                   for (char c : std::string("Test TM"))
                       zone->GetDlgItem(1001)->SendMessage(WM_CHAR, static_cast<WPARAM>(c), 0);
                   EXPECT_EQ(text(zone, 1006), "Test TM");
+                  // An empty export name is named as such.
+                  zone->SetDlgItemText(1006, "");
+                  sheet.PressButton(PSBTN_NEXT);
+                  EXPECT_EQ(lastPrompt(), "Export Name is Invalid, Enter at least 1 character.");
+                  EXPECT_EQ(sheet.GetActivePage(), zone);
+                  zone->SetDlgItemText(1006, "Test TM");
                   sheet.PressButton(PSBTN_NEXT);
                   CWnd* geoid = sheet.GetActivePage();
                   ASSERT_EQ(geoid, sheet.m_pGeoidPage.get());
@@ -147,7 +153,7 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
               }),
               IDOK);
     EXPECT_FALSE(stayedOpen);
-    EXPECT_EQ(prompter.Prompts().size(), before + 4);
+    EXPECT_EQ(prompter.Prompts().size(), before + 5);
     EXPECT_EQ(record->Name(), u"Test TM");
     EXPECT_EQ(record->ZoneGroup(), group->m_pRecord);
     EXPECT_NEAR(record->CentralLongitude(), 27 * kPi / 180, 1e-12);

@@ -488,7 +488,7 @@ TEST(PluginConverters, EveryShippedConverterLibraryInstallsAndIsListed)
     const Case cases[] = {
         {SHIPPED_IMPORT_CONVERTER, 1, "{E2EA51AB-4A37-11D5-8E6A-00105A746F61}",
          "Datenrekorder-Dateien anderer Hersteller"},
-        {SHIPPED_EXPORT_CONVERTER, 0, "{CF079D90-E983-11D3-9774-00104B7294D3}", "NGS Nestrow Files"},
+        {SHIPPED_EXPORT_CONVERTER, 0, "{CF079D90-E983-11D3-9774-00104B7294D3}", "NGS Blue Book Files"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.library);
@@ -524,7 +524,7 @@ TEST(PluginConverters, TheBlueBookCoordinatesFileHasEveryColumn)
     AppendExportPluginsOfTab(filters, 0);
     tWrapPluginExportFilter* control = nullptr;
     for (auto& f : filters)
-        if (std::string(f->FilterName(0).GetString()) == "NGS Nestrow Files")
+        if (std::string(f->FilterName(0).GetString()) == "NGS Blue Book Files")
             control = dynamic_cast<tWrapPluginExportFilter*>(f.get());
     ASSERT_NE(control, nullptr);
     ASSERT_EQ(control->CreateInnerFilter(), 1);

@@ -104,6 +104,32 @@ TEST(HelpMap, FilesAndRouting)
     EXPECT_TRUE(std::filesystem::is_regular_file(contents)) << contents;
 }
 
+// Help > About shows the product, its version, the block version and the build date in the box's
+// text control (the text was set before the box had made its controls, and it showed nothing).
+TEST(AboutBox, ShowsItsText)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    std::string shown, title;
+    frontEnd.Add([&](CWnd& w) {
+        CString text;
+        w.GetDlgItemText(65534, text);
+        shown = text.GetString();
+        w.GetWindowText(text);
+        title = text.GetString();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    shell.Frame()->SendMessage(WM_COMMAND, MAKEWPARAM(57664, 0), 0);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(title, "About Corvane Fenwold");
+    EXPECT_EQ(shown, std::string(tTolvarApp::AboutText().GetString()));
+    EXPECT_EQ(shown.rfind("Corvane Fenwold\n", 0), 0u) << shown;
+    EXPECT_NE(shown.find(" 1.63\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" 10\n"), std::string::npos) << shown;
+}
+
 namespace {
 
 struct TipFixture {

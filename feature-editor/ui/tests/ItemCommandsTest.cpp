@@ -381,6 +381,30 @@ TEST_F(ItemCommands, RenamingStylesCarriesEveryReferenceAndUndoesByteForByte)
     EXPECT_EQ(code("TREE").Point.Style, "Crossed");
 }
 
+// A procedure named after its code follows the code's new name in the library's source (unless
+// another code borrows its actions by the name); undo brings both back.
+TEST_F(ItemCommands, AProcedureNamedAfterItsCodeIsRenamedWithIt)
+{
+    code("WALL").Name = "BW";
+    code("TREE").Name = "tr";   // SHRUB borrows the actions of "tree"
+    EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "BW", "Fence line"), "Fence line");
+    EXPECT_NE(source().find("PROCEDURE Fenceline\n"), std::string::npos) << source();
+    EXPECT_EQ(source().find("PROCEDURE BW\n"), std::string::npos);
+    // The name is free among the codes.
+    code("SHRUB").Name = "NEW";
+    EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "Fence line", "new"), "new");
+    EXPECT_NE(source().find("PROCEDURE new2\n"), std::string::npos) << source();
+    UndoSteps().UndoLast();
+    EXPECT_NE(source().find("PROCEDURE Fenceline\n"), std::string::npos);
+    UndoSteps().UndoLast();
+    EXPECT_NE(source().find("PROCEDURE BW\n"), std::string::npos);
+    code("NEW").Name = "SHRUB";
+    // Borrowed by name: the procedure keeps it.
+    code("SHRUB").ActionsOf = "tr";
+    EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "TR", "TX"), "TX");
+    EXPECT_NE(source().find("PROCEDURE tr\n"), std::string::npos);
+}
+
 TEST_F(ItemCommands, RenamingCodesInPlace)
 {
     // A feature code: its match text.
@@ -389,7 +413,7 @@ TEST_F(ItemCommands, RenamingCodesInPlace)
     EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "BW", ""), "BW");
     EXPECT_EQ(prompter.LastText(), msg(22207));
     EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "BW", "WL"), "WL");
-    EXPECT_EQ(code("WALL").MatchText, "WL");
+    EXPECT_EQ(code("WALL").MatchText, "WL");  // a procedure named otherwise keeps its name
     // The text unchanged: a rename all the same.
     w().SetModified(false);
     EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "WL", "WL"), "WL");

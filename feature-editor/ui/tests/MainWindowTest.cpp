@@ -2,6 +2,7 @@
 #include "feature-editor/dictionary/CodeListExport.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 #include "feature-editor/ui/EditorSeams.h"
+#include "feature-editor/ui/FeatureCodeRegistry.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/HelpContexts.h"
 #include "feature-editor/ui/LibraryProperties.h"
@@ -15,6 +16,7 @@
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -239,6 +241,43 @@ TEST_F(MainWindow, ListsShowTheLibraryWithoutTheReservedCodes)
     // Annotation kinds.
     EXPECT_EQ(find(*w.lstAnnotationStyles, "PointsOnly")->SubItems, (std::vector<std::string>{"Points"}));
     EXPECT_EQ(find(*w.lstAnnotationStyles, "PointsAndArcs")->SubItems, (std::vector<std::string>{"Points, Arcs"}));
+}
+
+// The window's size as the user left it comes back at the next start; a stored size larger than
+// the screen or smaller than a sliver is kept within them.
+TEST_F(MainWindow, TheWindowKeepsItsSize)
+{
+    const int designWidth = open().ClientWidth(), designHeight = window->ClientHeight();
+    window->SetClientWidth(designWidth + 120);
+    window->SetClientHeight(designHeight + 60);
+    window.reset();
+    TfrmMain& again = open();
+    EXPECT_EQ(again.ClientWidth(), designWidth + 120);
+    EXPECT_EQ(again.ClientHeight(), designHeight + 60);
+    window.reset();
+    FeatureCodeRegistry().WriteWindowSize(100000, 5);
+    TfrmMain& clamped = open();
+    EXPECT_LE(clamped.ClientWidth(), std::max(320, Screen()->Width()));
+    EXPECT_EQ(clamped.ClientHeight(), 200);
+}
+
+// Made narrower than its tool bars, the window puts a bar that no longer fits on a row of its own:
+// every bar stays whole inside the dock.
+TEST_F(MainWindow, ToolBarsThatNoLongerFitGoToANewRow)
+{
+    TfrmMain& w = open();
+    const int oneRow = w.dockTop->Height();
+    w.SetClientWidth(260);
+    EXPECT_GT(w.dockTop->Height(), oneRow);
+    for (TCustomToolWindow97* t : w.dockTop->ToolWindows()) {
+        EXPECT_GE(t->Left(), 0) << t->Name();
+        EXPECT_LE(t->Left() + t->Width(), std::max(w.dockTop->ClientWidth(), t->Width())) << t->Name();
+    }
+    // Two bars of one row never overlap.
+    const auto bars = w.dockTop->ToolWindows();
+    for (std::size_t i = 1; i < bars.size(); ++i)
+        if (bars[i]->Top() == bars[i - 1]->Top())
+            EXPECT_GE(bars[i]->Left(), bars[i - 1]->Left() + bars[i - 1]->Width());
 }
 
 TEST_F(MainWindow, PointStylePicturesAndDiameters)

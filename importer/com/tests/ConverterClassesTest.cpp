@@ -10,6 +10,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
@@ -223,6 +224,36 @@ TEST_F(ConverterClassTest, FilterListsOfTheClasses)
               "Alle Dateien (*.*)|*.*|SDMS Formatdateien (*.*)|*.*|Topcon FC-5 & GTS-700 Formatdateien (*.*)|*.*|"
               "Nikon AP-700 Formatdateien (*.*)|*.*|Leica GSI-16 Formatdateien (*.*)|*.*|"
               "Autodesk FBK Feldbuch-Formatdateien (*.fbk)|*.fbk");
+}
+
+// A reader's settings form left without OK is the user's cancel, as a cancelled open dialog is:
+// nothing converted and no source named, so that the host reports the import as cancelled; a
+// file the reader cannot convert names its source, and the host reports a failure.
+TEST_F(ConverterClassTest, ACancelledSettingsFormNamesNoSource)
+{
+    const std::string rec = dir.write("site.rec", "   0001                 508 0863    X       77.688 Y       -91.484 Z   156.261\r\n");
+    const std::string out = dir.file("site.dc");
+    IDispatchPtr object = Create(kZeissREC500ConvertToSDRClass);
+    TScriptedFormFrontEnd forms;
+    TFormFrontEndScope scope(forms);
+    forms.Add([](TCustomForm& form) {
+        auto* cancel = dynamic_cast<TButton*>(form.FindComponent("CancelBtn"));
+        ASSERT_NE(cancel, nullptr);
+        ClickAndCheck(form, *cancel);
+    });
+    EXPECT_FALSE(Value(DispatchCall(object, "ConvertFile", {_variant_t(rec.c_str()), _variant_t(out.c_str())})));
+    EXPECT_EQ(Str(DispatchCall(object, "GetSrcFileName")), "") << "cancelled, not failed: " << prompter.LastText();
+    EXPECT_EQ(forms.ModalRuns(), 1);
+
+    // Garbage forced on the class: its form confirmed, the file refused and named.
+    const std::string junk = dir.write("junk.rec", "   0001 nothing of a Zeiss file, and no field of one\r\n");
+    forms.Add([](TCustomForm& form) {
+        auto* ok = dynamic_cast<TButton*>(form.FindComponent("OKBtn"));
+        ASSERT_NE(ok, nullptr);
+        ClickAndCheck(form, *ok);
+    });
+    EXPECT_FALSE(Value(DispatchCall(object, "ConvertFile", {_variant_t(junk.c_str()), _variant_t(out.c_str())})));
+    EXPECT_EQ(Str(DispatchCall(object, "GetSrcFileName")), junk);
 }
 
 TEST_F(ConverterClassTest, TheOpenDialogsFilterDecidesTheFormat)

@@ -170,7 +170,7 @@ TEST_F(DesktopImport, InstalledListedAndImportingIntoTheProject)
     chooser.Cancel();
     tString third = "intmed.dat";
     EXPECT_EQ(converter->ImportFile(0, third, 0, options, nullptr, &reporter, &made), 1);
-    EXPECT_EQ(std::string(third.GetString()), "");
+    EXPECT_EQ(std::string(third.GetString()), "intmed.dat") << "a converter that names no source keeps the run's file";
     EXPECT_EQ(prompter.Prompts().size(), prompts);
 }
 

@@ -141,7 +141,6 @@ TEST_F(CutFiles, ALastLineWithoutItsLineEndIsReadAndToldOf)
         std::string text;
         std::vector<int> lasts;  // each a count of the text's lines to make a file of, its last line data
         bool cutWordLeftOut = false;  // a line cut inside one of its fixed-width words is left out
-        bool garbageIsAJob = false;   // a file of no records converts into a job of its header
     };
     const Case cases[] = {
         {"Nikon RAW V2.00 (the shared file)", &ConvertNikonFile, SharedField("nikon_raw_v200.tops"), {9, 60}},
@@ -152,9 +151,8 @@ TEST_F(CutFiles, ALastLineWithoutItsLineEndIsReadAndToldOf)
          "GTS-700\r\nJOB C:\\SITE,river\r\nDATE 01/02/03\r\nUNITS M,D\r\nSTN S1,1.500,STN\r\nXYZ 1000,2000,100\r\n"
          "BKB B1,45.3000,0.0000\r\nBS B1,1.600,BC\r\nHV 0.0000,90.0000\r\nFS P1,1.6,PC\r\nSD 90.3000,270.0000,50.000\r\n",
          {6, 11}},
-        {"Zeiss REC 500 (the shared file)", &ConvertZeissFile, SharedField("zeiss_elta_r55-REC_500.tops"), {30}, false,
-         true},
-        {"Zeiss R5 (the shared file)", &ConvertZeissFile, SharedField("zeiss_elta_r55-R5.tops"), {30}, false, true},
+        {"Zeiss REC 500 (the shared file)", &ConvertZeissFile, SharedField("zeiss_elta_r55-REC_500.tops"), {30}},
+        {"Zeiss R5 (the shared file)", &ConvertZeissFile, SharedField("zeiss_elta_r55-R5.tops"), {30}},
         {"Leica GSI-16 (the shared file)", &ConvertLeicaFile, SharedField("leica_gsi16_gurob.gsi"), {2, 100}, true},
         {"SDMS", &ConvertSDMSFile, "NM:Job\r\nAC\r\nPN:1\r\nXC:10.5\r\nYC:20.25\r\nZC:12.75\r\nAC\r\nPN:2\r\nXC:11.5\r\n",
          {6, 9}},
@@ -209,14 +207,13 @@ TEST_F(CutFiles, ALastLineWithoutItsLineEndIsReadAndToldOf)
             }
         }
 
-        // An empty file and garbage, with its line end and without: nothing is handed on (the
-        // Zeiss reader makes a job of its header of what it cannot read), and no word of a cut
-        // record where the file ends with a line end.
+        // An empty file and garbage, with its line end and without: nothing is handed on, and no
+        // word of a cut record where the file ends with a line end.
         SCOPED_TRACE(c.what);
         const std::string garbage("\x01\x02\xff garbage \x1b", 13);
         for (const std::string& bad : {std::string(), garbage + "\r\n", garbage}) {
             const Result r = Convert(c.reader, bad);
-            EXPECT_EQ(r.converted, c.garbageIsAJob && !bad.empty());
+            EXPECT_FALSE(r.converted);
             EXPECT_EQ(std::filesystem::exists(dir.file("job.dc")), r.converted);
             if (bad.empty() || bad.back() == '\n') EXPECT_EQ(CutWarnings(r.told), std::vector<std::string>{});
         }

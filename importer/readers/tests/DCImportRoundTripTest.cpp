@@ -122,10 +122,13 @@ TEST_F(SDMSIntoProject, AZeissRec500JobBecomesProjectPoints)
                " " + tessaly::PadRight(c2, 2) + tessaly::PadLeft(v2, 13) + " " + tessaly::PadRight(c3, 2) +
                tessaly::PadLeft(v3, 9) + "\r\n";
     };
-    const std::string in = dir.write("site.rec", rec("KN STAT", "", "", "", "", "", "") + rec("00010", "ih", "1.5") +
-                                                     rec("00020", "Hz", "0") + rec("00010", "X", "2000", "Y", "1000", "Z", "10") +
-                                                     rec("00010", "Om", "90") + rec("00030", "X", "2100", "Y", "1050", "Z", "11") +
-                                                     rec("00040", "Hz", "45", "V1", "90", "SD", "70"));
+    // As the instrument writes them: the point number right-justified in 19 characters, X the
+    // northing and Y the easting.
+    const auto pt = [](const std::string& number) { return tessaly::PadLeft(number, 19); };
+    const std::string in = dir.write("site.rec", rec("KN STAT", "", "", "", "", "", "") + rec(pt("10"), "ih", "1.5") +
+                                                     rec(pt("20"), "Hz", "0") + rec(pt("10"), "X", "1000", "Y", "2000", "Z", "10") +
+                                                     rec(pt("10"), "Om", "90") + rec(pt("30"), "X", "1050", "Y", "2100", "Z", "11") +
+                                                     rec(pt("40"), "Hz", "45", "V1", "90", "SD", "70"));
     TScriptedFormFrontEnd frontEnd;
     TFormFrontEndScope frontEndScope(frontEnd);
     SetTextMeasurer([](const TFont&, const std::string& text) { return 7 * static_cast<int>(text.size()); });
@@ -195,7 +198,8 @@ TEST_F(SDMSIntoProject, AnFc5StreamAndAnM5JobBecomeProjectPoints)
     auto m5 = [](int adr, const std::string& point, const std::string& x, const std::string& y, const std::string& z) {
         char head[32];
         std::snprintf(head, sizeof head, "For M5|Adr %05d|PI1 ", adr);
-        std::string l = head + tessaly::PadRight(point, 27) + "|";
+        // The point number right-justified in the first 19 characters, as the instrument writes it.
+        std::string l = head + tessaly::PadRight(tessaly::PadLeft(point, 19), 27) + "|";
         for (const auto& [c, v] : {std::pair{"X", x}, std::pair{"Y", y}, std::pair{"Z", z}})
             l += tessaly::PadRight(c, 2) + " " + tessaly::PadLeft(v, 14) + " m   |";
         return l + "\r\n";
@@ -218,7 +222,7 @@ TEST_F(SDMSIntoProject, AnFc5StreamAndAnM5JobBecomeProjectPoints)
     ASSERT_TRUE(Import(out2)) << reporter.Text();
     EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
                   "FROM Point WHERE Name IN ('201','202') ORDER BY Name;"),
-              "201|8000.250|6000.500|20.000\n202|8010.000|6010.000|21.500\n")
+              "201|6000.500|8000.250|20.000\n202|6010.000|8010.000|21.500\n")
         << reporter.Text();
 }
 

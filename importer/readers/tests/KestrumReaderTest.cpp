@@ -414,3 +414,23 @@ TEST_F(BRVForms, WithoutTheLastProjectTheDefaultsHold)
 }
 
 } // namespace kestrum_test
+namespace kestrum_test {
+
+// A shot from a station to its backsight after the backsight closed is a check of the set-up: it
+// is kept as a note, so that the import reduces the station's angles to the backsight reading and
+// not to the check's. At a new station the old backsight is a point like any other.
+TEST_F(KestrumReader, ACheckShotToTheBacksightIsANoteNotAnOrientation)
+{
+    SetSkipDialogs(true);
+    const Items items{"23=2113", "2=S", "3=1.5", "37=1", "38=2", "62=B", "7=0", "8=90", "9=10",
+                      "5=B", "7=0.0025", "8=90", "9=10", "5=P", "7=90", "8=90", "9=20",
+                      "2=T", "3=1.5", "37=5", "38=5", "62=S", "7=0", "8=90", "9=8", "5=B", "7=45", "8=90", "9=12"};
+    EXPECT_EQ(Convert(items), (std::vector<std::string>{
+                                  "STN S 1.000 2.000  1.500", "BKB S B az= hz=0.00000",
+                                  "OBS1 S B 10.000 90.00000 0.00000",
+                                  "NOTE Check shot S - B: HA: 0\xb0" "00'09\" VA: 90\xb0" "00'00\" SD: 10.000",
+                                  "OBS1 S P 20.000 90.00000 90.00000",
+                                  "STN T 5.000 5.000  1.500", "BKB T S az= hz=0.00000",
+                                  "OBS1 T S 8.000 90.00000 0.00000", "OBS1 T B 12.000 90.00000 45.00000"}));
+}
+}  // namespace kestrum_test

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace zeiss_oracle {
@@ -110,13 +111,43 @@ TEST_F(ZeissOracle, Rec500CoordinatesAsTotalOpenStationReadsThem)
         auto& form = dynamic_cast<TREC500FileSettings&>(f);
         ClickAndCheck(form, *form.OKBtn);
     });
-    // That parser takes X for the northing and Y for the easting: the YXZ order.
-    TheZeissSettings().coordOrder = 1;
+    // With the reader's own settings: the name in the first 19 characters of the point field and X
+    // the northing, as that parser reads them too.
     const std::string out = dir.file("coords.dc");
     ASSERT_TRUE(ConvertZeissFile(in, out)) << prompter.LastText();
     const std::string ours = ReaderRows(out);
     EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 3);
     EXPECT_EQ(ours, OracleRows("zeiss_rec_500", in));
+}
+
+// The shared REC500 job of a real instrument (names right-justified in 19 characters, the code
+// after them, X the northing), read with the settings a new installation has.
+TEST_F(ZeissOracle, ARealRec500JobWithTheDefaultSettings)
+{
+    std::string in;
+    for (const std::string folder : {std::string(SUITE_SHARED_DATA), std::string("/work/shared/data")})
+        if (in.empty() && std::ifstream(folder + "/field/zeiss_elta_r55-REC_500.tops").good())
+            in = folder + "/field/zeiss_elta_r55-REC_500.tops";
+    if (in.empty()) GTEST_SKIP() << "the shared field data is not beside the sources";
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<TREC500FileSettings&>(f);
+        ClickAndCheck(form, *form.OKBtn);
+    });
+    const std::string out = dir.file("real.dc");
+    ASSERT_TRUE(ConvertZeissFile(in, out)) << prompter.LastText();
+    const std::string ours = ReaderRows(out);
+    EXPECT_GT(std::count(ours.begin(), ours.end(), '\n'), 100);
+    EXPECT_EQ(ours.find("\n "), std::string::npos) << "a point without a name";
+    // That parser leaves out the two coordinate lines that lack a value: 506 with the code A (no
+    // Z) and 507 (a Z alone); the reader keeps them.
+    const std::string oracle = OracleRows("zeiss_rec_500", in);
+    std::string kept = ours;
+    for (const std::string extra : {"506 -59.853 58.670 0.000\n", "507 0.000 0.000 157.454\n"}) {
+        const size_t at = kept.find(extra);
+        ASSERT_NE(at, std::string::npos) << extra;
+        kept.erase(at, extra.size());
+    }
+    EXPECT_EQ(kept, oracle);
 }
 
 TEST_F(ZeissOracle, M5CoordinatesAsTotalOpenStationReadsThem)

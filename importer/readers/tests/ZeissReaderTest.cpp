@@ -85,6 +85,15 @@ protected:
         win::RegistryStore::erase();
         SetTextMeasurer(nullptr);
     }
+    // A REC500 point field split after a 5-character name, X read as east: the layout of the
+    // small files below, which put names such as 00123 at the start of the field.
+    static void FiveCharacterNames()
+    {
+        ZeissSettings& s = TheRec500Settings();
+        s.pointNameLen = 5;
+        s.codeLen = 22;
+        s.coordOrder = 2;
+    }
     // The REC500 form answered with OK for the given units (-1: as shown).
     void AnswerRec500(int dist, int angle)
     {
@@ -130,6 +139,7 @@ protected:
 
 TEST_F(ZeissReader, Rec500AsksItsUnitsAndReadsAnglesAndFaces)
 {
+    FiveCharacterNames();
     AnswerRec500(0, 0);
     std::vector<std::string> lines = Convert({
         Rec("00001STN", {{"Hz", "123.4530"}, {"V1", "200"}, {"SD", "10"}}),
@@ -162,6 +172,7 @@ TEST_F(ZeissReader, Rec500AsksItsUnitsAndReadsAnglesAndFaces)
 
 TEST_F(ZeissReader, Rec500PointSplitAndCoordinates)
 {
+    FiveCharacterNames();
     AnswerRec500(-1, 1);
     std::vector<std::string> lines = Convert({
         Rec("00123TREE", {{"X", "100.5"}, {"Y", "200.25"}, {"Z", "3"}}),
@@ -172,6 +183,33 @@ TEST_F(ZeissReader, Rec500PointSplitAndCoordinates)
     EXPECT_EQ(lines[0].substr(40, 2), "21") << "gons from the form";
     EXPECT_EQ(Records(lines, "08", Crd), (std::vector<std::string>{"123|200.250|100.500|3.000|TREE", "124|20.000|10.000||",
                                                                    "125|2.000|1.000|4.000|", "126|2.000|1.000|7.000|"}));
+}
+
+// The point field as the instruments write it: the number right-justified in the first 19
+// characters and the code in the last 8; X the northing and Y the easting. The input line of the
+// heights names no point. An M5 conversion whose form chose other settings before leaves the
+// REC500 reading as it is.
+TEST_F(ZeissReader, Rec500NamesAndAxesAsTheInstrumentWritesThem)
+{
+    AnswerM5([](TM5FileSettings& f) {
+        f.TrackBar1->SetPosition(5);
+        f.NEZRadioButton->SetChecked(true);
+    });
+    Convert({M5("00201", {{"X", "1", "m"}, {"Y", "2", "m"}}, 1)});
+    EXPECT_EQ(TheM5Settings().pointNameLen, 5);
+
+    AnswerRec500(0, 0);
+    std::vector<std::string> lines = Convert({
+        Rec("INPUT", {{"th", "1.300"}, {"ih", "1.486"}, {"Z", "0.000"}}),
+        Rec(PadLeft("508", 19) + " 0863", {{"X", "77.688"}, {"Y", "-91.484"}, {"Z", "156.261"}}),
+        Rec(PadLeft("00509", 19) + "A", {{"X", "78.045"}, {"Y", "-91.269"}, {"Z", "156.234"}}),
+    });
+    EXPECT_EQ(Records(lines, "08", Crd), (std::vector<std::string>{"508|77.688|-91.484|156.261|0863",
+                                                                   "509|78.045|-91.269|156.234|A"}))
+        << "names and codes from their columns, X north";
+    EXPECT_EQ(Records(lines, "03").size(), 1u) << "the input line's target height";
+    EXPECT_EQ(Records(lines, "13", [](const std::string& l) { return TrimSpaces(l.substr(4)); }).back(),
+              "INPUT Z: 0.000");
 }
 
 TEST_F(ZeissReader, ARec500FormLeftWithoutOkHandsOnNothing)
@@ -189,6 +227,7 @@ TEST_F(ZeissReader, ARec500FormLeftWithoutOkHandsOnNothing)
 
 TEST_F(ZeissReader, KnownStationWithOrientation)
 {
+    FiveCharacterNames();
     AnswerRec500(0, 0);
     std::vector<std::string> lines = Convert({
         Rec("KN STAT", {}),
@@ -230,6 +269,7 @@ TEST_F(ZeissReader, AStationNeverOrientedSaysWhatWasLeftOut)
 
 TEST_F(ZeissReader, HiddenPointGroupsAndPerpendicularIntersections)
 {
+    FiveCharacterNames();
     AnswerRec500(0, 0);
     std::vector<std::string> lines = Convert({
         Rec("00001HIDDEN POINT", {{"Hz", "1"}, {"SD", "1"}}),
@@ -301,7 +341,7 @@ TEST_F(ZeissReader, M5ProjectNameAndSettings)
     RegSetValueEx(key, "CoordSystem", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&v), sizeof v);
     RegCloseKey(key);
     ResetZeissSettings();
-    TheZeissSettings().coordOrder = 0;
+    TheM5Settings().coordOrder = 0;
     AnswerM5([](TM5FileSettings& f) {
         EXPECT_FALSE(f.PtNameFirst->Checked());
         EXPECT_EQ(f.TrackBar1->Position(), 8);
@@ -350,9 +390,11 @@ TEST_F(ZeissReader, GarbageAndEmptyFiles)
             if (auto* rec = dynamic_cast<TREC500FileSettings*>(&f)) ClickAndCheck(f, *rec->OKBtn);
             if (auto* m5 = dynamic_cast<TM5FileSettings*>(&f)) ClickAndCheck(f, *m5->OKBtn);
         });
+        // Nothing of it is a Zeiss record: refused with its reason, the output left as it was.
         in = dir.write("field.rec", junk);
-        EXPECT_TRUE(ConvertZeissFile(in, out)) << prompter.LastText();
-        EXPECT_EQ(reader_test::CrLfLines(suite_testing::readFile(out)).front().substr(0, 4), "00NM");
+        EXPECT_FALSE(ConvertZeissFile(in, out));
+        EXPECT_NE(prompter.LastText().find("not a Zeiss REC500 or M5 file"), std::string::npos) << prompter.LastText();
+        EXPECT_EQ(suite_testing::readFile(out), "kept");
     }
 }
 

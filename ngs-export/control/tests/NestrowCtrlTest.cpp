@@ -85,9 +85,9 @@ public:
 
 TEST_F(Control, MembersByName)
 {
-    EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "GetShortDesc")).str(), "NGS Nestrow Files");
+    EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "GetShortDesc")).str(), "NGS Blue Book Files");
     EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "GetLongDesc")).str(),
-              "Export post processed data in NGS Nestrow format.");
+              "Export post processed data in NGS Blue Book format.");
     EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(ctrl, "DefaultExtension")).str(), "*");
     EXPECT_EQ(static_cast<long>(DispatchGet(ctrl, "ExpandBaselines")), 1);
     std::string format = static_cast<_bstr_t>(DispatchGet(ctrl, "Format")).str();
@@ -282,7 +282,7 @@ TEST(NestrowRegistration, AHostCreatesTheControlByProgIdThroughTheRegistry)
     DISPPARAMS none{};
     ASSERT_EQ(control->Invoke(id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr), S_OK);
     ASSERT_EQ(result.vt, VT_BSTR);
-    EXPECT_EQ(std::u16string(result.bstrVal), u"NGS Nestrow Files");
+    EXPECT_EQ(std::u16string(result.bstrVal), u"NGS Blue Book Files");
     VariantClear(&result);
     control->Release();
     // A class the library does not hold is refused by it.

@@ -105,6 +105,16 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
         CMyPropertySheet& s = Sheet(w);
         EXPECT_EQ(s.GetActiveIndex(), 0);
         EXPECT_EQ(std::string(s.project.GetPageTitle()), "Project *");
+        CString caption;
+        s.GetWindowText(caption);
+        EXPECT_STREQ(caption.GetString(), "NGS Blue Book Files");
+        // The Equipment button stands under the page's left edge, in the row of the sheet's buttons.
+        CRect page, equipment;
+        s.GetActivePage()->GetWindowRect(&page);
+        s.equipment.GetWindowRect(&equipment);
+        EXPECT_FALSE(equipment.IsRectEmpty());
+        EXPECT_EQ(equipment.left, page.left);
+        EXPECT_GT(equipment.top, page.bottom);
         EXPECT_EQ(s.station.names.Cell(1, 1), "0759");
         EXPECT_EQ(s.session.occupations.GetRowCount(), 4u);
         EXPECT_EQ(s.session.info.Cell(1, 4), "1.005");
@@ -140,13 +150,29 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
     });
     frontEnd.Add([&](CWnd& w) {   // the file names dialog
         auto& names = dynamic_cast<CFileNamesDlg&>(w);
-        EXPECT_FALSE(names.GetDlgItem(IDOK)->IsWindowEnabled());
+        CString title;
+        names.GetWindowText(title);
+        EXPECT_STREQ(title.GetString(), "Blue Book File Names");
+        CWnd* ok = names.GetDlgItem(IDOK);
+        EXPECT_FALSE(ok->IsWindowEnabled());
+        // OK follows the names as they are typed (each edit's change), not only when one is left;
+        // the typed text stays as typed until then.
         names.SetDlgItemText(251, "job.b");
         names.SetDlgItemText(252, "job.g");
+        EXPECT_FALSE(ok->IsWindowEnabled());
         names.SetDlgItemText(284, "job.s");
-        names.CheckNames();
-        EXPECT_TRUE(names.GetDlgItem(IDOK)->IsWindowEnabled());
+        EXPECT_TRUE(ok->IsWindowEnabled());
+        CString typed;
+        names.GetDlgItemText(251, typed);
+        EXPECT_STREQ(typed.GetString(), "job.b");
+        names.SetDlgItemText(284, "  ");
+        EXPECT_FALSE(ok->IsWindowEnabled());
+        names.SetDlgItemText(284, "job.s");
+        EXPECT_TRUE(ok->IsWindowEnabled());
+        names.SendMessage(WM_COMMAND, MAKEWPARAM(251, EN_KILLFOCUS), 0);
         EXPECT_EQ(names.bFile, dir.file("Export/job.b"));
+        names.GetDlgItemText(251, typed);
+        EXPECT_EQ(std::string(typed.GetString()), dir.file("Export/job.b"));
         names.PressEnter();
     });
     CScriptedPrompter answers{IDOK, IDNO};   // the closing message, then "Save work before exiting?"

@@ -376,6 +376,49 @@ TEST_F(DocViewTest, ClosingTheMdiMainFrameClosesTheDocumentsOfItsChildrenAndItse
     }
 }
 
+TEST_F(DocViewTest, ClosingTheMdiMainFrameAsksAboutEveryModifiedDocument)
+{
+    TestApp app;
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(IDR_TESTFRAME));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(IDR_TESTFRAME, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(TestView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    CScriptedPrompter prompter;
+    CPrompterScope prompts(prompter);
+
+    const std::string path = dir.write("job.svy", "points 1");
+    auto* edited = dynamic_cast<TestDoc*>(docTemplate->OpenDocumentFile(path.c_str()));
+    ASSERT_NE(edited, nullptr);
+    edited->content = "points 1 2";
+    edited->SetModifiedFlag();
+    // The active child shows an unmodified document: the edited one behind it is asked about all
+    // the same.
+    ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
+    ASSERT_NE(main->GetActiveDocument(), edited);
+
+    // Cancel keeps the program and its documents.
+    prompter.Answer(IDCANCEL);
+    main->SendMessage(WM_CLOSE);
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), "Save changes to job.svy?");
+    EXPECT_EQ(app.GetOpenDocumentCount(), 2);
+    EXPECT_EQ(app.m_pMainWnd, main);
+    EXPECT_EQ(suite_testing::readFile(path), "points 1");
+
+    // Yes saves the edit, then the frame closes with every document.
+    prompter.Answer(IDYES);
+    main->SendMessage(WM_CLOSE);
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(suite_testing::readFile(path), "points 1 2");
+    EXPECT_EQ(app.GetOpenDocumentCount(), 0);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST(WinAppTest, CommandLineAndProfile)
 {
     win::RegistryStore::erase();

@@ -5,6 +5,7 @@
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
 #include "components/vexlor/Vexlor.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -350,6 +351,66 @@ TEST_F(RuxtalTest, ConversionThroughTheDialogs)
     EXPECT_TRUE(std::filesystem::exists(out.file("Ruxtal.log")));
 }
 
+// A raw data file of another extension chosen with "All files" keeps its whole name (and its
+// case) in the field and converts; a RINEX file given as input is refused as what it is, before
+// the options dialog and without a log anywhere.
+TEST_F(RuxtalTest, ChosenFilesKeepTheirNamesAndOtherFilesAreRefused)
+{
+    const std::string raw = makeDat("Site0759.raw");
+    suite_testing::TempDir out;
+    CScriptedChooser chooser;
+    CChooserScope chooserScope(chooser);
+    CConverterDlg main;
+    ASSERT_TRUE(main.Create(CConverterDlg::IDD));
+    main.SetDlgItemText(1074, out.path().c_str());
+    chooser.AnswerFile({CString(raw.c_str())});
+    main.OnChooseInput();
+    CString name, folder;
+    main.GetDlgItemText(1072, name);
+    main.GetDlgItemText(1080, folder);
+    EXPECT_STREQ(name.GetString(), "Site0759.raw");
+    EXPECT_EQ(std::string(folder.GetString()), dir.path());
+    frontEnd.Add([&](CWnd& w) {
+        auto& options = dynamic_cast<CRinexOptionsDlg&>(w);
+        options.SetDlgItemText(1003, "Ruxtal test");
+        options.SetDlgItemText(1004, "Observer");
+        options.SetDlgItemText(1005, "Agency");
+        options.OnOK();
+    });
+    std::string result;
+    frontEnd.Add([&](CWnd& w) {
+        CString text;
+        w.GetDlgItemText(1101, text);
+        result = text.GetString();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    clearPrompts();
+    main.OnCheckAndRun();
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_TRUE(prompts().empty()) << prompts().front();
+    EXPECT_NE(result.find("120 epochs"), std::string::npos) << result;
+    EXPECT_EQ(S().ReadText(S::B, 49), raw);
+    EXPECT_TRUE(std::filesystem::exists(out.file("07590920.05o")));
+
+    // A RINEX observation file and an empty file.
+    suite_testing::TempDir data, out2;
+    const std::string rinex = data.file("07590920.05o");
+    std::filesystem::copy_file(kObservations + "/data/gnss/07590920.05o", rinex);
+    const std::string empty = data.write("empty.dat", "");
+    for (const std::string& input : {rinex, empty}) {
+        main.SetDlgItemText(1072, input.c_str());
+        main.SetDlgItemText(1074, out2.path().c_str());
+        clearPrompts();
+        main.OnCheckAndRun();
+        const std::string file = input.substr(input.find_last_of('/') + 1);
+        ASSERT_EQ(prompts().size(), 1u) << input;
+        EXPECT_EQ(prompts()[0], file + ": " + RuxtalText(103));
+        EXPECT_EQ(frontEnd.Remaining(), 0);
+        EXPECT_FALSE(std::filesystem::exists(data.file("Ruxtal.log")));
+        EXPECT_TRUE(std::filesystem::is_empty(out2.path()));
+    }
+}
+
 TEST_F(RuxtalTest, OptionsDialogListsAndCancelStoresEveryField)
 {
     // The file's antenna has a type code the catalogue lacks.
@@ -411,7 +472,11 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
     fields.GetDlgItemText(1056, text);
     EXPECT_STREQ(text.GetString(), "UTC");
     fields.OnFromFile();
+    // The receiver record's type number names the catalogue's receiver; its name field is the
+    // serial number.
     fields.GetDlgItemText(1033, text);
+    EXPECT_STREQ(text.GetString(), "Generic dual-frequen");
+    fields.GetDlgItemText(1030, text);
     EXPECT_STREQ(text.GetString(), "GEODETIC RX");
     fields.GetDlgItemText(1034, text);
     EXPECT_STREQ(text.GetString(), "1.00");
@@ -434,7 +499,8 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
         EXPECT_EQ(prompts(), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{RuxtalText(105)}) << c.text;
     }
     EXPECT_EQ(s.ReadText(S::A, 36), "1.5");
-    EXPECT_EQ(s.ReadText(S::A, 17), "GEODETIC RX");
+    EXPECT_EQ(s.ReadText(S::A, 17), "Generic dual-frequen");
+    EXPECT_EQ(s.ReadText(S::A, 16), "GEODETIC RX");
     datrnx_PreScanUninit();
 }
 

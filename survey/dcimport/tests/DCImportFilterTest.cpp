@@ -925,3 +925,74 @@ TEST_F(DCImportFilterTest, TheRecomputeAfterTheImportKeepsThePointsTheFieldPosit
     }
     tReporterBase::SetReportsDirectory("");
 }
+
+namespace dcfilter_test {
+
+// One line of a narrow (SDR20) job: the record's head, then its fields each right-aligned in its
+// width, then the code.
+inline std::string Narrow(const std::string& head, std::initializer_list<std::pair<std::string, int>> fields,
+                          const std::string& code = "")
+{
+    std::string line = head;
+    for (const auto& [text, width] : fields) line += std::string(width - std::min<int>(width, text.size()), ' ') + text;
+    return line + code + "\r\n";
+}
+
+} // namespace dcfilter_test
+
+// A narrow job as field books write it: the first station stands on the coordinates its station
+// record gives, the second on the ones the collector computed for it, and the second station's
+// backsight shoots back at the first with a small misclosure (10 mm in distance, 20" in angle).
+// The recompute keeps both stations where their records put them, and the point the second
+// station shoots lands where the collector computed it; the report lists the backsight point's
+// misclosure.
+TEST_F(DCImportFilterTest, KeyedStationsStayWhereTheirRecordsPutThemThroughTheRecompute)
+{
+    using dcfilter_test::Narrow;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    std::string job = "00NMSDR20 V03-05    0001Keyed job       111111\r\n";
+    job += "10NMKEYED           \r\n";
+    job += Narrow("02NM", {{"0001", 4}, {"0.0000", 10}, {"0.0000", 10}, {"0.0000", 10}, {"1.500", 10}}, "STN");
+    job += Narrow("03NM", {{"1.500", 10}});
+    job += Narrow("07NM", {{"0001", 4}, {"0002", 4}, {"0.000000", 10}, {"0.000000", 10}});
+    job += Narrow("09F1", {{"0001", 4}, {"0002", 4}, {"28.9500", 10}, {"90.000000", 10}, {"0.000000", 10}}, "OBS");
+    job += Narrow("02NM", {{"0002", 4}, {"28.9500", 10}, {"0.0000", 10}, {"0.0000", 10}, {"1.500", 10}}, "STN");
+    job += Narrow("07NM", {{"0002", 4}, {"0001", 4}, {"180.000000", 10}, {"0.000000", 10}});
+    job += Narrow("09F1", {{"0002", 4}, {"0001", 4}, {"28.9600", 10}, {"90.010000", 10}, {"0.000000", 10}}, "BS");
+    job += Narrow("09F1", {{"0002", 4}, {"9999", 4}, {"20.0000", 10}, {"90.000000", 10}, {"90.000000", 10}}, "OBS");
+    tDataCollectorFileImportFilter filter(1);
+    tImportReporter reporter;
+    const std::string path = Put("keyed.sdr", job);
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &reporter), 1) << reporter.Text();
+
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute report header", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+
+    // The project's grid (UTM, some 500 km from its meridian) scales grid distances by about
+    // 1.0027, so the shot from the second station lands that much further west than the field
+    // book's 20 m, on the station's own northing.
+    const struct {
+        const char* name;
+        double north, east, elevation, eastTolerance;
+    } field[] = {{"1", 0, 0, 0, 0.001}, {"2", 28.95, 0, 0, 0.001}, {"9999", 28.95, -20.0536, 0, 0.002}};
+    for (const auto& point : field) {
+        SCOPED_TRACE(point.name);
+        std::istringstream row(Sql("SELECT ifnull(Northing, 'null'), ifnull(Easting, 'null'), ifnull(Elevation, 'null') "
+                                   "FROM Point WHERE Name = '" + std::string(point.name) + "';"));
+        std::string north, east, elevation;
+        std::getline(row, north, '|');
+        std::getline(row, east, '|');
+        std::getline(row, elevation);
+        ASSERT_NE(north, "null");
+        ASSERT_NE(elevation, "null");
+        EXPECT_NEAR(std::stod(north), point.north, 0.001);
+        EXPECT_NEAR(std::stod(east), point.east, point.eastTolerance);
+        EXPECT_NEAR(std::stod(elevation), point.elevation, 0.001);
+    }
+    tReporterBase::SetReportsDirectory("");
+}

@@ -306,7 +306,7 @@ def sdr33_job():
     hi, ht = 1.550, 1.600
     job.add('02NM' + job.point('ST1') + job.dist(n, 4)[0] + job.dist(e, 4)[0] + job.dist(z, 4)[0] +
             job.dist(hi, 4)[0] + text('STN', 16))
-    exp.sections['grid'].append(['ST1', n, e, z, 1])  # class 4 outside OV files
+    exp.sections['grid'].append(['ST1', n, e, z, 0])  # a station stands where its record puts it
     job.add('03NM' + job.dist(ht, 4)[0])
     job.add('07NM' + job.point('ST1') + job.point('BS1') + job.angle(azimuth('ST1', 'BS1'))[0] +
             job.angle(math.radians(37.25))[0])
@@ -509,7 +509,7 @@ def sdr2_job():
     et, er = job.dist(e, 4)
     zt, zr = job.dist(z, 4)
     job.add('02NM' + '1001' + nt + et + zt + job.real(hi, 3) + text('STN', 16))
-    exp.sections['grid'].append(['1001', nr, er, zr, 1])
+    exp.sections['grid'].append(['1001', nr, er, zr, 0])
     job.add('03NM' + job.real(ht, 3))
     job.add('07NM' + '1001' + '1002' + job.angle(azimuth('ST1', 'BS1'))[0] + job.angle(math.radians(12.0))[0])
     exp.sections['setups'].append(['1001', '1002', hi_m])

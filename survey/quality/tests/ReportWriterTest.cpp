@@ -37,7 +37,7 @@ const char* const kNames[] = {
     "Coordinate ID", "Hyper Link", "Backsight Point", "From Pt", "To Point", "Source", "Solution", "Quality",
     "Delta X", "Delta Y", "Delta Z", "Reference Variance", "Ratio", "RMS", "Slope Distance", "Horizontal Angle",
     "Vertical Angle", "Face", "Azimuth", "Horizontal Distance", "Vertical Distance", "Declination", "Latitude",
-    "Longitude", "Quality Horiz", "Ellipsoidal Height", "Quality Height", "Quality Elevation", "Point ID"};
+    "Longitude", "Quality Horiz", "Ellipsoidal Height", "Quality Height", "Quality Elevation", "Point ID", "Misclosure"};
 
 class RecordingLog : public desktopfw::tSysLog {
 public:
@@ -158,7 +158,11 @@ TEST_F(ReportWriter, TolerancesClosuresAndEveryErrorCode)
     RecordingLog log(reports.path());
     tRecomputeReportReporter w(&model, nullptr, &log);
     w.StartToleranceSection();
-    w.ReportStationToleranceError(Ref(4, "T<1", 1));
+    Recompute::tStationMisclosure misclosure;
+    misclosure.horizontal = 0.0123;
+    misclosure.height = 0.5;
+    w.ReportStationToleranceError(Ref(4, "T<1", 1), misclosure);
+    w.ReportStationToleranceError(Ref(6, "T2", 0), Recompute::tStationMisclosure());
     w.ReportTooManyToleranceErrors(51);
     w.ReportPointOutOfTolerance(4);
     w.EndToleranceSection();
@@ -229,7 +233,7 @@ TEST_F(ReportWriter, AnInactiveWriterWritesNothingYetMarksTheLogAndQueues)
     m.point = Ref(1, "A", 1);
     w.ReportPreHeaderInfo();
     w.ReportIndexEntry(0);
-    w.ReportStationToleranceError(m.point);
+    w.ReportStationToleranceError(m.point, Recompute::tStationMisclosure());
     w.ReportError(3, m);
     w.ReportWarning(3, m);
     w.ReportErrorAsWarning(3, m);

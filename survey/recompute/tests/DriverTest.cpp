@@ -562,8 +562,13 @@ TEST_F(Driver, AFailedLoadLeavesNothingBehind)
 class ToleranceList : public tRecomputeReportGenerator {
 public:
     using tRecomputeReportGenerator::tRecomputeReportGenerator;
-    void ReportStationToleranceError(const tReportPointRef& point) override { points.push_back(point.pointId); }
+    void ReportStationToleranceError(const tReportPointRef& point, const tStationMisclosure& m) override
+    {
+        points.push_back(point.pointId);
+        misclosures.push_back(m);
+    }
     std::vector<long> points;
+    std::vector<tStationMisclosure> misclosures;
 };
 
 TEST_F(Driver, FlagsFollowTheFailuresAndKeepTheUsersSuppressions)
@@ -581,6 +586,16 @@ TEST_F(Driver, FlagsFollowTheFailuresAndKeepTheUsersSuppressions)
     EXPECT_EQ(tRecomputeReport::Instance().Code15Count(), 1);
     EXPECT_TRUE(Flagged(s1, 61220));
     EXPECT_TRUE(Flagged(q, 50379));
+    {
+        // The list gives Q with how far its failing record lies off it.
+        ToleranceList first(&tRecomputeReport::Instance(), nullptr);
+        first.ReportAll();
+        const auto at = std::find(first.points.begin(), first.points.end(), q);
+        ASSERT_NE(at, first.points.end());
+        const tStationMisclosure& m = first.misclosures[at - first.points.begin()];
+        EXPECT_NEAR(m.horizontal, 0.5, 1e-6);
+        EXPECT_TRUE(IsNullDouble(m.vertical)) << m.vertical;
+    }
 
     // A second failing station: both carry the text of several.
     const Grid s2At{5299500.0, 420500.0};

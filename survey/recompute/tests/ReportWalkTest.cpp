@@ -42,7 +42,7 @@ public:
     WALK_LINE0(CloseWarnings)
     WALK_LINE0(StartToleranceSection)
     WALK_LINE0(EndToleranceSection)
-    void ReportStationToleranceError(const tReportPointRef& p) override { Point("ReportStationToleranceError", p); }
+    void ReportStationToleranceError(const tReportPointRef& p, const tStationMisclosure&) override { Point("ReportStationToleranceError", p); }
     void ReportTooManyToleranceErrors(long n) override
     {
         lines.push_back("ReportTooManyToleranceErrors " + std::to_string(n));

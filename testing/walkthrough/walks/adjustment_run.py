@@ -15,6 +15,7 @@ bar, and 0759 keeping its held values.
 import html.parser
 import math
 import os
+import re
 import subprocess
 import sys
 
@@ -56,9 +57,10 @@ def positions(walk):
 
 def adjust_the_field_data(walk):
     """Survey > Adjust > Adjust Network on the imported field data alone (no processed baseline):
-    the points no observation positions are told in one message, and the angles and distances
-    without an azimuth leave the network free to turn about the vertical, which the run names as
-    its reason to stop; nothing is written (pictures of every message kept)."""
+    the angles and distances without an azimuth leave the network free to turn about the vertical;
+    the run stops with one message that tells the points no observation positions, what nothing
+    fixes and what fixes it (a second held point or an azimuth); nothing is written (its picture
+    kept)."""
     survey_workspace(walk)
     walk.before = positions(walk)
     adjust_menu(walk, "a")
@@ -68,10 +70,10 @@ def adjust_the_field_data(walk):
     sources = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0])
     walk.note("first adjustment: %d message boxes, %d adjustment sources" % (answered, sources))
     walk.first_messages = answered
-    if answered < 2:
-        raise StepFailed("the run showed %d message boxes: the left-out points and its reason to stop are two" % answered)
-    if answered > 8:
-        raise StepFailed("the run showed %d message boxes" % answered)
+    # One message: the points left out, then what nothing fixes of the network and what fixes it.
+    if answered != 1:
+        raise StepFailed("the run showed %d message boxes: the left-out points and its reason to stop are one message"
+                         % answered)
     if sources != 0:
         raise StepFailed("an adjustment that stopped wrote %d adjustment sources" % sources)
 
@@ -263,9 +265,20 @@ def check_the_report(walk, how):
                            stderr=subprocess.STDOUT, text=True)
         if r.returncode != 0:
             raise StepFailed("xmllint does not read %s: %s" % (page, r.stdout.strip()[:300]))
+    for page in REPORT_PAGES:
+        with open(os.path.join(folder, page), encoding="utf-8", errors="replace") as f:
+            unfilled = re.findall(r"\[\$[^\]]*\]", f.read())
+        if unfilled:
+            raise StepFailed("%s from %s leaves fields unfilled: %s" % (page, how, unfilled[:5]))
     parser = Rows()
     with open(os.path.join(folder, "AdjustmentReport.html"), encoding="utf-8", errors="replace") as f:
-        parser.feed(f.read())
+        main_page = f.read()
+    parser.feed(main_page)
+    # The header names the datum the run adjusted on (the project's own, adjusted on the local datum).
+    datum = re.search(r"<p>Datum: ([^<]*)</p>", main_page)
+    walk.note("adjustment report from %s: datum %r" % (how, datum.group(1) if datum else None))
+    if not datum or not datum.group(1).strip():
+        raise StepFailed("the adjustment report from %s names no datum under its title" % how)
     listed = sorted(parser.names)
     walk.note("adjustment report from %s: left-out points listed: %s" % (how, ", ".join(listed)))
     if not listed or len(set(listed)) != len(listed):

@@ -280,6 +280,127 @@ def the_saved_baseline_is_drawn_in_the_plan(walk):
 
 
 
+LINE_TYPE, PAIR_TYPE, VECTOR_TYPE = 25, 52, 65   # the table types of the plan's state file
+LIST_BAR_HEADER = 22                             # the height of a list bar group's header
+# The list bar of the Survey workspace with its Common Tasks open: the closed groups' headers
+# below it, Baselines the fourth of seven (Tools the last, at LIST_BAR_TOOLS).
+LIST_BAR_BASELINES = (92, LIST_BAR_TOOLS[1] - 3 * LIST_BAR_HEADER)
+PROCESSING_REPORT_ITEM = 2                       # among the Baselines group's items
+
+
+def geonet_vector(walk):
+    """The saved GEONET vector: its id, its pair's id and its components."""
+    rows = walk.sql("SELECT v.VectorID, v.PointObsPairID, v.DeltaX, v.DeltaY, v.DeltaZ FROM Vector v "
+                    "JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
+                    "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 "
+                    "JOIN Point pa ON pa.PointID = a.PointID JOIN Point pb ON pb.PointID = b.PointID "
+                    "WHERE (pa.Name = '0759' AND pb.Name = '3040') OR (pa.Name = '3040' AND pb.Name = '0759')")
+    if len(rows) != 1:
+        raise StepFailed("the project holds %d vectors of the GEONET pair: %s" % (len(rows), rows))
+    return int(rows[0][0]), int(rows[0][1]), [float(c) for c in rows[0][2:5]]
+
+
+def a_click_on_the_drawn_baseline_selects_it(walk):
+    """A click on the middle of the drawn baseline (the plan as the step before left it) selects
+    the baseline: the plan's selection holds its line, the vector and the vector's pair. Select >
+    Clear Selection then leaves nothing selected."""
+    vector, pair, _ = geonet_vector(walk)
+    rows = {r[0]: (float(r[1]), float(r[2])) for r in
+            walk.sql("SELECT Name, Northing, Easting FROM Point WHERE Name IN ('0759', '3040')")}
+    state = walk.until(lambda: plan_mouse.plan_state(walk), 10, "no plan state")
+    origin = plan_mouse.plan_origin(walk, state)
+    (n1, e1), (n2, e2) = rows["0759"], rows["3040"]
+    x, y = plan_mouse.to_screen(state, origin, (e1 + e2) / 2, (n1 + n2) / 2)
+    plan_mouse.move(walk, x, y)
+    walk.run(["xdotool", "click", "1"], check=True)
+
+    def picked():
+        s = plan_mouse.plan_state(walk)
+        chosen = set(s["selected"]) if s else set()
+        return chosen if (PAIR_TYPE, pair) in chosen and (VECTOR_TYPE, vector) in chosen else None
+    try:
+        chosen = walk.until(picked, 10, "the click on the baseline")
+    except StepFailed:
+        walk.screenshot("baseline-clicked.png")
+        raise StepFailed("a click on the drawn baseline selected %s, not the vector %d and its pair %d"
+                         % (plan_mouse.plan_state(walk) and plan_mouse.plan_state(walk)["selected"], vector, pair))
+    walk.screenshot("baseline-clicked.png")
+    walk.note("a click on the drawn baseline selected %s" % sorted(chosen))
+    if not any(t == LINE_TYPE for t, _ in chosen):
+        raise StepFailed("the click selected the baseline but not its line: %s" % sorted(chosen))
+    walk.click(walk.main, *gnss.SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.until(lambda: (lambda s: s is not None and not s["selected"])(plan_mouse.plan_state(walk)), 10,
+               "Select > Clear Selection left %s selected" % (plan_mouse.plan_state(walk) or {}).get("selected"))
+
+
+def baseline_report_folder(walk):
+    return os.path.join(walk.project, "Reports", "7")
+
+
+def check_the_vector_in_the_report(walk, how):
+    """The baseline report's pages written anew, read as gnss.check_baseline_report reads them, and
+    the body page's vector components those of the stored vector, to the millimetre."""
+    folder = baseline_report_folder(walk)
+    walk.until(lambda: os.path.isdir(folder) and any(f.startswith("Frame") for f in os.listdir(folder)) or None, 60,
+               "the baseline report from %s wrote no pages in %s" % (how, folder))
+    walk.answer_messages()
+    gnss.check_baseline_report(walk, folder, "gps-report-pictures-%s.png" % how.replace(" ", "-"))
+    _, pair, stored = geonet_vector(walk)
+    body = os.path.join(folder, "BL%d.html" % pair)
+    if not os.path.exists(body):
+        raise StepFailed("the report from %s has no page of the pair %d: %s" % (how, pair, sorted(os.listdir(folder))))
+    text = open(body, encoding="utf-8", errors="replace").read()
+    shown = []
+    for axis in "XYZ":
+        cell = re.search(r"<th>&Delta; %s</th><td>\s*([-0-9.]+)" % axis, text)
+        if not cell:
+            raise StepFailed("the report from %s shows no Delta %s: %s" % (how, axis, body))
+        shown.append(float(cell.group(1)))
+    walk.note("the report from %s: Delta X, Y, Z %s; the stored vector %s" % (how, shown, stored))
+    if max(abs(a - b) for a, b in zip(shown, stored)) > 0.0006:
+        raise StepFailed("the report from %s shows the vector %s, the project stores %s" % (how, shown, stored))
+
+
+def clear_the_baseline_reports(walk):
+    folder = baseline_report_folder(walk)
+    if os.path.isdir(folder):
+        shutil.rmtree(folder)
+
+
+def the_run_is_reported_from_the_survey_menu(walk):
+    """With nothing selected, Survey > GPS Processing > Baseline Report reports the run just saved:
+    its pages written anew, the vector's components those stored."""
+    clear_the_baseline_reports(walk)
+    walk.click(walk.main, *gnss.SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.click(walk.main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "g"], check=True)
+    walk.screenshot("baseline-report-menu.png")
+    walk.run(["xdotool", "key", "b"], check=True)
+    check_the_vector_in_the_report(walk, "the menu")
+
+
+def the_run_is_reported_from_the_list_bar(walk):
+    """With nothing selected, the list bar's Baselines > Processing Report makes the same report."""
+    clear_the_baseline_reports(walk)
+    walk.click(walk.main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
+    walk.idle()
+    walk.click(walk.main, *LIST_BAR_BASELINES)
+    walk.idle()
+    walk.screenshot("list-bar-baselines.png")
+    # The open group's items start below the headers of the three groups before it and its own.
+    walk.click(walk.main, LIST_BAR_FIRST_ITEM[0],
+               LIST_BAR_FIRST_ITEM[1] - 1 + 4 * LIST_BAR_HEADER + (PROCESSING_REPORT_ITEM - 1) * LIST_BAR_ITEM_SPACING)
+    walk.idle()
+    walk.screenshot("baseline-report-from-the-list-bar.png")
+    check_the_vector_in_the_report(walk, "the list bar")
+    # The Common Tasks opened again for the steps after (its header, the first).
+    walk.click(walk.main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] - LIST_BAR_HEADER - 10)
+    walk.idle()
+
+
 def the_stations_stand_on_the_plane_the_job_began(walk):
     """The project's plane got its false origin from the SDR job's first station (ST1, 5000/10000)
     and no place on the earth; the first GNSS station gives it that place: 0759 stands at the false
@@ -315,6 +436,9 @@ STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_s
     ("the saved solution reads as one, and as rnx2rtkp's", the_saved_solution_reads_as_one),
     ("the kept baseline is offered to the adjustment", the_kept_baseline_is_offered_to_the_adjustment),
     ("the saved baseline is drawn in the plan", the_saved_baseline_is_drawn_in_the_plan),
+    ("a click on the drawn baseline selects the vector and its pair", a_click_on_the_drawn_baseline_selects_it),
+    ("with nothing selected the Survey menu's Baseline Report reports the run just saved", the_run_is_reported_from_the_survey_menu),
+    ("and so does the list bar's Baselines > Processing Report", the_run_is_reported_from_the_list_bar),
     ("the stations stand on the plane the SDR job began", the_stations_stand_on_the_plane_the_job_began),
 ]
 

@@ -20,13 +20,13 @@ import gnss  # noqa: E402
 
 CUSTOMIZE, CUSTOMIZE_ADD = 7013, 1475          # the converters' Customize dialog and its Add...
 CUSTOMIZE_BUTTON = 7047                        # Customize... of the Export dialog
-SHEET = "NGS Nestrow Files"
+SHEET = "NGS Blue Book Files"
 
 
 def install_the_blue_book_export(walk):
     """Export, the Other tab, Customize..., Add...: the converter library chosen in the file chooser
     ("Converter libraries (*.so)") installs without a hang or a message, and the Export list then
-    offers "NGS Nestrow Files"."""
+    offers "NGS Blue Book Files"."""
     walk.layouts[CUSTOMIZE] = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))[CUSTOMIZE]
     dialog = exports.open_export_on(walk, OTHER_TAB)
     walk.export_dialog = dialog
@@ -50,7 +50,7 @@ def install_the_blue_book_export(walk):
 
 
 def the_export_shows_its_own_pages(walk):
-    """OK on "NGS Nestrow Files" with all records: the export control's sheet shows its six pages
+    """OK on "NGS Blue Book Files" with all records: the export control's sheet shows its six pages
     made of its own dialogs (the desktop's dialogs of the same numbers are not taken: the program
     ended there), every one marked as still to be filled in."""
     walk.click_control(walk.export_dialog, exports.EXPORT, 1237)  # all records
@@ -191,7 +191,7 @@ def export_the_b_and_g_files(walk):
         if os.path.exists(os.path.join(export, name)):
             os.remove(os.path.join(export, name))
     walk.click(walk.sheet, *SHEET_OK)
-    names = walk.until(lambda: (walk.windows("Nestrow File Names") or [None])[0] or
+    names = walk.until(lambda: (walk.windows("Blue Book File Names") or [None])[0] or
                        (walk.message_boxes() and "a message"), 30, "the file names dialog")
     if names == "a message":
         walk.screenshot("blue-book-incomplete.png")

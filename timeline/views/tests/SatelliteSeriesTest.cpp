@@ -39,14 +39,16 @@ const char* const kOracle = R"(
 import math, rnx2dat
 header, epochs = rnx2dat.read_observations(OBS)
 (w0, t0) = epochs[0][0]
-first = math.floor(w0 * 604800 + t0)
+# Seconds from the first epoch's whole second, weeks and seconds of week apart (their sum since
+# 1980 would keep only some 1e-7 s of a fraction).
+first = math.floor(t0)
 for sv in SVS:
     j1 = j2 = 0.0
     for (week, tow), clock, obs in epochs:
         for sat, v in obs:
             if sat.strip() not in ('G%d' % sv, 'G%2d' % sv):
                 continue
-            s = week * 604800 + tow - first
+            s = (week - w0) * 604800 + (tow - first)
             L1 = -v['L1'][0] if 'L1' in v else 0.0
             L2 = -v['L2'][0] if 'L2' in v else 0.0
             P1 = v['C1'][0] if 'C1' in v else 0.0

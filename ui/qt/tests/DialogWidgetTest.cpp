@@ -332,6 +332,11 @@ TEST(QtChooserTest, PrintingGoesThroughQtsPrintDialog)
     QTimer::singleShot(0, [&] {
         auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
+        // On a machine with a printer queue the dialog opens on it: the user picks the PDF file.
+        if (queues)
+            for (QComboBox* box : d->findChildren<QComboBox*>())
+                if (const int entry = box->findText(QStringLiteral("Print to File"), Qt::MatchStartsWith); entry >= 0)
+                    box->setCurrentIndex(entry);
         offered = d->printer()->outputFileName();
         // The file as a user types it into the dialog's output file field.
         for (QLineEdit* edit : d->findChildren<QLineEdit*>())

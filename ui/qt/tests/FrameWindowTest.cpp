@@ -354,6 +354,10 @@ TEST_F(FrameWindowTest, ToolButtonsWithoutMenuItemsAreNamedByTheirPrompts)
             EXPECT_EQ(a->toolTip(), QString::fromUtf8(c.tip)) << c.id;
         }
         EXPECT_EQ(window.action(kMeasure)->iconText(), QStringLiteral("Measure"));
+        // The status line's prompt while the button or item is under the pointer.
+        EXPECT_EQ(window.action(kMeasure)->statusTip(), QStringLiteral("Measure a distance"));
+        EXPECT_EQ(window.action(32781)->statusTip(), QStringLiteral("Move the map with the mouse"));
+        EXPECT_TRUE(window.action(32782)->statusTip().isEmpty());
         CloseFrame(frame);
     }
     tResourceModules::RemoveExtension(&prompts);
@@ -450,6 +454,57 @@ TEST_F(FrameWindowTest, AMenuWhoseItemsChangedIsRefilledAsItOpens)
     window.updateCommandUI();
     ASSERT_EQ(window.menuBar()->actions().size(), 4);
     EXPECT_EQ(Commands(window.menuBar()->actions()[3]->menu()->actions()), (std::vector<UINT>{40002}));
+    CloseFrame(frame);
+}
+
+// One command in two menus under two texts (Edit's "&Copy\tCtrl+C", a context menu's "&Copy"):
+// each menu keeps its own text, both reach the command and both follow its state, and the idle
+// program does not update its commands over and over (one shared action took the texts in turn,
+// and each change brought the next pass).
+TEST_F(FrameWindowTest, ACommandInTwoMenusKeepsEachTextAndLeavesTheProgramIdle)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<FwView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CMenu extra;
+    extra.CreatePopupMenu();
+    extra.AppendMenu(MF_STRING, kMeasure, "Measure &again");
+    ASSERT_TRUE(frame->GetMenu()->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&extra), "&Item"));
+    uiqt::FrameWindow window(frame);
+    window.show();
+    window.updateCommandUI();
+    ASSERT_EQ(window.menuBar()->actions().size(), 4);
+    QMenu* tools = window.menuBar()->actions()[1]->menu();
+    QMenu* item = window.menuBar()->actions()[3]->menu();
+    ASSERT_NE(tools, nullptr);
+    ASSERT_NE(item, nullptr);
+    ASSERT_EQ(Commands(item->actions()), (std::vector<UINT>{kMeasure}));
+    QAction* inTools = tools->actions()[0];
+    QAction* inItem = item->actions()[0];
+    EXPECT_EQ(inTools, window.action(kMeasure)); // the tool bar's and the shortcut's
+    EXPECT_EQ(inTools->text(), QStringLiteral("&Measure\tF5"));
+    EXPECT_EQ(inItem->text(), QStringLiteral("Measure &again"));
+
+    // A quarter second idle: a pass or two, not one per wake.
+    QEventLoop loop;
+    QTimer::singleShot(100, &loop, [] { g_measureUpdates = 0; });
+    QTimer::singleShot(350, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_LE(g_measureUpdates, 2);
+    EXPECT_EQ(inTools->text(), QStringLiteral("&Measure\tF5"));
+    EXPECT_EQ(inItem->text(), QStringLiteral("Measure &again"));
+
+    g_measureAllowed = false;
+    window.updateCommandUI();
+    EXPECT_FALSE(inTools->isEnabled());
+    EXPECT_FALSE(inItem->isEnabled());
+    g_measureAllowed = true;
+    window.updateCommandUI();
+    ASSERT_TRUE(inItem->isEnabled());
+    inItem->trigger();
+    inTools->trigger();
+    EXPECT_EQ(view->measures, 2);
     CloseFrame(frame);
 }
 

@@ -116,9 +116,11 @@ def gps_time(year, month, day, hour, minute, second):
         year += 2000 if year < 80 else 1900
     whole = int(math.floor(second))
     t = datetime.datetime(year, month, day, hour, minute, whole) - GPS_EPOCH
-    seconds = t.days * 86400 + t.seconds + (second - whole)
+    # The week and the whole seconds of the week in integers, the fraction added last: added to
+    # the seconds since 1980 it would keep only about 1e-7 s of it.
+    seconds = t.days * 86400 + t.seconds
     week = int(seconds // WEEK)
-    return week, seconds - week * WEEK
+    return week, (seconds - week * WEEK) + (second - whole)
 
 
 def number(text):

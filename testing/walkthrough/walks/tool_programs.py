@@ -1,0 +1,357 @@
+#!/usr/bin/python3
+"""The stand-alone tools keep a user's work and their idle time: the data collector file editor
+asks before File > Exit drops an edit and, saved, rewrites only the edited line of an
+instrument's file; the coordinate system editor sits idle without using the processor; the RINEX
+converter converts a raw data file of any extension chosen with Browse and "All files" (its RINEX
+files read by rnx2rtkp), and refuses a RINEX file given as its input as what it is.
+
+    /usr/bin/python3 tool_programs.py --program <build>/desktop/brannock --out <folder>
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+DATA = os.path.join(walklib.HERE, "data")
+BOOK = os.path.join(DATA, "zero_padded_sdr20.sdr")
+# The second shot's horizontal angle in the editor's grid (client coordinates of its window):
+# line 14 of the book, columns 33-42.
+SECOND_SHOT_ANGLE = (668, 494)
+EDITED_LINE = 13
+OBSERVATIONS = os.path.join(walklib.SOURCE, "baseline-engine", "observations", "tests")
+RINEX_OBSERVATIONS = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05o")
+RINEX_NAVIGATION = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05n")
+CONVERTER_UI = os.path.join(walklib.SOURCE, "resources", "ruxtal", "rRuxtal32.ui")
+MAIN_DIALOG, OPTIONS_DIALOG = 101, 113
+IDLE_SECONDS = 20
+IDLE_SHARE = 0.02
+
+
+class Tool:
+    process = None
+    window = None
+
+
+def tool_path(walk, *parts):
+    """A tool program of the build the desktop program belongs to."""
+    path = os.path.join(os.path.dirname(os.path.dirname(walk.program)), *parts)
+    if not os.path.isfile(path):
+        raise StepFailed("the program %s is not in the build of %s" % (path, walk.program))
+    return path
+
+
+def start_tool(walk, name, path, arguments, title, cwd, questions=()):
+    """A tool started as the user starts it; questions: (title, key) of boxes it may ask first."""
+    tool = Tool()
+    with open(os.path.join(walk.out, name + ".stderr"), "a") as err:
+        tool.process = subprocess.Popen([path] + list(arguments), env=walk.env, cwd=cwd, stdout=subprocess.DEVNULL,
+                                        stderr=err)
+
+    def shown():
+        if tool.process.poll() is not None:
+            raise StepFailed("%s ended at its start (status %s)" % (name, tool.process.returncode))
+        for window in visible_windows(walk, tool.process):
+            shown_title = walk.run(["xdotool", "getwindowname", window]).strip()
+            for question, key in questions:
+                if re.fullmatch(question, shown_title):
+                    walk.note("%s asked \"%s\": %s" % (name, question, key))
+                    walk.key(window, key)
+            if re.fullmatch(title, shown_title):
+                return window
+        return None
+    tool.window = walk.until(shown, 60, "%s showed no window titled \"%s\"" % (name, title))
+    walk.anchor(tool.window)
+    return tool
+
+
+def forget_tool(walk, tool):
+    if tool.window in walk.anchors:
+        walk.anchors.remove(tool.window)
+    if tool.process.poll() is None:
+        tool.process.terminate()
+        tool.process.wait(10)
+
+
+def ended(walk, tool, seconds, what):
+    try:
+        walk.until(lambda: tool.process.poll() is not None, seconds, what)
+    finally:
+        forget_tool(walk, tool)
+
+
+def cpu_seconds(pid):
+    """User and system time of a process and its threads, from /proc."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def rested(pid):
+    """The process's main thread seen waiting for events three times in a row, 50 ms apart."""
+    for _ in range(3):
+        if not walklib.Walk.waiting(pid):
+            return False
+        time.sleep(0.05)
+    return True
+
+
+def click_control(walk, window, layout, control):
+    """A control of a converter dialog, at its place in the dialog's window."""
+    width, height, controls = layout
+    walk.settle()
+    pw, ph = walk.size(window)
+    x, y, w, h = controls[control]
+    walk.click(window, (x + w / 2) * pw / width, (y + h / 2) * ph / height)
+
+
+def replace_text(walk, window, layout, control, text):
+    click_control(walk, window, layout, control)
+    walk.press("ctrl+a")
+    walk.type(window, text)
+
+
+# ---- the data collector file editor
+
+def edit_the_book(walk):
+    """The editor opens a copy of an instrument's book (zero-padded point numbers, a shot line
+    cut short after its angle) and its second shot's horizontal angle is typed over."""
+    folder = os.path.join(walk.home, "books")
+    os.makedirs(folder, exist_ok=True)
+    walk.book = os.path.join(folder, "job.sdr")
+    if not os.path.exists(walk.book):
+        shutil.copyfile(BOOK, walk.book)
+    # Opened again, the book not saved, the editor asks whether its first copy (job.RAW, made at
+    # the first opening) is to be made again: No keeps it.
+    walk.editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                             r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "alt+n")])
+    walk.click(walk.editor.window, *SECOND_SHOT_ANGLE)
+    walk.type(walk.editor.window, "68.5")
+    walk.press("Return")
+    # The book's window marks it modified.
+    walk.until(lambda: walk.run(["xdotool", "getwindowname", walk.editor.window]).strip().endswith("*]"), 10,
+               "the edited book's window shows no modified mark")
+    walk.screenshot("collector-editor-edited.png")
+
+
+def exit_question(walk, answer):
+    """File > Exit asks whether to save the edited book; the answer's key is pressed."""
+    walk.key(walk.editor.window, "alt+f")
+    walk.press("x")
+    question = walk.until(lambda: [w for w in visible_windows(walk, walk.editor.process) if w != walk.editor.window],
+                          20, "File > Exit with an edited book asked nothing (the edit would be lost)")[0]
+    walk.screenshot("collector-editor-exit-%s.png" % answer)
+    walk.key(question, "alt+" + answer)
+
+
+def visible_windows(walk, process):
+    return walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name", "."]).split()
+
+
+def exit_answered_no(walk):
+    """File > Exit with the edit unsaved asks "Save changes to job.sdr?"; No ends the editor and
+    leaves the book as it was, byte for byte."""
+    exit_question(walk, "n")
+    ended(walk, walk.editor, 30, "the editor did not end on No")
+    with open(walk.book, "rb") as f, open(BOOK, "rb") as g:
+        if f.read() != g.read():
+            raise StepFailed("No to the save question changed the book")
+
+
+def exit_answered_yes(walk):
+    """The same edit again, File > Exit, Yes: the editor saves and ends. The saved book differs
+    from the instrument's only in the edited line (and in the header's derivation code, "NM"
+    become "ED" as the editor marks a book it has saved, the instrument's file kept beside it as
+    job.RAW); the edited line keeps its other columns and holds the new angle."""
+    edit_the_book(walk)
+    exit_question(walk, "y")
+
+    def answered():
+        if walk.editor.process.poll() is not None:
+            return True
+        # The book's records in an order the rules question: saved anyway.
+        for w in visible_windows(walk, walk.editor.process):
+            if w != walk.editor.window:
+                walk.note("saving asked: %s" % walk.run(["xdotool", "getwindowname", w]).strip())
+                walk.key(w, "alt+y")
+        return None
+    try:
+        walk.until(answered, 30, "the editor did not end after Yes")
+    finally:
+        forget_tool(walk, walk.editor)
+    with open(BOOK, "rb") as f:
+        original = f.read().split(b"\r\n")
+    with open(walk.book, "rb") as f:
+        saved = f.read().split(b"\r\n")
+    with open(os.path.splitext(walk.book)[0] + ".RAW", "rb") as f:
+        if f.read().split(b"\r\n") != original:
+            raise StepFailed("the RAW copy is not the instrument's file")
+    if len(saved) != len(original):
+        raise StepFailed("the saved book has %d lines, the original %d" % (len(saved), len(original)))
+    changed = [i for i in range(len(saved)) if saved[i] != original[i]]
+    expected_header = b"00ED" + original[0][4:]
+    if saved[0] != expected_header:
+        raise StepFailed("the header became %r" % saved[0])
+    if [i for i in changed if i != 0] != [EDITED_LINE]:
+        raise StepFailed("lines %s differ from the instrument's file: %s" %
+                         ([i + 1 for i in changed], [saved[i].decode("latin-1") for i in changed]))
+    line, before = saved[EDITED_LINE].decode("latin-1"), original[EDITED_LINE].decode("latin-1")
+    if line[:32] != before[:32] or len(line) != len(before) or abs(float(line[32:42]) - 68.5) > 1e-9:
+        raise StepFailed("the edited line %r (was %r)" % (line, before))
+    walk.note("the edited line: %r, was %r" % (line, before))
+
+
+# ---- the coordinate system editor
+
+def the_coordinate_system_editor_idles(walk):
+    """The coordinate system editor, started and left alone, uses under 2 % of a core over 20 s
+    (its user and system time in /proc); Alt+F4 ends it."""
+    editor = start_tool(walk, "vorna95", tool_path(walk, "coordsys", "editor", "program", "vorna95"), [], r".+",
+                        walk.work)
+    try:
+        # The start's own work (the database loaded, the window laid out) is done first.
+        walk.until(lambda: rested(editor.process.pid), 30, "the coordinate system editor did not come to rest")
+        start, before = time.monotonic(), cpu_seconds(editor.process.pid)
+        time.sleep(IDLE_SECONDS)
+        used, spent = cpu_seconds(editor.process.pid) - before, time.monotonic() - start
+        walk.note("the idle coordinate system editor used %.2f s of CPU in %.1f s" % (used, spent))
+        walk.screenshot("coordinate-system-editor-idle.png")
+        if used > IDLE_SHARE * spent:
+            raise StepFailed("the idle coordinate system editor used %.2f s of CPU in %.1f s (%.0f %% of a core)" %
+                             (used, spent, 100 * used / spent))
+        walk.key(editor.window, "alt+F4")
+
+        def closed():
+            if editor.process.poll() is not None:
+                return True
+            for w in visible_windows(walk, editor.process):
+                if w != editor.window:
+                    walk.key(w, "n")
+            return None
+        walk.until(closed, 20, "the coordinate system editor did not end on Alt+F4")
+    finally:
+        forget_tool(walk, editor)
+
+
+# ---- the RINEX converter
+
+def convert_a_file_chosen_with_browse(walk):
+    """The converter's Browse, "All files", a raw data file named Site0759.raw: the field shows
+    the whole name, Convert with the header texts filled converts it into the output folder, and
+    rnx2rtkp computes a position for every epoch of the written observation and navigation files."""
+    layouts = dialog_layouts(CONVERTER_UI)
+    raw = os.path.join(walk.home, "receiver")
+    walk.rinex_out = os.path.join(walk.home, "rinex")
+    os.makedirs(raw, exist_ok=True)
+    os.makedirs(walk.rinex_out, exist_ok=True)
+    script = ("import sys\nsys.path.insert(0, %r)\nimport rnx2dat\ndata, nav = rnx2dat.convert(%r, %r)\n"
+              "open(%r, 'wb').write(data)\n" % (os.path.join(OBSERVATIONS, "tools"), RINEX_OBSERVATIONS,
+                                                RINEX_NAVIGATION, os.path.join(raw, "Site0759.raw")))
+    subprocess.run(["/usr/bin/python3", "-c", script], check=True, timeout=120)
+    walk.converter = start_tool(walk, "ruxtal", tool_path(walk, "rinex", "program", "ruxtal"), [],
+                                r"Ruxtal - RINEX Converter", walk.home)
+    main = walk.converter.window
+    click_control(walk, main, layouts[MAIN_DIALOG], 1071)
+    chooser = walk.window("Choose the raw data file", 20)
+    walk.type(chooser, raw + "/")
+    walk.press("Return")
+    # The file type list: "All files".
+    width, height = walk.size(chooser)
+    walk.click(chooser, width // 2, height - 28)
+    walk.press("Down", "Return")
+    walk.key(chooser, "alt+n")
+    walk.type(chooser, "Site0759.raw")
+    walk.screenshot("rinex-converter-browse.png")
+    walk.press("Return")
+    walk.gone(chooser, 20, "the converter's file choice")
+    replace_text(walk, main, layouts[MAIN_DIALOG], 1074, walk.rinex_out + "/")
+    walk.screenshot("rinex-converter-chosen.png")
+    walk.key(main, "alt+c")
+    options = walk.window("RINEX Options", 30)
+    for control, text in ((1003, "Walk"), (1004, "Observer"), (1005, "Agency")):
+        replace_text(walk, options, layouts[OPTIONS_DIALOG], control, text)
+    walk.key(options, "Return")
+    result = walk.window("Conversion Result", 120)
+    walk.screenshot("rinex-converter-result.png")
+    walk.key(result, "Return")
+    walk.gone(result, 20, "the conversion's result")
+    written = sorted(os.listdir(walk.rinex_out))
+    walk.note("the converter wrote %s" % written)
+    observations = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\do", n)]
+    navigation = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\dn", n)]
+    if not observations or not navigation:
+        raise StepFailed("no RINEX observation and navigation files in the output folder: %s" % written)
+    converted = single_positions(os.path.join(walk.rinex_out, observations[0]),
+                                 os.path.join(walk.rinex_out, navigation[0]))
+    source = single_positions(RINEX_OBSERVATIONS, RINEX_NAVIGATION)
+    walk.note("rnx2rtkp: %d positions from the converted files, %d from the source RINEX files" %
+              (len(converted), len(source)))
+    if not converted or sorted(converted) != sorted(source):
+        raise StepFailed("rnx2rtkp's positions from the converted files differ from the source's: %d epochs against %d"
+                         % (len(converted), len(source)))
+    worst = max(max(abs(a - b) for a, b in zip(converted[t], source[t])) for t in converted)
+    walk.note("the largest difference of latitude, longitude (degrees) or height (m): %.2g" % worst)
+    if worst > 1e-3:
+        raise StepFailed("rnx2rtkp's positions from the converted files differ by up to %g" % worst)
+
+
+def single_positions(observations, navigation):
+    """rnx2rtkp's single point positions of a RINEX pair: GPS time -> (latitude, longitude, height)."""
+    r = subprocess.run(["rnx2rtkp", "-p", "0", observations, navigation], stdout=subprocess.PIPE,
+                       stderr=subprocess.DEVNULL, text=True, timeout=120)
+    positions = {}
+    for line in r.stdout.splitlines():
+        fields = line.split()
+        if line.startswith("%") or len(fields) < 5:
+            continue
+        positions[(fields[0], fields[1])] = tuple(float(v) for v in fields[2:5])
+    return positions
+
+
+def a_rinex_file_is_refused(walk):
+    """The RINEX observation file itself typed as the input: the converter says it is not a raw
+    data file (not that it is damaged), opens no options dialog and leaves no log in its folder
+    nor a new one in the output folder."""
+    layouts = dialog_layouts(CONVERTER_UI)
+    main = walk.converter.window
+    folder = os.path.join(walk.home, "delivered")
+    os.makedirs(folder, exist_ok=True)
+    rinex = os.path.join(folder, "07590920.05o")
+    shutil.copyfile(RINEX_OBSERVATIONS, rinex)
+    log = os.path.join(walk.rinex_out, "Ruxtal.log")
+    with open(log, "rb") as f:
+        log_before = f.read()
+    replace_text(walk, main, layouts[MAIN_DIALOG], 1072, rinex)
+    walk.key(main, "alt+c")
+    box = walk.until(lambda: [w for w in visible_windows(walk, walk.converter.process) if w != main], 30,
+                     "Convert with a RINEX file said nothing")[0]
+    walk.screenshot("rinex-converter-refused.png")
+    if walk.windows("RINEX Options"):
+        raise StepFailed("the options dialog opened for a RINEX file")
+    walk.key(box, "Return")
+    walk.gone(box, 20, "the converter's refusal")
+    if os.path.exists(os.path.join(folder, "Ruxtal.log")):
+        raise StepFailed("a log was left beside the RINEX file")
+    with open(log, "rb") as f:
+        if f.read() != log_before:
+            raise StepFailed("the refused file's conversion rewrote the log")
+    walk.key(main, "alt+x")
+    ended(walk, walk.converter, 20, "the converter did not end on Exit")
+
+
+STEPS = FIXTURE[:2] + [
+    ("the data collector file editor: an angle edited", edit_the_book),
+    ("File > Exit asks to save; No keeps the book as it was", exit_answered_no),
+    ("the edit again, File > Exit, Yes: only the edited line differs", exit_answered_yes),
+    ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
+    ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
+    ("the RINEX converter refuses a RINEX file as not raw data", a_rinex_file_is_refused),
+]
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
