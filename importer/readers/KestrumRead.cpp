@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <unordered_set>
 
 namespace tessaly {
 
@@ -153,7 +154,7 @@ private:
     void WriteCoordinateRecord(KRecord& r);
     void SetBacksight(int label, const std::string& name, const std::string& station, double azimuth);
     bool Known(const std::string& name) const;
-    void AddKnown(const std::string& name) { known_.push_back(UpperStr(TrimSpaces(name))); }
+    void AddKnown(const std::string& name) { known_.insert(UpperStr(TrimSpaces(name))); }
     std::string AngleText(double radians) const;
     double Half() const
     {
@@ -172,7 +173,7 @@ private:
     TWriteRawData& w_;
     bool stayOnTop_;
     bool scan_ = true;
-    std::vector<std::string> known_;
+    std::unordered_set<std::string> known_; // the names of the points with coordinates, upper case
     std::vector<std::string> deferred_;
     KRecord rec_, saved_;
     std::string bsStation_, bsName_;
@@ -196,7 +197,7 @@ bool SameName(const std::string& a, const std::string& b) { return UpperStr(Trim
 
 bool KestrumBuilder::Known(const std::string& name) const
 {
-    return std::find(known_.begin(), known_.end(), UpperStr(TrimSpaces(name))) != known_.end();
+    return known_.count(UpperStr(TrimSpaces(name))) > 0;
 }
 
 std::string KestrumBuilder::AngleText(double radians) const
