@@ -145,6 +145,9 @@ def import_a_gsi16_file_measured_from_no_station(walk):
     shutil.copyfile(GSI16, path)
     before = import_through_the_converter(walk, path, "the GSI-16 file")
     tops = [f["properties"] for f in tops_features(walk, GSI16, "leica_gsi", True)]
+    # The import may still be writing when its dialog has gone.
+    walk.until(lambda: len(observations_since(walk, before)) >= len(tops), 60,
+               "the project did not get the %d observations Total Open Station reads of the GSI-16 file" % len(tops))
     rows = observations_since(walk, before)
     if len(tops) != 343 or len(rows) != len(tops):
         raise StepFailed("the project holds %d observations of the GSI-16 file, Total Open Station reads %d"
@@ -175,6 +178,8 @@ def import_the_topcon_gts229_file(walk):
     path = os.path.join(walk.work, "gts229.txt")
     shutil.copyfile(GTS229, path)
     before = import_through_the_converter(walk, path, "the Topcon file")
+    walk.until(lambda: len(observations_since(walk, before)) >= 53, 60,
+               "the project did not get the Topcon file's 53 observations")
     rows = observations_since(walk, before)
     if len(rows) != 53:
         raise StepFailed("the project holds %d observations of the Topcon file's 53 shots" % len(rows))
