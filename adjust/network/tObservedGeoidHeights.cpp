@@ -46,8 +46,10 @@ void tObservedGeoidHeights::Compute()
         const std::int32_t pointID = stations.PointIdAt(i);
         if (!stations.SeekPoint(pointID) || !stations.CurrentPoint()) continue;
         const tZorPointTbl& point = *stations.CurrentPoint();
-        const double separation =
-            tTolvarWorldCoord::GeoidSeparation(tLLH(point.Latitude, point.Longitude, point.EllipsoidHeight));
+        // The geoid is sampled where the point lies on WGS-84, not at its local datum position.
+        tTolvarWorldCoord position(-1);
+        position.AsLocalLLH(tLLH(point.Latitude, point.Longitude, point.EllipsoidHeight), point.Elevation);
+        const double separation = tTolvarWorldCoord::GeoidSeparation(position.AsWGS());
         if (IsNullDouble(separation)) continue;
         tObservedGeoidHeightRecord record;
         record.pointID = pointID;

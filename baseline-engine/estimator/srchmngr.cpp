@@ -192,7 +192,10 @@ std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, cons
             if (!observable.ambiguities || !(observable.obs_param_flags & PARAM_AMBIGUITIES) ||
                 !srch_phase_kind(observable.observable[0]))
                 continue;
-            if (combination != combinations[0] && combination != combinations[1]) continue;
+            // The run's two search combinations make the table; of those, a combination the
+            // caller did not ask for gives held entries (no arc), which keep their parameters.
+            if (combination != run->amb_combination[0] && combination != run->amb_combination[1]) continue;
+            const bool requested = combination == combinations[0] || combination == combinations[1];
             AmbiguitySet* set = observable.ambiguities;
             for (std::uint16_t i = 0; i < set->count; ++i)
                 for (std::uint16_t a = 0; a < set->satellites[i].arc_count; ++a) {
@@ -215,6 +218,11 @@ std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, cons
                     e.float_value = arc->value / observable.cycle_length;
                     e.nearest = srch_round_half_away(e.float_value);
                     e.link = -1;
+                    if (!requested) {
+                        e.arc = nullptr;
+                        ++used;
+                        continue;
+                    }
                     const int minutes = run_kinematic_family(run->processing_mode)
                                             ? srch_round_minutes(gps_time_diff_int(&arc->end, &arc->start))
                                             : defaultMinutes;

@@ -373,7 +373,8 @@ int mcdbutil_position_occupations(std::uint32_t fileId)
         PositionRecord given{};
         bool valid = false;
         if (mcdbutil_station_position(c.station, &given, &valid) != 0) return fail(__LINE__);
-        if (valid && given.qualityClass >= 88) {
+        // The given position is usable by its quality class alone; its kind is read and not used.
+        if (given.qualityClass >= 88) {
             if (onSegment(c.id, [&](McdbRecordSet* set, McdbNode* node) { return toAntenna(set, node, given); }) != 0)
                 return -1;
             continue;

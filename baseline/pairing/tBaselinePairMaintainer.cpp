@@ -139,8 +139,8 @@ void tBaselinePairMaintainer::SystemEvent(const tSystemEvent& event)
 void tBaselinePairMaintainer::SwapKinematicPairs(std::int32_t segmentID)
 {
     // A roving occupation is never the first end of a pair: every pair that starts at an
-    // occupation of the segment is turned, and so is each of its vectors (components negated),
-    // so that a processed vector keeps pointing from the pair's first end to its second.
+    // occupation of the segment is turned, and so is each of its vectors (its from end moved to the
+    // former end, its components negated), so that a processed vector keeps pointing from the pair's first end to its second.
     std::vector<std::int32_t> pairs;
     {
         tPointObsRS occupations;
@@ -184,8 +184,14 @@ void tBaselinePairMaintainer::SwapKinematicPairs(std::int32_t segmentID)
             if (edit.SeekByHandle(vectorID) != 1) continue;
             edit.Edit();
             tVectorTbl& v = edit.RowData();
-            for (double* component : {&v.DeltaX, &v.DeltaY, &v.DeltaZ, &v.DeltaNorth, &v.DeltaEast, &v.DeltaUp})
-                if (*component != kNull) *component = -*component;
+            // The row's from end (its earth-centred position in DeltaNorth, DeltaEast, DeltaUp)
+            // moves to the former end along the components, which then turn round.
+            double* const starts[] = {&v.DeltaNorth, &v.DeltaEast, &v.DeltaUp};
+            double* const components[] = {&v.DeltaX, &v.DeltaY, &v.DeltaZ};
+            for (int k = 0; k < 3; ++k) {
+                if (*starts[k] != kNull && *components[k] != kNull) *starts[k] += *components[k];
+                if (*components[k] != kNull) *components[k] = -*components[k];
+            }
             edit.Update();
         }
         edit.Close();

@@ -3,6 +3,9 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
 #include "collector-editor/ui/tNewFileDlg.h"
+#include "collector-editor/values/tTimeConverter.h"
+#include "coordsys/engine/geo_value_strings.h"
+#include "engine/base/tTime.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
@@ -136,14 +139,18 @@ BOOL tFennickDoc::NewFile(int kind, const tCharString& versionText, const tCharS
     return TRUE;
 }
 
-tCharString tFennickDoc::CurrentDateText()
+tCharString tFennickDoc::CurrentDateText(tClock* clock)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%d-%b-%y %H:%M", &local);
-    return text;
+    // Today in local time through the editor's date and time converter, so that the month's
+    // abbreviation is the format settings' own: "07-Mar-99 14:05".
+    tSystemClock system;
+    const tTime now = (clock ? clock : &system)->Now();
+    hobrin::tTimeConverter date, time;
+    date.Format(hobrin::tMask("{DD}-{MMM}-{YY}"));
+    time.Format(hobrin::tMask("{hh}:{mm}"));
+    date.SetValue(now);
+    time.SetValue(now);
+    return vorna::ToNarrow(date.AsWideText()) + " " + vorna::ToNarrow(time.AsWideText());
 }
 
 BOOL tFennickDoc::OnNewDocument()

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class tClock;
+
 namespace hobrin {
 
 // Record copies taken by Copy and Cut, with the name of the document they came from.
@@ -48,7 +50,8 @@ public:
     // untitled text and the count of New commands since the start.
     BOOL OnNewDocument() override;
     // Today's local date and time as "DD-MMM-YY hh:mm".
-    static tCharString CurrentDateText();
+    // Today's date and time as the header record holds it; the system clock unless one is given.
+    static tCharString CurrentDateText(tClock* clock = nullptr);
     BOOL OnOpenDocument(LPCTSTR path) override;
     BOOL OnSaveDocument(LPCTSTR path) override;
     // Save and Save As: the file written, then the path taken (when replace is set) and the

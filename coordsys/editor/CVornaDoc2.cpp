@@ -16,6 +16,7 @@
 #include "platform/win/WinBase.h"
 
 #include <cerrno>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -48,7 +49,20 @@ std::string unixPath(std::string path)
     return path;
 }
 
-int confirmYes(const tRecordListPair&, void*) { return 1; }
+// The two confirmations of an upgrade, each answering OK (nonzero) or Cancel.
+struct UpgradeContext {
+    std::function<bool(const tRecordListPair&)> obsolete, changed;
+};
+
+int confirmObsolete(const tRecordListPair& pair, void* context)
+{
+    return static_cast<UpgradeContext*>(context)->obsolete(pair) ? 1 : 0;
+}
+
+int confirmChanged(const tRecordListPair& pair, void* context)
+{
+    return static_cast<UpgradeContext*>(context)->changed(pair) ? 1 : 0;
+}
 
 // A text argument of a dispatch call; none for a missing or null one.
 bool textArgument(const VARIANT& arg, std::string& text)
@@ -371,8 +385,21 @@ bool CVornaDoc2::UpgradeDatabase()
 {
     std::unique_ptr<tMiroskDatabase> newDb = database_ ? LoadSystemDatabase() : nullptr;
     int result = 0;
+    // Both lists are shown before anything changes: the obsolete records that user records still
+    // need, then the records the upgrade modifies. An empty list passes without asking.
+    vornadoc2_detail::UpgradeContext context{[this](const tRecordListPair& pair) {
+                                                 return pair.Records.empty() ||
+                                                        confirm(vorna95_ids::kStrConfirmObsolete,
+                                                                vorna95_ids::kStrObsoleteWarning, pair);
+                                             },
+                                             [this](const tRecordListPair& pair) {
+                                                 return pair.Records.empty() ||
+                                                        confirm(vorna95_ids::kStrConfirmUpgrade,
+                                                                vorna95_ids::kStrUpgradeWarning, pair);
+                                             }};
     if (newDb)
-        result = database_->Upgrade(*newDb, vornadoc2_detail::confirmYes, vornadoc2_detail::confirmYes, nullptr);
+        result = database_->Upgrade(*newDb, vornadoc2_detail::confirmObsolete, vornadoc2_detail::confirmChanged,
+                                    &context);
     if (!result) {
         AfxMessageBox(Vorna95Text(vorna95_ids::kStrUpgradeNotDone).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;

@@ -3,6 +3,9 @@
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/engine/geo_csib_holder.h"
 #include "coordsys/engine/geo_engine.h"
+#include "coordsys/engine/geo_param_block.h"
+#include "coordsys/engine/geo_support.h"
+#include "coordsys/engine/geo_wizard_system.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
@@ -631,10 +634,25 @@ CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CVornaDoc* document, const ch
     if (initialKey && *initialKey) {
         resolveInitial(initialKey);
     } else if (!csib_.empty()) {
-        // An older CSIB names its system through the engine; the names resolve against the
-        // document's records.
-        tCSIBSystem held(csib_.data(), static_cast<std::uint32_t>(csib_.size()));
-        if (held.Open()) {
+        // The block's own version, in either byte order.
+        double ownVersion = 0.0;
+        if (csib_.size() >= 16) {
+            ownVersion = geo_read_double(csib_.data() + 8, 0);
+            if (!(ownVersion > 0.5 && ownVersion < 100.0))
+                ownVersion = geo_read_double(csib_.data() + 8, 1);
+        }
+        constexpr double kKeyedVersion = 1.4 - 1e-9;
+        if (document_->CSIBVersion() < kKeyedVersion && ownVersion < kKeyedVersion) {
+            // An older CSIB: the engine reads it back into a parameter block whose zone group
+            // key is the system key of the records it was built from, so a zone name that two
+            // groups share finds the right zone. An empty key finds nothing.
+            const tCSIBSystem bytes(csib_.data(), static_cast<std::uint32_t>(csib_.size()));
+            const tWizardSystem system(bytes, CVornaAppManager::Get().GetGeoDataDirectory());
+            const tGeoSystemParameters parameters = system.Parameters();
+            if (!parameters.ZoneGroupKey().empty())
+                resolveInitial(parameters.ZoneGroupKey());
+        } else if (tCSIBSystem held(csib_.data(), static_cast<std::uint32_t>(csib_.size())); held.Open()) {
+            // A newer CSIB names its system; the names resolve against the document's records.
             const char16_t* site = geo_get_name(held.Slot(), GEO_NAME_SITE);
             const char16_t* zone = geo_get_name(held.Slot(), GEO_NAME_ZONE);
             const std::u16string name = site && *site ? site : (zone ? zone : u"");

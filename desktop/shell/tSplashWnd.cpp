@@ -1,5 +1,7 @@
 #include "desktop/shell/tSplashWnd.h"
 
+#include "platform/win/Screen.h"
+
 #include "desktop/shell/BrannockIds.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -101,6 +103,18 @@ BOOL tSplashWnd::Create(CWnd* parent)
 
 int tSplashWnd::OnCreate(void*)
 {
+    // Centred over its owner when that shows, else on the screen (the main window is not shown
+    // yet while the program starts).
+    RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (CWnd* owner = GetOwner(); owner && ::IsWindow(owner->m_hWnd) && owner->IsWindowVisible()) {
+        RECT r{};
+        owner->GetWindowRect(&r);
+        if (r.right > r.left && r.bottom > r.top)
+            area = r;
+    }
+    const int width = bitmap_.width, height = bitmap_.height;
+    MoveWindow(area.left + (area.right - area.left - width) / 2, area.top + (area.bottom - area.top - height) / 2, width,
+               height, FALSE);
     SetTimer(kSplashTimer, 2000);
     return 0;
 }

@@ -313,6 +313,8 @@ tString tOSDirectory::Mirosk()
 
 void tOSDirectory::SetMiroskSource(std::function<tString()> source) { Folders().mirosk = std::move(source); }
 
+bool tOSDirectory::HasMiroskSource() { return static_cast<bool>(Folders().mirosk); }
+
 tString tOSDirectory::CurrentProjectSubDir(tString name)
 {
     const tString project = CurrentProject();

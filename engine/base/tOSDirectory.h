@@ -76,6 +76,7 @@ public:
     // server installs; empty without one.
     static tString Mirosk();
     static void SetMiroskSource(std::function<tString()> source);
+    static bool HasMiroskSource();
     // A sub-folder of the open project, made when missing; empty on failure or without a project.
     static tString CurrentProjectSubDir(tString name);
     // The "Adjust" sub-folder with one trailing separator.

@@ -1,5 +1,8 @@
 #include "engine/db/TolvarADO.h"
 
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tSettingsTable.h"
+
 #include "engine/base/tByteBuffer.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/base/tVariant.h"
@@ -1126,56 +1129,26 @@ void tADO::DBToSI(tSurveyFieldTypes type, std::uint32_t uc, ProjectionOnce& proj
 // ---- tDBSettings ---------------------------------------------------------------------------------
 namespace {
 
-// The four settings kept as rows of the Database Setting table, by name.
+// The four settings kept as rows of the Database Setting table, by name: the project's settings
+// table (its section is the table's view), whose failures are reported and answer 0.
 class TolvarSettingTableStore : public tDBSettings::Store {
 public:
-    int Get(int, const tString& name, long& value) override
+    int Get(int section, const tString& name, long& value) override
     {
-        KodrinServer* server = KodrinServer::Server();
-        KodrinDatabase* db = server ? server->Database() : nullptr;
-        if (!db || !db->m_pConnection) return 0;
+        if (!tAccessContext::Current()) return 0;
         try {
-            auto cmd = ado::Command::Create();
-            cmd->PutActiveConnection(db->m_pConnection);
-            cmd->PutCommandText("SELECT [Value] FROM [Database Setting] WHERE [Name] = ?");
-            cmd->GetParameters().Append(ado::Command::CreateParameter("Name", ado::adVarWChar, ado::adParamInput, 255,
-                                                                      _variant_t(name.GetString())));
-            ado::RecordsetPtr rs = cmd->Execute();
-            if (!rs || rs->State() != ado::adStateOpen || rs->EndOfFile()) return 0;
-            tString text = tVariant::VToString(rs->GetField(0L).Value());
-            const char* s = text.GetString();
-            char* end = nullptr;
-            long v = std::strtol(s, &end, 10);
-            if (end == s || *end != 0) return 0;
-            value = v;
-            return 1;
+            return tSettingsTable::Get(section, name, value);
         } catch (_com_error& e) {
             KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
             return 0;
         }
     }
 
-    int Put(int, const tString& name, long value) override
+    int Put(int section, const tString& name, long value) override
     {
-        KodrinServer* server = KodrinServer::Server();
-        KodrinDatabase* db = server ? server->Database() : nullptr;
-        if (!db || !db->m_pConnection) return 0;
-        long existing = 0;
+        if (!tAccessContext::Current()) return 0;
         try {
-            tString text;
-            text.Format("%li", value);
-            auto cmd = ado::Command::Create();
-            cmd->PutActiveConnection(db->m_pConnection);
-            if (Get(0, name, existing))
-                cmd->PutCommandText("UPDATE [Database Setting] SET [Value] = ? WHERE [Name] = ?");
-            else
-                cmd->PutCommandText("INSERT INTO [Database Setting] ([Value], [Name]) VALUES (?, ?)");
-            cmd->GetParameters().Append(ado::Command::CreateParameter("Value", ado::adVarWChar, ado::adParamInput, 255,
-                                                                      _variant_t(text.GetString())));
-            cmd->GetParameters().Append(ado::Command::CreateParameter("Name", ado::adVarWChar, ado::adParamInput, 255,
-                                                                      _variant_t(name.GetString())));
-            cmd->Execute();
-            return 1;
+            return tSettingsTable::Put(section, name, value);
         } catch (_com_error& e) {
             KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
             return 0;

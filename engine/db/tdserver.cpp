@@ -29,6 +29,8 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/ado/Adox.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Dispatch.h"
 #include "platform/mfc/Prompter.h"
 
 #include <algorithm>
@@ -44,6 +46,8 @@
 namespace {
 KodrinServer* g_server = nullptr;
 IDispatch* g_serverVornaDispatch = nullptr;
+// The component's ResourceDirectory property.
+constexpr DISPID kResourceDirectory = 1;
 
 // The tables whose changes make computed results out of date, in the order the server keeps them.
 constexpr tTableType kServerWatchedTypes[13] = {
@@ -105,6 +109,19 @@ KodrinServer::KodrinServer() : pointAttributeMap_(std::make_unique<tPointAttribu
     g_server = this;
     tSelectionSet::MRUList();
     InstallRowSource();
+    // The geodetic library folder is the coordinate system database component's resource
+    // directory, asked anew each time through the dispatch driver the server keeps. A failing
+    // component call reaches the caller. (A source already given, a test's, is kept.)
+    if (!tOSDirectory::HasMiroskSource())
+        tOSDirectory::SetMiroskSource([] {
+            IDispatch* vorna = KodrinServer::VornaDispatch();
+            if (!vorna) return tString();
+            _variant_t folder;
+            const HRESULT hr = DispatchInvoke(vorna, kResourceDirectory, DISPATCH_PROPERTYGET, {}, &folder);
+            if (FAILED(hr)) _com_issue_error(hr);
+            if (folder.vt != VT_BSTR || !folder.bstrVal) return tString();
+            return tString(BstrToUtf8(folder.bstrVal).c_str());
+        });
 }
 
 KodrinServer::~KodrinServer()

@@ -867,6 +867,35 @@ bool tMacroEngine::EvaluateRecordField(const tSurveyPacket* packet, const tStrin
     return EvaluateFieldCode(packet, nameKey, width, decimals, formatText, customisation, value, fieldType);
 }
 
+bool tMacroEngine::EvaluateArcCentre(const tSurveyPacket& packet, const tString& nameKey, int width, int decimals,
+                                     const tString& formatText, tMacroCustomization* customisation, tString& value)
+{
+    // The keyword of the arc's centre, then an optional separator between "<" and ">".
+    tString keyword = LoadStr(791);
+    keyword.MakeLower();
+    if (keyword.IsEmpty() || nameKey.Find(keyword.GetString()) < 0) return false;
+    tString separator;
+    if (nameKey.Find("<") >= 0 && !Delimited(nameKey, separator)) return false;
+    // No separator given: the list separator of the regional settings, which are not kept here,
+    // so its fallback, the comma.
+    if (separator.IsEmpty()) separator = ",";
+    tSurveyPacket& record = const_cast<tSurveyPacket&>(packet);
+    // A centre point: its id as the record formats it.
+    const int centre = FindFieldOfSurveyType(packet, static_cast<tSurveyFieldTypes>(15));
+    std::int32_t centreID = 0;
+    if (centre >= 0 && packet.GetField(centre, centreID) == tPacketBase::rsSuccess && centreID != 0) {
+        value = FormatPacketField(packet, centre, width, decimals, formatText, customisation);
+        return true;
+    }
+    // Otherwise the centre's own coordinates, in display order.
+    const bool eastFirst = tDisplaySettings::Global() && tDisplaySettings::Global()->PutEastBeforeNorth() != 0;
+    const int first = FindFieldOfSurveyType(packet, eastFirst ? sftEasting : sftNorthing);
+    const int second = FindFieldOfSurveyType(packet, eastFirst ? sftNorthing : sftEasting);
+    if (first < 0 || second < 0) return false;
+    value = tConvert::PacketField(record, first) + separator + tConvert::PacketField(record, second);
+    return true;
+}
+
 bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString& nameKey, int width, int decimals,
                                      const tString& formatText, tMacroCustomization* customisation, tString& value,
                                      tSurveyFieldTypes& fieldType)
@@ -899,7 +928,11 @@ bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString&
     }
 
     long table = 0, pointTable = 0, lineTable = -1, arcTable = -1;
-    if (tTableQuery* query = Owner() ? TableQuery() : nullptr) {
+    // The interpreter's own client, else the open project's (an interpreter made before or without
+    // one still tells the record's table).
+    KodrinClient* project = KodrinClient::InternalClient();
+    tTableQuery* query = Owner() ? TableQuery() : (project && project->IsValid() ? project->TableQuery() : nullptr);
+    if (query) {
         table = tTableQuery::TableIDFromCaption(packet->Definition()->TableName());
         pointTable = query->PointTableID();
         lineTable = query->LineTableID();
@@ -923,6 +956,7 @@ bool tMacroEngine::EvaluateFieldCode(const tSurveyPacket* packet, const tString&
         type = match(kLineCodes, std::size(kLineCodes));
     } else if (table == arcTable) {
         type = match(kArcCodes, std::size(kArcCodes));
+        if (!type) return EvaluateArcCentre(*packet, nameKey, width, decimals, formatText, customisation, value);
     } else {
         for (int code = 93; code <= 103 && !type; ++code)
             if (IsFieldCode(nameKey, code)) type = 157 + (code - 93);

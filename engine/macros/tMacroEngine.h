@@ -75,6 +75,10 @@ public:
     bool EvaluateFieldCode(const tSurveyPacket* packet, const tString& nameKey, int width, int decimals,
                            const tString& formatText, tMacroCustomization* customisation, tString& value,
                            tSurveyFieldTypes& fieldType);
+    // The centre of an arc record: its centre point's id, else its centre coordinates joined by
+    // the separator the macro gives; false when the name is not the centre keyword.
+    bool EvaluateArcCentre(const tSurveyPacket& packet, const tString& nameKey, int width, int decimals,
+                           const tString& formatText, tMacroCustomization* customisation, tString& value);
     // The value behind a field code of the current record: the requester of the expansion under
     // way, which derives or asks its extensions for what it does not hold; WGS-84 and local
     // positions of a point record are given to it first.

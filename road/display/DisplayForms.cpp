@@ -5,11 +5,13 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
+#include "road/display/DQMFFI.h"
 #include "road/display/DQMModels.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/MapTools.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/MessageBoxes.h"
+#include "road/display/TagManager.h"
 #include "road/display/ViewManager.h"
 #include "road/display/mapctrls.h"
 #include "road/shell/Project.h"
@@ -482,6 +484,8 @@ void TDQMDisplayBaseForm::SurfaceMouseDown(TMouseButton button, TShiftState shif
                 c->PickFilter = 3;
             if (g.StartPick)
                 g.StartPick(model_, editor, x, y);
+            else
+                BeginFieldPick(editor, shift, x, y);
             if (c)
                 c->PickFilter = saved;
         }
@@ -505,8 +509,11 @@ void TDQMDisplayBaseForm::SurfaceMouseMove(TShiftState shift, double x, double y
                     g.SelectAt(model_, x, y, shift);
                 UpdateCursor();
             }
-        } else if (InViewWindow(x, y) && g.ContinuePick) {
-            g.ContinuePick(model_, pickEditor_, x, y);
+        } else if (InViewWindow(x, y)) {
+            if (g.ContinuePick)
+                g.ContinuePick(model_, pickEditor_, x, y);
+            else
+                ContinueFieldPick(x, y);
         }
     } else if (mode == mtPan) {
         if (TemporaryPan && ActionInProgress)
@@ -536,6 +543,8 @@ void TDQMDisplayBaseForm::SurfaceMouseUp(TMouseButton button, TShiftState shift,
         TDisplayFormGlobals& g = DisplayFormGlobals();
         if (g.FinishPick)
             g.FinishPick(model_, pickEditor_, x, y);
+        else
+            FinishFieldPick(x, y, !InViewWindow(x, y));
         StopPicking(!InViewWindow(x, y), x, y);
     }
     if (ActionInProgress) {
@@ -601,16 +610,62 @@ void TDQMDisplayBaseForm::WheelZoom(double f)
     ActionInProgress = false;
 }
 
+void TDQMDisplayBaseForm::BeginFieldPick(TSemiModalForm* editor, TShiftState shift, double x, double y)
+{
+    fieldPickRunning_ = false;
+    fieldPickClear_ = false;
+    if (!editor || !model_ || !model_->FFieldInterface || !model_->FTagManager)
+        return;
+    // With Alt only the focused edit takes the pick, not its group.
+    TFFIFieldSet& set = editor->GetFieldInfoPackets((shift & ssAlt) ? 2u : 0u);
+    editor->SaveFieldValues();
+    editor->AssignFieldHandlers();
+    fieldPickRunning_ = true;
+    fieldPickSet_ = &set;
+    model_->FFieldInterface->BeginPick(set, model_->FTagManager->FPickSelection, x, y);
+}
+
+void TDQMDisplayBaseForm::ContinueFieldPick(double x, double y)
+{
+    if (!fieldPickRunning_ || !fieldPickSet_ || !model_)
+        return;
+    bool filled = false;
+    model_->FFieldInterface->PickAt(*fieldPickSet_, model_->FTagManager->FPickSelection, filled, false, true, false,
+                                    x, y);
+}
+
+bool TDQMDisplayBaseForm::FinishFieldPick(double x, double y, bool cancelled)
+{
+    if (!fieldPickRunning_)
+        return fieldPickClear_;
+    fieldPickRunning_ = false;
+    if (!pickEditor_ || !fieldPickSet_ || !model_)
+        return fieldPickClear_ = false;
+    bool filled = false;
+    model_->FFieldInterface->PickAt(*fieldPickSet_, model_->FTagManager->FPickSelection, filled, !cancelled, false,
+                                    true, x, y);
+    // A release off the view cancels: the fields get their values back.
+    if (cancelled)
+        pickEditor_->RestoreFieldValues();
+    // A pick that filled nothing leaves nothing selected.
+    fieldPickClear_ = !filled;
+    return fieldPickClear_;
+}
+
 void TDQMDisplayBaseForm::StopPicking(bool clear, double x, double y)
 {
     if (!Picking)
         return;
     TDisplayFormGlobals& g = DisplayFormGlobals();
     bool clearSelection = clear;
-    if (g.FinishPick && g.FinishPick(model_, pickEditor_, x, y))
+    if (g.FinishPick ? g.FinishPick(model_, pickEditor_, x, y) : FinishFieldPick(x, y, clear))
         clearSelection = true;
-    if (clearSelection && g.ClearSelection)
-        g.ClearSelection(model_);
+    if (clearSelection) {
+        if (g.ClearSelection)
+            g.ClearSelection(model_);
+        else if (model_ && model_->FTagManager)
+            model_->FTagManager->FPickSelection.Clear();
+    }
     Picking = false;
     if (pickEditor_)
         pickEditor_->Picking = false;

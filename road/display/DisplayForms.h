@@ -204,6 +204,13 @@ private:
     bool BoxReady();
     void ForwardMouse(const TDisplayMouseEvent& e, TMouseButton b, TShiftState s, double x, double y);
     bool InViewWindow(double x, double y) const;
+    // The field pick through the model's field interface, where no pick hook is given: the
+    // editor's field set is taken and saved at the press, filled at every move and at the release,
+    // and put back when the release falls outside the view. The finish answers whether the pick
+    // selection is to be cleared; a second finish of the same pick only repeats that answer.
+    void BeginFieldPick(TSemiModalForm* editor, TShiftState shift, double x, double y);
+    void ContinueFieldPick(double x, double y);
+    bool FinishFieldPick(double x, double y, bool cancelled);
     void UpdatePickTolerance();
     void RedrawSurface();
 
@@ -212,6 +219,9 @@ private:
     TWorldPoint lastMouse_;
     bool inRedrawHook_ = false;
     TSemiModalForm* pickEditor_ = nullptr;
+    bool fieldPickRunning_ = false;
+    bool fieldPickClear_ = false;
+    TFFIFieldSet* fieldPickSet_ = nullptr;
 };
 
 // The plain plan window (an MDI child).

@@ -37,6 +37,7 @@
 #include "road/editor/RoadLinework.h"
 #include "road/editor/EditTemplateForm.h"
 #include "road/editor/TemplatesForm.h"
+#include "road/editor/LSBrowser.h"
 #include "road/editor/XSBrowser.h"
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/PlanMarks.h"
@@ -398,6 +399,7 @@ void InstallRoadEditorSeams()
     InstallTemplateEditorCommand();
     // The road's linework in the plan.
     InstallRoadLinework();
-    // The cross-section model's initialiser and browser.
+    // The cross-section model's initialiser and browser, and the plan's and long section's.
     InstallXSBrowser();
+    InstallLSBrowser();
 }

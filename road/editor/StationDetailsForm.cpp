@@ -153,8 +153,11 @@ void TStationdetailsform::CoordinateGroupEnter(TObject*)
 
 void TStationdetailsform::ShowElevation(double station, double offset)
 {
-    // On the centre line the profile gives the elevation.
-    if (offset == 0) {
+    // Nothing of an earlier station stays shown.
+    Elevation->SetValue(RoadNull);
+    // On the centre line the profile gives the elevation (a point projected onto the line is on
+    // it to within rounding).
+    if (std::fabs(offset) < 1e-6) {
         double height = RoadNull;
         DesignHeightAtStation(0, station, height);
         Elevation->SetValue(height);

@@ -150,18 +150,6 @@ std::string XmpLiteral(const std::string& text)
     return out;
 }
 
-std::string SafeFileName(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        out += c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c;
-    }
-    for (size_t p; (p = out.find("..")) != std::string::npos;)
-        out.replace(p, 2, "_");
-    return out.empty() ? "_" : out;
-}
-
 void SetReportClock(std::function<std::time_t()> clock) { html_report::Clock() = std::move(clock); }
 
 void WriteHtmlReportHeader(std::FILE* file, const std::string& title)

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "road/shell/units/StrFuncs.h"
+
 // Texts outside the preformatted block go through the road data's HtmlEscape ("&", "<", ">" and
 // '"' as entities).
 // A text placed inside the preformatted block: every "</xmp" (any case) is broken up so that it
@@ -15,9 +17,7 @@
 std::string XmpSafe(const std::string& text);
 // A literal text for the value formatter inside the block: XmpSafe, with "%" and "\" escaped.
 std::string XmpLiteral(const std::string& text);
-// A name made fit to be one file or folder name: "/", "\" and control characters become "_",
-// every ".." becomes "_", and an empty result is "_".
-std::string SafeFileName(const std::string& text);
+// SafeFileName, which makes a name fit to be one file or folder name, is in StrFuncs.h.
 
 // A report file written under a temporary name beside its target and renamed over it when
 // complete; a file not closed, or closed after a failed write, leaves the target as it was.

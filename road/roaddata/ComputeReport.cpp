@@ -88,8 +88,9 @@ std::string RoadReportDir()
         dir = RoadDataSeams().GetRoadReportDir();
     } else {
         dir = RoadProjectFolder() + "Reports/";
+        // The road's name is one folder name, whatever it holds ("/", "..").
         const std::string road = win::AnsiFileToUtf8(RoadModel().roadName);
-        if (!road.empty()) dir += road + "/";
+        if (!road.empty()) dir += SafeFileName(road) + "/";
     }
     std::replace(dir.begin(), dir.end(), '\\', '/');
     if (!dir.empty() && dir.back() != '/') dir += '/';
@@ -172,7 +173,8 @@ void TTemplateErrorReporter::Report(const std::string& element, double value)
     if (skip_) return;
     if (!open_) {
         const std::string road = win::AnsiFileToUtf8(RoadModel().roadName);
-        if (!file_.Create(RoadReportDir() + road + LoadLangString(TemplateErrorsSuffixText) + ".htm")) return;
+        if (!file_.Create(RoadReportDir() + SafeFileName(road + LoadLangString(TemplateErrorsSuffixText) + ".htm")))
+            return;
         open_ = true;
         WriteReportHeader(file_, LoadLangString(TemplateErrorsTitleText));
         file_.WriteLine(HtmlEscape(LoadLangString(TemplateErrorsLineText)));
@@ -211,7 +213,8 @@ void ResetComputeReport()
 
 std::string ComputeReportPath()
 {
-    return RoadReportDir() + win::AnsiFileToUtf8(RoadModel().roadName) + LoadLangString(ComputeReportSuffixText) + ".htm";
+    return RoadReportDir() +
+           SafeFileName(win::AnsiFileToUtf8(RoadModel().roadName) + LoadLangString(ComputeReportSuffixText) + ".htm");
 }
 
 bool OpenComputeReport()

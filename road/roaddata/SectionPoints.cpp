@@ -53,8 +53,10 @@ bool DeletePointAt(PointList& list, int n)
 {
     const auto at = Nth(list, n);
     if (at == list.points.end()) return false;
+    // Whether the cursor stands on the point is asked before the erase makes the iterator void.
+    const bool onCursor = list.cursor == at;
     const auto after = list.points.erase(at);
-    if (list.cursor == at) list.cursor = after;
+    if (onCursor) list.cursor = after;
     return true;
 }
 

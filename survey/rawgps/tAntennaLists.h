@@ -63,5 +63,5 @@ private:
 
 namespace raw_review_text {
 inline constexpr unsigned kNoMethod = 50007;
-inline constexpr unsigned kUnknownAntenna = 50502;   // %1 the type number
+inline constexpr unsigned kUnknownAntenna = 944;   // %1 the type number
 } // namespace raw_review_text

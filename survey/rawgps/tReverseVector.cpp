@@ -17,10 +17,18 @@ tTableQuery* Query()
     return client ? client->TableQuery() : nullptr;
 }
 
+bool IsValue(double component) { return component < kNull && component > -kNull; }
+
 // A null component stays null: negating it would make a value of it.
 void Negate(double& component)
 {
-    if (component < kNull && component > -kNull) component = -component;
+    if (IsValue(component)) component = -component;
+}
+
+// The start moves to the former end along the delta; a null start or delta leaves it as it is.
+void MoveStart(double& start, double delta)
+{
+    if (IsValue(start) && IsValue(delta)) start += delta;
 }
 
 } // namespace
@@ -38,8 +46,9 @@ void ReverseVector(tRecordHandle record)
     }
     if (type != ttPointObsPair) return;
 
-    // The vector rows of the pair. Their start is the pair's first point observation, so only
-    // the deltas change; the rows hold no start position of their own.
+    // The vector rows of the pair: each keeps its start's earth-centred position beside its deltas
+    // (DeltaNorth, DeltaEast, DeltaUp hold X, Y, Z of the from end, as the baseline results and
+    // the vector importers store it), so the start moves to the former end before the deltas turn.
     {
         tVectorRS vectors;
         const tString sql = vectors.QueryByParentSQL(pairID, static_cast<tTableType>(-1), 1);
@@ -47,6 +56,9 @@ void ReverseVector(tRecordHandle record)
         for (vectors.MoveFirst(); !vectors.IsEOF(); vectors.MoveNext()) {
             vectors.Edit();
             tVectorTbl& row = vectors.RowData();
+            MoveStart(row.DeltaNorth, row.DeltaX);
+            MoveStart(row.DeltaEast, row.DeltaY);
+            MoveStart(row.DeltaUp, row.DeltaZ);
             Negate(row.DeltaX);
             Negate(row.DeltaY);
             Negate(row.DeltaZ);

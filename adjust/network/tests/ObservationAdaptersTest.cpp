@@ -343,9 +343,14 @@ TEST_F(ObservationRows, ObservedGeoidHeightsComputedSavedAndDeleted)
     h.rowCount = h.columnCount = 3;
     h.valueType = gridfile::kTypeDouble;
     ASSERT_EQ(gridfile::writeGridFile(data.file("TESTGEOID.GGF"), h, {30, 30.5, 31, 31, 31.5, 32, 32, 32.5, 33}), "");
+    // Its local datum lies kilometres off WGS-84, so the geoid is taken at the WGS-84 position.
     tTolvarGeoParameters parameters = project.Master().TheProjection()->GeoParameters();
     parameters.GeoidMethodID(tTolvarGeoParameters::gmGrid);
     parameters.GeoidGridFileName(tString("TESTGEOID.GGF"));
+    parameters.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    parameters.DatumTranslationX(0.0);
+    parameters.DatumTranslationY(4000.0);
+    parameters.DatumTranslationZ(-5000.0);
     tTolvarWorldTransformer system;
     ASSERT_EQ(system.Create(parameters), 1);
     project.Master().SetProjection(&system, -1, true);
@@ -354,10 +359,20 @@ TEST_F(ObservationRows, ObservedGeoidHeightsComputedSavedAndDeleted)
     geoid.Compute();
     // The Point table keeps degrees.
     constexpr double deg = 3.14159265358979323846 / 180;
-    const double sa = tTolvarWorldCoord::GeoidSeparation(tLLH(0.6 * deg, -1.2 * deg, 52.5));
-    const double sb = tTolvarWorldCoord::GeoidSeparation(tLLH(0.61 * deg, -1.19 * deg, 52.5));
+    const auto atWGS = [&](double latitude, double longitude) {
+        tTolvarWorldCoord position(-1);
+        position.AsLocalLLH(tLLH(latitude * deg, longitude * deg, 52.5), 41.25);
+        const tLLH wgs = position.AsWGS();
+        EXPECT_GT(std::fabs(wgs.Latitude() - latitude * deg) + std::fabs(wgs.Longitude() - longitude * deg), 0.01 * deg)
+            << "the datum moves the point";
+        return tTolvarWorldCoord::GeoidSeparation(wgs);
+    };
+    const double sa = atWGS(0.6, -1.2);
+    const double sb = atWGS(0.61, -1.19);
     ASSERT_FALSE(IsNullDouble(sa));
     ASSERT_NE(sa, sb);
+    EXPECT_GT(std::fabs(sa - tTolvarWorldCoord::GeoidSeparation(tLLH(0.6 * deg, -1.2 * deg, 52.5))), 0.01)
+        << "the local position gives another separation";
     // The point without a position gives none; the others their negated separation, with the
     // spread of the two values as the error of each.
     ASSERT_EQ(geoid.Count(), 2);

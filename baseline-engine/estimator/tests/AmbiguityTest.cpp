@@ -572,6 +572,44 @@ TEST(FixPass, TheTableHoldsEntriesOfTheRequestedCombinationsInTheWindow)
     std::free(table);
 }
 
+TEST(FixPass, AnotherOfTheRunsCombinationsGivesHeldEntries)
+{
+    // The run searches combinations 1 and 2: arcs 1 to 3 on the first, a fourth on the second.
+    FixRun f({1.2, 2.0, -3.4, 0.5});
+    f.set.arc(4, 0).param_index = 0;
+    HandSet second({4}, {{4, 0, 3600, 0}});
+    second.arc(4, 0).param_index = 4;
+    RunObservable& wide = f.baseline.observables[1];
+    wide.observable[0] = OBSKIND_PHASE;
+    wide.observable[1] = 2;
+    wide.cycle_length = combination_cycle_length(2);
+    wide.obs_param_flags = PARAM_AMBIGUITIES;
+    wide.ambiguities = second.set;
+    f.baseline.observable_count = 2;
+    f.run.amb_combination[1] = 2;
+    struct Case {
+        std::uint8_t requested;
+        std::vector<bool> held;  // per entry; empty: no table
+    };
+    const Case cases[] = {
+        {1, {false, false, false, true}},
+        {2, {true, true, true, false}},
+        {5, {}},  // neither of the run's: nothing to search
+    };
+    for (const Case& c : cases) {
+        const std::uint8_t pair[2] = {c.requested, 0};
+        std::int16_t count = 0;
+        SearchEntry* table = nullptr;
+        ASSERT_EQ(search_table_build(&f.run, nullptr, pair, &count, &table), 0);
+        ASSERT_EQ(count, static_cast<std::int16_t>(c.held.size())) << int(c.requested);
+        for (std::size_t e = 0; e < c.held.size(); ++e) {
+            EXPECT_EQ(table[e].arc == nullptr, c.held[e]) << int(c.requested) << " entry " << e;
+            EXPECT_EQ(table[e].param_index, static_cast<std::int16_t>(e)) << "a held entry keeps its parameter";
+        }
+        std::free(table);
+    }
+}
+
 // ---- static fixing windows
 
 TEST(FixWindows, LongestUnfixedArcsThatOverlapNoWindowAndNoFortyFirst)

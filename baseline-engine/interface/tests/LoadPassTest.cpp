@@ -249,6 +249,7 @@ TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
     struct Case {
         const char* what;
         std::int16_t givenClass;  // 0: no given position
+        bool givenKind;           // the station's position is marked as given
         double seconds;           // the segment's length
         bool estimate;            // the double finds one
         int asks;
@@ -257,10 +258,11 @@ TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
     };
     const double none = std::nan("");
     const Case cases[] = {
-        {"class 88 carried", 88, 3570, true, 0, 0.0, false},
-        {"class 87 estimated", 87, 3570, true, 1, 1.0, false},
-        {"no estimate", 0, 3570, false, 1, none, true},
-        {"59.9 s", 0, 59.9, true, 0, none, false},
+        {"class 88 carried", 88, true, 3570, true, 0, 0.0, false},
+        {"class 88 of another kind carried", 88, false, 3570, true, 0, 0.0, false},
+        {"class 87 estimated", 87, true, 3570, true, 1, 1.0, false},
+        {"no estimate", 0, false, 3570, false, 1, none, true},
+        {"59.9 s", 0, false, 59.9, true, 0, none, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -284,7 +286,7 @@ TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
             given.qualityClass = c.givenClass;
             given.x = files[0].x, given.y = files[0].y, given.z = files[0].z;
             mcdbutil_fill_geodetic(&given);
-            ASSERT_EQ(mcdbutil_set_station_position(s.station, &given, c.givenClass > 0), 0);
+            ASSERT_EQ(mcdbutil_set_station_position(s.station, &given, c.givenKind), 0);
             if (McdbRecordSet* set = mcdbseg_open(1, MCDB_WRITE)) {
                 McdbNode* node = mcdbseg_find_by_key(set, s.id);
                 GpsTime end = s.start;
@@ -339,8 +341,10 @@ TEST_F(LoadPass, TheEstimatedPositionsLieNearRnx2rtkpsSinglePointSolutions)
             ASSERT_EQ(mcldeph_load(files[i].eph.c_str()), 0);
             StaticSegmentInfo s{};
             ASSERT_EQ(mcdbutil_static_segment(id, 0, &s), 0);
-            // The receiver's own reference position is not taken: estimated.
-            ASSERT_EQ(mcdbutil_set_station_position(s.station, nullptr, false), 0);
+            // Without the receiver's own reference position (class 200, which would be carried to
+            // the antenna as it is) the occupation is estimated.
+            const PositionRecord unknown{};
+            ASSERT_EQ(mcdbutil_set_station_position(s.station, &unknown, false), 0);
             result |= mcdbutil_position_occupations(id);
             mcdbutil_segment_best_position(static_cast<std::uint32_t>(s.id), &estimated[i]);
         }

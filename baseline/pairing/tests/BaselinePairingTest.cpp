@@ -213,11 +213,12 @@ TEST_F(BaselinePairing, ASegmentEditedToARoverTurnsItsPairsAndTheirVectors)
     ASSERT_EQ(Pairs(), Pair(a, b));
     const std::string pair = project.Query("SELECT PointObsPairID FROM [Point Obs Pair]");
     project.Sql("INSERT INTO Vector (PointObsPairID, DeltaX, DeltaY, DeltaZ, DeltaNorth, DeltaEast, DeltaUp) VALUES (" +
-                pair.substr(0, pair.size() - 1) + ", 100.5, -20.25, 3.0, 1.0, 2.0, 1e308)");
+                pair.substr(0, pair.size() - 1) + ", 100.5, -20.25, 3.0, -2700000.0, 4300000.0, 1e308)");
     Step([&] { EditSegment(SegmentOf(a), [](tSegmentTbl& s) { s.SegmentType = 4; }); });
     EXPECT_EQ(Pairs(), Pair(b, a));
     EXPECT_EQ(project.Query("SELECT DeltaX, DeltaY, DeltaZ, DeltaNorth, DeltaEast, DeltaUp FROM Vector"),
-              "-100.5|20.25|-3.0|-1.0|-2.0|\n");  // the null real stays null
+              "-100.5|20.25|-3.0|-2699899.5|4299979.75|\n")
+        << "the from end is now the former to end (never its antipode); the null real stays null";
 }
 
 TEST_F(BaselinePairing, AThresholdChangeRebuildsInOneUndoableStep)

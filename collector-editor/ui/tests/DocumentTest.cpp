@@ -11,9 +11,12 @@
 #include "platform/win/Profile.h"
 #include "collector-editor/ui/tests/HobrinTestSupport.h"
 #include "testing/TempDir.h"
+#include "engine/base/tTime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <sys/stat.h>
 
 namespace fennickdoc_test {
@@ -21,6 +24,24 @@ namespace fennickdoc_test {
 using hobrin::tCharString;
 using hobrin::tDCRecord;
 using hobrin::tFennickDoc;
+
+// The header's date: the local date and time under the date and time converter's masks, of the
+// clock given (here in a zone an hour east of UTC).
+TEST(DocumentDate, TheHeadersDateIsTodayInLocalTimeThroughTheTimeConverter)
+{
+    struct Fixed : tClock {
+        tTime Now() override { return tTime(tDate(2011, 7, 20), tDuration(10 * 3600.0 + 5 * 60.0)); }
+    } clock;
+    const char* was = std::getenv("TZ");
+    const std::string saved = was ? was : "";
+    setenv("TZ", "XXX-1", 1);
+    tzset();
+    const tCharString text = tFennickDoc::CurrentDateText(&clock);
+    if (was) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(text, "20-Jul-11 11:05");
+}
 
 const std::string kFixtures = "../dcfile/tests/data";
 

@@ -373,7 +373,7 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
                                                               client.top + height_ + edgeSlack_));
 
     port_ = &port;
-    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_), labelsInside_);
+    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_), labelsInside_, labelsBeside_);
     driver->BeginDraw();
     if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
     if (model_) {

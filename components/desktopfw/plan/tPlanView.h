@@ -159,6 +159,10 @@ public:
     // Whether a label is written only where it lies wholly inside the view (off: a label near the
     // edge may stand partly outside it, as the plan scrolls on).
     void SetLabelsInside(bool inside) { labelsInside_ = inside; }
+    // Whether a point's label stands only beside its mark (level with it, or a line above or
+    // below), left out where none of those places is free: a small picture, where a label further
+    // away reads as another point's.
+    void SetLabelsBesideMarks(bool beside) { labelsBeside_ = beside; }
     // How far (in pixels) beyond the client rectangle a point still counts as shown: a picture
     // fitted to the plan's extent has the outermost points on its very edge, where the rounding
     // of the fit would otherwise decide whether they show at all (0: only inside).
@@ -214,6 +218,7 @@ private:
     CoreQuastel::tProjection master_;
     bool ellipseDisplay_ = false;
     bool labelsInside_ = false;
+    bool labelsBeside_ = false;
     double edgeSlack_ = 0;
     std::unique_ptr<tLabelPlacer> labels_;
 };

@@ -945,6 +945,79 @@ TEST_F(Editor, HidingFollowsDependantsAndUnhidingWhatIsReferred)
     EXPECT_EQ(u.ellipsoid->Hidden(), 0);
 }
 
+TEST_F(Editor, UpgradeShowsBothConfirmationsAndACancelLeavesTheDatabase)
+{
+    // An older user database: a predefined ellipsoid the new system database no longer has, which
+    // a user transformation needs, and a predefined ellipsoid whose axis has since changed.
+    auto old = load(seedPath);
+    ASSERT_TRUE(old);
+    const tRecordList ellipsoids = old->Ellipsoids();
+    ASSERT_GE(ellipsoids.size(), 2u);
+    tMiroskDatabaseRecord* gone = ellipsoids[0]->Clone();
+    gone->Name(u"Gone ellipsoid");
+    gone->SystemNumber(30001);
+    old->Add(gone);
+    auto* altered = static_cast<tEllipsoidRecord*>(ellipsoids[1]);
+    altered->SetSemiMajorAxis(altered->SemiMajorAxis() + 10.0);
+    const tWideString alteredName = altered->Name();
+    auto* user = static_cast<tDatumConversionRecord*>(old->DatumTransformations().front()->Clone());
+    user->IsSystem(0);
+    user->Name(u"My datum");
+    user->ExportName("MYDATUM");
+    user->SetEllipsoid(static_cast<tEllipsoidRecord*>(gone));
+    old->Add(user);
+    old->SetUpgradeLevel(static_cast<std::int16_t>(old->UpgradeLevel() - 1));
+    const std::string file = data.file("older.csd");
+    ASSERT_EQ(SaveDatabaseFile(*old, Utf8ToUtf16(file)), S_OK);
+
+    struct Case {
+        std::initializer_list<int> answers;
+        bool upgraded;
+        std::vector<std::string> starts;  // the prompts' texts, in order
+    };
+    const std::string obsolete = "WARNING:\nThe following selected records are now obsolete but cannot be deleted";
+    const std::string changed = "WARNING:\nUpgrading will directly modify the following selected records";
+    const Case cases[] = {
+        {{IDCANCEL}, false, {obsolete, "Database Upgrade was not performed."}},
+        {{IDOK, IDCANCEL}, false, {obsolete, changed, "Database Upgrade was not performed."}},
+        {{IDOK, IDOK}, true, {obsolete, changed}},
+    };
+    for (const Case& c : cases) {
+        CVornaDoc2* doc = newDoc();
+        ASSERT_TRUE(doc->OnOpenDocument(file));
+        ASSERT_TRUE(doc->CanUpgrade());
+        CScriptedPrompter prompter(c.answers);
+        CPrompterScope scope(prompter);
+        EXPECT_EQ(doc->UpgradeDatabase(), c.upgraded);
+        ASSERT_EQ(prompter.Prompts().size(), c.starts.size());
+        for (std::size_t i = 0; i < c.starts.size(); ++i)
+            EXPECT_EQ(std::string(prompter.Prompts()[i].text.GetString()).rfind(c.starts[i], 0), 0u)
+                << prompter.Prompts()[i].text.GetString();
+        // The lists name the records: the obsolete one, and the altered one.
+        EXPECT_NE(std::string(prompter.Prompts()[0].text.GetString()).find("Gone ellipsoid"), std::string::npos);
+        if (c.starts.size() > 1 && c.starts[1] == changed) {
+            EXPECT_EQ(std::string(prompter.Prompts()[0].caption.GetString()), "Confirm Conversion of Obsolete Records");
+            EXPECT_EQ(std::string(prompter.Prompts()[1].caption.GetString()), "Confirm Upgrade");
+            EXPECT_NE(std::string(prompter.Prompts()[1].text.GetString()).find(Utf16ToUtf8(alteredName)),
+                      std::string::npos);
+        }
+        EXPECT_EQ(doc->CanUpgrade(), !c.upgraded);
+        // Upgraded, the user transformation keeps the dropped ellipsoid as a user record of its own
+        // (renamed where the name is taken); declined, nothing of the old database changed.
+        tMiroskDatabaseRecord* moved = nullptr;
+        bool onUserCopy = false;
+        for (tMiroskDatabaseRecord* r : doc->Database()->DatumTransformations())
+            if (r->Name() == u"My datum") {
+                moved = r;
+                const tEllipsoidRecord* e = static_cast<tDatumConversionRecord*>(r)->Ellipsoid();
+                onUserCopy = e && Utf16ToUtf8(e->Name()).rfind("Gone ellipsoid", 0) == 0 &&
+                             e->IsSystem() == (c.upgraded ? 0 : 1);
+            }
+        EXPECT_NE(moved, nullptr);
+        EXPECT_TRUE(onUserCopy);
+    }
+}
+
 TEST_F(Editor, WindowOffersTheUpgradeAndRunsTheRecordCommands)
 {
     auto old = load(seedPath);

@@ -259,3 +259,34 @@ TEST_F(SelectionWizard, RecentSystemsRotateInTheCallersProfile)
     EXPECT_EQ(run(cancelled, {}, true).result, IDCANCEL);
     EXPECT_EQ(stored(1), before);
 }
+
+// A system handed over as an older CSIB is found by the key the block carries, not by its zone's
+// name: of two groups with a zone of the same name, the one the block was made from is chosen.
+TEST_F(SelectionWizard, AnOlderCSIBFindsItsZoneByKeyWhenTwoGroupsShareTheName)
+{
+    // A zone of one group named as a zone of another.
+    ASSERT_GE(doc->m_zoneGroups.size(), 2u);
+    CVornaZoneRecord* namesake = doc->m_zoneGroups[0]->m_members.at(0);
+    CVornaZoneRecord* wanted = doc->m_zoneGroups[1]->m_members.at(0);
+    wanted->m_pRecord->Name(namesake->GetNameW());
+    ASSERT_EQ(wanted->GetNameW(), namesake->GetNameW());
+    ASSERT_LT(doc->CSIBVersion(), 1.4);
+    const std::string key = wanted->GetKeyText();
+    _variant_t csib;
+    ASSERT_EQ(doc->LoadGeodeticSystem(&path, &key, 0, csib), S_OK);
+    ASSERT_EQ(csib.vt, VT_ARRAY | VT_UI1);
+    void* bytes = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(csib.parray, &bytes), S_OK);
+    const auto length = static_cast<std::uint32_t>(csib.parray->rgsabound[0].cElements);
+    std::vector<std::uint8_t> block(static_cast<std::uint8_t*>(bytes), static_cast<std::uint8_t*>(bytes) + length);
+    SafeArrayUnaccessData(csib.parray);
+
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, block.data(), static_cast<std::uint32_t>(block.size()), 0);
+    EXPECT_EQ(sheet.InitialSystem(), wanted);
+    EXPECT_NE(sheet.InitialSystem(), namesake);
+
+    // A block the engine cannot read finds nothing.
+    std::vector<std::uint8_t> junk(block.begin(), block.begin() + 20);
+    CLoadGeodeticSystemSheet none(doc, nullptr, junk.data(), static_cast<std::uint32_t>(junk.size()), 0);
+    EXPECT_EQ(none.InitialSystem(), nullptr);
+}

@@ -6,6 +6,7 @@
 #include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tHelpIdSet.h"
 #include "desktop/shell/tSplashWnd.h"
+#include "platform/win/Screen.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -652,6 +653,13 @@ TEST(Splash, ShownUnlessSwitchedOffAndClosedIntoTheTips)
     Shell shell;
     ASSERT_TRUE(shell.Start());
     ASSERT_NE(tSplashWnd::Current(), nullptr);
+    // Centred on the screen while the main window is not shown yet (the picture is 360 by 200).
+    RECT r{};
+    tSplashWnd::Current()->GetWindowRect(&r);
+    EXPECT_EQ(r.right - r.left, 360);
+    EXPECT_EQ(r.bottom - r.top, 200);
+    EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 360) / 2);
+    EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 200) / 2);
     shell.app->WriteProfileString("Tip", "StartUp", nullptr);
     HideSplash();
     EXPECT_EQ(tSplashWnd::Current(), nullptr);

@@ -1,6 +1,7 @@
 #include "ServerAccessProject.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/db/Kodrin.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,41 @@ TEST_F(DeleteEntities, APointGoesWithEverythingThatRefersToItInOneUndoableAction
     undo_.Undo();
     EXPECT_EQ(State(), (Strings{"2", "2", "1"}));
     EXPECT_EQ(project_.Column("SELECT Name FROM Point ORDER BY PointID"), (Strings{"P1", "P2"}));
+}
+
+TEST_F(DeleteEntities, TheProgressBarComesDownWhenCollectingSubrecordsFails)
+{
+    struct Bar : KodrinNotificationTarget {
+        int up = 0;
+        void StatusBarMessage(tString) override {}
+        void UpdateStatusBar() override {}
+        void ResetStatusBarMessage() override {}
+        void ViewStatusChanged() override {}
+        void ClearStatusIndicator(long) override {}
+        void ShowStatusIndicator(long, long, tString, long) override {}
+        void ProgressBarStart(tString) override { ++up; }
+        void ProgressBarPercentComplete(long) override {}
+        void ProgressBarStop() override { --up; }
+        int ProgressBarCancelPressed() override { return 0; }
+        void HideLayer(long) override {}
+    } bar;
+    KodrinNotificationTarget* before = Kodrin::Owner();
+    Kodrin::Owner(&bar);
+    tSelectionSet set;
+    set.Append(ttPoint, p1_);
+    EXPECT_EQ(set.Subrecords().Count(), 2u);
+    EXPECT_EQ(bar.up, 0);
+    // A table the collection reads is gone: the error reaches the caller, the bar does not stay up.
+    project_.Connection()->Execute("DROP TABLE [Level Run]");
+    bool thrown = false;
+    try {
+        set.Subrecords();
+    } catch (...) {
+        thrown = true;
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(bar.up, 0);
+    Kodrin::Owner(before);
 }
 
 TEST_F(DeleteEntities, DesignatedCoordinatesAreSparedWhenNamedAndActionsAreJoined)

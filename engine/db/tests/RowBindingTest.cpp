@@ -118,6 +118,10 @@ TEST_F(StoredUnits, EachUnitClassConvertsWithItsOwnDatabaseUnit)
     tADO& ado = *master_->ADO();
     tDBSettings* db = tDBSettings::Instance();
     ASSERT_EQ(db->heightUnits, luInternationalFeet);
+    // The settings the project did not hold are written to its settings table, one row each.
+    EXPECT_EQ(Query("SELECT Name, Value FROM [Database Setting] ORDER BY Name"),
+              "Angle units|0\nCoord units|" + std::to_string(db->coordinateUnits) + "\nDist units|" +
+                  std::to_string(db->distanceUnits) + "\nHeight units|1\n");
     db->distanceUnits = luKilometers;
     db->coordinateUnits = luInches;
     const double pi = 3.141592653589793;

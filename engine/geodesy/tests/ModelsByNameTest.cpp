@@ -6,6 +6,7 @@
 #include "coordsys/csdb/CsdRecord.h"
 #include "coordsys/csdb/CsdStore.h"
 #include "coordsys/gridfile/GridFile.h"
+#include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
 #include "testing/ChoosingDocument.h"
 #include "testing/SelectionLibrary.h"
@@ -321,3 +322,22 @@ TEST_F(ModelsByName, ANewTransformerOnTheSystemTheUserChooses)
     EXPECT_EQ(result, nullptr);
     KodrinClient::SetVornaInterface(nullptr);
 }
+
+namespace {
+
+// The geodetic library folder is what the coordinate system database component names, read
+// through the project server: grid files named by a system are found there, not beside the
+// working folder.
+TEST_F(ModelsByName, TheGeodeticFolderIsTheComponentsResourceDirectory)
+{
+    tOSDirectory::SetMiroskSource(nullptr);
+    {
+        KodrinMasterClient master;
+        EXPECT_EQ(std::string(tOSDirectory::Mirosk().GetString()), dir.path());
+        // Without the component there is no folder.
+        KodrinClient::SetVornaInterface(nullptr);
+        EXPECT_EQ(std::string(tOSDirectory::Mirosk().GetString()), "");
+    }
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/TempHeap.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
@@ -119,6 +120,50 @@ TEST(MacroProject, RecordSummaryAndNextPointName)
     const tString otherCaption = tables->TableCaption(tTableQuery::ViewIDFromTableType(ttLevelRun));
     const tString other = "[" + Keyword(43) + ":" + otherCaption + ":]";
     EXPECT_EQ(macros.Substitute(other, nullptr), other);
+}
+
+TEST(MacroProject, ArcCentreIsItsCentrePointOrItsCoordinates)
+{
+    ServerAccessProject project;
+    project.Connection()->Execute("INSERT INTO Point (PointID, Name) VALUES (7, 'C7')");
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    tTableQuery* tables = client->TableQuery();
+    const tSurveyPacketDefn* arcs = tables->Definition(tables->ArcTableID());
+    ASSERT_NE(arcs, nullptr);
+    std::unique_ptr<tSurveyPacket> arc(arcs->Generate());
+    int centre = -1, north = -1, east = -1;
+    ASSERT_TRUE(tPacketUtility::FindFieldOfType(arcs, static_cast<tSurveyFieldTypes>(15), centre));
+    ASSERT_TRUE(tPacketUtility::FindFieldOfType(arcs, sftNorthing, north));
+    ASSERT_TRUE(tPacketUtility::FindFieldOfType(arcs, sftEasting, east));
+    arc->SetField(centre, std::int32_t(0));
+    arc->SetField(north, 5200.125);
+    arc->SetField(east, 1300.5);
+    // The coordinates in display order, as the coordinate codes give them.
+    const bool eastFirst = tDisplaySettings::Global() && tDisplaySettings::Global()->PutEastBeforeNorth() != 0;
+    const tString n = tConvert::PacketField(*arc, eastFirst ? east : north);
+    const tString e = tConvert::PacketField(*arc, eastFirst ? north : east);
+    ASSERT_FALSE(n.IsEmpty());
+
+    tMacros macros;
+    const tString keyword = LoadStr(791);
+    ASSERT_FALSE(keyword.IsEmpty());
+    struct Case {
+        tString text;
+        tString expected;
+    };
+    const Case withoutPoint[] = {
+        {"[" + keyword + "<;>]", n + ";" + e},
+        {"[" + keyword + "< / >]", n + " / " + e},
+        {"[" + keyword + "]", n + "," + e},              // no separator: the list separator's fallback
+        {"[" + keyword + "<;]", "[" + keyword + "<;]"},  // an unclosed separator is no centre
+    };
+    for (const Case& c : withoutPoint) EXPECT_EQ(macros.Substitute(c.text, arc.get()), c.expected) << c.text;
+
+    // With a centre point the point's id is given as the record formats it.
+    arc->SetField(centre, std::int32_t(7));
+    const tString asFormatted = tConvert::PacketField(*arc, centre);
+    EXPECT_EQ(macros.Substitute("[" + keyword + "<;>]", arc.get()), asFormatted);
 }
 
 TEST(MacroProject, SummaryTemplatesOfTheProjectExpandWithoutDisturbingAReport)

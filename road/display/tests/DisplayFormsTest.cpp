@@ -9,6 +9,12 @@
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
+#include "road/shell/units/NumComps.h"
+#include "road/shell/units/PellamForms.h"
+#include "road/display/TagManager.h"
+#include "road/display/EntityManager.h"
+#include "road/display/LayerManager.h"
+#include "road/display/DQMFFI.h"
 #include "road/display/DisplayForms.h"
 #include "road/display/MapTools.h"
 #include "road/display/Mapdisp.h"
@@ -484,6 +490,66 @@ TEST_F(DisplayFormInputTest, ALeftPressPicksIntoAnOpenEditorThatTakesPicks)
     Click(mbLeft, 100, 200);
     EXPECT_EQ(calls, (std::vector<std::string>{"select"}));
     EXPECT_TRUE(g.SelectionDragPending);
+    editor->Close();
+    Application()->ProcessMessages();
+    delete editor;
+}
+
+// An editor with a typed group of easting and northing, as the road editors have.
+class TCoordinateEditor : public TSemiModalForm {
+    VCL_CLASS(TCoordinateEditor)
+public:
+    explicit TCoordinateEditor(TComponent* owner) : TSemiModalForm(owner)
+    {
+        RegisterVesqorClasses();
+        ReadFormText(*this, "object CoordinateEditor: TCoordinateEditor\n"
+                            "  object E: TEastingEdit\n FFIAble = True\n FFIGroup = 1\n TabOrder = 0\n end\n"
+                            "  object N: TNorthingEdit\n FFIAble = True\n FFIGroup = 1\n TabOrder = 1\n end\n"
+                            "end\n");
+    }
+};
+
+TEST_F(DisplayFormInputTest, APickInThePlanFillsTheEditorsFieldsThroughTheModel)
+{
+    // A point of the plan's model under the press; the window's own pick (no hooks given).
+    TDQM* model = form->Model();
+    ASSERT_NE(model, nullptr);
+    model->FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+    TPointRecord p;
+    TEntityManager::InitEntityRecord(p);
+    p.Coords[0] = 300, p.Coords[1] = 700, p.Coords[2] = 12.5;
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekPoint, &p, out), arStored);
+    model->Rebuild();
+    model->Configuration()->PickTolerance = 5;
+    SetMapTool(mtSelect);
+    auto* editor = new TCoordinateEditor(nullptr);
+    editor->ShowSemiModal();
+    auto* east = editor->Find<TBasicEdit>("E");
+    auto* north = editor->Find<TBasicEdit>("N");
+    east->SetFocus();
+    ASSERT_TRUE(editor->AcceptsFieldPick());
+
+    // A press near the point and the release there: both fields of the group take the point.
+    form->SurfaceMouseDown(mbLeft, 0, 301, 699);
+    EXPECT_TRUE(form->Picking);
+    form->SurfaceMouseUp(mbLeft, 0, 301, 699);
+    EXPECT_FALSE(form->Picking);
+    EXPECT_EQ(static_cast<double>(dynamic_cast<TEastingEdit*>(east)->Value()), 300);
+    EXPECT_EQ(static_cast<double>(dynamic_cast<TNorthingEdit*>(north)->Value()), 700);
+    EXPECT_EQ(model->FTagManager->FPickSelection.LiveCount(), 1) << "the accepted pick stays selected";
+
+    // A drag that ends off the view puts the fields back as they were.
+    dynamic_cast<TEastingEdit*>(east)->SetValue(1);
+    dynamic_cast<TNorthingEdit*>(north)->SetValue(2);
+    east->SetFocus();
+    form->SurfaceMouseDown(mbLeft, 0, 301, 699);
+    form->SurfaceMouseMove(ssLeft, 300, 700);
+    EXPECT_EQ(static_cast<double>(dynamic_cast<TEastingEdit*>(east)->Value()), 300) << "filled while dragging";
+    form->SurfaceMouseUp(mbLeft, 0, 5000, 5000);
+    EXPECT_EQ(static_cast<double>(dynamic_cast<TEastingEdit*>(east)->Value()), 1);
+    EXPECT_EQ(static_cast<double>(dynamic_cast<TNorthingEdit*>(north)->Value()), 2);
+    EXPECT_EQ(model->FTagManager->FPickSelection.LiveCount(), 0);
     editor->Close();
     Application()->ProcessMessages();
     delete editor;

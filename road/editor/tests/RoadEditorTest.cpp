@@ -138,9 +138,11 @@ TEST_F(RoadEditorInit, APlanWithoutRoomForTheLayersFailsTheEditor)
 
 TEST_F(RoadEditorInit, BrowseHandlersAreInstalledWhenTheirOwnersGaveThem)
 {
-    // The cross-section browser is the editor's own from start-up; the long-section one is not.
+    // The cross-section browser and the plan's and long section's are the editor's own from
+    // start-up; an owner that gives others has its own installed.
     ASSERT_TRUE(RDEDInitialise());
-    EXPECT_FALSE(Plan().FOnBrowse);
+    EXPECT_TRUE(Plan().FOnBrowse);
+    EXPECT_TRUE(LongSection().FOnBrowse);
     EXPECT_TRUE(ProgramModels().CrossSection->FOnBrowse);
     std::vector<std::string> calls;
     EditorLSBrowser = [&](TDQM&, int, int, std::int32_t, double, double) { calls.push_back("LS"); return true; };

@@ -66,7 +66,7 @@ protected:
         ReadIPRecord(RoadModel().alignmentTable, numbers[2], last);
         ReadIPRecord(RoadModel().alignmentTable, numbers[1], middle);
         RoadModel().startStation = 0;
-        RoadModel().endStation = last.middleStation;
+        EXPECT_DOUBLE_EQ(RoadModel().endStation, last.middleStation) << "the alignment's last station ends the road";
         arcMiddle = middle.middleStation;
         TAlignmentEntry& c = RoadModel().verticalChains[0];
         for (const auto& [s, h] : {std::pair{0.0, 100.0}, std::pair{RoadModel().endStation, 100 + 0.02 * RoadModel().endStation}}) {
@@ -137,9 +137,15 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
         SCOPED_TRACE(c.station * 100 + c.offset);
         f.Northing->SetValue(c.north);
         f.Easting->SetValue(c.east);
+        f.Elevation->SetValue(1234);
         f.OKButClick(f.OKBut);
         EXPECT_NEAR(static_cast<double>(f.FindStation->Value()), c.station, 1e-6);
         EXPECT_NEAR(static_cast<double>(f.FindOffset->Value()), c.offset, 1e-6);
+        // On the centre line the profile's elevation; beside it none without design sections.
+        if (c.offset == 0)
+            EXPECT_NEAR(static_cast<double>(f.Elevation->Value()), 100 + 0.02 * c.station, 1e-6);
+        else
+            EXPECT_TRUE(IsRoadNull(static_cast<double>(f.Elevation->Value())));
     }
     // Closing takes the dialog's layer off the plan with what it drew.
     f.CloseButClick(f.CloseBut);

@@ -29,6 +29,7 @@
 #include "road/shell/units/tests/RoadUnitsTest.h"
 #include "testing/TempDir.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -219,6 +220,20 @@ protected:
     bool stringLayer = true;
     std::function<void()> hooksBefore, hooksAfter;
 };
+
+TEST_F(SectionComputeTest, AReportOfARoadNamedWithSlashesStaysInTheProjectsReports)
+{
+    // The road's name becomes one folder and one file name, never a path of its own.
+    RoadModel().roadName = "../Main/Road";
+    const std::string reports = dir.path() + "/Reports/";
+    const std::string path = ComputeReportPath();
+    ASSERT_EQ(path.rfind(reports, 0), 0u) << path;
+    const std::string rest = path.substr(reports.size());
+    EXPECT_EQ(std::count(rest.begin(), rest.end(), '/'), 1) << rest;
+    EXPECT_EQ(rest.find(".."), std::string::npos) << rest;
+    EXPECT_TRUE(fs::is_directory(reports + rest.substr(0, rest.find('/'))));
+    EXPECT_FALSE(fs::exists(dir.path() + "/Main"));
+}
 
 TEST_F(SectionComputeTest, WholeRoadStoredMeasuredAndReadBack)
 {

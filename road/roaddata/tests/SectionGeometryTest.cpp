@@ -94,7 +94,10 @@ TEST(SectionLists, CursorsPositionsAndCounts)
     EXPECT_TRUE(DeletePointAt(*list, 4));  // the cursor's point: the cursor moves to the next
     ASSERT_TRUE(PrevPoint(*list, p));
     EXPECT_EQ(p.offset, 2);
-    EXPECT_FALSE(DeletePointAt(*list, 5));
+    EXPECT_TRUE(DeletePointAt(*list, 1));  // another point: the cursor stays where it was
+    ASSERT_TRUE(NextPoint(*list, p));
+    EXPECT_EQ(p.offset, 9);
+    EXPECT_FALSE(DeletePointAt(*list, 4));
     FreePointList(list);
 
     TCountedPointList l;

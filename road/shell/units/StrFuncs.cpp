@@ -176,3 +176,15 @@ std::string TimeText(std::time_t when) { return FormatDateTime("hh:nn ampm", whe
 std::string TimeText() { return TimeText(std::time(nullptr)); }
 std::string DateStamp(std::time_t when) { return PadRight(FormatDateTime("dd-mmm-yy hh':'nn", when), 16); }
 std::string DateStamp() { return DateStamp(std::time(nullptr)); }
+
+std::string SafeFileName(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        out += c == '/' || c == '\\' || u < 0x20 || u == 0x7F ? '_' : c;
+    }
+    for (size_t p; (p = out.find("..")) != std::string::npos;)
+        out.replace(p, 2, "_");
+    return out.empty() ? "_" : out;
+}

@@ -20,6 +20,9 @@ std::string ReplaceChar(char from, char to, const std::string& text);
 std::string ReplaceCharsInSet(const std::set<char>& chars, char to, const std::string& text);
 // The first character upper-cased when it is an ASCII lower-case letter.
 std::string UpFirstChar(const std::string& text);
+// A name made fit to be one file or folder name: "/", "\" and control characters become "_",
+// every ".." becomes "_", and an empty result is "_".
+std::string SafeFileName(const std::string& text);
 // The font character set of the system's code page: texts are UTF-8 here, so always 1 (default).
 int DefaultCharsetFromCodePage();
 // The character set of a code page: 932 Shift-JIS 128, 936 GB2312 134, 949 Hangul 129, 950 Big5

@@ -1,0 +1,150 @@
+// The road entity browser of the plan and the long section: a click on the road's arc lists its
+// radius and length, a tangent its length and bearing, an entity of another layer the plan's own
+// properties, and the long section's background its station and height.
+#include "road/editor/tests/EditorProjectTest.h"
+
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/PropertyDisplay.h"
+#include "road/display/QuadTree.h"
+#include "road/display/Selection.h"
+#include "road/display/TagManager.h"
+#include "road/editor/LSBrowser.h"
+#include "road/roaddata/RoadRecords.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LSBrowser : public EditorProjectTest {
+protected:
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        ASSERT_TRUE(RDEDInitialise());
+        SetCurrentRoadIndex(1);
+        RoadModel().roadName = "MAIN";
+        // IP 8 turns through an arc of radius 100 about (east 100, north 100), 200 long, from
+        // station 300 to 500; the tangent after it starts at its end of arc.
+        std::uint8_t e[RoadDefIPSize] = {};
+        InitAlignmentRecord(0, e, 0);
+        HorizIPRecord r;
+        std::memcpy(&r, e, sizeof r);
+        r.curveFlag = 1;
+        r.curveType = 0;
+        r.radius = 100;
+        r.arcLength = 200;
+        r.middleStation = 400;
+        r.exitBearing = 0.5;
+        r.ts = r.sc = {100, 0};
+        r.cs = r.st = {200, 100};
+        r.centre = {100, 100};
+        PagedArrayPut(RoadModel().alignmentTable, 8, &r);
+        PropertyDisplay().AddRow = [this](const std::string& name, const std::string& value, bool) {
+            rows.push_back({name, value});
+        };
+        PropertyDisplay().ClearRows = [this] { rows.clear(); };
+    }
+    void TearDown() override
+    {
+        // The press leaves its pick in the plan's selection and the kind under the cursor, both
+        // of which outlive the entities.
+        if (ProgramModels().Plan) Plan().FTagManager->FPickSelection.Clear();
+        ResetSelectionState();
+        ResetPropertyDisplay();
+        EditorProjectTest::TearDown();
+    }
+    std::int32_t Point(TDQM& model, double east, double north, double station = NullValue, double height = NullValue)
+    {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.Coords[0] = east, p.Coords[1] = north, p.Coords[2] = height, p.Coords[3] = station;
+        std::int32_t id = 0;
+        EXPECT_EQ(model.FEntityManager->AddEntity(ekPoint, &p, id), 0);
+        return id;
+    }
+    // The value of the first row whose name starts with the text of the number.
+    std::string Value(unsigned text) const
+    {
+        std::string name = LoadLangString(text);
+        if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+        for (const auto& [n, v] : rows)
+            if (n == name || n == " " + name) return v;
+        return "<none>";
+    }
+    static std::string Station(double v)
+    {
+        std::string s = FormatStationDefault(v);
+        return s.substr(s.find_first_not_of(' '));
+    }
+    std::vector<std::pair<std::string, std::string>> rows;
+};
+
+TEST_F(LSBrowser, AClickOnTheRoadsArcShowsItsRadiusAndLength)
+{
+    ASSERT_TRUE(Plan().FOnBrowse) << "the road editor gives the plan its browser";
+    Plan().FLayerManager->SetCurrentLayer(RoadEditState().layerNames[0], true);
+    const std::int32_t start = Point(Plan(), 0, 100), end = Point(Plan(), 100, 200), centre = Point(Plan(), 100, 100);
+    TArcRecord arc{};
+    arc.H.OwnerTag = 8;
+    arc.Point1 = start, arc.Point2 = end, arc.Centre = centre;
+    std::int32_t out = 0;
+    ASSERT_EQ(Plan().FEntityManager->AddEntity(ekArc, &arc, out), 0);
+    EXPECT_TRUE(Plan().FOnBrowse(Plan(), ekArc, 1, arc.OwnId, 29.3, 170.7));
+    EXPECT_EQ(Value(20290), "Arc");
+    EXPECT_EQ(Value(2944), "MAIN");
+    EXPECT_EQ(Value(2551), FormatValueOrNull(100));
+    EXPECT_EQ(Value(4500), FormatValueOrNull(200));
+    EXPECT_EQ(Value(23128), FormatRadians(2.0)) << "the deflection, length over radius";
+    // Its ends with their stations on the master alignment.
+    EXPECT_NE(Value(3449), "<none>");
+    EXPECT_EQ(Value(973), Station(300)) << ::testing::PrintToString(rows);
+
+    // A press on the arc in the plan reaches the same listing.
+    rows.clear();
+    Plan().Rebuild();
+    Plan().Configuration()->PickTolerance = 2;
+    Plan().MapMouseDown(nullptr, 0, 100 + 70.71, 100 - 70.71, 0);
+    EXPECT_EQ(Value(2551), FormatValueOrNull(100)) << ::testing::PrintToString(rows);
+
+    // The tangent after it: its length and the IP's bearing out.
+    const std::int32_t far = Point(Plan(), 100, 300);
+    TLineRecord line{};
+    line.H.OwnerTag = 8;
+    line.Point1 = end, line.Point2 = far;
+    ASSERT_EQ(Plan().FEntityManager->AddEntity(ekLine, &line, out), 0);
+    EXPECT_TRUE(Plan().FOnBrowse(Plan(), ekLine, 1, line.OwnId, 100, 250));
+    EXPECT_EQ(Value(20290), "Line");
+    EXPECT_EQ(Value(4500), FormatValueOrNull(100));
+    EXPECT_NE(Value(3684), "<none>");
+}
+
+TEST_F(LSBrowser, AnotherLayersEntityShowsThePlansOwnListAndTheBackgroundItsStation)
+{
+    Plan().FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+    const std::int32_t a = Point(Plan(), 0, 0), b = Point(Plan(), 30, 40);
+    TLineRecord line{};
+    line.Point1 = a, line.Point2 = b;
+    std::int32_t out = 0;
+    ASSERT_EQ(Plan().FEntityManager->AddEntity(ekLine, &line, out), 0);
+    EXPECT_TRUE(Plan().FOnBrowse(Plan(), ekLine, 1, line.OwnId, 15, 20));
+    EXPECT_FALSE(rows.empty()) << "the plan's own property list";
+    EXPECT_EQ(Value(2944), "<none>") << "no road line";
+
+    // Nothing under the cursor in the long section: its station and height there.
+    ASSERT_TRUE(LongSection().FOnBrowse);
+    RoadEditState().stationOffsets[0] = 20;
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekCoord, 1, 0, 120, 35.5));
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows[0].first, "At the pick");
+    EXPECT_EQ(Value(973), Station(100));
+    EXPECT_EQ(Value(1173), FormatValueOrNull(35.5));
+    // Nothing at all: nothing shown, not handled.
+    EXPECT_FALSE(LongSection().FOnBrowse(LongSection(), ekNone, 1, 0, 0, 0));
+}
+
+}  // namespace
