@@ -656,6 +656,8 @@ bool OpenRoadDefinition()
 
 bool RoadModified() { return RoadFlags().modified || RoadFlags().toBeSaved; }
 
+bool RoadHasChangesToSave() { return RoadFlags().toBeSaved; }
+
 void CloseRoadIfCurrent(int road)
 {
     if (road != GetCurrentRoadIndex()) return;

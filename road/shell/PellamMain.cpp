@@ -950,7 +950,7 @@ void TPellamMainForm::CloseRoadCommand()
 {
     TPellamState& st = PellamState();
     bool discarded = false;
-    if (st.RoadModified || RoadModified()) {
+    if (st.RoadModified || RoadHasChangesToSave()) {
         const int answer = MessageDlg(FormatLangMessage(LoadLangString(20327), {CurrentRoadNameForShell()}, true),
                                       mtConfirmation, mbYesNoCancel, 0);
         if (answer == mrCancel)
@@ -1036,7 +1036,7 @@ void TPellamMainForm::RunCommand(const std::string& command)
         if (it == s.Commands.end() || !it->second)
             return;
         // A modified road is closed, with its question, before another is made or opened.
-        if ((command == "NewRoad" || command == "OpenRoad") && st.RoadOpen && (st.RoadModified || RoadModified())) {
+        if ((command == "NewRoad" || command == "OpenRoad") && st.RoadOpen && (st.RoadModified || RoadHasChangesToSave())) {
             if (!CloseRoad(true, false))
                 return;
             st.RoadModified = false;

@@ -92,11 +92,8 @@ public:
     double MetresPerPixel() const;
     // How the grid's axes run on the screen: +1 for eastings growing to the right (northings
     // growing upwards), -1 for the other way. A view follows the open project's azimuth
-    // conventions (a plane whose eastings increase westward, or whose northings increase
-    // southward, is drawn turned so that north stays up and east right) unless it was given its
-    // own sense.
-    void SetAxisSense(int x, int y);
-    void FollowProjectAxes() { ownSense_ = false; }
+    // conventions: a plane whose eastings increase westward, or whose northings increase
+    // southward, is drawn turned so that north stays up and east right.
     int AxisSenseX() const;
     int AxisSenseY() const;
 
@@ -210,9 +207,6 @@ private:
     double dpi_ = 96;
     CoreQuastel::C2DCoord centre_{};
     double scale_ = 1000;
-    bool ownSense_ = false;
-    int senseX_ = 1;
-    int senseY_ = 1;
     int zooms_ = 0;
     tViewOptions options_;
     CoreQuastel::tProjection master_;

@@ -310,7 +310,7 @@ TEST_F(AlignmentReportTest, ElementRoadAsTheGoldenPage)
     for (std::string l; std::getline(rows, l);) {
         std::smatch m;
         if (!std::regex_match(l, m, row)) continue;
-        const double station = std::stod(m[3].str()) * 100 + std::stod(m[4].str());
+        const double station = std::stod(m[3].str()) * 1000 + std::stod(m[4].str());
         if (m[1] != "Point") {
             // The length is the column before the deflection (or the station).
             std::istringstream words(l);

@@ -503,6 +503,35 @@ TEST_F(MainFormTest, ASavedNewRoadIsAskedNothingOnCloseAndOpenRoadOffersIt)
     EXPECT_FALSE(st.RoadOpen);
     EXPECT_TRUE(Enabled(f, "OpenRoad"));
     EXPECT_TRUE(Enabled(f, "DeleteRoad"));
+
+    // Opened again and only looked at: its road values are out of date (it has no natural
+    // cross-sections), which is no change of the user's. Close Road and Exit ask nothing.
+    auto reopen = [&] {
+        SetCurrentRoadIndex(1);
+        ASSERT_TRUE(OpenRoadDefinition());
+        st.RoadOpen = true;
+        f.UpdateMainFormState(2);
+    };
+    reopen();
+    EXPECT_TRUE(RoadModified()) << "the road values are to be written again";
+    f.RunCommand("CloseRoad");
+    EXPECT_TRUE(prompter.Prompts().empty()) << "closing the road only viewed asks nothing";
+    reopen();
+    CurrentProject()->CloseByCommand = true;
+    EXPECT_TRUE(CloseCurrentProject());
+    EXPECT_TRUE(prompter.Prompts().empty()) << "Exit with the road only viewed asks nothing";
+
+    // An edit is a change to save: Exit asks (Cancel keeps the project open).
+    ASSERT_TRUE(OpenProject("Saved"));
+    reopen();
+    MarkRoadModified(false);
+    prompter.Answer(IDCANCEL);
+    CurrentProject()->CloseByCommand = true;
+    EXPECT_FALSE(CloseCurrentProject());
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().back().text.GetString(), LoadLangString(20570));
+    RoadFlags() = TRoadFlags{};
+    st.RoadOpen = false;
     FreeRoadModelTables();
     SetCurrentRoadIndex(0);
     SetRoadDataDir("");

@@ -622,9 +622,9 @@ CALC_STATION, CALC_OFFSET, CALC_BUTTON = (214, 69), (214, 97), (182, 239)
 def calculate_the_coordinate_at_1200(walk):
     """Road > Horizontal, Calc: Calculate Coordinate at station 1200 on the centre line takes the
     station (it lay outside the road while the road's end station was not kept) and shows no
-    message; the picture shows its easting, northing and elevation (the dialog's values are not
-    read back here: the centre line there as integrated here and the profile's level are given in
-    the log to compare with the picture)."""
+    message; the easting, northing and elevation the dialog shows (read from the fields' state the
+    program writes into the views folder) equal the centre line there as integrated here from the
+    elements and the profile's level, within 1 mm."""
     link = walk.link
     walk.key(link, "alt+r")
     walk.press("h")
@@ -637,22 +637,48 @@ def calculate_the_coordinate_at_1200(walk):
     walk.click(calc, *CALC_OFFSET)
     walk.key(calc, "ctrl+a")
     walk.type(calc, "0")
+    state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "calculator.txt")
+    if os.path.exists(state):
+        os.remove(state)
     before = present(walk)
     walk.click(calc, *CALC_BUTTON)
     titles = walk.answer_windows(before, "terrain-calculate-message.png")
     walk.screenshot("terrain-calculate-1200.png")
     e, n, _ = centre_line(1200.0, walk.turn)
-    walk.note("at 1200 the elements give E %.4f N %.4f, the profile %.4f" % (e, n, design_level(1200.0)))
+    z = design_level(1200.0)
+    walk.note("at 1200 the elements give E %.4f N %.4f, the profile %.4f" % (e, n, z))
     if titles:
         raise StepFailed("Calculate Coordinate at 1200 showed: " + ", ".join(titles))
+    walk.until(lambda: os.path.exists(state), 20, "the Calculate dialog's fields were not written after Calc")
+    shown = {}
+    with open(state, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, _, text = line.rstrip("\n").partition(" ")
+            shown[name] = text
+    walk.note("the dialog shows " + ", ".join("%s %r" % kv for kv in sorted(shown.items())))
+    for name, wanted in (("easting", e), ("northing", n), ("elevation", z)):
+        number = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*", shown.get(name, "").replace(",", ""))
+        if not number:
+            raise StepFailed("the Calculate dialog's %s at 1200 is %r, no number" % (name, shown.get(name)))
+        if abs(float(number.group(1)) - wanted) > 0.001:
+            raise StepFailed("the Calculate dialog's %s at 1200 is %s, the geometry gives %.4f"
+                             % (name, number.group(1), wanted))
     walk.key(calc, "Escape")
     before = present(walk)
     walk.key(horizontal, "alt+c")
     walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
 
 
+def start_with_the_views_state(walk):
+    """The program started with CORVANE_VIEW_STATE naming a folder of the walk's, where the road
+    link writes what its dialogs show."""
+    walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
+    os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
+    start(walk)
+
+
 STEPS = [
-    ("start the program", start),
+    ("start the program", start_with_the_views_state),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
     ("close the property sheet with OK", close_the_property_sheet),
