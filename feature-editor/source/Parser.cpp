@@ -5,6 +5,7 @@
 #include "road/shell/units/LangText.h"
 
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace {
@@ -107,6 +108,17 @@ long long wholeNumber(const std::string& text, unsigned message, const TAwk& awk
     } catch (const std::exception&) {
         fail(message, {lineNo(awk)});
     }
+}
+
+// A whole number of the text that the field of type T holds: one outside T's range is refused
+// with the message for a bad value, as text that is no whole number is.
+template <class T> T wholeNumberAs(const std::string& text, unsigned message, const TAwk& awk, long long offset = 0)
+{
+    const long long v = wholeNumber(text, message, awk) + offset;
+    if (v < static_cast<long long>(std::numeric_limits<T>::min()) ||
+        v > static_cast<long long>(std::numeric_limits<T>::max()))
+        fail(message, {lineNo(awk)});
+    return static_cast<T>(v);
 }
 
 class Parser {
@@ -373,11 +385,16 @@ void Parser::styleProperty(const std::string& t)
         if (startsWith(t, LoadLangString(22331)))
             measurement(p->Size, valueOf(t));
         if (startsWith(t, LoadLangString(22333))) {
+            double rotation = 0;
             try {
-                p->Rotation = static_cast<int>(std::nearbyint(static_cast<double>(StrToFloatDot(valueOf(t)))));
+                rotation = std::nearbyint(static_cast<double>(StrToFloatDot(valueOf(t))));
             } catch (const std::exception&) {
                 fail(22334, {lineNo(awk_)});
             }
+            // Also "?" (the null value), which no whole number of degrees is.
+            if (!(rotation >= std::numeric_limits<int>::min() && rotation <= std::numeric_limits<int>::max()))
+                fail(22334, {lineNo(awk_)});
+            p->Rotation = static_cast<int>(rotation);
         }
     } else if (TLineStyle* l = curLine_) {
         if (startsWith(t, LoadLangString(22327)))
@@ -400,7 +417,7 @@ void Parser::styleProperty(const std::string& t)
         texts(a->LineTexts, kLinePositions, 7);
         texts(a->ArcTexts, kArcPositions, 7);
         if (startsWith(t, LoadLangString(22338)))
-            a->LayerMode = static_cast<unsigned char>(wholeNumber(valueOf(t), 22339, awk_) + 1);
+            a->LayerMode = wholeNumberAs<unsigned char>(valueOf(t), 22339, awk_, 1);
         if (startsWith(t, LoadLangString(22340))) {
             a->Layer = valueOf(t);
             if (!StripSpaces(a->Layer).empty())
@@ -675,26 +692,26 @@ void Parser::attributeProperty(const std::string& r)
         return;
     }
     if (key(22349)) {
-        attr_->FieldEntry = static_cast<unsigned char>(wholeNumber(valueOf(r), 22350, awk_));
+        attr_->FieldEntry = wholeNumberAs<unsigned char>(valueOf(r), 22350, awk_);
         return;
     }
     if (auto* d = dynamic_cast<TDateAttribute*>(attr_)) {
         if (key(22351))
             d->AutoGenerate = boolean(22352);
         else if (key(22353))
-            d->DateFormat = static_cast<unsigned char>(wholeNumber(valueOf(r), 22354, awk_));
+            d->DateFormat = wholeNumberAs<unsigned char>(valueOf(r), 22354, awk_);
         else if (!r.empty())
             fail(22355, {r, lineNo(awk_)});
     } else if (auto* t = dynamic_cast<TTimeAttribute*>(attr_)) {
         if (key(22351))
             t->AutoGenerate = boolean(22352);
         else if (key(22372))
-            t->TimeFormat = static_cast<unsigned char>(wholeNumber(valueOf(r), 22373, awk_));
+            t->TimeFormat = wholeNumberAs<unsigned char>(valueOf(r), 22373, awk_);
         else if (!r.empty())
             fail(22374, {r, lineNo(awk_)});
     } else if (auto* x = dynamic_cast<TTextAttribute*>(attr_)) {
         if (key(22369))
-            x->Length = static_cast<int>(wholeNumber(valueOf(r), 22370, awk_));
+            x->Length = wholeNumberAs<int>(valueOf(r), 22370, awk_);
         else if (!r.empty())
             fail(22371, {r, lineNo(awk_)});
     } else if (auto* n = dynamic_cast<TNumericAttribute*>(attr_)) {
@@ -705,7 +722,7 @@ void Parser::attributeProperty(const std::string& r)
         else if (key(22363))
             n->Default = number(22364);
         else if (key(22365))
-            n->DecimalPlaces = static_cast<int>(wholeNumber(valueOf(r), 22366, awk_));
+            n->DecimalPlaces = wholeNumberAs<int>(valueOf(r), 22366, awk_);
         else if (!r.empty())
             fail(22367, {r, lineNo(awk_)});
     } else if (auto* m = dynamic_cast<TMenuAttribute*>(attr_)) {

@@ -5,6 +5,7 @@
 #include "platform/mfc/Prompter.h"
 
 #include <cctype>
+#include <string_view>
 
 namespace tessaly {
 
@@ -48,6 +49,19 @@ bool StartsAsGsi16Block(const std::string& line)
     return line.size() >= 24 && (line.size() == 24 || line[24] == ' ');
 }
 
+// A line that starts with an FC-5 field of the measurement identifiers (a set-up, a point, an
+// angle, a distance...): an instrument that keeps no job header writes its first set-up first.
+bool StartsAsFc5Field(const std::string& line)
+{
+    const size_t at = !line.empty() && line[0] == '\x02' ? 1 : 0;
+    if (line.size() < at + 3 || line[at] != '_') return false;
+    static const char kSingle[] = "%&'()+9:I*,";
+    static const char kAfterBlank[] = "abcgfhRU?<";
+    const char id = line[at + 1];
+    if (id == ' ') return std::string_view(kAfterBlank).find(line[at + 2]) != std::string_view::npos;
+    return std::string_view(kSingle).find(id) != std::string_view::npos;
+}
+
 } // namespace
 
 int FormatOfFirstLine(const std::string& line)
@@ -58,7 +72,8 @@ int FormatOfFirstLine(const std::string& line)
     if (UpperStr(line.substr(0, 3)) == "CO,") format = kFormatNikon;
     if (size_t eq = line.find('='); eq != std::string::npos && WholeNumber(line.substr(0, eq)))
         format = kFormatBrisvane;
-    if (Has(line, "GTS-700") || Has(line, "_!") || Has(line, "_#") || Has(line, "_$") || Has(line, "_\""))
+    if (Has(line, "GTS-700") || Has(line, "_!") || Has(line, "_#") || Has(line, "_$") || Has(line, "_\"") ||
+        StartsAsFc5Field(line))
         format = kFormatTopcon;
     if (TrimSpaces(line) == "A" || Has(line, "   0001")) format = kFormatZeissRec500;
     if (Has(line, "For M5")) format = kFormatZeissM5;

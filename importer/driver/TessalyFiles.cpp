@@ -21,6 +21,9 @@ struct ModuleFiles {
     std::FILE* in = nullptr;
     bool lineEnded = true;   // the last line read had its line end
     long lineStart = 0;      // and began at this byte
+    long nextLine = 0;       // the byte the next line begins at
+    char* line = nullptr;    // getline's buffer, kept from line to line
+    size_t lineCapacity = 0;
 };
 
 ModuleFiles& Files()
@@ -116,6 +119,7 @@ bool OpenInputFile(const std::string& name)
         return false;
     }
     Files().in = file;
+    Files().nextLine = 0;
     return true;
 }
 
@@ -124,20 +128,21 @@ bool ReadInputLine(std::string& s)
     s.clear();
     ModuleFiles& f = Files();
     if (!f.in) throw EInOutError("I/O error: no input file is open");
-    std::string bytes;
-    int c = 0;
-    bool any = false;
-    f.lineStart = std::ftell(f.in);
-    while ((c = std::fgetc(f.in)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        bytes.push_back(static_cast<char>(c));
-    }
-    f.lineEnded = c == '\n';
+    // The C library reads the line whole (NUL bytes in it too); the line's start is counted, not
+    // asked of the file, which would cost a system call a line.
+    f.lineStart = f.nextLine;
+    const ssize_t n = ::getline(&f.line, &f.lineCapacity, f.in);
     if (std::ferror(f.in)) throw EInOutError("I/O error reading the input file");
-    if (!any) return false;
-    if (!bytes.empty() && bytes.back() == '\r') bytes.pop_back();
-    s = win::AnsiFileToUtf8(bytes);
+    if (n <= 0) {
+        f.lineEnded = false;
+        return false;
+    }
+    f.nextLine += static_cast<long>(n);
+    size_t size = static_cast<size_t>(n);
+    f.lineEnded = f.line[size - 1] == '\n';
+    if (f.lineEnded) --size;
+    if (size > 0 && f.line[size - 1] == '\r') --size;
+    s = win::AnsiFileToUtf8(std::string(f.line, size));
     return true;
 }
 
@@ -171,7 +176,11 @@ void ResetFiles()
 {
     DiscardOutputFile();
     CloseInputFile();
-    Files().outName.clear();
+    ModuleFiles& f = Files();
+    f.outName.clear();
+    std::free(f.line);
+    f.line = nullptr;
+    f.lineCapacity = 0;
     ClearConversionCancelled();
 }
 

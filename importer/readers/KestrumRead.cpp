@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <unordered_set>
 
 namespace tessaly {
 
@@ -153,7 +154,7 @@ private:
     void WriteCoordinateRecord(KRecord& r);
     void SetBacksight(int label, const std::string& name, const std::string& station, double azimuth);
     bool Known(const std::string& name) const;
-    void AddKnown(const std::string& name) { known_.push_back(UpperStr(TrimSpaces(name))); }
+    void AddKnown(const std::string& name) { known_.insert(UpperStr(TrimSpaces(name))); }
     std::string AngleText(double radians) const;
     double Half() const
     {
@@ -172,7 +173,7 @@ private:
     TWriteRawData& w_;
     bool stayOnTop_;
     bool scan_ = true;
-    std::vector<std::string> known_;
+    std::unordered_set<std::string> known_; // the names of the points with coordinates, upper case
     std::vector<std::string> deferred_;
     KRecord rec_, saved_;
     std::string bsStation_, bsName_;
@@ -196,7 +197,7 @@ bool SameName(const std::string& a, const std::string& b) { return UpperStr(Trim
 
 bool KestrumBuilder::Known(const std::string& name) const
 {
-    return std::find(known_.begin(), known_.end(), UpperStr(TrimSpaces(name))) != known_.end();
+    return known_.count(UpperStr(TrimSpaces(name))) > 0;
 }
 
 std::string KestrumBuilder::AngleText(double radians) const
@@ -802,15 +803,24 @@ void KestrumBuilder::Process(const std::string& item)
 
 // ---------------------------------------------------------------------------------------------
 
-bool SplitLabelPair(std::string& line, std::string& item)
+// The next item of the line's text [at, end): the item goes into `item` and the window moves past
+// it (what follows trimmed of blanks, and of the item's separator when the text ends with one).
+// The line itself is never copied, so a line of many items is split in time linear in it.
+void SplitLabelPair(const std::string& line, size_t& at, size_t& end, std::string& item)
 {
-    size_t first = line.find('=');
-    if (first == std::string::npos || line.find('=', first + 1) == std::string::npos) {
-        item = TrimSpaces(line);
-        line.clear();
-        return true;
+    const auto trimmed = [&line](size_t from, size_t to) {
+        while (from < to && line[from] == ' ') ++from;
+        while (to > from && line[to - 1] == ' ') --to;
+        return std::pair<size_t, size_t>(from, to);
+    };
+    const size_t first = line.find('=', at);
+    const size_t next = first >= end ? std::string::npos : line.find('=', first + 1);
+    if (first >= end || next >= end) {
+        const auto [b, e] = trimmed(at, end);
+        item.assign(line, b, e - b);
+        at = end;
+        return;
     }
-    const size_t next = line.find('=', first + 1);
     size_t start = next - 1;
     for (size_t len : {size_t{3}, size_t{2}}) {
         if (next < len + first + 1) continue;
@@ -822,11 +832,12 @@ bool SplitLabelPair(std::string& line, std::string& item)
     }
     if (start <= first) start = first + 1; // no label text between the two: the item ends at the first
     const char separator = line[start - 1];
-    item = TrimSpaces(line.substr(0, start - 1));
-    std::string rest = TrimSpaces(line.substr(start));
-    if (!rest.empty() && rest.back() == separator) rest.pop_back();
-    line = rest;
-    return true;
+    const auto [ib, ie] = trimmed(at, start - 1);
+    item.assign(line, ib, ie - ib);
+    auto [rb, re] = trimmed(start, end);
+    if (re > rb && line[re - 1] == separator) --re;
+    at = rb;
+    end = re;
 }
 
 } // namespace
@@ -865,8 +876,9 @@ std::vector<std::string> ReadKestrumLabels(const std::vector<std::string>& lines
         if (StartsWith(line, "0=3 1=")) line = "50" + line.substr(5);
         std::string item;
         int guard = 0;
-        while (!line.empty() && ++guard < 100000) {
-            SplitLabelPair(line, item);
+        size_t at = 0, end = line.size();
+        while (at < end && ++guard < 100000) {
+            SplitLabelPair(line, at, end, item);
             if (!item.empty()) labels.push_back(item);
         }
     }
@@ -887,94 +899,125 @@ std::string FindKestrumJobName(const std::vector<std::string>& labels)
     return "Kestrum data";
 }
 
+// The passes below over the items are each one walk from the first item to the last: the item
+// before a position that they look back for is remembered as the walk goes, and items dropped,
+// merged or moved are written into place behind it, never erased from or inserted into the middle
+// of the list, so that a job of many set-ups takes time linear in its items.
+
+// An empty backsight item (62=) names the last point (5=) before the set-up's start (0=s/1) that
+// precedes it, or, when there is none or it is the first item, the last point before it; with no
+// such point it is named AutoBS and a counter. Up to three zero offsets (37, 38, 39) just after it
+// are dropped, the last item of the list always kept.
 void FixEmptyBacksights(std::vector<std::string>& labels)
 {
-    for (size_t i = 0; i < labels.size(); ++i) {
-        if (labels[i] != "62=") continue;
-        size_t from = i;
-        for (size_t k = i; k-- > 0;)
-            if (StartsWith(labels[k], "0=s/1")) {
-                from = k;
-                break;
-            }
-        if (from == 0) from = i;
-        std::string name;
+    struct Point {
         bool found = false;
-        for (size_t k = from; k-- > 0;)
-            if (StartsWith(labels[k], "5=")) {
-                name = labels[k].substr(2);
-                found = true;
-                break;
+        std::string name;
+    };
+    Point lastPoint, pointBeforeStart;
+    bool start = false;     // a set-up's start other than the first item was met
+    size_t w = 0;           // the items before w are final
+    const size_t n = labels.size();
+    for (size_t r = 0; r < n;) {
+        std::string item = std::move(labels[r++]);
+        if (item == "62=") {
+            const Point& p = start ? pointBeforeStart : lastPoint;
+            if (p.found) {
+                item = "62=" + p.name;
+            } else {
+                item = "62=AutoBS" + std::to_string(Module().counter);
+                ++Module().counter;
             }
-        if (found) {
-            labels[i] = "62=" + name;
-        } else {
-            labels[i] = "62=AutoBS" + std::to_string(Module().counter);
-            ++Module().counter;
+            labels[w++] = std::move(item);
+            for (int k = 0; k < 3 && n - r > 1; ++k) {
+                const std::string& next = labels[r];
+                double v = 0;
+                if ((StartsWith(next, "37=") || StartsWith(next, "38=") || StartsWith(next, "39=")) &&
+                    ParseFloatDot(next.substr(3), v) && std::fabs(v) < 1e-7)
+                    ++r;
+                else
+                    break;
+            }
+            continue;
         }
-        for (int n = 0; n < 3; ++n) {
-            if (i + 1 >= labels.size() - 1) break;
-            const std::string& next = labels[i + 1];
-            double v = 0;
-            if ((StartsWith(next, "37=") || StartsWith(next, "38=") || StartsWith(next, "39=")) &&
-                ParseFloatDot(next.substr(3), v) && std::fabs(v) < 1e-7)
-                labels.erase(labels.begin() + static_cast<long>(i) + 1);
-            else
-                break;
+        if (StartsWith(item, "0=s/1")) {
+            if (w > 0) {
+                start = true;
+                pointBeforeStart = lastPoint;
+            } else {
+                start = false;
+            }
+        } else if (StartsWith(item, "5=")) {
+            lastPoint = {true, item.substr(2)};
         }
+        labels[w++] = std::move(item);
     }
+    labels.resize(w);
 }
 
+// Two points (5, 5), an azimuth (7) and a horizontal distance (11), with a height difference (10)
+// and a grade (14) after them, are one inverse result: they become one or two note items (-1).
 void MergeInverseResults(std::vector<std::string>& labels)
 {
     const int unit = Module().units.angleUnit;
-    for (size_t i = 0; i + 3 < labels.size(); ++i) {
-        if (!HasLabel(labels[i], "5") || !HasLabel(labels[i + 1], "5") || !HasLabel(labels[i + 2], "7") ||
-            !HasLabel(labels[i + 3], "11"))
+    std::vector<std::string> out;
+    out.reserve(labels.size());
+    const size_t n = labels.size();
+    for (size_t i = 0; i < n;) {
+        if (!(i + 3 < n && HasLabel(labels[i], "5") && HasLabel(labels[i + 1], "5") && HasLabel(labels[i + 2], "7") &&
+              HasLabel(labels[i + 3], "11"))) {
+            out.push_back(std::move(labels[i++]));
             continue;
+        }
         const std::string a = ItemValue(labels[i]), b = ItemValue(labels[i + 1]);
         double az = 0;
         std::string azText = "?";
         if (ParseFloatDot(ItemValue(labels[i + 2]), az))
             azText = AngleToText(unit == 1 ? 2 : unit == 2 ? 3 : 1, KestrumAngleToRadians(az));
         const std::string hd = ItemValue(labels[i + 3]);
-        const bool hasDh = i + 4 < labels.size() && HasLabel(labels[i + 4], "10");
-        const bool hasGrade = i + 5 < labels.size() && HasLabel(labels[i + 5], "14");
+        const bool hasDh = i + 4 < n && HasLabel(labels[i + 4], "10");
+        const bool hasGrade = i + 5 < n && HasLabel(labels[i + 5], "14");
         const std::string dh = hasDh ? ItemValue(labels[i + 4]) : std::string();
         const std::string grade = hasGrade ? ItemValue(labels[i + 5]) : std::string();
-        std::vector<std::string> merged{"-1=" + a + " - " + b + ": " + "Azimuth: " + azText + "  HD: " + hd};
+        out.push_back("-1=" + a + " - " + b + ": " + "Azimuth: " + azText + "  HD: " + hd);
         if (hasDh || hasGrade) {
             std::string second = "-1=" + a + " - " + b + ": ";
             if (hasDh) second += "  DHT: " + dh;
             if (hasGrade) second += "  Grade: " + grade + "%";
-            merged.push_back(second);
+            out.push_back(second);
         }
-        size_t end = i + 4;
-        if (hasDh) end = i + 5;
-        if (hasGrade) end = i + 6;
-        std::vector<std::string> out(labels.begin(), labels.begin() + static_cast<long>(i));
-        out.insert(out.end(), merged.begin(), merged.end());
-        if (hasGrade && !hasDh) out.push_back(labels[i + 4]);
-        out.insert(out.end(), labels.begin() + static_cast<long>(end), labels.end());
-        labels.swap(out);
+        if (hasGrade && !hasDh) {
+            // The item between the distance and the grade stays, and is read on from.
+            labels[i + 5] = std::move(labels[i + 4]);
+            i += 5;
+        } else {
+            i += hasGrade ? 6 : hasDh ? 5 : 4;
+        }
     }
+    labels.swap(out);
 }
 
+// The instrument height (3) of a set-up (2) comes right after the set-up item: the first one
+// before the next point (5), set-up (2) or backsight (61) is moved there.
 void ReorderInstrumentHeights(std::vector<std::string>& labels)
 {
-    for (size_t i = 0; i < labels.size(); ++i) {
-        if (!StartsWith(labels[i], "2=")) continue;
-        for (size_t k = i + 1; k < labels.size(); ++k) {
-            const std::string& it = labels[k];
-            if (StartsWith(it, "5=") || StartsWith(it, "2=") || StartsWith(it, "61=")) break;
-            if (StartsWith(it, "3=")) {
-                std::string moved = it;
-                labels.erase(labels.begin() + static_cast<long>(k));
-                labels.insert(labels.begin() + static_cast<long>(i) + 1, moved);
-                break;
-            }
-        }
+    std::vector<std::string> out;
+    out.reserve(labels.size());
+    const size_t n = labels.size();
+    for (size_t i = 0; i < n;) {
+        const bool setUp = StartsWith(labels[i], "2=");
+        out.push_back(std::move(labels[i++]));
+        if (!setUp) continue;
+        size_t k = i;
+        while (k < n && !StartsWith(labels[k], "5=") && !StartsWith(labels[k], "2=") && !StartsWith(labels[k], "61=") &&
+               !StartsWith(labels[k], "3="))
+            ++k;
+        if (k == n || !StartsWith(labels[k], "3=")) continue;
+        out.push_back(std::move(labels[k]));
+        for (; i < k; ++i) out.push_back(std::move(labels[i]));
+        i = k + 1;
     }
+    labels.swap(out);
 }
 
 bool ChooseKestrumUnits(const std::vector<std::string>& labels, bool interactive)

@@ -116,13 +116,13 @@ double Angle(const Word& w, const FileUnits& u)
 
 // The words after the first: the next one always, further ones while more than 23 characters
 // remain; each is 23 characters with one more (the blank) dropped after it.
-template <class F> void ForEachWord(std::string rest, F take)
+template <class F> void ForEachWord(const std::string& line, size_t from, F take)
 {
     bool first = true;
-    while (first || rest.size() > 23) {
+    while (first || (from < line.size() && line.size() - from > 23)) {
         first = false;
-        take(Piece(rest, 0, 23));
-        rest = Piece(rest, 24, std::string::npos);
+        take(Piece(line, from, 23));
+        from += 24;
     }
 }
 
@@ -164,6 +164,7 @@ struct Conversion {
     FileUnits units;
     TWriteRawData& writer;
     std::string lastStation;
+    bool setUp = false; // a station record has been written
     bool backsightPending = false;
     int records = 0; // measurement and code lines met
     std::vector<std::string> held; // code line notes waiting for the next measurement line
@@ -172,7 +173,7 @@ struct Conversion {
     {
         LineState s;
         s.pointName = CutChars(StripLeadingZeros(Piece(line, 8, 16)), 16);
-        ForEachWord(Piece(line, 25, std::string::npos),
+        ForEachWord(line, 25,
                     [&](const std::string& w) { TakeMeasurementWord(SplitWord(w), units, s, writer); });
         // Instruments that record the instrument height with every measurement put word 88 on
         // the lines of the points they measure: such a line is an observation from the station,
@@ -180,6 +181,7 @@ struct Conversion {
         if (s.haveStation || (s.haveInstHeight && !s.measured)) {
             writer.WriteStation(s.pointName, s.stationCode, "TP", s.instHeight, s.stnEast, s.stnNorth, s.stnElev);
             lastStation = s.pointName;
+            setUp = true;
             backsightPending = true;
             // The code lines just before a set-up, and the set-up's own remarks, are the set-up's:
             // they follow its station record (before it they would be notes of the last point
@@ -191,6 +193,15 @@ struct Conversion {
             for (const std::string& note : s.notes) writer.WriteNote(note);
         }
         if (!s.haveObservation) return;
+        if (!setUp && (!IsNull(s.hz) || !IsNull(s.va) || !IsNull(s.sd))) {
+            // A shot before any set-up line: the file holds the shots of one set-up the instrument
+            // was never told the name of. They are from an unnamed station (the data collector
+            // file's default one) at the instrument height the shot records, and, as after a
+            // set-up line, the first of them is the backsight.
+            writer.WriteStation("", "", "TP", s.haveInstHeight ? s.instHeight : kNull, kNull, kNull, kNull);
+            setUp = true;
+            backsightPending = true;
+        }
         if (backsightPending) {
             writer.WriteBacksight(lastStation, s.pointName, "TP", s.hz, kNull);
             backsightPending = false;
@@ -207,7 +218,7 @@ struct Conversion {
     void CodeLine(const std::string& line)
     {
         std::string note = StripLeadingZeros(Piece(line, 8, 16));
-        ForEachWord(Piece(line, 25, std::string::npos), [&](const std::string& w) {
+        ForEachWord(line, 25, [&](const std::string& w) {
             std::string text = StripLeadingZeros(Piece(w, 7, 16));
             if (!text.empty()) note += " " + text;
         });

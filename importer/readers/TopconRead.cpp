@@ -9,6 +9,7 @@
 #include "importer/writer/TWriteRawData.h"
 #include "platform/mfc/Prompter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -149,9 +150,31 @@ void Fc5Reader::FirstLine(std::string& line)
     w_.WriteInstrument("", serial, "E", "1", kNull, kNull, kNull);
 }
 
+// Turns every " c+" of text[from, end) into "_ c+" unless an underscore is before it already, so
+// that a slope distance written inside another value becomes a field of its own. Only the text
+// after `from` is copied.
+void SplitSlopeFields(std::string& text, size_t from)
+{
+    size_t at = text.find(" c+", from);
+    if (at == std::string::npos) return;
+    std::string out = text.substr(0, from);
+    for (; at != std::string::npos; at = text.find(" c+", from)) {
+        out.append(text, from, at - from);
+        if (at == 0 || text[at - 1] != '_') out.push_back('_');
+        out.append(" c+");
+        from = at + 3;
+    }
+    out.append(text, from, std::string::npos);
+    text.swap(out);
+}
+
 bool Fc5Reader::Run(UnendedLine& unended)
 {
-    std::string carried;
+    // The line being read, with the field carried from the lines before it in front. The carried
+    // field's value holds no underscore (else it would have been complete) and has had its slope
+    // distances split already: only the text a new line adds is scanned, and only the carried
+    // text is kept, so the work is linear in the file even when a field never ends.
+    std::string line;
     std::string raw;
     int lineNo = 0;
     while (ReadInputLine(raw)) {
@@ -159,30 +182,25 @@ bool Fc5Reader::Run(UnendedLine& unended)
         NoteUnendedLine(raw, lineNo, unended);
         if (!raw.empty() && raw.front() == '\x02') raw.erase(0, 1);
         if (!raw.empty() && raw.back() == '\x03') raw.pop_back();
-        std::string line = carried + DropLastChars(raw, 4);
-        carried.clear();
-        // A slope distance written inside another value becomes a field of its own.
-        for (size_t at = line.find(" c+"); at != std::string::npos; at = line.find(" c+", at + 3)) {
-            if (at > 0 && line[at - 1] == '_') continue;
-            line.insert(at, "_");
-            ++at;
-        }
+        const size_t carried = line.size();
+        line += DropLastChars(raw, 4);
+        // A " c+" may begin in the carried text's last two characters.
+        SplitSlopeFields(line, carried < 2 ? 0 : carried - 2);
         if (lineNo == 1) FirstLine(line);
-        while (!line.empty()) {
-            int idLen = (line.size() > 1 && line[1] == ' ') ? 3 : 2;
-            std::string id = line.substr(0, static_cast<size_t>(idLen));
-            std::string rest = line.size() > id.size() ? line.substr(id.size()) : std::string();
-            size_t end = rest.find('_');
-            if (end == std::string::npos) {
-                // Not complete on this line: it goes on at the start of the next one.
-                carried = line;
-                break;
-            }
-            std::string value = rest.substr(0, end);
-            line = rest.substr(end);
-            int index = Fc5IdIndex(id);
-            if (index > kDate) TakeField(index, value);
+        // No underscore lies in the carried value before its last two characters.
+        size_t searchFrom = carried < 2 ? 0 : carried - 2;
+        size_t pos = 0;
+        while (pos < line.size()) {
+            const size_t idLen = (line.size() - pos > 1 && line[pos + 1] == ' ') ? 3 : 2;
+            const size_t valueAt = std::min(line.size(), pos + idLen);
+            const size_t end = line.find('_', std::max(valueAt, searchFrom));
+            searchFrom = 0;
+            if (end == std::string::npos) break; // not complete on this line: it goes on at the next
+            const int index = Fc5IdIndex(line.substr(pos, valueAt - pos));
+            if (index > kDate) TakeField(index, line.substr(valueAt, end - valueAt));
+            pos = end;
         }
+        if (pos > 0) line.erase(0, pos);
     }
     if (stn_.bits) WriteStation();
     if (obs_.bits) WriteObservation();

@@ -277,7 +277,7 @@ std::string Fc5Stream(const std::string& text)
 TEST_F(FieldFiles, SharedFilesOfOtherMakersComeInWholeOrSayWhy)
 {
     {
-        SCOPED_TRACE("Topcon GTS-229 (FC-5 stream), the Topcon entry chosen in the open dialog");
+        SCOPED_TRACE("Topcon GTS-229 (FC-5 stream without a job header), picked under all files");
         const std::string text = Slurp(kField + "topcon_gts_229");
         const std::string stream = Fc5Stream(text);
         // "_ ?": slope distance (9 digits and 'm', thousandths), zenith (7 digits) and horizontal
@@ -299,7 +299,7 @@ TEST_F(FieldFiles, SharedFilesOfOtherMakersComeInWholeOrSayWhy)
         ASSERT_EQ(shots.size(), 53u);
         FilterChooser pick;
         pick.path = dir.write("gts229.txt", text);
-        pick.filterIndex = 3;  // all files, SDMS, Topcon, ...
+        pick.filterIndex = 1;  // all files: the format is recognised from the file's first line
         CChooserScope scope(pick);
         reporter = tImportReporter();
         tString file = "intmed.dat";
@@ -332,20 +332,54 @@ TEST_F(FieldFiles, SharedFilesOfOtherMakersComeInWholeOrSayWhy)
     }
     {
         SCOPED_TRACE("Leica GSI-16 measured from no station the file names");
-        // Every line a measurement (words 11 21 22 31 51 87 88), none a set-up: the instrument
-        // height on each line is the unnamed station's, not a set-up on the point measured.
+        // Every line a measurement (words 11 21 22 31 51 87 88), none a set-up: the shots of one
+        // set-up the file does not name, whose instrument height each line repeats. They come
+        // from the data collector file's default station, the first shot its backsight.
         const std::string text = Slurp(kField + "leica_gsi16_gurob.gsi");
-        size_t measured = 0;
-        for (const std::string& l : Lines(text)) measured += l.compare(0, 3, "*11") == 0 && l.find(" 31..") != std::string::npos;
-        ASSERT_EQ(measured, 343u);
+        struct Shot {
+            std::string name;
+            double distance, zenith;  // metres, degrees
+        };
+        std::vector<Shot> shots;
+        const auto dms = [](const std::string& digits) {
+            const long long v = std::stoll(digits);
+            return v / 100000 + (v / 1000 % 100) / 60.0 + (v % 1000) / 36000.0;
+        };
+        for (const std::string& l : Lines(text)) {
+            if (l.compare(0, 3, "*11") != 0 || l.find(" 31..") == std::string::npos) continue;
+            std::string name = l.substr(8, 16);
+            name.erase(0, name.find_first_not_of('0'));
+            const size_t za = l.find(" 22.024+"), sd = l.find(" 31...0+");
+            ASSERT_NE(za, std::string::npos) << l;
+            ASSERT_NE(sd, std::string::npos) << l;
+            shots.push_back({name, std::stod(l.substr(sd + 8, 16)) / 1000, dms(l.substr(za + 8, 16))});
+        }
+        ASSERT_EQ(shots.size(), 343u);
         reporter = tImportReporter();
         const std::string before = Count("[Terrestrial Observation]");
+        const std::string setupsBefore = Count("[Terrestrial Setup] WHERE SetupType = 0");
         EXPECT_EQ(Import(dir.write("gurob.gsi", text)), 0) << reporter.Text() << prompter.LastText();
-        EXPECT_EQ(prompter.LastText(), std::to_string(measured) +
-                                           " observations of the file come before any station set-up: the file does "
-                                           "not say where the instrument stood, so they are not imported.");
         EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
-        EXPECT_EQ(Count("[Terrestrial Observation]"), before);
+        EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+        EXPECT_EQ(std::stoi(Count("[Terrestrial Setup] WHERE SetupType = 0")), std::stoi(setupsBefore) + 1);
+        const std::vector<std::string> rows = Lines(
+            Sql("SELECT p.Name || ',' || o.Distance || ',' || o.VerticalAngle FROM [Terrestrial Observation] o "
+                "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
+                "JOIN Point p ON p.PointID = t.PointID "
+                "WHERE o.TerrestrialObservationID > (SELECT MAX(TerrestrialObservationID) FROM "
+                "[Terrestrial Observation] WHERE TerrestrialObservationID <= " + std::to_string(std::stoi(before)) + ") "
+                "ORDER BY o.TerrestrialObservationID;"));
+        ASSERT_EQ(rows.size(), shots.size()) << Count("[Terrestrial Observation]");
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const std::vector<std::string> v = Fields(rows[i]);
+            ASSERT_EQ(v.size(), 3u) << rows[i];
+            EXPECT_EQ(v[0], shots[i].name) << "shot " << i;
+            EXPECT_NEAR(std::stod(v[1]), shots[i].distance, 0.0005) << "shot " << i;
+            // The job asks for the curvature and refraction correction: the zenith angle stored is
+            // the file's less (1 - k) d / 2R.
+            const double corrected = shots[i].zenith - (1 - 0.13) * shots[i].distance / (2 * 6378137.0) * 180 / M_PI;
+            EXPECT_NEAR(std::stod(v[2]), corrected, 0.00005) << "shot " << i << ": " << shots[i].zenith;
+        }
     }
 }
 

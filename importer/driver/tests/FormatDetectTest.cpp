@@ -31,6 +31,13 @@ TEST(FormatDetection, FirstLinesLaterTestsWinning)
         {"GTS-700", kFormatTopcon},
         {"_!SITE_$12-03-24", kFormatTopcon},
         {"x_\"y", kFormatTopcon},
+        // An FC-5 stream without a job header starts with its first set-up or shot.
+        {"_'_(_)1.540_+1_ ?+00043575m0970930+1317260g+00043530t**+00+00111_*_,1.500_+2", kFormatTopcon},
+        {"\x02_+1001_ a1234567g", kFormatTopcon},
+        {"_ ?+00043575m", kFormatTopcon},
+        {"_ x1234", kFormatNone},
+        {"_Q1234", kFormatNone},
+        {"_'", kFormatNone},
         {"GTS-700 For M5", kFormatZeissM5},
         {"For M5|Adr 00001|PI1 101", kFormatZeissM5},
         {"  A  ", kFormatZeissRec500},

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace gsi_oracle {
 
 using namespace tessaly;
@@ -85,6 +87,50 @@ TEST_F(GsiOracle, GonAndDegreeJobsAsTotalOpenStationReadsThem)
         EXPECT_EQ(std::count(ours.begin(), ours.end(), '\n'), 4) << c.what << "\n" << ours;
         EXPECT_EQ(ours, reader_test::RunOracle(dir, kScript, in)) << c.what;
     }
+}
+
+// The shared GSI-16 file: 343 shots, each with the instrument and target heights, and no set-up
+// line. Every shot comes from the one unnamed set-up with the angles, distance and heights that
+// totalopenstation reads (its angles packed DDD.MMSSs, turned into degrees here).
+TEST_F(GsiOracle, TheSharedFileIsShotsFromOneUnnamedSetUp)
+{
+    std::string in;
+    for (const std::string& folder : {std::string(SUITE_SHARED_DATA), std::string("/work/shared/data")})
+        if (std::filesystem::exists(folder + "/field/leica_gsi16_gurob.gsi")) in = folder + "/field/leica_gsi16_gurob.gsi";
+    ASSERT_FALSE(in.empty()) << "the shared field files are missing";
+    const char* const script = R"(import sys
+from totalopenstation.formats.leica_gsi import FormatParser
+def deg(v):
+    a = round(float(v) * 100000)
+    return '%.5f' % (a // 100000 + (a // 1000) % 100 / 60 + a % 1000 / 36000)
+for p in FormatParser(open(sys.argv[1]).read()).raw_line:
+    q = p.properties
+    print(q['desc'], q['point_name'], deg(q['angle']), deg(q['z_angle']), '%.3f' % q['dist'],
+          '%.3f' % q['th'], '%.3f' % q['ih'])
+)";
+    const std::string out = dir.file("gurob.dc");
+    ASSERT_TRUE(ConvertLeicaFile(in, out)) << prompter.LastText();
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
+    std::vector<std::string> rows;
+    std::string target = "null", instrument = "null";
+    int setups = 0;
+    for (const std::string& l : reader_test::CrLfLines(suite_testing::readFile(out))) {
+        const std::string kind = l.substr(0, 2);
+        if (kind == "02") {
+            ++setups;
+            EXPECT_EQ(TrimSpaces(l.substr(4, 16)), "STN1") << l;
+            instrument = Field(l, 68, 16, 3);
+        } else if (kind == "03") {
+            target = Field(l, 4, 16, 3);
+        } else if (kind == "09") {
+            EXPECT_EQ(TrimSpaces(l.substr(4, 16)), "STN1") << l;
+            rows.push_back("PO " + TrimSpaces(l.substr(20, 16)) + " " + Field(l, 68, 16, 5) + " " + Field(l, 52, 16, 5) +
+                           " " + Field(l, 36, 16, 3) + " " + target + " " + instrument);
+        }
+    }
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(rows.size(), 343u);
+    EXPECT_EQ(reader_test::SortedLines(rows), reader_test::RunOracle(dir, script, in));
 }
 
 } // namespace gsi_oracle

@@ -158,23 +158,33 @@ TEST_F(LeicaReader, SetUpsAreTheLinesThatSetUpAndTheirNotesFollowThem)
     EXPECT_EQ(got, want);
 }
 
-// Measurements before any set-up: the file does not say where the instrument stood. They are
-// left out with one message for the file; the coordinates and notes of the file still come.
-TEST_F(LeicaReader, MeasurementsBeforeAnySetUpAreToldOnceAndLeftOut)
+// Measurements before any set-up line: shots from one set-up the file never names. They are from
+// the data collector file's unnamed station at the instrument height of the first shot, the first
+// shot its backsight as after a set-up line; coordinates and notes come as they stand, and nothing
+// is refused.
+TEST_F(LeicaReader, MeasurementsBeforeAnySetUpAreFromOneUnnamedStation)
 {
     std::vector<std::string> got = Records(
         Line("1", {W(21, '3', "4500000"), W(31, '0', "100000"), W(88, '0', "1550")}) +
-        Line("2", {W(21, '3', "9000000"), W(31, '0', "50000"), W(72, '0', "FENCE")}) +
+        Line("2", {W(21, '3', "9000000"), W(31, '0', "50000"), W(72, '0', "FENCE"), W(88, '0', "1550")}) +
         Line("3", {W(81, '0', "5000000"), W(82, '0', "6000000"), W(83, '0', "12500")}) +
-        Line("4", {W(32, '0', "1000"), W(33, '0', "1000"), W(21, '3', "0")}));
+        Line("4", {W(32, '0', "3000"), W(33, '0', "4000"), W(21, '3', "0")}) +
+        Line("100", {W(84, '0', "1000000"), W(85, '0', "2000000"), W(86, '0', "100000")}) +
+        Line("5", {W(21, '3', "1000000"), W(31, '0', "20000")}));
     std::vector<std::string> want = {
+        "02TP" + PadLeft("STN1", 16) + Num(kNull, 3) + Num(kNull, 3) + Num(kNull, 3) + Num(1.55, 3) + std::string(16, ' '),
+        "07TP" + PadLeft("STN1", 16) + PadLeft("1", 16) + Num(kNull, 5) + Num(45, 5),
+        Obs("STN1", "1", 100, kNull, 45, '1'),
         "13NM" + PadRight("FENCE", 60),
+        Obs("STN1", "2", 50, kNull, 90, '1'),
         "08TP" + PadLeft("3", 16) + Num(6000, 3) + Num(5000, 3) + Num(12.5, 3) + std::string(16, ' '),
+        Obs("STN1", "4", 5, 36.86990, 0, '1'),
+        "02TP" + PadLeft("100", 16) + Num(2000, 3) + Num(1000, 3) + Num(100, 3) + Num(kNull, 3) + std::string(16, ' '),
+        "07TP" + PadLeft("100", 16) + PadLeft("5", 16) + Num(kNull, 5) + Num(10, 5),
+        Obs("100", "5", 20, kNull, 10, '1'),
     };
     EXPECT_EQ(got, want);
-    EXPECT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(prompter.LastText(), "3 observations of the file come before any station set-up: the file does not say "
-                                   "where the instrument stood, so they are not imported.");
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
 }
 
 // A file cut inside its last line converts the whole lines before it, as the file without that

@@ -1,11 +1,16 @@
 """Other makers' field files: a real Nikon raw data job, whose one set-up is oriented by an azimuth
 alone, imported through "Datenrekorder-Dateien anderer Hersteller" brings every observation of the
-file into the project with the file's distances and angles.
+file into the project with the file's distances and angles; so do the shared GSI-16 and Topcon
+GTS-229 files, shots from one set-up that the files do not name, whose values are compared with
+those Total Open Station's parser (totalopenstation-cli-parser) reads.
 
     /usr/bin/python3 field_files.py --program <build>/desktop/brannock --out <folder>
 """
+import json
+import math
 import os
 import shutil
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -15,6 +20,52 @@ from walklib import *  # noqa: E402,F401,F403
 
 NIKON = "/work/shared/data/field/nikon_raw_v200.tops"
 GSI16 = "/work/shared/data/field/leica_gsi16_gurob.gsi"
+GTS229 = "/work/shared/data/field/topcon_gts_229"
+
+
+def tops_features(walk, path, fmt, raw):
+    """The features Total Open Station's parser reads from the file (its GeoJSON output)."""
+    out = os.path.join(walk.work, "tops-%s.json" % fmt)
+    subprocess.run(["totalopenstation-cli-parser", "-i", path, "-f", fmt, "-t", "geojson", "-o", out, "--overwrite"]
+                   + (["-r"] if raw else []), check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return json.load(open(out))["features"]
+
+
+def dms(value):
+    """Degrees of a packed DDD.MMSSs angle."""
+    a = round(value * 100000)
+    return a // 100000 + (a // 1000) % 100 / 60 + a % 1000 / 36000
+
+
+def import_through_the_converter(walk, path, what):
+    """The file through Import > "Datenrekorder-Dateien anderer Hersteller", picked under all files
+    (its format recognised from its contents); the observation ids above those held before."""
+    before = int(walk.sql("SELECT IFNULL(MAX(TerrestrialObservationID), 0) FROM [Terrestrial Observation]")[0][0])
+    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
+    walk.type(dialog, "Datenrekorder")
+    walk.click_control(dialog, IMPORT, 1)
+    walk.window("Open", 30)
+    choose_file(walk, path)
+    walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after " + what, boxes=4)
+    return before
+
+
+def observations_since(walk, before):
+    """The set-up's point and instrument height, the target's name and height, distance, zenith
+    and horizontal angle of every observation the import added, in the order of the file."""
+    return walk.sql("SELECT q.Name, s.InstrumentHeight, p.Name, t.InstrumentHeight, o.Distance, o.VerticalAngle, "
+                    "o.HorizontalAngle FROM [Terrestrial Observation] o "
+                    "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
+                    "JOIN Point p ON p.PointID = t.PointID JOIN [Terrestrial Setup] s "
+                    "ON s.TerrestrialSetupID = o.TerrestrialSetupID JOIN Point q ON q.PointID = s.PointID "
+                    "WHERE o.TerrestrialObservationID > %d ORDER BY o.TerrestrialObservationID" % before)
+
+
+def turned(a, b):
+    """The angle from b to a, in [-180, 180)."""
+    return (a - b + 180) % 360 - 180
 
 
 def nikon_shots(path):
@@ -85,29 +136,80 @@ def data_files_keep_their_names(walk):
 
 
 def import_a_gsi16_file_measured_from_no_station(walk):
-    """The shared GSI-16 file is read as GSI-16 (its first block is number 2), and as none of its
-    343 measurements says which station it was made from, the import says so once and leaves them
-    out: the observations of the project stay those of the Nikon job."""
-    before = int(walk.sql("SELECT COUNT(*) FROM [Terrestrial Observation]")[0][0])
+    """The shared GSI-16 file is read as GSI-16 (its first block is number 2): 343 shots, none of
+    them a set-up. They come in from one set-up on the data collector file's unnamed station STN1
+    at the instrument height the shots record, with Total Open Station's names, distances, zenith
+    angles (less the curvature and refraction correction the job asks for), horizontal angles
+    (turned from the first shot, the backsight) and target heights."""
     path = os.path.join(walk.work, "gurob.gsi")
     shutil.copyfile(GSI16, path)
-    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
-    dialog = walk.window("Import")
-    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
-    walk.type(dialog, "Datenrekorder")
-    walk.click_control(dialog, IMPORT, 1)
-    walk.window("Open", 30)
-    choose_file(walk, path)
-    # The converter's own box says why the measurements are left out.
-    box = walk.window("Error", 60)
-    picture = walk.screenshot("gsi16-no-station.png")
-    walk.key(box, "Return")
-    walk.gone(box, 10, "the converter's message")
-    walk.answer_messages(60, until=lambda: not walk.windows("Import"))
-    after = int(walk.sql("SELECT COUNT(*) FROM [Terrestrial Observation]")[0][0])
-    if after != before:
-        raise StepFailed("the GSI-16 import added %d observations from no station" % (after - before))
-    walk.note("the converter said: %s; the desktop's boxes: %s" % (picture, walk.messages))
+    before = import_through_the_converter(walk, path, "the GSI-16 file")
+    tops = [f["properties"] for f in tops_features(walk, GSI16, "leica_gsi", True)]
+    # The import may still be writing when its dialog has gone.
+    walk.until(lambda: len(observations_since(walk, before)) >= len(tops), 60,
+               "the project did not get the %d observations Total Open Station reads of the GSI-16 file" % len(tops))
+    rows = observations_since(walk, before)
+    if len(tops) != 343 or len(rows) != len(tops):
+        raise StepFailed("the project holds %d observations of the GSI-16 file, Total Open Station reads %d"
+                         % (len(rows), len(tops)))
+    first_ours, first_tops = float(rows[0][6]), dms(tops[0]["angle"])
+    for row, t in zip(rows, tops):
+        station, ih, name, th, distance, zenith, horizontal = row[0], float(row[1]), row[2], float(row[3]), \
+            float(row[4]), float(row[5]), float(row[6])
+        corrected = dms(t["z_angle"]) - (1 - 0.13) * t["dist"] / (2 * 6378137.0) * 180 / math.pi
+        if (station != "STN1" or name != t["point_name"] or abs(ih - t["ih"]) > 0.0005 or abs(th - t["th"]) > 0.0005
+                or abs(distance - t["dist"]) > 0.0005 or abs(zenith - corrected) > 0.00005
+                or abs(turned(horizontal, first_ours) - turned(dms(t["angle"]), first_tops)) > 0.00005):
+            raise StepFailed("the observation %s does not hold Total Open Station's %s" % (row, t))
+    walk.note("all 343 shots of the GSI-16 file are in the project from STN1 (instrument height %s) with Total Open "
+              "Station's values" % rows[0][1])
+    walk.note("message boxes during the import: %s" % walk.messages)
+    walk.screenshot("gsi16-imported.png")
+
+
+def import_the_topcon_gts229_file(walk):
+    """The shared Topcon GTS-229 file, an FC-5 stream without a job header, is recognised under
+    all files and its 53 shots come in from its one unnamed set-up (STN1, instrument height
+    1.540). Total Open Station's topcon_gts parser reads 52 of them (it skips the first, whose row
+    holds the set-up), takes the gon readings for degrees and puts the horizontal distance where
+    the zenith angle is: its slope distances (in thousandths) and horizontal readings, taken back
+    from the points it places round a station at 0,0,0, are what it reads of the file, and are
+    compared with the project's."""
+    path = os.path.join(walk.work, "gts229.txt")
+    shutil.copyfile(GTS229, path)
+    before = import_through_the_converter(walk, path, "the Topcon file")
+    walk.until(lambda: len(observations_since(walk, before)) >= 53, 60,
+               "the project did not get the Topcon file's 53 observations")
+    rows = observations_since(walk, before)
+    if len(rows) != 53:
+        raise StepFailed("the project holds %d observations of the Topcon file's 53 shots" % len(rows))
+    if any(r[0] != "STN1" or abs(float(r[1]) - 1.54) > 0.0005 for r in rows):
+        raise StepFailed("the Topcon shots are not all from STN1 at 1.540: %s" % {(r[0], r[1]) for r in rows})
+    ours = {r[2]: r for r in rows}
+    tops = tops_features(walk, GTS229, "topcon_gts", False)
+    checked = 0
+    reference = None
+    for f in tops:
+        name = str(f["id"])
+        x, y, z = f["geometry"]["coordinates"][:3]
+        distance = math.sqrt(x * x + y * y + (z + 1.5) ** 2) / 1000
+        # Its points are north, east, height (the parser's order "NEZ"); the gon reading in degrees.
+        reading = math.degrees(math.atan2(y, x)) % 360 * 0.9
+        if name not in ours:
+            raise StepFailed("Total Open Station reads a shot to %s that the project does not hold" % name)
+        row = ours[name]
+        if reference is None:
+            reference = (float(row[6]), reading)
+        if (abs(float(row[4]) - distance) > 0.0005
+                or abs(turned(float(row[6]), reference[0]) - turned(reading, reference[1])) > 0.00005):
+            raise StepFailed("the observation %s does not hold Total Open Station's %.4f m, %.5f" % (row, distance, reading))
+        checked += 1
+    if checked != 52:
+        raise StepFailed("only %d of the shots were compared" % checked)
+    walk.note("all 53 shots of the Topcon file are in the project from STN1; the %d Total Open Station reads agree"
+              % checked)
+    walk.note("message boxes during the import: %s" % walk.messages)
+    walk.screenshot("gts229-imported.png")
 
 
 STEPS = [
@@ -118,6 +220,7 @@ STEPS = [
     ("import a Nikon job whose set-up is oriented by an azimuth alone", import_a_nikon_job),
     ("the Data Files keep each file's own name", data_files_keep_their_names),
     ("import a GSI-16 file whose measurements name no station", import_a_gsi16_file_measured_from_no_station),
+    ("import the Topcon GTS-229 file picked under all files", import_the_topcon_gts229_file),
 ]
 
 if __name__ == "__main__":
