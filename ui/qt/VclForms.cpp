@@ -1225,6 +1225,9 @@ private:
                     },
                     g.Canvas);
                 item->setData(Qt::DecorationRole, QPixmap::fromImage(image));
+                // A string grid's cell drawn as a picture still reads as its text to a screen reader.
+                if (const auto* sg = dynamic_cast<const TStringGrid*>(&g))
+                    item->setData(Qt::AccessibleTextRole, Q(sg->Cells(c, r)));
                 item->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
         t.setShowGrid(g.Options & (goVertLine | goHorzLine));
