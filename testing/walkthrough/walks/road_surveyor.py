@@ -515,6 +515,7 @@ def road_on_screen(walk, picture):
         if best is None or on / len(shown) > best[0]:
             best = (on / len(shown), turn, [(st, x - lx, y - ly) for st, x, y in shown])
     share, turn, shown = best
+    walk.plan_turn = turn
     walk.note("the road drawn in the plan: %.0f %% of its samples on red pixels (%s)"
               % (100 * share, "turning right" if turn > 0 else "turning left"))
     if share < 0.8:
@@ -534,6 +535,10 @@ def a_click_on_the_arc_shows_its_radius_and_length(walk):
     shown = road_on_screen(walk, "surveyor-browse-plan.png")
     walk.click(link, *PROPERTIES_BUTTON)
     props = walk.window("^Properties", 20)
+    info = walk.run(["xwininfo", "-id", props])
+    geometry = [int(re.search(r"%s:\s+(-?\d+)" % k, info).group(1))
+                for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+    walk.note("the property window at %d, %d, %d x %d" % tuple(geometry))
     arc_start = START_STATION + ELEMENTS[0][1]
     checks = ((arc_start + ELEMENTS[1][1] / 2, "arc", {"radius": ELEMENTS[1][2], "length": ELEMENTS[1][1]}),)
     for station, what, wanted in checks:
@@ -547,7 +552,15 @@ def a_click_on_the_arc_shows_its_radius_and_length(walk):
                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
             walk.note("the accessibility tree: " + r.stderr[-6000:])
             raise StepFailed("the property window's rows could not be read")
-        walk.screenshot("surveyor-browse-%s.png" % what)
+        shot = walk.screenshot("surveyor-browse-%s.png" % what)
+        # The property window is in front: a click on the plan does not bury it behind the link.
+        width, height, raw = walk.pixels(shot)
+        x0, y0, w0, h0 = geometry
+        area = [(x, y) for y in range(max(y0, 0), min(y0 + h0, height), 3) for x in range(max(x0, 0), min(x0 + w0, width), 3)]
+        light = sum(1 for x, y in area if min(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 225)
+        if not area or light < 0.4 * len(area):
+            raise StepFailed("after the click on the plan the property window does not show (%d of %d samples light, %s)"
+                             % (light, len(area), shot))
         rows = [(cells[i].strip().lower(), cells[i + 1].strip()) for i in range(0, len(cells) - 1, 2)]
         walk.note("a click on the %s at station %.1f lists: %s" % (what, station, "; ".join("%s = %s" % r for r in rows)))
         for name, value in wanted.items():
@@ -558,6 +571,43 @@ def a_click_on_the_arc_shows_its_radius_and_length(walk):
     walk.key(props, "Escape")
     walk.key(props, "alt+F4")
     walk.gone(props, 20, "the property window")
+
+
+def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
+    """Road > Horizontal on its element page, the start point's easting cell chosen, then a
+    click in the plan on the road's end point: the start row's easting and northing become the
+    end point's coordinates; Close without applying keeps the road as it was."""
+    link = walk.link
+    shown = road_on_screen(walk, "surveyor-pick-plan.png")
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *ELEMENTS_TAB)
+    walk.click(horizontal, *element_cell(1, 1))
+    walk.screenshot("surveyor-pick-before.png")
+    samples = [(START_STATION,) + START]
+    element_ends(walk.plan_turn, LENGTHENED, samples)
+    end = samples[-1]
+    _, x, y = shown[-1]
+    walk.click(link, x, y)
+    walk.screenshot("surveyor-pick-filled.png")
+    cells = walk.until(lambda: grid_cells(walk, "^Horizontal$") or None, 20, "the element grid could not be read")
+    walk.note("the element grid after the pick: " + " | ".join(cells[:24]))
+    # The grid's columns: type, easting, northing, bearing, radius, length, deflection, station
+    # (a header row first).
+    columns = 8
+    start_row = cells[columns:2 * columns] if len(cells) >= 2 * columns else []
+    got = [numbers_in(c) for c in start_row[1:3]]
+    if len(got) != 2 or not all(got) or abs(got[0][0] - end[1]) > 0.5 or abs(got[1][0] - end[2]) > 0.5:
+        raise StepFailed("after a pick on the road's end (%.3f %.3f) the start row reads %s"
+                         % (end[1], end[2], start_row))
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-pick-close.png", keys=("n",),
+                                 until=lambda: horizontal not in visible(walk))
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog after the pick showed: " + ", ".join(titles))
 
 
 def the_help_topics_open_the_road_links_help(walk):
@@ -617,6 +667,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
     ("a click on the arc in the plan shows its radius and length", a_click_on_the_arc_shows_its_radius_and_length),
+    ("a pick in the plan fills the Horizontal dialog's fields", a_pick_in_the_plan_fills_the_horizontal_fields),
     ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
