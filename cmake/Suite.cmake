@@ -461,6 +461,8 @@ function(suite_subsystem deliverable name)
     add_library(${target} OBJECT ${srcs} ${hdrs})
     if((deliverable IN_LIST SUITE_TEST_OPTIMIZED OR target IN_LIST SUITE_TEST_OPTIMIZED) AND suite_unoptimized)
       target_compile_options(${target} PRIVATE -O1)
+      # The check of reached functions (testing/reach) cannot see the calls the optimiser inlined.
+      set_property(TARGET ${target} PROPERTY SUITE_OPTIMIZED_IN_TEST ON)
     endif()
     if(NOT S_OWN_PCH)
       suite_use_std_pch(${target} ${srcs})

@@ -68,16 +68,6 @@ double WrapSigned(double radians)
     return r - M_PI;
 }
 
-double WrapPositive(double radians)
-{
-    if (IsNull(radians)) return radians;
-    const double twoPi = 2 * M_PI;
-    double r = std::fmod(radians, twoPi);
-    if (r < 0) r += twoPi;
-    if (r >= twoPi) r -= twoPi;
-    return r;
-}
-
 namespace {
 std::unique_ptr<tReporterBase> NewReporter()
 {

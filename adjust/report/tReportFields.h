@@ -64,8 +64,6 @@ inline void WriteInt32(void* record, std::size_t offset, std::int32_t v)
 inline bool IsNull(double v) { return v == kNull; }
 // Into [-pi, pi); null stays null.
 double WrapSigned(double radians);
-// Into [0, 2 pi); null stays null.
-double WrapPositive(double radians);
 // A text field of a record, cut at its first zero byte or at its size.
 inline std::string ReadText(const void* record, std::size_t offset, std::size_t size)
 {

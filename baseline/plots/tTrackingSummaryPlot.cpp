@@ -61,10 +61,6 @@ bool tTrackingSummaryPlot::HasFromData() const
 {
     return tracking_ && (tracking_->HasSpans(svsFromFlags, 1) || tracking_->HasSpans(svsFromFlags, 2));
 }
-bool tTrackingSummaryPlot::HasToData() const
-{
-    return tracking_ && (tracking_->HasSpans(svsToFlags, 1) || tracking_->HasSpans(svsToFlags, 2));
-}
 bool tTrackingSummaryPlot::HasCombinedData() const
 {
     return tracking_ && (tracking_->HasSpans(svsCombined, 1) || tracking_->HasSpans(svsCombined, 2));

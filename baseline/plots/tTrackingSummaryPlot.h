@@ -36,7 +36,6 @@ public:
     void Render(CDC& dc, const Geometry& geometry, int source) const;
 
     bool HasFromData() const;
-    bool HasToData() const;
     bool HasCombinedData() const;
 
 private:

@@ -89,18 +89,6 @@ void tTimeSpan::ExtendEnd(double n)
     if (end_.IsBefore(start_)) end_ = start_;
 }
 
-void tTimeSpan::ShiftEarlier(double n)
-{
-    start_.Retard(n);
-    end_.Retard(n);
-}
-
-void tTimeSpan::ShiftLater(double n)
-{
-    start_.Advance(n);
-    end_.Advance(n);
-}
-
 bool tFlaggedTimeSpan::IsEqualFlagged(const tFlaggedTimeSpan& other) const
 {
     return KindMark == other.KindMark && StartMark == other.StartMark && IsEqual(other);

@@ -45,8 +45,6 @@ public:
     void ExtendStart(double n);
     // The end later by n seconds (then no earlier than the start).
     void ExtendEnd(double n);
-    void ShiftEarlier(double n);
-    void ShiftLater(double n);
 
 protected:
     tGPSWeekTime start_;

@@ -54,8 +54,6 @@ constexpr int kArgumentCounts[fcsKindCount] = {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 
                                                0, 0, 3, 2, 1, 1, 1, 1, 1, 0, 0, 1};
 } // namespace
 
-tFCProgram& ProgramOf(tFCProcedure& procedure) { return procedure.Program(); }
-
 int tFCProgram::ArgumentCount(int kind) { return kind >= 0 && kind < fcsKindCount ? kArgumentCounts[kind] : 0; }
 
 void tFCProgram::SetOwner(tFCProcedure* procedure)

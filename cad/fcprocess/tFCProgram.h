@@ -80,5 +80,3 @@ private:
     std::int32_t outsideLogged_ = 0;
 };
 
-// The program of a procedure, made empty on first use.
-tFCProgram& ProgramOf(tFCProcedure& procedure);

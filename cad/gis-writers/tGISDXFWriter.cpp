@@ -45,16 +45,6 @@ tDXFDocument::tDXFDocument(tGISDXFWriterSettings& settings, tBufferedFile& outpu
 
 tDXFDocument::~tDXFDocument() = default;
 
-tArrayOfStrings tDXFDocument::SectionPaths() const
-{
-    tArrayOfStrings paths;
-    paths.Add(header_->File().Path());
-    paths.Add(tables_->File().Path());
-    paths.Add(blocks_->File().Path());
-    paths.Add(entities_->File().Path());
-    return paths;
-}
-
 void tDXFDocument::SetTextHeight(const tTolvarWorldCoord& minimum, const tTolvarWorldCoord& maximum)
 {
     if (settings_.fixedTextSize) {

@@ -33,8 +33,6 @@ public:
     tOptionalString Finish(const tTolvarWorldCoord& minimum, const tTolvarWorldCoord& maximum);
 
     double TextHeight() const { return textHeight_; }
-    // The section files' paths: header, tables, blocks, entities.
-    tArrayOfStrings SectionPaths() const;
     const tDXFTablesSection& Tables() const { return *tables_; }
 
 private:

@@ -14,7 +14,6 @@ bool gViewListDetached = false;
 
 bool tRecordList::ViewListDetached() { return recordlist_detail::gViewListDetached; }
 
-void tRecordList::ResetViewListDetached() { recordlist_detail::gViewListDetached = false; }
 
 tRecordList::tRecordList()
 {

@@ -65,7 +65,6 @@ public:
 
     // Whether some view's record list was made and not attached yet.
     static bool ViewListDetached();
-    static void ResetViewListDetached();
 
 private:
     int documentIndex(int i) const { return filtered_ ? DocumentIndex(i) : i; }

@@ -6,6 +6,7 @@
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <numeric>
 #include <strings.h>
@@ -941,6 +942,31 @@ bool CGXGridCore::ProcessKeys(void*, UINT message, UINT key, UINT repeat, UINT f
     CGXControl* c = GetCurrentCellControl();
     if (c && c->Kind() == gxKindOwn && c->KeyPressed(message, key, repeat, flags)) return true;
     const bool active = c && c->IsActive();
+    auto* list = c && c->Kind() == gxKindDropDown ? dynamic_cast<CGXComboBoxWnd*>(c) : nullptr;
+    if (message == WM_KEYDOWN && list) {
+        // F4 and Alt+Up or Alt+Down drop a drop-down cell's list down (the cell becomes active).
+        const bool alt = GetKeyState(VK_MENU) < 0;
+        if (key == VK_F1 + 3 || (alt && (key == VK_UP || key == VK_DOWN))) {
+            list->UserDropDown(true);
+            return list->IsDropDownOpen();
+        }
+    }
+    if (message == WM_CHAR && list && key >= 32) {
+        // Typing on a drop-down cell picks the next choice that starts with the character.
+        const int count = list->GetCount();
+        const int from = list->GetCurSel();
+        const int wanted = std::tolower(static_cast<unsigned char>(key));
+        for (int step = 1; step <= count; ++step) {
+            const int at = ((from < 0 ? -1 : from) + step + count) % count;
+            const CString text = list->GetLBText(at);
+            if (!text.IsEmpty() && std::tolower(static_cast<unsigned char>(text[0])) == wanted) {
+                list->UserPick(at);
+                Changed(gxChangeCurrent);
+                return true;
+            }
+        }
+        return false;
+    }
     if (message == WM_KEYDOWN) {
         const bool shift = GetKeyState(VK_SHIFT) < 0;
         switch (key) {

@@ -441,7 +441,26 @@ struct tNavigation {
     bool ionosphere = false;
     double alpha[4] = {};
     double beta[4] = {};
+    // The header's DELTA-UTC: A0,A1,T,W line and its LEAP SECONDS line, each when present.
+    bool utc = false, leap = false;
+    double a0 = 0, a1 = 0;
+    long t = 0, w = 0, leapSeconds = 0;
 };
+
+// The UTC parameters and the leap seconds of a navigation header as a type 1 record (see
+// tUtcRecord in VexlorScan.h for its fields).
+std::string UtcRecord(const tNavigation& n)
+{
+    std::string body(78, '\0');
+    const auto put = [&body](std::size_t at, const void* v, std::size_t size) { std::memcpy(&body[at], v, size); };
+    const double values[4] = {n.utc ? n.a0 : 0.0, n.utc ? n.a1 : 0.0, n.utc ? static_cast<double>(n.w) : 0.0,
+                              n.leap ? static_cast<double>(n.leapSeconds) : 0.0};
+    for (std::size_t k = 0; k < 4; ++k) put(8 * k, &values[k], 8);
+    const std::int32_t t = n.utc ? static_cast<std::int32_t>(n.t) : 0;
+    put(72, &t, 4);
+    body[77] = static_cast<char>((n.utc ? 1 : 0) | (n.leap ? 2 : 0));
+    return datwriter::Record(1, body);
+}
 
 // The four coefficients of a header line of that label (columns 3 to 50, four of 12 each);
 // false when the header has no such line.
@@ -462,6 +481,22 @@ tNavigation ReadNavigation(const tLines& f)
     if (IonosphereLine(f, h.end, "ION ALPHA", navigation.alpha) && IonosphereLine(f, h.end, "ION BETA", navigation.beta)) {
         for (int k = 0; k < 4; ++k)
             if (navigation.alpha[k] != 0 || navigation.beta[k] != 0) navigation.ionosphere = true;
+    }
+    for (std::size_t i = 0; i < h.end; ++i) {
+        const std::string label = Label(f, i);
+        if (label == "DELTA-UTC: A0,A1,T,W" && !navigation.utc) {
+            navigation.a0 = Real(f, i, 3, 19, "A0");
+            navigation.a1 = Real(f, i, 22, 19, "A1");
+            navigation.t = Integer(f, i, 41, 9, "UTC reference time");
+            navigation.w = Integer(f, i, 50, 9, "UTC reference week");
+            if (navigation.t < 0 || navigation.t > 604800 || navigation.w < 0 || navigation.w > 999999)
+                f.Fail(i, "bad UTC reference time (out of range)");
+            navigation.utc = true;
+        } else if (label == "LEAP SECONDS" && !navigation.leap) {
+            navigation.leapSeconds = Integer(f, i, 0, 6, "leap seconds");
+            if (navigation.leapSeconds < -999 || navigation.leapSeconds > 999) f.Fail(i, "bad leap seconds (out of range)");
+            navigation.leap = true;
+        }
     }
     std::vector<BroadcastEphemeris>& records = navigation.records;
     std::size_t i = h.end;
@@ -721,6 +756,7 @@ std::int16_t Convert(const char* const* files, char* message, VexlorRinexProgres
         if (navigation.ionosphere)
             bytes += datwriter::Ionosphere(static_cast<int>(first.week), static_cast<int>(first.tow / 86400.0),
                                            navigation.alpha, navigation.beta);
+        if (navigation.utc || navigation.leap) bytes += UtcRecord(navigation);
         for (const BroadcastEphemeris& e : navigation.records) bytes += datwriter::Ephemeris(e);
         bytes += meteo;
         bytes += epochs;

@@ -628,6 +628,11 @@ void navigationHeader(tOutput& out, const VexlorParms& p, const tScan& scan)
         out.write(headerLine(alpha, "ION ALPHA"));
         out.write(headerLine(beta, "ION BETA"));
     }
+    if (scan.haveUtc)
+        out.write(headerLine(fmt("   %s%s%9ld%9ld", navReal(scan.utcA0).c_str(), navReal(scan.utcA1).c_str(), scan.utcT,
+                                 scan.utcW),
+                             "DELTA-UTC: A0,A1,T,W"));
+    if (scan.haveLeapSeconds) out.write(headerLine(fmt("%6ld", scan.leapSeconds), "LEAP SECONDS"));
     out.write(headerLine("", "END OF HEADER"));
 }
 

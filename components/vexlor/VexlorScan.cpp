@@ -258,6 +258,27 @@ tWalkResult scanFile(const std::string& path, tScan& scan, const tWalkProgress& 
         case 21:
             if (r.r21.sv >= 1 && r.r21.sv <= 32) scan.ephemerides.push_back(r.r21);
             break;
+        case 1: {
+            const EphRec1& u = r.r1;
+            bool ours = !scan.haveUtc && !scan.haveLeapSeconds && u.byte76 == 0 && u.byte77 >= 1 && u.byte77 <= 3;
+            for (int k = 4; k < 9; ++k) ours = ours && u.values[k] == 0.0;
+            const auto whole = [](double v, double limit) { return std::isfinite(v) && v == std::trunc(v) && std::fabs(v) <= limit; };
+            ours = ours && std::isfinite(u.values[0]) && std::isfinite(u.values[1]) && whole(u.values[2], 999999) &&
+                   u.values[2] >= 0 && whole(u.values[3], 999) && u.longValue >= 0 && u.longValue <= 604800;
+            if (!ours) break;
+            if (u.byte77 & 1) {
+                scan.haveUtc = true;
+                scan.utcA0 = u.values[0];
+                scan.utcA1 = u.values[1];
+                scan.utcW = static_cast<long>(u.values[2]);
+                scan.utcT = u.longValue;
+            }
+            if (u.byte77 & 2) {
+                scan.haveLeapSeconds = true;
+                scan.leapSeconds = static_cast<long>(u.values[3]);
+            }
+            break;
+        }
         case 0:
             if (!scan.haveIonosphere) {
                 scan.haveIonosphere = true;

@@ -42,6 +42,14 @@ struct tScan {
     bool haveIonosphere = false;
     double ionosphereAlpha[4] = {};
     double ionosphereBeta[4] = {};
+    // The first UTC record (type 1) the conversion from RINEX writes: the navigation header's
+    // DELTA-UTC: A0,A1,T,W and LEAP SECONDS. Its body: A0 (s) at 0, A1 (s/s) at 8, the week W at 16
+    // and the leap seconds at 24 as doubles, the doubles at 32 to 64 zero, the time T (seconds of
+    // week) as an i32 at 72, byte 76 zero and at 77 bit 0 for the four UTC values and bit 1 for the
+    // leap seconds. A type 1 record of another shape (a receiver's own) is passed over.
+    bool haveUtc = false, haveLeapSeconds = false;
+    double utcA0 = 0.0, utcA1 = 0.0;
+    long utcT = 0, utcW = 0, leapSeconds = 0;
 
     bool damaged() const { return cut || damagedBytes > 0 || badRecords > 0; }
 };

@@ -521,7 +521,6 @@ bool CVornaZoneGroupRecord::ShowOldZones()
     return cached == 1;
 }
 
-void CVornaZoneGroupRecord::ResetShowOldZones() { vornarecord_detail::showOldZones = -1; }
 
 bool CVornaZoneGroupRecord::IsExcludedZone(const tMiroskDatabaseRecord* zone) const
 {

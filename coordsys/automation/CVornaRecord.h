@@ -182,9 +182,8 @@ public:
     // Takes one reference.
     void AddChild(CVornaZoneRecord* zone);
 
-    // Whether "Show 2.2 zones" exists under HKCU or HKLM; read once per process (tests reset it).
+    // Whether "Show 2.2 zones" exists under HKCU or HKLM; read once per process.
     static bool ShowOldZones();
-    static void ResetShowOldZones();
 
     std::vector<CVornaZoneRecord*> m_members;  // one reference each
     double m_dVersion;

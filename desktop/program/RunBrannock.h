@@ -220,6 +220,22 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
         tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr;
         return status ? status->DescribeScene(width, height) : statusbar::Scene{};
     };
+    // The status bar's mouse: moves and releases go where the platform's message loop hands them,
+    // through PreTranslateMessage (its tooltips), double clicks to the bar's window.
+    bars.statusMouse = [&](unsigned message, int x, int y) -> std::string {
+        tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr;
+        if (!status || !status->GetSafeHwnd())
+            return {};
+        MSG msg{};
+        msg.hwnd = status->GetSafeHwnd();
+        msg.message = message;
+        msg.lParam = MAKELPARAM(x, y);
+        if (message == WM_LBUTTONDBLCLK)
+            status->SendMessage(message, MK_LBUTTON, msg.lParam);
+        else
+            status->PreTranslateMessage(&msg);
+        return status->ShownToolTip().GetString();
+    };
     bars.watch = [&](std::function<void()> changed) {
         if (app && app->MainFrame())
             app->MainFrame()->barsChanged = std::move(changed);

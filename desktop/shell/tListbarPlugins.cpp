@@ -47,9 +47,11 @@ LRESULT DispatchListbarPlugin(HWND mainWindow, UINT message, WPARAM wParam, LPAR
 {
     handled = false;
     if (message == 0) return 0;
-    const UINT run = RegisterWindowMessage("Lumaric_Listbar_msg_Run");
-    const UINT ferrix = RegisterWindowMessage("Lumaric_Listbar_msg_StartFerrix");
-    const UINT import = RegisterWindowMessage("Lumaric_Listbar_msg_ImportFile");
+    // A registered message keeps its number for the life of the process: the names are folded
+    // and looked up once, not for every message the frame sees.
+    static const UINT run = RegisterWindowMessage("Lumaric_Listbar_msg_Run");
+    static const UINT ferrix = RegisterWindowMessage("Lumaric_Listbar_msg_StartFerrix");
+    static const UINT import = RegisterWindowMessage("Lumaric_Listbar_msg_ImportFile");
     if (message != run && message != ferrix && message != import) return 0;
     handled = true;
     // Only a text the list bar posted is read; any other lParam reaches no plug-in.

@@ -4,6 +4,7 @@
 #include "components/desktopfw/plan/tColourLib.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "desktop/shell/tListbarTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"
@@ -93,6 +94,8 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     thumb.SetOptions(options);
     // In 128 pixels a name cut at the edge cannot be read: it is left out.
     thumb.SetLabelsInside(true);
+    // Nor can a name two lines from its mark: it would read as the name of a point nearer to it.
+    thumb.SetLabelsBesideMarks(true);
     // The fit puts the plan's outermost points on the picture's edge: they show there (their
     // marks cut by it), and their names stand on the side inside the picture.
     thumb.SetEdgeSlack(0.5);
@@ -231,6 +234,16 @@ bool tNavigatorWindow::IsOnViewCentre(POINT at) const
     return centre.x >= pick.x1 && centre.x <= pick.x2 && centre.y >= pick.y1 && centre.y <= pick.y2;
 }
 
+namespace {
+
+// The window of the plan view draws it again: the navigator moved or zoomed it.
+void RedrawPlanOf(const tSurveyPlanView* view)
+{
+    if (tPlanViewWnd* window = tPlanViewWnd::WindowOf(view)) window->Invalidate(FALSE);
+}
+
+} // namespace
+
 void tNavigatorWindow::PanTo(POINT at)
 {
     tSurveyPlanView* view = ActivePlanView();
@@ -238,6 +251,7 @@ void tNavigatorWindow::PanTo(POINT at)
     // The plan view keeps its scale and shows the point at its centre.
     view->SetCentre(mapping_.ToWorld(at.x, at.y));
     view->PostZoom();
+    RedrawPlanOf(view);
     Changed();
 }
 
@@ -286,7 +300,9 @@ void tNavigatorWindow::CancelAction() { tool_.CancelAction(); }
 bool tNavigatorMousePane::ZoomTo(const CoreQuastel::CRectExtent& paper)
 {
     tSurveyPlanView* view = tNavigatorWindow::ActivePlanView();
-    return view && view->ZoomToPaper(paper);
+    if (!view || !view->ZoomToPaper(paper)) return false;
+    RedrawPlanOf(view);
+    return true;
 }
 
 bool tNavigatorMousePane::SetZoomTransform(const CoreQuastel::CRectExtent& paper, const CoreQuastel::CRectExtent& device,

@@ -132,8 +132,6 @@ void tSplashWnd::PostNcDestroy() { delete this; }
 
 void EnableSplash(bool allowed) { g_splashAllowed = allowed; }
 
-bool SplashAllowed() { return g_splashAllowed; }
-
 void ShowSplash(CWnd* parent)
 {
     if (!g_splashAllowed || g_splashWindow)

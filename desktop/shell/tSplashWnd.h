@@ -47,7 +47,6 @@ private:
 
 // The command line's splash flag, set once at start-up.
 void EnableSplash(bool allowed);
-bool SplashAllowed();
 // Shows the splash over the frame being made, when allowed and not already shown.
 void ShowSplash(CWnd* parent);
 // Closes the splash when the main window exists (and posts 33343 to it); else tries again in 200 ms.

@@ -540,6 +540,11 @@ void tStatusBar::RebuildToolTips()
     tips_->Activate(TRUE);
 }
 
+CString tStatusBar::ShownToolTip() const
+{
+    return tips_ && tips_->IsTipShown() ? CString(tips_->GetShownText()) : CString();
+}
+
 void tStatusBar::RelayToolTipEvent(const MSG* msg)
 {
     if (!msg)
@@ -592,6 +597,10 @@ LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return ShowExtent(reinterpret_cast<const tArtistView*>(lParam));
     case DESKTOP_SB_SUSPEND:
         suspendCount_ += wParam ? 1 : -1;
+        return 0;
+    case WM_DISABLEMODAL:
+        // A modal dialog of the frame begins: no tip stays up over it.
+        ActivateToolTips(FALSE);
         return 0;
     case WM_SIZE: {
         const LRESULT result = CStatusBar::WindowProc(message, wParam, lParam);

@@ -64,6 +64,8 @@ public:
     bool ToolTipsStale() const { return tipsStale_; }
     void ActivateToolTips(BOOL activate);
     CToolTipCtrl* ToolTips() const { return tips_.get(); }
+    // The text of the tooltip on show; empty when none shows.
+    CString ShownToolTip() const;
     // The tools of the panes, made again when stale (not while a tip shows).
     void RebuildToolTips();
     // Mouse moves and button releases reach the tooltips while no button is held.

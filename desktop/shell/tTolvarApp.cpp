@@ -7,6 +7,7 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tDravel.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "coordsys/geodetic/GeodeticLib.h"
@@ -404,6 +405,8 @@ BOOL tTolvarApp::InitInstance()
 
 int tTolvarApp::ExitInstance()
 {
+    // The property window's sheets belong to the subsystems: they go first.
+    tPropertyDialogFrame::Destroy();
     tProjectPropertiesSheet::SetCycler(nullptr);
     tSubSystem::DeleteAll();
     tPlanViewWnd::SetGridModel(nullptr);

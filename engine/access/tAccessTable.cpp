@@ -845,6 +845,15 @@ void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
     VisitRows(*statements_->all, row, visit);
 }
 
+bool tAccessTable::HasRows()
+{
+    if (!Bind()) return false;
+    ado::Statement st(context_->Connection(), "SELECT 1 FROM [" + AccessTableName(type_) + "] LIMIT 1");
+    const bool any = st.Step();
+    st.Reset();
+    return any;
+}
+
 int tAccessTable::AppendWithID(const void* row)
 {
     if (!Bind()) return 0;

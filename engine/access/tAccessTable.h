@@ -67,6 +67,8 @@ public:
     void ForEachNamed(int column, const std::string& name, void* row, const std::function<bool()>& visit);
     // Every row, in id order.
     void ForEachRow(void* row, const std::function<bool()>& visit);
+    // Whether the table holds a row (false when it cannot be read).
+    bool HasRows();
     // Appends the row (its id column is given by the database); the new id, 0 when refused.
     long Append(const void* row);
     // Appends the row under the id it holds (a row put back by undo); 1 when written.

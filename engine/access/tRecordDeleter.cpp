@@ -108,6 +108,14 @@ void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
     }
 }
 
+bool tRecordDeleter::MayHoldRows(tAccessTable& table)
+{
+    if (!skipEmpty_) return true;
+    auto [at, added] = emptyTables_.try_emplace(static_cast<int>(table.Type()), false);
+    if (added) at->second = !table.HasRows();
+    return !at->second;
+}
+
 template <class Row>
 void tRecordDeleter::DisableRows(tAccessTable& table, const tIDList& ids)
 {
@@ -122,6 +130,7 @@ void tRecordDeleter::DisableRows(tAccessTable& table, const tIDList& ids)
 template <class Row>
 void tRecordDeleter::DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to)
 {
+    if (!MayHoldRows(table)) return;
     tZorPointTbl from;
     Initialise(from);
     Row row;
@@ -175,8 +184,9 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
     Initialise(quality);
     Initialise(solution);
     tIDList ids;
-    IDList(VectorRows{vector, pair, obs1, anywhere, antenna1, obs2, point, antenna2, quality, solution}, &ids, nullptr,
-           nullptr);
+    if (MayHoldRows(Vectors()))
+        IDList(VectorRows{vector, pair, obs1, anywhere, antenna1, obs2, point, antenna2, quality, solution}, &ids,
+               nullptr, nullptr);
     for (long id : ids) {
         tVectorTbl v{};
         tPointObsPairTbl p{};
@@ -190,8 +200,10 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
     Initialise(terrestrial);
     Initialise(instrument);
     Initialise(target);
-    IDList(TerrestrialRows{terrestrial, instrument, anywhere, anywhere, target, point}, &ids, nullptr, nullptr);
-    DisableRows<tTerrestrialObservationTbl>(TerrestrialObservations(), ids);
+    if (MayHoldRows(TerrestrialObservations())) {
+        IDList(TerrestrialRows{terrestrial, instrument, anywhere, anywhere, target, point}, &ids, nullptr, nullptr);
+        DisableRows<tTerrestrialObservationTbl>(TerrestrialObservations(), ids);
+    }
 
     DisableTwoPoint<tLevelRunTbl>(LevelRuns(), expanded);
     DisableTwoPoint<tReducedObservationTbl>(ReducedObservations(), expanded);
@@ -199,8 +211,10 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
 
     tLaserObservationTbl laser;
     Initialise(laser);
-    IDList(LaserRows{laser, instrument, anywhere, target, point}, &ids, nullptr, nullptr);
-    DisableRows<tLaserObservationTbl>(LaserObservations(), ids);
+    if (MayHoldRows(LaserObservations())) {
+        IDList(LaserRows{laser, instrument, anywhere, target, point}, &ids, nullptr, nullptr);
+        DisableRows<tLaserObservationTbl>(LaserObservations(), ids);
+    }
     return expanded;
 }
 
@@ -215,6 +229,7 @@ void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl
     Initialise(antenna);
     Initialise(solution);
     if (point.PointClass != 3) Expand(pointID);
+    if (!MayHoldRows(PositionSolutions())) return;
     tIDList ids;
     IDList(solution, obs, antenna, point, &ids, nullptr);
     DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);

@@ -6,6 +6,8 @@
 // Disabling a row sets its ObservationStatus to 1.
 #include "engine/access/tRecordFinder.h"
 
+#include <map>
+
 class tRecordDeleter : public tRecordFinder {
 public:
     tRecordDeleter();
@@ -31,8 +33,16 @@ public:
     // Writes the row over the stored point of its PointID, keeping the stored point class (full
     // for the point ExpandForUpdate holds); nothing when there is none.
     void Update(const tZorPointTbl& point);
+    // For a task over many points that adds no observation or position solution rows while it
+    // runs (a coordinate transformation): an observation or solution table that holds no row when
+    // it is first searched is not searched again by this deleter. The coordinate tables are
+    // searched for every point, as an expansion may add to them.
+    void SkipEmptyObservationTables() { skipEmpty_ = true; }
 
 protected:
+    // False when the table may be left out of a search (SkipEmptyObservationTables).
+    bool MayHoldRows(tAccessTable& table);
+
     using tRecordFinder::Compare;
     int Compare(const tNECoordinateTbl& given, const tNECoordinateTbl& candidate) override;
     int Compare(const tLLCoordinateTbl& given, const tLLCoordinateTbl& candidate) override;
@@ -56,6 +66,8 @@ private:
     template <class Row>
     void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
 
+    bool skipEmpty_ = false;
+    std::map<int, bool> emptyTables_;   // by table type: found empty
     long heldFull_ = 0;   // the point ExpandForUpdate left for Update to write full
     // The class of the point ExpandForUpdate settled, while no point row has been written since.
     struct KnownClass {

@@ -14,6 +14,7 @@
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -25,27 +26,23 @@ public:
     {
         const ado::ConnectionPtr& c = tAccessContext::Current()->Connection();
         c->Execute(pairs ? "DELETE FROM TempSS" : "DELETE FROM TempID");
-        insert_ = ado::Command::Create();
-        insert_->PutActiveConnection(c);
-        insert_->PutCommandText(pairs ? "INSERT INTO TempSS (TableID, Handle) VALUES (?, ?)" : "INSERT INTO TempID (Handle) VALUES (?)");
-        for (int i = 0; i < (pairs ? 2 : 1); ++i)
-            insert_->GetParameters().Append(ado::Command::CreateParameter(i ? "h" : "t", ado::adInteger));
+        insert_ = std::make_unique<ado::Statement>(
+            c, pairs ? "INSERT INTO TempSS (TableID, Handle) VALUES (?, ?)" : "INSERT INTO TempID (Handle) VALUES (?)");
     }
     void Add(long first, long handle)
     {
         if (pairs_) {
-            insert_->GetParameters().Item(0L)->Value = _variant_t(first);
-            insert_->GetParameters().Item(1L)->Value = _variant_t(handle);
+            insert_->BindInt(0, first);
+            insert_->BindInt(1, handle);
         } else {
-            insert_->GetParameters().Item(0L)->Value = _variant_t(handle);
+            insert_->BindInt(0, handle);
         }
-        long affected = 0;
-        insert_->Execute(&affected);
+        insert_->Execute();
     }
 
 private:
     bool pairs_;
-    ado::CommandPtr insert_;
+    std::unique_ptr<ado::Statement> insert_;
 };
 
 void SaveHandlesToTempSS(const tDeletionCollection& handles)

@@ -20,8 +20,6 @@ std::uint8_t definitionFlags(int fieldEntry, bool fileName)
 
 using namespace lintrove_sussfile;
 
-std::int16_t SsfDefinitionCounter() { return definitionCounter; }
-
 std::string SsfEntryCode(std::int32_t number)
 {
     if (number < 10000) {

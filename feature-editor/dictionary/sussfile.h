@@ -54,5 +54,3 @@ private:
                              bool fileName, TSsfAttributeDef def);
 };
 
-// The number of the last attribute definition written (process-wide; reset by OpenDictionary).
-std::int16_t SsfDefinitionCounter();

@@ -105,7 +105,6 @@ void DiscardOutputFile()
     f.tempName.clear();
 }
 
-bool OutputFileOpen() { return Files().out != nullptr; }
 std::string OutputFileName() { return Files().outName; }
 
 bool OpenInputFile(const std::string& name)

@@ -27,8 +27,7 @@ void WriteOutputLine(const std::string& s);
 bool CloseOutputFile();
 // Closes the output file and deletes it; the name it was meant for is left as it was.
 void DiscardOutputFile();
-// Whether an output file is open, and its final name.
-bool OutputFileOpen();
+// The output file's final name.
 std::string OutputFileName();
 
 // Opens Name as the input file; false, after the message box "Error opening input file", when it

@@ -73,6 +73,9 @@ inline constexpr UINT AFX_IDS_HELPMODEMESSAGE = 0xE002;
 // Sent to the window with the focus, then to its parents, when the user asks for help; a window
 // that opened its help answers TRUE.
 inline constexpr UINT WM_COMMANDHELP = 0x0365;
+// Sent to the windows of the owner of a modal dialog as the dialog starts (their tooltips go
+// quiet); answers 0.
+inline constexpr UINT WM_DISABLEMODAL = 0x036C;
 inline constexpr UINT AFX_IDS_UNTITLED = 0xF000;
 // Help that cannot be shown: no program for web pages, and a page that is not installed (%1 the page).
 inline constexpr UINT AFX_IDP_FAILED_TO_LAUNCH_HELP = 0xF107;

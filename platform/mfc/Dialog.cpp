@@ -262,6 +262,20 @@ BOOL CDialog::CreateIndirect(const CDialogRes& dialogTemplate, CWnd* parent)
     return TRUE;
 }
 
+namespace {
+
+// WM_DISABLEMODAL to the window and every window below it, the dialog itself left out.
+void TellDisableModal(CWnd& wnd, const CWnd* dialog)
+{
+    if (&wnd == dialog || !wnd.m_hWnd) return;
+    wnd.SendMessage(WM_DISABLEMODAL, 0, 0);
+    const std::vector<CWnd*> children = wnd.GetChildren();  // a handler may change the list
+    for (CWnd* child : children)
+        if (child) TellDisableModal(*child, dialog);
+}
+
+} // namespace
+
 INT_PTR CDialog::DoModal()
 {
     const CDialogRes* t = m_pTemplate && !m_nIDTemplate ? m_pTemplate : CUiResources::FindDialog(m_nIDTemplate);
@@ -272,9 +286,12 @@ INT_PTR CDialog::DoModal()
         m_bModal = false;
         return -1;
     }
-    // The owner takes no input while the dialog runs.
+    // The owner takes no input while the dialog runs, and its windows hear that a modal state began.
     const bool disableOwner = owner && owner->m_hWnd && owner->IsWindowEnabled();
-    if (disableOwner) owner->EnableWindow(FALSE);
+    if (disableOwner) {
+        owner->EnableWindow(FALSE);
+        TellDisableModal(*owner, this);
+    }
     if (!m_bEnded) {
         ShowWindow(SW_SHOWNORMAL);
         RunModalLoop();

@@ -2,6 +2,7 @@
 // the close lock, the current view, the property window, pan-to, the background image and the
 // grid settings of the four display models.
 #include "platform/vcl/Forms.h"
+#include "road/display/MessageBoxes.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DQMgraph.h"
@@ -220,6 +221,17 @@ void InstallDisplayWindowSeams()
         PellamState().ViewTool = mtSelect;
         if (PellamState().Hooks.ToolReset)
             PellamState().Hooks.ToolReset();
+    };
+    // The message line of the display model (a computation's progress, "Staking station ...") is
+    // the main window's first status bar panel, and its progress the main window's indicator;
+    // without them every such line came up as a message box to be answered.
+    MessageHooks().MessageLine = [](const std::string* text) {
+        if (PellamState().Hooks.StatusText)
+            PellamState().Hooks.StatusText(text ? *text : std::string());
+    };
+    MessageHooks().Progress = [](int percent) {
+        if (PellamState().Hooks.Progress)
+            PellamState().Hooks.Progress(percent);
     };
     DisplayFormGlobals().DragThreshold = 8;
     // The cursor's elevation: the model's loaded ground surface.

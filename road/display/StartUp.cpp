@@ -97,11 +97,18 @@ bool FolderIsMissing(const std::string& folder)
     return !fs::is_directory(path, ec);
 }
 
+bool& SearchFoldersRefused()
+{
+    static bool refused = false;
+    return refused;
+}
+
 bool InitSearchFolders()
 {
     if (SearchFoldersDone())
         return false;
     SearchFoldersDone() = true;
+    SearchFoldersRefused() = false;
     ClearSearchFolders();
     std::vector<std::string> folders;
     const std::vector<std::string> lines = ReadSearchList();
@@ -109,9 +116,10 @@ bool InitSearchFolders()
         if (!FolderIsMissing(lines[i]))
             folders.push_back(lines[i]);
     if (folders.size() > 8) {
-        // No room for the two system folders: say so and keep the first eight.
+        // No room for the two system folders: the program says so and does not start.
         DQMShowError("To many search dirs to add system dir");
-        folders.resize(8);
+        SearchFoldersRefused() = true;
+        return false;
     }
     folders.push_back(FolderSetting("LibraryDir"));
     folders.push_back(FolderSetting("RunDir"));
@@ -226,8 +234,12 @@ void SetDefaultStyles(const TDisplayStyleSettings& settings)
 
 bool DisplayModelStartUp()
 {
-    // Once per run, with the search folders.
-    if (InitSearchFolders()) {
+    // Once per run, with the search folders; a search list with no room left for the system
+    // folders ends the start-up.
+    const bool first = InitSearchFolders();
+    if (SearchFoldersRefused())
+        return false;
+    if (first) {
         RoadStatusCache().UseCounter = 0;
         ResetDefaultStatusRecord();
         if (DisplaySeams().CreateSymbolAndPatternTables)

@@ -13,6 +13,9 @@ void ResetSearchFolders();
 // Up to 10 lines of "SEARCH.DAT" in the current folder (found without regard to case), each with
 // a trailing folder separator; none when the file is missing.
 std::vector<std::string> ReadSearchList();
+// Whether the search list left no room for the system folders: its message was shown and the
+// program does not start.
+bool& SearchFoldersRefused();
 bool FolderIsMissing(const std::string& folder);
 
 // The configured default styles (the display settings of the program).

@@ -224,6 +224,11 @@ TEditRoadVerticalForm::TEditRoadVerticalForm(TComponent* owner) : TSemiModalForm
         k->OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState) {
             if (key == VK_INSERT_KEY) InsertButClick(s);
             if (key == VK_DELETE_KEY) DelButtonClick(s);
+            // A VPI number typed and Enter: the editor goes to that VPI, as on leaving the edit.
+            if (key == VK_RETURN && s == VIPNo) {
+                key = 0;
+                VIPNoExit(VIPNo);
+            }
         };
 
     // The details part starts collapsed.

@@ -158,8 +158,28 @@ bool IsCrossFall(const TTemplateFieldControl& c)
 }
 
 // The value a field's text gives: a cross fall in percent, a trailing "%" allowed.
+// A side slope: a gradient kept in its side slope form (rise over run).
+bool IsSideSlope(const TTemplateFieldControl& c) { return c.edit == TTemplateEdit::Gradient && !IsCrossFall(c); }
+
+// A side slope typed as a ratio, "1:2" (the rise first, or the run first with the ratio style
+// set): rise over run; a zero run gives the vertical marker of its sign.
+bool ReadSideSlopeRatio(const std::string& text, double& v)
+{
+    const std::string t = Trim(text);
+    const std::size_t colon = t.find(':');
+    double left = 0, right = 0;
+    if (colon == std::string::npos || !ReadNumber(Trim(t.substr(0, colon)), left) ||
+        !ReadNumber(Trim(t.substr(colon + 1)), right))
+        return false;
+    const bool runFirst = GetGradeRatioStyle() == 1;
+    const double rise = runFirst ? right : left, run = runFirst ? left : right;
+    v = run == 0 ? (rise < 0 ? -99999999.999 : 99999999.999) : rise / run;
+    return true;
+}
+
 bool ReadFieldNumber(const TTemplateFieldControl& c, const std::string& text, double& v)
 {
+    if (IsSideSlope(c) && text.find(':') != std::string::npos) return ReadSideSlopeRatio(text, v);
     if (!IsCrossFall(c)) return ReadNumber(text, v);
     std::string t = Trim(text);
     if (!t.empty() && t.back() == '%') t.pop_back();
@@ -554,6 +574,12 @@ TControl* TEditTemplate::FieldControl(const std::string& name) const
 
 bool TEditTemplate::PageValid() const
 {
+    std::string unused;
+    return PageValid(unused);
+}
+
+bool TEditTemplate::PageValid(std::string& why) const
+{
     for (const TFieldEdit& f : fields_) {
         if (!IsNumber(*f.field) || !f.page->Visible()) continue;
         if (current_.kind != f.field->kind && !(IsLine(current_) && f.field->kind == K::DesignLine)) continue;
@@ -563,7 +589,14 @@ bool TEditTemplate::PageValid() const
         if (std::string(f.field->control) == "FixGrade" && current_.body[WildGradeAt - 30] != 0) continue;
         if (std::string(f.field->control) == "MaxGrade" && current_.body[WildGradeAt - 30] == 0) continue;
         double v = 0;
-        if (!ReadFieldNumber(*f.field, static_cast<const TEdit*>(f.control)->Text(), v)) return false;
+        const std::string text = static_cast<const TEdit*>(f.control)->Text();
+        if (!ReadFieldNumber(*f.field, text, v)) {
+            std::string caption = FieldCaption(f.field->control);
+            caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+            why = caption + " " + FormatLangMessage(LoadLangString(f.field->edit == TTemplateEdit::Gradient ? 20761 : 20760),
+                                                    {Trim(text)}, false);
+            return false;
+        }
     }
     return true;
 }
@@ -1265,7 +1298,12 @@ void TEditTemplate::NewElementClick(TObject*)
 
 void TEditTemplate::ApplyClick(TObject*)
 {
-    if (!PageValid()) return;
+    // An element whose page does not read is not applied: the user is told which field.
+    std::string why;
+    if (!PageValid(why)) {
+        MessageDlg(why, mtError, mbOK, 0);
+        return;
+    }
     if (IsLine(current_)) ApplyZeroWidthRule(current_);
     if (!afterReload_) WriteBack();
     state_.modified = true;

@@ -108,6 +108,8 @@ public:
     TControl* FieldControl(const std::string& name) const;
     // Whether the visible page's numeric fields all hold readable numbers.
     bool PageValid() const;
+    // As PageValid, the first field that does not read named with its text in `why`.
+    bool PageValid(std::string& why) const;
 
     const TemplateElementRecord& Current() const { return current_; }
     // The mark of the next element in the drawing (offset and level), while a new element is not

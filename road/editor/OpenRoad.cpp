@@ -115,7 +115,7 @@ bool OpenRoadByName(const std::string& name)
 void OpenRecentRoad(const std::string& name)
 {
     TPellamState& st = PellamState();
-    if (st.RoadOpen && GetCurrentRoadIndex() > 0 && (st.RoadModified || RoadModified())) {
+    if (st.RoadOpen && GetCurrentRoadIndex() > 0 && (st.RoadModified || RoadHasChangesToSave())) {
         if (!SaveRoadIfModified()) return;
         st.RoadModified = false;
     }

@@ -26,7 +26,10 @@
 #include "road/shell/units/SysDat.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -47,6 +50,23 @@ void CalcFocus(TWinControl* c)
 }
 
 TStationdetailsform* g_calculator = nullptr;
+
+// With CORVANE_VIEW_STATE naming a folder, the dialog's fields as shown after a calculation go to
+// "calculator.txt" there, one "name text" a line (written aside and renamed into place).
+void WriteCalculatorState(const TStationdetailsform& f)
+{
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    if (!folder || !*folder) return;
+    const std::string file = std::string(folder) + "/calculator.txt", temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out) return;
+    const std::pair<const char*, TFloatEdit*> fields[] = {{"station", f.FindStation}, {"offset", f.FindOffset},
+                                                          {"easting", f.Easting},     {"northing", f.Northing},
+                                                          {"elevation", f.Elevation}};
+    for (const auto& [name, edit] : fields) std::fprintf(out, "%s %s\n", name, edit->Text().c_str());
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
+}
 
 }  // namespace
 
@@ -153,8 +173,11 @@ void TStationdetailsform::CoordinateGroupEnter(TObject*)
 
 void TStationdetailsform::ShowElevation(double station, double offset)
 {
-    // On the centre line the profile gives the elevation.
-    if (offset == 0) {
+    // Nothing of an earlier station stays shown.
+    Elevation->SetValue(RoadNull);
+    // On the centre line the profile gives the elevation (a point projected onto the line is on
+    // it to within rounding).
+    if (std::fabs(offset) < 1e-6) {
         double height = RoadNull;
         DesignHeightAtStation(0, station, height);
         Elevation->SetValue(height);
@@ -226,6 +249,7 @@ void TStationdetailsform::OKButClick(TObject*)
         Northing->SetValue(r.north);
         Easting->SetValue(r.east);
         ShowResult(c, r, s, o);
+        WriteCalculatorState(*this);
         return;
     }
     double east = 0, north = 0;
@@ -240,6 +264,7 @@ void TStationdetailsform::OKButClick(TObject*)
     FindStation->SetValue(station);
     FindOffset->SetValue(offset);
     ShowResult(foot, {north, east}, station, offset);
+    WriteCalculatorState(*this);
 }
 
 void TStationdetailsform::CloseButClick(TObject*) { Close(); }

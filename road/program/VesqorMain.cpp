@@ -94,7 +94,8 @@ int main(int argc, char** argv)
             // What every display model shares, before any exists: the search folders, the style
             // tables with their default styles, the library's symbols and patterns (left to the
             // process end, as the display models are).
-            DisplayModelStartUp();
+            if (!DisplayModelStartUp() && SearchFoldersRefused())
+                return false;
             const TVesqorStart s = StartVesqor(commandLine, path);
             secondCopy = s == TVesqorStart::EndSecondCopy;
             if (s != TVesqorStart::Run)

@@ -311,33 +311,38 @@ void WriteElementRows(std::FILE* f, const HorizIPRecord& r, const HorizIPRecord*
         ElementRow(f, 20284, TRecPoint{r.north, r.east}, nullptr, nullptr, nullptr, nullptr, r.middleStation);
         return;
     }
+    // Each element's row gives its end point and end station: a straight up to the next IP, or,
+    // before a curve, up to its first tangent point; then the curve's spirals and arc.
     const bool curve = r.curveType <= 2 && r.next != 0;
-    if (!curve) {
-        const TRecPoint from = previous->st;
+    const TRecPoint from = previous->st;
+    const TRecPoint lineEnd = curve ? r.ts : TRecPoint{r.north, r.east};
+    const double distance = static_cast<double>(PointDistance(ToPlane(from), ToPlane(lineEnd)));
+    if (!curve || distance > 0.0005) {
         const double direction = static_cast<double>(
-            NormaliseBearing(std::atan2(static_cast<long double>(r.east) - from.east,
-                                        static_cast<long double>(r.north) - from.north)));
-        const double distance = static_cast<double>(PointDistance(ToPlane(from), TPlanePoint{r.north, r.east}));
-        ElementRow(f, 20287, TRecPoint{r.north, r.east}, &direction, nullptr, &distance, nullptr, r.middleStation);
-        return;
+            NormaliseBearing(std::atan2(static_cast<long double>(lineEnd.east) - from.east,
+                                        static_cast<long double>(lineEnd.north) - from.north)));
+        const double station = curve ? static_cast<double>(IPElementStation(r, 0)) : r.middleStation;
+        ElementRow(f, 20287, lineEnd, &direction, nullptr, &distance, nullptr, station);
     }
+    if (!curve)
+        return;
     const double turn = r.deflection < 0 ? -1.0 : 1.0;
     if (r.entrySpiral > 0) {
-        const double station = static_cast<double>(IPElementStation(r, 0));
+        const double station = static_cast<double>(IPElementStation(r, 1));
         const double length = r.entrySpiral;
-        ElementRow(f, 20286, r.ts, nullptr, nullptr, &length, nullptr, station);
+        ElementRow(f, 20286, r.sc, nullptr, nullptr, &length, nullptr, station);
     }
     if (r.curveType <= 1) {
         const double radius = r.radius * turn;
         const double angle = r.radius != 0 ? r.arcLength / r.radius * turn : 0.0;
-        const double station = static_cast<double>(IPElementStation(r, 1));
+        const double station = static_cast<double>(IPElementStation(r, 2));
         const double length = r.arcLength;
-        ElementRow(f, 20285, r.sc, nullptr, &radius, &length, &angle, station);
+        ElementRow(f, 20285, r.cs, nullptr, &radius, &length, &angle, station);
     }
     if (r.exitSpiral > 0) {
-        const double station = static_cast<double>(IPElementStation(r, 2));
+        const double station = static_cast<double>(IPElementStation(r, 3));
         const double length = r.exitSpiral;
-        ElementRow(f, 20286, r.cs, nullptr, nullptr, &length, nullptr, station);
+        ElementRow(f, 20286, r.st, nullptr, nullptr, &length, nullptr, station);
     }
 }
 

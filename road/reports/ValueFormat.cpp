@@ -335,7 +335,7 @@ FormatDirective DefaultDirective(char letter)
     case 'h': {
         r.Formatter = FmtStation;
         set(-1, 2, -1, -1, 2, -1);
-        const int style = ReadSysDatInteger(6314) - 1;
+        const int style = ReadSysDatInteger(6314);
         s.stationStyle = style > 4 || style < 0 ? 1 : style;
         break;
     }

@@ -102,7 +102,14 @@ bool DlOpen(const std::string& name, int size, std::int16_t first, std::int16_t 
         RoadError(1, path);
         return false;
     }
+    // Not in the search folders: the library folder's own file, made only when it has none (a
+    // file there is never written over by an empty one).
     path = LibraryFilePath(name);
+    if (DlReadFile(path, bytes, missing)) return true;
+    if (!missing) {
+        RoadError(1, path);
+        return false;
+    }
     if (mayCreate && !mayCreate(path)) return false;
     if (!DlWriteHeaderOnly(path, size, first, second)) {
         RoadError(1, path);

@@ -489,7 +489,12 @@ TChainResult ComputeIPStations(int alignment)
         n = rec.next;
         rec = nx;
     }
-    if (alignment == 0) m.masterEnd = static_cast<double>(station);
+    if (alignment == 0) {
+        // The master alignment's last station is the road's end station, which the road's
+        // definition keeps and every station check of the road reads.
+        m.masterEnd = static_cast<double>(station);
+        m.endStation = m.masterEnd;
+    }
     return TChainResult::Found;
 }
 

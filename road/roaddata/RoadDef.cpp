@@ -593,6 +593,12 @@ bool TRoadDefReader::Read(bool& converted)
     EnsureRoadNatSurfaces();
     converted = version == 10 || version == 11;
     if (version == 10 || !RoadFileIsNotOlder(road, "NATXS", "NATSU")) m.naturalSectionsStale = true;
+    // A road whose file keeps no end station (the alignment editor wrote none) ends where its
+    // master alignment does.
+    if (!(m.endStation > m.startStation)) {
+        const std::vector<HorizIPRecord> master = AlignmentChain<HorizIPRecord>(m.ipChains[0].first);
+        if (!master.empty() && master.back().middleStation > m.startStation) m.endStation = master.back().middleStation;
+    }
     return true;
 }
 
@@ -649,6 +655,8 @@ bool OpenRoadDefinition()
 }
 
 bool RoadModified() { return RoadFlags().modified || RoadFlags().toBeSaved; }
+
+bool RoadHasChangesToSave() { return RoadFlags().toBeSaved; }
 
 void CloseRoadIfCurrent(int road)
 {

@@ -33,6 +33,11 @@ bool ReadRoadDefFile(bool& converted);
 bool SaveRoadDefinition();
 bool OpenRoadDefinition();
 bool RoadModified();
+// Whether the open road holds changes of the user's that a save keeps: its definition is to be
+// saved. Road values out of date alone (a road opened with its natural cross-sections older than
+// its surfaces, or with none) are written again when a command needs them, and are no change to
+// ask about when the road or the program closes.
+bool RoadHasChangesToSave();
 // Copies the road definition, natural surfaces and natural cross-sections of one road to
 // another under a new name; the target's files are replaced only when the whole copy is made.
 bool CopyRoadFiles(int fromRoad, int toRoad, const std::string& newName);

@@ -1409,12 +1409,14 @@ bool TemplateRenameElement(std::int32_t n, const std::string& name)
 {
     if (!LoadTemplateLibrary() || !TlValid(n) || !TlValid(TlS().curT)) return false;
     const std::string tkey = TlCurrentTemplateKey();
+    TemplateLibraryRecord r = TlGet(n);
+    // The element's own name (in any letter case) is no other element's.
+    const bool own = r.data.name[0] != 0 && TlKeyOf(r.data) == TlKey(name);
     int place;
-    if (TlIndexFind(tkey, TlKey(name), place)) {
+    if (!own && TlIndexFind(tkey, TlKey(name), place)) {
         RoadError(47, name);
         return false;
     }
-    TemplateLibraryRecord r = TlGet(n);
     if (r.data.name[0] != 0) TlIndexRemove(tkey, TlKeyOf(r.data), n);
     SetTemplateRecordName(r.data, name);
     TlIndexAdd(tkey, TlKeyOf(r.data), n);

@@ -159,7 +159,7 @@ bool PellamCanCloseProject()
                 return false;
         if (CurrentProject() && main && main->Item("CloseProject") && !main->Item("CloseProject")->Enabled)
             return false;
-        if (st.RoadOpen && (st.RoadModified || RoadModified()))
+        if (st.RoadOpen && (st.RoadModified || RoadHasChangesToSave()))
             return false;
         return true;
     });

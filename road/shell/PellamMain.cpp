@@ -23,6 +23,7 @@
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/SemiModalFrms.h"
 #include "road/shell/units/SysDat.h"
 
 #include <algorithm>
@@ -471,8 +472,19 @@ void TPellamMainForm::FormCreate()
             VesqorSeams().ClearRoadSurface();
     };
     h.LastDisplayWindowClosed = [this] {
-        if (CurrentProject())
+        // Never under an open editor: the project stays open while a semi-modal form is shown.
+        if (CurrentProject() && TSemiModality::Instance().Forms().empty())
             RunCommand("CloseProject");
+    };
+    // While any semi-modal editor is open the display windows cannot be closed: the display
+    // manager's close lock is taken before the first one shows and released when the last closes.
+    VesqorSeams().BeforeSemiModalShow = [] {
+        if (TSemiModality::Instance().Forms().empty() && VesqorSeams().DisplayCloseLock)
+            VesqorSeams().DisplayCloseLock(true);
+    };
+    VesqorSeams().AfterSemiModalClose = [] {
+        if (TSemiModality::Instance().Forms().size() == 1 && VesqorSeams().DisplayCloseLock)
+            VesqorSeams().DisplayCloseLock(false);
     };
     PellamState().RoadOpen = false;
     VesqorSeams().SelectTool = [this] { ApplyTool(0, "SelectBtn"); };
@@ -811,16 +823,18 @@ void TPellamMainForm::RebuildRoadItems()
     if (automation)
         RemoveInsertedItems(*file);
     const std::vector<std::string> roads = CurrentProject() ? CurrentProject()->Roads : std::vector<std::string>();
-    InsertRoadItems(*target, roads, automation, [](const std::string& name) {
+    // A recent road opened from the menu brings the road's commands in as Open Road does.
+    InsertRoadItems(*target, roads, automation, [this](const std::string& name) {
         if (VesqorSeams().OpenRecentRoad) {
             VesqorSeams().OpenRecentRoad(name);
+            UpdateMainFormState(0);
             return;
         }
         auto it = VesqorSeams().Commands.find("OpenRoadByName");
         if (it != VesqorSeams().Commands.end() && it->second) {
             PellamState().RoadOpen = true;
-            (void)name;
             it->second();
+            UpdateMainFormState(0);
         }
     });
     if (!automation)
@@ -936,7 +950,7 @@ void TPellamMainForm::CloseRoadCommand()
 {
     TPellamState& st = PellamState();
     bool discarded = false;
-    if (st.RoadModified || RoadModified()) {
+    if (st.RoadModified || RoadHasChangesToSave()) {
         const int answer = MessageDlg(FormatLangMessage(LoadLangString(20327), {CurrentRoadNameForShell()}, true),
                                       mtConfirmation, mbYesNoCancel, 0);
         if (answer == mrCancel)
@@ -1022,7 +1036,7 @@ void TPellamMainForm::RunCommand(const std::string& command)
         if (it == s.Commands.end() || !it->second)
             return;
         // A modified road is closed, with its question, before another is made or opened.
-        if ((command == "NewRoad" || command == "OpenRoad") && st.RoadOpen && (st.RoadModified || RoadModified())) {
+        if ((command == "NewRoad" || command == "OpenRoad") && st.RoadOpen && (st.RoadModified || RoadHasChangesToSave())) {
             if (!CloseRoad(true, false))
                 return;
             st.RoadModified = false;

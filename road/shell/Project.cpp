@@ -196,7 +196,7 @@ bool TProject::QueryClose()
         if (windows <= 1)
             return false;
     }
-    if (st.RoadOpen && (st.RoadModified || RoadModified())) {
+    if (st.RoadOpen && (st.RoadModified || RoadHasChangesToSave())) {
         const bool threeButtons = st.LiveAutomationObjects > 0 || !st.StartedByAutomation;
         const int answer = PrompterMessageBox(LoadLangString(20570).c_str(), LoadLangString(20571).c_str(),
                                               (threeButtons ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);

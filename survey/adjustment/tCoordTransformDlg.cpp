@@ -316,6 +316,8 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         tProgressBar progress(Text(kProgressTitle), total, tDuration(-1.0), 0, Text(kProgressText));
         progress.ShowProgress();
         tRecordDeleter deleter;
+        // The run adds no observations: tables without any are searched once, not for each point.
+        deleter.SkipEmptyObservationTables();
         const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
 
         long n = 0;

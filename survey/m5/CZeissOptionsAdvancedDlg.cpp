@@ -82,7 +82,7 @@ BOOL CZeissOptionsAdvancedDlg::OnInitDialog()
     tDialog::OnInitDialog();
     const std::int32_t values[7] = {IDStart, IDWidth, CodeStart, CodeWidth, DescStart, DescWidth, MarkingsNumber};
     for (int i = 0; i < 7; ++i) {
-        m_spins[i].SetRange32(kSpins[i].low, kSpins[i].high);
+        m_spins[i].SetRange32(kSpins[i].low, i == 1 ? m_idWidthLimit : kSpins[i].high);
         m_spins[i].SetPos(static_cast<short>(values[i] & 0xFFFF));
         SetDlgItemInt(kSpins[i].edit, static_cast<UINT>(m_spins[i].GetPos()), TRUE);
     }

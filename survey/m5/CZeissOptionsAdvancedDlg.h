@@ -34,6 +34,9 @@ public:
     std::int32_t Instrument = 1, UseDefaults = 1, IDStart = 1, IDWidth = 14, CodeStart = 15, CodeWidth = 13,
                  DescStart = 0, DescWidth = 0, MarkingsNumber = 1, IgnoreAlphaPoints = 0;
     std::int32_t m_markingsLocked = 0;
+    // The widest point name the dialog offers: 14 for the export, 19 for the import, whose K500
+    // files carry the point number in characters 1 to 19.
+    int m_idWidthLimit = 14;
     bool m_overflow = false, m_overlap = false;
 
 private:

@@ -67,6 +67,9 @@ void tZeissOptionsRecords::Initialise(CWnd& w, bool exportSide)
 {
     using namespace m5dialogs;
     Fill();
+    // The import reads a K500 file's names where the instrument writes them; the export's
+    // defaults stay those of the files it writes.
+    if (!exportSide) tZeissM5FileOptions::ApplyImportDefaults(k500Defaults);
     CComboBox* instruments = List(w, kInstrumentList);
     CComboBox* orders = List(w, kOrderList);
     if (instruments) instruments->ResetContent();
@@ -163,6 +166,7 @@ void tZeissOptionsRecords::Layout(CWnd& w, bool exportSide)
     dialog.MarkingsNumber = record.MarkingsNumber;
     dialog.IgnoreAlphaPoints = record.IgnoreAlphaPoints;
     dialog.m_markingsLocked = exportSide ? 0 : 1;
+    dialog.m_idWidthLimit = exportSide ? 14 : 19;
     if (dialog.DoModal() != IDOK) return;
     record.Instrument = dialog.Instrument;
     record.UseDefaults = dialog.UseDefaults;

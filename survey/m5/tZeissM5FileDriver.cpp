@@ -30,6 +30,9 @@ int tZeissM5FileReader::Import(const std::string& path, const tZeissM5FileOption
     lines.clear();
     if (!LoadLines(path)) return 2;
     ScanInstrument();
+    // A K500 instrument's point lines carry the number right-justified in characters 1 to 19 of
+    // the information field; a file of a Quenby receiver keeps the layout of the record.
+    if (subKind != 1 && subKind != 3) tZeissM5FileOptions::ApplyImportDefaults(options);
     if (!Prepare()) return 1;
     ReorderLines();
     struct stat st {};

@@ -54,6 +54,17 @@ void tZeissM5FileOptions::ApplyDefaults(tZeissM5FileOptions& o)
     }
 }
 
+void tZeissM5FileOptions::ApplyImportDefaults(tZeissM5FileOptions& o)
+{
+    if (o.Instrument != 1 || !o.UseDefaults) return;
+    o.IDStart = 1;
+    o.IDWidth = 19;
+    o.CodeStart = 20;
+    o.CodeWidth = 8;
+    o.DescStart = 0;
+    o.DescWidth = 0;
+}
+
 int tZeissM5FileOptions::Load(tZeissM5FileOptions& o, int instrument)
 {
     using m5options::kSection;

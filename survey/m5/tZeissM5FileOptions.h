@@ -26,6 +26,11 @@ struct tZeissM5FileOptions {
     // The instrument's defaults by Instrument and UseDefaults; an instrument outside 0 to 2
     // changes nothing.
     static void ApplyDefaults(tZeissM5FileOptions& options);
+    // The point identification a K500 instrument writes, for the import: the point number
+    // right-justified in characters 1 to 19 of the information field and the code in 20 to 27.
+    // The export keeps its own defaults (name 1 to 14 left-aligned, code 15 to 27), so that the
+    // files it writes stay as they were. Only with UseDefaults and instrument 1.
+    static void ApplyImportDefaults(tZeissM5FileOptions& options);
     // From the settings; instrument -1 takes the stored one (K200 or else K500). Answers 1.
     static int Load(tZeissM5FileOptions& options, int instrument);
     // Applies the defaults and stores the record; 0 and nothing stored for an instrument outside

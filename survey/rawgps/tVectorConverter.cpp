@@ -3,6 +3,8 @@
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/plan/tFileImport.h"
 #include "components/taldrun/Taldrun.h"
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
@@ -68,6 +70,28 @@ void tVectorConverter::ReportUnreadable(long vectorID)
     if (reporter_) reporter_->Error(Format(LoadStr(kUnreadableVector), std::to_string(vectorID).c_str()), -1, -1);
 }
 
+void tVectorConverter::KeepOccupationRows()
+{
+    keepRows_ = true;
+    if (!tAccessContext::Current() || pairs_) return;
+    pairs_ = std::make_unique<tAccessTable>(ttPointObsPair);
+    observations_ = std::make_unique<tAccessTable>(ttPointObs);
+    setups_ = std::make_unique<tAccessTable>(ttAntennaSetup);
+}
+
+bool tVectorConverter::ReadRow(tTableType type, long id, void* row)
+{
+    if (id == 0) return false;
+    tAccessTable* table = !keepRows_ ? nullptr
+                          : type == ttPointObsPair ? pairs_.get()
+                          : type == ttPointObs     ? observations_.get()
+                          : type == ttAntennaSetup ? setups_.get()
+                                                   : nullptr;
+    if (table) return table->Read(id, row) != 0;
+    tTableQuery* query = vector_converter::Query();
+    return query && query->RowData(type, id, row);
+}
+
 template <class Row>
 bool tVectorConverter::ReadKept(tTableType type, long id, Row& row, std::unordered_map<long, Row>& kept)
 {
@@ -77,8 +101,7 @@ bool tVectorConverter::ReadKept(tTableType type, long id, Row& row, std::unorder
             return true;
         }
     }
-    tTableQuery* query = vector_converter::Query();
-    if (!query || !query->RowData(type, id, &row)) return false;
+    if (!ReadRow(type, id, &row)) return false;
     if (keepRows_) kept.emplace(id, row);
     return true;
 }
@@ -96,8 +119,7 @@ int tVectorConverter::ReadRows(long vectorID, tVectorRows& rows)
 // The pair, both observations and both set-ups of the vector row in rows.
 int tVectorConverter::ReadOccupationRows(tVectorRows& rows)
 {
-    tTableQuery* query = vector_converter::Query();
-    return query && query->RowData(ttPointObsPair, rows.vector.PointObsPairID, &rows.pair) &&
+    return ReadRow(ttPointObsPair, rows.vector.PointObsPairID, &rows.pair) &&
                       ReadKept(ttPointObs, rows.pair.PtObsID1, rows.start, keptObservations_) &&
                       ReadKept(ttPointObs, rows.pair.PtObsID2, rows.end, keptObservations_) &&
                       ReadKept(ttAntennaSetup, rows.start.AntennaSetupID, rows.startSetup, keptSetups_) &&

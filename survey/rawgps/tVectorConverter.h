@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 
+class tAccessTable;
 class tImportReporter;
 
 class tVectorConverter {
@@ -53,8 +54,10 @@ public:
                         const tECEF& markDelta);
 
     // For a task that changes no occupation or set-up row while it runs (the set-up subscriber
-    // rewrites vectors only): each Point Obs and Antenna Setup row is read once and kept.
-    void KeepOccupationRows() { keepRows_ = true; }
+    // rewrites vectors only): each Point Obs and Antenna Setup row is read once and kept, and
+    // the rows of the task are read through prepared statements of the project's tables rather
+    // than the record look-up's sets.
+    void KeepOccupationRows();
 
     double StartHeight() const { return startHeight_; }
     double EndHeight() const { return endHeight_; }
@@ -70,6 +73,8 @@ private:
     void ReportUnreadable(long vectorID);
     template <class Row>
     bool ReadKept(tTableType type, long id, Row& row, std::unordered_map<long, Row>& kept);
+    // The row of the id, through the task's table of the type when it keeps rows.
+    bool ReadRow(tTableType type, long id, void* row);
 
     std::unique_ptr<tTolvarWorldCoord> world_;
     tImportReporter* reporter_ = nullptr;
@@ -84,4 +89,6 @@ private:
     bool keepRows_ = false;
     std::unordered_map<long, tPointObsTbl> keptObservations_;
     std::unordered_map<long, tAntennaSetupTbl> keptSetups_;
+    // The tables a row-keeping task reads (none when no project is open).
+    std::unique_ptr<tAccessTable> pairs_, observations_, setups_;
 };

@@ -57,7 +57,12 @@ void CopyName(char (&field)[256], const std::string& text)
 
 } // namespace record_exploder
 
-tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTerrestrialSetup)) {}
+tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTerrestrialSetup))
+{
+    // An explode moves observations between points and adds none: the set-up and two-point
+    // tables without rows are searched once, not for every point.
+    SkipEmptyObservationTables();
+}
 
 tRecordExploder::~tRecordExploder() = default;
 
@@ -241,8 +246,6 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
 
     tNECoordinateTbl ne;
     tLLCoordinateTbl ll;
-    tPointObsTbl obs;
-    tAntennaSetupTbl antenna;
     tTerrestrialSetupTbl setup;
     tZorPointTbl anywhere;
     tReducedObservationTbl reduced;
@@ -250,8 +253,6 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     tLevelRunTbl levelRun;
     Initialise(ne);
     Initialise(ll);
-    Initialise(obs);
-    Initialise(antenna);
     Initialise(setup);
     Initialise(anywhere);
     Initialise(reduced);
@@ -279,23 +280,32 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     for (long id : ids)
         SplitCoordinate<tLLCoordinateTbl>(LLCoordinates(), id);
 
-    IDList(obs, antenna, self, &ids, &related);
-    for (long id : ids) {
+    // The point's occupations in id order, each row read once: the search by the point and a
+    // read of each row it found would read them twice (the loop writes no other of them).
+    std::vector<tPointObsTbl> occupations;
+    {
         tPointObsTbl row{};
-        if (!PointObservations().Read(id, &row)) continue;
+        PointObservations().ForEachWhere(1, oldID, &row, [&] {
+            occupations.push_back(row);
+            return true;
+        });
+    }
+    for (tPointObsTbl& row : occupations) {
         if (AssignPoint(row.SourceReferenceID, 1)) {
             row.PointID = static_cast<std::int32_t>(currentPoint_);
             PointObservations().Update(&row);
         }
     }
 
-    tIDList backsights, stations;
-    IDList(setup, self, anywhere, &ids, &backsights, &stations);
-    for (long id : ids)
-        MoveSetup(id, false);
-    BacksightIDList(self, &ids);
-    for (long id : ids)
-        MoveSetup(id, true);
+    if (MayHoldRows(*setups_)) {
+        tIDList backsights, stations;
+        IDList(setup, self, anywhere, &ids, &backsights, &stations);
+        for (long id : ids)
+            MoveSetup(id, false);
+        BacksightIDList(self, &ids);
+        for (long id : ids)
+            MoveSetup(id, true);
+    }
 
     // The rows that end at the point come from the finder's lists; those that start there from the
     // table's from-point column.
@@ -310,21 +320,27 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
         return found;
     };
     tIDList from, to;
-    IDList(reduced, anywhere, self, &ids, &from, &to);
-    for (long id : ids)
-        MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, true);
-    for (long id : fromEnd(ReducedObservations(), tReducedObservationTbl{}))
-        MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, false);
-    IDList(levelRun, anywhere, self, &ids, &from, &to);
-    for (long id : ids)
-        MoveEnd<tLevelRunTbl>(LevelRuns(), id, true);
-    for (long id : fromEnd(LevelRuns(), tLevelRunTbl{}))
-        MoveEnd<tLevelRunTbl>(LevelRuns(), id, false);
-    IDList(azimuth, anywhere, self, &ids, &from, &to);
-    for (long id : ids)
-        MoveEnd<tAzimuthTbl>(Azimuths(), id, true);
-    for (long id : fromEnd(Azimuths(), tAzimuthTbl{}))
-        MoveEnd<tAzimuthTbl>(Azimuths(), id, false);
+    if (MayHoldRows(ReducedObservations())) {
+        IDList(reduced, anywhere, self, &ids, &from, &to);
+        for (long id : ids)
+            MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, true);
+        for (long id : fromEnd(ReducedObservations(), tReducedObservationTbl{}))
+            MoveEnd<tReducedObservationTbl>(ReducedObservations(), id, false);
+    }
+    if (MayHoldRows(LevelRuns())) {
+        IDList(levelRun, anywhere, self, &ids, &from, &to);
+        for (long id : ids)
+            MoveEnd<tLevelRunTbl>(LevelRuns(), id, true);
+        for (long id : fromEnd(LevelRuns(), tLevelRunTbl{}))
+            MoveEnd<tLevelRunTbl>(LevelRuns(), id, false);
+    }
+    if (MayHoldRows(Azimuths())) {
+        IDList(azimuth, anywhere, self, &ids, &from, &to);
+        for (long id : ids)
+            MoveEnd<tAzimuthTbl>(Azimuths(), id, true);
+        for (long id : fromEnd(Azimuths(), tAzimuthTbl{}))
+            MoveEnd<tAzimuthTbl>(Azimuths(), id, false);
+    }
 
     keys_.clear();
     pointIDs_.clear();

@@ -41,7 +41,7 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         window.addToolBar(Qt::TopToolBarArea, strip);
     }
     if (bars.statusScene)
-        shown.emplace_back(new StatusBarWidget(bars.statusScene, window.statusBar()));
+        shown.emplace_back(new StatusBarWidget(bars.statusScene, window.statusBar(), bars.statusMouse));
     if (bars.listWindowHeight) {
         auto* dock = new QDockWidget(QStringLiteral("List Window"), &window);
         dock->setObjectName(QStringLiteral("brannock-listwindow"));

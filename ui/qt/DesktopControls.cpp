@@ -16,7 +16,11 @@
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
+#include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QLineEdit>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
@@ -56,11 +60,174 @@ public:
     QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
 };
 
+// The tree list's value column: the editor the box opens on the row. A choice row edits in a
+// drop-down list of the entries the page gives on TLN_DROPDOWN (Alt+Down and F4 drop it down,
+// typing searches it, a pick is taken at once); other rows edit in a line. Enter takes the text
+// and Escape drops it, both within the box: neither reaches the dialog's buttons. Leaving the
+// editor takes the text as a click on another row does.
+class ChoiceCombo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    // Whether the list is closing: a pick from it is being handed on.
+    bool closingPopup() const { return closing_; }
+    void hidePopup() override
+    {
+        closing_ = true;
+        QComboBox::hidePopup();
+        QTimer::singleShot(0, this, [this] { closing_ = false; });
+    }
+
+private:
+    bool closing_ = false;
+};
+
+class ValueColumnDelegate : public QStyledItemDelegate {
+public:
+    ValueColumnDelegate(tVirtualTreeListBox& box, QTreeWidget* view) : QStyledItemDelegate(view), box_(box), view_(view) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        const int row = index.row();
+        if (row != box_.GetCurSel()) box_.SetCurSel(row);
+        if (!box_.Editing() && !box_.Edit()) return nullptr;
+        if (auto* list = dynamic_cast<CComboBox*>(box_.GetEditor())) {
+            auto* combo = new ChoiceCombo(parent);
+            combo->setObjectName(QStringLiteral("treeListChoice"));
+            for (int i = 0; i < list->GetCount(); ++i) combo->addItem(desktopText(list->GetLBText(i)));
+            combo->setCurrentIndex(list->GetCurSel());
+            // A pick from the dropped list is taken at once; the arrow keys and typing on the
+            // closed box only choose the entry, Enter takes it.
+            QObject::connect(combo, &QComboBox::activated, combo, [this, combo](int at) {
+                if (auto* l = dynamic_cast<CComboBox*>(box_.GetEditor())) l->UserSelect(at);
+                if (combo->closingPopup()) finish(combo, false);
+            });
+            return combo;
+        }
+        CString text;
+        if (CWnd* editor = box_.GetEditor()) editor->GetWindowText(text);
+        auto* edit = new QLineEdit(desktopText(text), parent);
+        edit->setObjectName(QStringLiteral("treeListEdit"));
+        const tTreeNode* node = box_.GetNode(row);
+        if (node && node->limit > 0) edit->setMaxLength(static_cast<int>(node->limit));
+        edit->selectAll();
+        return edit;
+    }
+    // The editor shows the box's text from the start; refreshing the rows leaves it alone.
+    void setEditorData(QWidget*, const QModelIndex&) const override {}
+    // A commit on leaving the editor: the box takes the text (a choice row only its entries).
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex&) const override
+    {
+        if (box_.Editing()) take(editor);
+    }
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    {
+        editor->setGeometry(option.rect);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* editor = qobject_cast<QWidget*>(watched);
+        if (editor && event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                finish(editor, false);
+                return true;
+            }
+            if (key->key() == Qt::Key_Escape) {
+                finish(editor, true);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+private:
+    // Hands the editor's text to the box and ends the box's edit; false when the box keeps the
+    // edit open (a choice row's text that is none of its entries).
+    bool take(QWidget* editor) const
+    {
+        if (!box_.Editing()) return true;
+        if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+            if (auto* own = dynamic_cast<CEdit*>(box_.GetEditor())) {
+                own->SetSel(0, -1);
+                if (edit->text().isEmpty())
+                    own->SetWindowText("");
+                else
+                    box_.UserType(CString(edit->text().toUtf8().constData()));
+            }
+        }
+        return box_.UserPressEnter();
+    }
+    void finish(QWidget* editor, bool drop) const
+    {
+        if (drop)
+            box_.UserPressEscape();
+        else if (!take(editor))
+            return;
+        // Closed later: the editor may be in the middle of its own signal.
+        QPointer<QWidget> alive(editor);
+        QPointer<QTreeWidget> view(view_);
+        auto* self = const_cast<ValueColumnDelegate*>(this);
+        QMetaObject::invokeMethod(self, [self, alive, view] {
+            if (!alive || !view) return;
+            // Not when the view closed it already (the focus left it).
+            bool open = false;
+            for (int row = 0; row < view->topLevelItemCount() && !open; ++row)
+                open = view->itemWidget(view->topLevelItem(row), 1) == alive;
+            if (open) emit self->closeEditor(alive, QAbstractItemDelegate::NoHint);
+            view->setFocus();
+        }, Qt::QueuedConnection);
+    }
+
+    tVirtualTreeListBox& box_;
+    QTreeWidget* view_;
+};
+
+// Keys on the tree list itself: Alt+Down and F4 open the current choice row's list, typing on a
+// choice row opens its list editor and searches it.
+class TreeListKeys : public QObject {
+public:
+    TreeListKeys(tVirtualTreeListBox& box, QTreeWidget* view) : QObject(view), box_(box), view_(view) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        QTreeWidgetItem* item = view_->currentItem();
+        if (!item || !(item->flags() & Qt::ItemIsEditable)) return false;
+        const tTreeNode* node = box_.GetNode(view_->indexOfTopLevelItem(item));
+        const bool choice = node && (node->flags & TLF_CHOICE);
+        const bool dropKey = key->key() == Qt::Key_F4 ||
+                             ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier));
+        const QString text = key->text();
+        const bool typing = choice && !text.isEmpty() && text[0].isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (!dropKey && !typing) return false;
+        view_->editItem(item, 1);
+        auto* combo = qobject_cast<QComboBox*>(view_->itemWidget(item, 1));
+        if (!combo) combo = view_->viewport()->findChild<QComboBox*>(QStringLiteral("treeListChoice"));
+        if (!combo) return dropKey;
+        combo->setFocus();
+        if (dropKey)
+            combo->showPopup();
+        else
+            QCoreApplication::sendEvent(combo, event);
+        return true;
+    }
+
+private:
+    tVirtualTreeListBox& box_;
+    QTreeWidget* view_;
+};
+
 QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
 {
     auto* view = new QTreeWidget(parent);
     view->setColumnCount(2);
     view->setItemDelegateForColumn(0, new CaptionColumnDelegate(view));
+    view->setItemDelegateForColumn(1, new ValueColumnDelegate(box, view));
+    view->installEventFilter(new TreeListKeys(box, view));
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
@@ -75,7 +242,7 @@ QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
         const int row = view->indexOfTopLevelItem(item);
         if (row != box.GetCurSel()) box.UserClickRow(row);
     });
-    // An edit of the value column: the row's own editor takes the text and ends the edit.
+    // A value set on the item by a program: the row's own editor takes the text and ends the edit.
     QObject::connect(view, &QTreeWidget::itemChanged, view, [&box, view](QTreeWidgetItem* item, int column) {
         if (column != 1) return;
         // Taken first: opening the row's editor refreshes the items from the box.

@@ -1594,8 +1594,15 @@ QtFrontEnd::~QtFrontEnd()
 {
     // Widgets may only go while Qt's application object lives.
     if (QCoreApplication::instance())
-        for (auto& [wnd, widget] : modeless_)
-            delete widget;
+        TakeDownWidgets();
+}
+
+void QtFrontEnd::TakeDownWidgets()
+{
+    std::map<CWnd*, QDialog*> shown;
+    shown.swap(modeless_);
+    for (auto& [wnd, widget] : shown)
+        delete widget;
 }
 
 void QtFrontEnd::TopLevelCreated(CWnd& wnd)

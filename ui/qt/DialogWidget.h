@@ -145,6 +145,9 @@ public:
     UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd) override;
     // The widget showing a modeless dialog or sheet; null when none.
     QDialog* ModelessWidget(CWnd& wnd) const;
+    // Takes down the widgets of the modeless dialogs and sheets while Qt still runs; their
+    // windows, destroyed later, are no longer shown.
+    void TakeDownWidgets();
     // The widget of the modal dialog or sheet running now (the innermost); null when none.
     static DialogWidget* ActiveDialog();
     static SheetWidget* ActiveSheet();

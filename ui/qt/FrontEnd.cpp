@@ -22,7 +22,6 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
-#include <QtGui/QDesktopServices>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPageSize>
@@ -95,7 +94,6 @@ struct FrontEndState {
     CTopLevelFrameShower previousFrameShower;
     QtDragService drags;
     win::DragService* previousDrags = nullptr;
-    win::DocumentOpener previousOpener;
     win::PageRenderer previousRenderer;
     std::unique_ptr<ClipboardBridge> clipboard;
     bool installed = false;
@@ -143,10 +141,8 @@ void installFrontEnd()
     // Frames of their own opened while the program runs get windows of their own.
     s.previousFrameShower = AfxSetTopLevelFrameShower([](CFrameWnd* frame) { showFrame(frame, 800, 600); });
     s.previousDrags = win::setDragService(&s.drags);
-    // Documents (reports, help pages) go to the desktop's opener as Qt reaches it.
-    s.previousOpener = win::setDocumentOpener([](const std::string& path) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(QString::fromStdString(path)).absoluteFilePath()));
-    });
+    // Documents (reports, help pages) go to the desktop's opener as the platform starts it, which
+    // tells when the program for them refused them; Qt's answers only whether the opener started.
     // Web pages (the reports) are laid out on printed pages by Qt's rich text, on A4 with margins of
     // 15 mm, its images found beside the page.
     s.previousRenderer = win::setPageRenderer([](const std::string& page, const std::string& pdf) {
@@ -177,8 +173,10 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    // Windows the front end still shows go before it: a window destroyed after Qt has ended
+    // (a static one at exit) must find no widget to update.
+    s.windows.TakeDownWidgets();
     s.clipboard.reset();
-    win::setDocumentOpener(std::move(s.previousOpener));
     win::setPageRenderer(std::move(s.previousRenderer));
     win::setDragService(s.previousDrags);
     win::setBeepHook(std::move(s.previousBeep));

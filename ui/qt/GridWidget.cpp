@@ -141,6 +141,12 @@ public:
         QComboBox::hidePopup();
         combo_.UserDropDown(false);
     }
+    // The control's list dropped down by a key the grid took (F4, Alt+Down): the list shows.
+    void followControl()
+    {
+        if (combo_.GetDroppedState() && !(view() && view()->isVisible())) QComboBox::showPopup();
+        if (currentIndex() != combo_.GetCurSel()) setCurrentIndex(combo_.GetCurSel());
+    }
 
 private:
     CGXComboBoxWnd& combo_;
@@ -471,8 +477,13 @@ void GridWidget::syncEditor()
         editCol_ = col;
         const QModelIndex index = model_->index(vr, vc);
         view_->openPersistentEditor(index);
-        if (QWidget* e = view_->indexWidget(index)) e->setFocus();
+        if (QWidget* e = view_->indexWidget(index)) {
+            e->setFocus();
+            if (auto* combo = dynamic_cast<GridCombo*>(e))
+                QMetaObject::invokeMethod(combo, [combo] { combo->followControl(); }, Qt::QueuedConnection);
+        }
     } else if (active) {
+        if (auto* combo = dynamic_cast<GridCombo*>(editor())) combo->followControl();
         // The control's text may have changed under the editor (a cut to the limit, a program's text).
         if (auto* e = qobject_cast<QLineEdit*>(editor())) {
             const QString now = Text(grid_->GetCurrentCellControl()->GetCurrentText());
@@ -497,6 +508,7 @@ void Modifiers(Qt::KeyboardModifiers m)
 {
     AfxSetKeyDown(VK_SHIFT, (m & Qt::ShiftModifier) != 0);
     AfxSetKeyDown(VK_CONTROL, (m & Qt::ControlModifier) != 0);
+    AfxSetKeyDown(VK_MENU, (m & Qt::AltModifier) != 0);
 }
 
 UINT VirtualKey(int key)
@@ -516,6 +528,7 @@ UINT VirtualKey(int key)
     case Qt::Key_Backspace: return VK_BACK;
     case Qt::Key_Space: return VK_SPACE;
     case Qt::Key_F2: return VK_F1 + 1;
+    case Qt::Key_F4: return VK_F1 + 3;
     default:
         if (key >= Qt::Key_A && key <= Qt::Key_Z) return static_cast<UINT>(key);
         if (key >= Qt::Key_0 && key <= Qt::Key_9) return static_cast<UINT>(key);

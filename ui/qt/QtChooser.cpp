@@ -48,11 +48,24 @@ QString NameOnlyFileIconProvider::type(const QFileInfo& info) const
     return mime.comment().isEmpty() ? mime.name() : mime.comment();
 }
 
+QString ChooserStartFolder(const CString& initialFolder, const CString& fileName)
+{
+    const QString initial = QString::fromUtf8(initialFolder.GetString());
+    if (!initial.isEmpty() && QFileInfo(initial).isDir())
+        return initial;
+    // A file named with its folder starts there.
+    const QFileInfo file(QString::fromUtf8(fileName.GetString()));
+    if (!fileName.IsEmpty() && file.isAbsolute() && file.dir().exists())
+        return file.dir().path();
+    // Otherwise the user's home, never the folder the program was started from.
+    return QDir::homePath();
+}
+
 bool QtChooser::ChooseFile(CFileChoice& choice)
 {
     NameOnlyFileIconProvider names;
     QFileDialog d(QApplication::activeWindow(), QString::fromUtf8(choice.title.GetString()),
-                  QString::fromUtf8(choice.initialFolder.GetString()));
+                  ChooserStartFolder(choice.initialFolder, choice.fileName));
     d.setIconProvider(&names);
     d.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (choice.open)
@@ -82,7 +95,7 @@ bool QtChooser::ChooseFolder(CFolderChoice& choice)
 {
     const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
                                                           QString::fromUtf8(choice.title.GetString()),
-                                                          QString::fromUtf8(choice.initialFolder.GetString()));
+                                                          ChooserStartFolder(choice.initialFolder, CString()));
     if (dir.isEmpty())
         return false;
     choice.chosen = dir.toUtf8().constData();

@@ -20,6 +20,9 @@ public:
 // A filter of the platform's form ("Points|*.pts;*.txt|All files|*.*||") in Qt's form
 // ("Points (*.pts *.txt);;All files (*.*)").
 QString QtFileFilter(const CString& filter);
+// The folder a file or folder chooser opens in: the caller's folder when it is one, else the folder
+// of a file named with its path, else the user's home.
+QString ChooserStartFolder(const CString& initialFolder, const CString& fileName);
 
 // The file dialogs' icons and types, told by a file's name alone. Qt's own provider reads a file
 // of no known extension to tell its type; an open and close of a file the program holds locks on

@@ -1,18 +1,25 @@
 #include "ui/qt/StatusBarWidget.h"
 
 #include "desktop/shell/StatusBarScene.h"
+#include "platform/win/WinUser.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
+#include <QtGui/QHelpEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
+#include <QtWidgets/QToolTip>
 
 namespace uiqt {
 
 namespace {
 
 constexpr int kStatusRefreshMs = 500;
+// The platform's mouse messages the model takes.
+constexpr unsigned kStatusMouseMove = WM_MOUSEMOVE, kStatusLButtonUp = WM_LBUTTONUP, kStatusLButtonDblClk = WM_LBUTTONDBLCLK,
+                   kStatusRButtonUp = WM_RBUTTONUP, kStatusMButtonUp = WM_MBUTTONUP;
 constexpr int kStatusExtentIcon = 3044;
 constexpr int kStatusGridIcon = 3056;
 
@@ -55,11 +62,14 @@ void paintStatusIcon(QPainter& painter, int icon, const QRect& rect)
     painter.restore();
 }
 
-StatusBarWidget::StatusBarWidget(std::function<statusbar::Scene(int width, int height)> describe, QWidget* parent)
-    : QWidget(parent), describe_(std::move(describe)), timer_(new QTimer(this))
+StatusBarWidget::StatusBarWidget(std::function<statusbar::Scene(int width, int height)> describe, QWidget* parent, Mouse mouse)
+    : QWidget(parent), describe_(std::move(describe)), mouse_(std::move(mouse)), timer_(new QTimer(this))
 {
     setObjectName(QStringLiteral("brannock-statusbar"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
+    if (mouse_)
+        setMouseTracking(true);
+    else
+        setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(true);
     if (parent) {
         setGeometry(parent->rect());
@@ -80,6 +90,50 @@ bool StatusBarWidget::eventFilter(QObject* watched, QEvent* event)
         raise();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool StatusBarWidget::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && mouse_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::string tip = mouse_(kStatusMouseMove, help->pos().x(), help->pos().y());
+        if (tip.empty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), QString::fromUtf8(tip.c_str()), this);
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void StatusBarWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!mouse_)
+        return QWidget::mouseMoveEvent(event);
+    const QPoint at = event->position().toPoint();
+    // Moves with a button held are not relayed to the tips; the model is told as the platform would.
+    if (event->buttons() == Qt::NoButton)
+        mouse_(kStatusMouseMove, at.x(), at.y());
+}
+
+void StatusBarWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!mouse_)
+        return QWidget::mouseReleaseEvent(event);
+    const QPoint at = event->position().toPoint();
+    const unsigned message = event->button() == Qt::RightButton ? kStatusRButtonUp
+                             : event->button() == Qt::MiddleButton ? kStatusMButtonUp
+                                                                    : kStatusLButtonUp;
+    mouse_(message, at.x(), at.y());
+}
+
+void StatusBarWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!mouse_ || event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    const QPoint at = event->position().toPoint();
+    mouse_(kStatusLButtonDblClk, at.x(), at.y());
+    update();
 }
 
 void StatusBarWidget::paintEvent(QPaintEvent*)

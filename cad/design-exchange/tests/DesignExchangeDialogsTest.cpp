@@ -207,7 +207,7 @@ TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
     EXPECT_STREQ(line, "Ground\n");
 
     // The same name again asks first; No writes nothing.
-    const auto before = std::filesystem::last_write_time(Folder() + "/sparm1");
+    const auto before = std::filesystem::last_write_time(Folder() + "/SPARM001");
     tNewSurfaceDialog again;
     answer = RunDialog(again, [&](tNewSurfaceDialog& d) {
         d.GetDlgItem(surfacedialog::kName)->SetWindowText("Ground");
@@ -217,10 +217,10 @@ TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
         d.PressEscape();
     });
     EXPECT_EQ(answer, IDCANCEL);
-    EXPECT_EQ(std::filesystem::last_write_time(Folder() + "/sparm1"), before);
+    EXPECT_EQ(std::filesystem::last_write_time(Folder() + "/SPARM001"), before);
 
     // A surface the link keeps fixed can only be opened: the data boxes are off.
-    std::ofstream(Folder() + "/sparm1") << "name=Ground\neditable=0\npoints=3\n";
+    std::ofstream(Folder() + "/SPARM001") << "[Header]\nSurfaceName=Ground\n[Link]\nEditable=0\nPoints=3\n";
     tOpenSurfaceDialog open;
     ASSERT_EQ(open.LoadSurfaces(), 0);
     answer = RunDialog(open, [&](tOpenSurfaceDialog& d) {
@@ -233,7 +233,7 @@ TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
         d.OnOK();
     });
     EXPECT_EQ(answer, IDOK);
-    EXPECT_FALSE(std::filesystem::exists(Folder() + "/sparm1.pts.new"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/SPARM001.pts.new"));
     ASSERT_TRUE(ContourSurfaceRecord(Folder().c_str(), "Ground", record));
     EXPECT_EQ(record.points, 3) << "opened, read again, nothing added";
 }
@@ -255,7 +255,7 @@ TEST_F(DesignExchangeDialogs, ANewSurfaceNeedsThreePointsWithElevation)
         d.PressEscape();
     });
     EXPECT_EQ(answer, IDCANCEL);
-    EXPECT_FALSE(std::filesystem::exists(Folder() + "/sparm1"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() + "/SPARM001"));
 }
 
 } // namespace design_exchange_dialogs_test

@@ -248,7 +248,7 @@ TEST_F(SurfaceLink, OurLinkReadsBackWhatEachSendHolds)
     EXPECT_DOUBLE_EQ(record.maximum[2], 13);
 
     // A damaged point file makes the link raise.
-    std::ofstream(Folder() + "/sparm1.pts", std::ios::binary | std::ios::app) << "short";
+    std::ofstream(Folder() + "/SPARM001.pts", std::ios::binary | std::ios::app) << "short";
     tSurfaceExchange run("Ground", nullptr, 0, 0, 0, 0);
     ASSERT_EQ(run.Connect(), 1);
     EXPECT_EQ(run.Run(), 0);

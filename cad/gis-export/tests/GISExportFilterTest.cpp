@@ -218,6 +218,8 @@ TEST_F(GISExport, TheFourRowsAnswerTheExportDialog)
         const std::string text = filter->CommonDialogFileFilter(0).GetString();
         EXPECT_EQ(text.substr(text.size() - std::string(c.filterEnd).size()), c.filterEnd) << text;
     }
+    // The list bar's Shapefile export names the shapefile row, so that it opens that writer.
+    EXPECT_EQ(std::string(LoadStr(2182)), std::string(LoadStr(50568)));
     // Through the subsystem: the GIS rows follow the drawing export, in their order.
     tFilterArray filters;
     s_.cad->AppendExportFilters(filters, static_cast<CorvaneDevices>(1), 0);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace {
@@ -222,7 +223,8 @@ bool DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPix
                                  {left, level - h},      {left, level + h},      {right, level - 2 * h},
                                  {right, level + 2 * h}, {left, level - 2 * h},  {left, level + 2 * h}};
         std::vector<CRect> boxes;
-        for (const POINT& c : corners) boxes.emplace_back(c.x, c.y, c.x + w, c.y + h);
+        const size_t near = placer->BesideOnly() ? 6 : std::size(corners);
+        for (size_t i = 0; i < near; ++i) boxes.emplace_back(corners[i].x, corners[i].y, corners[i].x + w, corners[i].y + h);
         const int taken = placer->Place(label, boxes);
         if (taken < 0) return false;
         at = corners[taken];

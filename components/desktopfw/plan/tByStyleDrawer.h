@@ -59,13 +59,17 @@ public:
     };
     // Forgets the labels; the area the labels are seen in (an empty one: anywhere), and whether a
     // label must lie wholly inside it (a small picture, where a cut label cannot be read).
-    void Clear(const CRect& bounds = CRect(), bool insideOnly = false)
+    // besideOnly: a point's label stands only level with its mark or a line above or below it,
+    // never two lines away (in a small picture a label that far reads as another point's).
+    void Clear(const CRect& bounds = CRect(), bool insideOnly = false, bool besideOnly = false)
     {
         labels_.clear();
         marks_.clear();
         bounds_ = bounds;
         insideOnly_ = insideOnly;
+        besideOnly_ = besideOnly;
     }
+    bool BesideOnly() const { return besideOnly_; }
     // A point's mark, which no label may cover (a mark inside a name reads as part of it).
     void AddMark(const CRect& box) { marks_.push_back(box); }
     // The index of the candidate taken (its box is kept), or -1 when each overlaps a kept box.
@@ -82,13 +86,15 @@ private:
     std::vector<CRect> marks_;
     CRect bounds_;
     bool insideOnly_ = false;
+    bool besideOnly_ = false;
 };
 
 // Writes a point's label (its name) beside its mark at the device point, in the device's font and
 // the colour given (0x00BBGGRR): right of the mark (markPixels across) and level with it. With a
 // placer, where that would overprint a label written before, it goes left of the mark, then a
-// line higher or lower on the right, then on the left, then two lines; where every place would
-// overprint, it is left out. Answers whether it was written.
+// line higher or lower on the right, then on the left, then two lines (not with a placer that
+// keeps labels beside their marks); where every place would overprint, it is left out. Answers
+// whether it was written.
 bool DrawPointLabel(CoreQuastel::tGraphicDriver& driver, POINT mark, int markPixels, const std::string& label,
                     std::uint32_t colour, tLabelPlacer* placer = nullptr);
 

@@ -143,13 +143,6 @@ bool tArtistView::SetScale(double denominator)
 
 double tArtistView::MetresPerPixel() const { return scale_ / (dpi_ * kPlanInchesPerMetre); }
 
-void tArtistView::SetAxisSense(int x, int y)
-{
-    ownSense_ = true;
-    senseX_ = x < 0 ? -1 : 1;
-    senseY_ = y < 0 ? -1 : 1;
-}
-
 namespace {
 
 // The open project's azimuth conventions: whether its eastings increase westward and its
@@ -167,13 +160,11 @@ std::pair<bool, bool> projectAxesTurned()
 
 int tArtistView::AxisSenseX() const
 {
-    if (ownSense_) return senseX_;
     return projectAxesTurned().first ? -1 : 1;
 }
 
 int tArtistView::AxisSenseY() const
 {
-    if (ownSense_) return senseY_;
     return projectAxesTurned().second ? -1 : 1;
 }
 
@@ -373,7 +364,7 @@ void tArtistView::Draw(CDC& dc, const CRect& client)
                                                               client.top + height_ + edgeSlack_));
 
     port_ = &port;
-    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_), labelsInside_);
+    labels_->Clear(CRect(client.left, client.top, client.left + width_, client.top + height_), labelsInside_, labelsBeside_);
     driver->BeginDraw();
     if (grid_) grid_->Draw(port, *driver, CanvasInWorldCoords());
     if (model_) {

@@ -92,11 +92,8 @@ public:
     double MetresPerPixel() const;
     // How the grid's axes run on the screen: +1 for eastings growing to the right (northings
     // growing upwards), -1 for the other way. A view follows the open project's azimuth
-    // conventions (a plane whose eastings increase westward, or whose northings increase
-    // southward, is drawn turned so that north stays up and east right) unless it was given its
-    // own sense.
-    void SetAxisSense(int x, int y);
-    void FollowProjectAxes() { ownSense_ = false; }
+    // conventions: a plane whose eastings increase westward, or whose northings increase
+    // southward, is drawn turned so that north stays up and east right.
     int AxisSenseX() const;
     int AxisSenseY() const;
 
@@ -159,6 +156,10 @@ public:
     // Whether a label is written only where it lies wholly inside the view (off: a label near the
     // edge may stand partly outside it, as the plan scrolls on).
     void SetLabelsInside(bool inside) { labelsInside_ = inside; }
+    // Whether a point's label stands only beside its mark (level with it, or a line above or
+    // below), left out where none of those places is free: a small picture, where a label further
+    // away reads as another point's.
+    void SetLabelsBesideMarks(bool beside) { labelsBeside_ = beside; }
     // How far (in pixels) beyond the client rectangle a point still counts as shown: a picture
     // fitted to the plan's extent has the outermost points on its very edge, where the rounding
     // of the fit would otherwise decide whether they show at all (0: only inside).
@@ -206,14 +207,12 @@ private:
     double dpi_ = 96;
     CoreQuastel::C2DCoord centre_{};
     double scale_ = 1000;
-    bool ownSense_ = false;
-    int senseX_ = 1;
-    int senseY_ = 1;
     int zooms_ = 0;
     tViewOptions options_;
     CoreQuastel::tProjection master_;
     bool ellipseDisplay_ = false;
     bool labelsInside_ = false;
+    bool labelsBeside_ = false;
     double edgeSlack_ = 0;
     std::unique_ptr<tLabelPlacer> labels_;
 };

@@ -301,10 +301,15 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         CMenu menu;
         menu.CreatePopupMenu();
         menu.AppendMenu(MF_STRING, kPropertiesItem, "&Properties");
+        menu.AppendMenu(MF_STRING, kDeleteItem, "&Delete");
         POINT screen = at;
         ClientToScreen(&screen);
-        if (static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, this)) ==
-            kPropertiesItem) {
+        const UINT chosen = static_cast<UINT>(menu.TrackPopupMenu(TPM_RETURNCMD | TPM_RIGHTBUTTON, screen.x, screen.y, this));
+        if (chosen == kDeleteItem) {
+            // The Edit menu's deletion of the selection, one undoable step, through the frame's
+            // command routing to the project's document.
+            if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, kDeleteItem, 0);
+        } else if (chosen == kPropertiesItem) {
             std::vector<tRecordHandle> records;
             if (const tSelectionSet* now = client ? client->TheSelectionSet() : nullptr)
                 for (int i = 0; i < now->GetSize(); ++i) records.push_back(now->GetAt(i));

@@ -42,6 +42,8 @@ public:
     static constexpr unsigned kZoomExtents = 120;
     // The right button's menu: Properties.
     static constexpr unsigned kPropertiesItem = 32845;
+    // The right-button menu's deletion of the selection: the Edit menu's Delete command.
+    static constexpr unsigned kDeleteItem = 32776;
     // The factor one notch of the wheel zooms by.
     static constexpr double kWheelFactor = 1.5;
 

@@ -42,6 +42,7 @@ protected:
         AfxSetFrontEnd(nullptr);
         AfxSetKeyDown(VK_SHIFT, false);
         AfxSetKeyDown(VK_CONTROL, false);
+        AfxSetKeyDown(VK_MENU, false);
     }
     CScriptedFrontEnd front;
     GridTestDialog dlg;
@@ -154,6 +155,52 @@ TEST_F(GridDialogTest, PickingFromADropDownListReachesTheCell)
     Key(g, VK_RETURN);
     EXPECT_EQ(Take(g), (std::vector<std::string>{"moved(2,4)", "start(2,4)", "pick(2,4)=C - Traverse", "validate(2,4)",
                                                  "end-changed(2,4)"}));
+    EXPECT_EQ(g.GetValueRowCol(2, COL_TYPE), "C - Traverse");
+}
+
+// The keys of a drop-down cell that is current but not being edited: F4 and Alt+Down drop its list
+// down, a plain Down moves on; typing picks the next choice that starts with the character.
+TEST_F(GridDialogTest, DropDownCellsOpenTheirListByKeysAndTypingPicks)
+{
+    TestGrid& g = dlg.values;
+    const auto current = [&g](ROWCOL row) {
+        g.TransferCurrentCell(false);
+        ASSERT_TRUE(g.SetCurrentCell(row, COL_TYPE));
+        ASSERT_FALSE(g.IsActiveCurrentCell());
+    };
+    const struct {
+        const char* name;
+        UINT key;
+        bool alt;
+    } drops[] = {{"F4", VK_F1 + 3, false}, {"Alt+Down", VK_DOWN, true}, {"Alt+Up", VK_UP, true}};
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.name);
+        current(2);
+        AfxSetKeyDown(VK_MENU, d.alt);
+        Key(g, d.key);
+        AfxSetKeyDown(VK_MENU, false);
+        auto* combo = dynamic_cast<CGXComboBoxWnd*>(g.GetCurrentCellControl());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(combo->GetDroppedState());
+        EXPECT_TRUE(g.IsActiveCurrentCell());
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(g.GetCurrentCell(row, col));
+        EXPECT_EQ(row, 2u) << "the key moved the current cell";
+        combo->UserDropDown(false);
+    }
+    current(2);
+    Key(g, VK_DOWN);
+    ROWCOL row = 0, col = 0;
+    ASSERT_TRUE(g.GetCurrentCell(row, col));
+    EXPECT_EQ(row, 3u) << "a plain Down no longer moves on";
+
+    current(2);
+    Type(g, "c");
+    EXPECT_TRUE(g.IsActiveCurrentCell());
+    EXPECT_EQ(g.GetCurrentCellControl()->GetCurrentText(), "C - Traverse");
+    Type(g, "x");  // no choice starts with it: the pick stays
+    EXPECT_EQ(g.GetCurrentCellControl()->GetCurrentText(), "C - Traverse");
+    Key(g, VK_RETURN);
     EXPECT_EQ(g.GetValueRowCol(2, COL_TYPE), "C - Traverse");
 }
 

@@ -7,6 +7,7 @@
 #include "components/vexlor/RinexToDat.h"
 #include "components/vexlor/Vexlor.h"
 
+#include "baseline-engine/observations/datwriter.h"
 #include "baseline-engine/observations/ephio.h"
 #include "components/mirfex/Mirfex.h"
 #include "components/taldrun/Taldrun.h"
@@ -602,6 +603,12 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
         ASSERT_NE(at, std::string::npos);
         badAlpha.replace(at, 10, "1.49O0D-08");
     }
+    std::string badUtc = nav;
+    {
+        const std::size_t at = badUtc.find("    61440 ");
+        ASSERT_NE(at, std::string::npos);
+        badUtc.replace(at, 10, "    6l440 ");
+    }
     struct Case {
         const char* name;
         std::string obs;
@@ -620,6 +627,7 @@ TEST(RinexToDat, DamagedInputNamesItsLineAndLeavesNoFile)
         {"navigation record cut", kHeader + epoch, nav.substr(0, nav.size() - 100), ".05n, line"},
         {"navigation week out of range", kHeader + epoch, hugeWeek, ".05n, line 18: bad GPS week"},
         {"letters in an ionosphere coefficient", kHeader + epoch, badAlpha, ".05n, line 8: bad ionosphere coefficient"},
+        {"letters in the UTC reference time", kHeader + epoch, badUtc, ".05n, line 10: bad UTC reference time"},
         {"letters in a meteorological reading", kHeader + epoch, "", ".05m, line 5",
          metHeader + " 05  4  2  0  0  0 1013.2   15.3\n 05  4  2  0  0 30 1013.2   1x.3\n"},
         {"an observation file as meteorological file", kHeader + epoch, "", ".05m, line 1", kHeader + epoch},
@@ -702,45 +710,96 @@ namespace rinex_to_dat_test {
 // ionosphere model in the navigation header.
 TEST(RinexToDat, ARoundTripKeepsWhatTheRecordsHold)
 {
-    suite_testing::TempDir dir, config, out;
+    suite_testing::TempDir dir;
     const std::string epoch = " 05  4  2  0  0  0.0000000  0  1G05\n" + Obs(20000000.0, 105000000.0, 0, 20000003.0, 82000000.0) +
                               " 05  4  2  0  0 30.1234567  0  1G05\n" + Obs(20000100.0, 105000500.0, 0, 20000103.0, 82000400.0);
     const std::string geonet = ReadFile(kGnss + "/07590920.05n");
     ASSERT_GT(geonet.size(), 1000u);
-    const std::string obsIn = dir.write("d.05o", kHeader + epoch), navIn = dir.write("d.05n", geonet);
-    const std::string dat = dir.path() + "/d.dat";
-    Messages m;
-    char buffer[256];
-    ASSERT_EQ(Convert(obsIn, navIn, dat, m, buffer), 0) << buffer;
-
-    datrnx_ClearStaticVariables();
-    datrnx_SetAntandRcvPath(config.path().c_str(), config.path().c_str());
-    ASSERT_EQ(datrnx_PreScanDatFile(dat.c_str(), nullptr, nullptr, 0, 2.11), 0);
-    VexlorParms p{};
-    SetParmsToDefaultValues(&p);
-    p.inputPath = dat.c_str();
-    p.outputFolder = out.path().c_str();
-    ASSERT_EQ(DoDATToRinex(&p, buffer, nullptr, nullptr, 0), 0) << buffer;
-    datrnx_PreScanUninit();
-
-    std::string obs, nav;
-    for (const auto& e : std::filesystem::directory_iterator(out.path())) {
-        const std::string name = e.path().string();
-        if (name.back() == 'o') obs = ReadFile(name);
-        if (name.back() == 'n') nav = ReadFile(name);
-    }
+    const auto without = [](const std::string& text, const std::string& label) {
+        std::istringstream in(text);
+        std::string out;
+        for (std::string l; std::getline(in, l);)
+            if (!(l.size() > 60 && l.compare(60, label.size(), label) == 0)) out += l + "\n";
+        return out;
+    };
+    // RINEX to a receiver data file (with extra records appended, when given) and back.
+    int run = 0;
+    const auto roundTrip = [&](const std::string& navText, std::string& obs, std::string& nav, const std::string& extra) {
+        suite_testing::TempDir config, out;
+        const std::string tag = std::to_string(++run);
+        const std::string obsIn = dir.write("d" + tag + ".05o", kHeader + epoch), navIn = dir.write("d" + tag + ".05n", navText);
+        const std::string dat = dir.path() + "/d" + tag + ".dat";
+        Messages m;
+        char buffer[256];
+        ASSERT_EQ(Convert(obsIn, navIn, dat, m, buffer), 0) << buffer;
+        if (!extra.empty()) std::ofstream(dat, std::ios::binary | std::ios::app) << extra;
+        datrnx_ClearStaticVariables();
+        datrnx_SetAntandRcvPath(config.path().c_str(), config.path().c_str());
+        ASSERT_EQ(datrnx_PreScanDatFile(dat.c_str(), nullptr, nullptr, 0, 2.11), 0);
+        VexlorParms p{};
+        SetParmsToDefaultValues(&p);
+        p.inputPath = dat.c_str();
+        p.outputFolder = out.path().c_str();
+        ASSERT_EQ(DoDATToRinex(&p, buffer, nullptr, nullptr, 0), 0) << buffer;
+        datrnx_PreScanUninit();
+        for (const auto& e : std::filesystem::directory_iterator(out.path())) {
+            const std::string name = e.path().string();
+            if (name.back() == 'o') obs = ReadFile(name);
+            if (name.back() == 'n') nav = ReadFile(name);
+        }
+    };
     const auto line = [](const std::string& text, const std::string& label) {
         std::istringstream in(text);
         for (std::string l; std::getline(in, l);)
             if (l.size() > 60 && l.compare(60, label.size(), label) == 0) return l.substr(0, 60);
         return std::string("(none)");
     };
+    std::string obs, nav;
+    roundTrip(geonet, obs, nav, "");
     // The receiver record holds the serial (its name field), the catalogue's type and the
     // firmware: a type the catalogue does not hold comes back as the generic receiver it stands for.
     EXPECT_EQ(line(obs, "REC # / TYPE / VERS").substr(0, 20), "SN4711              ") << "the serial in its column";
     EXPECT_EQ(line(obs, "REC # / TYPE / VERS").substr(20, 24), "Generic dual-frequen1.24");
-    for (const char* label : {"ION ALPHA", "ION BETA"}) EXPECT_EQ(line(nav, label), line(geonet, label)) << label;
+    // The broadcast ionosphere model (type 0), the UTC parameters and the leap seconds (type 1).
+    for (const char* label : {"ION ALPHA", "ION BETA", "DELTA-UTC: A0,A1,T,W", "LEAP SECONDS"}) {
+        EXPECT_NE(line(geonet, label), "(none)") << label;
+        EXPECT_EQ(line(nav, label), line(geonet, label)) << label;
+    }
     EXPECT_NE(obs.find(" 05  4  2  0  0 30.1234567  0  1G05"), std::string::npos) << "the epoch's fraction of a second";
+
+    // Each of the two lines alone comes back alone.
+    for (const std::string label : {"DELTA-UTC: A0,A1,T,W", "LEAP SECONDS"}) {
+        SCOPED_TRACE(label);
+        const std::string other = label == "LEAP SECONDS" ? "DELTA-UTC: A0,A1,T,W" : "LEAP SECONDS";
+        roundTrip(without(geonet, label), obs, nav, "");
+        EXPECT_EQ(line(nav, label), "(none)");
+        EXPECT_EQ(line(nav, other), line(geonet, other));
+    }
+    // A type 1 record of another shape than the conversion's (a receiver's own) gives neither line;
+    // one of its shape does.
+    const std::string neither = without(without(geonet, "DELTA-UTC: A0,A1,T,W"), "LEAP SECONDS");
+    const auto body = [](unsigned char flags, std::size_t at, unsigned char byte) {
+        std::string b(78, '\0');
+        b[77] = static_cast<char>(flags);
+        b[30] = 0x30;  // 16 leap seconds (the double at 24: 0x4030000000000000)
+        b[31] = 0x40;
+        b[at] = static_cast<char>(byte);
+        return b;
+    };
+    struct Extra {
+        const char* name;
+        std::string record;
+        std::string leap;
+    } extras[] = {{"flags of no meaning", datwriter::Record(1, body(7, 0, 0)), "(none)"},
+                  {"a value where the record holds none", datwriter::Record(1, body(2, 47, 0x3f)), "(none)"},
+                  {"byte 76 set", datwriter::Record(1, body(2, 76, 1)), "(none)"},
+                  {"the conversion's shape", datwriter::Record(1, body(2, 0, 0)), std::string(4, ' ') + "16" + std::string(54, ' ')}};
+    for (const Extra& e : extras) {
+        SCOPED_TRACE(e.name);
+        roundTrip(neither, obs, nav, e.record);
+        EXPECT_EQ(line(nav, "DELTA-UTC: A0,A1,T,W"), "(none)");
+        EXPECT_EQ(line(nav, "LEAP SECONDS"), e.leap);
+    }
 }
 
 }  // namespace rinex_to_dat_test

@@ -3,8 +3,12 @@
 // Each run is the program's own start-up and event loop (offscreen), in a child process whose
 // exit status and standard error are looked at.
 #include "desktop/program/BrannockProgram.h"
+#include "components/desktopfw/app/tPanel.h"
+#include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/records/tRecordHandle.h"
+#include "platform/ado/Ado.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/win/Profile.h"
 #include "testing/ChildProcess.h"
@@ -30,11 +34,17 @@ namespace {
 
 enum class How { Exit, CloseBox };
 
+constexpr UINT kListWindowCommand = 33334;
+constexpr UINT kProjectPropertiesCommand = 33176;
+
 struct Way {
     const char* name;
     How how;
     bool project;
     bool changed;
+    // Before the close: the property window, the project properties sheet (semi-modal), the List
+    // Window and the list bar's navigator are opened, and left open.
+    bool windows = false;
 };
 
 uiqt::FrameWindow* mainWindow()
@@ -91,6 +101,7 @@ int runOneWay(const Way& way, const std::string& folder, const std::string& proj
     argv.push_back(nullptr);
     int steps = 0;
     bool closing = false;
+    bool opened = false;
     auto step = [&] {
         ++steps;
         if (closing) {
@@ -98,12 +109,23 @@ int runOneWay(const Way& way, const std::string& folder, const std::string& proj
             pressInModal(Qt::Key_Return);
             return;
         }
-        if (QApplication::activeModalWidget()) {
+        if (QApplication::activeModalWidget() && !opened) {
             pressInModal(Qt::Key_Escape);
             return;
         }
         if (way.project && !tTolvarDoc::TheDocument())
             return;  // still opening
+        if (way.windows && !opened) {
+            opened = true;
+            // The property window on the project's point, with its sheets and their controls.
+            tPropertyDialogFrame::Show(true);
+            tPropertyDialogFrame::ShowRecords({tRecordHandle(ttPoint, 1)});
+            CWnd* main = AfxGetMainWnd();
+            main->SendMessage(WM_COMMAND, kListWindowCommand, 0);
+            main->SendMessage(WM_COMMAND, tListbarView::kCmdNavigator, 0);
+            main->PostMessage(WM_COMMAND, kProjectPropertiesCommand, 0);
+            return;  // closed at the next step, with the windows on the screen
+        }
         if (way.changed) {
             tTolvarDoc::TheDocument()->SetModifiedFlag(TRUE);
             if (KodrinMasterClient* client = tTolvarApp::Client())
@@ -117,12 +139,18 @@ int runOneWay(const Way& way, const std::string& folder, const std::string& proj
         }
     };
     auto* timer = new QTimer;
-    const int code = RunTheDesktopProgram(static_cast<int>(args.size()), argv.data(), [&] {
+    int code = RunTheDesktopProgram(static_cast<int>(args.size()), argv.data(), [&] {
         timer->setInterval(300);
         QObject::connect(timer, &QTimer::timeout, step);
         timer->start();
     });
     delete timer;
+    // The child ends without the destructors of statics that the program runs at its exit: what
+    // they would do with a window still there is done here. A window that outlives the front end
+    // is a fault of its own, and its destruction must find no widget of the ended front end.
+    if (tPropertyDialogFrame::Self() && code == 0)
+        code = 3;
+    tPropertyDialogFrame::Destroy();
     std::fflush(stderr);
     return code;
 }
@@ -135,6 +163,8 @@ TEST(DesktopProgram, EveryWayOfClosingTheMainWindowEndsCleanly)
         {"File > Exit with a project open", How::Exit, true, false},
         {"the close box with a changed project open", How::CloseBox, true, true},
         {"File > Exit with a changed project open", How::Exit, true, true},
+        {"File > Exit with the property window, a sheet, the List Window and the navigator open", How::Exit, true, false, true},
+        {"the close box with those windows open", How::CloseBox, true, false, true},
     };
     for (const Way& way : ways) {
         SCOPED_TRACE(way.name);
@@ -142,6 +172,12 @@ TEST(DesktopProgram, EveryWayOfClosingTheMainWindowEndsCleanly)
         const std::string project = dir.file("North Field");
         std::filesystem::create_directories(project);
         suite_testing::MakeTestProject(project);
+        if (way.windows) {
+            auto db = ado::Connection::Create();
+            db->Open(project + "/qvx_v160.MDB");
+            db->Execute("INSERT INTO Point (Name, Northing, Easting, Elevation) VALUES ('P1', 5000.0, 3000.0, 20.0)");
+            db->Close();
+        }
         dir.write("North Field/options.ini", "[Labels]\r\nPoint=\r\n");
         const suite_testing::ChildResult r =
             suite_testing::RunChild([&](int) { return runOneWay(way, dir.path(), project); }, 240);

@@ -10,6 +10,7 @@
 #include "components/desktopfw/plan/tColourLib.h"
 
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "engine/base/tOSDirectory.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/Dib.h"
@@ -244,6 +245,39 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
 // The fit puts the plan's outermost points on the thumbnail's edges: each shows there, its mark
 // cut by the edge, with its name inside the thumbnail on the mark's inner side. (In the first plan
 // the fit's rounding puts the westmost point a hair past the edge.)
+// The plan's window draws the plan again while the navigator's frame is dragged, at the release
+// and after a zoom rectangle: the plan follows the frame without a click of its own.
+TEST_F(NavigatorTest, TheFramesDragRedrawsThePlansWindowOnTheWay)
+{
+    auto* window = new tPlanViewWnd;  // a view deletes itself when its window goes
+    ASSERT_TRUE(window->Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    tSurveyPlanView& plan = window->PlanView();
+    plan.SetModel(&model);
+    plan.SetDeviceSize(400, 300);
+    plan.SetCentre({50, 5});
+    plan.SetScale(500);
+    tDataView::SetActiveView(&plan);
+    navigator.Refresh();
+    ASSERT_TRUE(navigator.HasThumbnail());
+    ASSERT_TRUE(navigator.IsOnViewCentre(POINT{64, 64}));
+    window->ClearNeedsPaint();
+    navigator.LButtonDown(POINT{64, 64});
+    navigator.MouseMove(POINT{80, 64});
+    EXPECT_NEAR(plan.Centre().x, 50 + 16 * 0.78125, 1e-6);
+    EXPECT_TRUE(window->NeedsPaint()) << "the plan's window was not asked to draw while the frame moved";
+    window->ClearNeedsPaint();
+    navigator.LButtonUp(POINT{96, 64});
+    EXPECT_TRUE(window->NeedsPaint()) << "the release";
+    window->ClearNeedsPaint();
+    navigator.LButtonDown(POINT{20, 50});
+    navigator.MouseMove(POINT{60, 90});
+    navigator.LButtonUp(POINT{60, 90});
+    EXPECT_TRUE(window->NeedsPaint()) << "the zoom rectangle";
+    tDataView::SetActiveView(nullptr);
+    plan.SetModel(nullptr);
+    window->DestroyWindow();
+}
+
 TEST_F(NavigatorTest, TheOutermostPointsShowOnTheEdgesWithTheirNamesInside)
 {
     struct Named {

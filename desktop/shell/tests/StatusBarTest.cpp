@@ -330,6 +330,7 @@ TEST(StatusBar, ToolTipsOfThePanes)
                                                "Caps Lock", "Num Lock"};
     EXPECT_EQ(texts, expected);
     EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "filters");
+    EXPECT_EQ(std::string(bar.ShownToolTip().GetString()), "filters");
 
     // While a tip shows, a change leaves the tools as they are until a later relay.
     tArtistView view;
@@ -341,11 +342,17 @@ TEST(StatusBar, ToolTipsOfThePanes)
     EXPECT_EQ(bar.ToolTips()->GetToolCount(), 7);
     // Away from the tools the tip goes; the extent pane then has two tools.
     bar.ToolTips()->Pop();
+    EXPECT_TRUE(bar.ShownToolTip().IsEmpty());
     const CRect position = bar.PaneRect(tStatusBar::kPositionPane);
     MSG onIcon = mouseMove(bar.m_hWnd, 0, position.left + 4, 5);
     bar.PreTranslateMessage(&onIcon);
     EXPECT_EQ(bar.ToolTips()->GetToolCount(), 8);
     EXPECT_EQ(std::string(bar.ToolTips()->GetShownText()), "Visible extent of the view");
+
+    // A modal dialog of the frame begins: the tips go quiet, and the message answers 0.
+    ASSERT_TRUE(bar.ToolTips()->IsActive());
+    EXPECT_EQ(bar.SendMessage(WM_DISABLEMODAL, 0, 0), 0);
+    EXPECT_FALSE(bar.ToolTips()->IsActive());
 }
 
 // A view of the timeline library's kind, as its exported class record names it.

@@ -72,7 +72,11 @@ TEST(RecordDeleter, CoordinatesGoObservationsToThePointAreDisabled)
 // point (made full by the first) as for a full one.
 TEST(RecordDeleter, ObservationsAndSolutionsInOneCallAsInTwo)
 {
-    const auto run = [](int pointClass, bool together) {
+    // twoCalls: the two calls; oneCall: the one; skipping: the one, the deleter leaving out the
+    // tables it finds empty (here every observation table but the level runs and the position
+    // solutions, which it must still search).
+    enum Mode { twoCalls, oneCall, skipping };
+    const auto run = [](int pointClass, Mode mode) {
         AccessTestProject project;
         long a = 0, b = 0;
         {
@@ -104,7 +108,8 @@ TEST(RecordDeleter, ObservationsAndSolutionsInOneCallAsInTwo)
         project.Connection()->Execute("UPDATE Point SET PointClass = " + std::to_string(pointClass) +
                                       " WHERE PointID = " + std::to_string(b));
         tRecordDeleter deleter;
-        if (together) {
+        if (mode == skipping) deleter.SkipEmptyObservationTables();
+        if (mode != twoCalls) {
             deleter.DisableObservationsAndSolutions(b);
         } else {
             deleter.DisableObservations(b);
@@ -121,8 +126,9 @@ TEST(RecordDeleter, ObservationsAndSolutionsInOneCallAsInTwo)
     };
     for (int pointClass : {1, 3}) {
         SCOPED_TRACE(pointClass);
-        const Strings apart = run(pointClass, false);
-        EXPECT_EQ(run(pointClass, true), apart);
+        const Strings apart = run(pointClass, Mode::twoCalls);
+        EXPECT_EQ(run(pointClass, Mode::oneCall), apart);
+        EXPECT_EQ(run(pointClass, Mode::skipping), apart);
         EXPECT_EQ(apart.size(), 3u);
         if (apart.size() == 3u) {
             EXPECT_EQ(apart[0], "level 1");

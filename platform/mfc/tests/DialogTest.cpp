@@ -300,6 +300,43 @@ TEST_F(DialogTest, CancelEscapeAndEndingFromInitialisation)
     EXPECT_EQ(missing.DoModal(), -1);
 }
 
+// A modal dialog tells its owner's windows, the owner and those below it, that a modal state
+// begins (WM_DISABLEMODAL), once, before it runs; the dialog's own windows hear nothing of it.
+TEST_F(DialogTest, AModalDialogTellsItsOwnersWindowsOnce)
+{
+    struct Listener : CWnd {
+        int heard = 0;
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+        {
+            if (message == WM_DISABLEMODAL) {
+                ++heard;
+                return 0;
+            }
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    };
+    Listener owner, child, grandchild;
+    ASSERT_TRUE(owner.Create(nullptr, "Frame", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 280, 400, 300), &owner, 0xE801));
+    ASSERT_TRUE(grandchild.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 20, 20), &child, 1));
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope scope(frontEnd);
+    int heardWhileRunning = -1;
+    frontEnd.Add([&](CWnd& w) {
+        heardWhileRunning = owner.heard + child.heard + grandchild.heard;
+        static_cast<CDialog&>(w).PressEscape();
+    });
+    CDialog dlg(IDD_CONTROLS, &owner);
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    EXPECT_EQ(heardWhileRunning, 3);
+    EXPECT_EQ(owner.heard, 1);
+    EXPECT_EQ(child.heard, 1);
+    EXPECT_EQ(grandchild.heard, 1);
+    grandchild.DestroyWindow();
+    child.DestroyWindow();
+    owner.DestroyWindow();
+}
+
 TEST_F(DialogTest, ModelessDialogIsShownAndHiddenByEndDialog)
 {
     CScriptedFrontEnd frontEnd;

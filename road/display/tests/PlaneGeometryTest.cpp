@@ -205,7 +205,7 @@ TEST_F(StartUpTest, SearchFoldersKeepExistingOnesThenTheSystemFolders)
         int expectedUser;
         bool message;
     };
-    for (Case c : {Case{0, false, 0, false}, Case{2, true, 2, false}, Case{8, false, 8, false}, Case{9, false, 8, true}}) {
+    for (Case c : {Case{0, false, 0, false}, Case{2, true, 2, false}, Case{8, false, 8, false}, Case{9, false, 0, true}}) {
         SCOPED_TRACE(std::to_string(c.existing) + " folders");
         ResetSearchFolders();
         std::string list;
@@ -220,9 +220,21 @@ TEST_F(StartUpTest, SearchFoldersKeepExistingOnesThenTheSystemFolders)
         if (c.existing || c.missingLine)
             dir.write("Search.dat", list);  // found whatever its letter case
         const std::size_t prompts = prompter.Prompts().size();
+        if (c.message) {
+            // No room for the system folders: said, and the display start-up (the program) ends.
+            EXPECT_FALSE(InitSearchFolders());
+            EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+            EXPECT_EQ(prompter.LastText(), "To many search dirs to add system dir");
+            EXPECT_TRUE(SearchFoldersRefused());
+            ResetSearchFolders();
+            EXPECT_FALSE(DisplayModelStartUp());
+            EXPECT_EQ(GetSearchFolder(1), "");
+            continue;
+        }
         ASSERT_TRUE(InitSearchFolders());
         EXPECT_FALSE(InitSearchFolders());  // once per run
-        EXPECT_EQ(prompter.Prompts().size(), prompts + (c.message ? 1 : 0));
+        EXPECT_FALSE(SearchFoldersRefused());
+        EXPECT_EQ(prompter.Prompts().size(), prompts);
         for (int i = 0; i < c.expectedUser; ++i)
             EXPECT_EQ(GetSearchFolder(i + 1), dir.path() + "/lib" + std::to_string(i) + "/");
         const std::string here = std::filesystem::current_path().string() + "/";

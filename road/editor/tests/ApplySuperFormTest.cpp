@@ -216,7 +216,7 @@ TEST_F(ApplySuper, TheReportIsWrittenAndShown)
     std::ifstream in(shown);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("</html>"), std::string::npos);
-    EXPECT_NE(text.find("10+36.000"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("1+036.000"), std::string::npos) << text.substr(0, 2000);
 }
 
 }  // namespace

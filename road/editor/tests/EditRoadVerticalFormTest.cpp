@@ -210,6 +210,20 @@ TEST_F(EditRoadVerticalFormTest, EditingBeginsInsideAndEndVIPsHaveNoCurveType)
     }
 }
 
+// A VPI number typed and Enter moves the editor to that VPI.
+TEST_F(EditRoadVerticalFormTest, AVPINumberTypedWithEnterMovesToIt)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    ASSERT_EQ(f.VIPNo->Value(), 1);
+    f.VIPNo->UserSetText("2");
+    unsigned short key = VK_RETURN;
+    f.VIPNo->SendKeyDown(key, TShiftState{});
+    EXPECT_EQ(key, 0);
+    EXPECT_EQ(f.VIP_Selector->Position(), 2);
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 400.0);
+}
+
 TEST_F(EditRoadVerticalFormTest, SymmetricParabolaSplitsLengthAndApplyStoresIt)
 {
     Profile({{0, 100}, {200, 104}, {400, 100}});

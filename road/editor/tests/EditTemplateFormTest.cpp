@@ -207,6 +207,36 @@ TEST_F(EditTemplateFormTest, CrossFallsAreTypedInPercent)
     EXPECT_EQ(EditText("GOGrade"), "-0.5%");
 }
 
+// A side slope typed as a ratio keystroke by keystroke is read whole (rise over run); Apply of
+// a page with a field that does not read says which and what it holds.
+TEST_F(EditTemplateFormTest, SideSlopesTypedAsRatiosAndApplyTellsWhyItRefuses)
+{
+    ASSERT_TRUE(form->SelectRecord(batter));
+    for (const char* typed : {"1", "1:", "1:2"}) Type("FillGrade", typed);
+    EXPECT_DOUBLE_EQ(TemplateFieldValue(form->Current(), "FillGrade"), 0.5);
+    form->Apply->Click();
+    TemplateElementRecord stored;
+    ASSERT_TRUE(TemplateReadElement(batter, stored));
+    EXPECT_DOUBLE_EQ(TemplateFieldValue(stored, "FillGrade"), 0.5);
+    // The run first with the ratio style set; a plain number stays a rise over run.
+    WriteSysDatInteger(2831, (1 << 16) | 2);
+    LoadUnitSettings();
+    ASSERT_EQ(GetGradeRatioStyle(), 1);
+    Type("FillGrade", "3:1");
+    EXPECT_NEAR(TemplateFieldValue(form->Current(), "FillGrade"), 1.0 / 3, 1e-12);
+    WriteSysDatInteger(2831, 1);
+    LoadUnitSettings();
+    Type("FillGrade", "0.25");
+    EXPECT_DOUBLE_EQ(TemplateFieldValue(form->Current(), "FillGrade"), 0.25);
+
+    Type("FillGrade", "1:x");
+    prompter.Answer(IDOK);
+    form->Apply->Click();
+    EXPECT_EQ(prompter.LastText(), "Fill slope: " + FormatLangMessage(LoadLangString(20761), {"1:x"}, false));
+    ASSERT_TRUE(TemplateReadElement(batter, stored));
+    EXPECT_DOUBLE_EQ(TemplateFieldValue(stored, "FillGrade"), 0.5) << "nothing applied";
+}
+
 TEST_F(EditTemplateFormTest, ApplyWritesTheFieldsAndAnInvalidElementKeepsTheSelection)
 {
     ASSERT_TRUE(form->SelectRecord(lane));
@@ -345,6 +375,12 @@ TEST_F(EditTemplateFormTest, RenamesInTheTree)
     // A used name is refused (47) and the node keeps its name; a decision's twin follows.
     EXPECT_FALSE(form->RenameNode(form->NodeOfRecord(kerb), "VERGE"));
     EXPECT_EQ(form->NodeOfRecord(kerb)->Text, "KERB");
+    // Its own name, or the same in other letters, is no duplicate.
+    errors.clear();
+    EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(kerb), "KERB"));
+    EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(kerb), "Kerb"));
+    EXPECT_EQ(form->NodeOfRecord(kerb)->Text, "Kerb");
+    EXPECT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(form->RenameNode(form->NodeOfRecord(decision), "CUTTING"));
     EXPECT_EQ(form->NodeOfRecord(decision, true)->Text, "CUTTING");
     TemplateElementRecord r;

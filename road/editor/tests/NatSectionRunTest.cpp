@@ -10,6 +10,9 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
+#include "components/contour/Contour.h"
+#include "platform/com/Dispatch.h"
+#include "road/editor/NatSurfaceEdit.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/SectionStations.h"
 #include "road/editor/AlignmentBuild.h"
@@ -157,6 +160,8 @@ protected:
         chain = AlignmentChain<HorizIPRecord>(m.ipChains[0].first);
         ASSERT_EQ(chain.size(), 4u);
         m.startStation = chain.front().middleStation;
+        // The file keeps no end station: the road ends where its alignment does.
+        EXPECT_NEAR(m.endStation, chain.back().middleStation, 1e-9);
         m.endStation = chain.back().middleStation;
         m.rangeCount = 0;
         // A plane 100 m beyond the road on every side.
@@ -290,6 +295,85 @@ TEST_F(NatSectionRun, SectionsOfTheRoadOverATerrainModelOfItsProject)
     }
     EXPECT_GT(onGround, 50);
     EXPECT_EQ(onGround, below);
+}
+
+// The project's terrain surface as the terrain model link builds it from the spot heights of the
+// plane and a ridge 2 m above it that the CAD workspace sends as a break line: the road link's
+// surface list offers it, and every section line lies on the plane, rising to the ridge where the
+// section crosses it (the ridge is a line of triangle sides, not cut off by a triangle across it).
+TEST_F(NatSectionRun, SectionsOverATerrainModelTheLinkBuiltFromSpotHeightsAndABreakLine)
+{
+    for (const char* file : {"COORD001", "DSTRI001", "SPARM001"}) std::filesystem::remove(folder + file);
+    ForgetSurfaceParams();
+    std::string points(static_cast<std::size_t>((grid.rows + 1) * (grid.cols + 1) + 2) * 54, '\0');
+    Put<std::int16_t>(points, 1, 2);
+    Put<std::int32_t>(points, 3, (grid.rows + 1) * (grid.cols + 1));
+    points[54] = 1;
+    std::size_t at = 108;
+    for (int r = 0; r <= grid.rows; ++r)
+        for (int c = 0; c <= grid.cols; ++c, at += 54) {
+            const double north = grid.n0 + r * grid.step, east = grid.e0 + c * grid.step;
+            points[at] = 2;
+            Put<std::int32_t>(points, at + 1, static_cast<std::int32_t>(at / 54 - 1));
+            Put(points, at + 9, north), Put(points, at + 17, east), Put(points, at + 25, Plane(north, east));
+        }
+    // The ridge runs corner to corner, its ends inside the grid and on no spot height.
+    const double n1 = grid.n0 + 3.31, e1 = grid.e0 + 7.17;
+    const double n2 = grid.n0 + grid.rows * grid.step - 6.23, e2 = grid.e0 + grid.cols * grid.step - 4.71;
+    char ridge[200];
+    std::snprintf(ridge, sizeof ridge, "BreakLine %.3f %.3f %.3f %.3f %.3f %.3f\r\n", e1, n1, Plane(n1, e1) + 2, e2, n2,
+                  Plane(n2, e2) + 2);
+    CorvaneContourRegisterClasses();
+    _com_ptr_t<IDispatch> link;
+    ASSERT_EQ(link.CreateInstance("Corvane.Contour"), S_OK);
+    DispatchCall(link, "SetSurfacePath", {_variant_t(folder.c_str())});
+    ASSERT_NE(static_cast<long>(_variant_t(DispatchCall(link, "NewSurface", {_variant_t("Ground"), _variant_t(0L)}))), 0);
+    std::ofstream(folder + static_cast<std::string>(_bstr_t(DispatchCall(link, "GetCoordFileName"))), std::ios::binary)
+        << points;
+    std::ofstream(folder + static_cast<std::string>(_bstr_t(DispatchCall(link, "GetBreakFileName"))), std::ios::binary)
+        << "Corvane Breakline and Boundary file\r\nVersion 1\r\n" << ridge;
+    DispatchCall(link, "Execute", {_variant_t("Ground")});
+
+    std::vector<std::string> offered;
+    FillSurfaceList(offered, true, true);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "Ground"), offered.end());
+    std::string code;
+    ASSERT_TRUE(FindSurfaceByName(folder, "GROUND", code));
+    EXPECT_EQ(code, "001");
+
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    ReleaseNatXS();
+    const int ground = NatSurfaceNumber("GROUND");
+    int sections = 0, onRidge = 0;
+    TNatXSSection sec;
+    for (bool more = FirstNatXS(sec); more; more = NextNatXS(sec), ++sections) {
+        const double station = sec.station, direction = sec.direction, north = sec.north, east = sec.east;
+        SCOPED_TRACE(station);
+        TNatXSSurfaceLine line;
+        ASSERT_TRUE(FindNatXSSurface(ground, line));
+        TNatXSPoint q;
+        double highest = -1;
+        for (bool any = FirstNatXSPoint(q); any; any = NextNatXSPoint(q)) {
+            const double o = q.offset, h = q.height;
+            const double qn = north + o * std::cos(direction), qe = east + o * std::sin(direction);
+            const double above = h - Plane(qn, qe);
+            EXPECT_GE(above, -1e-6) << o;
+            EXPECT_LE(above, 2 + 1e-3) << o;  // the break file keeps millimetres
+            // The height of the ridge at the point, where the point lies on it.
+            const double t = ((qe - e1) * (e2 - e1) + (qn - n1) * (n2 - n1)) / ((e2 - e1) * (e2 - e1) + (n2 - n1) * (n2 - n1));
+            const double dn = n1 + t * (n2 - n1) - qn, de = e1 + t * (e2 - e1) - qe;
+            if (std::hypot(dn, de) < 1e-3 && t > 0 && t < 1) {
+                EXPECT_NEAR(above, 2, 1e-3) << o;
+                ++onRidge;
+            }
+            highest = std::max(highest, above);
+        }
+        EXPECT_GE(highest, 0);
+    }
+    EXPECT_GT(sections, 10);
+    EXPECT_GT(onRidge, 0) << "no section crosses the ridge at its height";
 }
 
 // A station the calculator added between the interval stations gets a section of its own at the

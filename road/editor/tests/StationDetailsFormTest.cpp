@@ -15,6 +15,11 @@
 #include "road/roaddata/RoadFiles.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
 
 namespace {
 
@@ -66,7 +71,7 @@ protected:
         ReadIPRecord(RoadModel().alignmentTable, numbers[2], last);
         ReadIPRecord(RoadModel().alignmentTable, numbers[1], middle);
         RoadModel().startStation = 0;
-        RoadModel().endStation = last.middleStation;
+        EXPECT_DOUBLE_EQ(RoadModel().endStation, last.middleStation) << "the alignment's last station ends the road";
         arcMiddle = middle.middleStation;
         TAlignmentEntry& c = RoadModel().verticalChains[0];
         for (const auto& [s, h] : {std::pair{0.0, 100.0}, std::pair{RoadModel().endStation, 100 + 0.02 * RoadModel().endStation}}) {
@@ -137,14 +142,61 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
         SCOPED_TRACE(c.station * 100 + c.offset);
         f.Northing->SetValue(c.north);
         f.Easting->SetValue(c.east);
+        f.Elevation->SetValue(1234);
         f.OKButClick(f.OKBut);
         EXPECT_NEAR(static_cast<double>(f.FindStation->Value()), c.station, 1e-6);
         EXPECT_NEAR(static_cast<double>(f.FindOffset->Value()), c.offset, 1e-6);
+        // On the centre line the profile's elevation; beside it none without design sections.
+        if (c.offset == 0)
+            EXPECT_NEAR(static_cast<double>(f.Elevation->Value()), 100 + 0.02 * c.station, 1e-6);
+        else
+            EXPECT_TRUE(IsRoadNull(static_cast<double>(f.Elevation->Value())));
     }
     // Closing takes the dialog's layer off the plan with what it drew.
     f.CloseButClick(f.CloseBut);
     EXPECT_LE(ProgramModels().Plan->FLayerManager->IndexOfLayer(f.LayerName()), 0);
     EXPECT_EQ(Marks()->Count(), 0);
+}
+
+// With a view-state folder named, each calculation leaves the dialog's fields as shown there, in
+// either direction; without one nothing is written.
+TEST_F(StationDetails, TheFieldsShownAfterACalculationAreWrittenToTheViewState)
+{
+    const std::string file = folder + "calculator.txt";
+    auto read = [&file] {
+        std::ifstream in(file);
+        std::map<std::string, std::string> fields;
+        for (std::string name, text; in >> name && std::getline(in, text);) fields[name] = text.substr(1);
+        return fields;
+    };
+    TStationdetailsform f(nullptr);
+    f.ShowSemiModal();
+    f.FindStation->SetValue(500);
+    f.FindOffset->SetValue(10);
+    f.OKButClick(f.OKBut);
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    ASSERT_EQ(setenv("CORVANE_VIEW_STATE", folder.c_str(), 1), 0);
+    f.FindStation->SetValue(arcMiddle);
+    f.FindOffset->SetValue(0);
+    f.OKButClick(f.OKBut);
+    std::map<std::string, std::string> shown = read();
+    EXPECT_EQ(shown["easting"], f.Easting->Text());
+    EXPECT_EQ(shown["northing"], f.Northing->Text());
+    EXPECT_EQ(shown["elevation"], f.Elevation->Text());
+    EXPECT_NEAR(std::stod(shown["northing"]), 800 + 200 / std::sqrt(2.0), 0.0006);
+    EXPECT_NEAR(std::stod(shown["elevation"]), 100 + 0.02 * arcMiddle, 0.0006);
+
+    f.StationOffsetBut->SetChecked(true);
+    f.ModeClick(f.StationOffsetBut);
+    f.Northing->SetValue(500);
+    f.Easting->SetValue(-4);
+    f.OKButClick(f.OKBut);
+    shown = read();
+    unsetenv("CORVANE_VIEW_STATE");
+    EXPECT_EQ(shown["station"], f.FindStation->Text());
+    EXPECT_NEAR(std::stod(shown["offset"]), -4, 0.0006);
+    EXPECT_FALSE(std::filesystem::exists(file + ".part"));
 }
 
 TEST_F(StationDetails, AStationOutsideTheRoadAndAPointOffItAreRefused)

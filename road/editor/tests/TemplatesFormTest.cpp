@@ -137,7 +137,7 @@ TEST_F(TemplatesFormTest, OpeningMakesTheDefaultRegionAndListsLibrariesAndTempla
     // The road had no region: one from start to end, split at the assignment at 200.
     EXPECT_EQ(Regions(), (Spans{{0, 200}, {200, 500}}));
     EXPECT_EQ(Master(), (Names{{200, "ROAD", "*"}}));
-    EXPECT_EQ(Grid(f), (Rows{{"0+00.000", none, none}, {"2+00.000", "ROAD", interp}}));
+    EXPECT_EQ(Grid(f), (Rows{{"0+000.000", none, none}, {"0+200.000", "ROAD", interp}}));
     EXPECT_EQ(f.SectionGrid->Cells(0, 0), "Start station");
     // Libraries in case-insensitive order, the current one selected; the lists hold none,
     // interpolate and the current library's templates.
@@ -159,7 +159,7 @@ TEST_F(TemplatesFormTest, OpeningMakesTheDefaultRegionAndListsLibrariesAndTempla
     EXPECT_GT(cell.Left, 0);
     EXPECT_EQ(f.LCombo->Text(), "ROAD");
     EXPECT_EQ(f.RCombo->Text(), interp);
-    EXPECT_EQ(Grid(f), (Rows{{"0+00.000", none, none}, {"2+00.000", "ROAD", interp}}));
+    EXPECT_EQ(Grid(f), (Rows{{"0+000.000", none, none}, {"0+200.000", "ROAD", interp}}));
     f.CancelButClick(f.CancelBut);
     // A master list without any record gets one at the start with no template either side.
     ClearAssignments(0);
@@ -194,8 +194,8 @@ TEST_F(TemplatesFormTest, TypedStationsAreCheckedAgainstTheirLimits)
     // Row 3 may lie from 200 to 500; 520 is refused with the limits and the cell goes back.
     prompter.Answer(IDOK);
     EXPECT_FALSE(Type(f, 3, "520"));
-    EXPECT_EQ(prompter.LastText(), "The station must lie between 2+00.000 and 5+00.000.");
-    EXPECT_EQ(f.SectionGrid->Cells(0, 3), "3+00.000");
+    EXPECT_EQ(prompter.LastText(), "The station must lie between 0+200.000 and 0+500.000.");
+    EXPECT_EQ(f.SectionGrid->Cells(0, 3), "0+300.000");
     EXPECT_EQ(Regions(), (Spans{{0, 200}, {200, 300}, {300, 500}}));
     // An unreadable text leaves the cell invalid: no other cell may be selected.
     EXPECT_FALSE(Type(f, 3, "abc"));
@@ -209,7 +209,7 @@ TEST_F(TemplatesFormTest, TypedStationsAreCheckedAgainstTheirLimits)
     EXPECT_TRUE(RoadFlags().modified);
     // The previous region's start is within the limits: accepted, but OK stops on condition 75.
     EXPECT_TRUE(Type(f, 3, "200"));
-    EXPECT_EQ(f.SectionGrid->Cells(0, 3), "2+00.000");
+    EXPECT_EQ(f.SectionGrid->Cells(0, 3), "0+200.000");
     prompter.Answer(IDOK);
     f.OkButClick(f.OkBut);
     EXPECT_EQ(conditions, (std::vector<int>{RegionConditionNoLength}));
@@ -256,7 +256,7 @@ TEST_F(TemplatesFormTest, InsertDeleteAndDeleteAll)
     f.DelAllButClick(f.DelAllBut);
     EXPECT_EQ(Regions(), (Spans{{0, 500}}));
     EXPECT_EQ(Master(), (Names{{0, "", ""}}));
-    EXPECT_EQ(Grid(f), (Rows{{"0+00.000", none, none}}));
+    EXPECT_EQ(Grid(f), (Rows{{"0+000.000", none, none}}));
     f.CancelButClick(f.CancelBut);
 }
 
@@ -269,7 +269,7 @@ TEST_F(TemplatesFormTest, ChoicesAreStoredAndAnInterpolatedStartBlocksOK)
     Choose(f, 1, 1, "ROAD");
     Choose(f, 1, 2, interp);
     EXPECT_EQ(Master(), (Names{{0, "ROAD", "*"}, {300, "RAMP", "RAMP"}}));
-    EXPECT_EQ(Grid(f)[0], (std::vector<std::string>{"0+00.000", "ROAD", interp}));
+    EXPECT_EQ(Grid(f)[0], (std::vector<std::string>{"0+000.000", "ROAD", interp}));
     // The first record cannot interpolate: OK reports condition 78 and the window stays.
     f.OkButClick(f.OkBut);
     EXPECT_EQ(conditions, (std::vector<int>{AssignmentCondition}));
@@ -346,7 +346,7 @@ TEST_F(TemplatesFormTest, ChangingTheLibraryAsksFirst)
     EXPECT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Alpha");
     EXPECT_EQ(f.LCombo->Items.Count(), 3);
     EXPECT_EQ(f.LCombo->Items[2], "WIDE");
-    EXPECT_EQ(Grid(f), (Rows{{"0+00.000", none, none}}));
+    EXPECT_EQ(Grid(f), (Rows{{"0+000.000", none, none}}));
     f.OkButClick(f.OkBut);
 }
 
@@ -370,7 +370,7 @@ TEST_F(TemplatesFormTest, AStationPickedInThePlanGoesIntoTheStationCell)
     EXPECT_EQ(Regions(), (Spans{{0, 200}, {200, 500}}));
     f.SectionGrid->FocusCell(0, 2);
     p.SetReal(120);
-    EXPECT_EQ(f.SectionGrid->Cells(0, 2), "1+20.000");
+    EXPECT_EQ(f.SectionGrid->Cells(0, 2), "0+120.000");
     EXPECT_EQ(Regions(), (Spans{{0, 120}, {120, 500}}));
     f.CancelButClick(f.CancelBut);
 }
@@ -399,9 +399,9 @@ TEST_F(TemplatesFormTest, TheReportListsEveryAssignmentStationAsValidHtml)
     std::stringstream text;
     text << in.rdbuf();
     const std::string html = text.str();
-    EXPECT_NE(html.find("<td>0+00.000</td><td>Centre</td><td>ROAD</td><td>R&lt;1&gt;</td>"), std::string::npos) << html;
-    EXPECT_NE(html.find("<td>1+50.000</td><td>2</td><td>RAMP</td><td>No template</td>"), std::string::npos) << html;
-    EXPECT_NE(html.find("<td>3+00.000</td><td>Centre</td><td>Interpolated</td><td>RAMP</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>0+000.000</td><td>Centre</td><td>ROAD</td><td>R&lt;1&gt;</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>0+150.000</td><td>2</td><td>RAMP</td><td>No template</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td>0+300.000</td><td>Centre</td><td>Interpolated</td><td>RAMP</td>"), std::string::npos) << html;
     // The report frame's text block is shut around the table.
     const std::size_t table = html.find("<table"), shut = html.rfind("</xmp>", table);
     ASSERT_NE(table, std::string::npos);

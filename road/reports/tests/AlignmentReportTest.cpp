@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <regex>
 #include <sstream>
 
 namespace alignment_report_test {
@@ -287,7 +288,9 @@ TEST_F(AlignmentReportTest, ElementRoadAsTheGoldenPage)
     ExpectGolden(path, "alignment-elements.htm");
     ExpectSoundPage(path);
     const std::string horizontal = Between(ReadText(path), "Horizontal alignment</b>", "Vertical alignment</b>");
-    // One start row, two spirals and two arcs, a line for the angle point and for the end.
+    // One start row, then each element's end point and end station: the straights before both
+    // curves, two spirals and two arcs, the straight to the angle point and the one to the end;
+    // each station is the one before it and the element's length.
     auto count = [&](const std::string& word) {
         int n = 0;
         std::istringstream in(horizontal);
@@ -298,8 +301,28 @@ TEST_F(AlignmentReportTest, ElementRoadAsTheGoldenPage)
     EXPECT_EQ(count("Point "), 1);
     EXPECT_EQ(count("Spiral "), 2);
     EXPECT_EQ(count("Arc "), 2);
-    EXPECT_EQ(count("Line "), 2);
+    EXPECT_EQ(count("Line "), 4);
     EXPECT_NE(horizontal.find("Deflection"), std::string::npos);
+    std::istringstream rows(horizontal);
+    double last = -1;
+    int checked = 0;
+    const std::regex row(R"(^(Point|Line|Arc|Spiral)\s.*?\s(\d+\.\d{3})?\s+(?:-?\d+°\S*\s+)?(\d+)\+(\d+\.\d{3})\s*$)");
+    for (std::string l; std::getline(rows, l);) {
+        std::smatch m;
+        if (!std::regex_match(l, m, row)) continue;
+        const double station = std::stod(m[3].str()) * 1000 + std::stod(m[4].str());
+        if (m[1] != "Point") {
+            // The length is the column before the deflection (or the station).
+            std::istringstream words(l);
+            std::vector<std::string> w;
+            for (std::string x; words >> x;) w.push_back(x);
+            const std::string length = m[1] == "Arc" ? w[w.size() - 3] : w[w.size() - 2];
+            EXPECT_NEAR(station - last, std::stod(length), 0.0015) << l;
+            ++checked;
+        }
+        last = station;
+    }
+    EXPECT_EQ(checked, 8);
 }
 
 TEST_F(AlignmentReportTest, TwoIPRoadWithoutProfileOrSuperelevation)

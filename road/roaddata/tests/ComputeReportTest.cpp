@@ -155,15 +155,15 @@ TEST_F(ComputeReportTest, HeadingsMessagesAndTraces)
         if (in && l != "<pre>") body.push_back(l.rfind("  Template", 0) == 0 ? l.substr(0, side.size()) : l);
     }
     const std::vector<std::string> expected = {
-        "", "Station: 1+00.000", side, "    Element L&amp;1", "     first", "     second", "     third",
+        "", "Station: 0+100.000", side, "    Element L&amp;1", "     first", "     second", "     third",
         "    Element L&amp;2", "      Design line: Grade and offset", "      Points:",
         "              " + std::string(13, ' ') + "0.000, " + std::string(12, ' ') + "12.500",
         "              " + std::string(12, ' ') + "-3.500, " + std::string(12, ' ') + "12.430",
         "      Decision: OFFSET &gt; 1", "      Values: -3.500&gt;1", "      Result: FALSE",
-        "", "Station: 1+20.000", side, "    Element L&amp;2", "     next station",
-        "", "Station: 1+40.000", "     slope"};
+        "", "Station: 0+120.000", side, "    Element L&amp;2", "     next station",
+        "", "Station: 0+140.000", "     slope"};
     EXPECT_EQ(body, expected);
-    const std::string heading = lines[static_cast<size_t>(std::find(lines.begin(), lines.end(), "Station: 1+00.000") - lines.begin()) + 1];
+    const std::string heading = lines[static_cast<size_t>(std::find(lines.begin(), lines.end(), "Station: 0+100.000") - lines.begin()) + 1];
     EXPECT_EQ(heading.substr(side.size()), " " + std::string(15, ' ') + "0.000, " + std::string(14, ' ') + "12.500");
     EXPECT_EQ(Lint(ReportFile()), "");
 }

@@ -217,6 +217,23 @@ TEST_F(DesignLibrariesTest, DesignSurfacesByName)
     EXPECT_EQ(DesignPointCount(), 0);
 }
 
+// The design surface library the program ships holds the subgrade that every template builds
+// in skin mode (with an empty one no template section could be computed); lying in the library
+// folder and in no search folder, it is read there and not written over by an empty one.
+TEST_F(DesignLibrariesTest, TheShippedLibraryHoldsTheSubgradeAndIsReadFromTheLibraryFolder)
+{
+    const std::string shipped = std::string(SUITE_SOURCE_DIR) + "/resources/vesqor/DESURF01.DAT";
+    fs::copy_file(shipped, library.file("DESURF01.DAT"));
+    RoadDataSeams().SkinMode = [] { return true; };
+    int index = 0;
+    ASSERT_TRUE(FindDesignSurfaceIndex("Top", index)) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(index, 1);
+    TDesignSurfaceRecord r;
+    ASSERT_TRUE(GetDesignSurface(1, r));
+    EXPECT_EQ(Name(r), "Subgrade");
+    EXPECT_EQ(fs::file_size(library.file("DESURF01.DAT")), fs::file_size(shipped));
+}
+
 TEST_F(DesignLibrariesTest, DesignPointsAreAddedInNameOrderAndSaved)
 {
     Pack("DEPNTS", search.file("DEPNTS01.DAT"),

@@ -16,6 +16,7 @@
 #include "road/shell/units/ColorPicker.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/NumComps.h"
+#include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
 
 namespace {
@@ -376,6 +377,24 @@ TEST_F(DialogsTest, OpenProjectTakesAChosenProjectFolder)
     EXPECT_EQ(prompter.LastText(), LoadLangString(20326));
     second.FormClose();
     EXPECT_EQ(GetCurrentJobDir(), job);
+}
+
+// The station format chosen in the options is the one stations are shown in, as its item reads.
+TEST_F(DialogsTest, StationsAreShownInTheFormatChosenInTheOptions)
+{
+    PellamState().SkinMode = false;
+    PellamState().StartedByAutomation = false;
+    const char* shown[] = {" 1234.560", " 12+34.560", " 1+234.560", " 1/234.560"};
+    for (int pos = 0; pos < 4; ++pos) {
+        TconfigForm form(nullptr);
+        form.FormShow();
+        TComboBox* combo = form.Combo("ChainageCombo");
+        combo->UserSelect(pos);
+        form.OKClick();
+        EXPECT_EQ(FormatStationDefault(1234.56), shown[pos]) << combo->Items.Get(pos);
+        // The item's own example reads in the same style.
+        EXPECT_EQ(FormatStation(1, 1000), " " + combo->Items.Get(pos)) << pos;
+    }
 }
 
 TEST_F(DialogsTest, OptionsMapEveryListPositionToItsSetting)

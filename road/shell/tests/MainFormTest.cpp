@@ -9,6 +9,7 @@
 #include "platform/win/Atom.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
+#include "road/shell/units/SemiModalFrms.h"
 #include "road/shell/VesqorHelp.h"
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/units/PellamForms.h"
@@ -502,6 +503,35 @@ TEST_F(MainFormTest, ASavedNewRoadIsAskedNothingOnCloseAndOpenRoadOffersIt)
     EXPECT_FALSE(st.RoadOpen);
     EXPECT_TRUE(Enabled(f, "OpenRoad"));
     EXPECT_TRUE(Enabled(f, "DeleteRoad"));
+
+    // Opened again and only looked at: its road values are out of date (it has no natural
+    // cross-sections), which is no change of the user's. Close Road and Exit ask nothing.
+    auto reopen = [&] {
+        SetCurrentRoadIndex(1);
+        ASSERT_TRUE(OpenRoadDefinition());
+        st.RoadOpen = true;
+        f.UpdateMainFormState(2);
+    };
+    reopen();
+    EXPECT_TRUE(RoadModified()) << "the road values are to be written again";
+    f.RunCommand("CloseRoad");
+    EXPECT_TRUE(prompter.Prompts().empty()) << "closing the road only viewed asks nothing";
+    reopen();
+    CurrentProject()->CloseByCommand = true;
+    EXPECT_TRUE(CloseCurrentProject());
+    EXPECT_TRUE(prompter.Prompts().empty()) << "Exit with the road only viewed asks nothing";
+
+    // An edit is a change to save: Exit asks (Cancel keeps the project open).
+    ASSERT_TRUE(OpenProject("Saved"));
+    reopen();
+    MarkRoadModified(false);
+    prompter.Answer(IDCANCEL);
+    CurrentProject()->CloseByCommand = true;
+    EXPECT_FALSE(CloseCurrentProject());
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.Prompts().back().text.GetString(), LoadLangString(20570));
+    RoadFlags() = TRoadFlags{};
+    st.RoadOpen = false;
     FreeRoadModelTables();
     SetCurrentRoadIndex(0);
     SetRoadDataDir("");
@@ -537,6 +567,62 @@ TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
     for (int i = file->IndexOf(FindMarkerItem(*file)) + 1; i < file->Count() && file->Items(i)->Tag == 1; ++i)
         captions.push_back(file->Items(i)->Caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
+}
+
+// A road opened from the Road menu's recent roads brings in the Road menu, Save, Close and
+// Export as Open Road does.
+TEST_F(MainFormTest, ARecentRoadOpenedFromTheMenuEnablesTheRoadsCommands)
+{
+    MakeProject("Recent");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Recent"));
+    CurrentProject()->Roads = {"Main"};
+    std::vector<std::string> opened;
+    VesqorSeams().OpenRecentRoad = [&](const std::string& name) {
+        opened.push_back(name);
+        SetCurrentRoadIndex(1);
+        PellamState().RoadOpen = true;
+    };
+    for (const char* n : {"Export", "Horizontal"}) VesqorSeams().Commands[n] = [] {};
+    PellamState().Hooks.RoadListChanged();
+    for (const char* n : {"SaveRoad", "CloseRoad", "Horizontal"}) EXPECT_FALSE(f.Item(n)->Enabled) << n;
+    TMenuItem* road = f.Item("RoadMenu");
+    TMenuItem* recent = nullptr;
+    for (int i = 0; i < road->Count(); ++i)
+        if (road->Items(i)->Caption == "&1 Main") recent = road->Items(i);
+    ASSERT_NE(recent, nullptr);
+    recent->Click();
+    EXPECT_EQ(opened, std::vector<std::string>{"Main"});
+    for (const char* n : {"SaveRoad", "CloseRoad", "Horizontal", "Export"}) EXPECT_TRUE(f.Item(n)->Enabled) << n;
+    SetCurrentRoadIndex(0);
+    PellamState().RoadOpen = false;
+}
+
+// While semi-modal editors are open the display windows' close lock is held (taken once before
+// the first shows, released when the last closes), and the last display window closing does
+// not close the project under them.
+TEST_F(MainFormTest, SemiModalEditorsHoldTheDisplayWindowsCloseLock)
+{
+    MakeProject("Editors");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Editors"));
+    std::vector<bool> lock;
+    VesqorSeams().DisplayCloseLock = [&](bool taken) { lock.push_back(taken); };
+    {
+        TSemiModalForm first(nullptr), second(nullptr);
+        first.ShowSemiModal();
+        second.ShowSemiModal();
+        EXPECT_EQ(lock, std::vector<bool>{true});
+        PellamState().Hooks.LastDisplayWindowClosed();
+        EXPECT_NE(CurrentProject(), nullptr) << "the project stays open under the editors";
+        second.Close();
+        EXPECT_EQ(lock, std::vector<bool>{true});
+        first.Close();
+        EXPECT_EQ(lock, (std::vector<bool>{true, false}));
+    }
+    PellamState().Hooks.LastDisplayWindowClosed();
+    EXPECT_EQ(CurrentProject(), nullptr);
+    (void)f;
 }
 
 TEST_F(MainFormTest, DisplayLineworkIsBusyAndReleasesItsLockAlsoWhenItFails)

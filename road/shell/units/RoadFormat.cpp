@@ -233,7 +233,7 @@ std::string FormatStationDot(int decimals, long double metres)
     if (IsRoadNull(metres))
         return "?";
     const std::string sign = metres < -5.4e-20L ? "-" : " ";
-    return sign + FormatStationValue(decimals, decimals, ReadSysDatInteger(6314) - 1, metres);
+    return sign + FormatStationValue(decimals, decimals, ReadSysDatInteger(6314), metres);
 }
 
 std::string FormatStation(int decimals, long double metres)

@@ -213,6 +213,27 @@ TEST_F(AdjustmentToolsTest, EveryPointTextAndArcMovesAsTheAffinePipelineDoes)
     EXPECT_EQ(Shell("xmllint --html --noout '" + g_shown[0] + "' 2>&1"), "");
 }
 
+TEST_F(AdjustmentToolsTest, ObservationsToAMovedPointAreDisabledAndOthersKept)
+{
+    // The only observations are level runs: every other observation table is empty and left out
+    // of the searches, the level runs are still searched for each point moved.
+    const long a = Point("A", 2000, 1000, 10), b = Point("B", 2100, 1100, 11), c = Point("C", 2200, 1200, 12);
+    const auto run = [&](long from, long to) {
+        return project.Execute("INSERT INTO [Level Run] (FromPointID, ToPointID, DeltaElevation, ObservationStatus) "
+                               "VALUES (" + std::to_string(from) + ", " + std::to_string(to) + ", 1.0, 0)");
+    };
+    const long toB = run(a, b), fromB = run(b, c), toA = run(c, a);
+    Select({{ttPoint, b}});
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, 0, 0, 1), false, true), 1);
+    const auto status = [&](long id) {
+        return project.Rows("SELECT ObservationStatus FROM [Level Run] WHERE LevelRunID = " + std::to_string(id));
+    };
+    EXPECT_EQ(status(toB), Strings{"1"});
+    EXPECT_EQ(status(fromB), Strings{"0"});
+    EXPECT_EQ(status(toA), Strings{"0"});
+    EXPECT_NEAR(Value("SELECT Easting FROM Point WHERE PointID = " + std::to_string(b)), 1110, 1e-6);
+}
+
 TEST_F(AdjustmentToolsTest, ACompactPointStaysExpandedAfterItsMove)
 {
     // A point whose only coordinate is its own row: the move keeps it a full point with one local

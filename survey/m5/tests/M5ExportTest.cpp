@@ -200,8 +200,12 @@ TEST_F(M5Export, ExportedPointsImportAsThePointsTheyWere)
     project.Execute("DELETE FROM Point");
     tDesktop::Client(&project.Master());
     tZeissM5FileReader reader(nullptr, nullptr, nullptr);
+    // The export writes the name left-aligned in 1 to 14 and the code in 15 to 27, not as a K500
+    // instrument does (the number in 1 to 19): its files are read back with that layout as the
+    // user's own.
     tZeissM5FileOptions options;
     tZeissM5FileOptions::Load(options, 1);
+    options.UseDefaults = 0;
     EXPECT_EQ(reader.Import(Out(), options), 0);
     tDesktop::Client(nullptr);
     const std::string after = Sql("SELECT Name, FeatureCode, round(Northing, 3), round(Easting, 3), "

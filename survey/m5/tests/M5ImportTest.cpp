@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include <cmath>
@@ -244,6 +245,50 @@ TEST_F(M5Import, AK500JobGivesItsStationsObservationsAndPoints)
     EXPECT_EQ(reporter.Text().find("not an M5 line", reporter.Text().find("not an M5 line") + 1), std::string::npos);
     EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
     CheckRecompute(expected);
+}
+
+// Point lines as a K500 instrument writes them: the point number right-justified in the first 19
+// characters of the information field and the code after it, X the northing and Y the easting.
+// With the settings a new installation has, every point comes in with its name and its code, and
+// so it does when the filter was left at K200 and the file names its K500 instrument; a number
+// longer than 14 characters keeps every digit.
+TEST_F(M5Import, AK500InstrumentsPointNumbersAndCodesComeInAsItWritesThem)
+{
+    auto block = [](const char* id, const char* value, const char* unit) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%-2s %14s %-4s|", id, value, unit);
+        return std::string(b);
+    };
+    auto job = [&](const std::string& name, const std::string& first,
+                   const std::vector<std::array<const char*, 5>>& points) {
+        std::string text = first;
+        int address = first.empty() ? 0 : 1;
+        for (const auto& p : points) {
+            char head[64];
+            std::snprintf(head, sizeof head, "For M5|Adr %5d|PI1 %19s%-8s|", ++address, p[0], p[1]);
+            text += head + block("X", p[2], "m") + block("Y", p[3], "m") + block("Z", p[4], "m") + " \r\n";
+        }
+        std::ofstream(Job(name), std::ios::binary) << text;
+    };
+    job("as_written", "",
+        {{{"1100", "NTR", "21.259", "59.620", "11.256"}},
+         {{"1101", "", "21.735", "50.712", "11.312"}},
+         {{"123456789012345678", "SOS", "8.763", "49.915", "11.336"}}});
+    job("names_k500", "For M5|Adr     1|TI1 " + std::string(27, ' ') + "|" + block("01", "K500 V2.1", "") +
+                          std::string(22, ' ') + "|" + std::string(22, ' ') + "| \r\n",
+        {{{"A61111", "67R", "10.750", "51.494", "11.246"}}});
+
+    tZeissM5ImportFilter filter;
+    ASSERT_EQ(filter.options.Instrument, 1);
+    ASSERT_EQ(filter.options.UseDefaults, 1);
+    ASSERT_EQ(Import(filter, "as_written"), 1) << reporter.Text();
+    filter.options.Instrument = 0;
+    tZeissM5FileOptions::ApplyDefaults(filter.options);
+    ASSERT_EQ(Import(filter, "names_k500"), 1) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT Name, FeatureCode, round(Northing, 3), round(Easting, 3), round(Elevation, 3) FROM Point "
+                  "ORDER BY Name;"),
+              "1100|NTR|21.259|59.62|11.256\n1101||21.735|50.712|11.312\n123456789012345678|SOS|8.763|49.915|11.336\n"
+              "A61111|67R|10.75|51.494|11.246\n");
 }
 
 TEST_F(M5Import, AK200KnownStationIsReorderedAndTakesItsFirstTargetAsBacksight)

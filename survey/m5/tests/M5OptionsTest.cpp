@@ -261,6 +261,56 @@ TEST_F(M5Options, ThePreviewMarksTheFieldsAndRefusesBadLayouts)
     }
 }
 
+// The import reads a K500 file's names where the instrument writes them (the number in 1 to 19,
+// the code in 20 to 27); the export keeps its own defaults. The import page's layout dialog shows
+// the import's defaults, and an own layout with a name of 19 characters comes back from it whole.
+TEST_F(M5Options, TheImportPageShowsAndKeepsTheInstrumentsNameField)
+{
+    using R = tZeissOptionsRecords;
+    auto values = [](CWnd& w) {
+        std::vector<int> v;
+        for (int id : {7694, 7695, 7696, 7697}) v.push_back(static_cast<int>(w.GetDlgItemInt(id, nullptr, TRUE)));
+        return v;
+    };
+    auto layoutOnce = [&](std::vector<int>& shown) {
+        CZeissImportTab1 page;
+        CPropertySheet sheet("M5", nullptr);
+        sheet.AddPage(&page);
+        front_.Add([&](CWnd& w) {
+            Button(page, R::kLayoutButton)->Click();
+            static_cast<CPropertySheet&>(w).PressButton(PSBTN_OK);
+        });
+        front_.Add([&](CWnd& w) {
+            shown = values(w);
+            Button(w, IDOK)->Click();
+        });
+        sheet.DoModal();
+        EXPECT_EQ(front_.Remaining(), 0);
+    };
+    std::vector<int> shown;
+    layoutOnce(shown);
+    EXPECT_EQ(shown, std::vector<int>({1, 19, 20, 8})) << "the import's defaults";
+    EXPECT_EQ(Get("K500-Use Defaults"), 1);
+
+    Put("K500-Use Defaults", 0);
+    const std::pair<const char*, int> own[] = {{"K500-ID Start", 1},    {"K500-ID Width", 19}, {"K500-Code Start", 20},
+                                               {"K500-Code Width", 8},  {"K500-Desc Start", 0}, {"K500-Desc Width", 0},
+                                               {"K500-Markings Number", 1}, {"K500-Ignore Alpha Points", 0}};
+    for (const auto& [name, value] : own) Put(name, value);
+    layoutOnce(shown);
+    EXPECT_EQ(shown, std::vector<int>({1, 19, 20, 8})) << "the own layout";
+    EXPECT_EQ(Get("K500-Use Defaults"), 0);
+    EXPECT_EQ(Get("K500-ID Width"), 19);
+    EXPECT_EQ(Get("K500-Code Start"), 20);
+
+    // The export's defaults are those of the files it writes.
+    Forget();
+    tZeissM5ExportFilter exporter;
+    const tZeissM5FileOptions& written = *exporter.Exporter().Options();
+    EXPECT_EQ(std::vector<int>({written.IDStart, written.IDWidth, written.CodeStart, written.CodeWidth}),
+              std::vector<int>({1, 14, 15, 13}));
+}
+
 TEST_F(M5Options, TheDefaultsAndALockedDigitComeBackUnchanged)
 {
     CZeissOptionsAdvancedDlg defaults;

@@ -30,10 +30,11 @@ EMPTY = block("", "", "")
 
 
 class Job:
-    def __init__(self, k200=False):
+    def __init__(self, k200=False, gps=False):
         self.lines = []
         self.expected = []
         self.k200 = k200
+        self.gps = gps
 
     def line(self, kind, info, *blocks):
         blocks = list(blocks) + [EMPTY] * (3 - len(blocks))
@@ -43,8 +44,11 @@ class Job:
     def point(self, name, code, *blocks):
         if self.k200:
             info = " " * 10 + "%-5s" % code + "%12s" % name
-        else:
+        elif self.gps:
             info = "%-14s%-13s" % (name, code)
+        else:
+            # As K500 instruments write it: the number right-justified in 19, the code after it.
+            info = "%19s%-8s" % (name, code)
         self.line("PI", info, *blocks)
 
     def text(self, text, *blocks):
@@ -262,7 +266,7 @@ def k200_job():
 
 
 def gps_job():
-    j = Job()
+    j = Job(gps=True)
     j.text("GPS JOB", block("01", "Quenby CU 2.1", ""))
     for name, e, n, z in (("G1", 700000.123, 5400000.456, 350.789), ("G2", 700010.5, 5400020.25, None)):
         j.point(name, "GPS", block("E_", f(e, 3), "m"), block("N_", f(n, 3), "m"),

@@ -49,17 +49,15 @@ def new_project_for_the_default_plane(walk):
     walk.click(sheet, *PROPERTY_SHEET_UNITS_TAB)
     walk.idle()
     walk.click(sheet, *UNITS_DEGREES_FORMAT)
-    # A double click on the row edits its value.
+    # A double click on the row opens its list of formats, on the one shown (DDD°MM'); Down takes
+    # the next (DDD°MM'SS") and Enter ends the edit of the row, not the sheet.
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
     walk.idle()
     walk.screenshot("default-plane-units-editing.png")
-    # The value shows degrees and minutes (DDD°MM'): the seconds are added at its end, so that
-    # only plain characters are typed.
-    walk.run(["xdotool", "key", "End"], check=True)
-    walk.run(["xdotool", "type", "--delay", "25", "--", "SS\""], check=True)
-    # Tab ends the edit (Return would press the sheet's OK first).
-    walk.run(["xdotool", "key", "Tab"], check=True)
+    walk.run(["xdotool", "key", "Down", "Return"], check=True)
     walk.idle()
+    if not walk.windows("Project Properties"):
+        raise StepFailed("Enter in the edited row closed the property sheet")
     walk.screenshot("default-plane-units.png")
     close_the_property_sheet(walk)
     walk.until(lambda: "Degrees Format=3" in plane_settings(walk), 20,

@@ -196,7 +196,8 @@ def export_the_plan_as_dxf(walk):
 
 def send_the_points_to_the_terrain_model_link(walk):
     """CAD > Terrain Model Link: a new surface "Ground" of every point with north, east and
-    elevation (nothing is selected), which the link reads back from the exchange folder; then CAD >
+    elevation (nothing is selected), of which the link builds a terrain model in the exchange
+    folder (its surface file names it and counts the points and triangles); then CAD >
     Terrain Model List shows it, chosen as the surface used last, and is cancelled; so is CAD > Road
     Points Export."""
     main = walk.main
@@ -209,16 +210,23 @@ def send_the_points_to_the_terrain_model_link(walk):
     walk.screenshot("terrain-new-surface.png")
     walk.key(dialog, "Return")
     walk.until_answered(lambda: not walk.windows("New Terrain Surface"), 60, "the new surface dialog stayed open")
-    surface = os.path.join(walk.project, "Vantrel - Halvic", "sparm1")
-    walk.until(lambda: os.path.exists(surface) or None, 30, "the link made no surface file " + surface)
-    record = dict(line.rstrip("\n").split("=", 1) for line in open(surface) if "=" in line)
+    folder = os.path.join(walk.project, "Vantrel - Halvic")
+    surface = os.path.join(folder, "SPARM001")
+    walk.until(lambda: os.path.exists(os.path.join(folder, "DSTRI001")) or None, 30,
+               "the link built no terrain model in " + folder)
+    import configparser
+    parameters = configparser.ConfigParser(strict=False)
+    parameters.optionxform = str
+    parameters.read(surface)
+    record = dict(parameters["Link"]) if parameters.has_section("Link") else {}
+    name = parameters.get("Header", "SurfaceName", fallback=None)
     points = int(walk.sql("SELECT COUNT(*) FROM Point WHERE Northing < 1e300 AND Easting < 1e300 AND "
                           "Elevation < 1e300")[0][0])
-    walk.note("terrain surface %s: %s; the project has %d points with north, east and elevation"
-              % (surface, record, points))
-    if record.get("name") != "Ground" or int(record.get("points", "-1")) != points:
-        raise StepFailed("the link read %s points for %s, the project has %d" % (record.get("points"),
-                                                                                record.get("name"), points))
+    walk.note("terrain surface %s (%s): %s; the project has %d points with north, east and elevation"
+              % (surface, name, record, points))
+    if name != "Ground" or int(record.get("Points", "-1")) != points or int(record.get("Triangles", "0")) < 1:
+        raise StepFailed("the link read %s points and made %s triangles for %s, the project has %d points"
+                         % (record.get("Points"), record.get("Triangles"), name, points))
     walk.click(main, *CAD_MENU)
     walk.run(["xdotool", "key", "s"], check=True)
     opened = walk.window("Open Terrain Surface")

@@ -637,6 +637,37 @@ def the_help_topics_open_the_road_links_help(walk):
         rendered_in_chromium(walk, path, "surveyor-help-%s.png" % os.path.splitext(target)[0])
 
 
+def the_road_opened_and_only_viewed_closes_without_a_question(walk):
+    """The saved road opened again (File > Open Road, Enter) and only
+    looked at (Road > Horizontal opened and closed): File > Close Road closes it without asking
+    whether to save changes (nothing was changed; its road values are out of date, as the road
+    has no natural cross-sections)."""
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.press("p")
+    dialog = walk.window("^Open Road$", 20)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Open Road dialog (Enter)")
+    # Road > Horizontal opens on an open road only; looked at and closed.
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 30)
+    walk.screenshot("surveyor-road-reopened.png")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-viewed-horizontal-close.png",
+                                 until=lambda: horizontal not in visible(walk))
+    if titles:
+        raise StepFailed("closing the Horizontal dialog of the road only viewed showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    titles = walk.answer_windows(before, "surveyor-viewed-road-close-question.png", keys=("n",))
+    if titles:
+        raise StepFailed("Close Road of the road only viewed asked: " + ", ".join(titles))
+    walk.screenshot("surveyor-viewed-road-closed.png")
+
+
 def the_desktop_closes_its_project_with_the_road_link_running(walk):
     """With the road link open on the desktop's project (its road closed, No to saving it), the
     desktop's File > Close Project closes the project: its title loses the project's name."""
@@ -663,6 +694,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
     ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
+    ("the road opened again and only viewed closes without a question", the_road_opened_and_only_viewed_closes_without_a_question),
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),

@@ -21,6 +21,8 @@
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
@@ -95,6 +97,16 @@ public:
         flags.Create(this, IDC_FLAGS);
         flags.ResetItems();
         return TRUE;
+    }
+    // The units row's list, as a page fills it when the row's editor opens.
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* nm = reinterpret_cast<const NMTREELIST*>(lParam);
+        if (nm && nm->hdr.idFrom == IDC_TREELIST && nm->hdr.code == TLN_DROPDOWN) {
+            for (const char* unit : {"Metres", "International feet", "US survey feet"}) tree.GetComboEditor()->AddString(unit);
+            return TRUE;
+        }
+        return tDialog::OnNotify(wParam, lParam, result);
     }
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
@@ -218,6 +230,122 @@ TEST_F(DesktopControlsTest, FrameworkControlsShowAndTakeTheUsersInput)
         flags->click();
         EXPECT_FALSE(dlg.flags.Dropped());
         EXPECT_EQ(flags->text(), QStringLiteral("Misclosure, Height missing"));
+        checked = true;
+        dlg.EndDialog(IDOK);
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+}
+
+// A choice row edits in its list: Alt+Down or F4 drop it down, a pick by keys is taken, typing on
+// the row searches the list, Enter takes the cell's edit and Escape drops it, and neither key
+// reaches the dialog, which stays open until its own OK.
+TEST_F(DesktopControlsTest, ChoiceRowsDropTheirListAndEnterAndEscapeStayInTheCell)
+{
+    ControlsDlg dlg;
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(w, nullptr);
+        auto* tree = qobject_cast<QTreeWidget*>(w->widgetFor(IDC_TREELIST));
+        ASSERT_NE(tree, nullptr);
+        const auto choice = [tree]() -> QComboBox* {
+            for (QComboBox* c : tree->viewport()->findChildren<QComboBox*>())
+                if (c->isVisible()) return c;
+            return nullptr;
+        };
+        const auto popupShown = [](QComboBox* c) { return c && c->view() && c->view()->isVisible(); };
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        };
+        const auto units = [&dlg] { return std::string(dlg.tree.GetNode(3)->value.GetString()); };
+        const auto onUnits = [&] {
+            tree->setFocus();
+            tree->setCurrentItem(tree->topLevelItem(3));
+            settle();
+            ASSERT_EQ(dlg.tree.GetCurSel(), 3);
+        };
+
+        // Each way of dropping the list down, then a pick by keys.
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* picked;
+        } drops[] = {{"Alt+Down", Qt::Key_Down, Qt::AltModifier, "International feet"}, {"F4", Qt::Key_F4, {}, "US survey feet"}};
+        for (const auto& drop : drops) {
+            SCOPED_TRACE(drop.name);
+            onUnits();
+            QTest::keyClick(tree, drop.key, drop.modifiers);
+            settle();
+            QComboBox* list = choice();
+            ASSERT_NE(list, nullptr) << "the choice row took no list editor";
+            ASSERT_EQ(list->count(), 3);
+            EXPECT_TRUE(popupShown(list));
+            EXPECT_TRUE(dlg.tree.Editing());
+            QWidget* popup = list->view();
+            QTest::keyClick(popup, Qt::Key_Down);
+            QTest::keyClick(popup, Qt::Key_Return);
+            settle();
+            EXPECT_EQ(units(), drop.picked);
+            EXPECT_FALSE(dlg.tree.Editing());
+            EXPECT_EQ(choice(), nullptr) << "the editor stayed open after the pick";
+            EXPECT_NE(dlg.tree.GetNode(3)->flags & TLF_MODIFIED, 0);
+            EXPECT_TRUE(w->isVisible());
+        }
+
+        // Typing on the row opens the list editor and searches it; Enter takes the entry found and
+        // the dialog stays.
+        onUnits();
+        QTest::keyClicks(tree, QStringLiteral("m"));
+        settle();
+        QComboBox* list = choice();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentText(), QStringLiteral("Metres"));
+        QTest::keyClick(list, Qt::Key_Return);
+        settle();
+        EXPECT_EQ(units(), "Metres");
+        EXPECT_TRUE(w->isVisible()) << "Enter in the cell ended the dialog";
+
+        // Escape drops the edit of the cell, not the dialog.
+        onUnits();
+        QTest::keyClick(tree, Qt::Key_F4);
+        settle();
+        list = choice();
+        ASSERT_NE(list, nullptr);
+        list->hidePopup();
+        settle();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(units(), "Metres");
+        EXPECT_FALSE(dlg.tree.Editing());
+        EXPECT_TRUE(w->isVisible()) << "Escape in the cell cancelled the dialog";
+
+        // A text row: Enter takes the typed text and keeps the dialog, Escape drops it.
+        const struct {
+            Qt::Key key;
+            const char* kept;
+        } texts[] = {{Qt::Key_Return, "J. Smith"}, {Qt::Key_Escape, "J. Smith"}};
+        for (const auto& t : texts) {
+            tree->setCurrentItem(tree->topLevelItem(2));
+            settle();
+            tree->editItem(tree->topLevelItem(2), 1);
+            settle();
+            QLineEdit* edit = nullptr;
+            for (QLineEdit* e : tree->viewport()->findChildren<QLineEdit*>())
+                if (e->isVisible()) edit = e;
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClicks(edit, t.key == Qt::Key_Return ? QStringLiteral("J. Smith") : QStringLiteral("Nobody"));
+            QTest::keyClick(edit, t.key);
+            settle();
+            EXPECT_EQ(std::string(dlg.tree.GetNode(2)->value.GetString()), t.kept);
+            EXPECT_FALSE(dlg.tree.Editing());
+            EXPECT_TRUE(w->isVisible());
+        }
         checked = true;
         dlg.EndDialog(IDOK);
     });

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QWindow>
@@ -310,6 +311,38 @@ TEST(QtChooserTest, ChoicesGoThroughQtsDialogs)
     });
     CColorDialog cancelled(RGB(1, 2, 3));
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+}
+
+// A chooser opens in the caller's folder, else in the folder of a file named with its path, else
+// in the user's home: never in the folder the program was started from.
+TEST(QtChooserTest, ChoosersOpenInTheCallersFolderOrTheHome)
+{
+    suite_testing::TempDir dir;
+    const QString home = QDir::homePath();
+    const struct {
+        std::string initial, file;
+        QString opens;
+    } cases[] = {
+        {dir.path(), "", QString::fromStdString(dir.path())},
+        {"", dir.file("jobs.dc"), QString::fromStdString(dir.path())},
+        {"", "jobs.dc", home},
+        {"", "", home},
+        {dir.file("gone"), "", home},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initial + " | " + c.file);
+        EXPECT_EQ(QDir(uiqt::ChooserStartFolder(c.initial.c_str(), c.file.c_str())), QDir(c.opens));
+    }
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        opened = d->directory().absolutePath();
+        d->reject();
+    });
+    CFileDialog chooser(TRUE, nullptr, nullptr, 0, "All files|*.*||");
+    EXPECT_EQ(chooser.DoModal(), IDCANCEL);
+    EXPECT_EQ(QDir(opened), QDir(home));
 }
 
 // Printing goes through Qt's print dialog: with no printer queue on the machine it offers the PDF

@@ -158,4 +158,41 @@ TEST_F(GridWidgetTest, DropDownCheckBoxAndHeaderButtonTakeTheirClicks)
     EXPECT_TRUE(ran);
 }
 
+// A drop-down cell that is current but not edited drops its list down on screen by F4 and by
+// Alt+Down, as a click on it does.
+TEST_F(GridWidgetTest, DropDownCellsDropTheirListByKeys)
+{
+    GridTestDialog dlg;
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
+        ASSERT_NE(grid, nullptr);
+        TestGrid& g = dlg.values;
+        const struct {
+            const char* name;
+            int key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{"F4", Qt::Key_F4, Qt::NoModifier}, {"Alt+Down", Qt::Key_Down, Qt::AltModifier}};
+        for (const auto& k : keys) {
+            SCOPED_TRACE(k.name);
+            g.TransferCurrentCell(false);
+            ASSERT_TRUE(g.SetCurrentCell(3, COL_TYPE));
+            QApplication::processEvents();
+            ASSERT_EQ(grid->editor(), nullptr);
+            grid->view()->setFocus();
+            QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers);
+            QCoreApplication::sendEvent(grid->view(), &press);
+            QApplication::processEvents();
+            auto* box = qobject_cast<QComboBox*>(grid->editor());
+            ASSERT_NE(box, nullptr) << "the key opened no list editor";
+            EXPECT_TRUE(box->view()->isVisible()) << "the list did not drop down";
+            ROWCOL row = 0, col = 0;
+            g.GetCurrentCell(row, col);
+            EXPECT_EQ(row, 3u);
+            box->hidePopup();
+            SendKey(box, Qt::Key_Escape);
+        }
+    });
+    EXPECT_TRUE(ran);
+}
+
 } // namespace gridwidget_test

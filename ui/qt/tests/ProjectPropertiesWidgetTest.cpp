@@ -8,6 +8,10 @@
 #include "components/desktopfw/app/DesktopResources.h"
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tPropertySheet.h"
+#include "components/desktopfw/app/tTreeListBox.h"
+#include "desktop/project/tOptionsProjectUnitsPage.h"
+#include "desktop/project/tProjectManagement.h"
+#include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
@@ -15,10 +19,18 @@
 #include <QtCore/QPointer>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtTest/QTest>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QComboBox>
+#include <QtWidgets/QTreeWidget>
 #include <QtWidgets/QDialog>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -141,4 +153,84 @@ TEST(ProjectPropertiesWidget, TheSheetANewProjectOpensClosesInTheProgramsLoop)
         EXPECT_TRUE(widget.isNull()) << "the closed sheet's window still lives";
     }
     EXPECT_EQ(tSemiModality::IsSemiModal(), 0);
+}
+
+// The Units page on screen: every choice row takes an entry of its list picked by keys (F4, then
+// Down or Up, then Enter) and the sheet stays open; after OK the sheet opened again shows every
+// choice as stored.
+TEST(ProjectPropertiesWidget, EveryChoiceRowOfTheUnitsPageTakesAnEntryPickedByKeys)
+{
+    auto* qt = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(qt, nullptr);
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    shell_test::MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    CFrontEndScope onScreen(*qt);
+    tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
+        return which == 2 ? MakeProjectOptionPage(which, sheet) : nullptr;
+    };
+    const auto open = [&]() -> std::pair<tOptionsProjectUnitsPage*, QTreeWidget*> {
+        shell.Frame()->SendMessage(WM_COMMAND, kPropertiesCommand, 0);
+        SettleSheets(shell);
+        auto* sheet = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+        if (!sheet) return {nullptr, nullptr};
+        auto* page = dynamic_cast<tOptionsProjectUnitsPage*>(sheet->GetPage(0));
+        auto* widget = dynamic_cast<uiqt::SheetWidget*>(qt->ModelessWidget(*sheet));
+        if (!page || !widget || !widget->page()) return {page, nullptr};
+        return {page, qobject_cast<QTreeWidget*>(widget->page()->widgetFor(1015))};
+    };
+    auto [page, tree] = open();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(tree, nullptr);
+    tTreeListBox& list = page->List();
+    std::vector<std::string> picked(static_cast<size_t>(list.GetNodeCount()));
+    int rows = 0;
+    for (int i = 0; i < list.GetNodeCount(); ++i) {
+        if (!(list.GetNode(i)->flags & TLF_CHOICE)) continue;
+        SCOPED_TRACE(list.GetNode(i)->label.GetString());
+        ++rows;
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(i));
+        SettleSheets(shell);
+        const std::string before = list.GetNode(i)->value.GetString();
+        QTest::keyClick(tree, Qt::Key_F4);
+        QApplication::processEvents();
+        QComboBox* combo = nullptr;
+        for (QComboBox* c : tree->viewport()->findChildren<QComboBox*>())
+            if (c->isVisible()) combo = c;
+        ASSERT_NE(combo, nullptr) << "F4 opened no list";
+        ASSERT_GT(combo->count(), 1);
+        ASSERT_TRUE(combo->view()->isVisible()) << "the list did not drop down";
+        const bool last = combo->currentIndex() + 1 >= combo->count();
+        const std::string expected = combo->itemText(last ? combo->currentIndex() - 1 : combo->currentIndex() + 1).toStdString();
+        QTest::keyClick(combo->view(), last ? Qt::Key_Up : Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        SettleSheets(shell);
+        EXPECT_EQ(std::string(list.GetNode(i)->value.GetString()), expected);
+        EXPECT_NE(expected, before);
+        EXPECT_EQ(dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog()) != nullptr, true) << "the sheet closed";
+        picked[static_cast<size_t>(i)] = expected;
+    }
+    EXPECT_GT(rows, 20);
+    // The sheet's OK stores them.
+    auto* sheet = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+    ASSERT_NE(sheet, nullptr);
+    dynamic_cast<uiqt::SheetWidget*>(qt->ModelessWidget(*sheet))->button(PSBTN_OK)->click();
+    SettleSheets(shell);
+    ASSERT_EQ(tSemiModality::IsSemiModal(), 0);
+
+    auto [again, shown] = open();
+    ASSERT_NE(again, nullptr);
+    for (int i = 0; i < again->List().GetNodeCount(); ++i)
+        if (!picked[static_cast<size_t>(i)].empty())
+            EXPECT_EQ(std::string(again->List().GetNode(i)->value.GetString()), picked[static_cast<size_t>(i)])
+                << again->List().GetNode(i)->label.GetString();
+    auto* sheetAgain = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+    ASSERT_NE(sheetAgain, nullptr);
+    dynamic_cast<uiqt::SheetWidget*>(qt->ModelessWidget(*sheetAgain))->button(PSBTN_CANCEL)->click();
+    SettleSheets(shell);
+    tDesktopContributions::Current().optionPage = nullptr;
 }

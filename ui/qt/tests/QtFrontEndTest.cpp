@@ -389,3 +389,27 @@ TEST(QtFrontEndTest, AReportPageIsLaidOutOnA4PagesOfPDF)
     }
     EXPECT_FALSE(win::renderPage(folder + "/missing.html", folder + "/missing.pdf"));
 }
+
+// A document goes to the desktop's opener as the platform starts it: when the program for it
+// refuses it (the opener's status 4), the caller hears why and can tell the user.
+TEST(QtFrontEndTest, ARefusedDocumentIsToldWithTheOpenersReason)
+{
+    const std::string folder = ::testing::TempDir() + "/refusing-opener";
+    std::filesystem::create_directories(folder);
+    {
+        std::ofstream opener(folder + "/xdg-open");
+        opener << "#!/bin/sh\nexit 4\n";
+    }
+    std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
+    const std::string page = folder + "/Report.html";
+    std::ofstream(page) << "<html><body>Report</body></html>\n";
+    const char* path = std::getenv("PATH");
+    const std::string before = path ? path : "";
+    setenv("PATH", (folder + ":" + before).c_str(), 1);
+    std::string failure;
+    const bool shown = win::openDocument(page, failure);
+    setenv("PATH", before.c_str(), 1);
+    EXPECT_FALSE(shown);
+    EXPECT_NE(failure.find("refused"), std::string::npos) << failure;
+    EXPECT_NE(failure.find("Report.html"), std::string::npos) << failure;
+}

@@ -319,3 +319,35 @@ TEST(ShippedResources, EverySingleLineCaptionShowsWhole)
 }
 
 } // namespace
+
+// The desktop's Edit keys in every key table of its main frame and of its workspaces: a workspace
+// whose table lacks one leaves its menu's item without its key while that workspace is active.
+TEST(ShippedResources, EveryDesktopKeyTableHoldsTheEditKeys)
+{
+    const struct {
+        UINT key;
+        BYTE modifiers;
+        UINT command;
+        const char* what;
+    } keys[] = {{'Z', FCONTROL, 57643, "Ctrl+Z undo"}, {'Y', FCONTROL, 57644, "Ctrl+Y redo"},
+                {'X', FCONTROL, 57635, "Ctrl+X cut"},  {'C', FCONTROL, 57634, "Ctrl+C copy"},
+                {'V', FCONTROL, 57637, "Ctrl+V paste"}, {VK_DELETE, 0, 32776, "Delete"}};
+    int tables = 0;
+    for (const char* file : {"brannock/Brannock.ui", "mossel/Mossel.ui", "plavet/Plavet.ui"}) {
+        CUiResources::Reset();
+        std::string error;
+        const CUiResourceFile* resources = CUiResources::AddText(readAll(kResources / file), file, &error);
+        ASSERT_NE(resources, nullptr) << error;
+        for (const auto& [id, table] : resources->accelerators) {
+            ++tables;
+            for (const auto& k : keys) {
+                const bool held = std::any_of(table.entries.begin(), table.entries.end(), [&](const ACCEL& e) {
+                    return e.key == k.key && (e.fVirt & (FCONTROL | FSHIFT | FALT)) == k.modifiers && e.cmd == k.command;
+                });
+                EXPECT_TRUE(held) << file << " key table " << id << " lacks " << k.what;
+            }
+        }
+    }
+    CUiResources::Reset();
+    EXPECT_EQ(tables, 3);
+}

@@ -135,6 +135,16 @@ TEST(PlanText, ALabelThatWouldOverprintAnotherMovesAsideAndOneWithNoFreePlaceIsL
     marked.AddMark(CRect(115, 99, 118, 102));
     EXPECT_EQ(PlacedLabels({{{100, 100}, "1000"}}, marked), (std::vector<std::string>{"70,93"}));
 
+    // With the places beside its mark taken (a crowd of marks around it), a label goes two lines
+    // away; a placer that keeps labels beside their marks leaves it out instead.
+    for (const bool besideOnly : {false, true}) {
+        SCOPED_TRACE(besideOnly);
+        tLabelPlacer crowded;
+        crowded.Clear(CRect(0, 0, 200, 200), false, besideOnly);
+        crowded.AddMark(CRect(40, 82, 160, 117));
+        EXPECT_EQ(PlacedLabels({{{100, 100}, "1000"}}, crowded), (std::vector<std::string>{besideOnly ? "none" : "104,67"}));
+    }
+
     // In a small picture a label goes only where it lies wholly inside: in a corner with no room
     // on any side it is left out, where a plan lets it stand partly outside.
     for (const bool insideOnly : {false, true}) {

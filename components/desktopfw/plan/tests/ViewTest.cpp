@@ -1,8 +1,13 @@
 // Plan views: the world window, zooming and panning, drawing the model, the mouse tools and the
 // view options.
+#include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tProjectionModifier.h"
 #include "components/desktopfw/plan/tMouseTool.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tests/PlanProject.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
@@ -141,17 +146,50 @@ TEST(PlanViewTest, ZoomPanAndFullExtent)
     EXPECT_NEAR((canvas.x2 - canvas.x1) / 2000, 1.1, 1e-9);
 }
 
-// A grid whose eastings grow westward or whose northings grow southward is drawn turned, so that
-// north stays up and east right: the drawing, the pixel conversions, zoom and pan agree on it.
-TEST(PlanViewTest, TheAxesRunAsTheGridsConventionsSay)
+// The open project, its coordinate system changed as the coordinate system command changes it.
+class ProjectAxes {
+public:
+    ProjectAxes()
+    {
+        tProjectionModifier::Reset();
+        tDesktop::Client(&project_.Master());
+    }
+    ~ProjectAxes()
+    {
+        tDesktop::Client(nullptr);
+        tProjectionModifier::Reset();
+    }
+    // The project's grid counts its eastings westward and its northings southward as asked.
+    bool Turn(bool west, bool south)
+    {
+        tTolvarGeoParameters p = project_.Master().TheProjection()->GeoParameters();
+        tTolvarAziParameters azi = p.AziParameters();
+        azi.IncreasesWest(west ? 1 : 0);
+        azi.IncreasesSouth(south ? 1 : 0);
+        p.AziParameters(azi);
+        tTolvarWorldTransformer t;
+        if (!t.Create(p)) return false;
+        tTolvarWorldTransformer* slot = &t;
+        return tProjectionModifier::ConvertDatabase(slot, 0, 0, 0) == 1;
+    }
+
+private:
+    PlanProject project_;
+};
+
+// A project whose grid's eastings grow westward or whose northings grow southward has its plan
+// drawn turned, so that north stays up and east right: the drawing, the pixel conversions, zoom
+// and pan agree on it.
+TEST(PlanViewTest, TheAxesRunAsTheProjectsGridConventionsSay)
 {
     struct Case {
         int x, y;
     };
+    ProjectAxes project;
     for (const Case& k : {Case{1, 1}, Case{-1, 1}, Case{1, -1}, Case{-1, -1}}) {
         SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y));
+        ASSERT_TRUE(project.Turn(k.x < 0, k.y < 0));
         ViewFixture f;
-        f.view.SetAxisSense(k.x, k.y);
         EXPECT_EQ(f.view.AxisSenseX(), k.x);
         EXPECT_EQ(f.view.AxisSenseY(), k.y);
         tViewOptions options;

@@ -37,5 +37,5 @@ protected:
         WriteSysDatInteger(430, code + 1);
         LoadUnitSettings();
     }
-    static void UseStationStyle(int style) { WriteSysDatInteger(6314, style + 1); }
+    static void UseStationStyle(int style) { WriteSysDatInteger(6314, style); }
 };

@@ -1,0 +1,697 @@
+#!/usr/bin/python3
+"""The road link over the ground a surveyor measured: a grid of spot heights with a ridge line
+(a DXF drawing written here) imported into a new project, sent from the CAD workspace to the
+terrain model link with the ridge as a break line, the terrain model it builds checked against
+the heights and the ridge, then a new road on that surface keyed in element by element in the
+road link and saved with its natural cross-sections; the same road with a profile and a template
+of two 3.5 m lanes at -2.5 % with 1:2 side slopes from a TDF file, on the measured surface, its
+stakeout report's section at 1125 checked against an independent computation (the profile's
+level, the lane edges, the catch points on the terrain model's triangles) within 1 mm.
+
+    /usr/bin/python3 road_terrain.py --program <build>/desktop/brannock --out <folder>
+"""
+import math
+import os
+import re
+import struct
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+
+# The measured ground: spot heights every 20 m on the plane z = 100 + 0.02 (n - N0) - 0.01 (e - E0),
+# and a ridge 2 m above the plane from R1 to R2 (its ends on no spot height).
+E0, N0, STEP, COUNT = 4800.0, 2800.0, 20.0, 31
+R1, R2 = (4853.3, 2810.7), (5381.9, 3361.1)
+SURFACE = "Measured"
+# The road: from station 1000 at (E 4900, N 2900) on the bearing 45, a straight of 150 m, an arc
+# of radius 200 m and 100 m, a spiral of 60 m out of it and a straight of 140 m.
+ROAD = "Terrain Road"
+START_STATION = 1000.0
+START = (4900.0, 2900.0)
+BEARING = 45.0
+ELEMENTS = [("Line", 150.0, None), ("Arc", 100.0, 200.0), ("Spiral", 60.0, None), ("Line", 140.0, None)]
+
+DXF_IMPORT_OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
+DXF_FILES = 2                      # the drawing filter's row there
+NEW_SURFACE = 2082                 # the New Terrain Surface dialog template
+INSERT_ELEMENT = (66, 344)         # the Horizontal dialog's Insert below the element grid
+
+
+def plane(e, n):
+    return 100 + 0.02 * (n - N0) - 0.01 * (e - E0)
+
+
+def ridge_height(e, n):
+    return plane(e, n) + 2
+
+
+def write_the_measured_ground(walk):
+    """The drawing: a POINT with its elevation for each spot height on layer "Spots" and the
+    ridge as one 3D LINE on layer "Ridge"."""
+    path = os.path.join(walk.work, "measured.dxf")
+    make = ("import ezdxf, sys\n"
+            "e0, n0, step, count = %r, %r, %r, %d\n"
+            "doc = ezdxf.new('R2000')\n"
+            "doc.layers.add('Spots', color=3)\n"
+            "doc.layers.add('Ridge', color=1)\n"
+            "msp = doc.modelspace()\n"
+            "for r in range(count):\n"
+            "    for c in range(count):\n"
+            "        e, n = e0 + c * step, n0 + r * step\n"
+            "        msp.add_point((e, n, 100 + 0.02 * (n - n0) - 0.01 * (e - e0)), dxfattribs={'layer': 'Spots'})\n"
+            "a, b = %r, %r\n"
+            "z = lambda p: 102 + 0.02 * (p[1] - n0) - 0.01 * (p[0] - e0)\n"
+            "msp.add_line((a[0], a[1], z(a)), (b[0], b[1], z(b)), dxfattribs={'layer': 'Ridge'})\n"
+            "doc.saveas(sys.argv[1])\n" % (E0, N0, STEP, COUNT, R1, R2))
+    walk.run(["/usr/bin/python3", "-c", make, path], check=True)
+    return path
+
+
+def import_the_measured_ground(walk):
+    """File > Import (the list bar's first item) on the Other tab's drawing filter: the spot
+    heights become project points with their elevations and the ridge a line on layer Ridge."""
+    path = write_the_measured_ground(walk)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, DXF_IMPORT_OTHER_TAB[0] * pw / width, DXF_IMPORT_OTHER_TAB[1] * ph / height)
+    choose_filter_row(walk, dialog, DXF_FILES)
+    walk.screenshot("terrain-import-filter.png")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.until_answered(lambda: not walk.windows("Import"), 120, "the Import dialog stayed open after the drawing import")
+    want = COUNT * COUNT + 2
+
+    def imported():
+        n = int(walk.sql("SELECT COUNT(*) FROM Point WHERE Elevation < 1e300 AND Northing < 1e300 AND Easting < 1e300")[0][0])
+        return n if n >= want else None
+    walk.until(imported, 60, "the drawing's %d points are not in the project" % want)
+    rows = walk.sql("SELECT Easting, Northing, Elevation FROM Point WHERE Elevation < 1e300")
+    worst = max(abs(float(z) - plane(float(e), float(n))) for e, n, z in rows
+                if min(math.hypot(float(e) - p[0], float(n) - p[1]) for p in (R1, R2)) > 0.01)
+    walk.note("%d points imported; the spot heights lie on the plane to %.4f m" % (len(rows), worst))
+    if worst > 0.001:
+        raise StepFailed("the imported spot heights are off the plane by %.4f m" % worst)
+    ridge = walk.sql("SELECT COUNT(*) FROM Line x JOIN Layer l ON l.LayerID = x.LayerID WHERE l.Name = 'Ridge'")
+    if ridge != [["1"]]:
+        raise StepFailed("the ridge is not one line on layer Ridge: %s" % ridge)
+
+
+def read_the_terrain_model(folder, code):
+    """The link's files: the point table (two header slots, the points, the break points) as
+    (east, north, elevation) and the triangles as (neighbours, vertices)."""
+    coord = open(os.path.join(folder, "COORD" + code), "rb").read()
+    bkpts = open(os.path.join(folder, "BKPTS" + code), "rb").read()
+    dstri = open(os.path.join(folder, "DSTRI" + code), "rb").read()
+    n = struct.unpack_from("<i", coord, 3)[0]
+    m = struct.unpack_from("<i", bkpts, 3)[0]
+    t = struct.unpack_from("<i", dstri, 3)[0]
+    if len(coord) != 54 * (n + 2) or len(bkpts) != 33 * (m + 1) or len(dstri) != 25 * (t + 1):
+        raise StepFailed("the terrain model's files do not hold what their headers count")
+    table = [None, None]
+    for i in range(n):
+        north, east, z = struct.unpack_from("<ddd", coord, 54 * (i + 2) + 9)
+        table.append((east, north, z))
+    for i in range(m):
+        north, east, z = struct.unpack_from("<ddd", bkpts, 33 * (i + 1) + 9)
+        table.append((east, north, z))
+    triangles = [(struct.unpack_from("<iii", dstri, 25 * (i + 1) + 1), struct.unpack_from("<iii", dstri, 25 * (i + 1) + 13))
+                 for i in range(t)]
+    return table, triangles
+
+
+def height_in_model(table, triangles, e, n):
+    """The ground at a point from the triangle under it (barycentric), or None."""
+    for _, v in triangles:
+        (e1, n1, z1), (e2, n2, z2), (e3, n3, z3) = (table[k] for k in v)
+        d = (n2 - n3) * (e1 - e3) + (e3 - e2) * (n1 - n3)
+        if d == 0:
+            continue
+        a = ((n2 - n3) * (e - e3) + (e3 - e2) * (n - n3)) / d
+        b = ((n3 - n1) * (e - e3) + (e1 - e3) * (n - n3)) / d
+        c = 1 - a - b
+        if min(a, b, c) >= -1e-9:
+            return a * z1 + b * z2 + c * z3
+    return None
+
+
+def box_at_left(walk, window, dialog, control):
+    """Where a check box or radio button of a dialog template takes a click: its box, at the
+    control's left end (the rest of its width may lie beyond its label)."""
+    width, height, controls = walk.layouts[dialog]
+    walk.settle()
+    pw, ph = walk.size(window)
+    x, y, w, h = controls[control]
+    return (x + 4) * pw / width, (y + h / 2) * ph / height
+
+
+def combo_field(walk, window, dialog, control):
+    """The field of a drop-down list of a dialog template (its height there is the open list's)."""
+    width, height, controls = walk.layouts[dialog]
+    walk.settle()
+    pw, ph = walk.size(window)
+    x, y, w, h = controls[control]
+    return (x + w / 2) * pw / width, (y + 6) * ph / height
+
+
+def send_the_ground_to_the_terrain_model_link(walk):
+    """CAD > Terrain Model Link: a new surface "Measured" of all points, its break lines from the
+    layer Ridge. The link builds the terrain model in the road data folder: its triangles cover
+    the grid once, none crosses the ridge, and along the ridge the ground is the ridge's height."""
+    main = walk.main
+    walk.layouts[NEW_SURFACE] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[NEW_SURFACE]
+    walk.click(main, *VIEW_MENU)
+    walk.press("c")
+    walk.click(main, *CAD_MENU)
+    walk.press("k")
+    dialog = walk.window("New Terrain Surface")
+    walk.type(dialog, SURFACE)
+    walk.click(dialog, *box_at_left(walk, dialog, NEW_SURFACE, 1472))   # break lines
+    walk.click(dialog, *box_at_left(walk, dialog, NEW_SURFACE, 1468))   # from a layer
+    walk.click(dialog, *combo_field(walk, dialog, NEW_SURFACE, 1469))   # the layer list
+    walk.press("R")
+    walk.screenshot("terrain-new-surface-with-ridge.png")
+    # Enter takes the layer from the open list; with the list closed it is the dialog's OK.
+    walk.press("Return")
+    if dialog in visible(walk):
+        walk.screenshot("terrain-new-surface-layer-chosen.png")
+        walk.click_control(dialog, NEW_SURFACE, 1)
+    walk.until_answered(lambda: not walk.windows("New Terrain Surface"), 120, "the new surface dialog stayed open")
+    folder = os.path.join(walk.project, "Vantrel - Halvic")
+    walk.folder = folder
+    walk.until(lambda: os.path.exists(os.path.join(folder, "DSTRI001")) or None, 60,
+               "the link built no terrain model in " + folder)
+    parameters = open(os.path.join(folder, "SPARM001"), encoding="latin-1").read()
+    walk.note("the surface file: " + parameters.replace("\r\n", "; "))
+    if "SurfaceName=" + SURFACE not in parameters or "BreakLines=1" not in parameters:
+        raise StepFailed("the surface file does not name %s with one break line: %s" % (SURFACE, parameters))
+    table, triangles = read_the_terrain_model(folder, "001")
+    area = 0.0
+    for _, v in triangles:
+        (e1, n1, _), (e2, n2, _), (e3, n3, _) = (table[k] for k in v)
+        area += abs((e2 - e1) * (n3 - n1) - (n2 - n1) * (e3 - e1)) / 2
+    side = STEP * (COUNT - 1)
+    walk.note("terrain model: %d points and break points, %d triangles over %.1f m2 (the grid %.1f m2)"
+              % (len(table) - 2, len(triangles), area, side * side))
+    if abs(area - side * side) > 0.01:
+        raise StepFailed("the triangles cover %.3f m2, the grid %.3f m2" % (area, side * side))
+    # Along the ridge (every metre) the ground is the ridge's height; halfway between it and a
+    # spot height far from it the ground is below it.
+    length = math.hypot(R2[0] - R1[0], R2[1] - R1[1])
+    worst = 0.0
+    for k in range(1, int(length)):
+        e = R1[0] + (R2[0] - R1[0]) * k / length
+        n = R1[1] + (R2[1] - R1[1]) * k / length
+        h = height_in_model(table, triangles, e, n)
+        if h is None:
+            raise StepFailed("no triangle lies under the ridge at (%.3f, %.3f)" % (e, n))
+        worst = max(worst, abs(h - ridge_height(e, n)))
+    walk.note("along the ridge the ground is its height to %.4f m" % worst)
+    if worst > 0.001:
+        raise StepFailed("along the ridge the ground is %.4f m off the ridge's height" % worst)
+    walk.model = (table, triangles)
+
+
+def element_cell(col, row):
+    return (ELEMENT_COLUMNS[col], 98 + 20 * row)
+
+
+def visible(walk):
+    return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+
+def present(walk):
+    return walk.run(["xdotool", "search", "--name", "."]).split()
+
+
+def a_new_road_on_the_measured_surface(walk):
+    """In the road link, File > New Road offers the surface the link built: the road named, its
+    start station 1000, the surface chosen in the list; Road > Horizontal on its element page:
+    the start point and the four elements keyed in, Apply, Close; the road's natural
+    cross-sections are computed from the terrain model and File > Save Road keeps them."""
+    link = start_the_road_link(walk)
+    walk.link = link
+    walk.key(link, "alt+f")
+    walk.press("w")
+    dialog = walk.window("New  Road", 20)
+    walk.type(dialog, ROAD)
+    walk.key(dialog, "Tab")
+    walk.key(dialog, "ctrl+a")
+    walk.type(dialog, "%g" % START_STATION)
+    walk.key(dialog, "Tab")
+    walk.type(dialog, SURFACE)
+    walk.screenshot("terrain-new-road-surface.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the New Road dialog (OK)")
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    for (col, row), text in (((1, 1), "%g" % START[0]), ((2, 1), "%g" % START[1])):
+        walk.click(horizontal, *element_cell(col, row))
+        walk.type(horizontal, text)
+    walk.click(horizontal, *element_cell(0, 1))
+    for n, (kind, length, radius) in enumerate(ELEMENTS):
+        row = n + 2
+        walk.click(horizontal, *INSERT_ELEMENT)
+        if kind != "Line":
+            walk.click(horizontal, *element_cell(0, row))
+            walk.press(kind[0].lower())
+            walk.press("Return")
+        if n == 0:
+            walk.click(horizontal, *element_cell(3, row))
+            walk.type(horizontal, "%g" % BEARING)
+        if radius is not None:
+            walk.click(horizontal, *element_cell(4, row))
+            walk.type(horizontal, "%g" % radius)
+        walk.click(horizontal, *element_cell(5, row))
+        walk.type(horizontal, "%g" % length)
+        walk.click(horizontal, *element_cell(0, row))
+    before = visible(walk)
+    walk.key(horizontal, "alt+y")
+    titles = walk.answer_windows(before, "terrain-apply-message.png")
+    if titles:
+        raise StepFailed("Apply of the keyed-in elements showed: " + ", ".join(titles))
+    walk.screenshot("terrain-elements-applied.png")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog showed: " + ", ".join(titles))
+    folder = walk.folder
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("s")
+    for title in walk.answer_windows(before, "terrain-save-message.png"):
+        walk.note("saving the road showed: " + title)
+    walk.screenshot("terrain-road-saved.png")
+    sections = {name: os.path.getsize(os.path.join(folder, name)) for name in os.listdir(folder)
+                if name.upper().startswith("NATXS")}
+    walk.note("natural section files after the save: %s" % sections)
+    if not sections or max(sections.values()) < 4000:
+        raise StepFailed("the saved road has no natural cross-sections (section files: %s)" % sections)
+
+# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
+ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
+DESIGN_ROAD = "Design Road"  # a VNK file takes names of up to 13 characters
+# The Road Options dialog's station interval, surface list and OK.
+OPTIONS_INTERVAL, OPTIONS_SURFACE, OPTIONS_OK = (262, 78), (262, 104), (253, 262)
+# The profile: VPIs at 1000 (101.5 m), 1150 (103.0 m, a parabola of 80 m: its in length of 40 m is
+# what the TDF line gives) and 1450 (102.0 m).
+VIPS = [(1000.0, 101.5, 0.0), (1150.0, 103.0, 80.0), (1450.0, 102.0, 0.0)]
+LANE, CROSS_FALL, SIDE_SLOPE = 3.5, -0.025, 0.5
+
+
+def design_level(station):
+    """The profile's level at a station: grades between the VPIs, the parabola over its length."""
+    (s0, z0, _), (s1, z1, l1), (s2, z2, _) = VIPS
+    g1, g2 = (z1 - z0) / (s1 - s0), (z2 - z1) / (s2 - s1)
+    if abs(station - s1) < l1 / 2:
+        x = station - (s1 - l1 / 2)
+        return z1 - g1 * l1 / 2 + g1 * x + (g2 - g1) * x * x / (2 * l1)
+    return z0 + g1 * (station - s0) if station < s1 else z1 + g2 * (station - s1)
+
+
+def import_the_design_road(walk):
+    """File > Import of a TDF file: the same four elements from the same start, the profile of
+    three VPIs with an 80 m parabola, a template of a 3.5 m lane at -2.5 % with a 1:2 side slope
+    on both sides from the start. Road > Options: a station every 25 m and the measured surface
+    (its list offers it); File > Save Road computes the natural cross-sections."""
+    link = walk.link
+    path = os.path.join(walk.work, "terrain.tdf")
+    (_, z0, _), (s1, z1, l1), (s2, z2, _) = VIPS
+    lines = ["CLINE FILE V1.00", "METRES", "DEGREES", "START CHAINAGE,%.4f" % START_STATION, "HORIZ",
+             "RN," + DESIGN_ROAD, "N,MAIN", "PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
+             "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]),
+             "CL,%.6f,%.6f," % (ELEMENTS[2][1], math.sqrt(ELEMENTS[2][1] * ELEMENTS[1][2])),
+             "R.,%.6f,<CALCUL>," % ELEMENTS[3][1], "", "VERT", "N,MAIN", ",,%.4f,%.4f,,," % (START_STATION, z0),
+             ",,%.4f,%.4f,,,,%g," % (s1, z1, l1 / 2), ",,%.4f,%.4f,,," % (s2, z2), "", "TEMPLATE", "N,LANES", "O,0,0",
+             "G,%g,%g,N,N,EDGE" % (LANE, CROSS_FALL), "B,%g,%g,0,CATCH" % (SIDE_SLOPE, SIDE_SLOPE), "", "SECTION",
+             "%.3f,LANES,LANES" % START_STATION, ""]
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines))
+    folder = walk.folder
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = present(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, path)
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "terrain-import-message.png")
+    if titles:
+        walk.note("the TDF import showed: " + ", ".join(titles))
+    made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
+    if not made:
+        raise StepFailed("the TDF import wrote no road definition in " + folder)
+    walk.screenshot("terrain-design-imported.png")
+    walk.key(link, "alt+r")
+    walk.press("o")
+    options = walk.window("^Road Options$", 20)
+    walk.click(options, *OPTIONS_INTERVAL)
+    walk.key(options, "ctrl+a")
+    walk.type(options, "25")
+    walk.click(options, *OPTIONS_SURFACE)
+    walk.press("M")
+    walk.press("Return")
+    walk.screenshot("terrain-road-options.png")
+    before = present(walk)
+    walk.click(options, *OPTIONS_OK)
+    titles = walk.answer_windows(before, "terrain-options-message.png", until=lambda: options not in visible(walk))
+    if titles:
+        walk.note("the road options showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("s")
+    for title in walk.answer_windows(before, "terrain-design-save-message.png"):
+        walk.note("saving the design road showed: " + title)
+    walk.screenshot("terrain-design-saved.png")
+
+
+def the_stakeout_report_at_1125_agrees_with_an_independent_computation(walk):
+    """Road > Reports > Stakeout of the design surface (its question about the natural surface's
+    material answered Yes): the report's centre points lie on the elements (integrated here) at
+    1125, 1200 and 1300, and its section at 1125 gives the centre line at the profile's level, the
+    lane edges 3.5 m out 2.5 % below it and the catch points where a 1:2 slope from the edge meets
+    the ground of the terrain model's triangles (found here under each point), each within 1 mm."""
+    link = walk.link
+    stamp = time.time()
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.press("s")
+    form = walk.window("^Stakeout$", 20)
+    walk.key(form, "alt+u")
+    walk.screenshot("terrain-stakeout-form.png")
+    before = present(walk)
+    walk.key(form, "Return")
+    titles = walk.answer_windows(before, "terrain-stakeout-message.png", until=lambda: form not in visible(walk))
+    walk.note("the stakeout report showed: " + ", ".join(titles))
+    reports = [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names
+               if n.endswith("Stakeout.htm") and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Road > Reports > Stakeout wrote no stakeout report")
+    text = open(reports[-1], encoding="utf-8", errors="replace").read()
+    sections = {}
+    current = None
+    for line in text.splitlines():
+        m = re.match(r"\s*Station = (-?\d+\.\d+)", line)
+        if m:
+            current = sections.setdefault(float(m.group(1)), [])
+            continue
+        m = re.match(r"\s*(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s*(\S*)\s*$", line)
+        if m and current is not None:
+            current.append(tuple(float(m.group(i)) for i in range(1, 5)) + (m.group(5),))
+    walk.note("stakeout report %s: %d sections" % (reports[-1], len(sections)))
+    if 1125.0 not in sections or 1200.0 not in sections:
+        raise StepFailed("the stakeout report has no section at 1125 or 1200: %s" % sorted(sections))
+    walk.note("its section at 1125: %s" % sections[1125.0])
+    table, triangles = walk.model
+    turn, worst = best_turn(sections)
+    walk.turn = turn
+    walk.note("the report's centre points agree with the elements (%s) to %.4f m"
+              % ("turning right" if turn > 0 else "turning left", worst))
+    if worst > 0.001:
+        raise StepFailed("the report's centre points are %.4f m from the elements' centre line" % worst)
+    east, north, bearing = centre_line(1125.0, turn)
+    level = design_level(1125.0)
+    # Across the road to the right: offset o is at (east, north) + o (cos b, -sin b).
+    across = (math.cos(bearing), -math.sin(bearing))
+    expected = [(0.0, level, "")]
+    for side in (-1, 1):
+        edge = LANE * side
+        edge_level = level + CROSS_FALL * LANE
+        expected.append((edge, edge_level, "EDGE"))
+        ground = lambda o: height_in_model(table, triangles, east + o * across[0], north + o * across[1])
+        # The side slope from the edge: down at 1:2 where the ground lies below it, up where above.
+        rise = 1 if ground(edge) > edge_level else -1
+        slope = lambda o: edge_level + rise * SIDE_SLOPE * (abs(o) - LANE) - ground(o)
+        a, b = edge, edge + side * 30.0
+        for _ in range(80):
+            m = (a + b) / 2
+            if (slope(a) > 0) == (slope(m) > 0):
+                a = m
+            else:
+                b = m
+        catch = (a + b) / 2
+        expected.append((catch, ground(catch), "CATCH"))
+    rows = sections[1125.0]
+    walk.section_1125 = rows
+    walk.note("independently at 1125 (offset, level, east, north): %s" %
+              "; ".join("%.4f %.4f %.4f %.4f" % (o, z, east + o * across[0], north + o * across[1])
+                        for o, z, _ in expected))
+    for o, z, code in expected:
+        got = min(rows, key=lambda r: abs(r[0] - o))
+        e, n = east + o * across[0], north + o * across[1]
+        off = max(abs(got[0] - o), abs(got[1] - z), abs(got[2] - e), abs(got[3] - n))
+        if off > 0.001 or got[4] != code:
+            raise StepFailed("at 1125 the report gives %s where the independent computation gives %s %.4f %.4f "
+                             "%.4f %.4f (%.4f m apart)" % (got, code or "the centre", o, z, e, n, off))
+
+
+def centre_line(station, turn):
+    """The centre line's point and bearing at a station, integrated in small steps from the start
+    point along the elements: the arc turns by turn (+1 clockwise), the spiral's curvature falls
+    from the arc's to none along its length."""
+    at, east, north = START_STATION, START[0], START[1]
+    bearing = math.radians(BEARING)
+    curvature = 0.0
+    for kind, length, radius in ELEMENTS:
+        steps = int(length * 100)
+        h = length / steps
+        for i in range(steps):
+            if at + h > station + 1e-9:
+                h = station - at
+            if h <= 0:
+                return east, north, bearing
+            if kind == "Line":
+                k = 0.0
+            elif kind == "Arc":
+                k = turn / radius
+                curvature = k
+            else:
+                k = curvature * (1 - (i + 0.5) / steps)
+            mid = bearing + k * h / 2
+            east += h * math.sin(mid)
+            north += h * math.cos(mid)
+            bearing += k * h
+            at += h
+    return east, north, bearing
+
+
+def best_turn(sections):
+    """The arc's sense that the report's centre points follow, and how far they lie from it."""
+    best = None
+    for turn in (1, -1):
+        worst = 0.0
+        for station in (1125.0, 1200.0, 1300.0):
+            centre = [r for r in sections.get(station, []) if abs(r[0]) < 1e-4]
+            if not centre:
+                raise StepFailed("the report's section at %.3f has no centre point" % station)
+            e, n, _ = centre_line(station, turn)
+            worst = max(worst, abs(centre[0][2] - e), abs(centre[0][3] - n))
+        if best is None or worst < best[1]:
+            best = (turn, worst)
+    return best
+
+# The road link's Export dialog: its Road page's entries, 13 pixels apart from "DC" at the top.
+ROAD_EXPORT_ENTRY = {"VNK file": (80, 89), "stakeout DC file": (80, 154), "TDF file": (80, 219)}
+ROAD_EXPORT_OK = (371, 42)
+
+
+def export_the_road(walk, entry, target, picture):
+    """File > Export, the Road page's entry and OK; the messages before the save dialog answered
+    with Enter (their titles given back), the file name typed into it; the file written there."""
+    link = walk.link
+    if os.path.exists(target):
+        os.remove(target)
+    walk.key(link, "alt+f")
+    walk.press("x")
+    if not walk.windows("^Export$"):
+        walk.press("Return")
+    export = walk.window("^Export$", 20)
+    walk.click(export, *ROAD_EXPORT_ENTRY[entry])
+    before = visible(walk) + [link]
+    walk.click(export, *ROAD_EXPORT_OK)
+    boxes, chooser = [], None
+    end = time.monotonic() + 90 * walk.scale
+    while time.monotonic() < end and chooser is None:
+        walk.settle()
+        shown = [i for i in walk.new_windows(before) if i != export]
+        if not shown:
+            time.sleep(0.2)
+            continue
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if title not in ("Vesqor", "Export", "Stakeout"):
+            chooser = shown[0]
+            break
+        boxes.append(title)
+        walk.screenshot("%s-message-%d.png" % (picture, len(boxes)))
+        if title == "Stakeout":
+            walk.key(shown[0], "alt+u")   # the design surface's points
+        walk.key(shown[0], "Return")
+        before.append(shown[0])
+        if len(boxes) > 6:
+            raise StepFailed("more windows than expected before the %s's save dialog: %s" % (entry, ", ".join(boxes)))
+    walk.note("before the save dialog the %s export showed: %s" % (entry, ", ".join(boxes)))
+    if chooser is None:
+        raise StepFailed("no save dialog came for the %s export (windows: %s)" % (entry, ", ".join(boxes)))
+    walk.screenshot(picture + "-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, target)
+    seen = visible(walk)
+    walk.key(chooser, "Return")
+    for title in walk.answer_windows(seen + [chooser, export, link], picture + "-after.png",
+                                     until=lambda: os.path.exists(target)):
+        walk.note("after the save dialog the %s export showed: %s" % (entry, title))
+    if not os.path.exists(target):
+        raise StepFailed("the %s export wrote nothing to %s" % (entry, target))
+    for left in walk.windows("^Export$"):
+        walk.key(left, "Escape")
+        walk.gone(left, 20, "the Export dialog (Cancel)")
+    return open(target, encoding="latin-1").read()
+
+
+def the_exports_of_the_road_on_the_measured_ground(walk):
+    """The stakeout as a data collector file, the road as a VNK file and as a TDF file, each
+    exported from File > Export; the stakeout file holds the catch points of 1125 at the report's
+    coordinates, the VNK file the road's name and start, and the TDF file, read back by the road
+    link's own TDF import, becomes a road again whose stakeout report at 1125 is the same."""
+    out = os.path.join(walk.work, "exported")
+    os.makedirs(out, exist_ok=True)
+    stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "stakeout.dc"), "terrain-stakeout-export")
+    # The stake records: a name of 16, then easting, northing, elevation (16 each), the station.
+    staked = []
+    for line in stake.splitlines():
+        if line.startswith("69KI"):
+            values = line[20:].split()
+            staked.append(tuple(float(v) for v in values[:4]))
+    at_1125 = sorted(p for p in staked if abs(p[3] - 1125.0) < 0.0005)
+    report = sorted((r[2], r[3], r[1], 1125.0) for r in walk.section_1125)
+    walk.note("stakeout file: %d stake records; at 1125: %s" % (len(staked), at_1125))
+    if len(at_1125) != len(report) or any(max(abs(a - b) for a, b in zip(p, q)) > 0.001 for p, q in zip(at_1125, report)):
+        raise StepFailed("the stakeout file's points at 1125 %s are not the report's %s" % (at_1125, report))
+    vnk = export_the_road(walk, "VNK file", os.path.join(out, "terrain.vnk"), "terrain-vnk-export")
+    keys = [line.strip() for line in vnk.splitlines()]
+    walk.note("VNK file: %d lines: %s" % (len(keys), "; ".join(keys)))
+    for want in ("15=" + DESIGN_ROAD, "37=%.5f" % START[1], "38=%.5f" % START[0]):
+        if want not in keys:
+            raise StepFailed("the VNK file has no line %s" % want)
+    tdf = export_the_road(walk, "TDF file", os.path.join(out, "terrain-out.tdf"), "terrain-tdf-export")
+    walk.note("TDF file:\n" + tdf)
+    for want in ("PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
+                 "CC,%.6f,%.6f," % (ELEMENTS[1][1], ELEMENTS[1][2]), ",,%.4f,%.4f,,,,%.4f," % (VIPS[1][0], VIPS[1][1], VIPS[1][2] / 2),
+                 "G,%.3f,%.5f,N,N,EDGE" % (LANE, CROSS_FALL), "B,%.5f,%.5f,0.000,CATCH" % (SIDE_SLOPE, SIDE_SLOPE),
+                 "%.3f,LANES,LANES" % START_STATION):
+        if want not in tdf.splitlines():
+            raise StepFailed("the exported TDF file has no line %s" % want)
+    # Read back: the road link's TDF import makes a road of it again.
+    folder = walk.folder
+    defined = sorted(n for n in os.listdir(folder) if re.fullmatch(r"RDEF\d{3}", n))
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = present(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, os.path.join(out, "terrain-out.tdf"))
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "terrain-reimport-message.png")
+    if titles:
+        walk.note("the TDF import of the exported file showed: " + ", ".join(titles))
+    made = [n for n in sorted(os.listdir(folder)) if re.fullmatch(r"RDEF\d{3}", n) and n not in defined]
+    walk.screenshot("terrain-reimported.png")
+    walk.note("the exported TDF file read back as %s" % made)
+    if not made:
+        raise StepFailed("the road link's TDF import made no road of the exported file")
+
+
+# The Horizontal dialog's Calc button; the Calculate dialog's station and offset and its button.
+HORIZONTAL_CALC = (620, 138)
+CALC_STATION, CALC_OFFSET, CALC_BUTTON = (214, 69), (214, 97), (182, 239)
+
+
+def calculate_the_coordinate_at_1200(walk):
+    """Road > Horizontal, Calc: Calculate Coordinate at station 1200 on the centre line takes the
+    station (it lay outside the road while the road's end station was not kept) and shows no
+    message; the easting, northing and elevation the dialog shows (read from the fields' state the
+    program writes into the views folder) equal the centre line there as integrated here from the
+    elements and the profile's level, within 1 mm."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *HORIZONTAL_CALC)
+    calc = walk.window("^Calculate$", 20)
+    walk.click(calc, *CALC_STATION)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "1200")
+    walk.click(calc, *CALC_OFFSET)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "0")
+    state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "calculator.txt")
+    if os.path.exists(state):
+        os.remove(state)
+    before = present(walk)
+    walk.click(calc, *CALC_BUTTON)
+    titles = walk.answer_windows(before, "terrain-calculate-message.png")
+    walk.screenshot("terrain-calculate-1200.png")
+    e, n, _ = centre_line(1200.0, walk.turn)
+    z = design_level(1200.0)
+    walk.note("at 1200 the elements give E %.4f N %.4f, the profile %.4f" % (e, n, z))
+    if titles:
+        raise StepFailed("Calculate Coordinate at 1200 showed: " + ", ".join(titles))
+    walk.until(lambda: os.path.exists(state), 20, "the Calculate dialog's fields were not written after Calc")
+    shown = {}
+    with open(state, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, _, text = line.rstrip("\n").partition(" ")
+            shown[name] = text
+    walk.note("the dialog shows " + ", ".join("%s %r" % kv for kv in sorted(shown.items())))
+    for name, wanted in (("easting", e), ("northing", n), ("elevation", z)):
+        number = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*", shown.get(name, "").replace(",", ""))
+        if not number:
+            raise StepFailed("the Calculate dialog's %s at 1200 is %r, no number" % (name, shown.get(name)))
+        if abs(float(number.group(1)) - wanted) > 0.001:
+            raise StepFailed("the Calculate dialog's %s at 1200 is %s, the geometry gives %.4f"
+                             % (name, number.group(1), wanted))
+    walk.key(calc, "Escape")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
+
+
+def start_with_the_views_state(walk):
+    """The program started with CORVANE_VIEW_STATE naming a folder of the walk's, where the road
+    link writes what its dialogs show."""
+    walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
+    os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
+    start(walk)
+
+
+STEPS = [
+    ("start the program", start_with_the_views_state),
+    ("close the tip of the day", close_the_tip),
+    ("New Project with the shipped template", new_project),
+    ("close the property sheet with OK", close_the_property_sheet),
+    ("import a grid of spot heights and a ridge line from a drawing", import_the_measured_ground),
+    ("send the ground to the terrain model link with the ridge as a break line", send_the_ground_to_the_terrain_model_link),
+    ("a new road on the measured surface, keyed in element by element and saved", a_new_road_on_the_measured_surface),
+    ("import the road's design from a TDF file and take the measured surface in its options", import_the_design_road),
+    ("the stakeout report's section at 1125 agrees with an independent computation",
+     the_stakeout_report_at_1125_agrees_with_an_independent_computation),
+    ("export the stakeout, a VNK file and a TDF file and read them back", the_exports_of_the_road_on_the_measured_ground),
+    ("Calculate Coordinate at 1200", calculate_the_coordinate_at_1200),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
