@@ -15,5 +15,8 @@ inline constexpr unsigned kMarkRecordCommand = 40150;
 inline constexpr unsigned kCheckRecordsCommand = 40151;
 inline constexpr unsigned kWrappedCommand = 40152;
 inline constexpr unsigned kInsertRecordCommand = 40153;
+inline constexpr unsigned kGoToRecordCommand = 40154;
+// The message of a record number the view does not show.
+inline constexpr unsigned kRecordNotShownText = 40155;
 
 }  // namespace hobrin

@@ -39,6 +39,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(kRevertCommand, OnFileRevert)
     ON_COMMAND(kInsertRecordCommand, OnInsertRecord)
+    ON_COMMAND(kGoToRecordCommand, OnGoToRecord)
     ON_REGISTERED_MESSAGE(FindReplaceMessage(), OnFindReplace)
     ON_COMMAND(kRecordTypeFilterCommand, OnRecordTypeFilter)
     ON_COMMAND(kViewSettingsCommand, OnViewSettings)
@@ -473,6 +474,24 @@ void tFennickView::OnCheckRecords()
         if (bad >= 0)
             SetCurrent(bad, 1);
     }
+}
+
+bool tFennickView::GoToRecord(int documentIndex)
+{
+    tFennickDoc* doc = GetDocument();
+    const int i = doc && documentIndex >= 0 && documentIndex < doc->RecordCount() ? list().ListIndex(documentIndex) : -1;
+    if (i < 0) {
+        AfxMessageBox(LoadText(kRecordNotShownText).c_str(), MB_OK | MB_ICONINFORMATION);
+        return false;
+    }
+    SetCurrent(i, field_ > 0 ? field_ : 1);
+    return true;
+}
+
+void tFennickView::OnGoToRecord()
+{
+    tRecordNumberDialog dialog(this);
+    dialog.DoModal();
 }
 
 bool tFennickView::FilterRecordTypes()

@@ -108,6 +108,11 @@ public:
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
+    // Makes the record of the document index current; false, with message 40155 shown, when the
+    // view does not show it (past the file's end or hidden by the record type filter).
+    bool GoToRecord(int documentIndex);
+    // Go To Record: the record number dialog.
+    void OnGoToRecord();
     // A request of the main frame's Find and Replace dialog: find next, replace or replace all.
     LRESULT OnFindReplace(WPARAM wParam, LPARAM lParam);
     // Activation tells the main frame which view is active and keeps the settings in the

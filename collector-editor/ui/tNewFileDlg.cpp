@@ -1,5 +1,7 @@
 #include "collector-editor/ui/tNewFileDlg.h"
 
+#include "collector-editor/ui/tFennickView.h"
+
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "platform/mfc/Controls.h"
@@ -97,6 +99,29 @@ void tNewFileDlg::OnOK()
 {
     WriteDefaultFormat(SettingsFile().c_str(), format, version);
     EndDialog(IDOK);
+}
+
+tRecordNumberDialog::tRecordNumberDialog(tFennickView* view) : CDialog(kTemplate, view), view_(view) {}
+
+BOOL tRecordNumberDialog::OnInitDialog()
+{
+    number = view_ ? view_->CurrentDocumentRecord() + 1 : 0;
+    return CDialog::OnInitDialog();
+}
+
+void tRecordNumberDialog::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, kNumber, number);
+    DDV_MinMaxInt(dx, number, 1, 1000000);
+}
+
+void tRecordNumberDialog::OnOK()
+{
+    if (!UpdateData(TRUE) || number < 1 || number > 1000000)
+        return;
+    if (view_ && view_->GoToRecord(number - 1))
+        EndDialog(IDOK);
 }
 
 tOptionsDialog::tOptionsDialog(CWnd* parent) : CDialog(kTemplate, parent) {}

@@ -34,6 +34,25 @@ private:
     int chosen_ = 22;
 };
 
+class tFennickView;
+
+// Go To Record: the number of a record in the file, from 1 to 1000000; OK moves the record view
+// there, and the dialog stays open when the view does not show that record.
+class tRecordNumberDialog : public CDialog {
+public:
+    enum : int { kTemplate = 2200, kNumber = 2700 };
+    explicit tRecordNumberDialog(tFennickView* view);
+    int number = 0;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* dx) override;
+    void OnOK() override;
+
+private:
+    tFennickView* view_;
+};
+
 // The backup option: [Settings] "Create BAK" of the settings file.
 class tOptionsDialog : public CDialog {
 public:

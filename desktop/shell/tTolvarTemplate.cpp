@@ -109,7 +109,21 @@ LRESULT tTolvarMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == shell_messages::GetMasterView())
         return reinterpret_cast<LRESULT>(MasterView());
+    if (message == WM_MDIACTIVATE)
+        FollowWorkspace(reinterpret_cast<HWND>(lParam) == m_hWnd);
     return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+void tTolvarMDIChildWnd::FollowWorkspace(bool activating)
+{
+    const tString current = tDesktop::CurrentWorkspace();
+    if (workspace_.CompareNoCase(current) == 0)
+        return;
+    // The frame made active brings its workspace with it; any other takes the desktop's.
+    if (activating && !workspace_.IsEmpty())
+        tDesktop::CurrentWorkspace(workspace_);
+    else
+        workspace_ = current;
 }
 
 BOOL tTolvarMDIChildWnd::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)

@@ -44,6 +44,9 @@ public:
     const tString& Workspace() const { return workspace_; }
     // Switches the frame to a workspace known to the framework (its view class replaces the view).
     void SwitchWorkspace(const tString& name);
+    // A change of the active frame: the frame activated with a workspace of its own makes it the
+    // desktop's current one; otherwise the frame takes the desktop's.
+    void FollowWorkspace(bool activating);
     // The child window of this frame that holds the active view; null without an active view.
     CWnd* MasterView() const;
 

@@ -1120,6 +1120,10 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd)
         CView* newView = child->GetActiveView();
         if (oldView && oldView->m_hWnd) oldView->OnActivateView(FALSE, newView, oldView);
         if (newView) newView->OnActivateView(TRUE, newView, oldView);
+        const WPARAM from = reinterpret_cast<WPARAM>(previous && previous->m_hWnd ? previous->m_hWnd : nullptr);
+        const LPARAM to = reinterpret_cast<LPARAM>(child->m_hWnd);
+        if (previous && previous->m_hWnd) previous->SendMessage(WM_MDIACTIVATE, from, to);
+        if (child->m_hWnd) child->SendMessage(WM_MDIACTIVATE, from, to);
     }
     NotifyObserver(WNDCHANGE_LAYOUT | WNDCHANGE_ITEMS);
     OnUpdateFrameTitle(TRUE);

@@ -8,6 +8,9 @@
 inline constexpr UINT WM_MOVE = 0x0003;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_ACTIVATE = 0x0006;
+// To the MDI child frames whose activation changes: wParam the frame deactivated, lParam the one
+// activated.
+inline constexpr UINT WM_MDIACTIVATE = 0x0222;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
 inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_ENABLE = 0x000A;

@@ -211,15 +211,17 @@ void InstallHorizontalAdapters()
     t.ClearCandidates = [] {
         if (TDQM* plan = Plan()) plan->FEntityManager->DeleteLayerWithEntities(LoadLangString(23174));
     };
-    // The followed entities are the plan's tags while the chain is built.
+    // The followed entities are the plan's tags while the chain is built: the plan's own entity
+    // is made the store's current record and tagged by the tag manager.
     t.TagEntity = [](const TTraceEntity& e) {
         TDQM* plan = Plan();
         if (!plan || e.id == 0) return;
-        TSelection& tags = plan->FTagManager->FTags;
-        if (tags.Add(e.kind, e.id, NullValue, NullValue, NullValue, 0)) {
-            THoverRecord hover;
-            tags.RemoveDuplicate(hover);
-        }
+        TEntityManager& store = *plan->FEntityManager;
+        if (!store.IsLive(e.kind, e.id)) return;
+        TEntityBuffer record;
+        store.GetEntity(e.kind, e.id, record.Bytes);
+        store.SetCurrentRecord(e.kind, record.Bytes);
+        plan->FTagManager->TagCurrentEntity(e.kind);
     };
     t.ClearTags = [] {
         if (TDQM* plan = Plan()) plan->FTagManager->ClearTags();

@@ -127,7 +127,6 @@ bool AskUserForLine(std::int32_t point, const std::vector<TTraceEntity>& candida
 {
     const TLineTraceHooks& h = LineTraceHooks();
     if (h.SetPickFilter) h.SetPickFilter((candidates.empty() ? 48 : 49) + (LineTrace().curvesAllowed ? 64 : 0));
-    bool taken = false;
     for (int asked = 0; asked < 100; ++asked) {
         TTraceEntity chosen;
         if (h.SelectLine) {
@@ -153,13 +152,16 @@ bool AskUserForLine(std::int32_t point, const std::vector<TTraceEntity>& candida
         std::int32_t other = 0;
         // A line that does not touch the point cannot continue the chain: the form asks again.
         if (!OtherEnd(chosen, point, other)) continue;
+        // The candidates' copies go, and the trace's pick filter comes back, before the chosen
+        // line is followed: the line tagged is the plan's own, not its copy.
+        if (h.ClearCandidates) h.ClearCandidates();
+        SetTraceMode(LineTrace().manual, LineTrace().extended);
         Follow(chosen, point);
-        taken = true;
-        break;
+        return true;
     }
     if (h.ClearCandidates) h.ClearCandidates();
     SetTraceMode(LineTrace().manual, LineTrace().extended);
-    return taken;
+    return false;
 }
 
 bool NextLineFromPoint(std::int32_t point)

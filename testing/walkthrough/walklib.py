@@ -19,6 +19,7 @@ once (fixtures.py) and those walks begin with FROM_FIELD_FILES, the program star
 it. A walk that needs more of a project makes it with its own steps, never by running another walk.
 """
 import argparse
+import atexit
 import base64
 import ctypes
 import fcntl
@@ -1105,6 +1106,25 @@ TOOLS_FIRST_ITEM = (92, 235)  # the first item of the open Tools group (its head
 
 # The centres of the element grid's columns in the Horizontal dialog.
 ELEMENT_COLUMNS = (50, 119, 185, 251, 317, 383, 449, 520)
+
+
+def a_session_bus_for_a_screen_reader(walk):
+    """A session bus of the walk's own, and the program told to show its windows to assistive
+    technology on it (the accessibility bus starts with the first call), so that a step reads a
+    message box's text as a screen reader does. The bus ends with the walk."""
+    r = subprocess.run(["dbus-daemon", "--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
+    if r.returncode != 0:
+        raise StepFailed("dbus-daemon did not start: " + r.stderr.strip())
+    address, pid = r.stdout.split()[:2]
+    atexit.register(lambda: os.kill(int(pid), signal.SIGTERM))
+    walk.env["DBUS_SESSION_BUS_ADDRESS"] = address
+    walk.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+    # The accessibility bus started before the program, which joins it as it starts.
+    walk.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+              "org.a11y.Bus.GetAddress"], check=True)
+    walk.note("session bus %s (process %s)" % (address, pid))
+
 
 def start_the_road_link(walk):
     """The road link started from the CAD menu of the desktop (its server registered first, any

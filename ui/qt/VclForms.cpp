@@ -47,6 +47,7 @@
 #include <QtWidgets/QSlider>
 #include <QtWidgets/QStyledItemDelegate>
 #include <QtWidgets/QTabBar>
+#include <QtGui/QWindow>
 #include <QtWidgets/QTableWidget>
 #include <QtWidgets/QToolButton>
 #include <QtWidgets/QTreeWidget>
@@ -809,6 +810,8 @@ private:
                 if (!refreshing_ && sg)
                     sg->SetEditText(col, r, S(w->item(r, col) ? w->item(r, col)->text() : QString()));
             });
+            // A grid the user clicks into becomes its form's active control, as an edit does.
+            w->installEventFilter(this);
             return w;
         }
         if (auto* e = dynamic_cast<TCustomEdit*>(&c)) {
@@ -1249,6 +1252,9 @@ private:
                     },
                     g.Canvas);
                 item->setData(Qt::DecorationRole, QPixmap::fromImage(image));
+                // A string grid's cell drawn as a picture still reads as its text to a screen reader.
+                if (const auto* sg = dynamic_cast<const TStringGrid*>(&g))
+                    item->setData(Qt::AccessibleTextRole, Q(sg->Cells(c, r)));
                 item->setFlags(fixed ? Qt::ItemIsEnabled : Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             }
         t.setShowGrid(g.Options & (goVertLine | goHorzLine));
@@ -1393,8 +1399,22 @@ public:
 private:
     static void ShowTop(TCustomForm& form, QWidget& w)
     {
-        if (form.FormStyle() == fsStayOnTop || form.BorderStyle == bsToolWindow || form.BorderStyle == bsSizeToolWin)
+        const bool tool =
+            form.FormStyle() == fsStayOnTop || form.BorderStyle == bsToolWindow || form.BorderStyle == bsSizeToolWin;
+        if (tool)
             w.setWindowFlag(Qt::Tool, true);
+        // A tool window stays above the program's main form, as a window that form owns: a
+        // click on the main form does not bury it.
+        if (tool && !w.parentWidget()) {
+            TCustomForm* main = Application() ? Application()->MainForm() : nullptr;
+            const auto it = main && main != &form ? Reg().forms.find(main) : Reg().forms.end();
+            if (it != Reg().forms.end() && it->second->isWindow()) {
+                w.winId();
+                it->second->winId();
+                if (QWindow* above = it->second->windowHandle(); above && w.windowHandle())
+                    w.windowHandle()->setTransientParent(above);
+            }
+        }
         // The form's place is that of its window's frame, title bar included. A window first
         // shown without a size is sized by Qt as it shows, and that places it by its client area,
         // with the title bar above the screen's top: it is given its size first.

@@ -413,6 +413,53 @@ TEST_F(Search, FindNextWrapsAndIgnoresCase)
     EXPECT_FALSE(view.FindNext("1.", true, false, true));
 }
 
+// Edit > Go To Record: the dialog opens on the current record's number; 0 and 1000001 are
+// refused with the range message and the dialog stays; a record the type filter hides is named
+// as not shown and the dialog stays; a shown record's number moves the view there.
+TEST_F(Search, GoToRecordByItsNumber)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope front(frontEnd);
+    view.SetCurrent(2, 1);
+    // The record type of record 5 (08, P9) is left out of the records shown.
+    int k = 0;
+    ASSERT_TRUE(view.list().FindTick(&doc.RecordAt(4)->Definition(), k));
+    std::vector<int> ticked;
+    view.list().TickedTypes(ticked);
+    ticked.erase(std::remove(ticked.begin(), ticked.end(), k), ticked.end());
+    view.list().SetTickedTypes(ticked);
+    view.list().SetFilter(true);
+    view.SetCurrent(view.list().ListIndex(2), 1);
+    std::string shown;
+    std::vector<std::size_t> promptsAfter;
+    frontEnd.Add([&](CWnd& dialog) {
+        CWnd* edit = dialog.GetDlgItem(hobrin::tRecordNumberDialog::kNumber);
+        ASSERT_NE(edit, nullptr);
+        CString text;
+        edit->GetWindowText(text);
+        shown = text.GetString();
+        for (const char* number : {"0", "1000001", "5", "7"}) {
+            edit->SetWindowText(number);
+            dialog.SendMessage(WM_COMMAND, IDOK, 0);
+            promptsAfter.push_back(prompter.Prompts().size());
+        }
+    });
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kGoToRecordCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(shown, "3");
+    ASSERT_EQ(promptsAfter.size(), 4u);
+    EXPECT_EQ(promptsAfter[0], 1u);   // 0: the range message
+    EXPECT_EQ(promptsAfter[1], 2u);   // 1000001: the range message
+    EXPECT_EQ(promptsAfter[2], 3u);   // 5: hidden by the filter
+    EXPECT_EQ(std::string(prompter.Prompts()[2].text.GetString()), hobrin::LoadText(hobrin::kRecordNotShownText));
+    EXPECT_EQ(promptsAfter[3], 3u);   // 7: shown, the dialog ends
+    EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    // Past the file's end nothing moves.
+    EXPECT_FALSE(view.GoToRecord(doc.RecordCount()));
+    EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    CUiResources::Reset();
+}
+
 TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
 {
     const std::string before = suite_testing::readFile(path);

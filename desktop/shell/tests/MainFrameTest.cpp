@@ -242,6 +242,36 @@ TEST(MainFrame, WorkspacesFramesAndTitles)
     EXPECT_EQ(std::string(title).rfind("CAD:", 0), 0u);
 }
 
+// Two frames on the project, one in each workspace: activating a frame makes its workspace the
+// desktop's current one, and the frame left keeps its own.
+TEST(MainFrame, ActivatingAFrameBringsItsWorkspace)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 1u);
+    auto* survey = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIChildren()[0]);
+    ASSERT_NE(survey, nullptr);
+    survey->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 2u);
+    auto* cad = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIGetActive());
+    ASSERT_NE(cad, nullptr);
+    ASSERT_NE(cad, survey);
+    cad->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    EXPECT_EQ(tDesktop::CurrentWorkspace(), "CAD");
+    shell.Frame()->MDIActivate(survey);
+    EXPECT_EQ(tDesktop::CurrentWorkspace(), "Survey");
+    EXPECT_EQ(survey->Workspace(), "Survey");
+    EXPECT_EQ(cad->Workspace(), "CAD");
+    shell.Frame()->MDIActivate(cad);
+    EXPECT_EQ(tDesktop::CurrentWorkspace(), "CAD");
+    EXPECT_EQ(survey->Workspace(), "Survey");
+    shell.app->CloseProject();
+}
+
 // A project's first frame opens maximized, a new project's and one opened again after closing
 // alike; a new window follows the active one: maximized beside a maximized one, normal beside one
 // the user restored.

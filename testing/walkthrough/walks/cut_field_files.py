@@ -48,24 +48,6 @@ def import_a_job_cut_inside_its_last_coordinate_record(walk):
         raise StepFailed("the cut job left the points %s, not P8 alone" % names)
 
 
-def a_session_bus_for_a_screen_reader(walk):
-    """A session bus of the walk's own, and the program told to show its windows to assistive
-    technology on it (the accessibility bus starts with the first call), so that a step reads a
-    message box's text as a screen reader does. The bus ends with the walk."""
-    r = subprocess.run(["dbus-daemon", "--session", "--fork", "--nopidfile", "--print-address=1", "--print-pid=1"],
-                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=30)
-    if r.returncode != 0:
-        raise StepFailed("dbus-daemon did not start: " + r.stderr.strip())
-    address, pid = r.stdout.split()[:2]
-    atexit.register(lambda: os.kill(int(pid), signal.SIGTERM))
-    walk.env["DBUS_SESSION_BUS_ADDRESS"] = address
-    walk.env["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
-    # The accessibility bus started before the program, which joins it as it starts.
-    walk.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-              "org.a11y.Bus.GetAddress"], check=True)
-    walk.note("session bus %s (process %s)" % (address, pid))
-
-
 READ_TEXTS = r"""
 import dbus, sys
 bus = dbus.bus.BusConnection(sys.argv[1])

@@ -10,6 +10,7 @@ running.
 import html
 import math
 import os
+import subprocess
 import sys
 import time
 import urllib.parse
@@ -30,9 +31,10 @@ INSERT_ELEMENT = (66, 344)
 HORIZONTAL_REPORT = (615, 106)    # the Horizontal dialog's Report button
 ELEMENTS_TAB = (427, 72)          # the Horizontal dialog's Elements tab
 VERTICAL_REPORT = (555, 106)      # the Vertical Profile dialog's Report button
+PROPERTIES_BUTTON = (307, 31)     # the road link's Properties tool button
 
 
-def element_ends(turn):
+def element_ends(turn, elements=ELEMENTS, samples=None):
     """The stations and end points (station, easting, northing) of the elements, integrated in
     small steps from the start point: the arc turns by turn (+1 clockwise, -1 anticlockwise),
     the spiral's curvature falls from the arc's to none along its length."""
@@ -40,7 +42,7 @@ def element_ends(turn):
     bearing = math.radians(BEARING)
     ends = []
     curvature = 0.0
-    for kind, length, radius in ELEMENTS:
+    for kind, length, radius in elements:
         steps = 20000
         h = length / steps
         for i in range(steps):
@@ -55,6 +57,8 @@ def element_ends(turn):
             east += h * math.sin(mid)
             north += h * math.cos(mid)
             bearing += k * h
+            if samples is not None and i % 200 == 199:
+                samples.append((station + (i + 1) * h, east, north))
         station += length
         ends.append((station, east, north))
     return ends
@@ -440,6 +444,172 @@ def the_vertical_and_road_reports_of_the_imported_road(walk):
     rendered_in_chromium(walk, reports[-1], "surveyor-road-report.png")
 
 
+# The imported road after its last straight was lengthened by 40 m.
+LENGTHENED = ELEMENTS[:-1] + [(ELEMENTS[-1][0], ELEMENTS[-1][1] + 40, None)]
+
+READ_WINDOW = r"""
+import dbus, re, sys
+bus = dbus.bus.BusConnection(sys.argv[1])
+a11y = dbus.bus.BusConnection(str(bus.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")))
+ACC = "org.a11y.atspi.Accessible"
+def walk(name, path, depth, inside):
+    o = a11y.get_object(name, path)
+    try:
+        text = str(o.Get(ACC, "Name", dbus_interface="org.freedesktop.DBus.Properties"))
+        role = str(o.GetRoleName(dbus_interface=ACC))
+        children = o.GetChildren(dbus_interface=ACC)
+    except dbus.DBusException as e:
+        print("%s %s: %s" % (name, path, e), file=sys.stderr)
+        return
+    inside = inside or (role not in ("cell", "table cell") and re.search(sys.argv[2], text) is not None)
+    if inside and role in ("cell", "table cell"):
+        print(text.replace("\n", " "))
+    if len(sys.argv) > 3:
+        print("%s%s: %s" % ("  " * depth, role, text), file=sys.stderr)
+    if depth < 14:
+        for child_name, child_path in children:
+            walk(str(child_name), str(child_path), depth + 1, inside)
+walk("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", 0, False)
+"""
+
+
+def grid_cells(walk, title):
+    """The texts of the grid cells of the window titled so, as a screen reader reads them, in
+    rows and columns order."""
+    r = subprocess.run(["/usr/bin/python3", "-c", READ_WINDOW, walk.env["DBUS_SESSION_BUS_ADDRESS"], title],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+    if r.returncode != 0:
+        raise StepFailed("the road link's windows could not be read over the accessibility bus: " + r.stderr.strip()[-300:])
+    return r.stdout.split("\n")[:-1]
+
+
+def road_on_screen(walk, picture):
+    """View > Zoom Extents; the lengthened road's samples (station, easting, northing) on the
+    screen as (station, x, y) in the link's window, fitted to the red road drawn in the plan: the
+    turn of the arc whose drawing the red pixels follow."""
+    link = walk.link
+    walk.key(link, "ctrl+e")
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    width, height, raw = walk.pixels(walk.screenshot(picture))
+    left, top, right, bottom = plan_area(width, height, raw, (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30), 0)
+    red = {(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)
+           if raw[(y * width + x) * 3] > 150 and raw[(y * width + x) * 3 + 1] < 90 and raw[(y * width + x) * 3 + 2] < 90}
+    if not red:
+        raise StepFailed("Zoom Extents shows no road in the plan %s" % ((left, top, right, bottom),))
+    best = None
+    for turn in (1, -1):
+        samples = [(START_STATION,) + START]
+        element_ends(turn, LENGTHENED, samples)
+        es, ns = [p[1] for p in samples], [p[2] for p in samples]
+        # The plan's scale is one on both axes: the red extent's larger side gives it.
+        xs, ys = [p[0] for p in red], [p[1] for p in red]
+        scale = max((max(xs) - min(xs)) / (max(es) - min(es)), (max(ys) - min(ys)) / (max(ns) - min(ns)))
+        cx, cy = (max(xs) + min(xs)) / 2, (max(ys) + min(ys)) / 2
+        ce, cn = (max(es) + min(es)) / 2, (max(ns) + min(ns)) / 2
+        shown = [(st, cx + (e - ce) * scale, cy - (n - cn) * scale) for st, e, n in samples]
+        on = sum(1 for _, x, y in shown
+                 if any((int(round(x)) + dx, int(round(y)) + dy) in red for dx in range(-2, 3) for dy in range(-2, 3)))
+        if best is None or on / len(shown) > best[0]:
+            best = (on / len(shown), turn, [(st, x - lx, y - ly) for st, x, y in shown])
+    share, turn, shown = best
+    walk.plan_turn = turn
+    walk.note("the road drawn in the plan: %.0f %% of its samples on red pixels (%s)"
+              % (100 * share, "turning right" if turn > 0 else "turning left"))
+    if share < 0.8:
+        raise StepFailed("the road drawn in the plan does not follow its elements (%.0f %% of the samples)" % (100 * share))
+    return shown
+
+
+def at_station(points, station):
+    return min(points, key=lambda p: abs(p[0] - station))
+
+
+def a_click_on_the_arc_shows_its_radius_and_length(walk):
+    """View > Properties (Alt+Enter) in the road link, then a click on the middle of the imported
+    road's arc in the plan: the property window lists the arc with its radius and length as
+    keyed in (200 m, 100 m)."""
+    link = walk.link
+    shown = road_on_screen(walk, "surveyor-browse-plan.png")
+    walk.click(link, *PROPERTIES_BUTTON)
+    props = walk.window("^Properties", 20)
+    info = walk.run(["xwininfo", "-id", props])
+    geometry = [int(re.search(r"%s:\s+(-?\d+)" % k, info).group(1))
+                for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+    walk.note("the property window at %d, %d, %d x %d" % tuple(geometry))
+    arc_start = START_STATION + ELEMENTS[0][1]
+    checks = ((arc_start + ELEMENTS[1][1] / 2, "arc", {"radius": ELEMENTS[1][2], "length": ELEMENTS[1][1]}),)
+    for station, what, wanted in checks:
+        _, x, y = at_station(shown, station)
+        walk.click(link, x, y)
+        walk.until(lambda: walk.run(["xdotool", "getwindowname", props]).strip() == "Properties", 20,
+                   "the property window lists nothing after the click on the road's %s" % what)
+        cells = grid_cells(walk, "^Properties")
+        if not cells:
+            r = subprocess.run(["/usr/bin/python3", "-c", READ_WINDOW, walk.env["DBUS_SESSION_BUS_ADDRESS"], "^Properties", "dump"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+            walk.note("the accessibility tree: " + r.stderr[-6000:])
+            raise StepFailed("the property window's rows could not be read")
+        shot = walk.screenshot("surveyor-browse-%s.png" % what)
+        # The property window is in front: a click on the plan does not bury it behind the link.
+        width, height, raw = walk.pixels(shot)
+        x0, y0, w0, h0 = geometry
+        area = [(x, y) for y in range(max(y0, 0), min(y0 + h0, height), 3) for x in range(max(x0, 0), min(x0 + w0, width), 3)]
+        light = sum(1 for x, y in area if min(raw[(y * width + x) * 3:(y * width + x) * 3 + 3]) > 225)
+        if not area or light < 0.4 * len(area):
+            raise StepFailed("after the click on the plan the property window does not show (%d of %d samples light, %s)"
+                             % (light, len(area), shot))
+        rows = [(cells[i].strip().lower(), cells[i + 1].strip()) for i in range(0, len(cells) - 1, 2)]
+        walk.note("a click on the %s at station %.1f lists: %s" % (what, station, "; ".join("%s = %s" % r for r in rows)))
+        for name, value in wanted.items():
+            got = [v for n, v in rows if n == name]
+            if not got or not numbers_in(got[0]) or abs(numbers_in(got[0])[0] - value) > 0.001:
+                raise StepFailed("a click on the road's %s lists its %s as %s, not %.3f (rows: %s)"
+                                 % (what, name, got, value, rows))
+    walk.key(props, "Escape")
+    walk.key(props, "alt+F4")
+    walk.gone(props, 20, "the property window")
+
+
+def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
+    """Road > Horizontal on its element page, the start point's easting cell chosen, then a
+    click in the plan on the road's end point: the start row's easting and northing become the
+    end point's coordinates; Close without applying keeps the road as it was."""
+    link = walk.link
+    shown = road_on_screen(walk, "surveyor-pick-plan.png")
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *ELEMENTS_TAB)
+    walk.click(horizontal, *element_cell(1, 1))
+    walk.screenshot("surveyor-pick-before.png")
+    samples = [(START_STATION,) + START]
+    element_ends(walk.plan_turn, LENGTHENED, samples)
+    end = samples[-1]
+    _, x, y = shown[-1]
+    walk.click(link, x, y)
+    walk.screenshot("surveyor-pick-filled.png")
+    cells = walk.until(lambda: grid_cells(walk, "^Horizontal$") or None, 20, "the element grid could not be read")
+    walk.note("the element grid after the pick: " + " | ".join(cells[:24]))
+    # The grid's columns: type, easting, northing, bearing, radius, length, deflection, station
+    # (a header row first).
+    columns = 8
+    start_row = cells[columns:2 * columns] if len(cells) >= 2 * columns else []
+    got = [numbers_in(c) for c in start_row[1:3]]
+    if len(got) != 2 or not all(got) or abs(got[0][0] - end[1]) > 0.5 or abs(got[1][0] - end[2]) > 0.5:
+        raise StepFailed("after a pick on the road's end (%.3f %.3f) the start row reads %s"
+                         % (end[1], end[2], start_row))
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-pick-close.png", keys=("n",),
+                                 until=lambda: horizontal not in visible(walk))
+    walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
+    if titles:
+        walk.note("closing the Horizontal dialog after the pick showed: " + ", ".join(titles))
+
+
 def the_help_topics_open_the_road_links_help(walk):
     """Help > Help Topics in the road link hands its contents page to the desktop's opener; the
     page exists, and it and every page it links to render in headless Chromium without raw tags."""
@@ -520,7 +690,7 @@ def the_desktop_closes_its_project_with_the_road_link_running(walk):
     walk.note("the desktop after Close Project: %s (answered: %s)" % (title, ", ".join(titles)))
 
 
-STEPS = FROM_FIELD_FILES + [
+STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader)] + FROM_FIELD_FILES + [
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
     ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
@@ -528,6 +698,8 @@ STEPS = FROM_FIELD_FILES + [
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
+    ("a click on the arc in the plan shows its radius and length", a_click_on_the_arc_shows_its_radius_and_length),
+    ("a pick in the plan fills the Horizontal dialog's fields", a_pick_in_the_plan_fills_the_horizontal_fields),
     ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]

@@ -23,6 +23,7 @@
 #include <QtGui/QFontMetrics>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QComboBox>
@@ -484,6 +485,9 @@ TEST_F(VclFormsTest, AStringGridThatDrawsItsCellsShowsThePicturesUnlessItIsEdite
     ASSERT_NE(table->item(1, 1), nullptr);
     EXPECT_TRUE(table->item(1, 1)->text().isEmpty());
     EXPECT_FALSE(table->item(1, 1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    // A screen reader still reads each drawn cell's text.
+    EXPECT_EQ(table->item(1, 0)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Kind"));
+    EXPECT_EQ(table->item(1, 1)->data(Qt::AccessibleTextRole).toString(), QStringLiteral("Line"));
     EXPECT_TRUE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
     // Cells that cannot be selected: none is shown selected.
     grid->OnSelectCell = [](TObject*, int, int, bool& can) { can = false; };
@@ -508,6 +512,63 @@ TEST_F(VclFormsTest, AStringGridThatDrawsItsCellsShowsThePicturesUnlessItIsEdite
     EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Line"));
     form.Hide();
     Settle();
+}
+
+TEST_F(VclFormsTest, AGridTheUserFocusesBecomesItsFormsActiveControl)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetName("Name");
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 100, 24);
+    auto* grid = new TStringGrid(&form);
+    grid->SetName("Rows");
+    grid->SetParent(&form);
+    grid->SetBounds(0, 30, 280, 150);
+    form.Show();
+    Settle();
+    auto* table = WidgetOf<QTableWidget>(form, "Rows");
+    ASSERT_NE(table, nullptr);
+    WidgetOf<QLineEdit>(form, "Name")->setFocus();
+    Settle();
+    table->setFocus(Qt::MouseFocusReason);
+    Settle();
+    EXPECT_EQ(form.ActiveControl(), grid);
+    form.Hide();
+    Settle();
+}
+
+TEST_F(VclFormsTest, AToolWindowStaysAboveTheMainForm)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 400, 300);
+    Application()->SetMainForm(&main);
+    main.Show();
+    Settle();
+    TForm tool(nullptr);
+    tool.BorderStyle = bsSizeToolWin;
+    tool.SetBounds(50, 50, 200, 150);
+    tool.Show();
+    Settle();
+    QWidget* mainWindow = uiqt::vclFormWidget(main);
+    QWidget* toolWindow = uiqt::vclFormWidget(tool);
+    ASSERT_NE(mainWindow, nullptr);
+    ASSERT_NE(toolWindow, nullptr);
+    ASSERT_NE(toolWindow->windowHandle(), nullptr);
+    EXPECT_EQ(toolWindow->windowHandle()->transientParent(), mainWindow->windowHandle());
+    // A form of ordinary border has no owner of that kind.
+    TForm plain(nullptr);
+    plain.SetBounds(60, 60, 200, 150);
+    plain.Show();
+    Settle();
+    ASSERT_NE(uiqt::vclFormWidget(plain), nullptr);
+    EXPECT_EQ(uiqt::vclFormWidget(plain)->windowHandle()->transientParent(), nullptr);
+    plain.Hide();
+    tool.Hide();
+    main.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
 }
 
 TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
