@@ -379,7 +379,10 @@ TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
                 files->setDirectory(QString::fromStdString(dir.path()));
                 folderSet = true;
             }
-            files->selectFile(QStringLiteral("\"a.lst\" \"c.lst\""));
+            // The files by their whole paths: a name alone is taken in the dialog's folder, which on a
+            // loaded machine may still be the one it opened in when the name is read.
+            const QString folder = QString::fromStdString(dir.path());
+            files->selectFile(QStringLiteral("\"%1/a.lst\" \"%1/c.lst\"").arg(folder));
             static_cast<QDialog*>(files)->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             report = box->text();
