@@ -379,10 +379,14 @@ TEST_F(DesktopWindowsTest, ImportWindowRunsAFilterFromQtsFileDialogToItsReport)
                 files->setDirectory(QString::fromStdString(dir.path()));
                 folderSet = true;
             }
-            // The files by their whole paths: a name alone is taken in the dialog's folder, which on a
-            // loaded machine may still be the one it opened in when the name is read.
-            const QString folder = QString::fromStdString(dir.path());
-            files->selectFile(QStringLiteral("\"%1/a.lst\" \"%1/c.lst\"").arg(folder));
+            // The names typed into the file name field, as a user does. selectFile leaves the field as
+            // it is once the field has the focus, which on a loaded machine it may have by the first
+            // tick: the dialog then took no file and was never accepted.
+            const QString names = QStringLiteral("\"a.lst\" \"c.lst\"");
+            if (auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                edit->setText(names);
+            else
+                files->selectFile(names);
             static_cast<QDialog*>(files)->accept();
         } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             report = box->text();
