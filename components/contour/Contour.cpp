@@ -879,10 +879,3 @@ bool ContourSurfaceRecord(const char* folder, const char* name, tContourSurfaceR
     return false;
 }
 
-std::string ContourSurfaceCode(const std::string& folder, const std::string& name)
-{
-    for (const Surface& s : ListSurfaces(folder))
-        if (SameText(s.name, name))
-            return Code(s.number);
-    return std::string();
-}

@@ -35,5 +35,3 @@ struct tContourSurfaceRecord {
 // What the parameter file of the surface of that name in the folder records; false when there is
 // no such surface.
 bool ContourSurfaceRecord(const char* folder, const char* name, tContourSurfaceRecord& record);
-// The three-digit code of the surface of that name; empty when there is none.
-std::string ContourSurfaceCode(const std::string& folder, const std::string& name);

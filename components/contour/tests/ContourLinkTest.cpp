@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,6 +59,26 @@ TEST(ContourLink, SurfacesAreMadeListedAndRefusedForAddingWhenUnknownOrFixed)
 }
 
 // The point file of spot heights (north, east, elevation), with its two header records.
+// The three-digit code of the surface of that name, as the road link finds it: the parameter file
+// SPARMnnn whose header names the surface (names compare ignoring case); empty when none does.
+std::string ContourSurfaceCode(const std::string& folder, const std::string& name)
+{
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    for (int number = 1; number <= 999; ++number) {
+        char code[4];
+        std::snprintf(code, sizeof code, "%03d", number);
+        std::ifstream in(folder + "/SPARM" + code);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("SurfaceName=", 0) == 0 && lower(line.substr(12)) == lower(name)) return code;
+        }
+    }
+    return std::string();
+}
+
 std::string PointFile(const std::vector<std::array<double, 3>>& points)
 {
     std::string bytes((points.size() + 2) * 54, '\0');
