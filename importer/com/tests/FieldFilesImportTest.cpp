@@ -29,7 +29,7 @@
 
 namespace field_files_import_test {
 
-const std::string kField = std::string(SUITE_SHARED_DATA) + "/field/";
+const std::string kField = "/work/shared/data/field/";
 
 std::string Slurp(const std::string& path)
 {

@@ -32,7 +32,7 @@ using namespace tessaly;
 // A field file of the shared test data.
 std::string SharedField(const std::string& name)
 {
-    for (const std::string& folder : {std::string(SUITE_SHARED_DATA)})
+    for (const std::string& folder : {std::string(SUITE_SHARED_DATA), std::string("/work/shared/data")})
         if (std::filesystem::exists(folder + "/field/" + name)) return suite_testing::readFile(folder + "/field/" + name);
     return {};
 }

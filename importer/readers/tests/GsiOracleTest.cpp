@@ -95,7 +95,7 @@ TEST_F(GsiOracle, GonAndDegreeJobsAsTotalOpenStationReadsThem)
 TEST_F(GsiOracle, TheSharedFileIsShotsFromOneUnnamedSetUp)
 {
     std::string in;
-    for (const std::string& folder : {std::string(SUITE_SHARED_DATA)})
+    for (const std::string& folder : {std::string(SUITE_SHARED_DATA), std::string("/work/shared/data")})
         if (std::filesystem::exists(folder + "/field/leica_gsi16_gurob.gsi")) in = folder + "/field/leica_gsi16_gurob.gsi";
     ASSERT_FALSE(in.empty()) << "the shared field files are missing";
     const char* const script = R"(import sys

@@ -124,8 +124,11 @@ TEST_F(ZeissOracle, Rec500CoordinatesAsTotalOpenStationReadsThem)
 // after them, X the northing), read with the settings a new installation has.
 TEST_F(ZeissOracle, ARealRec500JobWithTheDefaultSettings)
 {
-    const std::string in = std::string(SUITE_SHARED_DATA) + "/field/zeiss_elta_r55-REC_500.tops";
-    if (!std::ifstream(in).good()) GTEST_SKIP() << "the shared field data is not beside the sources";
+    std::string in;
+    for (const std::string& folder : {std::string(SUITE_SHARED_DATA), std::string("/work/shared/data")})
+        if (in.empty() && std::ifstream(folder + "/field/zeiss_elta_r55-REC_500.tops").good())
+            in = folder + "/field/zeiss_elta_r55-REC_500.tops";
+    if (in.empty()) GTEST_SKIP() << "the shared field data is not beside the sources";
     frontEnd.Add([](TCustomForm& f) {
         auto& form = dynamic_cast<TREC500FileSettings&>(f);
         ClickAndCheck(form, *form.OKBtn);

@@ -18,11 +18,9 @@ import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 
 
-# The shared field files beside the repository, as CI lays them.
-SHARED_FIELD = os.path.join(walklib.SOURCE, "..", "shared", "data", "field")
-NIKON = os.path.join(SHARED_FIELD, "nikon_raw_v200.tops")
-GSI16 = os.path.join(SHARED_FIELD, "leica_gsi16_gurob.gsi")
-GTS229 = os.path.join(SHARED_FIELD, "topcon_gts_229")
+NIKON = "/work/shared/data/field/nikon_raw_v200.tops"
+GSI16 = "/work/shared/data/field/leica_gsi16_gurob.gsi"
+GTS229 = "/work/shared/data/field/topcon_gts_229"
 
 
 def tops_features(walk, path, fmt, raw):

@@ -15,9 +15,7 @@ from walklib import *  # noqa: E402,F401,F403
 from first_hour import m5_row  # noqa: E402
 
 
-# The shared field files beside the repository, as CI lays them.
-SHARED_FIELD = os.path.join(walklib.SOURCE, "..", "shared", "data", "field")
-R5 = os.path.join(SHARED_FIELD, "zeiss_elta_r55-R5.tops")
+R5 = "/work/shared/data/field/zeiss_elta_r55-R5.tops"
 
 
 def r5_points(path):
