@@ -27,13 +27,29 @@ def queue_folder():
     return os.path.join(pwd.getpwuid(os.getuid()).pw_dir, "PDF")
 
 
+def print_system():
+    """The scheduler's state and the queue's device (lpstat)."""
+    state = subprocess.run(["/usr/bin/lpstat", "-r"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    device = subprocess.run(["/usr/bin/lpstat", "-v", QUEUE], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                            text=True)
+    return state, device
+
+
 def the_print_queue_is_there(walk):
-    """The scheduler runs and has the queue CUPS-PDF, accepting jobs (lpstat)."""
-    state = subprocess.run(["lpstat", "-r"], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-    device = subprocess.run(["lpstat", "-v", QUEUE], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    """The scheduler runs and has the queue CUPS-PDF, accepting jobs (lpstat). A scheduler that
+    stopped since scripts/setup (a machine started again, a container of its own for the tests) is
+    started again by root, as set-up does (scripts/print-queue)."""
+    state, device = print_system()
+    started = ""
+    if state.returncode != 0 or "not running" in state.stdout or device.returncode != 0:
+        script = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "scripts", "print-queue")
+        run = subprocess.run(["bash", script], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        started = run.stdout.strip()
+        state, device = print_system()
     walk.note("print system: %s; %s" % (state.stdout.strip(), device.stdout.strip()))
     if state.returncode != 0 or "not running" in state.stdout:
-        raise StepFailed("the print system's scheduler is not running (scripts/setup starts it as root)")
+        raise StepFailed("the print system's scheduler is not running (scripts/print-queue starts it as root): %s"
+                         % (started or state.stdout.strip()))
     if device.returncode != 0 or "cups-pdf" not in device.stdout:
         raise StepFailed("the print system has no queue %s: %s" % (QUEUE, device.stdout.strip()))
 
