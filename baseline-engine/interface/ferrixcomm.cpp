@@ -416,10 +416,6 @@ namespace ferrixcomm_impl {
 using ferrixcomm_impl::failWith;
 using ferrixcomm_impl::failWithError;
 
-const char* ferrixcomm_database_name() { return ferrixcomm_impl::state().database.c_str(); }
-
-void ferrixcomm_set_process_id(long pid) { ferrixcomm_impl::state().pid = pid; }
-
 int ferrixcomm_run_session(FerrixSession* session)
 {
     using namespace ferrixcomm_impl;
