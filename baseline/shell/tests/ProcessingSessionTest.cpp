@@ -545,6 +545,8 @@ TEST_F(ProcessingSession, NotificationsMoveTheSessionAndAlwaysDeleteTheirAtoms)
         PostMessage(host, notify, FERRIX_PROGRESS, static_cast<LPARAM>((50u << 16) | progress));
         const ATOM error = GlobalAddAtom("engine error text");
         PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((99u << 16) | error));
+        const ATOM warning = GlobalAddAtom("engine warning text");
+        PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((98u << 16) | warning));
         const ATOM other = GlobalAddAtom("kind 97 text");
         PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((97u << 16) | other));
         PostMessage(host, notify, FERRIX_RUN_STATE, 0);
@@ -562,8 +564,11 @@ TEST_F(ProcessingSession, NotificationsMoveTheSessionAndAlwaysDeleteTheirAtoms)
     EXPECT_EQ(GlobalFindAtom("Loading"), 0);
     EXPECT_EQ(GlobalFindAtom("kind 97 text"), 0);
     EXPECT_EQ(GlobalFindAtom("engine error text"), 0);
+    EXPECT_EQ(GlobalFindAtom("engine warning text"), 0);
     ASSERT_EQ(session.log->Errors().size(), 1u);
     EXPECT_EQ(std::string(session.log->Errors()[0].text.GetString()), "engine error text");
+    ASSERT_EQ(session.log->Warnings().size(), 1u);
+    EXPECT_EQ(std::string(session.log->Warnings()[0].text.GetString()), "engine warning text");
     step = 1;
     RunToEnd();
     EXPECT_EQ(session.reportEvent, 1);
