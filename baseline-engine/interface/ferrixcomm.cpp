@@ -236,7 +236,7 @@ int solve()
     // kinematic vectors.
     int result = 0;
     if (c->StaticNetwork == 5)
-        result = statnet_process();
+        result = statnet_process_only();
     else if (c->StaticNetwork == 0)
         result = c->ForceKinematicProcessing ? kinnet_process_windows() : statsv_process_slices();
     else if (c->ForceKinematicProcessing)
@@ -245,6 +245,9 @@ int solve()
         result = statnet_process();
         if (result == 0 && c->KinematicProcessing != 0) result = kinnet_process();
     }
+    // The static network table has served its groups; the plan's other tables stay to the end of
+    // the session.
+    statgrph_release();
     ph_refresh_all();
     std::int32_t mode = 0, model = 0;
     ph_ambiguity_mode(&mode, &model);
