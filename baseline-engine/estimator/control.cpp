@@ -41,7 +41,11 @@ ControlState& state()
 
 // The observables database hands its half-cycle setting to this module.
 struct Installer {
-    Installer() { ferrix_seams().control_set_half_cycle = [](int on) { control_set_half_cycle(on); }; }
+    Installer()
+    {
+        ferrix_seams().control_set_half_cycle = [](int on) { control_set_half_cycle(on); };
+        ferrix_seams().control_float_search_hook = [](int on) { control_float_search_hook(on); };
+    }
 } kInstaller;
 
 } // namespace
