@@ -87,7 +87,6 @@ struct State {
     std::string schemaCopy;
     std::string previousFolder;  // the working folder before the run made slot 5 current
     bool folderChanged = false;
-    long pid = 0;
 };
 
 State& state()
@@ -481,9 +480,9 @@ int ferrixcomm_run_session(FerrixSession* session)
     if (int rc = session_load_batch_files(session); rc != 0) return failWith(rc, kTextRegister);
     if (int rc = batch_check_files(); rc != 0) return failWithError(rc, kTextChecks);
     // 9. run number, database name and the solution numbers
-    const long pid = s.pid ? s.pid : static_cast<long>(getpid());
+    const long pid = static_cast<long>(getpid());
     const long n = pid % 1000;
-    stblsol_set_number_base(static_cast<std::int32_t>(n * 1000));
+    stblsol_set_number_base(stblsol_base_for_process(pid));
     s.database = "ferrix" + std::to_string(n);
     projinfo_set_mcdb_name(s.database.c_str());
     // 10. the database of the run
