@@ -884,7 +884,6 @@ int ConnectAlignmentToPoints()
 {
     TDQM* plan = ProgramModels().Plan;
     if (!plan || GetCurrentRoadIndex() <= 0 || RoadModel().alignmentTable == 0) return 0;
-    TEntityManager& store = *plan->FEntityManager;
     const std::vector<int> entryOf = EntryOfRecords();
     // The replaced alignment points and the design points in their places: elements that meet
     // share the design point.
