@@ -470,9 +470,7 @@ void EndsOf(int kind, TEntityBuffer& b, std::int32_t& start, std::int32_t& end)
     }
 }
 
-// The lines, arcs and spirals drawn between alignment points of the open road whose records
-// belong to one of its entries.
-// The road layer (text 4431) the only current layer, marked alone for picking and shown, and every
+// The road layer the only current layer, marked alone for picking and shown, and every
 // entity on it that the pick filter names tagged afresh.
 void TagRoadLayer(TDQM& plan)
 {
