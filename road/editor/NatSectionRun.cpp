@@ -293,9 +293,10 @@ bool ComputeRoadNaturalSections()
             next = n;
             value[0] = key != 0 ? 1 : 0;
         };
+        // The sample widths of the run's range holding the station.
         calls.section = [](TNatXSSection& s, double station) {
             double left = 0, right = 0;
-            RangeLimitsAtStation(station, left, right);
+            SampleWidthsAtStation(left, right, station);
             s.leftLimit = left;
             s.rightLimit = right;
         };
