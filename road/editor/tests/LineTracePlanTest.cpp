@@ -9,6 +9,8 @@
 #include "road/display/TagManager.h"
 #include "road/display/mapctrls.h"
 #include "road/editor/AlignmentBuild.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalTransfer.h"
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/LineTrace.h"
 #include "road/roaddata/RoadAlignment.h"
@@ -162,6 +164,15 @@ TEST_F(LineTracePlan, TheAlignmentIsBuiltFromThePlansTagsInTheOrderTheyWereFollo
     ASSERT_TRUE(RDEDInitialise());
     editor_test::OpenSmallRoad(1, "Trace", 0);
     RoadModel().ipChains[0] = TAlignmentEntry{};
+    // The editor's state and services as the program gives them to a new build.
+    ResetHorizontalEdit();
+    CurrentIPRecords() = TCurrentIPRecords{};
+    ResetAlignmentBuild();
+    ResetElementTransfer();
+    HorizontalEditHooks() = THorizontalEditHooks{};
+    TransferHooks() = TTransferHooks{};
+    AlignmentBuildHooks() = TAlignmentBuildHooks{};
+    InstallHorizontalAdapters();
     Answer(100, 60);
     std::int32_t end = p4;
     ASSERT_TRUE(TraceLineChain(p1, end, false)) << (messages.empty() ? "" : messages[0]);
