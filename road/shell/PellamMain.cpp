@@ -469,6 +469,11 @@ void TPellamMainForm::FormCreate()
         RebuildRoadItems();
         UpdateMainFormState(0);
     };
+    // A road saved with its road values heads the recent roads.
+    RoadDataSeams().RValWritten = [] {
+        if (PellamState().Hooks.RoadSaved)
+            PellamState().Hooks.RoadSaved();
+    };
     h.RoadChangesDiscarded = [] {
         if (VesqorSeams().ClearRoadSurface)
             VesqorSeams().ClearRoadSurface();

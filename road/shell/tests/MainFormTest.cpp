@@ -15,6 +15,7 @@
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/units/PellamForms.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -613,6 +614,32 @@ TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
     for (int i = file->IndexOf(FindMarkerItem(*file)) + 1; i < file->Count() && file->Items(i)->Tag == 1; ++i)
         captions.push_back(file->Items(i)->Caption);
     EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
+}
+
+// A road saved in a program started by automation heads the File menu's recent roads, and its
+// item opens it (a new road saved and closed is at once on File, 1).
+TEST_F(MainFormTest, ASavedRoadHeadsTheRecentRoadsAndItsItemOpensIt)
+{
+    PellamState().StartedByAutomation = true;
+    MakeProject("Saved");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Saved"));
+    CurrentProject()->Roads = {"Old"};
+    PellamState().Hooks.RoadListChanged();
+    VesqorSeams().RoadInfoName = [](int r) { return r == 2 ? std::string("Keyed") : std::string(); };
+    std::vector<std::string> opened;
+    VesqorSeams().OpenRecentRoad = [&](const std::string& name) { opened.push_back(name); };
+    SetCurrentRoadIndex(2);
+    ASSERT_TRUE(RoadDataSeams().RValWritten) << "the save's step is filled when the main form is made";
+    RoadDataSeams().RValWritten();
+    SetCurrentRoadIndex(0);
+    TMenuItem* file = f.Item("FileMenu");
+    std::vector<std::string> captions;
+    for (int i = file->IndexOf(FindMarkerItem(*file)) + 1; i < file->Count() && file->Items(i)->Tag == 1; ++i)
+        captions.push_back(file->Items(i)->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"&1 Keyed", "&2 Old", "-"}));
+    file->Items(file->IndexOf(FindMarkerItem(*file)) + 1)->Click();
+    EXPECT_EQ(opened, std::vector<std::string>{"Keyed"});
 }
 
 // A road opened from the Road menu's recent roads brings in the Road menu, Save, Close and
