@@ -77,6 +77,11 @@ public:
     void SetMenu(TMainMenu* menu) { menu_ = menu; }
     bool Active() const { return active_; }
     bool Modal() const { return modal_; }
+    // The form whose window owns this form's window (null: none): an owned window stays above its
+    // owner, as a dialog stays above the form it was opened over. A modal form without one is
+    // owned while it runs by the form that was active, else by the main form.
+    TCustomForm* PopupOwner() const { return popupOwner_; }
+    void SetPopupOwner(TCustomForm* owner) { popupOwner_ = owner == this ? nullptr : owner; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -148,6 +153,7 @@ private:
     bool positioned_ = false;
     TCustomForm* mdiParent_ = nullptr;
     std::vector<TCustomForm*> mdiChildren_;
+    TCustomForm* popupOwner_ = nullptr;
 };
 
 class TForm : public TCustomForm {

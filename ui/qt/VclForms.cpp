@@ -1403,16 +1403,23 @@ private:
             form.FormStyle() == fsStayOnTop || form.BorderStyle == bsToolWindow || form.BorderStyle == bsSizeToolWin;
         if (tool)
             w.setWindowFlag(Qt::Tool, true);
-        // A tool window stays above the program's main form, as a window that form owns: a
-        // click on the main form does not bury it.
-        if (tool && !w.parentWidget()) {
-            TCustomForm* main = Application() ? Application()->MainForm() : nullptr;
-            const auto it = main && main != &form ? Reg().forms.find(main) : Reg().forms.end();
-            if (it != Reg().forms.end() && it->second->isWindow()) {
+        // A tool window stays above the program's main form, and a dialog or editor above the
+        // form that owns it, as a window that form owns: a click on that form does not bury it.
+        TCustomForm* owner = form.PopupOwner();
+        if (!owner && tool)
+            owner = Application() ? Application()->MainForm() : nullptr;
+        if (owner && owner != &form && !w.parentWidget()) {
+            const auto it = Reg().forms.find(owner);
+            if (it != Reg().forms.end() && it->second->window()->isVisible()) {
+                QWidget* above = it->second->window();
+                // The window system keeps a window above the one it is transient for only when
+                // it is of a transient kind: an owned form's window is a dialog's.
+                if (!tool && w.windowType() != Qt::Dialog)
+                    w.setWindowFlags((w.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
                 w.winId();
-                it->second->winId();
-                if (QWindow* above = it->second->windowHandle(); above && w.windowHandle())
-                    w.windowHandle()->setTransientParent(above);
+                above->winId();
+                if (above->windowHandle() && w.windowHandle())
+                    w.windowHandle()->setTransientParent(above->windowHandle());
             }
         }
         // The form's place is that of its window's frame, title bar included. A window first

@@ -686,6 +686,9 @@ TEST_F(MainFormTest, SemiModalEditorsHoldTheDisplayWindowsCloseLock)
         first.ShowSemiModal();
         second.ShowSemiModal();
         EXPECT_EQ(lock, std::vector<bool>{true});
+        // Each editor's window is owned by the main form's: it stays above it.
+        EXPECT_EQ(first.PopupOwner(), &f);
+        EXPECT_EQ(second.PopupOwner(), &f);
         PellamState().Hooks.LastDisplayWindowClosed();
         EXPECT_NE(CurrentProject(), nullptr) << "the project stays open under the editors";
         second.Close();

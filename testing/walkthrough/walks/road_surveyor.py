@@ -265,6 +265,23 @@ TEMPLATES_REPORT = (466, 163)
 TDF_ROAD = "Surveyor Template"
 
 
+def stays_above_the_link(walk, window, what, picture):
+    """The window stands above the road link's main window in the window manager's stacking order
+    (bottom to top) after a click on the link's plan, and shows on the screen."""
+    stacking = walk.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+    ids = [int(v, 16) for v in re.findall(r"0x[0-9a-fA-F]+", stacking)]
+    walk.screenshot(picture)
+    if int(window) not in ids or int(walk.link) not in ids:
+        raise StepFailed("the stacking order names neither %s nor the road link: %s" % (what, stacking.strip()))
+    if ids.index(int(window)) < ids.index(int(walk.link)):
+        raise StepFailed("after a click on the plan %s fell behind the road link's window (%s)" % (what, picture))
+    walk.note("after a click on the plan %s stays above the road link" % what)
+
+
+# A place inside the road link's plan window, away from the road.
+PLAN_EMPTY_SPOT = (500, 420)
+
+
 def import_a_road_with_a_template(walk):
     """File > Import, the Road page's TDF file and OK: the chosen file (the keyed-in road again,
     with a profile and a template of a 3.5 m lane assigned from the start) becomes a new road,
@@ -284,6 +301,9 @@ def import_a_road_with_a_template(walk):
     walk.key(link, "alt+f")
     walk.press("i")
     dialog = walk.window("^Import$", 20)
+    # A click on the plan behind the modal dialog leaves the dialog in front.
+    walk.click(link, *PLAN_EMPTY_SPOT)
+    stays_above_the_link(walk, dialog, "the Import dialog", "surveyor-import-after-plan-click.png")
     walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
     seen = present(walk)
     walk.click(dialog, *ROAD_IMPORT_OK)
@@ -590,7 +610,7 @@ def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
     end = samples[-1]
     _, x, y = shown[-1]
     walk.click(link, x, y)
-    walk.screenshot("surveyor-pick-filled.png")
+    stays_above_the_link(walk, horizontal, "the Horizontal dialog", "surveyor-pick-filled.png")
     cells = walk.until(lambda: grid_cells(walk, "^Horizontal$") or None, 20, "the element grid could not be read")
     walk.note("the element grid after the pick: " + " | ".join(cells[:24]))
     # The grid's columns: type, easting, northing, bearing, radius, length, deflection, station
@@ -635,6 +655,35 @@ def the_help_topics_open_the_road_links_help(walk):
         if not os.path.isfile(path):
             raise StepFailed("the help contents link to %s, which is not there" % target)
         rendered_in_chromium(walk, path, "surveyor-help-%s.png" % os.path.splitext(target)[0])
+
+
+def the_saved_road_opens_from_the_file_menus_recent_roads(walk):
+    """The road saved and closed heads the File menu's recent roads of the road link started from
+    the desktop: File, then 1 opens it (Road > Horizontal opens on an open road only, and shows
+    its elements); Close Road closes it again without a question."""
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.screenshot("surveyor-recent-road-menu.png")
+    walk.press("1")
+    walk.key(link, "alt+r")
+    walk.press("h")
+    try:
+        horizontal = walk.window("^Horizontal$", 30)
+    except StepFailed:
+        raise StepFailed("File, 1 (the recent road %s) opened no road: Road > Horizontal did not open" % ROAD)
+    walk.screenshot("surveyor-recent-road-opened.png")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-recent-horizontal-close.png",
+                                 until=lambda: horizontal not in visible(walk))
+    if titles:
+        raise StepFailed("closing the Horizontal dialog of the recent road showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    titles = walk.answer_windows(before, "surveyor-recent-road-close-question.png", keys=("n",))
+    if titles:
+        raise StepFailed("Close Road of the recent road only viewed asked: " + ", ".join(titles))
 
 
 def the_road_opened_and_only_viewed_closes_without_a_question(walk):
@@ -694,6 +743,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
     ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
+    ("the saved road opens from the File menu's recent roads", the_saved_road_opens_from_the_file_menus_recent_roads),
     ("the road opened again and only viewed closes without a question", the_road_opened_and_only_viewed_closes_without_a_question),
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
