@@ -205,6 +205,12 @@ void TCustomForm::Show()
         Activate();
 }
 
+void TCustomForm::BringToFront()
+{
+    if (Visible())
+        FormFrontEnd().FormToFront(*this);
+}
+
 void TCustomForm::DoShow()
 {
     if (OnShow)
@@ -761,6 +767,7 @@ void TFormFrontEnd::ProcessMessages()
 }
 
 void TFormFrontEnd::Popup(TPopupMenu&, int, int) {}
+void TFormFrontEnd::FormToFront(TCustomForm&) {}
 
 void TScriptedFormFrontEnd::RunModal(TCustomForm& form)
 {

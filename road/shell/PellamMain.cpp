@@ -883,6 +883,7 @@ void TPellamMainForm::WindowStateChanged()
     TPellamMDIParentForm::WindowStateChanged();
     TVesqorSeams& s = VesqorSeams();
     if (WindowState() == wsMinimized) {
+        wasMinimised_ = true;
         floatingBeforeMinimise_ = s.FloatingWindowVisible && s.FloatingWindowVisible();
         propertiesBeforeMinimise_ = s.PropertyEditorVisible && s.PropertyEditorVisible();
         if (floatingBeforeMinimise_ && s.ShowFloatingWindow)
@@ -891,6 +892,14 @@ void TPellamMainForm::WindowStateChanged()
             s.HidePropertyEditor();
         return;
     }
+    // Restored: the main form and the top semi-modal editor come to the front, and the floating
+    // window and the property editor show again when they were visible before.
+    if (wasMinimised_) {
+        BringToFront();
+        if (TSemiModalForm* top = TSemiModality::Instance().Top())
+            top->BringToFront();
+    }
+    wasMinimised_ = false;
     if (floatingBeforeMinimise_ && s.ShowFloatingWindow)
         s.ShowFloatingWindow(true);
     if (propertiesBeforeMinimise_ && s.ShowPropertyEditor)

@@ -120,6 +120,7 @@ private:
     bool systemClose_ = true;
     TWinControl* editTarget_ = nullptr;
     bool floatingBeforeMinimise_ = false;
+    bool wasMinimised_ = false;  // the window was minimised: its restore brings it to the front
     bool propertiesBeforeMinimise_ = false;
 };
 

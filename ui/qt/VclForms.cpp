@@ -1388,6 +1388,15 @@ public:
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         TFormFrontEnd::ProcessMessages();
     }
+    void FormToFront(TCustomForm& form) override
+    {
+        const auto it = Reg().forms.find(&form);
+        if (it == Reg().forms.end())
+            return;
+        QWidget* top = it->second->window();
+        top->raise();
+        top->activateWindow();
+    }
     void Popup(TPopupMenu& menu, int x, int y) override
     {
         QMenu popup;

@@ -317,6 +317,28 @@ TEST_F(MainFormTest, MinimisingHidesTheToolWindowsAndRestoringShowsThemAgain)
     EXPECT_FALSE(properties);
 }
 
+// Restored from minimised, the main form and then the top semi-modal editor come to the front;
+// a change between normal and maximised brings nothing forward.
+TEST_F(MainFormTest, RestoringBringsTheMainFormAndTheTopEditorToTheFront)
+{
+    TScriptedFormFrontEnd shown;
+    TFormFrontEndScope scope(shown);
+    TPellamMainForm& f = Make();
+    f.Show();
+    TSemiModalForm lower(nullptr), top(nullptr);
+    lower.ShowSemiModal();
+    top.ShowSemiModal();
+    shown.Fronted().clear();
+    f.SetWindowState(wsMaximized);
+    EXPECT_TRUE(shown.Fronted().empty());
+    f.SetWindowState(wsMinimized);
+    f.SetWindowState(wsNormal);
+    EXPECT_EQ(shown.Fronted(), (std::vector<TCustomForm*>{&f, &top}));
+    top.Close();
+    lower.Close();
+    f.Hide();
+}
+
 // A press with Shift, Ctrl and Alt together writes the form dump into the settings folder (where
 // the user may write), named after the program's file; any other press writes nothing.
 TEST_F(MainFormTest, AShiftCtrlAltPressWritesTheFormDump)
