@@ -5,6 +5,7 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
+#include "road/shell/PellamState.h"
 #include "road/display/DQMFFI.h"
 #include "road/display/DQMModels.h"
 #include "road/display/EntityRecords.h"
@@ -909,6 +910,13 @@ TDQMDisplayBaseForm* TDisplayManager::CreateDisplay(const TDisplayFormFactory& f
         DQMShowError(LoadLangString(20530));
         return nullptr;
     }
+}
+
+void TDisplayManager::SetCurrent(TDQMDisplayBaseForm* form)
+{
+    CurrentDisplay = form;
+    if (PellamState().Hooks.LayerIndicatorCurrent)
+        PellamState().Hooks.LayerIndicatorCurrent();
 }
 
 void TDisplayManager::RemoveDisplay(TDQMDisplayBaseForm* form)

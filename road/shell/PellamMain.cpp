@@ -469,6 +469,17 @@ void TPellamMainForm::FormCreate()
         RebuildRoadItems();
         UpdateMainFormState(0);
     };
+    // The layer indicator follows the current display window's model, and a model whose layers
+    // were shown or hidden.
+    h.LayerIndicatorCurrent = [this] {
+        layerModel_ = VesqorSeams().CurrentDisplayModel ? VesqorSeams().CurrentDisplayModel() : nullptr;
+        DrawLayerIndicator(true);
+    };
+    h.LayerIndicatorModel = [this](const void* model) {
+        layerModel_ = model;
+        DrawLayerIndicator(false);
+    };
+    DrawLayerIndicator(true);
     // A road saved with its road values heads the recent roads.
     RoadDataSeams().RValWritten = [] {
         if (PellamState().Hooks.RoadSaved)
@@ -876,6 +887,16 @@ void TPellamMainForm::ProjectStateChanged()
     } else if (Menu() != NoProjectMenu) {
         PostMessage(Handle(), WM_PELLAM_NOPROJECT, 0, 0);
     }
+}
+
+void TPellamMainForm::DrawLayerIndicator(bool always)
+{
+    // Panel 4: the layers-on picture while the model has a hidden layer that is listed.
+    const bool hidden = layerModel_ && VesqorSeams().ModelHasHiddenLayers && VesqorSeams().ModelHasHiddenLayers(layerModel_);
+    if (!always && layerState_ == (hidden ? 1 : 0))
+        return;
+    layerState_ = hidden ? 1 : 0;
+    StatusBar->SetPanelPicture(4, hidden ? "LayersOn" : "LayersOff", LoadLangString(20399));
 }
 
 void TPellamMainForm::WindowStateChanged()

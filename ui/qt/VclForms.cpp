@@ -1261,6 +1261,30 @@ private:
         t.setCurrentCell(g.Row(), g.Col());
     }
 
+    // The pictures of a status bar panel: the layer indicator's two, three stacked sheets, the
+    // top one drawn as a hollow outline when some layers are hidden ("LayersOn").
+    static QPixmap PanelPicture(const std::string& name, int size)
+    {
+        size = std::max(size, 10);
+        QPixmap pm(size + 4, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const bool hidden = name == "LayersOn";
+        const int step = size / 4, w = size - 2 * step, h = size / 2;
+        for (int k = 2; k >= 0; --k) {
+            const QRectF sheet(1 + k * step, size - h - 1 - k * step, w, h);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(k == 2 && hidden ? QBrush(Qt::white) : QBrush(k == 2 ? QColor(70, 130, 200) : QColor(150, 180, 220)));
+            p.drawRect(sheet);
+            if (k == 2 && hidden) {
+                p.setPen(QPen(QColor(200, 0, 0), 1.5));
+                p.drawLine(sheet.topLeft(), sheet.bottomRight());
+            }
+        }
+        return pm;
+    }
+
     void RefreshStatusBar(TStatusBar& bar, QFrame& frame)
     {
         for (QObject* o : frame.children())
@@ -1280,6 +1304,9 @@ private:
             l->setFrameShape(QFrame::Panel);
             l->setFrameShadow(QFrame::Sunken);
             l->setGeometry(x, 1, w - 2, bar.Height() - 2);
+            if (!bar.Panels[i].Picture.empty())
+                l->setPixmap(PanelPicture(bar.Panels[i].Picture, bar.Height() - 6));
+            l->setToolTip(Q(bar.Panels[i].Hint));
             l->show();
             x += w;
         }

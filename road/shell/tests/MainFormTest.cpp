@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -315,6 +316,41 @@ TEST_F(MainFormTest, MinimisingHidesTheToolWindowsAndRestoringShowsThemAgain)
     f.SetWindowState(wsMaximized);
     EXPECT_EQ(calls, (std::vector<std::string>{"float-", "float+"}));
     EXPECT_FALSE(properties);
+}
+
+// Status bar panel 4 shows the layers-on picture while the model it follows has a hidden layer,
+// with its hint; a model whose state did not change leaves it as drawn.
+TEST_F(MainFormTest, TheLayerIndicatorShowsWhetherTheModelHasHiddenLayers)
+{
+    std::map<const void*, bool> hidden;
+    const int plan = 0, ls = 0;
+    const void* current = &plan;
+    VesqorSeams().CurrentDisplayModel = [&] { return current; };
+    VesqorSeams().ModelHasHiddenLayers = [&](const void* m) { return hidden[m]; };
+    TPellamMainForm& f = Make();
+    const TStatusPanel& panel = f.StatusBar->Panels[4];
+    EXPECT_EQ(panel.Picture, "LayersOff");
+    EXPECT_EQ(panel.Hint, LoadLangString(20399));
+    EXPECT_FALSE(panel.Hint.empty());
+    hidden[&plan] = true;
+    PellamState().Hooks.LayerIndicatorCurrent();
+    EXPECT_EQ(panel.Picture, "LayersOn");
+    // Another window made current, whose model shows every layer.
+    current = &ls;
+    PellamState().Hooks.LayerIndicatorCurrent();
+    EXPECT_EQ(panel.Picture, "LayersOff");
+    // That model's layer hidden, then shown again.
+    hidden[&ls] = true;
+    PellamState().Hooks.LayerIndicatorModel(&ls);
+    EXPECT_EQ(panel.Picture, "LayersOn");
+    hidden[&ls] = false;
+    PellamState().Hooks.LayerIndicatorModel(&ls);
+    EXPECT_EQ(panel.Picture, "LayersOff");
+    // Without a display window nothing is hidden.
+    current = nullptr;
+    hidden[&plan] = true;
+    PellamState().Hooks.LayerIndicatorCurrent();
+    EXPECT_EQ(panel.Picture, "LayersOff");
 }
 
 // Restored from minimised, the main form and then the top semi-modal editor come to the front;
