@@ -926,7 +926,15 @@ void TDisplayManager::RemoveDisplay(TDQMDisplayBaseForm* form)
         form->SetModel(nullptr);
     if (PointerDisplay == form)
         PointerDisplay = nullptr;
-    CurrentDisplay = nullptr;
+    // The current window going, the last window left that shows (not the floating window) becomes
+    // current, as the next child window is activated; another window going leaves the current one.
+    if (CurrentDisplay == form || CurrentDisplay == nullptr) {
+        TDQMDisplayBaseForm* next = nullptr;
+        for (int i = Displays.Count() - 1; i >= 0 && !next; --i)
+            if (Displays[i]->Visible() && Displays[i] != FloatingWindow)
+                next = Displays[i];
+        SetCurrent(next ? next : Displays.Last());
+    }
     RenumberCaptions();
     if (Displays.Count() == 0) {
         CloseLock = 0;

@@ -1141,9 +1141,14 @@ void TPellamMainForm::RunCommand(const std::string& command)
             return;
         if (command == "Sections")
             ApplyTool(0, "SelectBtn");
+        // The layers form runs modally here: it counts as open while the command runs.
+        if (command == "Layers") {
+            st.LayersFormOpen = true;
+            UpdateMainFormState(0);
+        }
         it->second();
         if (command == "Layers")
-            st.LayersFormOpen = true;
+            st.LayersFormOpen = false;
         UpdateMainFormState(0);
         return;
     }

@@ -1271,7 +1271,7 @@ private:
         QPainter p(&pm);
         p.setRenderHint(QPainter::Antialiasing, true);
         const bool hidden = name == "LayersOn";
-        const int step = size / 4, w = size - 2 * step, h = size / 2;
+        const int h = size / 2, step = std::max((size - h - 2) / 2, 2), w = size - 2 * step;
         for (int k = 2; k >= 0; --k) {
             const QRectF sheet(1 + k * step, size - h - 1 - k * step, w, h);
             p.setPen(QPen(Qt::black, 1));

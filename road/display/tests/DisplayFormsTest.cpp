@@ -164,6 +164,23 @@ TEST_F(DisplayFormsTest, TheLayerIndicatorFollowsTheCurrentWindowAndTheLayersSho
     VesqorSeams() = saved;
 }
 
+// A window that is not the current one closing leaves the current one; the current one closing
+// makes the last one left current, so that commands on the current window (Layers) still find one.
+TEST_F(DisplayFormsTest, ClosingAWindowLeavesACurrentWindowWhileOneIsLeft)
+{
+    TDQMDisplayBaseForm* plan = Open("PLAN");
+    TDQMDisplayBaseForm* ls = Open("LS", "Long section");
+    TDQMDisplayBaseForm* xs = Open("XS", "Cross section");
+    ls->Activate();
+    ASSERT_EQ(manager->CurrentDisplay, ls);
+    xs->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->CurrentDisplay, ls);
+    ls->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->CurrentDisplay, plan);
+}
+
 TEST_F(DisplayFormsTest, AnUnknownModelShowsTheMessageAndLeavesTheListAlone)
 {
     CScriptedPrompter prompter;

@@ -353,6 +353,27 @@ TEST_F(MainFormTest, TheLayerIndicatorShowsWhetherTheModelHasHiddenLayers)
     EXPECT_EQ(panel.Picture, "LayersOff");
 }
 
+// The Layers command (its form runs modally) greys Layers while it runs and gives it back after.
+TEST_F(MainFormTest, LayersIsGreyedOnlyWhileTheLayersFormRuns)
+{
+    MakeProject("Layers");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Layers"));
+    bool greyedDuring = false;
+    int runs = 0;
+    VesqorSeams().Commands["Layers"] = [&] {
+        ++runs;
+        greyedDuring = !f.Item("Layers")->Enabled;
+    };
+    f.UpdateMainFormState(0);
+    ASSERT_TRUE(f.Item("Layers")->Enabled);
+    f.RunCommand("Layers");
+    EXPECT_TRUE(greyedDuring);
+    EXPECT_TRUE(f.Item("Layers")->Enabled) << "a second use of Layers must be possible";
+    f.RunCommand("Layers");
+    EXPECT_EQ(runs, 2);
+}
+
 // Restored from minimised, the main form and then the top semi-modal editor come to the front;
 // a change between normal and maximised brings nothing forward.
 TEST_F(MainFormTest, RestoringBringsTheMainFormAndTheTopEditorToTheFront)

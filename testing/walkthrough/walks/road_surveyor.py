@@ -630,6 +630,57 @@ def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
         walk.note("closing the Horizontal dialog after the pick showed: " + ", ".join(titles))
 
 
+def layer_indicator_marks(walk, picture):
+    """The red pixels of the layer indicator (status bar panel 4, right of the 485, 0, 165 and 150
+    pixel panels) in a screenshot: its picture crosses out its top sheet while layers are hidden."""
+    link = walk.link
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    width, height, raw = walk.pixels(walk.screenshot(picture))
+    red = 0
+    for y in range(max(ly + lh - 24, 0), min(ly + lh, height)):
+        for x in range(max(lx + 800, 0), min(lx + lw, width)):
+            r, g, b = raw[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            if r > 150 and g < 80 and b < 80:
+                red += 1
+    return red
+
+
+# The Layers dialog's All, None and OK buttons.
+LAYERS_ALL, LAYERS_NONE, LAYERS_OK = (251, 22), (251, 52), (251, 247)
+
+
+def layers_dialog(walk, button, what):
+    """View > Layers in the road link, a button, then OK."""
+    link = walk.link
+    walk.key(link, "alt+v")
+    walk.screenshot("surveyor-layers-view-menu.png")
+    walk.press("l")
+    dialog = walk.window("^Layers$", 20)
+    walk.screenshot("surveyor-layers-dialog-%s.png" % what.lower())
+    walk.click(dialog, *button)
+    walk.click(dialog, *LAYERS_OK)
+    walk.gone(dialog, 20, "the Layers dialog (OK after %s)" % what)
+
+
+def the_layer_indicator_shows_hidden_layers(walk):
+    """View > Layers, None and OK hides the plan's layers: the status bar's layer indicator
+    crosses out its top sheet; View > Layers, All and OK shows them again and the mark goes."""
+    before = layer_indicator_marks(walk, "surveyor-layers-all-shown.png")
+    if before:
+        raise StepFailed("with every layer shown the layer indicator is marked (%d red pixels)" % before)
+    layers_dialog(walk, LAYERS_NONE, "None")
+    hidden = walk.until(lambda: layer_indicator_marks(walk, "surveyor-layers-hidden.png") or None, 20,
+                        "the layer indicator shows no hidden layers after None")
+    layers_dialog(walk, LAYERS_ALL, "All")
+    after = layer_indicator_marks(walk, "surveyor-layers-shown-again.png")
+    if after:
+        raise StepFailed("with the layers shown again the layer indicator stays marked (%d red pixels)" % after)
+    walk.note("the layer indicator: %d red pixels with the layers hidden, none with them shown" % hidden)
+
+
 def the_help_topics_open_the_road_links_help(walk):
     """Help > Help Topics in the road link hands its contents page to the desktop's opener; the
     page exists, and it and every page it links to render in headless Chromium without raw tags."""
@@ -750,6 +801,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
     ("a click on the arc in the plan shows its radius and length", a_click_on_the_arc_shows_its_radius_and_length),
     ("a pick in the plan fills the Horizontal dialog's fields", a_pick_in_the_plan_fills_the_horizontal_fields),
+    ("the layer indicator shows hidden layers", the_layer_indicator_shows_hidden_layers),
     ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
