@@ -466,7 +466,7 @@ public:
         }
         client_ = new QWidget(this);
         client_->setFixedSize(form.ClientWidth(), form.ClientHeight());
-        if (form.FormStyle() == fsMDIChild || Sizeable()) {
+        if (form.FormStyle() == fsMDIChild || Sizeable() || SizeableFrame()) {
             // A child follows its frame in the area, a window of its own with a sizing border the
             // user: either may be made smaller than its controls (they are clipped until the form
             // has laid them out for the new size).
@@ -512,11 +512,17 @@ public:
     }
     TCustomForm* form() const { return form_; }
     QMdiArea* mdiArea() const { return mdi_; }
-    // A plain form of its own window with a sizing border (an MDI frame lays out its area itself).
+    // A plain form of its own window with a sizing border.
     bool Sizeable() const
     {
         return form_ && form_->FormStyle() == fsNormal &&
                (form_->BorderStyle == bsSizeable || form_->BorderStyle == bsSizeToolWin);
+    }
+    // An MDI frame with a sizing border: sized or maximised by the user, its tool bars, status bar
+    // and child area follow the window.
+    bool SizeableFrame() const
+    {
+        return form_ && form_->FormStyle() == fsMDIForm && form_->BorderStyle == bsSizeable;
     }
 
     void ControlChanged(TControl& control, unsigned changes) override
@@ -604,7 +610,7 @@ protected:
         QWidget::resizeEvent(e);
         if (!form_ || detached_)
             return;
-        if (isWindow() && Sizeable()) {
+        if (isWindow() && (Sizeable() || SizeableFrame())) {
             // A window the user sized: its client area below the menu bar becomes the form's, which
             // aligns and anchors its controls to it.
             const QWidget* bar = layout() ? layout()->menuBar() : nullptr;
@@ -615,6 +621,9 @@ protected:
                 form_->SetClientWidth(w);
                 form_->SetClientHeight(h);
                 followingTheUser_ = false;
+                // The child area takes what the bars left once they were aligned to the new size.
+                if (mdi_)
+                    mdi_->setGeometry(FreeClientRect());
             }
             return;
         }

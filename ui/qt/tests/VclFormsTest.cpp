@@ -666,6 +666,35 @@ TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
     Application()->SetMainForm(nullptr);
 }
 
+// An MDI frame sized (or maximised) by the user lays out its bars and its child area for the
+// window's new size: the status bar at the new bottom, the area between the bars.
+TEST_F(VclFormsTest, AnMDIFrameSizedByTheUserFollowsItsWindow)
+{
+    TForm frame(nullptr);
+    ReadFormText(frame, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 600\n Height = 400\n"
+                        " object Bar: TStatusBar\n Height = 20\n SimplePanel = True\n SimpleText = 'Ready'\n end\nend\n");
+    Application()->SetMainForm(&frame);
+    frame.Show();
+    Settle();
+    QWidget* window = uiqt::vclFormWidget(frame);
+    ASSERT_NE(window, nullptr);
+    auto* area = window->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    window->resize(900, 700);
+    Settle();
+    EXPECT_EQ(frame.ClientWidth(), 900);
+    EXPECT_EQ(frame.ClientHeight(), 700);
+    auto* bar = dynamic_cast<TControl*>(frame.FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Top() + bar->Height(), 700);
+    EXPECT_EQ(bar->Width(), 900);
+    EXPECT_EQ(area->geometry().width(), 900);
+    EXPECT_EQ(area->geometry().bottom(), bar->Top() - 1);
+    frame.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
 TEST_F(VclFormsTest, AnMDIChildWithoutASizeTakesTheDefaultPlaceInTheArea)
 {
     TForm parent(nullptr);
