@@ -768,6 +768,33 @@ def the_road_opened_and_only_viewed_closes_without_a_question(walk):
     walk.screenshot("surveyor-viewed-road-closed.png")
 
 
+def link_geometry(walk):
+    info = walk.run(["xwininfo", "-id", walk.link])
+    return [int(re.search(r"%s:\s+(-?\d+)" % k, info).group(1))
+            for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+
+
+def maximised_the_road_link_fills_the_screen(walk):
+    """The road link maximised with its title bar's button: its window area (the grey behind the
+    plan window) and its status bar follow the window to the screen's bottom right; the button
+    again gives the window its size back."""
+    x, y, w, h = link_geometry(walk)
+    walk.run(["xdotool", "mousemove", str(x + w - 25), str(max(y - 10, 1)), "click", "1"])
+    walk.until(lambda: link_geometry(walk)[2] > w + 100 or None, 20, "the road link did not maximise")
+    mx, my, mw, mh = link_geometry(walk)
+    width, height, raw = walk.pixels(walk.screenshot("surveyor-maximised.png"))
+    # The window area's grey near the bottom right corner, above the status bar.
+    px, py = min(mx + mw - 30, width - 1), min(my + mh - 50, height - 1)
+    r, g, b = raw[(py * width + px) * 3:(py * width + px) * 3 + 3]
+    walk.note("maximised: %d x %d; at %d, %d the colour %d %d %d" % (mw, mh, px, py, r, g, b))
+    if not (120 <= r <= 190 and abs(r - g) < 10 and abs(r - b) < 10):
+        raise StepFailed("maximised, the road link's window area does not reach its corner (colour %d %d %d at %d, %d; %s)"
+                         % (r, g, b, px, py, "surveyor-maximised.png"))
+    walk.run(["xdotool", "mousemove", str(mx + mw - 25), str(max(my - 10, 1)), "click", "1"])
+    walk.until(lambda: link_geometry(walk)[2] < mw - 100 or None, 20, "the road link did not take its size back")
+    walk.screenshot("surveyor-restored.png")
+
+
 def the_desktop_closes_its_project_with_the_road_link_running(walk):
     """With the road link open on the desktop's project (its road closed, No to saving it), the
     desktop's File > Close Project closes the project: its title loses the project's name."""
@@ -803,6 +830,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("a pick in the plan fills the Horizontal dialog's fields", a_pick_in_the_plan_fills_the_horizontal_fields),
     ("the layer indicator shows hidden layers", the_layer_indicator_shows_hidden_layers),
     ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
+    ("the road link maximised fills the screen", maximised_the_road_link_fills_the_screen),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
 
