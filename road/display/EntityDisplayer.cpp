@@ -387,7 +387,10 @@ void TEntityDisplayer::DrawArc(const TArcRecord& r)
     const TDQMModelConfiguration* config = Configuration();
     const bool planAxes = config && config->XKind == 0 && config->YKind == 1;
     const bool same = x1 == x2 && y1 == y2;
-    if (!planAxes && !same) {
+    // An arc drawn only in the section axes (the template drawing's) has no plan position: its
+    // centre is then the one it has in the view.
+    const auto placed = [](const TPointRecord& p) { return p.Coords[0] != NullValue && p.Coords[1] != NullValue; };
+    if (!planAxes && !same && placed(a) && placed(b) && placed(c)) {
         // In a section view the centre keeps its distance and bearing from the chord's middle.
         const double mx = (a.Coords[0] + b.Coords[0]) / 2, my = (a.Coords[1] + b.Coords[1]) / 2;
         double bearing, distance;

@@ -575,10 +575,11 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
             a.Point1 = addPoint(i.a, i.record, set);
             a.Point2 = addPoint(i.b, i.record, set);
             a.Centre = addPoint(centre, i.record, set);
-            // The arc turns from its first end through the third point.
+            // The arc turns from its first end through the third point: sense 1 is clockwise (offset
+            // to the right, height up), as for the road's arcs.
             const double cross = (i.c.offset - i.a.offset) * (i.b.level - i.a.level) -
                                  (i.c.level - i.a.level) * (i.b.offset - i.a.offset);
-            a.Sense = cross > 0 ? 1 : 0;
+            a.Sense = cross < 0 ? 1 : 0;
             std::int32_t id = 0;
             if (store.AddEntityRaw(ekArc, &a, id) != arStored) ok = false;
             break;

@@ -4,7 +4,11 @@
 // model tagged with its records.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/display/tests/DisplayTest.h"
+#include "road/display/EntityDisplayer.h"
 #include "road/display/EntityManager.h"
+#include "road/display/Mapdisp.h"
+#include "road/display/mapctrls.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/CurveDisplayer.h"
@@ -16,7 +20,10 @@
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -354,6 +361,93 @@ TEST_F(TemplateDrawingTest, AGotoArcIsDrawnWithTheArrowLineType)
     FreeSymbolsAndPatterns();
     ASSERT_TRUE(PutTemplateDrawing(xs, d));
     EXPECT_EQ(+arcStyle().LineType, 1);
+    FreeStyleTables();
+}
+
+// The goto arc in the Draw Template window: its points have section positions only, and what the
+// window draws of it stays within the template's extents (it once ran from the centre point off
+// to infinity: its centre was placed from the missing plan positions).
+TEST_F(TemplateDrawingTest, TheGotoArcDrawnInTheWindowStaysWithinTheTemplate)
+{
+    // The arc is drawn with the arrow line type, as in the program.
+    ASSERT_TRUE(CreateStyleTables());
+    ASSERT_TRUE(CreateSymbolAndPatternTables());
+    TDQM& xs = *ProgramModels().CrossSection;
+    xs.SetAxes(4, 2);
+    // Back to a target at a smaller offset (the arc bows up), and at a larger one (it bows down).
+    for (const bool back : {true, false}) {
+        SCOPED_TRACE(back ? "target at the smaller offset" : "target at the larger offset");
+        const std::string name = back ? "BACK" : "FORTH";
+        ASSERT_TRUE(TemplateCreate(name));
+        const TemplateElementRecord s = Surface("TOP" + name);
+        const TemplateElementRecord a = Line(s.number, "A" + name, 0, -0.02, 3);
+        const TemplateElementRecord b = Line(a.number, "B" + name, 0, 0.1, 2);
+        if (back) {
+            Element(b.number, "G" + name, K::GoTo, "A" + name);
+        } else {
+            const TemplateElementRecord c = Line(b.number, "C" + name, 2, 1, 0.5);
+            Element(c.number, "G" + name, K::GoTo, "B" + name);
+        }
+        TTemplateDrawing d;
+        ASSERT_TRUE(DrawTemplateInModel(xs, d, name));
+        ASSERT_EQ(d.maximum.offset, 5.0);
+
+        RecordingCanvas record;
+        TMapSurface surface{nullptr};
+        TMapDisplay display{nullptr};
+        surface.ResizeTo(401, 401);
+        display.SetMapView(&surface);
+        surface.BatchDrawing = true;
+        surface.DrawCanvas = &record.canvas;
+        // The view: the extents and half their size again on every side.
+        const double w = d.maximum.offset - d.minimum.offset, h = d.maximum.level - d.minimum.level;
+        surface.SetWindow(d.minimum.offset - w / 2, d.minimum.level - h / 2, d.maximum.offset + w / 2,
+                          d.maximum.level + h / 2, 0);
+        TDQMView* view = xs.AddView(&surface, &display);
+        TDQMView* before = xs.CurrentView();
+        xs.SetCurrentView(view);
+        auto* displayer = static_cast<TEntityDisplayer*>(xs.FEntityDisplayer.get());
+        displayer->ShowPoints = false;
+        TEntityManager& store = *xs.FEntityManager;
+        int arcs = 0;
+        for (std::int32_t id = 1; id <= store.Count(ekArc); ++id)
+            if (store.IsLive(ekArc, id)) {
+                TArcRecord r;
+                store.GetEntity(ekArc, id, &r);
+                displayer->DrawEntity(ekArc, &r, true, false, 0);
+                ++arcs;
+            }
+        xs.SetCurrentView(before);
+        xs.RemoveView(view);
+        surface.DrawCanvas = nullptr;
+        EXPECT_EQ(arcs, 1);
+
+        // Every device coordinate of what was drawn lies in the 401 pixel square, and the figure
+        // bows out through the goto's third point (the chord's length off its middle): no chord.
+        const auto& calls = record.Calls();
+        const TTemplateDrawnItem* arc = nullptr;
+        for (const TTemplateDrawnItem& i : d.items)
+            if (i.kind == TTemplateDrawnItem::Arc) arc = &i;
+        ASSERT_NE(arc, nullptr);
+        int thirdX = 0, thirdY = 0;
+        surface.WorldToPixel(thirdX, thirdY, arc->c.offset, arc->c.level);
+        int drawn = 0;
+        double nearest = 1e9;
+        const std::regex pair("\\((-?[0-9]+),(-?[0-9]+)\\)");
+        for (const std::string& c : calls) {
+            if (c.rfind("Polyline ", 0) != 0) continue;
+            ++drawn;
+            const std::string geometry = c.substr(0, c.find(" pen="));
+            for (std::sregex_iterator i(geometry.begin(), geometry.end(), pair), e; i != e; ++i) {
+                const long x = std::stol((*i)[1].str()), y = std::stol((*i)[2].str());
+                EXPECT_TRUE(x >= -2 && x <= 403 && y >= -2 && y <= 403) << c;
+                nearest = std::min(nearest, std::hypot(double(x - thirdX), double(y - thirdY)));
+            }
+        }
+        EXPECT_GT(drawn, 2);
+        EXPECT_LT(nearest, 4.0) << thirdX << "," << thirdY;
+    }
+    FreeSymbolsAndPatterns();
     FreeStyleTables();
 }
 
