@@ -711,6 +711,52 @@ TEST_F(RoadOptions, ToleranceAndPositionLabelsAreShownAndKept)
     }, mrCancel);
 }
 
+// "Curve position labels" ticked in the options of a road over a terrain surface: the sections out
+// of date are computed, and every curve point among them (the element ends of the alignment) gets
+// its label named by the key point; no other section gets one.
+TEST_F(RoadOptions, CurvePositionLabelsTickedStandAtTheCurvePointsOfTheTerrainSections)
+{
+    PellamState().SkinMode = false;
+    TRoadEditState& st = RoadEditState();
+    st.labels[0].on = st.labels[1].on = false;
+    RoadModel().naturalSectionsStale = true;
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_FALSE(f.CLannotCheckBox->Checked());
+        f.CLannotCheckBox->Toggle();
+        f.OKButton->Click();
+    });
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(st.labels[0].on);
+    EXPECT_FALSE(RoadModel().naturalSectionsStale);
+    std::vector<std::pair<double, std::string>> expected;
+    TNatXSSection s{};
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s))
+        if (s.flags == 4) {
+            const double station = s.station;
+            expected.emplace_back(station, ElementPointNameAt(station));
+        }
+    // The alignment's ends and the ends of its curves' spirals and arcs.
+    ASSERT_GE(expected.size(), 4u);
+    std::vector<std::pair<double, std::string>> labels;
+    TEntityManager& store = *Plan().FEntityManager;
+    for (std::int32_t id = 1; id <= store.Count(ekPoint); ++id) {
+        if (!store.IsLive(ekPoint, id)) continue;
+        TPointRecord p;
+        store.GetPointRecord(id, p);
+        const double station = p.Coords[3];
+        if (p.PointClass == DesignPointClass && p.NameLength > 0)
+            labels.emplace_back(station, std::string(p.Name, p.NameLength));
+    }
+    std::sort(labels.begin(), labels.end());
+    ASSERT_EQ(labels.size(), expected.size());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_NEAR(labels[i].first, expected[i].first, 1e-6);
+        EXPECT_EQ(labels[i].second, expected[i].second);
+        EXPECT_FALSE(labels[i].second.empty());
+    }
+    st.labels[0].on = false;
+}
+
 TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
 {
     PellamState().SkinMode = false;
