@@ -191,6 +191,8 @@ TEditRoadVerticalForm::TEditRoadVerticalForm(TComponent* owner) : TSemiModalForm
     IndependentAlignments = Find<TResTabSheet>("IndependentAlignments");
     DependentAlignments = Find<TResTabSheet>("DependentAlignments");
     AlignmentVIPs = Find<TResGroupBox>("AlignmentVIPs");
+    SlopeBevel = Find<TBevel>("SlopeBevel");
+    BottomBevel = Find<TBevel>("BottomBevel");
     AlignName = Find<TTextEdit>("AlignName");
     MarkersOn = Find<TResCheckBox>("MarkersOn");
     VIPNo = Find<TIntegerEdit>("VIPNo");
@@ -449,7 +451,14 @@ void TEditRoadVerticalForm::SetButtons()
 void TEditRoadVerticalForm::DetailsButtonClick(TObject*)
 {
     detailsShown_ = !detailsShown_;
+    SlopeBevel->SetVisible(detailsShown_);
     DetailsButton->SetCaption(Lang(detailsShown_ ? TextDetailsLess : TextDetailsMore));
+    // The details part opens below the slope line down to the bottom line, and the boxes round
+    // it and the form grow (or shrink) by its height.
+    const int change = (BottomBevel->Top() - SlopeBevel->Top()) * (detailsShown_ ? 1 : -1);
+    for (TControl* c : std::initializer_list<TControl*>{AlignmentVIPs, AlignmentsPages})
+        c->SetHeight(c->Height() + change);
+    SetClientHeight(ClientHeight() + change);
 }
 
 void TEditRoadVerticalForm::AlignNameChange(TObject*)

@@ -3,6 +3,7 @@
 // edit a working copy of the current VIP; a change of station, elevation or grade is stored at
 // once, a change of curve type, length or radius is computed at once and stored by Apply or by
 // moving to another VIP.
+#include "platform/vcl/ExtCtrls.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/NumComps.h"
 #include "road/shell/units/ResComps.h"
@@ -64,6 +65,10 @@ public:
     TResTabSheet* IndependentAlignments = nullptr;
     TResTabSheet* DependentAlignments = nullptr;
     TResGroupBox* AlignmentVIPs = nullptr;
+    // The line above the details part of the VPI box and the one at its foot: their distance is
+    // the height the details part takes.
+    TBevel* SlopeBevel = nullptr;
+    TBevel* BottomBevel = nullptr;
     TTextEdit* AlignName = nullptr;
     TResCheckBox* MarkersOn = nullptr;
     TIntegerEdit* VIPNo = nullptr;

@@ -281,6 +281,20 @@ object EditRoadVerticalForm: TEditRoadVerticalForm
           TabOrder = 15
           OnClick = ApplyIPButClick
         end
+        object SlopeBevel: TBevel
+          Left = 10
+          Top = 336
+          Width = 464
+          Height = 2
+          Shape = bsTopLine
+        end
+        object BottomBevel: TBevel
+          Left = 10
+          Top = 388
+          Width = 464
+          Height = 2
+          Shape = bsTopLine
+        end
       end
     end
     object IndependentAlignments: TResTabSheet

@@ -224,6 +224,35 @@ TEST_F(EditRoadVerticalFormTest, AVPINumberTypedWithEnterMovesToIt)
     EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 400.0);
 }
 
+// "Details >>": the editor opens with the details part closed; each press opens or closes it, the
+// slope line showing with it, and the VPI box, the pages and the form grow or shrink by the height
+// between the slope line and the bottom line.
+TEST_F(EditRoadVerticalFormTest, DetailsOpenAndCloseThePartBelowTheSlopeLine)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    const int part = f.BottomBevel->Top() - f.SlopeBevel->Top();
+    ASSERT_GT(part, 0);
+    const auto heights = [&f] {
+        return std::vector<int>{f.AlignmentVIPs->Height(), f.AlignmentsPages->Height(), f.ClientHeight()};
+    };
+    const std::vector<int> closed = heights();
+    EXPECT_FALSE(f.DetailsShown());
+    EXPECT_FALSE(f.SlopeBevel->Visible());
+    EXPECT_EQ(f.DetailsButton->Caption(), "&Details >>");
+    // The closed form still holds the VPI buttons.
+    EXPECT_LE(f.ApplyIPBut->Top() + f.ApplyIPBut->Height(), f.AlignmentVIPs->ClientHeight());
+    f.DetailsButton->Click();
+    EXPECT_TRUE(f.DetailsShown());
+    EXPECT_TRUE(f.SlopeBevel->Visible());
+    EXPECT_EQ(f.DetailsButton->Caption(), LoadLangString(TextDetailsLess));
+    EXPECT_EQ(heights(), (std::vector<int>{closed[0] + part, closed[1] + part, closed[2] + part}));
+    f.DetailsButton->Click();
+    EXPECT_FALSE(f.SlopeBevel->Visible());
+    EXPECT_EQ(f.DetailsButton->Caption(), LoadLangString(TextDetailsMore));
+    EXPECT_EQ(heights(), closed);
+}
+
 TEST_F(EditRoadVerticalFormTest, SymmetricParabolaSplitsLengthAndApplyStoresIt)
 {
     Profile({{0, 100}, {200, 104}, {400, 100}});
