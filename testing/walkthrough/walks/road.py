@@ -326,13 +326,25 @@ def edit_a_new_roads_vertical_profile(walk):
     """In the road link, a new road's Road > Vertical opens the "Vertical Profile" dialog: the new
     road has no VPIs, so its fields show 0, the VPI selector is empty and Delete is greyed. Close
     leaves the road open; Alt+F4 on the road link asks about the unsaved road, which is not saved.
-    The pictures: the empty dialog and the road link after it closed."""
+    Details >> grows the dialog by its details part and a second press shrinks it back.
+    The pictures: the empty dialog, the dialog with its details open and the road link after it
+    closed."""
     link = start_the_road_link(walk)
     new_road_in_the_road_link(walk, link, "Profile")
     walk.key(link, "alt+r")
     walk.run(["xdotool", "key", "v"], check=True)
     vertical = walk.window("^Vertical Profile$", 20)
     walk.screenshot("vesqor-vertical-empty.png")
+    # Details >> opens the part below the VPI buttons: the dialog grows by the part's 52 pixels,
+    # and closing it gives the height back.
+    closed = walk.size(vertical)[1]
+    walk.key(vertical, "alt+d")
+    walk.until(lambda: abs(walk.size(vertical)[1] - (closed + 52)) <= 2, 10,
+               "the Vertical Profile dialog did not grow by its details part (%d high)" % closed)
+    walk.screenshot("vesqor-vertical-details.png")
+    walk.key(vertical, "alt+d")
+    walk.until(lambda: abs(walk.size(vertical)[1] - closed) <= 2, 10,
+               "the Vertical Profile dialog did not shrink back with its details part closed")
     walk.key(vertical, "alt+c")
     walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
     walk.screenshot("vesqor-vertical-closed.png")
