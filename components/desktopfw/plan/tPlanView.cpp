@@ -764,14 +764,23 @@ std::string planShowKey(int i) { return "Show " + std::to_string(i + 1); }
 
 } // namespace
 
-bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string& section)
+bool LoadViewOptions(const std::string& file, const std::string& section, tViewOptions& options)
 {
-    tViewOptions o = Options();
+    tViewOptions o = options;
     long long v = 0;
     if (planReadInt(file, section, "Background", v) && v >= 0 && v <= 0xFFFFFF) o.background = static_cast<std::uint32_t>(v);
     if (planReadInt(file, section, "Foreground", v) && v >= 0 && v <= 0xFFFFFF) o.foreground = static_cast<std::uint32_t>(v);
     if (planReadInt(file, section, "Point Size", v) && v >= 1 && v <= 64) o.pointSize = static_cast<int>(v);
     if (planReadInt(file, section, "Show Text", v) && (v == 0 || v == 1)) o.showText = v == 1;
+    const bool changed = !(o == options);
+    options = o;
+    return changed;
+}
+
+bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string& section)
+{
+    tViewOptions o = Options();
+    ::LoadViewOptions(file, section, o);
     tViewOptionsSettings s = settings_;
     for (int i = 0; i < 3; ++i) planReadFlag(file, section, planModeKey(i), s.mode[i]);
     for (int i = 0; i < 15; ++i) planReadFlag(file, section, planShowKey(i), s.show[i]);

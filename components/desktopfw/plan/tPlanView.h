@@ -58,8 +58,15 @@ struct tViewOptions {
     std::uint32_t foreground = 0x000000; // entities without a colour of their own
     int pointSize = 3;                   // pixels across a point mark (1: a single pixel)
     bool showText = true;
+    // The workspace the options were loaded for: the survey flag, then the CAD flag.
+    int surveyWorkspace = 0;
+    int cadWorkspace = 0;
     friend bool operator==(const tViewOptions&, const tViewOptions&) = default;
 };
+
+// The view options kept in a settings file section (Background, Foreground, Point Size, Show
+// Text); a value missing or out of its range keeps the present one. Answers whether any changed.
+bool LoadViewOptions(const std::string& file, const std::string& section, tViewOptions& options);
 
 // A view that draws the model through a graphics port.
 class tArtistView : public tDataView {
