@@ -158,6 +158,11 @@ public:
     virtual void Draw(CDC& dc, const CRect& client);
     // The port of the drawing in progress (null outside Draw).
     CoreQuastel::t3DGraphicPort* ArtistPort() const { return port_; }
+    // Draws the given entities, in order, through a port and driver the caller set up, as this
+    // view draws them (by style when the model has a drawer, else plainly in its options), with no
+    // label placement: a picture of some entities (the clipboard's) as the plan shows them.
+    void DrawEntitiesInto(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver,
+                          const std::vector<const tQuastelEntity*>& entities);
     // The labels the last drawing wrote, with their boxes in the pixels of the DC it drew on.
     const tLabelPlacer& Labels() const { return *labels_; }
     // Whether a label is written only where it lies wholly inside the view (off: a label near the
@@ -195,6 +200,10 @@ protected:
     // Gives the label placer every shown point's mark before the pass writes a label.
     void PlacePointMarks(CoreQuastel::t3DGraphicPort& port);
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
+    // One entity in its own colour (the foreground for one drawn by style); colour is the colour
+    // the driver has now, kept across calls.
+    void DrawPlainEntity(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver, const tQuastelEntity& e,
+                         std::uint32_t& colour, tLabelPlacer* labels);
     // Drawn over the entities, still inside the model's drawing lock (the selection's highlight).
     virtual void DrawHighlights(CoreQuastel::t3DGraphicPort& /*port*/, CoreQuastel::tGraphicDriver& /*driver*/) {}
     // A drawing pass asks once before it starts (the view may gather what it filters by) and then
