@@ -48,7 +48,8 @@ def choose_a_library_on_the_feature_page(walk):
 
 def undo_and_redo_the_recompute(walk):
     """The toolbar's Undo takes the recompute of the DC file's points back (their coordinates empty
-    again in the database) and Redo puts them back to the very digits the recompute stored."""
+    again in the database), the pointer resting on Redo shows a tool tip of what it would redo, and
+    Redo puts them back to the very digits the recompute stored."""
     names = ",".join("'%s'" % n for n in expected_points("second_day"))
     # Every bit of the stored reals, and how many of the points have a northing.
     query = ("SELECT Name, printf('%%.17g %%.17g %%.17g', Northing, Easting, Elevation) FROM Point "
@@ -60,7 +61,23 @@ def undo_and_redo_the_recompute(walk):
     walk.click(walk.main, *TOOLBAR_UNDO)
     walk.until(lambda: int(walk.sql(placed)[0][0]) == 0 or None, 30,
                "Undo did not take the recompute back: %s" % walk.sql(query))
-    walk.screenshot("recompute-undone.png")
+    undone = walk.screenshot("recompute-undone.png")
+    # The pointer resting on Redo shows what would be redone in the button's tool tip.
+    walk.run(["xdotool", "mousemove", "--window", walk.main, str(TOOLBAR_REDO[0]), str(TOOLBAR_REDO[1])], check=True)
+    time.sleep(2.5 * walk.scale)
+    tip = walk.screenshot("redo-tooltip.png")
+    # The tip below the pointer: "Redo" alone would be about 40 pixels wide, the step's name makes
+    # it wider (the screenshot shows its text).
+    geometry = dict(line.split("=", 1) for line in
+                    walk.run(["xdotool", "getwindowgeometry", "--shell", walk.main]).split() if "=" in line)
+    left, top = int(geometry["X"]) + TOOLBAR_REDO[0] - 20, int(geometry["Y"]) + TOOLBAR_REDO[1] + 8
+    width, height, before = walk.pixels(undone)
+    _, _, after = walk.pixels(tip)
+    xs = [x for y in range(top, min(top + 40, height)) for x in range(max(0, left), min(left + 320, width))
+          if before[3 * (y * width + x):3 * (y * width + x) + 3] != after[3 * (y * width + x):3 * (y * width + x) + 3]]
+    if not xs or max(xs) - min(xs) < 70:
+        raise StepFailed("no tool tip naming the step came up below Redo (%d pixels changed)" % len(xs))
+    walk.note("the tool tip below Redo is %d pixels wide" % (max(xs) - min(xs) + 1))
     walk.click(walk.main, *TOOLBAR_REDO)
     walk.until(lambda: walk.sql(query) == stored or None, 30,
                "Redo did not put the recompute back as it was: %s, not %s" % (walk.sql(query), stored))
