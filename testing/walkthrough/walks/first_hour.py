@@ -19,6 +19,25 @@ from walklib import *  # noqa: E402,F401,F403
 
 PROPERTY_SHEET_FEATURE_TAB = (340, 26)  # the Feature Codes tab, from the sheet's top left
 TOOLBAR_UNDO, TOOLBAR_REDO = (141, 37), (165, 37)  # the Standard toolbar's Undo and Redo, in the main window
+CHILD_CLOSE = (12, 11)  # the maximised project window's close button: from the main window's right, from its top
+
+
+def the_project_window_stays_while_its_properties_are_open(walk):
+    """While the project's property sheet is open beside the program, the close button of the
+    project's window leaves that window and the project open, and the sheet stays."""
+    sheet = walk.window("Project Properties", 30)
+    title = walk.run(["xdotool", "getwindowname", walk.main]).strip()
+    if "[Survey]" not in title:
+        raise StepFailed("the main window does not show the project's window: %r" % title)
+    width, _ = walk.size(walk.main)
+    walk.click(walk.main, width - CHILD_CLOSE[0], CHILD_CLOSE[1])
+    walk.screenshot("project-window-kept.png")
+    now = walk.run(["xdotool", "getwindowname", walk.main]).strip()
+    if now != title:
+        raise StepFailed("the project's window closed while its properties were open: %r, not %r" % (now, title))
+    if sheet not in walk.windows("Project Properties"):
+        raise StepFailed("the property sheet went when the project's window was to close")
+    walk.note("after the close button: %r; active window %s, the sheet %s" % (now, walk.active(), sheet))
 
 
 def choose_a_library_on_the_feature_page(walk):
@@ -605,6 +624,7 @@ STEPS = [
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
     ("choose a feature code library on the property sheet's feature page", choose_a_library_on_the_feature_page),
+    ("the project's window stays open while its properties are", the_project_window_stays_while_its_properties_are_open),
     ("close the property sheet with OK", close_the_property_sheet),
     ("import the SDR file", import_the_sdr_file),
     ("import the DC file", import_the_dc_file),
