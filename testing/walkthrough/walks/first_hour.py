@@ -31,7 +31,8 @@ def the_project_window_stays_while_its_properties_are_open(walk):
         raise StepFailed("the main window does not show the project's window: %r" % title)
     width, _ = walk.size(walk.main)
     walk.click(walk.main, width - CHILD_CLOSE[0], CHILD_CLOSE[1])
-    walk.screenshot("project-window-kept.png")
+    # The sheet belongs to the main window: the click on it leaves the sheet in front.
+    walk.stays_above(sheet, walk.main, "the property sheet", "project-window-kept.png")
     now = walk.run(["xdotool", "getwindowname", walk.main]).strip()
     if now != title:
         raise StepFailed("the project's window closed while its properties were open: %r, not %r" % (now, title))
