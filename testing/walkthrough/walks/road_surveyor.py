@@ -266,16 +266,9 @@ TDF_ROAD = "Surveyor Template"
 
 
 def stays_above_the_link(walk, window, what, picture):
-    """The window stands above the road link's main window in the window manager's stacking order
-    (bottom to top) after a click on the link's plan, and shows on the screen."""
-    stacking = walk.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
-    ids = [int(v, 16) for v in re.findall(r"0x[0-9a-fA-F]+", stacking)]
-    walk.screenshot(picture)
-    if int(window) not in ids or int(walk.link) not in ids:
-        raise StepFailed("the stacking order names neither %s nor the road link: %s" % (what, stacking.strip()))
-    if ids.index(int(window)) < ids.index(int(walk.link)):
-        raise StepFailed("after a click on the plan %s fell behind the road link's window (%s)" % (what, picture))
-    walk.note("after a click on the plan %s stays above the road link" % what)
+    """The window stands above the road link's main window after a click on the link's plan, and
+    shows on the screen."""
+    walk.stays_above(window, walk.link, "after a click on the plan " + what, picture)
 
 
 # A place inside the road link's plan window, away from the road.
