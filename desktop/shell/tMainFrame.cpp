@@ -22,6 +22,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tddbase.h"
+#include "engine/db/tdserver.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "desktop/shell/tShellSeams.h"
 #include "platform/mfc/Collections.h"
@@ -172,6 +173,8 @@ int tMainFrame::OnCreate(void* cs)
     coolBar_->CreateBarWindows(this);
     coolBar_->ResetBands();
     listbar_->SetMainWindow(m_hWnd);
+    // The project server tells this window of a new project coordinate system.
+    KodrinServer::SetMainWindow(m_hWnd);
     if (!listbar_->Create(190, 600))
         return -1;
     if (!statusBar_->CreateBar(this, AFX_IDW_STATUS_BAR))
@@ -212,6 +215,8 @@ void tMainFrame::OnDestroy()
     dropTarget_.reset();
     if (Kodrin::Owner() == this)
         Kodrin::Owner(nullptr);
+    if (KodrinServer::MainWindow() == m_hWnd)
+        KodrinServer::SetMainWindow(nullptr);
     tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);
 }
 

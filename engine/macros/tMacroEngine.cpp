@@ -876,9 +876,13 @@ bool tMacroEngine::EvaluateArcCentre(const tSurveyPacket& packet, const tString&
     if (keyword.IsEmpty() || nameKey.Find(keyword.GetString()) < 0) return false;
     tString separator;
     if (nameKey.Find("<") >= 0 && !Delimited(nameKey, separator)) return false;
-    // No separator given: the list separator of the regional settings, which are not kept here,
-    // so its fallback, the comma.
-    if (separator.IsEmpty()) separator = ",";
+    // No separator given: the first character of the user's list separator, the comma when it
+    // cannot be read, none when it is empty.
+    if (separator.IsEmpty()) {
+        char list = ',';
+        GetUserLocaleChar(LOCALE_SLIST, list);
+        if (list != '\0') separator = tString(std::string(1, list).c_str());
+    }
     tSurveyPacket& record = const_cast<tSurveyPacket&>(packet);
     // A centre point: its id as the record formats it.
     const int centre = FindFieldOfSurveyType(packet, static_cast<tSurveyFieldTypes>(15));

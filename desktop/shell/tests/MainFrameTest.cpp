@@ -12,6 +12,7 @@
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tdserver.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/macros/tMacros.h"
@@ -202,6 +203,23 @@ TEST(MainFrame, FirstTakerOfARegisteredMessage)
     delete c;
     delete b;
     delete a;
+}
+
+TEST(MainFrame, TheProjectServerTellsTheFrameOfANewCoordinateSystem)
+{
+    HWND frameWindow = nullptr;
+    {
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        frameWindow = shell.Frame()->GetSafeHwnd();
+        ASSERT_EQ(KodrinServer::MainWindow(), frameWindow);
+        // The server's message reaches the subsystems through the frame, as a plan's origin follows it.
+        auto* taker = new TakingSubSystem(shell_messages::ProjectionOriginUpdater(), 1);
+        EXPECT_EQ(SendMessage(KodrinServer::MainWindow(), shell_messages::ProjectionOriginUpdater(), 0, 0), 1);
+        EXPECT_EQ(taker->offered, 1);
+        delete taker;
+    }
+    EXPECT_EQ(KodrinServer::MainWindow(), nullptr) << "a destroyed frame is not told";
 }
 
 TEST(MainFrame, WorkspacesFramesAndTitles)

@@ -155,7 +155,7 @@ TEST(MacroProject, ArcCentreIsItsCentrePointOrItsCoordinates)
     const Case withoutPoint[] = {
         {"[" + keyword + "<;>]", n + ";" + e},
         {"[" + keyword + "< / >]", n + " / " + e},
-        {"[" + keyword + "]", n + "," + e},              // no separator: the list separator's fallback
+        {"[" + keyword + "]", n + "," + e},              // no separator: the user's list separator (C locale)
         {"[" + keyword + "<;]", "[" + keyword + "<;]"},  // an unclosed separator is no centre
     };
     for (const Case& c : withoutPoint) EXPECT_EQ(macros.Substitute(c.text, arc.get()), c.expected) << c.text;
