@@ -34,7 +34,6 @@ double F64(const BYTE* d, size_t o)
     std::memcpy(&v, &bits, 8);
     return v;
 }
-void SetU8(BYTE* d, size_t o, BYTE v) { d[o] = v; }
 void SetU16(BYTE* d, size_t o, WORD v)
 {
     d[o] = static_cast<BYTE>(v);

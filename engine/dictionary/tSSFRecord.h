@@ -41,7 +41,6 @@ DWORD U32(const BYTE* d, size_t o);
 int I32(const BYTE* d, size_t o);
 float F32(const BYTE* d, size_t o);
 double F64(const BYTE* d, size_t o);
-void SetU8(BYTE* d, size_t o, BYTE v);
 void SetU16(BYTE* d, size_t o, WORD v);
 void SetU32(BYTE* d, size_t o, DWORD v);
 void SetF32(BYTE* d, size_t o, float v);

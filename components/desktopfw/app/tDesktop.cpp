@@ -195,7 +195,6 @@ LRESULT tDesktop::SuspendStatusBar(bool suspend)
 LRESULT tDesktop::RedrawPlanViews() { return DesktopSendTo(Desk().frame, DESKTOP_FRAME_REDRAW, 0, 0); }
 
 tString tDesktop::GetLastErrorString() { return Desk().lastError; }
-void tDesktop::SetLastErrorString(const tString& text) { Desk().lastError = text; }
 
 tString tDesktop::GetLastErrorString(DWORD code)
 {

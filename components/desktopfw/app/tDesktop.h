@@ -117,7 +117,6 @@ public:
 
     // The last failure the framework met, for its message boxes.
     static tString GetLastErrorString();
-    static void SetLastErrorString(const tString& text);
     // The system's text for an error code of GetLastError ("Error <code>." for a code it has no
     // text for).
     static tString GetLastErrorString(DWORD code);
