@@ -56,6 +56,8 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
     ON_COMMAND(tMainFrame::kFloatingWindowCommand, OnFloatingWindow)
+    ON_COMMAND(tMainFrame::kSplitNormalViewCommand, OnSplitNormalView)
+    ON_UPDATE_COMMAND_UI(tMainFrame::kSplitNormalViewCommand, OnUpdateSplitNormalView)
     ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
     ON_UPDATE_COMMAND_UI_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnUpdateBand)
     ON_COMMAND_RANGE(CMainCoolBar::kCmdShowD, CMainCoolBar::kCmdHideD, OnShowBand)
@@ -241,6 +243,9 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProc(message, wParam, lParam);
 }
+
+void tMainFrame::OnSplitNormalView() { tNormalView::OnSplitNormalView(); }
+void tMainFrame::OnUpdateSplitNormalView(CCmdUI* ui) { tNormalView::OnUpdateSplitNormalView(ui); }
 
 void tMainFrame::OnFloatingWindow()
 {

@@ -1282,15 +1282,7 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
         KodrinClient* client = KodrinClient::InternalClient();
         tProjCfg* config = client ? client->ProjectConfig() : nullptr;
         if (!config) return false;
-        tArrayOfStrings names, values;
-        config->GetHeaderLists(names, values);
-        for (int i = 0; i < names.GetSize() && i < values.GetSize(); ++i) {
-            if (names[i].Lower() == nameKey) {
-                value = values[i];
-                return true;
-            }
-        }
-        return false;
+        return config->GetHeader(nameKey, value) != 0;
     }
     if (qualifier.IsEmpty() || IsFieldCode(qualifier, fcProject)) {
         const int colon = formatText.Find(':');

@@ -8,6 +8,7 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/ShellMessages.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
+#include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/access/tSelectionSet.h"
@@ -323,6 +324,24 @@ TEST(MainFrame, TheFirstFrameOfAProjectOpensMaximized)
     shell.Frame()->MDIGetActive()->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
     ASSERT_EQ(shell.Frame()->MDIChildren().size(), 3u);
     EXPECT_FALSE(shell.Frame()->MDIGetActive()->IsZoomed()) << "beside a restored frame";
+    shell.app->CloseProject();
+}
+
+TEST(MainFrame, TheSplitCommandSplitsAndJoinsTheActivePlan)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    auto* view = dynamic_cast<tNormalView*>(tDataView::ActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->IsSplit());
+    shell.Frame()->SendMessage(WM_COMMAND, tMainFrame::kSplitNormalViewCommand, 0);
+    EXPECT_TRUE(view->IsSplit());
+    shell.Frame()->SendMessage(WM_COMMAND, tMainFrame::kSplitNormalViewCommand, 0);
+    EXPECT_FALSE(view->IsSplit());
     shell.app->CloseProject();
 }
 
