@@ -186,11 +186,6 @@ public:
     void SetFirstReal(double v) { ssf::SetF64(image.data(), 6, v); }
     void SetSecondReal(double v) { ssf::SetF64(image.data(), 14, v); }
     void SetWordAt8(WORD v) { ssf::SetU16(image.data(), 8, v); }
-    void SetBit1(bool on) { SetBit(0x0001, on); }
-    void SetBit4(bool on) { SetBit(0x0004, on); }
-
-private:
-    void SetBit(WORD bit, bool on);
 };
 
 class tBeginFeatureRecord final : public tSSFFixedRecord<tBeginFeatureRecord, 48, 12> {
@@ -239,7 +234,6 @@ public:
     void SetEndTime(std::int64_t fileTime);
     void SetSecondsOfWeek(double v) { ssf::SetF64(image.data(), 98, v); }
     // The value at 134 with its low 16 bits at 94; -1 changes only 134.
-    void SetValue134(int v);
 
 private:
     std::int64_t epoch1970_ = kSSFEpoch1970;
