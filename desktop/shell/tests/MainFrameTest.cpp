@@ -9,6 +9,7 @@
 #include "desktop/shell/ShellMessages.h"
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "desktop/shell/tStatusBar.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/access/tSelectionSet.h"
@@ -335,6 +336,15 @@ TEST(MainFrame, TheSplitCommandSplitsAndJoinsTheActivePlan)
     MakeProject(project);
     ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
     shell.Pump();
+    // The CAD workspace shows the plan.
+    CMDIChildWnd* child = shell.Frame()->MDIChildren()[0];
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    shell.Pump();
+    auto* plan = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(plan, nullptr);
+    // The user brings the plan to the front.
+    child->SetActiveView(nullptr, FALSE);
+    child->SetActiveView(plan);
     auto* view = dynamic_cast<tNormalView*>(tDataView::ActiveView());
     ASSERT_NE(view, nullptr);
     ASSERT_FALSE(view->IsSplit());
