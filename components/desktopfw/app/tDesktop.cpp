@@ -53,7 +53,6 @@ void tDesktop::PrepareDesktop(CMDIFrameWnd* frame, CStatusBar* statusBar, CWnd* 
 
 CMDIFrameWnd* tDesktop::_FrameWnd() { return Desk().frame; }
 CStatusBar* tDesktop::_StatusBar() { return Desk().statusBar; }
-CWnd* tDesktop::TabWindow() { return Desk().tabWindow; }
 
 KodrinClient* tDesktop::Client() { return Desk().client; }
 void tDesktop::Client(KodrinClient* client) { Desk().client = client; }

@@ -51,7 +51,6 @@ public:
     static void PrepareDesktop(CMDIFrameWnd* frame, CStatusBar* statusBar, CWnd* tabWindow);
     static CMDIFrameWnd* _FrameWnd();
     static CStatusBar* _StatusBar();
-    static CWnd* TabWindow();
 
     // The data engine client of the open project; null while none is open.
     static KodrinClient* Client();
