@@ -3,6 +3,7 @@
 #include "GeonetRunFixture.h"
 #include "baseline-engine/crauto/blpcntl.h"
 #include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/estimator/ambmngr.h"
 #include "baseline-engine/estimator/ferrixcal.h"
 #include "baseline-engine/estimator/ambvalue.h"
@@ -344,6 +345,7 @@ TEST_F(StaticRunGeonet, ACalibrationSessionOfFilesWithoutACatalogueAntennaWrites
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    EXPECT_EQ(stblsol_get_network(), nullptr);  // released once its groups were processed
     EXPECT_NE(log.find("estimates antenna calibration"), std::string::npos) << log;
     EXPECT_EQ(log.find("Satellite model failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;

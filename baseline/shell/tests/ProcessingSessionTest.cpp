@@ -1097,6 +1097,17 @@ TEST_F(ProcessingSession, TheDialogShowsTheRunInItsStatusPanesAndSavesTheChecked
     }
     ASSERT_EQ(dialog.List().GetItemCount(), 3);
     dialog.List().SetCheck(1, FALSE);
+    // A click on the check column's header sorts the checked rows first, a second click reverses.
+    const auto order = [&] {
+        std::string out;
+        for (int i = 0; i < dialog.List().GetItemCount(); ++i)
+            out += std::to_string(reinterpret_cast<const FerrixSolution*>(dialog.List().GetItemData(i))->hostField - 200);
+        return out;
+    };
+    dialog.List().UserClickColumn(0);
+    EXPECT_EQ(order(), "021");
+    dialog.List().UserClickColumn(0);
+    EXPECT_EQ(order(), "102");
     session->state = 3, session->acceptedSolutions = 2, session->otherSolutions = 1;
     EXPECT_EQ(panes(), "50|Loading|Finished|Accepted: 2  Other: 1");
     CWnd* save = dialog.GetDlgItem(tProcessingDialog::kSave);
