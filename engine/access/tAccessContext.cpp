@@ -1,6 +1,7 @@
 #include "engine/access/tAccessContext.h"
 
 #include "engine/base/StringHelpers.h"
+#include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/schema/tSchema.h"
 #include "engine/settings/tUndoManager.h"
@@ -25,7 +26,28 @@ tAccessContext::tAccessContext(std::shared_ptr<ado::Connection> connection, cons
 
 tAccessContext::~tAccessContext()
 {
+    DropImage();
     if (gCurrentAccessContext == this) SetCurrent(nullptr);
+}
+
+void tAccessContext::OfferImage(long viewID, long recordID, tSurveyPacket* image)
+{
+    DropImage();
+    image_ = OfferedImage{viewID, recordID, image};
+}
+
+tSurveyPacket* tAccessContext::TakeImage(long viewID, long recordID)
+{
+    if (!image_.packet || image_.viewID != viewID || image_.recordID != recordID) return nullptr;
+    tSurveyPacket* taken = image_.packet;
+    image_ = OfferedImage{};
+    return taken;
+}
+
+void tAccessContext::DropImage()
+{
+    delete image_.packet;
+    image_ = OfferedImage{};
 }
 
 tAccessContext* tAccessContext::Current() { return gCurrentAccessContext; }

@@ -20,6 +20,7 @@ class Connection;
 class Statement;
 }
 class tSchema;
+class tSurveyPacket;
 class tSurveyPacketDefn;
 class tUndoManager;
 
@@ -78,6 +79,14 @@ public:
     {
         if (publisher_) publisher_(kind, viewID, recordID);
     }
+    bool Publishing() const { return static_cast<bool>(publisher_); }
+    // The before-edit image of a record made from a row its writer already holds, for the event
+    // published next: the publisher takes it (TakeImage, the caller owning it) instead of reading
+    // the row back. The writer drops what was not taken once the event is out.
+    void OfferImage(long viewID, long recordID, tSurveyPacket* image);
+    // The offered image when it is the record's (null otherwise).
+    tSurveyPacket* TakeImage(long viewID, long recordID);
+    void DropImage();
 
     // The connection's write stamp less what the access tables' own row writes moved it by: it
     // stays put while every write through the connection is an access table's insert, update or
@@ -95,6 +104,11 @@ private:
     std::uint64_t ownWrites_ = 0;
     tUndoManager* undoManager_ = nullptr;
     Publisher publisher_;
+    struct OfferedImage {
+        long viewID = 0;
+        long recordID = 0;
+        tSurveyPacket* packet = nullptr;
+    } image_;
     std::shared_ptr<ado::Connection> connection_;
     const tSchema* schema_;
     tString projectFolder_;

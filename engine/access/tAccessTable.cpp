@@ -536,7 +536,7 @@ struct tAccessTable::Statements {
     std::string walked;
     bool walking = false;
     // Statements of many runs: the writes and the look-ups by name.
-    std::unique_ptr<ado::Statement> insert, insertWithID, update, remove;
+    std::unique_ptr<ado::Statement> insert, update, remove;
     std::map<int, std::unique_ptr<ado::Statement>> named, deleteWhere;
     // The id column is the table's row id (its autonumber key): an added row's id is the row id
     // the engine gave it, read without reading the row back. Learned with the insert statement.
@@ -561,7 +561,13 @@ struct tAccessTable::Statements {
         const ado::Statement* statement = nullptr;
         std::vector<unsigned char> bytes;
     };
-    BoundRow insertBound, insertWithIDBound, updateBound;
+    BoundRow insertBound, updateBound;
+    // The updates of some columns, by the columns they write ('1' for a column written).
+    std::map<std::string, std::unique_ptr<ado::Statement>> updateSome;
+    // For each field of the table's definition, the row column that gives it in a before-edit
+    // image; empty when some field has none (learned once).
+    std::vector<size_t> imageColumns;
+    bool imageKnown = false;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -854,28 +860,6 @@ bool tAccessTable::HasRows()
     return any;
 }
 
-int tAccessTable::AppendWithID(const void* row)
-{
-    if (!Bind()) return 0;
-    size_t n = layout_->columns.size();
-    if (!statements_->insertWithID) {
-        std::string cols, vals;
-        AccessInsertLists(names_, 0, n, cols, vals);
-        statements_->insertWithID = std::make_unique<ado::Statement>(
-            context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")");
-    }
-    const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindChangedColumns(*statements_->insertWithID, *layout_, 0, ToDatabase(row), statements_->insertWithIDBound);
-    {
-        AccessOwnWrite own(context_);
-        if (statements_->insertWithID->Execute() <= 0) return 0;
-    }
-    std::int32_t id;
-    std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
-    Publish(4, id);
-    return 1;
-}
-
 long tAccessTable::Append(const void* row)
 {
     if (!Bind()) return 0;
@@ -941,6 +925,124 @@ int tAccessTable::Update(const void* row)
     }
     if (affected > 0) Publish(3, id);
     return affected > 0 ? 1 : 0;
+}
+
+int tAccessTable::UpdateFrom(const void* stored, const void* row)
+{
+    if (!Bind() || !stored) return stored ? 0 : Update(row);
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    const unsigned char* before = static_cast<const unsigned char*>(stored);
+    std::int32_t id, storedID;
+    std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
+    std::memcpy(&storedID, before + layout_->columns[0].offset, sizeof storedID);
+    if (id != storedID) return Update(row);
+    const size_t n = layout_->columns.size();
+    std::string written(n, '0');
+    for (size_t i = 1; i < n; ++i)
+        if (!AccessSameCell(layout_->columns[i], p, before)) written[i] = '1';
+    std::unique_ptr<ado::Statement>& st = statements_->updateSome[written];
+    if (!st) {
+        std::string sets;
+        int mark = 0;
+        for (size_t i = 1; i < n; ++i) {
+            if (written[i] != '1') continue;
+            const std::string column = "[" + names_[i] + "]", value = "?" + std::to_string(++mark);
+            sets += (mark > 1 ? ", " : "") + column + " = ";
+            // As Update writes a text (an empty text over a null leaves the null).
+            if (layout_->columns[i].kind == tRowColumnKind::Text)
+                sets += "CASE WHEN " + value + " = '' AND " + column + " IS NULL THEN NULL ELSE " + value + " END";
+            else
+                sets += value;
+        }
+        // Nothing changed: the statement still finds the row, as Update's does.
+        const std::string key = "[" + names_[0] + "]";
+        if (sets.empty()) sets = key + " = " + key;
+        st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " + sets +
+                                                                          " WHERE " + key + " = ?" + std::to_string(mark + 1));
+    }
+    if (!suppressEvents_ && context_->Publishing()) context_->OfferImage(tableID_, id, ImageOf(stored));
+    Publish(2, id);
+    context_->DropImage();
+    const unsigned char* values = ToDatabase(row);
+    int mark = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (written[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+    st->BindInt(mark, id);
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        affected = st->Execute();
+    }
+    if (affected > 0) Publish(3, id);
+    return affected > 0 ? 1 : 0;
+}
+
+tSurveyPacket* tAccessTable::ImageOf(const void* stored)
+{
+    const tSurveyPacketDefn* d = context_->Definition(tableID_);
+    if (!d || d->FieldCount() == 0) return nullptr;
+    Statements& s = *statements_;
+    std::unique_ptr<tSurveyPacket> packet(d->Generate());
+    if (!s.imageKnown) {
+        s.imageKnown = true;
+        std::vector<size_t> columns;
+        for (int f = 0; f < d->FieldCount(); ++f) {
+            size_t i = 0;
+            while (i < names_.size() && d->FieldName(f).str() != names_[i]) ++i;
+            if (i >= layout_->columns.size()) return nullptr;
+            // The packet's storage of the field as the row's kind of the column gives it.
+            const tPacketBase::tFieldType t = packet->FieldType(f);
+            bool fits = false;
+            switch (layout_->columns[i].kind) {
+            case tRowColumnKind::Long: fits = t == tPacketBase::ftLong; break;
+            case tRowColumnKind::Short: fits = t == tPacketBase::ftShort; break;
+            case tRowColumnKind::Double: fits = t == tPacketBase::ftDouble; break;
+            case tRowColumnKind::Byte:
+                fits = t == tPacketBase::ftChar || t == tPacketBase::ftBoolean || t == tPacketBase::ftByte;
+                break;
+            case tRowColumnKind::Text: fits = t == tPacketBase::ftString || t == tPacketBase::ftFixedText; break;
+            }
+            if (!fits) return nullptr;
+            columns.push_back(i);
+        }
+        s.imageColumns = std::move(columns);
+    }
+    if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount())) return nullptr;
+    const unsigned char* base = static_cast<const unsigned char*>(stored);
+    for (int f = 0; f < d->FieldCount(); ++f) {
+        const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
+        const unsigned char* p = base + c.offset;
+        switch (c.kind) {
+        case tRowColumnKind::Long: {
+            std::int32_t v;
+            std::memcpy(&v, p, sizeof v);
+            packet->SetField(f, v);
+            break;
+        }
+        case tRowColumnKind::Short: {
+            std::int16_t v;
+            std::memcpy(&v, p, sizeof v);
+            packet->SetField(f, static_cast<short>(v));
+            break;
+        }
+        case tRowColumnKind::Double: {
+            // Reals are SI in the row as in the packet.
+            double v;
+            std::memcpy(&v, p, sizeof v);
+            packet->SetField(f, v);
+            break;
+        }
+        case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); break;
+        case tRowColumnKind::Text: {
+            // A row holds at most 255 bytes of a text: one that long may have been cut.
+            const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
+            if (length >= 255) return nullptr;
+            packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            break;
+        }
+        }
+    }
+    return packet.release();
 }
 
 int tAccessTable::Delete(long id)

@@ -71,10 +71,13 @@ public:
     bool HasRows();
     // Appends the row (its id column is given by the database); the new id, 0 when refused.
     long Append(const void* row);
-    // Appends the row under the id it holds (a row put back by undo); 1 when written.
-    int AppendWithID(const void* row);
     // Rewrites every column of the row whose id the row holds; 1 when a row was written.
     int Update(const void* row);
+    // As Update, for a writer that holds the stored row as Read or a walk of this table gave it,
+    // with no write to the row since: the columns whose values differ from the stored row's are
+    // written, the others keep their stored values, and the before-edit image is made from the
+    // stored row instead of being read back. (A row of another id: Update.)
+    int UpdateFrom(const void* stored, const void* row);
     // Deletes the row of the id; 1 when a row went.
     int Delete(long id);
     // Deletes the rows whose column holds the value; the number deleted.
@@ -95,6 +98,9 @@ private:
     bool PackRow(ado::Statement& st, std::string& out);
     void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
+    // The before-edit image of the stored row as ReadRecordPacket reads it; null when this table's
+    // rows cannot give it (a field without a column of its kind, a text that may have been cut).
+    tSurveyPacket* ImageOf(const void* stored);
     // Rows are SI in memory and in the database's units on disk (see Statements::unitColumns).
     void LearnUnits();
     void ToSI(void* row);

@@ -235,7 +235,9 @@ void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl
     DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);
 }
 
-void tRecordDeleter::Update(const tZorPointTbl& point)
+int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row) { return Points().Read(pointID, &row); }
+
+void tRecordDeleter::Update(const tZorPointTbl& point, const tZorPointTbl* stored)
 {
     if (point.PointID == 0) return;
     // How the point is kept is the finder's: a row read before the point was made full would
@@ -243,10 +245,17 @@ void tRecordDeleter::Update(const tZorPointTbl& point)
     const int classColumn = AccessPointClassColumn();
     tZorPointTbl row = point;
     known_ = KnownClass{};
+    if (stored && stored->PointID != point.PointID) stored = nullptr;
     if (point.PointID == heldFull_) {
         heldFull_ = 0;
         row.PointClass = 3;
-        Points().Update(&row);
+        if (stored) Points().UpdateFrom(stored, &row);
+        else Points().Update(&row);
+        return;
+    }
+    if (stored) {
+        row.PointClass = stored->PointClass;
+        Points().UpdateFrom(stored, &row);
         return;
     }
     if (classColumn >= 0) {

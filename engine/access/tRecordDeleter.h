@@ -31,8 +31,12 @@ public:
     // The class is the point's stored class when the caller has just read it (-1: read here).
     void ExpandForUpdate(long pointID, int storedClass = -1);
     // Writes the row over the stored point of its PointID, keeping the stored point class (full
-    // for the point ExpandForUpdate holds); nothing when there is none.
-    void Update(const tZorPointTbl& point);
+    // for the point ExpandForUpdate holds); nothing when there is none. `stored`, when given, is
+    // the point's row as ReadStoredPoint read it with no write to the point since: its class is
+    // the one kept, and only the columns that differ from it are written (tAccessTable::UpdateFrom).
+    void Update(const tZorPointTbl& point, const tZorPointTbl* stored = nullptr);
+    // The point's row as stored (as Update takes it); 0 when there is none.
+    int ReadStoredPoint(long pointID, tZorPointTbl& row);
     // For a task over many points that adds no observation or position solution rows while it
     // runs (a coordinate transformation): an observation or solution table that holds no row when
     // it is first searched is not searched again by this deleter. The coordinate tables are

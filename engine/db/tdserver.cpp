@@ -361,12 +361,15 @@ void KodrinServer::ConnectAccessContext()
         return;
     // What the record access classes write goes out on the change publisher like the writes of
     // the record sets. The old row of an edit or a deletion is published before the row changes:
-    // its packet is read while the event is built, its row when a subscriber first asks for it
-    // (still before the change) and then kept for the others.
+    // its packet is read while the event is built (or taken from the writer, which made it from
+    // the stored row it holds), its row when a subscriber first asks for it (still before the
+    // change) and then kept for the others.
     accessContext_->SetPublisher([this](int kind, long viewID, long recordID) {
         tCRUDEvent event(static_cast<tCRUDEvents>(kind), viewID, recordID);
-        if (kind == eBeforeEdit || kind == eBeforeDelete)
-            event.SetPacket(ReadRecordPacket(viewID, recordID));
+        if (kind == eBeforeEdit || kind == eBeforeDelete) {
+            tSurveyPacket* image = accessContext_->TakeImage(viewID, recordID);
+            event.SetPacket(image ? image : ReadRecordPacket(viewID, recordID));
+        }
         PublishCRUDEvent(&event);
     });
     accessContext_->SetUndoManager(undoManager_);

@@ -5,6 +5,8 @@
 #include "engine/enumconvert/DataExchange.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordDeleter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"
@@ -13,6 +15,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tdserver.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tHorizontalPlaneAdjuster.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
@@ -196,11 +199,16 @@ tString tCoordTransformDlg::OriginWithoutPositionMessage(long pointID)
     return coord_transform::Text(coord_transform::kOriginWithoutPosition).Replace("%1", name.GetString());
 }
 
-int tCoordTransformDlg::TransformPoint(tZorPointRS& points, const tHorizontalPlaneAdjuster& adjuster,
+int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, const tHorizontalPlaneAdjuster& adjuster,
                                        tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference)
 {
     using namespace coord_transform;
-    tZorPointTbl row = points.RowData();
+    tZorPointTbl row = read;
+    // The row read stays the stored one while no point row is written, through the access tables
+    // or otherwise.
+    const tAccessContext* context = tAccessContext::Current();
+    const unsigned long pointsAt = tAccessTable::Generation(ttPoint);
+    const std::uint64_t othersAt = context ? context->OtherWrites() : 0;
     if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
     if (Refused(row.HorizontalQuality) || Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality))
         return 0;
@@ -229,7 +237,9 @@ int tCoordTransformDlg::TransformPoint(tZorPointRS& points, const tHorizontalPla
 
     deleter.Compute(row, coordinate);
     deleter.Create(coordinate, row);
-    deleter.Update(row);
+    const bool unchanged =
+        stored && context && tAccessTable::Generation(ttPoint) == pointsAt && context->OtherWrites() == othersAt;
+    deleter.Update(row, unchanged ? &read : nullptr);
 
     if (reporter) {
         tMacroCustomization values;
@@ -320,6 +330,10 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         deleter.SkipEmptyObservationTables();
         const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
 
+        // Without a secondary system the selected points are read as stored, through the deleter
+        // (the point set's rows are those converted for a secondary system).
+        KodrinServer* server = KodrinServer::Server();
+        const bool readStored = !(server && server->GetSecondaryTransformer());
         long n = 0;
         if (selectionOnly) {
             for (int i = 0; i < selection.GetSize() && result; ++i) {
@@ -327,8 +341,13 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                 const tRecordHandle handle = selection.GetAt(i);
                 const long table = handle.TableID();
                 if (table == pointTable) {
-                    if (points.SeekByHandle(handle.recordID))
-                        result = TransformPoint(points, adjuster, deleter, reporter.get(), source);
+                    tZorPointTbl row{};
+                    if (readStored) {
+                        if (deleter.ReadStoredPoint(handle.recordID, row))
+                            result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source);
+                    } else if (points.SeekByHandle(handle.recordID)) {
+                        result = TransformPoint(points.RowData(), false, adjuster, deleter, reporter.get(), source);
+                    }
                 } else if (table == textTable) {
                     if (texts.SeekByHandle(handle.recordID)) TransformText(texts, adjuster);
                 } else if (table == arcTable) {
@@ -338,7 +357,7 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         } else {
             for (points.MoveFirst(); !points.IsEOF() && result; points.MoveNext()) {
                 progress.CountComplete(n++);
-                result = TransformPoint(points, adjuster, deleter, reporter.get(), source);
+                result = TransformPoint(points.RowData(), false, adjuster, deleter, reporter.get(), source);
             }
             if (result) {
                 for (texts.MoveFirst(); !texts.IsEOF(); texts.MoveNext()) {

@@ -17,6 +17,7 @@ class tHorizontalPlaneAdjuster;
 class tRecordDeleter;
 class tReporterBase;
 class tZorPointRS;
+struct tZorPointTbl;
 class tTextRS;
 class tArcRS;
 
@@ -60,8 +61,9 @@ public:
 
     // The per-record steps. TransformPoint answers 0 for a point of quality 0 or 1 in any of its
     // three coordinates (the run stops); a point without a grid position is left as it is.
-    static int TransformPoint(tZorPointRS& points, const tHorizontalPlaneAdjuster& adjuster, tRecordDeleter& deleter,
-                              tReporterBase* reporter, long sourceReference);
+    // `stored`: the row was read through the deleter (ReadStoredPoint), as stored.
+    static int TransformPoint(const tZorPointTbl& read, bool stored, const tHorizontalPlaneAdjuster& adjuster,
+                              tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference);
     static void TransformText(tTextRS& texts, const tHorizontalPlaneAdjuster& adjuster);
     static void TransformArc(tArcRS& arcs, const tHorizontalPlaneAdjuster& adjuster);
 

@@ -290,10 +290,11 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
             return true;
         });
     }
-    for (tPointObsTbl& row : occupations) {
-        if (AssignPoint(row.SourceReferenceID, 1)) {
+    for (const tPointObsTbl& stored : occupations) {
+        if (AssignPoint(stored.SourceReferenceID, 1)) {
+            tPointObsTbl row = stored;
             row.PointID = static_cast<std::int32_t>(currentPoint_);
-            PointObservations().Update(&row);
+            PointObservations().UpdateFrom(&stored, &row);
         }
     }
 

@@ -401,19 +401,25 @@ void tArtistView::PlacePointMarks(CoreQuastel::t3DGraphicPort& port)
     }
 }
 
+tEntityDrawContext tArtistView::DrawContext(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const
+{
+    tEntityDrawContext context;
+    context.port = &port;
+    context.driver = &driver;
+    context.scale = scale_;
+    context.metresPerPixel = MetresPerPixel();
+    context.foreground = options_.foreground;
+    context.pointSize = options_.pointSize;
+    context.showText = options_.showText;
+    return context;
+}
+
 void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver)
 {
     BeginFilter();
     if (tQuastelEntityDrawer* drawer = model_->EntityDrawer()) {
         // Drawing by style and by layer.
-        tEntityDrawContext context;
-        context.port = &port;
-        context.driver = &driver;
-        context.scale = scale_;
-        context.metresPerPixel = MetresPerPixel();
-        context.foreground = options_.foreground;
-        context.pointSize = options_.pointSize;
-        context.showText = options_.showText;
+        tEntityDrawContext context = DrawContext(port, driver);
         context.labels = labels_.get();
         drawer->BeginPass(context);
         for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
@@ -494,15 +500,7 @@ void tArtistView::DrawEntitiesInto(CoreQuastel::t3DGraphicPort& port, CoreQuaste
                                    const std::vector<const tQuastelEntity*>& entities)
 {
     if (tQuastelEntityDrawer* drawer = model_ ? model_->EntityDrawer() : nullptr) {
-        tEntityDrawContext context;
-        context.port = &port;
-        context.driver = &driver;
-        context.scale = scale_;
-        context.metresPerPixel = MetresPerPixel();
-        context.foreground = options_.foreground;
-        context.pointSize = options_.pointSize;
-        context.showText = options_.showText;
-        drawer->BeginPass(context);
+        drawer->BeginPass(DrawContext(port, driver));
         for (const tQuastelEntity* e : entities)
             if (e && !e->coords.empty()) drawer->Draw(*e);
         drawer->EndPass();

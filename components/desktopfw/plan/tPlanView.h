@@ -200,6 +200,8 @@ protected:
     // Gives the label placer every shown point's mark before the pass writes a label.
     void PlacePointMarks(CoreQuastel::t3DGraphicPort& port);
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
+    // The drawer's context of a pass on the port: the view's scale and drawing options.
+    tEntityDrawContext DrawContext(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const;
     // One entity in its own colour (the foreground for one drawn by style); colour is the colour
     // the driver has now, kept across calls.
     void DrawPlainEntity(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver, const tQuastelEntity& e,

@@ -6,6 +6,7 @@
 #include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CMainCoolBar.h"
@@ -16,6 +17,7 @@
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tdserver.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/macros/tMacros.h"
@@ -209,6 +211,23 @@ TEST(MainFrame, FirstTakerOfARegisteredMessage)
     delete c;
     delete b;
     delete a;
+}
+
+TEST(MainFrame, TheProjectServerTellsTheFrameOfANewCoordinateSystem)
+{
+    HWND frameWindow = nullptr;
+    {
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        frameWindow = shell.Frame()->GetSafeHwnd();
+        ASSERT_EQ(KodrinServer::MainWindow(), frameWindow);
+        // The server's message reaches the subsystems through the frame, as a plan's origin follows it.
+        auto* taker = new TakingSubSystem(shell_messages::ProjectionOriginUpdater(), 1);
+        EXPECT_EQ(SendMessage(KodrinServer::MainWindow(), shell_messages::ProjectionOriginUpdater(), 0, 0), 1);
+        EXPECT_EQ(taker->offered, 1);
+        delete taker;
+    }
+    EXPECT_EQ(KodrinServer::MainWindow(), nullptr) << "a destroyed frame is not told";
 }
 
 TEST(MainFrame, WorkspacesFramesAndTitles)
@@ -472,6 +491,33 @@ TEST(MainFrame, TheRedoToolTipIsTheDocumentsRedoText)
     const std::string redo = project_commands::RedoMenuText().GetString();
     ASSERT_NE(redo.find("xxx"), std::string::npos);
     EXPECT_EQ(redoTip(), redo.substr(0, 79));
+    shell.app->CloseProject();
+}
+
+TEST(MainFrame, TheSplitCommandSplitsAndJoinsTheActivePlan)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    // The CAD workspace shows the plan.
+    CMDIChildWnd* child = shell.Frame()->MDIChildren()[0];
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    shell.Pump();
+    auto* plan = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(plan, nullptr);
+    // The user brings the plan to the front.
+    child->SetActiveView(nullptr, FALSE);
+    child->SetActiveView(plan);
+    auto* view = dynamic_cast<tNormalView*>(tDataView::ActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->IsSplit());
+    shell.Frame()->SendMessage(WM_COMMAND, tMainFrame::kSplitNormalViewCommand, 0);
+    EXPECT_TRUE(view->IsSplit());
+    shell.Frame()->SendMessage(WM_COMMAND, tMainFrame::kSplitNormalViewCommand, 0);
+    EXPECT_FALSE(view->IsSplit());
     shell.app->CloseProject();
 }
 

@@ -467,4 +467,180 @@ TEST(AccessTable, OldRowPacketsHoldWhatARecordSetGivesWhateverTheColumnsStore)
     }
 }
 
+// The field of two packets of one definition that differ ("" when none): reals bit for bit.
+std::string FirstDifference(const tSurveyPacketDefn& d, tSurveyPacket& a, tSurveyPacket& b)
+{
+    for (int f = 0; f < d.FieldCount(); ++f) {
+        bool same = true;
+        switch (a.FieldType(f)) {
+        case tPacketBase::ftDouble: {
+            double x = 0, y = 0;
+            a.GetField(f, x);
+            b.GetField(f, y);
+            same = std::memcmp(&x, &y, sizeof x) == 0;
+            break;
+        }
+        case tPacketBase::ftLong: {
+            std::int32_t x = 0, y = 0;
+            a.GetField(f, x);
+            b.GetField(f, y);
+            same = x == y;
+            break;
+        }
+        case tPacketBase::ftShort: {
+            short x = 0, y = 0;
+            a.GetField(f, x);
+            b.GetField(f, y);
+            same = x == y;
+            break;
+        }
+        case tPacketBase::ftChar:
+        case tPacketBase::ftBoolean:
+        case tPacketBase::ftByte: {
+            signed char x = 0, y = 0;
+            a.GetField(f, x);
+            b.GetField(f, y);
+            same = x == y;
+            break;
+        }
+        case tPacketBase::ftString:
+        case tPacketBase::ftFixedText: {
+            tString x, y;
+            a.GetField(f, x);
+            b.GetField(f, y);
+            same = x.str() == y.str();
+            break;
+        }
+        default: break;
+        }
+        if (!same) return d.FieldName(f).str();
+    }
+    return "";
+}
+
+// An update from the stored row in hand publishes the before-edit image made from that row: it is
+// the packet the database row reads back as, whatever the columns store (nulls, reals, whole
+// numbers out of range or with a fraction, flags other than 0 and 1, texts of digits, quotes and
+// letters beyond ASCII), and the rows come out as a whole-row update leaves them in every column
+// it changes, the others as stored.
+TEST(AccessTable, UpdateFromTheStoredRowPublishesTheImageTheRowReadsBackAs)
+{
+    AccessTestProject project;
+    const auto sqlValue = [](tPacketBase::tFieldType type, int k) -> std::string {
+        static const char* reals[] = {"NULL", "2.5", "7", "-1e-300", "123456789012", "-0.125"};
+        static const char* wholes[] = {"NULL", "7", "70000", "3000000000", "2.5", "-1"};
+        static const char* flags[] = {"NULL", "1", "0", "-1", "255", "2.5"};
+        static const char* texts[] = {"NULL", "'abc'", "'Z\xC3\xBCrich'", "''", "12", "'O''Neil'"};
+        switch (type) {
+        case tPacketBase::ftDouble: return reals[k];
+        case tPacketBase::ftLong:
+        case tPacketBase::ftShort: return wholes[k];
+        case tPacketBase::ftChar:
+        case tPacketBase::ftBoolean:
+        case tPacketBase::ftByte: return flags[k];
+        case tPacketBase::ftString:
+        case tPacketBase::ftFixedText: return texts[k];
+        default: return "NULL";
+        }
+    };
+    int images = 0;
+    std::string differences;
+    project.Context().SetPublisher([&](int kind, long view, long record) {
+        project.events.push_back({kind, view, record});
+        if (kind != 2) return;
+        std::unique_ptr<tSurveyPacket> image(project.Context().TakeImage(view, record));
+        if (!image) return;
+        ++images;
+        std::unique_ptr<tSurveyPacket> read(ReadRecordPacket(view, record));
+        const std::string field = read ? FirstDifference(*project.Context().Definition(view), *image, *read) : "no row";
+        if (!field.empty()) differences += std::to_string(view) + "/" + std::to_string(record) + ": " + field + "\n";
+    });
+    const auto rowText = [&](const tSurveyPacketDefn& d, long id) {
+        std::string list;
+        for (int f = 1; f < d.FieldCount(); ++f) list += (f > 1 ? " || '|' || " : "") + ("quote([" + d.FieldName(f).str() + "])");
+        return project.Column("SELECT " + list + " FROM [" + d.TableName().str() + "] WHERE [" + d.FieldName(0).str() +
+                              "] = " + std::to_string(id));
+    };
+    long updates = 0;
+    for (tTableType t : {ttPoint, ttNECoordinate, ttAzimuth, ttPointObs}) {
+        const long table = project.Context().TableIDFromTableType(t);
+        const tSurveyPacketDefn* d = project.Context().Definition(table);
+        ASSERT_NE(d, nullptr) << t;
+        tAccessTable access(t);
+        const tRowLayout& layout = *RowLayoutOf(t);
+        for (int k = 0; k < 6; ++k) {
+            SCOPED_TRACE(std::to_string(t) + " row " + std::to_string(k));
+            // Two rows alike: one written whole, one from its stored row.
+            const long whole = 900001 + 2 * k, some = whole + 1;
+            for (long id : {whole, some}) {
+                std::string columns = "[" + d->FieldName(0).str() + "]", values = std::to_string(id);
+                std::unique_ptr<tSurveyPacket> shape(d->Generate());
+                for (int f = 1; f < d->FieldCount(); ++f) {
+                    columns += ", [" + d->FieldName(f).str() + "]";
+                    values += ", " + sqlValue(shape->FieldType(f), k);
+                }
+                project.Connection()->Execute("INSERT INTO [" + d->TableName().str() + "] (" + columns + ") VALUES (" +
+                                              values + ")");
+            }
+            std::vector<unsigned char> stored(layout.size), row(layout.size), other(layout.size);
+            ASSERT_EQ(access.Read(some, stored.data()), 1);
+            ASSERT_EQ(access.Read(whole, other.data()), 1);
+            // The second column changed (a name, a link, ...), the others as read.
+            row = stored;
+            const tRowColumn& c = layout.columns[1];
+            switch (c.kind) {
+            case tRowColumnKind::Long: row[c.offset] ^= 0x11; other[c.offset] ^= 0x11; break;
+            case tRowColumnKind::Double: {
+                const double v = 4321.5;
+                std::memcpy(row.data() + c.offset, &v, sizeof v);
+                std::memcpy(other.data() + c.offset, &v, sizeof v);
+                break;
+            }
+            case tRowColumnKind::Text:
+                std::strcpy(reinterpret_cast<char*>(row.data() + c.offset), "moved");
+                std::strcpy(reinterpret_cast<char*>(other.data() + c.offset), "moved");
+                break;
+            default: row[c.offset] = other[c.offset] = row[c.offset] ? 0 : 1; break;
+            }
+            const std::vector<std::string> before = rowText(*d, some);
+            project.events.clear();
+            ASSERT_EQ(access.UpdateFrom(stored.data(), row.data()), 1);
+            ASSERT_EQ(project.events.size(), 2u);
+            EXPECT_EQ(project.events[0].kind, 2);
+            EXPECT_EQ(project.events[1].kind, 3);
+            EXPECT_EQ(project.events[1].record, some);
+            ++updates;
+            ASSERT_EQ(access.Update(other.data()), 1);
+            // The changed column as the whole-row update wrote it; every other as stored.
+            std::vector<unsigned char> back(layout.size), wholeBack(layout.size);
+            ASSERT_EQ(access.Read(some, back.data()), 1);
+            ASSERT_EQ(access.Read(whole, wholeBack.data()), 1);
+            const std::string changed = project.Column("SELECT quote([" + d->FieldName(1).str() + "]) FROM [" +
+                                                       d->TableName().str() + "] WHERE [" + d->FieldName(0).str() +
+                                                       "] = " + std::to_string(some))[0];
+            EXPECT_EQ(changed, project.Column("SELECT quote([" + d->FieldName(1).str() + "]) FROM [" + d->TableName().str() +
+                                              "] WHERE [" + d->FieldName(0).str() + "] = " + std::to_string(whole))[0]);
+            const std::vector<std::string> after = rowText(*d, some);
+            ASSERT_EQ(after.size(), 1u);
+            EXPECT_EQ(after[0].substr(after[0].find('|')), before[0].substr(before[0].find('|')));
+            // Unchanged: the same update again writes nothing and still finds the row.
+            project.events.clear();
+            EXPECT_EQ(access.UpdateFrom(back.data(), back.data()), 1);
+            EXPECT_EQ(project.events.size(), 2u);
+            EXPECT_EQ(rowText(*d, some), after);
+        }
+    }
+    EXPECT_EQ(differences, "");
+    // Rows whose texts all fit the row give their image (the images are not all left to the read).
+    EXPECT_GE(images, updates);
+    // A stored row of another record: a whole-row update.
+    tAccessTable points(ttPoint);
+    tZorPointTbl a{}, b{};
+    ASSERT_EQ(points.Read(900001, &a), 1);
+    ASSERT_EQ(points.Read(900003, &b), 1);
+    std::strcpy(b.Name, "other");
+    EXPECT_EQ(points.UpdateFrom(&a, &b), 1);
+    EXPECT_EQ(project.Column("SELECT Name FROM Point WHERE PointID = 900003"), std::vector<std::string>{"other"});
+}
+
 }   // namespace

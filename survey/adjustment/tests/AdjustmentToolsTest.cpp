@@ -5,6 +5,7 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/base/TempHeap.h"
@@ -20,6 +21,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -380,6 +382,50 @@ TEST_F(AdjustmentToolsTest, MovedPointsOfEveryClassBecomeFullAndUndoPutsBackEver
         EXPECT_EQ(project.Rows("SELECT * FROM Point ORDER BY PointID"), before) << tool;
         EXPECT_EQ(project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID"), coordinatesBefore) << tool;
     }
+}
+
+TEST_F(AdjustmentToolsTest, ASelectionOfManyPointsUndoesToEveryRowAsItWas)
+{
+    // Points of every class chosen by selection, their rows holding texts and values in the
+    // columns the move leaves alone; one of them edited through another point table in the same
+    // action just before the run. The run keeps that edit and moves every point; one Undo gives
+    // every row back as it was before the action.
+    std::vector<std::pair<tTableType, long>> selected;
+    for (int i = 0; i < 48; ++i) {
+        const long id = Point(("S" + std::to_string(i)).c_str(), 1000 + i, 2000 - i, 5 + 0.25 * i);
+        project.Execute("UPDATE Point SET PointClass = " + std::to_string(i % 4) + ", Description = 'row ' || PointID, "
+                        "SourceReferenceID = 0, PointStyleID = PointID, LayerID = 0, GeoidDerived = 0, "
+                        "NetworkFlowOut = 0, FlowOut2 = 0, FlowOut3 = 0, fHorizontalFixed = 0, VerticalFixed = 0 "
+                        "WHERE PointID = " + std::to_string(id));
+        selected.push_back({ttPoint, id});
+    }
+    Select(selected);
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    const Strings before = project.Rows("SELECT * FROM Point ORDER BY PointID");
+    const Strings coordinatesBefore = project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID");
+    const long edited = selected[5].second;
+    {
+        tUndoAction action(*undo, "Edit and move", ActionUndoable);
+        tAccessTable points(ttPoint);
+        tZorPointTbl row{};
+        ASSERT_EQ(points.Read(edited, &row), 1);
+        std::strcpy(row.Description, "edited first");
+        row.Elevation = 99.5;
+        ASSERT_EQ(points.Update(&row), 1);
+        ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, 0, 0, 1), false, true), 1);
+    }
+    EXPECT_EQ(project.Rows("SELECT Description || '/' || Elevation || '/' || round(Easting, 6) FROM Point WHERE PointID = " +
+                           std::to_string(edited)),
+              Strings{"edited first/99.5/2005.0"});
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM Point WHERE PointClass = 3 AND Description LIKE 'row %' AND "
+                           "PointStyleID = PointID AND abs(Easting - (3010 - Northing)) < 1e-6"),
+              Strings{"47"});
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate"), Strings{"48"});
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(project.Rows("SELECT * FROM Point ORDER BY PointID"), before);
+    EXPECT_EQ(project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID"), coordinatesBefore);
 }
 
 TEST_F(AdjustmentToolsTest, HeightQualityRulesAndReports)

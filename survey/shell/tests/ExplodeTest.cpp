@@ -3,6 +3,7 @@
 // count against the real one.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordFinder.h"
 #include "engine/access/tSourceReference.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 #include <string>
 
 namespace explode_test {
@@ -121,6 +123,39 @@ TEST_F(Explode, ModeZeroSplitsBySourceFileAndUndoRestoresEveryRow)
     EXPECT_EQ(Rows(p), S(p) + "|" + S(fileA) + "\n" + S(p) + "|" + S(fileA) + "\n");
     EXPECT_EQ(Rows(q), S(q) + "|" + S(fileB) + "\n");
     EXPECT_EQ(Db("SELECT SourceReferenceID FROM Point WHERE PointID=" + S(q)), S(fileB) + "\n");
+    Undo().Undo();
+    EXPECT_EQ(Everything(), before);
+}
+
+// Many points in one action, their occupations holding values in every column (times, null
+// times, statuses, links): each moved row is written from the row read, and one Undo gives every row
+// back as it was.
+TEST_F(Explode, ManyPointsInOneActionUndoneRestoreEveryOccupationAsItWas)
+{
+    std::vector<long> points;
+    for (int i = 0; i < 40; ++i) {
+        const long p = rows.Point(("M" + std::to_string(i)).c_str());
+        points.push_back(p);
+        for (long file : {fileA, fileB, fileC, fileB}) rows.Observation(p, file);
+    }
+    tAccessContext::Current()->Connection()->Execute(
+        "UPDATE [Point Obs] SET Time = CASE WHEN PointObservationID % 3 = 0 THEN NULL ELSE 86400.125 * PointObservationID END, "
+       "ObservationStatus = PointObservationID % 2, [AntennaSetup ID] = PointObservationID + 7, Type = 2, "
+       "[CDB ID] = 3 * PointObservationID, [Segment ID] = -PointObservationID");
+    const std::string before = Everything();
+    {
+        tUndoAction action(Undo(), "Explode");
+        tRecordExploder exploder;
+        for (long p : points) EXPECT_EQ(exploder.Explode(p, 0, 0, tString(), nullptr), 3);
+    }
+    // Every occupation of the second and third files moved to a point of its file, its other
+    // columns as they were.
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
+                 "WHERE p.SourceReferenceID = o.SourceReferenceID AND o.SourceReferenceID <> " + S(fileA)),
+              "120\n");
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM [Point Obs] WHERE Type = 2 AND [AntennaSetup ID] = PointObservationID + 7 "
+                 "AND [Segment ID] = -PointObservationID AND [CDB ID] = 3 * PointObservationID"),
+              "160\n");
     Undo().Undo();
     EXPECT_EQ(Everything(), before);
 }
