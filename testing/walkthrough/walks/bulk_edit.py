@@ -85,9 +85,14 @@ def bulk_edit_the_feature_codes_and_undo(walk):
     walk.screenshot("bulk-edit-sheet.png")
     walk.click(sheet, *SHEET_CAD_TAB)
     walk.screenshot("bulk-edit-cad-page.png")
+    # The tick enables the code's box in the program's idle time: a click before that lands on a
+    # box still greyed, and the code typed goes nowhere (seen on a loaded machine).
     walk.key(sheet, "alt+c")
+    walk.idle()
     walk.click(sheet, *SHEET_CODE_BOX)
+    walk.idle()
     walk.type(sheet, CODE)
+    walk.idle()
     walk.screenshot("bulk-edit-code-typed.png")
     walk.key(sheet, "Return")
     walk.gone(sheet, 30, "the bulk edit sheet (OK)")
