@@ -12,6 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <list>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -138,17 +141,9 @@ std::string iniResolve(std::string_view fileName)
     return path.string();
 }
 
-IniFile iniLoad(std::string_view fileName)
+// The lines of a file's bytes (as read from the disk).
+void iniParse(IniFile& f, std::string bytes)
 {
-    IniFile f;
-    f.path = iniResolve(fileName);
-    std::ifstream in(f.path, std::ios::binary);
-    if (!in)
-        return f;
-    f.exists = true;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = buf.str();
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         f.bom = true;
         bytes.erase(0, 3);
@@ -158,6 +153,7 @@ IniFile iniLoad(std::string_view fileName)
     }
     f.crlf = bytes.find("\r\n") != std::string::npos || bytes.find('\n') == std::string::npos;
     f.finalNewline = bytes.empty() || bytes.back() == '\n';
+    f.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -169,8 +165,51 @@ IniFile iniLoad(std::string_view fileName)
         f.lines.push_back(iniClassify(bytes.substr(start, end - start)));
         start = next;
     }
+}
+
+// The files read last, parsed, with the bytes they were parsed from. Every call still reads its
+// file (it sees the file as it is on the disk now), but parses it only when the bytes differ from
+// the last reading: a program that asks for many keys one at a time no longer parses the whole
+// file for each. Guarded by profileMutex.
+struct IniCached {
+    std::string bytes;
+    std::shared_ptr<const IniFile> file;
+};
+std::list<IniCached>& iniCache()
+{
+    static std::list<IniCached> cache;
+    return cache;
+}
+constexpr size_t kIniCacheFiles = 8;
+
+// The file as it is now, for reading.
+std::shared_ptr<const IniFile> iniRead(std::string_view fileName)
+{
+    auto f = std::make_shared<IniFile>();
+    f->path = iniResolve(fileName);
+    std::ifstream in(f->path, std::ios::binary);
+    if (!in)
+        return f;
+    f->exists = true;
+    std::ostringstream buf;
+    buf << in.rdbuf();
+    std::string bytes = std::move(buf).str();
+    auto& cache = iniCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->file->path == f->path && it->bytes == bytes) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().file;
+        }
+    }
+    iniParse(*f, bytes);
+    cache.push_front({std::move(bytes), f});
+    if (cache.size() > kIniCacheFiles)
+        cache.pop_back();
     return f;
 }
+
+// The file as it is now, as a copy to change and save.
+IniFile iniLoad(std::string_view fileName) { return *iniRead(fileName); }
 
 bool iniSave(IniFile& f)
 {
@@ -322,8 +361,8 @@ std::string profilePath(std::string_view fileName)
 bool profileValue(std::string_view fileName, std::string_view section, std::string_view key, std::string& value)
 {
     std::lock_guard lock(profileMutex());
-    const IniFile f = iniLoad(fileName);
-    const IniLine* e = f.findEntry(section, key);
+    const auto file = iniRead(fileName);
+    const IniLine* e = file->findEntry(section, key);
     if (!e)
         return false;
     value = e->value.value_or(std::string());
@@ -333,13 +372,37 @@ bool profileValue(std::string_view fileName, std::string_view section, std::stri
 std::vector<std::string> profileSectionNames(std::string_view fileName)
 {
     std::lock_guard lock(profileMutex());
-    return iniSectionNames(iniLoad(fileName));
+    return iniSectionNames(*iniRead(fileName));
 }
 
 std::vector<std::string> profileKeys(std::string_view fileName, std::string_view section)
 {
     std::lock_guard lock(profileMutex());
-    return iniKeys(iniLoad(fileName), section);
+    return iniKeys(*iniRead(fileName), section);
+}
+
+std::vector<std::string> profileNumbered(std::string_view fileName, std::string_view section, std::string_view base)
+{
+    std::lock_guard lock(profileMutex());
+    const auto file = iniRead(fileName);
+    const IniFile& f = *file;
+    std::vector<std::string> out;
+    size_t first = 0, end = 0;
+    if (!f.findSection(section, first, end))
+        return out;
+    // The first entry of each name, as findEntry answers one key at a time.
+    std::map<std::string_view, const IniLine*, NameLess> entries;
+    for (size_t i = first + 1; i < end; ++i)
+        if (f.lines[i].kind == IniLine::Entry)
+            entries.emplace(f.lines[i].name, &f.lines[i]);
+    for (size_t n = 1;; ++n) {
+        const std::string key = std::string(base) + " " + std::to_string(n);
+        const auto it = entries.find(iniTrim(key));
+        if (it == entries.end())
+            break;
+        out.push_back(it->second->value.value_or(std::string()));
+    }
+    return out;
 }
 
 } // namespace win
@@ -352,7 +415,8 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
         return 0;
     }
     std::lock_guard lock(win::profileMutex());
-    const win::IniFile f = win::iniLoad(fileName);
+    const auto file = win::iniRead(fileName);
+    const win::IniFile& f = *file;
     if (!f.exists)
         SetLastError(ERROR_FILE_NOT_FOUND);
     if (!section)
@@ -439,7 +503,8 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
         return 0;
     }
     std::lock_guard lock(win::profileMutex());
-    const win::IniFile f = win::iniLoad(fileName);
+    const auto file = win::iniRead(fileName);
+    const win::IniFile& f = *file;
     std::vector<std::string> entries;
     size_t first = 0, end = 0;
     if (f.findSection(section, first, end)) {
