@@ -9,15 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include <sys/stat.h>
 
@@ -182,25 +181,47 @@ std::list<IniCached>& iniCache()
 }
 constexpr size_t kIniCacheFiles = 8;
 
+// True when the rest of the file holds exactly these bytes; read in pieces, so that asking an
+// unchanged file again makes no copy of it.
+bool iniSameBytes(std::FILE* in, const std::string& bytes)
+{
+    char piece[16384];
+    size_t at = 0;
+    for (;;) {
+        const size_t n = std::fread(piece, 1, sizeof piece, in);
+        if (n == 0)
+            return at == bytes.size() && !std::ferror(in);
+        if (n > bytes.size() - at || std::memcmp(piece, bytes.data() + at, n) != 0)
+            return false;
+        at += n;
+    }
+}
+
 // The file as it is now, for reading.
 std::shared_ptr<const IniFile> iniRead(std::string_view fileName)
 {
     auto f = std::make_shared<IniFile>();
     f->path = iniResolve(fileName);
-    std::ifstream in(f->path, std::ios::binary);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(f->path.c_str(), "rb"), &std::fclose);
     if (!in)
         return f;
-    f->exists = true;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = std::move(buf).str();
     auto& cache = iniCache();
     for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if (it->file->path == f->path && it->bytes == bytes) {
+        if (it->file->path != f->path)
+            continue;
+        if (iniSameBytes(in.get(), it->bytes)) {
             cache.splice(cache.begin(), cache, it);
             return cache.front().file;
         }
+        std::rewind(in.get());
+        cache.erase(it);
+        break;
     }
+    f->exists = true;
+    std::string bytes;
+    char piece[16384];
+    for (size_t n; (n = std::fread(piece, 1, sizeof piece, in.get())) > 0;)
+        bytes.append(piece, n);
     iniParse(*f, bytes);
     cache.push_front({std::move(bytes), f});
     if (cache.size() > kIniCacheFiles)
