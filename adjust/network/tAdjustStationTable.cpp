@@ -107,11 +107,6 @@ bool tAdjustStationTable::SeekPoint(long pointID)
     return pointRS_ && pointRS_->IsOpen() && pointRS_->SeekByHandle(pointID);
 }
 
-const tZorPointTbl* tAdjustStationTable::CurrentPoint() const
-{
-    return pointRS_ && pointRS_->IsOpen() ? &pointRS_->RowData() : nullptr;
-}
-
 tZorPointTbl* tAdjustStationTable::CurrentPoint()
 {
     return pointRS_ && pointRS_->IsOpen() ? &pointRS_->RowData() : nullptr;

@@ -58,7 +58,6 @@ public:
     void OpenPoints();
     void ClosePoints();
     bool SeekPoint(long pointID);
-    const tZorPointTbl* CurrentPoint() const;
     tZorPointTbl* CurrentPoint();
     // Edits the current point row; ends with the point record set's update (which recomputes the
     // derived coordinates) or, without recompute, its name fitting and a plain row update.

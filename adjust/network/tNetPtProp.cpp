@@ -2,7 +2,7 @@
 #include "adjust/network/tNetPtProp.h"
 
 #include "adjust/network/tAdjustNetwork.h"
-#include "adjust/shell/tErrorEllipseLookup.h"
+#include "adjust/network/tErrorEllipseStore.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "components/keltor/Keltor.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
@@ -40,7 +40,7 @@ int tNetPtProp::ReloadData()
     if (KeltorNetworkCalls().GetConfidenceRegion(&scalar, &result, 2, 1) != 0) result = 0;
     confidence_.Format(LoadStr(kConfidenceText), u, Percentage(result));
     row_ = tPointAdjustmentInfoTbl{};
-    return tErrorEllipseLookup::FindPointAdjustmentInfo(pointID_, row_);
+    return tErrorEllipseStore::FindPointAdjustmentInfo(pointID_, row_);
 }
 
 void tNetPtProp::DoDataExchange(CDataExchange* pDX)
@@ -78,7 +78,7 @@ void tNetPtProp::Install()
 {
     tTarkelSeams::Get().adjustedPointPanel = [](long pointID) -> tInset* {
         tPointAdjustmentInfoTbl row{};
-        if (!tErrorEllipseLookup::FindPointAdjustmentInfo(pointID, row)) return nullptr;
+        if (!tErrorEllipseStore::FindPointAdjustmentInfo(pointID, row)) return nullptr;
         return new tNetPtProp(pointID);
     };
 }

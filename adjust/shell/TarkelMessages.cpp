@@ -1,5 +1,5 @@
-#include "adjust/shell/TarkelMessages.h"
-
+// The registered window messages the suite's libraries share, registered when the network
+// adjustment library loads. The library neither sends nor handles them.
 #include "platform/win/Messages.h"
 
 namespace tarkel_messages {
@@ -29,16 +29,5 @@ const Registered& registered()
 [[maybe_unused]] const Registered& tarkelMessagesAtLoad = registered();
 
 } // namespace
-
-UINT ProjectionOriginUpdater() { return registered().projectionOriginUpdater; }
-UINT GetMasterView() { return registered().getMasterView; }
-UINT GetViewOptions() { return registered().getViewOptions; }
-UINT GetFCListPtr() { return registered().getFCListPtr; }
-UINT GetOVVersion() { return registered().getOVVersion; }
-UINT SelectFCFile() { return registered().selectFCFile; }
-UINT AutoFeatureCodeEvent() { return registered().autoFeatureCodeEvent; }
-UINT QuastelXor() { return registered().quastelXor; }
-UINT QuastelPort() { return registered().quastelPort; }
-UINT QuastelZoom() { return registered().quastelZoom; }
 
 } // namespace tarkel_messages

@@ -145,10 +145,6 @@ void DDX_ConfidenceScalar(CDataExchange* pDX, int id, double& value)
     control->SetWindowText(text);
 }
 
-void DDX_ConfidenceScalar(CDataExchange* pDX, int id, double& value, int /*dimensions*/)
-{
-    DDX_ConfidenceScalar(pDX, id, value);
-}
 
 void DDX_Radio3(CDataExchange* pDX, int id1, int id2, int id3, int& value)
 {

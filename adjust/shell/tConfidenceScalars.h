@@ -45,7 +45,6 @@ void DDX_ComboItemData(CDataExchange* pDX, int id, int& value);
 // before the first "(" as a real (message 40027 and a failed exchange when unreadable); loading
 // selects the first entry beginning with the formatted value and shows the bare value.
 void DDX_ConfidenceScalar(CDataExchange* pDX, int id, double& value);
-void DDX_ConfidenceScalar(CDataExchange* pDX, int id, double& value, int dimensions);
 // Groups of three and four radio buttons holding a 1-based value; saving with none checked gives 1,
 // loading a value out of range checks the first button.
 void DDX_Radio3(CDataExchange* pDX, int id1, int id2, int id3, int& value);

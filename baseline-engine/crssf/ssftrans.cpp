@@ -553,31 +553,8 @@ std::size_t ssftrans_memory_size(std::int16_t type)
     return t ? t->memorySize : 0;
 }
 
-int ssftrans_image_size(std::int16_t type)
-{
-    const SsftransType* t = ssftrans_find(type);
-    if (!t) return 0;
-    // The current version is the last layout that is not the bare version of 237's newer forms.
-    const SsftransLayout* l = &t->layouts[t->layoutCount - 1];
-    if (type == SSF_ANTENNA) l = &t->layouts[t->layoutCount - 2];
-    return l->imageBytes;
-}
-
 std::int16_t ssftrans_current_version(std::int16_t type)
 {
     const SsftransType* t = ssftrans_find(type);
     return t ? t->current : 0;
-}
-
-int ssftrans_versions(std::int16_t type, std::int32_t* versions, int* imageBytes, int capacity)
-{
-    const SsftransType* t = ssftrans_find(type);
-    if (!t) return 0;
-    int n = 0;
-    for (std::uint8_t i = 0; i < t->layoutCount && n < capacity; ++i, ++n) {
-        const SsftransLayout& l = t->layouts[i];
-        if (versions) versions[n] = l.minVersion == V_MIN ? 0 : l.minVersion;
-        if (imageBytes) imageBytes[n] = l.imageBytes;
-    }
-    return n;
 }

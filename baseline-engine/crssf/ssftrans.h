@@ -63,10 +63,5 @@ int ssf_record_out(std::int16_t type, const void* memory, std::size_t memorySize
 
 // The size of the memory record of a type, 0 for a type without one.
 std::size_t ssftrans_memory_size(std::int16_t type);
-// The image bytes of the current version's fixed layout, 0 for an unknown type.
-int ssftrans_image_size(std::int16_t type);
 // The version writers set, 0 for an unknown type.
 std::int16_t ssftrans_current_version(std::int16_t type);
-// The versions that have a table of their own (ascending) and the image bytes each needs; the
-// count, 0 for an unknown type. Tests and the fuzz target walk every layout through it.
-int ssftrans_versions(std::int16_t type, std::int32_t* versions, int* imageBytes, int capacity);

@@ -450,8 +450,6 @@ VisitEntry* statgrph_get_visits(std::int32_t* n)
     return statnet_impl::state().visits;
 }
 
-const std::uint16_t* statgrph_parents() { return statnet_impl::state().parent; }
-
 const double* statgrph_keys() { return statnet_impl::state().key; }
 
 int statgrph_grow_tree(std::uint16_t root)

@@ -71,8 +71,7 @@ void statgrph_free();
 int statgrph_span_forest();
 int statgrph_grow_tree(std::uint16_t root);
 VisitEntry* statgrph_get_visits(std::int32_t* n);
-// The parent array (entries 1..n) and the edge keys of the forest (for tests and logs).
-const std::uint16_t* statgrph_parents();
+// The edge keys of the forest (for tests and logs).
 const double* statgrph_keys();
 int statgrph_common_span(std::int32_t a, std::int32_t b, GpsTime* start, GpsTime* stop);
 int statsv_static_pair(const SpanPair* pair);

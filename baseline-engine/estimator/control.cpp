@@ -41,7 +41,11 @@ ControlState& state()
 
 // The observables database hands its half-cycle setting to this module.
 struct Installer {
-    Installer() { ferrix_seams().control_set_half_cycle = [](int on) { control_set_half_cycle(on); }; }
+    Installer()
+    {
+        ferrix_seams().control_set_half_cycle = [](int on) { control_set_half_cycle(on); };
+        ferrix_seams().control_float_search_hook = [](int on) { control_float_search_hook(on); };
+    }
 } kInstaller;
 
 } // namespace
@@ -263,6 +267,9 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                 progressTotal = std::min(100.0, progressTotal + step);
                 if (progress_update(static_cast<std::uint16_t>(std::lround(progressTotal)), nullptr) == 1) return 11;
             }
+            // Sequential phase processing fixes ambiguities epoch by epoch: where arcs end on a
+            // forward sweep, where they start on a backward one.
+            if (sequentialPhase && (rc = amb_fix_on_the_fly(run, backward ? 0 : 1)) != 0) return rc;
             pump_messages();
             rc = control_step_epoch(run, reference, backward ? CONTROL_PREVIOUS : CONTROL_NEXT, start, end, output,
                                     it == 0);

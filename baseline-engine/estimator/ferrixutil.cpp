@@ -106,13 +106,11 @@ std::int16_t estimator_run_free(EstimatorRun* run)
         std::free(run->baselines);
     }
     auto& seams = estimator_seams();
-    if (run->statistics) {
-        if (seams.stat_free)
-            seams.stat_free(run->statistics);
-        else
-            stat_store_free(run->statistics);
+    if (run->statistics && seams.stat_free) {
+        seams.stat_free(run->statistics);
         run->statistics = nullptr;
     }
+    stat_free(run);
     if (run->obs_manager) {
         if (seams.obsmngr_free)
             seams.obsmngr_free(run->obs_manager);

@@ -50,5 +50,3 @@ void iono_record_xlat(unsigned char* image, IonoRecord* record, short direction)
 void iono_cache_release();
 // The number of cached records (tests).
 int iono_cache_count();
-// The built-in record.
-const IonoRecord& iono_default_record();

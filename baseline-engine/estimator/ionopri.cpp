@@ -63,8 +63,6 @@ long ionopriOffset(std::int16_t week, std::int16_t day, const IonoRecord& r)
 
 } // namespace
 
-const IonoRecord& iono_default_record() { return ionopriDefault; }
-
 void iono_record_xlat(unsigned char* image, IonoRecord* record, short direction)
 {
     const short saved = xlat_get_direction();

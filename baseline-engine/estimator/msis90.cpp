@@ -133,8 +133,6 @@ void msisCellValues(const UpperAtmosphereDay& day, int i, int j, double u, doubl
 
 double met_saturation_pressure(double t) { return std::exp(0.213166 * t - 37.2465 - 0.000256908 * t * t); }
 
-const AtmosphereLayer* std_atmosphere_layers() { return msisLayers; }
-
 void std_atmosphere_geopotential(double g, double* t, double* p)
 {
     if (g < -5000.0) g = -5000.0;

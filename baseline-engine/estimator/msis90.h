@@ -43,8 +43,6 @@ struct UpperAtmosphereDay {
 // es(T) = exp(0.213166 T - 37.2465 - 0.000256908 T^2) mb.
 double met_saturation_pressure(double t);
 
-// The seven layers (U.S. Standard Atmosphere 1976, 0 to 84852 m of geopotential height).
-const AtmosphereLayer* std_atmosphere_layers();
 // T and P at a geopotential height (m), clamped to -5000 .. 84852.
 void std_atmosphere_geopotential(double geopotential, double* t, double* p);
 // T, P and e at a geometric height h (m); e is 50 % humidity at 0 falling to 0 at 16000 m of

@@ -109,8 +109,6 @@ ObsListItem* cdbinfo_next()
     return s.list ? static_cast<ObsListItem*>(list_next(s.list, sizeof(ObsListItem))) : nullptr;
 }
 
-int cdbinfo_count() { return cdbinfo_impl::state().list ? list_length(cdbinfo_impl::state().list) : 0; }
-
 void cdbinfo_reset_state()
 {
     cdbinfo_free();

@@ -32,7 +32,5 @@ void cdbinfo_sort(int key, int ascending);
 // The first (next) item; null at the end or without a list.
 ObsListItem* cdbinfo_first();
 ObsListItem* cdbinfo_next();
-// The number of items (0 without a list).
-int cdbinfo_count();
 // Frees the list and forgets the sort state (tests).
 void cdbinfo_reset_state();

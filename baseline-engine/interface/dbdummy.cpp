@@ -2,10 +2,10 @@
 #include "baseline-engine/interface/dbdummy.h"
 
 #include "baseline-engine/crbatch/bchline.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/progress.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +15,6 @@
 namespace dbdummy_impl {
 
 constexpr const char* kDbModule = "dbdummy";
-
-std::atomic<int> disabled{0};
 
 std::int32_t dbTrace(int line)
 {
@@ -192,11 +190,9 @@ std::int32_t db_FreeList(void*, DbList** list)
     return DB_OK;
 }
 
-void ferrix_DisableProjectDatabase() { disabled.store(1); }
-
-int dbdummy_disabled() { return disabled.load(); }
-
-void dbdummy_reset_state() { disabled.store(0); }
+// The project database link of the observables database is what the db_ functions serve; off, it
+// asks the host nothing.
+void ferrix_DisableProjectDatabase() { prjdb_disable(); }
 
 // ---- the functions no database answers
 

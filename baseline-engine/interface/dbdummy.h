@@ -206,9 +206,6 @@ FERRIX_API std::int32_t db_GetPointownerofOCC(void* db, DbPointRecord* record, s
 FERRIX_API std::int32_t db_FreeList(void* db, DbList** list);
 // Switches the engine's use of the db_ functions off for the rest of the process.
 FERRIX_API void ferrix_DisableProjectDatabase();
-int dbdummy_disabled();
-// The bridge enabled again (tests).
-void dbdummy_reset_state();
 
 // The names of the 94 functions that answer DB_NOT_AVAILABLE, and their count.
 extern const char* const DBDUMMY_NOT_AVAILABLE[];

@@ -87,7 +87,6 @@ struct State {
     std::string schemaCopy;
     std::string previousFolder;  // the working folder before the run made slot 5 current
     bool folderChanged = false;
-    long pid = 0;
 };
 
 State& state()
@@ -236,7 +235,7 @@ int solve()
     // kinematic vectors.
     int result = 0;
     if (c->StaticNetwork == 5)
-        result = statnet_process();
+        result = statnet_process_only();
     else if (c->StaticNetwork == 0)
         result = c->ForceKinematicProcessing ? kinnet_process_windows() : statsv_process_slices();
     else if (c->ForceKinematicProcessing)
@@ -245,6 +244,9 @@ int solve()
         result = statnet_process();
         if (result == 0 && c->KinematicProcessing != 0) result = kinnet_process();
     }
+    // The static network table has served its groups; the plan's other tables stay to the end of
+    // the session.
+    statgrph_release();
     ph_refresh_all();
     std::int32_t mode = 0, model = 0;
     ph_ambiguity_mode(&mode, &model);
@@ -416,10 +418,6 @@ namespace ferrixcomm_impl {
 using ferrixcomm_impl::failWith;
 using ferrixcomm_impl::failWithError;
 
-const char* ferrixcomm_database_name() { return ferrixcomm_impl::state().database.c_str(); }
-
-void ferrixcomm_set_process_id(long pid) { ferrixcomm_impl::state().pid = pid; }
-
 int ferrixcomm_run_session(FerrixSession* session)
 {
     using namespace ferrixcomm_impl;
@@ -482,9 +480,9 @@ int ferrixcomm_run_session(FerrixSession* session)
     if (int rc = session_load_batch_files(session); rc != 0) return failWith(rc, kTextRegister);
     if (int rc = batch_check_files(); rc != 0) return failWithError(rc, kTextChecks);
     // 9. run number, database name and the solution numbers
-    const long pid = s.pid ? s.pid : static_cast<long>(getpid());
+    const long pid = static_cast<long>(getpid());
     const long n = pid % 1000;
-    stblsol_set_number_base(static_cast<std::int32_t>(n * 1000));
+    stblsol_set_number_base(stblsol_base_for_process(pid));
     s.database = "ferrix" + std::to_string(n);
     projinfo_set_mcdb_name(s.database.c_str());
     // 10. the database of the run

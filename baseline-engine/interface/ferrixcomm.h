@@ -73,10 +73,6 @@ int ferrixcomm_kinematic_rows(const char* path, const FerrixSolutionRow& pattern
 void ferrixcomm_log_settings(const auto_control_t* controls);
 // Fills the run thread's entries: the run, the clean-up and the hand-over (done at load).
 void ferrixcomm_install_seams();
-// The name of the run's observables database ("ferrix" and the run number), empty before a run.
-const char* ferrixcomm_database_name();
-// The process id the run number comes from (tests give their own; 0: the process's own).
-void ferrixcomm_set_process_id(long pid);
 
 // The position kind a station gets when it is positioned through a solution of the type: 88 for
 // type 1; kinds 90, 120, 124, 126 and 128 unchanged; for the kinds of the 160, 170, 180, 200 and

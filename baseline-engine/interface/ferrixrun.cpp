@@ -275,10 +275,6 @@ int ferrix_run_active() { return run().active.load() ? 1 : 0; }
 
 HWND ferrix_engine_window() { return run().engineWindow.load(); }
 
-UINT ferrix_notify_message() { return run().notify.load(); }
-
-UINT ferrix_command_message() { return run().command.load(); }
-
 void ferrix_run_shutdown()
 {
     auto& s = run();

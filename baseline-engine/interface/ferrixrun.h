@@ -125,8 +125,5 @@ int ferrix_run_active();
 HWND ferrix_engine_window();
 // Cancels a running run and waits for the worker (the library's unload).
 void ferrix_run_shutdown();
-// The registered message numbers (0 before the first run registers them).
-UINT ferrix_notify_message();
-UINT ferrix_command_message();
 // An atom of the text cut to 255 bytes at a character boundary; 0 for null or empty text.
 ATOM ferrix_text_atom(const char* text);

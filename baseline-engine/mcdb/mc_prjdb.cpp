@@ -101,7 +101,7 @@ GpsTime fromUnix(std::int32_t base, std::int32_t offsetMs)
 }
 
 // The switch; the export that turns the bridge off turns the link off too.
-bool on() { return linkOn.load() != 0 && dbdummy_disabled() == 0; }
+bool on() { return linkOn.load() != 0; }
 
 // Loads the cache for the file when needed; true when it is valid for it.
 bool ensure(std::uint32_t fileId) { return prjdb_load_occupations(fileId) >= 0 && state().valid && state().cachedFile == fileId; }

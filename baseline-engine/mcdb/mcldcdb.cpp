@@ -791,8 +791,6 @@ int mcldcdb_load(std::uint32_t fileId, const char* path, int interactive, const 
 
 std::int32_t mcldcdb_epoch_count() { using namespace mcldcdb_impl; return state().epochs; }
 
-std::int32_t mcldcdb_observation_count() { using namespace mcldcdb_impl; return state().stored; }
-
 void mcldcdb_reset_state()
 {
     using namespace mcldcdb_impl;

@@ -42,5 +42,4 @@ void mcldcdb_tables_close();
 
 // Epochs stored and satellite observations stored by the last load (tests).
 std::int32_t mcldcdb_epoch_count();
-std::int32_t mcldcdb_observation_count();
 void mcldcdb_reset_state();

@@ -998,10 +998,6 @@ int mccdbo_end_segments()
     return 0;
 }
 
-const SegAccumulator* mcldseg_accumulator(int which) { using namespace mcldseg_impl; return which == 0 || which == 1 ? &state().acc[which] : nullptr; }
-
-std::int32_t mcldseg_chain() { using namespace mcldseg_impl; return state().chain; }
-
 void mcldseg_reset_state()
 {
     using namespace mcldseg_impl;

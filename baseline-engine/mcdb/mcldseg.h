@@ -94,8 +94,4 @@ int mccdbo_begin_segments(std::uint32_t id, const char* path);
 int mccdbo_end_segments();
 
 // ---- for tests
-// The accumulator 0 or 1 (null outside).
-const SegAccumulator* mcldseg_accumulator(int which);
-// The chain number in force.
-std::int32_t mcldseg_chain();
 void mcldseg_reset_state();

@@ -116,8 +116,6 @@ void mcnav_set_last_position(double x, double y, double z)
     s.last[2] = z;
 }
 
-void mcnav_last_position(double xyz[3]) { using namespace mcnav_impl; std::memcpy(xyz, state().last, sizeof state().last); }
-
 void mcnav_reset_state() { using namespace mcnav_impl; state() = State{}; }
 
 void mcnav_select_code(SvObs* e, double* pseudorange, int* kind, double correction)

@@ -11,8 +11,6 @@ inline constexpr double MCNAV_C = 299792458.0;
 inline constexpr double MCNAV_HALF_MS = 149896.229;
 
 void mcnav_set_last_position(double x, double y, double z);
-// The start of the next solution of an epoch without a position (tests).
-void mcnav_last_position(double xyz[3]);
 // 0 solved (position, clock and PDOP written into the epoch), -1 not (reason logged).
 int mcnav_solve_epoch(ObsEpoch* epoch);
 // Satellite positions, millisecond corrections and the PDOP of a stored epoch; 0.

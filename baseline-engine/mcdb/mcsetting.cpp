@@ -159,6 +159,8 @@ void mcdb_read_settings()
     s.avoidPositionEstimation = isTrue(value);
     get("AcceptOldPositions", "FALSE", value);
     s.acceptOldPositions = isTrue(value);
+    get("CtrlEnableFloatSearch", "TRUE", value);
+    if (ferrix_seams().control_float_search_hook) ferrix_seams().control_float_search_hook(isFalse(value) ? 0 : 1);
     keyName(kHalfCycleKey, key, sizeof key);
     get(key, "FALSE", value);
     s.halfCycle = isTrue(value);

@@ -3,6 +3,7 @@
 
 #include "baseline-engine/estimator/crssf.h"
 #include "baseline-engine/estimator/estimatorseams.h"
+#include "baseline-engine/estimator/ferrixcal.h"
 #include "baseline-engine/estimator/ferrixmngr.h"
 #include "baseline-engine/estimator/ferrixutil.h"
 #include "baseline-engine/estimator/matrix.h"
@@ -286,7 +287,7 @@ void dbout_summary_block(const EstimatorRun* run, int ambiguityCount, std::uint8
     put_f32(out, 68, dbout_clamp(confidence));
     std::int32_t passed = 1;
     double critical = 0.0, second = 0.0;
-    estimator_variance_test(run, run->apost_variance, n, &passed, &critical, &second);
+    variance_factor_test(run, run->apost_variance, n, &passed, &critical, &second);
     if (n > 0) {
         put_f32(out, 72, dbout_clamp(critical));
         put_i32(out, 84, passed);

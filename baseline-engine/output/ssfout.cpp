@@ -5,6 +5,7 @@
 #include "baseline-engine/crssf/ssfio.h"
 #include "baseline-engine/crssf/ssfrec.h"
 #include "baseline-engine/estimator/estimatorseams.h"
+#include "baseline-engine/estimator/ferrixcal.h"
 #include "baseline-engine/estimator/ferrixmngr.h"
 #include "baseline-engine/estimator/ferrixutil.h"
 #include "baseline-engine/estimator/matrix.h"
@@ -293,7 +294,7 @@ void ssfout_fill_summary(const EstimatorRun* run, SsfSolutionSummary* s)
     if (n > 0) {
         std::int32_t passed = 1;
         double critical = 0.0, second = 0.0;
-        estimator_variance_test(run, run->apost_variance, n, &passed, &critical, &second);
+        variance_factor_test(run, run->apost_variance, n, &passed, &critical, &second);
         s->criticalValue = so_clamp(critical);
         s->varianceTestPassed = passed ? 1 : 0;
     }

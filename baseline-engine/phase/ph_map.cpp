@@ -270,8 +270,6 @@ bool phHasEstimate(MapSpan* span, std::int16_t observable, std::int16_t slot)
 
 }  // namespace
 
-std::int32_t ph_slip_stamp_counter() { return phMapState().slip_counter; }
-std::int32_t ph_ambiguity_stamp_counter() { return phMapState().ambiguity_counter; }
 void ph_map_set_merge(int on) { phMapState().merge = on != 0; }
 void ph_map_propagation_on() { phMapState().repropagate = true; }
 

@@ -169,9 +169,6 @@ std::int16_t ph_map_cut_window(PhaseMap* map, const GpsTime* windowStart, const 
 void ph_map_set_merge(int on);
 std::int16_t ph_map_propagation_off();
 void ph_map_propagation_on();
-// The counters the next stamps take (both 1 at load).
-std::int32_t ph_slip_stamp_counter();
-std::int32_t ph_ambiguity_stamp_counter();
 
 // ---- walking a map
 

@@ -119,6 +119,9 @@ struct FerrixSeams {
     // The half-cycle switch of the code baseline, from the observables database's settings at
     // each open (1 on, 0 off). Empty: the setting is not handed on.
     std::function<void(int on)> control_set_half_cycle;
+    // The float search switch of the estimator, from the same settings (1 unless "FALSE").
+    // Empty: the setting is not handed on.
+    std::function<void(int on)> control_float_search_hook;
 
     // ---- batch observation file list (session application)
     // Appends the file to the batch observation file list (id 0: the next running number);

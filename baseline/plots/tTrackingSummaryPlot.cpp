@@ -57,15 +57,6 @@ tTrackingSummaryPlot::Geometry tTrackingSummaryPlot::Layout(int dpiX, int dpiY, 
     return g;
 }
 
-bool tTrackingSummaryPlot::HasFromData() const
-{
-    return tracking_ && (tracking_->HasSpans(svsFromFlags, 1) || tracking_->HasSpans(svsFromFlags, 2));
-}
-bool tTrackingSummaryPlot::HasCombinedData() const
-{
-    return tracking_ && (tracking_->HasSpans(svsCombined, 1) || tracking_->HasSpans(svsCombined, 2));
-}
-
 bool tTrackingSummaryPlot::Draw(CBitmap& bitmap, int source)
 {
     if (!tracking_) return false;

@@ -35,9 +35,6 @@ public:
     // Draws onto a device context whose image area is the geometry's (white already).
     void Render(CDC& dc, const Geometry& geometry, int source) const;
 
-    bool HasFromData() const;
-    bool HasCombinedData() const;
-
 private:
     void DrawFrame(CDC& dc, const Geometry& g, int source, int fontHeight) const;
     void DrawRows(CDC& dc, const Geometry& g, int source) const;

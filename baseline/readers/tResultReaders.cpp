@@ -115,21 +115,6 @@ tResidualSeries::tResidualSeries(const tResidualSeries& other)
     if (other.file_) Open();
 }
 
-tResidualSeries& tResidualSeries::operator=(const tResidualSeries& other)
-{
-    if (this == &other) return *this;
-    Close();
-    resultFile_ = other.resultFile_;
-    position_ = other.position_;
-    observableA_ = other.observableA_;
-    observableB_ = other.observableB_;
-    satellite_ = other.satellite_;
-    base_ = other.base_;
-    interval_ = other.interval_;
-    if (other.file_) Open();
-    return *this;
-}
-
 tResidualSeries::~tResidualSeries() { Close(); }
 
 bool tResidualSeries::Open()
@@ -185,23 +170,6 @@ tCKQualityReader::tCKQualityReader(const tCKQualityReader& other)
       mixedFrequency(other.mixedFrequency), resultFile(other.resultFile), position(other.position)
 {
     if (other.file_) Open();
-}
-
-tCKQualityReader& tCKQualityReader::operator=(const tCKQualityReader& other)
-{
-    if (this == &other) return *this;
-    Close();
-    solutionType = other.solutionType;
-    frequency = other.frequency;
-    maximumRMS = other.maximumRMS;
-    maximumRDOP = other.maximumRDOP;
-    epochInterval = other.epochInterval;
-    span = other.span;
-    mixedFrequency = other.mixedFrequency;
-    resultFile = other.resultFile;
-    position = other.position;
-    if (other.file_) Open();
-    return *this;
 }
 
 tCKQualityReader::~tCKQualityReader() { Close(); }

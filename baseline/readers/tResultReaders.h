@@ -53,7 +53,7 @@ public:
     tResidualSeries(const tString& resultFile, long position, int observableA, int observableB, int satellite,
                     const tGPSWeekTime& base, double interval);
     tResidualSeries(const tResidualSeries& other);
-    tResidualSeries& operator=(const tResidualSeries& other);
+    tResidualSeries& operator=(const tResidualSeries&) = delete;
     virtual ~tResidualSeries();
 
     // Closes any open handle and opens the result file; false when it cannot be opened.
@@ -87,7 +87,7 @@ public:
     // solution has no quality records.
     tCKQualityReader(const tString& resultFile, int solution, int suppress);
     tCKQualityReader(const tCKQualityReader& other);
-    tCKQualityReader& operator=(const tCKQualityReader& other);
+    tCKQualityReader& operator=(const tCKQualityReader&) = delete;
     virtual ~tCKQualityReader();
 
     bool Open();

@@ -77,18 +77,6 @@ bool tTimeSpan::Overlaps(const tTimeSpan& other) const
     return other.start_.IsNotAfter(start_) && other.end_.IsNotBefore(end_);
 }
 
-void tTimeSpan::ExtendStart(double n)
-{
-    start_.Retard(n);
-    if (start_.IsAfter(end_)) start_ = end_;
-}
-
-void tTimeSpan::ExtendEnd(double n)
-{
-    end_.Advance(n);
-    if (end_.IsBefore(start_)) end_ = start_;
-}
-
 bool tFlaggedTimeSpan::IsEqualFlagged(const tFlaggedTimeSpan& other) const
 {
     return KindMark == other.KindMark && StartMark == other.StartMark && IsEqual(other);

@@ -41,11 +41,6 @@ public:
     double Length() const { return end_.SecondsSince(start_); }
     tGPSWeekTime LengthAsTime() const { return tGPSWeekTime::FromTotalSeconds(Length()); }
 
-    // The start earlier by n seconds (then no later than the end).
-    void ExtendStart(double n);
-    // The end later by n seconds (then no earlier than the start).
-    void ExtendEnd(double n);
-
 protected:
     tGPSWeekTime start_;
     tGPSWeekTime end_;

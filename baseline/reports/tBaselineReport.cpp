@@ -144,7 +144,6 @@ tBaselineReport::~tBaselineReport() = default;
 
 const tOccupationDetails* tBaselineReport::FromOccupation() const { return data_ ? data_->fromOccupation : nullptr; }
 const tOccupationDetails* tBaselineReport::ToOccupation() const { return data_ ? data_->toOccupation : nullptr; }
-const tNamedControls* tBaselineReport::Style() const { return data_ ? data_->style : nullptr; }
 
 std::unique_ptr<tMacroCustomization> tBaselineReport::Values()
 {

@@ -64,7 +64,6 @@ public:
     tString PageFile() const { return pageFile_; }
     const tOccupationDetails* FromOccupation() const;
     const tOccupationDetails* ToOccupation() const;
-    const tNamedControls* Style() const;
 
     static tString EphemerisText(int flag);
     static tString YesNoText(int flag);

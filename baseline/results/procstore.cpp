@@ -95,9 +95,11 @@ void AppendQuality(tVectorQualityRS& qualities, long vectorID, const FerrixSolut
     q.QualityValue6 = std::sqrt(std::max(0.0, neu[4]));
     q.QualityValue7 = std::sqrt(std::max(0.0, neu[8]));
     q.QualityValue8 = neu[1];
-    q.SemiMajorAxis = precision.semiMajor;
-    q.SemiMinorAxis = precision.semiMinor;
-    q.ErrorEllipseOrientation = precision.orientation;
+    double semiMajor = 0.0, semiMinor = 0.0, orientation = 0.0;
+    precision.ErrorEllipse(semiMajor, semiMinor, orientation);
+    q.SemiMajorAxis = semiMajor;
+    q.SemiMinorAxis = semiMinor;
+    q.ErrorEllipseOrientation = orientation;
     q.QualityValue9 = referenceVariance;
     const long id = qualities.UpdateAndMoveLast();
     q.VectorQualityID = static_cast<std::int32_t>(id);

@@ -177,6 +177,13 @@ void tBaselineSolutionList::OnColumnClick(int column)
     descriptor.direction = -descriptor.direction;
 }
 
+bool tBaselineSolutionList::OnReflectedNotify(UINT code, NMLISTVIEW& nm)
+{
+    if (code != LVN_COLUMNCLICK) return CListCtrl::OnReflectedNotify(code, nm);
+    OnColumnClick(nm.iSubItem);
+    return true;
+}
+
 void tBaselineSolutionList::AcceptVectorsOfSolution(long solutionID, bool accepted)
 {
     std::vector<std::int32_t> ids;

@@ -43,6 +43,10 @@ public:
     // The comparison of two records under the descriptor (negative, zero or positive).
     static int Compare(const FerrixSolution* a, const FerrixSolution* b, const tSortDescriptor& descriptor);
 
+protected:
+    // A header click sorts by its column (the list handles it itself; the parent does not hear it).
+    bool OnReflectedNotify(UINT code, NMLISTVIEW& nm) override;
+
 private:
     void FillTexts(int index);
     long PairOf(const FerrixSolution& record) const;

@@ -302,10 +302,8 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
         if (atom) {
             const std::string text = AtomText(atom, 254);
             GlobalDeleteAtom(atom);
-            if (session->log) {
-                if (high == 99) session->log->AddError(tString(text), 0);
-                if (high == 98) session->log->AddWarning(tString(text), 0);
-            }
+            if (high == 99) LogError(tString(text), 0);
+            if (high == 98) LogWarning(tString(text), 0);
         }
         result = 0;
         return 1;

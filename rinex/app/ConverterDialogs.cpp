@@ -522,12 +522,6 @@ void CHeaderFieldsDlg::OnFromFile()
     SetDlgItemText(1056, "UTC");
 }
 
-void CHeaderFieldsDlg::OnLeaveField(UINT id)
-{
-    for (const tEdit& e : kHeaderEdits)
-        if (e.id == static_cast<int>(id) && e.limit) limitField(*this, e.id, e.limit);
-}
-
 void CHeaderFieldsDlg::OnOK()
 {
     for (int id : {1060, 1061, 1062, 1055}) {

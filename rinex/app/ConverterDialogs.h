@@ -95,7 +95,6 @@ public:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnFromFile();        // 1063
-    void OnLeaveField(UINT id);
 
 protected:
     int antennaType_;

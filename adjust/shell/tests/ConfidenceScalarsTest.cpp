@@ -154,7 +154,7 @@ TEST_F(ConfidenceScalars, TheScalarExchangeReadsEntriesAndTypedNumbersAndRefuses
     }
     dialog.Combo().UserSelect(2);
     double value = 0;
-    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_ConfidenceScalar(pDX, kCombo, value, 1); }));
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_ConfidenceScalar(pDX, kCombo, value); }));
     EXPECT_DOUBLE_EQ(value, 1.96);
 }
 
@@ -163,14 +163,14 @@ TEST_F(ConfidenceScalars, LoadingAScalarSelectsTheEntryBeginningWithItAndShowsTh
     SetReal(".", 3);
     FillBivariateScalars(dialog.Combo());
     double value = 2.447;
-    EXPECT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_ConfidenceScalar(pDX, kCombo, value, 2); }));
+    EXPECT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_ConfidenceScalar(pDX, kCombo, value); }));
     EXPECT_EQ(dialog.Combo().GetCurSel(), 2);
     CString text;
     dialog.Combo().GetWindowText(text);
     EXPECT_EQ(std::string(text), "2.447");
     dialog.Combo().SetCurSel(-1);
     value = 2.3;
-    EXPECT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_ConfidenceScalar(pDX, kCombo, value, 2); }));
+    EXPECT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_ConfidenceScalar(pDX, kCombo, value); }));
     EXPECT_EQ(dialog.Combo().GetCurSel(), -1);
     dialog.Combo().GetWindowText(text);
     EXPECT_EQ(std::string(text), "2.300");

@@ -395,6 +395,16 @@ TEST_F(OnTheFlyGeonet, L1InitialisationFixesThePair)
     Initialise(false);
 }
 
+// With the sequential search the float pass tries the epoch-wise fixing at every epoch of its
+// sweeps (it acts where arcs start or end, ten minutes or more from either end of the hour); the
+// run still fixes the pair above the rejection ratio.
+TEST_F(OnTheFlyGeonet, TheSequentialSearchFixesThePairWhileItSweeps)
+{
+    controls.OTFSearchMethod = 2;
+    controls.MinSeqSrchInitTime = 600;
+    Initialise(true);
+}
+
 // The joint fix of the hour (a ratio below 10) validates its candidates over the window before it
 // decides: the sweep adds the window's phase rows to every candidate, the covariance comes back as
 // it was, the candidates come back sorted with their statistics over the validation's

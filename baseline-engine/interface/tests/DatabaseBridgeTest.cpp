@@ -1,4 +1,5 @@
 #include "baseline-engine/interface/dbdummy.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
 #include "baseline-engine/interface/ferrixrun.h"
 #include "baseline-engine/interface/ferrixsession.h"
 #include "baseline-engine/util/enginelog.h"
@@ -47,7 +48,7 @@ protected:
         ferrix_run_shutdown();
         ferrix_DeleteSession(session);
         ferrix_seams() = loaded;
-        dbdummy_reset_state();
+        prjdb_reset_state();
         progress_reset_state();
         log_reset_state();
     }
@@ -285,9 +286,9 @@ TEST_F(DatabaseBridge, OutsideARunEveryQueryFails)
     EXPECT_EQ(db_ReadCDB(nullptr, nullptr, 0), DB_FAILED);
     EXPECT_EQ(db_FreeList(nullptr, nullptr), DB_FAILED);
     EXPECT_EQ(db_GetNextOCC(nullptr, nullptr, nullptr), DB_FAILED);
-    EXPECT_EQ(dbdummy_disabled(), 0);
+    EXPECT_EQ(prjdb_enabled(), 1);
     ferrix_DisableProjectDatabase();
-    EXPECT_EQ(dbdummy_disabled(), 1);
+    EXPECT_EQ(prjdb_enabled(), 0);
 }
 
 TEST_F(DatabaseBridge, TheOtherFunctionsAreNotAvailable)

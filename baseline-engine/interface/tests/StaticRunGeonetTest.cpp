@@ -3,6 +3,7 @@
 #include "GeonetRunFixture.h"
 #include "baseline-engine/crauto/blpcntl.h"
 #include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/estimator/ambmngr.h"
 #include "baseline-engine/estimator/ferrixcal.h"
 #include "baseline-engine/estimator/ambvalue.h"
@@ -14,6 +15,7 @@
 #include "baseline-engine/interface/ferrixdir.h"
 #include "baseline-engine/interface/ferrixerr.h"
 #include "baseline-engine/interface/ferrixres.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/observations/datwriter.h"
 #include "components/mirfex/Mirfex.h"
@@ -151,7 +153,7 @@ TEST_F(StaticRunGeonet, ConvertedFilesWithoutAProjectPairAlsoByRelativePathsAndA
     EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1);
     EXPECT_EQ(std::string(ferrix_ErrorMessage(FERRIXCOMM_EXIT_NOTHING_SOLVED)),
               "No baseline of the session was solved; the log file tells why.");
-    dbdummy_reset_state();
+    prjdb_reset_state();
 }
 
 // The first minutes of a RINEX observation file, with L1 and C1 alone when l1 (a single-frequency
@@ -208,7 +210,7 @@ TEST_F(StaticRunGeonet, ShortSingleFrequencySessionsAreFixedWithAReferenceVarian
         EXPECT_LT(solution->valueC7, 2.0);
         EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
     }
-    dbdummy_reset_state();
+    prjdb_reset_state();
 }
 
 
@@ -257,7 +259,7 @@ TEST_F(StaticRunGeonet, ASingleCommonEpochIsHandedOverAsItsCodeSolution)
         EXPECT_LT(error, 1.5);
         if (rtk[0].quality == 1) EXPECT_LT(error, 3 * sd);
     }
-    dbdummy_reset_state();
+    prjdb_reset_state();
 }
 
 // The code enables of a single common epoch. Set in the engine's block (as its control keywords
@@ -307,7 +309,7 @@ TEST_F(StaticRunGeonet, TheEnginesCodeEnablesDecideWhetherASingleEpochIsSolvedFr
             EXPECT_EQ(host.solutions().back()->solutionType, 1);  // code
         }
     }
-    dbdummy_reset_state();
+    prjdb_reset_state();
 }
 
 // An antenna calibration session of the converted files' first five minutes, with the fit orders
@@ -343,6 +345,7 @@ TEST_F(StaticRunGeonet, ACalibrationSessionOfFilesWithoutACatalogueAntennaWrites
     const std::string log = suite_testing::readFile(Path("ferrix.log"));
     ASSERT_EQ(exitCode, 0) << log;
     EXPECT_EQ(host.count(FERRIX_SOLUTION), handed + 1) << log;
+    EXPECT_EQ(stblsol_get_network(), nullptr);  // released once its groups were processed
     EXPECT_NE(log.find("estimates antenna calibration"), std::string::npos) << log;
     EXPECT_EQ(log.find("Satellite model failed"), std::string::npos) << log;
     EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;
@@ -364,7 +367,7 @@ TEST_F(StaticRunGeonet, ACalibrationSessionOfFilesWithoutACatalogueAntennaWrites
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         table = table || entry.path().extension() == ".pct";
     EXPECT_TRUE(table);
-    dbdummy_reset_state();
+    prjdb_reset_state();
 }
 
 // What a run leaves behind: files of its observables database in the folder, and the schema copy.

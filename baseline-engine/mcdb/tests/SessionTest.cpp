@@ -249,6 +249,8 @@ TEST_F(McdbSession, SettingsOfPelmoraReachThePhaseStoreTheBuilderAndTheHalfCycle
     const std::string settings = std::string(std::getenv("CORVANE_HOME")) + "/pelmora.ini";
     int halfCycle = -1;
     ferrix_seams().control_set_half_cycle = [&](int on) { halfCycle = on; };
+    int floatSearch = -1;
+    ferrix_seams().control_float_search_hook = [&](int on) { floatSearch = on; };
     struct Case {
         const char* ini;
         double strip;
@@ -268,6 +270,8 @@ TEST_F(McdbSession, SettingsOfPelmoraReachThePhaseStoreTheBuilderAndTheHalfCycle
         {"WriteSegmentPositions=false\n", 0.02, {0.03, 180, 360}, false, false, false, nullptr},
         {"AvoidPositionEstimation=yes\n", 0.02, {0.03, 180, 360}, true, false, false, nullptr},
         {"AvoidPositionEstimation=TRUE\nHalfCycleL2=TRUE\n", 0.02, {0.03, 180, 360}, true, true, true, nullptr},
+        {"CtrlEnableFloatSearch=false\n", 0.02, {0.03, 180, 360}, true, false, false, nullptr},
+        {"CtrlEnableFloatSearch=no\n", 0.02, {0.03, 180, 360}, true, false, false, nullptr},
     };
     ASSERT_EQ(mcdb_create("run"), 0);
     const std::string log = Path("ferrix.log");
@@ -293,6 +297,7 @@ TEST_F(McdbSession, SettingsOfPelmoraReachThePhaseStoreTheBuilderAndTheHalfCycle
         EXPECT_EQ(mcdb_settings()->avoidPositionEstimation, c.avoid) << c.ini;
         EXPECT_FALSE(mcdb_settings()->acceptOldPositions);
         EXPECT_EQ(halfCycle, c.half ? 1 : 0) << c.ini;
+        EXPECT_EQ(floatSearch, std::string(c.ini) == "CtrlEnableFloatSearch=false\n" ? 0 : 1) << c.ini;
         log_close();
         const std::string written = suite_testing::readFile(log);
         if (c.logged)

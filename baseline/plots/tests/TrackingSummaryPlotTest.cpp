@@ -114,8 +114,6 @@ TEST_F(TrackingSummary, OneRowPerSatelliteOfEitherReceiverWithTicksAndHalfCycleS
     ASSERT_EQ(tracking.SVNumbers().size(), 5u);
     EXPECT_EQ(tracking.FlagRowCount(), 3);
     tTrackingSummaryPlot plot(&tracking);
-    EXPECT_TRUE(plot.HasFromData());
-    EXPECT_FALSE(plot.HasCombinedData());
     const auto g = tTrackingSummaryPlot::Layout(96, 96, 16, 5);
     for (int source : {0, 1}) {
         RecordingDC r;

@@ -145,11 +145,6 @@ TEST_F(TimeSpan, OverlapsUnionsAndClips)
     tTimeSpan s = a;
     s.SetEnd(tGPSWeekTime(1, 5.0));
     EXPECT_TRUE(s.End().Equals(s.Start()));
-    s = a;
-    s.ExtendStart(15.0);
-    EXPECT_TRUE(s.Start().Equals(tGPSWeekTime(0, 604795.0)));
-    s.ExtendEnd(-100.0);
-    EXPECT_TRUE(s.End().Equals(s.Start()));
 }
 
 TEST_F(TimeSpan, FlaggedMergesAndSpanLists)

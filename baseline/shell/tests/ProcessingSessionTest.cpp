@@ -545,6 +545,8 @@ TEST_F(ProcessingSession, NotificationsMoveTheSessionAndAlwaysDeleteTheirAtoms)
         PostMessage(host, notify, FERRIX_PROGRESS, static_cast<LPARAM>((50u << 16) | progress));
         const ATOM error = GlobalAddAtom("engine error text");
         PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((99u << 16) | error));
+        const ATOM warning = GlobalAddAtom("engine warning text");
+        PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((98u << 16) | warning));
         const ATOM other = GlobalAddAtom("kind 97 text");
         PostMessage(host, notify, FERRIX_STATUS, static_cast<LPARAM>((97u << 16) | other));
         PostMessage(host, notify, FERRIX_RUN_STATE, 0);
@@ -562,8 +564,11 @@ TEST_F(ProcessingSession, NotificationsMoveTheSessionAndAlwaysDeleteTheirAtoms)
     EXPECT_EQ(GlobalFindAtom("Loading"), 0);
     EXPECT_EQ(GlobalFindAtom("kind 97 text"), 0);
     EXPECT_EQ(GlobalFindAtom("engine error text"), 0);
+    EXPECT_EQ(GlobalFindAtom("engine warning text"), 0);
     ASSERT_EQ(session.log->Errors().size(), 1u);
     EXPECT_EQ(std::string(session.log->Errors()[0].text.GetString()), "engine error text");
+    ASSERT_EQ(session.log->Warnings().size(), 1u);
+    EXPECT_EQ(std::string(session.log->Warnings()[0].text.GetString()), "engine warning text");
     step = 1;
     RunToEnd();
     EXPECT_EQ(session.reportEvent, 1);
@@ -1092,6 +1097,17 @@ TEST_F(ProcessingSession, TheDialogShowsTheRunInItsStatusPanesAndSavesTheChecked
     }
     ASSERT_EQ(dialog.List().GetItemCount(), 3);
     dialog.List().SetCheck(1, FALSE);
+    // A click on the check column's header sorts the checked rows first, a second click reverses.
+    const auto order = [&] {
+        std::string out;
+        for (int i = 0; i < dialog.List().GetItemCount(); ++i)
+            out += std::to_string(reinterpret_cast<const FerrixSolution*>(dialog.List().GetItemData(i))->hostField - 200);
+        return out;
+    };
+    dialog.List().UserClickColumn(0);
+    EXPECT_EQ(order(), "021");
+    dialog.List().UserClickColumn(0);
+    EXPECT_EQ(order(), "102");
     session->state = 3, session->acceptedSolutions = 2, session->otherSolutions = 1;
     EXPECT_EQ(panes(), "50|Loading|Finished|Accepted: 2  Other: 1");
     CWnd* save = dialog.GetDlgItem(tProcessingDialog::kSave);
