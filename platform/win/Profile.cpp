@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -411,18 +410,27 @@ std::vector<std::string> profileNumbered(std::string_view fileName, std::string_
     size_t first = 0, end = 0;
     if (!f.findSection(section, first, end))
         return out;
-    // The first entry of each name, as findEntry answers one key at a time.
-    std::map<std::string_view, const IniLine*, NameLess> entries;
-    for (size_t i = first + 1; i < end; ++i)
-        if (f.lines[i].kind == IniLine::Entry)
-            entries.emplace(f.lines[i].name, &f.lines[i]);
-    for (size_t n = 1;; ++n) {
-        const std::string key = std::string(base) + " " + std::to_string(n);
-        const auto it = entries.find(iniTrim(key));
-        if (it == entries.end())
-            break;
-        out.push_back(it->second->value.value_or(std::string()));
+    // The entries whose names end in a number 1 ... count (no run of keys can go further), each
+    // checked against "<base> <number>" by the rule findEntry asks by; the first of a name wins.
+    std::vector<const IniLine*> numbered(end - first, nullptr);
+    for (size_t i = first + 1; i < end; ++i) {
+        const IniLine& line = f.lines[i];
+        if (line.kind != IniLine::Entry)
+            continue;
+        const std::string_view name = line.name;
+        size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        if (digits == name.size() || name[digits] == '0' || name.size() - digits > 9)
+            continue;
+        const size_t n = static_cast<size_t>(std::stoul(std::string(name.substr(digits))));
+        if (n >= numbered.size() || numbered[n])
+            continue;
+        if (sameName(name, iniTrim(std::string(base) + " " + std::to_string(n))))
+            numbered[n] = &line;
     }
+    for (size_t n = 1; n < numbered.size() && numbered[n]; ++n)
+        out.push_back(numbered[n]->value.value_or(std::string()));
     return out;
 }
 

@@ -235,7 +235,7 @@ TEST(ProfileRead, EachCallSeesTheFileAsItIsNow)
     ASSERT_TRUE(win::profileValue(file, "S", "k", value));
     EXPECT_EQ(value, "six");
     // Files read one after another keep their own values.
-    const std::string other = dir.write("other.ini", "[S]\r\nk=else\r\nk 1=a\r\nK 2=b\r\nk 4=d\r\n");
+    const std::string other = dir.write("other.ini", "[S]\r\nk=else\r\nk 1=a\r\nK 2=b\r\nk 03=c\r\nk 4=d\r\nk 2=again\r\n");
     ASSERT_TRUE(win::profileValue(other, "S", "k", value));
     EXPECT_EQ(value, "else");
     EXPECT_EQ(win::profileNumbered(other, "s", "k"), (std::vector<std::string>{"a", "b"}));
