@@ -1,5 +1,6 @@
 #include "collector-editor/controls/WideText.h"
 
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/gdi/CDC.h"
 #include "platform/win/CodePage.h"
 
@@ -16,7 +17,7 @@ std::string Narrow(const char16_t* text, int count)
     if (!text)
         return std::string();
     std::u16string wide = count < 0 ? std::u16string(text) : std::u16string(text, static_cast<std::size_t>(count));
-    return win::utf16ToUtf8(wide);
+    return hobrin::Narrow(wide);
 }
 
 }  // namespace widetext_detail
@@ -39,7 +40,7 @@ bool DrawWideText(CDC& dc, int x, int y, unsigned options, const RECT* rect, con
     if (widths && text) {
         const int n = count < 0 ? static_cast<int>(std::u16string(text).size()) : count;
         for (int i = 0; i < n; ++i) {
-            const std::string one = win::utf16ToUtf8(std::u16string(1, text[i]));
+            const std::string one = Narrow(std::u16string(1, text[i]));
             dx.push_back(widths[i]);
             for (std::size_t k = 1; k < one.size(); ++k)
                 dx.push_back(0);
@@ -57,7 +58,7 @@ unsigned DroppedFileName(HDROP drop, unsigned index, char16_t* buffer, unsigned 
     std::string name(length + 1, '\0');
     DragQueryFile(drop, index, name.data(), length + 1);
     name.resize(length);
-    const std::u16string wide = win::utf8ToUtf16(name);
+    const std::u16string wide = NewWide(name);
     if (!buffer)
         return static_cast<unsigned>(wide.size());
     if (capacity == 0)

@@ -2,6 +2,7 @@
 #include "collector-editor/controls/WideText.h"
 
 #include "collector-editor/controls/tMaskedEdit.h"
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Wnd.h"
@@ -258,8 +259,7 @@ void tCellGrid::paintRow(CDC& dc, int row)
             dc.FillSolidRect(x, y, right - x, rowHeight_, b.backColour);
             dc.SetTextColor(b.textColour);
             dc.SetBkMode(TRANSPARENT);
-            std::u16string text = b.text.substr(0, 255);
-            const std::string narrow = win::utf16ToUtf8(text);
+            const std::string narrow = NarrowLeft(b.text, 255);
             // Right and centred texts by their measured width; every text clipped to its cell.
             const int textWidth = static_cast<int>(dc.GetTextExtent(narrow).cx);
             int tx = x + indent_;

@@ -1,6 +1,7 @@
 #include "collector-editor/controls/tGridHeader.h"
 
 #include "collector-editor/controls/tCellGrid.h"
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Wnd.h"
@@ -126,7 +127,7 @@ void tGridHeader::Paint(CDC& dc)
         dc.FillSolidRect(left, top, textRight - left, bottom - top, b.backColour);
         dc.SetTextColor(b.textColour);
         dc.SetBkMode(TRANSPARENT);
-        const std::string text = win::utf16ToUtf8(b.text);
+        const std::string text = Narrow(b.text);
         const CSize extent = dc.GetTextExtent(text.empty() ? std::string("X") : text);
         const int textWidth = text.empty() ? 0 : static_cast<int>(extent.cx);
         const int inside = look3d_ ? borderWidth_ : 0;

@@ -3,6 +3,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Wnd.h"
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
@@ -132,12 +133,10 @@ void tMaskedEdit::insertAtCaret(char16_t c)
     text_.insert(static_cast<std::size_t>(caret_), 1, stored);
     ++caret_;
     // Narrow text longer than the mask is cut (a character of several bytes counts them all).
-    const std::string narrow = win::utf16ToUtf8(text_);
+    std::string narrow = Narrow(text_);
     if (static_cast<int>(narrow.size()) > max) {
-        std::u16string cut = text_;
-        while (!cut.empty() && static_cast<int>(win::utf16ToUtf8(cut).size()) > max)
-            cut.pop_back();
-        text_ = cut;
+        CutAt(narrow, max);
+        text_ = NewWide(narrow);
         caret_ = std::min(caret_, static_cast<int>(text_.size()));
     }
 }
@@ -301,7 +300,7 @@ void tMaskedEdit::copy() const
         for (std::size_t i = 0; i < part.size(); ++i)
             if (part[i] == u' ' && selStart_ + i < prompt_.size())
                 part[i] = prompt_[selStart_ + i];
-    win::setClipboardText(win::utf16ToUtf8(part));
+    win::setClipboardText(Narrow(part));
 }
 
 void tMaskedEdit::paste()
@@ -310,9 +309,8 @@ void tMaskedEdit::paste()
     deleteSelection();
     if (!win::getClipboardText(narrow))
         return;
-    if (narrow.size() > 99)
-        narrow.resize(99);
-    const std::u16string wide = win::utf8ToUtf16(narrow);
+    CutAt(narrow, 99);
+    const std::u16string wide = NewWide(narrow);
     const std::size_t count = std::min(wide.size(), mask_.size());
     for (std::size_t i = 0; i < count; ++i)
         insertAtCaret(wide[i]);
@@ -407,7 +405,7 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
         if (pending_.size() < length)
             return 0;
-        const std::u16string wide = win::utf8ToUtf16(pending_);
+        const std::u16string wide = NewWide(pending_);
         pending_.clear();
         if (wide.size() == 1)
             onChar(wide[0]);
@@ -465,7 +463,7 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
             at = std::clamp(firstVisible_, 0, static_cast<int>(text_.size()));
             while (at < static_cast<int>(text_.size())) {
                 const int w = static_cast<int>(
-                    dc.GetTextExtent(win::utf16ToUtf8(std::u16string(1, text_[static_cast<std::size_t>(at)]))).cx);
+                    dc.GetTextExtent(Narrow(std::u16string(1, text_[static_cast<std::size_t>(at)]))).cx);
                 if (x < left + w / 2)
                     break;
                 left += w;
@@ -512,7 +510,7 @@ void tMaskedEdit::Paint(CDC& dc, const CRect& client)
         char16_t c = i < text_.size() ? text_[i] : u' ';
         if (!prompt_.empty() && c == u' ' && i < prompt_.size())
             c = prompt_[i];
-        glyphs[i] = win::utf16ToUtf8(std::u16string(1, c));
+        glyphs[i] = Narrow(std::u16string(1, c));
         widths[i] = static_cast<int>(dc.GetTextExtent(glyphs[i]).cx);
     }
     auto span = [&](int from, int to) {

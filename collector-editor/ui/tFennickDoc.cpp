@@ -64,7 +64,7 @@ void tRecordClipboard::TakeOwnership(const std::string& owner)
         EmptyClipboard();
         CloseClipboard();
     }
-    records_.clear();
+    RemoveAll();
     owner_ = owner;
 }
 
@@ -81,6 +81,19 @@ void tFennickDoc::SetModifiedFlag(BOOL modified)
             frames.push_back(frame);
     for (CFrameWnd* frame : frames)
         frame->OnUpdateFrameTitle(TRUE);
+}
+
+void tRecordClipboard::RemoveAll()
+{
+    while (!records_.empty())
+        records_.pop_back();
+}
+
+void tRecordClipboard::CopyTo(std::vector<std::unique_ptr<tDCRecord>>& other) const
+{
+    other.clear();
+    for (const auto& r : records_)
+        other.push_back(std::make_unique<tDCRecord>(*r));
 }
 
 void tRecordClipboard::InsertAt(std::unique_ptr<tDCRecord> r, int index)
@@ -433,8 +446,7 @@ int tFennickDoc::Paste(int i)
         return 0;
     }
     std::vector<std::unique_ptr<tDCRecord>> copies;
-    for (int k = 0; k < Clipboard().Count(); ++k)
-        copies.push_back(std::make_unique<tDCRecord>(Clipboard().At(k)));
+    Clipboard().CopyTo(copies);
     if (copies.empty())
         return 0;
     bool changed = false;

@@ -21,12 +21,15 @@ class tRecordClipboard {
 public:
     // Empties the system clipboard and the records, and names the new owner.
     void TakeOwnership(const std::string& owner);
-    void RemoveAll() { records_.clear(); }
+    // Deletes every record, the last first.
+    void RemoveAll();
     void AddCopy(const tDCRecord& r) { records_.push_back(std::make_unique<tDCRecord>(r)); }
     // Takes the record; an index below 0 or at or past the count appends.
     void InsertAt(std::unique_ptr<tDCRecord> r, int index);
     int Count() const { return static_cast<int>(records_.size()); }
     const tDCRecord& At(int i) const { return *records_[static_cast<std::size_t>(i)]; }
+    // Empties the other list and appends a copy of each record, in order.
+    void CopyTo(std::vector<std::unique_ptr<tDCRecord>>& other) const;
     // 2 when the system clipboard holds text; 1 when it holds records of this owner; else 0.
     int PasteState(const std::string& owner) const;
 

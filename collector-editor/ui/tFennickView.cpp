@@ -12,6 +12,7 @@
 #include "collector-editor/ui/tRecordTypeFilterDlg.h"
 #include "collector-editor/ui/tRecordPrinter.h"
 #include "collector-editor/dcfile/DCLayout.h"
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
@@ -744,7 +745,7 @@ tCharString tFennickView::EditBuffer() const
 {
     const tCellGrid* grid = GridControl();
     const tMaskedEdit* editor = grid ? tMaskedEdit::FromWindow(grid->EditorWindow()) : nullptr;
-    return editor && grid->Editing() ? win::utf16ToUtf8(editor->Text()) : tCharString();
+    return editor && grid->Editing() ? Narrow(editor->Text()) : tCharString();
 }
 
 std::u16string tFennickView::EditMask(int column, int row) const
@@ -753,10 +754,10 @@ std::u16string tFennickView::EditMask(int column, int row) const
     if (column % 2 == 1 || !CellAt(column, row, record, field))
         return std::u16string(20, u'a');
     const tDCRecord& r = *list().RecordAt(record);
-    std::u16string mask = win::utf8ToUtf16(formatter_.EditMask(r, field));
+    std::u16string mask = NewWide(formatter_.EditMask(r, field));
     // A value whose text the mask would not take (a number with a sign where the field's mask
     // takes digits only) is edited without the mask's classes, so that no character of it is lost.
-    const std::u16string text = win::utf8ToUtf16(formatter_.EditText(r, field));
+    const std::u16string text = NewWide(formatter_.EditText(r, field));
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t stored = 0;
         if (i >= mask.size() || (!tMaskedEdit::IsLiteral(mask[i]) && !tMaskedEdit::Accepts(mask[i], text[i], stored) &&
@@ -784,11 +785,11 @@ std::u16string tFennickView::CellText(int column, int row) const
         return std::u16string();
     const tDCRecord& r = *list().RecordAt(record);
     if (column % 2 == 1)
-        return win::utf8ToUtf16(FieldLabel(r.Definition(), field));
+        return NewWide(FieldLabel(r.Definition(), field));
     // The cell being edited gives its text for editing.
     if (column == EditColumn() && row == EditRow() && !ListBox().IsActive())
-        return win::utf8ToUtf16(formatter_.EditText(r, field));
-    return win::utf8ToUtf16(formatter_.DisplayText(r, field));
+        return NewWide(formatter_.EditText(r, field));
+    return NewWide(formatter_.DisplayText(r, field));
 }
 
 std::u16string tFennickView::ColumnTitle(int column) const
@@ -807,7 +808,7 @@ std::u16string tFennickView::RowTitle(int row) const
     const int record = static_cast<int>(next - rowStart_.begin()) - 1;
     if (record >= list().Count() || row != rowStart_[static_cast<std::size_t>(record)])
         return std::u16string();
-    return win::utf8ToUtf16(fennickview_detail::NameOf(*list().RecordAt(record)));
+    return NewWide(fennickview_detail::NameOf(*list().RecordAt(record)));
 }
 
 bool tFennickView::DrawColumnTitle(int column, CDC& dc, const CRect& rect)
@@ -902,7 +903,7 @@ std::vector<std::u16string> tFennickView::ListItems(int column, int row) const
     const tDCRecord& r = *list().RecordAt(record);
     if (const tChoiceList* choices = r.Definition().FieldCodeList(field))
         for (int k = 0; k < choices->Count(); ++k)
-            items.push_back(win::utf8ToUtf16(choiceText(r, field, k) + "  " + LoadText(choices->TextIdAt(k))));
+            items.push_back(NewWide(choiceText(r, field, k) + "  " + LoadText(choices->TextIdAt(k))));
     return items;
 }
 
@@ -924,13 +925,13 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     if (!CellAt(column, row, record, field) || field == 0)
         return true;
     // An unchanged text (the editor closed with Escape) stores nothing.
-    const tCharString typed = win::utf16ToUtf8(text);
+    const tCharString typed = Narrow(text);
     if (typed == formatter_.EditText(*list().RecordAt(record), field) ||
         typed == formatter_.DisplayText(*list().RecordAt(record), field))
         return true;
     // A change of the header's units that the user cancelled is dropped, not refused.
     bool cancelled = false;
-    return enter(record, field, win::utf16ToUtf8(text), false, &cancelled) || cancelled;
+    return enter(record, field, Narrow(text), false, &cancelled) || cancelled;
 }
 
 void tFennickView::CursorMoved(int column, int row)
@@ -1136,7 +1137,7 @@ void tFennickView::paintList(CDC& dc)
         const bool on = k == selected;
         if (on)
             dc.FillSolidRect(x + 1, y, width - 2, rowHeight, kMarkedBack);
-        Text(dc, x, y, width, rowHeight, win::utf16ToUtf8(items[static_cast<std::size_t>(k)]),
+        Text(dc, x, y, width, rowHeight, Narrow(items[static_cast<std::size_t>(k)]),
              on ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
 }

@@ -4,6 +4,7 @@
 #include "collector-editor/controls/tMaskedEdit.h"
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tRecordList.h"
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Prompter.h"
@@ -116,9 +117,9 @@ void tGridView::SetUpGrid()
     rowTitles_.clear();
     columnTitles_.clear();
     for (int r = 0; r < rowsAtSetUp_; ++r)
-        rowTitles_.push_back(win::utf8ToUtf16(std::to_string(r)));
+        rowTitles_.push_back(NewWide(std::to_string(r)));
     for (int c = 0; c < columnsAtSetUp_; ++c)
-        columnTitles_.push_back(win::utf8ToUtf16(std::to_string(c)));
+        columnTitles_.push_back(NewWide(std::to_string(c)));
 }
 
 void tGridView::AppendRows(int n)
@@ -126,7 +127,7 @@ void tGridView::AppendRows(int n)
     const int before = static_cast<int>(::SendMessage(grid_, tCellGrid::kRowCount, 0, 0));
     ::SendMessage(grid_, tCellGrid::kAddRows, 0, n);
     for (int r = before; r < before + n; ++r)
-        rowTitles_.push_back(win::utf8ToUtf16(std::to_string(r)));
+        rowTitles_.push_back(NewWide(std::to_string(r)));
 }
 
 void tGridView::AppendColumns(int n)
@@ -134,7 +135,7 @@ void tGridView::AppendColumns(int n)
     const int before = static_cast<int>(::SendMessage(grid_, tCellGrid::kColumnCount, 0, 0));
     ::SendMessage(grid_, tCellGrid::kSetColumnCount, static_cast<WPARAM>(before + n), 0);
     for (int c = before; c < before + n; ++c)
-        columnTitles_.push_back(win::utf8ToUtf16(std::to_string(c)));
+        columnTitles_.push_back(NewWide(std::to_string(c)));
 }
 
 std::u16string tGridView::ColumnTitle(int column) const
@@ -175,7 +176,7 @@ void tGridView::OpenDropDown(int column, int row)
         return;
     list_.RemoveAllItems();
     for (const std::u16string& item : ListItems(column, row))
-        list_.AddItem(win::utf16ToUtf8(item).c_str());
+        list_.AddItem(Narrow(item).c_str());
     list_.SetDropHeight();
     // In the view's coordinates: the grid stands right of the row header, below the column header.
     const int dx = rowHeaderWidth_ - 2, dy = columnHeaderHeight_ - 2;
@@ -239,7 +240,7 @@ void tGridView::PaintDropDownCell(int, int, CDC& dc, const CRect& rect, bool ope
     dc.SetBkMode(TRANSPARENT);
     // Two pixels in, centred on the row whatever the font's height.
     textArea.left += 2;
-    dc.DrawText(win::utf16ToUtf8(b.text), &textArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    dc.DrawText(Narrow(b.text), &textArea, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 void tGridView::activate(int column, int row, int key)

@@ -207,12 +207,6 @@ int XrtAttachWindow(XrtHandle chart, HWND window)
     return 1;
 }
 
-HWND XrtWindow(XrtHandle chart)
-{
-    const Chart* c = Find(chart);
-    return c ? c->window : nullptr;
-}
-
 int XrtSetValues(XrtHandle chart, int property, std::intptr_t value, int)
 {
     Chart* c = Find(chart);
@@ -344,16 +338,6 @@ int XrtMap(XrtHandle chart, int, int x, int y, XrtMapResult* result)
     if (result) *result = r;
     const bool inside = x >= m.area.left && x < m.area.right && y >= m.area.top && y < m.area.bottom;
     return inside ? XRT_MAP_INSIDE : 0;
-}
-
-bool XrtUnmap(XrtHandle chart, double x, double y, double* deviceX, double* deviceY)
-{
-    const Chart* c = Find(chart);
-    if (!c || !c->drawn) return false;
-    const Mapping m{c->area, c->x0, c->x1, c->y0, c->y1};
-    if (deviceX) *deviceX = m.X(x);
-    if (deviceY) *deviceY = m.Y(y);
-    return true;
 }
 
 int XrtDrawToDC(XrtHandle chart, CDC* dc, int, int, int left, int top, int width, int height)

@@ -109,7 +109,6 @@ void XrtDestroy(XrtHandle chart);
 // The chart draws into the window when repainted (the window's owner calls XrtDrawToDC in its
 // paint); a repaint request invalidates it.
 int XrtAttachWindow(XrtHandle chart, HWND window);
-HWND XrtWindow(XrtHandle chart);
 // Integer, colour and pointer properties (by their numbers above); unknown numbers are kept.
 int XrtSetValues(XrtHandle chart, int property, std::intptr_t value, int end = 0);
 // Text properties (titles, header strings), copied.
@@ -130,8 +129,6 @@ XrtValueLabel XrtNthValueLabel(XrtHandle chart, int axis, int n);
 // Maps a device point of the last drawing to data (which 1); XRT_MAP_INSIDE when it lies in the
 // data area, else 0.
 int XrtMap(XrtHandle chart, int which, int x, int y, XrtMapResult* result);
-// The device point of a data point in the last drawing; false before a drawing.
-bool XrtUnmap(XrtHandle chart, double x, double y, double* deviceX, double* deviceY);
 // Draws the chart into the rectangle of the DC (device units; which and how unused, 3 and 4).
 int XrtDrawToDC(XrtHandle chart, CDC* dc, int which, int how, int left, int top, int width, int height);
 

@@ -210,14 +210,6 @@ int CGXGridCore::GetColWidth(ROWCOL col) const
     return m_colWidths[col] < 0 ? m_nDefaultColWidth : m_colWidths[col];
 }
 
-bool CGXGridCore::SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height)
-{
-    if (fromRow > toRow || toRow > m_nRows || height < 0) return false;
-    for (ROWCOL r = fromRow; r <= toRow; ++r) m_rowHeights[r] = height;
-    Changed(gxChangeLayout);
-    return true;
-}
-
 int CGXGridCore::GetRowHeight(ROWCOL row) const
 {
     if (row > m_nRows) return 0;

@@ -114,7 +114,6 @@ public:
     // Widths and heights in pixels; a hidden column is 0 wide.
     bool SetColWidth(ROWCOL fromCol, ROWCOL toCol, int width);
     int GetColWidth(ROWCOL col) const;
-    bool SetRowHeight(ROWCOL fromRow, ROWCOL toRow, int height);
     int GetRowHeight(ROWCOL row) const;
     void SetDefaultColWidth(int width) { m_nDefaultColWidth = width; }
     void SetDefaultRowHeight(int height) { m_nDefaultRowHeight = height; }

@@ -174,12 +174,6 @@ const CGXStyle* CGXStylesMap::LookupStyle(WORD id) const
     return it == m_styles.end() ? nullptr : &it->second.style;
 }
 
-CGXStyle* CGXStylesMap::LookupStyle(WORD id)
-{
-    auto it = m_styles.find(id);
-    return it == m_styles.end() ? nullptr : &it->second.style;
-}
-
 CString CGXStylesMap::GetStyleName(WORD id) const
 {
     auto it = m_styles.find(id);

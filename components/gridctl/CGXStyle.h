@@ -178,7 +178,6 @@ public:
     // The id of a name; 0 when none.
     WORD GetBaseStyleId(LPCTSTR name) const;
     const CGXStyle* LookupStyle(WORD id) const;
-    CGXStyle* LookupStyle(WORD id);
     CString GetStyleName(WORD id) const;
 
 private:

@@ -8,6 +8,7 @@
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
+#include "coordsys/records/EditorServices.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Prompter.h"
@@ -82,6 +83,8 @@ CVornaApp::~CVornaApp()
 {
     if (document_)
         document_->Release();
+    if (vorna::DefaultSymbols() == symbols_.get())
+        vorna::SetDefaultSymbols(nullptr);
 }
 
 bool CVornaApp::RegisterServer(const std::string& programPath)
@@ -163,6 +166,9 @@ BOOL CVornaApp::InitInstance()
     m_pszProfileName = m_strProfileName.GetString();
     LoadStdProfileSettings(4);
     LoadResources();
+    symbols_ = std::make_unique<vorna::tFormatSymbols>();
+    FillDefaultSymbols(*symbols_);
+    vorna::SetDefaultSymbols(symbols_.get());
     // "VORNA.HLP": the help pages shipped in vorna95/help.
     m_pszHelpFilePath = (tResourceModules::Folder() + "/vorna95/help/VORNA.HLP").c_str();
     // The coordinate system database component, which the document reaches by ProgID only.

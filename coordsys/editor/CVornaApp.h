@@ -1,6 +1,7 @@
 #pragma once
 // The editor program's application object: the command line (a file name, "SETUP", "UPGRADE",
 // "DATA="), the registration of its local automation server, and the exit code.
+#include "coordsys/records/values/tConverter.h"
 #include "platform/mfc/WinApp.h"
 
 #include "platform/win/Messages.h"
@@ -100,5 +101,7 @@ private:
     std::unique_ptr<win::MessageHandler> signalHandler_;
     std::string programPath_;
     std::string startFile_;  // the file an interactive start opens
+    // The format symbols of every converter without symbols of its own, from this program's texts.
+    std::unique_ptr<vorna::tFormatSymbols> symbols_;
     CVornaDoc2* document_ = nullptr;
 };

@@ -183,19 +183,6 @@ bool geo_block::read_int16(std::int16_t& out)
     return true;
 }
 
-bool geo_block::read_int32(std::int32_t& out)
-{
-    if (remaining() < 4)
-        return false;
-    std::int32_t v;
-    std::memcpy(&v, here(), 4);
-    if (swapped)
-        geo_swap4_integer(&v);
-    out = v;
-    pos += 4;
-    return true;
-}
-
 bool geo_block::read_byte(std::uint8_t& out)
 {
     if (remaining() < 1)

@@ -101,7 +101,6 @@ struct geo_block {
     bool skip(std::size_t n);
     bool read_double(double& out);
     bool read_int16(std::int16_t& out);
-    bool read_int32(std::int32_t& out);
     bool read_byte(std::uint8_t& out);
     // A zero-terminated narrow text that must end inside the block; out points into the block.
     bool read_text(const char*& out, std::size_t& length);

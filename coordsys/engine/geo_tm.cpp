@@ -1,6 +1,7 @@
 // Transverse Mercator projection: Krüger's series in the third flattening n to the sixth order,
 // summed by Clenshaw's method through the conformal sphere (on a sphere the series vanish and the
-// mapping is the closed form). The meridian arc routines used elsewhere in the engine live here too.
+// mapping is the closed form). The origin's northing comes from the meridian arc routines, which
+// live here too.
 #include "coordsys/engine/geo_projection.h"
 #include "coordsys/engine/geo_support.h"
 
@@ -154,10 +155,11 @@ void tmSetUp(TmRecord& r)
     r.minusBeta[4] = n5 * (-4583 / 161280.0 + n * (108847 / 3991680.0));
     r.minusBeta[5] = n6 * (-20648693 / 638668800.0);
     r.etaLimit = r.sphere ? kTmSphereEtaLimit : kTmEllipsoidEtaLimit;
-    // Northing of the origin latitude: on the central meridian xi' is the conformal latitude.
+    // Northing of the origin latitude: k0 times the meridian arc from the equator, by the engine's
+    // meridian series (to e'^10, nanometres from the exact arc), signed like the latitude.
     const double phi0 = r.params[0];
-    const double chi0 = phi0 + tmSineSum(r.toConformal, std::sin(2 * phi0), std::cos(2 * phi0));
-    r.originNorth = r.kA * (chi0 + tmSineSum(r.alpha, std::sin(2 * chi0), std::cos(2 * chi0)));
+    const double arc = geo_meridian_distance(r.a, r.b, 0, phi0 * kTmToDegrees, 5);
+    r.originNorth = r.params[4] * (phi0 < 0 ? -arc : arc);
 }
 
 TmRecord* tmRecord(std::int16_t instance, std::int16_t& code)

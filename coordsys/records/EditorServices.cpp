@@ -78,9 +78,6 @@ void FillDefaultSymbols(vorna::tFormatSymbols& s)
     s.PlusSign(esText(283));
 }
 
-tGeoidConversionRecord* AsGeoidModel(tMiroskDatabaseRecord* r) { return dynamic_cast<tGeoidConversionRecord*>(r); }
 tZoneRecord* AsZone(tMiroskDatabaseRecord* r) { return dynamic_cast<tZoneRecord*>(r); }
-tZoneGroupRecord* AsZoneGroup(tMiroskDatabaseRecord* r) { return dynamic_cast<tZoneGroupRecord*>(r); }
 tDatumConversionRecord* AsDatumTransformation(tMiroskDatabaseRecord* r) { return dynamic_cast<tDatumConversionRecord*>(r); }
-tSiteRecord* AsSite(tMiroskDatabaseRecord* r) { return dynamic_cast<tSiteRecord*>(r); }
 tEllipsoidRecord* AsEllipsoid(tMiroskDatabaseRecord* r) { return dynamic_cast<tEllipsoidRecord*>(r); }

@@ -32,9 +32,6 @@ void SetDefaultDatumTransformation(const std::vector<tDatumConversionRecord*>& o
 void FillDefaultSymbols(vorna::tFormatSymbols& symbols);
 
 // Class tests: the record as that class, or none.
-tGeoidConversionRecord* AsGeoidModel(tMiroskDatabaseRecord* r);
 tZoneRecord* AsZone(tMiroskDatabaseRecord* r);
-tZoneGroupRecord* AsZoneGroup(tMiroskDatabaseRecord* r);
 tDatumConversionRecord* AsDatumTransformation(tMiroskDatabaseRecord* r);
-tSiteRecord* AsSite(tMiroskDatabaseRecord* r);
 tEllipsoidRecord* AsEllipsoid(tMiroskDatabaseRecord* r);

@@ -457,12 +457,6 @@ BOOL CVornaPropertyPage::PreTranslateMessage(MSG* msg)
     return CPropertyPageEx2::PreTranslateMessage(msg);
 }
 
-BOOL CVornaPropertyPage::AddToolTip(int controlId, UINT stringId)
-{
-    CWnd* control = GetDlgItem(controlId);
-    return control && m_toolTip.GetSafeHwnd() ? m_toolTip.AddTool(control, stringId) : FALSE;
-}
-
 BOOL CVornaPropertyPage::AddToolTip(int controlId, const char* text)
 {
     CWnd* control = GetDlgItem(controlId);

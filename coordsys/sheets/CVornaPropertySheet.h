@@ -87,8 +87,7 @@ public:
     BOOL OnInitDialog() override;
     // Every message goes past the tooltip control first.
     BOOL PreTranslateMessage(MSG* msg) override;
-    // A tooltip for a control of the page, its text a string of the string table (or a text).
-    BOOL AddToolTip(int controlId, UINT stringId);
+    // A tooltip for a control of the page.
     BOOL AddToolTip(int controlId, const char* text);
 
     // Typed values. An empty length or height is the null value; an empty angle, latitude,

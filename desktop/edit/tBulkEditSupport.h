@@ -2,6 +2,7 @@
 // What the two pages of the bulk edit sheet share: their texts, progress bars and the walks over the
 // joins of the temporary handle table with a record table.
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/plan/tQuastelManager.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tPacketRS.h"
@@ -18,7 +19,8 @@ constexpr unsigned kWriteFailed = 50289;
 
 CString Text(unsigned id);
 
-// A progress bar of a scan or write step, ended when the step ends.
+// A progress bar of a scan or write step, ended when the step ends. The plan follows the step's
+// records once, when it ends.
 class tProgress {
 public:
     tProgress(unsigned title, long total);
@@ -27,6 +29,7 @@ public:
     void Finish();
 
 private:
+    tQuastelManager::tHoldTodo plan_;   // let go after the bar is gone
     tProgressBar bar_;
 };
 

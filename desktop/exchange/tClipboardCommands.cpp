@@ -8,7 +8,10 @@
 #include "engine/base/tStream.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "graphics/t3DGraphicPort.h"
 #include "graphics/tDorxQuastelDrawing.h"
+#include "graphics/tPlotCDCGraphicDriver.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/Clipboard.h"
@@ -186,9 +189,12 @@ bool CanPaste()
     return held;
 }
 
-HENHMETAFILE MakeClipboardPicture(const tSelectionSet& selection)
+namespace commands_detail {
+
+// Without an active plan view: the selected entities fitted onto a picture 1000 units on its longer
+// side, north up.
+HENHMETAFILE FittedPicture(const tSelectionSet& selection, const char* description)
 {
-    static const char description[] = "Corvane Pendrake\0Clipboard\0";
     tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
     std::vector<const tQuastelEntity*> entities;
     if (model) {
@@ -257,6 +263,65 @@ HENHMETAFILE MakeClipboardPicture(const tSelectionSet& selection)
     if (model) {
         model->SetIgnoreHighlight(highlight);
         model->UnlockForDrawing();
+    }
+    return CloseEnhMetaFile(dc);
+}
+
+} // namespace commands_detail
+
+void SetDrawingDefaults(CoreQuastel::tGraphicDriver& driver)
+{
+    using CoreQuastel::tColour;
+    driver.SetColour(tColour(tColour::Named, 0));
+    driver.SetXorMode(false);
+    driver.SetPenWidth(0);
+    driver.SetLineStyle(0);
+    driver.SetFillColour(tColour(tColour::Named, 0));
+    driver.SetTextColour(tColour(tColour::System, 3));
+    driver.SetTransparent(true);
+}
+
+HENHMETAFILE MakeClipboardPicture(const tSelectionSet& selection)
+{
+    static const char description[] = "Corvane Pendrake\0Clipboard\0";
+    tArtistView* view = dynamic_cast<tArtistView*>(tDataView::ActiveView());
+    tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
+    if (!view || !model)
+        return commands_detail::FittedPicture(selection, description);
+    HDC dc = CreateEnhMetaFile(nullptr, nullptr, nullptr, description);
+    if (!dc)
+        return nullptr;
+    {
+        // The printer's driver on the metafile: what the plan draws white comes out black.
+        auto* plot = new tPlotCDCGraphicDriver;
+        CoreQuastel::CRefPtr<CoreQuastel::tGraphicDriver> driver(plot);
+        plot->SetDC(dc, nullptr);
+        CoreQuastel::t3DGraphicPort port(driver);
+        // The view's transforms; the device transform follows from the driver.
+        port.Projection()->SetWorldTransform(view->WorldTransform());
+        port.Projection()->SetViewTransform(CoreQuastel::tTransform());
+        if (CoreQuastel::t3DGraphicPort* shown = view->ArtistPort()) {
+            port.Projection()->SetViewTransform(shown->Projection()->ViewTransform());
+            port.SetContext(shown->Context());
+        }
+        const CRect device = plot->DeviceRect();
+        port.Projection()->SetClipWindow(CoreQuastel::CRectExtent(device.left, device.top, device.right, device.bottom));
+        driver->BeginDraw();
+        SetDrawingDefaults(*driver);
+        model->LockForDrawing();
+        const bool highlight = model->IgnoreHighlight();
+        model->SetIgnoreHighlight(true);
+        std::vector<const tQuastelEntity*> entities;
+        for (int i = 0; i < selection.GetSize(); ++i) {
+            const tRecordHandle h = selection.GetAt(i);
+            const tQuastelEntity* e = model->FindEntity(h.TableID(), h.recordID);
+            if (e && (e->flags & tQuastelEntity::Live) && !e->coords.empty())
+                entities.push_back(e);
+        }
+        view->DrawEntitiesInto(port, *driver, entities);
+        model->SetIgnoreHighlight(highlight);
+        model->UnlockForDrawing();
+        driver->EndDraw();
     }
     return CloseEnhMetaFile(dc);
 }

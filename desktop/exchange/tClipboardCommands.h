@@ -9,6 +9,9 @@
 #include <string>
 
 class tSelectionSet;
+namespace CoreQuastel {
+class tGraphicDriver;
+}
 
 namespace clipboard_commands {
 
@@ -35,9 +38,13 @@ void Paste();
 // Whether the clipboard holds project data.
 bool CanPaste();
 
-// The picture of the selected entities as the plan draws them, without highlighting, white drawn
-// black; null when no metafile can be made.
+// The picture of the selected entities as the active plan view draws them, with its transforms,
+// through the printer's driver (white drawn black), without highlighting; without an active plan
+// view the entities are fitted onto the picture. Null when no metafile can be made.
 HENHMETAFILE MakeClipboardPicture(const tSelectionSet& selection);
+// The drawing state a picture starts from: black pen and fill, no XOR, thin solid lines, the
+// window text colour for texts, transparent text.
+void SetDrawingDefaults(CoreQuastel::tGraphicDriver& driver);
 
 } // namespace clipboard_commands
 

@@ -102,6 +102,18 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
                     const std::string text = ListbarText(command).GetString();
                     const size_t feed = text.find('\n');
                     button.text = feed == std::string::npos ? text : text.substr(feed + 1);
+                    // While a child frame is active its tool tip handler may say more (the redo
+                    // button: what would be redone).
+                    if (frame && frame->m_hWnd && frame->GetActiveFrame() != frame) {
+                        TOOLTIPTEXTA tip{};
+                        tip.hdr.idFrom = command;
+                        tip.hdr.code = TTN_NEEDTEXTA;
+                        frame->SendMessage(WM_NOTIFY, command, reinterpret_cast<LPARAM>(&tip));
+                        tip.szText[sizeof tip.szText - 1] = '\0';
+                        const char* said = tip.lpszText ? tip.lpszText : tip.szText;
+                        if (said[0])
+                            button.text = said;
+                    }
                     if (toolbar) {
                         const int index = toolbar->CommandToIndex(command);
                         const int image = index >= 0 ? toolbar->Buttons()[static_cast<size_t>(index)].image : -1;

@@ -1,5 +1,6 @@
 #include "desktop/shell/tFloatingWindow.h"
 
+#include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "engine/base/TempHeap.h"
@@ -66,6 +67,25 @@ LRESULT tFloatingWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_ENABLE:
         if (CWnd* main = TheMainWnd(); main && main != this)
             main->EnableWindow(wParam ? TRUE : FALSE);
+        break;
+    case WM_SYSCOMMAND: {
+        const LRESULT result = CMiniFrameWnd::WindowProc(message, wParam, lParam);
+        // Still there (not closed): the activation goes to the open semi-modal dialog, else to
+        // the main frame.
+        if (g_floatingWindow == this) {
+            CWnd* dialog = tSemiModality::IsSemiModal() ? tSemiModality::TheDialog() : nullptr;
+            if (dialog && dialog->GetSafeHwnd())
+                dialog->SetFocus();
+            else if (CWnd* main = TheMainWnd(); main && main != this)
+                main->SetFocus();
+        }
+        return result;
+    }
+    case WM_ENTERIDLE:
+    case WM_MENUSELECT:
+        // The main frame's status bar shows the prompts of this window's menus.
+        if (CWnd* main = TheMainWnd(); main && main != this)
+            return main->SendMessage(message, wParam, lParam);
         break;
     default:
         break;

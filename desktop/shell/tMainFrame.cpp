@@ -22,6 +22,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tddbase.h"
+#include "engine/db/tdserver.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "desktop/shell/tShellSeams.h"
 #include "platform/mfc/Collections.h"
@@ -55,6 +56,8 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
     ON_COMMAND(tMainFrame::kFloatingWindowCommand, OnFloatingWindow)
+    ON_COMMAND(tMainFrame::kSplitNormalViewCommand, OnSplitNormalView)
+    ON_UPDATE_COMMAND_UI(tMainFrame::kSplitNormalViewCommand, OnUpdateSplitNormalView)
     ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
     ON_UPDATE_COMMAND_UI_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnUpdateBand)
     ON_COMMAND_RANGE(CMainCoolBar::kCmdShowD, CMainCoolBar::kCmdHideD, OnShowBand)
@@ -172,6 +175,8 @@ int tMainFrame::OnCreate(void* cs)
     coolBar_->CreateBarWindows(this);
     coolBar_->ResetBands();
     listbar_->SetMainWindow(m_hWnd);
+    // The project server tells this window of a new project coordinate system.
+    KodrinServer::SetMainWindow(m_hWnd);
     if (!listbar_->Create(190, 600))
         return -1;
     if (!statusBar_->CreateBar(this, AFX_IDW_STATUS_BAR))
@@ -212,6 +217,8 @@ void tMainFrame::OnDestroy()
     dropTarget_.reset();
     if (Kodrin::Owner() == this)
         Kodrin::Owner(nullptr);
+    if (KodrinServer::MainWindow() == m_hWnd)
+        KodrinServer::SetMainWindow(nullptr);
     tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);
 }
 
@@ -236,6 +243,9 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return DefWindowProc(message, wParam, lParam);
 }
+
+void tMainFrame::OnSplitNormalView() { tNormalView::OnSplitNormalView(); }
+void tMainFrame::OnUpdateSplitNormalView(CCmdUI* ui) { tNormalView::OnUpdateSplitNormalView(ui); }
 
 void tMainFrame::OnFloatingWindow()
 {

@@ -33,6 +33,10 @@ public:
     // Command 32813 opens the floating window, or closes the one that is open.
     static constexpr UINT kFloatingWindowCommand = 32813;
     void OnFloatingWindow();
+    // Splits the active plan into two panes, or joins them again.
+    static constexpr UINT kSplitNormalViewCommand = 33066;
+    void OnSplitNormalView();
+    void OnUpdateSplitNormalView(CCmdUI* ui);
     // The error-ellipse notifications (2273, 2274) reach the cool bar's error-ellipse bar.
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // The title is the product name, with the open project's title after it.

@@ -1,6 +1,9 @@
 #include "desktop/shell/tTolvarTemplate.h"
 
 #include "components/desktopfw/app/tDesktop.h"
+#include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "desktop/project/tDocumentCommands.h"
 #include "components/desktopfw/plan/tColourLib.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/ShellMessages.h"
@@ -12,6 +15,12 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/mfc/ToolTip.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/WinHitTest.h"
+#include "platform/win/WinUser.h"
+
+#include <algorithm>
 
 IMPLEMENT_DYNAMIC(tTolvarDocumentTemplate, CMultiDocTemplate)
 IMPLEMENT_DYNCREATE(tBlankView, CView)
@@ -36,6 +45,25 @@ CString templateText(UINT id)
     CString text;
     tResourceModules::LoadString(id, text);
     return text;
+}
+
+constexpr UINT kTemplateRedo = 57644;
+
+// Makes the open semi-modal dialog the active window again.
+void templateActivateSemiModal()
+{
+    if (tSemiModality::IsSemiModal())
+        if (CWnd* dialog = tSemiModality::TheDialog(); dialog && dialog->GetSafeHwnd())
+            dialog->SetFocus();
+}
+
+// Whether the window is a child frame of the project or lies inside one.
+bool templateInChildFrame(CWnd* wnd)
+{
+    for (; wnd; wnd = wnd->GetParent())
+        if (dynamic_cast<tTolvarMDIChildWnd*>(wnd))
+            return true;
+    return false;
 }
 } // namespace
 
@@ -63,6 +91,8 @@ void tBlankView::OnDraw(CDC* dc)
 
 BEGIN_MESSAGE_MAP(tTolvarMDIChildWnd, CMDIChildWnd)
     ON_WM_CLOSE()
+    ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipNeedText)
+    ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipNeedTextW)
     ON_COMMAND(brannock::ID_WORKSPACE_CAD, OnWorkspaceCAD)
     ON_COMMAND(brannock::ID_WORKSPACE_SURVEY, OnWorkspaceSurvey)
     ON_UPDATE_COMMAND_UI(brannock::ID_WORKSPACE_CAD, OnUpdateWorkspaceCAD)
@@ -71,7 +101,7 @@ BEGIN_MESSAGE_MAP(tTolvarMDIChildWnd, CMDIChildWnd)
     ON_UPDATE_COMMAND_UI(brannock::ID_NEW_WINDOW, OnUpdateNewWindow)
 END_MESSAGE_MAP()
 
-tTolvarMDIChildWnd::tTolvarMDIChildWnd() { ++g_templateFrameCount; }
+tTolvarMDIChildWnd::tTolvarMDIChildWnd() : viewOptions_(std::make_unique<tViewOptions>()) { ++g_templateFrameCount; }
 
 tTolvarMDIChildWnd::~tTolvarMDIChildWnd() { --g_templateFrameCount; }
 
@@ -109,9 +139,99 @@ LRESULT tTolvarMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (message == shell_messages::GetMasterView())
         return reinterpret_cast<LRESULT>(MasterView());
-    if (message == WM_MDIACTIVATE)
+    if (message == shell_messages::GetViewOptions())
+        return reinterpret_cast<LRESULT>(viewOptions_.get());
+    switch (message) {
+    case WM_MDIACTIVATE:
         FollowWorkspace(reinterpret_cast<HWND>(lParam) == m_hWnd);
+        break;
+    case WM_CHILDACTIVATE:
+        OnChildActivate();
+        return 0;
+    case WM_NCLBUTTONDOWN:
+        OnNcLButtonDown(static_cast<UINT>(wParam));
+        return 0;
+    case WM_SYSCOMMAND:
+        OnSysCommand(wParam, lParam);
+        return 0;
+    case WM_EXITMENULOOP:
+        OnExitMenuLoop();
+        return 1;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_COMMANDHELP:
+        return 0;
+    default:
+        break;
+    }
     return CMDIChildWnd::WindowProc(message, wParam, lParam);
+}
+
+void tTolvarMDIChildWnd::OnChildActivate()
+{
+    CWnd* focus = CWnd::GetFocus();
+    const HWND focusHandle = focus ? focus->GetSafeHwnd() : nullptr;
+    CMDIChildWnd::DefWindowProc(WM_CHILDACTIVATE, 0, 0);
+    // The window may have gone while the frame took the focus.
+    if (focus && focusHandle && CWnd::FromHandle(focusHandle) == focus && !templateInChildFrame(focus) &&
+        CWnd::GetFocus() != focus)
+        focus->SetFocus();
+}
+
+void tTolvarMDIChildWnd::OnNcLButtonDown(UINT hitTest)
+{
+    CMDIChildWnd::DefWindowProc(WM_NCLBUTTONDOWN, hitTest, 0);
+    if (hitTest != static_cast<UINT>(HTMENU) && hitTest != static_cast<UINT>(HTSYSMENU))
+        templateActivateSemiModal();
+}
+
+void tTolvarMDIChildWnd::OnSysCommand(WPARAM command, LPARAM lParam)
+{
+    const WPARAM kind = command & 0xFFF0;
+    if (kind == SC_CLOSE && tSemiModality::IsSemiModal())
+        return;
+    CMDIChildWnd::DefWindowProc(WM_SYSCOMMAND, command, lParam);
+    if (kind == SC_MINIMIZE || kind == SC_MAXIMIZE || kind == SC_RESTORE)
+        templateActivateSemiModal();
+}
+
+void tTolvarMDIChildWnd::OnExitMenuLoop() { templateActivateSemiModal(); }
+
+void tTolvarMDIChildWnd::OnToolTipNeedText(UINT id, NMHDR* hdr, LRESULT* result)
+{
+    auto* tip = reinterpret_cast<TOOLTIPTEXTA*>(hdr);
+    if ((tip->uFlags & TTF_IDISHWND) || id != kTemplateRedo || !tTolvarDoc::TheDocument()) {
+        CMDIChildWnd::OnToolTipText(id, hdr, result);
+        return;
+    }
+    const tString redo = project_commands::RedoMenuText();
+    const std::size_t n = std::min(static_cast<std::size_t>(redo.GetLength()), sizeof tip->szText - 1);
+    std::copy_n(redo.GetString(), n, tip->szText);
+    tip->szText[n] = '\0';
+    tip->lpszText = nullptr;
+    if (result)
+        *result = 0;
+}
+
+void tTolvarMDIChildWnd::OnToolTipNeedTextW(UINT id, NMHDR* hdr, LRESULT* result)
+{
+    auto* wide = reinterpret_cast<TOOLTIPTEXTW*>(hdr);
+    // The narrow answer (UTF-8), widened.
+    TOOLTIPTEXTA narrow{};
+    narrow.hdr = wide->hdr;
+    narrow.hdr.code = TTN_NEEDTEXTA;
+    narrow.uFlags = wide->uFlags;
+    OnToolTipNeedText(id, &narrow.hdr, result);
+    const std::u16string units = win::utf8ToUtf16(narrow.lpszText ? narrow.lpszText : narrow.szText);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < units.size() && n < std::size(wide->szText) - 1; ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
+        wide->szText[n++] = static_cast<wchar_t>(c);
+    }
+    wide->szText[n] = L'\0';
+    wide->lpszText = nullptr;
 }
 
 void tTolvarMDIChildWnd::FollowWorkspace(bool activating)
@@ -138,6 +258,13 @@ void tTolvarMDIChildWnd::SwitchWorkspace(const tString& name)
     tWorkspaceDescriptor* descriptor = tDesktop::Workspace(name);
     if (!descriptor)
         return;
+    // The workspace's view options, flagged with the workspace they belong to.
+    const tString config = tProjCfg::FilePath(nullptr);
+    if (!config.IsEmpty())
+        LoadViewOptions(config.GetString(), std::string(descriptor->Name.GetString()) + " Plan View", *viewOptions_);
+    const bool cad = descriptor->Name.CompareNoCase("CAD") == 0;
+    viewOptions_->cadWorkspace = cad ? 1 : 0;
+    viewOptions_->surveyWorkspace = cad ? 0 : 1;
     tDesktop::CurrentWorkspace(name);
     tTolvarDoc* doc = dynamic_cast<tTolvarDoc*>(GetActiveDocument());
     if (!doc)

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+struct tViewOptions;
+
 class tTolvarDocumentTemplate : public CMultiDocTemplate {
     DECLARE_DYNAMIC(tTolvarDocumentTemplate)
 public:
@@ -49,6 +51,23 @@ public:
     void FollowWorkspace(bool activating);
     // The child window of this frame that holds the active view; null without an active view.
     CWnd* MasterView() const;
+    // The view options of the workspace shown (loaded at each switch), which "Lumaric
+    // GetViewOptions" answers.
+    tViewOptions* ViewOptions() const { return viewOptions_.get(); }
+
+    // While a semi-modal dialog is open the frame hands the activation back to it: after a press
+    // on its caption or frame, after its menu loop, after a minimise, maximise or restore; and it
+    // does not close from its system menu or caption.
+    void OnNcLButtonDown(UINT hitTest);
+    void OnSysCommand(WPARAM command, LPARAM lParam);
+    void OnExitMenuLoop();
+    // The frame made active gives the focus back to the window that had it (a dialog, a tool
+    // window), unless that was a child frame of this kind or lay inside one.
+    void OnChildActivate();
+    // The redo button's tool tip is the document's redo text (80 characters at most); every other
+    // tool tip is the frame's usual one.
+    void OnToolTipNeedText(UINT id, NMHDR* hdr, LRESULT* result);
+    void OnToolTipNeedTextW(UINT id, NMHDR* hdr, LRESULT* result);
 
     static int FrameCount();
 
@@ -62,6 +81,7 @@ public:
     void OnClose();
 
 private:
+    std::unique_ptr<tViewOptions> viewOptions_;
     tString workspace_;
     CRuntimeClass* firstViewClass_ = nullptr;
     std::unique_ptr<CMenu> workspaceMenu_;

@@ -536,7 +536,7 @@ struct tAccessTable::Statements {
     std::string walked;
     bool walking = false;
     // Statements of many runs: the writes and the look-ups by name.
-    std::unique_ptr<ado::Statement> insert, insertWithID, update, remove;
+    std::unique_ptr<ado::Statement> insert, update, remove;
     std::map<int, std::unique_ptr<ado::Statement>> named, deleteWhere;
     // The id column is the table's row id (its autonumber key): an added row's id is the row id
     // the engine gave it, read without reading the row back. Learned with the insert statement.
@@ -561,7 +561,7 @@ struct tAccessTable::Statements {
         const ado::Statement* statement = nullptr;
         std::vector<unsigned char> bytes;
     };
-    BoundRow insertBound, insertWithIDBound, updateBound;
+    BoundRow insertBound, updateBound;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -852,28 +852,6 @@ bool tAccessTable::HasRows()
     const bool any = st.Step();
     st.Reset();
     return any;
-}
-
-int tAccessTable::AppendWithID(const void* row)
-{
-    if (!Bind()) return 0;
-    size_t n = layout_->columns.size();
-    if (!statements_->insertWithID) {
-        std::string cols, vals;
-        AccessInsertLists(names_, 0, n, cols, vals);
-        statements_->insertWithID = std::make_unique<ado::Statement>(
-            context_->Connection(), "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES (" + vals + ")");
-    }
-    const unsigned char* p = static_cast<const unsigned char*>(row);
-    AccessBindChangedColumns(*statements_->insertWithID, *layout_, 0, ToDatabase(row), statements_->insertWithIDBound);
-    {
-        AccessOwnWrite own(context_);
-        if (statements_->insertWithID->Execute() <= 0) return 0;
-    }
-    std::int32_t id;
-    std::memcpy(&id, p + layout_->columns[0].offset, sizeof id);
-    Publish(4, id);
-    return 1;
 }
 
 long tAccessTable::Append(const void* row)

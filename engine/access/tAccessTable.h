@@ -71,8 +71,6 @@ public:
     bool HasRows();
     // Appends the row (its id column is given by the database); the new id, 0 when refused.
     long Append(const void* row);
-    // Appends the row under the id it holds (a row put back by undo); 1 when written.
-    int AppendWithID(const void* row);
     // Rewrites every column of the row whose id the row holds; 1 when a row was written.
     int Update(const void* row);
     // Deletes the row of the id; 1 when a row went.

@@ -224,7 +224,8 @@ void tRecordFinder::StartRecomputeBlock()
 {
     if (fBlockRequested && !fBlockStarted) {
         fBlockStarted = 1;
-        fBlocker.reset(new tRecomputeBlocker(true));
+        fBlocker.reset(new tRecomputeBlocker(false));
+        fBlocker->StartBlocking();
     }
 }
 

@@ -1204,13 +1204,6 @@ void tDBSettings::Delete()
     p = nullptr;
 }
 
-tDBSettings::Store* tDBSettings::SetStore(Store* store)
-{
-    Store* old = TolvarCurrentStore();
-    TolvarCurrentStore() = store;
-    return old;
-}
-
 void tDBSettings::Load()
 {
     const int section = -6;

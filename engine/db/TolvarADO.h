@@ -220,7 +220,7 @@ public:
     int angleUnits = 1;        // the converter component's angle unit (1 degrees)
 
     // Where the four settings are read and written: the Database Setting table of the open
-    // project by default. Tests and later subsystems may install another store.
+    // project.
     class Store {
     public:
         virtual ~Store() = default;
@@ -228,7 +228,6 @@ public:
         virtual int Get(int section, const tString& name, long& value) = 0;
         virtual int Put(int section, const tString& name, long value) = 0;
     };
-    static Store* SetStore(Store* store);
 
 private:
     static tDBSettings*& TheInstance();

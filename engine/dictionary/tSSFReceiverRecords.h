@@ -66,7 +66,6 @@ public:
 class tLLAPosDeltaFRecord final : public tSSFFixedRecord<tLLAPosDeltaFRecord, 29, 18> {
 public:
     tLLAPosDeltaFRecord() = default;
-    tLLAPosDeltaFRecord(float dLatitude, float dLongitude, float dHeight, double fourth, short last);
     bool Validate() const override;
 };
 
@@ -75,7 +74,6 @@ public:
     tSSFKind22Record() = default;
     // The real at 0, then nine reals (narrowed to float32) and three 16-bit values.
     tSSFKind22Record(double first, const double (&reals)[9], const short (&words)[3]);
-    void ToBlock(double (&reals)[9], short (&words)[3]) const;
     bool Validate() const override;
 };
 
@@ -83,7 +81,6 @@ class tSSFKind57Record final : public tSSFFixedRecord<tSSFKind57Record, 57, 24> 
 public:
     bool Validate() const override;
     tLLAPosDeltaFRecord Embedded() const;
-    void SetEmbedded(float dLatitude, float dLongitude, float dHeight, double fourth, short last);
 };
 
 // A list of satellite numbers (16-bit), at most twelve; longer blocks are refused.

@@ -34,7 +34,6 @@ double F64(const BYTE* d, size_t o)
     std::memcpy(&v, &bits, 8);
     return v;
 }
-void SetU8(BYTE* d, size_t o, BYTE v) { d[o] = v; }
 void SetU16(BYTE* d, size_t o, WORD v)
 {
     d[o] = static_cast<BYTE>(v);
@@ -259,13 +258,6 @@ CString tDDDataRecord::GetCode() const { return SSFCode(image.data()); }
 
 bool tDDFormatRecord::Validate() const { return image[3] <= 6; }
 
-void tDDFormatRecord::SetBit(WORD bit, bool on)
-{
-    WORD w = ssf::U16(image.data(), 6);
-    w = on ? static_cast<WORD>(w | bit) : static_cast<WORD>(w & ~bit);
-    ssf::SetU16(image.data(), 6, w);
-}
-
 bool tBeginFeatureRecord::Validate() const
 {
     static const ssf::FieldRule rules[] = {{0, 'w', 1, kSSFAny}, {2, 'b', 1, 4}};
@@ -350,12 +342,6 @@ void tSSFHeaderRecord::SetEndTime(std::int64_t t)
     const int start = ssf::I32(image.data(), 86);
     if (end < start) end = start;
     ssf::SetU32(image.data(), 90, static_cast<DWORD>(end));
-}
-
-void tSSFHeaderRecord::SetValue134(int v)
-{
-    ssf::SetU32(image.data(), 134, static_cast<DWORD>(v));
-    if (v != -1) ssf::SetU16(image.data(), 94, static_cast<WORD>(v));
 }
 
 // ---- Variable-length kinds ------------------------------------------------------------------------

@@ -41,7 +41,6 @@ DWORD U32(const BYTE* d, size_t o);
 int I32(const BYTE* d, size_t o);
 float F32(const BYTE* d, size_t o);
 double F64(const BYTE* d, size_t o);
-void SetU8(BYTE* d, size_t o, BYTE v);
 void SetU16(BYTE* d, size_t o, WORD v);
 void SetU32(BYTE* d, size_t o, DWORD v);
 void SetF32(BYTE* d, size_t o, float v);
@@ -187,11 +186,6 @@ public:
     void SetFirstReal(double v) { ssf::SetF64(image.data(), 6, v); }
     void SetSecondReal(double v) { ssf::SetF64(image.data(), 14, v); }
     void SetWordAt8(WORD v) { ssf::SetU16(image.data(), 8, v); }
-    void SetBit1(bool on) { SetBit(0x0001, on); }
-    void SetBit4(bool on) { SetBit(0x0004, on); }
-
-private:
-    void SetBit(WORD bit, bool on);
 };
 
 class tBeginFeatureRecord final : public tSSFFixedRecord<tBeginFeatureRecord, 48, 12> {
@@ -240,7 +234,6 @@ public:
     void SetEndTime(std::int64_t fileTime);
     void SetSecondsOfWeek(double v) { ssf::SetF64(image.data(), 98, v); }
     // The value at 134 with its low 16 bits at 94; -1 changes only 134.
-    void SetValue134(int v);
 
 private:
     std::int64_t epoch1970_ = kSSFEpoch1970;

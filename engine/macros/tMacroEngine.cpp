@@ -876,9 +876,13 @@ bool tMacroEngine::EvaluateArcCentre(const tSurveyPacket& packet, const tString&
     if (keyword.IsEmpty() || nameKey.Find(keyword.GetString()) < 0) return false;
     tString separator;
     if (nameKey.Find("<") >= 0 && !Delimited(nameKey, separator)) return false;
-    // No separator given: the list separator of the regional settings, which are not kept here,
-    // so its fallback, the comma.
-    if (separator.IsEmpty()) separator = ",";
+    // No separator given: the first character of the user's list separator, the comma when it
+    // cannot be read, none when it is empty.
+    if (separator.IsEmpty()) {
+        char list = ',';
+        GetUserLocaleChar(LOCALE_SLIST, list);
+        if (list != '\0') separator = tString(std::string(1, list).c_str());
+    }
     tSurveyPacket& record = const_cast<tSurveyPacket&>(packet);
     // A centre point: its id as the record formats it.
     const int centre = FindFieldOfSurveyType(packet, static_cast<tSurveyFieldTypes>(15));
@@ -1278,15 +1282,7 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
         KodrinClient* client = KodrinClient::InternalClient();
         tProjCfg* config = client ? client->ProjectConfig() : nullptr;
         if (!config) return false;
-        tArrayOfStrings names, values;
-        config->GetHeaderLists(names, values);
-        for (int i = 0; i < names.GetSize() && i < values.GetSize(); ++i) {
-            if (names[i].Lower() == nameKey) {
-                value = values[i];
-                return true;
-            }
-        }
-        return false;
+        return config->GetHeader(nameKey, value) != 0;
     }
     if (qualifier.IsEmpty() || IsFieldCode(qualifier, fcProject)) {
         const int colon = formatText.Find(':');

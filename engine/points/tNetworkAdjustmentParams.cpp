@@ -307,12 +307,3 @@ int tNetworkTransformation::DeleteAdjustment()
     return DeleteAdjustedCoordinates(AdjustmentSource());
 }
 
-void tNetworkTransformation::PurgeStatus(long status)
-{
-    tAccessTable geodetic(ttLLCoordinate);
-    for (const tLLCoordinateTbl& row : NaRows<tLLCoordinateTbl>(geodetic))
-        if (row.ObservationStatus == status) geodetic.Delete(row.LLCoordinateID);
-    tAccessTable grid(ttNECoordinate);
-    for (const tNECoordinateTbl& row : NaRows<tNECoordinateTbl>(grid))
-        if (row.ObservationStatus == status) grid.Delete(row.NECoordinateID);
-}

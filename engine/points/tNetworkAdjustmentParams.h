@@ -52,8 +52,6 @@ public:
     static void DeleteAllEllipses();
     // Everything above, in one undo action; the answer of DeleteAdjustedCoordinates.
     static int DeleteAdjustment();
-    // Deletes the geodetic, then the grid coordinate rows of the status (3: purged).
-    static void PurgeStatus(long status = 3);
 
     // The source reference of network adjustments (made when missing).
     static long AdjustmentSource();

@@ -49,17 +49,4 @@ bool RunDatumWizard(const std::function<int(int page)>& showPage, const std::fun
     }
 }
 
-NodeSelectionDefaults NodeSelectionFromSettings(const std::string& method, const std::string& number, const std::string& distance)
-{
-    NodeSelectionDefaults d;
-    d.selectionMethod = method == "0" ? 0 : 1;
-    std::int16_t count = 0;
-    if (ParseShortNumber(number, count) && count >= 3)
-        d.nearestCount = count;
-    double radius = 0;
-    if (ParseNumber(distance, radius) && radius >= 0)
-        d.searchRadius = radius;
-    return d;
-}
-
 } // namespace drummel

@@ -25,14 +25,5 @@ enum : int {
 bool RunDatumWizard(const std::function<int(int page)>& showPage, const std::function<int()>& compute,
                     std::vector<int>* deepestStack = nullptr);
 
-// The node selection page's starting values from the settings "Method", "Number" and "Distance" of
-// section "Create": a method other than "0" means all points within a distance; a count that is
-// not a whole number from 3 to 32767 gives 3; a distance that is not a number of at least 0 gives 0.
-struct NodeSelectionDefaults {
-    std::int32_t selectionMethod = 0;
-    std::int16_t nearestCount = 3;
-    double searchRadius = 0;
-};
-NodeSelectionDefaults NodeSelectionFromSettings(const std::string& method, const std::string& number, const std::string& distance);
 
 } // namespace drummel

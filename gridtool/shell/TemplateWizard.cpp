@@ -91,12 +91,6 @@ void CTemplateWizardPage::Changed()
     ApplyFinishRule();
 }
 
-std::string CTemplateWizardPage::BoxText(int id) const
-{
-    CWnd* control = GetDlgItem(id);
-    return control ? std::string(control->GetWindowTextString().GetString()) : std::string();
-}
-
 void CTemplateWizardPage::SetBoxText(int id, const std::string& text)
 {
     if (CWnd* control = GetDlgItem(id))

@@ -38,7 +38,6 @@ protected:
     void Changed();
     void Enable(int id, bool on);
     void Show(int id, bool on);
-    std::string BoxText(int id) const;
     void SetBoxText(int id, const std::string& text);
     drummel::GridImportTemplate& Tmpl();
     const drummel::GridImportTemplate& Tmpl() const;

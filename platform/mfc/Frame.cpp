@@ -571,7 +571,33 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_COMMAND_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnBarCheck)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
     ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
+    SUITE_WND_ENTRY(WM_MENUSELECT, self->OnMenuSelect(LOWORD(wParam), HIWORD(wParam), lParam); return 0;)
+    SUITE_WND_ENTRY(WM_ENTERIDLE, self->OnEnterIdle(static_cast<UINT>(wParam)); return 0;)
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, LPARAM menu)
+{
+    // The menu closed (flags 0xFFFF without a menu), or nothing that has a prompt is under the
+    // mouse: the idle text again.
+    if ((flags == 0xFFFF && menu == 0) || item == 0 || (flags & (MF_POPUP | MF_SEPARATOR)))
+        m_nIDTracking = AFX_IDS_IDLEMESSAGE;
+    else
+        m_nIDTracking = item;
+}
+
+void CFrameWnd::OnEnterIdle(UINT why)
+{
+    if (why != MSGF_MENU || m_nIDTracking == m_nIDLastMessage) return;
+    m_nIDLastMessage = m_nIDTracking;
+    if (m_nIDTracking == AFX_IDS_IDLEMESSAGE || m_nIDTracking == 0) {
+        SetMessageText(GetIdleMessage());
+        return;
+    }
+    // A command's prompt is its string's first line.
+    CString text(LoadStr(m_nIDTracking));
+    if (const int feed = text.Find('\n'); feed >= 0) text = text.Left(feed);
+    SetMessageText(text);
+}
 
 CFrameWnd::CFrameWnd() = default;
 
@@ -1113,6 +1139,18 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd)
     auto* child = dynamic_cast<CMDIChildWnd*>(wnd);
     auto at = std::find(m_children.begin(), m_children.end(), child);
     if (at == m_children.end()) return;
+    // A child made active hears WM_CHILDACTIVATE, whose default handling activates it.
+    if (m_children.front() != child && child->m_hWnd) {
+        child->SendMessage(WM_CHILDACTIVATE);
+        return;
+    }
+    ActivateChild(child);
+}
+
+void CMDIFrameWnd::ActivateChild(CMDIChildWnd* child)
+{
+    auto at = std::find(m_children.begin(), m_children.end(), child);
+    if (at == m_children.end()) return;
     CMDIChildWnd* previous = m_children.front();
     std::rotate(m_children.begin(), at, at + 1);
     if (previous != child) {
@@ -1127,6 +1165,21 @@ void CMDIFrameWnd::MDIActivate(CWnd* wnd)
     }
     NotifyObserver(WNDCHANGE_LAYOUT | WNDCHANGE_ITEMS);
     OnUpdateFrameTitle(TRUE);
+}
+
+LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CHILDACTIVATE) {
+        const HWND self = m_hWnd;
+        if (m_pMDIFrame) m_pMDIFrame->ActivateChild(this);
+        if (CWnd::FromHandle(self) != this) return 0;
+        for (CWnd* w = CWnd::GetFocus(); w; w = w->GetParent())
+            if (w == this) return 0;
+        if (CView* view = GetActiveView(); view && view->m_hWnd) view->SetFocus();
+        else SetFocus();
+        return 0;
+    }
+    return CFrameWnd::DefWindowProc(message, wParam, lParam);
 }
 
 void CMDIFrameWnd::MDINext()

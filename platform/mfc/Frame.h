@@ -305,6 +305,11 @@ public:
     // The menu or bar item whose prompt the message pane shows while the user goes over it (0:
     // none); the frame is tracking while that is an item, not the idle or help mode text.
     UINT m_nIDTracking = 0;
+    // WM_MENUSELECT: the item the user is over becomes the one tracked; WM_ENTERIDLE of a menu
+    // (MSGF_MENU) then shows its prompt (the first line of its string) in the message pane.
+    void OnMenuSelect(UINT item, UINT flags, LPARAM menu);
+    void OnEnterIdle(UINT why);
+    UINT m_nIDLastMessage = 0;
     BOOL IsTracking() const { return m_nIDTracking != 0 && m_nIDTracking != AFX_IDS_HELPMODEMESSAGE && m_nIDTracking != AFX_IDS_IDLEMESSAGE; }
 
     // Accelerators and menu
@@ -418,6 +423,9 @@ public:
 
 protected:
     friend class CMDIChildWnd;
+    // The activation itself: the children's order, their views' activation and WM_MDIACTIVATE to
+    // the frame left and the one made active.
+    void ActivateChild(CMDIChildWnd* child);
     void AddMDIChild(CMDIChildWnd* child);
     void RemoveMDIChild(CMDIChildWnd* child);
     std::vector<CMDIChildWnd*> m_children;
@@ -440,6 +448,9 @@ public:
     void ActivateFrame(int cmdShow = -1) override;
     // "<document title>" or "<document title>:<n>" when the document has several frames.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // WM_CHILDACTIVATE: the frame is made the active child, and takes the focus into its active
+    // view (itself without one) unless the focus already lies inside it.
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     CMenu* m_pSharedMenu = nullptr;
 
 protected:

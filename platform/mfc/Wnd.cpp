@@ -809,6 +809,17 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pSuperHandler) return m_pSuperHandler->handleMessage(m_hWnd, message, wParam, lParam);
     if (message == WM_CLOSE) DestroyWindow();
+    if (message == WM_SYSCOMMAND) {
+        // The system menu's and the caption buttons' commands.
+        switch (wParam & 0xFFF0) {
+        case SC_CLOSE: SendMessage(WM_CLOSE); break;
+        case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
+        case SC_MAXIMIZE: ShowWindow(SW_SHOWMAXIMIZED); break;
+        case SC_RESTORE: ShowWindow(SW_RESTORE); break;
+        default: break;
+        }
+        return 0;
+    }
     if (message == WM_NCHITTEST) {
         // Windows here have no non-client area: the whole window is client.
         POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};

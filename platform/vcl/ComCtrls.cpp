@@ -237,6 +237,18 @@ void TStatusBar::SetPanelText(int index, const std::string& text)
     Changed(chText);
 }
 
+void TStatusBar::SetPanelPicture(int index, const std::string& picture, const std::string& hint)
+{
+    if (index < 0 || index >= static_cast<int>(Panels.size()))
+        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
+    TStatusPanel& p = Panels[static_cast<size_t>(index)];
+    if (p.Picture == picture && p.Hint == hint)
+        return;
+    p.Picture = picture;
+    p.Hint = hint;
+    Changed(chText);
+}
+
 bool TStatusBar::SetProperty(const std::string& name, const TPropValue& value)
 {
     if (std::string_view(name) == "Panels") {

@@ -77,6 +77,10 @@ struct TStatusPanel {
     std::string Text;
     int Width = 50;
     TAlignment Alignment = taLeftJustify;
+    // A picture the front end draws in the panel in place of its text ("LayersOn", "LayersOff";
+    // empty: the text), and the hint shown over the panel.
+    std::string Picture;
+    std::string Hint;
 };
 
 class TStatusBar : public TWinControl {
@@ -88,6 +92,7 @@ public:
     std::string SimpleText;
     bool SizeGrip = true;
     void SetPanelText(int index, const std::string& text);
+    void SetPanelPicture(int index, const std::string& picture, const std::string& hint);
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 };
 

@@ -51,10 +51,8 @@ inline constexpr UINT CM_ACTIVATE = CM_BASE;
 inline constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
 inline constexpr UINT WM_SETTINGCHANGE = 0x001A;
 inline constexpr UINT WM_NCACTIVATE = 0x0086;
-inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
-inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
-inline constexpr UINT WM_EXITMENULOOP = 0x0212;
-// WM_CUT, WM_COPY and WM_PASTE come with the window messages (WinUser.h).
+// WM_MOUSEACTIVATE, WM_NCLBUTTONDOWN, WM_EXITMENULOOP, WM_CUT, WM_COPY and WM_PASTE come with the
+// window messages (WinUser.h).
 
 // What changed in a control, for its observer.
 enum TControlChange : unsigned {

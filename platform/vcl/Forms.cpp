@@ -31,6 +31,9 @@ TCustomForm::~TCustomForm()
         child->mdiParent_ = nullptr;
     mdiChildren_.clear();
     Screen()->RemoveForm(this);
+    for (TCustomForm* f : Screen()->Forms())
+        if (f->popupOwner_ == this)
+            f->popupOwner_ = nullptr;
     if (Application()->MainForm() == this)
         Application()->SetMainForm(nullptr);
 }
@@ -202,6 +205,12 @@ void TCustomForm::Show()
         Activate();
 }
 
+void TCustomForm::BringToFront()
+{
+    if (Visible())
+        FormFrontEnd().FormToFront(*this);
+}
+
 void TCustomForm::DoShow()
 {
     if (OnShow)
@@ -291,6 +300,14 @@ int TCustomForm::ShowModal()
     if (Visible() || modal_ || !Enabled())
         throw EInvalidOperation("Cannot make a visible window modal");
     modal_ = true;
+    // Owned, while it runs, by the form it opens over.
+    const bool ownerGiven = popupOwner_ != nullptr;
+    if (!ownerGiven) {
+        TCustomForm* over = Screen()->ActiveForm();
+        if (!over || over == this || !over->Visible())
+            over = Application()->MainForm();
+        SetPopupOwner(over);
+    }
     std::vector<TCustomForm*> disabled;
     for (TCustomForm* f : Screen()->Forms())
         if (f != this && f->Visible() && f->Enabled()) {
@@ -309,12 +326,16 @@ int TCustomForm::ShowModal()
         for (TCustomForm* f : disabled)
             f->SetEnabled(true);
         Hide();
+        if (!ownerGiven)
+            popupOwner_ = nullptr;
         throw;
     }
     for (TCustomForm* f : disabled)
         f->SetEnabled(true);
     Hide();
     modal_ = false;
+    if (!ownerGiven)
+        popupOwner_ = nullptr;
     return result;
 }
 
@@ -746,6 +767,7 @@ void TFormFrontEnd::ProcessMessages()
 }
 
 void TFormFrontEnd::Popup(TPopupMenu&, int, int) {}
+void TFormFrontEnd::FormToFront(TCustomForm&) {}
 
 void TScriptedFormFrontEnd::RunModal(TCustomForm& form)
 {

@@ -77,6 +77,11 @@ public:
     void SetMenu(TMainMenu* menu) { menu_ = menu; }
     bool Active() const { return active_; }
     bool Modal() const { return modal_; }
+    // The form whose window owns this form's window (null: none): an owned window stays above its
+    // owner, as a dialog stays above the form it was opened over. A modal form without one is
+    // owned while it runs by the form that was active, else by the main form.
+    TCustomForm* PopupOwner() const { return popupOwner_; }
+    void SetPopupOwner(TCustomForm* owner) { popupOwner_ = owner == this ? nullptr : owner; }
 
     TNotifyEvent OnCreate;
     TNotifyEvent OnDestroy;
@@ -97,6 +102,8 @@ public:
     int ShowModal();
     // Deletes the form once the messages being handled are done.
     void Release();
+    // A shown form's window in front of the others, activated.
+    void BringToFront();
     // The modal loop's check: when a result is set, runs the close (OnCloseQuery and OnClose);
     // answers whether the modal loop ends (a refused close sets the result back to none).
     bool ModalEndRequested();
@@ -148,6 +155,7 @@ private:
     bool positioned_ = false;
     TCustomForm* mdiParent_ = nullptr;
     std::vector<TCustomForm*> mdiChildren_;
+    TCustomForm* popupOwner_ = nullptr;
 };
 
 class TForm : public TCustomForm {
@@ -265,6 +273,8 @@ public:
     virtual void ProcessMessages();
     // Shows a pop-up menu at screen point (x, y); the headless one chooses nothing.
     virtual void Popup(TPopupMenu& menu, int x, int y);
+    // Brings a shown form's window in front of the others and activates it.
+    virtual void FormToFront(TCustomForm& form);
 };
 
 // A front end for tests: each modal form takes the next script, which acts on it as the user
@@ -278,10 +288,14 @@ public:
     void FormShown(TCustomForm& form) override { shown_.push_back(&form); }
     const std::vector<TCustomForm*>& Shown() const { return shown_; }
     int ModalRuns() const { return modalRuns_; }
+    void FormToFront(TCustomForm& form) override { fronted_.push_back(&form); }
+    // The forms brought to the front, in that order.
+    std::vector<TCustomForm*>& Fronted() { return fronted_; }
 
 private:
     std::deque<Script> scripts_;
     std::vector<TCustomForm*> shown_;
+    std::vector<TCustomForm*> fronted_;
     int modalRuns_ = 0;
 };
 

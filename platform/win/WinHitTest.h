@@ -6,6 +6,8 @@
 inline constexpr LRESULT HTNOWHERE = 0;
 inline constexpr LRESULT HTCLIENT = 1;
 inline constexpr LRESULT HTCAPTION = 2;
+inline constexpr LRESULT HTSYSMENU = 3;
+inline constexpr LRESULT HTMENU = 5;
 inline constexpr LRESULT HTBORDER = 18;
 
 // Help asked for over a window (HELPINFO_WINDOW) with the mouse at MousePos, in screen coordinates.

@@ -49,7 +49,24 @@ inline constexpr UINT WM_CUT = 0x0300;
 inline constexpr UINT WM_COPY = 0x0301;
 inline constexpr UINT WM_PASTE = 0x0302;
 inline constexpr UINT WM_PRINTCLIENT = 0x0318;
+// A command of a window's system menu or of its caption's buttons: wParam the SC_ command (the low
+// four bits are the system's own); the default handling carries it out.
 inline constexpr UINT WM_SYSCOMMAND = 0x0112;
+inline constexpr WPARAM SC_MINIMIZE = 0xF020;
+inline constexpr WPARAM SC_MAXIMIZE = 0xF030;
+inline constexpr WPARAM SC_CLOSE = 0xF060;
+inline constexpr WPARAM SC_RESTORE = 0xF120;
+// To an MDI child frame made active (after WM_MDIACTIVATE); the default handling gives it the focus.
+inline constexpr UINT WM_CHILDACTIVATE = 0x0022;
+// To a window whose caption or frame is pressed: wParam what lies under the mouse (HT_ value).
+inline constexpr UINT WM_NCLBUTTONDOWN = 0x00A1;
+inline constexpr UINT WM_MOUSEACTIVATE = 0x0021;
+// To a window whose menu the user leaves (wParam TRUE for a pop-up menu of its own).
+inline constexpr UINT WM_EXITMENULOOP = 0x0212;
+// To the owner of a menu or dialog that waits for the user (wParam MSGF_MENU or MSGF_DIALOGBOX).
+inline constexpr UINT WM_ENTERIDLE = 0x0121;
+inline constexpr WPARAM MSGF_DIALOGBOX = 0;
+inline constexpr WPARAM MSGF_MENU = 2;
 // Sent to a pop-up menu's window while the user highlights its items: LOWORD(wParam) is the item's
 // command (0 when none is highlighted), HIWORD(wParam) its MF_ flags.
 inline constexpr UINT WM_MENUSELECT = 0x011F;

@@ -1,4 +1,5 @@
 #include "road/display/DQM.h"
+#include "road/shell/PellamState.h"
 
 #include "road/display/AnnotDisplayer.h"
 #include "road/display/CurveDisplayer.h"
@@ -67,6 +68,11 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     TLayerDisplayerBase* layerDisplayer = FLayerDisplayer.get();
     FLayerManager->FOnLayersShown = [layerDisplayer] { layerDisplayer->DrawNewlyShownLayers(); };
     FLayerManager->FOnLayersHidden = [layerDisplayer] { layerDisplayer->DrawNewlyHiddenLayers(); };
+    // The main form's layer indicator follows the layers of the model.
+    FLayerManager->FOnLayerStateChanged = [this] {
+        if (PellamState().Hooks.LayerIndicatorModel)
+            PellamState().Hooks.LayerIndicatorModel(this);
+    };
 
     FQuadTree->FTextDisplayer = FTextDisplayer.get();
     FQuadTree->FLayerManager = FLayerManager.get();

@@ -5,6 +5,7 @@
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
+#include "road/shell/PellamState.h"
 #include "road/display/DQMFFI.h"
 #include "road/display/DQMModels.h"
 #include "road/display/EntityRecords.h"
@@ -911,6 +912,13 @@ TDQMDisplayBaseForm* TDisplayManager::CreateDisplay(const TDisplayFormFactory& f
     }
 }
 
+void TDisplayManager::SetCurrent(TDQMDisplayBaseForm* form)
+{
+    CurrentDisplay = form;
+    if (PellamState().Hooks.LayerIndicatorCurrent)
+        PellamState().Hooks.LayerIndicatorCurrent();
+}
+
 void TDisplayManager::RemoveDisplay(TDQMDisplayBaseForm* form)
 {
     Displays.Remove(form);
@@ -918,7 +926,15 @@ void TDisplayManager::RemoveDisplay(TDQMDisplayBaseForm* form)
         form->SetModel(nullptr);
     if (PointerDisplay == form)
         PointerDisplay = nullptr;
-    CurrentDisplay = nullptr;
+    // The current window going, the last window left that shows (not the floating window) becomes
+    // current, as the next child window is activated; another window going leaves the current one.
+    if (CurrentDisplay == form || CurrentDisplay == nullptr) {
+        TDQMDisplayBaseForm* next = nullptr;
+        for (int i = Displays.Count() - 1; i >= 0 && !next; --i)
+            if (Displays[i]->Visible() && Displays[i] != FloatingWindow)
+                next = Displays[i];
+        SetCurrent(next ? next : Displays.Last());
+    }
     RenumberCaptions();
     if (Displays.Count() == 0) {
         CloseLock = 0;

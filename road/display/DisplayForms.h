@@ -285,7 +285,8 @@ public:
                                        const std::string& baseCaption);
     void RemoveDisplay(TDQMDisplayBaseForm* form);
     void SetCaption(const std::string& text);
-    void SetCurrent(TDQMDisplayBaseForm* form) { CurrentDisplay = form; }
+    // The current display window; the main form's layer indicator follows its model.
+    void SetCurrent(TDQMDisplayBaseForm* form);
     void RenumberCaptions();
     void SaveLayoutAndCloseAll();
     void RestoreLayout(const std::string& baseCaption);

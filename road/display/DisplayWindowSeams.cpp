@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/DQM.h"
+#include "road/display/LayerManager.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DQMgraph.h"
 #include "road/display/DisplayForms.h"
@@ -120,6 +121,20 @@ void InstallDisplayWindowSeams()
         ox = f->MapSurface->OriginX, oy = f->MapSurface->OriginY;
         lx = f->MapSurface->LimitX, ly = f->MapSurface->LimitY;
         return true;
+    };
+    s.CurrentDisplayModel = []() -> const void* {
+        TDisplayManager* m = DisplayManager();
+        return m && m->CurrentDisplay ? static_cast<const void*>(m->CurrentDisplay->Model()) : nullptr;
+    };
+    s.ModelHasHiddenLayers = [](const void* model) {
+        const auto* dqm = static_cast<const TDQM*>(model);
+        const TLayerManager* layers = dqm ? dqm->FLayerManager.get() : nullptr;
+        if (!layers)
+            return false;
+        for (int n = 1; n <= layers->LayerCount(); ++n)
+            if ((layers->LayerFlags(n) & (lfVisible | lfUnlisted)) == 0)
+                return true;
+        return false;
     };
     s.ShowSavedView = [](double ox, double oy, double lx, double ly) {
         TDisplayManager* m = DisplayManager();

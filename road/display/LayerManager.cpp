@@ -249,6 +249,8 @@ void TLayerManager::UpdateLayerFlags(int layer, std::uint8_t mask, std::uint8_t 
         if (!(old & lfPending) && ((old ^ now) & lfVisible) == 0)
             now &= static_cast<std::uint8_t>(~lfPending);
         layerFlags_[static_cast<size_t>(layer)] = now;
+        if (((old ^ now) & (lfVisible | lfUnlisted)) && FOnLayerStateChanged)
+            FOnLayerStateChanged();
         if (now == old && !redraw)
             return;
     }

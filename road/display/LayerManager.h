@@ -43,6 +43,8 @@ public:
     TMapDisplay* FDisplay = nullptr;
     TLayersEvent FOnLayersShown;
     TLayersEvent FOnLayersHidden;
+    // A layer was shown or hidden, or listed or unlisted.
+    TLayersEvent FOnLayerStateChanged;
 
     // Names and indexes.
     // The layer number; minus the first free slot when absent; 0 when absent and full.

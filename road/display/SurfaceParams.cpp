@@ -9,6 +9,7 @@
 
 #include "platform/win/CodePage.h"
 #include "road/display/MessageBoxes.h"
+#include "road/shell/UnitsConfig.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"
@@ -121,7 +122,8 @@ int SurfaceParamsReads() { return SurfaceCache().reads; }
 
 int SurfacePointCount(const std::string& folder, const std::string& suffix)
 {
-    std::ifstream in(folder + "coord" + SuffixOf(suffix), std::ios::binary);
+    // The terrain model link writes COORD in capitals; a file of any case is the same file.
+    std::ifstream in(ProjectFileNoCase(folder, "COORD" + SuffixOf(suffix)), std::ios::binary);
     unsigned char record[33];
     if (!in || !in.read(reinterpret_cast<char*>(record), sizeof record)) return 0;
     if (record[0] != 0) return 0;

@@ -301,25 +301,26 @@ void TTagManager::ClearTags()
     FTags.Clear();
 }
 
-void TTagManager::TagCurrentEntity(int kind)
+bool TTagManager::TagCurrentEntity(int kind)
 {
     if (!FEntityManager)
-        return;
+        return false;
     TEntityBuffer* current = FEntityManager->CurrentRecordOfKind(kind);
     if (!current)
-        return;
+        return false;
     TEntityBuffer copy = *current;
     std::int32_t id = 0;
     if (!FEntityManager->Find(kind, id, copy.Bytes, 2, true))
-        return;
+        return false;
     const int set = std::abs(copy.Header().Layer);
     const bool markedOnly = Configuration() && (Configuration()->PickFilter & 1);
     if (markedOnly && FLayerManager && !(FLayerManager->SetFlags(set) & lfMarked))
-        return;
+        return false;
     if (FTags.Add(kind, id, NullValue, NullValue, NullValue, 0)) {
         THoverRecord hover;
         FTags.RemoveDuplicate(hover);
     }
+    return true;
 }
 
 void TTagManager::TagAll()

@@ -110,8 +110,8 @@ public:
     void AttachQuadTree(TQuadTree* tree);
     void ClearTags();
     // The store's current record of the kind, tagged when it names a stored entity whose layer set
-    // passes the marked-layers rule.
-    void TagCurrentEntity(int kind);
+    // passes the marked-layers rule; false when it was not tagged.
+    bool TagCurrentEntity(int kind);
     // Every entity of the classes the pick filter names that is live, pickable, untagged and drawn
     // in the model's axes.
     void TagAll();

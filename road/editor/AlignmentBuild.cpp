@@ -240,9 +240,9 @@ bool NextChainEntity(TChainEntity& entity, const TPlanePoint* previousEnd)
 {
     const TAlignmentBuildHooks& h = AlignmentBuildHooks();
     auto nextTagged = [&h](TChainEntity& e) {
-        if (h.NextTaggedEntity) return h.NextTaggedEntity(e);
         std::size_t& i = AlignmentBuild().nextTag;
-        const std::vector<TTraceEntity>& tags = LineTrace().tags;
+        if (h.NextTaggedEntity) return h.NextTaggedEntity(e, i++ == 0);
+        const std::vector<TTraceEntity> tags = TracedEntities();
         if (i >= tags.size()) return false;
         const TTraceEntity& t = tags[i++];
         e.kind = t.kind;

@@ -48,9 +48,9 @@ struct TRangePoint {
 // What the build asks of the plan and the road table, finished elsewhere. Each entry answers as
 // written beside it while it is empty.
 struct TAlignmentBuildHooks {
-    // The next tagged line, curve or arc of the traced chain, in tag order. Empty: the entities
-    // the line tracing followed.
-    std::function<bool(TChainEntity& entity)> NextTaggedEntity;
+    // The next tagged entity of the traced chain, in tag order; first: the walk starts again at
+    // the first tag. Empty: the entities the line tracing followed.
+    std::function<bool(TChainEntity& entity, bool first)> NextTaggedEntity;
     // The points of a range text (point names); false for an invalid text. Empty: invalid.
     std::function<bool(const std::string& names, std::vector<TRangePoint>& points)> PointsOfRange;
     // A point entity on the plan's alignment layer for the IP record; answers its id. Empty: 0.

@@ -569,6 +569,42 @@ std::string WriteCentreLineText(const TClineFile& file, const std::vector<std::v
         }
     }
     line("");
+    if (options.withSubs) {
+        line("SUBS");
+        for (const TClineSubAlignment& a : file.subs) {
+            line("N," + ClineUpper(win::Utf8ToAnsiFile(a.name)));
+            const char* kind = a.masterCode == -1    ? "USER DEFINITION"
+                               : a.masterCode == -2  ? "TOP SURF TRACE"
+                               : a.masterCode == -50 ? "TEMPLATE DEFN"
+                               : a.masterCode == -51 ? "BOUNDARY LIMIT"
+                                                     : "EXISTING ALIGNMENT";
+            line(std::string("M,") + kind);
+            std::string reference;
+            if (a.masterCode >= 0)
+                reference = ClineUpper(a.reference) == "MASTER" || a.reference.empty()
+                                ? std::string("MASTER")
+                                : ClineUpper(win::Utf8ToAnsiFile(a.reference));
+            else
+                reference = d("%5.2f", a.referenceValue);
+            line("R," + reference + (a.gradeMode == 1 ? ",GRADERATIO" : a.gradeMode == 2 ? ",HEIGHTDIFF" : ",GRADEPERCENT"));
+            line(a.firstFlag ? "S,YES" : "S,NO");
+            line(a.secondFlag ? "W,YES" : "W,NO");
+            const char* const letters = "CPLOAG";
+            for (const TClineSubElement& e : a.elements) {
+                if (e.code < 0 || e.code > 5) continue;
+                // Every field followed by a comma; the plain numbers as empty fields when an "A"
+                // line's further distances come after them.
+                std::string l = std::string(1, letters[e.code]) + "," + d("%.4f", e.start) + "," + d("%.4f", e.end) + "," +
+                                d("%.4f", e.firstStart) + "," + d("%.4f", e.firstEnd) + ",";
+                const bool extras = e.code == 4 && (ClineSet(e.extra1) || ClineSet(e.extra2));
+                if (ClineSet(e.secondStart) || ClineSet(e.secondEnd) || extras)
+                    l += plain("%.4f", e.secondStart) + "," + plain("%.4f", e.secondEnd) + ",";
+                if (extras) l += d("%.4f", e.extra1) + "," + d("%.4f", e.extra2) + ",";
+                line(l);
+            }
+            line("");
+        }
+    }
     line("VERT");
     for (std::size_t b = 0; b < file.vertical.size() && b < vips.size(); ++b) {
         line("N," + ClineUpper(win::Utf8ToAnsiFile(file.vertical[b].name)));

@@ -148,10 +148,12 @@ std::vector<TClineVIP> ClineBlockVIPs(const TClineVertBlock& block, std::vector<
 
 // Writes the model as the file's text (CRLF), and to a file through a temporary file renamed into
 // place. zeroAzimuth turns bearings back by half a turn, as reading turned them;
-// constructionLines writes "CY" or "CN" after each D and G line.
+// constructionLines writes "CY" or "CN" after each D and G line. The VERT section has a block for
+// each of file.vertical that vips gives the VIPs of.
 struct TClineWriteOptions {
     bool zeroAzimuth = false;
     bool constructionLines = false;
+    bool withSubs = true;  // the SUBS section (the simplified program writes none)
 };
 std::string WriteCentreLineText(const TClineFile& file, const std::vector<std::vector<TClineVIP>>& vips,
                                 const TClineWriteOptions& options = {});

@@ -490,23 +490,20 @@ bool ExportCentreLineFile(const std::string& fileName)
         if (out.type >= 0) file.elements.push_back(out);
         e = r.next;
     }
-    // The master's VIPs.
+    // The dependent alignments (not in the simplified program), and the profiles: the master's,
+    // then each user-defined alignment's.
+    const bool skin = PellamState().SkinMode;
+    std::vector<int> slots;
+    if (!skin) file.subs = SubsFromRoad(slots);
     TClineVertBlock block;
     block.name = file.masterName;
     file.vertical.push_back(block);
-    std::vector<TClineVIP> vips;
-    for (int v = m.verticalChains[0].first, guard = 0; v != 0 && guard < AlignmentRecords; ++guard) {
-        VertIPRecord r{};
-        PagedArrayGet(m.alignmentTable, v, &r);
-        TClineVIP out;
-        out.station = r.chainage;
-        out.elevation = r.level;
-        out.curveType = r.curveType;
-        out.lengthIn = r.length1;
-        out.lengthOut = r.length2;
-        out.radius = r.radius;
-        vips.push_back(out);
-        v = VIPGet<std::int16_t>(r, vipfield::Next);
+    std::vector<std::vector<TClineVIP>> vips{VIPsFromRoad(0)};
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        if (file.subs[k].masterCode != -1) continue;
+        block.name = file.subs[k].name;
+        file.vertical.push_back(block);
+        vips.push_back(VIPsFromRoad(slots[k]));
     }
     for (int a : AssignmentList(0)) {
         TemplateChangeRecord r{};
@@ -515,7 +512,7 @@ bool ExportCentreLineFile(const std::string& fileName)
     }
     file.templates = ClineTemplatesOfSections(file.sections);
     file.supers = SupersFromRoad();
-    return WriteCentreLineFile(target, file, {vips}, TClineWriteOptions{RoadImportFiles().zeroAzimuth, false}) == 0;
+    return WriteCentreLineFile(target, file, vips, TClineWriteOptions{RoadImportFiles().zeroAzimuth, false, !skin}) == 0;
 }
 
 bool ImportRoadFromDCFile(bool /*automatic*/)

@@ -46,9 +46,10 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
 bool ImportCentreLineFile();
 
 // Writes the open road as a centre-line file: its master alignment's elements (built afresh from
-// its IP records), the master's VIPs, its template assignments and its superelevation rows; the
-// target is replaced only when the whole file was written. False (text 20441) without an open
-// road, or when the file cannot be written. Templates are not written.
+// its IP records), its dependent alignments (not in the simplified program), the VIPs of the
+// master and of each user-defined alignment, the templates its assignments name, the assignments
+// and its superelevation rows; the target is replaced only when the whole file was written. False
+// (text 20441) without an open road, or when the file cannot be written.
 bool ExportCentreLineFile(const std::string& fileName);
 
 // Imports one road of the remembered data collector file (SetDCImportFileName) as a new road and

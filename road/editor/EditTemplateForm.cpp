@@ -933,8 +933,8 @@ void TEditTemplate::RemoveNextElementMark()
 void TEditTemplate::Highlight()
 {
     if (!model_ || !model_->FTagManager || !model_->FEntityManager) return;
-    TSelection& tags = model_->FTagManager->FTags;
-    tags.Clear();
+    TTagManager& tags = *model_->FTagManager;
+    tags.ClearTags();
     RemoveNextElementMark();
     TTreeNode* node = SurfaceTreeView->Selected();
     if (!node || node->Level() < 2 || current_.number == 0) return;
@@ -950,7 +950,8 @@ void TEditTemplate::Highlight()
             return;
         }
     }
-    // Every entity drawn for the element shown.
+    // Every entity drawn for the element shown, tagged as the store's current record of its kind;
+    // one that cannot be tagged ends the highlight.
     TEntityManager& store = *model_->FEntityManager;
     const std::int32_t tag = TemplateRecordTag(current_.number);
     for (const int kind : {ekPoint, ekLine, ekArc, ekText}) {
@@ -958,7 +959,9 @@ void TEditTemplate::Highlight()
             if (!store.IsLive(kind, id)) continue;
             TEntityBuffer entity;
             store.GetEntity(kind, id, entity.Bytes);
-            if (entity.Header().OwnerTag == tag) tags.Add(kind, id, NullValue, NullValue, NullValue, 0);
+            if (entity.Header().OwnerTag != tag) continue;
+            store.SetCurrentRecord(kind, entity.Bytes);
+            if (!tags.TagCurrentEntity(kind)) return;
         }
     }
 }

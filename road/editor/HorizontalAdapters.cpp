@@ -96,6 +96,80 @@ std::vector<TTraceEntity> Attached(std::int32_t point)
     return out;
 }
 
+// A stored line, curve or arc of the plan as the tracing takes it: its end points with their
+// positions and heights, an arc's centre and turning direction.
+bool TraceEntityOf(TEntityManager& store, int kind, std::int32_t id, const TEntityBuffer& b, TTraceEntity& e)
+{
+    e = TTraceEntity{};
+    e.kind = kind;
+    e.id = id;
+    if (kind == ekLine) {
+        e.point1 = b.As<TLineRecord>().Point1;
+        e.point2 = b.As<TLineRecord>().Point2;
+    } else if (kind == ekCurve) {
+        e.point1 = b.As<TCurveRecord>().Point1;
+        e.point2 = b.As<TCurveRecord>().Point2;
+    } else if (kind == ekArc) {
+        const auto& a = b.As<TArcRecord>();
+        e.point1 = a.Point1;
+        e.point2 = a.Point2;
+        e.turnsRight = a.Sense != 0;
+        PlanPosition(store, a.Centre, e.centre);
+    } else {
+        return false;
+    }
+    PlanPosition(store, e.point1, e.p1, &e.height1);
+    PlanPosition(store, e.point2, e.p2, &e.height2);
+    return true;
+}
+
+// The lines, curves and arcs of the plan's tag list in tag order; the store's current records
+// are left alone.
+std::vector<TTraceEntity> TaggedEntities()
+{
+    std::vector<TTraceEntity> out;
+    TDQM* plan = Plan();
+    if (!plan) return out;
+    TEntityManager& store = *plan->FEntityManager;
+    const TSelection& tags = plan->FTagManager->FTags;
+    for (std::int32_t slot = 1; slot <= tags.Count(); ++slot) {
+        const TSelectionItem item = tags.Item(slot);
+        if ((item.Kind != ekLine && item.Kind != ekCurve && item.Kind != ekArc) || !store.IsLive(item.Kind, item.Id))
+            continue;
+        TEntityBuffer b;
+        store.GetEntity(item.Kind, item.Id, b.Bytes);
+        TTraceEntity e;
+        if (TraceEntityOf(store, item.Kind, item.Id, b, e)) out.push_back(e);
+    }
+    return out;
+}
+
+// The walk of the alignment build over the plan's tags: the next tagged entity becomes the store's
+// current record of its kind, and a line, curve or arc is handed on with its ends.
+bool NextTaggedChainEntity(TChainEntity& entity, bool first)
+{
+    TDQM* plan = Plan();
+    if (!plan) return false;
+    TTagManager& tags = *plan->FTagManager;
+    TEntityManager& store = *plan->FEntityManager;
+    if (first) tags.FirstTag();
+    int kind = 0;
+    while (tags.NextTag(kind)) {
+        const TEntityBuffer* current = store.CurrentRecordOfKind(kind);
+        TTraceEntity e;
+        if (!current || !TraceEntityOf(store, kind, 0, *current, e)) continue;
+        entity.kind = e.kind;
+        entity.start = e.p1;
+        entity.end = e.p2;
+        entity.centre = e.centre;
+        entity.turnsRight = e.turnsRight;
+        entity.startHeight = e.height1;
+        entity.endHeight = e.height2;
+        return true;
+    }
+    return false;
+}
+
 // The line, curve or arc of the plan under the cursor of the plan's current view, with its end
 // points.
 bool LineAtCursor(int& kind, std::int32_t& point1, std::int32_t& point2)
@@ -226,6 +300,7 @@ void InstallHorizontalAdapters()
     t.ClearTags = [] {
         if (TDQM* plan = Plan()) plan->FTagManager->ClearTags();
     };
+    t.TaggedEntities = TaggedEntities;
     SelectLineHooks().PickLineAtCursor = LineAtCursor;
 
     TSelectRouteHooks& r = SelectRouteHooks();
@@ -256,6 +331,7 @@ void InstallHorizontalAdapters()
     };
 
     TAlignmentBuildHooks& b = AlignmentBuildHooks();
+    b.NextTaggedEntity = NextTaggedChainEntity;
     b.AddPlanRoadPoint = [](int record, const TPlanePoint& at) {
         return AddPlanRoadPoint(1, static_cast<std::int16_t>(record), std::string(), 0, 0, at);
     };

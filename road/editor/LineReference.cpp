@@ -7,6 +7,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadStrings.h"
 #include "road/roaddata/SurfaceHeights.h"
 
 #include <cmath>
@@ -107,14 +108,16 @@ bool LineReferenceAt(int entry, double station, TLineReference& ref)
     ref.offset = offset;
     ref.sideValueRight = LineValueSet(value1) ? value1 : RoadNull;
     ref.sideValueLeft = LineValueSet(value2) ? value2 : RoadNull;
-    // The element that holds the station: its two stations (its grade values are kept by no
-    // record of the road and stay null).
+    ref.gradeMode = StringRecord(entry)[StringGradeMode];
+    // The element that holds the station: its two stations and its grade values there.
     const TPagedArrayHandle table = RoadModel().alignmentTable;
     if (e.type == 1 && table != 0 && element >= 1 && element <= PagedArrayHighestIndex(table)) {
         DependentElementRecord r{};
         PagedArrayGet(table, element, &r);
         ref.recordStation1 = r.start.station;
         ref.recordStation2 = r.end.station;
+        ref.recordValue1 = LineValueSet(r.startValue) ? r.startValue : RoadNull;
+        ref.recordValue2 = LineValueSet(r.endValue) ? r.endValue : RoadNull;
     }
     if (ref.code == -2) ref.surfaceHeight = LineNaturalHeightAt(ref.offset, station);
     if (ref.code == -3) ref.surfaceHeight = CarriedHeightAt(entry, station);

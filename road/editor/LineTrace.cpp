@@ -46,16 +46,13 @@ std::vector<TTraceEntity> CandidatesAt(std::int32_t point)
     return out;
 }
 
-// The entity tagged, here and in the plan.
 void Tag(const TTraceEntity& e)
 {
-    LineTrace().tags.push_back(e);
     if (LineTraceHooks().TagEntity) LineTraceHooks().TagEntity(e);
 }
 
 void ClearTraceTags()
 {
-    LineTrace().tags.clear();
     if (LineTraceHooks().ClearTags) LineTraceHooks().ClearTags();
 }
 
@@ -82,7 +79,16 @@ TLineTrace& LineTrace()
     return trace;
 }
 
-void ResetLineTrace() { LineTrace() = TLineTrace{}; }
+void ResetLineTrace()
+{
+    LineTrace() = TLineTrace{};
+    ClearTraceTags();
+}
+
+std::vector<TTraceEntity> TracedEntities()
+{
+    return LineTraceHooks().TaggedEntities ? LineTraceHooks().TaggedEntities() : std::vector<TTraceEntity>{};
+}
 
 void SetTraceMode(bool manual, bool extended)
 {
@@ -108,7 +114,7 @@ bool SameTracePoint(std::int32_t a, std::int32_t b)
 
 bool IsTraced(const TTraceEntity& entity)
 {
-    for (const TTraceEntity& t : LineTrace().tags) {
+    for (const TTraceEntity& t : TracedEntities()) {
         if (t.kind != entity.kind) continue;
         const bool same = (SameTracePoint(t.point1, entity.point1) && SameTracePoint(t.point2, entity.point2)) ||
                           (SameTracePoint(t.point1, entity.point2) && SameTracePoint(t.point2, entity.point1));

@@ -44,10 +44,12 @@ struct TLineTraceHooks {
     std::function<std::int32_t(std::int32_t from, std::int32_t to)> FindLine;
     std::function<std::int32_t(std::int32_t from, std::int32_t to)> AddChainLine;
     std::function<void(std::int32_t from, std::int32_t to)> RemoveLine;
-    // The followed entity put on the plan's tag list (drawn as tagged), and the list cleared.
-    // Empty: nothing.
+    // The followed entity put on the plan's tag list (drawn as tagged), the list cleared, and the
+    // lines, curves and arcs on it in tag order. The tag list is the trace's memory of what it
+    // followed. Empty: nothing, nothing, none.
     std::function<void(const TTraceEntity& entity)> TagEntity;
     std::function<void()> ClearTags;
+    std::function<std::vector<TTraceEntity>()> TaggedEntities;
 };
 TLineTraceHooks& LineTraceHooks();
 
@@ -57,11 +59,14 @@ struct TLineTrace {
     bool curvesAllowed = false;
     std::int32_t current = 0;
     TPlanePoint currentAt{};
-    std::vector<TTraceEntity> tags;  // in the order they were followed
-    std::int32_t pendingEnd = 0;     // the manual mode's last picked end
+    std::int32_t pendingEnd = 0;  // the manual mode's last picked end
 };
 TLineTrace& LineTrace();
+// The trace's state back to its start, and the tags cleared.
 void ResetLineTrace();
+// The entities followed so far, in the order they were tagged: the tag list's lines, curves and
+// arcs.
+std::vector<TTraceEntity> TracedEntities();
 
 inline constexpr double SamePointTol = 0.0005;
 

@@ -6,6 +6,8 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/roaddata/LongSectionUpkeep.h"
+#include "road/display/MarkManager.h"
 #include "road/display/SurfaceManager.h"
 #include "road/display/SurfaceParams.h"
 #include "road/editor/NatSections.h"
@@ -41,11 +43,6 @@ constexpr double HalfPi = 1.5707963267948966;
 constexpr double Pi = 3.14159265358979323846;
 
 bool Metric() { return GetDistanceUnits() == 1 || !GetUnitSettingsLoaded(); }
-
-void Message(const std::string& text)
-{
-    if (RoadDataSeams().ShowMessageText) RoadDataSeams().ShowMessageText(text);
-}
 
 bool Null(double v) { return v == RoadNull; }
 
@@ -296,19 +293,26 @@ bool ComputeRoadNaturalSections()
             next = n;
             value[0] = key != 0 ? 1 : 0;
         };
+        // The sample widths of the run's range holding the station.
         calls.section = [](TNatXSSection& s, double station) {
             double left = 0, right = 0;
-            RangeLimitsAtStation(station, left, right);
+            SampleWidthsAtStation(left, right, station);
             s.leftLimit = left;
             s.rightLimit = right;
         };
-        calls.progress = [](double station) {
-            Message(LoadLangString(20049) + " " + FormatStation(4, station));
+        // The section taken shows on the plan, its mark in place of the last one's, and its
+        // station on the message line.
+        auto* marks = dynamic_cast<TMarkManager*>(model->FMarkManager.get());
+        calls.progress = [marks](const TNatXSSection& section) {
+            if (marks) {
+                marks->RemoveDefaultMark();
+                marks->AddDefaultMark(section.north, section.east);
+            }
+            ShowStation(section.station);
         };
         const std::vector<HorizIPRecord> chain = AlignmentChain<HorizIPRecord>(RoadModel().ipChains[0].first);
         long double chainage = chain.front().middleStation;
         ok = compute_natural_sections(calls, chainage);
-        Message("");
     }
     DeleteTemporaryPoints(*model, points);
     return ok;
@@ -336,13 +340,20 @@ bool UpdateNaturalSectionsIfStale(bool ask, bool keep)
         if (!skin) ReportRoadCondition(ConditionNoRanges, 0);
         ResetRoadRanges();
     }
-    Message(LoadLangString(TextComputingSections));
+    ShowStartStation(LoadLangString(TextComputingSections));
     const bool ok = ComputeRoadNaturalSections();
-    Message("");
-    if (!ok) return false;
-    RoadFileMarks().temporaryNatXS = !keep;
-    m.naturalSectionsStale = false;
-    return true;
+    if (ok) {
+        RoadFileMarks().temporaryNatXS = !keep;
+        m.naturalSectionsStale = false;
+        MarkAllForRecompute();
+    }
+    // Whatever the outcome: the key stations go, the plan's marks are cleared and the message line
+    // shows the road's end.
+    NatSectionState().keys.clear();
+    if (TDQM* plan = RoadDataSeams().PlanModel ? static_cast<TDQM*>(RoadDataSeams().PlanModel()) : nullptr)
+        if (plan->FMarkManager) plan->FMarkManager->Clear();
+    ShowEndStation();
+    return ok;
 }
 
 bool RoadHasTerrainSurface()

@@ -6,6 +6,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/TagManager.h"
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadCursor.h"
@@ -469,27 +470,43 @@ void EndsOf(int kind, TEntityBuffer& b, std::int32_t& start, std::int32_t& end)
     }
 }
 
-// The lines, arcs and spirals drawn between alignment points of the open road whose records
-// belong to one of its entries.
-std::vector<TRoadElement> RoadElements(TEntityManager& store, const std::vector<int>& entryOf)
+// The road layer the only current layer, marked alone for picking and shown, and every
+// entity on it that the pick filter names tagged afresh.
+void TagRoadLayer(TDQM& plan)
+{
+    const std::string layer = RoadEditState().layerNames[0];
+    TLayerManager& layers = *plan.FLayerManager;
+    if (!layer.empty() && layers.IndexOfLayer(layer) > 0) {
+        layers.SetCurrentLayer(layer, true);
+        layers.MarkLayer(layer, true);
+        layers.ShowLayer(layer, false);
+    }
+    plan.FTagManager->ClearTags();
+    plan.FTagManager->TagAll();
+}
+
+// The tagged lines, arcs and curves between alignment points, in tag order, each with the entry
+// whose alignment it draws.
+std::vector<TRoadElement> TaggedRoadElements(TDQM& plan, const std::vector<int>& entryOf)
 {
     std::vector<TRoadElement> out;
-    for (int kind : {ekLine, ekArc, ekCurve}) {
-        const std::int32_t count = store.Count(kind);
-        for (std::int32_t id = 1; id <= count; ++id) {
-            if (!store.IsLive(kind, id)) continue;
-            TEntityBuffer b;
-            store.GetEntity(kind, id, b.Bytes);
-            TRoadElement e;
-            e.kind = kind;
-            e.id = id;
-            EndsOf(kind, b, e.start, e.end);
-            TPointRecord p1, p2;
-            if (!AlignmentPoint(store, e.start, p1) || !AlignmentPoint(store, e.end, p2)) continue;
-            e.entry = EntryOfPoint(p1, entryOf);
-            if (e.entry < 0) e.entry = EntryOfPoint(p2, entryOf);
-            if (e.entry >= 0) out.push_back(e);
-        }
+    TEntityManager& store = *plan.FEntityManager;
+    TTagManager& tags = *plan.FTagManager;
+    tags.FirstTag();
+    for (int kind = 0; tags.NextTag(kind);) {
+        if (kind != ekLine && kind != ekArc && kind != ekCurve) continue;
+        const TEntityBuffer* current = store.CurrentRecordOfKind(kind);
+        if (!current) continue;
+        TEntityBuffer b = *current;
+        TRoadElement e;
+        e.kind = kind;
+        if (!store.Find(kind, e.id, b.Bytes, 2, true)) continue;
+        EndsOf(kind, b, e.start, e.end);
+        TPointRecord p1, p2;
+        if (!AlignmentPoint(store, e.start, p1) || !AlignmentPoint(store, e.end, p2)) continue;
+        e.entry = EntryOfPoint(p1, entryOf);
+        if (e.entry < 0) e.entry = EntryOfPoint(p2, entryOf);
+        if (e.entry >= 0) out.push_back(e);
     }
     return out;
 }
@@ -720,7 +737,9 @@ int JoinElementsToPoints()
             ticked.insert(static_cast<std::int32_t>(static_cast<std::uint32_t>(p.H.OwnerTag) & ~RoadTickMark));
     }
     int count = 0;
-    for (const TRoadElement& e : RoadElements(store, entryOf)) {
+    TagRoadLayer(*plan);
+    const std::vector<TRoadElement> elements = TaggedRoadElements(*plan, entryOf);
+    for (const TRoadElement& e : elements) {
         // The master alignment's elements: their ends are named by the element points of its IPs.
         if (e.entry != 0 || !EntryShowsDesignPoints(0)) continue;
         const std::string layer = EntryLayerName(0);
@@ -784,6 +803,7 @@ int JoinElementsToPoints()
                                                 });
         if (stored) ++count;
     }
+    plan->FTagManager->ClearTags();
     return count;
 }
 
@@ -862,14 +882,15 @@ int ConnectAlignmentToPoints()
 {
     TDQM* plan = ProgramModels().Plan;
     if (!plan || GetCurrentRoadIndex() <= 0 || RoadModel().alignmentTable == 0) return 0;
-    TEntityManager& store = *plan->FEntityManager;
     const std::vector<int> entryOf = EntryOfRecords();
     // The replaced alignment points and the design points in their places: elements that meet
     // share the design point.
     std::map<std::int32_t, std::int32_t> replaced;
     std::set<std::int32_t> tangentsDone;
     int count = 0;
-    for (const TRoadElement& e : RoadElements(store, entryOf)) {
+    TagRoadLayer(*plan);
+    const std::vector<TRoadElement> elements = TaggedRoadElements(*plan, entryOf);
+    for (const TRoadElement& e : elements) {
         if (!EntryShowsDesignPoints(e.entry)) continue;
         std::int32_t made[2] = {};
         const std::int32_t ends[2] = {e.start, e.end};
@@ -885,5 +906,6 @@ int ConnectAlignmentToPoints()
         if (made[0] == 0 || made[1] == 0) continue;
         if (RewireAlignmentEntity(e.kind, e.id, made[0], made[1], tangentsDone)) ++count;
     }
+    plan->FTagManager->ClearTags();
     return count;
 }

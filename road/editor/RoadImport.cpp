@@ -18,6 +18,7 @@
 
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -305,7 +306,11 @@ std::vector<int> SubsIntoRoad(const std::vector<TClineSubAlignment>& subs,
         } else {
             const int kind = in.masterCode == -1 ? 0 : in.masterCode == -2 ? 1 : in.masterCode == -50 ? 4 : 5;
             SetStringVerticalKind(slot, kind);
+            SetStringDouble(slot, StringReferenceValue, in.referenceValue);
         }
+        StringRecord(slot)[StringGradeMode] = static_cast<std::uint8_t>(in.gradeMode);
+        StringRecord(slot)[StringSuperFlag] = in.firstFlag ? 1 : 0;
+        StringRecord(slot)[StringWidenFlag] = in.secondFlag ? 1 : 0;
         TAlignmentEntry& chain = m.ipChains[slot];
         for (const TClineSubElement& el : in.elements) {
             if (el.code < 0) {
@@ -329,6 +334,8 @@ std::vector<int> SubsIntoRoad(const std::vector<TClineSubAlignment>& subs,
             e.end.station = end;
             e.startOffset = el.firstStart;
             e.endOffset = el.firstEnd;
+            e.startValue = el.secondStart;
+            e.endValue = el.secondEnd;
             e.transition = static_cast<std::uint8_t>(el.code);
             e.radius1 = el.code == 4 ? el.extra1 : RoadNull;
             e.radius2 = el.code == 4 ? el.extra2 : RoadNull;
@@ -350,6 +357,94 @@ std::vector<int> SubsIntoRoad(const std::vector<TClineSubAlignment>& subs,
         made.push_back(slot);
     }
     return made;
+}
+
+std::vector<TClineSubAlignment> SubsFromRoad(std::vector<int>& slots)
+{
+    const TRoadModel& m = RoadModel();
+    slots.clear();
+    // The dependent alignments whose kind the file can say, each after the alignment it follows.
+    std::vector<int> pending;
+    for (int s = 1; s < AlignmentCount; ++s) {
+        const StringEntryRecord& e = StringEntry(s);
+        const int code = e.verticalRef;
+        if (!e.used || e.type != 1) continue;
+        if (code >= 0 || code == -1 || code == -2 || code == -50 || code == -51) pending.push_back(s);
+    }
+    for (bool moved = true; moved && !pending.empty();) {
+        moved = false;
+        for (auto it = pending.begin(); it != pending.end();) {
+            const int code = StringEntry(*it).verticalRef;
+            const bool ready = code <= 0 || std::find(slots.begin(), slots.end(), code) != slots.end() ||
+                               std::find(pending.begin(), pending.end(), code) == pending.end();
+            if (!ready) {
+                ++it;
+                continue;
+            }
+            slots.push_back(*it);
+            it = pending.erase(it);
+            moved = true;
+        }
+    }
+    // (Alignments that follow each other round in a ring: written in slot order all the same.)
+    slots.insert(slots.end(), pending.begin(), pending.end());
+    std::vector<TClineSubAlignment> out;
+    for (int s : slots) {
+        TClineSubAlignment a;
+        a.name = StringNameOf(s);
+        const int code = StringEntry(s).verticalRef;
+        if (code >= 0) {
+            a.masterCode = 0;
+            a.reference = code == 0 ? std::string("MASTER") : StringNameOf(code);
+        } else {
+            a.masterCode = code;
+            a.referenceValue = StringDouble(s, StringReferenceValue);
+        }
+        a.gradeMode = StringRecord(s)[StringGradeMode];
+        a.firstFlag = StringRecord(s)[StringSuperFlag] != 0;
+        a.secondFlag = StringRecord(s)[StringWidenFlag] != 0;
+        for (int n = m.ipChains[s].first, steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
+            DependentElementRecord e{};
+            PagedArrayGet(m.alignmentTable, n, &e);
+            TClineSubElement el;
+            el.code = e.transition <= 5 ? e.transition : 1;
+            el.start = e.start.station;
+            el.end = e.end.station;
+            el.firstStart = e.startOffset;
+            el.firstEnd = e.endOffset;
+            el.secondStart = e.startValue;
+            el.secondEnd = e.endValue;
+            if (el.code == 4) {
+                el.extra1 = e.radius1;
+                el.extra2 = e.radius2;
+            }
+            a.elements.push_back(el);
+            n = e.next;
+        }
+        out.push_back(std::move(a));
+    }
+    return out;
+}
+
+std::vector<TClineVIP> VIPsFromRoad(int entry)
+{
+    std::vector<TClineVIP> vips;
+    if (entry < 0 || entry >= AlignmentCount) return vips;
+    const TRoadModel& m = RoadModel();
+    for (int v = m.verticalChains[entry].first, guard = 0; v != 0 && guard < AlignmentRecords; ++guard) {
+        VertIPRecord r{};
+        PagedArrayGet(m.alignmentTable, v, &r);
+        TClineVIP out;
+        out.station = r.chainage;
+        out.elevation = r.level;
+        out.curveType = r.curveType;
+        out.lengthIn = r.length1;
+        out.lengthOut = r.length2;
+        out.radius = r.radius;
+        vips.push_back(out);
+        v = VIPGet<std::int16_t>(r, vipfield::Next);
+    }
+    return vips;
 }
 
 int UserDefinedAlignment(const std::string& name)

@@ -59,6 +59,12 @@ bool VIPsIntoRoad(const std::vector<TClineVIP>& vips, std::vector<std::pair<int,
 // condition 11 elements that do not join. Answers the slots made, in file order.
 std::vector<int> SubsIntoRoad(const std::vector<TClineSubAlignment>& subs,
                               std::vector<std::pair<int, std::string>>& messages);
+// The road's dependent alignments as the file carries them, each after the alignment it follows
+// (slots: the entry of each, in the same order). Alignments of a kind the file cannot say are
+// left out.
+std::vector<TClineSubAlignment> SubsFromRoad(std::vector<int>& slots);
+// The VIPs of an alignment's profile in chain order (0 the master).
+std::vector<TClineVIP> VIPsFromRoad(int entry);
 // The user-defined alignment (own profile) of that name, ignoring case; 0 when there is none.
 int UserDefinedAlignment(const std::string& name);
 

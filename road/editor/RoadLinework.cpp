@@ -8,6 +8,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/TagManager.h"
 #include "road/display/StyleTables.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/roaddata/DesXS.h"
@@ -180,23 +181,32 @@ void RemoveRoadLinework()
     if (!plan || road <= 0) return;
     TEntityManager& store = *plan->FEntityManager;
     TLayerManager& layers = *plan->FLayerManager;
-    const int layer = layers.IndexOfLayer(LineworkLayerName());
-    std::vector<TPointRecord> doomed;
-    if (layer > 0) {
-        const std::int32_t count = store.Count(ekPoint);
-        for (std::int32_t id = 1; id <= count; ++id) {
-            if (!store.IsLive(ekPoint, id)) continue;
-            TPointRecord r;
-            store.GetPointRecord(id, r);
-            if (r.PointClass != LineworkPointClass || r.Spare != static_cast<std::uint8_t>(road & 0xFF)) continue;
-            const auto& members = layers.SetMembers(std::abs(r.H.Layer));
-            if (std::find(members.begin(), members.end(), layer) != members.end()) doomed.push_back(r);
-        }
-    }
-    // Each point goes with the joins that use it.
-    for (const TPointRecord& r : doomed) {
-        store.SetCurrentPointRecord(r);
-        store.DeleteCurrent(ekPoint);
+    TTagManager& tags = *plan->FTagManager;
+    const std::string layer = LineworkLayerName();
+    if (!layer.empty() && layers.IndexOfLayer(layer) > 0) {
+        // The linework points of the road on the linework layer, marked alone for picking, current
+        // and shown, are tagged; the layers are as before when they are deleted.
+        const bool pushed = layers.PushLayerFlags();
+        TDQMModelConfiguration* c = plan->Configuration();
+        const std::uint32_t filter = c ? c->PickFilter : 0;
+        if (c) c->PickFilter = filter | 1u;
+        layers.MarkLayer(layer, true);
+        layers.SetCurrentLayer(layer, true);
+        layers.ShowLayer(layer, false);
+        tags.ClearTags();
+        TPointFilter points;
+        points.ClassOn = true;
+        points.Class = LineworkPointClass;
+        points.RoadOn = true;
+        points.Road = static_cast<std::int16_t>(road & 0xFF);
+        tags.TagPointsByFilter(points);
+        if (c) c->PickFilter = filter;
+        if (pushed) layers.PopLayerFlags(true);
+        // Each point goes with the joins that use it.
+        tags.FirstTag();
+        for (int kind = 0; tags.NextTag(kind);)
+            if (kind == ekPoint) store.DeleteCurrent(ekPoint);
+        tags.ClearTags();
     }
     g_hasLinework = false;
 }

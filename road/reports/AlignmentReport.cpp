@@ -10,6 +10,8 @@
 #include "road/reports/ReportText.h"
 #include "road/reports/ValueFormat.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/RoadStrings.h"
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/units/LangText.h"
@@ -458,12 +460,69 @@ void WriteHorizontalRecord(std::FILE* file, const HorizIPRecord& record, const H
     WriteElementRows(file, r, havePrevious ? &previous : nullptr);
 }
 
+namespace alignment_report {
+
+// The table of an alignment defined from the master alignment (its elements are offsets between
+// two master stations): the title with the alignment's name; a heading of the stations, the
+// offsets and, for an alignment with heights, the grade values by its grade mode, each start and
+// end, then the name column; a row per element with its two stations, its two offsets and its
+// two grade values.
+void WriteOffsetAlignmentTable(std::FILE* file, int entry)
+{
+    const TRoadModel& m = RoadModel();
+    Set('s', 20, -1);
+    Set('r', 9, 3);
+    Set('h', 11, 3);
+    Set('d', 9, -1, -1, 0);
+    BindTab();
+    Text(file, LoadLangString(OffsetAlignmentTitleText) + " " + StringNameOf(entry));
+    Breaks(file, 2);
+    const int code = StringEntry(entry).verticalRef;
+    const std::string pair = " " + Label(OffsetStartEndText);
+    Tab(file, 5);
+    Text(file, Label(973) + pair);
+    Tab(file, 25);
+    Text(file, Label(1296) + pair);
+    Tab(file, 43);
+    if (code < -49) {
+        Text(file, Label(8189));
+    } else {
+        const int mode = StringRecord(entry)[StringGradeMode];
+        Text(file, Label(mode == 1 ? 8639u : mode == 2 ? 8355u : 9015u) + pair);
+        Tab(file, 65);
+        Text(file, Label(8189));
+    }
+    Breaks(file);
+    for (int n = m.ipChains[entry].first, steps = 0; n != 0 && steps < AlignmentRecords; ++steps) {
+        DependentElementRecord e{};
+        PagedArrayGet(m.alignmentTable, n, &e);
+        const double s1 = e.start.station, s2 = e.end.station, o1 = e.startOffset, o2 = e.endOffset;
+        const double v1 = e.startValue, v2 = e.endValue;
+        Tab(file, 5);
+        W(file, "%h%h", {ArgRef(s1), ArgRef(s2)});
+        Tab(file, 25);
+        W(file, "%d%d", {ArgRef(o1), ArgRef(o2)});
+        Tab(file, 43);
+        W(file, "%r%r", {ArgRef(v1), ArgRef(v2)});
+        Breaks(file);
+        n = e.next;
+    }
+    Breaks(file);
+}
+
+}  // namespace alignment_report
+
 void WriteAlignmentSection(std::FILE* file, int entry, bool horizontal)
 {
     using namespace alignment_report;
     if (entry < 0 || entry >= AlignmentCount)
         return;
     const TRoadModel& m = RoadModel();
+    // An alignment defined from the master has offset elements, not IPs of its own.
+    if (horizontal && entry > 0 && StringEntry(entry).used && StringEntry(entry).type == 1) {
+        WriteOffsetAlignmentTable(file, entry);
+        return;
+    }
     if (horizontal) {
         WriteHtmlSectionTitle(file, LoadLangString(HorizontalTitleText));
         const std::vector<HorizIPRecord> chain = AlignmentChain<HorizIPRecord>(m.ipChains[entry].first);

@@ -10,6 +10,7 @@
 
 // Titles and headings of the two reports.
 inline constexpr unsigned AlignmentReportTitleText = 23181, StationReportTitleText = 23182;
+inline constexpr unsigned OffsetAlignmentTitleText = 9013, OffsetStartEndText = 9014;
 inline constexpr unsigned HorizontalTitleText = 9028, VerticalTitleText = 9029, NoRecordsText = 9030;
 inline constexpr unsigned TemplatesTitleText = 21141, SuperelevationTitleText = 23180;
 // The report could not be written (the file named).

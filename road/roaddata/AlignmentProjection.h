@@ -48,7 +48,8 @@ struct DependentElementRecord {
     AlignmentPosition end;       // 49
     double startOffset;          // 69, positive right
     double endOffset;            // 77
-    std::uint8_t res85[16];
+    double startValue;           // 85: the grade (by the alignment's grade mode) at the start; null: unset
+    double endValue;             // 93: and at the end
     std::uint8_t transition;     // 101: 0 cubic, 1 constant, 2 chord, 3 linear, 4 curved, 5 break
     std::uint8_t res102[8];
     double radius1;              // 110 (curved; null: unset)
@@ -61,6 +62,7 @@ static_assert(offsetof(DependentElementRecord, start) == 29 && offsetof(Dependen
 static_assert(offsetof(DependentElementRecord, startOffset) == 69 && offsetof(DependentElementRecord, endOffset) == 77);
 static_assert(offsetof(DependentElementRecord, transition) == 101 && offsetof(DependentElementRecord, radius1) == 110);
 static_assert(offsetof(DependentElementRecord, radius2) == 118);
+static_assert(offsetof(DependentElementRecord, startValue) == 85 && offsetof(DependentElementRecord, endValue) == 93);
 
 // The dependent element that holds the station (0: none).
 int FindDependentElementAtStation(int alignment, double station);

@@ -188,7 +188,7 @@ bool Run::ProfileFoundPoint(const dqm_found_point& p)
     if (!insert_section(r)) return false;
     bool loadedOther = false;
     ComputeSectionSurfaces(NatXSSectionCursor(), 1, loadedOther);
-    if (calls_.progress) calls_.progress(s.station);
+    if (calls_.progress) calls_.progress(s);
     if (loadedOther && primaryTerrain_ > 0 && !LoadModelTerrainSurface(*model_, primaryTerrain_)) return false;
     return true;
 }

@@ -19,8 +19,8 @@ struct TNaturalSectionCalls {
     std::function<bool(const dqm_found_point& point)> accept;
     // Fills the new section's remaining fields (its offset limits among them).
     std::function<void(TNatXSSection& section, double chainage)> section;
-    // After each section; may be absent.
-    std::function<void(double station)> progress;
+    // After each section, with the section made; may be absent.
+    std::function<void(const TNatXSSection& section)> progress;
     long double chainageTolerance = 0.001L;
 };
 

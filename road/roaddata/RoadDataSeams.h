@@ -155,6 +155,8 @@ struct TRoadDataSeams {
     std::function<void()> UpdateNaturalSectionsIfStale;
     std::function<void()> RemoveStationLabels;
     std::function<int(const std::string& text)> AskYesNoCancel;
+    // After a forced save has written the road values, or found the road has none to write (no
+    // natural cross-sections): the main form's road saved step (the road heads the recent roads).
     std::function<void()> RValWritten;
     // The horizontal editor around a save: its pending grid edits committed (false when they do
     // not transfer), its page refreshed afterwards, and its end (pending edits committed, the

@@ -898,6 +898,7 @@ bool CloseRoad(bool ask, bool force)
             EraseFile(FoundRoadFile(RoadDataFileName(GetCurrentRoadIndex(), "RVAL")));
             flags.modified = false;
             RoadFileMarks().temporaryRVal = false;
+            if (RoadDataSeams().RValWritten) RoadDataSeams().RValWritten();
         } else if (WriteRValFile()) {
             flags.modified = false;
             RoadFileMarks().temporaryRVal = false;

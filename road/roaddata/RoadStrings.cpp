@@ -37,6 +37,15 @@ std::int16_t StringInt16(int slot, int offset)
 
 void SetStringInt16(int slot, int offset, std::int16_t v) { std::memcpy(StringRecord(slot) + offset, &v, sizeof v); }
 
+double StringDouble(int slot, int offset)
+{
+    double v;
+    std::memcpy(&v, StringRecord(slot) + offset, sizeof v);
+    return v;
+}
+
+void SetStringDouble(int slot, int offset, double v) { std::memcpy(StringRecord(slot) + offset, &v, sizeof v); }
+
 std::string StringNameOf(int slot)
 {
     const std::uint8_t* r = StringRecord(slot) + StringName;

@@ -12,6 +12,10 @@ inline constexpr int StringType = 1;
 inline constexpr int StringName = 2;            // short string 16
 inline constexpr int StringHorizontalRef = 19;  // int16
 inline constexpr int StringVerticalRef = 21;    // int16
+inline constexpr int StringGradeMode = 32;     // 0 percent, 1 ratio, 2 height difference
+inline constexpr int StringSuperFlag = 33;     // the line applies superelevation
+inline constexpr int StringWidenFlag = 34;     // and widening
+inline constexpr int StringReferenceValue = 35; // double
 inline constexpr int StringActive = 43;
 inline constexpr int StringText56 = 56;         // short string 20
 inline constexpr int StringText77 = 77;         // short string 16
@@ -22,6 +26,8 @@ std::uint8_t* StringRecord(int slot);
 std::int16_t StringInt16(int slot, int offset);
 void SetStringInt16(int slot, int offset, std::int16_t v);
 std::string StringNameOf(int slot);
+double StringDouble(int slot, int offset);
+void SetStringDouble(int slot, int offset, double v);
 
 // The first free slot 1..75; 0 (and road condition 16) when every slot is used.
 int AllocateStringSlot();

@@ -469,6 +469,22 @@ void TPellamMainForm::FormCreate()
         RebuildRoadItems();
         UpdateMainFormState(0);
     };
+    // The layer indicator follows the current display window's model, and a model whose layers
+    // were shown or hidden.
+    h.LayerIndicatorCurrent = [this] {
+        layerModel_ = VesqorSeams().CurrentDisplayModel ? VesqorSeams().CurrentDisplayModel() : nullptr;
+        DrawLayerIndicator(true);
+    };
+    h.LayerIndicatorModel = [this](const void* model) {
+        layerModel_ = model;
+        DrawLayerIndicator(false);
+    };
+    DrawLayerIndicator(true);
+    // A road saved with its road values heads the recent roads.
+    RoadDataSeams().RValWritten = [] {
+        if (PellamState().Hooks.RoadSaved)
+            PellamState().Hooks.RoadSaved();
+    };
     h.RoadChangesDiscarded = [] {
         if (VesqorSeams().ClearRoadSurface)
             VesqorSeams().ClearRoadSurface();
@@ -873,11 +889,22 @@ void TPellamMainForm::ProjectStateChanged()
     }
 }
 
+void TPellamMainForm::DrawLayerIndicator(bool always)
+{
+    // Panel 4: the layers-on picture while the model has a hidden layer that is listed.
+    const bool hidden = layerModel_ && VesqorSeams().ModelHasHiddenLayers && VesqorSeams().ModelHasHiddenLayers(layerModel_);
+    if (!always && layerState_ == (hidden ? 1 : 0))
+        return;
+    layerState_ = hidden ? 1 : 0;
+    StatusBar->SetPanelPicture(4, hidden ? "LayersOn" : "LayersOff", LoadLangString(20399));
+}
+
 void TPellamMainForm::WindowStateChanged()
 {
     TPellamMDIParentForm::WindowStateChanged();
     TVesqorSeams& s = VesqorSeams();
     if (WindowState() == wsMinimized) {
+        wasMinimised_ = true;
         floatingBeforeMinimise_ = s.FloatingWindowVisible && s.FloatingWindowVisible();
         propertiesBeforeMinimise_ = s.PropertyEditorVisible && s.PropertyEditorVisible();
         if (floatingBeforeMinimise_ && s.ShowFloatingWindow)
@@ -886,6 +913,14 @@ void TPellamMainForm::WindowStateChanged()
             s.HidePropertyEditor();
         return;
     }
+    // Restored: the main form and the top semi-modal editor come to the front, and the floating
+    // window and the property editor show again when they were visible before.
+    if (wasMinimised_) {
+        BringToFront();
+        if (TSemiModalForm* top = TSemiModality::Instance().Top())
+            top->BringToFront();
+    }
+    wasMinimised_ = false;
     if (floatingBeforeMinimise_ && s.ShowFloatingWindow)
         s.ShowFloatingWindow(true);
     if (propertiesBeforeMinimise_ && s.ShowPropertyEditor)
@@ -1106,9 +1141,14 @@ void TPellamMainForm::RunCommand(const std::string& command)
             return;
         if (command == "Sections")
             ApplyTool(0, "SelectBtn");
+        // The layers form runs modally here: it counts as open while the command runs.
+        if (command == "Layers") {
+            st.LayersFormOpen = true;
+            UpdateMainFormState(0);
+        }
         it->second();
         if (command == "Layers")
-            st.LayersFormOpen = true;
+            st.LayersFormOpen = false;
         UpdateMainFormState(0);
         return;
     }

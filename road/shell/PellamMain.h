@@ -84,6 +84,9 @@ protected:
     // Minimised, the floating window and the property editor are hidden with the semi-modal
     // forms; restored, those that were visible come back.
     void WindowStateChanged() override;
+    // Shows the layer state of the remembered model in status bar panel 4 (always, or only when it
+    // changed).
+    void DrawLayerIndicator(bool always);
 
 private:
     TMenuItem* AddItem(TMenuItem& parent, const std::string& name, const std::string& caption, int hint,
@@ -120,6 +123,11 @@ private:
     bool systemClose_ = true;
     TWinControl* editTarget_ = nullptr;
     bool floatingBeforeMinimise_ = false;
+    bool wasMinimised_ = false;
+    // The display model whose layer state the status bar shows (compared, never read here), and
+    // the state last drawn (-1 none yet, 0 every listed layer shown, 1 some hidden).
+    const void* layerModel_ = nullptr;
+    int layerState_ = -1;  // the window was minimised: its restore brings it to the front
     bool propertiesBeforeMinimise_ = false;
 };
 

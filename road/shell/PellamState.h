@@ -25,6 +25,10 @@ struct TPellamHooks {
     // The display manager's last display window closed: the open project closes (its questions
     // included; a project an automation client opened refuses).
     std::function<void()> LastDisplayWindowClosed;
+    // The status bar's layer indicator: the current display window's model became the one it
+    // shows, or a model's layers were shown or hidden (the indicator follows when it changed).
+    std::function<void()> LayerIndicatorCurrent;
+    std::function<void(const void* model)> LayerIndicatorModel;
 };
 
 struct TPellamState {

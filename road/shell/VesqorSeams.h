@@ -62,6 +62,10 @@ struct TVesqorSeams {
     // Empty: no current display window.
     std::function<bool(std::string& typeName, double& originX, double& originY, double& limitX, double& limitY)>
         CurrentDisplayView;
+    // The current display window's model (null: none), and whether a model has a hidden layer
+    // that is listed. Empty: no model, no hidden layer.
+    std::function<const void*()> CurrentDisplayModel;
+    std::function<bool(const void* model)> ModelHasHiddenLayers;
     // Sets the current display window to a saved view's window and redraws.
     std::function<void(double originX, double originY, double limitX, double limitY)> ShowSavedView;
     // The tool windows: whether each exists and is visible, and showing them.

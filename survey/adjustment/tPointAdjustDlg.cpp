@@ -237,15 +237,6 @@ int tPointAdjustDlg::SaveRow(int row, BOOL save)
     return ok;
 }
 
-void tPointAdjustDlg::ShowPair(int pair)
-{
-    for (int field = 0; field < kRowsPerPair; ++field) {
-        const int row = pair * kRowsPerPair + field;
-        SaveRow(row, FALSE);
-        m_list.SetModify(FALSE, row);
-    }
-}
-
 BOOL tPointAdjustDlg::OnInitDialog()
 {
     using namespace point_adjust_dialog;

@@ -76,7 +76,6 @@ private:
     void EnsureEmptyLastPair();
     void HighlightPair(int row);
     void UpdatePairMarker(int pair);
-    void ShowPair(int pair);
     int InputGroupEnd(int field) const;
 
     int m_mode;

@@ -1862,7 +1862,7 @@ void tSDRFileReaderBase::Dispatch(std::int32_t kind)
         if (mc)
             ReadAzimuth(r.angle2);
         else
-            AngleField(r.angle2, 0, true, false);
+            ReadConvertedAngle(r.angle2);
         QuotedTextField(r.code, 16);
         measured(r, mc ? &T::OnRecord09MC : &T::OnRecord09, true);
         break;

@@ -157,7 +157,12 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
             ResetStakeOut();
             ResetLinePoints(true);
             break;
-        case 11: case 57: ResetLineOffset(); lookAhead1 = true; break;
+        case 11: case 57:
+            // A point-to-line program whose lines reach a station starts its line points afresh.
+            if (kind == 57 && StationAhead(i + 1)) ResetLinePoints(true);
+            ResetLineOffset();
+            lookAhead1 = true;
+            break;
         case 12: case 13:
             if (program == 11 || program == 8) {
                 ResetLinePoints(true);

@@ -248,6 +248,22 @@ bool tZeissM5FileReader::PolarLineAt(int i)
     return m5format::IsPolarLine(l.types);
 }
 
+bool tZeissM5FileReader::DifferenceLineAt(int i)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= lines.size()) return false;
+    m5format::tM5Line l;
+    m5format::DecodeValues(lines[static_cast<std::size_t>(i)], l);
+    return m5format::IsDifferenceLine(l.types);
+}
+
+bool tZeissM5FileReader::LineOffsetLineAt(int i)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= lines.size()) return false;
+    m5format::tM5Line l;
+    m5format::DecodeValues(lines[static_cast<std::size_t>(i)], l);
+    return m5format::IsLineOffsetShape(l.types);
+}
+
 // shape: 0 coordinate line, 1 polar line, 2 difference line, 3 line-offset shape, 4 any.
 bool tZeissM5FileReader::SamePointWithShape(int i, const std::string& name, int shape)
 {
@@ -258,14 +274,36 @@ bool tZeissM5FileReader::SamePointWithShape(int i, const std::string& name, int 
     std::string n, code, description;
     SplitPointIdentification(l.info, n, code, description);
     if (n != name) return false;
-    m5format::DecodeValues(lines[static_cast<std::size_t>(i)], l);
     switch (shape) {
-    case 0: return m5format::IsCoordinateLine(l.types);
-    case 1: return m5format::IsPolarLine(l.types);
-    case 2: return m5format::IsDifferenceLine(l.types);
-    case 3: return m5format::IsLineOffsetShape(l.types);
+    case 0: return CoordinateLineAt(i);
+    case 1: return PolarLineAt(i);
+    case 2: return DifferenceLineAt(i);
+    case 3: return LineOffsetLineAt(i);
     default: return true;
     }
+}
+
+bool tZeissM5FileReader::TextKindAt(int i, int k1, int k2, int k3, int k4, int k5)
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= lines.size()) return false;
+    m5format::tM5Line l;
+    DecodeHeader(lines[static_cast<std::size_t>(i)], l, false);
+    if (l.point || l.textKind < 0) return false;
+    for (int k : {k1, k2, k3, k4, k5})
+        if (k != -1 && k == l.textKind) return true;
+    return false;
+}
+
+bool tZeissM5FileReader::StationAhead(int i)
+{
+    constexpr int kStation = 58;
+    for (int j = i < 0 ? 0 : i; static_cast<std::size_t>(j) < lines.size(); ++j) {
+        if (TextKindAt(j, kStation)) return true;
+        m5format::tM5Line l;
+        DecodeHeader(lines[static_cast<std::size_t>(j)], l, false);
+        if (l.textKind >= 0 && m5format::kTextKinds[l.textKind].startsProgram) return false;
+    }
+    return false;
 }
 
 void tZeissM5FileReader::ReorderLines()

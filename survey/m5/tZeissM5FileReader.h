@@ -190,10 +190,17 @@ private:
     void WriteLastStationPoint();
     void SetPrismOffset(int type, double value);
     void Error(unsigned text, const std::string& insert1 = std::string(), const std::string& insert2 = std::string());
+    // Line tests: each decodes line i again from its text; false for an index past the last line.
     bool LineHasType(int i, int type);
     bool CoordinateLineAt(int i);
     bool PolarLineAt(int i);
+    bool DifferenceLineAt(int i);
+    bool LineOffsetLineAt(int i);
     bool SamePointWithShape(int i, const std::string& name, int shape);
+    // Line i is a text line whose kind is one of the kinds given (-1 stands for none).
+    bool TextKindAt(int i, int k1, int k2 = -1, int k3 = -1, int k4 = -1, int k5 = -1);
+    // From line i on, a "STATION" text line comes before the next line that starts a program.
+    bool StationAhead(int i);
     void WriteStakeOut();
 
     tSelectionSet* selectionSet_;

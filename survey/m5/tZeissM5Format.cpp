@@ -225,8 +225,6 @@ bool IsReducedLine(const int t[3])
            (Has(t, vtz) || Has(t, vth) || Has(t, vtEmpty));
 }
 
-bool IsAnglesOnlyLine(const int t[3]) { return Has(t, vtHz) && HasVertical(t) && Has(t, vtEmpty); }
-
 bool IsDifferenceLine(const int t[3])
 {
     const bool east = Has(t, vtde) || Has(t, vtdx);

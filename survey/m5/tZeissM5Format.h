@@ -148,7 +148,6 @@ bool IsCoordinateTriple(const int types[3], bool lineProgram);
 bool IsLocatedLine(const int types[3], bool lineProgram);
 bool IsPolarLine(const int types[3]);
 bool IsReducedLine(const int types[3]);
-bool IsAnglesOnlyLine(const int types[3]);
 bool IsDifferenceLine(const int types[3]);
 bool IsLineOffsetShape(const int types[3]);
 

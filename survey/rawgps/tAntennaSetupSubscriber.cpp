@@ -14,6 +14,7 @@
 #include "survey/shell/tSurveySubSystem.h"
 
 #include <memory>
+#include <unordered_map>
 
 namespace antenna_setup_subscriber {
 
@@ -157,6 +158,31 @@ void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
 {
     tVectorConverter converter(nullptr);
     converter.KeepOccupationRows();
+    // The pairs on the set-up and their ends, from one walk of the set-up's observations and of
+    // their pairs; the vectors of those pairs are then taken from the Vector table in one pass.
+    std::unordered_map<long, int> ends;
+    if (!converter.KeepPairsAtSetup(edited.AntennaSetupID, ends)) {
+        RewriteVectorsByQuery(converter, edited);
+        return;
+    }
+    if (ends.empty()) return;
+    const tAntennaSetupTbl before = previous_;
+    tVectorRS vectors;
+    vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
+    for (vectors.MoveFirst(); !vectors.IsEOF(); vectors.MoveNext()) {
+        const tVectorTbl found = vectors.RowData();
+        const auto at = ends.find(found.PointObsPairID);
+        if (at == ends.end()) continue;
+        // A vector whose both ends are on the set-up is worked as starting there, then as ending
+        // there, each time from its stored delta (the second write stands).
+        for (const int end : {1, 2})
+            if ((at->second & end) != 0) Rewrite(converter, vectors, found, end == 1, before, edited);
+    }
+    vectors.Close();
+}
+
+void tAntennaSetupSubscriber::RewriteVectorsByQuery(tVectorConverter& converter, const tAntennaSetupTbl& edited)
+{
     tVectorRS vectors;
     vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
     tVectorQueryRS query(detail::kBatch);
@@ -165,24 +191,28 @@ void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
     const tAntennaSetupTbl before = previous_;
     for (; query.RowsInBlock() != 0; query.Next()) {
         const tVectorQueryTbl& found = *query.Current();
-        const long vectorID = found.Vector.VectorID;
         // The query's row holds every column of the vector: no second read.
-        const bool read = found.StartFlag == 1
-                              ? converter.Recalculate(found.Vector, &before, &edited, nullptr, nullptr)
-                              : converter.Recalculate(found.Vector, nullptr, nullptr, &before, &edited);
-        const tECEF delta = converter.Delta();
-        // A vector that cannot be worked out (no start position, a conversion not available)
-        // keeps its stored delta: the null triple would destroy it.
-        if (!read || detail::IsNull(delta)) continue;
-        if (!vectors.SeekByHandle(vectorID)) continue;
-        vectors.Edit();
-        tVectorTbl& vector = vectors.RowData();
-        vector.DeltaX = delta.X();
-        vector.DeltaY = delta.Y();
-        vector.DeltaZ = delta.Z();
-        vectors.Update();
-        ++written_;
+        if (vectors.SeekByHandle(found.Vector.VectorID))
+            Rewrite(converter, vectors, found.Vector, found.StartFlag == 1, before, edited);
     }
     query.Close();
     vectors.Close();
+}
+
+void tAntennaSetupSubscriber::Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found,
+                                      bool atStart, const tAntennaSetupTbl& before, const tAntennaSetupTbl& edited)
+{
+    const bool read = atStart ? converter.Recalculate(found, &before, &edited, nullptr, nullptr)
+                              : converter.Recalculate(found, nullptr, nullptr, &before, &edited);
+    const tECEF delta = converter.Delta();
+    // A vector that cannot be worked out (no start position, a conversion not available) keeps
+    // its stored delta: the null triple would destroy it.
+    if (!read || detail::IsNull(delta)) return;
+    vectors.Edit();
+    tVectorTbl& vector = vectors.RowData();
+    vector.DeltaX = delta.X();
+    vector.DeltaY = delta.Y();
+    vector.DeltaZ = delta.Z();
+    vectors.Update();
+    ++written_;
 }

@@ -9,6 +9,8 @@
 class tCRUDEvent;
 struct tSystemEvent;
 class KodrinClient;
+class tVectorConverter;
+class tVectorRS;
 
 class tAntennaSetupSubscriber {
 public:
@@ -33,6 +35,13 @@ private:
     static void OnSystemEvent(void* object, tSystemEvent* event);
     void Recalculate(const tAntennaSetupTbl& edited);
     void RewriteVectors(const tAntennaSetupTbl& edited);
+    // The set-up's vectors as the stored query finds them, each sought in the Vector set (no
+    // project's tables to walk).
+    void RewriteVectorsByQuery(tVectorConverter& converter, const tAntennaSetupTbl& edited);
+    // Recalculates the vector for the edited set-up at its start or its end and writes it
+    // through the set, which stands on it.
+    void Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found, bool atStart,
+                 const tAntennaSetupTbl& before, const tAntennaSetupTbl& edited);
 
     KodrinClient* client_ = nullptr;
     long tableID_ = 0;

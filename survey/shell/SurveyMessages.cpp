@@ -16,7 +16,6 @@ struct Registered {
     UINT projectionOriginUpdater = RegisterWindowMessage("Lumaric_ProjectionOriginUpdater");
     UINT toolBarRepaint = RegisterWindowMessage("CToolBarEx Repaint");
     UINT doFFI = RegisterWindowMessage("Lumaric DoFFI");
-    UINT relayEvent = RegisterWindowMessage("Lumaric_RelayEvent");
 };
 
 const Registered& registered()
@@ -39,6 +38,5 @@ UINT AutoFeatureCodeEvent() { return registered().autoFeatureCodeEvent; }
 UINT ProjectionOriginUpdater() { return registered().projectionOriginUpdater; }
 UINT ToolBarRepaint() { return registered().toolBarRepaint; }
 UINT DoFFI() { return registered().doFFI; }
-UINT RelayEvent() { return registered().relayEvent; }
 
 } // namespace survey_messages

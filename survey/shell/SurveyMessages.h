@@ -14,6 +14,5 @@ UINT AutoFeatureCodeEvent();     // "Lumaric_AutoFeatureCodeEvent"
 UINT ProjectionOriginUpdater();  // "Lumaric_ProjectionOriginUpdater"
 UINT ToolBarRepaint();           // "CToolBarEx Repaint"
 UINT DoFFI();                    // "Lumaric DoFFI"
-UINT RelayEvent();               // "Lumaric_RelayEvent"
 
 } // namespace survey_messages

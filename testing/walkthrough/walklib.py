@@ -687,6 +687,20 @@ class Walk:
     def focus(self, window):
         self.run(["xdotool", "windowactivate", "--sync", window])
 
+    def stays_above(self, window, below, what, picture):
+        """The window stands above the window below in the window manager's stacking order (bottom
+        to top, _NET_CLIENT_LIST_STACKING), as an owned window stays above its owner; a screenshot
+        shows them."""
+        stacking = self.run(["xprop", "-root", "_NET_CLIENT_LIST_STACKING"])
+        ids = [int(v, 16) for v in re.findall(r"0x[0-9a-fA-F]+", stacking)]
+        self.screenshot(picture)
+        if int(window) not in ids or int(below) not in ids:
+            raise StepFailed("the stacking order names neither %s nor the window below it: %s"
+                             % (what, stacking.strip()))
+        if ids.index(int(window)) < ids.index(int(below)):
+            raise StepFailed("%s fell behind the window it belongs to (%s)" % (what, picture))
+        self.note("%s stays above the window it belongs to" % what)
+
     def key(self, window, *keys):
         self.focus(window)
         self.run(["xdotool", "key", "--clearmodifiers"] + list(keys), check=True)

@@ -30,6 +30,8 @@ namespace timeline_dialogs {
 constexpr const char* kTimeMask = "%H:%M:%S.S  %Y/%m/%d";
 constexpr unsigned kNotKnownText = 32371;
 constexpr int kHelpButton = 9;
+// WM_ACTIVATE's state of an activation by a mouse click.
+constexpr WORD kClickActive = 2;
 
 enum : int {
     kAge = 32013, kWeek = 32151, kSvid = 32149, kEpoch = 32150, kEphId = 32230, kEphTime = 32154, kUra = 32015,
@@ -90,6 +92,7 @@ BEGIN_MESSAGE_MAP(CBaselineDlg, CDialog)
     ON_COMMAND(CBaselineDlg::kFromStation, OnFromStation)
     ON_COMMAND(CBaselineDlg::kToStation, OnToStation)
     ON_COMMAND(CBaselineDlg::kHelpCommand, OnHelp)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
 END_MESSAGE_MAP()
 
 CBaselineDlg::CBaselineDlg(Cvblobj* baseline, CWnd* parent) : m_pObject(baseline), m_pParent(parent)
@@ -188,6 +191,12 @@ void CBaselineDlg::Activate()
     m_pSelect->Select(0, 1);
 }
 
+LRESULT CBaselineDlg::OnActivate(WPARAM state, LPARAM)
+{
+    if (LOWORD(state) == timeline_dialogs::kClickActive) Activate();
+    return 0;
+}
+
 void CBaselineDlg::OnHelp() { Help(kHelpContext); }
 
 // ---- The ephemeris dialog
@@ -195,6 +204,7 @@ void CBaselineDlg::OnHelp() { Help(kHelpContext); }
 BEGIN_MESSAGE_MAP(CEphemerisDlg, CDialog)
     ON_MESSAGE(kTimelineRefreshTimes, OnRefreshTimes)
     ON_COMMAND(kHelpButton, OnHelp)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
 END_MESSAGE_MAP()
 
 CEphemerisDlg::CEphemerisDlg(Cvephobj* ephemeris, CWnd* parent) : m_pObject(ephemeris), m_pParent(parent)
@@ -288,6 +298,12 @@ void CEphemerisDlg::Activate()
     m_pObject->Select(0, 1);
 }
 
+LRESULT CEphemerisDlg::OnActivate(WPARAM state, LPARAM)
+{
+    if (LOWORD(state) == timeline_dialogs::kClickActive) Activate();
+    return 0;
+}
+
 void CEphemerisDlg::OnHelp() { Help(kHelpContext); }
 
 // ---- The event dialog
@@ -297,6 +313,7 @@ BEGIN_MESSAGE_MAP(CEventDlg, CDialog)
     ON_CBN_SELCHANGE(kTypeList, OnTypeChange)
     ON_EN_CHANGE(kComment, OnCommentChange)
     ON_COMMAND(kHelpButton, OnHelp)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
 END_MESSAGE_MAP()
 
 CEventDlg::CEventDlg(Cvevtobj* event, CWnd* parent) : m_pEvents(new CObList(10)), m_pFirst(event)
@@ -416,12 +433,19 @@ void CEventDlg::Activate()
     if (last && last->m_pSurvey && !last->m_pSurvey->m_bCurrent) last->m_pSurvey->MakeCurrent();
 }
 
+LRESULT CEventDlg::OnActivate(WPARAM state, LPARAM)
+{
+    if (LOWORD(state) == timeline_dialogs::kClickActive) Activate();
+    return 0;
+}
+
 void CEventDlg::OnHelp() { Help(kHelpContext); }
 
 // ---- The receiver dialog
 
 BEGIN_MESSAGE_MAP(CReceiverDlg, CDialog)
     ON_COMMAND(kHelpButton, OnHelp)
+    ON_MESSAGE(WM_ACTIVATE, OnActivate)
 END_MESSAGE_MAP()
 
 CReceiverDlg::CReceiverDlg(Cvrowobj* row, CWnd* parent) : m_pRow(row), m_pParent(parent)
@@ -478,6 +502,12 @@ void CReceiverDlg::PostNcDestroy()
 void CReceiverDlg::Activate()
 {
     if (m_pRow && !m_pRow->m_bActive) m_pRow->ActivateRow();
+}
+
+LRESULT CReceiverDlg::OnActivate(WPARAM state, LPARAM)
+{
+    if (LOWORD(state) == timeline_dialogs::kClickActive) Activate();
+    return 0;
 }
 
 void CReceiverDlg::OnHelp() { Help(kHelpContext); }

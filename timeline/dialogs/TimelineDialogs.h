@@ -69,6 +69,8 @@ public:
     void OnToStation();
     // A click activation: the station-baselines marker is selected.
     void Activate();
+    // WM_ACTIVATE: a click activation runs Activate.
+    LRESULT OnActivate(WPARAM state, LPARAM);
     void OnHelp();
 
     CComboBox m_solutionList;
@@ -96,6 +98,8 @@ public:
     LRESULT OnRefreshTimes(WPARAM, LPARAM);
     // A click activation: the ephemeris is selected, its survey made current.
     void Activate();
+    // WM_ACTIVATE: a click activation runs Activate.
+    LRESULT OnActivate(WPARAM state, LPARAM);
     void OnHelp();
     // The values as the controls show them.
     double m_dAge = 0;
@@ -128,6 +132,8 @@ public:
     void PostNcDestroy() override;
     LRESULT OnRefreshTimes(WPARAM, LPARAM);
     void Activate();
+    // WM_ACTIVATE: a click activation runs Activate.
+    LRESULT OnActivate(WPARAM state, LPARAM);
     void OnHelp();
 
     CComboBox m_typeList;
@@ -155,6 +161,8 @@ public:
     void OnCancel() override;
     void PostNcDestroy() override;
     void Activate();
+    // WM_ACTIVATE: a click activation runs Activate.
+    LRESULT OnActivate(WPARAM state, LPARAM);
     void OnHelp();
 
     Cvrowobj* m_pRow = nullptr;

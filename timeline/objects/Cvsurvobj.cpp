@@ -230,12 +230,13 @@ void Cvsurvobj::SelectInRect(const RECT* rect)
     if (!rect) return;
     CRect meet;
     if (!meet.IntersectRect(*rect, m_rcExtent)) return;
-    if (m_pRow->GetRowState() == 2 && m_pDoc->m_bShowSatellites && m_pDoc->m_bShowEphemerides) {
-        for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
-            auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
-            for (POSITION e = svRow->m_ephs.GetHeadPosition(); e;)
-                static_cast<Cviewobj*>(svRow->m_ephs.GetNext(e))->SelectIfInside(rect);
-        }
+    if (m_pRow->GetRowState() == 2 && m_pDoc->m_bShowSatellites) {
+        // The tracked spans under the rectangle become a span selection of their own.
+        if (Cvspanselobj* spans = SelectSpansInRect(nullptr, *rect))
+            spans->Select(1, 1);
+        if (m_pDoc->m_bShowEphemerides)
+            for (POSITION pos = m_svRows.GetHeadPosition(); pos;)
+                static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos))->SelectEphemeridesIfInside(rect);
     }
     for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
         auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));

@@ -69,14 +69,6 @@ void CSplitterWnd::SetColumnInfo(int col, int ideal, int min)
     cols_[static_cast<size_t>(col)].min = min;
 }
 
-void CSplitterWnd::GetRowInfo(int row, int& current, int& min) const
-{
-    current = min = 0;
-    if (row < 0 || row >= GetRowCount()) return;
-    current = rows_[static_cast<size_t>(row)].current;
-    min = rows_[static_cast<size_t>(row)].min;
-}
-
 void CSplitterWnd::GetColumnInfo(int col, int& current, int& min) const
 {
     current = min = 0;

@@ -39,7 +39,6 @@ public:
     int GetColumnCount() const { return static_cast<int>(cols_.size()); }
     void SetRowInfo(int row, int ideal, int min);
     void SetColumnInfo(int col, int ideal, int min);
-    void GetRowInfo(int row, int& current, int& min) const;
     void GetColumnInfo(int col, int& current, int& min) const;
     virtual void RecalcLayout();
     int HitTest(CPoint point) const;

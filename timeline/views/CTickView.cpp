@@ -295,12 +295,6 @@ void CTickView::ActivatePane()
     if (CFrameWnd* frame = GetParentFrame()) frame->SetActiveView(this, TRUE);
 }
 
-int CTickView::BoxX(double time) const
-{
-    const CTimelineDoc* doc = GetDocument();
-    return doc ? doc->TimeToX(time) : 0;
-}
-
 void CTickView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();

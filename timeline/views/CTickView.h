@@ -85,7 +85,6 @@ protected:
 
 private:
     void BoxCommitted(CTimeEdit& box, CTimePlus& visible);
-    int BoxX(double time) const;
     void MakeFonts();
 
     double m_dSecPerPixel = 0;

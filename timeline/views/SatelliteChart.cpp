@@ -415,10 +415,6 @@ int CChartFrame::SetOfCommand(UINT id)
     return -1;
 }
 
-UINT CChartFrame::CommandOfSet(int set) { return set >= 0 && set < series_export::kSetCount ? kSets[set].command : 0; }
-
-int CChartFrame::YSeriesOfSet(int set) { return set >= 0 && set < series_export::kSetCount ? kSets[set].y : -1; }
-
 BOOL CChartFrame::OnCreateClient(CCreateContext*)
 {
     CSatelliteSeries* series = m_pSeriesToShow;
@@ -563,11 +559,6 @@ CChartFrame* CChartMainFrame::NewChartWindow()
     m_ChartWindows.push_back(frame);
     frame->ActivateFrame();
     return frame;
-}
-
-void CChartMainFrame::ForgetChartWindow(CChartFrame* frame)
-{
-    m_ChartWindows.erase(std::remove(m_ChartWindows.begin(), m_ChartWindows.end(), frame), m_ChartWindows.end());
 }
 
 void CChartMainFrame::OnNewChart()

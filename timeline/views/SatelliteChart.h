@@ -104,9 +104,6 @@ public:
 
     // The set of a switch command (0 based), -1 for another command.
     static int SetOfCommand(UINT id);
-    static UINT CommandOfSet(int set);
-    // The y series of a set.
-    static int YSeriesOfSet(int set);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -137,8 +134,6 @@ public:
     void OnHelp();
     void OnCloseChart();
     void OnClose();
-    // The chart windows' own: a window that goes leaves the list.
-    void ForgetChartWindow(CChartFrame* frame);
 
     // Closing tells the owner (the document's list of chart windows).
     std::function<void(CChartMainFrame&)> onClosed;

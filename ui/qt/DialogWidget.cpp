@@ -1630,6 +1630,16 @@ void QtFrontEnd::TopLevelCreated(CWnd& wnd)
             if (QWindow* above = modal->windowHandle())
                 widget->windowHandle()->setTransientParent(above);
         }
+    // Any other owned window (a semi-modal sheet of the main frame) stays above its owner's
+    // window, as an owned window does: a click on the owner no longer buries it.
+    if (!widget->windowHandle() || !widget->windowHandle()->transientParent())
+        if (CWnd* owner = wnd.GetOwner())
+            if (QWidget* above = topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(owner->GetSafeHwnd())))
+                if (above != widget) {
+                    widget->winId();
+                    above->winId();
+                    widget->windowHandle()->setTransientParent(above->windowHandle());
+                }
     if (wnd.IsWindowVisible())
         widget->show();
 }

@@ -1,6 +1,7 @@
 // The Qt main window of a frame model: menus, shortcuts, tool bars, status panes, dock bars, views.
 #include "ui/qt/FrameWindow.h"
 
+#include "platform/win/WinHitTest.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/DocView.h"
@@ -36,6 +37,7 @@
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QMdiArea>
 #include <QtWidgets/QMdiSubWindow>
+#include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QStatusBar>
@@ -254,20 +256,41 @@ bool ToolBarHasPictures(const CToolBar& bar) { return barHasPictures(bar); }
 
 QString CommandLabel(UINT id) { return commandPrompt(id).label; }
 
-// A child frame's sub-window: closing it asks the child frame (which may keep it open).
+// A child frame's sub-window: closing it is the child frame's system close command (which may
+// keep it open); a press on its caption or frame and leaving its system menu are told to the child.
 class FrameChildSubWindow : public QMdiSubWindow {
 public:
     CMDIChildWnd* child = nullptr;
+    HWND childHwnd = nullptr;
+
+    void watchSystemMenu()
+    {
+        if (QMenu* menu = systemMenu())
+            QObject::connect(menu, &QMenu::aboutToHide, this, [this] {
+                if (CWnd* c = live())
+                    c->SendMessage(WM_EXITMENULOOP, TRUE, 0);
+            });
+    }
 
 protected:
+    CWnd* live() const { return child && CWnd::FromHandle(childHwnd) == child ? child : nullptr; }
     void closeEvent(QCloseEvent* event) override
     {
         if (child) {
             event->ignore();
-            child->SendMessage(WM_CLOSE);
+            if (CWnd* c = live())
+                c->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
             return;
         }
         QMdiSubWindow::closeEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const bool outsideContent = !widget() || !widget()->geometry().contains(event->position().toPoint());
+        QMdiSubWindow::mousePressEvent(event);
+        if (outsideContent && event->button() == Qt::LeftButton)
+            if (CWnd* c = live())
+                c->SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), 0);
     }
 };
 
@@ -1079,6 +1102,8 @@ void FrameWindow::syncChildren()
         auto widgets = std::make_unique<ChildWidgets>();
         widgets->sub = new FrameChildSubWindow;
         widgets->sub->child = child;
+        widgets->sub->childHwnd = child->GetSafeHwnd();
+        widgets->sub->watchSystemMenu();
         widgets->view = new DrawView;
         widgets->sub->setWidget(widgets->view);
         widgets->sub->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -1271,8 +1296,9 @@ void FrameWindow::reportChildState(QMdiSubWindow* sub)
     const int state = sub->isMaximized() ? SW_SHOWMAXIMIZED : sub->isMinimized() ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
     if (child->GetShowState() == state)
         return;
+    // The user's maximise, minimise or restore is the child's system command.
     childStateFromUser_ = true;
-    child->ShowWindow(state);
+    child->SendMessage(WM_SYSCOMMAND, state == SW_SHOWMAXIMIZED ? SC_MAXIMIZE : state == SW_SHOWMINIMIZED ? SC_MINIMIZE : SC_RESTORE, 0);
     childStateFromUser_ = false;
 }
 

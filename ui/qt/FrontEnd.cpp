@@ -1,5 +1,6 @@
 // The front end put in place: message pump, window surfaces, prompter and wait cursor.
 #include "ui/qt/FrontEnd.h"
+#include "ui/qt/DesktopRules.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
@@ -165,6 +166,8 @@ void installFrontEnd()
         win::SetWheelScrollLines(static_cast<UINT>(hints->wheelScrollLines()));
     if (QGuiApplication::clipboard())
         s.clipboard = std::make_unique<ClipboardBridge>();
+    // A frame activated while a semi-modal dialog is open hands the activation to the dialog.
+    installDesktopRules();
 }
 
 void uninstallFrontEnd()
@@ -173,6 +176,7 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    uninstallDesktopRules();
     // Windows the front end still shows go before it: a window destroyed after Qt has ended
     // (a static one at exit) must find no widget to update.
     s.windows.TakeDownWidgets();

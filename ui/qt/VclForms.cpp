@@ -466,7 +466,7 @@ public:
         }
         client_ = new QWidget(this);
         client_->setFixedSize(form.ClientWidth(), form.ClientHeight());
-        if (form.FormStyle() == fsMDIChild || Sizeable()) {
+        if (form.FormStyle() == fsMDIChild || Sizeable() || SizeableFrame()) {
             // A child follows its frame in the area, a window of its own with a sizing border the
             // user: either may be made smaller than its controls (they are clipped until the form
             // has laid them out for the new size).
@@ -512,11 +512,17 @@ public:
     }
     TCustomForm* form() const { return form_; }
     QMdiArea* mdiArea() const { return mdi_; }
-    // A plain form of its own window with a sizing border (an MDI frame lays out its area itself).
+    // A plain form of its own window with a sizing border.
     bool Sizeable() const
     {
         return form_ && form_->FormStyle() == fsNormal &&
                (form_->BorderStyle == bsSizeable || form_->BorderStyle == bsSizeToolWin);
+    }
+    // An MDI frame with a sizing border: sized or maximised by the user, its tool bars, status bar
+    // and child area follow the window.
+    bool SizeableFrame() const
+    {
+        return form_ && form_->FormStyle() == fsMDIForm && form_->BorderStyle == bsSizeable;
     }
 
     void ControlChanged(TControl& control, unsigned changes) override
@@ -604,7 +610,7 @@ protected:
         QWidget::resizeEvent(e);
         if (!form_ || detached_)
             return;
-        if (isWindow() && Sizeable()) {
+        if (isWindow() && (Sizeable() || SizeableFrame())) {
             // A window the user sized: its client area below the menu bar becomes the form's, which
             // aligns and anchors its controls to it.
             const QWidget* bar = layout() ? layout()->menuBar() : nullptr;
@@ -615,6 +621,9 @@ protected:
                 form_->SetClientWidth(w);
                 form_->SetClientHeight(h);
                 followingTheUser_ = false;
+                // The child area takes what the bars left once they were aligned to the new size.
+                if (mdi_)
+                    mdi_->setGeometry(FreeClientRect());
             }
             return;
         }
@@ -1261,6 +1270,30 @@ private:
         t.setCurrentCell(g.Row(), g.Col());
     }
 
+    // The pictures of a status bar panel: the layer indicator's two, three stacked sheets, the
+    // top one drawn as a hollow outline when some layers are hidden ("LayersOn").
+    static QPixmap PanelPicture(const std::string& name, int size)
+    {
+        size = std::max(size, 10);
+        QPixmap pm(size + 4, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing, true);
+        const bool hidden = name == "LayersOn";
+        const int h = size / 2, step = std::max((size - h - 2) / 2, 2), w = size - 2 * step;
+        for (int k = 2; k >= 0; --k) {
+            const QRectF sheet(1 + k * step, size - h - 1 - k * step, w, h);
+            p.setPen(QPen(Qt::black, 1));
+            p.setBrush(k == 2 && hidden ? QBrush(Qt::white) : QBrush(k == 2 ? QColor(70, 130, 200) : QColor(150, 180, 220)));
+            p.drawRect(sheet);
+            if (k == 2 && hidden) {
+                p.setPen(QPen(QColor(200, 0, 0), 1.5));
+                p.drawLine(sheet.topLeft(), sheet.bottomRight());
+            }
+        }
+        return pm;
+    }
+
     void RefreshStatusBar(TStatusBar& bar, QFrame& frame)
     {
         for (QObject* o : frame.children())
@@ -1280,6 +1313,9 @@ private:
             l->setFrameShape(QFrame::Panel);
             l->setFrameShadow(QFrame::Sunken);
             l->setGeometry(x, 1, w - 2, bar.Height() - 2);
+            if (!bar.Panels[i].Picture.empty())
+                l->setPixmap(PanelPicture(bar.Panels[i].Picture, bar.Height() - 6));
+            l->setToolTip(Q(bar.Panels[i].Hint));
             l->show();
             x += w;
         }
@@ -1388,6 +1424,15 @@ public:
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         TFormFrontEnd::ProcessMessages();
     }
+    void FormToFront(TCustomForm& form) override
+    {
+        const auto it = Reg().forms.find(&form);
+        if (it == Reg().forms.end())
+            return;
+        QWidget* top = it->second->window();
+        top->raise();
+        top->activateWindow();
+    }
     void Popup(TPopupMenu& menu, int x, int y) override
     {
         QMenu popup;
@@ -1403,16 +1448,23 @@ private:
             form.FormStyle() == fsStayOnTop || form.BorderStyle == bsToolWindow || form.BorderStyle == bsSizeToolWin;
         if (tool)
             w.setWindowFlag(Qt::Tool, true);
-        // A tool window stays above the program's main form, as a window that form owns: a
-        // click on the main form does not bury it.
-        if (tool && !w.parentWidget()) {
-            TCustomForm* main = Application() ? Application()->MainForm() : nullptr;
-            const auto it = main && main != &form ? Reg().forms.find(main) : Reg().forms.end();
-            if (it != Reg().forms.end() && it->second->isWindow()) {
+        // A tool window stays above the program's main form, and a dialog or editor above the
+        // form that owns it, as a window that form owns: a click on that form does not bury it.
+        TCustomForm* owner = form.PopupOwner();
+        if (!owner && tool)
+            owner = Application() ? Application()->MainForm() : nullptr;
+        if (owner && owner != &form && !w.parentWidget()) {
+            const auto it = Reg().forms.find(owner);
+            if (it != Reg().forms.end() && it->second->window()->isVisible()) {
+                QWidget* above = it->second->window();
+                // The window system keeps a window above the one it is transient for only when
+                // it is of a transient kind: an owned form's window is a dialog's.
+                if (!tool && w.windowType() != Qt::Dialog)
+                    w.setWindowFlags((w.windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
                 w.winId();
-                it->second->winId();
-                if (QWindow* above = it->second->windowHandle(); above && w.windowHandle())
-                    w.windowHandle()->setTransientParent(above);
+                above->winId();
+                if (above->windowHandle() && w.windowHandle())
+                    w.windowHandle()->setTransientParent(above->windowHandle());
             }
         }
         // The form's place is that of its window's frame, title bar included. A window first

@@ -212,4 +212,14 @@ TEST_F(MaskedEdit, SelectionClipboardAndPainting)
     EXPECT_EQ(shown, "aXbc..");
 }
 
+// A pasted text is cut to 99 bytes; a character that the cut would split is left out whole
+// rather than pasted as a broken one.
+TEST_F(MaskedEdit, APasteCutDoesNotSplitACharacter)
+{
+    SetMask(std::u16string(120, u'a'));
+    ASSERT_TRUE(win::setClipboardText(std::string(98, 'x') + "\xC3\xA9yy"));
+    SendMessage(edit, WM_KEYDOWN, VK_INSERT, 0);
+    EXPECT_EQ(Control().Text(), std::u16string(98, u'x'));
+}
+
 }  // namespace maskededit_test

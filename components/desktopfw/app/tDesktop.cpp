@@ -53,7 +53,6 @@ void tDesktop::PrepareDesktop(CMDIFrameWnd* frame, CStatusBar* statusBar, CWnd* 
 
 CMDIFrameWnd* tDesktop::_FrameWnd() { return Desk().frame; }
 CStatusBar* tDesktop::_StatusBar() { return Desk().statusBar; }
-CWnd* tDesktop::TabWindow() { return Desk().tabWindow; }
 
 KodrinClient* tDesktop::Client() { return Desk().client; }
 void tDesktop::Client(KodrinClient* client) { Desk().client = client; }
@@ -195,7 +194,6 @@ LRESULT tDesktop::SuspendStatusBar(bool suspend)
 LRESULT tDesktop::RedrawPlanViews() { return DesktopSendTo(Desk().frame, DESKTOP_FRAME_REDRAW, 0, 0); }
 
 tString tDesktop::GetLastErrorString() { return Desk().lastError; }
-void tDesktop::SetLastErrorString(const tString& text) { Desk().lastError = text; }
 
 tString tDesktop::GetLastErrorString(DWORD code)
 {

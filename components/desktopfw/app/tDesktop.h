@@ -51,7 +51,6 @@ public:
     static void PrepareDesktop(CMDIFrameWnd* frame, CStatusBar* statusBar, CWnd* tabWindow);
     static CMDIFrameWnd* _FrameWnd();
     static CStatusBar* _StatusBar();
-    static CWnd* TabWindow();
 
     // The data engine client of the open project; null while none is open.
     static KodrinClient* Client();
@@ -117,7 +116,6 @@ public:
 
     // The last failure the framework met, for its message boxes.
     static tString GetLastErrorString();
-    static void SetLastErrorString(const tString& text);
     // The system's text for an error code of GetLastError ("Error <code>." for a code it has no
     // text for).
     static tString GetLastErrorString(DWORD code);

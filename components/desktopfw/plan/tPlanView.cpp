@@ -401,21 +401,25 @@ void tArtistView::PlacePointMarks(CoreQuastel::t3DGraphicPort& port)
     }
 }
 
+tEntityDrawContext tArtistView::DrawContext(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const
+{
+    tEntityDrawContext context;
+    context.port = &port;
+    context.driver = &driver;
+    context.scale = scale_;
+    context.metresPerPixel = MetresPerPixel();
+    context.foreground = options_.foreground;
+    context.pointSize = options_.pointSize;
+    context.showText = options_.showText;
+    return context;
+}
+
 void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver)
 {
-    const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
-    const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
     BeginFilter();
     if (tQuastelEntityDrawer* drawer = model_->EntityDrawer()) {
         // Drawing by style and by layer.
-        tEntityDrawContext context;
-        context.port = &port;
-        context.driver = &driver;
-        context.scale = scale_;
-        context.metresPerPixel = MetresPerPixel();
-        context.foreground = options_.foreground;
-        context.pointSize = options_.pointSize;
-        context.showText = options_.showText;
+        tEntityDrawContext context = DrawContext(port, driver);
         context.labels = labels_.get();
         drawer->BeginPass(context);
         for (tQuastelModelIterator it(*model_); it.More(); it.Next()) {
@@ -434,54 +438,77 @@ void tArtistView::DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::t
         if (!(e.flags & 1u) || e.coords.empty()) continue;
         if (const tMapLayer* layer = model_->Layer(e.layer); layer && !DrawsInPort(e.flags, *layer, &port)) continue;
         if (!Shows(e)) continue;
-        const std::uint32_t want = e.colour == 0xFFFFFFFFu ? options_.foreground : e.colour;
-        if (want != colour) {
-            colour = want;
-            driver.SetColour(planColour(colour));
-            driver.SetTextColour(planColour(colour));
-        }
-        switch (e.kind) {
-        case tQuastelEntity::Point: {
-            const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
-            if (!clip.Contains(d.x, d.y)) break;
-            POINT p;
-            if (!CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
-            if (options_.pointSize <= 1)
-                driver.SetPixel(p.x, p.y);
-            else
-                driver.Dot(p.x, p.y, options_.pointSize);
-            if (options_.showText) {
-                DrawPointLabel(driver, p, options_.pointSize, e.text, colour, labels_.get());
-                driver.SetTextColour(planColour(colour));
-            }
-            break;
-        }
-        case tQuastelEntity::Line:
-        case tQuastelEntity::Polyline:
-            port.MoveTo(e.coords[0].x, e.coords[0].y);
-            for (size_t i = 1; i < e.coords.size(); ++i) port.LineTo(e.coords[i].x, e.coords[i].y);
-            break;
-        case tQuastelEntity::Text: {
-            if (!options_.showText || e.text.empty()) break;
-            const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
-            POINT p;
-            if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
-            DrawPlanText(driver, p, e.text, e.rotation, e.anchor, nullptr, labels_.get());
-            driver.SetTextColour(planColour(colour));
-            break;
-        }
-        case tQuastelEntity::Arc:
-        case tQuastelEntity::Bezier: {
-            const std::vector<CoreQuastel::C2DCoord> points = e.kind == tQuastelEntity::Arc
-                                                                  ? tQuastelArcBase(e).Points(std::numbers::pi / 90)
-                                                                  : BezierPoints(e.coords, 16);
-            if (points.empty()) break;
-            port.MoveTo(points[0].x, points[0].y);
-            for (size_t i = 1; i < points.size(); ++i) port.LineTo(points[i].x, points[i].y);
-            break;
-        }
-        }
+        DrawPlainEntity(port, driver, e, colour, labels_.get());
     }
+}
+
+void tArtistView::DrawPlainEntity(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver,
+                                  const tQuastelEntity& e, std::uint32_t& colour, tLabelPlacer* labels)
+{
+    const CoreQuastel::tTransform& toDevice = port.Projection()->WorldToDevice();
+    const CoreQuastel::CRectExtent& clip = port.Projection()->ClipWindow();
+    const std::uint32_t want = e.colour == 0xFFFFFFFFu ? options_.foreground : e.colour;
+    if (want != colour) {
+        colour = want;
+        driver.SetColour(planColour(colour));
+        driver.SetTextColour(planColour(colour));
+    }
+    switch (e.kind) {
+    case tQuastelEntity::Point: {
+        const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
+        if (!clip.Contains(d.x, d.y)) break;
+        POINT p;
+        if (!CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
+        if (options_.pointSize <= 1)
+            driver.SetPixel(p.x, p.y);
+        else
+            driver.Dot(p.x, p.y, options_.pointSize);
+        if (options_.showText) {
+            DrawPointLabel(driver, p, options_.pointSize, e.text, colour, labels);
+            driver.SetTextColour(planColour(colour));
+        }
+        break;
+    }
+    case tQuastelEntity::Line:
+    case tQuastelEntity::Polyline:
+        port.MoveTo(e.coords[0].x, e.coords[0].y);
+        for (size_t i = 1; i < e.coords.size(); ++i) port.LineTo(e.coords[i].x, e.coords[i].y);
+        break;
+    case tQuastelEntity::Text: {
+        if (!options_.showText || e.text.empty()) break;
+        const CoreQuastel::C2DCoord d = toDevice.Apply2D(e.coords[0].x, e.coords[0].y);
+        POINT p;
+        if (!clip.Contains(d.x, d.y) || !CoreQuastel::AsDevicePoint(d.x, d.y, p, 1e9, -1e9)) break;
+        DrawPlanText(driver, p, e.text, e.rotation, e.anchor, nullptr, labels);
+        driver.SetTextColour(planColour(colour));
+        break;
+    }
+    case tQuastelEntity::Arc:
+    case tQuastelEntity::Bezier: {
+        const std::vector<CoreQuastel::C2DCoord> points = e.kind == tQuastelEntity::Arc
+                                                              ? tQuastelArcBase(e).Points(std::numbers::pi / 90)
+                                                              : BezierPoints(e.coords, 16);
+        if (points.empty()) break;
+        port.MoveTo(points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i) port.LineTo(points[i].x, points[i].y);
+        break;
+    }
+    }
+}
+
+void tArtistView::DrawEntitiesInto(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver,
+                                   const std::vector<const tQuastelEntity*>& entities)
+{
+    if (tQuastelEntityDrawer* drawer = model_ ? model_->EntityDrawer() : nullptr) {
+        drawer->BeginPass(DrawContext(port, driver));
+        for (const tQuastelEntity* e : entities)
+            if (e && !e->coords.empty()) drawer->Draw(*e);
+        drawer->EndPass();
+        return;
+    }
+    std::uint32_t colour = 0xFFFFFFFFu;
+    for (const tQuastelEntity* e : entities)
+        if (e && !e->coords.empty()) DrawPlainEntity(port, driver, *e, colour, nullptr);
 }
 
 void tArtistView::SetMouseTool(tDorxMouseTool* tool) { tool_ = tool; }
@@ -764,14 +791,23 @@ std::string planShowKey(int i) { return "Show " + std::to_string(i + 1); }
 
 } // namespace
 
-bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string& section)
+bool LoadViewOptions(const std::string& file, const std::string& section, tViewOptions& options)
 {
-    tViewOptions o = Options();
+    tViewOptions o = options;
     long long v = 0;
     if (planReadInt(file, section, "Background", v) && v >= 0 && v <= 0xFFFFFF) o.background = static_cast<std::uint32_t>(v);
     if (planReadInt(file, section, "Foreground", v) && v >= 0 && v <= 0xFFFFFF) o.foreground = static_cast<std::uint32_t>(v);
     if (planReadInt(file, section, "Point Size", v) && v >= 1 && v <= 64) o.pointSize = static_cast<int>(v);
     if (planReadInt(file, section, "Show Text", v) && (v == 0 || v == 1)) o.showText = v == 1;
+    const bool changed = !(o == options);
+    options = o;
+    return changed;
+}
+
+bool tSurveyPlanView::LoadViewOptions(const std::string& file, const std::string& section)
+{
+    tViewOptions o = Options();
+    ::LoadViewOptions(file, section, o);
     tViewOptionsSettings s = settings_;
     for (int i = 0; i < 3; ++i) planReadFlag(file, section, planModeKey(i), s.mode[i]);
     for (int i = 0; i < 15; ++i) planReadFlag(file, section, planShowKey(i), s.show[i]);

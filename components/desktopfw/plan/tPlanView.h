@@ -58,8 +58,15 @@ struct tViewOptions {
     std::uint32_t foreground = 0x000000; // entities without a colour of their own
     int pointSize = 3;                   // pixels across a point mark (1: a single pixel)
     bool showText = true;
+    // The workspace the options were loaded for: the survey flag, then the CAD flag.
+    int surveyWorkspace = 0;
+    int cadWorkspace = 0;
     friend bool operator==(const tViewOptions&, const tViewOptions&) = default;
 };
+
+// The view options kept in a settings file section (Background, Foreground, Point Size, Show
+// Text); a value missing or out of its range keeps the present one. Answers whether any changed.
+bool LoadViewOptions(const std::string& file, const std::string& section, tViewOptions& options);
 
 // A view that draws the model through a graphics port.
 class tArtistView : public tDataView {
@@ -151,6 +158,11 @@ public:
     virtual void Draw(CDC& dc, const CRect& client);
     // The port of the drawing in progress (null outside Draw).
     CoreQuastel::t3DGraphicPort* ArtistPort() const { return port_; }
+    // Draws the given entities, in order, through a port and driver the caller set up, as this
+    // view draws them (by style when the model has a drawer, else plainly in its options), with no
+    // label placement: a picture of some entities (the clipboard's) as the plan shows them.
+    void DrawEntitiesInto(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver,
+                          const std::vector<const tQuastelEntity*>& entities);
     // The labels the last drawing wrote, with their boxes in the pixels of the DC it drew on.
     const tLabelPlacer& Labels() const { return *labels_; }
     // Whether a label is written only where it lies wholly inside the view (off: a label near the
@@ -188,6 +200,12 @@ protected:
     // Gives the label placer every shown point's mark before the pass writes a label.
     void PlacePointMarks(CoreQuastel::t3DGraphicPort& port);
     virtual void DrawEntities(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver);
+    // The drawer's context of a pass on the port: the view's scale and drawing options.
+    tEntityDrawContext DrawContext(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver) const;
+    // One entity in its own colour (the foreground for one drawn by style); colour is the colour
+    // the driver has now, kept across calls.
+    void DrawPlainEntity(CoreQuastel::t3DGraphicPort& port, CoreQuastel::tGraphicDriver& driver, const tQuastelEntity& e,
+                         std::uint32_t& colour, tLabelPlacer* labels);
     // Drawn over the entities, still inside the model's drawing lock (the selection's highlight).
     virtual void DrawHighlights(CoreQuastel::t3DGraphicPort& /*port*/, CoreQuastel::tGraphicDriver& /*driver*/) {}
     // A drawing pass asks once before it starts (the view may gather what it filters by) and then

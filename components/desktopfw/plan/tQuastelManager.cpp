@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -106,6 +107,18 @@ private:
     bool sorted_ = true;
 };
 
+// The holds of the to-do message and the managers that queued records while held.
+struct tTodoHolds {
+    int count = 0;
+    std::vector<tQuastelManager*> waiting;
+};
+
+tTodoHolds& TodoHolds()
+{
+    static tTodoHolds holds;
+    return holds;
+}
+
 } // namespace quastel_loading
 
 tQuastelManager::tPostTodo tQuastelManager::SetTodoPoster(tPostTodo post)
@@ -114,7 +127,37 @@ tQuastelManager::tPostTodo tQuastelManager::SetTodoPoster(tPostTodo post)
     return post;
 }
 
-tQuastelManager::~tQuastelManager() { StopFollowing(); }
+tQuastelManager::~tQuastelManager()
+{
+    StopFollowing();
+    std::vector<tQuastelManager*>& waiting = quastel_loading::TodoHolds().waiting;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+}
+
+tQuastelManager::tHoldTodo::tHoldTodo() { ++quastel_loading::TodoHolds().count; }
+
+tQuastelManager::tHoldTodo::~tHoldTodo()
+{
+    quastel_loading::tTodoHolds& holds = quastel_loading::TodoHolds();
+    if (--holds.count > 0) return;
+    std::vector<tQuastelManager*> waiting;
+    waiting.swap(holds.waiting);
+    // A hold that goes with an exception on its way leaves the cache to the to-do message, as
+    // does a pass that fails.
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    for (tQuastelManager* manager : waiting) {
+        if (!unwinding) {
+            try {
+                manager->ProcessTodoCache(true);
+                continue;
+            } catch (...) {
+            }
+        }
+        if (manager->todo_.empty() || manager->posted_) continue;
+        manager->posted_ = true;
+        if (quastel_loading::Poster()) quastel_loading::Poster()();
+    }
+}
 
 void tQuastelManager::StopFollowing()
 {
@@ -285,6 +328,11 @@ void tQuastelManager::QueueRecord(long tableID, long recordID, bool removed)
     t.entity.tableID = static_cast<std::int32_t>(tableID);
     t.entity.recordID = static_cast<std::int32_t>(recordID);
     todo_.push_back(std::move(t));
+    if (quastel_loading::TodoHolds().count > 0) {
+        std::vector<tQuastelManager*>& waiting = quastel_loading::TodoHolds().waiting;
+        if (std::find(waiting.begin(), waiting.end(), this) == waiting.end()) waiting.push_back(this);
+        return;
+    }
     if (!posted_) {
         posted_ = true;
         if (quastel_loading::Poster()) quastel_loading::Poster()();
@@ -303,17 +351,62 @@ bool tQuastelManager::Remake(long tableID, long recordID, bool removed)
         }
         made = records.FromRecord(tableID, recordID, entity);
     }
+    return Place(tableID, recordID, made ? &entity : nullptr);
+}
+
+bool tQuastelManager::Place(long tableID, long recordID, tQuastelEntity* made)
+{
     tQuastelEntity* existing = model_->FindEntity(tableID, recordID);
     if (made) {
         if (existing) {
-            entity.id = existing->id;
-            model_->ReplaceEntity(std::move(entity));
+            made->id = existing->id;
+            model_->ReplaceEntity(std::move(*made));
         } else {
-            model_->AddEntity(std::move(entity));
+            model_->AddEntity(std::move(*made));
         }
         return true;
     }
     return existing && model_->RemoveEntity(existing->id);
+}
+
+bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoints& read) const
+{
+    constexpr std::size_t kFewPoints = 1000;
+    std::size_t queued = 0;
+    for (const Todo& t : work) queued += t.record && !t.remove && t.entity.tableID == tables_.point ? 1 : 0;
+    if (queued < kFewPoints) return false;
+    // One read of the whole table costs about what a tenth of its rows read one by one cost.
+    tTableQuery* query = KodrinClient::IsValid() && KodrinClient::InternalClient()
+                             ? KodrinClient::InternalClient()->TableQuery()
+                             : nullptr;
+    const long rows = query ? query->RecordCount(tables_.point) : -1;
+    if (rows < 0 || static_cast<long long>(queued) * 10 < rows) return false;
+    read.slots.clear();
+    read.entities.clear();
+    read.slots.reserve(queued);
+    for (const Todo& t : work)
+        if (t.record && !t.remove && t.entity.tableID == tables_.point) read.slots[t.entity.recordID] = -1;
+    const tQuastelRecordEntities records(tables_);
+    tQuastelEntity entity;
+    // The columns the point's entity is made from, as the load reads them. A read that fails
+    // leaves the points to be read one by one.
+    const auto each = [&](const tZorPointTbl& row) {
+        std::int32_t* slot = read.slots.find(row.PointID);
+        if (!slot || *slot >= 0 || !records.Point(row, entity)) return;
+        *slot = static_cast<std::int32_t>(read.entities.size());
+        read.entities.push_back(std::move(entity));
+    };
+    try {
+        if (ReadTableColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name),
+                                           offsetof(tZorPointTbl, Easting), offsetof(tZorPointTbl, Northing),
+                                           offsetof(tZorPointTbl, PointStyleID), offsetof(tZorPointTbl, LayerID)},
+                                          each))
+            return true;
+    } catch (_com_error&) {
+    }
+    read.slots.clear();
+    read.entities.clear();
+    return false;
 }
 
 void tQuastelManager::QueueEntity(tQuastelEntity entity)
@@ -339,12 +432,24 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
     posted_ = false;
     int changed = 0;
     model_->LockForDrawing();
+    // Many points of the table (a bulk edit's) are read in one pass of it rather than each alone;
+    // all of them are read now, as each alone would be.
+    tQueuedPoints points;
+    const bool pointsRead = ReadQueuedPoints(work, points);
     // Line work drawn from a point that changed is made again after the records themselves.
     std::vector<std::pair<long, long>> dependants;
     for (Todo& t : work) {
         if (t.record) {
             const long table = t.entity.tableID, record = t.entity.recordID;
-            changed += Remake(table, record, t.remove) ? 1 : 0;
+            if (pointsRead && table == tables_.point && !t.remove) {
+                const std::int32_t* slot = points.slots.find(record);
+                // A point queued twice is placed twice, from the same row.
+                tQuastelEntity made;
+                if (slot && *slot >= 0) made = points.entities[static_cast<std::size_t>(*slot)];
+                changed += Place(table, record, slot && *slot >= 0 ? &made : nullptr) ? 1 : 0;
+            } else {
+                changed += Remake(table, record, t.remove) ? 1 : 0;
+            }
             if (table == tables_.point) {
                 edgesAt_.ForEach(record, [&dependants](const std::pair<long, long>& e) { dependants.push_back(e); });
             }

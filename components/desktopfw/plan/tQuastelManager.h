@@ -79,6 +79,19 @@ public:
     void QueueRecord(long tableID, long recordID, bool removed);
     size_t PendingCount() const { return todo_.size(); }
 
+    // Held for a command that writes many drawn records in one run under a progress bar (whose
+    // window handles what is pending after every record, the to-do message among it): the
+    // records wait in the cache without posting the message, and when the last hold goes every
+    // manager that queued records meanwhile processes its cache at once, in one pass, instead of
+    // one pass and one read of the changed table for every record.
+    class tHoldTodo {
+    public:
+        tHoldTodo();
+        ~tHoldTodo();
+        tHoldTodo(const tHoldTodo&) = delete;
+        tHoldTodo& operator=(const tHoldTodo&) = delete;
+    };
+
     // Applies the waiting changes in order and empties the cache; with `redraw` set the views are
     // then redrawn when anything changed. Changes queued while processing wait for the next pass.
     // Answers how many changes altered the model (a removal of an entity not there alters nothing).
@@ -91,9 +104,21 @@ private:
         tQuastelEntity entity;
     };
 
+    // The entities of queued points read in one pass of the point table: by record id, the index
+    // in `entities`, -1 where the row is gone or draws nothing.
+    struct tQueuedPoints {
+        tFlatIdMap<long, std::int32_t> slots;
+        std::vector<tQuastelEntity> entities;
+    };
+
     static void OnRowEvent(void* self, tCRUDEvent* event);
     // Makes a record's entity again from its row; answers whether the model changed.
     bool Remake(long tableID, long recordID, bool removed);
+    // Puts the entity made for the record into the model, or with none takes the record's out.
+    bool Place(long tableID, long recordID, tQuastelEntity* made);
+    // Reads the points queued in `work` in one pass of the table where they are many of its rows;
+    // false, with nothing read, where they are few or the table's columns cannot be read so.
+    bool ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoints& read) const;
     void IndexEdge(long tableID, long recordID, const std::vector<long>& points);
 
     tDorxQuastelDrawing* model_;

@@ -261,6 +261,10 @@ TEST_F(Editor, AFreshStartNamesTheShippedSystemDatabase)
     const char* argv[] = {"vorna95"};
     app.SetCommandLine(1, argv);
     ASSERT_TRUE(app.InitInstance());
+    // The start installs the format symbols the converters use, from the program's texts.
+    ASSERT_NE(vorna::DefaultSymbols(), nullptr);
+    EXPECT_EQ(vorna::DefaultSymbols()->DegreeMark(), u"\u00b0");
+    EXPECT_FALSE(vorna::DefaultSymbols()->North().empty());
     const std::string named = registryText(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share", "SystemDatabaseFile");
     ASSERT_TRUE(std::filesystem::is_regular_file(named)) << named;
     EXPECT_EQ(std::filesystem::path(named).filename(), "system.csd");

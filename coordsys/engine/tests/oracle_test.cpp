@@ -144,6 +144,45 @@ TEST_F(OracleTest, TransverseMercatorWithOriginLatitude)
     }
 }
 
+// The origin's northing is k0 times the meridian arc from the equator: origins from the far
+// south to next to the north pole, on two ellipsoids, against PROJ to the micrometre, on the
+// central meridian and 3 degrees off it; the origin itself is the grid's zero.
+TEST_F(OracleTest, TransverseMercatorOriginLatitudesFromTheMeridianArc)
+{
+    const struct {
+        double a, b, lat0;
+    } cases[] = {{kWgsA, kWgsB, -80}, {kWgsA, kWgsB, -33.5}, {kWgsA, kWgsB, -0.25}, {kWgsA, kWgsB, 0},
+                 {kWgsA, kWgsB, 31}, {6377563.396, 6356256.909, 49}, {6377563.396, 6356256.909, 61},
+                 {kWgsA, kWgsB, 89.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("origin latitude " + std::to_string(c.lat0));
+        const std::int16_t slot = openTmSlot(c.lat0, 12, 0.9996, c.a, c.b);
+        ASSERT_GE(slot, 0);
+        char definition[200];
+        std::snprintf(definition, sizeof definition,
+                      "+proj=tmerc +lat_0=%.17g +lon_0=12 +k=0.9996 +x_0=0 +y_0=0 +a=%.17g +b=%.17g", c.lat0, c.a, c.b);
+        Proj proj(definition);
+        ASSERT_TRUE(proj.ok());
+        geo_position origin = geo(c.lat0, 12);
+        grid_position g;
+        ASSERT_EQ(geo_to_grid(slot, &origin, &g), 0);
+        EXPECT_NEAR(g.north, 0, 1e-6);
+        EXPECT_NEAR(g.east, 0, 1e-9);
+        for (const double lat : {-80.0, -20.0, 0.0, 20.0, 50.0, 84.0})
+            for (const double off : {0.0, -3.0, 3.0}) {
+                geo_position p = geo(lat, 12 + off);
+                ASSERT_EQ(geo_to_grid(slot, &p, &g), 0);
+                const PJ_COORD r = proj.trans(PJ_FWD, (12 + off) * kDeg, lat * kDeg);
+                EXPECT_NEAR(g.north, r.xy.y, 1e-6) << lat << " " << off;
+                EXPECT_NEAR(g.east, r.xy.x, 1e-6) << lat << " " << off;
+                geo_position back;
+                ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+                EXPECT_LT(groundError(back.latitude, back.longitude, p.latitude, p.longitude), 1e-6);
+            }
+        geo_close_system(slot);
+    }
+}
+
 // Geodetic to Cartesian and back against GeographicLib's Geocentric.
 TEST_F(OracleTest, CartesianConversionsMatchGeographicLib)
 {

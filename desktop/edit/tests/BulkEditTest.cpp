@@ -7,6 +7,7 @@
 #include "components/taldrun/Taldrun.h"
 #include "desktop/edit/tBulkEdit.h"
 #include "desktop/edit/tEditCommands.h"
+#include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -16,7 +17,9 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
+#include "graphics/tDorxQuastelDrawing.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -181,6 +184,65 @@ TEST(BulkEdit, CadPageShowsCommonValuesAndWritesOneUndoStep)
     undo.Undo();
     EXPECT_FALSE(undo.CanUndo()) << "one step";
     EXPECT_EQ(p.Rows(), before);
+}
+
+// What the plan draws of the points: "id:layer/style" of each, in id order.
+std::string PlanPoints()
+{
+    std::vector<std::pair<long, std::string>> points;
+    if (const tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel())
+        for (const tQuastelEntity& e : model->Entities())
+            if (e.kind == tQuastelEntity::Point)
+                points.emplace_back(e.recordID, std::to_string(e.layer) + "/" + std::to_string(e.style));
+    std::sort(points.begin(), points.end());
+    std::string text;
+    for (const auto& [id, shown] : points)
+        text += std::to_string(id) + ":" + shown + "\n";
+    return text;
+}
+
+TEST(BulkEdit, ManyPointsEditedAreDrawnWithTheirNewValuesAndUndoRestoresEveryRow)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    // 1,500 points beside the three: the plan follows so many in one read of the point table.
+    Opened p(shell, "WITH RECURSIVE n(i) AS (SELECT 4 UNION ALL SELECT i + 1 FROM n WHERE i < 1503) "
+                    "INSERT INTO Point (PointID, Name, Northing, Easting, LayerID, PointStyleID, HorizontalQuality) "
+                    "SELECT i, 'N' || i, i, 2 * i, 1 + i % 2, 1, 0 FROM n;");
+    ASSERT_TRUE(p.opened);
+    ASSERT_NE(tDorxQuastelDrawing::TheModel(), nullptr);
+    std::vector<long> all;
+    for (long id = 1; id <= 1503; ++id)
+        all.push_back(id);
+    p.Select(ttPoint, all);
+    tUndoManager& undo = *p.client->TheUndoManager();
+    undo.Clear();
+    const std::string rows = p.Rows(), drawn = PlanPoints();
+    const auto rowsOf = [&](const char* where) {
+        return sql(p.db, std::string("SELECT count(*) FROM Point WHERE ") + where);
+    };
+    ASSERT_EQ(rowsOf("LayerID = 1 OR LayerID = 2"), "1503");
+    {
+        tBulkEdit_PropertySheet sheet;
+        tBulkEdit_CADPropertyPage& cad = *sheet.CADPage;
+        cad.PointCount = 1503;
+        cad.ChangePointLayer = cad.ChangePointStyle = 1;
+        cad.PointLayer = 2;
+        cad.PointStyle = 2;
+        tUndoAction action(undo, tString("Bulk Edit"));
+        cad.Apply();
+    }
+    EXPECT_EQ(rowsOf("LayerID = 2 AND PointStyleID = 2"), "1503");
+    std::string edited;
+    for (long id = 1; id <= 1503; ++id)
+        edited += std::to_string(id) + ":2/2\n";
+    EXPECT_EQ(PlanPoints(), edited) << "the plan shows every edited point as written, without a message";
+    undo.Undo();
+    EXPECT_FALSE(undo.CanUndo()) << "one step";
+    EXPECT_EQ(p.Rows(), rows) << "every row as it was";
+    long result = 0;
+    EXPECT_TRUE(tSubSystem::DispatchRegisteredMessage(result, shell_messages::QuastelTodoProcessor(), 1, 0));
+    EXPECT_EQ(PlanPoints(), drawn) << "and drawn as it was";
 }
 
 TEST(BulkEdit, ARefusedWriteTakesBackTheWholeEdit)

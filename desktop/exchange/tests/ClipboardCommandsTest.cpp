@@ -17,6 +17,8 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/win/Clipboard.h"
 
+#include <cctype>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -466,6 +468,63 @@ TEST(ClipboardCommands, ThePictureHoldsTheSelectedEntities)
         for (std::size_t at = text.find("<path"); at != std::string::npos; at = text.find("<path", at + 1)) ++paths;
         EXPECT_EQ(ellipses, 2u) << "the two selected points, not the third";
         EXPECT_EQ(paths, 1u) << "the line";
+    }
+    shell.app->CloseProject();
+    win::resetClipboard();
+}
+
+// With a plan view active the picture is drawn at the view's scale through the printer's driver:
+// the selected points lie as far apart in the picture as on the screen, the third point is left
+// out, and the view's white is black.
+TEST(ClipboardCommands, ThePictureIsDrawnWithTheActivePlanViewsTransforms)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    win::resetClipboard();
+    Project from(shell, "Viewed");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    tSurveyPlanView view(nullptr, tDesktop::TheLayerNames());
+    view.SetDeviceSize(400, 300);
+    view.SetResolution(96);
+    tViewOptions white = view.Options();
+    white.foreground = 0xFFFFFF;
+    white.showText = false;
+    view.SetOptions(white);
+    const CoreQuastel::C2DCoord p1{2000.5, 5000.125}, p2{2100.75, 5100};
+    ASSERT_TRUE(view.ZoomToExtent(CoreQuastel::CRectExtent(p1.x, p1.y, p2.x, p2.y), 0.2));
+    tDataView::SetActiveView(&view);
+    Select(from, "12");
+    ASSERT_TRUE(clipboard_commands::Copy());
+    tDataView::SetActiveView(nullptr);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    HGLOBAL block = GetClipboardData(CF_ENHMETAFILE);
+    ASSERT_NE(block, nullptr);
+    const std::string bytes(static_cast<const char*>(GlobalLock(block)), GlobalSize(block));
+    GlobalUnlock(block);
+    CloseClipboard();
+    HENHMETAFILE picture = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+    ASSERT_NE(picture, nullptr);
+    ENHMETAHEADER header;
+    ASSERT_GT(GetEnhMetaFileHeader(picture, sizeof header, &header), 0u);
+    DeleteEnhMetaFile(picture);
+    // What was drawn spans the two points as the view shows them (a point's mark adds a few
+    // pixels on each side); the fitted picture without a view spans 1000 units.
+    const CoreQuastel::C2DCoord d1 = view.DeviceCoord(p1), d2 = view.DeviceCoord(p2);
+    EXPECT_NEAR(header.rclBounds.right - header.rclBounds.left, std::fabs(d2.x - d1.x), 2 * view.Options().pointSize + 2);
+    EXPECT_NEAR(header.rclBounds.bottom - header.rclBounds.top, std::fabs(d2.y - d1.y), 2 * view.Options().pointSize + 2);
+    EXPECT_LT(header.rclBounds.right - header.rclBounds.left, 400);
+
+    const std::string emf = shell.dir.file("viewed.emf"), svg = shell.dir.file("viewed.svg");
+    std::ofstream(emf, std::ios::binary) << bytes;
+    if (std::system(("command -v emf2svg-conv > /dev/null && emf2svg-conv -i '" + emf + "' -o '" + svg + "'").c_str()) == 0) {
+        std::ifstream in(svg);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(text.find("#ffffff\" stroke"), std::string::npos) << text;
+        EXPECT_EQ(text.find("stroke=\"#ffffff"), std::string::npos) << "white is drawn black";
+        EXPECT_NE(text.find("#000000"), std::string::npos) << text;
     }
     shell.app->CloseProject();
     win::resetClipboard();

@@ -3,9 +3,13 @@
 // frame's command.
 #include "ShellTestSupport.h"
 
+#include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "desktop/shell/tFloatingWindow.h"
+#include "desktop/shell/tStatusBar.h"
 #include "engine/settings/tProjCfg.h"
+#include "platform/mfc/TempHeap.h"
+#include "platform/win/WinUser.h"
 
 using shell_test::MakeProject;
 using shell_test::Shell;
@@ -110,6 +114,73 @@ TEST(FloatingWindow, StaysKnownWhenOpenedAgainWithoutAView)
     frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
     EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
 
+    first->GetDocument()->RemoveView(&source);
+    source.DestroyWindow();
+}
+
+// After a command of its system menu the activation goes back to the open semi-modal dialog, else
+// to the main frame; its close command closes it and keeps its place. The items the user goes
+// over in its menus show their prompts in the main frame's status bar.
+TEST(FloatingWindow, SystemCommandsGiveTheActivationBackAndMenuPromptsShowInTheMainFrame)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const std::string project = shell.dir.file("Float");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(frame->MDIChildren().size(), 1u);
+    CMDIChildWnd* child = frame->MDIChildren()[0];
+    CView* first = child->GetActiveView();
+    ASSERT_NE(first, nullptr);
+    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
+    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
+    first->GetDocument()->AddView(&source);
+    tDataView::SetActiveView(&source);
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    tFloatingWindow* window = tFloatingWindow::TheWindow();
+    ASSERT_NE(window, nullptr);
+
+    window->SetFocus();
+    window->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(window->IsZoomed());
+    EXPECT_EQ(CWnd::GetFocus(), frame) << "no dialog: the main frame";
+    ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
+    CWnd* dialog = tSemiModality::TheDialog();
+    ASSERT_NE(dialog, nullptr);
+    window->SetFocus();
+    window->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_FALSE(window->IsZoomed());
+    EXPECT_EQ(CWnd::GetFocus(), dialog);
+    tSemiModality::CloseAll();
+    shell.Pump();
+
+    // A menu item's prompt, the first line of its string, once the menu waits; the idle text after
+    // the menu closed.
+    const UINT command = 57644;
+    std::string prompt(LoadStr(command));
+    prompt = prompt.substr(0, prompt.find('\n'));
+    ASSERT_FALSE(prompt.empty());
+    tStatusBar* bar = frame->StatusBar();
+    window->SendMessage(WM_MENUSELECT, MAKEWPARAM(command, 0), 1);
+    window->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), prompt);
+    window->SendMessage(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+    window->SendMessage(WM_ENTERIDLE, MSGF_MENU, 0);
+    EXPECT_EQ(std::string(bar->GetPaneText(0)), "Ready");
+
+    window->MoveWindow(40, 30, 220, 160);
+    window->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+    window = OpenFloatingWindow();
+    ASSERT_NE(window, nullptr);
+    CRect placed;
+    window->GetWindowRect(&placed);
+    EXPECT_EQ(placed, CRect(40, 30, 260, 190)) << "closed from its system menu, its place was kept";
+    window->SendMessage(WM_COMMAND, 16);
+
+    tDataView::SetActiveView(nullptr);
     first->GetDocument()->RemoveView(&source);
     source.DestroyWindow();
 }

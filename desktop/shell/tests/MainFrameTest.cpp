@@ -2,7 +2,12 @@
 // registered-message bus, the child frames' workspaces and the report macros.
 #include "ShellTestSupport.h"
 
+#include "components/desktopfw/app/tCalcPts.h"
+#include "components/desktopfw/app/tDialog.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/tListbarView.h"
@@ -12,10 +17,14 @@
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tdserver.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/settings/tUndoManager.h"
+#include "platform/win/WinHitTest.h"
+#include "platform/win/WinUser.h"
 #include "platform/mfc/AfxRes.h"
 
 using shell_test::MakeProject;
@@ -204,6 +213,23 @@ TEST(MainFrame, FirstTakerOfARegisteredMessage)
     delete a;
 }
 
+TEST(MainFrame, TheProjectServerTellsTheFrameOfANewCoordinateSystem)
+{
+    HWND frameWindow = nullptr;
+    {
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        frameWindow = shell.Frame()->GetSafeHwnd();
+        ASSERT_EQ(KodrinServer::MainWindow(), frameWindow);
+        // The server's message reaches the subsystems through the frame, as a plan's origin follows it.
+        auto* taker = new TakingSubSystem(shell_messages::ProjectionOriginUpdater(), 1);
+        EXPECT_EQ(SendMessage(KodrinServer::MainWindow(), shell_messages::ProjectionOriginUpdater(), 0, 0), 1);
+        EXPECT_EQ(taker->offered, 1);
+        delete taker;
+    }
+    EXPECT_EQ(KodrinServer::MainWindow(), nullptr) << "a destroyed frame is not told";
+}
+
 TEST(MainFrame, WorkspacesFramesAndTitles)
 {
     Shell shell;
@@ -305,6 +331,193 @@ TEST(MainFrame, TheFirstFrameOfAProjectOpensMaximized)
     shell.Frame()->MDIGetActive()->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
     ASSERT_EQ(shell.Frame()->MDIChildren().size(), 3u);
     EXPECT_FALSE(shell.Frame()->MDIGetActive()->IsZoomed()) << "beside a restored frame";
+    shell.app->CloseProject();
+}
+
+// Two frames on an opened project, the second active.
+struct TwoFrames {
+    explicit TwoFrames(Shell& shell)
+    {
+        const std::string project = shell.dir.file("Site");
+        MakeProject(project);
+        opened = shell.app->OpenDocumentFile(project.c_str()) != nullptr;
+        shell.Pump();
+        if (shell.Frame()->MDIChildren().size() != 1)
+            return;
+        first = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIChildren()[0]);
+        if (first)
+            first->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+        second = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIGetActive());
+    }
+    bool opened = false;
+    tTolvarMDIChildWnd* first = nullptr;
+    tTolvarMDIChildWnd* second = nullptr;
+};
+
+// While a semi-modal dialog is open a frame hands the activation back to it after a press on its
+// caption, a minimise, maximise or restore and its menu loop, but not after a press on its menu
+// or system menu; it does not close from its system menu until the dialog has gone.
+TEST(MainFrame, ASemiModalDialogKeepsTheActivationFromTheFrames)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    TwoFrames frames(shell);
+    ASSERT_TRUE(frames.opened);
+    ASSERT_NE(frames.second, nullptr);
+    ASSERT_NE(frames.first, frames.second);
+    ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
+    CWnd* dialog = tSemiModality::TheDialog();
+    ASSERT_NE(dialog, nullptr);
+    tTolvarMDIChildWnd* frame = frames.second;
+    CView* view = frame->GetActiveView();
+    ASSERT_NE(view, nullptr);
+
+    frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_EQ(shell.Frame()->MDIChildren().size(), 2u) << "no closing while the dialog is open";
+
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool dialogActive;
+    } cases[] = {
+        {"a press on the caption", WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), true},
+        {"a press on the menu bar", WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), false},
+        {"a press on the system menu", WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTSYSMENU), false},
+        {"the menu loop left", WM_EXITMENULOOP, TRUE, true},
+        {"restored", WM_SYSCOMMAND, SC_RESTORE, true},
+        {"maximised", WM_SYSCOMMAND, SC_MAXIMIZE, true},
+        {"minimised", WM_SYSCOMMAND, SC_MINIMIZE, true},
+    };
+    for (const auto& c : cases) {
+        view->SetFocus();
+        frame->SendMessage(c.message, c.wParam, 0);
+        EXPECT_EQ(CWnd::GetFocus() == dialog, c.dialogActive) << c.what;
+    }
+    EXPECT_TRUE(frame->IsIconic()) << "the commands themselves were carried out";
+
+    tSemiModality::CloseAll();
+    shell.Pump();
+    view->SetFocus();
+    frame->SendMessage(WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(CWnd::GetFocus(), view) << "without a dialog the focus stays";
+    frame->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(shell.Frame()->MDIChildren().size(), 1u);
+    EXPECT_NE(tTolvarDoc::TheDocument(), nullptr) << "the other frame keeps the project open";
+    shell.app->CloseProject();
+}
+
+// Activating a frame gives the focus into it, unless it was in a window outside the child frames
+// (a dialog), which keeps it.
+TEST(MainFrame, ActivatingAFrameLeavesTheFocusWithADialog)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    TwoFrames frames(shell);
+    ASSERT_TRUE(frames.opened);
+    ASSERT_NE(frames.second, nullptr);
+    ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
+    CWnd* dialog = tSemiModality::TheDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->SetFocus();
+    shell.Frame()->MDIActivate(frames.first);
+    EXPECT_EQ(CWnd::GetFocus(), dialog);
+    // From one frame's view to the other frame: the focus goes with the activation.
+    frames.first->GetActiveView()->SetFocus();
+    shell.Frame()->MDIActivate(frames.second);
+    EXPECT_EQ(CWnd::GetFocus(), frames.second->GetActiveView());
+    tSemiModality::CloseAll();
+    shell.Pump();
+    shell.app->CloseProject();
+}
+
+// The frame answers "Lumaric GetViewOptions" with its view options: those of the workspace shown,
+// as the project keeps them, with the workspace's flag set.
+TEST(MainFrame, ViewOptionsOfTheWorkspaceShown)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    const std::string config = tProjCfg::FilePath(nullptr).GetString();
+    ASSERT_FALSE(config.empty());
+    WritePrivateProfileString("Survey Plan View", "Background", "255", config.c_str());
+    WritePrivateProfileString("Survey Plan View", "Point Size", "7", config.c_str());
+    auto* frame = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    frame->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_SURVEY, 0);
+    auto* options = reinterpret_cast<tViewOptions*>(frame->SendMessage(shell_messages::GetViewOptions(), 0, 0));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(options->background, 255u);
+    EXPECT_EQ(options->pointSize, 7);
+    EXPECT_EQ(options->surveyWorkspace, 1);
+    EXPECT_EQ(options->cadWorkspace, 0);
+    frame->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    EXPECT_EQ(reinterpret_cast<tViewOptions*>(frame->SendMessage(shell_messages::GetViewOptions(), 0, 0)), options);
+    EXPECT_EQ(options->surveyWorkspace, 0);
+    EXPECT_EQ(options->cadWorkspace, 1);
+    shell.app->CloseProject();
+}
+
+// The redo button's tool tip on the cool bar says what would be redone while a frame is active;
+// a long step name is cut to the tip's 79 characters.
+TEST(MainFrame, TheRedoToolTipIsTheDocumentsRedoText)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    const auto redoTip = [&]() -> std::string {
+        for (const coolbar::Band& band : shell.Frame()->CoolBar()->DescribeBands())
+            for (const coolbar::Button& button : band.buttons)
+                if (button.command == 57644)
+                    return button.text;
+        return "(no redo button)";
+    };
+    const std::string plain = redoTip();
+    EXPECT_EQ(plain, project_commands::RedoMenuText().GetString());
+    const std::string name(120, 'x');
+    {
+        tSelectionSet set;
+        tUndoAction action(*tTolvarApp::Client()->TheUndoManager(), name.c_str());
+        set.SaveToDatabase(tSelectionSet::ID("Tip"), 1);
+        action.EndAction();
+    }
+    tTolvarApp::Client()->TheUndoManager()->Undo();
+    const std::string redo = project_commands::RedoMenuText().GetString();
+    ASSERT_NE(redo.find("xxx"), std::string::npos);
+    EXPECT_EQ(redoTip(), redo.substr(0, 79));
+    shell.app->CloseProject();
+}
+
+TEST(MainFrame, TheSplitCommandSplitsAndJoinsTheActivePlan)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    // The CAD workspace shows the plan.
+    CMDIChildWnd* child = shell.Frame()->MDIChildren()[0];
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    shell.Pump();
+    auto* plan = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(plan, nullptr);
+    // The user brings the plan to the front.
+    child->SetActiveView(nullptr, FALSE);
+    child->SetActiveView(plan);
+    auto* view = dynamic_cast<tNormalView*>(tDataView::ActiveView());
+    ASSERT_NE(view, nullptr);
+    ASSERT_FALSE(view->IsSplit());
+    shell.Frame()->SendMessage(WM_COMMAND, tMainFrame::kSplitNormalViewCommand, 0);
+    EXPECT_TRUE(view->IsSplit());
+    shell.Frame()->SendMessage(WM_COMMAND, tMainFrame::kSplitNormalViewCommand, 0);
+    EXPECT_FALSE(view->IsSplit());
     shell.app->CloseProject();
 }
 

@@ -308,11 +308,6 @@ TEST(SSFRecords, TimeConversions)
     EXPECT_EQ(header.GetStartTime(), start);
     header.SetEndTime(start - 10000000LL * 100);
     EXPECT_EQ(header.GetEndTime(), start);
-    header.SetValue134(0x12345);
-    EXPECT_EQ(ssf::U16(header.image.data(), 94), 0x2345);
-    header.SetValue134(-1);
-    EXPECT_EQ(ssf::U16(header.image.data(), 94), 0x2345);
-    EXPECT_EQ(ssf::I32(header.image.data(), 134), -1);
 
     tSurveyStationRecord station;
     for (const auto& [given, stored] : {std::pair{'v', 'V'}, std::pair{'7', '7'}, std::pair{'q', 'S'}}) {

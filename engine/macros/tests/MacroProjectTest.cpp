@@ -11,6 +11,7 @@
 #include "platform/mfc/TempHeap.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
+#include "engine/settings/tProjCfg.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
@@ -155,7 +156,7 @@ TEST(MacroProject, ArcCentreIsItsCentrePointOrItsCoordinates)
     const Case withoutPoint[] = {
         {"[" + keyword + "<;>]", n + ";" + e},
         {"[" + keyword + "< / >]", n + " / " + e},
-        {"[" + keyword + "]", n + "," + e},              // no separator: the list separator's fallback
+        {"[" + keyword + "]", n + "," + e},              // no separator: the user's list separator (C locale)
         {"[" + keyword + "<;]", "[" + keyword + "<;]"},  // an unclosed separator is no centre
     };
     for (const Case& c : withoutPoint) EXPECT_EQ(macros.Substitute(c.text, arc.get()), c.expected) << c.text;
@@ -164,6 +165,28 @@ TEST(MacroProject, ArcCentreIsItsCentrePointOrItsCoordinates)
     arc->SetField(centre, std::int32_t(7));
     const tString asFormatted = tConvert::PacketField(*arc, centre);
     EXPECT_EQ(macros.Substitute("[" + keyword + "<;>]", arc.get()), asFormatted);
+}
+
+TEST(MacroProject, ReportHeadersAreTheProjectConfigurationsHeaders)
+{
+    ServerAccessProject project;
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    tProjCfg* config = client->ProjectConfig();
+    ASSERT_NE(config, nullptr);
+    tArrayOfStrings names, values;
+    names.Add("Client");
+    names.Add("Job");
+    values.Add("ACME");
+    values.Add("Bridge");
+    config->PutHeaderLists(names, values);
+
+    tMacros macros;
+    const tString header = Keyword(2);
+    ASSERT_FALSE(header.IsEmpty());
+    EXPECT_EQ(macros.Substitute("[" + header + ".Job]/[" + header + ".client]", nullptr), tString("Bridge/ACME"));
+    // A header the project does not have is no macro: the text stays.
+    EXPECT_EQ(macros.Substitute("[" + header + ".Surveyor]", nullptr), "[" + header + ".Surveyor]");
 }
 
 TEST(MacroProject, SummaryTemplatesOfTheProjectExpandWithoutDisturbingAReport)

@@ -244,8 +244,8 @@ TEST_F(NetworkAdjustment, DeletingAnAdjustmentRemovesItsTracesInOneUndoAction)
     EXPECT_EQ(project.Sql("SELECT printf('%.1f', Northing) FROM NECoordinate ORDER BY NECoordinateID"), "1.0\n4.0");
 
     // Nothing adjusted: nothing changed, and no division by an empty total.
-    tNetworkTransformation::PurgeStatus(0);
-    EXPECT_EQ(project.Sql("SELECT COUNT(*) FROM NECoordinate"), "0");
+    project.Sql("DELETE FROM LLCoordinate");
+    project.Sql("DELETE FROM NECoordinate");
     EXPECT_EQ(tNetworkTransformation::DeleteAdjustedCoordinates(adjusted), 0);
 }
 

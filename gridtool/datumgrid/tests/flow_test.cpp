@@ -42,24 +42,3 @@ TEST(DatumWizardFlow, BackStackAndRepeatedOverwriteRefusals)
     EXPECT_FALSE(RunDatumWizard([](int) { return kPageCancel; }, [] { return kPassOk; }));
 }
 
-TEST(DatumWizardFlow, NodeSelectionSettings)
-{
-    const struct {
-        const char *method, *number, *distance;
-        std::int32_t selection;
-        std::int16_t count;
-        double radius;
-    } cases[] = {
-        {"0", "5", "1500.5", 0, 5, 1500.5},
-        {"1", "3", "0", 1, 3, 0},
-        {"x", "99999", "-4", 1, 3, 0},    // out of range and negative: the defaults
-        {"0", "abc", "1e400", 0, 3, 0},   // not numbers
-        {"00", "2", "12", 1, 3, 12},      // only "0" is the nearest points; fewer than 3 cannot solve
-    };
-    for (const auto& c : cases) {
-        const NodeSelectionDefaults d = NodeSelectionFromSettings(c.method, c.number, c.distance);
-        EXPECT_EQ(d.selectionMethod, c.selection) << c.method;
-        EXPECT_EQ(d.nearestCount, c.count) << c.number;
-        EXPECT_EQ(d.searchRadius, c.radius) << c.distance;
-    }
-}

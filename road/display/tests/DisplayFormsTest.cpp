@@ -126,6 +126,61 @@ TEST_F(DisplayFormsTest, PlanCaptionsAreNumberedWhenThereAreSeveral)
     EXPECT_EQ(a->Caption(), "Plan");
 }
 
+// The main form's layer indicator hears of the window made current and of a model whose layers
+// were shown or hidden; a hidden layer counts unless it is unlisted.
+TEST_F(DisplayFormsTest, TheLayerIndicatorFollowsTheCurrentWindowAndTheLayersShownOrHidden)
+{
+    const TVesqorSeams saved = VesqorSeams();
+    InstallDisplayWindowSeams();
+    int current = 0;
+    std::vector<const void*> models;
+    PellamState().Hooks.LayerIndicatorCurrent = [&] { ++current; };
+    PellamState().Hooks.LayerIndicatorModel = [&](const void* m) { models.push_back(m); };
+    TDQMDisplayBaseForm* plan = Open("PLAN");
+    TDQMDisplayBaseForm* ls = Open("LS", "Long section");
+    EXPECT_GE(current, 2);
+    EXPECT_EQ(VesqorSeams().CurrentDisplayModel(), ls->Model());
+    current = 0;
+    plan->Activate();
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(VesqorSeams().CurrentDisplayModel(), plan->Model());
+
+    TLayerManager& layers = *plan->Model()->FLayerManager;
+    ASSERT_EQ(layers.AddLayer("Kerbs"), 0);
+    EXPECT_FALSE(VesqorSeams().ModelHasHiddenLayers(plan->Model()));
+    models.clear();
+    layers.HideLayer("Kerbs", false);
+    EXPECT_EQ(models, std::vector<const void*>{plan->Model()});
+    EXPECT_TRUE(VesqorSeams().ModelHasHiddenLayers(plan->Model()));
+    EXPECT_FALSE(VesqorSeams().ModelHasHiddenLayers(ls->Model()));
+    layers.SetLayerUnlisted("Kerbs", true);
+    EXPECT_FALSE(VesqorSeams().ModelHasHiddenLayers(plan->Model())) << "an unlisted layer does not count";
+    EXPECT_EQ(models.size(), 2u);
+    layers.SetLayerUnlisted("Kerbs", false);
+    layers.ShowLayer("Kerbs", false);
+    EXPECT_FALSE(VesqorSeams().ModelHasHiddenLayers(plan->Model()));
+    EXPECT_EQ(models.size(), 4u);
+    PellamState().Hooks = TPellamHooks{};
+    VesqorSeams() = saved;
+}
+
+// A window that is not the current one closing leaves the current one; the current one closing
+// makes the last one left current, so that commands on the current window (Layers) still find one.
+TEST_F(DisplayFormsTest, ClosingAWindowLeavesACurrentWindowWhileOneIsLeft)
+{
+    TDQMDisplayBaseForm* plan = Open("PLAN");
+    TDQMDisplayBaseForm* ls = Open("LS", "Long section");
+    TDQMDisplayBaseForm* xs = Open("XS", "Cross section");
+    ls->Activate();
+    ASSERT_EQ(manager->CurrentDisplay, ls);
+    xs->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->CurrentDisplay, ls);
+    ls->Close();
+    Application()->ProcessMessages();
+    EXPECT_EQ(manager->CurrentDisplay, plan);
+}
+
 TEST_F(DisplayFormsTest, AnUnknownModelShowsTheMessageAndLeavesTheListAlone)
 {
     CScriptedPrompter prompter;

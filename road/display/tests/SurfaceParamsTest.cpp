@@ -35,11 +35,13 @@ protected:
             std::string record(33, '\0');
             record[31] = static_cast<char>(points & 0xFF);
             record[32] = static_cast<char>(points >> 8);
-            dir.write("coord" + suffix, record + std::string(33, 'x'));
+            // The terrain model link writes COORD; a file copied in lower case counts the same.
+            dir.write((lowerCaseCoord ? "coord" : "COORD") + suffix, record + std::string(33, 'x'));
         }
     }
     suite_testing::TempDir dir;
     std::string folder;
+    bool lowerCaseCoord = false;
 };
 
 TEST_F(SurfaceParams, ParametersWithTheirDefaultsAndTheCache)
@@ -112,6 +114,8 @@ TEST_F(SurfaceParams, SurfacesOfAFolderByName)
 {
     Surface("001", "GROUND", "", 1234);
     Surface("007", "Design top", "", -1);
+    lowerCaseCoord = true;
+    Surface("003", "Copied", "", 77);
     dir.write("SPARM001.bak", "[Header]\nSurfaceName=Old\n");
     dir.write("coord002", std::string("\x01") + std::string(40, '\x05'));
     std::map<std::string, std::pair<std::string, int>> found;
@@ -121,7 +125,7 @@ TEST_F(SurfaceParams, SurfacesOfAFolderByName)
     int points = -1;
     while (NextSurface(folder, suffix, name, search, first, points)) found[suffix] = {name, points};
     EXPECT_FALSE(first);
-    EXPECT_EQ((std::map<std::string, std::pair<std::string, int>>{{"001", {"GROUND", 1234}}, {"007", {"Design top", 0}}}),
+    EXPECT_EQ((std::map<std::string, std::pair<std::string, int>>{{"001", {"GROUND", 1234}}, {"003", {"Copied", 77}}, {"007", {"Design top", 0}}}),
               found);
     EXPECT_EQ(0, SurfacePointCount(folder, "002"));  // the header's first byte is not 0
     EXPECT_EQ(0, SurfacePointCount(folder, "009"));

@@ -21,7 +21,7 @@ protected:
         HorizontalEditHooks() = THorizontalEditHooks{};
         TransferHooks() = TTransferHooks{};
         AlignmentBuildHooks() = TAlignmentBuildHooks{};
-        AlignmentBuildHooks().NextTaggedEntity = [this](TChainEntity& e) {
+        AlignmentBuildHooks().NextTaggedEntity = [this](TChainEntity& e, bool) {
             if (next >= chain.size()) return false;
             e = chain[next++];
             return true;

@@ -4,6 +4,7 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/editor/DCRoadImport.h"
+#include "road/editor/DesignHeights.h"
 #include "road/editor/RoadImport.h"
 #include "road/editor/Superelevation.h"
 #include "road/editor/TemplateAssignments.h"
@@ -21,6 +22,7 @@
 #include "road/roaddata/TemplateLibrary.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <ctime>
 #include <fstream>
@@ -457,6 +459,114 @@ TEST_F(DCRoadImport, ACentreLineFileWithoutElementsLeavesTheOpenRoadAlone)
     EXPECT_EQ(GetCurrentRoadIndex(), road);
     EXPECT_TRUE(PellamState().RoadOpen);
     EXPECT_TRUE(PellamState().RoadModified) << "the road was not saved";
+}
+
+// A road with dependent alignments written out and read back: the SUBS blocks with their kinds,
+// references, grade modes, flags and element values, and the profiles of the master and of the
+// user-defined alignment, come back as they were read; a followed alignment is written before
+// the one that follows it, whatever its slot.
+TEST_F(DCRoadImport, ACentreLineFileKeepsItsSubsidiaryAlignmentsAndTheirProfilesWhenWrittenOut)
+{
+    PellamState().SkinMode = false;
+    const std::string text =
+        "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,1000.0000\r\nHORIZ\r\n"
+        "RN,SUBROAD\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,100.000000,90.00000000,\r\n"
+        "CC,200.000000,300.000000,\r\nR.,300.000000,<CALCUL>,\r\n\r\n"
+        "SUBS\r\n"
+        "N,EDGEL\r\nM,USER DEFINITION\r\nR,3.5,GRADERATIO\r\nS,YES\r\nW,NO\r\n"
+        "P,1000.0000,1200.0000,-3.5000,-3.5000,0.0200,0.0200,\r\nO,1200.0000,1600.0000,-3.5000,-5.0000,\r\n\r\n"
+        "N,DITCH\r\nM,EXISTING ALIGNMENT\r\nR,EDGEL,HEIGHTDIFF\r\nS,NO\r\nW,YES\r\n"
+        "L,1000.0000,1300.0000,-8.0000,-9.0000,-0.5000,-0.5000,\r\n"
+        "A,1300.0000,1600.0000,-9.0000,-9.0000,,,150.0000,-250.0000,\r\n\r\n"
+        "N,TOPS\r\nM,TOP SURF TRACE\r\nR,,GRADEPERCENT\r\nS,NO\r\nW,NO\r\nC,1000.0000,1600.0000,12.0000,12.0000,\r\n\r\n"
+        "N,WALL\r\nM,BOUNDARY LIMIT\r\nR,0.25,GRADEPERCENT\r\nS,NO\r\nW,NO\r\nG,1000.0000,1600.0000,15.0000,15.0000,\r\n\r\n"
+        "VERT\r\nN,MAIN\r\n,,1000.0000,20.0000,,,\r\n,,1300.0000,30.0000,,,,60,\r\n,,1600.0000,25.0000,,,\r\n\r\n"
+        "N,EDGEL\r\n,,1000.0000,19.0000,,,\r\n,,1250.0000,21.0000,,,\r\n,,1600.0000,20.0000,,,\r\n\r\n";
+    SetCentreLineFileName(dir.write("subs.tdf", text));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::string first = folder + "subs1.tdf", second = folder + "subs2.tdf";
+    ASSERT_TRUE(ExportCentreLineFile(first));
+    TClineFile in, out;
+    TClineReadReport report;
+    ASSERT_TRUE(ReadCentreLineText(text, in, report));
+    ASSERT_TRUE(ReadCentreLineFile(first, out, report));
+    EXPECT_EQ(report.unknownSubLetters, 0);
+    EXPECT_FALSE(report.subsHeaderBroken);
+
+    auto sameNumber = [](double a, double b) { return (a == ClineNull) == (b == ClineNull) && (a == ClineNull || std::fabs(a - b) < 1e-9); };
+    ASSERT_EQ(out.subs.size(), in.subs.size());
+    for (std::size_t k = 0; k < in.subs.size(); ++k) {
+        const TClineSubAlignment &a = in.subs[k], &b = out.subs[k];
+        SCOPED_TRACE(a.name);
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.masterCode, a.masterCode);
+        EXPECT_EQ(b.reference, a.masterCode == 0 ? a.reference : b.reference);
+        EXPECT_TRUE(sameNumber(b.referenceValue, a.referenceValue)) << b.referenceValue;
+        EXPECT_EQ(b.gradeMode, a.gradeMode);
+        EXPECT_EQ(b.firstFlag, a.firstFlag);
+        EXPECT_EQ(b.secondFlag, a.secondFlag);
+        ASSERT_EQ(b.elements.size(), a.elements.size());
+        for (std::size_t n = 0; n < a.elements.size(); ++n) {
+            const TClineSubElement &x = a.elements[n], &y = b.elements[n];
+            EXPECT_EQ(y.code, x.code) << n;
+            for (auto [u, v] : {std::pair{x.start, y.start}, {x.end, y.end}, {x.firstStart, y.firstStart}, {x.firstEnd, y.firstEnd},
+                                {x.secondStart, y.secondStart}, {x.secondEnd, y.secondEnd}, {x.extra1, y.extra1}, {x.extra2, y.extra2}})
+                EXPECT_TRUE(sameNumber(u, v)) << n << ": " << u << " written as " << v;
+        }
+    }
+    // The master's profile and EDGEL's (the only user-defined one), each under its name.
+    ASSERT_EQ(out.vertical.size(), 2u);
+    EXPECT_EQ(out.vertical[1].name, "EDGEL");
+    for (std::size_t b = 0; b < 2; ++b) {
+        std::vector<int> texts;
+        const std::vector<TClineVIP> x = ClineBlockVIPs(in.vertical[b], texts), y = ClineBlockVIPs(out.vertical[b], texts);
+        ASSERT_EQ(y.size(), x.size()) << b;
+        for (std::size_t n = 0; n < x.size(); ++n) {
+            EXPECT_TRUE(sameNumber(x[n].station, y[n].station) && sameNumber(x[n].elevation, y[n].elevation)) << b << "/" << n;
+            EXPECT_EQ(y[n].curveType, x[n].curveType) << b << "/" << n;
+            EXPECT_EQ(y[n].lengthIn, x[n].lengthIn) << b << "/" << n;
+        }
+    }
+    // The stored grade drives the height: DITCH lies half a metre below EDGEL's profile.
+    const auto slotNamed = [](const std::string& name) {
+        for (int s = 1; s < AlignmentCount; ++s)
+            if (StringEntry(s).used && StringNameOf(s) == name) return s;
+        return 0;
+    };
+    ASSERT_EQ(ComputeIPStations(0), TChainResult::Found);
+    double edge = RoadNull, ditch = RoadNull;
+    DesignHeightAtStation(slotNamed("EDGEL"), 1100, edge);
+    DesignHeightAtStation(slotNamed("DITCH"), 1100, ditch);
+    EXPECT_NEAR(edge, 19.8, 1e-9);
+    EXPECT_NEAR(ditch, edge - 0.5, 1e-9);
+
+    // Read in again and written again: the same file but for the new road's name.
+    SetCentreLineFileName(first);
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(ExportCentreLineFile(second));
+    std::string a = suite_testing::readFile(first), b = suite_testing::readFile(second);
+    ASSERT_NE(b.find("RN,SUBROAD-1\r\n"), std::string::npos);
+    b.replace(b.find("RN,SUBROAD-1"), 12, "RN,SUBROAD");
+    EXPECT_EQ(a, b);
+
+    // EDGEL made to follow WALL, which has a later slot: WALL is written first, and EDGEL's
+    // profile block goes with its being user-defined.
+    SetStringInt16(slotNamed("EDGEL"), StringVerticalRef, static_cast<std::int16_t>(slotNamed("WALL")));
+    ASSERT_TRUE(ExportCentreLineFile(second));
+    ASSERT_TRUE(ReadCentreLineFile(second, out, report));
+    std::vector<std::string> order;
+    for (const TClineSubAlignment& s : out.subs) order.push_back(s.name);
+    EXPECT_EQ(order, (std::vector<std::string>{"TOPS", "WALL", "EDGEL", "DITCH"}));
+    EXPECT_EQ(out.subs[2].reference, "WALL");
+    EXPECT_EQ(out.vertical.size(), 1u);
+
+    // The simplified program writes no SUBS section and the master's profile only.
+    PellamState().SkinMode = true;
+    ASSERT_TRUE(ExportCentreLineFile(second));
+    const std::string skin = suite_testing::readFile(second);
+    EXPECT_EQ(skin.find("SUBS"), std::string::npos);
+    EXPECT_EQ(skin.find("N,EDGEL"), std::string::npos);
 }
 
 TEST_F(DCRoadImport, ACentreLineFileWrittenAndReadAgainWritesTheSameFile)

@@ -8,7 +8,13 @@
 #include "road/display/Mapdisp.h"
 #include "road/display/TagManager.h"
 #include "road/display/mapctrls.h"
+#include "road/editor/AlignmentBuild.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalTransfer.h"
+#include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/LineTrace.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/editor/SelectLineForm.h"
 
 #include "platform/win/Messages.h"
@@ -129,8 +135,8 @@ TEST_F(LineTracePlan, TheLineUnderTheCursorIsFollowedAndTheChainIsThePlansTags)
     EXPECT_EQ(formsSeen, 1);
     EXPECT_EQ(tagsWhileAsked, std::set<std::int32_t>{l12});
     EXPECT_EQ(picked, (std::pair{std::to_string(p2), std::to_string(p4)}));
-    ASSERT_EQ(LineTrace().tags.size(), 2u);
-    EXPECT_EQ(LineTrace().tags[1].id, l24);
+    ASSERT_EQ(TracedEntities().size(), 2u);
+    EXPECT_EQ(TracedEntities()[1].id, l24);
     EXPECT_EQ(TaggedLines(), (std::set<std::int32_t>{l12, l24}));
     EndTrace();
     EXPECT_TRUE(TaggedLines().empty());
@@ -148,5 +154,36 @@ TEST_F(LineTracePlan, NothingUnderTheCursorEmptiesTheAnswerAndAChainStoppedShort
     EXPECT_EQ(picked, (std::pair{std::string(), std::string()}));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_TRUE(TaggedLines().empty());
-    EXPECT_TRUE(LineTrace().tags.empty());
+    EXPECT_TRUE(TracedEntities().empty());
+}
+
+// The route built from the chain walks the plan's tags: the traced lines, in the order they were
+// followed, give an IP at each end and at the corner, and the tags are gone afterwards.
+TEST_F(LineTracePlan, TheAlignmentIsBuiltFromThePlansTagsInTheOrderTheyWereFollowed)
+{
+    ASSERT_TRUE(RDEDInitialise());
+    editor_test::OpenSmallRoad(1, "Trace", 0);
+    RoadModel().ipChains[0] = TAlignmentEntry{};
+    // The editor's state and services as the program gives them to a new build.
+    ResetHorizontalEdit();
+    CurrentIPRecords() = TCurrentIPRecords{};
+    ResetAlignmentBuild();
+    ResetElementTransfer();
+    HorizontalEditHooks() = THorizontalEditHooks{};
+    TransferHooks() = TTransferHooks{};
+    AlignmentBuildHooks() = TAlignmentBuildHooks{};
+    InstallHorizontalAdapters();
+    Answer(100, 60);
+    std::int32_t end = p4;
+    ASSERT_TRUE(TraceLineChain(p1, end, false)) << (messages.empty() ? "" : messages[0]);
+    ASSERT_EQ(TaggedLines(), (std::set<std::int32_t>{l12, l24}));
+    BuildAlignmentFromLines(CurrentHorizontalEntry(), "");
+    const std::vector<HorizIPRecord> ips = AlignmentChain<HorizIPRecord>(RoadModel().ipChains[0].first);
+    ASSERT_EQ(ips.size(), 3u);
+    const double expected[3][2] = {{0, 0}, {100, 0}, {100, 100}};  // east, north
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(ips[k].east, expected[k][0], 1e-9) << k;
+        EXPECT_NEAR(ips[k].north, expected[k][1], 1e-9) << k;
+    }
+    EXPECT_TRUE(TaggedLines().empty());
 }

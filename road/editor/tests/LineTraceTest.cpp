@@ -44,6 +44,10 @@ protected:
         };
         h.DrawCandidates = [this](const std::vector<TTraceEntity>& c) { drawn.push_back(c.size()); };
         h.ShowMessage = [this](const std::string& t) { messages.push_back(t); };
+        // The plan's tag list.
+        h.TagEntity = [this](const TTraceEntity& e) { tagged.push_back(e); };
+        h.ClearTags = [this] { tagged.clear(); };
+        h.TaggedEntities = [this] { return tagged; };
     }
     void TearDown() override
     {
@@ -68,11 +72,11 @@ protected:
     std::vector<int> Followed() const
     {
         std::vector<int> ids;
-        for (const TTraceEntity& e : LineTrace().tags) ids.push_back(e.id);
+        for (const TTraceEntity& e : TracedEntities()) ids.push_back(e.id);
         return ids;
     }
     std::map<std::int32_t, TPlanePoint> points;
-    std::vector<TTraceEntity> entities;
+    std::vector<TTraceEntity> entities, tagged;
     std::vector<std::size_t> drawn;
     std::vector<std::string> messages;
 };
@@ -94,7 +98,7 @@ TEST_F(LineTraceTest, PointsWithinHalfAMillimetreJoinTheChain)
     // Built into an alignment: one IP at the corner.
     BuildAlignmentFromLines(0, "");
     EXPECT_EQ(RoadModel().ipChains[0].count, 3);
-    EXPECT_TRUE(LineTrace().tags.empty());
+    EXPECT_TRUE(TracedEntities().empty());
 }
 
 TEST_F(LineTraceTest, JunctionAsksWhichLineAndAsksAgainForOneThatDoesNotTouch)
@@ -127,7 +131,7 @@ TEST_F(LineTraceTest, JunctionAsksWhichLineAndAsksAgainForOneThatDoesNotTouch)
     EXPECT_FALSE(TraceLineChain(1, end, false));
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find(" 2"), std::string::npos);
-    EXPECT_TRUE(LineTrace().tags.empty());
+    EXPECT_TRUE(TracedEntities().empty());
 }
 
 TEST_F(LineTraceTest, AnEntityIsNeverFollowedTwiceAndCurvesOnlyWhenAllowed)
@@ -165,7 +169,7 @@ TEST_F(LineTraceTest, AnEntityIsNeverFollowedTwiceAndCurvesOnlyWhenAllowed)
     TTraceEntity arc = entities[0];
     arc.kind = 5;
     arc.centre = {50, 50};
-    LineTrace().tags.push_back(arc);
+    tagged.push_back(arc);
     TTraceEntity other = arc;
     other.centre = {50, -50};
     EXPECT_FALSE(IsTraced(other));

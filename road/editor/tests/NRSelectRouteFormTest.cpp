@@ -52,6 +52,10 @@ protected:
                 if (e.point1 == id || e.point2 == id) out.push_back(e);
             return out;
         };
+        TLineTraceHooks& h = LineTraceHooks();
+        h.TagEntity = [this](const TTraceEntity& e) { tagged.push_back(e); };
+        h.ClearTags = [this] { tagged.clear(); };
+        h.TaggedEntities = [this] { return tagged; };
         SelectRouteHooks().PickFilter = [] { return 7; };
         SelectRouteHooks().SetPickFilter = [this](int m) { filters.push_back(m); };
         SelectRouteHooks().AddMark = [this](int, std::int32_t p) { marks.push_back(p); };
@@ -70,7 +74,7 @@ protected:
         RoadFormsTest::TearDown();
     }
     std::map<std::int32_t, TPlanePoint> points;
-    std::vector<TTraceEntity> entities;
+    std::vector<TTraceEntity> entities, tagged;
     std::vector<int> filters;
     std::vector<std::int32_t> marks;
     int removed = 0, refreshed = 0;
@@ -90,7 +94,7 @@ TEST_F(SelectRouteTest, TracedChainBetweenPickedPointsBecomesThePIs)
     EXPECT_EQ(marks, std::vector<std::int32_t>{1});
     f.EndLinePoint->SetText("3");
     EXPECT_EQ(marks, (std::vector<std::int32_t>{1, 3}));
-    EXPECT_EQ(LineTrace().tags.size(), 2u);
+    EXPECT_EQ(tagged.size(), 2u);
     f.OKButtonClick(f.OKButton);
     EXPECT_FALSE(f.Visible());
     EXPECT_EQ(RoadModel().ipChains[0].count, 3);
@@ -137,10 +141,10 @@ TEST_F(SelectRouteTest, OKBeforeAnyPickBuildsNothingAndCancelTakesTheChainAway)
     f.ShowSemiModal();
     f.StartLinePoint->SetText("1");
     f.EndLinePoint->SetText("3");
-    ASSERT_EQ(LineTrace().tags.size(), 2u);
+    ASSERT_EQ(tagged.size(), 2u);
     f.CancelButClick(f.CancelBut);
     EXPECT_FALSE(f.Visible());
-    EXPECT_TRUE(LineTrace().tags.empty());
+    EXPECT_TRUE(tagged.empty());
     EXPECT_EQ(removed, 1);
     EXPECT_EQ(RoadModel().ipChains[0].count, 0);
 }

@@ -14,6 +14,7 @@
 #include "platform/com/Dispatch.h"
 #include "road/editor/NatSurfaceEdit.h"
 #include "road/editor/NatSectionRun.h"
+#include "road/editor/NatSections.h"
 #include "road/editor/SectionStations.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/RoadOptionsForm.h"
@@ -395,6 +396,62 @@ TEST_F(NatSectionRun, AnExtraSectionStationGetsASectionOfItsOwn)
     // A road opened again keeps none.
     ResetRoadEditState();
     EXPECT_TRUE(ExtraSectionStations().empty());
+}
+
+// While the sections are taken the plan shows where: one mark at the centre of the section just
+// taken (the last one's taken away) and its station on the message line, after the start station
+// with text 5674. Afterwards the marks and key stations are gone, the message line shows the end
+// station and every road in use is marked for recomputation.
+TEST_F(NatSectionRun, EachSectionIsMarkedOnThePlanAndItsStationShown)
+{
+    PellamState().SkinMode = false;
+    auto* marks = dynamic_cast<TMarkManager*>(Plan().FMarkManager.get());
+    ASSERT_NE(marks, nullptr);
+    marks->AddMark(7, 2, 1, 1);  // a mark of another kind is left until the end
+    struct Shown {
+        std::string text;
+        int defaultMarks = 0;
+        double east = 0, north = 0;
+    };
+    std::vector<Shown> shown;
+    RoadDataSeams().ShowMessageText = [&](const std::string& text) {
+        Shown s{text};
+        for (const TMark* m = marks->First(); m; m = m->Next.get())
+            if (m->Tag == 6) {
+                if (s.defaultMarks++ == 0) s.east = m->X, s.north = m->Y;
+            }
+        shown.push_back(s);
+    };
+    StringLongSection(0).needsRecompute = false;
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    RoadDataSeams().ShowMessageText = nullptr;
+
+    std::vector<TNatXSSection> sections;
+    ReleaseNatXS();
+    TNatXSSection s;
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) sections.push_back(s);
+    ASSERT_GT(sections.size(), 5u);
+    const std::string computing = LoadLangString(5674) + " ", station = LoadLangString(20049) + " ";
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front().text.rfind(computing, 0), 0u) << shown.front().text;
+    EXPECT_EQ(shown.front().defaultMarks, 0);
+    // Between the start and the end only the sections' stations and the saving of the sections.
+    std::vector<Shown> stations;
+    for (std::size_t k = 1; k + 1 < shown.size(); ++k)
+        if (shown[k].text.rfind(station, 0) == 0) stations.push_back(shown[k]);
+    ASSERT_EQ(stations.size(), sections.size());
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(stations[k].defaultMarks, 1);
+        EXPECT_NEAR(stations[k].east, sections[k].east, 1e-9);
+        EXPECT_NEAR(stations[k].north, sections[k].north, 1e-9);
+    }
+    EXPECT_EQ(shown.back().text, stations.back().text) << "the end station";
+    EXPECT_EQ(shown.back().defaultMarks, 0);
+    EXPECT_EQ(marks->Count(), 0);
+    EXPECT_TRUE(NatSectionState().keys.empty());
+    EXPECT_TRUE(StringLongSection(0).needsRecompute);
 }
 
 TEST_F(NatSectionRun, UpToDateSectionsStayAndARoadWithoutSurfacesIsRefused)

@@ -1,6 +1,7 @@
 // The open road's display in the plan: element point names, the design point and entry layers, and
 // the hand-back when the road closes.
 #include "road/editor/tests/EditorProjectTest.h"
+#include "road/display/TagManager.h"
 
 #include "road/editor/RoadDisplay.h"
 #include "road/display/DisplayForms.h"
@@ -741,6 +742,9 @@ TEST_F(RoadLineWork, TheClosedRoadsLineWorkStaysJoinedToItsDesignPoints)
     ASSERT_TRUE(PlotRoadDesignPoints());
     const std::vector<Element> closed = Elements();
     ASSERT_EQ(closed.size(), 7u);
+    // The elements were walked as the road layer's tags, which are cleared: none stays tagged.
+    EXPECT_EQ(Plan().FTagManager->FTags.LiveCount(), 0);
+    for (const Element& e : closed) EXPECT_EQ(e.record.Header().Flags & 4, 0);
     const auto ends = EndPoints();
     EXPECT_EQ(ends.size(), 8u);
     for (const auto& [id, point] : ends) {

@@ -4,6 +4,8 @@
 // join about the arc's centre, and a second run that leaves one set.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/display/TagManager.h"
+
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
@@ -267,6 +269,43 @@ TEST_F(RoadLineworkPlanTest, PointsNamesAndJoins)
     d = Linework();
     EXPECT_EQ(d.pointCount, 0);
     EXPECT_TRUE(d.lines.empty());
+    EXPECT_FALSE(RoadHasLinework());
+}
+
+// The removal takes the road's linework points of its linework layer only: a linework point of
+// another road, and one of this road on another layer, stay; the layers' flags and the pick filter
+// are as before, and no tag is left behind.
+TEST_F(RoadLineworkPlanTest, TheRemovalTakesOnlyTheRoadsLineworkPointsOfItsLayer)
+{
+    Section(0, {{"EDGE", 5, 100}});
+    Section(5, {{"EDGE", 5, 100}});
+    ASSERT_TRUE(Build());
+    ASSERT_EQ(Linework().pointCount, 2);
+    TEntityManager& store = *Plan().FEntityManager;
+    TLayerManager& layers = *Plan().FLayerManager;
+    auto add = [&](const std::string& layer, std::uint8_t road) {
+        if (layers.IndexOfLayer(layer) <= 0) layers.AddLayer(layer);
+        layers.SetCurrentLayer(layer, true);
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.Coords[0] = 1, p.Coords[1] = 2;
+        p.PointClass = LineworkPointClass;
+        p.Spare = road;
+        std::int32_t id = 0;
+        EXPECT_EQ(store.AddEntity(ekPoint, &p, id), 0);
+        return p.Id;
+    };
+    const std::int32_t otherRoad = add(LineworkLayerName(), 2), otherLayer = add("KERB", 1);
+    layers.SetCurrentLayer("KERB", true);
+    const int currentBefore = layers.CurrentLayerSet();
+    Plan().Configuration()->PickFilter = 7;
+    RemoveRoadLinework();
+    EXPECT_EQ(Linework().pointCount, 2);
+    EXPECT_NE(store.EntityExists(otherRoad), 0);
+    EXPECT_NE(store.EntityExists(otherLayer), 0);
+    EXPECT_EQ(layers.CurrentLayerSet(), currentBefore);
+    EXPECT_EQ(Plan().Configuration()->PickFilter, 7u);
+    EXPECT_EQ(Plan().FTagManager->FTags.LiveCount(), 0);
     EXPECT_FALSE(RoadHasLinework());
 }
 

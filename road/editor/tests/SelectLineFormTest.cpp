@@ -43,6 +43,9 @@ protected:
             return out;
         };
         h.ShowMessage = [](const std::string&) {};
+        h.TagEntity = [this](const TTraceEntity& e) { tagged.push_back(e); };
+        h.ClearTags = [this] { tagged.clear(); };
+        h.TaggedEntities = [this] { return tagged; };
         window = win::createWindow(&handler, "select line test");
     }
     void TearDown() override
@@ -83,7 +86,7 @@ protected:
         return 0;
     }
     std::map<std::int32_t, TPlanePoint> points;
-    std::vector<TTraceEntity> entities;
+    std::vector<TTraceEntity> entities, tagged;
     std::deque<std::pair<std::int32_t, std::int32_t>> answers;
     std::vector<std::string> startShown;
     int formsSeen = 0;
@@ -100,8 +103,8 @@ TEST_F(SelectLineFormTest, ThePickedLineIsFollowedAndOneAwayFromThePointAskedAga
     std::int32_t end = 4;
     EXPECT_TRUE(TraceLineChain(1, end, false));
     EXPECT_EQ(formsSeen, 2);
-    ASSERT_EQ(LineTrace().tags.size(), 2u);
-    EXPECT_EQ(LineTrace().tags[1].id, 12);
+    ASSERT_EQ(tagged.size(), 2u);
+    EXPECT_EQ(tagged[1].id, 12);
     EXPECT_EQ(startShown[0], "100.000 0.000");
 }
 
@@ -111,7 +114,7 @@ TEST_F(SelectLineFormTest, CancelEndsTheStep)
     std::int32_t end = 4;
     EXPECT_FALSE(TraceLineChain(1, end, false));
     EXPECT_EQ(formsSeen, 1);
-    EXPECT_TRUE(LineTrace().tags.empty());
+    EXPECT_TRUE(tagged.empty());
     // With nobody to answer, the form closes unanswered.
     end = 4;
     EXPECT_FALSE(TraceLineChain(1, end, false));

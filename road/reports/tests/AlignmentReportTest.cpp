@@ -14,6 +14,8 @@
 #include "road/editor/VIPFields.h"
 #include "road/reports/ValueFormat.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/RoadStrings.h"
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadModel.h"
@@ -25,7 +27,10 @@
 #include "road/shell/units/SysDat.h"
 #include "testing/CommandOutput.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <regex>
@@ -397,6 +402,95 @@ TEST_F(AlignmentReportTest, NoProjectNoFolderNoReport)
     EXPECT_FALSE(WriteAlignmentReport());
     EXPECT_FALSE(WriteStationReport());
     EXPECT_TRUE(opened.empty());
+}
+
+// The horizontal report of an alignment defined from the master: the offset alignment table
+// with its stations, offsets and grade values (start and end of each element) under the heading
+// of its grade mode; an alignment without heights has no grade heading.
+TEST_F(AlignmentReportTest, AnOffsetAlignmentGetsTheOffsetTable)
+{
+    BuildMaster({IP(0, 0), IP(0, 250)}, 1000);
+    InstallReportSeams();
+    auto dependent = [](const std::string& name, int kind, int mode, const std::vector<std::array<double, 6>>& elements) {
+        const int slot = AllocateStringSlot();
+        InitStringRecord(slot);
+        StringEntry(slot).type = 1;
+        std::uint8_t* r = StringRecord(slot);
+        r[StringName] = static_cast<std::uint8_t>(name.size());
+        std::memcpy(r + StringName + 1, name.data(), name.size());
+        SetStringVerticalKind(slot, kind);
+        r[StringGradeMode] = static_cast<std::uint8_t>(mode);
+        TAlignmentEntry& chain = RoadModel().ipChains[slot];
+        for (const auto& v : elements) {
+            const int n = AllocAlignmentRecord();
+            DependentElementRecord e{};
+            e.start.station = v[0];
+            e.end.station = v[1];
+            e.startOffset = v[2];
+            e.endOffset = v[3];
+            e.startValue = v[4];
+            e.endValue = v[5];
+            e.transition = 3;
+            e.prev = chain.last;
+            PagedArrayPut(RoadModel().alignmentTable, n, &e);
+            if (chain.last != 0) {
+                DependentElementRecord before{};
+                PagedArrayGet(RoadModel().alignmentTable, chain.last, &before);
+                before.next = static_cast<std::int16_t>(n);
+                PagedArrayPut(RoadModel().alignmentTable, chain.last, &before);
+            } else {
+                chain.first = static_cast<std::int16_t>(n);
+            }
+            chain.last = static_cast<std::int16_t>(n);
+            ++chain.count;
+        }
+        return slot;
+    };
+    const int edge = dependent("EDGE", 0, 1, {{1000, 1100, -3.5, -3.5, 0.02, 0.02}, {1100, 1250, -3.5, -5, 0.02, 0.04}});
+    const int wall = dependent("WALL", 5, 0, {{1000, 1250, 8, 8, RoadNull, RoadNull}});
+    const std::string path = job + "offsets.htm";
+    auto report = [&](int slot) {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        EXPECT_NE(f, nullptr);
+        EditRoadHooks().WriteAlignmentReportBody(f, slot);
+        std::fclose(f);
+        return ReadText(path);
+    };
+    const std::string text = report(edge);
+    EXPECT_NE(text.find("Offset alignment EDGE"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Horizontal alignment"), std::string::npos) << "no IP blocks of offset elements";
+    std::istringstream lines(text);
+    std::vector<std::string> rows;
+    std::string heading;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("Station Start/end") != std::string::npos) heading = line;
+        if (std::regex_search(line, std::regex(R"(^\s+1\+[0-9]{3}\.000\s+1\+[0-9]{3}\.000)"))) rows.push_back(line);
+    }
+    // The heading at columns 5, 25, 43 and 65 (the rows' two stations of 11 characters run past
+    // column 25, and what follows them after).
+    ASSERT_FALSE(heading.empty()) << text;
+    EXPECT_EQ(heading.find("Station"), 5u) << heading;
+    EXPECT_EQ(heading.find("Offset Start/end"), 25u) << heading;
+    EXPECT_EQ(heading.find("Grade ratio Start/end"), 43u) << heading;
+    EXPECT_EQ(heading.find("Name"), 65u) << heading;
+    ASSERT_EQ(rows.size(), 2u) << text;
+    auto numbers = [](const std::string& line) {
+        std::vector<double> out;
+        std::string plain = line;  // the stations as the station format writes them: 1+000.000
+        plain.erase(std::remove(plain.begin(), plain.end(), '+'), plain.end());
+        std::istringstream in(plain);
+        for (double v; in >> v;) out.push_back(v);
+        return out;
+    };
+    EXPECT_EQ(numbers(rows[0]), (std::vector<double>{1000, 1100, -3.5, -3.5, 0.02, 0.02}));
+    EXPECT_EQ(numbers(rows[1]), (std::vector<double>{1100, 1250, -3.5, -5, 0.02, 0.04}));
+    // A boundary limit: the name column follows the offsets.
+    const std::string boundary = report(wall);
+    EXPECT_NE(boundary.find("Offset alignment WALL"), std::string::npos);
+    EXPECT_EQ(boundary.find("Grade"), std::string::npos) << boundary;
+    EditRoadHooks().WriteAlignmentReportBody = nullptr;
+    EditVerticalHooks().WriteAlignmentReportBody = nullptr;
+    VesqorSeams().Commands.erase("ReportsRoad");
 }
 
 TEST_F(AlignmentReportTest, TheSeamsReachTheReports)

@@ -550,10 +550,15 @@ TEST_F(RoadDefTest, CloseRoadDecisions)
     // Forced on a road without natural cross-sections: there are no road values to write, so the
     // saved road is no longer modified (closing it asks nothing) and an old RVAL goes; the commands
     // that need the values still refuse.
+    // The save is told as one with its road values (the road heads the recent roads).
     fresh(true, true);
     ReleaseNatXS();
     dir.write("RVAL007", std::string(149, 'r'));
+    int saved = 0;
+    RoadDataSeams().RValWritten = [&] { ++saved; };
     EXPECT_TRUE(CloseRoad(false, true));
+    RoadDataSeams().RValWritten = nullptr;
+    EXPECT_EQ(saved, 1);
     EXPECT_FALSE(RoadModified());
     EXPECT_TRUE(fs::exists(dir.file("RDEF007")));
     EXPECT_FALSE(fs::exists(dir.file("RVAL007")));

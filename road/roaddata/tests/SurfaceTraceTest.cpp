@@ -801,7 +801,7 @@ TEST_F(NaturalSectionsTest, ACornerGetsTheBisectorAndARunReplacesTheSectionsBefo
         s.rightLimit = 10;
     };
     int progress = 0;
-    calls.progress = [&](double) { ++progress; };
+    calls.progress = [&](const TNatXSSection&) { ++progress; };
     auto sections = [] {
         std::vector<std::pair<double, double>> out;
         TNatXSSection s;

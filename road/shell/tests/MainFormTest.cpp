@@ -15,6 +15,7 @@
 #include "platform/win/DesktopOpen.h"
 #include "road/shell/units/PellamForms.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace {
@@ -314,6 +316,84 @@ TEST_F(MainFormTest, MinimisingHidesTheToolWindowsAndRestoringShowsThemAgain)
     f.SetWindowState(wsMaximized);
     EXPECT_EQ(calls, (std::vector<std::string>{"float-", "float+"}));
     EXPECT_FALSE(properties);
+}
+
+// Status bar panel 4 shows the layers-on picture while the model it follows has a hidden layer,
+// with its hint; a model whose state did not change leaves it as drawn.
+TEST_F(MainFormTest, TheLayerIndicatorShowsWhetherTheModelHasHiddenLayers)
+{
+    std::map<const void*, bool> hidden;
+    const int plan = 0, ls = 0;
+    const void* current = &plan;
+    VesqorSeams().CurrentDisplayModel = [&] { return current; };
+    VesqorSeams().ModelHasHiddenLayers = [&](const void* m) { return hidden[m]; };
+    TPellamMainForm& f = Make();
+    const TStatusPanel& panel = f.StatusBar->Panels[4];
+    EXPECT_EQ(panel.Picture, "LayersOff");
+    EXPECT_EQ(panel.Hint, LoadLangString(20399));
+    EXPECT_FALSE(panel.Hint.empty());
+    hidden[&plan] = true;
+    PellamState().Hooks.LayerIndicatorCurrent();
+    EXPECT_EQ(panel.Picture, "LayersOn");
+    // Another window made current, whose model shows every layer.
+    current = &ls;
+    PellamState().Hooks.LayerIndicatorCurrent();
+    EXPECT_EQ(panel.Picture, "LayersOff");
+    // That model's layer hidden, then shown again.
+    hidden[&ls] = true;
+    PellamState().Hooks.LayerIndicatorModel(&ls);
+    EXPECT_EQ(panel.Picture, "LayersOn");
+    hidden[&ls] = false;
+    PellamState().Hooks.LayerIndicatorModel(&ls);
+    EXPECT_EQ(panel.Picture, "LayersOff");
+    // Without a display window nothing is hidden.
+    current = nullptr;
+    hidden[&plan] = true;
+    PellamState().Hooks.LayerIndicatorCurrent();
+    EXPECT_EQ(panel.Picture, "LayersOff");
+}
+
+// The Layers command (its form runs modally) greys Layers while it runs and gives it back after.
+TEST_F(MainFormTest, LayersIsGreyedOnlyWhileTheLayersFormRuns)
+{
+    MakeProject("Layers");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Layers"));
+    bool greyedDuring = false;
+    int runs = 0;
+    VesqorSeams().Commands["Layers"] = [&] {
+        ++runs;
+        greyedDuring = !f.Item("Layers")->Enabled;
+    };
+    f.UpdateMainFormState(0);
+    ASSERT_TRUE(f.Item("Layers")->Enabled);
+    f.RunCommand("Layers");
+    EXPECT_TRUE(greyedDuring);
+    EXPECT_TRUE(f.Item("Layers")->Enabled) << "a second use of Layers must be possible";
+    f.RunCommand("Layers");
+    EXPECT_EQ(runs, 2);
+}
+
+// Restored from minimised, the main form and then the top semi-modal editor come to the front;
+// a change between normal and maximised brings nothing forward.
+TEST_F(MainFormTest, RestoringBringsTheMainFormAndTheTopEditorToTheFront)
+{
+    TScriptedFormFrontEnd shown;
+    TFormFrontEndScope scope(shown);
+    TPellamMainForm& f = Make();
+    f.Show();
+    TSemiModalForm lower(nullptr), top(nullptr);
+    lower.ShowSemiModal();
+    top.ShowSemiModal();
+    shown.Fronted().clear();
+    f.SetWindowState(wsMaximized);
+    EXPECT_TRUE(shown.Fronted().empty());
+    f.SetWindowState(wsMinimized);
+    f.SetWindowState(wsNormal);
+    EXPECT_EQ(shown.Fronted(), (std::vector<TCustomForm*>{&f, &top}));
+    top.Close();
+    lower.Close();
+    f.Hide();
 }
 
 // A press with Shift, Ctrl and Alt together writes the form dump into the settings folder (where
@@ -615,6 +695,32 @@ TEST_F(MainFormTest, AClientsRecentRoadsAreInTheFileMenu)
     EXPECT_EQ(captions, (std::vector<std::string>{"&1 Main", "&2 Ramp", "-"}));
 }
 
+// A road saved in a program started by automation heads the File menu's recent roads, and its
+// item opens it (a new road saved and closed is at once on File, 1).
+TEST_F(MainFormTest, ASavedRoadHeadsTheRecentRoadsAndItsItemOpensIt)
+{
+    PellamState().StartedByAutomation = true;
+    MakeProject("Saved");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Saved"));
+    CurrentProject()->Roads = {"Old"};
+    PellamState().Hooks.RoadListChanged();
+    VesqorSeams().RoadInfoName = [](int r) { return r == 2 ? std::string("Keyed") : std::string(); };
+    std::vector<std::string> opened;
+    VesqorSeams().OpenRecentRoad = [&](const std::string& name) { opened.push_back(name); };
+    SetCurrentRoadIndex(2);
+    ASSERT_TRUE(RoadDataSeams().RValWritten) << "the save's step is filled when the main form is made";
+    RoadDataSeams().RValWritten();
+    SetCurrentRoadIndex(0);
+    TMenuItem* file = f.Item("FileMenu");
+    std::vector<std::string> captions;
+    for (int i = file->IndexOf(FindMarkerItem(*file)) + 1; i < file->Count() && file->Items(i)->Tag == 1; ++i)
+        captions.push_back(file->Items(i)->Caption);
+    EXPECT_EQ(captions, (std::vector<std::string>{"&1 Keyed", "&2 Old", "-"}));
+    file->Items(file->IndexOf(FindMarkerItem(*file)) + 1)->Click();
+    EXPECT_EQ(opened, std::vector<std::string>{"Keyed"});
+}
+
 // A road opened from the Road menu's recent roads brings in the Road menu, Save, Close and
 // Export as Open Road does.
 TEST_F(MainFormTest, ARecentRoadOpenedFromTheMenuEnablesTheRoadsCommands)
@@ -659,6 +765,9 @@ TEST_F(MainFormTest, SemiModalEditorsHoldTheDisplayWindowsCloseLock)
         first.ShowSemiModal();
         second.ShowSemiModal();
         EXPECT_EQ(lock, std::vector<bool>{true});
+        // Each editor's window is owned by the main form's: it stays above it.
+        EXPECT_EQ(first.PopupOwner(), &f);
+        EXPECT_EQ(second.PopupOwner(), &f);
         PellamState().Hooks.LastDisplayWindowClosed();
         EXPECT_NE(CurrentProject(), nullptr) << "the project stays open under the editors";
         second.Close();

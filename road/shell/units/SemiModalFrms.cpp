@@ -88,6 +88,8 @@ void TSemiModalForm::ShowSemiModal()
     TSemiModality& s = TSemiModality::Instance();
     if (!s.OwnerForm)
         s.OwnerForm = Application()->MainForm();
+    // The owner form owns the editor's window: the editor stays above it.
+    SetPopupOwner(s.OwnerForm);
     if (VesqorSeams().BeforeSemiModalShow)
         VesqorSeams().BeforeSemiModalShow();
     s.Push(this);

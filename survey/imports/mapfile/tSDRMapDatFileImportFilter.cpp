@@ -199,11 +199,6 @@ void tSDRMapDatFileImportFilter::OfferReferencePoint(const tSDRMapPointRecord& p
     referenceName_ = point.name.c_str();
 }
 
-void tSDRMapDatFileImportFilter::Warn(unsigned text, int line)
-{
-    if (reporter_) reporter_->Warning(LoadStr(text), line, -1);
-}
-
 void tSDRMapDatFileImportFilter::ReadTable(std::string& line, const char* entryKeyword, std::map<int, std::string>& table)
 {
     while (lines_.Next(line)) {

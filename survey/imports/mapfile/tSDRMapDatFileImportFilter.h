@@ -90,7 +90,6 @@ private:
     double ToMetres(double value) const;
     void AddHeight(double height);
     void OfferReferencePoint(const tSDRMapPointRecord& point);
-    void Warn(unsigned text, int line);
 
     tSDRRecordCodeC8 systemRecord_;
     tTolvarGeoParameters geoParameters_;

@@ -83,9 +83,7 @@ TEST(M5Format, ShapesOfTheThreeValueTypes)
     auto t = [](int a, int b, int c) { return std::array<int, 3>{a, b, c}; };
     const auto polar = t(vtHz, vtV1, vtEmpty);
     EXPECT_TRUE(IsPolarLine(polar.data()));
-    EXPECT_TRUE(IsAnglesOnlyLine(polar.data()));
     EXPECT_TRUE(IsPolarLine(t(vtSD, vtHz, vtV2).data()));
-    EXPECT_FALSE(IsAnglesOnlyLine(t(vtSD, vtHz, vtV2).data()));
     const auto local = t(vtx, vty, vtz);
     EXPECT_TRUE(IsCoordinateTriple(local.data(), false));
     EXPECT_FALSE(IsCoordinateTriple(local.data(), true));

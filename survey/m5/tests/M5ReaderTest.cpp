@@ -377,4 +377,37 @@ TEST_F(M5Reader, ANoteKeepsItsFirst255Characters)
     EXPECT_EQ(Sql("SELECT length(Text) FROM Note;"), "255\n");
 }
 
+// A point-to-line program starts its line points afresh when its lines reach a "STATION" line
+// before another program starts; the line points of an earlier program stay otherwise. The last
+// line of the file is tested too: the look-ahead stops at the end of the list.
+TEST_F(M5Reader, APointToLineProgramReachingAStationStartsItsLinePointsAfresh)
+{
+    auto text = [](int a, const char* t) { return Line(a, "TI", t, Block("", "", ""), Block("", "", ""), Block("", "", "")); };
+    auto xyz = [](int a, const char* name, const char* east) {
+        return Line(a, "PI", name, Block("E_", east, "m"), Block("N_", "2.000", "m"), Block("El", "3.000", "m"));
+    };
+    const std::string lineWork = text(1, "STA+OFF") + xyz(2, "A", "1.000") + xyz(3, "B", "5.000");
+    struct Case {
+        const char* what;
+        std::string tail;
+        bool reset;
+    } cases[] = {
+        {"a station follows", text(4, "SPECIAL/ POINT TO LINE") + text(5, "STATION"), true},
+        {"after a text of another kind", text(4, "SPECIAL/ POINT TO LINE") + text(5, "A-B") + text(6, "STATION"), true},
+        {"another program comes first", text(4, "SPECIAL/ POINT TO LINE") + text(5, "MEASURE") + text(6, "STATION"),
+         false},
+        {"a point line named STATION is no station", text(4, "SPECIAL/ POINT TO LINE") + xyz(5, "STATION", "7.000"),
+         false},
+        {"the program is the last line", text(4, "SPECIAL/ POINT TO LINE"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        reader = std::make_unique<tZeissM5FileReader>(nullptr, &reporter, nullptr);
+        ASSERT_EQ(reader->Import(Put(lineWork + c.tail), tZeissM5FileOptions()), 0) << reporter.Text();
+        EXPECT_EQ(reader->linePoints.defined, !c.reset);
+        EXPECT_EQ(reader->linePoints.aName, c.reset ? "" : "A");
+        EXPECT_EQ(reader->linePoints.bName, c.reset ? "" : "B");
+    }
+}
+
 } // namespace m5reader_test

@@ -8,6 +8,7 @@
 #include "survey/rawgps/tAntennaSetupSubscriber.h"
 #include "survey/rawgps/tVectorConverter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -208,6 +209,35 @@ TEST_F(AntennaSetupSubscriberTest, VectorsWithoutAStartPositionKeepTheirDeltaAnd
     EditSetup(32, 2.5);
     EXPECT_EQ(tAntennaSetupSubscriber::Instance()->VectorsWritten(), 251);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Vector WHERE DeltaX = 10 AND DeltaY = 20 AND DeltaZ = 30;"), "0\n");
+}
+
+TEST_F(AntennaSetupSubscriberTest, OnlyTheVectorsOnTheEditedSetupAreRewritten)
+{
+    // Pair 904 (observation 12 to 16) has no vector; set-up 35 has no observation.
+    Sql("INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2) VALUES (904, 12, 16);"
+        "INSERT INTO [Antenna Setup] (AntennaSetupID, AntennaMethodID, [Antenna Type], [Antenna Height], StartTime) "
+        "VALUES (35, -1, 0, 2.0, 0);");
+    struct Case {
+        long setup;
+        int written;
+        std::vector<long> changed;
+    } cases[] = {
+        {34, 1, {803}},   // the start of 803 and the end of pair 904
+        {33, 1, {802}},   // the end of 802
+        {35, 0, {}},
+    };
+    for (const Case& c : cases) {
+        std::map<long, tECEF> before;
+        for (long v : {801L, 802L, 803L}) before[v] = Stored(v);
+        EditSetup(c.setup, 2.3);
+        EXPECT_EQ(tAntennaSetupSubscriber::Instance()->VectorsWritten(), c.written) << c.setup;
+        for (long v : {801L, 802L, 803L}) {
+            const bool changed = std::find(c.changed.begin(), c.changed.end(), v) != c.changed.end();
+            const tECEF now = Stored(v);
+            EXPECT_EQ(now.X() != before[v].X() || now.Y() != before[v].Y() || now.Z() != before[v].Z(), changed)
+                << "set-up " << c.setup << ", vector " << v;
+        }
+    }
 }
 
 TEST_F(AntennaSetupSubscriberTest, OnePerProcessAndGoneAfterStop)

@@ -19,6 +19,26 @@ from walklib import *  # noqa: E402,F401,F403
 
 PROPERTY_SHEET_FEATURE_TAB = (340, 26)  # the Feature Codes tab, from the sheet's top left
 TOOLBAR_UNDO, TOOLBAR_REDO = (141, 37), (165, 37)  # the Standard toolbar's Undo and Redo, in the main window
+CHILD_CLOSE = (12, 11)  # the maximised project window's close button: from the main window's right, from its top
+
+
+def the_project_window_stays_while_its_properties_are_open(walk):
+    """While the project's property sheet is open beside the program, the close button of the
+    project's window leaves that window and the project open, and the sheet stays."""
+    sheet = walk.window("Project Properties", 30)
+    title = walk.run(["xdotool", "getwindowname", walk.main]).strip()
+    if "[Survey]" not in title:
+        raise StepFailed("the main window does not show the project's window: %r" % title)
+    width, _ = walk.size(walk.main)
+    walk.click(walk.main, width - CHILD_CLOSE[0], CHILD_CLOSE[1])
+    # The sheet belongs to the main window: the click on it leaves the sheet in front.
+    walk.stays_above(sheet, walk.main, "the property sheet", "project-window-kept.png")
+    now = walk.run(["xdotool", "getwindowname", walk.main]).strip()
+    if now != title:
+        raise StepFailed("the project's window closed while its properties were open: %r, not %r" % (now, title))
+    if sheet not in walk.windows("Project Properties"):
+        raise StepFailed("the property sheet went when the project's window was to close")
+    walk.note("after the close button: %r; active window %s, the sheet %s" % (now, walk.active(), sheet))
 
 
 def choose_a_library_on_the_feature_page(walk):
@@ -48,7 +68,8 @@ def choose_a_library_on_the_feature_page(walk):
 
 def undo_and_redo_the_recompute(walk):
     """The toolbar's Undo takes the recompute of the DC file's points back (their coordinates empty
-    again in the database) and Redo puts them back to the very digits the recompute stored."""
+    again in the database), the pointer resting on Redo shows a tool tip of what it would redo, and
+    Redo puts them back to the very digits the recompute stored."""
     names = ",".join("'%s'" % n for n in expected_points("second_day"))
     # Every bit of the stored reals, and how many of the points have a northing.
     query = ("SELECT Name, printf('%%.17g %%.17g %%.17g', Northing, Easting, Elevation) FROM Point "
@@ -60,7 +81,23 @@ def undo_and_redo_the_recompute(walk):
     walk.click(walk.main, *TOOLBAR_UNDO)
     walk.until(lambda: int(walk.sql(placed)[0][0]) == 0 or None, 30,
                "Undo did not take the recompute back: %s" % walk.sql(query))
-    walk.screenshot("recompute-undone.png")
+    undone = walk.screenshot("recompute-undone.png")
+    # The pointer resting on Redo shows what would be redone in the button's tool tip.
+    walk.run(["xdotool", "mousemove", "--window", walk.main, str(TOOLBAR_REDO[0]), str(TOOLBAR_REDO[1])], check=True)
+    time.sleep(2.5 * walk.scale)
+    tip = walk.screenshot("redo-tooltip.png")
+    # The tip below the pointer: "Redo" alone would be about 40 pixels wide, the step's name makes
+    # it wider (the screenshot shows its text).
+    geometry = dict(line.split("=", 1) for line in
+                    walk.run(["xdotool", "getwindowgeometry", "--shell", walk.main]).split() if "=" in line)
+    left, top = int(geometry["X"]) + TOOLBAR_REDO[0] - 20, int(geometry["Y"]) + TOOLBAR_REDO[1] + 8
+    width, height, before = walk.pixels(undone)
+    _, _, after = walk.pixels(tip)
+    xs = [x for y in range(top, min(top + 40, height)) for x in range(max(0, left), min(left + 320, width))
+          if before[3 * (y * width + x):3 * (y * width + x) + 3] != after[3 * (y * width + x):3 * (y * width + x) + 3]]
+    if not xs or max(xs) - min(xs) < 70:
+        raise StepFailed("no tool tip naming the step came up below Redo (%d pixels changed)" % len(xs))
+    walk.note("the tool tip below Redo is %d pixels wide" % (max(xs) - min(xs) + 1))
     walk.click(walk.main, *TOOLBAR_REDO)
     walk.until(lambda: walk.sql(query) == stored or None, 30,
                "Redo did not put the recompute back as it was: %s, not %s" % (walk.sql(query), stored))
@@ -588,6 +625,7 @@ STEPS = [
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
     ("choose a feature code library on the property sheet's feature page", choose_a_library_on_the_feature_page),
+    ("the project's window stays open while its properties are", the_project_window_stays_while_its_properties_are_open),
     ("close the property sheet with OK", close_the_property_sheet),
     ("import the SDR file", import_the_sdr_file),
     ("import the DC file", import_the_dc_file),

@@ -411,6 +411,11 @@ def the_right_buttons_menu_opens_the_properties(walk):
 def select_by_type_highlights_every_point(walk):
     """Select > Select by Type with Check All: the current selection holds every record of the
     plan's kinds, and the plan highlights each positioned point of it."""
+    # The property window stays above the main window it belongs to, over the plan: closed first
+    # (Alt+F4, by the window manager), as a surveyor does before going back to the plan.
+    for window in walk.windows("Properties"):
+        walk.key(window, "alt+F4")
+        walk.gone(window, 10, "Properties (Alt+F4)")
     # The wheel back until the plan shows every positioned point again.
     state = walk.until(lambda: plan_state(walk), 10, "no plan state")
     origin = plan_origin(walk, state)

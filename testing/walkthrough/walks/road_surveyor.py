@@ -265,6 +265,16 @@ TEMPLATES_REPORT = (466, 163)
 TDF_ROAD = "Surveyor Template"
 
 
+def stays_above_the_link(walk, window, what, picture):
+    """The window stands above the road link's main window after a click on the link's plan, and
+    shows on the screen."""
+    walk.stays_above(window, walk.link, "after a click on the plan " + what, picture)
+
+
+# A place inside the road link's plan window, away from the road.
+PLAN_EMPTY_SPOT = (500, 420)
+
+
 def import_a_road_with_a_template(walk):
     """File > Import, the Road page's TDF file and OK: the chosen file (the keyed-in road again,
     with a profile and a template of a 3.5 m lane assigned from the start) becomes a new road,
@@ -284,6 +294,9 @@ def import_a_road_with_a_template(walk):
     walk.key(link, "alt+f")
     walk.press("i")
     dialog = walk.window("^Import$", 20)
+    # A click on the plan behind the modal dialog leaves the dialog in front.
+    walk.click(link, *PLAN_EMPTY_SPOT)
+    stays_above_the_link(walk, dialog, "the Import dialog", "surveyor-import-after-plan-click.png")
     walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
     seen = present(walk)
     walk.click(dialog, *ROAD_IMPORT_OK)
@@ -590,7 +603,7 @@ def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
     end = samples[-1]
     _, x, y = shown[-1]
     walk.click(link, x, y)
-    walk.screenshot("surveyor-pick-filled.png")
+    stays_above_the_link(walk, horizontal, "the Horizontal dialog", "surveyor-pick-filled.png")
     cells = walk.until(lambda: grid_cells(walk, "^Horizontal$") or None, 20, "the element grid could not be read")
     walk.note("the element grid after the pick: " + " | ".join(cells[:24]))
     # The grid's columns: type, easting, northing, bearing, radius, length, deflection, station
@@ -608,6 +621,57 @@ def a_pick_in_the_plan_fills_the_horizontal_fields(walk):
     walk.gone(horizontal, 20, "the Horizontal dialog (Close)")
     if titles:
         walk.note("closing the Horizontal dialog after the pick showed: " + ", ".join(titles))
+
+
+def layer_indicator_marks(walk, picture):
+    """The red pixels of the layer indicator (status bar panel 4, right of the 485, 0, 165 and 150
+    pixel panels) in a screenshot: its picture crosses out its top sheet while layers are hidden."""
+    link = walk.link
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    width, height, raw = walk.pixels(walk.screenshot(picture))
+    red = 0
+    for y in range(max(ly + lh - 24, 0), min(ly + lh, height)):
+        for x in range(max(lx + 800, 0), min(lx + lw, width)):
+            r, g, b = raw[(y * width + x) * 3:(y * width + x) * 3 + 3]
+            if r > 150 and g < 80 and b < 80:
+                red += 1
+    return red
+
+
+# The Layers dialog's All, None and OK buttons.
+LAYERS_ALL, LAYERS_NONE, LAYERS_OK = (251, 22), (251, 52), (251, 247)
+
+
+def layers_dialog(walk, button, what):
+    """View > Layers in the road link, a button, then OK."""
+    link = walk.link
+    walk.key(link, "alt+v")
+    walk.screenshot("surveyor-layers-view-menu.png")
+    walk.press("l")
+    dialog = walk.window("^Layers$", 20)
+    walk.screenshot("surveyor-layers-dialog-%s.png" % what.lower())
+    walk.click(dialog, *button)
+    walk.click(dialog, *LAYERS_OK)
+    walk.gone(dialog, 20, "the Layers dialog (OK after %s)" % what)
+
+
+def the_layer_indicator_shows_hidden_layers(walk):
+    """View > Layers, None and OK hides the plan's layers: the status bar's layer indicator
+    crosses out its top sheet; View > Layers, All and OK shows them again and the mark goes."""
+    before = layer_indicator_marks(walk, "surveyor-layers-all-shown.png")
+    if before:
+        raise StepFailed("with every layer shown the layer indicator is marked (%d red pixels)" % before)
+    layers_dialog(walk, LAYERS_NONE, "None")
+    hidden = walk.until(lambda: layer_indicator_marks(walk, "surveyor-layers-hidden.png") or None, 20,
+                        "the layer indicator shows no hidden layers after None")
+    layers_dialog(walk, LAYERS_ALL, "All")
+    after = layer_indicator_marks(walk, "surveyor-layers-shown-again.png")
+    if after:
+        raise StepFailed("with the layers shown again the layer indicator stays marked (%d red pixels)" % after)
+    walk.note("the layer indicator: %d red pixels with the layers hidden, none with them shown" % hidden)
 
 
 def the_help_topics_open_the_road_links_help(walk):
@@ -635,6 +699,35 @@ def the_help_topics_open_the_road_links_help(walk):
         if not os.path.isfile(path):
             raise StepFailed("the help contents link to %s, which is not there" % target)
         rendered_in_chromium(walk, path, "surveyor-help-%s.png" % os.path.splitext(target)[0])
+
+
+def the_saved_road_opens_from_the_file_menus_recent_roads(walk):
+    """The road saved and closed heads the File menu's recent roads of the road link started from
+    the desktop: File, then 1 opens it (Road > Horizontal opens on an open road only, and shows
+    its elements); Close Road closes it again without a question."""
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.screenshot("surveyor-recent-road-menu.png")
+    walk.press("1")
+    walk.key(link, "alt+r")
+    walk.press("h")
+    try:
+        horizontal = walk.window("^Horizontal$", 30)
+    except StepFailed:
+        raise StepFailed("File, 1 (the recent road %s) opened no road: Road > Horizontal did not open" % ROAD)
+    walk.screenshot("surveyor-recent-road-opened.png")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    titles = walk.answer_windows(before, "surveyor-recent-horizontal-close.png",
+                                 until=lambda: horizontal not in visible(walk))
+    if titles:
+        raise StepFailed("closing the Horizontal dialog of the recent road showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    titles = walk.answer_windows(before, "surveyor-recent-road-close-question.png", keys=("n",))
+    if titles:
+        raise StepFailed("Close Road of the recent road only viewed asked: " + ", ".join(titles))
 
 
 def the_road_opened_and_only_viewed_closes_without_a_question(walk):
@@ -668,6 +761,33 @@ def the_road_opened_and_only_viewed_closes_without_a_question(walk):
     walk.screenshot("surveyor-viewed-road-closed.png")
 
 
+def link_geometry(walk):
+    info = walk.run(["xwininfo", "-id", walk.link])
+    return [int(re.search(r"%s:\s+(-?\d+)" % k, info).group(1))
+            for k in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
+
+
+def maximised_the_road_link_fills_the_screen(walk):
+    """The road link maximised with its title bar's button: its window area (the grey behind the
+    plan window) and its status bar follow the window to the screen's bottom right; the button
+    again gives the window its size back."""
+    x, y, w, h = link_geometry(walk)
+    walk.run(["xdotool", "mousemove", str(x + w - 25), str(max(y - 10, 1)), "click", "1"])
+    walk.until(lambda: link_geometry(walk)[2] > w + 100 or None, 20, "the road link did not maximise")
+    mx, my, mw, mh = link_geometry(walk)
+    width, height, raw = walk.pixels(walk.screenshot("surveyor-maximised.png"))
+    # The window area's grey near the bottom right corner, above the status bar.
+    px, py = min(mx + mw - 30, width - 1), min(my + mh - 50, height - 1)
+    r, g, b = raw[(py * width + px) * 3:(py * width + px) * 3 + 3]
+    walk.note("maximised: %d x %d; at %d, %d the colour %d %d %d" % (mw, mh, px, py, r, g, b))
+    if not (120 <= r <= 190 and abs(r - g) < 10 and abs(r - b) < 10):
+        raise StepFailed("maximised, the road link's window area does not reach its corner (colour %d %d %d at %d, %d; %s)"
+                         % (r, g, b, px, py, "surveyor-maximised.png"))
+    walk.run(["xdotool", "mousemove", str(mx + mw - 25), str(max(my - 10, 1)), "click", "1"])
+    walk.until(lambda: link_geometry(walk)[2] < mw - 100 or None, 20, "the road link did not take its size back")
+    walk.screenshot("surveyor-restored.png")
+
+
 def the_desktop_closes_its_project_with_the_road_link_running(walk):
     """With the road link open on the desktop's project (its road closed, No to saving it), the
     desktop's File > Close Project closes the project: its title loses the project's name."""
@@ -694,13 +814,16 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
     ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
+    ("the saved road opens from the File menu's recent roads", the_saved_road_opens_from_the_file_menus_recent_roads),
     ("the road opened again and only viewed closes without a question", the_road_opened_and_only_viewed_closes_without_a_question),
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
     ("a click on the arc in the plan shows its radius and length", a_click_on_the_arc_shows_its_radius_and_length),
     ("a pick in the plan fills the Horizontal dialog's fields", a_pick_in_the_plan_fills_the_horizontal_fields),
+    ("the layer indicator shows hidden layers", the_layer_indicator_shows_hidden_layers),
     ("Help Topics open the road link's help", the_help_topics_open_the_road_links_help),
+    ("the road link maximised fills the screen", maximised_the_road_link_fills_the_screen),
     ("the desktop closes its project with the road link running", the_desktop_closes_its_project_with_the_road_link_running),
 ]
 

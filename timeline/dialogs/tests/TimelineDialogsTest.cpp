@@ -121,6 +121,30 @@ TEST_F(TimelineDialogs, TheEphemerisDialogShowsTheRecordAndTheTextsOfUnknownValu
     EXPECT_EQ(helps, (std::vector<unsigned>{31, 31, 31}));
 }
 
+// Clicking into an open dialog (activation state 2) selects its object; an activation by other
+// means (state 1) does not.
+TEST_F(TimelineDialogs, AClickIntoTheEphemerisAndReceiverDialogsSelectsTheirObjects)
+{
+    Cvephobj* eph = Ephemeris();
+    eph->OpenDialog(nullptr);
+    ASSERT_NE(eph->m_pDialog, nullptr);
+    CEphemerisDlg& dialog = *eph->m_pDialog;
+    doc.DeselectAll();
+    dialog.SendMessage(WM_ACTIVATE, 1, 0);
+    EXPECT_EQ(eph->m_bSelected, 0);
+    dialog.SendMessage(WM_ACTIVATE, 2, 0);
+    EXPECT_EQ(eph->m_bSelected, 1);
+    EXPECT_EQ(doc.m_Selection.GetCount(), 1);
+    dialog.OnOK();
+
+    row->DeactivateRow();
+    row->OpenReceiverDialog();
+    ASSERT_NE(row->m_pDialog, nullptr);
+    row->m_pDialog->SendMessage(WM_ACTIVATE, 2, 0);
+    EXPECT_EQ(row->m_bActive, 1);
+    row->m_pDialog->OnOK();
+}
+
 TEST_F(TimelineDialogs, TheEventDialogTakesASecondEventAndKeepsWhatItCannotStore)
 {
     Cvevtobj* first = Event(0);

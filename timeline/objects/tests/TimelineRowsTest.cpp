@@ -853,6 +853,28 @@ TEST_F(TimelineLabelDrag, ASpanSelectionHoldsTheSpansOfItsRowsOverItsTime)
     EXPECT_EQ(selection->m_svids.GetCount(), 3);
 }
 
+// A rectangle drawn over the satellite lines of an expanded row selects their spans under it as
+// one span selection; with the satellites hidden it selects none.
+TEST_F(TimelineLabelDrag, ARectangleOverTheSatelliteLinesSelectsTheirSpans)
+{
+    Cvsurvobj* survey = SurveyOf(row, 0);
+    Cvsvrowobj* prn5 = TrackingRow(survey, "PRN  5");
+    Cvsvrowobj* prn9 = TrackingRow(survey, "PRN  9");
+    CTimelineDoc* doc = survey->m_pDoc;
+    RECT band{doc->TimeToX(kT0 + 100), prn5->m_rcExtent.top, doc->TimeToX(kT0 + 200), prn9->m_rcExtent.bottom};
+
+    doc->m_bShowSatellites = 0;
+    doc->SelectInRect(band);
+    EXPECT_EQ(survey->m_spanSels.GetCount(), 0);
+
+    doc->m_bShowSatellites = 1;
+    doc->SelectInRect(band);
+    ASSERT_EQ(survey->m_spanSels.GetCount(), 1);
+    auto* selection = static_cast<Cvspanselobj*>(survey->m_spanSels.GetHead());
+    EXPECT_EQ(selection->m_bSelected, 1);
+    EXPECT_EQ(selection->m_svids.GetCount(), 2) << "PRN 5 and PRN 9";
+}
+
 } // namespace timeline_rows_test
 
 namespace timeline_rows_test {

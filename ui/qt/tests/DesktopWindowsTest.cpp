@@ -53,7 +53,7 @@ protected:
         text << in.rdbuf();
         std::string error;
         ASSERT_NE(CUiResources::AddText(text.str(), "AppDialogs.ui", &error), nullptr) << error;
-        uiqt::installDesktopRules();
+        // The front end itself keeps the desktop's activation rules.
         frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
         ASSERT_NE(frontEnd, nullptr);
     }

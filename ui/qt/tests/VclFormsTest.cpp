@@ -571,6 +571,57 @@ TEST_F(VclFormsTest, AToolWindowStaysAboveTheMainForm)
     Application()->SetMainForm(nullptr);
 }
 
+// A modal dialog opened over a plan inside the main window, and an editor the main form owns,
+// stay above the main window (a click on the plan does not bury them); the modal dialog's owner
+// is its own only while it runs.
+TEST_F(VclFormsTest, ADialogAndAnOwnedEditorStayAboveTheMainWindow)
+{
+    TForm main(nullptr);
+    ReadFormText(main, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 600\n Height = 400\nend\n");
+    Application()->SetMainForm(&main);
+    main.Show();
+    TForm plan(nullptr);
+    ReadFormText(plan, "object Plan: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan'\n Width = 300\n Height = 200\nend\n");
+    plan.Show();
+    Settle();
+    ASSERT_EQ(Screen()->ActiveForm(), &plan);
+    QWidget* mainWindow = uiqt::vclFormWidget(main);
+    ASSERT_NE(mainWindow, nullptr);
+
+    TForm editor(nullptr);
+    editor.SetBounds(40, 40, 200, 150);
+    editor.SetPopupOwner(&main);
+    editor.Show();
+    Settle();
+    ASSERT_NE(uiqt::vclFormWidget(editor), nullptr);
+    EXPECT_EQ(uiqt::vclFormWidget(editor)->windowHandle()->transientParent(), mainWindow->windowHandle());
+    // (The window system keeps only a transient kind of window above its owner.)
+    EXPECT_EQ(uiqt::vclFormWidget(editor)->windowType(), Qt::Dialog);
+
+    TForm dialog(nullptr);
+    ReadFormText(dialog, VclControlsText());
+    QWindow* above = nullptr;
+    TCustomForm* owner = nullptr;
+    QObject scope;
+    QTimer::singleShot(50, &scope, [&] {
+        owner = dialog.PopupOwner();
+        if (QWidget* w = uiqt::vclFormWidget(dialog); w && w->windowHandle())
+            above = w->windowHandle()->transientParent();
+        if (auto* ok = WidgetOf<QPushButton>(dialog, "OkButton"))
+            ok->click();
+    });
+    Screen()->SetActiveForm(&plan);
+    EXPECT_EQ(mrOk, dialog.ShowModal());
+    EXPECT_EQ(owner, &plan) << "owned by the form it opened over";
+    EXPECT_EQ(above, mainWindow->windowHandle()) << "that form's window is the main window";
+    EXPECT_EQ(dialog.PopupOwner(), nullptr);
+    editor.Hide();
+    plan.Hide();
+    main.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
 TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
 {
     TForm form(nullptr);
@@ -612,6 +663,35 @@ TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
     b.Hide();
     Settle();
     EXPECT_EQ(1, area->subWindowList().size());
+    Application()->SetMainForm(nullptr);
+}
+
+// An MDI frame sized (or maximised) by the user lays out its bars and its child area for the
+// window's new size: the status bar at the new bottom, the area between the bars.
+TEST_F(VclFormsTest, AnMDIFrameSizedByTheUserFollowsItsWindow)
+{
+    TForm frame(nullptr);
+    ReadFormText(frame, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 600\n Height = 400\n"
+                        " object Bar: TStatusBar\n Height = 20\n SimplePanel = True\n SimpleText = 'Ready'\n end\nend\n");
+    Application()->SetMainForm(&frame);
+    frame.Show();
+    Settle();
+    QWidget* window = uiqt::vclFormWidget(frame);
+    ASSERT_NE(window, nullptr);
+    auto* area = window->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    window->resize(900, 700);
+    Settle();
+    EXPECT_EQ(frame.ClientWidth(), 900);
+    EXPECT_EQ(frame.ClientHeight(), 700);
+    auto* bar = dynamic_cast<TControl*>(frame.FindComponent("Bar"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Top() + bar->Height(), 700);
+    EXPECT_EQ(bar->Width(), 900);
+    EXPECT_EQ(area->geometry().width(), 900);
+    EXPECT_EQ(area->geometry().bottom(), bar->Top() - 1);
+    frame.Hide();
+    Settle();
     Application()->SetMainForm(nullptr);
 }
 

@@ -323,6 +323,11 @@ void SelectLineShot()
 void SelectRouteShot()
 {
     static const TPlanePoint pts[] = {{0, 0}, {1000, 0}, {1600, 700}};
+    // The plan's tag list, which tells the trace what it followed.
+    static std::vector<TTraceEntity> tagged;
+    LineTraceHooks().TagEntity = [](const TTraceEntity& e) { tagged.push_back(e); };
+    LineTraceHooks().ClearTags = [] { tagged.clear(); };
+    LineTraceHooks().TaggedEntities = [] { return tagged; };
     LineTraceHooks().PointPosition = [](std::int32_t id, TPlanePoint& at) {
         if (id < 1 || id > 3) return false;
         at = pts[id - 1];

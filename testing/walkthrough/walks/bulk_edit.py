@@ -1,0 +1,122 @@
+#!/usr/bin/python3
+"""Bulk edit over the whole selection: every record selected with Select by Type, Edit > Bulk Edit
+gives every selected point one feature code on its CAD page in one undoable step, the plan drawn
+again after it with every point's name, and the toolbar's Undo gives each point its own code back.
+What the plan draws is read from the state the program writes when CORVANE_VIEW_STATE names a
+folder.
+
+    /usr/bin/python3 bulk_edit.py --program <build>/desktop/brannock --out <folder>
+"""
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+SELECT_MENU = (259, 8)                    # the Survey workspace's Select menu, in the main window
+SELECT_BY_TYPE = 1543                     # the Select by Type dialog; its Check All and OK
+SELECT_BY_TYPE_ALL = 3
+SHEET_CAD_TAB = (100, 23)                 # the bulk edit sheet's CAD tab, from its upper left corner
+SHEET_CODE_BOX = (305, 61)                # the CAD page's feature code box, from the sheet's corner
+TOOLBAR_UNDO = (141, 37)                  # the Standard toolbar's Undo, in the main window
+CODE = "WALKED"
+
+
+def ask_for_the_views_state(walk):
+    """The program is started with CORVANE_VIEW_STATE naming a folder of the walk's."""
+    walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
+    os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
+
+
+def plan_labels(walk, since):
+    """The point names of the plan state written last, when it was written after `since`."""
+    folder = walk.env["CORVANE_VIEW_STATE"]
+    files = [os.path.join(folder, n) for n in os.listdir(folder) if re.fullmatch(r"plan-\d+\.txt", n)]
+    if not files:
+        return None
+    last = max(files, key=os.path.getmtime)
+    if os.path.getmtime(last) <= since:
+        return None
+    try:
+        with open(last, encoding="utf-8", errors="replace") as f:
+            lines = f.read().splitlines()
+    except OSError:
+        return None
+    names = sorted(words[5] for words in (line.split(" ", 5) for line in lines)
+                   if words[0] == "label" and len(words) == 6)
+    return names or None
+
+
+def codes(walk):
+    return walk.sql("SELECT PointID, IFNULL(FeatureCode, '') FROM Point ORDER BY PointID")
+
+
+def select_every_record(walk):
+    """Select > Select by Type with Check All and OK: the current selection holds every record."""
+    walk.click(walk.main, *SELECT_MENU)
+    for _ in range(5):
+        walk.run(["xdotool", "key", "Down"], check=True)
+    walk.run(["xdotool", "key", "Return"], check=True)
+    dialog = walk.window("Select by Type")
+    walk.layouts[SELECT_BY_TYPE] = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))[
+        SELECT_BY_TYPE]
+    walk.click_control(dialog, SELECT_BY_TYPE, SELECT_BY_TYPE_ALL)
+    walk.click_control(dialog, SELECT_BY_TYPE, 1)
+    walk.gone(dialog, 10, "Select by Type (OK)")
+    walk.screenshot("bulk-edit-selected.png")
+
+
+def bulk_edit_the_feature_codes_and_undo(walk):
+    """Edit > Bulk Edit, the CAD tab, Feature code ticked and typed, OK: every point of the
+    selection has that code in the database, in one step of the undo history; the plan is drawn
+    after it. The toolbar's Undo gives every point the code it had, to the letter."""
+    main = walk.main
+    before = codes(walk)
+    if not before:
+        raise StepFailed("the project has no points")
+    placed = sorted(r[0] for r in walk.sql("SELECT Name FROM Point WHERE Northing IS NOT NULL AND Easting IS NOT NULL"))
+    started = time.time()
+    walk.key(main, "alt+e")
+    walk.run(["xdotool", "key", "b"], check=True)
+    sheet = walk.window("Bulk Edit", 20)
+    walk.screenshot("bulk-edit-sheet.png")
+    walk.click(sheet, *SHEET_CAD_TAB)
+    walk.screenshot("bulk-edit-cad-page.png")
+    walk.key(sheet, "alt+c")
+    walk.click(sheet, *SHEET_CODE_BOX)
+    walk.type(sheet, CODE)
+    walk.screenshot("bulk-edit-code-typed.png")
+    walk.key(sheet, "Return")
+    walk.gone(sheet, 30, "the bulk edit sheet (OK)")
+    try:
+        edited = walk.until(lambda: (lambda c: c if all(code == CODE for _, code in c) else None)(codes(walk)), 30,
+                            "not every point has the code %s" % CODE)
+    except StepFailed:
+        edited = codes(walk)
+        raise StepFailed("after the bulk edit the points' codes are %s" % edited)
+    walk.note("bulk edit: %d points coded %s (before: %s)" % (len(edited), CODE, before))
+    drawn = walk.until(lambda: (lambda n: n if n == placed else None)(plan_labels(walk, started)), 20,
+                       "the plan was not drawn again with every point's name after the bulk edit: %s, not %s"
+                       % (plan_labels(walk, started), placed))
+    walk.note("the plan drawn again after the bulk edit: %d point names" % len(drawn))
+    walk.screenshot("bulk-edit-done.png")
+    walk.click(main, *TOOLBAR_UNDO)
+    try:
+        walk.until(lambda: codes(walk) == before or None, 30, "Undo did not give the points their codes back")
+    except StepFailed:
+        raise StepFailed("after Undo the points' codes are %s, not %s" % (codes(walk), before))
+    walk.note("undo: every point's code as before")
+    walk.screenshot("bulk-edit-undone.png")
+
+
+STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + FROM_FIELD_FILES + [
+    ("select every record with Select by Type", select_every_record),
+    ("bulk edit the points' feature codes in one step and undo it", bulk_edit_the_feature_codes_and_undo),
+]
+
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
