@@ -261,7 +261,12 @@ bool tFCArgumentList::Integer(int index, int fieldType, std::int32_t& out)
         double value = kArgNull;
         if (!captures_ || !captures_->GetReal(e.slot, value) || value == kArgNull)
             return false;
-        out = static_cast<std::int32_t>(std::trunc(value));
+        // A number captured from a code ("TREE 1e12") that no 32-bit field can hold gives nothing,
+        // as a null capture does, rather than an undefined conversion.
+        const double whole = std::trunc(value);
+        if (!(whole >= -2147483648.0 && whole <= 2147483647.0))
+            return false;
+        out = static_cast<std::int32_t>(whole);
         return true;
     }
     if (e.kind != fakText)

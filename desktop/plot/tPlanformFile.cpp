@@ -7,6 +7,8 @@
 #include "platform/gdi/CDC.h"
 #include "platform/win/Profile.h"
 
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,7 +90,12 @@ bool tPlanformFile::GetInteger(const char* section, const char* key, int& value)
 {
     tString text;
     if (!GetText(section, key, text)) return false;
-    value = std::atoi(text);
+    // As atoi reads it (leading blanks, a sign, the digits up to the first other character, 0
+    // when there are none), but a number past an int is refused rather than undefined.
+    errno = 0;
+    const long long read = std::strtoll(text.GetString(), nullptr, 10);
+    if (errno == ERANGE || read < INT_MIN || read > INT_MAX) return false;
+    value = static_cast<int>(read);
     return true;
 }
 
@@ -188,11 +195,12 @@ bool tPlanformFile::GetPolylines(const char* section, const char* key, tPolyline
 
 bool tPlanformFile::GetNumbered(const char* section, const char* base, tArrayOfStrings& values) const
 {
-    for (int i = 1;; ++i) {
-        const std::string key = std::string(base) + " " + std::to_string(i);
-        tString value;
-        if (!GetText(section, key.c_str(), value)) break;
-        values.Add(value);
+    // One reading of the file for all of them: a key at a time read the whole file again for
+    // each, which grew with the square of the number of lines.
+    if (path_.IsEmpty()) return true;
+    for (const std::string& value : win::profileNumbered(path_.GetString(), section, base)) {
+        if (value.empty()) break;
+        values.Add(tString(value.c_str()));
     }
     return true;
 }

@@ -47,54 +47,39 @@ std::u32string HelpersCodePoints(const char* s)
 
 char32_t HelpersUpper(char32_t c) { return static_cast<char32_t>(std::towupper(static_cast<wint_t>(c))); }
 
-// The wildcard match as a memoised walk over (text position, pattern position).
-class HelpersWildcard {
-public:
-    HelpersWildcard(const std::u32string& t, const std::u32string& p)
-        : t_(t), p_(p), memo_((t.size() + 1) * (p.size() + 1), -1)
-    {
-    }
-    bool Match(size_t i, size_t j)
-    {
-        signed char& m = memo_[i * (p_.size() + 1) + j];
-        if (m < 0) m = Walk(i, j) ? 1 : 0;
-        return m == 1;
-    }
-
-private:
-    bool Walk(size_t i, size_t j)
-    {
-        for (;;) {
-            const bool textDone = i >= t_.size();
-            if (j >= p_.size()) return textDone;
-            const char32_t pc = p_[j];
-            if (pc == U'*') {
-                if (j + 1 == p_.size()) return true;
-                if (textDone) return Match(t_.size(), j + 1);
-                for (size_t k = i; k < t_.size(); ++k)
-                    if (Match(k, j + 1)) return true;
-                return false;
-            }
-            if (pc == U'?') {
+// Whether text[i..] matches pattern[j..], for every i and j, built from the ends: one row of
+// pattern positions per text position, the row of i made from the row of i + 1. A "*" matches
+// what follows it here, or one more character and then the same "*" again; time grows with the
+// product of the two lengths (a walk that tried every length for each "*" grew with the square
+// of the text), and no recursion.
+bool HelpersWildcardMatch(const std::u32string& t, const std::u32string& p)
+{
+    const size_t n = t.size(), m = p.size();
+    std::u32string upperText(t), upperPattern(p);
+    for (char32_t& c : upperText) c = HelpersUpper(c);
+    for (char32_t& c : upperPattern) c = HelpersUpper(c);
+    std::vector<char> next(m + 1, 0), row(m + 1, 0);
+    for (size_t i = n + 1; i-- > 0;) {
+        const bool textDone = i == n;
+        row[m] = textDone;
+        for (size_t j = m; j-- > 0;) {
+            const char32_t pc = p[j];
+            bool match = false;
+            if (pc == U'*')
+                match = j + 1 == m || row[j + 1] || (!textDone && next[j]);
+            else if (pc == U'?')
                 // After the end of the text "?" matches nothing, and the pattern goes on.
-                if (textDone) {
-                    ++j;
-                    continue;
-                }
-            } else if (pc == U'#' && !textDone && t_[i] >= U'0' && t_[i] <= U'9') {
-                // a digit
-            } else {
-                if (textDone || HelpersUpper(t_[i]) != HelpersUpper(pc)) return false;
-            }
-            ++i;
-            ++j;
+                match = textDone ? row[j + 1] : next[j + 1];
+            else if (pc == U'#' && !textDone && t[i] >= U'0' && t[i] <= U'9')
+                match = next[j + 1];  // a digit
+            else
+                match = !textDone && upperText[i] == upperPattern[j] && next[j + 1];
+            row[j] = match;
         }
+        std::swap(row, next);
     }
-
-    const std::u32string& t_;
-    const std::u32string& p_;
-    std::vector<signed char> memo_;
-};
+    return next[0];
+}
 
 } // namespace
 
@@ -162,8 +147,7 @@ int WildcardMatch(const char* text, const char* pattern)
     const std::u32string p = HelpersCodePoints(pattern);
     if (p.empty()) return 1;
     const std::u32string t = HelpersCodePoints(text);
-    HelpersWildcard match(t, p);
-    return match.Match(0, 0) ? 1 : 0;
+    return HelpersWildcardMatch(t, p) ? 1 : 0;
 }
 
 int HlpMessageBox(const char* text, UINT type, UINT helpId)

@@ -64,6 +64,16 @@ CString TextPrefix(const CString& field)
     return p;
 }
 
+// A whole number read as atoi reads it (leading blanks, a sign, the digits up to the first other
+// character), within [low, high]: one too large for an int is out of range, not cut to its low bits.
+bool WholeNumberIn(const CString& field, long low, long high, int& value)
+{
+    const long long n = std::strtoll(field.GetString(), nullptr, 10);
+    if (n < low || n > high) return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
 bool TextIsNull(CString field)
 {
     field.Trim();
@@ -270,8 +280,7 @@ bool TextReadLine(CDataDictionary& d, const CString& line)
     if (kind == "num") {
         a->kind = CFeatureAttribute::Numeric;
         if (!fields.Next(field)) return false;
-        a->decimals = std::atoi(field.GetString());
-        if (a->decimals < 0 || a->decimals > 10) return false;
+        if (!WholeNumberIn(field, 0, 10, a->decimals)) return false;
         if (!fields.Next(field)) return false;
         a->minimum = TextIsNull(field) ? -kDictionaryNullReal : std::atof(field.GetString());
         if (!fields.Next(field)) return false;
@@ -288,8 +297,7 @@ bool TextReadLine(CDataDictionary& d, const CString& line)
     } else if (kind == "tex") {
         a->kind = CFeatureAttribute::Text;
         if (!fields.Next(field)) return false;
-        a->textLength = std::atoi(field.GetString());
-        if (a->textLength < 1 || a->textLength > 256) return false;
+        if (!WholeNumberIn(field, 1, 256, a->textLength)) return false;
     } else if (kind == "fil") {
         a->kind = CFeatureAttribute::FileName;
         a->textLength = 100;

@@ -164,6 +164,10 @@ void TSsfImport::addTypedAttribute(const TSsfEntry& entry, const TSsfAttributeDe
     case 5: {
         auto a = std::make_unique<TDateAttribute>(owner);
         a->AutoGenerate = (def.Value & 0x01) != 0;
+        // The format is a byte in the library; a larger stored value is refused, not cut to its
+        // low byte (which would turn 256 into day-month-year without a word).
+        if (def.DateValue < 0 || def.DateValue > 255)
+            throw EInOutError(Msg(22453, {entry.Name, std::to_string(def.DateValue)}));
         a->DateFormat = static_cast<unsigned char>(def.DateValue);
         made = std::move(a);
         break;

@@ -15,7 +15,8 @@ public:
 
     // True when the end record was reached; false for a file without one (nothing should then
     // be merged). Raises EInOutError (22454) when the file cannot be opened and (22452) when a
-    // record is cut short or a definition is missing; the file is closed in every case.
+    // record is cut short or a definition is missing, and (22453) for a date format that is no
+    // byte; the file is closed in every case.
     bool Import(const std::string& fileName);
     // The imported codes go into target: a code of the same match text gets their attributes,
     // any other is added under a free name; the title becomes target's description when it has

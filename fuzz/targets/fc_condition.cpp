@@ -28,7 +28,12 @@ SUITE_FUZZ_TARGET(fc_condition)
     tFCRecord record(1, packet.get());
     tFCConditionList list;
     list.Add(condition);
-    for (std::int32_t from = 0; from <= static_cast<std::int32_t>(code.size()) + 1; ++from) {
+    // Every start the stored code has, and the two past its end: the field keeps only its first
+    // bytes, and a start for each byte of a large input (all of them past the end) made it slow.
+    tString stored;
+    packet->GetField(1, stored);
+    const std::int32_t kept = static_cast<std::int32_t>(stored.GetLength());
+    for (std::int32_t from = 0; from <= kept + 1; ++from) {
         tFCMatchPositions positions;
         *positions.PositionOf(1, 7, 1) = from;
         tFCArgumentValues captures;

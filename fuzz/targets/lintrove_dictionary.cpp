@@ -1,6 +1,9 @@
-// The data dictionary record file: its framing walked and each record read with its reader.
+// The data dictionary record file: its framing walked and each record read with its reader;
+// then the same file imported as feature codes and merged into an empty library.
+#include "feature-editor/dictionary/SsfImport.h"
 #include "feature-editor/dictionary/sussf.h"
 #include "fuzz/FuzzTarget.h"
+#include "platform/mfc/Prompter.h"
 #include "road/shell/units/LangText.h"
 
 #include <string>
@@ -27,5 +30,18 @@ SUITE_FUZZ_TARGET(lintrove_dictionary)
     } catch (const Exception&) {
     }
     file.Close();
+    // Repeated feature names are reported in a message box, answered here.
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    TSsfImport import;
+    try {
+        if (import.Import(path)) {
+            TFeatureCodeLibrary target;
+            import.MergeInto(target);
+        }
+    } catch (const Exception&) {
+        // A record cut short or a value out of range is reported to the user; nothing is merged.
+    }
+    if (import.RecordFile.IsOpen) __builtin_trap();
     return 0;
 }

@@ -9,12 +9,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 
 #include <sys/stat.h>
 
@@ -138,17 +139,9 @@ std::string iniResolve(std::string_view fileName)
     return path.string();
 }
 
-IniFile iniLoad(std::string_view fileName)
+// The lines of a file's bytes (as read from the disk).
+void iniParse(IniFile& f, std::string bytes)
 {
-    IniFile f;
-    f.path = iniResolve(fileName);
-    std::ifstream in(f.path, std::ios::binary);
-    if (!in)
-        return f;
-    f.exists = true;
-    std::ostringstream buf;
-    buf << in.rdbuf();
-    std::string bytes = buf.str();
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         f.bom = true;
         bytes.erase(0, 3);
@@ -158,6 +151,7 @@ IniFile iniLoad(std::string_view fileName)
     }
     f.crlf = bytes.find("\r\n") != std::string::npos || bytes.find('\n') == std::string::npos;
     f.finalNewline = bytes.empty() || bytes.back() == '\n';
+    f.lines.reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -169,8 +163,73 @@ IniFile iniLoad(std::string_view fileName)
         f.lines.push_back(iniClassify(bytes.substr(start, end - start)));
         start = next;
     }
+}
+
+// The files read last, parsed, with the bytes they were parsed from. Every call still reads its
+// file (it sees the file as it is on the disk now), but parses it only when the bytes differ from
+// the last reading: a program that asks for many keys one at a time no longer parses the whole
+// file for each. Guarded by profileMutex.
+struct IniCached {
+    std::string bytes;
+    std::shared_ptr<const IniFile> file;
+};
+std::list<IniCached>& iniCache()
+{
+    static std::list<IniCached> cache;
+    return cache;
+}
+constexpr size_t kIniCacheFiles = 8;
+
+// True when the rest of the file holds exactly these bytes; read in pieces, so that asking an
+// unchanged file again makes no copy of it.
+bool iniSameBytes(std::FILE* in, const std::string& bytes)
+{
+    char piece[16384];
+    size_t at = 0;
+    for (;;) {
+        const size_t n = std::fread(piece, 1, sizeof piece, in);
+        if (n == 0)
+            return at == bytes.size() && !std::ferror(in);
+        if (n > bytes.size() - at || std::memcmp(piece, bytes.data() + at, n) != 0)
+            return false;
+        at += n;
+    }
+}
+
+// The file as it is now, for reading.
+std::shared_ptr<const IniFile> iniRead(std::string_view fileName)
+{
+    auto f = std::make_shared<IniFile>();
+    f->path = iniResolve(fileName);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(std::fopen(f->path.c_str(), "rb"), &std::fclose);
+    if (!in)
+        return f;
+    auto& cache = iniCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->file->path != f->path)
+            continue;
+        if (iniSameBytes(in.get(), it->bytes)) {
+            cache.splice(cache.begin(), cache, it);
+            return cache.front().file;
+        }
+        std::rewind(in.get());
+        cache.erase(it);
+        break;
+    }
+    f->exists = true;
+    std::string bytes;
+    char piece[16384];
+    for (size_t n; (n = std::fread(piece, 1, sizeof piece, in.get())) > 0;)
+        bytes.append(piece, n);
+    iniParse(*f, bytes);
+    cache.push_front({std::move(bytes), f});
+    if (cache.size() > kIniCacheFiles)
+        cache.pop_back();
     return f;
 }
+
+// The file as it is now, as a copy to change and save.
+IniFile iniLoad(std::string_view fileName) { return *iniRead(fileName); }
 
 bool iniSave(IniFile& f)
 {
@@ -322,8 +381,8 @@ std::string profilePath(std::string_view fileName)
 bool profileValue(std::string_view fileName, std::string_view section, std::string_view key, std::string& value)
 {
     std::lock_guard lock(profileMutex());
-    const IniFile f = iniLoad(fileName);
-    const IniLine* e = f.findEntry(section, key);
+    const auto file = iniRead(fileName);
+    const IniLine* e = file->findEntry(section, key);
     if (!e)
         return false;
     value = e->value.value_or(std::string());
@@ -333,13 +392,46 @@ bool profileValue(std::string_view fileName, std::string_view section, std::stri
 std::vector<std::string> profileSectionNames(std::string_view fileName)
 {
     std::lock_guard lock(profileMutex());
-    return iniSectionNames(iniLoad(fileName));
+    return iniSectionNames(*iniRead(fileName));
 }
 
 std::vector<std::string> profileKeys(std::string_view fileName, std::string_view section)
 {
     std::lock_guard lock(profileMutex());
-    return iniKeys(iniLoad(fileName), section);
+    return iniKeys(*iniRead(fileName), section);
+}
+
+std::vector<std::string> profileNumbered(std::string_view fileName, std::string_view section, std::string_view base)
+{
+    std::lock_guard lock(profileMutex());
+    const auto file = iniRead(fileName);
+    const IniFile& f = *file;
+    std::vector<std::string> out;
+    size_t first = 0, end = 0;
+    if (!f.findSection(section, first, end))
+        return out;
+    // The entries whose names end in a number 1 ... count (no run of keys can go further), each
+    // checked against "<base> <number>" by the rule findEntry asks by; the first of a name wins.
+    std::vector<const IniLine*> numbered(end - first, nullptr);
+    for (size_t i = first + 1; i < end; ++i) {
+        const IniLine& line = f.lines[i];
+        if (line.kind != IniLine::Entry)
+            continue;
+        const std::string_view name = line.name;
+        size_t digits = name.size();
+        while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
+            --digits;
+        if (digits == name.size() || name[digits] == '0' || name.size() - digits > 9)
+            continue;
+        const size_t n = static_cast<size_t>(std::stoul(std::string(name.substr(digits))));
+        if (n >= numbered.size() || numbered[n])
+            continue;
+        if (sameName(name, iniTrim(std::string(base) + " " + std::to_string(n))))
+            numbered[n] = &line;
+    }
+    for (size_t n = 1; n < numbered.size() && numbered[n]; ++n)
+        out.push_back(numbered[n]->value.value_or(std::string()));
+    return out;
 }
 
 } // namespace win
@@ -352,7 +444,8 @@ DWORD GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultValue, L
         return 0;
     }
     std::lock_guard lock(win::profileMutex());
-    const win::IniFile f = win::iniLoad(fileName);
+    const auto file = win::iniRead(fileName);
+    const win::IniFile& f = *file;
     if (!f.exists)
         SetLastError(ERROR_FILE_NOT_FOUND);
     if (!section)
@@ -439,7 +532,8 @@ DWORD GetPrivateProfileSection(LPCSTR section, LPSTR buffer, DWORD size, LPCSTR 
         return 0;
     }
     std::lock_guard lock(win::profileMutex());
-    const win::IniFile f = win::iniLoad(fileName);
+    const auto file = win::iniRead(fileName);
+    const win::IniFile& f = *file;
     std::vector<std::string> entries;
     size_t first = 0, end = 0;
     if (f.findSection(section, first, end)) {

@@ -66,6 +66,9 @@ namespace win {
 bool profileValue(std::string_view fileName, std::string_view section, std::string_view key, std::string& value);
 std::vector<std::string> profileSectionNames(std::string_view fileName);
 std::vector<std::string> profileKeys(std::string_view fileName, std::string_view section);
+// The values of the keys "<base> 1", "<base> 2" ... of a section, up to the first key that is
+// missing; the file is read once for all of them.
+std::vector<std::string> profileNumbered(std::string_view fileName, std::string_view section, std::string_view base);
 
 // The file a profile name stands for (see above).
 std::string profilePath(std::string_view fileName);

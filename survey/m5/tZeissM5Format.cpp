@@ -1,6 +1,8 @@
 #include "survey/m5/tZeissM5Format.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -120,7 +122,11 @@ std::string Cut(const std::string& text, std::size_t pos, std::size_t count)
     return text.substr(pos, count);
 }
 
-int LeadingInt(const std::string& text) { return std::atoi(text.c_str()); }
+// As atoi reads it, but held at the int's limits where the digits name a larger number.
+int LeadingInt(const std::string& text)
+{
+    return static_cast<int>(std::clamp<long long>(std::strtoll(text.c_str(), nullptr, 10), INT_MIN, INT_MAX));
+}
 
 double LeadingReal(const std::string& text, bool& ok)
 {

@@ -14,6 +14,7 @@
 #include "../../shell/tests/CADTestSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <unistd.h>
 
@@ -408,6 +409,17 @@ TEST_F(FeatureCodePrograms, CapturesAreEvaluatedInTheDisplayUnits)
     captures.SetReal(0, 3.7);
     EXPECT_TRUE(list.Integer(4, 9, integer));
     EXPECT_EQ(integer, 3);
+    // Toward zero, to the ends of a 32-bit field; a number past them gives nothing.
+    for (const auto& [captured, expected] : std::vector<std::pair<double, std::int64_t>>{
+             {-3.7, -3}, {2147483647.9, 2147483647}, {-2147483648.5, -2147483648LL}, {2147483648.0, -1},
+             {-2147483649.0, -1}, {1e300, -1}, {std::numeric_limits<double>::infinity(), -1},
+             {std::numeric_limits<double>::quiet_NaN(), -1}}) {
+        captures.SetReal(0, captured);
+        integer = 99;
+        EXPECT_EQ(list.Integer(4, 9, integer), expected != -1) << captured;
+        EXPECT_EQ(integer, expected == -1 ? 99 : expected) << captured;
+    }
+    captures.SetReal(0, 3.7);
     EXPECT_TRUE(list.Real(5, 89, 2, real));
     EXPECT_EQ(real, 3.7) << "angles are used as captured";
     settings.CoordinateUnits(luMeters);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -163,6 +164,40 @@ TEST_F(PlanformTest, NumberedKeysEndAtTheFirstGap)
     tArrayOfStrings includes;
     EXPECT_TRUE(file.GetNumbered("Include", "Include", includes));
     EXPECT_EQ(includes.GetSize(), 0) << "an empty value is a gap";
+}
+
+// A frame of many lines is read in one pass of the file, with the same rules as one key at a
+// time: the first of repeated keys, any case, up to the first gap.
+TEST_F(PlanformTest, ManyNumberedKeys)
+{
+    std::string body = "[Planform]\nName=N\n[Frame]\n";
+    for (int i = 1; i <= 3000; ++i) body += (i % 2 ? "Line " : "LINE ") + std::to_string(i) + "=(" + std::to_string(i) + ",0)\n";
+    body += "Line 2=(repeated)\nLine 3002=(after the gap)\n";
+    Write("many.frm", body);
+    tPlanformFile file;
+    ASSERT_TRUE(file.Open("many.frm"));
+    tArrayOfStrings lines;
+    EXPECT_TRUE(file.GetNumbered("Frame", "Line", lines));
+    ASSERT_EQ(lines.GetSize(), 3000);
+    EXPECT_EQ(std::string(lines[1].GetString()), "(2,0)");
+    EXPECT_EQ(std::string(lines[2999].GetString()), "(3000,0)");
+    tArrayOfStrings none;
+    EXPECT_TRUE(file.GetNumbered("No Such Section", "Line", none));
+    EXPECT_EQ(none.GetSize(), 0);
+}
+
+// Whole numbers as atoi reads them; one past an int is refused, not undefined.
+TEST_F(PlanformTest, IntegersPastAnIntAreRefused)
+{
+    const std::pair<const char*, int> cases[] = {{"200", 200}, {" -12mm", -12}, {"x", 0}, {"2147483647", 2147483647},
+                                                 {"-2147483648", INT_MIN}, {"2147483648", -1}, {"-99999999999999999999", -1}};
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text);
+        tPlanformFile file = Open("Page", "Width", text);
+        int value = -7;
+        EXPECT_EQ(file.GetInteger("Page", "Width", value), expected != -1);
+        EXPECT_EQ(value, expected == -1 ? -7 : expected);
+    }
 }
 
 TEST_F(PlanformTest, WrapToPage)

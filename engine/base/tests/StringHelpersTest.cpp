@@ -118,6 +118,14 @@ TEST(StringHelpers, WildcardMatch)
     const std::string text(400, 'a');
     EXPECT_EQ(WildcardMatch(text.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a*b"), 0);
     EXPECT_EQ(WildcardMatch(text.c_str(), "*a*a*a*a*a*a*a*a*a*a*a*a"), 1);
+    // A long pattern of stars and "?" on a long text that ends otherwise: the time grows with the
+    // product of the lengths, not with the square of the text for each star.
+    std::string stars;
+    for (int i = 0; i < 40; ++i) stars += "*a?";
+    const std::string longText(4000, 'a');
+    EXPECT_EQ(WildcardMatch(longText.c_str(), (stars + "b").c_str()), 0);
+    EXPECT_EQ(WildcardMatch((longText + "b").c_str(), (stars + "b").c_str()), 1);
+    EXPECT_EQ(WildcardMatch(longText.c_str(), (stars + "??").c_str()), 1);
 }
 
 TEST(StringHelpers, HelpMessageBoxGoesToThePrompterWithItsTopic)

@@ -350,6 +350,11 @@ TEST(DictionaryText, LinesThatFailAndLinesThatPass)
         {"a comma in a line name", "\"Tree, oak\", line\n", true, ""},
         {"an attribute without a feature", "\"H\", text, 10\n", false, "1: \"H\", text, 10"},
         {"a text length of 257", "\"T\", point\n\"H\", text, 257\n", false, "2: \"H\", text, 257"},
+        // Lengths and decimals past an int are out of range, not their low 32 bits (1 and 2).
+        {"a text length of 2^32 + 1", "\"T\", point\n\"H\", text, 4294967297\n", false, "2: \"H\", text, 4294967297"},
+        {"decimals of 2^32 + 2", "\"T\", point\n\"H\", numeric, 4294967298, 0, 5\n", false,
+         "2: \"H\", numeric, 4294967298, 0, 5"},
+        {"a text length of 256 and 2 decimals", "\"T\", point\n\"H\", text, 256\n\"N\", numeric, 2, 0, 5\n", true, ""},
         {"a time without its clock", "\"T\", point\n\"H\", time, auto\n", false, "2: \"H\", time, auto"},
     };
     for (const Case& c : cases) {

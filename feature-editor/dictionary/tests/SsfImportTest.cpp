@@ -170,6 +170,34 @@ TEST_F(SsfImportTest, BrokenFilesRaiseAndAFileWithoutEndMergesNothing)
     EXPECT_EQ(import.Library->FeatureCodes.size(), 1u);
 }
 
+// The date format is a byte of the library: the stored int16 is taken as it is up to 255, and a
+// value past a byte is refused with its attribute's name instead of being cut to its low byte.
+TEST_F(SsfImportTest, DateFormatPastAByteIsRefused)
+{
+    for (const int format : {0, 2, 255, 256, 300, -1, 32767}) {
+        SCOPED_TRACE(format);
+        const std::string path = dictionary("date.ddf", [format](TSusxddfState& w) {
+            w.AddFeature("FENCE", "Fence");
+            w.AddDateAttribute("Built", "", 0, true, format);
+        });
+        TSsfImport import;
+        if (format >= 0 && format <= 255) {
+            ASSERT_TRUE(import.Import(path));
+            ASSERT_EQ(import.Library->FeatureCodes.size(), 1u);
+            EXPECT_EQ(attributeTexts(*import.Library->FeatureCodes[0]),
+                      std::vector<std::string>{"Date:Built::0|1" + std::to_string(format)});
+            continue;
+        }
+        try {
+            import.Import(path);
+            ADD_FAILURE() << "imported";
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(std::string(e.what()), Msg(22453, {"Built", std::to_string(format)}));
+        }
+        EXPECT_FALSE(import.RecordFile.IsOpen);
+    }
+}
+
 TEST_F(SsfImportTest, MergeKeepsExistingCodesAndOneUndoTakesItBack)
 {
     TFeatureCodeLibrary lib;

@@ -211,6 +211,40 @@ TEST(ProfileFile, CodePageAndNameCaseOfTheFileAreKept)
     EXPECT_EQ(value, "\xe2\x82\xac 5\xc2\xb0");
 }
 
+// Every call answers from the file as it is now: a file rewritten by another program between two
+// calls, at once and to the same size, or removed, is read anew; the values of an unchanged file
+// come back the same however many calls ask.
+TEST(ProfileRead, EachCallSeesTheFileAsItIsNow)
+{
+    TempDir dir;
+    const std::string file = dir.write("changing.ini", "[S]\r\nk=one\r\n");
+    std::string value;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(win::profileValue(file, "S", "k", value));
+        EXPECT_EQ(value, "one");
+    }
+    dir.write("changing.ini", "[S]\r\nk=two\r\n");
+    ASSERT_TRUE(win::profileValue(file, "S", "k", value));
+    EXPECT_EQ(value, "two");
+    char buf[16];
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", buf, sizeof buf, file.c_str()), 3u);
+    EXPECT_STREQ(buf, "two");
+    EXPECT_TRUE(WritePrivateProfileString("S", "k", "six", file.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("S", "k", 7, file.c_str()), 0u);
+    EXPECT_EQ(win::profileNumbered(file, "S", "k"), std::vector<std::string>{});
+    ASSERT_TRUE(win::profileValue(file, "S", "k", value));
+    EXPECT_EQ(value, "six");
+    // Files read one after another keep their own values.
+    const std::string other = dir.write("other.ini", "[S]\r\nk=else\r\nk 1=a\r\nK 2=b\r\nk 03=c\r\nk 4=d\r\nk 2=again\r\n");
+    ASSERT_TRUE(win::profileValue(other, "S", "k", value));
+    EXPECT_EQ(value, "else");
+    EXPECT_EQ(win::profileNumbered(other, "s", "k"), (std::vector<std::string>{"a", "b"}));
+    ASSERT_TRUE(win::profileValue(file, "S", "k", value));
+    EXPECT_EQ(value, "six");
+    std::filesystem::remove(file);
+    EXPECT_FALSE(win::profileValue(file, "S", "k", value));
+}
+
 TEST(ProfileWrite, MissingFilesAndFailedSaves)
 {
     TempDir dir;
