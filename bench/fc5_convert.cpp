@@ -8,6 +8,8 @@
 #include "importer/readers/TopconRead.h"
 #include "platform/mfc/Prompter.h"
 
+#include "BenchScratch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,15 +21,7 @@
 
 namespace {
 
-std::filesystem::path Folder()
-{
-    static std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("bench_fc5_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
+std::filesystem::path Folder() { return BenchScratchFolder("fc5"); }
 
 // kind 0: shots; kind 1: blank lines.
 std::string Input(int kind, long lines)
@@ -87,11 +81,4 @@ BENCHMARK(BM_Fc5Convert)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksThenRemove(argc, argv, Folder()); }

@@ -6,6 +6,8 @@
 #include "importer/readers/Leica16.h"
 #include "platform/mfc/Prompter.h"
 
+#include "BenchScratch.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -19,15 +21,7 @@ namespace {
 
 constexpr long kLines = 200000;
 
-std::filesystem::path Folder()
-{
-    static std::filesystem::path folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("bench_gsi16_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(f);
-        return f;
-    }();
-    return folder;
-}
+std::filesystem::path Folder() { return BenchScratchFolder("gsi16"); }
 
 std::string Word(int index, char unit, long value, char sign = '+')
 {
@@ -102,11 +96,4 @@ BENCHMARK(BM_Gsi16Convert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
-    return 0;
-}
+int main(int argc, char** argv) { return RunBenchmarksThenRemove(argc, argv, Folder()); }
