@@ -72,15 +72,22 @@ inline bool PlaceTheCurrentDatabase(const std::filesystem::path& data)
 // as a copy of the seed database built beside it (copied through a temporary file).
 inline void UseTheBuildsGeodeticData()
 {
+    namespace fs = std::filesystem;
+    std::error_code error;
     std::string folder;
     for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         win::RegKey key;
         if (key.open(root, "Software\\Corvane\\Share") == ERROR_SUCCESS &&
-            key.readString("CurrentGeoDataDirectory", folder) == ERROR_SUCCESS && !folder.empty())
-            return;
+            key.readString("CurrentGeoDataDirectory", folder) == ERROR_SUCCESS && !folder.empty()) {
+            // The named folder's current database, made from its seed when it has none yet (a build
+            // whose folder was named before its first start); a named folder that is gone or holds
+            // no database at all (a build since moved or removed) gives way to the build's own.
+            if (fs::exists(fs::path(folder) / "current.csd", error) ||
+                (fs::exists(fs::path(folder) / "system.csd", error) && PlaceTheCurrentDatabase(folder)))
+                return;
+            break;
+        }
     }
-    namespace fs = std::filesystem;
-    std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error)
         return;
