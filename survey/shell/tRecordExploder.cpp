@@ -240,10 +240,12 @@ bool tRecordExploder::MayHoldCoordinates(tAccessTable& table)
     EmptyTable& known = emptyCoordinates_[table.Type() == ttNECoordinate ? 0 : 1];
     const unsigned long generation = tAccessTable::Generation(table.Type());
     const std::uint64_t otherWrites = context->OtherWrites();
-    if (known.type == table.Type() && known.generation == generation && known.otherWrites == otherWrites) return false;
+    if (known.context == context && known.type == table.Type() && known.generation == generation &&
+        known.otherWrites == otherWrites)
+        return false;
     known.type = -1;
     if (table.HasRows()) return true;
-    known = {static_cast<int>(table.Type()), generation, otherWrites};
+    known = {context, static_cast<int>(table.Type()), generation, otherWrites};
     return false;
 }
 

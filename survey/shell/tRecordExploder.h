@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+class tAccessContext;
 class tAccessTable;
 
 class tRecordExploder : public tRecordDeleter {
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<tAccessTable> setups_;
     // A coordinate table found empty, and the write counts it was found empty at.
     struct EmptyTable {
+        const tAccessContext* context = nullptr;
         int type = -1;
         unsigned long generation = 0;
         std::uint64_t otherWrites = 0;
