@@ -137,7 +137,6 @@ void OpenIfSet(const Entry& entry, Args... args)
         entry(args...);
 }
 
-
 // Ends the action of an entry made for another program; false, the user told why, when the
 // database refused to store it (the entry is then not in the project).
 bool StoredOrTold(tUndoAction& action, tUndoManager& manager)
@@ -269,8 +268,6 @@ void tDesktopAddIn::OnUpdateConfirmMove(CCmdUI* ui)
 void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(2)); }
 
 void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(1)); }
-
-bool tDesktopAddIn::HasEntry(UINT id) { return desktopEntryReady(id); }
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WaitCursor.h"
 
 #include <set>
 #include <utility>
@@ -67,6 +68,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(shell_messages::RemoteSelectMultiple(), OnRemoteSelectMultiple)
     ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
     ON_REGISTERED_MESSAGE(shell_messages::DroppedFiles(), OnDroppedFiles)
+    ON_REGISTERED_MESSAGE(shell_messages::RestoreWaitCursor(), OnRestoreWaitCursor)
     ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
     ON_COMMAND_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnMouseTool)
@@ -186,6 +188,12 @@ int tMainFrame::OnCreate(void* cs)
     // The drop target registers itself for the frame's window.
     if (tFrameDropping::Current().makeDropTarget)
         dropTarget_ = tFrameDropping::Current().makeDropTarget(this);
+    return 0;
+}
+
+LRESULT tMainFrame::OnRestoreWaitCursor(WPARAM, LPARAM)
+{
+    win::restoreWaitCursor();
     return 0;
 }
 

@@ -132,6 +132,9 @@ public:
     // "Lumaric_Drag'n'DropMessage_DroppedFiles": imports the paths a drop posted (wParam, freed
     // here) with the posted entry (lParam); answers 0.
     LRESULT OnDroppedFiles(WPARAM wParam, LPARAM lParam);
+    // "VornaRestoreWaitCursor" (the coordinate system selection wizard, as it finishes): shows the
+    // wait cursor again when an operation still wants it; answers 0.
+    LRESULT OnRestoreWaitCursor(WPARAM, LPARAM);
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 

@@ -24,6 +24,7 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/win/WinHitTest.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
 #include "platform/mfc/AfxRes.h"
 
@@ -228,6 +229,26 @@ TEST(MainFrame, TheProjectServerTellsTheFrameOfANewCoordinateSystem)
         delete taker;
     }
     EXPECT_EQ(KodrinServer::MainWindow(), nullptr) << "a destroyed frame is not told";
+}
+
+TEST(MainFrame, TheCoordinateSystemWizardGetsTheWaitCursorBack)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    int shown = 0;
+    win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool on) { shown += on ? 1 : 0; });
+    // The wizard names the message in its own spelling; registered names are one in any case.
+    const UINT restore = RegisterWindowMessage("VORNARestoreWaitCursor");
+    EXPECT_EQ(SendMessage(shell.Frame()->GetSafeHwnd(), restore, 0, 0), 0);
+    EXPECT_EQ(shown, 0) << "no operation wants the wait cursor";
+    {
+        win::WaitCursorScope busy;
+        shown = 0;
+        EXPECT_EQ(SendMessage(shell.Frame()->GetSafeHwnd(), restore, 0, 0), 0);
+        EXPECT_EQ(shown, 1);
+    }
+    EXPECT_EQ(win::waitCursorCount(), 0);
+    win::setWaitCursorObserver(std::move(before));
 }
 
 TEST(MainFrame, WorkspacesFramesAndTitles)
