@@ -265,7 +265,12 @@ void tDesktopAddIn::OnUpdateConfirmMove(CCmdUI* ui)
     desktopEnable(ui, things && things());
 }
 
-void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(2)); }
+void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui)
+{
+    // The framework's merge answers whether the selection holds two points to merge.
+    const tSelectionSet* selection = desktopSelection();
+    desktopEnable(ui, selection && CanMergeDuplicatePoints(selection) != 0);
+}
 
 void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(1)); }
 

@@ -10,6 +10,7 @@
 #include "graphics/tDorxQuastelDrawing.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/ShellMessages.h"
@@ -228,6 +229,12 @@ void tMainFrame::OnDestroy()
     if (KodrinServer::MainWindow() == m_hWnd)
         KodrinServer::SetMainWindow(nullptr);
     tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);
+}
+
+BOOL tMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    tPropertyDialogFrame::Save();
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
 LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

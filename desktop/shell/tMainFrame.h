@@ -30,6 +30,8 @@ public:
     void OnClose();
     void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every command first has the property window save its pending edits.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Command 32813 opens the floating window, or closes the one that is open.
     static constexpr UINT kFloatingWindowCommand = 32813;
     void OnFloatingWindow();
