@@ -38,8 +38,6 @@ tString& PrinterDevice()
 
 bool IsNull(double v) { return v == tPlotSettings::kNull; }
 
-CoreQuastel::C2DCoord Map(const CoreQuastel::tTransform& t, double x, double y) { return t.Apply2D(x, y); }
-
 // The display settings in use (null without a project server).
 const tDisplaySettings* Display() { return tDisplaySettings::Global(); }
 

@@ -6,6 +6,7 @@
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "components/desktopfw/app/tFlagStore.h"
@@ -400,7 +401,18 @@ int tMainFrame::ProgressBarCancelPressed()
     return bar ? bar->CancelPressed() : 0;
 }
 
-void tMainFrame::HideLayer(long) { ViewStatusChanged(); }
+void tMainFrame::HideLayer(long layer)
+{
+    // The layer's drawing layer goes invisible in every plan view of the project (each view's bit of
+    // the layer's port visibility).
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    tLayerNameLib* names = tDesktop::TheLayerNames();
+    if (tMapLayer* drawing = doc && names ? names->QuastelLayer(static_cast<std::int32_t>(layer)) : nullptr)
+        for (POSITION p = doc->GetFirstViewPosition(); p;)
+            if (auto* window = dynamic_cast<tPlanViewWnd*>(doc->GetNextView(p)))
+                drawing->SetPortVisibility(false, window->PlanView().PortBit());
+    ViewStatusChanged();
+}
 
 void tMainFrame::OnMouseTool(UINT id)
 {
