@@ -769,7 +769,9 @@ TEST_F(RecordView, EditCommandStatesFollowTheMarksAndTheRecordClipboard)
         ui.DoUpdate(&view, TRUE);
         return ui.m_bEnabled;
     };
+    // The record clipboard outlives documents: an earlier cut may have left records on it.
     win::resetClipboard();
+    hobrin::tFennickDoc::Clipboard().RemoveAll();
     doc.ClearMarks();
     for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_CLEAR, ID_EDIT_PASTE})
         EXPECT_FALSE(enabled(id)) << id << ": nothing marked, nothing to paste";
