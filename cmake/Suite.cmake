@@ -397,6 +397,8 @@ function(suite_discover_tests target)
   endif()
   # CTest starts the tests of most cost first; a fresh build has no times yet, and the bytes of
   # the program's test sources stand in for them, so that the long programs do not start last.
+  # A full run (scripts/test) gives the programs run whole places of their own ("test"), beside
+  # the walks' ("walk", testing/walkthrough).
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
   set(bytes 0)
@@ -418,7 +420,7 @@ function(suite_discover_tests target)
   if(EXISTS [==[$<TARGET_FILE:${target}>]==])
     add_test([==[${name}]==] [==[$<TARGET_FILE:${target}>]==] --gtest_brief=1 [==[--gtest_output=xml:${results}]==])
     set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${D_WORKING_DIRECTORY}]==]${properties}
-                         LABELS [==[${labels}]==] TIMEOUT 1200 COST ${cost})
+                         LABELS [==[${labels}]==] TIMEOUT 1200 COST ${cost} RESOURCE_GROUPS test:1)
     if(DEFINED ENV{SUITE_WHOLE_ASAN_OPTIONS})
       set_tests_properties([==[${name}]==] PROPERTIES
                            ENVIRONMENT_MODIFICATION \"ASAN_OPTIONS=set:\$ENV{SUITE_WHOLE_ASAN_OPTIONS}\")

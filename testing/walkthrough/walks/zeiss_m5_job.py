@@ -72,29 +72,49 @@ def import_the_shared_zeiss_job(walk):
     walk.until_answered(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the M5 import")
     walk.screenshot("m5-job-imported.png")
 
-    rows = walk.sql("SELECT Name, ifnull(FeatureCode, ''), Northing, Easting, Elevation FROM Point")
-    by_name = {}
-    for row in rows:
-        by_name.setdefault(row[0], []).append(row)
-    named = sum(1 for row in rows if row[0])
     # Two lines give the number 0 (the job's first orientation point and its station): the
     # project's point 0 is the later one, as the import's duplicate points rule has it.
     last = {}
     for name, code, blocks in points:
         last[name] = (code, blocks)
-    missing, wrong = [], []
-    for name, (code, blocks) in last.items():
-        want = {}
-        for block in blocks:
-            if block:
-                want[{"X": 2, "Y": 3, "Z": 4}[block[0]]] = float(block[1])
-        found = by_name.get(name, [])
-        if not found:
-            missing.append(name)
-            continue
-        if not any(r[1] == code and all(r[k] not in (None, "") and abs(float(r[k]) - v) < 0.0005
-                                        for k, v in want.items()) for r in found):
-            wrong.append("%s %s %s: %s" % (name, code, want, found))
+
+    def compare():
+        rows = walk.sql("SELECT Name, ifnull(FeatureCode, ''), Northing, Easting, Elevation FROM Point")
+        by_name = {}
+        for row in rows:
+            by_name.setdefault(row[0], []).append(row)
+        missing, wrong = [], []
+        for name, (code, blocks) in last.items():
+            want = {}
+            for block in blocks:
+                if block:
+                    want[{"X": 2, "Y": 3, "Z": 4}[block[0]]] = float(block[1])
+            found = by_name.get(name, [])
+            if not found:
+                missing.append(name)
+                continue
+            if not any(r[1] == code and all(r[k] not in (None, "") and abs(float(r[k]) - v) < 0.0005
+                                            for k, v in want.items()) for r in found):
+                wrong.append("%s %s %s: %s" % (name, code, want, found))
+        return rows, missing, wrong
+
+    # The project is read once the program has come to rest after the import, and again while a
+    # point differs: on a busy machine the Import dialog has gone while the program still stores
+    # the job's last points (the later point 0's coordinates were once read as 0).
+    walk.idle()
+    seen = {}
+
+    def agrees():
+        seen["last"] = compare()
+        return not seen["last"][1] and not seen["last"][2]
+
+    try:
+        walk.until(agrees, 20, "the project's points differ from the job")
+    except StepFailed:
+        if not walk.alive():
+            raise
+    rows, missing, wrong = seen["last"]
+    named = sum(1 for row in rows if row[0])
     walk.note("the job's 145 lines give %d point numbers; the project holds %d points, %d of them named, and %d "
               "with the number, code and coordinates of the job" % (len(last), len(rows), named,
                                                                      len(last) - len(missing) - len(wrong)))
