@@ -334,7 +334,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   target_precompile_headers(suite_engine_pch PRIVATE ${suite_engine_pch_headers})
   if(suite_unoptimized)
     add_library(suite_std_pch_O1 OBJECT ${suite_std_pch_source})
-    target_compile_options(suite_std_pch_O1 PRIVATE -O1)
+    target_compile_options(suite_std_pch_O1 PRIVATE -O1 -finline-hint-functions)
     target_precompile_headers(suite_std_pch_O1 PRIVATE ${suite_std_pch_headers})
   endif()
 endif()
@@ -462,9 +462,10 @@ function(suite_subsystem deliverable name)
     file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     add_library(${target} OBJECT ${srcs} ${hdrs})
     if((deliverable IN_LIST SUITE_TEST_OPTIMIZED OR target IN_LIST SUITE_TEST_OPTIMIZED) AND suite_unoptimized)
-      target_compile_options(${target} PRIVATE -O1)
-      # The check of reached functions (testing/reach) cannot see the calls the optimiser inlined.
-      set_property(TARGET ${target} PROPERTY SUITE_OPTIMIZED_IN_TEST ON)
+      # Only functions declared inline are inlined (their copies are weak, which the check of
+      # reached functions, testing/reach, skips), so every call of another function stays a call
+      # the check reads.  Inlining everything (-fno-inline) doubled the converter's test time.
+      target_compile_options(${target} PRIVATE -O1 -finline-hint-functions)
     endif()
     if(NOT S_OWN_PCH)
       suite_use_std_pch(${target} ${srcs})

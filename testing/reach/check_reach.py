@@ -16,9 +16,10 @@ function, a plug-in's registration entries), also in a stdcall entry's decorated
 Only functions with external linkage are listed: the compiler itself warns of a file's own static
 function that nothing in the file calls. Weak definitions (inline functions' and templates' copies,
 emitted where they are used) are not listed either: one that nothing refers to had its calls
-inlined. The objects are those of an unoptimised build, whose calls stay calls; the functions of
-the few libraries that build optimises (marked "optimised " in the list of objects) are not
-checked, as the optimiser may have inlined every call of one, but their calls count.
+inlined. The objects are those of an unoptimised build, whose calls stay calls (the few libraries
+that build optimises inline only functions declared inline there); the functions of objects marked
+"optimised " in the list of objects are not checked, as the optimiser may have inlined every call
+of one, but their calls count.
 
 Two lists name the functions that may stay unreached:
   allow.txt    entry points that outside callers reach (a program's loader finding a library's
