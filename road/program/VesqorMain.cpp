@@ -6,7 +6,9 @@
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StartUp.h"
+#include "road/editor/DesignProfiles.h"
 #include "road/editor/RoadEditor.h"
+#include "road/exchange/dc/DcWriter.h"
 #include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
@@ -110,6 +112,10 @@ int main(int argc, char** argv)
         },
         [&] {
             ShutdownVesqor();
+            // Program end: a data collector record still pending is written, and the design
+            // profile library's table is freed.
+            dcw::WriterShutdown();
+            FreeDesignProfiles();
             if (automation)
                 ComLocalServer::Stop();
         });
