@@ -17,6 +17,7 @@
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/StatisticsForm.h"
 #include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorStartup.h"
 #include "road/shell/units/LangText.h"
@@ -75,6 +76,7 @@ int main(int argc, char** argv)
     exchange2::RegisterComponent();
     InstallTipOfTheDayCommands();
     InstallAboutBoxCommand();
+    InstallStatisticsCommand();
     InstallVesqorHelp();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
