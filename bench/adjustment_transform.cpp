@@ -2,7 +2,7 @@
 // local coordinate record, the other evidence retired and the point row recomputed. Beside it one
 // SQL UPDATE that moves the same rows' grid positions by the same plane similarity. Figures are
 // seconds of processor time; "x update" is the tool's time over the statement's (the goal is at
-// most 30).
+// most 5).
 #include "BenchProject.h"
 #include "components/desktopfw/app/tDesktop.h"
 #include "engine/access/tAccessContext.h"

@@ -3,6 +3,7 @@
 #include "graphics/t3DGraphicPort.h"
 #include "graphics/tColour.h"
 #include "graphics/tGlyph.h"
+#include "graphics/tPrefault.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +55,10 @@ std::int32_t tDorxQuastelDrawing::Enter(std::uint32_t place)
 
 void tDorxQuastelDrawing::Reserve(size_t entities)
 {
+    const std::size_t before = entities_.capacity();
     entities_.reserve(entities_.size() + entities);
+    // The room of a large model is filled entity after entity on its load.
+    if (entities_.capacity() != before) PrefaultRoom(entities_);
     index_.reserve(index_.size() + entities);
     records_.reserve(records_.size() + entities);
 }

@@ -5,6 +5,8 @@
 // look-up reads one slot or a few neighbouring ones. Ids that follow one another (entity ids,
 // record ids) take slots that follow one another, so that a run of them is read and written in
 // order through the memory. Its order is no order: it is never iterated.
+#include "graphics/tPrefault.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -112,6 +114,8 @@ private:
     {
         std::vector<Slot> old;
         old.swap(slots_);
+        slots_.reserve(capacity);
+        PrefaultRoom(slots_);
         slots_.assign(capacity, Slot());
         mask_ = capacity - 1;
         limit_ = 4 * capacity / 5;

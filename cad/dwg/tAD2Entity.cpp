@@ -59,15 +59,6 @@ tAD2AnyEntity::tAD2AnyEntity(std::int16_t type) : tAD2AnyEntity()
 
 tAD2AnyEntity::tAD2AnyEntity(const tAD2AnyEntity& other) : tAD2Entity(other.m_header), m_data(std::make_unique<tAD2EntityData>(*other.m_data)) {}
 
-tAD2AnyEntity& tAD2AnyEntity::operator=(const tAD2AnyEntity& other)
-{
-    if (this != &other) {
-        m_header = other.m_header;
-        *m_data = *other.m_data;
-    }
-    return *this;
-}
-
 // ---- kinds --------------------------------------------------------------------------------------
 
 tAD2Line::tAD2Line(const tAD2AnyEntity& e) : tAD2Entity(e.Header()), m_data(e.Data().line) { m_header.type = dwg::kLine; }

@@ -53,7 +53,7 @@ public:
     // The drawing's defaults of a kind (-1: the default header only).
     explicit tAD2AnyEntity(std::int16_t type);
     tAD2AnyEntity(const tAD2AnyEntity& other);
-    tAD2AnyEntity& operator=(const tAD2AnyEntity& other);
+    tAD2AnyEntity& operator=(const tAD2AnyEntity& other) = delete;
     ~tAD2AnyEntity() override = default;
 
     tAD2EntityData& Data() { return *m_data; }

@@ -108,18 +108,7 @@ void DuplicateLocalStyle(tEntityStyleLib* library, long& handle)
 } // namespace
 
 tFCStyleOverride::tFCStyleOverride() = default;
-tFCStyleOverride::tFCStyleOverride(long) {}
 tFCStyleOverride::~tFCStyleOverride() = default;
-
-tFCStyleOverride& tFCStyleOverride::operator=(const tFCStyleOverride& other)
-{
-    if (this != &other) {
-        view_ = 0;
-        packet_.reset();
-        tableKnown_ = false;
-    }
-    return *this;
-}
 
 void tFCStyleOverride::SetTable(long tableID)
 {

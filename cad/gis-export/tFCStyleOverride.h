@@ -15,11 +15,10 @@ class tSurveyPacket;
 class tFCStyleOverride {
 public:
     tFCStyleOverride();
-    explicit tFCStyleOverride(long ignored);
     ~tFCStyleOverride();
+    // A style packet is never shared or copied.
     tFCStyleOverride(const tFCStyleOverride&) = delete;
-    // The target becomes empty: a style packet is never shared or copied.
-    tFCStyleOverride& operator=(const tFCStyleOverride& other);
+    tFCStyleOverride& operator=(const tFCStyleOverride& other) = delete;
 
     // The style view of the table's records (-2 points, -3 lines, -4 texts) with a new empty
     // packet of that view; any other table gives view 0 and no packet.

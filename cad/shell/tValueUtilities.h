@@ -103,28 +103,3 @@ private:
     std::int32_t count_ = 0;
 };
 
-// A growable block of elements of one size; its capacity grows in multiples of the growth step
-// and never shrinks.
-class tBlockArray {
-public:
-    tBlockArray(std::int32_t elementSize, std::int32_t capacity, std::int32_t growth);
-    tBlockArray(const tBlockArray& o);
-    tBlockArray& operator=(const tBlockArray& o);
-    ~tBlockArray();
-
-    void Reserve(std::int32_t n);
-    // Appends a copy of the element (elementSize bytes); answers its index.
-    std::int32_t Add(const void* element);
-    void* At(std::int32_t index) const { return data_.get() + static_cast<size_t>(index) * elementSize_; }
-    std::int32_t Count() const { return count_; }
-    std::int32_t Capacity() const { return capacity_; }
-    std::int32_t ElementSize() const { return elementSize_; }
-    void RemoveAll() { count_ = 0; }
-
-private:
-    std::unique_ptr<unsigned char[]> data_;
-    std::int32_t elementSize_ = 0;
-    std::int32_t count_ = 0;
-    std::int32_t capacity_ = 0;
-    std::int32_t growth_ = 1;
-};

@@ -34,6 +34,10 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(ID_EDIT_CUT, OnEditCut)
     ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
     ON_COMMAND(ID_EDIT_CLEAR, OnEditDelete)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateEditCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCopy)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditDelete)
     ON_COMMAND(kMarkRecordCommand, OnMarkRecord)
     ON_COMMAND(kCheckRecordsCommand, OnCheckRecords)
     ON_COMMAND(kWrappedCommand, OnViewWrapped)
@@ -429,8 +433,8 @@ void tFennickView::OnEditCopy()
         ::SendMessage(editor, WM_KEYDOWN, VK_INSERT, 1);
         return;
     }
-    if (tFennickDoc* doc = GetDocument())
-        doc->CopyMarked();
+    if (GetDocument())
+        list().CopyMarked();
 }
 
 void tFennickView::OnEditCut()
@@ -442,8 +446,8 @@ void tFennickView::OnEditCut()
         Invalidate();
         return;
     }
-    if (tFennickDoc* doc = GetDocument())
-        doc->CutMarked();
+    if (GetDocument())
+        list().CutMarked();
 }
 
 void tFennickView::OnEditPaste()
@@ -464,8 +468,23 @@ void tFennickView::OnEditDelete()
         Invalidate();
         return;
     }
-    if (tFennickDoc* doc = GetDocument())
-        doc->DeleteMarked();
+    if (GetDocument())
+        list().DeleteMarked();
+}
+
+void tFennickView::OnUpdateEditCopy(CCmdUI* ui)
+{
+    // Copy and Cut: the marked records, or the open editor's selected text.
+    HWND editor = fennickview_detail::OpenEditor(*this);
+    const bool selectedText = editor && ::SendMessage(editor, tMaskedEdit::kHasSelection, 0, 0) != 0;
+    ui->Enable(GetDocument() && (!list().NoneMarked() || selectedText));
+}
+
+void tFennickView::OnUpdateEditPaste(CCmdUI* ui) { ui->Enable(GetDocument() && !list().NothingToPaste()); }
+
+void tFennickView::OnUpdateEditDelete(CCmdUI* ui)
+{
+    ui->Enable(GetDocument() && (!list().NoneMarked() || fennickview_detail::OpenEditor(*this) != nullptr));
 }
 
 void tFennickView::OnCheckRecords()

@@ -97,6 +97,11 @@ public:
     void OnEditCut();
     void OnEditPaste();
     void OnEditDelete();
+    // Copy and Cut while records are marked or the open editor has a selection; Paste unless the
+    // record list has nothing to paste; Delete while records are marked or a cell is being edited.
+    void OnUpdateEditCopy(CCmdUI* ui);
+    void OnUpdateEditPaste(CCmdUI* ui);
+    void OnUpdateEditDelete(CCmdUI* ui);
     void OnMarkRecord() { ToggleMark(); }
     void OnCheckRecords();
     void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }

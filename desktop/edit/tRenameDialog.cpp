@@ -95,8 +95,6 @@ tString FormatNumberedName(const tString& prefix, long number, int width, const 
     return tString(out.c_str());
 }
 
-bool tRenameDialog::ReportWanted() { return rename_dialog::g_reportWanted; }
-
 BEGIN_MESSAGE_MAP(tRenameDialog, tDialog)
     ON_BN_CLICKED(1006, OnMode0)
     ON_BN_CLICKED(1256, OnMode1)

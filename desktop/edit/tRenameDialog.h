@@ -51,8 +51,6 @@ public:
     unsigned NameLength() const { return nameLength_; }
     // The report file of the last run; empty when none was written.
     const tString& ReportFile() const { return reportFile_; }
-    // Whether the report was wanted at the last OK of any rename dialog (false at program start).
-    static bool ReportWanted();
 
 private:
     void ChooseMode(int mode);

@@ -23,13 +23,6 @@ namespace style_dialogs {
 constexpr int kName = 1006, kColour = 1032, kPlotted = 1035, kGround = 1036;
 constexpr unsigned kSpaceTokens = 1156;
 
-std::string Kept(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return text;
-}
-
 // Token i of a string whose first character separates its tokens.
 std::string Token(unsigned id, int index)
 {

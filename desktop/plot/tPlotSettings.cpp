@@ -38,8 +38,6 @@ tString& PrinterDevice()
 
 bool IsNull(double v) { return v == tPlotSettings::kNull; }
 
-CoreQuastel::C2DCoord Map(const CoreQuastel::tTransform& t, double x, double y) { return t.Apply2D(x, y); }
-
 // The display settings in use (null without a project server).
 const tDisplaySettings* Display() { return tDisplaySettings::Global(); }
 
@@ -274,13 +272,14 @@ bool tPlotSettings::BestFit(const CoreQuastel::CRectExtent& extent)
     if (extent.IsEmpty() || !(std::isfinite(ew) && std::isfinite(eh)) || ew == 0 || eh == 0 || bw == 0 || bh == 0)
         return false;
     const double sx = bw / std::fabs(ew), sy = bh / std::fabs(eh);
-    double s = sx < sy ? sx : sy;
-    s = RoundScale(s, false);
-    if (const tDisplaySettings* d = plot_settings::Display(); d && d->CoordinateUnits() == luMeters && d->ScaleInchToFeet())
-        s = RoundScale(bw / std::fabs(ew) < bh / std::fabs(eh) ? sx : sy, true);
-    if (!std::isfinite(s) || s <= 0) return false;
+    const double before = scale;
+    scale = sx < sy ? sx : sy;
+    RoundScale();
+    if (!std::isfinite(scale) || scale <= 0) {
+        scale = before;
+        return false;
+    }
     rotation = 0;
-    scale = s;
     const CoreQuastel::C2DCoord a = PaperOrigin();
     const double cx = (extent.x1 + extent.x2) / 2, cy = (extent.y1 + extent.y2) / 2;
     const double bcx = (b.x1 + b.x2) / 2, bcy = (b.y1 + b.y2) / 2;

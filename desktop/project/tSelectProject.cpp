@@ -592,7 +592,7 @@ void tSelectProject::DeleteSelected(const CString& name)
         event.code = 3;
         client->PublishSystemEvent(&event);
     }
-    if (!tTolvarDoc::TheDocument())
-        if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
-            frame->ListbarView()->ProjectClosed();
+    // Without an open project the list bar shows the recent projects, the deleted one among them.
+    if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+        frame->ListbarView()->RefreshIfNoProject();
 }

@@ -137,7 +137,6 @@ void OpenIfSet(const Entry& entry, Args... args)
         entry(args...);
 }
 
-
 // Ends the action of an entry made for another program; false, the user told why, when the
 // database refused to store it (the entry is then not in the project).
 bool StoredOrTold(tUndoAction& action, tUndoManager& manager)
@@ -266,11 +265,14 @@ void tDesktopAddIn::OnUpdateConfirmMove(CCmdUI* ui)
     desktopEnable(ui, things && things());
 }
 
-void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(2)); }
+void tDesktopAddIn::OnUpdateTwoPoints(CCmdUI* ui)
+{
+    // The framework's merge answers whether the selection holds two points to merge.
+    const tSelectionSet* selection = desktopSelection();
+    desktopEnable(ui, selection && CanMergeDuplicatePoints(selection) != 0);
+}
 
 void tDesktopAddIn::OnUpdateOnePoint(CCmdUI* ui) { desktopEnable(ui, desktopSelectionHasPoints(1)); }
-
-bool tDesktopAddIn::HasEntry(UINT id) { return desktopEntryReady(id); }
 
 namespace {
 

@@ -69,7 +69,7 @@ public:
     void OnRecentSelection(UINT id);
 
     // Each update enables its command only while the dialog or operation it opens is there
-    // (HasEntry); then by its own condition.
+    // (tDesktopSeams.h); then by its own condition.
     void OnUpdateAlways(CCmdUI* ui);
     void OnUpdateSelectionNotEmpty(CCmdUI* ui);
     void OnUpdateAnySelectionSets(CCmdUI* ui);
@@ -79,9 +79,6 @@ public:
     void OnUpdateTwoPoints(CCmdUI* ui);
     void OnUpdateOnePoint(CCmdUI* ui);
     void OnUpdateRecentSelection(CCmdUI* ui);
-    // Whether the dialog or operation of the command has been provided (tDesktopSeams.h); true for
-    // the commands the desktop carries out itself.
-    static bool HasEntry(UINT id);
 
     // Creation requests 2269 (point style), 2270 (line style), 2271 (text style), 2272 (layer).
     // With the ask flag the user defines the entry in the dialog of its kind, preset with the name;

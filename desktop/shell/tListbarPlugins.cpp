@@ -1,5 +1,6 @@
 #include "desktop/shell/tListbarPlugins.h"
 
+#include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/tListbarTexts.h"
 #include "desktop/shell/tListbarView.h"
 #include "platform/win/WinUser.h"
@@ -47,11 +48,10 @@ LRESULT DispatchListbarPlugin(HWND mainWindow, UINT message, WPARAM wParam, LPAR
 {
     handled = false;
     if (message == 0) return 0;
-    // A registered message keeps its number for the life of the process: the names are folded
-    // and looked up once, not for every message the frame sees.
-    static const UINT run = RegisterWindowMessage("Lumaric_Listbar_msg_Run");
-    static const UINT ferrix = RegisterWindowMessage("Lumaric_Listbar_msg_StartFerrix");
-    static const UINT import = RegisterWindowMessage("Lumaric_Listbar_msg_ImportFile");
+    // The shell's registered list bar messages (each looked up once for the life of the process).
+    const UINT run = shell_messages::ListbarRun();
+    const UINT ferrix = shell_messages::ListbarStartFerrix();
+    const UINT import = shell_messages::ListbarImportFile();
     if (message != run && message != ferrix && message != import) return 0;
     handled = true;
     // Only a text the list bar posted is read; any other lParam reaches no plug-in.

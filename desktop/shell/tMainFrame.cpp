@@ -6,10 +6,12 @@
 #include "components/desktopfw/plan/tPlanOverlays.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
 #include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/desktopfw/plan/tViewOptionsDlg.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "components/desktopfw/app/tFlagStore.h"
 #include "components/desktopfw/app/tProgressBar.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/ShellMessages.h"
@@ -37,6 +39,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Messages.h"
+#include "platform/win/WaitCursor.h"
 
 #include <set>
 #include <utility>
@@ -67,6 +70,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(shell_messages::RemoteSelectMultiple(), OnRemoteSelectMultiple)
     ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
     ON_REGISTERED_MESSAGE(shell_messages::DroppedFiles(), OnDroppedFiles)
+    ON_REGISTERED_MESSAGE(shell_messages::RestoreWaitCursor(), OnRestoreWaitCursor)
     ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
     ON_COMMAND_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnMouseTool)
@@ -189,6 +193,12 @@ int tMainFrame::OnCreate(void* cs)
     return 0;
 }
 
+LRESULT tMainFrame::OnRestoreWaitCursor(WPARAM, LPARAM)
+{
+    win::restoreWaitCursor();
+    return 0;
+}
+
 LRESULT tMainFrame::OnDroppedFiles(WPARAM wParam, LPARAM lParam)
 {
     // Only an array a drop posted is read; it is freed here.
@@ -220,6 +230,12 @@ void tMainFrame::OnDestroy()
     if (KodrinServer::MainWindow() == m_hWnd)
         KodrinServer::SetMainWindow(nullptr);
     tDesktop::PrepareDesktop(nullptr, nullptr, nullptr);
+}
+
+BOOL tMainFrame::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    tPropertyDialogFrame::Save();
+    return CMDIFrameWnd::OnCommand(wParam, lParam);
 }
 
 LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -385,7 +401,18 @@ int tMainFrame::ProgressBarCancelPressed()
     return bar ? bar->CancelPressed() : 0;
 }
 
-void tMainFrame::HideLayer(long) { ViewStatusChanged(); }
+void tMainFrame::HideLayer(long layer)
+{
+    // The layer's drawing layer goes invisible in every plan view of the project (each view's bit of
+    // the layer's port visibility).
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    tLayerNameLib* names = tDesktop::TheLayerNames();
+    if (tMapLayer* drawing = doc && names ? names->QuastelLayer(static_cast<std::int32_t>(layer)) : nullptr)
+        for (POSITION p = doc->GetFirstViewPosition(); p;)
+            if (auto* window = dynamic_cast<tPlanViewWnd*>(doc->GetNextView(p)))
+                drawing->SetPortVisibility(false, window->PlanView().PortBit());
+    ViewStatusChanged();
+}
 
 void tMainFrame::OnMouseTool(UINT id)
 {

@@ -30,6 +30,8 @@ public:
     void OnClose();
     void OnDestroy();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Every command first has the property window save its pending edits.
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Command 32813 opens the floating window, or closes the one that is open.
     static constexpr UINT kFloatingWindowCommand = 32813;
     void OnFloatingWindow();
@@ -132,6 +134,9 @@ public:
     // "Lumaric_Drag'n'DropMessage_DroppedFiles": imports the paths a drop posted (wParam, freed
     // here) with the posted entry (lParam); answers 0.
     LRESULT OnDroppedFiles(WPARAM wParam, LPARAM lParam);
+    // "VornaRestoreWaitCursor" (the coordinate system selection wizard, as it finishes): shows the
+    // wait cursor again when an operation still wants it; answers 0.
+    LRESULT OnRestoreWaitCursor(WPARAM, LPARAM);
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 

@@ -164,8 +164,6 @@ tDisplaySettings* docRestoreDisplaySettings()
 
 }  // namespace
 
-tTolvarDoc* TheDocument() { return tTolvarDoc::TheDocument(); }
-
 tTolvarDoc::tTolvarDoc()
 {
     // The list bar's project actions reach the open document.

@@ -20,10 +20,6 @@ class KodrinMasterClient;
 // observation spans while the project is open.
 int ProjectPointObsSpan(long pointObsID, double& start, double& end);
 
-class tTolvarDoc;
-// The open project's document, or null.
-tTolvarDoc* TheDocument();
-
 class tTolvarDoc : public CDocument {
     DECLARE_DYNCREATE(tTolvarDoc)
 public:

@@ -330,6 +330,26 @@ void AccessPackBytes(std::string& out, const void* p, size_t n)
     if (n) out.append(static_cast<const char*>(p), n);
 }
 
+// Whether the column is a whole number (long, short, flag) that the row holds as 0.
+bool AccessWholeNumberIsZero(const tRowColumn& c, const unsigned char* row)
+{
+    const unsigned char* p = row + c.offset;
+    switch (c.kind) {
+    case tRowColumnKind::Long: {
+        std::int32_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v == 0;
+    }
+    case tRowColumnKind::Short: {
+        std::int16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return v == 0;
+    }
+    case tRowColumnKind::Byte: return *p == 0;
+    default: return false;
+    }
+}
+
 // Packs the column as the row structure holds it.
 void AccessPackStored(const tRowColumn& c, const unsigned char* row, std::string& out)
 {
@@ -564,6 +584,11 @@ struct tAccessTable::Statements {
     BoundRow insertBound, updateBound;
     // The updates of some columns, by the columns they write ('1' for a column written).
     std::map<std::string, std::unique_ptr<ado::Statement>> updateSome;
+    // Whether the row's columns hold nulls, by the columns asked about ('1' for a column asked).
+    std::map<std::string, std::unique_ptr<ado::Statement>> nullsOf;
+    // The row Read read last, until this table object writes: its columns stored as nulls ('1').
+    long lastRead = 0;
+    std::string lastReadNulls;
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
@@ -770,6 +795,12 @@ int tAccessTable::Read(long id, void* row)
     std::string& packed = statements_->packed;
     packed.clear();
     const bool read = PackRow(*st, packed);
+    // Its nulls, for the before-edit image of a write from this row (UpdateFrom).
+    Statements& s = *statements_;
+    s.lastRead = read ? id : 0;
+    s.lastReadNulls.assign(layout_->columns.size(), '0');
+    for (size_t i = 0; read && i < layout_->columns.size(); ++i)
+        if (st->ColumnKind(static_cast<int>(i)) == ado::Statement::kNull) s.lastReadNulls[i] = '1';
     st->Reset();
     if (!read) return 0;
     AccessUnpackRow(*layout_, packed.data(), row);
@@ -960,7 +991,24 @@ int tAccessTable::UpdateFrom(const void* stored, const void* row)
         st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " + sets +
                                                                           " WHERE " + key + " = ?" + std::to_string(mark + 1));
     }
-    if (!suppressEvents_ && context_->Publishing()) context_->OfferImage(tableID_, id, ImageOf(stored));
+    if (!suppressEvents_ && context_->Publishing()) {
+        // A whole number the row reads as 0 may be a stored null, which an image made from the row
+        // cannot tell: where the write changes such a column, the database is asked, and its null
+        // is marked in the image so that an undo writes the null back.
+        std::string zeros(n, '0');
+        bool anyZero = false;
+        for (size_t i = 1; i < n; ++i)
+            if (written[i] == '1' && AccessWholeNumberIsZero(layout_->columns[i], before)) {
+                zeros[i] = '1';
+                anyZero = true;
+            }
+        tSurveyPacket* image = ImageOf(stored);
+        if (image && anyZero && !MarkStoredNulls(*image, id, zeros)) {
+            delete image;
+            image = nullptr;   // read back whole
+        }
+        context_->OfferImage(tableID_, id, image);
+    }
     Publish(2, id);
     context_->DropImage();
     const unsigned char* values = ToDatabase(row);
@@ -977,12 +1025,47 @@ int tAccessTable::UpdateFrom(const void* stored, const void* row)
     return affected > 0 ? 1 : 0;
 }
 
+bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::string& columns)
+{
+    Statements& s = *statements_;
+    const auto mark = [&](size_t column) {
+        for (size_t f = 0; f < s.imageColumns.size(); ++f)
+            if (s.imageColumns[f] == column) image.MarkFieldNull(static_cast<int>(f));
+    };
+    if (id == s.lastRead && s.lastReadNulls.size() == columns.size()) {
+        // The row as Read last read it, with no write through this table since.
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] == '1' && s.lastReadNulls[i] == '1') mark(i);
+        return true;
+    }
+    std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
+    if (!st) {
+        std::string list;
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] == '1') list += (list.empty() ? "[" : ", [") + names_[i] + "] IS NULL";
+        st = std::make_unique<ado::Statement>(context_->Connection(), "SELECT " + list + " FROM [" +
+                                                                          AccessTableName(type_) + "] WHERE [" +
+                                                                          names_[0] + "] = ?");
+    }
+    st->BindInt(0, id);
+    if (!st->Step()) return false;
+    int k = 0;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i] != '1') continue;
+        if (st->ColumnInt(k++) != 0) mark(i);
+    }
+    st->Reset();
+    return true;
+}
+
 tSurveyPacket* tAccessTable::ImageOf(const void* stored)
 {
     const tSurveyPacketDefn* d = context_->Definition(tableID_);
     if (!d || d->FieldCount() == 0) return nullptr;
     Statements& s = *statements_;
-    std::unique_ptr<tSurveyPacket> packet(d->Generate());
+    // Every field is set below (or no image is made): the defaults are not written first.
+    auto packet = std::make_unique<tSurveyPacket>();
+    packet->SetDefinitionUnset(d);
     if (!s.imageKnown) {
         s.imageKnown = true;
         std::vector<size_t> columns;
@@ -1075,7 +1158,11 @@ long tAccessTable::DeleteWhere(int column, long value)
         AccessOwnWrite own(context_);
         affected = st->Execute();
     }
-    if (affected > 0 && type_ >= 0 && type_ < 128) ++gAccessGenerations[type_];
+    statements_->lastRead = 0;
+    if (affected > 0 && type_ >= 0 && type_ < 128) {
+        ++gAccessGenerations[type_];
+        ++ownWrites_;
+    }
     return affected;
 }
 
@@ -1149,7 +1236,11 @@ const unsigned char* tAccessTable::ToDatabase(const void* row)
 
 void tAccessTable::Publish(int kind, long id)
 {
-    if (type_ >= 0 && type_ < 128) ++gAccessGenerations[type_];
+    statements_->lastRead = 0;
+    if (type_ >= 0 && type_ < 128) {
+        ++gAccessGenerations[type_];
+        ++ownWrites_;
+    }
     if (!suppressEvents_ && context_) context_->Publish(kind, tableID_, id);
 }
 
@@ -1159,12 +1250,20 @@ void StoreValueInPacket(tSurveyPacket& packet, int field, const _variant_t& valu
     switch (packet.FieldType(field)) {
     case tPacketBase::ftDouble:
     case tPacketBase::ftTime: packet.SetField(field, null ? 1e308 : static_cast<double>(value)); break;
-    case tPacketBase::ftLong: packet.SetField(field, static_cast<std::int32_t>(null ? 0 : static_cast<long>(value))); break;
-    case tPacketBase::ftShort: packet.SetField(field, static_cast<short>(null ? 0 : static_cast<long>(value))); break;
+    // A whole number reads 0 for a null, and the packet marks it so that it is written back null.
+    case tPacketBase::ftLong:
+        packet.SetField(field, static_cast<std::int32_t>(null ? 0 : static_cast<long>(value)));
+        if (null) packet.MarkFieldNull(field);
+        break;
+    case tPacketBase::ftShort:
+        packet.SetField(field, static_cast<short>(null ? 0 : static_cast<long>(value)));
+        if (null) packet.MarkFieldNull(field);
+        break;
     case tPacketBase::ftChar:
     case tPacketBase::ftBoolean:
     case tPacketBase::ftByte:
         packet.SetField(field, static_cast<signed char>(null ? 0 : (static_cast<long>(value) != 0 ? 1 : 0)));
+        if (null) packet.MarkFieldNull(field);
         break;
     case tPacketBase::ftString:
     case tPacketBase::ftFixedText: {

@@ -86,6 +86,9 @@ public:
     // A number that changes with every write through any table object of this type (so that a
     // caller may keep what it read while it stays the same).
     static unsigned long Generation(tTableType type);
+    // How far this table object's own writes have moved its type's Generation: a caller that
+    // holds rows of the table sees a write by any other path as a Generation moved further.
+    unsigned long OwnWrites() const { return ownWrites_; }
 
     // While set, nothing is published (the stored selection sets outside an undo action).
     void SuppressEvents(bool on) { suppressEvents_ = on; }
@@ -101,6 +104,9 @@ private:
     // The before-edit image of the stored row as ReadRecordPacket reads it; null when this table's
     // rows cannot give it (a field without a column of its kind, a text that may have been cut).
     tSurveyPacket* ImageOf(const void* stored);
+    // Marks in an image ImageOf made the fields of the columns ('1' by column) that the stored row
+    // of the id holds as nulls; false when the row cannot be read.
+    bool MarkStoredNulls(tSurveyPacket& image, long id, const std::string& columns);
     // Rows are SI in memory and in the database's units on disk (see Statements::unitColumns).
     void LearnUnits();
     void ToSI(void* row);
@@ -114,6 +120,7 @@ private:
     std::vector<std::string> names_;
     std::unique_ptr<Statements> statements_;
     bool suppressEvents_ = false;
+    unsigned long ownWrites_ = 0;
 };
 
 // A database value put into a packet field by the field's storage (null: the null real, 0, empty).

@@ -27,6 +27,8 @@ void tImportWriter::Begin()
     if (fSelectionSet) collectedBefore_ = fSelectionSet->Count();
     uncaught_ = std::uncaught_exceptions();
     level_ = c->Connection()->BeginTrans();
+    pointsCreated_ = 0;
+    indexesTried_ = false;
 }
 
 void tImportWriter::AttachSelectionSet(tSelectionSet* selectionSet)
@@ -77,21 +79,29 @@ void tImportWriter::EndTransaction(bool commit)
         try {
             while (connection->TransactionLevel() > level) connection->RollbackTrans();
             if (commit) {
+                // The indexes are made again inside the transaction: the commit has them or
+                // nothing of the import.
+                RestorePointIndexes();
                 connection->CommitTrans();
                 return;
             }
         } catch (_com_error&) {
+            deferredIndexes_.clear();
             DropCollected();
             if (connection->TransactionLevel() >= level) connection->RollbackTrans();
             throw;
         }
+        // The rollback brings back the indexes deferred.
+        deferredIndexes_.clear();
         connection->RollbackTrans();
     } else if (commit && connection) {
         // The database ended the transaction by itself: nothing of the import was kept.
+        deferredIndexes_.clear();
         DropCollected();
         _com_issue_error(ado::AdoResult(ado::adErrUpdateFailed),
                          "The import cannot be committed: the database rolled it back after an error", "ado");
     }
+    deferredIndexes_.clear();
     DropCollected();
 }
 
@@ -225,8 +235,12 @@ void tImportWriter::ReadNames()
     tAccessContext* c = tAccessContext::Current();
     if (!c || !c->Connection()) return;
     ado::Statement all(c->Connection(), "SELECT [Name] FROM [Point]");
-    while (all.Step())
+    long rows = 0;
+    while (all.Step()) {
+        ++rows;
         if (!all.IsNull(0)) KeepName(NameHash(all.ColumnText(0)));
+    }
+    rowsAtNames_ = rows;
     namesValid_ = true;
     namesGeneration_ = tAccessTable::Generation(ttPoint);
     namesOtherWrites_ = c->OtherWrites();
@@ -283,6 +297,8 @@ void tImportWriter::IDList(const tZorPointTbl& point, tIDList* ids, int all)
         ClearList(ids);
         return;
     }
+    // The search reads the table by name: its indexes first.
+    if (!deferredIndexes_.empty()) RestorePointIndexes();
     tRecordWriter::IDList(point, ids, all);
 }
 
@@ -290,13 +306,122 @@ int tImportWriter::Create(const tZorPointTbl& point)
 {
     const bool kept = NamesStillKept();
     const int created = tRecordWriter::Create(point);
+    if (created) ++pointsCreated_;
     if (!kept) return created;
     if (created) KeepName(RowNameHash(point.Name));
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);
     if (after == namesGeneration_ + (created ? 1 : 0)) namesGeneration_ = after;
+    if (created && pointsCreated_ >= kDeferIndexesAfter && !indexesTried_ && pointsCreated_ >= rowsAtNames_ &&
+        NamesStillKept())
+        DeferPointIndexes();
     return created;
+}
+
+// ---- The point table's indexes deferred
+
+namespace {
+
+// The definition the catalog writes for a plain index of the table over columns alone: the
+// form in which it can be made again through the connection as it was.
+bool PlainIndexDefinition(const std::string& table, const std::string& name, const std::string& sql)
+{
+    const std::string head = "CREATE INDEX [" + name + "] ON [" + table + "] (";
+    if (sql.compare(0, head.size(), head) != 0 || sql.back() != ')') return false;
+    if (name.compare(0, table.size() + 1, table + ":") != 0 || name.size() == table.size() + 1) return false;
+    // Bracketed column names, each perhaps descending, and nothing else.
+    for (std::size_t i = head.size(); i + 1 < sql.size();) {
+        if (sql[i] != '[') return false;
+        const std::size_t close = sql.find(']', i);
+        if (close == std::string::npos || close + 1 >= sql.size()) return false;
+        i = close + 1;
+        if (sql.compare(i, 5, " DESC") == 0) i += 5;
+        if (i + 1 == sql.size()) break;
+        if (sql.compare(i, 2, ", ") != 0) return false;
+        i += 2;
+    }
+    return true;
+}
+
+// The index's definition as the database keeps it; empty when it has none.
+std::string IndexDefinition(const ado::ConnectionPtr& connection, const std::string& name)
+{
+    ado::Statement st(connection, "SELECT [sql] FROM [sqlite_master] WHERE [type] = 'index' AND [name] = ?");
+    st.BindText(0, name);
+    std::string sql;
+    if (st.Step() && !st.IsNull(0)) sql = std::string(st.ColumnText(0));
+    st.Reset();
+    return sql;
+}
+
+}   // namespace
+
+void tImportWriter::DeferPointIndexes()
+{
+    indexesTried_ = true;
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) return;
+    const ado::ConnectionPtr& connection = c->Connection();
+    const std::string table = c->TableName(c->TableIDFromTableType(ttPoint)).str();
+    if (table.empty()) return;
+    std::vector<DeferredIndex> indexes;
+    {
+        ado::Statement list(connection,
+                            "SELECT [name], [sql] FROM [sqlite_master] WHERE [type] = 'index' AND [tbl_name] = ? "
+                            "AND [sql] IS NOT NULL ORDER BY [name]");
+        list.BindText(0, table);
+        while (list.Step()) {
+            DeferredIndex index{std::string(list.ColumnText(0)), std::string(list.ColumnText(1))};
+            if (PlainIndexDefinition(table, index.name, index.definition)) indexes.push_back(std::move(index));
+        }
+    }
+    if (indexes.empty()) return;
+    const std::uint64_t before = connection->WriteStamp();
+    try {
+        for (DeferredIndex& index : indexes) {
+            ado::Statement drop(connection,
+                                "DROP INDEX [" + index.name.substr(table.size() + 1) + "] ON [" + table + "]");
+            drop.Execute();
+            deferredIndexes_.push_back(std::move(index));
+        }
+    } catch (_com_error&) {
+        // A statement still reading keeps the table's indexes: they are kept up row by row.
+        c->CountOwnWrites(connection->WriteStamp() - before);
+        RestorePointIndexes();
+        return;
+    }
+    c->CountOwnWrites(connection->WriteStamp() - before);
+}
+
+void tImportWriter::RestorePointIndexes()
+{
+    if (deferredIndexes_.empty()) return;
+    std::vector<DeferredIndex> indexes;
+    indexes.swap(deferredIndexes_);
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) return;
+    const ado::ConnectionPtr& connection = c->Connection();
+    const std::string table = c->TableName(c->TableIDFromTableType(ttPoint)).str();
+    const std::uint64_t before = connection->WriteStamp();
+    struct Counted {
+        tAccessContext* c;
+        const ado::ConnectionPtr& connection;
+        std::uint64_t before;
+        ~Counted() { c->CountOwnWrites(connection->WriteStamp() - before); }
+    } counted{c, connection, before};
+    for (const DeferredIndex& index : indexes) {
+        // A level rolled back inside the import may have brought it back already.
+        if (!IndexDefinition(connection, index.name).empty()) continue;
+        const std::string columns =
+            index.definition.substr(("CREATE INDEX [" + index.name + "] ON [" + table + "] ").size());
+        ado::Statement create(connection, "CREATE INDEX [" + index.name.substr(table.size() + 1) + "] ON [" + table + "] " + columns);
+        create.Execute();
+        if (IndexDefinition(connection, index.name) != index.definition)
+            _com_issue_error(ado::AdoResult(ado::adErrUpdateFailed),
+                             ("The index " + index.name + " of the import's table was not made again as it was").c_str(),
+                             "ado");
+    }
 }
 
 tSSRecordWriter::tSSRecordWriter(tSelectionSet* selectionSet) : tRecordWriter(1), fSelectionSet(selectionSet) {}

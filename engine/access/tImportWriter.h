@@ -27,6 +27,13 @@ class tSelectionSet;
 // Inside its transaction the writer answers the search for a point name that no point bears from
 // the names it has read once and those it created since (below), without a look-up in the table.
 //
+// A long import into a point table no larger than what it has written so far defers the upkeep
+// of the table's plain indexes (not the unique ones) to its end: they are dropped inside the
+// transaction and made again from their own definitions before the commit, once, which costs less
+// than keeping them row by row. A search of the table by name through the writer makes them
+// again first; a rollback brings them back with everything else. A statement still reading
+// through the connection keeps them (the database cannot drop an index then).
+//
 // An import that must change the project before its rows (a coordinate system taken from the
 // file) is made with the transaction deferred: it opens at Begin, which may be called any number
 // of times; Finish and Abandon without a transaction do nothing.
@@ -64,6 +71,19 @@ protected:
 private:
     void EndTransaction(bool commit);
     void DropCollected();
+
+    // The point table's plain indexes while their upkeep is deferred (see the class comment).
+    struct DeferredIndex {
+        std::string name;         // the engine's name of the index
+        std::string definition;   // its CREATE statement as the database keeps it
+    };
+    void DeferPointIndexes();
+    void RestorePointIndexes();
+    std::vector<DeferredIndex> deferredIndexes_;
+    bool indexesTried_ = false;   // deferred once at most in a transaction
+    long pointsCreated_ = 0;      // points this writer created since its transaction opened
+    long rowsAtNames_ = 0;        // the names in the table when they were read
+    static constexpr long kDeferIndexesAfter = 2048;
 
     // The names (letter case folded as the database folds it) of every point of the project, read
     // once the import's transaction is open and kept while the only writes through the connection

@@ -1,9 +1,52 @@
 #include "engine/access/tRecordDeleter.h"
 
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 
 tRecordDeleter::tRecordDeleter() = default;
 tRecordDeleter::~tRecordDeleter() = default;
+
+tRecordDeleter::WriteMarks tRecordDeleter::MarksOf(tAccessTable& table)
+{
+    return WriteMarks{tAccessTable::Generation(table.Type()), table.OwnWrites()};
+}
+
+bool tRecordDeleter::OnlyOwnWritesSince(tAccessTable& table, const WriteMarks& marks)
+{
+    return tAccessTable::Generation(table.Type()) - marks.generation == table.OwnWrites() - marks.own;
+}
+
+std::uint64_t tRecordDeleter::OtherWritesNow()
+{
+    const tAccessContext* context = tAccessContext::Current();
+    return context ? context->OtherWrites() : 0;
+}
+
+void tRecordDeleter::Touch(long pointID)
+{
+    if (holdersKnown_) touched_.insert(pointID);
+}
+
+void tRecordDeleter::FindCoordinateHolders()
+{
+    holdersKnown_ = true;
+    holders_.clear();
+    touched_.clear();
+    neMarks_ = MarksOf(NECoordinates());
+    llMarks_ = MarksOf(LLCoordinates());
+    holdersOthers_ = OtherWritesNow();
+    // Every row counts, whatever its status: a point with any row is searched as before.
+    tNECoordinateTbl ne{};
+    NECoordinates().ForEachRow(&ne, [&] {
+        holders_.insert(ne.PointID);
+        return true;
+    });
+    tLLCoordinateTbl ll{};
+    LLCoordinates().ForEachRow(&ll, [&] {
+        holders_.insert(ll.PointID);
+        return true;
+    });
+}
 
 int tRecordDeleter::Compare(const tNECoordinateTbl&, const tNECoordinateTbl& candidate)
 {
@@ -41,6 +84,7 @@ void tRecordDeleter::ExpandForUpdate(long pointID, int storedClass)
     if (pointID == 0) return;
     const int classColumn = AccessPointClassColumn();
     if (classColumn < 0) {
+        Touch(pointID);
         Expand(pointID);
         return;
     }
@@ -49,8 +93,11 @@ void tRecordDeleter::ExpandForUpdate(long pointID, int storedClass)
         if (!Points().ReadWholeNumber(pointID, classColumn, &stored)) return;
         storedClass = stored.PointClass;
     }
-    if (storedClass == 1) Expand(pointID);
-    else if (storedClass != 3) heldFull_ = pointID;
+    if (storedClass == 1) {
+        // A compact point's expansion writes its coordinate row.
+        Touch(pointID);
+        Expand(pointID);
+    } else if (storedClass != 3) heldFull_ = pointID;
     // Full now, or held full: the searches that follow need not read the class again.
     known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
 }
@@ -63,6 +110,7 @@ void tRecordDeleter::DeleteRows(tAccessTable& table, const tIDList& ids)
 
 void tRecordDeleter::DeleteCoordinates(long pointID)
 {
+    Touch(pointID);
     tZorPointTbl point = StoredPoint(pointID);
     tNECoordinateTbl ne;
     tLLCoordinateTbl ll;
@@ -78,6 +126,18 @@ void tRecordDeleter::DeleteCoordinates(long pointID)
 
 void tRecordDeleter::DisableWGSDeleteLocalCoordinates(long pointID)
 {
+    if (holdersKnown_) {
+        const bool known = OnlyOwnWritesSince(NECoordinates(), neMarks_) && OnlyOwnWritesSince(LLCoordinates(), llMarks_) &&
+                           OtherWritesNow() == holdersOthers_;
+        if (!known) holdersKnown_ = false;
+        else if (pointID != 0 && !holders_.count(pointID) && !touched_.count(pointID)) {
+            // Held no coordinate row and got none since: nothing to delete or disable. The rows
+            // the caller goes on to write are the point's, and are searched if it comes again.
+            touched_.insert(pointID);
+            return;
+        }
+    }
+    Touch(pointID);
     tZorPointTbl point;
     Initialise(point);
     point.PointID = static_cast<std::int32_t>(pointID);
@@ -157,6 +217,7 @@ void tRecordDeleter::DisableObservationsAndSolutions(long pointID)
 
 tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& readAt)
 {
+    Touch(pointID);
     tZorPointTbl anywhere;
     Initialise(anywhere);
     // The vectors, terrestrial and laser observations are found by the point as it was before
@@ -222,6 +283,7 @@ void tRecordDeleter::DisablePositionSolutions(long pointID) { DisablePositionSol
 
 void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl& point)
 {
+    Touch(pointID);
     tPointObsTbl obs;
     tAntennaSetupTbl antenna;
     tPositionSolutionTbl solution;
@@ -240,6 +302,7 @@ int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row) { return Po
 void tRecordDeleter::Update(const tZorPointTbl& point, const tZorPointTbl* stored)
 {
     if (point.PointID == 0) return;
+    Touch(point.PointID);
     // How the point is kept is the finder's: a row read before the point was made full would
     // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
     const int classColumn = AccessPointClassColumn();

@@ -6,7 +6,9 @@
 // Disabling a row sets its ObservationStatus to 1.
 #include "engine/access/tRecordFinder.h"
 
+#include <cstdint>
 #include <map>
+#include <unordered_set>
 
 class tRecordDeleter : public tRecordFinder {
 public:
@@ -42,6 +44,11 @@ public:
     // it is first searched is not searched again by this deleter. The coordinate tables are
     // searched for every point, as an expansion may add to them.
     void SkipEmptyObservationTables() { skipEmpty_ = true; }
+    // For a task that moves many points: the points that hold local or geographic coordinate rows
+    // are found now in one pass of each coordinate table. DisableWGSDeleteLocalCoordinates then
+    // leaves out the searches of a point that held none, while this deleter has not expanded,
+    // disabled or written the point and no coordinate row was written other than through it.
+    void FindCoordinateHolders();
 
 protected:
     // False when the table may be left out of a search (SkipEmptyObservationTables).
@@ -53,6 +60,19 @@ protected:
     int InList(const tIDList* list, long id) override;
 
 private:
+    // The point is one whose coordinate rows this deleter may have written: their absence is no
+    // longer taken as known.
+    void Touch(long pointID);
+    // No write of the table's rows but through this deleter's table object, nor any other write,
+    // since the marks.
+    struct WriteMarks {
+        unsigned long generation = 0;
+        unsigned long own = 0;
+    };
+    static WriteMarks MarksOf(tAccessTable& table);
+    static bool OnlyOwnWritesSince(tAccessTable& table, const WriteMarks& marks);
+    static std::uint64_t OtherWritesNow();
+
     // The point of the id as the searches take it: defaults with its PointID and its stored point
     // class (3 for the point held full; the defaults' class when there is none). The searches
     // select rows by the point's id alone.
@@ -79,4 +99,9 @@ private:
         int pointClass = 0;
         unsigned long generation = 0;
     } known_;
+    // FindCoordinateHolders: the points holding coordinate rows then, and those touched since.
+    bool holdersKnown_ = false;
+    std::unordered_set<long> holders_, touched_;
+    WriteMarks neMarks_, llMarks_;
+    std::uint64_t holdersOthers_ = 0;
 };

@@ -595,6 +595,24 @@ bool TolvarValueOf(tADO& ado, const tBinding& binding, int i, _variant_t& value)
 
 }  // namespace
 
+// Whether the whole number the binding holds at `at` for a column of the kind is 0.
+static bool WholeNumberIsZero(tBindingKind kind, const void* at)
+{
+    switch (kind) {
+    case bkLong: {
+        std::int32_t l;
+        std::memcpy(&l, at, sizeof l);
+        return l == 0;
+    }
+    case bkShort: {
+        std::int16_t v;
+        std::memcpy(&v, at, sizeof v);
+        return v == 0;
+    }
+    default: return *static_cast<const unsigned char*>(at) == 0;
+    }
+}
+
 // Whether the field's stored real reads as that value in memory: an unchanged value is then left
 // as stored, since converting it back to database units may change its last bits.
 bool tADO::StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double value)
@@ -607,7 +625,7 @@ bool tADO::StoredReadsAs(const ado::Field& field, tSurveyFieldTypes type, double
     return stored == value;
 }
 
-HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns)
+HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns, const tSurveyPacket* image)
 {
     try {
         if (rs.IsEmpty()) _com_issue_error(E_POINTER);
@@ -630,6 +648,18 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
             if (step.indirect) std::memcpy(&at, at, sizeof at);
             if (!at) continue;
             ado::Field field = c.ordinal >= 0 && c.ordinal < fieldCount ? fields.ItemInRange(c.ordinal) : fields.Item(c.ordinal);
+            if (image && (kind == bkLong || kind == bkShort || kind == bkByte || kind == bkBoolean)) {
+                if (image->FieldNull(t.fieldIndex)) {
+                    field.PutNull(comparing);
+                    continue;
+                }
+                if (comparing && WholeNumberIsZero(kind, at)) {
+                    double real = 0;
+                    std::int32_t integer = 0;
+                    std::string_view text;
+                    if (field.Peek(real, integer, text) == VT_NULL) continue;
+                }
+            }
             switch (kind) {
             case bkDouble: {
                 double d;
@@ -704,7 +734,7 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
     return S_OK;
 }
 
-HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& binding)
+HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& binding, const tSurveyPacket* image)
 {
     try {
         const tSchema* schema = tTableQuery::CurrentSchema();
@@ -722,6 +752,7 @@ HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& b
             if (kind == bkNone || kind == bkSingle || c.ordinal < 0 || c.ordinal >= table->FieldCount()) continue;
             _variant_t value;
             if (!TolvarValueOf(*this, binding, i, value)) continue;
+            if (image && image->FieldNull(binding.types[static_cast<std::size_t>(i)].fieldIndex)) value.vt = VT_NULL;
             columns += (columns.empty() ? "[" : ", [") + std::string(table->FieldName(c.ordinal).GetString()) + "]";
             marks += marks.empty() ? "?" : ", ?";
             command->GetParameters().Append(ado::Command::CreateParameter(

@@ -147,10 +147,17 @@ public:
     // Copies the bound storage into the current row (the caller then calls Update). With
     // allColumns 0 the leading record identifier is not written and, on an existing row, only
     // the columns whose values changed are. Answers S_OK or the code of the refused write.
-    HRESULT WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns);
+    // `image`, when given, is the row image the binding's row was just assigned from (an undone
+    // edit's): its whole-number fields marked null are written as nulls, and a whole number it
+    // holds as 0 without the mark leaves a stored null as it is.
+    HRESULT WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColumns,
+                     const tSurveyPacket* image = nullptr);
     // Inserts the bound row into the view's table with every column, the record identifier
     // included (a deleted row coming back). Answers S_OK or the code of the refused write.
-    HRESULT InsertRow(KodrinDatabase& database, long viewID, const tBinding& binding);
+    // `image`, when given, is the row image the binding's row was assigned from (a row given back
+    // by an undo): its whole-number fields marked null are inserted as nulls.
+    HRESULT InsertRow(KodrinDatabase& database, long viewID, const tBinding& binding,
+                      const tSurveyPacket* image = nullptr);
     // Sets the first count columns of the row to the null values of their kinds.
     void SetNulls(const tBinding& binding, void* rowStart, int count);
     // Copies every bound column into the packet field its type entry names.

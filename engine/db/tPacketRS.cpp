@@ -143,18 +143,22 @@ void tPacketRS::Edit()
     PublishCRUDEvent(eBeforeEdit);
 }
 
-HRESULT tPacketRS::WriteAndUpdate(int allColumns)
+HRESULT tPacketRS::WriteAndUpdate(int allColumns, const tSurveyPacket* image)
 {
     tADO* ado = Owner() ? ADO() : nullptr;
-    HRESULT hr = ado ? ado->WriteRow(*recordset_, *currentBinding_, allColumns) : E_POINTER;
+    HRESULT hr = ado ? ado->WriteRow(*recordset_, *currentBinding_, allColumns, image) : E_POINTER;
     if (SUCCEEDED(hr)) hr = recordset_->Update();
     if (FAILED(hr)) CancelPendingWrite();
     return hr;
 }
 
-HRESULT tPacketRS::Update()
+HRESULT tPacketRS::Update() { return UpdateFromImage(nullptr); }
+
+HRESULT tPacketRS::UpdateFromImage(const tSurveyPacket& image) { return UpdateFromImage(&image); }
+
+HRESULT tPacketRS::UpdateFromImage(const tSurveyPacket* image)
 {
-    HRESULT hr = WriteAndUpdate(0);
+    HRESULT hr = WriteAndUpdate(0, image);
     if (FAILED(hr)) {
         rowStale_ = 1;
         return hr;
@@ -193,13 +197,17 @@ long tPacketRS::UpdateAndMoveLast()
     return id;
 }
 
-HRESULT tPacketRS::UpdateReAddition(int requery)
+HRESULT tPacketRS::UpdateReAddition(int requery) { return ReAdd(requery, nullptr); }
+
+HRESULT tPacketRS::UpdateReAdditionFromImage(const tSurveyPacket& image, int requery) { return ReAdd(requery, &image); }
+
+HRESULT tPacketRS::ReAdd(int requery, const tSurveyPacket* image)
 {
     // The record set cannot write a record identifier the database numbers itself: the row goes
     // in through an insert of every column, and the record set reads its rows again.
     CancelPendingWrite();
     tADO* ado = Owner() ? ADO() : nullptr;
-    HRESULT hr = ado && database_ ? ado->InsertRow(*database_, viewID_, *currentBinding_) : E_POINTER;
+    HRESULT hr = ado && database_ ? ado->InsertRow(*database_, viewID_, *currentBinding_, image) : E_POINTER;
     if (FAILED(hr)) return hr;
     if (requery) Requery();
     PublishCRUDEvent(eAfterAppend);

@@ -20,11 +20,17 @@ public:
                               long commandType);
     void Edit() override;
     HRESULT Update() override;
+    // Update of a row just assigned from an undone edit's image (AssignData): its whole numbers
+    // marked null are written as nulls, and one it holds as 0 leaves a stored null as it is.
+    HRESULT UpdateFromImage(const tSurveyPacket& image);
     long UpdateAndMoveLast() override;
     // Writes every field, the record identifier included, and publishes event 4. Answers S_OK
     // or the code of the refused write (no event then). The set reads its rows again unless told
     // not to (a caller that writes many rows requeries once when it next needs them).
     virtual HRESULT UpdateReAddition(int requery = 1);
+    // UpdateReAddition of a row assigned from an undone deletion's image (AssignData): its whole
+    // numbers marked null go in as nulls.
+    HRESULT UpdateReAdditionFromImage(const tSurveyPacket& image, int requery);
     int IsEOF() override { return tViewRS::IsEOF(); }
     void GetRow() override;
     void ReferencedPoints(long& first, long& second) override;
@@ -43,7 +49,9 @@ protected:
 
 private:
     std::vector<_variant_t> ParameterValues();
-    HRESULT WriteAndUpdate(int allColumns);
+    HRESULT WriteAndUpdate(int allColumns, const tSurveyPacket* image = nullptr);
+    HRESULT UpdateFromImage(const tSurveyPacket* image);
+    HRESULT ReAdd(int requery, const tSurveyPacket* image);
 
     tSurveyPacket* rowPacket_ = nullptr;
     tSurveyPacket* parametersPacket_ = nullptr;

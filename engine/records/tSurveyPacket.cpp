@@ -42,7 +42,8 @@ double PacketLocalNow()
 
 }  // namespace
 
-tSurveyPacket::tSurveyPacket(const tSurveyPacket& o) : tPacketBase(o), definition_(o.definition_), size_(o.size_)
+tSurveyPacket::tSurveyPacket(const tSurveyPacket& o)
+    : tPacketBase(o), definition_(o.definition_), size_(o.size_), nulls_(o.nulls_)
 {
     record_ = o.CopyRecord();
     tags_ = record_ && definition_->HasTags() ? record_ + size_ - definition_->FieldCount() : nullptr;
@@ -54,6 +55,7 @@ tSurveyPacket& tSurveyPacket::operator=(const tSurveyPacket& o)
     ReleaseRecord(1);
     definition_ = o.definition_;
     size_ = o.size_;
+    nulls_ = o.nulls_;
     record_ = o.CopyRecord();
     tags_ = record_ && definition_->HasTags() ? record_ + size_ - definition_->FieldCount() : nullptr;
     return *this;
@@ -91,12 +93,22 @@ tSurveyPacket::~tSurveyPacket()
 void tSurveyPacket::SetDefinition(const tSurveyPacketDefn* definition)
 {
     ReleaseRecord(1);
+    nulls_.clear();
     definition_ = definition;
     size_ = static_cast<std::int32_t>(definition->RecordSize());
     AllocateRecord();
 }
 
-void tSurveyPacket::AllocateRecord()
+void tSurveyPacket::SetDefinitionUnset(const tSurveyPacketDefn* definition)
+{
+    ReleaseRecord(1);
+    nulls_.clear();
+    definition_ = definition;
+    size_ = static_cast<std::int32_t>(definition->RecordSize());
+    AllocateRecord(false);
+}
+
+void tSurveyPacket::AllocateRecord(bool defaults)
 {
     record_ = static_cast<unsigned char*>(std::calloc(static_cast<size_t>(size_ > 0 ? size_ : 1), 1));
     if (!record_) throw std::bad_alloc();
@@ -106,7 +118,7 @@ void tSurveyPacket::AllocateRecord()
         tags_ = record_ + size_ - FieldCount();
         std::memset(tags_, 0, static_cast<size_t>(FieldCount()));
     }
-    AssignPacketDefaults(*this);
+    if (defaults) AssignPacketDefaults(*this);
 }
 
 void tSurveyPacket::ReleaseRecord(int free)
@@ -207,9 +219,25 @@ void tSurveyPacket::CopyFieldInto(int index, unsigned char* otherRecord) const
     }
 }
 
+void tSurveyPacket::MarkFieldNull(int index)
+{
+    if (index < 0 || index >= FieldCount()) return;
+    switch (FieldType(index)) {
+    case ftLong:
+    case ftShort:
+    case ftChar:
+    case ftBoolean:
+    case ftByte: break;
+    default: return;
+    }
+    if (nulls_.empty()) nulls_.assign(static_cast<size_t>(FieldCount()), 0);
+    nulls_[static_cast<size_t>(index)] = 1;
+}
+
 void tSurveyPacket::SetField(int index, tFieldType type, const void* value)
 {
     SetFieldValue(index, type, value);
+    if (static_cast<size_t>(index) < nulls_.size()) nulls_[static_cast<size_t>(index)] = 0;
     if (tags_) tags_[index] = 1;
 }
 
@@ -384,9 +412,20 @@ void tSurveyPacket::PackField(int index, tByteBuffer& out) const
     }
 }
 
+// After the fields, the whole-number fields that stand for nulls: the mark, their number and
+// their indexes. A block without it (or cut inside it) has none.
+constexpr unsigned char kPacketNullMark[4] = {'N', 'U', 'L', 'L'};
+
 void tSurveyPacket::Pack(tByteBuffer& out) const
 {
     for (int i = 0; i < FieldCount(); ++i) PackField(i, out);
+    std::int32_t marked = 0;
+    for (std::uint8_t n : nulls_) marked += n != 0;
+    if (marked == 0) return;
+    out.Append(kPacketNullMark, sizeof kPacketNullMark);
+    PacketAppendLong(out, marked);
+    for (size_t i = 0; i < nulls_.size(); ++i)
+        if (nulls_[i]) PacketAppendLong(out, static_cast<std::int32_t>(i));
 }
 
 std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, std::uint32_t position,
@@ -431,12 +470,18 @@ void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
         // Object fields start empty again.
         for (int i = 0; i < FieldCount(); ++i) InitField(i);
     }
+    nulls_.clear();
     std::uint32_t position = 0;
     for (int i = 0; i < FieldCount(); ++i) {
         std::uint32_t used = UnpackField(i, bytes, position, length);
-        if (used == 0 && FieldSize(i) != 0) break;
+        if (used == 0 && FieldSize(i) != 0) return;
         position += used;
     }
+    if (length - position < 8 || std::memcmp(bytes + position, kPacketNullMark, sizeof kPacketNullMark) != 0) return;
+    const std::int32_t marked = PacketReadLongAt(bytes + position + 4);
+    position += 8;
+    if (marked < 0 || static_cast<std::uint32_t>(marked) > (length - position) / 4) return;
+    for (std::int32_t k = 0; k < marked; ++k, position += 4) MarkFieldNull(PacketReadLongAt(bytes + position));
 }
 
 void tSurveyPacket::Serialize(tOutputStream& out) const

@@ -4,6 +4,7 @@
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <cstdint>
+#include <vector>
 
 class tByteBuffer;
 
@@ -17,6 +18,9 @@ public:
     ~tSurveyPacket() override;
 
     void SetDefinition(const tSurveyPacketDefn* definition);
+    // As SetDefinition, the fields left without their defaults (zero bytes and empty objects), for
+    // a caller that sets every field next.
+    void SetDefinitionUnset(const tSurveyPacketDefn* definition);
     const tSurveyPacketDefn* Definition() const { return definition_; }
 
     void* QueryInterface(int id) { return id == 1 ? this : nullptr; }
@@ -45,6 +49,15 @@ public:
     tString Caption() const { return definition_->Caption(); }
     tString Caption(int index) const { return definition_->Caption(index); }
 
+    // A whole-number field (long, short, flag, byte) whose stored column held a null: the field
+    // itself reads 0. Setting the field's value clears the mark.
+    bool FieldNull(int index) const
+    {
+        return static_cast<size_t>(index) < nulls_.size() && nulls_[static_cast<size_t>(index)] != 0;
+    }
+    void MarkFieldNull(int index);
+    bool HasNullFields() const { return !nulls_.empty(); }
+
     void ClearFieldTags();
     int FieldTag(int index) const;
     void FieldTag(int index, int value);
@@ -62,7 +75,7 @@ public:
     std::int32_t RecordSize() const { return size_; }
 
 private:
-    void AllocateRecord();
+    void AllocateRecord(bool defaults = true);
     void ReleaseRecord(int free);
     unsigned char* CopyRecord() const;
     void AdoptRecord(unsigned char* block);
@@ -76,6 +89,8 @@ private:
     const tSurveyPacketDefn* definition_ = nullptr;
     std::int32_t size_ = 0;
     unsigned char* tags_ = nullptr;
+    // By field: 1 where the whole-number field stands for a null (empty while none does).
+    std::vector<std::uint8_t> nulls_;
 };
 
 // Writes the default value of every field of a packet, by its survey field type.

@@ -193,7 +193,7 @@ bool tUndoRecord::Apply(tPacketRSList& recordSets, tUndoStack& stack, std::set<l
         if (image && rs->SeekByHandle(handle.recordID) && !rs->IsEOF()) {
             rs->Edit();
             rs->AssignData(image, 1);
-            done = SUCCEEDED(rs->Update());
+            done = SUCCEEDED(rs->UpdateFromImage(*image));
         }
         break;
     case RowDeleted:
@@ -203,7 +203,7 @@ bool tUndoRecord::Apply(tPacketRSList& recordSets, tUndoStack& stack, std::set<l
             rs->AssignData(image, 1);
             if (image->Definition() && image->Definition()->TableType() == 70) stack.ReinsertedType70Row();
             // The set reads its rows again only when the replay next needs it.
-            done = SUCCEEDED(rs->UpdateReAddition(0));
+            done = SUCCEEDED(rs->UpdateReAdditionFromImage(*image, 0));
             if (done) recordSets.MarkStale(rs);
         }
         break;

@@ -106,8 +106,6 @@ const std::vector<std::string>& ColourNames()
     return *t.entries;
 }
 
-void ResetColourNames() { colourTable().entries.reset(); }
-
 TColor ColourFromName(const std::string& name)
 {
     if (name.empty())

@@ -18,9 +18,8 @@ bool IsValidStyleName(const std::string& s);
 bool IsValidControlCode(const std::string& s);
 
 // The 18 entries "<display name>|<colour identifier>"; built on first use from the language
-// library (messages 22061 to 22078), rebuilt by ResetColourNames (after a new language library).
+// library (messages 22061 to 22078), once the language library is loaded.
 const std::vector<std::string>& ColourNames();
-void ResetColourNames();
 // The colour of the first entry whose text, upper-cased, begins with the name upper-cased; black
 // for an empty or unknown name.
 TColor ColourFromName(const std::string& name);

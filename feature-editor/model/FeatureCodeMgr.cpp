@@ -104,11 +104,14 @@ void writeExpressionOrMatch(TStringList& lines, TMatchKind kind, const TStringLi
         lines.Add("MATCH \"" + match + "\"");
     }
 }
+// A control code's parameters begin at its first "!", "$" or "%".
+constexpr const char* kParameterMarks = "!$%";
+
 std::string cutAtWildcard(const std::string& text, bool& had)
 {
-    size_t p = text.find_first_of("!$%");
-    had = p != std::string::npos;
-    return had ? StripSpaces(text.substr(0, p)) : text;
+    const int at = FirstPosOfAny(kParameterMarks, text);
+    had = at > 0;
+    return had ? StripSpaces(text.substr(0, static_cast<size_t>(at - 1))) : text;
 }
 } // namespace
 
@@ -772,11 +775,11 @@ std::string TFeatureCodeLibrary::UniqueControlCodeName(const std::string& name) 
 
 std::string TFeatureCodeLibrary::UniqueControlCodeMatch(const std::string& match) const
 {
-    size_t p = match.find_first_of("!$%");
+    const int at = FirstPosOfAny(kParameterMarks, match);
     std::string suffix, candidate = match;
-    if (p != std::string::npos) {
-        suffix = match.substr(p);
-        candidate = StripSpaces(match.substr(0, p));
+    if (at > 0) {
+        suffix = match.substr(static_cast<size_t>(at - 1));
+        candidate = StripSpaces(match.substr(0, static_cast<size_t>(at - 1)));
     }
     auto taken = [&](const std::string& c) {
         for (const auto& cc : ControlCodes)

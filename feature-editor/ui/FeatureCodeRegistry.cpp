@@ -61,21 +61,6 @@ void TFeatureCodeRegistry::WriteWindowSize(int width, int height)
     CloseKey();
 }
 
-int TFeatureCodeRegistry::ReadMeasurementSystem()
-{
-    int value = 0;
-    try {
-        if (OpenKeyReadOnlySeeThru(BaseKey) && ValueExistsSeeThru("MeasurementSystem"))
-            value = ReadIntegerSeeThru("MeasurementSystem");
-    } catch (const ERegistryException&) {
-        value = 0;
-    }
-    CloseKeys();
-    return value;
-}
-
-void TFeatureCodeRegistry::WriteMeasurementSystem(int value) { WriteViewStyle("MeasurementSystem", value); }
-
 std::vector<std::string> TFeatureCodeRegistry::ReadMruList()
 {
     std::vector<std::string> files;

@@ -33,10 +33,6 @@ public:
     bool ReadWindowSize(int& width, int& height);
     void WriteWindowSize(int width, int height);
 
-    // The stored value as it is (0 when missing or not a number).
-    int ReadMeasurementSystem();
-    void WriteMeasurementSystem(int value);
-
     // The non-empty values "0" to "8" of the MruList key, in that order; a gap does not end it.
     std::vector<std::string> ReadMruList();
     // Replaces the MruList key by one holding the files as "0", "1", ...

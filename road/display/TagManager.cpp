@@ -388,7 +388,7 @@ void TTagManager::TagAll()
         tagClass(ekList, 1, FEntityManager->Count(ekList));
 }
 
-void TTagManager::TagPointsByFilter(const TPointFilter& filter)
+void TTagManager::TagPointsByFilter(const TPointFilter& filter, bool allLayers)
 {
     if (!FEntityManager)
         return;
@@ -414,7 +414,7 @@ void TTagManager::TagPointsByFilter(const TPointFilter& filter)
         FEntityManager->GetPointRecord(id, p);
         if (p.H.FreeLink != 0)
             continue;
-        if (!setPickable(std::abs(p.H.Layer)))
+        if (!allLayers && !setPickable(std::abs(p.H.Layer)))
             continue;
         if (!PointPassesFilter(filter, patterns.get(), p))
             continue;

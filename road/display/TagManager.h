@@ -115,7 +115,9 @@ public:
     // Every entity of the classes the pick filter names that is live, pickable, untagged and drawn
     // in the model's axes.
     void TagAll();
-    void TagPointsByFilter(const TPointFilter& filter);
+    // The points the filter accepts on pickable layers; with allLayers on hidden and unmarked
+    // layers too (the points taken away with their road, which must not stay behind unseen).
+    void TagPointsByFilter(const TPointFilter& filter, bool allLayers = false);
     void FirstTag() { FTags.FNextIndex = 1; }
     // The next entity of the tag list as the store's current record of its kind; false at the end.
     bool NextTag(int& kind);

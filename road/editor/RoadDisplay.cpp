@@ -140,35 +140,37 @@ void CloseRoadDisplay()
 void RemoveRoadDisplayEntities(int road, bool all)
 {
     TDQM* plan = ProgramModels().Plan;
-    if (!plan || road <= 0) return;
+    if (!plan || road <= 0 || !plan->FTagManager) return;
     TEntityManager& store = *plan->FEntityManager;
-    const auto byte = static_cast<std::uint8_t>(road & 0xFF);
+    TTagManager& tags = *plan->FTagManager;
     std::set<std::int32_t> deleted;
     std::vector<int> classes{DesignPointClass};
     if (all) classes.insert(classes.end(), {6, 18});
     for (int pointClass : classes) {
-        std::vector<std::int32_t> ids;
-        const std::int32_t count = store.Count(ekPoint);
-        for (std::int32_t id = 1; id <= count; ++id) {
-            if (store.EntityExists(id) == 0) continue;
+        // The road's points of the class on every layer: a point left on a hidden layer would be
+        // drawn a second time when its layer is shown after the road is drawn again.
+        tags.ClearTags();
+        TPointFilter filter;
+        filter.ClassOn = true;
+        filter.Class = static_cast<std::int16_t>(pointClass);
+        filter.RoadOn = true;
+        filter.Road = static_cast<std::int16_t>(road & 0xFF);
+        tags.TagPointsByFilter(filter, true);
+        // Each deleted as the model's current point: the lines drawn to it go with it.
+        tags.FirstTag();
+        for (int kind = 0; tags.NextTag(kind);) {
+            if (kind != ekPoint) continue;
+            const std::int32_t id = tags.FTags.Item(tags.FTags.FNextIndex - 1).Id;
             TPointRecord p;
             store.GetPointRecord(id, p);
-            if (p.Spare != byte || p.PointClass != pointClass) continue;
             // A point joined in a cad point's place belongs to the road's drawing, which takes it
             // away with its line work when it is drawn again.
             const auto key = static_cast<std::uint32_t>(p.H.OwnerTag);
             if (!all && pointClass == DesignPointClass && key != 0 && (key & RoadTickMark) == 0) continue;
-            ids.push_back(id);
-        }
-        // Deleted as the model's current point: the lines drawn to it go with it.
-        for (std::int32_t id : ids) {
-            if (store.EntityExists(id) == 0) continue;
-            TPointRecord p;
-            store.GetPointRecord(id, p);
-            store.SetCurrentPointRecord(p);
             store.DeleteCurrent(ekPoint);
             deleted.insert(id);
         }
+        tags.ClearTags();
     }
     // The open road's IP records forget the points that went (their numbers are given out again).
     TRoadModel& m = RoadModel();

@@ -18,6 +18,9 @@
 #include "engine/db/tdserver.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/geodesy/tHorizontalPlaneAdjuster.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/points/tNEEH.h"
+#include "engine/points/tPointConverter.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/settings/tUndoManager.h"
@@ -200,7 +203,8 @@ tString tCoordTransformDlg::OriginWithoutPositionMessage(long pointID)
 }
 
 int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, const tHorizontalPlaneAdjuster& adjuster,
-                                       tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference)
+                                       tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference,
+                                       tPointConverter* shown, tPointConverter* back)
 {
     using namespace coord_transform;
     tZorPointTbl row = read;
@@ -213,8 +217,27 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
     if (Refused(row.HorizontalQuality) || Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality))
         return 0;
 
-    const double east = row.Easting, north = row.Northing;
-    adjuster.Adjust(row.Easting, row.Northing);
+    double east = row.Easting, north = row.Northing;
+    double movedEast = east, movedNorth = north;
+    if (shown && back) {
+        // Moved where the secondary system shows the point; only the grid position changes.
+        tNEEH position;
+        position.Northing(north);
+        position.Easting(east);
+        if (!shown->ConvertNEEH(position)) return 1;
+        east = movedEast = position.Easting();
+        north = movedNorth = position.Northing();
+        adjuster.Adjust(movedEast, movedNorth);
+        position.Northing(movedNorth);
+        position.Easting(movedEast);
+        if (!back->ConvertNEEH(position)) return 1;
+        row.Easting = position.Easting();
+        row.Northing = position.Northing();
+    } else {
+        adjuster.Adjust(row.Easting, row.Northing);
+        movedEast = row.Easting;
+        movedNorth = row.Northing;
+    }
 
     const long id = row.PointID;
     deleter.ExpandForUpdate(id, row.PointClass);
@@ -246,10 +269,10 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
         values.Scope("$Coordinate Transformation");
         values.Value("Name", sftName, tString(row.Name));
         values.Value("OriginalEasting", sftEasting, east);
-        values.Value("AdjustedEasting", sftEasting, row.Easting);
+        values.Value("AdjustedEasting", sftEasting, movedEast);
         values.Value("OriginalNorthing", sftNorthing, north);
-        values.Value("AdjustedNorthing", sftNorthing, row.Northing);
-        values.Value("Difference", sftDeltaCoordinate, std::hypot(row.Easting - east, row.Northing - north));
+        values.Value("AdjustedNorthing", sftNorthing, movedNorth);
+        values.Value("Difference", sftDeltaCoordinate, std::hypot(movedEast - east, movedNorth - north));
         reporter->OutputSection("TableRow", &values, nullptr, 1);
     }
     return 1;
@@ -304,9 +327,14 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         tZorPointRS points;
         tTextRS texts;
         tArcRS arcs;
-        points.Open(nullptr, 3, 3, 512);
-        texts.Open(nullptr, 3, 3, 512);
-        arcs.Open(nullptr, 3, 3, 512);
+        // A record set is opened when the run first needs it: a selection of points read as
+        // stored needs none.
+        bool pointsOpen = false, textsOpen = false, arcsOpen = false;
+        const auto open = [](auto& rs, bool& opened) -> auto& {
+            if (!opened) rs.Open(nullptr, 3, 3, 512);
+            opened = true;
+            return rs;
+        };
 
         std::unique_ptr<tReporterHTML> reporter;
         if (report) {
@@ -330,10 +358,23 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         deleter.SkipEmptyObservationTables();
         const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
 
-        // Without a secondary system the selected points are read as stored, through the deleter
-        // (the point set's rows are those converted for a secondary system).
+        // The points are read as stored, through the deleter (the point set's rows are those
+        // converted for a secondary system, which the deleter would write back as they are). With
+        // a secondary system in use the similarity works on the positions as that system shows
+        // them, and each result is converted back into the project's system.
         KodrinServer* server = KodrinServer::Server();
-        const bool readStored = !(server && server->GetSecondaryTransformer());
+        tSecondaryTransformer* secondary = server ? server->GetSecondaryTransformer() : nullptr;
+        std::unique_ptr<tPointConverter> shown, back;
+        if (secondary && secondary->Converts() && secondary->Direction() == 0) {
+            const tTolvarWorldTransformer* project = server->Projection(-1);
+            const tTolvarWorldTransformer* other = secondary->SecondaryTransformer();
+            if (project && other) {
+                shown = std::make_unique<tPointConverter>(other, project, 0);
+                back = std::make_unique<tPointConverter>(project, other, 0);
+            }
+        }
+        // Which points hold coordinate rows is found once for the run.
+        deleter.FindCoordinateHolders();
         long n = 0;
         if (selectionOnly) {
             for (int i = 0; i < selection.GetSize() && result; ++i) {
@@ -342,22 +383,28 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                 const long table = handle.TableID();
                 if (table == pointTable) {
                     tZorPointTbl row{};
-                    if (readStored) {
-                        if (deleter.ReadStoredPoint(handle.recordID, row))
-                            result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source);
-                    } else if (points.SeekByHandle(handle.recordID)) {
-                        result = TransformPoint(points.RowData(), false, adjuster, deleter, reporter.get(), source);
-                    }
+                    if (deleter.ReadStoredPoint(handle.recordID, row))
+                        result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source, shown.get(),
+                                                back.get());
                 } else if (table == textTable) {
-                    if (texts.SeekByHandle(handle.recordID)) TransformText(texts, adjuster);
+                    if (open(texts, textsOpen).SeekByHandle(handle.recordID)) TransformText(texts, adjuster);
                 } else if (table == arcTable) {
-                    if (arcs.SeekByHandle(handle.recordID)) TransformArc(arcs, adjuster);
+                    if (open(arcs, arcsOpen).SeekByHandle(handle.recordID)) TransformArc(arcs, adjuster);
                 }
             }
         } else {
+            open(points, pointsOpen);
+            open(texts, textsOpen);
+            open(arcs, arcsOpen);
             for (points.MoveFirst(); !points.IsEOF() && result; points.MoveNext()) {
                 progress.CountComplete(n++);
-                result = TransformPoint(points.RowData(), false, adjuster, deleter, reporter.get(), source);
+                if (!shown) {
+                    result = TransformPoint(points.RowData(), false, adjuster, deleter, reporter.get(), source);
+                    continue;
+                }
+                tZorPointTbl row{};
+                if (deleter.ReadStoredPoint(points.RowData().PointID, row))
+                    result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source, shown.get(), back.get());
             }
             if (result) {
                 for (texts.MoveFirst(); !texts.IsEOF(); texts.MoveNext()) {
@@ -371,9 +418,9 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             }
         }
 
-        points.Close();
-        texts.Close();
-        arcs.Close();
+        if (pointsOpen) points.Close();
+        if (textsOpen) texts.Close();
+        if (arcsOpen) arcs.Close();
         progress.KillProgress();
         Kodrin::ResetStatusBarMessage();
         win::endWaitCursor();

@@ -14,6 +14,7 @@
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
 class tHorizontalPlaneAdjuster;
+class tPointConverter;
 class tRecordDeleter;
 class tReporterBase;
 class tZorPointRS;
@@ -61,9 +62,12 @@ public:
 
     // The per-record steps. TransformPoint answers 0 for a point of quality 0 or 1 in any of its
     // three coordinates (the run stops); a point without a grid position is left as it is.
-    // `stored`: the row was read through the deleter (ReadStoredPoint), as stored.
+    // `stored`: the row was read through the deleter (ReadStoredPoint), as stored. `shown`, when a
+    // secondary system is in use, converts the stored grid position into that system, where the
+    // similarity works and the report shows it, and `back` converts the result back.
     static int TransformPoint(const tZorPointTbl& read, bool stored, const tHorizontalPlaneAdjuster& adjuster,
-                              tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference);
+                              tRecordDeleter& deleter, tReporterBase* reporter, long sourceReference,
+                              tPointConverter* shown = nullptr, tPointConverter* back = nullptr);
     static void TransformText(tTextRS& texts, const tHorizontalPlaneAdjuster& adjuster);
     static void TransformArc(tArcRS& arcs, const tHorizontalPlaneAdjuster& adjuster);
 

@@ -1,5 +1,6 @@
 #include "survey/shell/tRecordExploder.h"
 
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 
 #include <cstring>
@@ -232,6 +233,22 @@ void tRecordExploder::MoveEnd(tAccessTable& table, long id, bool toEnd)
     table.Update(&row);
 }
 
+bool tRecordExploder::MayHoldCoordinates(tAccessTable& table)
+{
+    const tAccessContext* context = tAccessContext::Current();
+    if (!context) return true;
+    EmptyTable& known = emptyCoordinates_[table.Type() == ttNECoordinate ? 0 : 1];
+    const unsigned long generation = tAccessTable::Generation(table.Type());
+    const std::uint64_t otherWrites = context->OtherWrites();
+    if (known.context == context && known.type == table.Type() && known.generation == generation &&
+        known.otherWrites == otherWrites)
+        return false;
+    known.type = -1;
+    if (table.HasRows()) return true;
+    known = {context, static_cast<int>(table.Type()), generation, otherWrites};
+    return false;
+}
+
 int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& suffix,
                              tCalibrationPointEntries* calibration)
 {
@@ -272,13 +289,19 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     self.PointID = point_.PointID;
     const long oldID = point_.PointID;
 
+    // A project without coordinate rows (points held whole, observations alone) is not searched
+    // for them point after point.
     tIDList ids, related;
-    IDList(ne, self, &ids, &related);
-    for (long id : ids)
-        if (id != 0) SplitCoordinate<tNECoordinateTbl>(NECoordinates(), id);
-    IDList(ll, self, &ids, &related);
-    for (long id : ids)
-        SplitCoordinate<tLLCoordinateTbl>(LLCoordinates(), id);
+    if (MayHoldCoordinates(NECoordinates())) {
+        IDList(ne, self, &ids, &related);
+        for (long id : ids)
+            if (id != 0) SplitCoordinate<tNECoordinateTbl>(NECoordinates(), id);
+    }
+    if (MayHoldCoordinates(LLCoordinates())) {
+        IDList(ll, self, &ids, &related);
+        for (long id : ids)
+            SplitCoordinate<tLLCoordinateTbl>(LLCoordinates(), id);
+    }
 
     // The point's occupations in id order, each row read once: the search by the point and a
     // read of each row it found would read them twice (the loop writes no other of them).

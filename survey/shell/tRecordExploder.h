@@ -16,9 +16,11 @@
 #include "engine/schema/tTableRows.h"
 #include "survey/calibration/tCalibrationPointList.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
+class tAccessContext;
 class tAccessTable;
 
 class tRecordExploder : public tRecordDeleter {
@@ -48,6 +50,9 @@ private:
     template <class Row>
     void MoveEnd(tAccessTable& table, long id, bool toEnd);
     void MoveSetup(long id, bool backsight);
+    // False while the table is known to hold no row: it was found empty and nothing has been
+    // written to it (through an access table of its type, or past the access tables) since.
+    bool MayHoldCoordinates(tAccessTable& table);
 
     tSelectionSet createdPoints_;
     std::vector<long> keys_;
@@ -62,4 +67,12 @@ private:
     tCalibrationPointEntries* calibration_ = nullptr;
 
     std::unique_ptr<tAccessTable> setups_;
+    // A coordinate table found empty, and the write counts it was found empty at.
+    struct EmptyTable {
+        const tAccessContext* context = nullptr;
+        int type = -1;
+        unsigned long generation = 0;
+        std::uint64_t otherWrites = 0;
+    };
+    EmptyTable emptyCoordinates_[2];
 };

@@ -11,7 +11,7 @@ destructors' variants, thunks, clones), which are one function under their deman
 
 Entry points are reached too: a program's main, and a function with C linkage whose name is a
 string of production data, which a program finds by that name at run time (a library's loader
-function, a plug-in's registration entries).
+function, a plug-in's registration entries), also in a stdcall entry's decorated form "_Name@N".
 
 Only functions with external linkage are listed: the compiler itself warns of a file's own static
 function that nothing in the file calls. Weak definitions (inline functions' and templates' copies,
@@ -53,6 +53,9 @@ SHF_WRITE = 0x1
 SHF_ALLOC = 0x2
 SHF_EXECINSTR = 0x4
 IDENTIFIER = re.compile(rb"(?:^|(?<=\0))([A-Za-z_][A-Za-z0-9_]{2,127})(?=\0)")
+# The same name in the decorated form of a stdcall entry ("_Name@20"), which the callers of a
+# conversion library ask for; the platform's loader finds the plain C entry under it.
+STDCALL_NAME = re.compile(rb"(?:^|(?<=\0))_([A-Za-z_][A-Za-z0-9_]{2,127})@[0-9]{1,3}(?=\0)")
 STT_FUNC = 2
 STT_GNU_IFUNC = 10
 STB_LOCAL = 0
@@ -135,7 +138,9 @@ def read_object(path):
         for k, s in enumerate(sections):
             if s[1] == SHT_PROGBITS and s[2] & SHF_ALLOC and not s[2] & (SHF_EXECINSTR | SHF_WRITE) \
                     and not names[k].startswith(".eh_frame"):
-                found_names.update(m.decode("latin-1") for m in IDENTIFIER.findall(data[s[4]:s[4] + s[5]]))
+                strings = data[s[4]:s[4] + s[5]]
+                found_names.update(m.decode("latin-1") for m in IDENTIFIER.findall(strings))
+                found_names.update(m.decode("latin-1") for m in STDCALL_NAME.findall(strings))
 
         references = set()
         for s in sections:

@@ -36,6 +36,7 @@ void Both::R() {}
 void MakeBoth() { Both b; b.R(); }
 extern "C" int FoundByName(void) { return 7; }
 extern "C" int NotFoundByName(void) { return 8; }
+extern "C" int FoundByDecoratedName(int, int) { return 9; }
 int OverloadOnlyInt(int) { return 1; }
 int OverloadOnlyInt(double) { return 2; }
 """
@@ -52,7 +53,8 @@ int main() {
     Base* b = &d;
     MakeBoth();
     void* f = dlsym(RTLD_DEFAULT, "FoundByName");
-    return CalledFromOtherFile(1) + kTable[0](2) + b->Virtual() + OverloadOnlyInt(1) + (f != nullptr);
+    void* g = dlsym(RTLD_DEFAULT, "_FoundByDecoratedName@8");
+    return CalledFromOtherFile(1) + kTable[0](2) + b->Virtual() + OverloadOnlyInt(1) + (f != nullptr) + (g != nullptr);
 }
 """
 TEST = r"""

@@ -144,8 +144,7 @@ void CTimelineView::OnInitialUpdate()
     if (!MakePanes(this, m_wndSplitter, m_wndSplitter2, doc)) return;
     CRect client;
     GetClientRect(&client);
-    client.DeflateRect(tActivePanelDrawer::kBorder, tActivePanelDrawer::kBorder);
-    if (client.Width() < 0 || client.Height() < 0) client.SetRectEmpty();
+    tActivePanelDrawer::OnNcCalcSize(this, FALSE, &client);
     m_wndSplitter.MoveWindow(&client, TRUE);
     // Made at their final size: no size change lays them out.
     m_wndSplitter.RecalcLayout();
@@ -239,8 +238,9 @@ void CTimelineView::OnSize(UINT, int cx, int cy)
 {
     if (!m_wndSplitter.GetSafeHwnd()) return;
     // The panes inside the pane frame's band.
-    constexpr int b = tActivePanelDrawer::kBorder;
-    m_wndSplitter.MoveWindow(b, b, std::max(0, cx - 2 * b), std::max(0, cy - 2 * b), TRUE);
+    CRect inside(0, 0, cx, cy);
+    tActivePanelDrawer::OnNcCalcSize(this, FALSE, &inside);
+    m_wndSplitter.MoveWindow(&inside, TRUE);
     m_wndSplitter.RecalcLayout();
     if (m_wndSplitter2.GetSafeHwnd()) m_wndSplitter2.RecalcLayout();
 }

@@ -242,12 +242,6 @@ TEST_F(StyleOverrides, TheOverrideFollowsTheTableOfTheRecord)
         else
             EXPECT_EQ(nullptr, o.Packet()) << c.table;
     }
-    o.SetTable(query.LineTableID());
-    tFCStyleOverride other(7);
-    other = o;
-    EXPECT_EQ(0, other.StyleView());
-    EXPECT_EQ(nullptr, other.Packet());
-    EXPECT_NE(nullptr, o.Packet());
 }
 
 class InstalledFonts : public ::testing::Test {

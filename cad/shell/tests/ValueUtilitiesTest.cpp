@@ -156,28 +156,8 @@ TEST(ValueUtilities, ValueDynamicArrayTakesItemsAndNeverDeletesThem)
     EXPECT_EQ(a.At(1), &storage[1]);
 }
 
-TEST(ValueUtilities, BlockArrayAndOptionalString)
+TEST(ValueUtilities, OptionalString)
 {
-    tBlockArray empty(8, 0, 4);
-    empty.Reserve(5);
-    EXPECT_EQ(empty.Capacity(), 8);
-    empty.Reserve(3);
-    EXPECT_EQ(empty.Capacity(), 8);
-    tBlockArray blocks(sizeof(double), 1, 3);
-    for (double x : {1.5, 2.5, 3.5, 4.5, 5.5})
-        blocks.Add(&x);
-    EXPECT_EQ(blocks.Count(), 5);
-    EXPECT_EQ(blocks.Capacity(), 6);
-    tBlockArray copy(blocks);
-    EXPECT_EQ(copy.Count(), 5);
-    EXPECT_EQ(*static_cast<double*>(copy.At(4)), 5.5);
-    empty = blocks;
-    EXPECT_EQ(empty.ElementSize(), 8);
-    EXPECT_EQ(*static_cast<double*>(empty.At(2)), 3.5);
-    tBlockArray& same = empty;
-    empty = same;
-    EXPECT_EQ(empty.Count(), 5);
-
     tOptionalString none;
     EXPECT_EQ(none.IsSet(), 0);
     EXPECT_TRUE(none.Text().IsEmpty());

@@ -760,6 +760,37 @@ TEST_F(RecordView, MouseInTheEditor)
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(2), 6), "X");
 }
 
+// The edit commands' states follow the record list: Copy, Cut and Delete want marked records (or
+// the open editor), Paste records that this document put on the record clipboard.
+TEST_F(RecordView, EditCommandStatesFollowTheMarksAndTheRecordClipboard)
+{
+    auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        ui.DoUpdate(&view, TRUE);
+        return ui.m_bEnabled;
+    };
+    win::resetClipboard();
+    doc.ClearMarks();
+    for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_CLEAR, ID_EDIT_PASTE})
+        EXPECT_FALSE(enabled(id)) << id << ": nothing marked, nothing to paste";
+    doc.SetMarked(3, true);
+    for (UINT id : {ID_EDIT_COPY, ID_EDIT_CUT, ID_EDIT_CLEAR})
+        EXPECT_TRUE(enabled(id)) << id;
+    EXPECT_FALSE(enabled(ID_EDIT_PASTE));
+    const int records = doc.RecordCount();
+    view.OnEditCut();
+    EXPECT_EQ(doc.RecordCount(), records - 1);
+    EXPECT_TRUE(enabled(ID_EDIT_PASTE)) << "the cut record waits on the record clipboard";
+    EXPECT_FALSE(enabled(ID_EDIT_COPY)) << "the cut cleared the marks";
+    // An open cell editor takes Delete; Copy and Cut only once its text is selected.
+    view.SetCurrent(2, 6);
+    Type(view, "\r");
+    ASSERT_TRUE(view.Editing());
+    EXPECT_TRUE(enabled(ID_EDIT_CLEAR));
+    EXPECT_FALSE(enabled(ID_EDIT_COPY));
+    win::resetClipboard();
+}
+
 // While the editor is open the edit commands (their keys are the frame's accelerators) work on its
 // text: Copy and Cut take its selection to the clipboard, Delete and Paste change it; the marked
 // records stay.

@@ -143,43 +143,16 @@ bool tArtistView::SetScale(double denominator)
 
 double tArtistView::MetresPerPixel() const { return scale_ / (dpi_ * kPlanInchesPerMetre); }
 
-namespace {
-
-// The open project's azimuth conventions: whether its eastings increase westward and its
-// northings southward.
-std::pair<bool, bool> projectAxesTurned()
-{
-    KodrinClient* client = tDesktop::Client();
-    const tTolvarWorldTransformer* projection = client ? client->TheProjection() : nullptr;
-    if (!projection) return {false, false};
-    const tTolvarAziParameters azi = projection->AziParameters();
-    return {azi.IncreasesWest() != 0, azi.IncreasesSouth() != 0};
-}
-
-} // namespace
-
-int tArtistView::AxisSenseX() const
-{
-    return projectAxesTurned().first ? -1 : 1;
-}
-
-int tArtistView::AxisSenseY() const
-{
-    return projectAxesTurned().second ? -1 : 1;
-}
-
 CoreQuastel::C2DCoord tArtistView::WorldCoord(POINT device) const
 {
     const double m = MetresPerPixel();
-    return {centre_.x + AxisSenseX() * (device.x - width_ / 2.0) * m,
-            centre_.y - AxisSenseY() * (device.y - height_ / 2.0) * m};
+    return {centre_.x + (device.x - width_ / 2.0) * m, centre_.y - (device.y - height_ / 2.0) * m};
 }
 
 CoreQuastel::C2DCoord tArtistView::DeviceCoord(CoreQuastel::C2DCoord world) const
 {
     const double m = MetresPerPixel();
-    return {width_ / 2.0 + AxisSenseX() * (world.x - centre_.x) / m,
-            height_ / 2.0 - AxisSenseY() * (world.y - centre_.y) / m};
+    return {width_ / 2.0 + (world.x - centre_.x) / m, height_ / 2.0 - (world.y - centre_.y) / m};
 }
 
 CoreQuastel::C2DCoord tArtistView::PaperCoord(CoreQuastel::C2DCoord world) const
@@ -193,8 +166,7 @@ CoreQuastel::C2DCoord tArtistView::WorldFromPaper(CoreQuastel::C2DCoord paper) c
 {
     const double pixels = dpi_ * kPlanInchesPerMetre;
     const double m = MetresPerPixel();
-    return {centre_.x + AxisSenseX() * (paper.x * pixels - width_ / 2.0) * m,
-            centre_.y + AxisSenseY() * (paper.y * pixels - height_ / 2.0) * m};
+    return {centre_.x + (paper.x * pixels - width_ / 2.0) * m, centre_.y + (paper.y * pixels - height_ / 2.0) * m};
 }
 
 CoreQuastel::CRectExtent tArtistView::CanvasInWorldCoords() const
@@ -215,9 +187,8 @@ CoreQuastel::tTransform tArtistView::WorldTransform() const
 {
     const double m = MetresPerPixel();
     CoreQuastel::tTransform t;
-    t.Translate(-centre_.x, -centre_.y, 0);
-    t.Scale(AxisSenseX() / scale_, AxisSenseY() / scale_, 1);
-    t.Translate(width_ / 2.0 * m / scale_, height_ / 2.0 * m / scale_, 0);
+    t.Translate(-(centre_.x - width_ / 2.0 * m), -(centre_.y - height_ / 2.0 * m), 0);
+    t.Scale(1.0 / scale_, 1.0 / scale_, 1);
     return t;
 }
 
@@ -285,7 +256,7 @@ bool tArtistView::SetZoomTransform(const CoreQuastel::CRectExtent& paper, const 
     const CoreQuastel::C2DCoord mid{(world.x1 + world.x2) / 2, (world.y1 + world.y2) / 2};
     const double cx = (device.x1 + device.x2) / 2, cy = (device.y1 + device.y2) / 2;
     scale_ = scale;
-    centre_ = {mid.x - AxisSenseX() * (cx - width_ / 2.0) * perPixel, mid.y + AxisSenseY() * (cy - height_ / 2.0) * perPixel};
+    centre_ = {mid.x - (cx - width_ / 2.0) * perPixel, mid.y + (cy - height_ / 2.0) * perPixel};
     PostZoom();
     return true;
 }
@@ -305,7 +276,7 @@ bool tArtistView::ZoomAt(POINT device, double factor)
     const CoreQuastel::C2DCoord fixed = WorldCoord(device);
     scale_ = scale;
     const double m = MetresPerPixel();
-    centre_ = {fixed.x - AxisSenseX() * (device.x - width_ / 2.0) * m, fixed.y + AxisSenseY() * (device.y - height_ / 2.0) * m};
+    centre_ = {fixed.x - (device.x - width_ / 2.0) * m, fixed.y + (device.y - height_ / 2.0) * m};
     PostZoom();
     return true;
 }
@@ -336,7 +307,7 @@ bool tArtistView::FullExtent()
 void tArtistView::Pan(int dx, int dy)
 {
     const double m = MetresPerPixel();
-    centre_ = {centre_.x - AxisSenseX() * dx * m, centre_.y + AxisSenseY() * dy * m};
+    centre_ = {centre_.x - dx * m, centre_.y + dy * m};
     PostZoom();
 }
 

@@ -97,12 +97,6 @@ public:
     bool SetScale(double denominator);
     double Scale() const { return scale_; }
     double MetresPerPixel() const;
-    // How the grid's axes run on the screen: +1 for eastings growing to the right (northings
-    // growing upwards), -1 for the other way. A view follows the open project's azimuth
-    // conventions: a plane whose eastings increase westward, or whose northings increase
-    // southward, is drawn turned so that north stays up and east right.
-    int AxisSenseX() const;
-    int AxisSenseY() const;
 
     // Pixels to world and back; paper metres from the view's bottom-left corner.
     CoreQuastel::C2DCoord WorldCoord(POINT device) const;

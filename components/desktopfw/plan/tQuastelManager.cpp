@@ -65,7 +65,11 @@ public:
         sorted_ = sorted_ && (positions_.empty() || positions_.back().first < id);
         positions_.emplace_back(id, at);
     }
-    void Reserve(std::size_t n) { positions_.reserve(n); }
+    void Reserve(std::size_t n)
+    {
+        positions_.reserve(n);
+        PrefaultRoom(positions_);
+    }
     // After the last Add: orders the positions by id where they were not read in that order, and
     // where the ids lie close together (as a table's record ids do) indexes them by id.
     void Finish()

@@ -12,6 +12,7 @@
 #include "components/desktopfw/plan/tQuastelRecords.h"
 #include "graphics/tDorxQuastelDrawing.h"
 #include "graphics/tFlatIdMap.h"
+#include "graphics/tPrefault.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -140,7 +141,9 @@ private:
         void Reserve(std::size_t edges, std::size_t points)
         {
             first_.reserve(std::min(edges, points));
+            const std::size_t before = edges_.capacity();
             edges_.reserve(edges);
+            if (edges_.capacity() != before) PrefaultRoom(edges_);
         }
         // Adds the line work at the point unless it is there already.
         void Add(long point, long tableID, long recordID)

@@ -3,6 +3,8 @@
 #include "desktop/shell/tests/ShellTestSupport.h"
 
 #include "desktop/project/tSelectProject.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/gdi/Dib.h"
 
@@ -189,6 +191,38 @@ TEST(SelectProject, DeleteGoesToTheTrashAndSparesTheOpenProjectAndOneInUse)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     ::close(held);
     shell.app->CloseProject();
+}
+
+TEST(SelectProject, DeletingWithNoProjectOpenTakesTheProjectOffTheListbar)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Projects projects(shell);
+    MakeProject(projects.home + "/Dam");
+    shell.app->AddToRecentFileList((projects.home + "/Dam").c_str());
+    shell.app->AddToRecentFileList((projects.home + "/Canal").c_str());
+    shell.app->SaveStdProfileSettings();
+    tListbarView* bar = shell.Frame()->ListbarView();
+    bar->ProjectClosed();
+    auto shown = [&](const char* caption) {
+        for (const tListItemDescr& item : bar->Items())
+            if (std::string(item.Caption.GetString()) == caption) return true;
+        return false;
+    };
+    ASSERT_TRUE(shown("Dam"));
+    ASSERT_TRUE(shown("Canal"));
+
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSelectProject&>(w);
+        dynamic_cast<CComboBox*>(d.GetDlgItem(1014))->UserSelect(indexOf(d, "Dam"));
+        d.OnOK();
+        d.EndDialog(IDCANCEL);
+    });
+    tSelectProject dialog(1, nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_FALSE(fs::exists(projects.home + "/Dam"));
+    EXPECT_FALSE(shown("Dam")) << "the list bar still offers the deleted project";
+    EXPECT_TRUE(shown("Canal"));
 }
 
 TEST(SelectProject, MoveToTrashRenamesOnCollision)

@@ -8,15 +8,19 @@
 #include "components/desktopfw/app/tInterfaceLoader.h"
 #include "components/desktopfw/plan/tEntityStyleLib.h"
 #include "components/desktopfw/plan/tLayerNameLib.h"
+#include "components/desktopfw/plan/tPlanView.h"
+#include "components/desktopfw/plan/tPlanViewWnd.h"
 #include "components/desktopfw/app/tCalcPts.h"
 #include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tPropertySheet.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"
+#include "desktop/shell/tTolvarDoc.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/records/tRecordHandle.h"
@@ -191,6 +195,42 @@ TEST(DesktopSubSystem, DirectCreationRequestsAreOneUndoStepEach)
     EXPECT_TRUE(o.AddIn()->OnCreationRequest(2270, asked, &result));
     EXPECT_EQ(result, 0);
     EXPECT_EQ(asked.id, 77);
+}
+
+// A layer the data engine hides (an imported drawing's frozen layer) goes invisible in every plan
+// view of the project; the other layers stay.
+TEST(DesktopSubSystem, AHiddenLayerLeavesEveryPlanView)
+{
+    OpenShell o;
+    tLayerNameLib* layers = tLayerNameLib::Current();
+    ASSERT_NE(layers, nullptr);
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    ASSERT_NE(doc, nullptr);
+    // The project's window in the CAD workspace (a plan), and a second one made from it.
+    o.shell.Pump();
+    ASSERT_EQ(o.shell.Frame()->MDIChildren().size(), 1u);
+    CWnd* first = o.shell.Frame()->MDIChildren()[0];
+    first->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    first->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
+    o.shell.Pump();
+    std::vector<tSurveyPlanView*> plans;
+    for (POSITION p = doc->GetFirstViewPosition(); p;)
+        if (auto* window = dynamic_cast<tPlanViewWnd*>(doc->GetNextView(p)))
+            plans.push_back(&window->PlanView());
+    ASSERT_GE(plans.size(), 2u);
+    const long fences = layers->Add("Fences");
+    const long kerbs = layers->Add("Kerbs");
+    ASSERT_NE(fences, 0);
+    ASSERT_NE(kerbs, 0);
+    for (tSurveyPlanView* plan : plans) {
+        ASSERT_TRUE((layers->QuastelLayer(fences)->PortVisibility() & plan->PortBit()));
+        ASSERT_TRUE((layers->QuastelLayer(kerbs)->PortVisibility() & plan->PortBit()));
+    }
+    Kodrin::HideLayer(fences);
+    for (tSurveyPlanView* plan : plans) {
+        EXPECT_FALSE((layers->QuastelLayer(fences)->PortVisibility() & plan->PortBit()));
+        EXPECT_TRUE((layers->QuastelLayer(kerbs)->PortVisibility() & plan->PortBit()));
+    }
 }
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "components/desktopfw/app/tCalcPts.h"
 #include "components/desktopfw/app/tDialog.h"
+#include "components/desktopfw/app/DesktopResources.h"
+#include "components/desktopfw/app/tPanel.h"
 #include "components/desktopfw/app/tProgressBar.h"
 #include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tPlanViewWnd.h"
@@ -24,6 +26,7 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/win/WinHitTest.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
 #include "platform/mfc/AfxRes.h"
 
@@ -228,6 +231,61 @@ TEST(MainFrame, TheProjectServerTellsTheFrameOfANewCoordinateSystem)
         delete taker;
     }
     EXPECT_EQ(KodrinServer::MainWindow(), nullptr) << "a destroyed frame is not told";
+}
+
+namespace {
+
+// A property sheet that counts the saves asked of it.
+class CountingSheet : public tPanelSheet {
+public:
+    explicit CountingSheet(int& saves) : tPanelSheet(IDD_DESKTOP_CALCPTS), saves_(saves) {}
+    int Save(bool) override
+    {
+        ++saves_;
+        return 1;
+    }
+
+private:
+    int& saves_;
+};
+
+} // namespace
+
+TEST(MainFrame, ACommandFirstSavesThePropertyWindowsPendingEdits)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    int saves = 0;
+    auto panels = std::make_unique<tPropertyPanelSheet>();
+    panels->AddPanel(new CountingSheet(saves));
+    tPropertyDialogFrame::SetPanels(std::move(panels));
+    tPropertyDialogFrame::Show(true);
+    ASSERT_TRUE(tPropertyDialogFrame::IsShown());
+    saves = 0;
+    // A command no one takes still has the sheet saved first, as a chosen menu entry does.
+    shell.Frame()->SendMessage(WM_COMMAND, 1, 0);
+    EXPECT_EQ(saves, 1);
+    tPropertyDialogFrame::Destroy();
+}
+
+TEST(MainFrame, TheCoordinateSystemWizardGetsTheWaitCursorBack)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    int shown = 0;
+    win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool on) { shown += on ? 1 : 0; });
+    // The wizard names the message in its own spelling; registered names are one in any case.
+    const UINT restore = RegisterWindowMessage("VORNARestoreWaitCursor");
+    EXPECT_EQ(SendMessage(shell.Frame()->GetSafeHwnd(), restore, 0, 0), 0);
+    EXPECT_EQ(shown, 0) << "no operation wants the wait cursor";
+    {
+        win::WaitCursorScope busy;
+        shown = 0;
+        EXPECT_EQ(SendMessage(shell.Frame()->GetSafeHwnd(), restore, 0, 0), 0);
+        EXPECT_EQ(shown, 1);
+    }
+    EXPECT_EQ(win::waitCursorCount(), 0);
+    win::setWaitCursorObserver(std::move(before));
 }
 
 TEST(MainFrame, WorkspacesFramesAndTitles)

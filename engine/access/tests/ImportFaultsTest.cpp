@@ -237,6 +237,78 @@ TEST_F(ImportFaults, AnImportEndedByAnExceptionLeavesNothing)
     EXPECT_EQ(project.Column("SELECT Name FROM Point ORDER BY Name"), (std::vector<std::string>{"K1", "K2", "K3"}));
 }
 
+// A long import drops the point table's name index inside its transaction and makes it again
+// before the commit: however it ends (committed, ended by the caller, its commit refused, a point
+// met again by name in the middle), the project has the index as it was, and none of the
+// import's points unless it committed.
+TEST_F(ImportFaults, ALongImportAlwaysEndsWithThePointIndexAsItWas)
+{
+    AccessTestProject project;
+    const ado::ConnectionPtr& c = project.Connection();
+    const auto index = [&] {
+        return project.Column("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Point'");
+    };
+    const std::vector<std::string> before = index();
+    ASSERT_EQ(before.size(), 1u);
+    {
+        tImportWriter writer(1, nullptr);
+        AddPoints(writer, "OLD", 20);
+        writer.Finish();
+    }
+    struct Case {
+        const char* what;
+        const char* prefix;
+        std::function<void(int)> afterRow;
+        bool refuseCommit;
+        long pointsAfter;
+    } cases[] = {
+        {"the caller throws after 2500 points", "T", [](int i) { if (i == 2500) throw std::runtime_error("caller failed"); }, false, 20},
+        {"the commit is refused", "R", {}, true, 20},
+        {"committed", "C", {}, false, 20 + 3000},
+    };
+    for (const Case& k : cases) {
+        bool thrown = false;
+        // The index is gone while the import writes (so that the case tests the deferral).
+        long indexesDuringImport = -1;
+        try {
+            tImportWriter writer(1, nullptr);
+            AddPoints(writer, k.prefix, 3000, [&](int i) {
+                if (i == 2400) indexesDuringImport = static_cast<long>(index().size());
+                if (k.afterRow) k.afterRow(i);
+            });
+            if (k.refuseCommit) sqlite3_commit_hook(c->Data()->db, [](void*) -> int { return 1; }, nullptr);
+            writer.Finish();
+        } catch (const std::exception&) {
+            thrown = true;
+        } catch (const _com_error&) {
+            thrown = true;
+        }
+        sqlite3_commit_hook(c->Data()->db, nullptr, nullptr);
+        EXPECT_EQ(thrown, std::string(k.what) != "committed") << k.what;
+        EXPECT_EQ(indexesDuringImport, 0) << k.what;
+        EXPECT_EQ(index(), before) << k.what;
+        EXPECT_EQ(project.Count("Point"), k.pointsAfter) << k.what;
+        EXPECT_EQ(c->TransactionLevel(), 0) << k.what;
+    }
+    // Points of the project met again once the index is dropped are found through it (merged, not
+    // added again), and the import still ends with it.
+    try {
+        tImportWriter writer(1, nullptr);
+        AddPoints(writer, "M", 4000);
+        EXPECT_EQ(index().size(), 0u);
+        AddPoints(writer, "OLD", 20);
+        EXPECT_EQ(index(), before);
+        AddPoints(writer, "N", 100);
+        writer.Finish();
+    } catch (const _com_error& e) {
+        ADD_FAILURE() << e.Description().str();
+    }
+    EXPECT_EQ(index(), before);
+    EXPECT_EQ(CountWhere(c, "[Name] LIKE 'OLD%'"), 20);
+    EXPECT_EQ(project.Count("Point"), 20 + 3000 + 4000 + 100);
+    EXPECT_EQ(IntegrityOf(c), "ok");
+}
+
 // A wrapper of the engine's file system that kills the process at the n-th write to a
 // write-ahead log: the middle of a commit.
 struct KillingFile {

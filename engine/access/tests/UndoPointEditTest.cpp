@@ -1,6 +1,7 @@
 // Undoing a point row written through the record deleter inside an undo action, as the
 // coordinate transformation writes its moved points: the row comes back as it was stored.
 #include "ServerAccessProject.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tRecordDeleter.h"
 #include "engine/settings/tUndoManager.h"
@@ -74,6 +75,41 @@ TEST_F(UndoPointEdit, AnUndoneEditPutsBackTheStoredAnglesAndTexts)
         ASSERT_TRUE(undo_.CanUndo());
         undo_.Undo();
         EXPECT_EQ(Stored(), before) << k.description;
+    }
+}
+
+TEST_F(UndoPointEdit, AnUndoneEditPutsBackTheNullsOfWholeNumberColumns)
+{
+    // Whole-number and flag columns stored as nulls read 0 in a row; undone, each edit gives the
+    // nulls back: a whole row written over them, only the changed columns written, and a null
+    // column given a value.
+    const std::string where = " WHERE PointID = " + std::to_string(id_);
+    const auto stored = [&] {
+        return project_.Column("SELECT quote(PointStyleID) || '|' || quote(LayerID) || '|' || quote(SourceReferenceID) "
+                               "|| '|' || quote(NetworkFlowOut) || '|' || quote(fHorizontalFixed) || '|' || "
+                               "quote(Easting) FROM Point" + where);
+    };
+    enum Edit { kWholeRow, kChangedColumns, kNullGivenValue };
+    for (Edit edit : {kWholeRow, kChangedColumns, kNullGivenValue}) {
+        project_.Connection()->Execute("UPDATE Point SET PointStyleID = NULL, LayerID = NULL, SourceReferenceID = NULL, "
+                                       "NetworkFlowOut = NULL, fHorizontalFixed = NULL, Easting = 2000" + where);
+        const Strings before = stored();
+        ASSERT_EQ(before, Strings{"NULL|NULL|NULL|NULL|NULL|2000.0"});
+        {
+            tUndoAction action(undo_, "edit");
+            tAccessTable points(ttPoint);
+            tZorPointTbl read{};
+            ASSERT_EQ(points.Read(id_, &read), 1);
+            EXPECT_EQ(read.PointStyleID, 0);
+            tZorPointTbl row = read;
+            row.Easting += 10;
+            if (edit == kNullGivenValue) row.LayerID = 7;
+            ASSERT_EQ(edit == kWholeRow ? points.Update(&row) : points.UpdateFrom(&read, &row), 1);
+        }
+        EXPECT_NE(stored(), before) << edit;
+        ASSERT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        EXPECT_EQ(stored(), before) << edit;
     }
 }
 

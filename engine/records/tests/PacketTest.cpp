@@ -8,7 +8,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -226,6 +228,48 @@ TEST(SurveyPacket, StreamRoundTripIsByteForByte)
     EXPECT_EQ(name, tString("P100"));
     // Tags are those the defaults set, not those of the packet written.
     EXPECT_EQ(back.FieldTag(0), 1);
+}
+
+TEST(SurveyPacket, NullWholeNumbersSurviveCopiesAndTheStreamForm)
+{
+    // Whole numbers that stand for stored nulls keep their marks through a copy and the stream
+    // form (the undo stacks' spill files); a value set clears the mark; a form without marks, or
+    // with its marks cut off, reads none; only whole-number fields take one.
+    tSurveyPacketDefn d(0);
+    d.AddField("Id", Col(sftRecordID));
+    d.AddField("Link", Col(sftLong));
+    d.AddField("Flag", Col(sftBoolean));
+    d.AddField("Count", Col(sftShort));
+    d.AddField("North", Col(sftNorthing));
+    std::unique_ptr<tSurveyPacket> p(d.Generate());
+    const std::vector<unsigned char> plain = PacketBytes(*p);
+    p->MarkFieldNull(1);
+    p->MarkFieldNull(2);
+    p->MarkFieldNull(3);
+    p->MarkFieldNull(4);
+    p->SetField(3, short(5));
+    const auto marks = [](const tSurveyPacket& q) {
+        std::string m;
+        for (int i = 0; i < q.FieldCount(); ++i) m += q.FieldNull(i) ? '1' : '0';
+        return m;
+    };
+    EXPECT_EQ(marks(*p), "01100");
+    EXPECT_EQ(marks(tSurveyPacket(*p)), "01100");
+
+    const std::vector<unsigned char> bytes = PacketBytes(*p);
+    const auto read = [&](std::vector<unsigned char> form) {
+        tBufferInputStream in(form.data(), static_cast<std::uint32_t>(form.size()));
+        tSurveyPacket back(in, &d);
+        EXPECT_FALSE(in.Failed());
+        return marks(back);
+    };
+    EXPECT_EQ(read(bytes), "01100");
+    EXPECT_EQ(read(plain), "00000");
+    // The block's length cut to the fields and part of the marks.
+    std::vector<unsigned char> cut(bytes.begin(), bytes.begin() + static_cast<long>(plain.size()) + 6);
+    const std::uint32_t length = static_cast<std::uint32_t>(cut.size() - 4);
+    std::memcpy(cut.data(), &length, 4);
+    EXPECT_EQ(read(cut), "00000");
 }
 
 TEST(SurveyPacket, TruncatedStreamKeepsDefaultsOfLaterFields)

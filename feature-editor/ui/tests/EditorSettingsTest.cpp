@@ -73,7 +73,6 @@ TEST_F(EditorSettings, NoKeyGivesTheDefaults)
     TFeatureCodeRegistry& reg = FeatureCodeRegistry();
     EXPECT_EQ(reg.FeatureCodeListViewStyle(), 0);
     EXPECT_EQ(reg.AnnotationStyleListViewStyle(), 0);
-    EXPECT_EQ(reg.ReadMeasurementSystem(), 0);
     TMruList mru(file, separator);
     EXPECT_TRUE(mru.Files.empty());
     EXPECT_EQ(captions(), (std::vector<std::string>{"&New", "&Open...", "-", "&Close"}));
@@ -84,10 +83,8 @@ TEST_F(EditorSettings, ViewStylesAndUnitsAreStored)
     TFeatureCodeRegistry& reg = FeatureCodeRegistry();
     reg.SetPointStyleListViewStyle(3);
     reg.SetLineStyleListViewStyle(7);   // out of range reads as large icons
-    reg.WriteMeasurementSystem(9);      // passed on as it is
     EXPECT_EQ(reg.PointStyleListViewStyle(), 3);
     EXPECT_EQ(reg.LineStyleListViewStyle(), 0);
-    EXPECT_EQ(reg.ReadMeasurementSystem(), 9);
     {   // a value of the wrong type reads as missing
         TRegistry raw;
         ASSERT_TRUE(raw.OpenKey(TFeatureCodeRegistry::BaseKey, false));

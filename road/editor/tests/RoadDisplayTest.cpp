@@ -256,6 +256,60 @@ TEST_F(RoadIPPoints, SwitchesDecideWhatIsDrawn)
     EXPECT_EQ(conditions, std::vector<int>{RoadConditionLayer});
 }
 
+// The road's design points go with the road wherever they lie, also on a layer the user hid (left
+// there they would show twice once the layer is shown after the road is drawn again); a point
+// joined in a cad point's place stays until the road's whole drawing goes, and another road's
+// points stay; the hidden layer stays hidden.
+TEST_F(RoadIPPoints, TheRoadsDesignPointsGoFromHiddenLayersToo)
+{
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all);
+        ASSERT_EQ(RefreshIPPoints(false), 2);
+        const std::int32_t first = PointOf(1), second = PointOf(3);
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        TPointRecord joined = Point(second);
+        joined.H.OwnerTag = 7;
+        Plan().FEntityManager->PutPointRecord(second, joined);
+        // Another road's design point on the same layer.
+        TPointRecord other;
+        TEntityManager::InitEntityRecord(other);
+        other.PointClass = DesignPointClass;
+        other.Spare = 4;
+        other.H.Layer = Point(first).H.Layer;
+        other.H.Style = static_cast<std::int16_t>(GetSymbolOnePointStyle());
+        other.H.TextStyle = static_cast<std::int16_t>(GetDefaultTextStyle());
+        other.Coords[0] = 2000, other.Coords[1] = 5100;
+        other.Coords[2] = NullValue, other.Coords[3] = NullValue, other.Coords[4] = NullValue;
+        std::int32_t otherId = 0;
+        Plan().FEntityManager->AddEntityRaw(ekPoint, &other, otherId);
+        ASSERT_GT(otherId, 0);
+        // The layer the road's points were drawn on, hidden.
+        TLayerManager& layers = *Plan().FLayerManager;
+        const auto& members = layers.SetMembers(std::abs(Point(first).H.Layer));
+        ASSERT_EQ(members.size(), 1u);
+        const int layer = members[0];
+        const std::string name = layers.LayerName(layer);
+        layers.HideLayer(name, false);
+        ASSERT_FALSE(layers.IsLayerVisible(layer));
+
+        RemoveRoadDisplayEntities(3, all);
+        EXPECT_EQ(Plan().FEntityManager->EntityExists(first), 0) << "the design point on the hidden layer";
+        EXPECT_EQ(PointOf(1), 0) << "its IP forgets it";
+        EXPECT_EQ(Plan().FEntityManager->EntityExists(second) != 0, !all) << "the joined point";
+        EXPECT_NE(Plan().FEntityManager->EntityExists(otherId), 0) << "another road's point";
+        EXPECT_FALSE(layers.IsLayerVisible(layer));
+        EXPECT_EQ(Plan().FTagManager->FTags.LiveCount(), 0) << "no tags left behind";
+
+        // The next case starts from a plan without the road's points.
+        RemoveRoadDisplayEntities(3, true);
+        Plan().FEntityManager->GetPointRecord(otherId, other);
+        Plan().FEntityManager->SetCurrentPointRecord(other);
+        Plan().FEntityManager->DeleteCurrent(ekPoint);
+        layers.ShowLayer(name, false);
+    }
+}
+
 TEST_F(RoadIPPoints, ABrokenChainEndsTheWalk)
 {
     // Back to the first: the walk stops at the chain's count, each IP drawn once.

@@ -5,9 +5,14 @@
 
 #include "components/desktopfw/app/tDesktop.h"
 #include "components/desktopfw/app/tReporterHTML.h"
+#include "engine/db/tests/ProjectFolder.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/points/tNEEH.h"
+#include "engine/points/tPointConverter.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -426,6 +431,92 @@ TEST_F(AdjustmentToolsTest, ASelectionOfManyPointsUndoesToEveryRowAsItWas)
     undo->Undo();
     EXPECT_EQ(project.Rows("SELECT * FROM Point ORDER BY PointID"), before);
     EXPECT_EQ(project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID"), coordinatesBefore);
+}
+
+TEST_F(AdjustmentToolsTest, ASelectionMixingPointsWithAndWithoutCoordinateRowsRetiresEachPointsOwn)
+{
+    // Every other point holds coordinate rows: a local one (deleted), a kept one of status 3, a
+    // WGS-84 one (disabled) and a local-datum one (deleted); the others hold none. Their whole
+    // numbers are stored nulls, which the undo gives back.
+    std::vector<long> ids;
+    std::vector<std::pair<tTableType, long>> selected;
+    for (int i = 0; i < 10; ++i) {
+        const long id = Point(("M" + std::to_string(i)).c_str(), 500 + i, 800 + i, 3);
+        ids.push_back(id);
+        selected.push_back({ttPoint, id});
+        if (i % 2) continue;
+        const std::string p = std::to_string(id);
+        project.Execute("UPDATE Point SET PointClass = 3 WHERE PointID = " + p);
+        project.Execute("INSERT INTO NECoordinate (PointID, Northing, Easting, ObservationStatus, [CSIB Reference]) "
+                        "VALUES (" + p + ", 1, 2, 0, -1), (" + p + ", 3, 4, 3, -1)");
+        project.Execute("INSERT INTO LLCoordinate (PointID, Latitude, Longitude, ObservationStatus, [CSIB Reference]) "
+                        "VALUES (" + p + ", 0.5, 0.25, 0, 0), (" + p + ", 0.5, 0.25, 0, 7)");
+    }
+    Select(selected);
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    const Strings points = project.Rows("SELECT * FROM Point ORDER BY PointID");
+    const Strings local = project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID");
+    const Strings wgs = project.Rows("SELECT * FROM LLCoordinate ORDER BY LLCoordinateID");
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, 0, 0, 1), false, true), 1);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string p = std::to_string(ids[i]);
+        const bool held = i % 2 == 0;
+        EXPECT_EQ(project.Rows("SELECT group_concat(ObservationStatus || ':' || Easting, ' ') FROM "
+                               "(SELECT * FROM NECoordinate WHERE PointID = " + p + " ORDER BY NECoordinateID)"),
+                  Strings{(held ? "3:4.0 0:" : "0:") + std::to_string(810 + i) + ".0"})
+            << i;
+        EXPECT_EQ(project.Rows("SELECT group_concat([CSIB Reference] || ':' || ObservationStatus) FROM LLCoordinate "
+                               "WHERE PointID = " + p),
+                  Strings{held ? "0:1" : "<null>"})
+            << i;
+    }
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(project.Rows("SELECT * FROM Point ORDER BY PointID"), points);
+    EXPECT_EQ(project.Rows("SELECT * FROM NECoordinate ORDER BY NECoordinateID"), local);
+    EXPECT_EQ(project.Rows("SELECT * FROM LLCoordinate ORDER BY LLCoordinateID"), wgs);
+}
+
+TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPositions)
+{
+    // The record sets give the points converted into the secondary system: what the run writes
+    // back must still be the project's own coordinates.
+    const long id = Point("Z", 5500000, 500000, 10);
+    struct Restore {
+        KodrinMasterClient& master;
+        ~Restore() { master.ClearSecondaryTransformer(); }
+    } restore{project.Master()};
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(server_test::OtherSystemParameters()), 1);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    project.Master().SetPendingSecondaryTransformer(secondary);
+    project.Master().EnableSecondaryTransformer(1);
+    Select({{ttPoint, id}});
+    for (bool selectionOnly : {true, false}) {
+        ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 0, 0, 0, 1), false, selectionOnly), 1);
+        const std::string where = " WHERE PointID = " + std::to_string(id);
+        EXPECT_NEAR(Value("SELECT Northing FROM Point" + where), 5500000, 1e-3) << selectionOnly;
+        EXPECT_NEAR(Value("SELECT Easting FROM Point" + where), 500000, 1e-3) << selectionOnly;
+        EXPECT_NEAR(Value("SELECT Northing FROM NECoordinate" + where + " ORDER BY NECoordinateID DESC LIMIT 1"),
+                    5500000, 1e-3)
+            << selectionOnly;
+    }
+    // A shift of 10 m east moves the point 10 m east as the secondary system shows it.
+    const auto shown = [&] {
+        const std::string where = " WHERE PointID = " + std::to_string(id);
+        tNEEH position;
+        position.Northing(Value("SELECT Northing FROM Point" + where));
+        position.Easting(Value("SELECT Easting FROM Point" + where));
+        EXPECT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(position), 1);
+        return position;
+    };
+    const tNEEH before = shown();
+    ASSERT_EQ(tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, 0, 0, 1), false, true), 1);
+    const tNEEH after = shown();
+    EXPECT_NEAR(after.Easting() - before.Easting(), 10, 1e-3);
+    EXPECT_NEAR(after.Northing() - before.Northing(), 0, 1e-3);
 }
 
 TEST_F(AdjustmentToolsTest, HeightQualityRulesAndReports)

@@ -251,6 +251,34 @@ TEST_F(Explode, AnNERowOfTwoFilesSplitsIntoOneRowPerFile)
               S(q) + "|null|null|120.5|4|" + S(fileB) + "|" + S(fileB) + "|" + S(fileB) + "\n");
 }
 
+// One exploder over many points finds the coordinate tables empty at its first point; coordinate
+// rows written later, through the access tables or past them, are still split at the next point.
+TEST_F(Explode, CoordinateRowsWrittenBetweenPointsAreSplitByTheSameExploder)
+{
+    const long first = rows.Point("E1");
+    rows.Observation(first, fileA);
+    rows.Observation(first, fileB);
+    const long second = rows.Point("E2");
+    const long third = rows.Point("E3");
+    tRecordExploder exploder;
+    ASSERT_EQ(exploder.Explode(first, 0, 0, tString(), nullptr), 2);
+
+    rows.NE(second, 5000.0, 6000.0, 120.5, fileA, fileB);
+    ASSERT_EQ(exploder.Explode(second, 0, 0, tString(), nullptr), 2);
+    const long secondCopy = exploder.CurrentPoint();
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM NECoordinate WHERE PointID IN (" + S(second) + ", " + S(secondCopy) + ")"), "2\n");
+
+    tAccessContext::Current()->Connection()->Execute(
+        "INSERT INTO LLCoordinate (PointID, Latitude, Longitude, Elevation, HorizSourceRefID, ElevationSourceRefID, "
+        "EllipsoidHeightSourceRefID, [CSIB Reference], ObservationStatus) VALUES (" + S(third) + ", 0.5, 0.25, 10.0, " +
+        S(fileA) + ", " + S(fileC) + ", " + S(fileA) + ", 0, 0)");
+    ASSERT_EQ(exploder.Explode(third, 0, 0, tString(), nullptr), 2);
+    const long thirdCopy = exploder.CurrentPoint();
+    ASSERT_NE(thirdCopy, third);
+    EXPECT_EQ(Db("SELECT PointID, ElevationSourceRefID FROM LLCoordinate ORDER BY LLCoordinateID"),
+              S(third) + "|" + S(fileA) + "\n" + S(thirdCopy) + "|" + S(fileC) + "\n");
+}
+
 TEST_F(Explode, DryRunCountsWhatTheRealRunGivesAndWritesNothing)
 {
     struct Case {

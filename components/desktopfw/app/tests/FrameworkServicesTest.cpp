@@ -9,7 +9,6 @@
 #include "engine/settings/tUndoManager.h"
 #include "components/desktopfw/app/tReporterHTML.h"
 #include "components/desktopfw/plan/tFileImport.h"
-#include "components/desktopfw/plan/tPlanView.h"
 #include "components/desktopfw/plan/tests/PlanProject.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
@@ -449,27 +448,6 @@ TEST_F(ProjectionServicesTest, ReportsOfGridValuesSayWhenThePlaneHasNoOrigin)
         EXPECT_EQ(report.Body().find(tReporterBase::kPlaneWithoutOriginNote) != std::string::npos, c.note) << report.Body();
     }
     tReporterBase::SetReportsDirectory("");
-}
-
-// A plan view follows the open project's azimuth conventions: a grid counting its northings
-// southward or its eastings westward is drawn turned, so that north stays up and east right.
-TEST_F(ProjectionServicesTest, PlanViewsTurnWithTheProjectsAxes)
-{
-    struct Case {
-        bool south, west;
-        int x, y;
-    };
-    for (const Case& c : {Case{false, false, 1, 1}, Case{true, false, 1, -1}, Case{false, true, -1, 1}, Case{true, true, -1, -1}}) {
-        tTolvarGeoParameters p = Current();
-        tTolvarAziParameters azi = p.AziParameters();
-        azi.IncreasesSouth(c.south ? 1 : 0);
-        azi.IncreasesWest(c.west ? 1 : 0);
-        p.AziParameters(azi);
-        ASSERT_TRUE(Use(p));
-        tArtistView view;
-        EXPECT_EQ(view.AxisSenseX(), c.x) << c.south << c.west;
-        EXPECT_EQ(view.AxisSenseY(), c.y) << c.south << c.west;
-    }
 }
 
 TEST_F(ProjectionServicesTest, WithoutAPointTheProjectsFirstPositionedPointIsTaken)

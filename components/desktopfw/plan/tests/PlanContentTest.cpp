@@ -355,6 +355,70 @@ TEST(PlanContentTest, PositionsStoredInTheProjectsCoordinateUnitAreDrawnInMetres
     }
 }
 
+// A grid that counts its eastings westward or its northings southward keeps them so in the
+// database, as the field files give them; the plan draws the grid's own axes, east right and north
+// up, so a point stored with the larger westing stands left of the other (a second turn in the
+// view would put it back on the right).
+TEST(PlanContentTest, GridsCountingWestOrSouthAreDrawnEastRightAndNorthUp)
+{
+    struct Case {
+        bool west, south;
+    };
+    for (const Case& k : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(k.west) + " " + std::to_string(k.south));
+        ado::ConnectionPtr connection;
+        // The project takes the conventions as a field file's import gives them to it.
+        Content c([&] {
+            KodrinClient* client = KodrinClient::InternalClient();
+            connection = client->Database()->m_pConnection;
+            tTolvarGeoParameters p = client->TheProjection()->GeoParameters();
+            tTolvarAziParameters azi = p.AziParameters();
+            azi.IncreasesWest(k.west ? 1 : 0);
+            azi.IncreasesSouth(k.south ? 1 : 0);
+            p.AziParameters(azi);
+            tTolvarWorldTransformer turned;
+            ASSERT_TRUE(turned.Create(p));
+            client->SetProjection(&turned, -1, true);
+        });
+        ado::Statement stored(connection, "SELECT Easting, Northing FROM Point WHERE PointID = ?");
+        stored.BindInt(0, c.p1);
+        ASSERT_TRUE(stored.Step());
+        EXPECT_NEAR(stored.ColumnReal(0), k.west ? -1000 : 1000, 1e-6) << "the database keeps the grid's own sense";
+        EXPECT_NEAR(stored.ColumnReal(1), k.south ? -2000 : 2000, 1e-6);
+        stored.Reset();
+        ASSERT_GT(c.Load(), 0);
+
+        // The project open in the desktop, as the program's plan views find it.
+        struct Opened {
+            explicit Opened(KodrinClient* client) { tDesktop::Client(client); }
+            ~Opened() { tDesktop::Client(nullptr); }
+        } opened(&c.project.Master());
+        tSurveyPlanView view(&c.model, &c.layers);
+        tViewOptions options;
+        options.pointSize = 1;
+        view.SetOptions(options);
+        auto owned = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recording = owned.get();
+        CDC dc;
+        ASSERT_TRUE(dc.CreateFromDriver(std::move(owned)));
+        view.SetDeviceSize(400, 300);
+        ASSERT_TRUE(view.FullExtent());
+        view.Draw(dc, CRect(0, 0, 400, 300));
+        // The marks, in the order of the point table: 1, 2 and 3 first.
+        std::vector<POINT> marks;
+        for (const std::string& call : recording->Calls()) {
+            int x = 0, y = 0;
+            if (std::sscanf(call.c_str(), "SetPixel (%d,%d)", &x, &y) == 2) marks.push_back(POINT{x, y});
+        }
+        ASSERT_EQ(marks.size(), 8u) << "every point with a position";
+        // 2 lies 100 m grid east of 1, 3 100 m east and 100 m north of it.
+        EXPECT_GT(marks[1].x, marks[0].x + 50) << "east to the right";
+        EXPECT_EQ(marks[1].y, marks[0].y);
+        EXPECT_LT(marks[2].y, marks[1].y - 50) << "north up";
+        EXPECT_EQ(marks[2].x, marks[1].x);
+    }
+}
+
 // While a secondary coordinate system is in use the points and lines are drawn in it, as the
 // record sets read them.
 TEST(PlanContentTest, PositionsAreDrawnInTheSecondarySystemWhileItIsInUse)

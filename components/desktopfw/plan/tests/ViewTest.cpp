@@ -177,21 +177,19 @@ private:
     PlanProject project_;
 };
 
-// A project whose grid's eastings grow westward or whose northings grow southward has its plan
-// drawn turned, so that north stays up and east right: the drawing, the pixel conversions, zoom
-// and pan agree on it.
-TEST(PlanViewTest, TheAxesRunAsTheProjectsGridConventionsSay)
+// The model holds the grid's own coordinates, east and north, whatever the project's grid counts
+// westward or southward (the record sets turn what the database keeps): a view draws them east
+// right and north up, and the drawing, the pixel conversions, zoom and pan agree on it.
+TEST(PlanViewTest, TheAxesRunEastAndNorthWhateverTheProjectsGridConventions)
 {
     struct Case {
-        int x, y;
+        bool west, south;
     };
     ProjectAxes project;
-    for (const Case& k : {Case{1, 1}, Case{-1, 1}, Case{1, -1}, Case{-1, -1}}) {
-        SCOPED_TRACE(std::to_string(k.x) + " " + std::to_string(k.y));
-        ASSERT_TRUE(project.Turn(k.x < 0, k.y < 0));
+    for (const Case& k : {Case{false, false}, Case{true, false}, Case{false, true}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(k.west) + " " + std::to_string(k.south));
+        ASSERT_TRUE(project.Turn(k.west, k.south));
         ViewFixture f;
-        EXPECT_EQ(f.view.AxisSenseX(), k.x);
-        EXPECT_EQ(f.view.AxisSenseY(), k.y);
         tViewOptions options;
         options.pointSize = 1;
         f.view.SetOptions(options);
@@ -200,8 +198,8 @@ TEST(PlanViewTest, TheAxesRunAsTheProjectsGridConventionsSay)
         const C2DCoord world{1000 + 20 * m + m / 2, 2000 + 10 * m - m / 2};
         f.model.AddEntity(Entity(tQuastelEntity::Point, {world}, 0xFF0000));
         const C2DCoord d = f.view.DeviceCoord(world);
-        EXPECT_NEAR(d.x, 100 + k.x * (20 + 0.5), 1e-6);
-        EXPECT_NEAR(d.y, 50 - k.y * (10 - 0.5), 1e-6);
+        EXPECT_NEAR(d.x, 100 + 20 + 0.5, 1e-6);
+        EXPECT_NEAR(d.y, 50 - (10 - 0.5), 1e-6);
         Raster r(200, 100);
         f.view.Draw(r.dc, CRect(0, 0, 200, 100));
         EXPECT_EQ(r.Count(0x0000FF), 1);
