@@ -355,8 +355,6 @@ void TDQMDisplayBaseForm::DQMPopupMenu1Popup()
     PrintDBG1->Visible = false;
 }
 
-void TDQMDisplayBaseForm::Maximise1Click() { SetWindowState(wsMaximized); }
-
 int TDQMDisplayBaseForm::PanToFormClass(const TDQM* model)
 {
     const TDQMModelConfiguration* c = model ? model->Configuration() : nullptr;

@@ -173,7 +173,6 @@ public:
     void PropertiesClick();
     void SelectionModeClick();
     void DQMPopupMenu1Popup();
-    void Maximise1Click();
     void SendBoxToSlaveView();
     // The pan-to form class for the model's axes (ptPlan ...).
     static int PanToFormClass(const TDQM* model);

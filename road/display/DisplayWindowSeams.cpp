@@ -67,6 +67,9 @@ void InstallDisplayWindowSeams()
 {
     TVesqorSeams& s = VesqorSeams();
     InstallPanToForms();
+    // Escape on a form: the current window's pending box, pick or drag is cancelled and the key
+    // is used; with nothing pending the key goes on to the form.
+    s.CancelPlanOperation = CancelCurrentAction;
     s.DisplayManagerExists = [] {
         EnsureManager();
         return true;

@@ -79,6 +79,7 @@ void TPropertyEditorForm::FormCreate()
     };
     PropertyDisplay().ClearRows = [this] { Clear(); };
     ResetColumnWidths();
+    OnActivate = [this](TObject*) { FormActivate(); };
     TSemiModality::Instance().RegisterToolWindow(this);
     HelpContext = HelpContextOfForm("TPropertyEditorForm");
     RowStyles.assign(50, 0);

@@ -469,17 +469,6 @@ int TQuadTree::CellsOfBox(TQuadBox box, std::uint32_t cells[4])
     return n;
 }
 
-bool TQuadTree::Related(std::uint32_t a, std::uint32_t b)
-{
-    if (a == EverywhereCell || b == EverywhereCell)
-        return true;
-    while (a != b && ((a & 7) == 0 || (b & 7) == 0)) {
-        a >>= 3;
-        b >>= 3;
-    }
-    return a == b;
-}
-
 bool TQuadTree::EntityBox(int kind, const void* record, TQuadBox& box, bool& everywhere)
 {
     everywhere = false;

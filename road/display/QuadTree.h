@@ -186,7 +186,6 @@ public:
     int CellsOfBox(TQuadBox box, std::uint32_t cells[4]);
     std::uint32_t CellOfBox(const TQuadBox& box);
     TQuadBox CellBounds(std::uint32_t code) const;
-    static bool Related(std::uint32_t a, std::uint32_t b);
 
     void BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadBox window, bool noDecimation, TQuadQuery& q);
     bool NextMatch(TQuadQuery& q, int& kind, std::int32_t& id, void* record);

@@ -5,6 +5,7 @@
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/roaddata/LongSectionDrawing.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -276,6 +277,8 @@ void TEditRoadVerticalForm::FormShow(TObject*)
     AlignName->SetValue(std::string(reinterpret_cast<const char*>(master.name + 1), static_cast<std::size_t>(n)));
     RoadEditState().verticalMode = true;
     if (EditVerticalHooks().OpenLongSection) EditVerticalHooks().OpenLongSection(Lang(TextLongSectionCaption));
+    // A road whose long section has no extents yet gets them from its natural profile.
+    SetLongSectionExtents();
     BeginVerticalEdit();
     loading_ = false;
     ShowCurrentVIP();

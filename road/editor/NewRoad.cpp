@@ -35,8 +35,6 @@ std::vector<std::string> JobRoadNames()
     return names;
 }
 
-bool RoadNameIsNew(const std::string& name) { return RoadNameIsNew(name, JobRoadNames()); }
-
 void StoreRoadInfoName(int road, const std::string& name)
 {
     if (RoadDataSeams().SetRoadInfoString)

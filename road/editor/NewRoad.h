@@ -25,8 +25,6 @@ TRoadImportState& RoadImportState();
 std::vector<std::string> JobRoadNames();
 // Stores a road's name in the road information (empty: the road has none).
 void StoreRoadInfoName(int road, const std::string& name);
-// True when no road of the job with a road definition has that name (case ignored).
-bool RoadNameIsNew(const std::string& name);
 
 // With newRoad, makes a road under the first free road number (false after text 23164 when none
 // is free); else adds the first free road table entry 1..75 to the open road (road condition 16

@@ -132,8 +132,6 @@ void OpenRecentRoad(const std::string& name)
     if (RoadChangedHandler) RoadChangedHandler();
 }
 
-void RecentRoadClick(const std::string& caption) { OpenRecentRoad(caption.size() > 3 ? caption.substr(3) : std::string()); }
-
 TOpenRoadForm::TOpenRoadForm(TComponent* owner) : TPellamForm(owner)
 {
     RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));

@@ -27,9 +27,8 @@ void RemoveRecentRoad(const std::string& name);
 // road definition; true when one was found (a road whose definition cannot be read leaves no road
 // open).
 bool OpenRoadByName(const std::string& name);
-// A recent road chosen in the main form: the caption of its menu item ("&1 " and the name).
-void RecentRoadClick(const std::string& caption);
-// The same by the road's name.
+// A recent road chosen in the main form, by the road's name (the main form takes it from the
+// item's caption).
 void OpenRecentRoad(const std::string& name);
 
 class TOpenRoadForm : public TPellamForm {

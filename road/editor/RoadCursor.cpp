@@ -103,36 +103,6 @@ bool RoadIsPlainAlignment(int entry)
     return code == -2 || code == -3 || code >= 0;
 }
 
-void RenumberIPsAfterCurrent(bool up)
-{
-    TRoadCursor& c = RoadCursor();
-    const TPagedArrayHandle table = RoadModel().alignmentTable;
-    if (table == 0 || c.chain.count <= 0) return;
-    int n = 0;
-    std::uint8_t r[298];
-    if (c.chain.current > 0) {
-        ReadRecord(c.chain.current, r);
-        std::int16_t next;
-        std::memcpy(&next, r, sizeof next);
-        n = next;
-    } else {
-        n = c.chain.first;
-    }
-    // At most the chain's count of steps, and no link outside the table.
-    for (int steps = 0; n >= 1 && n <= AlignmentRecords && steps < c.chain.count; ++steps) {
-        PagedArrayGet(table, n, r);
-        std::int16_t sequence;
-        std::memcpy(&sequence, r + 26, sizeof sequence);
-        sequence = static_cast<std::int16_t>(sequence + (up ? 1 : -1));
-        std::memcpy(r + 26, &sequence, sizeof sequence);
-        PagedArrayPut(table, n, r);
-        std::int16_t next;
-        std::memcpy(&next, r, sizeof next);
-        n = next;
-    }
-    if (c.chain.current > 0) ReadRecord(c.chain.current, c.current);
-}
-
 void RangeAtStation(int& index, RangeRecord& range, RangeRecord& next, double station)
 {
     const int count = RoadModel().rangeCount;

@@ -34,9 +34,6 @@ int EntryParentCode(int entry);
 // The entry follows another, the top surface trace or its carried heights (-2, -3, 0 or more).
 bool RoadIsPlainAlignment(int entry);
 
-// Every IP after the current one (from the first without one) gets its sequence number raised
-// (up) or lowered by 1; the cursor then reads the current IP again.
-void RenumberIPsAfterCurrent(bool up);
 
 // The template range holding the station, searched from index (0: none; the default range over
 // the road then). next: the record after it (the last record's next is itself moved to its end).

@@ -1,16 +1,9 @@
 #pragma once
-// The road save guard: a count of road saves in progress that the automation close query reads,
-// and the keys that tie the road's point entities to their records.
-#include <cstdint>
+// The road save guard (kept by the shell, whose close query reads it) and the keys that tie the
+// road's point entities to their records.
+#include "road/shell/RoadSaveGuard.h"
 
-class TOleCriticalSection {
-public:
-    bool InUse() const;
-    void Enter();
-    void Leave();
-};
-// The program's one guard. Its count is the shell's road-save count, which CanCloseProject reads.
-TOleCriticalSection& OleCriticalSection();
+#include <cstdint>
 
 // first × 65536 + second: a sum, so a negative second lowers the high half by one.
 std::int32_t MakePointKey(int first, std::int16_t second);

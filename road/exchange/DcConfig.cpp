@@ -143,6 +143,4 @@ tLastDCVersion& LastDCVersionObject()
     return object;
 }
 
-char ReadCurrencyThousandsSeparator() { return static_cast<char>(ReadSysDatInteger(5914)); }
-
 std::string ReadCurrencySymbol() { return TruncStr(GetCurrencySymbol(), 4); }

@@ -58,6 +58,5 @@ private:
 tLastDCVersion& LastDCVersionObject();
 
 // Settings accessors (the template and material names are the road data's ReadDefaultNames): the
-// currency thousands separator (setting 5914) and symbol (420, at most 4 characters).
-char ReadCurrencyThousandsSeparator();
+// currency symbol (setting 420, at most 4 characters).
 std::string ReadCurrencySymbol();

@@ -6,7 +6,9 @@
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StartUp.h"
+#include "road/editor/DesignProfiles.h"
 #include "road/editor/RoadEditor.h"
+#include "road/exchange/dc/DcWriter.h"
 #include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataShell.h"
 #include "road/reports/HtmlReport.h"
@@ -15,6 +17,7 @@
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/StatisticsForm.h"
 #include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorStartup.h"
 #include "road/shell/units/LangText.h"
@@ -73,6 +76,7 @@ int main(int argc, char** argv)
     exchange2::RegisterComponent();
     InstallTipOfTheDayCommands();
     InstallAboutBoxCommand();
+    InstallStatisticsCommand();
     InstallVesqorHelp();
     LoadLanguageLibrary("vesqor");
     LoadResourceControlLibrary("vesqor");
@@ -110,6 +114,10 @@ int main(int argc, char** argv)
         },
         [&] {
             ShutdownVesqor();
+            // Program end: a data collector record still pending is written, and the design
+            // profile library's table is freed.
+            dcw::WriterShutdown();
+            FreeDesignProfiles();
             if (automation)
                 ComLocalServer::Stop();
         });

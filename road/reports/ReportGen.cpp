@@ -52,12 +52,6 @@ void PutShortString(std::uint8_t* at, int room, const std::string& text)
 }
 
 void PutDouble(std::uint8_t* at, double v) { std::memcpy(at, &v, sizeof v); }
-double GetDouble(const std::uint8_t* at)
-{
-    double v = 0;
-    std::memcpy(&v, at, sizeof v);
-    return v;
-}
 
 std::string Padded(const std::string& name) { return PadRight(TruncStr(name, StyleNameLength), StyleNameLength); }
 std::string Key(const std::string& name) { return UpperStr(TrimSpaces(name)); }

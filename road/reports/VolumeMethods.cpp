@@ -72,15 +72,6 @@ TWedges WedgeVolumes(double a1, double a2, double w1, double w2, double P)
     return w;
 }
 
-double FactoredCut(double cut, bool useFactor1, double factor1, bool useFactor2, double factor2)
-{
-    if (useFactor1)
-        cut *= factor1;
-    if (useFactor2)
-        cut *= factor2;
-    return cut;
-}
-
 double StoredMaterialFactor(double factor) { return std::fabs(factor) <= 0.0001 ? 1.0 : factor; }
 
 TVolumeMethods::TVolumeMethods(int method, bool prismoidal, double endStation, bool holdTolerance)

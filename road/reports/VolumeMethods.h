@@ -43,8 +43,6 @@ struct TWedges {
 };
 TWedges WedgeVolumes(double a1, double a2, double w1, double w2, double P);
 
-// A cut volume with the material factors of its surface (fill volumes are never factored).
-double FactoredCut(double cut, bool useFactor1, double factor1, bool useFactor2, double factor2);
 // A material's volume factor as the run stores it: 1 when its magnitude is at most 0.0001.
 double StoredMaterialFactor(double factor);
 

@@ -1001,8 +1001,6 @@ void DWiden(TDesXSElement& e, int minX, int maxX, int minY, int maxY, const TSec
 
 } // namespace
 
-void SetDesignLineChecking(bool on) { DBuild().checking = on; }
-
 void ResetDesignSectionBuilder()
 {
     const bool checking = DBuild().checking;

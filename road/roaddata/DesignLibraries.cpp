@@ -175,7 +175,6 @@ double LibraryDouble(const std::uint8_t* record, int offset)
     std::memcpy(&v, record + offset, 8);
     return v;
 }
-void SetLibraryDouble(std::uint8_t* record, int offset, double v) { std::memcpy(record + offset, &v, 8); }
 
 std::string LibraryFileStem(const std::string& prefix, int number)
 {

@@ -48,7 +48,6 @@ inline constexpr int StyleField51 = 51, StyleField55 = 55, StyleByte59 = 59;  //
 std::string LibraryRecordName(const std::uint8_t* record);
 void SetLibraryRecordName(std::uint8_t* record, const std::string& name);
 double LibraryDouble(const std::uint8_t* record, int offset);
-void SetLibraryDouble(std::uint8_t* record, int offset, double v);
 
 // The file name of a library kind and number: the prefix, the number in two digits, ".DAT".
 std::string LibraryFileStem(const std::string& prefix, int number);

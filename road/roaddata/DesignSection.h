@@ -18,7 +18,5 @@ bool UpdateCurrentPoint(const TDesXSElement& point);
 bool AddDesignLinePoint(const std::string& surfaceName, TDesXSElement& point, std::int32_t previous);
 void UpdateExtents(const TSectionPoint& p);
 bool RecomputeTableExtents();
-// Whether a continued line's previous point is looked up (on at the start).
-void SetDesignLineChecking(bool on);
 // The builder's positions forgotten (a new computation, tests).
 void ResetDesignSectionBuilder();

@@ -348,11 +348,6 @@ bool ConfirmReferenceUse(int string)
     return s.ConfirmOkCancel && s.ConfirmOkCancel(LoadLangString(TextReferenceInUse));
 }
 
-void RedrawDependantLongSections(int string)
-{
-    if (ValidString(string)) RedrawDependantsAt(string, 0);
-}
-
 void RecomputeAllVIPCurves()
 {
     for (int s = 1; s < AlignmentCount; ++s)

@@ -38,8 +38,6 @@ void MarkSuperelevatedDependants();
 void MarkAllForRecompute();
 // The question (OK, Cancel) before a string that others depend on is changed; true otherwise.
 bool ConfirmReferenceUse(int string);
-// The long sections of the strings that depend on it, depth first.
-void RedrawDependantLongSections(int string);
 // The VIP curves of every dependent string.
 void RecomputeAllVIPCurves();
 // After the current string changed: the road marked changed, its long section marked for a redraw;

@@ -188,7 +188,6 @@ std::uint8_t ClampPlace(int place, int count) { return static_cast<std::uint8_t>
 std::string NatSurfaceRecordName(const TNatSurfaceRecord& r) { return ShortString(r.name, 34); }
 void SetNatSurfaceRecordName(TNatSurfaceRecord& r, const std::string& name) { SetShortString(r.name, 34, name); }
 std::string NatSurfaceRecordMaterial(const TNatSurfaceRecord& r) { return ShortString(r.material, 20); }
-void SetNatSurfaceRecordMaterial(TNatSurfaceRecord& r, const std::string& name) { SetShortString(r.material, 20, name); }
 
 bool LoadNatSurfaces()
 {

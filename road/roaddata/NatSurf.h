@@ -53,7 +53,6 @@ inline constexpr unsigned NatSurfFileText = 8481;
 std::string NatSurfaceRecordName(const TNatSurfaceRecord& r);
 void SetNatSurfaceRecordName(TNatSurfaceRecord& r, const std::string& name);
 std::string NatSurfaceRecordMaterial(const TNatSurfaceRecord& r);
-void SetNatSurfaceRecordMaterial(TNatSurfaceRecord& r, const std::string& name);
 
 bool LoadNatSurfaces();
 // Frees a loaded table (a failed load stays failed).

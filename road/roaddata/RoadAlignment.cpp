@@ -508,11 +508,6 @@ TChainResult FindHorizIPAtStation(AlignmentPosition& pos, double station)
     return FindIPRecordAtStation(Table(), RoadModel().ipChains[0].first, station, pos);
 }
 
-void FindHorizIPAtStationOrFail(AlignmentPosition& pos, double station)
-{
-    if (FindHorizIPAtStation(pos, station) != TChainResult::Found) RoadFatalError();
-}
-
 bool SamePlanPosition(const TPlanePoint& a, const TPlanePoint& b)
 {
     return EqualWithinTol(a.north, b.north, 0.001) && EqualWithinTol(a.east, b.east, 0.001);

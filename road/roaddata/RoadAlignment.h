@@ -67,9 +67,6 @@ TChainResult ComputeIPStations(int alignment);
 
 bool HorizPointAtStation(const AlignmentPosition& pos, TPlanePoint& point, Real& bearing, double offset);
 TChainResult FindHorizIPAtStation(AlignmentPosition& pos, double station);
-// The same for callers that pass stations within the master alignment: any other answer stops the
-// program.
-void FindHorizIPAtStationOrFail(AlignmentPosition& pos, double station);
 // Both coordinate pairs equal within 0.001.
 bool SamePlanPosition(const TPlanePoint& a, const TPlanePoint& b);
 

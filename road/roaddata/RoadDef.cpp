@@ -10,6 +10,7 @@
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/shell/RoadSaveGuard.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadFormat.h"
@@ -883,6 +884,8 @@ bool CloseRoad(bool ask, bool force)
             return true;
         }
     }
+    // From here the road's files are written: the project does not close under the save.
+    const TRoadSaveScope saving;
     if (m.naturalSectionsStale && RoadDataSeams().UpdateNaturalSectionsIfStale) RoadDataSeams().UpdateNaturalSectionsIfStale();
     if (m.problemMark) RoadDataShowError(LoadLangString(10155));
     m.problemMark = false;
@@ -913,6 +916,7 @@ bool CloseRoad(bool ask, bool force)
 bool SaveRoadIfModified()
 {
     if (!RoadFlags().modified && RValFileExists()) return true;
+    const TRoadSaveScope saving;
     if (RoadDataSeams().UpdateNaturalSectionsIfStale) RoadDataSeams().UpdateNaturalSectionsIfStale();
     if (!WriteRValFile()) {
         RoadDataShowError(LoadLangString(20442));

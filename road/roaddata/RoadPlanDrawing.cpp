@@ -358,23 +358,6 @@ void RedrawAroundIP(int alignment, bool current)
     }
 }
 
-void RecomputeAndRedrawIP(int alignment)
-{
-    const TAlignmentEntry& chain = RoadModel().ipChains[alignment];
-    TCurrentIPRecords& w = CurrentIPRecords();
-    if (chain.current == 0) return;
-    if (chain.previous != 0 && chain.next != 0) {
-        double value;
-        int error;
-        if (!ComputeIPCurve(w.previous, w.current, w.next, chain.count, value, error, false))
-            ComputeIPTangents(&w.previous, w.current, &w.next, true);
-    } else {
-        ComputeIPTangents(chain.previous ? &w.previous : nullptr, w.current, chain.next ? &w.next : nullptr, false);
-    }
-    const HorizIPRecord empty{};
-    DrawIP(chain.current, chain.previous ? w.previous : empty, w.current, chain.next ? w.next : empty);
-}
-
 bool DrawStringPlan(int string, bool removeFirst)
 {
     if (string < 0 || string >= AlignmentCount) return false;

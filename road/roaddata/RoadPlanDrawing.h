@@ -31,8 +31,6 @@ void RemoveIPPlanEntities(int number);
 void DrawIP(int n, const HorizIPRecord& previous, HorizIPRecord& current, const HorizIPRecord& next);
 // Draws the neighbours of the alignment's current IP (and the current IP itself with current).
 void RedrawAroundIP(int alignment, bool current);
-// Recomputes the current IP's tangents and curve from its neighbours and draws it again.
-void RecomputeAndRedrawIP(int alignment);
 
 // A whole string: a route string IP by IP, a dependent string element by element. False when the
 // string could not be drawn (a broken IP chain: road condition 3 shown, the string left undrawn).

@@ -377,12 +377,6 @@ std::int16_t TlI16(const std::string& b, size_t at)
     std::memcpy(&v, b.data() + at, 2);
     return v;
 }
-std::int32_t TlI32(const std::string& b, size_t at)
-{
-    std::int32_t v;
-    std::memcpy(&v, b.data() + at, 4);
-    return v;
-}
 
 // Version of a library (178 and 168 bytes) or exchange file (182 and 170): 9, 6 to 8, or 0.
 int TlDetectVersion(const std::string& b, int newSize, int oldSize, int newLinks, int oldLinks)

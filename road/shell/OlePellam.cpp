@@ -9,6 +9,7 @@
 #include "road/roaddata/RoadDef.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/RoadSaveGuard.h"
 #include "road/shell/Project.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
@@ -142,7 +143,7 @@ bool PellamCanCloseProject()
 {
     return Guarded([] {
         const TPellamState& st = PellamState();
-        if (st.RoadSaveBusy > 0)
+        if (OleCriticalSection().InUse())
             return false;
         TPellamMainForm* main = PellamMainForm();
         if (main && !main->SystemCloseEnabled())

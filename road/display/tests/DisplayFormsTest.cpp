@@ -849,6 +849,25 @@ protected:
     int toolResets = 0;
 };
 
+// Escape on any of the program's forms cancels the box being drawn in the current window and goes
+// no further; with nothing pending it is the form's own key.
+TEST_F(DisplayWindowSeamsTest, EscapeOnAFormCancelsThePendingOperationOfTheCurrentWindow)
+{
+    manager->SetCurrent(form);
+    SetMapTool(mtZoomIn);
+    form->SurfaceMouseDown(mbLeft, 0, 100, 100);
+    form->SurfaceMouseMove(ssLeft, 300, 300);
+    ASSERT_TRUE(form->ActionInProgress);
+    TPellamForm dialog(nullptr);
+    unsigned short key = VK_ESCAPE;
+    dialog.KeyDown(key, 0);
+    EXPECT_EQ(key, 0);
+    EXPECT_FALSE(form->ActionInProgress);
+    key = VK_ESCAPE;
+    dialog.KeyDown(key, 0);
+    EXPECT_EQ(key, VK_ESCAPE);
+}
+
 TEST_F(DisplayWindowSeamsTest, TheMainWindowsViewToolsReachEveryWindowAndItsStatusBar)
 {
     TDQMDisplayBaseForm* second = Open("PLAN");

@@ -281,6 +281,16 @@ TEST_F(PropertyWindowTest, HidingEmptiesItAndTheCaptionFollowsOnTheTimer)
     EXPECT_FALSE(form->Timer1->Enabled());
 }
 
+TEST_F(PropertyWindowTest, ActivatingItSplitsTheColumnsEvenlyAgain)
+{
+    form->StringGrid1->SetColWidths(0, 20);
+    form->StringGrid1->SetColWidths(1, 200);
+    form->Activate();
+    const int half = form->StringGrid1->ClientWidth() / 2 - 1;
+    EXPECT_EQ(form->StringGrid1->ColWidths(0), half);
+    EXPECT_EQ(form->StringGrid1->ColWidths(1), half);
+}
+
 TEST_F(PropertyWindowTest, ManyRowsGrowTheStylesAndKeepThoseBefore)
 {
     form->Clear();

@@ -4,6 +4,7 @@
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/InsertVIPsForm.h"
 #include "road/editor/ShiftVertAlignForm.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
@@ -187,6 +188,26 @@ TEST_F(EditRoadVerticalFormTest, OneVIPDisablesStationElevationCurveAndFixing)
         EXPECT_FALSE(c->Enabled()) << c->Name();
     EXPECT_EQ(f.VertCurveCombo->ItemIndex(), -1);
     EXPECT_TRUE(f.DeleteBut->Enabled());
+}
+
+// Showing the dialog sets the long section's extents of a road that has none: over the master's
+// stations and, without natural sections to give the levels, from 0 to 10; extents set before stay.
+TEST_F(EditRoadVerticalFormTest, ShowingSetsTheLongSectionExtentsOfARoadWithoutThem)
+{
+    InstallRoadCursorSeams();
+    RoadModel().masterStart = 100;
+    RoadModel().masterEnd = 900;
+    double* e = RoadEditState().longSectionExtents;
+    for (int k = 0; k < 4; ++k) e[k] = RoadNull;
+    Open();
+    EXPECT_EQ(std::vector<double>(e, e + 4), (std::vector<double>{100, 0, 900, 10}));
+    form->EndVerticalEdit();
+    form.reset();
+    e[1] = -5;
+    e[3] = 40;
+    Open();
+    EXPECT_EQ(std::vector<double>(e, e + 4), (std::vector<double>{100, -5, 900, 40}));
+    for (int k = 0; k < 4; ++k) e[k] = RoadNull;
 }
 
 TEST_F(EditRoadVerticalFormTest, EditingBeginsInsideAndEndVIPsHaveNoCurveType)

@@ -120,11 +120,11 @@ TEST_F(OpenRoad, TheDialogListsTheNamedRoadsAndProposesTheOpenOne)
     EXPECT_EQ(VesqorSeams().RoadNames(), (std::vector<std::string>{"Alpha", "Mid", "Zeta"}));
 }
 
-TEST_F(OpenRoad, RecentRoadsAreOpenedByTheirMenuCaption)
+TEST_F(OpenRoad, RecentRoadsAreOpenedFromTheMainFormByName)
 {
     SavedRoad(3, "Ramp", 30);
     ResetRoadEditState();
-    RecentRoadClick("&1 Ramp");
+    VesqorSeams().OpenRecentRoad("Ramp");
     EXPECT_EQ(GetCurrentRoadIndex(), 3);
     EXPECT_TRUE(PellamState().RoadOpen);
     EXPECT_EQ(prompter.Prompts().size(), 0u);

@@ -65,12 +65,6 @@ protected:
         }
         RoadModel().ipChains[0] = {2, 1, 3, static_cast<std::int16_t>(n), 1, static_cast<std::int16_t>(n)};
     }
-    static int Sequence(int n)
-    {
-        HorizIPRecord r;
-        PagedArrayGet(RoadModel().alignmentTable, n, &r);
-        return r.sequence;
-    }
 };
 
 TEST_F(RoadCursorTest, StationEquations)
@@ -142,7 +136,7 @@ TEST_F(RoadCursorTest, TemplateRangesAtAStation)
     EXPECT_EQ(right, 32);
 }
 
-TEST_F(RoadCursorTest, SelectingEntriesAndRenumberingIPs)
+TEST_F(RoadCursorTest, SelectingEntriesAndSavingTheCursor)
 {
     // An entry without IPs: the count 0 and the cached records as they were.
     RoadCursor().current[33] = 0x5A;
@@ -151,7 +145,6 @@ TEST_F(RoadCursorTest, SelectingEntriesAndRenumberingIPs)
     EXPECT_EQ(RoadEditState().currentEntry, 4);
     EXPECT_EQ(RoadCursor().chain.count, 0);
     EXPECT_EQ(RoadCursor().current[33], 0x5A);
-    RenumberIPsAfterCurrent(true);  // nothing to renumber
 
     Chain(4);
     SelectRoad(0);
@@ -159,16 +152,6 @@ TEST_F(RoadCursorTest, SelectingEntriesAndRenumberingIPs)
     HorizIPRecord current;
     std::memcpy(&current, RoadCursor().current, sizeof current);
     EXPECT_EQ(static_cast<double>(current.middleStation), 200);
-    RenumberIPsAfterCurrent(true);
-    EXPECT_EQ(Sequence(1), 0);
-    EXPECT_EQ(Sequence(2), 1);
-    EXPECT_EQ(Sequence(3), 3);
-    EXPECT_EQ(Sequence(4), 4);
-    // Without a current IP every IP from the first is lowered.
-    RoadCursor().chain.current = 0;
-    RenumberIPsAfterCurrent(false);
-    EXPECT_EQ(Sequence(1), -1);
-    EXPECT_EQ(Sequence(4), 3);
     // The cursor's position goes back into the entry's head.
     RoadCursor().chain.current = 4;
     SaveRoadCursor();

@@ -183,9 +183,6 @@ TEST(VolumeMethodsTest, WedgesMaterialFactorsAndMethodsBeyondSix)
     EXPECT_NEAR(w.V2, 2 * 5 / 3.0 * (w.J / 6 + 1), 1e-12);
     EXPECT_EQ(WedgeVolumes(6, 2, 0.005, 3, 20).V1, 0);
 
-    EXPECT_DOUBLE_EQ(FactoredCut(100, true, 1.25, false, 0.8), 125);
-    EXPECT_DOUBLE_EQ(FactoredCut(100, true, 1.25, true, 0.8), 100);
-    EXPECT_DOUBLE_EQ(FactoredCut(100, false, 1.25, false, 0.8), 100);
     EXPECT_EQ(StoredMaterialFactor(0.00005), 1.0);
     EXPECT_EQ(StoredMaterialFactor(-0.3), -0.3);
 

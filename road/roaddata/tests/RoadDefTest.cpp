@@ -11,6 +11,7 @@
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/shell/RoadSaveGuard.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadTypes.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
@@ -554,11 +555,19 @@ TEST_F(RoadDefTest, CloseRoadDecisions)
     fresh(true, true);
     ReleaseNatXS();
     dir.write("RVAL007", std::string(149, 'r'));
+    // While the files are written the road save guard is held (the project cannot close); after
+    // the save it is free again.
     int saved = 0;
-    RoadDataSeams().RValWritten = [&] { ++saved; };
+    bool guarded = false;
+    RoadDataSeams().RValWritten = [&] {
+        ++saved;
+        guarded = OleCriticalSection().InUse();
+    };
     EXPECT_TRUE(CloseRoad(false, true));
     RoadDataSeams().RValWritten = nullptr;
     EXPECT_EQ(saved, 1);
+    EXPECT_TRUE(guarded);
+    EXPECT_FALSE(OleCriticalSection().InUse());
     EXPECT_FALSE(RoadModified());
     EXPECT_TRUE(fs::exists(dir.file("RDEF007")));
     EXPECT_FALSE(fs::exists(dir.file("RVAL007")));

@@ -152,6 +152,18 @@ TEST_F(StatisticsFormTest, TheCountsOfTheCurrentModelBesideTheirKinds)
     form.FormShow();
     for (int i = 0; i < 8; ++i) EXPECT_EQ(form.Count[i]->Caption(), std::to_string(10 * i + 1)) << i;
     EXPECT_EQ(LoadLangString(21117), "Cad Points");
+    // The main form's Statistics command shows the form modally with the counts filled.
+    InstallStatisticsCommand();
+    ASSERT_TRUE(VesqorSeams().Commands["Statistics"]);
+    std::string triangles;
+    frontEnd.Add([&](TCustomForm& f) {
+        if (auto* shown = dynamic_cast<TStatisticsForm*>(&f)) triangles = shown->Count[7]->Caption();
+        f.SetModalResult(mrOk);
+    });
+    VesqorSeams().Commands["Statistics"]();
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(triangles, "71");
+    VesqorSeams().Commands.clear();
     VesqorSeams().CurrentModelEntityCounts = nullptr;
 }
 
