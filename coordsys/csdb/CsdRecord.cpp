@@ -148,14 +148,6 @@ const char* ClassNameOf(std::int32_t kind)
     return "";
 }
 
-std::int32_t KindOfClassName(const std::string& name)
-{
-    for (const CsdKindName& k : kCsdKindNames)
-        if (name == k.name)
-            return k.kind;
-    return 0;
-}
-
 double Record::Real(const std::string& key) const
 {
     auto it = reals.find(key);

@@ -63,8 +63,6 @@ bool IsKnownKind(std::int32_t kind);
 inline std::int32_t FamilyOf(std::int32_t kind) { return kind & 0x3F00; }
 // The ProgID suffix of a kind ("EllipsoidRecord", ...); empty for an unknown kind.
 const char* ClassNameOf(std::int32_t kind);
-// The kind of a ProgID suffix; 0 when none.
-std::int32_t KindOfClassName(const std::string& name);
 
 // One calibration point pair of a site: two point names, two coordinate triples (c[0..2] and
 // c[3..5]), a flag and a use code. The component only carries them.

@@ -295,7 +295,6 @@ CDDEServer::CDDEServer() = default;
 
 CDDEServer::~CDDEServer() { Shutdown(); }
 
-CDDEServer* CDDEServer::ProcessServer() { return DdeProcessServer(); }
 
 BOOL CDDEServer::Create(const char* serviceName, DWORD /*flags*/, DWORD* pInstance)
 {

@@ -191,8 +191,6 @@ public:
     CDDEConv* FindConversation(HCONV conv);
     // The text of a string handle: "<null>" for none, "<error>" when the library cannot give it.
     CString StringFromHsz(HSZ hsz);
-    // The process's server, if any.
-    static CDDEServer* ProcessServer();
 
     virtual BOOL OnCreate() { return TRUE; }
     virtual UINT LastError();

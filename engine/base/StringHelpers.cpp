@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwctype>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,10 +31,9 @@ size_t HelpersWholeCharacters(const char* s, size_t n)
     return cut;
 }
 
-std::u32string HelpersCodePoints(const char* s)
+std::u32string HelpersCodePoints(std::u16string_view w)
 {
     std::u32string out;
-    const std::u16string w = Utf8ToUtf16(s ? s : "");
     for (size_t i = 0; i < w.size(); ++i) {
         char32_t c = w[i];
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < w.size() && w[i + 1] >= 0xDC00 && w[i + 1] < 0xE000) {
@@ -144,9 +144,12 @@ tString WideCharToString(const char16_t* text)
 
 int WildcardMatch(const char* text, const char* pattern)
 {
-    const std::u32string p = HelpersCodePoints(pattern);
+    // Both are compared as wide copies, one character a code point.
+    const std::unique_ptr<char16_t[]> widePattern(AllocWideString(tString(pattern ? pattern : "")));
+    const std::u32string p = HelpersCodePoints(widePattern.get());
     if (p.empty()) return 1;
-    const std::u32string t = HelpersCodePoints(text);
+    const std::unique_ptr<char16_t[]> wideText(AllocWideString(tString(text ? text : "")));
+    const std::u32string t = HelpersCodePoints(wideText.get());
     return HelpersWildcardMatch(t, p) ? 1 : 0;
 }
 

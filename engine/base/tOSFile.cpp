@@ -351,18 +351,6 @@ int tOSFile::SetFileAttributesA(tString path, std::uint32_t attributes)
     return ::chmod(path, mode) == 0 ? 1 : 0;
 }
 
-std::uint32_t tOSFile::GetFileAttributesA(tString path)
-{
-    struct stat st;
-    if (!PathStat(path, st)) return 0xFFFFFFFFu;
-    std::uint32_t a = 0;
-    if (S_ISDIR(st.st_mode)) a |= kFileAttributeDirectory;
-    if (PathReadOnly(st)) a |= kFileAttributeReadOnly;
-    const tString file = GetFile(path);
-    if (!file.IsEmpty() && file[0] == '.') a |= kFileAttributeHidden;
-    return a ? a : kFileAttributeNormal;
-}
-
 int tOSFile::LastWriteTime(tString path, tCalendarTime& time)
 {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);

@@ -80,7 +80,6 @@ public:
     static int Delete(tString path);
     // Sets the read-only state from the attribute bits (the other bits have no POSIX form).
     static int SetFileAttributesA(tString path, std::uint32_t attributes);
-    static std::uint32_t GetFileAttributesA(tString path);
     // The last-write time in local time; 0 when the file cannot be opened or another program
     // holds it open under a lock.
     static int LastWriteTime(tString path, tCalendarTime& time);

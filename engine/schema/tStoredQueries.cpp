@@ -525,10 +525,3 @@ const tStoredQueryText kStoredQueries[] = {
 const tStoredQueryText* StoredQueryTexts() { return kStoredQueries; }
 
 unsigned StoredQueryTextCount() { return sizeof kStoredQueries / sizeof kStoredQueries[0]; }
-
-const char* FindStoredQueryText(const char* name)
-{
-    for (const auto& q : kStoredQueries)
-        if (strcasecmp(q.name, name) == 0) return q.sql;
-    return nullptr;
-}

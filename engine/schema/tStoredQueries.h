@@ -22,5 +22,3 @@ struct tStoredQueryText {
 
 const tStoredQueryText* StoredQueryTexts();
 unsigned StoredQueryTextCount();
-// The text of a query by name (letter case ignored); null when none.
-const char* FindStoredQueryText(const char* name);

@@ -226,19 +226,10 @@ bool tAppConfig::CanShutdown()
 {
     if (KodrinServer* server = KodrinServer::Server())
         return server->CanExit();
-    const tSubSystemArray& store = tSubSystem::Store();
-    for (int k = 0; k < store.GetSize(); ++k)
-        if (!store[k]->CanShutdown()) return false;
-    return true;
+    return tSubSystem::AllCanShutdown();
 }
 
-bool tAppConfig::CanShutdownPellam()
-{
-    const tSubSystemArray& store = tSubSystem::Store();
-    for (int k = 0; k < store.GetSize(); ++k)
-        if (!store[k]->CanCloseProject()) return false;
-    return true;
-}
+bool tAppConfig::CanShutdownPellam() { return tSubSystem::AllCanCloseProject(); }
 
 namespace {
 

@@ -216,9 +216,7 @@ TEST_F(DDEServerTest, OneServerPerProcess)
 {
     LoggingServer second;
     EXPECT_FALSE(second.Create("Other"));
-    EXPECT_EQ(CDDEServer::ProcessServer(), &server);
     server.Shutdown();
-    EXPECT_EQ(CDDEServer::ProcessServer(), nullptr);
     LoggingServer third;
     EXPECT_TRUE(third.Create("Third"));
     third.Shutdown();

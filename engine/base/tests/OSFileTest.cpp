@@ -186,7 +186,7 @@ TEST(tOSFile, CopyMoveRenameDelete)
 
     // A read-only destination is refused and kept; a read-only file is not deleted.
     ASSERT_EQ(tOSFile::SetFileAttributesA(b.c_str(), kFileAttributeReadOnly), 1);
-    EXPECT_EQ(tOSFile::GetFileAttributesA(b.c_str()) & kFileAttributeReadOnly, kFileAttributeReadOnly);
+    EXPECT_EQ(std::filesystem::status(b).permissions() & std::filesystem::perms::owner_write, std::filesystem::perms::none);
     EXPECT_EQ(tOSFile::Copy(a.c_str(), b.c_str(), 0), 0);
     EXPECT_EQ(tOSFile::Delete(b.c_str()), 0);
     EXPECT_TRUE(std::filesystem::exists(b));

@@ -7,6 +7,7 @@
 #include "platform/ado/JetSql.h"
 
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <set>
 #include <string>
@@ -124,7 +125,9 @@ TEST(SchemaDefinitions, EveryQueryHasItsTextAndDeclaresItsParameters)
         const tQueryLoaderInfo& q = QueryDefinitions()[i];
         SCOPED_TRACE(q.name);
         EXPECT_TRUE(names.insert(q.name).second);
-        const char* sql = FindStoredQueryText(q.name);
+        const char* sql = nullptr;
+        for (unsigned t = 0; t < StoredQueryTextCount(); ++t)
+            if (strcasecmp(StoredQueryTexts()[t].name, q.name) == 0) sql = StoredQueryTexts()[t].sql;
         ASSERT_NE(sql, nullptr);
         std::vector<ado::JetParameter> declared = ado::JetParameterDeclarations(sql);
         ASSERT_EQ(declared.size(), q.parameterCount);
