@@ -35,8 +35,6 @@ void RegisterVclClass(const std::string& name, const std::string& baseName, TCom
     VclClassTable()[VclKey(name)] = VclClassEntry{baseName, std::move(factory)};
 }
 
-bool VclClassRegistered(const std::string& name) { return VclClassTable().count(VclKey(name)) != 0; }
-
 std::string VclBaseClassName(const std::string& name)
 {
     auto it = VclClassTable().find(VclKey(name));
@@ -196,16 +194,6 @@ void TComponent::SetName(const std::string& name)
             owner_->byName_[UpperCase(name)] = this;
     }
     name_ = name;
-}
-
-void TComponent::SetDesigning(bool on)
-{
-    if (on)
-        state_ |= csDesigning;
-    else
-        state_ &= ~csDesigning;
-    for (TComponent* c : components_)
-        c->SetDesigning(on);
 }
 
 void TComponent::Loaded() { state_ &= ~csLoading; }

@@ -134,7 +134,6 @@ public:
     unsigned ComponentState() const { return state_; }
     bool Loading() const { return (state_ & csLoading) != 0; }
     bool Designing() const { return (state_ & csDesigning) != 0; }
-    void SetDesigning(bool on);
     void SetLoading(bool on)
     {
         if (on)
@@ -230,7 +229,6 @@ void RegisterVclClass(const std::string& name, const std::string& baseName)
 {
     RegisterVclClass(name, baseName, &MakeVclComponent<T>);
 }
-bool VclClassRegistered(const std::string& name);
 std::string VclBaseClassName(const std::string& name);
 
 // A form file read into a tree, before anything is made of it.

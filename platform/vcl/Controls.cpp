@@ -185,18 +185,6 @@ void TControl::MouseMove(TShiftState shift, int x, int y)
         OnMouseMove(this, shift, x, y);
 }
 
-bool TControl::Showing() const
-{
-    const TControl* c = this;
-    for (; c; c = c->parent_) {
-        if (!c->visible_)
-            return false;
-        if (!c->parent_)
-            return dynamic_cast<const TCustomForm*>(c) != nullptr;
-    }
-    return false;
-}
-
 TCustomForm* TControl::ParentForm() const
 {
     const TControl* c = this;
@@ -555,17 +543,6 @@ void TWinControl::SendKeyDown(unsigned short& key, TShiftState shift)
             app->HelpContext(context);
         key = 0;
     }
-}
-
-void TWinControl::SendKeyPress(char& key)
-{
-    TCustomForm* form = ParentForm();
-    if (form && form != this && form->KeyPreview) {
-        form->KeyPress(key);
-        if (key == 0)
-            return;
-    }
-    KeyPress(key);
 }
 
 void TWinControl::KeyDown(unsigned short& key, TShiftState shift)

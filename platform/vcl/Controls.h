@@ -153,8 +153,6 @@ public:
     // user); answers whether the control took it. The base takes none.
     virtual bool DoMouseWheel(TShiftState shift, int wheelMovement, TPoint mousePos);
 
-    // Visible with every parent up to a visible form.
-    bool Showing() const;
     // The form the control lies on (its top parent when that is a form).
     TCustomForm* ParentForm() const;
     virtual bool IsWindowed() const { return false; }
@@ -240,7 +238,6 @@ public:
     // The user's keys, as the front end reports them: the form sees them first when its
     // KeyPreview is set, then the control's events and handling; a key set to 0 goes no further.
     void SendKeyDown(unsigned short& key, TShiftState shift);
-    void SendKeyPress(char& key);
 
     // Alignment of the children (alTop ... alClient, and the anchors when the size changes).
     void DisableAlign() { ++alignDisabled_; }

@@ -96,9 +96,6 @@ public:
     bool Beveled = false;
     int MinSize = 30;
     TNotifyEvent OnMoved;
-    // The user drags the splitter by delta pixels: the control it sizes (the neighbour on its
-    // aligned side) grows or shrinks, not below MinSize.
-    void UserMove(int delta);
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 };
 

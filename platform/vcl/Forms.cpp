@@ -389,13 +389,6 @@ WINDOWPLACEMENT TCustomForm::GetPlacement() const
     return p;
 }
 
-void TCustomForm::SetPlacement(const WINDOWPLACEMENT& p)
-{
-    const RECT& r = p.rcNormalPosition;
-    SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    SetWindowState(p.showCmd == 2 ? wsMinimized : p.showCmd == 3 ? wsMaximized : wsNormal);
-}
-
 TCustomForm* TCustomForm::ActiveMDIChild() const
 {
     for (TCustomForm* c : mdiChildren_)
@@ -626,15 +619,6 @@ void TApplication::Terminate()
         return;
     terminated_ = true;
     PostQuitMessage(0);
-}
-
-void TApplication::Minimize()
-{
-    if (minimized_)
-        return;
-    minimized_ = true;
-    if (OnMinimize)
-        OnMinimize(this);
 }
 
 void TApplication::Restore()

@@ -114,7 +114,6 @@ public:
 
     // The placement record of the window (44 bytes), and taking one.
     WINDOWPLACEMENT GetPlacement() const;
-    void SetPlacement(const WINDOWPLACEMENT& placement);
 
     // MDI parent: the children shown inside its client area, in the order they were made.
     std::vector<TCustomForm*> MDIChildren() const { return mdiChildren_; }
@@ -213,7 +212,6 @@ public:
     // Shows the main form and runs the front end's loop until Terminate.
     void Run();
     void Terminate();
-    void Minimize();
     void Restore();
     bool Minimized() const { return minimized_; }
     // Help for a context number: OnHelp decides; answers whether help was shown.

@@ -94,13 +94,6 @@ bool TIniFile::ValueExists(const std::string& section, const std::string& ident)
     return win::profileValue(fileName_, section, ident, value);
 }
 
-std::vector<std::string> TIniFile::ReadSections() const { return win::profileSectionNames(fileName_); }
-
-std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
-{
-    return win::profileKeys(fileName_, section);
-}
-
 void TIniFile::EraseSection(const std::string& section)
 {
     CheckWritten(WritePrivateProfileString(section.c_str(), nullptr, nullptr, fileName_.c_str()), fileName_);

@@ -24,8 +24,6 @@ public:
 
     bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& ident) const;
-    std::vector<std::string> ReadSections() const;
-    std::vector<std::string> ReadSection(const std::string& section) const;
     void EraseSection(const std::string& section);
     void DeleteKey(const std::string& section, const std::string& ident);
 

@@ -152,11 +152,6 @@ void TCustomEdit::SetSel(int start, int length)
     Changed(chSelection);
 }
 
-std::string TCustomEdit::SelText() const
-{
-    return Text().substr(static_cast<size_t>(selStart_), static_cast<size_t>(selLength_));
-}
-
 void TCustomEdit::UserSetText(const std::string& text)
 {
     if (ReadOnly || !Enabled())
@@ -804,36 +799,6 @@ TSplitter::TSplitter(TComponent* owner) : TGraphicControl(owner)
     SetBounds(0, 0, 3, 100);
     SetAlign(alLeft);
     Cursor = -14;
-}
-
-void TSplitter::UserMove(int delta)
-{
-    if (!Parent() || delta == 0)
-        return;
-    // The neighbour is the control aligned to the same side that ends where the splitter begins.
-    TControl* sized = nullptr;
-    for (TControl* c : Parent()->Controls()) {
-        if (c == this || c->Align() != Align() || !c->Visible())
-            continue;
-        const bool touches = (Align() == alLeft && c->Left() + c->Width() == Left()) ||
-                             (Align() == alRight && c->Left() == Left() + Width()) ||
-                             (Align() == alTop && c->Top() + c->Height() == Top()) ||
-                             (Align() == alBottom && c->Top() == Top() + Height());
-        if (touches)
-            sized = c;
-    }
-    if (!sized)
-        return;
-    const bool horizontal = Align() == alLeft || Align() == alRight;
-    const int sign = (Align() == alLeft || Align() == alTop) ? 1 : -1;
-    const int size = std::max(MinSize, (horizontal ? sized->Width() : sized->Height()) + sign * delta);
-    if (horizontal)
-        sized->SetWidth(size);
-    else
-        sized->SetHeight(size);
-    Parent()->AlignControls();
-    if (OnMoved)
-        OnMoved(this);
 }
 
 bool TSplitter::SetProperty(const std::string& name, const TPropValue& value)

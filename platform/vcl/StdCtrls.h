@@ -74,7 +74,6 @@ public:
     int SelLength() const { return selLength_; }
     void SetSel(int start, int length);
     void SelectAll() { SetSel(0, static_cast<int>(Text().size())); }
-    std::string SelText() const;
     TNotifyEvent OnChange;
     // What the user typed: the whole new text (cut to MaxLength); OnChange follows.
     virtual void UserSetText(const std::string& text);

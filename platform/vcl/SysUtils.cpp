@@ -14,28 +14,6 @@
 char DecimalSeparator = '.';
 char ThousandSeparator = ',';
 
-void LoadNumberFormatFromLocale()
-{
-    const char* name = std::getenv("LC_ALL");
-    if (!name || !*name)
-        name = std::getenv("LC_NUMERIC");
-    if (!name || !*name)
-        name = std::getenv("LANG");
-    locale_t loc = newlocale(LC_NUMERIC_MASK, name ? name : "", static_cast<locale_t>(nullptr));
-    if (!loc)
-        return;
-    const char* dec = nl_langinfo_l(RADIXCHAR, loc);
-    const char* th = nl_langinfo_l(THOUSEP, loc);
-    // Only single-byte separators can be used as the separators of the program's texts.
-    if (dec && dec[0] && !dec[1])
-        DecimalSeparator = dec[0];
-    if (th && th[0] && !th[1])
-        ThousandSeparator = th[0];
-    else if (th && !th[0])
-        ThousandSeparator = DecimalSeparator == ',' ? '.' : ',';
-    freelocale(loc);
-}
-
 namespace {
 
 std::string NumberTrimmed(const std::string& text)
@@ -177,8 +155,6 @@ std::string TrimRight(const std::string& text)
 }
 
 std::string Trim(const std::string& text) { return TrimLeft(TrimRight(text)); }
-
-std::string IntToStr(long long value) { return std::to_string(value); }
 
 std::string UpperCase(const std::string& text)
 {

@@ -34,8 +34,6 @@ public:
 // them). Process-wide, as the run-time library's are.
 extern char DecimalSeparator;
 extern char ThousandSeparator;
-// Sets both separators from the user's numeric locale (LC_NUMERIC of the environment).
-void LoadNumberFormatFromLocale();
 
 // Converts a whole text to a number: blanks around it are allowed, a sign, digits with one
 // DecimalSeparator and an exponent; anything else raises EConvertError naming the text.
@@ -52,7 +50,6 @@ std::string FloatToStrGeneral(long double value, int digits);
 std::string Trim(const std::string& text);
 std::string TrimLeft(const std::string& text);
 std::string TrimRight(const std::string& text);
-std::string IntToStr(long long value);
 std::string UpperCase(const std::string& text);
 // Compares ASCII letters without regard to case; 0 when equal.
 int CompareText(const std::string& a, const std::string& b);
