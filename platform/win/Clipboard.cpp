@@ -143,13 +143,6 @@ UINT EnumClipboardFormats(UINT format)
     return 0;
 }
 
-HWND GetClipboardOwner()
-{
-    ClipState& s = clipState();
-    std::lock_guard lock(s.mutex);
-    return s.owner;
-}
-
 DWORD GetClipboardSequenceNumber()
 {
     ClipState& s = clipState();

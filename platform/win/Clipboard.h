@@ -48,7 +48,6 @@ UINT RegisterClipboardFormat(LPCSTR lpszFormat);
 inline UINT RegisterClipboardFormatA(LPCSTR name) { return RegisterClipboardFormat(name); }
 // The name of a registered clipboard format (0 when the format is not registered).
 int GetClipboardFormatName(UINT format, LPSTR lpszFormatName, int cchMaxCount);
-HWND GetClipboardOwner();
 // Counts every change of the clipboard's contents.
 DWORD GetClipboardSequenceNumber();
 

@@ -23,7 +23,6 @@ struct State {
     std::map<HWND, std::array<Bar, 2>> bars;
     std::map<HWND, win::ScrolledBy> scrolls;
     UINT wheelLines = 3;
-    std::optional<RECT> workArea;
 };
 
 State& Shared()
@@ -106,16 +105,6 @@ BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw)
     return TRUE;
 }
 
-BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum)
-{
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    if (!GetScrollInfo(window, bar, &info)) return FALSE;
-    if (minimum) *minimum = info.nMin;
-    if (maximum) *maximum = info.nMax;
-    return TRUE;
-}
-
 BOOL ShowScrollBar(HWND window, int bar, BOOL show)
 {
     if (!window) return FALSE;
@@ -178,19 +167,6 @@ void SetWheelScrollLines(UINT lines)
 {
     std::lock_guard<std::mutex> guard(Shared().lock);
     Shared().wheelLines = lines;
-}
-
-RECT WorkArea()
-{
-    std::lock_guard<std::mutex> guard(Shared().lock);
-    if (Shared().workArea) return *Shared().workArea;
-    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-}
-
-void SetWorkArea(const RECT& area)
-{
-    std::lock_guard<std::mutex> guard(Shared().lock);
-    Shared().workArea = area;
 }
 
 } // namespace win

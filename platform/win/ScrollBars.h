@@ -44,7 +44,6 @@ int GetScrollPos(HWND window, int bar);
 // Answers the previous position.
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
 BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
-BOOL GetScrollRange(HWND window, int bar, int* minimum, int* maximum);
 // Shows or hides a bar (SB_HORZ, SB_VERT or SB_BOTH) and whether it is shown.
 BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 BOOL IsScrollBarShown(HWND window, int bar);
@@ -65,9 +64,6 @@ void NoteScroll(HWND window, int dx, int dy);
 // Lines a wheel notch scrolls; WHEEL_PAGESCROLL scrolls a page.
 UINT WheelScrollLines();
 void SetWheelScrollLines(UINT lines);
-// The screen without the task bar.
-RECT WorkArea();
-void SetWorkArea(const RECT& area);
 // The width of a vertical scroll bar and the height of a horizontal one, and the width of a
 // sizing frame, in pixels.
 inline constexpr int kScrollBarWidth = 17;
