@@ -5,7 +5,7 @@
 #include "BenchProject.h"
 
 #include "adjust/network/tNetworkLoader.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/ado/Ado.h"

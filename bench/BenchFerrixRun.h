@@ -14,7 +14,7 @@
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixHost.h"
 #include "testing/GeonetControls.h"
 

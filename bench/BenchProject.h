@@ -1,7 +1,7 @@
 #pragma once
 // A project made from the template project database in a folder of the benchmark's own, opened
 // through the master client; settings of the run stay inside the folder.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tZorPointRS.h"

@@ -7,7 +7,7 @@
 #include "GISBench.h"
 
 #include "cad/shell/tCADSubSystem.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "desktop/shell/tShellSeams.h"
 
 #include <cstdio>

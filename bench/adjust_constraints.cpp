@@ -5,7 +5,7 @@
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tPointConstraintDlg.h"
-#include "components/desktopfw/app/DesktopResources.h"
+#include "framework/app/DesktopResources.h"
 #include "engine/db/tddbase.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"

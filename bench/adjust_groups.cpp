@@ -13,7 +13,7 @@
 #include "adjust/network/tObservationList.h"
 #include "adjust/network/tObservationListView.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/ado/Ado.h"

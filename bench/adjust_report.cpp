@@ -7,8 +7,8 @@
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/report/tAdjustReport.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/keltor/Keltor.h"
+#include "framework/app/tReporterHTML.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"

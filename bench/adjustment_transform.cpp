@@ -4,7 +4,7 @@
 // seconds of processor time; "x update" is the tool's time over the statement's (the goal is at
 // most 5).
 #include "BenchProject.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"

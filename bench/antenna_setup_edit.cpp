@@ -5,7 +5,7 @@
 // vector, the conversions the recalculation needs.
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/tTableRS.h"
 #include "survey/rawgps/tAntennaSetupSubscriber.h"
 

@@ -4,8 +4,8 @@
 // the same lines ("of stdio", time over the peer's, the goal at most 5). Processor time.
 #include "BenchProject.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "platform/mfc/Prompter.h"
@@ -14,7 +14,7 @@
 #include "survey/jobs/tBRVExporter.h"
 #include "survey/jobs/tBRVFileReader.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <benchmark/benchmark.h>
 

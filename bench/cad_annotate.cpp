@@ -11,7 +11,7 @@
 #include "cad/annotation/tAnnotTemplate.h"
 #include "cad/annotation/tAnnotTemplateLayout.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
+#include "framework/plan/tQuastelManager.h"
 #include "desktop/shell/tShellSeams.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"

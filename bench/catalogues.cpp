@@ -1,8 +1,8 @@
 // The antenna and receiver catalogues' hot calls: the height reduction the recompute makes for
 // every occupation, and the name lookups of the review lists. No peer: the figures are time per
 // call.
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <cstdlib>
 #include <filesystem>

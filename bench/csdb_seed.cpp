@@ -1,8 +1,8 @@
 // The coordinate system database component on its seed database: reading it, saving it as a
 // work-area file and exporting it as an export file at the newest block version.
 //   CSDB_SEED_FILE   the seed database (default: resources/csdb/system.csd below the working folder)
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/csdb/CsdStore.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdStore.h"
 #include "coordsys/exportfile/Harmune.h"
 
 #include "platform/com/ClassFactory.h"

@@ -5,7 +5,7 @@
 #include "cad/dwg/tDBFTableWriter.h"
 #include "cad/gis-export/tGISFeature.h"
 #include "cad/gis-writers/tBufferedFile.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/tMask.h"
 #include "engine/units/tDisplaySettings.h"
 #include "engine/units/tTimeConverter.h"

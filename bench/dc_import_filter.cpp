@@ -13,8 +13,8 @@
 #include "BenchRawSQLite.h"
 #include "BenchSameRows.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"

@@ -2,7 +2,7 @@
 // texts), R2000 ASCII: written and read by the library, and the same done by ezdxf in the same
 // run, and read by GDAL's ogrinfo (-al -so). Goals: the library writes and reads each in at most a
 // tenth of ezdxf's time, and reads in no more than ogrinfo's.
-#include "components/dwg/DwgToolkit.h"
+#include "base/dwg/DwgToolkit.h"
 
 #include <benchmark/benchmark.h>
 

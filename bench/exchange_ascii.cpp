@@ -1,7 +1,7 @@
 // The ASCII text export and import over a project of 100,000 points: the points written as CSV
 // through a user format, and that file read back as 100,000 new points through an import format.
 #include "BenchDesktopShell.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
 #include "engine/access/tSelectionSet.h"

@@ -4,7 +4,7 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCLibraryReader.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <benchmark/benchmark.h>

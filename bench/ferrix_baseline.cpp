@@ -24,7 +24,7 @@
 #include "baseline-engine/estimator/estimatorseams.h"
 #include "baseline-engine/output/logmngr.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 
 #include "BenchRinexConvert.h"
 

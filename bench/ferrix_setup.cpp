@@ -10,7 +10,7 @@
 #include "baseline-engine/mcdb/mcqcdb.h"
 #include "baseline-engine/util/ferrixseams.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 
 #include "BenchRinexConvert.h"
 

@@ -1,8 +1,8 @@
 // Every projection kind with a PROJ counterpart through an engine slot: geographic to grid and
 // back for 200,000 points near the kind's origin, beside PROJ's proj_trans on the same points with
 // the same definition in the same run. Prints the ratio of the two times per kind.
-#include "coordsys/engine/geo_engine.h"
-#include "coordsys/engine/geo_support.h"
+#include "geodesy/engine/geo_engine.h"
+#include "geodesy/engine/geo_support.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>

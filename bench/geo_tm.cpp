@@ -1,7 +1,7 @@
 // Transverse Mercator through an engine slot: grid to geographic and back for 1,000,000 points,
 // beside PROJ's proj_trans on the same points in the same run. Prints the ratio of the two.
-#include "coordsys/engine/geo_engine.h"
-#include "coordsys/engine/geo_support.h"
+#include "geodesy/engine/geo_engine.h"
+#include "geodesy/engine/geo_support.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>

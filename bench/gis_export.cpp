@@ -7,7 +7,7 @@
 
 #include "cad/gis-export/tGISExportFilter.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "desktop/shell/tShellSeams.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/dictionary/CDataDictionary.h"

@@ -8,7 +8,7 @@
 
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "desktop/shell/tShellSeams.h"
 #include "engine/base/tMask.h"
 #include "engine/units/tTimeConverter.h"

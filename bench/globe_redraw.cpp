@@ -1,7 +1,7 @@
 // One redraw of the globe view control at 320 x 320 with the world map (coastlines, borders) and
 // the graticule, rastered by the cairo backend, as the globe dialog's paint does; against the
 // 16.7 ms of one frame at 60 Hz.
-#include "components/globeview/CGlobeViewCtrl.h"
+#include "base/globeview/CGlobeViewCtrl.h"
 
 #include "platform/gdi/CDC.h"
 

@@ -5,11 +5,11 @@
 // survey plan view; the by-style run draws them through the project's styles: points by layer
 // with a cross symbol, half the lines by layer dashed and half with their own continuous style.
 #include "BenchProject.h"
-#include "components/desktopfw/plan/tByStyleDrawer.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "graphics/t3DGraphicPort.h"
+#include "framework/plan/tByStyleDrawer.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
+#include "base/graphics/t3DGraphicPort.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"

@@ -1,7 +1,7 @@
 // The grid component with 10,000 rows of 12 columns: filling the cells, sorting all rows by one
 // column through a sort key of the program's own (numbers padded so that they sort among texts),
 // and drawing every page of rows through the device context into an offscreen raster.
-#include "components/gridctl/CGXGridWnd.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"

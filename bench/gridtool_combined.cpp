@@ -3,7 +3,7 @@
 #include "gridtool/app/GridSampler.h"
 #include "gridtool/app/ProgressModel.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 
 #include <benchmark/benchmark.h>
 

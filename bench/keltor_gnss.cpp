@@ -4,7 +4,7 @@
 // solved once with Eigen's SimplicialLDLT directly. Cases: one engine iteration (no statistics),
 // and the whole run (start positions, adjustment, every station's results), each with and without
 // control 0x200 (the engine orders the normals to reduce fill either way).
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 
 #include <eigen3/Eigen/Dense>
 #include <eigen3/Eigen/OrderingMethods>

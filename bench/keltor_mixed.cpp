@@ -4,7 +4,7 @@
 // normal equations assembled from triplets and solved once with Eigen's SimplicialLDLT directly.
 // Cases: one engine iteration (no statistics), the adjustment with statistics, and the relative
 // errors of every pair an observation joins (request 8 under control 0x1000).
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 
 #include <eigen3/Eigen/Dense>
 #include <eigen3/Eigen/OrderingMethods>

@@ -11,7 +11,7 @@
 // and its buffers from the adjustment before; the same of a network adjusted for the first time
 // (the analysis included); and the peer's ordering, factorisation and solution alone of the
 // normals assembled here the same way, as manual times.
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 
 #include <benchmark/benchmark.h>
 #include <eigen3/Eigen/Dense>

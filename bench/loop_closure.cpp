@@ -4,7 +4,7 @@
 // the whole report from the real template (expanded, not saved). Figures: loops and combinations
 // per second.
 #include "BenchProject.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "survey/quality/tLoopClosureReportGenerator.h"

@@ -14,7 +14,7 @@
 #include "survey/m5/tZeissM5FileExporter.h"
 #include "survey/m5/tZeissM5FileReader.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // The template interpreter on 100,000 points: a 12-macro export template compiled once and
 // replayed, against the scan of the same template for every point; and 100,000 lines read back
 // against a compiled template, against a plain split-and-parse of the same lines.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroEngine.h"
 #include "engine/macros/tMacroInterpretationSource.h"

@@ -4,8 +4,8 @@
 // import's rows per second over the peer's, the goal at least 0.5. Processor time.
 #include "BenchProject.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tUndoManager.h"

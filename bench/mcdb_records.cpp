@@ -10,7 +10,7 @@
 #include "baseline-engine/mcdb/mcdb.h"
 #include "baseline-engine/mcdb/mcdbseg.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -4,7 +4,7 @@
 // images through a prepared INSERT in one transaction and selects them back. The counter "of peer"
 // of the engine's case is its rate divided by the peer's in processor time, measured in the same
 // run; run both, in this order.
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

@@ -12,7 +12,7 @@
 #include "platform/mfc/Prompter.h"
 #include "survey/rawgps/tNMEAFileImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 
 #include <benchmark/benchmark.h>
 

@@ -6,8 +6,8 @@
 // points' names, which the load reads for the labels; "x same columns" (and "of same columns") is
 // the load's time against a second floor that reads every column the load reads, the names too.
 #include "BenchProject.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "framework/plan/tQuastelManager.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,10 +1,10 @@
 // Plotting a plan of 100,000 entities (50,000 points and 50,000 two-vertex lines on two layers)
 // to the PDF printer with a planform of frame, labels, scale bar, north arrow and a clip of two
 // nested rings. Reports the time of a whole plot and the size of the PDF written.
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/plot/tPlotSettings.h"
 #include "engine/base/tOSDirectory.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/win/Printers.h"
 
 #include <benchmark/benchmark.h>

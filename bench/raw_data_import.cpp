@@ -11,7 +11,7 @@
 #include "BenchRawData.h"
 
 #include "baseline-engine/observations/ephio.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tImportWriter.h"

@@ -2,8 +2,8 @@
 // records and saving the records back to a work-area file, each beside its peer, the component
 // reading and writing the same file on its own.
 //   CSDB_SEED_FILE   the seed database (default: resources/csdb/system.csd below the working folder)
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tMiroskDatabase.h"
 

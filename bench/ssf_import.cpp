@@ -7,8 +7,8 @@
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/imports/ssf/tSSXFileImportFilter.h"

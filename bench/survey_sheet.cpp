@@ -4,8 +4,8 @@
 // frame, the sheet's row reads and queries and the goto buttons.
 #include "BenchProject.h"
 
-#include "components/desktopfw/app/tFlagStore.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tFlagStore.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tSubSystem.h"

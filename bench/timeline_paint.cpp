@@ -6,7 +6,7 @@
 //  - ChartTwoSets: a chart of two sets of 86,400 points drawn into a 1000 x 500 raster by the
 //    chart component; its peer CairoPolylines strokes the same two polylines straight with cairo
 //    in the same run.
-#include "components/chart/Chart.h"
+#include "base/chart/Chart.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "platform/gdi/CDC.h"

@@ -4,7 +4,7 @@
 //    100 ms an iteration;
 //  - its peer, SortKeys, sorts the same start times with std::sort in the same run ("of std" is
 //    the summary's time over the peer's).
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"

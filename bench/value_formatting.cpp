@@ -1,5 +1,5 @@
 // Formatting and parsing of values through the converters, as lists and reports do for every row.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/comconvert/tCOMAngleConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/units/tConvert.h"

@@ -1,7 +1,7 @@
 // The coordinate system editor's document on the seed database: opening it and saving it, against
 // reading the same rows and writing a copy with SQLite alone.
 //   CSDB_SEED_FILE   the seed database (default: resources/csdb/system.csd below the working folder)
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "platform/mfc/Prompter.h"
 

@@ -4,7 +4,7 @@
 //   CSDB_SEED_FILE   the seed database (default: resources/csdb/system.csd below the working folder)
 #include "BenchRawSQLite.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"

@@ -1,7 +1,7 @@
 // The selection library's automation document on the seed database: loading the file, and 1,000
 // loads of a system's CSIB by key, against reading the same rows straight from SQLite.
 //   CSDB_SEED_FILE   the seed database (default: resources/csdb/system.csd below the working folder)
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/records/RecordExchange.h"

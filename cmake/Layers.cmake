@@ -1,16 +1,22 @@
 # suite_check_layers(): fails the configure when a library of the suite links a library of a
-# higher layer. The layers and the known exceptions are the tables of ARCHITECTURE.md, which the
-# include check of the test run (testing/layering/check_layers.py) reads too: a folder belongs to
-# the most specific row that names it; a deliverable stands in the highest layer of its parts, any
-# other library (a plain add_library, as the importer's archive and module) in the layer of the
-# folder that makes it. Each library may link libraries of its own layer or lower ones, or one that
-# a row of "Moves still to make" names for it.
+# higher layer. The layers are the table of ARCHITECTURE.md, which the include check of the test
+# run (testing/layering/check_layers.py) reads too: a folder belongs to the layer of its top-level
+# folder, a folder named program at any depth below one to the row of `*/program`; a deliverable
+# stands in the highest layer of its parts, any other library (a plain add_library, as the
+# importer's archive and module) in the layer of the folder that makes it. Each library may link
+# libraries of its own layer or lower ones.
 
-# The regular expression of a folder pattern of the tables: `*` is one folder name.
-function(suite_layer_regex out pattern)
-  string(REGEX REPLACE "([.+?^$()])" "\\\\\\1" re "${pattern}")
-  string(REPLACE "*" "[^/]*" re "${re}")
-  set(${out} "^${re}(/|$)" PARENT_SCOPE)
+# The row of the table that places a folder: its top-level folder, or "_programs" (the row of
+# `*/program`); "" when none does.
+function(suite_layer_of_folder out rel patterns)
+  string(REGEX REPLACE "/.*" "" top "${rel}")
+  if(rel MATCHES "^[^/]+/(.*/)?program(/|$)")
+    set(top "_programs")
+  endif()
+  if(NOT top IN_LIST patterns)
+    set(top "")
+  endif()
+  set(${out} "${top}" PARENT_SCOPE)
 endfunction()
 
 # The library targets of a folder and the folders below it, in the order they were made.
@@ -24,34 +30,11 @@ function(suite_layer_targets dir out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# The pattern of the table that places a folder (the most specific one), or "" when none does.
-function(suite_layer_of_folder out rel patterns)
-  set(best "")
-  set(best_depth -1)
-  foreach(p IN LISTS patterns)
-    suite_layer_regex(re "${p}")
-    if(rel MATCHES "${re}")
-      string(REGEX MATCHALL "/" slashes "${p}")
-      list(LENGTH slashes depth)
-      math(EXPR depth "${depth} * 2 + 2")
-      if(NOT p MATCHES "\\*")
-        math(EXPR depth "${depth} + 1")
-      endif()
-      if(depth GREATER best_depth)
-        set(best "${p}")
-        set(best_depth ${depth})
-      endif()
-    endif()
-  endforeach()
-  set(${out} "${best}" PARENT_SCOPE)
-endfunction()
-
 function(suite_check_layers)
   set(page ${CMAKE_SOURCE_DIR}/ARCHITECTURE.md)
   file(STRINGS ${page} lines ENCODING UTF-8)
   set(section "")
   set(patterns)
-  set(moves)
   foreach(line IN LISTS lines)
     if(line MATCHES "^## (.*)$")
       set(section "${CMAKE_MATCH_1}")
@@ -62,17 +45,14 @@ function(suite_check_layers)
       string(REGEX MATCHALL "`[^`]+`" folders "${CMAKE_MATCH_2}")
       foreach(f IN LISTS folders)
         string(REPLACE "`" "" f "${f}")
+        if(f MATCHES "/" AND NOT f STREQUAL "*/program")
+          message(FATAL_ERROR "${page}: ${f}: a layer names top-level folders only (and */program)")
+        elseif(f STREQUAL "*/program")
+          set(f "_programs")
+        endif()
         list(APPEND patterns "${f}")
         set(layer_of_${f} ${number})
       endforeach()
-    elseif(section STREQUAL "Moves still to make" AND line MATCHES "^\\| *`([^`]+)` *\\| *`([^`]+)` *\\|")
-      set(from "${CMAKE_MATCH_1}")
-      set(to "${CMAKE_MATCH_2}")
-      # A row that names one file stands for its folder here.
-      if(from MATCHES "^(.*)/[^/]*\\.[^/]*$")
-        set(from "${CMAKE_MATCH_1}")
-      endif()
-      list(APPEND moves "${from}>${to}")
     endif()
   endforeach()
   if(NOT patterns)
@@ -157,33 +137,8 @@ function(suite_check_layers)
       if(NOT target_layer_${l} GREATER target_layer_${t})
         continue()
       endif()
-      # A listed move excuses the link when the linker's folder and a folder of the linked library
-      # are the move's two.
-      set(excused OFF)
-      foreach(m IN LISTS moves)
-        string(REPLACE ">" ";" pair "${m}")
-        list(GET pair 0 from)
-        list(GET pair 1 to)
-        suite_layer_regex(from_re "${from}")
-        # The included side may name a file: its folder holds the part.
-        if(to MATCHES "^(.*)/[^/]*\\.[^/]*$")
-          set(to "${CMAKE_MATCH_1}")
-        endif()
-        suite_layer_regex(to_re "${to}")
-        foreach(fd IN LISTS target_dirs_${t})
-          if(fd MATCHES "${from_re}")
-            foreach(ld IN LISTS target_dirs_${l})
-              if(ld MATCHES "${to_re}")
-                set(excused ON)
-              endif()
-            endforeach()
-          endif()
-        endforeach()
-      endforeach()
-      if(NOT excused)
-        list(GET target_dirs_${t} 0 where)
-        list(APPEND faults "  ${where} (${t}, layer ${target_layer_${t}}) links ${l} (layer ${target_layer_${l}})")
-      endif()
+      list(GET target_dirs_${t} 0 where)
+      list(APPEND faults "  ${where} (${t}, layer ${target_layer_${t}}) links ${l} (layer ${target_layer_${l}})")
     endforeach()
   endforeach()
   if(faults)

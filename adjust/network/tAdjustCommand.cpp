@@ -1,8 +1,8 @@
 // The adjust command and the write-back of its results.
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/keltor/Keltor.h"
+#include "framework/app/tDesktop.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/Kodrin.h"

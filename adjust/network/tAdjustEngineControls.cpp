@@ -3,9 +3,9 @@
 // precision definition.
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/tValueTypes.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <cmath>
 #include <cstdint>

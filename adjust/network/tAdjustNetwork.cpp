@@ -2,8 +2,8 @@
 
 #include "adjust/shell/tAdjustStyleLibrary.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "adjustment-engine/Keltor.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The network's settings: the datum definition the engine network is opened with, and the
 // project's geoid model name, adjustment folder and the name reports give the adjustment datum.
-#include "components/keltor/KeltorRecords.h"
+#include "adjustment-engine/KeltorRecords.h"
 #include "engine/base/tString.h"
 
 class tAdjustNetwork;

@@ -1,7 +1,7 @@
 #include "adjust/network/tAdjustStationTable.h"
 
 #include "adjust/network/tAdjustNetwork.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"

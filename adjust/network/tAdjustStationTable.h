@@ -5,7 +5,7 @@
 // to date when the point row is edited.
 #include "adjust/network/tAdjustNetworkParts.h"
 #include "adjust/shell/tSkipList2.h"
-#include "components/keltor/KeltorRecords.h"
+#include "adjustment-engine/KeltorRecords.h"
 #include "engine/base/tValueTypes.h"
 
 #include <cstdint>

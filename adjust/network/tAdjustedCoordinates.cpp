@@ -1,7 +1,7 @@
 // The adjusted coordinates of the network's stations into the project's coordinate rows.
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tAdjustStationTable.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/base/TempHeap.h"

@@ -2,7 +2,7 @@
 // Calibration points from the adjusted network: WGS-84 coordinates under an "adjusted for
 // calibration" source (type 54) for every point the last WGS-84 adjustment held or adjusted,
 // attached to the existing points or to new points named with a suffix, and their removal.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 
 #include <vector>

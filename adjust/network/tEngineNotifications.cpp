@@ -2,8 +2,8 @@
 // Cancel, the end of a run, and the engine's messages as status texts and message boxes; the texts
 // of engine message codes and computation statuses.
 #include "adjust/network/tAdjustNetwork.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/keltor/Keltor.h"
+#include "framework/app/tProgressBar.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"

@@ -3,7 +3,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tGroupMemberDlgs.h"
 #include "adjust/network/tObservationListView.h"
-#include "components/desktopfw/app/tGeneralStrDlg.h"
+#include "framework/app/tGeneralStrDlg.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/tdserver.h"
 #include "engine/settings/tUndoManager.h"

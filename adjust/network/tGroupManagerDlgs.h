@@ -6,7 +6,7 @@
 #include "adjust/network/tObservationList.h"
 #include "adjust/network/tParameterGroupList.h"
 #include "adjust/network/tVarianceGroupList.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ImageList.h"
 

@@ -5,7 +5,7 @@
 // go into the manager's group list on OK. The type filter dialogs narrow the observations offered.
 #include "adjust/network/tObservationListView.h"
 #include "adjust/network/tParameterGrid.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/Controls.h"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // scalars of its variance component groups, and the engine's computed scalars taken over.
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tObservationList.h"
-#include "components/keltor/Keltor.h"
-#include "components/keltor/KeltorRecords.h"
+#include "adjustment-engine/Keltor.h"
+#include "adjustment-engine/KeltorRecords.h"
 #include "engine/base/tValueTypes.h"
 
 #include <cstring>

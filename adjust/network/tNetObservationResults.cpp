@@ -2,7 +2,7 @@
 // and the observation rows reached through their adapters.
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tNetObservations.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tTableRS.h"
 

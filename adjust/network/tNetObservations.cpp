@@ -2,7 +2,7 @@
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 #include "engine/geodesy/tSDRCorrections.h"

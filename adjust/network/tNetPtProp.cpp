@@ -4,7 +4,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tErrorEllipseStore.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"

@@ -3,7 +3,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tNetObservations.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"

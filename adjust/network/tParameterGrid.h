@@ -2,7 +2,7 @@
 // The grid of the parameter group member dialog: one row per transformation parameter with its
 // title, its value and its control (not used, held, estimated). The dialog fills it from its
 // group's row and, when confirmed, reads it back: the row changes only when every value is valid.
-#include "components/gridctl/CGXGridWnd.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "engine/base/tString.h"
 #include "engine/schema/tTableRows.h"
 

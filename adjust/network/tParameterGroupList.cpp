@@ -1,8 +1,8 @@
 #include "adjust/network/tParameterGroupList.h"
 
 #include "adjust/network/tAdjustNetwork.h"
-#include "components/keltor/Keltor.h"
-#include "components/keltor/KeltorRecords.h"
+#include "adjustment-engine/Keltor.h"
+#include "adjustment-engine/KeltorRecords.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"

@@ -4,7 +4,7 @@
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tConfidenceScalars.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/comconvert/tCOMLatLongConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"

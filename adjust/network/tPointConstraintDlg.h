@@ -7,8 +7,8 @@
 // OK writes the fix flags, the control coordinates that no existing record supplies, and
 // recomputes each changed point, all in one undo step.
 #include "adjust/network/tAdjustNetwork.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tDialog.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/records/tRecordHandle.h"

@@ -2,7 +2,7 @@
 // The images of the adjustment report: one error ellipse image per station and the histogram of
 // the standardised residuals, each drawn on a memory device context that lives from the first
 // image to the painter's end, and written as a JPEG file into the report folder (location 3).
-#include "components/desktopfw/app/tErrorEllipseArtist.h"
+#include "framework/app/tErrorEllipseArtist.h"
 #include "engine/base/tString.h"
 #include "platform/gdi/CDC.h"
 

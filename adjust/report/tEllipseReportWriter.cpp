@@ -7,8 +7,8 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/report/tAdjustReport.h"
 #include "adjust/report/tReportFields.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/keltor/Keltor.h"
+#include "framework/app/tReporterHTML.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
@@ -16,7 +16,7 @@
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tConvert.h"
-#include "graphics/tJpegFile.h"
+#include "base/graphics/tJpegFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The adjustment styles of the framework's style library: how they are read, written, edited and
 // created, and the three styles that exist from the start.
 #include "adjust/shell/tAdjustStyle.h"
-#include "components/desktopfw/app/tSubSystemLibrary.h"
+#include "framework/app/tSubSystemLibrary.h"
 
 class tAdjustStyleLibrary : public tSubSystemLibrary {
 public:

@@ -5,8 +5,8 @@
 // leaves the style as it was. Opened without a style the sheet edits the network's own style and
 // marks the network stale on OK.
 #include "adjust/shell/tAdjustStyle.h"
-#include "components/desktopfw/app/tPropertySheet.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tPropertySheet.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "platform/mfc/Controls.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // the geoid tab the observed geoid heights computed or dropped. The rows are a working copy: OK
 // writes them in one undoable step, Cancel writes nothing.
 #include "adjust/network/tObservationListView.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ImageList.h"
 

@@ -10,8 +10,8 @@
 #include "adjust/network/tObservationListView.h"
 #include "adjust/network/tVarianceGroupList.h"
 #include "adjust/shell/tAdjustUserWeights.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tDialog.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ImageList.h"
 

@@ -8,7 +8,7 @@
 #include "baseline-engine/crbatch/cmderr.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/htab.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <cctype>
 #include <cstdlib>

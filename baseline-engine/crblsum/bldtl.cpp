@@ -8,7 +8,7 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/userutil.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <cmath>
 #include <cstdio>

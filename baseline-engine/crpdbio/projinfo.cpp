@@ -3,7 +3,7 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/inifile.h"
 #include "baseline-engine/util/userutil.h"
-#include "components/oxmere/Oxmere.h"
+#include "base/oxmere/Oxmere.h"
 
 #include <cstdlib>
 #include <cstring>

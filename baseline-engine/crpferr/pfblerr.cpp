@@ -12,7 +12,7 @@
 #include "baseline-engine/util/userutil.h"
 #include "baseline-engine/util/vsstring.h"
 #include "platform/gdi/CDC.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 
 #include <algorithm>
 #include <cfloat>

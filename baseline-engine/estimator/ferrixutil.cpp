@@ -5,7 +5,7 @@
 #include "baseline-engine/estimator/statmngr.h"
 
 #include "baseline-engine/crbatch/testmode.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "baseline-engine/estimator/estimatorseams.h"
 #include "baseline-engine/estimator/lsq.h"
 #include "baseline-engine/estimator/matrix.h"

@@ -15,7 +15,7 @@
 #include "baseline-engine/observations/obsmngr.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <algorithm>
 #include <bit>

@@ -3,8 +3,8 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/userutil.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "baseline-engine/mcdb/mc_cdbi.h"
 #include "baseline-engine/mcdb/mcdb.h"
 #include "baseline-engine/mcdb/mcdbset.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cstring>
 

@@ -4,7 +4,7 @@
 
 #include "baseline-engine/phase/ph_creat.h"
 #include "baseline-engine/phase/ph_io.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cstdio>
 #include <string>

@@ -5,7 +5,7 @@
 #include "baseline-engine/mcdb/mcdbstn.h"
 #include "baseline-engine/mcdb/mc_cdbi.h"
 #include "baseline-engine/util/enginelog.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cstring>
 

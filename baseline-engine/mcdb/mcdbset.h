@@ -7,7 +7,7 @@
 // need is re-established from its header on every call, so several sets may be walked in turn.
 #include "baseline-engine/mcdb/mcdb.h"
 #include "baseline-engine/mcdb/mcdbiobf.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 #include "baseline-engine/mcdb/mcdbseg.h"
 #include "baseline-engine/mcdb/mcdbstn.h"
 #include "baseline-engine/util/enginelog.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <algorithm>
 #include <cmath>

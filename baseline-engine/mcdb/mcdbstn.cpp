@@ -3,7 +3,7 @@
 
 #include "baseline-engine/mcdb/mcdb.h"
 #include "baseline-engine/util/enginelog.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cstring>
 

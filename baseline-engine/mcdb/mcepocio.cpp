@@ -19,7 +19,7 @@
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cmath>
 #include <cstring>

@@ -23,7 +23,7 @@
 #include "baseline-engine/util/msgbox.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "baseline-engine/phase/ph_io.h"
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/phase/ph_svctl.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <string>
 

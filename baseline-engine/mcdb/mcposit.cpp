@@ -2,7 +2,7 @@
 #include "baseline-engine/mcdb/mcdbseg.h"
 
 #include "baseline-engine/mcdb/mcdb.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 #include <cstring>
 

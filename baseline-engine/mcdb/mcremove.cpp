@@ -5,7 +5,7 @@
 #include "baseline-engine/mcdb/mcdbseg.h"
 #include "baseline-engine/mcdb/mcdbset.h"
 #include "baseline-engine/util/progress.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 
 namespace mcremove_impl {
 

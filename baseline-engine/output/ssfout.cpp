@@ -21,7 +21,7 @@
 #include "baseline-engine/util/darray.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <algorithm>
 #include <cmath>

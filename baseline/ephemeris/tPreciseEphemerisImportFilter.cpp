@@ -1,7 +1,7 @@
 #include "baseline/ephemeris/tPreciseEphemerisImportFilter.h"
 
 #include "baseline/ephemeris/sp3toef18.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

@@ -3,7 +3,7 @@
 // in the project's precise ephemeris folder, EF18 files are copied there. An SP3 file replaces
 // the EF18 files whose coverage is centred within half an hour of its own, but only once its own
 // conversion has succeeded, so that a broken download never leaves a day without orbits.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <vector>
 

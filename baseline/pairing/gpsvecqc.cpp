@@ -1,8 +1,8 @@
 // GPS vector covariance through the network adjustment engine.
 #include "baseline/pairing/gpsvecqc.h"
 
-#include "components/keltor/Keltor.h"
-#include "components/keltor/KeltorRecords.h"
+#include "adjustment-engine/Keltor.h"
+#include "adjustment-engine/KeltorRecords.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tEllipsoid.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"

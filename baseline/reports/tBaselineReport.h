@@ -3,7 +3,7 @@
 // baseline a body page of the chosen sections, an index page with an entry per section written
 // and a frame page showing both. A run makes one summary, then for each baseline a report that
 // writes its pages and is added to the summary, and finishes the summary.
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/tString.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The processing page of the project properties: whether the processing window shows when a run
 // starts and whether the end of a run is announced, kept in the project's configuration.
 #include "baseline/results/tProcessingQueries.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 
 class tProjectPropertiesSheet;
 

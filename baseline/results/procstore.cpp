@@ -9,7 +9,7 @@
 #include "baseline/shell/procsess.h"
 #include "baseline/shell/tFerrixSubSystem.h"
 #include "baseline/shell/tProcessingLog.h"
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tFlagStore.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"

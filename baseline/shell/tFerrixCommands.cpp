@@ -6,8 +6,8 @@
 #include "baseline/shell/tFerrixSubSystem.h"
 #include "baseline/shell/tSolvaneSeams.h"
 #include "baseline/styles/tFerrixStyleLibrary.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tMainLibraryDlg.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tMainLibraryDlg.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 

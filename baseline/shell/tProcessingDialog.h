@@ -3,7 +3,7 @@
 // run's progress, status, state and counts in a status bar at its foot, and the buttons that stop
 // the run, save the checked solutions or close the session (each a command to the main window).
 #include "baseline/shell/tBaselineSolutionList.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Frame.h"
 

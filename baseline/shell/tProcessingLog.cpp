@@ -1,7 +1,7 @@
 #include "baseline/shell/tProcessingLog.h"
 
 #include "baseline/shell/tFerrixSubSystem.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"

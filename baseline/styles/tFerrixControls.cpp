@@ -3,7 +3,7 @@
 
 #include "baseline/styles/tCLocale.h"
 #include "baseline/styles/tFerrixStyleStorage.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <cstdio>
 

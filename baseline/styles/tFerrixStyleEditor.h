@@ -7,7 +7,7 @@
 // each field whose stored form differs. Lists show the engine's display name of each code and
 // select the first item whose text begins with the current code's name (case ignored).
 #include "baseline/styles/tNamedControls.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/PropertySheet.h"
 
 #include <array>

@@ -5,7 +5,7 @@
 // (the static group's MinOccupationTime and the kinematic group's MinRefObservationTime) when
 // another style becomes active: system event 14 with the words {0, 2 or 0, 4 or 0}.
 #include "baseline/styles/tNamedControls.h"
-#include "components/desktopfw/app/tSubSystemLibrary.h"
+#include "framework/app/tSubSystemLibrary.h"
 
 #include <cstdint>
 

@@ -19,7 +19,7 @@
 //   8, 9, 10 below        u = 0   v = a - G              (the paragraph's top)
 // Paragraphs without a layer directive go on the record's label layer (LayerFor).
 #include "cad/annotation/tAnnotTextBlock.h"
-#include "components/desktopfw/plan/tReferencePositions.h"
+#include "framework/plan/tReferencePositions.h"
 #include "engine/base/tString.h"
 #include "engine/records/tRecordHandle.h"
 

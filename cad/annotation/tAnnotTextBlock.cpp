@@ -1,8 +1,8 @@
 #include "cad/annotation/tAnnotTextBlock.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/base/tValueTypes.h"

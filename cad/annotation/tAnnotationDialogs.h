@@ -7,10 +7,10 @@
 // - the templates dialog (244: New, Properties, Delete in one undo step of text 478);
 // - the annotate dialog (122) of command 132 and the command itself (RunAnnotateCommand): the
 //   chosen template applied to the selection or to every record in one undo step of text 477.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tMacroEditWizard.h"
-#include "components/desktopfw/app/tPropertySheet.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tMacroEditWizard.h"
+#include "framework/app/tPropertySheet.h"
+#include "framework/app/tTreeListBox.h"
 #include "cad/annotation/tAnnotTemplate.h"
 #include "platform/mfc/Controls.h"
 

@@ -2,8 +2,8 @@
 
 #include "cad/shell/tCADSubSystem.h"
 #include "cad/shell/tValueUtilities.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tCogoError.h"
@@ -16,8 +16,8 @@
 #include "engine/schema/tTableRows.h"
 #include "engine/settings/tRequester.h"
 #include "engine/units/tDisplaySettings.h"
-#include "graphics/tQuastelFacets.h"
-#include "graphics/tTolvarClipping.h"
+#include "base/graphics/tQuastelFacets.h"
+#include "base/graphics/tTolvarClipping.h"
 
 #include <cmath>
 

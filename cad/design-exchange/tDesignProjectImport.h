@@ -3,7 +3,7 @@
 // points, and its polylines and polysegments as points, lines, arcs and curves, on project layers
 // named as the design layers and in line styles of the design colours, all collected in the
 // import's selection set. One transaction a file.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"

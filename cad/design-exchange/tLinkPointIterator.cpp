@@ -1,9 +1,9 @@
 #include "cad/design-exchange/tLinkPointIterator.h"
 
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tByLayerSelector.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tByLayerSelector.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"

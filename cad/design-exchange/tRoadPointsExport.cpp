@@ -2,7 +2,7 @@
 
 #include "cad/design-exchange/tLinkPointIterator.h"
 #include "cad/design-exchange/tSurfaceExchange.h"
-#include "components/desktopfw/app/tInterfaceLoader.h"
+#include "framework/app/tInterfaceLoader.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

@@ -3,7 +3,7 @@
 // points, the writer puts them into the road points file "ROADPTS" of the exchange folder (one line
 // "north,east,elevation,name" a point, in the zone's orientation, in metres), and the road link
 // program is asked to execute on the project.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

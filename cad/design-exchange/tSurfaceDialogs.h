@@ -3,7 +3,7 @@
 // or name a new surface and have the link build it (template 2082). Both choose a point source
 // and three line-work groups (break lines, omit boundaries, include boundaries), each from a saved
 // selection set or a layer.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

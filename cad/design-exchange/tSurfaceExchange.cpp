@@ -1,6 +1,6 @@
 #include "cad/design-exchange/tSurfaceExchange.h"
 
-#include "components/desktopfw/app/tInterfaceLoader.h"
+#include "framework/app/tInterfaceLoader.h"
 #include "engine/base/tCogoError.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

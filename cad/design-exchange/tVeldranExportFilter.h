@@ -1,7 +1,7 @@
 #pragma once
 // The export dialog's entry for the map interface file: its name, description and file types,
 // and the export itself through the map interface file writer.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <memory>
 

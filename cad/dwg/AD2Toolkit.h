@@ -1,9 +1,9 @@
 #pragma once
 // The drawing toolkit the drawing exchange calls, and its file and memory hooks: the drawing
-// library of components/dwg under the exchange's names. Results are 16-bit, 0 for failure;
+// library of base/dwg under the exchange's names. Results are 16-bit, 0 for failure;
 // object handles are 8 bytes.
-#include "components/dwg/DwgHooks.h"
-#include "components/dwg/DwgToolkit.h"
+#include "base/dwg/DwgHooks.h"
+#include "base/dwg/DwgToolkit.h"
 
 using tAD2Handle = dwg::Handle;
 using tAD2Drawing = dwg::Drawing;

@@ -1,7 +1,7 @@
 #include "cad/dwg/tAD2Exchange.h"
 
 #include "cad/dwg/tAD2Versions.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"

@@ -2,12 +2,12 @@
 
 #include "cad/dwg/tAD2Caches.h"
 #include "cad/dwg/tAD2Exchange.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/units/tMapTables.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // the prototype drawing with its browse button, and the coordinate system of the export with the
 // button that chooses another one (it stays in force for the project after Cancel too).
 #include "cad/dwg/tAD2Versions.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

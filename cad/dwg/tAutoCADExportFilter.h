@@ -2,7 +2,7 @@
 // tAutoCADExportFilter: the "DXF Drawing" entry of the export dialog. It keeps the drawing format,
 // version, decimal places and prototype drawing in the application settings (read at creation,
 // written at destruction), offers its settings dialog and runs one tAD2Exporter per export.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <cstdint>
 #include <memory>

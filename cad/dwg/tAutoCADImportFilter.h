@@ -4,7 +4,7 @@
 // When the drawing library cannot read a file, an outside downgrade library (AcadDowngrade.dll,
 // looked for in the program's folder, then where the dynamic loader looks) may write a copy the
 // library can read; the copy is read instead and deleted afterwards. None ships with the suite.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <memory>
 

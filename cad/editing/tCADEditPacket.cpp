@@ -3,7 +3,7 @@
 #include "cad/editing/tCADPropertyPages.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tFFI.h"
+#include "framework/app/tFFI.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"

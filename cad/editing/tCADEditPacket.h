@@ -7,7 +7,7 @@
 //
 // tAddPacket: the framework's dialog that shows an empty packet of one table and, on OK, adds it
 // as a new row in one undo step.
-#include "components/desktopfw/app/tEditPacket.h"
+#include "framework/app/tEditPacket.h"
 #include "engine/records/tRecordHandle.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ImageList.h"

@@ -2,8 +2,8 @@
 
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tStyleDDX.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tStyleDDX.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"

@@ -10,7 +10,7 @@
 //
 // The property window holds panel sheets, so the page base is a sheet that holds no panels of its
 // own and shows its own template.
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Controls.h"

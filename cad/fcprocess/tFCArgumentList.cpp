@@ -4,11 +4,11 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedure.h"
 #include "cad/gis-export/tFCStyleOverride.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tLinetypeLib.h"
-#include "components/desktopfw/plan/tSymbolPatternLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tLinetypeLib.h"
+#include "framework/plan/tSymbolPatternLib.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -17,7 +17,7 @@
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // process and the library), the command that reads the library and runs it over the points in
 // one undoable step, its report "FC_Pro.html", and the automatic run over the records of an
 // import.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

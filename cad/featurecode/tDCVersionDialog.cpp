@@ -1,6 +1,6 @@
 #include "cad/featurecode/tDCVersionDialog.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "framework/app/tDCExportDlgVersions.h"
 
 tDCVersionDialog::tDCVersionDialog(CWnd* parent) : tDialog(IDD, parent) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // The choice of the data collector software version an export of the feature library is made
 // for: a fixed, disabled device box and the versions, newest first.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

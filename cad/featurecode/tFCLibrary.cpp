@@ -2,8 +2,8 @@
 
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tFCSeams.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"

@@ -3,7 +3,7 @@
 // (.FCX), or for later field software a data dictionary (.DDF) made by the library editor's
 // converter; variant 1 the plain list of codes (.TXT). The file is written in the project's
 // "Export" folder, sent to the device and deleted.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tString.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tFCWarnings.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "platform/win/CodePage.h"
 

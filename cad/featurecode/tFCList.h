@@ -7,7 +7,7 @@
 // bytes, 2 zero bytes, the description in 43 bytes, 42 zero bytes). Texts are in Windows-1252,
 // NUL-padded, at most 16 (title, code) and 42 (description) bytes. .TXT: each code upper-cased in
 // Windows-1252, then a carriage return and a line feed.
-#include "components/desktopfw/app/tFCListBase.h"
+#include "framework/app/tFCListBase.h"
 #include "engine/base/tString.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/tTableQuery.h"

@@ -1,8 +1,8 @@
 #include "cad/gis-export/tFCStyleOverride.h"
 
 #include "cad/fcprocess/tFCProcedureRecords.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/db/tTableQuery.h"

@@ -12,7 +12,7 @@
 #include "cad/gis-writers/tGISVertex.h"
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/access/tSelectionSet.h"

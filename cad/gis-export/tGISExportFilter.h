@@ -6,7 +6,7 @@
 // writer made of it.
 #include "cad/gis-export/tGISExportSettings.h"
 #include "cad/gis-export/tGISFeatureDefnList.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tTime.h"
 
 #include <cstdint>

@@ -3,8 +3,8 @@
 // row each in a tree list (caption and value), edited in place and written back as one undoable
 // step. The values pass through the typed exchange of the packet's fields on a hidden edit of the
 // template, one row at a time.
-#include "components/desktopfw/app/tPanel.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tPanel.h"
+#include "framework/app/tTreeListBox.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyPacket.h"
 

@@ -2,7 +2,7 @@
 
 #include "cad/gis-export/tGISInset.h"
 #include "cad/shell/tCADSeams.h"
-#include "components/desktopfw/app/tPropertyImages.h"
+#include "framework/app/tPropertyImages.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tPointAttributeMap.h"

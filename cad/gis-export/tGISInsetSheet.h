@@ -3,7 +3,7 @@
 // listed in a combo box and shown one at a time, with a one-button tool bar whose menu deletes the
 // shown record or adds a record of any feature table to the point. Adding and deleting are one
 // undoable step each.
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/records/tRecordHandle.h"
 #include "platform/mfc/ComboBoxEx.h"
 

@@ -3,7 +3,7 @@
 // of the MapInfo and shapefile exports (template 2044: file format and dimensions, each variant
 // fixing what its format allows), each with a button that opens the field selection.
 #include "cad/gis-export/tGISExportSettings.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 
 #include <cstdint>
 

@@ -8,8 +8,8 @@
 //   the current selection set replaced by the records on the chosen layers, drawn in the chosen
 //   styles, or the points of the chosen feature tables; check box 7044 keeps the current
 //   selection as well.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageListBox.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ImageList.h"
 

@@ -1,7 +1,7 @@
 #include "cad/layers/tObservationLinework.h"
 
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

@@ -1,8 +1,8 @@
 #include "cad/layers/tSurveyDataLayersDialog.h"
 
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"

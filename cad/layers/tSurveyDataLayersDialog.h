@@ -5,8 +5,8 @@
 // and regenerates the line work; the dialog's undo action spans its life, so the deleted and the
 // new Line records are one undoable step, and Cancel unwinds it.
 #include "cad/layers/tObservationLinework.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tDialog.h"
+#include "base/gridctl/CGXGridWnd.h"
 
 #include <memory>
 #include <vector>

@@ -2,9 +2,9 @@
 
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tInterfaceLoader.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tInterfaceLoader.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"

@@ -1,6 +1,6 @@
 #include "cad/shell/tCADSeams.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 tCADSeams& tCADSeams::Current()
 {

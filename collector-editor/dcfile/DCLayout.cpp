@@ -1,6 +1,6 @@
 #include "collector-editor/dcfile/DCLayout.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/values/tRealConverter.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // The form of a DC file line: version kinds and their format families, field types with their
 // widths and storage sizes in the record buffer, record codes, the recognition of a file's version
 // kind from its header text, and the number texts of the file.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "collector-editor/values/tTimeConverter.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "engine/base/tTime.h"
 #include "collector-editor/dcfile/HobrinPaths.h"
 #include "platform/mfc/Frame.h"

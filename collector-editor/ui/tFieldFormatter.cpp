@@ -3,7 +3,7 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tAntennaDefinitions.h"
 #include "collector-editor/values/tGradeConverters.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/values/tAngleConverter.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // + day, a time as seconds since 1960-01-01 00:00, 1e308 for no value) and the same rules. The
 // editor adds the checks below and its own time zone, which shifts every time by the one offset in
 // force when it was made.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 #include "engine/base/tTime.h"
 
 namespace hobrin {

@@ -5,7 +5,7 @@
 // buffer is the data engine's (engine/base/tByteBuffer.h), whose growth rules are the editor's.
 //
 // Searches answer an index; a search that finds nothing answers the string's length.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 #include "engine/base/tByteBuffer.h"
 
 #include <cstddef>

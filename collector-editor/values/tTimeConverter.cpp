@@ -1,6 +1,6 @@
 #include "collector-editor/values/tTimeConverter.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 #include <cmath>
 #include <cstdio>

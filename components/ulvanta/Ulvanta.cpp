@@ -4,8 +4,8 @@
 #include "baseline-engine/observations/dcconv.h"
 #include "baseline-engine/observations/ephcodec.h"
 #include "baseline-engine/observations/ephio.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "components/vexlor/RinexToDat.h"
 
 #include "baseline-engine/observations/datwriter.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/vexlor/Vexlor.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // the conversion into RINEX 2 observation and navigation files.
 #include "components/vexlor/Vexlor.h"
 
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/vexlor/VexlorScan.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // folder of grid and parameter files), the fonts, the flat tool bar switch and the display units
 // and formats that pages and automation members use. Loaded from the registry once at start-up;
 // the setters write back under HKEY_CURRENT_USER when asked to.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 #include "coordsys/records/values/tAngleConverter.h"
 #include "coordsys/records/values/tLengthConverter.h"
 

@@ -1,9 +1,9 @@
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaDocImport.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
-#include "coordsys/engine/geo_csib_holder.h"
+#include "geodesy/engine/geo_csib_holder.h"
 #include "coordsys/records/DatabaseExport.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/RecordKeys.h"

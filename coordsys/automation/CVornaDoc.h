@@ -16,7 +16,7 @@
 //   20 SetCSIBVersion (version)
 // Results are SCODEs as VT_ERROR; CSIBs travel as VT_ARRAY|VT_UI1; names lists as VT_ARRAY|VT_BSTR.
 #include "coordsys/automation/CVornaRecord.h"
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 #include "platform/com/Dispatch.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "coordsys/automation/CVornaDocImport.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tZoneRecord.h"

@@ -15,7 +15,7 @@
 //   site: 3 GetDatumName, 4 GetGeoidName, 5 GetZoneName, 6 GetZoneGroupName, 7 GetUnits
 //   datum snapshot: 1 GetName, 2 GetKey, 3 GetMethod, 4 GetLatitudeGridFileName,
 //                   5 GetLongitudeGridFileName, 6 GetParametersFileName, 7 GetHeightGridFileName
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 #include "platform/com/Dispatch.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/NameDialogs.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"

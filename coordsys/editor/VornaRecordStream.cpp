@@ -2,7 +2,7 @@
 #include "coordsys/editor/VornaRecordStream.h"
 
 #include "coordsys/automation/CVornaRecord.h"
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"

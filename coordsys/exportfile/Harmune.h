@@ -2,7 +2,7 @@
 // "Corvane.CoordinateSystemDatabase.Harmune": writes the records of a coordinate system database
 // to an export file (".CSE") in a chosen block version, leaving out and handing back what that
 // version cannot hold, and lists the grid and parameter files the records name (".log").
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "coordsys/oldfile/OldYeldrin.h"
 
-#include "coordsys/csdb/CsdRecord.h"
+#include "geodesy/csdb/CsdRecord.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/CodePage.h"

@@ -2,7 +2,7 @@
 // "Corvane.CoordinateSystemDatabase.OldYeldrin": reads an old coordinate system database file into
 // a database object of the coordinate system database component and writes one back, through the
 // component's file interfaces.
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 
 namespace yeldrin {
 

@@ -1,7 +1,7 @@
 // The export job: records in writing order, through the component to the work area and exchange files.
 #include "coordsys/records/DatabaseExport.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/exportfile/Harmune.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tDatumConversionRecord.h"

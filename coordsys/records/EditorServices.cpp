@@ -1,7 +1,7 @@
 // What the coordinate system editor application provides to the record model.
 #include "coordsys/records/EditorServices.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"

@@ -2,7 +2,7 @@
 // What the coordinate system editor application provides to the record model, as functions the
 // editor's document and start-up call: the default datum transformation of a list, the default
 // format symbols from the editor's texts, and class tests of records.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 // The exchange of records with the coordinate system database component.
 #include "coordsys/records/RecordExchange.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
@@ -10,7 +10,7 @@
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 #include "platform/com/ClassFactory.h"
 
 #include <map>

@@ -2,7 +2,7 @@
 // The exchange of records with the coordinate system database component, reached through the
 // platform's COM layer by ProgID only: records to component records and back, a whole database
 // into a component database, and the editor's load and save steps over work area files.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <cstdint>
 #include <memory>

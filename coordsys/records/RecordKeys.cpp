@@ -1,7 +1,7 @@
 // Record keys and system keys.
 #include "coordsys/records/RecordKeys.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Record keys: short texts that name one record (family, kind, system number or export name, and a
 // zone's group) or, line by line, a whole coordinate system.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Ellipsoid and zone group records.
 #include "coordsys/records/tEllipsoidRecord.h"
 
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 void SetKeyCharacter(tCharString& key, std::size_t position, char c)
 {

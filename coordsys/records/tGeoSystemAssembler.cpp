@@ -1,8 +1,8 @@
 // A geodetic system from database records.
 #include "coordsys/records/tGeoSystemAssembler.h"
 
-#include "coordsys/engine/geo_csib_holder.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_csib_holder.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"

@@ -2,7 +2,7 @@
 // A geodetic system from database records: the main record (a zone, a site, a datum transformation
 // or a geoid model) and what it refers to fill a parameter block, from which the engine builds a
 // version 1.1 coordinate system information block.
-#include "coordsys/engine/geo_param_block.h"
+#include "geodesy/engine/geo_param_block.h"
 
 #include <memory>
 

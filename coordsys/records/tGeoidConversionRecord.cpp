@@ -2,7 +2,7 @@
 #include "coordsys/records/tGeoidConversionRecord.h"
 
 #include "coordsys/records/tEllipsoidRecord.h"
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 tGeoidConversionRecord::tGeoidConversionRecord(vorna::tInputStream& in) : tMiroskDatabaseRecord(in)
 {

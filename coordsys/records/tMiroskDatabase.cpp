@@ -1,7 +1,7 @@
 // The record database.
 #include "coordsys/records/tMiroskDatabase.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"

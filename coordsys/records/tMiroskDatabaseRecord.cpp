@@ -2,7 +2,7 @@
 #include "coordsys/records/tMiroskDatabaseRecord.h"
 
 #include "coordsys/records/RecordKeys.h"
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 #include <cmath>
 

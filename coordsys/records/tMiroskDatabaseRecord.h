@@ -2,7 +2,7 @@
 // The root of every record of the coordinate system database: display and export names, system
 // identity, hidden flag, note, and the lowest block version that can express the record. The
 // database owns its records; references between records never own.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <cstdint>
 #include <typeinfo>

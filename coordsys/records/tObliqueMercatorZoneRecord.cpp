@@ -1,7 +1,7 @@
 // Oblique Mercator, Lambert conformal conic, grid projection and latitude/longitude zones.
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Zone records of the projection kinds that carry plain parameters.
 #include "coordsys/records/tProjectionZoneRecords.h"
 
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 namespace {
 

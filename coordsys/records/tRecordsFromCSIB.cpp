@@ -1,9 +1,9 @@
 // Database records from a coordinate system information block.
 #include "coordsys/records/tRecordsFromCSIB.h"
 
-#include "coordsys/engine/geo_csib_holder.h"
-#include "coordsys/engine/geo_engine.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_csib_holder.h"
+#include "geodesy/engine/geo_engine.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/ProjectionChecks.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"

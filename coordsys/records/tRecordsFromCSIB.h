@@ -2,7 +2,7 @@
 // Database records from a coordinate system information block: one record kind at a time is made
 // from the block's engine slot, its references resolved against the database, and merged with an
 // equal record or added.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <cstdint>
 

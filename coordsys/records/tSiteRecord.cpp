@@ -1,7 +1,7 @@
 // Site records: the common site part, the lat/long family, zone based and direct calibration sites.
 #include "coordsys/records/tSiteRecord.h"
 
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 #include "coordsys/records/ProjectionChecks.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tDatumConversionRecord.h"

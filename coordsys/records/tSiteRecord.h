@@ -3,7 +3,7 @@
 // site has display settings, an optional working area, a geoid choice (a geoid model record or a
 // constant separation) and the calibration point pairs, which live in a container object of the
 // coordinate system database component that the site and its copies share.
-#include "coordsys/engine/geo_param_block.h"
+#include "geodesy/engine/geo_param_block.h"
 #include "coordsys/records/tMiroskDatabaseRecord.h"
 
 #include <optional>

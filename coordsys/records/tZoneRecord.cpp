@@ -6,7 +6,7 @@
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"
-#include "coordsys/engine/geo_value_streams.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 tZoneRecord::tZoneRecord(const tZoneCreationBlock& block)
     : tMiroskDatabaseRecord(block),

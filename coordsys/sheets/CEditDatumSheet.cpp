@@ -1,7 +1,7 @@
 #include "coordsys/sheets/CEditDatumSheet.h"
 
 #include "coordsys/sheets/RecordNames.h"
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/automation/CVornaRecord.h"

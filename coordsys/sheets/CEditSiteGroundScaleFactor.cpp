@@ -1,7 +1,7 @@
 #include "coordsys/sheets/CEditSiteGroundScaleFactor.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/records/RecordExchange.h"

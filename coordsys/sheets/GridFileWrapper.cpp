@@ -1,6 +1,6 @@
 #include "coordsys/sheets/GridFileWrapper.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "platform/com/ClassFactory.h"
 
 #include <memory>

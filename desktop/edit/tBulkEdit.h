@@ -4,8 +4,8 @@
 // and switches and clears flags; the CAD page (template 2110) changes layers, styles and feature
 // codes and deletes attached annotations. Each group of fields sits behind a check box; a page
 // learns the values the selected records share by scanning them, marking values that differ.
-#include "components/desktopfw/app/tCheckComboBox.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tCheckComboBox.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 #include "platform/mfc/Controls.h"

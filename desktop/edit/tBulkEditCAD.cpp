@@ -1,6 +1,6 @@
 #include "desktop/edit/tBulkEdit.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/edit/tBulkEditSupport.h"
 #include "engine/enumconvert/DataExchange.h"
 

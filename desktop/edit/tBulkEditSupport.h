@@ -1,8 +1,8 @@
 #pragma once
 // What the two pages of the bulk edit sheet share: their texts, progress bars and the walks over the
 // joins of the temporary handle table with a record table.
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tQuastelManager.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tPacketRS.h"

@@ -1,7 +1,7 @@
 #include "desktop/edit/tBulkEdit.h"
 
-#include "components/desktopfw/app/tAntennaConverters.h"
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tAntennaConverters.h"
+#include "framework/app/tFlagStore.h"
 #include "desktop/edit/tBulkEditSupport.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"

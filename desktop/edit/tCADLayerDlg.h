@@ -3,8 +3,8 @@
 // renames them, gives them styles, makes them selectable or visible, chooses the current layer, adds
 // and deletes layers. Nothing reaches the project before OK, which writes it all as one undoable
 // action.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tDialog.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "engine/base/tString.h"
 #include "engine/schema/tTableRows.h"
 

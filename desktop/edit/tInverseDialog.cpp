@@ -1,8 +1,8 @@
 #include "desktop/edit/tInverseDialog.h"
 
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tFFI.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/edit/tEditTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"

@@ -2,8 +2,8 @@
 // The inverse (template 1544): distances, azimuths, height differences and scale factors between
 // two stored points in grid, ellipsoid, ground and earth-centred terms, a line between them over the
 // plan view, a history of stored inverses and its report "Inverse.html".
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 

@@ -1,6 +1,6 @@
 #include "desktop/edit/tLabelDialog.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/edit/tPointLabelOptions.h"
 #include "desktop/shell/tTolvarApp.h"

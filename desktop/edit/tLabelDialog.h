@@ -1,8 +1,8 @@
 #pragma once
 // The point label settings (template 134): which label codes are written beside the points, for
 // the whole project or for the selected points.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageListBox.h"
 #include "engine/base/tString.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ImageList.h"

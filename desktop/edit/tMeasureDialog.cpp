@@ -1,6 +1,6 @@
 #include "desktop/edit/tMeasureDialog.h"
 
-#include "components/desktopfw/app/tFFI.h"
+#include "framework/app/tFFI.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/DataExchange.h"

@@ -2,8 +2,8 @@
 // The measure tool (template 231): a chain of positions clicked in the plan view, with the azimuth
 // from the last one to the cursor, the length of the chain up to the cursor and the area of the
 // polygon closed through the cursor; the chain is drawn as lines over the plan view.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/units/UnitTypes.h"
 

@@ -1,9 +1,9 @@
 #include "desktop/edit/tNewLayerDlg.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tStyleDDX.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tStyleDDX.h"
 #include "desktop/edit/tEditTexts.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"

@@ -2,7 +2,7 @@
 // The new layer dialog (template 117): a layer's name, the point, line and text styles it draws
 // with, whether it shows in the active plan view and whether its entities can be picked; OK adds
 // it as one undoable step.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 
 class tNewLayerDlg : public tDialog {

@@ -1,13 +1,13 @@
 #include "desktop/edit/tPanToDlg.h"
 
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tFFI.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/edit/tEditTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/enumconvert/DataExchange.h"
-#include "graphics/CRectExtent.h"
+#include "base/graphics/CRectExtent.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The pan-to dialog (template 206): centres the plan view on a point or a coordinate pair, and can
 // set the view's size at the same time. Semi-modal; picks in the plan view fill its fields.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tValueTypes.h"
 
 class tDataView;

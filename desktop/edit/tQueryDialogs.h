@@ -2,9 +2,9 @@
 // Selection by stored query: tSelectByQueryDialog (template 253) lists the project's selection
 // queries and how their result combines with the current selection; tRunQueriesDialog (template
 // 254) asks the parameters of one query and runs it, the result becoming the current selection.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tEditPacket.h"
-#include "components/desktopfw/app/tImageListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tEditPacket.h"
+#include "framework/app/tImageListBox.h"
 
 #include <memory>
 #include <vector>

@@ -2,7 +2,7 @@
 // The rename points dialog (template 264): new names for the selected points or for every point,
 // by renumbering from a start name, a prefix, a suffix or a signed amount added to the number at
 // the end of each name; one undoable action, with the report "Rename_Pts.html" on request.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "desktop/edit/tSelectByType.h"
 
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "desktop/edit/tEditTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"

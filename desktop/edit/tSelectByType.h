@@ -1,8 +1,8 @@
 #pragma once
 // Selection by record kind (template 1543) and the selectable layers (template 147): two modal
 // dialogs over check lists whose entries keep their state (0 or 1) in their item data.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageListBox.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ImageList.h"
 

@@ -2,8 +2,8 @@
 // The stored selection sets: the list that renames and deletes them (template 228), the name
 // dialog that saves and renames (template 229) and the check list that retrieves them as the
 // current selection (template 138).
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageListBox.h"
 #include "engine/base/tString.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Controls.h"

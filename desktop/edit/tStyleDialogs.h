@@ -2,7 +2,7 @@
 // The dialogs that make a new entity style or change one: point styles (template 250), line styles
 // (119) and text styles (249). tStyleDialog holds what they share: new or edit, the dimension space
 // of the sizes (1 plotted, 2 ground) and the unit the size labels show.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 #include "desktop/edit/tStylesDialog.h"
 
-#include "components/desktopfw/plan/tByStyleSelector.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
+#include "framework/plan/tByStyleSelector.h"
+#include "framework/plan/tEntityStyleLib.h"
 #include "desktop/edit/tEditTexts.h"
 #include "desktop/edit/tStyleDialogs.h"
 #include "desktop/shell/tTolvarApp.h"

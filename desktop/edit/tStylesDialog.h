@@ -2,7 +2,7 @@
 // The styles list (template 124): the point, line and text styles of the project on three tabs,
 // with New and Edit through the style dialogs and Delete of a style no record uses while another
 // style of its kind remains.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/Controls.h"
 
 class tStylesDialog : public tDialog {

@@ -2,7 +2,7 @@
 // The ASCII definition wizard (template 203): fixed-width columns, or values joined by a separator
 // with text values between delimiters; OK builds a header, a record and an empty footer template
 // from the fields of the record type, in the stored single-line form.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

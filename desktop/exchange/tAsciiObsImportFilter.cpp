@@ -1,6 +1,6 @@
 #include "desktop/exchange/tAsciiObsImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/base/TempHeap.h"

@@ -6,7 +6,7 @@
 // each to ImportLine; tAsciiObsImportFilter reads the header and record lines of the observation
 // file. A line that fails ends the file's import with result 2 and a report naming the line; the
 // rows written before it stay. Unknown unit names and dates that cannot be read fail the line.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/exchange/tRecordFields.h"
 
 #include <map>

@@ -3,10 +3,10 @@
 #include "desktop/exchange/tClipboardContents.h"
 #include "desktop/exchange/tClipboardTexts.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tPacketUtility.h"
@@ -25,7 +25,7 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "desktop/exchange/tConverterDispatch.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Variant.h"

@@ -1,6 +1,6 @@
 #include "desktop/exchange/tCustomiseDialog.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/exchange/tFilterDlg.h"
 #include "desktop/exchange/tPluginRegistration.h"

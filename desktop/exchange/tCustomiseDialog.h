@@ -3,8 +3,8 @@
 // checked when the filter dialog shows it; OK writes the choices under the tab's settings section.
 // Converter plug-in libraries are installed for the tab from here, and the selected plug-in's
 // converter removed (not on tab 3, the user's own ASCII formats).
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageListBox.h"
 #include "engine/base/tFilterArray.h"
 #include "engine/base/tString.h"
 #include "platform/gdi/CDC.h"

@@ -1,7 +1,7 @@
 #include "desktop/exchange/tDBReportsDlg.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"

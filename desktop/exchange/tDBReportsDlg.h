@@ -3,7 +3,7 @@
 // ones of tab 0, then the user's own of tab 3, which New, Edit and Delete change and which are
 // written back), the selected or all records, and OK that writes the chosen report as an HTML page
 // through the framework's reporter and shows it.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
 #include "platform/mfc/Controls.h"
 

@@ -4,8 +4,8 @@
 // text, extension, record type and header, record and footer templates. Templates are shown on
 // several lines and stored on one, with backslash-n for each line break. After IDOK the caller
 // takes Edited() into its list.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tTreeListBox.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
 #include "platform/mfc/Controls.h"
 

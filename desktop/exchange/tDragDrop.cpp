@@ -1,8 +1,8 @@
 #include "desktop/exchange/tDragDrop.h"
 #include "desktop/exchange/tExchangeSeams.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/exchange/tClipboardCommands.h"
 #include "desktop/exchange/tClipboardTexts.h"
 #include "desktop/exchange/tDroppedFileImport.h"

@@ -1,7 +1,7 @@
 #include "desktop/exchange/tDroppedFileImport.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileFilter.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/tEnumConverters.h"

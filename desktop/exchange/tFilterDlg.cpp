@@ -4,16 +4,16 @@
 #include "desktop/exchange/tPluginRegistration.h"
 #include "desktop/exchange/tQueryParmDlg.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/schema/tSchema.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include <cstring>
 
-#include "components/desktopfw/app/CExportOptionsDlg.h"
-#include "components/desktopfw/plan/tFileFilter.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/CExportOptionsDlg.h"
+#include "framework/plan/tFileFilter.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"

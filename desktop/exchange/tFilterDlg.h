@@ -4,7 +4,7 @@
 // Delete), an Options button and show/hide values per tab kept in the application settings. OK
 // hands the chosen (filter, index) to the framework's file import or export run; the dialog
 // closes after a completed run and keeps its tab and row for the next time.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tFilterArray.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"

@@ -1,6 +1,6 @@
 #include "desktop/exchange/tPluginRegistration.h"
 
-#include "components/desktopfw/app/tCategoryManager.h"
+#include "framework/app/tCategoryManager.h"
 #include "desktop/exchange/tWrapPluginFilters.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"

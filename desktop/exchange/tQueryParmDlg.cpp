@@ -1,6 +1,6 @@
 #include "desktop/exchange/tQueryParmDlg.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Frame.h"
 

@@ -3,7 +3,7 @@
 // the parameter packet's fields for editing and hides the dialog that opened it (the export filter
 // dialog) while it is open. OK stores the values into the packet and sends that dialog message
 // 2277; Cancel sends 2278 and shows it again. Either way the dialog deletes itself.
-#include "components/desktopfw/app/tEditPacket.h"
+#include "framework/app/tEditPacket.h"
 
 class tSurveyPacket;
 

@@ -2,7 +2,7 @@
 
 #include "desktop/exchange/tQueryParmDlg.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"

@@ -5,7 +5,7 @@
 //
 // A format may have further sections, each exported in turn into the same file. The file is
 // written in the OEM code page with CR LF line ends, through a temporary file renamed into place.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "desktop/exchange/tTextFileImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tImportWriter.h"
@@ -10,7 +10,7 @@
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacroInterpretationSource.h"
 #include "engine/macros/tMacroParseInformation.h"

@@ -8,7 +8,7 @@
 // ImportFile answers 0 done, 1 cancelled, 2 failed: a file that cannot be opened, a header that
 // does not match, a record template that reads nothing, or a row the project refuses fail it.
 // Lines that do not match the record template are reported and skipped.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
 #include "engine/base/tValueTypes.h"
 

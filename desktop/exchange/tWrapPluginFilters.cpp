@@ -1,6 +1,6 @@
 #include "desktop/exchange/tWrapPluginFilters.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tConverterDispatch.h"
 #include "desktop/exchange/tPluginRegistration.h"
 #include "desktop/exchange/tTextFileExportFilter.h"

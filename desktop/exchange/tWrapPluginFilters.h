@@ -4,7 +4,7 @@
 // for that format then imports as if it were the source file. An export converter is handed an
 // intermediate text file that an ASCII text export wrote with the converter's field list, and
 // writes its own output. One entry per converter; the converter object is owned by the filter.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tFilterArray.h"
 
 #include <memory>

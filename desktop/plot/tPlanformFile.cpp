@@ -3,7 +3,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/settings/tAppConfig.h"
-#include "graphics/tFontDescription.h"
+#include "base/graphics/tFontDescription.h"
 #include "platform/gdi/CDC.h"
 #include "platform/win/Profile.h"
 

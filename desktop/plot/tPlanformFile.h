@@ -8,7 +8,7 @@
 // is never changed.
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
-#include "graphics/CRectExtent.h"
+#include "base/graphics/CRectExtent.h"
 
 #include <cstdint>
 #include <vector>

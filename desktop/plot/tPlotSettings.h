@@ -15,8 +15,8 @@
 // settings, "General"/"MRU Planform".
 #include "desktop/plot/tPlanformFile.h"
 #include "engine/base/tString.h"
-#include "graphics/CRectExtent.h"
-#include "graphics/tTransform.h"
+#include "base/graphics/CRectExtent.h"
+#include "base/graphics/tTransform.h"
 
 #include <cstdint>
 #include <memory>

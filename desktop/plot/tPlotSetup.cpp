@@ -1,6 +1,6 @@
 #include "desktop/plot/tPlotSetup.h"
 
-#include "components/desktopfw/app/tFFI.h"
+#include "framework/app/tFFI.h"
 #include "desktop/plot/tPlotTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "desktop/shell/tTolvarDoc.h"
@@ -9,8 +9,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "engine/settings/tProjCfg.h"
-#include "graphics/t3DGraphicPort.h"
-#include "graphics/tGraphicDriver.h"
+#include "base/graphics/t3DGraphicPort.h"
+#include "base/graphics/tGraphicDriver.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"

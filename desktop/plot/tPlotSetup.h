@@ -5,8 +5,8 @@
 // While it is open, the plot region outlines (inverting the pixels under it) where the planform's
 // plan window falls in the world. OK stores the settings in the project, and the project's drawing
 // scale follows the plot scale.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "desktop/plot/tPlotSettings.h"
 
 class tFFI;

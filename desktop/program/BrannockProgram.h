@@ -3,8 +3,8 @@
 // frame; the command line may name a project, "last", "new", "nologo" and the module switches.
 // started, when given, runs once the main frame is shown, before the event loop starts.
 #include "cad/fcprocess/tFCProcessing.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "desktop/exchange/tExchangeSeams.h"
 #include "desktop/program/RunBrannock.h"
 #include "desktop/project/tOptionsProjectMiscPage.h"

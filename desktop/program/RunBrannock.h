@@ -3,7 +3,7 @@
 // command line, its main frame shown with the list bar docked beside it, and both ended at exit.
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/plot/tPlotCommands.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/plot/tPlotSetup.h"
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/ResourceStrings.h"

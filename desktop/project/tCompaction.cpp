@@ -1,6 +1,6 @@
 #include "desktop/project/tCompaction.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/project/tProjectTexts.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"

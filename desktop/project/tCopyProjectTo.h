@@ -1,7 +1,7 @@
 #pragma once
 // The copy project dialog (template 2131): the name and the parent folder of a copy of a project.
 // It checks the answer and makes the parent folder; the caller copies the project.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 
 class tCopyProjectTo : public tDialog {

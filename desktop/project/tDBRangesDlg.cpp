@@ -1,7 +1,7 @@
 #include "desktop/project/tDBRangesDlg.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/TempHeap.h"

@@ -2,7 +2,7 @@
 // The database ranges dialog (template 188): for each field of the scanned tables the smallest and
 // the largest value and whether empty values occur, as a list and as the report "DB_Ranges.html".
 // The tables of view type -30 are scanned, else the point table's name, code and coordinate fields.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

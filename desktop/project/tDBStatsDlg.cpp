@@ -1,6 +1,6 @@
 #include "desktop/project/tDBStatsDlg.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/project/tDBRangesDlg.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"

@@ -2,7 +2,7 @@
 // The database statistics dialog (template 187): the records of every table of the project and of
 // the current selection per table, as a list and as the report "DB_Stats.html"; Ranges opens the
 // database ranges dialog for the same tables.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

@@ -1,9 +1,9 @@
 #include "desktop/project/tDocumentCommands.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tFlagStore.h"
-#include "components/desktopfw/plan/tFileFilter.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tFlagStore.h"
+#include "framework/plan/tFileFilter.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tMRUList.h"

@@ -1,7 +1,7 @@
 #include "desktop/project/tLocalSiteSettings.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tFFI.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tFFI.h"
 #include "desktop/project/tOptionsProjectProjectionPage.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"

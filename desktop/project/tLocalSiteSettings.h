@@ -6,9 +6,9 @@
 // coordinates down to their last 10 000 or 100 000 units). Run semi-modally; OK stores the offset
 // choices in the project settings and hands the dialog to the page's ApplyLocalSite, which makes the
 // project's coordinate system anew.
-#include "components/desktopfw/app/CSeparator.h"
-#include "components/desktopfw/app/tCoordGroup.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/CSeparator.h"
+#include "framework/app/tCoordGroup.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 #include "platform/mfc/ToolTip.h"

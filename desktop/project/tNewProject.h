@@ -2,7 +2,7 @@
 // The new project dialog (template 110): the new project's name, the template it starts from and
 // whether it goes into the project home folder or, as a new template, into the templates folder.
 // On OK the (still empty) project folder exists; the caller fills it from the template.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The list pages of the project properties sheet: a page whose body is one two-column tree list
 // box (control 1015) of labels and values edited in place.
-#include "components/desktopfw/app/tPropertySheet.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tPropertySheet.h"
+#include "framework/app/tTreeListBox.h"
 
 class tProjectPropertiesSheet;
 

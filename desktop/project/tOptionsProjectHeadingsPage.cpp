@@ -1,6 +1,6 @@
 #include "desktop/project/tOptionsProjectHeadingsPage.h"
 
-#include "components/desktopfw/app/tGeneralStrDlg.h"
+#include "framework/app/tGeneralStrDlg.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/tOSDirectory.h"

@@ -2,7 +2,7 @@
 // The miscellaneous page (template 258): the project's error log display mode, and the feature
 // page (template 1556): feature codes on import with their library, and feature attributes from a
 // data dictionary (a .ddf file, or a feature code library converted to one), imported on OK.
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/base/tString.h"
 
 #include <functional>

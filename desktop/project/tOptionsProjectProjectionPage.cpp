@@ -1,8 +1,8 @@
 #include "desktop/project/tOptionsProjectProjectionPage.h"
 
-#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/app/tSaveSiteDlg.h"
+#include "framework/app/tCoordSysDetailsDlg.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/app/tSaveSiteDlg.h"
 #include "desktop/project/tLocalSiteSettings.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tTolvarApp.h"

@@ -3,7 +3,7 @@
 // system (site, system, zone, datum, geoid, site location, ground coordinates) and the actions that
 // change it, each applied at once as one undoable step. The local site settings have their own
 // dialog (tLocalSiteSettings), which hands itself back to ApplyLocalSite on OK.
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/base/tString.h"
 
 class tLocalSiteSettings;

@@ -1,6 +1,6 @@
 #include "desktop/project/tProjectState.h"
 
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/access/tMRUList.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"

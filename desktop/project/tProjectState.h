@@ -4,7 +4,7 @@
 // view memories of the plan views ("View Memories"). The project document reads it after a project
 // opens and writes it before the project closes; nothing here shows a message.
 #include "engine/base/tString.h"
-#include "graphics/tTransform.h"
+#include "base/graphics/tTransform.h"
 
 #include <vector>
 

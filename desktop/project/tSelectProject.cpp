@@ -1,6 +1,6 @@
 #include "desktop/project/tSelectProject.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/project/tCompaction.h"
 #include "desktop/project/tProjectTexts.h"
 #include "desktop/shell/tListbarView.h"

@@ -4,7 +4,7 @@
 // details and headers, and its thumbnail, browses for another home folder and, in open mode,
 // offers the upgrade of projects of an older version. Modes: 0 open, 1 delete (the dialog deletes
 // the chosen project into the trash and stays open), 2 compact, 3 repair, 4 copy source.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Controls.h"

@@ -1,7 +1,7 @@
 #include "desktop/shell/CEllipseBar.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/units/tConvert.h"
 #include "platform/win/Screen.h"

@@ -3,7 +3,7 @@
 // and three command buttons of the error-ellipse display of the active plan view. The controls are
 // the framework's; the bar creates them in its separators, hands their scroll messages to them
 // (this platform reflects nothing) and passes them the notifications 2273 and 2274.
-#include "components/desktopfw/app/tEllipseControls.h"
+#include "framework/app/tEllipseControls.h"
 #include "desktop/shell/CToolBarEx.h"
 
 class tDataView;

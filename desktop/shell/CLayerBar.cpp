@@ -1,11 +1,11 @@
 #include "desktop/shell/CLayerBar.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "desktop/shell/tTolvarApp.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/win/Screen.h"
 #include "platform/win/WinCtrl.h"
 

@@ -3,7 +3,7 @@
 // layer (the layer new records receive) and lists every layer with two state images, visibility in
 // the active plan view (column 0) and selectability (column 1); a click on an image switches that
 // state, a click on a layer's name makes it the current layer.
-#include "components/desktopfw/app/CCheckListComboBox.h"
+#include "framework/app/CCheckListComboBox.h"
 #include "desktop/shell/CToolBarEx.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "desktop/shell/CMainCoolBar.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CLayerBar.h"
 #include "platform/mfc/UiResources.h"

@@ -1,7 +1,7 @@
 #include "desktop/shell/tDesktopFilters.h"
 
-#include "components/desktopfw/app/tCategoryManager.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tCategoryManager.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/base/TempHeap.h"
 #include "platform/com/Dispatch.h"

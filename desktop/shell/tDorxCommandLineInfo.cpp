@@ -1,6 +1,6 @@
 #include "desktop/shell/tDorxCommandLineInfo.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 #include "desktop/shell/tFloatingWindow.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tConfigUtil.h"

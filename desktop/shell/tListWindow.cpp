@@ -1,6 +1,6 @@
 #include "desktop/shell/tListWindow.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The list bar's own plug-ins: importing the file an item names, and starting baseline processing.
 // The main frame builds the plug-in of a list bar message on the stack and hands it the message.
-#include "components/desktopfw/app/tListbarPluginBase.h"
+#include "framework/app/tListbarPluginBase.h"
 #include "engine/base/tString.h"
 #include "platform/win/Messages.h"
 

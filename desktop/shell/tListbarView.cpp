@@ -1,7 +1,7 @@
 #include "desktop/shell/tListbarView.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "desktop/shell/tListbarTexts.h"
 #include "desktop/shell/tNavigatorWindow.h"
 #include "engine/base/tOSDirectory.h"

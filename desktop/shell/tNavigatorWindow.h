@@ -4,8 +4,8 @@
 // mouse pans the plan view (drag from the frame's centre, or a click), zooms it (drag a rectangle)
 // and sends it command 120 (double click). The thumbnail builder also writes the project's
 // "thmbnail.bmp".
-#include "components/desktopfw/plan/tMouseTool.h"
-#include "graphics/CRectExtent.h"
+#include "framework/plan/tMouseTool.h"
+#include "base/graphics/CRectExtent.h"
 #include "platform/gdi/Geometry.h"
 #include "desktop/shell/NavigatorScene.h"
 

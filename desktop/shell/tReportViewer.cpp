@@ -1,6 +1,6 @@
 #include "desktop/shell/tReportViewer.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Prompter.h"

@@ -1,9 +1,9 @@
 #include "desktop/shell/tShellSeams.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
-#include "components/desktopfw/plan/tPlanViewWnd.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tPlanOverlays.h"
+#include "framework/plan/tPlanViewWnd.h"
+#include "framework/plan/tQuastelManager.h"
 #include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tTolvarTemplate.h"

@@ -1,7 +1,7 @@
 #include "desktop/shell/tTestMenu.h"
 
-#include "components/desktopfw/app/tImageSelector.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tImageSelector.h"
+#include "framework/app/tPanel.h"
 #include "desktop/shell/tMainFrame.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Wnd.h"

@@ -1,7 +1,7 @@
 // Following a geodetic azimuth on the ellipsoid.
 #include "engine/base/GeodeticFollowAzimuth.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 
 #include <cmath>
 #include <exception>

@@ -3,7 +3,7 @@
 // raising its failures as the component error, texts between tString and BSTR, and the number
 // format slots of the real-valued branch. Included by the converter headers.
 
-#include "components/converter/CoreCvtLib.h"
+#include "base/converter/CoreCvtLib.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/comconvert/tCOMConverterAbs.h"

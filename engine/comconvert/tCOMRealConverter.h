@@ -3,7 +3,7 @@
 // and its plainest member. The null real (1e308) is shown as the display settings' null text and
 // read back from it (or from an empty text) without the component.
 
-#include "components/converter/CoreCvtEnums.h"
+#include "base/converter/CoreCvtEnums.h"
 #include "engine/comconvert/tCOMConverterAbs.h"
 #include "engine/comconvert/tCOMConverterT.h"
 

@@ -1,6 +1,6 @@
 // The receiver catalogue's load and unload calls, handed to the project server when the data
 // engine is loaded.
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 
 #include "engine/db/tdserver.h"
 

@@ -1,6 +1,6 @@
 // The antenna catalogue's calls, installed when the data engine is loaded: the project server
 // loads and unloads the catalogues, the recompute reduces antenna heights.
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 
 #include "engine/db/tdserver.h"
 #include "engine/points/tRecomputePoint.h"

@@ -3,7 +3,7 @@
 // constructor fills it with its items, in catalogue order, from the texts of the resource library;
 // it raises E_POINTER when the converter component is not available.
 
-#include "components/converter/CoreCvtEnums.h"
+#include "base/converter/CoreCvtEnums.h"
 #include "engine/enumconvert/tCOMEnumConverter.h"
 #include "engine/units/UnitTypes.h"
 

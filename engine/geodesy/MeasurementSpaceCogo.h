@@ -3,7 +3,7 @@
 // the geometry object of the project's coordinate system), bearing-bearing intersection, the
 // circle through three points and the angle an arc subtends. Grid azimuths are counter-clockwise
 // from east; only the map grid space (0) is computed.
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/base/tCogoError.h"
 
 // The geometry object the routines use: the project's, once its coordinate system is loaded.

@@ -1,6 +1,6 @@
 #include "engine/geodesy/tKeptWorldCoord.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

@@ -1,6 +1,6 @@
 #include "engine/geodesy/tSubgridder.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/com/Stream.h"

@@ -1,6 +1,6 @@
 #include "engine/geodesy/tTolvarAzimuth.h"
 
-#include "coordsys/engine/geo_geodesic.h"
+#include "geodesy/engine/geo_geodesic.h"
 #include "engine/geodesy/MeasurementSpaceCogo.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tEllipsoid.h"

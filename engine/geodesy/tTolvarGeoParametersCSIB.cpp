@@ -2,7 +2,7 @@
 // records of the coordinate system database component.
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/geodesy/tGridFileReader.h"

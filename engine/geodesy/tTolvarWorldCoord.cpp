@@ -1,6 +1,6 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarAzimuth.h"

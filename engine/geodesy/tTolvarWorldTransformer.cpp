@@ -1,7 +1,7 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "platform/mfc/Prompter.h"

@@ -3,7 +3,7 @@
 // Adjustment Params": the engine's parameter group info, its datum definition and a check value),
 // and the removal of everything an adjustment left in the project. The engine's blocks are stored
 // as they come, in the engine's own record layouts.
-#include "components/keltor/KeltorRecords.h"
+#include "adjustment-engine/KeltorRecords.h"
 
 #include <cstdint>
 

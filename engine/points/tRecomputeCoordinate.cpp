@@ -1,6 +1,6 @@
 #include "engine/points/tRecomputeCoordinate.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/db/tTableQuery.h"

@@ -2,7 +2,7 @@
 // positions, the geodetic component's transformer for the factors and the convergence.
 #include "engine/settings/tRequesterGeodesy.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 

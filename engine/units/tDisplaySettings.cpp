@@ -1,6 +1,6 @@
 #include "engine/units/tDisplaySettings.h"
 
-#include "components/converter/CoreCvtLib.h"
+#include "base/converter/CoreCvtLib.h"
 #include "engine/base/tMask.h"
 #include "engine/db/tdserver.h"
 #include "engine/settings/tProjCfg.h"

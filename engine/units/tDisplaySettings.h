@@ -4,7 +4,7 @@
 
 #include "engine/base/tString.h"
 #include "engine/units/UnitTypes.h"
-#include "components/converter/CoreCvtEnums.h"
+#include "base/converter/CoreCvtEnums.h"
 
 #include <memory>
 

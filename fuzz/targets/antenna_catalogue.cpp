@@ -1,6 +1,6 @@
 // The antenna catalogue files: the main file and the user's file beside it (the input holds both,
 // split at the first form feed), every antenna of every group looked up by each call.
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

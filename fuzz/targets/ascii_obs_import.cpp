@@ -1,6 +1,6 @@
 // The ASCII observation import: a file of header and record lines (points, coordinates and
 // observations) read into a project.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tAsciiObsImportFilter.h"
 #include "engine/access/tSelectionSet.h"
 #include "fuzz/FuzzProject.h"

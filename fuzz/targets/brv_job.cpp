@@ -4,7 +4,7 @@
 #include "survey/jobs/tBRVFileReader.h"
 #include "survey/jobs/tests/BRVRecording.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Coordinate system information blocks, as stored in projects and exchanged in files.
-#include "coordsys/engine/geo_engine.h"
+#include "geodesy/engine/geo_engine.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <vector>

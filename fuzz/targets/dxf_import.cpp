@@ -2,7 +2,7 @@
 // imported leaves nothing of it in the project (no record in the import's selection set, the
 // project's row counts as they were); recognition never crashes.
 #include "cad/dwg/tAutoCADImportFilter.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"

@@ -1,7 +1,7 @@
 // DXF drawings, ASCII or binary, read by the drawing library: every table, list and variable data
 // of a drawing that opens is walked, and the drawing written back as R12 and R2000, ASCII and
 // binary, must open again.
-#include "components/dwg/DwgToolkit.h"
+#include "base/dwg/DwgToolkit.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

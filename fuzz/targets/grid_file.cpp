@@ -1,5 +1,5 @@
 // Binary grid files: the header, the values read on demand and the value-range trailer.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <cstdio>

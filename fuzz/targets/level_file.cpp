@@ -1,7 +1,7 @@
 // Digital level files: the bytes as a file, its kind decided, then read by the Leica and the Zeiss
 // reader alike into set-ups (no review, nothing written). Every set-up keeps at most one backsight
 // and one foresight.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "fuzz/FuzzTarget.h"
 #include "survey/imports/level/tLeicaLevelFileReader.h"
 #include "survey/imports/level/tLevelObsWriter.h"

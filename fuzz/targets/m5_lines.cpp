@@ -5,7 +5,7 @@
 #include "survey/m5/tZeissM5FileReader.h"
 #include "survey/m5/tZeissM5Format.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // Map interface files of mapping packages: header, tables, coordinate system block and body
 // records read into a project; every dialog the coordinate system may ask for is cancelled.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "fuzz/FuzzProject.h"
 #include "platform/mfc/Wnd.h"

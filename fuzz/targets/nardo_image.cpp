@@ -3,7 +3,7 @@
 // which are written into a file of the image's tables, so that the fuzzer works on the rows and
 // not on SQLite's pages. An image that opens is walked through every record type, set and key,
 // changed, written at close and opened again.
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <sqlite3.h>

@@ -1,6 +1,6 @@
 // Control datasheets: any text read as an NGS datasheet into a project; stations, positions and
 // heights of whatever shape give points, warnings or nothing, never a crash.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "fuzz/FuzzProject.h"
 #include "survey/imports/datasheet/tDataSheetFileImportFilter.h"

@@ -1,6 +1,6 @@
 // The old coordinate system database file: read into a database of the coordinate system database
 // component; a file that reads is written back in the old format.
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/oldfile/OldYeldrin.h"
 #include "platform/com/ClassFactory.h"
 #include "fuzz/FuzzTarget.h"

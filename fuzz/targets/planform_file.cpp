@@ -3,7 +3,7 @@
 // values), with the sheet positions wrapped to the page.
 #include "desktop/plot/tPlanformFile.h"
 #include "fuzz/FuzzTarget.h"
-#include "graphics/tFontDescription.h"
+#include "base/graphics/tFontDescription.h"
 #include "platform/win/Profile.h"
 
 #include <cstdio>

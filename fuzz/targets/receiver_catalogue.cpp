@@ -1,6 +1,6 @@
 // The receiver catalogue files: the main file and the user's file beside it (the input holds both,
 // split at the first form feed), every receiver looked up by each call.
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "fuzz/FuzzTarget.h"
 
 #include <string>

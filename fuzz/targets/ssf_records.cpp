@@ -1,7 +1,7 @@
 // Baseline result files: any bytes read as an SSF or SSK file into a project; framing, block
 // records and their counts of whatever shape give rows or one failure line, never a crash or a
 // write past a table.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "fuzz/FuzzProject.h"
 #include "survey/imports/ssf/tSSXFileImportFilter.h"

@@ -2,7 +2,7 @@
 // project. The first byte chooses the format: below 0x80 one of the supplied definitions
 // (Asciiimp.dat) and the rest is the file; from 0x80 on a format of the input's own, three lines
 // (the table's caption or name, the record template, the header template) before the file.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"

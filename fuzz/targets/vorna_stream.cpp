@@ -4,7 +4,7 @@
 // follows a good read: a plain merge, a merge into a group, or coordinate systems pasted as sites,
 // each into a fresh copy of the system database. What the merge added is written as a stream
 // again, which reads back.
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaDocImport.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"

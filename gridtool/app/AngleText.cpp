@@ -1,6 +1,6 @@
 #include "gridtool/app/AngleText.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 
 #include <algorithm>
 #include <cctype>

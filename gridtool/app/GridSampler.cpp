@@ -3,7 +3,7 @@
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/app/ProgressModel.h"
 
-#include "coordsys/gridfile/GridWriter.h"
+#include "geodesy/gridfile/GridWriter.h"
 
 #include <limits>
 

@@ -2,7 +2,7 @@
 // Writing a grid by sampling the open grids node by node: the document's Save Combined Grid and Save
 // Sub Grid without their dialogs. At each node the covering grid with the finest intervals gives the
 // value (the first opened among equals); nodes no grid covers hold the missing value.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 
 #include <string>
 #include <vector>

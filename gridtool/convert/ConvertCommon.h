@@ -2,8 +2,8 @@
 // Steps the converters share: the header, the input file, progress, the finished grid and outcomes.
 #include "gridtool/convert/GridConverters.h"
 
-#include "coordsys/gridfile/GridFile.h"
-#include "coordsys/gridfile/GridWriter.h"
+#include "geodesy/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridWriter.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/app/ProgressModel.h"
 
-#include "coordsys/gridfile/GridWriter.h"
+#include "geodesy/gridfile/GridWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "gridtool/app/ProgressModel.h"
 #include "gridtool/datumgrid/SevenParameters.h"
 
-#include "coordsys/gridfile/GridFile.h"
-#include "coordsys/gridfile/GridWriter.h"
+#include "geodesy/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridWriter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // The DFHBF height reference library, loaded at run time (dlopen) on first use, and the geoid value
 // source over one of its databases. The library is not part of the system; without it the tool says
 // "The DFHBF DLL cannot be found.".
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 
 #include <functional>
 #include <string>

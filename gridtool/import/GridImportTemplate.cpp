@@ -4,7 +4,7 @@
 
 #include "gridtool/app/DrummelStrings.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // drummel::CDatumGridWizard; the pages read and write it.
 #include "gridtool/datumgrid/DatumGrid.h"
 #include "gridtool/datumgrid/EllipsoidList.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "platform/mfc/Dialog.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // The grid tool's one document: the open grids (up to 1000, in opening order), the combined grid that
 // spans them and the sub grid cut out of it, and the saving of either by sampling the open grids.
 // Opening a file adds a grid; the document itself is never replaced.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/import/DfhbfLibrary.h"
 #include "platform/mfc/DocView.h"
 

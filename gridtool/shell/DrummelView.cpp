@@ -1,7 +1,7 @@
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/PrintPreviewDlg.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/app/AngleText.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelDoc.h"
@@ -15,7 +15,7 @@
 #include "gridtool/shell/ProgressWindow.h"
 #include "gridtool/view/GridColouring.h"
 #include "gridtool/view/Landmarks.h"
-#include "graphics/globe/WorldMap.h"
+#include "base/graphics/globe/WorldMap.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"

@@ -4,7 +4,7 @@
 // background (window colour, world map, landmarks, globe outline, graticule and a colouring of grid
 // values) is drawn into a memory bitmap only when the picture's geometry changed; each paint copies
 // it and draws the outlines on top.
-#include "graphics/globe/MapProjection.h"
+#include "base/graphics/globe/MapProjection.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 

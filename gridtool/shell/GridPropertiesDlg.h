@@ -3,7 +3,7 @@
 // grid or the sub grid), steps through the grids it was given, copies a grid file's header into the
 // combined or sub grid and closes single grid files. Applying writes straight into the document's
 // in-memory headers; saving stays with the document.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "platform/mfc/Dialog.h"
 
 #include <cstdint>

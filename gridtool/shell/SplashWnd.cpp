@@ -4,8 +4,8 @@
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
-#include "graphics/globe/MapProjection.h"
-#include "graphics/globe/WorldMap.h"
+#include "base/graphics/globe/MapProjection.h"
+#include "base/graphics/globe/WorldMap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/win/Screen.h"
 

@@ -1,7 +1,7 @@
 #include "ngs-export/control/NestrowCtrl.h"
 
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/base/tOSDirectory.h"
 #include "ngs-export/model/BlueBookFormat.h"
 #include "ngs-export/writer/BlueBookWriter.h"

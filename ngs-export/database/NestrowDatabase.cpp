@@ -1,7 +1,7 @@
 #include "ngs-export/database/NestrowDatabase.h"
 
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "ngs-export/model/BlueBookFormat.h"
 #include "platform/ado/Ado.h"
 #include "platform/com/Bstr.h"

@@ -1,7 +1,7 @@
 #include "ngs-export/pages/EquipmentDialogs.h"
 
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "ngs-export/control/NestrowCtrl.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Controls.h"

@@ -3,7 +3,7 @@
 // the cell editor dialogs. Every page keeps its values in its controls and grids, checks its own
 // completeness (marking its tab), saves and loads its state in the project folder, and gives the
 // writers what they read through tExportValues.
-#include "components/gridctl/CGXGridWnd.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "ngs-export/control/NestrowCtrl.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"

@@ -1,7 +1,7 @@
 // The device connection bridge.
 #include "road/exchange/DeviceBridge.h"
 
-#include "components/dravel/Dravel.h"
+#include "base/dravel/Dravel.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Dialogs.h"

@@ -1,7 +1,7 @@
 // The design project model over the engine's calls.
 #include "road/exchange/PROFiles.h"
 
-#include "components/kovrant/Kovrant.h"
+#include "base/kovrant/Kovrant.h"
 #include "platform/vcl/Registry.h"
 #include "road/shell/units/StrFuncs.h"
 #include "road/shell/units/SysDat.h"

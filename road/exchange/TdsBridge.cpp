@@ -1,7 +1,7 @@
 // The converter library bridge.
 #include "road/exchange/TdsBridge.h"
 
-#include "components/tdsconvert/TDSConvert.h"
+#include "base/tdsconvert/TDSConvert.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/Library.h"

@@ -1,6 +1,6 @@
 #include "road/shell/VesqorStartup.h"
 
-#include "components/dravel/Dravel.h"
+#include "base/dravel/Dravel.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Registry.h"

@@ -1,6 +1,6 @@
 #include "survey/adjustment/tAdjustmentPointList.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/macros/tMacroCustomization.h"

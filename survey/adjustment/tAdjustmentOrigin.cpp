@@ -1,7 +1,7 @@
 #include "survey/adjustment/tAdjustmentOrigin.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tFFI.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tFFI.h"
 #include "engine/enumconvert/DataExchange.h"
 
 void tAdjustmentOrigin::CoordinateTyped(CDialog& dialog, int pointControl)

@@ -9,7 +9,7 @@
 #include "survey/adjustment/tAdjustmentPointList.h"
 #include "survey/adjustment/tPointAdjustDlg.h"
 
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 

@@ -7,7 +7,7 @@
 #include "survey/adjustment/tAdjustmentPointList.h"
 #include "survey/adjustment/tPointAdjustDlg.h"
 
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 
 class tRecordDeleter;
 class tReporterBase;

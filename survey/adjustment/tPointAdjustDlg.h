@@ -4,8 +4,8 @@
 // site adjustment calculator gives the plane similarity (coordinate mode) or the inclined height
 // plane (height mode), with the scale or slope and the largest residual shown live and every pair
 // marked in the plan view.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tTreeListBox.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Controls.h"
 #include "survey/adjustment/tAdjustmentPointList.h"

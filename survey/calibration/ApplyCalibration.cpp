@@ -1,7 +1,7 @@
 #include "survey/calibration/ApplyCalibration.h"
 
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/base/TempHeap.h"

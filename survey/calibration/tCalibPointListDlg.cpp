@@ -1,7 +1,7 @@
 #include "survey/calibration/tCalibPointListDlg.h"
 
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tFFI.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tTableQuery.h"

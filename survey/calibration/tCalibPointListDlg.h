@@ -3,8 +3,8 @@
 // control point and use rows, and under each point row, on demand, the rows of typed coordinates),
 // picks in the plan view filling a point or a whole coordinate, a mark of every pair in the plan
 // view with the current one highlighted, and a live summary of a trial calibration.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tTreeListBox.h"
 #include "platform/mfc/Controls.h"
 #include "survey/calibration/tCalibrationPointList.h"
 

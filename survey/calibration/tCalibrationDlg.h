@@ -4,7 +4,7 @@
 // origin), the computation through the calibration calculator with its results and warnings, the
 // point list, the report, the coordinate system details and, on OK, the calibration applied to the
 // project as one undo step.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Controls.h"
 #include "survey/calibration/tCalibrationPointList.h"

@@ -1,6 +1,6 @@
 // The GPS site calibration report: the dialog's sections of the datum, the projection origin, the
 // site adjustment and the geoid, and the calculator's residual sections.
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"

@@ -1,7 +1,7 @@
 #include "survey/calibration/tChooseCoordSys.h"
 
-#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tCoordSysDetailsDlg.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "survey/calibration/tCalibrationSeams.h"
 #include "survey/shell/tSurveySubSystem.h"

@@ -2,7 +2,7 @@
 // The choice between the project's coordinate system and the one an imported file brings: use the
 // file's (the default) or keep the project's, with the details of either and a comparison of both.
 // Choosing the file's system closes the dialog only while the project's system may be changed.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/Controls.h"
 

@@ -1,6 +1,6 @@
 #include "survey/calibration/tDetailsSummary.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/db/KodrinClient.h"

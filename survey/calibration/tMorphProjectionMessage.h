@@ -2,7 +2,7 @@
 // The warning the data collector export shows when an older field software version gets the
 // one-parallel form of a two-parallel projection, with a box that stops the warning for good
 // (application settings, section "General", value "DontDisplayMorphLambert2").
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 
 class tMorphProjectionMessage {
 public:

@@ -1,7 +1,7 @@
 #include "survey/dcimport/ApplyFileCoordinateSystem.h"
 
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"

@@ -3,7 +3,7 @@
 // job import, M5 import, instrument series and raw total-station converter settings. The sheet
 // holds no settings itself: each page loads its own when it is first shown and stores them when
 // the sheet is closed with OK.
-#include "components/desktopfw/app/CDuplicatePointOptions.h"
+#include "framework/app/CDuplicatePointOptions.h"
 #include "platform/mfc/PropertySheet.h"
 
 class CSurveyImportOptions : public CPropertySheet {

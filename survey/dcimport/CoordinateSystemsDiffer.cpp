@@ -1,6 +1,6 @@
 #include "survey/dcimport/CoordinateSystemsDiffer.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"

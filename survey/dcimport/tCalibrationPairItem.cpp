@@ -1,6 +1,6 @@
 #include "survey/dcimport/tCalibrationPairItem.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "survey/calibration/tCalibrationPointList.h"
 

@@ -1,6 +1,6 @@
 // The GPS rows of the data collector record database writer: occupations of a base station with
 // the vectors measured from it, and positions as geographic coordinates or position solutions.
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSolutionConverter.h"
 #include "engine/base/tTime.h"

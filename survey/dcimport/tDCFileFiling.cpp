@@ -1,7 +1,7 @@
 // Filing of imported data collector files in the project's raw data folder: a job goes with its
 // companion files and, when it names raw GPS data files, with those, and the source references of
 // the project follow the files to their new places.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"

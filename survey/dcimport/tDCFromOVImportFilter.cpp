@@ -1,6 +1,6 @@
 #include "survey/dcimport/tDCFromOVImportFilter.h"
 
-#include "components/desktopfw/app/tDravel.h"
+#include "framework/app/tDravel.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/base/TempHeap.h"
 

@@ -3,7 +3,7 @@
 // exists: its feature with attribute values, a long code line and notes. The reader submits each
 // to the import writer under the point's name; the writer has it written when a point of that name
 // is created or used, and deletes it.
-#include "components/desktopfw/plan/tFeaturePacket.h"
+#include "framework/plan/tFeaturePacket.h"
 #include "engine/base/tString.h"
 #include "engine/db/tLumaricCSIB.h"
 #include "engine/records/tSurveyFieldTypes.h"

@@ -4,7 +4,7 @@
 // reviewed by the user and imported one by one. The raw data import filter itself belongs to the
 // raw GPS data import; until it is built the import takes tNoRawDataImportFilter, which reads
 // nothing and imports nothing, so that every named raw file is reported as not imported.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tString.h"
 #include "survey/dcimport/tDCImportWriter.h"
 

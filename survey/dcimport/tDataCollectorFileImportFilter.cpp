@@ -1,8 +1,8 @@
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"

@@ -8,7 +8,7 @@
 //
 // A job whose writing pass fails or is cancelled leaves nothing: no row, no entry in dcFiles, no
 // raw data import and no source reference of its own.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tString.h"
 #include "survey/dcimport/tDCImportWriter.h"
 #include "survey/dcimport/tDCRawDataImport.h"

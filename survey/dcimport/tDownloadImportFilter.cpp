@@ -1,6 +1,6 @@
 #include "survey/dcimport/tDownloadImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/PropertySheet.h"

@@ -5,7 +5,7 @@
 // manager gives each downloaded file a kind; the filter hands every per-file operation to the
 // import filter of that kind. The raw data files a downloaded job names are left out of the list,
 // since the job's import brings them in itself, and so are the download's associated files.
-#include "components/desktopfw/app/tDravel.h"
+#include "framework/app/tDravel.h"
 #include "survey/dcimport/tDCFromOVImportFilter.h"
 
 #include <memory>

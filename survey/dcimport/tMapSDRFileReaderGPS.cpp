@@ -1,9 +1,9 @@
 // The GPS records of the writing pass: the antenna description with its catalogue lookup, the
 // antenna height, base and antenna set-ups, positions, vectors, the survey mode, the kinematic
 // intervals and the raw data files the job names.
-#include "components/desktopfw/app/tFlagStore.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/taldrun/Taldrun.h"
+#include "framework/app/tFlagStore.h"
+#include "framework/plan/tFileImport.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"

@@ -1,6 +1,6 @@
 #include "survey/dcimport/tSDRCalibrationReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tEllipsoid.h"

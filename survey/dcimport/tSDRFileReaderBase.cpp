@@ -1,6 +1,6 @@
 #include "survey/dcimport/tSDRFileReaderBase.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/DatabaseNames.h"
 #include "engine/base/tCogoError.h"
 #include "engine/base/tOSFile.h"

@@ -7,7 +7,7 @@
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/CodePage.h"
 #include "survey/export/CFileIStream.h"
-#include "components/desktopfw/app/tDravel.h"
+#include "framework/app/tDravel.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Chooser.h"

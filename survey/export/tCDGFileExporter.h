@@ -8,8 +8,8 @@
 // is complete; a failure leaves an existing file of that name as it was.
 #include "engine/base/tString.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <cstdint>
 #include <memory>

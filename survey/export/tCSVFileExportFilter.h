@@ -6,8 +6,8 @@
 //
 // Names and codes are quoted, with an inner double quote doubled (RFC 4180), so that a quote in
 // a name cannot shift the fields after it.
-#include "components/desktopfw/app/tDravel.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tDravel.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <cstdio>
 #include <memory>

@@ -7,7 +7,7 @@
 // The file is written to a temporary file beside the target and renamed into place only when the
 // export succeeded; a failed export leaves the target as it was and tells the user once, naming
 // the file and the reason. Lines are written as CR LF: every "\n" of a text becomes "\r\n".
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tString.h"
 
 #include <cstdio>

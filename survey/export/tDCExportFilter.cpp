@@ -1,8 +1,8 @@
 #include "survey/export/tDCExportFilter.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tFileDlg.h"
+#include "framework/app/tDCExportDlgVersions.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tFileDlg.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"

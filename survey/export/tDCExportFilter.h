@@ -3,7 +3,7 @@
 // (kind 3) and the code list of a feature code library as an SDR33 file. Their settings (version,
 // output mode, features, lines and curves) are application settings of section "General"; the job
 // name is a key of the project ini file. The append flag and file live in the filter only.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tString.h"
 
 class tSDRFileWriter;

@@ -1,7 +1,7 @@
 #include "survey/export/tDCExportSettings.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDCExportDlgVersions.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

@@ -4,7 +4,7 @@
 // coordinate system and appending to an existing file. One block serves the modal dialog of the
 // export filters (template 196) and the page of the device upload sheet (template 7556); the host
 // forwards its initialisation, notifications and OK.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/PropertySheet.h"
 

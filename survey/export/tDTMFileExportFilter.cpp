@@ -1,6 +1,6 @@
 #include "survey/export/tDTMFileExportFilter.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "framework/app/tDCExportDlgVersions.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

@@ -3,9 +3,9 @@
 // "DTM 1.0" file where the user saves it; variant 1 writes it to a unique file of the project's
 // Export folder, sends it to the connected data collector (upload kind 7) and deletes it. The
 // field software version chosen is remembered in the application settings.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tDravel.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tDravel.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "survey/export/tDTMFileExporter.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"

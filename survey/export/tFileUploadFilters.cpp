@@ -1,6 +1,6 @@
 #include "survey/export/tFileUploadFilters.h"
 
-#include "components/desktopfw/app/tDravel.h"
+#include "framework/app/tDravel.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/dictionary/tDDFRecordReader.h"

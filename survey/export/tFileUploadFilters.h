@@ -2,7 +2,7 @@
 // Export filters that send an existing file to the connected field device unchanged: a data
 // dictionary, text or ".pco" file chosen by the user; the antenna definitions of the configuration
 // folder; a background drawing, the chooser starting on the first drawing the project has ticked.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 class tDDFExportFilter : public tFileExportFilter {
 public:

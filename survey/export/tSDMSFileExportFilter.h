@@ -5,7 +5,7 @@
 // notes whose text is itself such a record are passed through; with one, each point is followed
 // by its attribute records, written by the data collector exporter through an SDMS attribute
 // writer.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/units/UnitTypes.h"
 #include "survey/export/tCodedFileExportFilter.h"
 

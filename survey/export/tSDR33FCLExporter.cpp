@@ -1,8 +1,8 @@
 #include "survey/export/tSDR33FCLExporter.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tDCExportDlgVersions.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/Kodrin.h"
 #include "platform/mfc/Frame.h"

@@ -1,7 +1,7 @@
 #include "survey/export/tSDRExporter.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tDCExportDlgVersions.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"

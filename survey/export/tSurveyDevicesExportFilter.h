@@ -3,8 +3,8 @@
 // to upload a "DC" file; the connection calls the filter back for the file in the form the device
 // takes (a DC file of its version, an SDR file, a BRV or M5 job, a TDS raw file), written into the
 // project's "Export" folder and deleted once sent.
-#include "components/desktopfw/app/tDravel.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tDravel.h"
+#include "framework/plan/tFileFilter.h"
 
 class tSurveyDevicesExportFilter : public tFileExportFilter, public tFileUploadFilter {
 public:

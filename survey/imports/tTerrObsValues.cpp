@@ -1,6 +1,6 @@
 #include "survey/imports/tTerrObsValues.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"

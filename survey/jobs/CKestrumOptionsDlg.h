@@ -3,9 +3,9 @@
 // and the views that edit them: the export options dialog (template 7551), the page of the
 // device upload sheet (7553), and the import page (7529) with the import options sheet, whose
 // second page is the duplicate point page.
-#include "components/desktopfw/app/CDuplicatePointOptions.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/CDuplicatePointOptions.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/PropertySheet.h"
 

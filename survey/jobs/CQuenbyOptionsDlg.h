@@ -4,9 +4,9 @@
 // import page (7549) with the import options sheet. Each view holds the defaults, custom and
 // stored records while it is open; the radio buttons choose the custom (7724) or the defaults
 // record (7725), and only the chosen record is stored on OK.
-#include "components/desktopfw/app/CDuplicatePointOptions.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/CDuplicatePointOptions.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "platform/mfc/PropertySheet.h"
 #include "survey/m5/tZeissM5FileOptions.h"
 

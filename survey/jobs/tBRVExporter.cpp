@@ -1,8 +1,8 @@
 #include "survey/jobs/tBRVExporter.h"
 
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"

@@ -1,6 +1,6 @@
 #include "survey/jobs/tBRVFileReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/comconvert/tCOMAngleConverter.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"

@@ -1,6 +1,6 @@
 #include "survey/jobs/tBRVImportWriter.h"
 
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

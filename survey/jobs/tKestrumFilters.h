@@ -1,6 +1,6 @@
 #pragma once
 // The Kestrum BRV job filters of the survey library's import and export lists.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 class tKestrumImportFilter : public tFileImportFilter {
 public:

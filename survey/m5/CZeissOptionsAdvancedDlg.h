@@ -3,7 +3,7 @@
 // sit in the 27 characters of a point line's information field, and the marking digit, with a
 // preview of the line that marks each field's columns ("p", "c", "x", "!" where two overlap).
 // Layouts that overlap or run past column 27 are refused.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Controls.h"
 

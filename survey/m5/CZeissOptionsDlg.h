@@ -3,9 +3,9 @@
 // (7539) and the import options sheet with the duplicate point page. Each holds the five option
 // records while it is open (own layout and defaults of K200 and K500, and the current record) and
 // saves the record in use when confirmed.
-#include "components/desktopfw/app/CDuplicatePointOptions.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/CDuplicatePointOptions.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "platform/mfc/PropertySheet.h"
 #include "survey/m5/tZeissM5FileOptions.h"
 

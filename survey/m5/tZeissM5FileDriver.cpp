@@ -2,7 +2,7 @@
 // records.
 #include "survey/m5/tZeissM5FileReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "platform/com/ComBase.h"
 #include "survey/m5/tZeissM5ImportWriter.h"

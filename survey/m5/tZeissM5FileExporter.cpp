@@ -1,7 +1,7 @@
 #include "survey/m5/tZeissM5FileExporter.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tValueTypes.h"

@@ -1,7 +1,7 @@
 #include "survey/m5/tZeissM5FileReader.h"
 
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tSDRCorrections.h"

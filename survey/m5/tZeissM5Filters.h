@@ -2,7 +2,7 @@
 // The M5 job filters of the survey library's import and export lists: M5 jobs of the K200 and K500
 // series, and the Quenby GPS variant of the format. Their options are loaded when a filter is made
 // and again after its options dialog, whatever the dialog's answer.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "survey/m5/tZeissM5FileExporter.h"
 #include "survey/m5/tZeissM5FileOptions.h"
 

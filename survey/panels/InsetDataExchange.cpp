@@ -1,6 +1,6 @@
 #include "survey/panels/InsetDataExchange.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tSolutionConverter.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/base/TempHeap.h"

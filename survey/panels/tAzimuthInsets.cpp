@@ -1,6 +1,6 @@
 #include "survey/panels/tAzimuthInsets.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/base/tCogoError.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"

@@ -3,7 +3,7 @@
 // and value, its state and its use in the network adjustment (and for an azimuth its value, kind
 // and quality), and an inset with the observation's standard error. Each change is written at
 // once to the observation's row as one undoable step.
-#include "components/desktopfw/app/tImageSelector.h"
+#include "framework/app/tImageSelector.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/schema/tTableRows.h"

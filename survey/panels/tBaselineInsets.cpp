@@ -1,7 +1,7 @@
 #include "survey/panels/tBaselineInsets.h"
 
-#include "components/desktopfw/app/PointObsTimeSpan.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/PointObsTimeSpan.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"

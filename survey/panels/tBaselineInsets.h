@@ -3,7 +3,7 @@
 // baseline's ends, mode, field method, time span, observation state and adjustment flag; the
 // chosen vector's values in one of three forms at the marks or at the antennas, with the list of
 // the pair's solutions; and the two places of a baseline that has no vector yet.
-#include "components/desktopfw/app/tObservationGroups.h"
+#include "framework/app/tObservationGroups.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ToolTip.h"

@@ -5,7 +5,7 @@
 // record stored in another form (a local record as grid, a grid record as WGS-84, ...). Each change
 // is one undoable step: the changed components are attributed to the keyed-in source and the
 // point is recomputed. The caption and the title tip tell the record's kind and its sources.
-#include "components/desktopfw/app/tCoordGroup.h"
+#include "framework/app/tCoordGroup.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ToolTip.h"

@@ -1,6 +1,6 @@
 #include "survey/panels/tGotoButtonPanel.h"
 
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/ToolTip.h"

@@ -1,8 +1,8 @@
 #include "survey/panels/tPointObsInset.h"
 
-#include "components/desktopfw/app/PointObsTimeSpan.h"
-#include "components/desktopfw/app/tAntennaConverters.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/PointObsTimeSpan.h"
+#include "framework/app/tAntennaConverters.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

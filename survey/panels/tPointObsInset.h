@@ -2,7 +2,7 @@
 // The inset of a point observation (an occupation of a point by a GPS antenna): its point and time
 // span, and the antenna set-up it uses, whose antenna type, height measurement method and antenna
 // height the user may change. The set-up row is shared by every observation that uses it.
-#include "components/desktopfw/app/CSeparator.h"
+#include "framework/app/CSeparator.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ToolTip.h"

@@ -1,7 +1,7 @@
 #include "survey/panels/tPointSummaryInset.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tRecordWriter2.h"
 #include "engine/base/StringHelpers.h"

@@ -4,7 +4,7 @@
 // each component, the components the point is held fixed on and the vertical values derived
 // through the geoid. Its tool bar starts the point derivation report and adds an empty keyed-in
 // coordinate record (grid, local or global) to the point, which the property window then shows.
-#include "components/desktopfw/app/tCoordGroup.h"
+#include "framework/app/tCoordGroup.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/ToolTip.h"
 #include "survey/panels/tSurveyDataInset.h"

@@ -1,6 +1,6 @@
 #include "survey/panels/tPositionSolutionInsets.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"

@@ -2,7 +2,7 @@
 // The insets of a GPS position solution (one computed position of a point observation): its
 // position, geographic or earth-centred, with its quality and state, which may be changed, and
 // the solution's deletion; how it was computed; and its statistics. Only the state is written.
-#include "components/desktopfw/app/tImageSelector.h"
+#include "framework/app/tImageSelector.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ToolTip.h"

@@ -1,7 +1,7 @@
 #include "survey/panels/tStakeoutInsets.h"
 
-#include "components/desktopfw/app/tCompactToolBar.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tCompactToolBar.h"
+#include "framework/app/tDesktop.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"

@@ -1,6 +1,6 @@
 #include "survey/panels/tStationAndOffsetInsets.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"

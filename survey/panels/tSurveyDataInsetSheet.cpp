@@ -1,7 +1,7 @@
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tFlagStore.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"

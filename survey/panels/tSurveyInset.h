@@ -3,7 +3,7 @@
 // every survey inset sheet owns the goto button column beside its insets, takes the insets of a
 // record being deleted out of the sheet, and names its insets and goto buttons through two
 // operations of the derived sheet.
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/records/tRecordHandle.h"
 #include "survey/panels/tGotoButtonPanel.h"
 

@@ -1,6 +1,6 @@
 #include "survey/panels/tTerrestrialObsInsets.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"

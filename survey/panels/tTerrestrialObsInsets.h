@@ -5,8 +5,8 @@
 // state) and its values: the reading as observed or at the ground marks with the backsight
 // azimuth of the last recompute, its standard errors and where they come from, the reduced values,
 // and the laser values with their editable azimuth correction.
-#include "components/desktopfw/app/tImageSelector.h"
-#include "components/desktopfw/app/tObservationGroups.h"
+#include "framework/app/tImageSelector.h"
+#include "framework/app/tObservationGroups.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ToolTip.h"

@@ -1,6 +1,6 @@
 #include "survey/panels/tTerrestrialSetupInsets.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

@@ -4,7 +4,7 @@
 // a laser target and a terrestrial target (shown under its observation or under its point). Each
 // edits the height of its set-up (unless the height is fixed), the targets their prism constant
 // too, and each deletes its set-up.
-#include "components/desktopfw/app/tImageSelector.h"
+#include "framework/app/tImageSelector.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/ToolTip.h"
 #include "survey/panels/tSurveyDataInset.h"

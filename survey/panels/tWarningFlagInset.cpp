@@ -1,6 +1,6 @@
 #include "survey/panels/tWarningFlagInset.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/base/tStream.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/DataExchange.h"

@@ -2,7 +2,7 @@
 // The inset of one warning flag of a record: the flag's message and a check box that switches
 // the warning off (checked) or on. Each click is written to the flag store at once as one
 // undoable step, and the application's flag indicator follows.
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tFlagStore.h"
 #include "survey/panels/tSurveyDataInset.h"
 
 inline constexpr UINT IDD_WARNING_FLAG_INSET = 2063;

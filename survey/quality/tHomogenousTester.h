@@ -4,7 +4,7 @@
 // the records reported for them, against the closure limits of the application settings. When a
 // limit is exceeded the user sees the values and decides whether to go on, or switches the question
 // off for the project.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "survey/recompute/tRecomputeReportGenerator.h"
 
 // Called by the adjustment library.

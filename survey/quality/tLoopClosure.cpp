@@ -1,6 +1,6 @@
 #include "survey/quality/tLoopClosure.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSolutionConverter.h"

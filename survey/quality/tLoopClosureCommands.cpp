@@ -1,7 +1,7 @@
 #include "survey/quality/tLoopClosureCommands.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/app/tSelectionOrWholeDatabaseDialog.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/app/tSelectionOrWholeDatabaseDialog.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/DataExchange.h"

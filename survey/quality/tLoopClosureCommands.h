@@ -2,7 +2,7 @@
 // The loop closure commands of the survey library: the options dialog on the settings stored with
 // the project (section "Loop Closure" of the project settings file), and the check itself, which
 // builds the loop network, searches it and writes the report into the log it is given.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 
 namespace desktopfw {
 class tSysLog;

@@ -1,7 +1,7 @@
 #include "survey/quality/tLoopClosureReportGenerator.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/tTime.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"

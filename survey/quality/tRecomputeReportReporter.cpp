@@ -1,6 +1,6 @@
 #include "survey/quality/tRecomputeReportReporter.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"

@@ -1,8 +1,8 @@
 #include "survey/rawgps/tAntennaLists.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "framework/app/tDesktop.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "survey/shell/tSurveySubSystem.h"

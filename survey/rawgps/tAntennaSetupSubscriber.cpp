@@ -1,6 +1,6 @@
 #include "survey/rawgps/tAntennaSetupSubscriber.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"

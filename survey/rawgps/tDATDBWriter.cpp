@@ -1,8 +1,8 @@
 #include "survey/rawgps/tDATDBWriter.h"
 
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileFilter.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileFilter.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"

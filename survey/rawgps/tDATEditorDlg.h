@@ -9,8 +9,8 @@
 // Columns: 0 row header (item data: occupation number), 1 import check box, 2 station name (item
 // data: segment type), 3 file, 4 start, 5 end, 6 receiver type, 7 serial number, 8 antenna
 // height, 9 antenna type, 10 measurement method, 11 note.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tDialog.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "survey/rawgps/tAntennaLists.h"
 #include "survey/rawgps/tMultiColSelectionGrid.h"
 

@@ -1,7 +1,7 @@
 #include "survey/rawgps/tDATFileImportFilter.h"
 
-#include "components/desktopfw/app/tDravel.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDravel.h"
+#include "framework/plan/tFileImport.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/access/AccessStatement.h"
 #include "engine/access/tAccessContext.h"

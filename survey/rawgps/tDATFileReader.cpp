@@ -1,6 +1,6 @@
 #include "survey/rawgps/tDATFileReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/base/TempHeap.h"

@@ -7,7 +7,7 @@
 //
 // tColumnSelectionRules carries the rules for every grid that keeps them (the review grid of the
 // raw data import keeps its own anchor and press state with them).
-#include "components/gridctl/CGXGridWnd.h"
+#include "base/gridctl/CGXGridWnd.h"
 
 struct tColumnSelectionRules {
     ROWCOL anchorColumn = 1;

@@ -1,6 +1,6 @@
 #include "survey/rawgps/tNMEAFileImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"

@@ -3,7 +3,7 @@
 // one point named after its time of day ("%H%M%S"), with a WGS-84 latitude, longitude and height
 // (GGA, GGK) or a local grid north, east and elevation (PJK). Recognised but bad sentences are
 // reported with their line number (non-empty lines counted); other lines are passed over.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "survey/rawgps/tNMEASentence.h"
 
 #include <cstdio>

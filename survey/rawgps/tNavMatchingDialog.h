@@ -7,8 +7,8 @@
 //
 // Columns: 0 row headers, 1 the observation file's name, 2 the chosen navigation file's name (a
 // drop-down list of the known names; the cell carries the observation's record).
-#include "components/desktopfw/app/tDialog.h"
-#include "components/gridctl/CGXGridWnd.h"
+#include "framework/app/tDialog.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "engine/base/tString.h"
 
 #include <map>

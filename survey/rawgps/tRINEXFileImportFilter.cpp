@@ -1,8 +1,8 @@
 #include "survey/rawgps/tRINEXFileImportFilter.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

@@ -7,7 +7,7 @@
 //
 // The companion files are looked for with the observation extension's own letter case first
 // ("02O" gives "02N"), then in the other case: the file system tells the cases apart.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tString.h"
 
 #include <cstdint>

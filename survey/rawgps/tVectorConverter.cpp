@@ -1,8 +1,8 @@
 #include "survey/rawgps/tVectorConverter.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/taldrun/Taldrun.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tPacketUtility.h"

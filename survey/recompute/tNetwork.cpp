@@ -1,6 +1,6 @@
 #include "survey/recompute/tNetwork.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/TolvarADO.h"
 #include "engine/records/tSurveyFieldTypes.h"

@@ -2,7 +2,7 @@
 // The "Recompute" page of the project properties: sea level correction, averaging, the quality of
 // heights through the geoid and the tolerances of the three quality classes. A confirmed change
 // of any of them marks the project as needing a recompute.
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/points/tRecomputeSettings.h"
 #include "platform/mfc/Controls.h"
 

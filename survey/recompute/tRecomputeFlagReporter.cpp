@@ -1,6 +1,6 @@
 #include "survey/recompute/tRecomputeFlagReporter.h"
 
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tFlagStore.h"
 #include "engine/base/TempHeap.h"
 #include "survey/recompute/tRecomputeDriver.h"
 

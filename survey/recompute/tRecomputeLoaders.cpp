@@ -1,6 +1,6 @@
 #include "survey/recompute/tRecomputeLoaders.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tLazyPointExpander.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"

@@ -1,6 +1,6 @@
 #include "survey/recompute/tRecomputeReport.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"

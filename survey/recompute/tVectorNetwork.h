@@ -2,7 +2,7 @@
 // The recompute's wrapper over one empty network of the adjustment engine: after an adjustment has
 // solved a datum transformation, a GPS vector is followed from its start point through that
 // transformation, so that recomputed points agree with the adjusted ones.
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 

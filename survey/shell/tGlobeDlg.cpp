@@ -1,6 +1,6 @@
 #include "survey/shell/tGlobeDlg.h"
 
-#include "components/globeview/CGlobeViewCtrl.h"
+#include "base/globeview/CGlobeViewCtrl.h"
 #include "engine/base/tCogoError.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

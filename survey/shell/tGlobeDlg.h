@@ -13,7 +13,7 @@
 // Angles (corners, positions, grid extents, globe centre) are radians. Grid files keep their
 // extents in degrees: the dialog converts what it reads from and gives to the subgridder, and the
 // exporter gives the subgridder the corners in degrees (kDegreesPerRadian).
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tSubgridder.h"

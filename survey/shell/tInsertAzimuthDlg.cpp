@@ -1,8 +1,8 @@
 #include "survey/shell/tInsertAzimuthDlg.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tFFI.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/base/tCogoError.h"

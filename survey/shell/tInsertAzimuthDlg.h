@@ -5,8 +5,8 @@
 // is keyed in without closing the dialog. When both points have grid positions the azimuth is
 // filled in from them; it can be shown converted into the other type (read-only) without changing
 // what is stored. Made with new and run semi-modally by the desktop's command 33396.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageSelector.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageSelector.h"
 #include "engine/base/tString.h"
 #include "engine/base/tValueTypes.h"
 #include "platform/mfc/ToolTip.h"

@@ -4,9 +4,9 @@
 // its qualities. Each Add writes the point and its coordinate row as one undoable step attributed to
 // the keyed-in source and prepares the next point (the next automatic name, empty coordinate).
 // Made with new and run semi-modally by the desktop's command 33395.
-#include "components/desktopfw/app/CSeparator.h"
-#include "components/desktopfw/app/tCoordGroup.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/CSeparator.h"
+#include "framework/app/tCoordGroup.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 #include "platform/mfc/ToolTip.h"
 

@@ -1,6 +1,6 @@
 #include "survey/shell/tPointExploder.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"

@@ -4,7 +4,7 @@
 // optionally renamed with a suffix), may preview how many points that gives, and confirms. OK
 // explodes every selected point in one undo step, recomputes the project and makes the old and new
 // points the current selection.
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/base/tString.h"
 
 class tSelectionSet;

@@ -1,9 +1,9 @@
 #include "survey/shell/tSurveyAddIn.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"

@@ -3,8 +3,8 @@
 // shown again, and the submenu of the reports written for imported files.
 #include "survey/shell/tSurveyAddIn.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tPlanView.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"

@@ -1,6 +1,6 @@
 #include "survey/shell/tSurveyRequester.h"
 
-#include "components/desktopfw/app/PointObsTimeSpan.h"
+#include "framework/app/PointObsTimeSpan.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"

@@ -1,6 +1,6 @@
 #include "survey/shell/tSurveySeams.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 tSurveySeams& tSurveySeams::Current()
 {

@@ -1,6 +1,6 @@
 #include "survey/shell/tSurveySpaceView.h"
 
-#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "framework/plan/tPlanViewWnd.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Frame.h"
 #include "platform/win/WinCtrl.h"

@@ -6,7 +6,7 @@
 // shown is never hidden.
 //
 // tTimeline is the placeholder view the survey subsystem names in its view definition.
-#include "components/desktopfw/plan/tSplitter.h"
+#include "framework/plan/tSplitter.h"
 #include "platform/mfc/DocView.h"
 #include "platform/win/wintypes.h"
 

@@ -6,9 +6,9 @@
 // closes. The options are those of the survey plan view the user works in: the active view when it
 // is one, else the workspace's master view; with none the dialog shows the defaults and applying
 // stores nothing.
-#include "components/desktopfw/app/CSeparator.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tLumaricEdit.h"
+#include "framework/app/CSeparator.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tLumaricEdit.h"
 #include "engine/base/tString.h"
 #include "engine/base/tTime.h"
 

@@ -1,16 +1,16 @@
 #!/usr/bin/python3
 """Reads every #include "..." of the production sources and fails on one that runs up a layer.
 
-The layers, the folders in each and the known exceptions are the tables of ARCHITECTURE.md at the
-source root ("Layers", "Moves still to make", "Not production"). A file belongs to the layer of the
-most specific folder the layer table names for it; an include may name a file of its own layer or
-of a lower one. An upward include is allowed only where "Moves still to make" names its two
-folders; a line there that no include needs any more fails the check too, so the list stays true.
+The layers and the folders in each are the tables of ARCHITECTURE.md at the source root ("Layers",
+"Not production"). A file belongs to the layer of its top-level folder, or, in a folder named
+`program` at any depth below one, to the layer of the row that names `*/program`. An include may
+name a file of its own layer or of a lower one; there are no exceptions.
 
-  check_layers.py [--root DIR] [--report]
+  check_layers.py [--root DIR] [--arrows]
 
---report prints the upward arrows as folder pairs with their file and include counts, exceptions
-included, and exits 0.
+--arrows prints every include between two folders (top-level folders, and the programs'
+`*/program` as one) as a table of arrows with their layers, file and include counts, marks an
+arrow that runs up, and fails when one does.
 """
 import argparse
 import collections
@@ -23,6 +23,7 @@ SOURCE_SUFFIXES = ('.h', '.hpp', '.c', '.cc', '.cpp', '.inl')
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 ROW = re.compile(r'^\|(.*)\|\s*$')
 TICKED = re.compile(r'`([^`]+)`')
+PROGRAMS = '*/program'
 
 
 class TableError(Exception):
@@ -56,49 +57,47 @@ def table_rows(lines):
 
 
 def read_tables(path):
+    """The layer table ({top-level folder or '*/program': (number, name)}) and the patterns of
+    what is not production."""
     with open(path, encoding='utf-8') as f:
         parts = sections(f.read())
-    for name in ('Layers', 'Moves still to make', 'Not production'):
+    for name in ('Layers', 'Not production'):
         if name not in parts:
             raise TableError(f'{path}: no section "## {name}"')
-    layers = {}      # folder pattern -> (number, name)
+    layers = {}
     for cells in table_rows(parts['Layers']):
         if len(cells) < 3 or not cells[0].isdigit():
             raise TableError(f'{path}: layer row without a number: {"|".join(cells)}')
         number, name = int(cells[0]), cells[1]
         for folder in TICKED.findall(cells[2]):
             folder = folder.strip('/')
+            if '/' in folder and folder != PROGRAMS:
+                raise TableError(f'{path}: {folder}: a layer names top-level folders only '
+                                 f'(and {PROGRAMS})')
             if folder in layers:
                 raise TableError(f'{path}: {folder} stands in two layers')
             layers[folder] = (number, name)
     if not layers:
         raise TableError(f'{path}: the layer table is empty')
-    moves = []
-    for cells in table_rows(parts['Moves still to make']):
-        ticks = [TICKED.findall(c) for c in cells[:2]]
-        if len(cells) < 3 or not all(len(t) == 1 for t in ticks) or not cells[2]:
-            raise TableError(f'{path}: a move names one includer, one included folder and why: {"|".join(cells)}')
-        moves.append((ticks[0][0].strip('/'), ticks[1][0].strip('/')))
     skipped = TICKED.findall('\n'.join(parts['Not production']))
-    return layers, moves, skipped
+    return layers, skipped
 
 
-def pattern_matches(pattern, path):
-    """Whether a folder pattern ('road', '*/program') names path or a folder above it."""
-    want = pattern.split('/')
-    have = path.split('/')
-    return len(have) >= len(want) and all(fnmatch.fnmatchcase(h, w) for h, w in zip(have, want))
+def unit_of(path):
+    """The folder that places a file: '*/program' for one in a program folder below a top-level
+    folder, else its top-level folder."""
+    parts = path.split('/')[:-1]
+    if 'program' in parts[1:]:
+        return PROGRAMS
+    return parts[0] if parts else ''
 
 
 def layer_of(layers, path):
-    """(pattern, number, name) of the most specific folder of the table that holds path."""
-    best = None
-    for pattern, (number, name) in layers.items():
-        if pattern_matches(pattern, path):
-            depth = (pattern.count('/') + 1, '*' not in pattern)
-            if best is None or depth > best[0]:
-                best = (depth, pattern, number, name)
-    return None if best is None else best[1:]
+    """(folder, number, name) of the row that holds the file path, or None."""
+    unit = unit_of(path)
+    if unit not in layers:
+        return None
+    return (unit,) + layers[unit]
 
 
 def skipped_path(skipped, path):
@@ -109,7 +108,8 @@ def skipped_path(skipped, path):
             if parts[0] == p:
                 return True
         elif '/' in p:
-            if pattern_matches(p, path):
+            want = p.split('/')
+            if len(parts) >= len(want) and all(fnmatch.fnmatchcase(h, w) for h, w in zip(parts, want)):
                 return True
         elif any(fnmatch.fnmatchcase(part, p) for part in parts):
             return True
@@ -146,22 +146,21 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
     parser.add_argument('--root', default=os.path.normpath(os.path.join(here, '..', '..')))
-    parser.add_argument('--report', action='store_true')
+    parser.add_argument('--arrows', action='store_true')
     args = parser.parse_args()
     root = args.root
     try:
-        layers, moves, skipped = read_tables(os.path.join(root, 'ARCHITECTURE.md'))
+        layers, skipped = read_tables(os.path.join(root, 'ARCHITECTURE.md'))
     except (OSError, TableError) as e:
         print(f'check_layers: {e}', file=sys.stderr)
         return 2
 
     problems = []
     arrows = collections.defaultdict(lambda: [0, set()])   # (from, to) -> [includes, files]
-    used = set()
     files = 0
     for path in production_files(root, skipped):
         files += 1
-        home = layer_of(layers, os.path.dirname(path))
+        home = layer_of(layers, path)
         if home is None:
             problems.append(f'{path}: its folder is in no layer of ARCHITECTURE.md')
             continue
@@ -173,40 +172,34 @@ def main():
                 target = resolve(root, path, m.group(1))
                 if target is None or skipped_path(skipped, target):
                     continue
-                there = layer_of(layers, os.path.dirname(target))
+                there = layer_of(layers, target)
                 if there is None:
                     problems.append(f'{path}:{number}: includes {target}, whose folder is in no layer')
                     continue
-                if there[1] <= home[1]:
-                    continue
-                pair = (home[0], there[0])
-                arrows[pair][0] += 1
-                arrows[pair][1].add(path)
-                exempt = [mv for mv in moves
-                          if pattern_matches(mv[0], path) and pattern_matches(mv[1], target)]
-                if exempt:
-                    used.update(exempt)
-                    continue
-                problems.append(f'{path}:{number}: includes {target}: layer {home[1]} ({home[2]}) '
-                                f'includes layer {there[1]} ({there[2]}), which stands above it')
-    for mv in moves:
-        if mv not in used:
-            problems.append(f'ARCHITECTURE.md: the move {mv[0]} -> {mv[1]} is listed but no include '
-                            'needs it any more; take its line out')
+                if there[0] != home[0]:
+                    arrow = arrows[(home[0], there[0])]
+                    arrow[0] += 1
+                    arrow[1].add(path)
+                if there[1] > home[1]:
+                    problems.append(f'{path}:{number}: includes {target}: layer {home[1]} ({home[2]}) '
+                                    f'includes layer {there[1]} ({there[2]}), which stands above it')
 
-    if args.report:
-        print(f'{files} production files; {len(arrows)} upward folder pairs, '
-              f'{sum(len(v[1]) for v in arrows.values())} files, {sum(v[0] for v in arrows.values())} includes')
-        for (a, b), (n, fs) in sorted(arrows.items()):
-            print(f'  {a} -> {b}: {len(fs)} files, {n} includes')
-        return 0
+    if args.arrows:
+        print(f'{files} production files; the includes between folders (layer of each side):')
+        order = sorted(arrows.items(), key=lambda a: (-layers[a[0][0]][0], a[0][0],
+                                                       -layers[a[0][1]][0], a[0][1]))
+        for (a, b), (n, fs) in order:
+            up = '   RUNS UP' if layers[b][0] > layers[a][0] else ''
+            print(f'  {a} ({layers[a][0]}) -> {b} ({layers[b][0]}): {n} includes in {len(fs)} files{up}')
+        print(f'{len(arrows)} arrows, '
+              f'{sum(1 for a, b in arrows if layers[b][0] > layers[a][0])} of them up a layer')
     for p in problems:
         print(p)
     if problems:
         print(f'check_layers: {len(problems)} problems in {files} production files', file=sys.stderr)
         return 1
-    print(f'check_layers: {files} production files, every include runs down or along '
-          f'({len(moves)} known moves)')
+    if not args.arrows:
+        print(f'check_layers: {files} production files, every include runs down or along')
     return 0
 
 

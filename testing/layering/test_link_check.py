@@ -20,13 +20,8 @@ PAGE = """\
 |---|---|---|---|
 | 1 | low | `base` | |
 | 2 | middle | `kit` | |
-| 3 | high | `app` | |
+| 3 | high | `app`{more} | |
 
-## Moves still to make
-
-| includer | included | why, and the move |
-|---|---|---|
-{moves}
 ## Not production
 
 folders `tests`.
@@ -56,11 +51,11 @@ suite_check_layers()
 
 
 class LinkCheck(unittest.TestCase):
-    def configure(self, links, plain_links='', moves=''):
+    def configure(self, links, plain_links='', more=''):
         root = tempfile.mkdtemp(prefix='linkcheck-')
         self.addCleanup(shutil.rmtree, root, True)
         with open(os.path.join(root, 'ARCHITECTURE.md'), 'w') as f:
-            f.write(PAGE.format(moves=moves))
+            f.write(PAGE.format(more=more))
         with open(os.path.join(root, 'CMakeLists.txt'), 'w') as f:
             f.write(PROJECT.format(layers=LAYERS, links=links))
         for d in ('base', 'kit', 'app', 'kit/plain', 'kit/tests'):
@@ -102,13 +97,11 @@ class LinkCheck(unittest.TestCase):
                 self.assertIn('link a library of a higher layer', out)
                 self.assertIn(named, ' '.join(out.split()))
 
-    def test_a_listed_move_excuses_its_link_only(self):
-        moves = '| `base` | `kit` | the move still to make |\n'
-        code, out = self.configure('target_link_libraries(base_part PUBLIC kit)\n', moves=moves)
-        self.assertEqual(code, 0, out)
-        code, out = self.configure('target_link_libraries(base_part PUBLIC kit app)\n', moves=moves)
+    def test_a_layer_row_that_names_a_sub_folder_fails_the_configure(self):
+        # A folder stands in its top-level folder's layer: the table cannot place kit/plain apart.
+        code, out = self.configure('', more=', `kit/plain`')
         self.assertNotEqual(code, 0, out)
-        self.assertIn('base (base_part, layer 1) links app (layer 3)', ' '.join(out.split()))
+        self.assertIn('kit/plain: a layer names top-level folders only', ' '.join(out.split()))
 
 
 if __name__ == '__main__':

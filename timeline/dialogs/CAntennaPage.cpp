@@ -1,7 +1,7 @@
 #include "timeline/dialogs/CAntennaPage.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/taldrun/Taldrun.h"
+#include "framework/app/tDialog.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/KodrinClient.h"

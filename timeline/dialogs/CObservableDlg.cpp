@@ -1,6 +1,6 @@
 #include "timeline/dialogs/CObservableDlg.h"
 
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/WinCtrl.h"

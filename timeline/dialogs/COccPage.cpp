@@ -1,6 +1,6 @@
 #include "timeline/dialogs/COccPage.h"
 
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"

@@ -8,7 +8,7 @@
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/PropertySheet.h"
 #include "timeline/views/CTimeEdit.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "timeline/dialogs/TimelineDialogs.h"
 
 class Cvoccobj;

@@ -1,7 +1,7 @@
 #include "timeline/dialogs/CSummListView.h"
 
 #include "baseline-engine/util/userutil.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"

@@ -6,7 +6,7 @@
 #include "timeline/dialogs/CSummListFrame.h"
 #include "timeline/dialogs/CSurveyDlg.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"

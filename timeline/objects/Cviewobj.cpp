@@ -1,6 +1,6 @@
 #include "timeline/objects/Cviewobj.h"
 
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanView.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Screen.h"

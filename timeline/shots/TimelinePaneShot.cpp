@@ -4,7 +4,7 @@
 // satellite of the first file.
 //   timeline_pane_shot OUT.png FILE.dat [FILE.dat ...]
 //   timeline_pane_shot --chart SV OUT.png FILE.dat
-#include "components/chart/Chart.h"
+#include "base/chart/Chart.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"

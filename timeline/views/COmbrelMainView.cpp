@@ -1,7 +1,7 @@
 #include "timeline/views/COmbrelMainView.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/gdi/CDC.h"

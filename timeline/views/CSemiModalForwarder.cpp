@@ -1,6 +1,6 @@
 #include "timeline/views/CSemiModalForwarder.h"
 
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 
 CSemiModalForwarder::CSemiModalForwarder(CWnd* view) : view_(view), tool_(&pane_) { pane_.SetWindow(view); }
 

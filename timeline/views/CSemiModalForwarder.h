@@ -3,8 +3,8 @@
 // takes the moves and the left button's presses and releases before the pane does (the pane has
 // no plan, so the tool sends the dialog nothing, but the pane neither selects nor drags under the
 // dialog), and the tool's cursor shows; the pane's own cursor comes back with the first move after.
-#include "components/desktopfw/plan/tFFIMouseTool.h"
-#include "components/desktopfw/plan/tMouseTool.h"
+#include "framework/plan/tFFIMouseTool.h"
+#include "framework/plan/tMouseTool.h"
 #include "platform/gdi/Geometry.h"
 
 class CSemiModalForwarder {

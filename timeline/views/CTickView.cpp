@@ -1,6 +1,6 @@
 #include "timeline/views/CTickView.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/units/tDisplaySettings.h"

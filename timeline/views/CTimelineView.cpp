@@ -1,8 +1,8 @@
 #include "timeline/views/CTimelineView.h"
 
-#include "components/desktopfw/app/tActivePanelDrawer.h"
+#include "framework/app/tActivePanelDrawer.h"
 
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanView.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/gdi/CDC.h"

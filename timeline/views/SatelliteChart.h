@@ -3,7 +3,7 @@
 // series check boxes and a status bar, holding any number of chart windows; each chart window has
 // its own choice of shown series, drawn by its view through the chart component, printed on one
 // page and exported as text.
-#include "components/chart/Chart.h"
+#include "base/chart/Chart.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DialogBar.h"
 #include "platform/mfc/DocView.h"

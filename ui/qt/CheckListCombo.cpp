@@ -2,7 +2,7 @@
 #include "ui/qt/CheckListCombo.h"
 #include "ui/qt/DrawnImage.h"
 
-#include "components/desktopfw/app/CCheckListComboBox.h"
+#include "framework/app/CCheckListComboBox.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"

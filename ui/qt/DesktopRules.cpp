@@ -3,7 +3,7 @@
 
 #include "ui/qt/DialogWidget.h"
 
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 
 #include <QtCore/QEvent>
 #include <QtCore/QPointer>

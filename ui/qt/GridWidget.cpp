@@ -2,7 +2,7 @@
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/DrawnImage.h"
 
-#include "components/gridctl/CGXGridWnd.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A grid window (components/gridctl) shown as a QTableView over an adapter model. The view shows
+// A grid window (base/gridctl) shown as a QTableView over an adapter model. The view shows
 // the header row and the header column and, below and beside them, the rows from the grid's top
 // row and the columns from its left column, so that the grid model alone decides what is scrolled;
 // covered cells are spans. Cells are painted from their composed drawing styles; controls of the

@@ -5,8 +5,8 @@
 
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/keltor/Keltor.h"
+#include "framework/app/tProgressBar.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"
 #include "engine/settings/tAppConfig.h"

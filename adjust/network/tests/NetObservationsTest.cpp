@@ -3,7 +3,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/network/tNetObservations.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/tLumaricPublisher.h"

@@ -3,7 +3,7 @@
 #include "GnssNetworkProject.h"
 
 #include "adjust/network/tNetPtProp.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/TempHeap.h"

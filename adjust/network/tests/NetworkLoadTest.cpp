@@ -8,7 +8,7 @@
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/network/tests/VectorRows.h"
 #include "adjust/shell/tTarkelSeams.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"

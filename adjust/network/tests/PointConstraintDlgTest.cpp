@@ -4,7 +4,7 @@
 #include "GnssNetworkProject.h"
 
 #include "adjust/network/tPointConstraintDlg.h"
-#include "components/desktopfw/app/DesktopResources.h"
+#include "framework/app/DesktopResources.h"
 #include "engine/db/tdserver.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Controls.h"

@@ -11,7 +11,7 @@
 #include "adjust/shell/tReportOptionsDlg.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "platform/mfc/UiResources.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"

@@ -3,7 +3,7 @@
 #include "../../../engine/points/tests/PointsTestProject.h"
 
 #include "adjust/shell/tConfidenceScalars.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/comconvert/tCOMRealConverter.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"

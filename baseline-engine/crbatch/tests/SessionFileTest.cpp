@@ -4,7 +4,7 @@
 #include "baseline-engine/crbatch/session.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 

@@ -6,7 +6,7 @@
 #include "baseline-engine/crbatch/cmderr.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 

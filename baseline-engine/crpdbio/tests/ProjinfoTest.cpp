@@ -1,6 +1,6 @@
 #include "baseline-engine/crpdbio/projinfo.h"
 #include "baseline-engine/util/userutil.h"
-#include "components/oxmere/Oxmere.h"
+#include "base/oxmere/Oxmere.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/phase/ssf.h"
 #include "baseline-engine/util/enginelog.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

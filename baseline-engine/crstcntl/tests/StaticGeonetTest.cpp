@@ -17,7 +17,7 @@
 #include "baseline-engine/mcdb/mcdbplan.h"
 #include "baseline-engine/mcdb/mcdbsolo.h"
 #include "baseline-engine/output/ssfout.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

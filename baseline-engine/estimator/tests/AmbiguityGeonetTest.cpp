@@ -12,7 +12,7 @@
 #include "baseline-engine/phase/ph_gambi.h"
 #include "baseline-engine/phase/ph_svctl.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "baseline-engine/estimator/ionomngr.h"
 #include "baseline-engine/estimator/matrix.h"
 #include "baseline-engine/observations/obsmngr.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 #include "baseline-engine/estimator/tests/GeonetOracle.h"
 

@@ -28,8 +28,8 @@
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/userutil.h"
 #include "platform/win/Messages.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 #include "baseline-engine/estimator/tests/GeonetOracle.h"
 

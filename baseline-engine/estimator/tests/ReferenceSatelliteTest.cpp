@@ -6,7 +6,7 @@
 #include "baseline-engine/estimator/ferrixutil.h"
 #include "baseline-engine/estimator/ionomngr.h"
 #include "baseline-engine/phase/ph_svctl.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <sstream>

@@ -10,7 +10,7 @@
 #include "baseline-engine/estimator/matrix.h"
 #include "baseline-engine/mcdb/mcepocio.h"
 #include "baseline-engine/phase/ph_svctl.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

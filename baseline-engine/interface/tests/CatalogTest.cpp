@@ -1,8 +1,8 @@
 #include "baseline-engine/interface/catalog.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "baseline-engine/interface/ferrixdir.h"
 #include "baseline-engine/interface/ferrixres.h"
 #include "baseline-engine/mcdb/mcdbload.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <algorithm>

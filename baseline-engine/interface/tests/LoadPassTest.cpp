@@ -12,7 +12,7 @@
 #include "baseline-engine/mcdb/mcdbseg.h"
 #include "baseline-engine/mcdb/mcdbutil.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "baseline-engine/util/msgbox.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/FerrixGeonetPair.h"

@@ -18,7 +18,7 @@
 #include "baseline-engine/mcdb/mc_prjdb.h"
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/observations/datwriter.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

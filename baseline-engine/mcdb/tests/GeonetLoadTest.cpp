@@ -7,7 +7,7 @@
 #include "baseline-engine/mcdb/mcdbseg.h"
 #include "baseline-engine/mcdb/mcdbstn.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <algorithm>

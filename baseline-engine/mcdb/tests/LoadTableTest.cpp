@@ -17,7 +17,7 @@
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/progress.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "baseline-engine/mcdb/mcqcdb.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/userutil.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 #include "platform/win/Messages.h"
 
 #include <memory>

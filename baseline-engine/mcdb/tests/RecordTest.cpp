@@ -9,7 +9,7 @@
 #include "baseline-engine/mcdb/mcqcdb.h"
 #include "baseline-engine/observations/llist.h"
 #include "baseline-engine/util/enginelog.h"
-#include "components/nardo/nardo.h"
+#include "baseline-engine/nardo/nardo.h"
 #include "testing/CommandOutput.h"
 
 #include <array>

@@ -8,8 +8,8 @@
 #include "baseline-engine/mcdb/mcepocio.h"
 #include "baseline-engine/observations/bfile.h"
 #include "baseline-engine/observations/obsmngr.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

@@ -16,8 +16,8 @@
 #include "baseline-engine/output/sskout.h"
 #include "baseline-engine/output/sskvgk.h"
 #include "baseline-engine/util/inifile.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "baseline-engine/estimator/matrix.h"
 #include "baseline-engine/mcdb/mcdbcdbp.h"
 #include "baseline-engine/output/logmngr.h"
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>

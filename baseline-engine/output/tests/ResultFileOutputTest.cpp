@@ -24,8 +24,8 @@
 #include "baseline-engine/util/darray.h"
 #include "baseline-engine/output/outputseams.h"
 #include "baseline-engine/output/ssfout.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "baseline/ephemeris/tPreciseEphemerisImportFilter.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/win/Registry.h"

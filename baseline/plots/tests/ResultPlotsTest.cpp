@@ -6,7 +6,7 @@
 #include "baseline/plots/tResidualPlot.h"
 #include "baseline/readers/tests/ResultFileFixture.h"
 #include "engine/units/tDisplaySettings.h"
-#include "graphics/tJpegFile.h"
+#include "base/graphics/tJpegFile.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "testing/CommandOutput.h"

@@ -4,7 +4,7 @@
 #include "baseline/plots/tTrackingSummaryPlot.h"
 #include "baseline/readers/tBaselineTracking.h"
 #include "baseline/results/tests/SolvaneProject.h"
-#include "graphics/tJpegFile.h"
+#include "base/graphics/tJpegFile.h"
 #include "platform/gdi/RecordingDriver.h"
 
 #include <gtest/gtest.h>

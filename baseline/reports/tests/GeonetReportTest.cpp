@@ -21,7 +21,7 @@
 #include "baseline/shell/tSolvaneSeams.h"
 #include "baseline/styles/tFerrixStyleLibrary.h"
 #include "baseline/styles/tNamedControls.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tConvert.h"

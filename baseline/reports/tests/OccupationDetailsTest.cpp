@@ -4,8 +4,8 @@
 #include "baseline/readers/tests/ResultFileFixture.h"
 #include "baseline/reports/tOccupationDetails.h"
 #include "baseline/reports/tests/Zone54Project.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "platform/mfc/ResourceStrings.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // page that was shown saves, and the saved keys read back with Python's configparser.
 #include "baseline/reports/tProcessingOptionsPage.h"
 #include "baseline/reports/tests/Zone54Project.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"

@@ -4,7 +4,7 @@
 #include "baseline/pairing/gpsvecqc.h"
 #include "baseline/reports/tVectorQualityDetails.h"
 #include "baseline/reports/tests/Zone54Project.h"
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

@@ -8,7 +8,7 @@
 #include "baseline/styles/tFerrixStyleEditor.h"
 #include "baseline/styles/tFerrixStyleLibrary.h"
 #include "baseline/styles/tFerrixStyleStorage.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"

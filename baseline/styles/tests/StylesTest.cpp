@@ -6,7 +6,7 @@
 #include "baseline/styles/tFerrixControl.h"
 #include "baseline/styles/tFerrixStyleStorage.h"
 #include "baseline/styles/tNamedControls.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/win/Registry.h"

@@ -1,6 +1,6 @@
 #include "cad/design-exchange/tCoordSysComparison.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "platform/mfc/Prompter.h"
 
 #include <gtest/gtest.h>

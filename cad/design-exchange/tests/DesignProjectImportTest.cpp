@@ -5,10 +5,10 @@
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/design-exchange/tDesignProjectImport.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/kovrant/Kovrant.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tFileImport.h"
+#include "base/kovrant/Kovrant.h"
 #include "engine/access/tSelectionSet.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "cad/design-exchange/tLinkPointIterator.h"
 #include "cad/design-exchange/tSurfaceExchange.h"
 
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/ResourceStrings.h"
 #include "engine/db/KodrinClient.h"

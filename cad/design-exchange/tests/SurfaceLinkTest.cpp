@@ -4,9 +4,9 @@
 #include "cad/design-exchange/tLinkPointIterator.h"
 #include "cad/design-exchange/tSurfaceExchange.h"
 
-#include "components/contour/Contour.h"
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tInterfaceLoader.h"
+#include "base/contour/Contour.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tInterfaceLoader.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/ResourceStrings.h"
 #include "engine/base/tOSDirectory.h"

@@ -133,7 +133,7 @@ TEST_F(Exchange, EmptyPaperSpaceIsSkippedAndACountMismatchShownOnce)
 TEST_F(Exchange, EveryKindOfAFixtureReachesItsHandlerAndIgnoredKindsArePassedOver)
 {
     RecordingFile file{tString(Init())};
-    ASSERT_TRUE(file.Read(SUITE_SOURCE_DIR "/components/dwg/tests/data/r2018_bin.dxf"));
+    ASSERT_TRUE(file.Read(SUITE_SOURCE_DIR "/base/dwg/tests/data/r2018_bin.dxf"));
     const std::vector<std::string> want = {"LINE paper", "LINE", "POINT", "CIRCLE", "ARC", "ARC", "TEXT", "INSERT", "INSERT",
                                            "LWPOLYLINE", "MTEXT", "SPLINE"};
     EXPECT_EQ(want, file.calls);  // the ELLIPSE is passed over
@@ -307,13 +307,13 @@ TEST_F(Exchange, OpenMakesAnEmptyDrawingOrReadsThePrototype)
     }
     EXPECT_EQ(nullptr, tAD2Exchange::CurrentExchange());
     EXPECT_EQ(nullptr, tAD2Exchange::CurrentDrawing());
-    auto w = OpenWriter(kAD2Version2000, kAD2FormatAsciiDXF, SUITE_SOURCE_DIR "/components/dwg/tests/data/r2013_asc.dxf");
+    auto w = OpenWriter(kAD2Version2000, kAD2FormatAsciiDXF, SUITE_SOURCE_DIR "/base/dwg/tests/data/r2013_asc.dxf");
     EXPECT_STREQ("AC1027", dwg::DrawingVersionText(tAD2Exchange::CurrentDrawing()));
 }
 
 TEST_F(Exchange, PrototypeContentOfAnotherFamilyIsDroppedWithAWarning)
 {
-    auto w = OpenWriter(kAD2Version12, kAD2FormatAsciiDXF, SUITE_SOURCE_DIR "/components/dwg/tests/data/r2000_asc.dxf");
+    auto w = OpenWriter(kAD2Version12, kAD2FormatAsciiDXF, SUITE_SOURCE_DIR "/base/dwg/tests/data/r2000_asc.dxf");
     const std::string path = Dir().file("down.dxf");
     ASSERT_TRUE(w->Save(tString(path)));
     EXPECT_NE(std::string(), dwg::SaveWarnings());
@@ -324,7 +324,7 @@ TEST_F(Exchange, PrototypeContentOfAnotherFamilyIsDroppedWithAWarning)
     EXPECT_EQ(std::string::npos, text.find("OBJECTS"));
     // Within its family the prototype's content is written back.
     w.reset();
-    auto back = OpenWriter(kAD2Version2000, kAD2FormatAsciiDXF, SUITE_SOURCE_DIR "/components/dwg/tests/data/r2000_asc.dxf");
+    auto back = OpenWriter(kAD2Version2000, kAD2FormatAsciiDXF, SUITE_SOURCE_DIR "/base/dwg/tests/data/r2000_asc.dxf");
     ASSERT_TRUE(back->Save(tString(path)));
     EXPECT_STREQ("", dwg::SaveWarnings());
     EXPECT_NE(std::string::npos, suite_testing::readFile(path).find("ELLIPSE"));

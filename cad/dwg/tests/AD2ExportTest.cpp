@@ -6,7 +6,7 @@
 #include "cad/dwg/tAD2Exporter.h"
 #include "cad/dwg/tAD2Versions.h"
 #include "cad/dwg/tAutoCADExportFilter.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
@@ -190,7 +190,7 @@ TEST_F(DrawingExport, FilterExportsFromABarePrototypeOfTheSystemFolderAndStopsOn
 {
     // A prototype of the system folder named bare is found whatever folder is current.
     const std::string proto = tOSFile::SystemFile("plan-proto.dxf").GetString();
-    std::filesystem::copy_file(std::filesystem::absolute(SUITE_SOURCE_DIR "/components/dwg/tests/data/r2000_asc.dxf"), proto,
+    std::filesystem::copy_file(std::filesystem::absolute(SUITE_SOURCE_DIR "/base/dwg/tests/data/r2000_asc.dxf"), proto,
                                std::filesystem::copy_options::overwrite_existing);
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(s.shell.dir.path());

@@ -3,7 +3,7 @@
 // file, a scripted prompter, the process-wide exchange state reset around each test, and a writer
 // and a reader whose progress does nothing.
 #include "cad/dwg/tAD2Exchange.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
 

@@ -4,7 +4,7 @@
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/editing/tCADEditPacket.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tddbase.h"
 #include "engine/records/tSurveyPacket.h"

@@ -5,7 +5,7 @@
 #include "../../shell/tests/CADTestSupport.h"
 
 #include "cad/editing/tCADPropertyPages.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tRSBase.h"
 #include "engine/db/tTableQuery.h"
@@ -13,7 +13,7 @@
 #include "engine/settings/tUndoManager.h"
 #include "engine/units/tConvert.h"
 #include "engine/settings/tUndoRecord.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/TempHeap.h"
 
 #include <gtest/gtest.h>

@@ -22,9 +22,9 @@
 
 #include <filesystem>
 #include "cad/annotation/tAnnotTemplate.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/macros/tMacroCustomization.h"

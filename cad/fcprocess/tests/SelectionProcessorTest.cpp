@@ -7,7 +7,7 @@
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
 #include "cad/featurecode/tests/LineWorkSupport.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tLumaricPublisher.h"

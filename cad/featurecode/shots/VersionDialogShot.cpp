@@ -3,7 +3,7 @@
 // screen and take the picture from outside (xvfb-run, import -window root).
 #include "cad/featurecode/tDCVersionDialog.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "framework/app/tDCExportDlgVersions.h"
 #include "platform/win/Messages.h"
 #include "ui/qt/FrontEnd.h"
 

@@ -2,8 +2,8 @@
 // words, and what reading and preparing a library write to the system log and its progress bars.
 #include "FCTestSupport.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "testing/TempDir.h"
 

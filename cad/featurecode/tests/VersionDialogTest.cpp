@@ -1,7 +1,7 @@
 // The data collector version dialog of the feature library export.
 #include "cad/featurecode/tDCVersionDialog.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "framework/app/tDCExportDlgVersions.h"
 #include "platform/mfc/Wnd.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include "cad/gis-export/tGISInset.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableQuery.h"

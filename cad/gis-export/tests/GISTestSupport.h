@@ -3,7 +3,7 @@
 // regional settings, the desktop's and the CAD library's texts, fresh display settings, and a
 // recorder of what a GIS log sends.
 #include "cad/gis-export/tGISLog.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/ResourceStrings.h"
 #include "engine/units/tDisplaySettings.h"
 

@@ -4,7 +4,7 @@
 
 #include "cad/gis-writers/tGISVertex.h"
 #include "cad/layers/tPositionAverage.h"
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 
 #include <gtest/gtest.h>
 

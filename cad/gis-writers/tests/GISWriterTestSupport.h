@@ -8,8 +8,8 @@
 #include "cad/gis-export/tGISFeature.h"
 #include "cad/gis-export/tGISLog.h"
 #include "cad/gis-writers/tGISFormatWriter.h"
-#include "components/converter/Converters.h"
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "base/converter/Converters.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 
 #include <gtest/gtest.h>
 

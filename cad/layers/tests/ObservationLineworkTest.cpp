@@ -5,8 +5,8 @@
 
 #include "cad/layers/tObservationLinework.h"
 #include "cad/layers/tSurveyDataLayersDialog.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/access/tSelectionSet.h"

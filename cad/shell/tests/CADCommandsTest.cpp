@@ -3,9 +3,9 @@
 #include "cad/shell/tests/CADTestSupport.h"
 
 #include "cad/shell/tCADCommandTarget.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tInterfaceLoader.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tInterfaceLoader.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "platform/com/ClassFactory.h"

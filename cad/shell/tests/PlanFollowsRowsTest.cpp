@@ -3,9 +3,9 @@
 // dialog.
 #include "cad/shell/tests/CADTestSupport.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tQuastelRecords.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tQuastelRecords.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/base/tValueTypes.h"
@@ -14,12 +14,12 @@
 #include "survey/shell/tSurveySubSystem.h"
 #include "survey/shell/tTimelineBinding.h"
 
-#include "components/desktopfw/plan/tQuastelManager.h"
+#include "framework/plan/tQuastelManager.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/schema/tTableRows.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <gtest/gtest.h>
 

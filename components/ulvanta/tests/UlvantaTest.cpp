@@ -3,7 +3,7 @@
 // against Python readings of the RINEX, rnx2rtkp and CartConvert.
 #include "components/ulvanta/Ulvanta.h"
 
-#include "components/mirfex/Mirfex.h"
+#include "base/mirfex/Mirfex.h"
 
 #include "testing/TempDir.h"
 

@@ -9,8 +9,8 @@
 
 #include "baseline-engine/observations/datwriter.h"
 #include "baseline-engine/observations/ephio.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/win/Library.h"
 #include "testing/TempDir.h"

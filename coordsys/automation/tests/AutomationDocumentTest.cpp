@@ -2,7 +2,7 @@
 // the member checks, the editor reached through its registration, and the record objects.
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
-#include "coordsys/engine/geo_csib_holder.h"
+#include "geodesy/engine/geo_csib_holder.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"

@@ -2,8 +2,8 @@
 // based site brings along, reconciling a site with a coordinate system that exists, and the
 // " (n)" names of records whose key is taken by other content.
 #include "coordsys/automation/CVornaDocImport.h"
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/csdb/CsdRecord.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdRecord.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/records/tMiroskDatabase.h"

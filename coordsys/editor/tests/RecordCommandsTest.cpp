@@ -6,7 +6,7 @@
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tMiroskDatabaseRecord.h"

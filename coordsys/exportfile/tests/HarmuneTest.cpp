@@ -1,9 +1,9 @@
 // The export file writer: the export file byte for byte against its layout, what a version leaves
 // out, the work-area file and the list of associated files, and failures that keep old files.
 #include "coordsys/exportfile/Harmune.h"
-#include "coordsys/csdb/CsdCsib.h"
-#include "coordsys/csdb/CsdStore.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdCsib.h"
+#include "geodesy/csdb/CsdStore.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 
 #include "platform/win/Registry.h"

@@ -1,7 +1,7 @@
 // The grid generator: text grids in, grid files out and back, the lattice's orientation and the
 // dateline, and refusal of malformed texts and files.
 #include "coordsys/grids/Quillet.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 
 #include "platform/com/ClassFactory.h"

@@ -1,8 +1,8 @@
 // Old database files: every kind written and read back, golden bytes of the layout, damaged files,
 // and writes that must not touch the old file.
 #include "coordsys/oldfile/OldYeldrin.h"
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/csdb/CsdRecord.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdRecord.h"
 #include "testing/TempDir.h"
 
 #include "platform/com/ClassFactory.h"

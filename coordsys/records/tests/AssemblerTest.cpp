@@ -1,13 +1,13 @@
 // Geodetic systems from records: blocks that project like PROJ, and records a 1.1 block cannot
 // carry refused rather than dropped.
-#include "coordsys/engine/geo_csib_holder.h"
-#include "coordsys/engine/geo_engine.h"
+#include "geodesy/engine/geo_csib_holder.h"
+#include "geodesy/engine/geo_engine.h"
 #include "coordsys/records/tGeoSystemAssembler.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tRecordsFromCSIB.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>

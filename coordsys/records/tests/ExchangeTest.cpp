@@ -1,7 +1,7 @@
 // Records through the coordinate system database component: the seed database loaded, every key
 // finding its record again, saved and reloaded records equal pairwise.
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tests/RecordTestUtil.h"

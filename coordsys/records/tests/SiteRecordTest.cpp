@@ -1,8 +1,8 @@
 // Site records: stream forms and their cuts, calibration point pairs, sameness, where a zone based
 // site takes its datum and geoid from, the trip through the component and the export files.
-#include "coordsys/csdb/CsdCsib.h"
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/csdb/CsdCsib.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/exportfile/Harmune.h"
 #include "coordsys/records/DatabaseExport.h"
 #include "coordsys/records/RecordExchange.h"

@@ -1,7 +1,7 @@
 // Angle converter: formatting and parsing.
 #include "coordsys/records/values/tAngleConverter.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 #include <cmath>
 #include <cstdlib>

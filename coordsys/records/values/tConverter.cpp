@@ -1,7 +1,7 @@
 // Converter base, format symbols and format errors.
 #include "coordsys/records/values/tConverter.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 namespace vorna {
 

@@ -5,7 +5,7 @@
 //
 // The data engine has converters and a tFormatError of the same names with other rules, hence the
 // namespace.
-#include "coordsys/engine/geo_system_values.h"
+#include "geodesy/engine/geo_system_values.h"
 
 #include <cstdint>
 #include <initializer_list>

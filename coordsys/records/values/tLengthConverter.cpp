@@ -1,7 +1,7 @@
 // Length converter.
 #include "coordsys/records/values/tLengthConverter.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 namespace vorna {
 

@@ -1,7 +1,7 @@
 // Real and long converters.
 #include "coordsys/records/values/tRealConverter.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The selection library as its callers reach it: registered, created by its version-independent
 // ProgID from the registry alone, and called by dispatch id as the desktop, the data engine and the
 // survey subsystem call it, on the seed database.
-#include "coordsys/csdb/CsdStore.h"
+#include "geodesy/csdb/CsdStore.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
-#include "coordsys/engine/geo_engine.h"
+#include "geodesy/engine/geo_engine.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "coordsys/records/tZoneRecord.h"

@@ -2,10 +2,10 @@
 // from the selection library's registration, reached only through IDispatch by dispatch id, over a
 // database file in the data folder.
 #include "coordsys/automation/CVornaDoc.h"
-#include "coordsys/csdb/CsdCsib.h"
-#include "coordsys/csdb/CsdRecord.h"
-#include "coordsys/csdb/CsdStore.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdCsib.h"
+#include "geodesy/csdb/CsdRecord.h"
+#include "geodesy/csdb/CsdStore.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "testing/SelectionLibrary.h"
 #include "testing/TempDir.h"
 

@@ -3,7 +3,7 @@
 // dialog or sheet with every page visited, saved to a database file and read back equal.
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"

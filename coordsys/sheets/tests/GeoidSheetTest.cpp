@@ -2,7 +2,7 @@
 // through the grid file wrapper), and a site calibrated geoid's values and their ranges.
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/sheets/CEditGeoidSheet.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"

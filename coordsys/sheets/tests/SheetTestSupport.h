@@ -1,7 +1,7 @@
 #pragma once
 // What the record sheet tests share: running a record's sheet with the user's actions, and reading
 // and working its controls.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "platform/mfc/Controls.h"
 
 #include <fstream>

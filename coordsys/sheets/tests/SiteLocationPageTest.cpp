@@ -1,7 +1,7 @@
 // The location page of a coordinate system based site: the ground scale factor computed at the site
 // location through the coordinate transformer (PROJ's scale factor of the same system is the oracle),
 // the typed factor kept while computing, what is saved, and the checks.
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/records/tMiroskDatabase.h"

@@ -6,9 +6,9 @@
 // layer manager (three rows selected in the not-selectable column and a click on the current one
 // of them). Run it under a virtual screen and take the picture from outside (xvfb-run, import
 // -window root).
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/taldrun/Taldrun.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "base/taldrun/Taldrun.h"
 #include "desktop/edit/tBulkEdit.h"
 #include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tInverseDialog.h"

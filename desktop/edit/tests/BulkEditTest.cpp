@@ -4,7 +4,7 @@
 // catalogue of test antennas), and feature codes cut on a whole character.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "desktop/edit/tBulkEdit.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/shell/ShellMessages.h"
@@ -17,7 +17,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <algorithm>
 #include <cstdio>

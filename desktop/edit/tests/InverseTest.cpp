@@ -3,9 +3,9 @@
 // history and its report.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tFFI.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "desktop/edit/tInverseDialog.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"

@@ -3,11 +3,11 @@
 // one undo step.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/gridctl/CGXRange.h"
-#include "components/gridctl/CGXControl.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
+#include "base/gridctl/CGXRange.h"
+#include "base/gridctl/CGXControl.h"
 #include "platform/gdi/SysColor.h"
 #include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tEditCommands.h"

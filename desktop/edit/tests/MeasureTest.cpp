@@ -2,8 +2,8 @@
 // area of a 100 m square, the lines over the plan view and the restarts.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tFFI.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "desktop/edit/tMeasureDialog.h"
 #include "engine/units/tDisplaySettings.h"
 

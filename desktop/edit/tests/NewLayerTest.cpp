@@ -2,7 +2,7 @@
 // its name cut to the table's size, an empty name refused.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tNewLayerDlg.h"
 #include "desktop/shell/tDesktopSeams.h"

@@ -2,11 +2,11 @@
 // by typed coordinates, and a view closed while the dialog is open.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tPanToDlg.h"
 #include "desktop/shell/tDesktopSeams.h"
-#include "graphics/CRectExtent.h"
+#include "base/graphics/CRectExtent.h"
 #include "platform/mfc/Controls.h"
 
 #include <cstdio>

@@ -2,7 +2,7 @@
 // step, the stops that unwind every rename, the report and the dialog's controls.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tRenameDialog.h"
 #include "desktop/shell/tDesktopSeams.h"

@@ -1,7 +1,7 @@
 // Selection by record kind and the selectable layers.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tSelectByType.h"
 #include "desktop/shell/tDesktopSeams.h"

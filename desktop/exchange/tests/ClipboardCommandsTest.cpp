@@ -3,11 +3,11 @@
 // clipboard blocks paste nothing; the document's Edit commands and their enabling.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/exchange/tClipboardCommands.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "desktop/exchange/tClipboardContents.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "engine/access/tSelectionSet.h"

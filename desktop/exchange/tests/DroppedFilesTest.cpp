@@ -7,7 +7,7 @@
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/base/tOSDirectory.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 #include <cstdio>
 #include <fstream>

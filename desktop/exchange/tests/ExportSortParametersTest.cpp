@@ -4,9 +4,9 @@
 // are confirmed; a cancelled file dialog asks again. The selection before OK comes back.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tTreeListBox.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tTreeListBox.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/exchange/tFilterDlg.h"
 #include "desktop/exchange/tQueryParmDlg.h"

@@ -3,7 +3,7 @@
 // a project and checked row by row; lines that fail end the import with a report naming them.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tAsciiObsImportFilter.h"
 #include "desktop/exchange/tRecordFields.h"
 #include "engine/access/tSelectionSet.h"

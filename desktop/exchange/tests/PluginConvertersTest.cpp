@@ -4,8 +4,8 @@
 // the dispatch protocol's fallbacks and the local server check.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tConverterDispatch.h"
 #include "desktop/exchange/tCustomiseDialog.h"
 #include "desktop/exchange/tFilterDlg.h"

@@ -2,7 +2,7 @@
 // selected points written as a page that xmllint accepts, and a report requested by name.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/exchange/tDBReportsDlg.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/exchange/tTextFileExportFilter.h"

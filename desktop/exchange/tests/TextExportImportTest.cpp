@@ -4,8 +4,8 @@
 // failures (unreadable file, lines that do not match, a header that does not match).
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/exchange/tTextFileImportFilter.h"

@@ -3,7 +3,7 @@
 // initialisation with the positions it gives.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tTableQuery.h"

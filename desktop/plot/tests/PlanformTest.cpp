@@ -3,7 +3,7 @@
 #include "desktop/plot/tPlanformFile.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
-#include "graphics/tFontDescription.h"
+#include "base/graphics/tFontDescription.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 

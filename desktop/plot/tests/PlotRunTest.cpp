@@ -1,9 +1,9 @@
 // The plot run end to end: a project from the template, a drawing on two layers (one hidden in the
 // plan view's port), plotted to the PDF printer with the test planform. The PDF is read back with
 // poppler's tools and its page compared with a golden picture.
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tPlanOverlays.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/plot/tPlotCommands.h"
 #include "desktop/plot/tPlotSettings.h"
 #include "desktop/project/tDocumentCommands.h"
@@ -11,7 +11,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/win/Printers.h"

@@ -1,15 +1,15 @@
 // The plot set-up dialog over an open project: the outline it shows in the plan view follows the
 // planform and the values typed, OK stores the settings and moves the project's drawing scale,
 // Cancel stores nothing; the outline inverts the pixels under it.
-#include "components/desktopfw/plan/tPlanOverlays.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanOverlays.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/plot/tPlotSetup.h"
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tProjCfg.h"
-#include "graphics/t3DGraphicPort.h"
-#include "graphics/tGraphicDriver.h"
+#include "base/graphics/t3DGraphicPort.h"
+#include "base/graphics/tGraphicDriver.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Controls.h"

@@ -3,7 +3,7 @@
 // Each run is the program's own start-up and event loop (offscreen), in a child process whose
 // exit status and standard error are looked at.
 #include "desktop/program/BrannockProgram.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "engine/db/KodrinClient.h"

@@ -1,7 +1,7 @@
 // The database statistics and ranges dialogs and their reports.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/project/tDBRangesDlg.h"
 #include "desktop/project/tDBStatsDlg.h"
 #include "engine/units/tDisplaySettings.h"

@@ -1,9 +1,9 @@
 // The report headings page of the project properties sheet.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "desktop/project/tOptionsProjectHeadingsPage.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/tDesktopSeams.h"

@@ -3,8 +3,8 @@
 // undo step).
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "desktop/project/tLocalSiteSettings.h"
 #include "desktop/project/tOptionsProjectProjectionPage.h"
 #include "desktop/project/tProjectManagement.h"

@@ -1,11 +1,11 @@
 // The project document with its state between sessions, compaction, and the document's commands.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tStatusBar.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "desktop/project/tCompaction.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/project/tProjectState.h"

@@ -1,8 +1,8 @@
 // The projection page of the project properties sheet.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "desktop/project/tOptionsProjectProjectionPage.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/tDesktopSeams.h"

@@ -5,7 +5,7 @@
 #include "desktop/shell/tListbarPlugins.h"
 #include "desktop/shell/tListbarView.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/Wnd.h"

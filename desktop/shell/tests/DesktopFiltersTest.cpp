@@ -2,7 +2,7 @@
 // ASCII format positions, the observation filter and the plug-in converters of the two categories.
 #include "ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopFilters.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"

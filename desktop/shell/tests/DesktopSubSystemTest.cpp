@@ -3,16 +3,16 @@
 // project option pages.
 #include "ShellTestSupport.h"
 
-#include "components/desktopfw/app/PointObsTimeSpan.h"
-#include "components/desktopfw/app/tFlagStore.h"
-#include "components/desktopfw/app/tInterfaceLoader.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tPlanViewWnd.h"
-#include "components/desktopfw/app/tCalcPts.h"
-#include "components/desktopfw/app/tPanel.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/PointObsTimeSpan.h"
+#include "framework/app/tFlagStore.h"
+#include "framework/app/tInterfaceLoader.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
+#include "framework/app/tCalcPts.h"
+#include "framework/app/tPanel.h"
+#include "framework/app/tPropertySheet.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "desktop/shell/tDesktopSubSystem.h"
@@ -26,7 +26,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoRecord.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CMainCoolBar.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tErrorEllipseArtist.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tErrorEllipseArtist.h"
+#include "framework/plan/tPlanView.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/units/tConvert.h"
 #include "platform/mfc/UiResources.h"

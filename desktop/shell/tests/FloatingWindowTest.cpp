@@ -3,8 +3,8 @@
 // frame's command.
 #include "ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDialog.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tFloatingWindow.h"
 #include "desktop/shell/tStatusBar.h"
 #include "engine/settings/tProjCfg.h"

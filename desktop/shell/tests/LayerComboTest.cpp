@@ -1,8 +1,8 @@
 // The layer bar's combo box over a small set of layers.
 #include "desktop/shell/CLayerBar.h"
 
-#include "components/desktopfw/plan/tPlanView.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "framework/plan/tPlanView.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>

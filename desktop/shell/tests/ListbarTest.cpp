@@ -1,8 +1,8 @@
 // The list bar: its file, its content sources, running items, layout and settings.
 #include "desktop/shell/tListbarView.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "desktop/shell/tListbarTexts.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"

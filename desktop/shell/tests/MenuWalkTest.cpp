@@ -4,10 +4,10 @@
 // shows greyed.
 #include "ShellTestSupport.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPanel.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPanel.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tSelectionSet.h"

@@ -2,14 +2,14 @@
 // change reaches it when the plan's to-do message is dispatched.
 #include "ShellTestSupport.h"
 
-#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "framework/plan/tPlanViewWnd.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tTolvarTemplate.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/settings/tUndoManager.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include "desktop/shell/tDesktopSeams.h"
 
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/PropertySheet.h"
 #include "platform/win/Registry.h"

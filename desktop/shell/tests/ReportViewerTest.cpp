@@ -2,7 +2,7 @@
 // the user is told where the page is instead of being left with nothing.
 #include "ShellTestSupport.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/shell/tReportViewer.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"

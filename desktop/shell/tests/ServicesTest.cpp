@@ -12,7 +12,7 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/DesktopOpen.h"
 #include "desktop/shell/tTestMenu.h"
-#include "components/desktopfw/app/tImageSelector.h"
+#include "framework/app/tImageSelector.h"
 #include "desktop/shell/tTipDlg.h"
 #include "platform/mfc/Menu.h"
 #include "engine/settings/tAppConfig.h"

@@ -2,7 +2,7 @@
 // What the shell's tests share: a stand-in for the coordinate system database component under its
 // ProgID (until the real one is installed), and a started application with scripted message boxes,
 // a scripted front end and scripted project dialogs, torn down in the order the program uses.
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/shell/tMainFrame.h"
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tShellSeams.h"

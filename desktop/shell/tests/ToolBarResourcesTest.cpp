@@ -2,7 +2,7 @@
 // bar resource, with the short names from the commands' strings.
 #include "desktop/shell/CMainCoolBar.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/ResourceStrings.h"

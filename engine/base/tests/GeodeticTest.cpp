@@ -1,7 +1,7 @@
 #include "engine/base/GeodeticFollowAzimuth.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
-#include "coordsys/engine/geo_engine.h"
+#include "geodesy/geodetic/GeodeticLib.h"
+#include "geodesy/engine/geo_engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/base/StringHelpers.h"
 
-#include "components/converter/CoreCvtLib.h"
+#include "base/converter/CoreCvtLib.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/Prompter.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the converter tests: the component's classes registered, the plain C locale for
 // the regional settings, the unit texts of the resource library, and process-wide display settings.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/ResourceStrings.h"
 #include "engine/units/tDisplaySettings.h"
 

@@ -2,8 +2,8 @@
 #include "engine/geodesy/tSubgridder.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/csdb/CsdRecord.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdRecord.h"
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"

@@ -3,9 +3,9 @@
 #include "engine/geodesy/tModelSelectDialog.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "coordsys/csdb/CsdRecord.h"
-#include "coordsys/csdb/CsdStore.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdRecord.h"
+#include "geodesy/csdb/CsdStore.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
 #include "testing/ChoosingDocument.h"

@@ -1,8 +1,8 @@
 // Grid windows and grid descriptions through the coordinate system database component's subgridder.
 #include "engine/geodesy/tSubgridder.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"

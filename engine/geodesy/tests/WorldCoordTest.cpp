@@ -1,7 +1,7 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 
 #include "platform/win/Registry.h"

@@ -1,6 +1,6 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/db/tLumaricCSIB.h"
 #include "platform/mfc/Prompter.h"
 

@@ -7,7 +7,7 @@
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/points/tRecompute.h"
 #include "engine/settings/tUndoManager.h"
-#include "components/keltor/tests/KeltorTestNetwork.h"
+#include "adjustment-engine/tests/KeltorTestNetwork.h"
 
 #include <gtest/gtest.h>
 

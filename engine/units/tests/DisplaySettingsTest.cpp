@@ -1,6 +1,6 @@
 // The process-wide display settings: construction, format setters, saving and restoring section
 // "Units" of the project settings file, and the mappings to the converter component.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/tMask.h"
 #include "engine/db/tdserver.h"
 #include "engine/units/tDisplaySettings.h"

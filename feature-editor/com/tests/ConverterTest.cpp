@@ -3,8 +3,8 @@
 #include "feature-editor/com/Converter.h"
 #include "feature-editor/source/tests/LintroveTest.h"
 
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tPropertySheet.h"
 #include "desktop/project/tOptionsProjectMiscPage.h"
 #include "desktop/project/tProjectManagement.h"
 #include "desktop/shell/tDesktopSeams.h"

@@ -5,7 +5,7 @@
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/app/ProgressModel.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // control point dialog; and the geoid grid made from a DFHBF database.
 #include "gridtool/shell/DatumWizard.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/app/AngleText.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"

@@ -2,7 +2,7 @@
 // sampler; the map view's plane mapping.
 #include "gridtool/shell/DrummelDoc.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/app/ProgressModel.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"

@@ -1,5 +1,5 @@
 // Grid files dropped on the main window, and the recent grid files of the File menu.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/MainFrame.h"

@@ -3,7 +3,7 @@
 #include "gridtool/shell/GridImportDlg.h"
 #include "gridtool/shell/OutputDialogs.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/import/GridImportTemplate.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "platform/mfc/Chooser.h"

@@ -2,7 +2,7 @@
 // cycle of Next Grid, Copy Properties, closing single grids, and the DFHBF variant.
 #include "gridtool/shell/GridPropertiesDlg.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"

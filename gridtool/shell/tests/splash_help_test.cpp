@@ -1,6 +1,6 @@
 // The splash window over the starting program, gone with the map's first drawing, which asks for
 // grids when none was named; and the help pages opened by Help > Index.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"
@@ -8,7 +8,7 @@
 #include "gridtool/shell/HelpIndex.h"
 #include "gridtool/shell/MainFrame.h"
 #include "gridtool/shell/SplashWnd.h"
-#include "graphics/globe/WorldMap.h"
+#include "base/graphics/globe/WorldMap.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"

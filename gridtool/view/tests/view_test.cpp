@@ -4,7 +4,7 @@
 
 #include "gridtool/app/AngleText.h"
 
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // together: what comes into the project (rows read with sqlite3) against what the file holds.
 #include "../../../survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
 #include "desktop/exchange/tPluginRegistration.h"
 #include "desktop/exchange/tWrapPluginFilters.h"
 #include "engine/access/tSelectionSet.h"

@@ -2,7 +2,7 @@
 // into a project made from the template: the points of the field file reach the project's rows.
 #include "../../../survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
 #include "importer/readers/SDMSread.h"

@@ -4,8 +4,8 @@
 
 #include "ngs-export/control/tests/NestrowTestProject.h"
 
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"

@@ -3,8 +3,8 @@
 // (tests/data/0759-3040.pos), twice: a session at 00:00 GPST and a second one two hours later,
 // with two receivers and an antenna in the equipment table; and the coordinates file the host
 // writes for its two stations.
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "ngs-export/control/NestrowCtrl.h"
 #include "platform/ado/Ado.h"

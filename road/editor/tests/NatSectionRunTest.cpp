@@ -10,7 +10,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/SurfaceParams.h"
-#include "components/contour/Contour.h"
+#include "base/contour/Contour.h"
 #include "platform/com/Dispatch.h"
 #include "road/editor/NatSurfaceEdit.h"
 #include "road/editor/NatSectionRun.h"

@@ -1,7 +1,7 @@
 // The device connection bridge with the scripted component.
 #include "road/exchange/dc/tests/DcTest.h"
 
-#include "components/dravel/Dravel.h"
+#include "base/dravel/Dravel.h"
 #include "platform/com/ClassFactory.h"
 #include "road/exchange/DeviceBridge.h"
 #include "testing/FakeDravel.h"

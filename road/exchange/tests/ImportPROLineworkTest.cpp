@@ -4,7 +4,7 @@
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "road/exchange/tests/PlanStyles.h"
 
-#include "components/kovrant/Kovrant.h"
+#include "base/kovrant/Kovrant.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"

@@ -2,7 +2,7 @@
 // own calls against the built program started as a local server.
 #include "road/shell/tests/ShellTest.h"
 
-#include "components/desktopfw/app/tInterfaceLoader.h"
+#include "framework/app/tInterfaceLoader.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/com/LocalServer.h"
 #include "platform/win/Registry.h"

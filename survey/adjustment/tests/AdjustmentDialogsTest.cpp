@@ -3,8 +3,8 @@
 // against typed origin coordinates, and the radios that follow the selection and the focus.
 #include "AdjustmentTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tAppConfig.h"

@@ -3,8 +3,8 @@
 // the data engine's and the survey library's texts and windows, the tools' seams installed, and
 // points put in with positions of good quality.
 #include "../../../engine/points/tests/PointsTestProject.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/Wnd.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Prompter.h"

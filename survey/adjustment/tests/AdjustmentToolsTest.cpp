@@ -3,8 +3,8 @@
 // refusing point that unwinds the whole run, the reports, and the point pair lists.
 #include "../../../engine/points/tests/PointsTestProject.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/db/tests/ProjectFolder.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"

@@ -3,8 +3,8 @@
 // give no solution, editing rows (a point filling its coordinates, a typed coordinate detaching it,
 // an incomplete pair refused) and the tools' compute button.
 #include "AdjustmentTestSupport.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tHorizontalPlaneAdjuster.h"
 #include "engine/settings/tAppConfig.h"

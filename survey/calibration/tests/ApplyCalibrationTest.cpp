@@ -5,8 +5,8 @@
 #include "../../../engine/points/tests/PointsTestProject.h"
 #include "CalibrationTestSite.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

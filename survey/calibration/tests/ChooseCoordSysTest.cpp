@@ -1,7 +1,7 @@
 // The choice between the project's and a file's coordinate system as a headless dialog: its initial
 // state and caption, the details of each system, the comparison, and OK while the project's system
 // may not be changed.
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"

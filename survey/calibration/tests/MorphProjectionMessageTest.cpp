@@ -1,7 +1,7 @@
 // The projection change warning of the data collector export: shown while the setting is absent,
 // Cancel storing nothing even with the box ticked, OK with the box ticked stopping it for good; and
 // reached from the export's fold of a two-parallel Lambert projection for an older field version.
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Controls.h"

@@ -1,6 +1,6 @@
 // The site adjustment against numpy's least squares on random noisy similarities, and its edge
 // cases.
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/geodesy/MeasurementSpaceCogo.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "survey/calibration/tTolvarSiteAdjustmentCalculator.h"

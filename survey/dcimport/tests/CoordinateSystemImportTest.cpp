@@ -5,9 +5,9 @@
 // system database, the site height warning, and a failed conversion that leaves the project alone.
 #include "DCWriterTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tSiteTransformationParameters.h"

@@ -5,13 +5,13 @@
 // then recomputed.
 #include "DCWriterTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tPlanViewWnd.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tFileImport.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
+#include "framework/plan/tQuastelManager.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tddbase.h"
@@ -32,7 +32,7 @@
 #include "survey/dcimport/tMapSDRFileReader.h"
 #include "survey/dcimport/tests/DCTestSupport.h"
 #include "survey/recompute/tRecomputeDriver.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "testing/FullDisk.h"
 
 #include <gtest/gtest.h>

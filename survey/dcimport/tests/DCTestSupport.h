@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the data collector reader tests: the converter component (dates and times),
 // fresh display settings, a fresh process-wide reader state, and the paths of the fixtures.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/units/tDisplaySettings.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tSDRFileReaderBase.h"

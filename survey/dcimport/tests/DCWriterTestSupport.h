@@ -4,7 +4,7 @@
 // writer) over it, record structures in a line, and the sqlite3 program to read rows back.
 #include "../../../engine/points/tests/PointsTestProject.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tDCFileDBWriter.h"

@@ -5,9 +5,9 @@
 // through the download seams.
 #include "DCWriterTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tProjCfg.h"
@@ -20,7 +20,7 @@
 #include "survey/dcimport/tests/DCTestSupport.h"
 #include "testing/FakeDravel.h"
 #include "testing/TempDir.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 
 #include <gtest/gtest.h>
 

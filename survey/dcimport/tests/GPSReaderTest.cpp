@@ -5,9 +5,9 @@
 #include "DCTestSupport.h"
 #include "DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tFlagStore.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tFlagStore.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/tTableQuery.h"

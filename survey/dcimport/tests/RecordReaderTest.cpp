@@ -1,6 +1,6 @@
 // The record reader: record codes, the line source, the format check and flags, notes, settings
 // notes, stopping, progress, and what truncated or garbled files do.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "survey/dcimport/tSDRRecordCode.h"
 #include "survey/dcimport/tests/DCTestSupport.h"
 #include "survey/dcimport/tests/RecordingReader.h"

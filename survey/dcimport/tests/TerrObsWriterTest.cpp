@@ -3,8 +3,8 @@
 // station writes (read back with sqlite3 from a template project).
 #include "DCWriterTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/settings/tAppConfig.h"
 #include "survey/dcimport/tHoldObsData.h"
 #include "survey/dcimport/tSDRTerrObsWriter.h"

@@ -2,7 +2,7 @@
 // small selection (line ends, null values, notes before the first point, no point at all).
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"

@@ -3,7 +3,7 @@
 // empty selection, the device file name, and a taken local name made unique.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"

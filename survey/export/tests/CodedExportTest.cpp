@@ -3,8 +3,8 @@
 // attribute writer, and the failures that leave no file and tell the user.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"

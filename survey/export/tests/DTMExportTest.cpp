@@ -3,8 +3,8 @@
 // cancel in either progress window.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tProgressBar.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
@@ -13,7 +13,7 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "framework/app/tDCExportDlgVersions.h"
 #include "engine/settings/tAppConfig.h"
 #include "survey/export/tDTMFileExportFilter.h"
 #include "survey/export/tDTMFileExporter.h"

@@ -3,9 +3,9 @@
 // drag-and-drop export, and the feature code list asked from a test main window.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDCExportDlgVersions.h"
+#include "framework/app/tDesktop.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
@@ -29,8 +29,8 @@
 #include "survey/export/tDTMFileExportFilter.h"
 #include "survey/export/tSDMSFileExportFilter.h"
 #include "engine/geodesy/tSubgridder.h"
-#include "coordsys/gridfile/GridFile.h"
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/win/Registry.h"

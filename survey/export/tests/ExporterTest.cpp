@@ -1,14 +1,14 @@
 // The data collector exporter: the records it hands to the writer for each field software
 // version (kinds and fields, through a recording writer), the projection and datum tables, unit
 // codes, and the version texts.
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
+#include "framework/app/tDCExportDlgVersions.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "platform/win/Registry.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/dcimport/tSDRRecordCode.h"

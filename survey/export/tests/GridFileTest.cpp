@@ -1,8 +1,8 @@
 // The combined datum grid file and the geoid grid file: header and directory against their byte
 // layouts (read back by Python's struct), the subgrids at their offsets, the two- and three-grid
 // forms, descriptions, long names and spheres, and a failed write that leaves an existing file.
-#include "coordsys/gridfile/GridFile.h"
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/geodesy/tSubgridder.h"
 #include "gridtool/app/ProgressModel.h"

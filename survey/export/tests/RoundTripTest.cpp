@@ -3,7 +3,7 @@
 // coordinate system file describes the project's system, and a failed export leaves no file.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tdserver.h"
 #include "testing/DDFBytes.h"

@@ -1,6 +1,6 @@
 #include "survey/imports/datasheet/tDataSheetFileImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"

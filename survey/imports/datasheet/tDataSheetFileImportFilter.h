@@ -1,6 +1,6 @@
 #pragma once
 // The import filter of NGS geodetic control datasheets.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 class tDataSheetFileImportFilter : public tFileImportFilter {
 public:

@@ -1,6 +1,6 @@
 #include "survey/imports/datasheet/tDataSheetFileReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/mfc/TempHeap.h"

@@ -3,8 +3,8 @@
 // import grid, the benchmark of the current run with its known elevation and quality, and the
 // Filter button that ticks observations by a name or description mask. OK writes the grid into
 // the import report and closes with IDOK; Cancel writes nothing.
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageSelector.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageSelector.h"
 #include "engine/base/tString.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "survey/imports/level/tLevelFileImportFilter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/imports/level/tLeicaLevelFileReader.h"

@@ -2,7 +2,7 @@
 // The import filter of digital level files: Leica files of 16-character words and Zeiss files in
 // the M5 line layout, read into set-ups and runs, reviewed and written as level runs with a
 // report beside the imported file.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 
 class tLevelFileImportFilter : public tFileImportFilter {
 public:

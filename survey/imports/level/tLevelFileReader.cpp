@@ -1,6 +1,6 @@
 #include "survey/imports/level/tLevelFileReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
 #include "survey/imports/level/tLevelObsWriter.h"

@@ -1,7 +1,7 @@
 #include "survey/imports/level/tLevelObsWriter.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"

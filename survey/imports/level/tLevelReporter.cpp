@@ -1,6 +1,6 @@
 #include "survey/imports/level/tLevelReporter.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/base/TempHeap.h"

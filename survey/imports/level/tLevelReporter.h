@@ -2,7 +2,7 @@
 // The report of a confirmed level import, from the template "LevelReport.html": the reviewed grid
 // row by row, then one line per level run written. It is written under a hidden name while the
 // import runs; the filter gives it its final name once the imported file has been filed.
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/tString.h"
 
 #include <memory>

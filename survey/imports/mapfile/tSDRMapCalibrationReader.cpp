@@ -1,6 +1,6 @@
 #include "survey/imports/mapfile/tSDRMapCalibrationReader.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/comconvert/tCOMLatLongConverter.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"

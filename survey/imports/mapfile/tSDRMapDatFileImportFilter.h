@@ -3,7 +3,7 @@
 // descriptions, its lines, arcs, curves and texts, each on its layer with styles made from the
 // file's definitions, and, when the file carries one, its coordinate system, which the project
 // takes by the rules of a data collector file's.
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/units/UnitTypes.h"

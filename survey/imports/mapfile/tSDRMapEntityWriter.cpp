@@ -1,8 +1,8 @@
 #include "survey/imports/mapfile/tSDRMapEntityWriter.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"

@@ -2,7 +2,7 @@
 // The units page of the survey import options: the distance unit of the raw total-station files
 // the next imports convert (metres, feet or US survey feet). Confirming it makes the unit the
 // display's coordinate and height unit.
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 
 class CTDSSettingsDlg : public tPropertyPage {
     DECLARE_DYNAMIC(CTDSSettingsDlg)

@@ -1,6 +1,6 @@
 #include "survey/imports/rawconvert/tTDSConverter.h"
 
-#include "components/tdsconvert/TDSConvert.h"
+#include "base/tdsconvert/TDSConvert.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/win/Library.h"
 #include "platform/win/Registry.h"

@@ -1,6 +1,6 @@
 #include "survey/imports/rawconvert/tTDSFilters.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/base/tOSFile.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"

@@ -4,10 +4,10 @@
 // reused; every row created goes into the import's selection set.
 #include "survey/imports/ssf/tSSXFileImportFilter.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

@@ -2,8 +2,8 @@
 
 #include "baseline-engine/crssf/ssftrans.h"
 #include "baseline-engine/phase/ssf.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

@@ -6,7 +6,7 @@
 // kinematic block its base, every position and every event). A file is one transaction: a file
 // that cannot be read to its end leaves the project as it was.
 #include "baseline-engine/crssf/ssfrec.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/db/tTableRS.h"

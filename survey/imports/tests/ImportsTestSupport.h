@@ -3,7 +3,7 @@
 // survey library's texts, and the sqlite3 program (and other oracles) run on its file.
 #include "../../../engine/points/tests/PointsTestProject.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "platform/mfc/ResourceStrings.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // known elevation field, sizes, and OK's report and the level runs written.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSFile.h"
 #include "engine/settings/tAppConfig.h"

@@ -1,6 +1,6 @@
 // Digital level file readers: the file kind, the Leica words and the Zeiss lines as tables of
 // lines and records, and the line loop over scripted records.
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "survey/imports/level/tLeicaLevelFileReader.h"
 #include "survey/imports/level/tLevelFileReader.h"

@@ -3,8 +3,8 @@
 // and a whole import through the filter with a scripted review.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSFile.h"
 #include "platform/com/ComBase.h"

@@ -5,10 +5,10 @@
 // of degrees), the hemisphere behind the value.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/settings/tProjCfg.h"

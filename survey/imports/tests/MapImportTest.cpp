@@ -2,12 +2,12 @@
 // back with sqlite3, the selection set, the report, and the framework's import run.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tFileImport.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tTableRS.h"
 #include "platform/ado/Ado.h"

@@ -5,9 +5,9 @@
 // and the units page.
 #include "survey/imports/tests/ImportsTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/tEnumConverters.h"

@@ -3,7 +3,7 @@
 // the observation carried to the ground marks; and the survey library's entries that carry them.
 #include "survey/imports/tests/ImportsTestSupport.h"
 
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/plan/tFileFilter.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordFinder.h"
 #include "engine/schema/tTableRows.h"

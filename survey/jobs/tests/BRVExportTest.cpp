@@ -4,9 +4,9 @@
 // "=" and selected points without a row are left out and reported.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
 #include "engine/comconvert/tCOMRealConverter.h"

@@ -2,10 +2,10 @@
 // give are written by make_brv_jobs.py; the rows are read back with sqlite3.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/mfc/Prompter.h"

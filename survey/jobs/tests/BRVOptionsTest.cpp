@@ -1,7 +1,7 @@
 // The Kestrum file options and their views driven as a user drives them: what each view shows
 // for stored settings (nothing stored, the second degree form, grads keeping the format, values
 // outside the lists), what OK stores and that Cancel stores nothing; the import sheet's pages.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

@@ -3,8 +3,8 @@
 // with their line numbers, and the results of a missing, empty or malformed job.
 #include "BRVRecording.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/plan/tFileImport.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "engine/units/tDisplaySettings.h"
 #include "survey/jobs/tBRVFileReader.h"

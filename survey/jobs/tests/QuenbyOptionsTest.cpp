@@ -1,7 +1,7 @@
 // The Quenby GPS option views against the M5 option record of instrument 2: the radios choose the
 // record, "use defaults" stores the defaults record, switching the radios shows the chosen
 // record's values, the instrument list is fixed; Cancel stores nothing; the import sheet's pages.
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Controls.h"

@@ -4,10 +4,10 @@
 // values too wide for their column; and export then import giving the same points.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/units/tDisplaySettings.h"

@@ -5,11 +5,11 @@
 // shots where the script surveyed them.
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/app/tReporterHTML.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/app/tReporterHTML.h"
+#include "framework/plan/tFileImport.h"
 #include "platform/mfc/Prompter.h"
 #include "survey/m5/tZeissM5Filters.h"
 #include "survey/recompute/tRecomputeDriver.h"

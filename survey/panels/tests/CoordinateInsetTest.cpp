@@ -12,7 +12,7 @@
 #include "engine/base/tSubSystem.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "platform/mfc/TempHeap.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/win/DesktopOpen.h"

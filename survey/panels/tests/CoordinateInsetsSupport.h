@@ -2,8 +2,8 @@
 // A project with the survey library's resources for the tests of the point and coordinate insets:
 // the inset's window under a host that notes the records handed to the property window, the
 // project read back with the sqlite3 tool, and a front end that answers pop-up menus.
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"

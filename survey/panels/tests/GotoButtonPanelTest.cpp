@@ -1,7 +1,7 @@
 // The goto button panel over a test sheet whose insets carry the survey insets' class names.
 #include "survey/panels/tGotoButtonPanel.h"
 
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Menu.h"

@@ -12,7 +12,7 @@
 
 #include "survey/panels/tests/CoordinateInsetsSupport.h"
 
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tFlagStore.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/access/tAccessContext.h"

@@ -8,7 +8,7 @@
 
 #include "survey/panels/tests/CoordinateInsetsSupport.h"
 
-#include "components/desktopfw/app/tCompactToolBar.h"
+#include "framework/app/tCompactToolBar.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/settings/tProjCfg.h"
 #include "survey/dcimport/tSDRRecords.h"

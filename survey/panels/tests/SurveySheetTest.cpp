@@ -5,7 +5,7 @@
 #include "survey/panels/tSurveyDataInsetSheet.h"
 #include "survey/panels/tVectorSolutionComboBox.h"
 
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tFlagStore.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"

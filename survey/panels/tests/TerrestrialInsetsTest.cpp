@@ -7,7 +7,7 @@
 #include "survey/panels/tTerrestrialSetupInsets.h"
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/settings/tRequester.h"

@@ -3,7 +3,7 @@
 // icons beside the report.
 #include "testing/RecomputeTestProject.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/points/tRecomputeCoordinate.h"
 #include "survey/quality/tRecomputeReportReporter.h"

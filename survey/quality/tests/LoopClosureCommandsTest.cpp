@@ -2,8 +2,8 @@
 // check on small vector fixtures with the selection question scripted.
 #include "survey/quality/tests/LoopTestProject.h"
 
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/macros/tMacroCustomization.h"

@@ -3,7 +3,7 @@
 // valid HTML.
 #include "survey/quality/tests/LoopTestProject.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "survey/quality/tLoopClosureReportGenerator.h"
 #include "survey/shell/tSurveySubSystem.h"

@@ -3,7 +3,7 @@
 // their vectors, added through the access layer.
 #include "testing/RecomputeTestProject.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"

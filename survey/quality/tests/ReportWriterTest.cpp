@@ -2,7 +2,7 @@
 // writes one line per section (its name, its flag and the values of its customisation).
 #include "testing/RecomputeTestProject.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"

@@ -3,8 +3,8 @@
 // data file of its base station made with the packing helpers.
 #include "RawGPSTestSupport.h"
 
-#include "components/converter/Converters.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/converter/Converters.h"
+#include "base/taldrun/Taldrun.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
 #include "survey/rawgps/tDATEditorDlg.h"

@@ -4,7 +4,7 @@
 // navigation files and a review given up.
 #include "RawGPSTestSupport.h"
 
-#include "components/desktopfw/app/tProgressBar.h"
+#include "framework/app/tProgressBar.h"
 #include "engine/units/tConvert.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"

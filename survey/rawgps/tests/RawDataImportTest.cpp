@@ -3,7 +3,7 @@
 // database refuses, the filing of imported files and the receiver download.
 #include "RawGPSTestSupport.h"
 
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tProjectionModifier.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"

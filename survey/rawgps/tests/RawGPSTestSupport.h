@@ -4,8 +4,8 @@
 // engine's rnx2dat.py), the framework's calls around one imported file, and sqlite3 to read rows.
 #include "../../../engine/points/tests/PointsTestProject.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"

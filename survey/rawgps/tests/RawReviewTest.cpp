@@ -3,7 +3,7 @@
 // with OK, after which the writer stores exactly the edits.
 #include "RawGPSTestSupport.h"
 
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/WinUser.h"

@@ -2,7 +2,7 @@
 // at mid latitude and near a pole, over projects made with sqlite3.
 #include "RawGPSTestSupport.h"
 
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/plan/tFileImport.h"
 #include "survey/rawgps/tRawGPSSeams.h"
 #include "survey/rawgps/tVectorConverter.h"
 

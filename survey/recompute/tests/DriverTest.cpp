@@ -5,9 +5,9 @@
 #include "testing/RecomputeTestProject.h"
 #include "testing/FullDisk.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tFlagStore.h"
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tFlagStore.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/Kodrin.h"

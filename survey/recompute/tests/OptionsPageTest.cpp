@@ -3,7 +3,7 @@
 // settings written on OK, read back with Python's configparser.
 #include "testing/RecomputeTestProject.h"
 
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tPropertySheet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/settings/tProjCfg.h"

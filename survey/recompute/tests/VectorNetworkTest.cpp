@@ -3,7 +3,7 @@
 // and the engine's floating-point exceptions.
 #include "testing/RecomputeTestProject.h"
 
-#include "components/keltor/Keltor.h"
+#include "adjustment-engine/Keltor.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/points/tNAStartCoord.h"
 #include "engine/points/tNetworkAdjustmentParams.h"

@@ -3,10 +3,10 @@
 // and azimuths against PROJ and GeographicLib.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tFFI.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tFFI.h"
+#include "framework/app/tProjectionModifier.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "desktop/shell/BrannockIds.h"

@@ -3,7 +3,7 @@
 // with the recompute it starts.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tReporterHTML.h"
+#include "framework/app/tReporterHTML.h"
 #include "desktop/shell/tDesktopSeams.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordFinder.h"

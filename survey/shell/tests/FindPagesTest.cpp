@@ -2,8 +2,8 @@
 // against the same question put to the project database with sqlite3.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tFindDialog.h"
-#include "components/desktopfw/app/tFindPages.h"
+#include "framework/app/tFindDialog.h"
+#include "framework/app/tFindPages.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordFinder.h"
 #include "engine/db/KodrinClient.h"

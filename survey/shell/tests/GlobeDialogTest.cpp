@@ -3,9 +3,9 @@
 // proposed file name.
 #include "survey/shell/tGlobeDlg.h"
 
-#include "coordsys/csdb/CsdInterfaces.h"
-#include "components/globeview/CGlobeViewCtrl.h"
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/csdb/CsdInterfaces.h"
+#include "base/globeview/CGlobeViewCtrl.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/units/tConvert.h"
 #include "engine/comconvert/tCOMRealConverter.h"

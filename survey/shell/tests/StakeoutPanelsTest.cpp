@@ -3,8 +3,8 @@
 // stations and offsets.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

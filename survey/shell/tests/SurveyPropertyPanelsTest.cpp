@@ -3,8 +3,8 @@
 // the hidden test menu finds them by class name.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "desktop/shell/tTestMenu.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"

@@ -3,7 +3,7 @@
 // packets and settings, observation time spans and design element names.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/PointObsTimeSpan.h"
+#include "framework/app/PointObsTimeSpan.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"

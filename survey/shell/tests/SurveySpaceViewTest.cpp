@@ -2,9 +2,9 @@
 // arithmetic, inside the desktop application's survey workspace.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Frame.h"

@@ -3,10 +3,10 @@
 // reaction to a replaced coordinate system and its registered messages.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tProjectionModifier.h"
-#include "components/desktopfw/app/tViewDefinition.h"
-#include "components/desktopfw/plan/tFileFilter.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tProjectionModifier.h"
+#include "framework/app/tViewDefinition.h"
+#include "framework/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopSubSystem.h"
 #include "desktop/shell/tMainFrame.h"
 #include "engine/base/TempHeap.h"

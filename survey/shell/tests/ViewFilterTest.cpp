@@ -3,10 +3,10 @@
 // set; and the plan view drawing by the settings.
 #include "survey/shell/tests/SurveyTestSupport.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tQuastelManager.h"
-#include "components/desktopfw/plan/tQuastelRecords.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tQuastelManager.h"
+#include "framework/plan/tQuastelRecords.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordFinder.h"
 #include "engine/access/tSelectionSet.h"

@@ -2,7 +2,7 @@
 // punctuation (a non-number refused with a beep and nothing written), the scopes of a change
 // across the receiver file, and the values several occupations do not share left empty.
 #include "../../../engine/points/tests/PointsTestProject.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"

@@ -3,7 +3,7 @@
 // height must be a number and an empty one is refused, the method entry of no method, a type
 // change taking the type's default method).
 #include "testing/TempDir.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"

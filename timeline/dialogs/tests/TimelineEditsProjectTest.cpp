@@ -1,7 +1,7 @@
 // The timeline's editors over a project made by the raw data import: what each accepted edit
 // writes, read back with sqlite3, and one Undo taking it back.
 #include "../../../survey/rawgps/tests/RawGPSTestSupport.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDialog.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"

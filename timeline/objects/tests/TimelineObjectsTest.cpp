@@ -1,9 +1,9 @@
 // The timeline's drawing objects over groups made in memory: the tree each object builds from its
 // data objects, hit codes and extents, selection by click, Shift-click and rectangle, scrolling
 // into sight, the pane an object repaints, and the deleted and removed states.
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanView.h"
 #include "components/ulvanta/Ulvanta.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "timeline/model/CRecordIndex.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"

@@ -2,8 +2,8 @@
 // each mouse mode (a zoom-out band wider than the window zooms nothing), Shift keeps the selection
 // when a band starts, the wheel zooms about the point or goes to the window under it, the middle
 // button pans, and the time under the cursor goes to the desktop's status bar as message 2260.
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
 #include "engine/settings/tRequester.h"
 #include "timeline/model/CTimelineSS.h"
 #include "platform/mfc/Frame.h"

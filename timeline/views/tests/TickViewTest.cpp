@@ -2,7 +2,7 @@
 // without a width or with an end before the start, labels of GPS seconds and of UTC minutes at
 // their instants, the visible range published to the project as system event 29, and the boxes
 // that zoom the main view or give the previous range back.
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"

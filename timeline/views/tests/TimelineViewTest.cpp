@@ -1,7 +1,7 @@
 // The timeline pane over a document of one receiver: the ruler above the label column and the
 // main view, the ruler's boxes at the ends of the visible range, the document reaching its panes
 // through its calls, and the library's classes in those calls from its loading on.
-#include "components/desktopfw/app/tActivePanelDrawer.h"
+#include "framework/app/tActivePanelDrawer.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Frame.h"

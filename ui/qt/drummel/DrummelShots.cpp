@@ -18,7 +18,7 @@
 // shows only the splash and then the help page, each held on the screen that long, for pictures of
 // the whole screen. File choices nobody scripted are cancelled (Open Grids at start-up).
 // Settings go to $CORVANE_HOME; point it at a scratch folder.
-#include "coordsys/gridfile/GridWriter.h"
+#include "geodesy/gridfile/GridWriter.h"
 #include "gridtool/app/ProgressModel.h"
 #include "gridtool/convert/GridConverters.h"
 #include "gridtool/shell/DatumWizard.h"

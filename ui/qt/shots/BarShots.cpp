@@ -5,8 +5,8 @@
 // mini frame; the view is a survey plan split into two panes. The frame's window is grabbed into
 // the first file and the floating panel into the second after `hold` milliseconds (300 unless
 // "--hold <ms>" says otherwise: time for a screen grab from outside).
-#include "components/desktopfw/plan/tMouseTool.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tMouseTool.h"
+#include "framework/plan/tPlanView.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/ResourceStrings.h"

@@ -22,8 +22,8 @@
 #include "baseline-engine/util/inifile.h"
 #include "baseline-engine/util/vsstring.h"
 #include "baseline/plots/tBaselineReviewWindow.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "testing/FerrixGeonetPair.h"
 #include "ui/qt/BaselineReviewWidget.h"
 

@@ -4,9 +4,9 @@
 // processing statistics inset.
 //   uiqt_baselineshot [--hold ms] inset|statistics <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tAntennaConverters.h"
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tAntennaConverters.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"

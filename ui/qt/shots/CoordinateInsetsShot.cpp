@@ -5,7 +5,7 @@
 //                                                          the local form, its values from two
 //                                                          sources
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tRecordWriter2.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"

@@ -3,10 +3,10 @@
 // library.
 //   uiqt_dialog_shots [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run).
-#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
-#include "components/desktopfw/app/tEditPacket.h"
-#include "components/desktopfw/app/tMainLibraryDlg.h"
-#include "components/desktopfw/app/tSubSystemLibrary.h"
+#include "framework/app/tCoordSysDetailsDlg.h"
+#include "framework/app/tEditPacket.h"
+#include "framework/app/tMainLibraryDlg.h"
+#include "framework/app/tSubSystemLibrary.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/records/tSurveyPacket.h"

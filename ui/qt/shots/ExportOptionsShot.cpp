@@ -7,9 +7,9 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/desktopfw/app/tDCExportDlgVersions.h"
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDCExportDlgVersions.h"
+#include "base/converter/Converters.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"

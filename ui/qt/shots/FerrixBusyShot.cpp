@@ -7,8 +7,8 @@
 // Run it under a virtual screen (xvfb-run); settings and the project are kept in a temporary folder.
 #include "baseline/shell/tFerrixSubSystem.h"
 #include "baseline/shell/tSolvaneSeams.h"
-#include "components/mirfex/Mirfex.h"
-#include "components/taldrun/Taldrun.h"
+#include "base/mirfex/Mirfex.h"
+#include "base/taldrun/Taldrun.h"
 #include "desktop/program/RunBrannock.h"
 #include "engine/schema/tTemplateDatabase.h"
 #include "platform/ado/Ado.h"

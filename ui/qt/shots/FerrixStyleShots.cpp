@@ -8,7 +8,7 @@
 #include "baseline/styles/tFerrixControl.h"
 #include "baseline/styles/tFerrixStyleEditor.h"
 #include "baseline/styles/tFerrixStyleLibrary.h"
-#include "components/desktopfw/app/tMainLibraryDlg.h"
+#include "framework/app/tMainLibraryDlg.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/ResourceStrings.h"

@@ -7,7 +7,7 @@
 #include "cad/gis-export/tGISInsetSheet.h"
 #include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/shell/tCADSubSystem.h"
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "desktop/program/RunBrannock.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/dictionary/CDataDictionary.h"

@@ -4,7 +4,7 @@
 // point's two observations, open under the button.
 //   uiqt_gotoshot [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/panels/tGotoButtonPanel.h"

@@ -7,7 +7,7 @@
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/GridWidget.h"
 
-#include "components/gridctl/tests/GridTestSupport.h"
+#include "base/gridctl/tests/GridTestSupport.h"
 
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>

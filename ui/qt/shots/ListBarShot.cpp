@@ -5,12 +5,12 @@
 // shortcuts. Without --open the bar shows the items for no project; with --open the second project
 // is opened (its items come from "ProjBar.csv", written from the built-in items) and the navigator
 // shows its plan with the view frame. Everything lives in a temporary folder removed at the end.
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tNavigatorWindow.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/WinApp.h"
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/ListBarWidget.h"

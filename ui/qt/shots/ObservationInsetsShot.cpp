@@ -4,8 +4,8 @@
 //   uiqt_observationshot [--hold ms] position <file.png>  a GPS position solution shown
 //                                                         earth-centred (X, Y, Z)
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"

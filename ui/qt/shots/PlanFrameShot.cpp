@@ -6,14 +6,14 @@
 // "Baselines"). Everything is drawn by its layer's styles. Positions are put on a local plane: east
 // and north in metres from the first station. The main window is grabbed into the PNG file after
 // `hold` milliseconds.
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tEntityStyleLib.h"
-#include "components/desktopfw/plan/tLayerNameLib.h"
-#include "components/desktopfw/plan/tPlanView.h"
-#include "components/desktopfw/plan/tPlanViewWnd.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tLayerNameLib.h"
+#include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/schema/tTemplateDatabase.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"

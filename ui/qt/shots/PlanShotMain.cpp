@@ -5,8 +5,8 @@
 // their names, detail points. It is fitted to the window, which is grabbed into the PNG file after
 // `hold` milliseconds (300 unless "--hold <ms>" says otherwise: time for a screen grab from
 // outside). In the window the left button zooms in (click or drag) and the wheel zooms.
-#include "components/desktopfw/plan/tMouseTool.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tMouseTool.h"
+#include "framework/plan/tPlanView.h"
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/PlanView.h"
 

@@ -8,8 +8,8 @@
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/PlanView.h"
 
-#include "components/desktopfw/plan/tPlanOverlays.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tPlanOverlays.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/plot/tPlotSetup.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/tOSDirectory.h"

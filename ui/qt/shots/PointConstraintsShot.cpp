@@ -7,8 +7,8 @@
 // The adjustment's headers go before Qt's, whose "slots" keyword names a member there.
 #include "../../../adjust/network/tests/GnssNetworkProject.h"
 #include "adjust/network/tPointConstraintDlg.h"
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/DesktopResources.h"
+#include "base/converter/Converters.h"
+#include "framework/app/DesktopResources.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"

@@ -6,12 +6,12 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/desktopfw/app/CDuplicatePointOptions.h"
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tCalcPts.h"
-#include "components/desktopfw/app/tPropertySheet.h"
-#include "components/desktopfw/plan/tPlanOverlays.h"
-#include "components/desktopfw/plan/tViewOptionsDlg.h"
+#include "framework/app/CDuplicatePointOptions.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tCalcPts.h"
+#include "framework/app/tPropertySheet.h"
+#include "framework/plan/tPlanOverlays.h"
+#include "framework/plan/tViewOptionsDlg.h"
 #include "platform/win/Messages.h"
 
 #include <QtCore/QTimer>

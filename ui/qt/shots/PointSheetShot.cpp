@@ -3,8 +3,8 @@
 // observations; the optional buttons closed up). The insets are stand-ins that name their record.
 //   uiqt_pointsheetshot [--hold ms] <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tPanel.h"
-#include "components/desktopfw/app/tFlagStore.h"
+#include "framework/app/tPanel.h"
+#include "framework/app/tFlagStore.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"

@@ -7,9 +7,9 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/converter/Converters.h"
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tSelectionOrWholeDatabaseDialog.h"
+#include "base/converter/Converters.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tSelectionOrWholeDatabaseDialog.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/settings/tAppConfig.h"

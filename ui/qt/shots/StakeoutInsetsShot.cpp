@@ -3,7 +3,7 @@
 //   uiqt_stakeoutshot [--hold ms] storyboard <file.png>  a road stake-out's story board, taller
 //                                                        than the window, with its page buttons
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tProjCfg.h"

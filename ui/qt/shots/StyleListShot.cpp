@@ -5,8 +5,8 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/desktopfw/plan/tColourLib.h"
-#include "components/desktopfw/plan/tStyleDDX.h"
+#include "framework/plan/tColourLib.h"
+#include "framework/plan/tStyleDDX.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 

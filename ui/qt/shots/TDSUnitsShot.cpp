@@ -7,7 +7,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/converter/Converters.h"
+#include "base/converter/Converters.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"

@@ -4,8 +4,8 @@
 // backsight azimuth of the last recompute and its quality.
 //   uiqt_terrestrialshot [--hold ms] observation|setup <file.png>
 // Run it under a virtual screen (xvfb-run); the screen is grabbed.
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tPanel.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/KodrinClient.h"

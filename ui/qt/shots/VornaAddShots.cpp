@@ -4,7 +4,7 @@
 // that follows it. Every dialog is cancelled once pictured: nothing is added.
 //   uiqt_vorna_add_shots <seed database> <folder for the pictures>
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "ui/qt/shots/VornaEditorShots.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/MainFrame.h"

@@ -8,7 +8,7 @@
 // database is saved and compared with the seed by sqlite3.
 //   uiqt_vorna_paste_shots <seed database> <folder for the pictures>
 // Run it under a virtual screen (xvfb-run). The settings go to temporary folders.
-#include "coordsys/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"

@@ -6,7 +6,7 @@
 // factor computed, and the United Kingdom National Grid page over two grid files of the geodata folder.
 //   uiqt_vorna_zone_site_shots <seed database> <folder for the pictures> [zones|site-pages|location|all]
 // Run it under a virtual screen (xvfb-run). The settings go to a temporary folder.
-#include "coordsys/geodetic/GeodeticLib.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "coordsys/grids/Quillet.h"

@@ -5,8 +5,8 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/tDialog.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/calibration/tCalibrationSeams.h"

@@ -4,7 +4,7 @@
 #include "ui/qt/CoolBarWidget.h"
 #include "ui/qt/ListWindowWidget.h"
 
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/tDesktop.h"
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CMainCoolBar.h"
 #include "desktop/shell/tListWindow.h"

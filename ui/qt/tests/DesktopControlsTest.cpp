@@ -3,16 +3,16 @@
 #include "ui/qt/DesktopControls.h"
 #include "ui/qt/DialogWidget.h"
 
-#include "components/desktopfw/app/CExportOptionsDlg.h"
-#include "components/desktopfw/app/CSeparator.h"
-#include "components/desktopfw/app/tCheckComboBox.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tImageListBox.h"
-#include "components/desktopfw/app/tImageSelector.h"
-#include "components/desktopfw/app/tLumaricEdit.h"
-#include "components/desktopfw/app/tPanel.h"
-#include "components/desktopfw/app/tTreeListBox.h"
-#include "components/desktopfw/plan/tViewOptionsDlg.h"
+#include "framework/app/CExportOptionsDlg.h"
+#include "framework/app/CSeparator.h"
+#include "framework/app/tCheckComboBox.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tImageListBox.h"
+#include "framework/app/tImageSelector.h"
+#include "framework/app/tLumaricEdit.h"
+#include "framework/app/tPanel.h"
+#include "framework/app/tTreeListBox.h"
+#include "framework/plan/tViewOptionsDlg.h"
 #include "platform/mfc/ImageList.h"
 #include "platform/mfc/UiResources.h"
 
@@ -133,7 +133,7 @@ protected:
     void SetUp() override
     {
         CUiResources::Reset();
-        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/components/desktopfw/app/tests/data/Controls.ui");
+        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/framework/app/tests/data/Controls.ui");
         std::ostringstream text;
         text << in.rdbuf();
         std::string error;

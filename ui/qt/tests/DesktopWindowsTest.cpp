@@ -4,24 +4,24 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrameWindow.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tDialog.h"
-#include "components/desktopfw/app/tCoordSysDetailsDlg.h"
-#include "components/desktopfw/app/tEditPacket.h"
-#include "components/desktopfw/app/tFindDialog.h"
-#include "components/desktopfw/app/tMainLibraryDlg.h"
-#include "components/desktopfw/app/tSaveSiteDlg.h"
-#include "components/desktopfw/app/tSubSystemLibrary.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tCoordSysDetailsDlg.h"
+#include "framework/app/tEditPacket.h"
+#include "framework/app/tFindDialog.h"
+#include "framework/app/tMainLibraryDlg.h"
+#include "framework/app/tSaveSiteDlg.h"
+#include "framework/app/tSubSystemLibrary.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tAppConfig.h"
 #include "testing/TempDir.h"
-#include "components/desktopfw/app/tGeneralStrDlg.h"
-#include "components/desktopfw/app/tProgressBar.h"
-#include "components/desktopfw/plan/tFileImport.h"
-#include "components/desktopfw/app/tPropertySheet.h"
+#include "framework/app/tGeneralStrDlg.h"
+#include "framework/app/tProgressBar.h"
+#include "framework/plan/tFileImport.h"
+#include "framework/app/tPropertySheet.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
@@ -48,7 +48,7 @@ protected:
     void SetUp() override
     {
         CUiResources::Reset();
-        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/components/desktopfw/app/tests/data/AppDialogs.ui");
+        std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/framework/app/tests/data/AppDialogs.ui");
         std::ostringstream text;
         text << in.rdbuf();
         std::string error;

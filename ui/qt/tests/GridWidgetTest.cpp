@@ -4,7 +4,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/GridWidget.h"
 
-#include "components/gridctl/tests/GridTestSupport.h"
+#include "base/gridctl/tests/GridTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tFileImport.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tFileImport.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/imports/level/tLeicaLevelFileReader.h"

@@ -2,13 +2,13 @@
 // layout, paint thumbnails and hand clicks to the models.
 #include "ui/qt/ListBarWidget.h"
 
-#include "components/desktopfw/app/tDesktop.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tNavigatorWindow.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/tAppConfig.h"
-#include "graphics/tDorxQuastelDrawing.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"

@@ -2,8 +2,8 @@
 // client in client-area pixels, and the widget opens and closes offscreen.
 #include "ui/qt/PlanView.h"
 
-#include "components/desktopfw/plan/tMouseTool.h"
-#include "components/desktopfw/plan/tPlanView.h"
+#include "framework/plan/tMouseTool.h"
+#include "framework/plan/tPlanView.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/win/WinUser.h"

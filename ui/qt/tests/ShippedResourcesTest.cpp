@@ -5,7 +5,7 @@
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrontEnd.h"
 
-#include "components/gridctl/CGXGridWnd.h"
+#include "base/gridctl/CGXGridWnd.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 

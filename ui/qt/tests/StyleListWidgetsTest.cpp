@@ -2,9 +2,9 @@
 // its dropped-down list show the pictures the boxes draw, and a pick reaches the box.
 #include "ui/qt/DialogWidget.h"
 
-#include "components/desktopfw/plan/tColourLib.h"
-#include "components/desktopfw/plan/tStyleComboBox.h"
-#include "components/desktopfw/plan/tStyleDDX.h"
+#include "framework/plan/tColourLib.h"
+#include "framework/plan/tStyleComboBox.h"
+#include "framework/plan/tStyleDDX.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/UiResources.h"
 

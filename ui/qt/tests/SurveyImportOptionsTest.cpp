@@ -4,9 +4,9 @@
 #include "ui/qt/DesktopRules.h"
 #include "ui/qt/DialogWidget.h"
 
-#include "components/desktopfw/app/CDuplicatePointOptions.h"
-#include "components/desktopfw/app/DesktopResources.h"
-#include "components/desktopfw/app/tDesktop.h"
+#include "framework/app/CDuplicatePointOptions.h"
+#include "framework/app/DesktopResources.h"
+#include "framework/app/tDesktop.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/TempHeap.h"

@@ -2,7 +2,7 @@
 #include "coordsys/records/values/tAngleConverter.h"
 #include "coordsys/records/values/tLengthConverter.h"
 
-#include "coordsys/engine/geo_value_strings.h"
+#include "geodesy/engine/geo_value_strings.h"
 
 #include <gtest/gtest.h>
 

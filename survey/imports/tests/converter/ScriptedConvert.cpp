@@ -4,7 +4,7 @@
 // its further lines the messages; one that begins "OK" converts, its "MSG " lines the messages
 // and what follows its "DC" line the DC file written. From a DC file: a target whose name holds
 // "fail" refuses with three messages; any other gets "RAW" and the DC file's text.
-#include "components/tdsconvert/TDSConvert.h"
+#include "base/tdsconvert/TDSConvert.h"
 
 #include <fstream>
 #include <sstream>

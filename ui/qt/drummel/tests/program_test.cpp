@@ -1,7 +1,7 @@
 // The grid tool's windows on the real widgets of the Qt front end (offscreen): the program starts
 // with its menus and status panes, shows an opened grid coloured in its map, and the colouring
 // choice, its refusal message and the progress window work through their widgets.
-#include "coordsys/gridfile/GridFile.h"
+#include "geodesy/gridfile/GridFile.h"
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"

@@ -1,0 +1,131 @@
+#pragma once
+// tFlatIdMap: a map from integer ids to small values in one array (open addressing, linear
+// probing, deletion by shifting the entries after it back), for the drawing model's look-ups of
+// entities by id and by record. Unlike a node-based hash map it allocates nothing per entry, and a
+// look-up reads one slot or a few neighbouring ones. Ids that follow one another (entity ids,
+// record ids) take slots that follow one another, so that a run of them is read and written in
+// order through the memory. Its order is no order: it is never iterated.
+#include "base/graphics/tPrefault.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+template <class K, class V>
+class tFlatIdMap {
+    static_assert(std::is_integral_v<K>, "integer keys");
+
+public:
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    // Empties the map; its room is kept.
+    void clear()
+    {
+        if (size_ == 0) return;
+        for (Slot& s : slots_) s.used = false;
+        size_ = 0;
+    }
+
+    // Room for n entries without growing.
+    void reserve(std::size_t n)
+    {
+        std::size_t capacity = 16;
+        while (Full(n, capacity)) capacity *= 2;
+        if (capacity > slots_.size()) Rehash(capacity);
+    }
+
+    const V* find(K key) const
+    {
+        if (slots_.empty()) return nullptr;
+        for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (!s.used) return nullptr;
+            if (s.key == key) return &s.value;
+        }
+    }
+    V* find(K key) { return const_cast<V*>(static_cast<const tFlatIdMap&>(*this).find(key)); }
+    bool contains(K key) const { return find(key) != nullptr; }
+
+    // The key's value, made (value-initialised) when the map has none.
+    V& operator[](K key) { return *Emplace(key).first; }
+
+    // The key's value and whether it was made now (value-initialised): one walk of the slots for
+    // a look-up that adds the key when it is missing.
+    std::pair<V*, bool> Emplace(K key)
+    {
+        if (size_ + 1 > limit_) Rehash(slots_.empty() ? 16 : 2 * slots_.size());
+        for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+            Slot& s = slots_[i];
+            if (!s.used) {
+                s.used = true;
+                s.key = key;
+                s.value = V();
+                ++size_;
+                return {&s.value, true};
+            }
+            if (s.key == key) return {&s.value, false};
+        }
+    }
+
+    // False when the map has no such key.
+    bool erase(K key)
+    {
+        if (slots_.empty()) return false;
+        std::size_t i = Home(key);
+        for (;; i = (i + 1) & mask_) {
+            if (!slots_[i].used) return false;
+            if (slots_[i].key == key) break;
+        }
+        // Entries after the gap that cannot be found past it move into it.
+        for (std::size_t j = (i + 1) & mask_; slots_[j].used; j = (j + 1) & mask_) {
+            const std::size_t home = Home(slots_[j].key);
+            const bool between = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (between) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i].used = false;
+        --size_;
+        return true;
+    }
+
+private:
+    struct Slot {
+        K key{};
+        bool used = false;
+        V value{};
+    };
+
+    // At most four entries in five slots.
+    static bool Full(std::size_t entries, std::size_t capacity) { return 5 * entries > 4 * capacity; }
+
+    std::size_t Home(K key) const
+    {
+        // The id's low bits, with its higher ones folded in so that ids a power of two apart do
+        // not share a slot.
+        const std::uint64_t k = static_cast<std::uint64_t>(key);
+        return static_cast<std::size_t>(k ^ (k >> 16) ^ (k >> 32)) & mask_;
+    }
+
+    void Rehash(std::size_t capacity)
+    {
+        std::vector<Slot> old;
+        old.swap(slots_);
+        slots_.reserve(capacity);
+        PrefaultRoom(slots_);
+        slots_.assign(capacity, Slot());
+        mask_ = capacity - 1;
+        limit_ = 4 * capacity / 5;
+        size_ = 0;
+        for (const Slot& s : old)
+            if (s.used) (*this)[s.key] = s.value;
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+    std::size_t mask_ = 0;
+    std::size_t limit_ = 0;   // the most entries the slots take before they grow (see Full)
+};

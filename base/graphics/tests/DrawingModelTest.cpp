@@ -1,0 +1,253 @@
+#include "base/graphics/t3DGraphicPort.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
+
+#include "platform/gdi/RecordingDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <thread>
+
+using CoreQuastel::CRefPtr;
+using CoreQuastel::t3DGraphicPort;
+using CoreQuastel::tCDCGraphicDriver;
+using CoreQuastel::tColour;
+using CoreQuastel::tGraphicDriver;
+
+namespace {
+
+struct Ports {
+    CRefPtr<tGraphicDriver> driver{new tCDCGraphicDriver};
+    t3DGraphicPort a{driver}, b{driver}, c{driver}, stranger{driver};
+    tDorxQuastelDrawing model;
+    Ports()
+    {
+        model.SetPort(0, &a);
+        model.SetPort(3, &b);
+        model.SetPort(15, &c);
+    }
+};
+
+}  // namespace
+
+TEST(DrawingModelTest, PortsHaveOneBitEach)
+{
+    Ports p;
+    struct Case {
+        const t3DGraphicPort* port;
+        std::uint16_t mask;
+        int index;
+    };
+    for (const Case& c : {Case{&p.a, 0x0001, 0}, Case{&p.b, 0x0008, 3}, Case{&p.c, 0x8000, 15},
+                          Case{&p.stranger, 0, 16}, Case{nullptr, 0, 16}}) {
+        EXPECT_EQ(p.model.PortMask(c.port), c.mask);
+        int index = -1;
+        EXPECT_EQ(p.model.FindPort(c.port, index), c.mask != 0);
+        EXPECT_EQ(index, c.index);
+    }
+    EXPECT_FALSE(p.model.SetPort(16, &p.stranger));
+    EXPECT_FALSE(p.model.SetPort(-1, &p.stranger));
+    // A port in two slots answers the first.
+    p.model.SetPort(7, &p.c);
+    EXPECT_EQ(p.model.PortMask(&p.c), 0x0080);
+}
+
+TEST(DrawingModelTest, LayersAreShownAndHiddenPerPort)
+{
+    Ports p;
+    tMapLayer layer(&p.model, 42);
+    EXPECT_EQ(layer.LayerID(), 42);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFFF);
+    EXPECT_FALSE(layer.IsVisibleInPort(&p.stranger));
+    layer.SetVisibleInPort(false, &p.stranger);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFFF);
+
+    layer.SetVisibleInPort(false, &p.b);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFF7);
+    EXPECT_FALSE(layer.IsVisibleInPort(&p.b));
+    EXPECT_TRUE(layer.IsVisibleInPort(&p.a));
+    EXPECT_TRUE(DrawsInPort(1, layer, &p.a));
+    EXPECT_FALSE(DrawsInPort(0, layer, &p.a));  // not live
+    EXPECT_FALSE(DrawsInPort(1, layer, &p.b));
+    EXPECT_FALSE(DrawsInPort(1, layer, &p.stranger));
+
+    layer.SetVisibleInPort(false, nullptr);
+    EXPECT_EQ(layer.PortVisibility(), 0);
+    layer.SetVisibleInPort(true, &p.c);
+    EXPECT_EQ(layer.PortVisibility(), 0x8000);
+    layer.SetVisibleInPort(true, nullptr);
+    EXPECT_EQ(layer.PortVisibility(), 0xFFFF);
+
+    tMapLayer orphan(nullptr, 1);
+    EXPECT_FALSE(orphan.IsVisibleInPort(&p.a));
+}
+
+TEST(DrawingModelTest, DrawingLockNestsAndSerialises)
+{
+    tDorxQuastelDrawing model;
+    model.LockForDrawing();
+    model.LockForDrawing();
+    EXPECT_EQ(model.DrawingDepth(), 2);
+    EXPECT_TRUE(model.IsDrawing());
+    std::atomic<bool> otherRan{false};
+    std::thread other([&] {
+        model.LockForDrawing();
+        otherRan = true;
+        model.UnlockForDrawing();
+    });
+    model.UnlockForDrawing();
+    EXPECT_FALSE(otherRan);  // still held once by this thread
+    model.UnlockForDrawing();
+    other.join();
+    EXPECT_TRUE(otherRan);
+    EXPECT_EQ(model.DrawingDepth(), 0);
+}
+
+TEST(DrawingModelTest, SymbolToolTakesItsColoursFromTheMode)
+{
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::make_unique<gdi::RecordingDriver>()));
+    auto* cdcDriver = new tCDCGraphicDriver;
+    CRefPtr<tGraphicDriver> driver(cdcDriver);
+    cdcDriver->SetDC(dc.m_hDC, nullptr);
+    t3DGraphicPort port(driver);
+    driver->BeginDraw();
+    driver->SetBackgroundColour(tColour(10, 20, 30));
+
+    struct Case {
+        int mode;
+        tColour pen;
+    };
+    const tColour highlight(tColour::System, 0);
+    for (const Case& c : {Case{1, {10, 20, 30}}, Case{3, {10, 20, 30}}, Case{2, highlight}, Case{0, {200, 100, 0}}}) {
+        driver->SetColour(tColour(200, 100, 0));
+        tQuastelPatternVectorSymbolTool tool;
+        tool.Attach(&port, c.mode);
+        EXPECT_TRUE(tool.IsAttached());
+        EXPECT_EQ(driver->Colour(), c.pen) << c.mode;
+    }
+
+    tQuastelPatternVectorSymbolTool arrow;
+    arrow.SetIntOption(2);
+    EXPECT_EQ(arrow.Options(), 1);
+    arrow.SetSymbolSize(12.5);
+    arrow.SetRotation(-0.3);
+    EXPECT_EQ(arrow.Options(), 1 | 4 | 8);
+    EXPECT_EQ(arrow.IntValue(), 2);
+    EXPECT_EQ(arrow.SymbolSize(), 12.5);
+    EXPECT_EQ(arrow.Rotation(), -0.3);
+    driver->EndDraw();
+}
+
+// The model's look-ups by id and by record through many additions, removals (which move the last
+// entity into the gap) and replacements, against a plain map of what it should hold. Ids a power
+// of two apart and runs of neighbouring ids share and crowd the slots of its tables.
+TEST(DrawingModelTest, LookUpsFollowAdditionsRemovalsAndReplacements)
+{
+    tDorxQuastelDrawing model;
+    std::map<std::int32_t, std::int32_t> recordOf;   // entity id -> record id
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    const auto pickId = [&](std::uint32_t r) -> std::int32_t {
+        switch (r % 3) {
+        case 0: return static_cast<std::int32_t>(1 + r % 64) << 16;   // a power of two apart
+        case 1: return static_cast<std::int32_t>(1 + r % 300);        // neighbours
+        default: return static_cast<std::int32_t>(1 + r % 1000000);
+        }
+    };
+    for (int step = 0; step < 20000; ++step) {
+        const std::uint32_t r = next();
+        const std::int32_t id = pickId(r >> 8);
+        if (r % 4 == 0) {
+            EXPECT_EQ(model.RemoveEntity(id), recordOf.erase(id) == 1) << "step " << step;
+        } else if (r % 4 == 1 && recordOf.count(id)) {
+            tQuastelEntity e;
+            e.id = id;
+            e.tableID = 7;
+            e.recordID = 2 * id + 1;
+            EXPECT_TRUE(model.ReplaceEntity(e));
+            recordOf[id] = 2 * id + 1;
+        } else {
+            // A taken id is given a new one: such an entity draws no record here.
+            const bool taken = recordOf.count(id) != 0;
+            tQuastelEntity e;
+            e.id = id;
+            e.tableID = 7;
+            e.recordID = taken ? 0 : 2 * id;
+            const std::int32_t made = model.AddEntity(e);
+            ASSERT_EQ(recordOf.count(made), 0u) << "step " << step;
+            if (!taken) {
+                EXPECT_EQ(made, id);
+            }
+            recordOf[made] = e.recordID;
+        }
+    }
+    ASSERT_EQ(model.EntityCount(), recordOf.size());
+    for (const auto& [id, record] : recordOf) {
+        const tQuastelEntity* e = model.FindEntity(id);
+        ASSERT_NE(e, nullptr) << id;
+        EXPECT_EQ(e->id, id);
+        EXPECT_EQ(e->recordID, record);
+        if (record != 0) {
+            EXPECT_EQ(model.FindEntity(7L, static_cast<long>(record)), e) << id;
+        }
+    }
+    for (std::int32_t missing : {0, 3 << 16 | 1, 999999999})
+        if (!recordOf.count(missing)) {
+            EXPECT_EQ(model.FindEntity(missing), nullptr);
+        }
+}
+
+// An entity's coordinates, held in the entity up to two and in a block of their own beyond,
+// copied, moved, assigned and grown across that limit read back as the vector they were made from.
+TEST(DrawingModelTest, EntityCoordinatesSurviveCopiesMovesAndGrowthAcrossTheirInlineRoom)
+{
+    using CoreQuastel::C2DCoord;
+    const auto coords = [](std::size_t n) {
+        std::vector<C2DCoord> v;
+        for (std::size_t i = 0; i < n; ++i) v.push_back({1.5 * static_cast<double>(i), -2.0 * static_cast<double>(i) - 1});
+        return v;
+    };
+    const auto same = [](const tCoordList& list, const std::vector<C2DCoord>& v) {
+        const std::vector<C2DCoord> back = list;
+        if (list.size() != v.size() || back.size() != v.size()) return false;
+        for (std::size_t i = 0; i < v.size(); ++i)
+            if (list[i].x != v[i].x || list[i].y != v[i].y || back[i].x != v[i].x || back[i].y != v[i].y) return false;
+        return true;
+    };
+    for (std::size_t n : {0u, 1u, 2u, 3u, 7u}) {
+        const std::vector<C2DCoord> v = coords(n);
+        tCoordList list;
+        list = v;
+        EXPECT_TRUE(same(list, v)) << n;
+        tCoordList copy(list);
+        EXPECT_TRUE(same(copy, v)) << n;
+        tCoordList moved(std::move(copy));
+        EXPECT_TRUE(same(moved, v)) << n;
+        EXPECT_TRUE(copy.empty()) << n;
+        // Assigned over lists both shorter and longer than itself.
+        for (std::size_t m : {0u, 2u, 3u, 9u}) {
+            tCoordList other;
+            other = coords(m);
+            other = moved;
+            EXPECT_TRUE(same(other, v)) << n << " over " << m;
+            tCoordList taken;
+            taken = coords(m);
+            taken = std::move(other);
+            EXPECT_TRUE(same(taken, v)) << n << " moved over " << m;
+        }
+        tCoordList grown;
+        for (const C2DCoord& c : v) grown.push_back(c);
+        EXPECT_TRUE(same(grown, v)) << n;
+        EXPECT_TRUE(grown == list) << n;
+    }
+    tCoordList braces;
+    braces = {{1, 2}, {3, 4}, {5, 6}};
+    ASSERT_EQ(braces.size(), 3u);
+    EXPECT_EQ(braces.back().y, 6);
+    braces = {{7, 8}};
+    ASSERT_EQ(braces.size(), 1u);
+    EXPECT_EQ(braces[0].x, 7);
+}

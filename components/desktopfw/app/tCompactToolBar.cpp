@@ -1,3 +1,0 @@
-#include "components/desktopfw/app/tCompactToolBar.h"
-
-IMPLEMENT_DYNAMIC(tCompactToolBar, CToolBar)

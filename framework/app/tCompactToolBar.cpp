@@ -1,0 +1,3 @@
+#include "framework/app/tCompactToolBar.h"
+
+IMPLEMENT_DYNAMIC(tCompactToolBar, CToolBar)

@@ -1,0 +1,516 @@
+#include "framework/plan/tQuastelManager.h"
+
+#include "framework/plan/tLayerNameLib.h"
+#include "engine/base/tValueTypes.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tTableColumns.h"
+#include "engine/db/tdserver.h"
+#include "engine/db/tddbase.h"
+#include "platform/ado/Ado.h"
+#include "platform/mfc/Wnd.h"
+#include "platform/win/Messages.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <exception>
+#include <initializer_list>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quastel_loading {
+
+void PostToMainWindow()
+{
+    static const UINT message = RegisterWindowMessage("Lumaric Quastel TODO processor");
+    CWnd* main = AfxGetMainWnd();
+    if (main && main->GetSafeHwnd()) main->PostMessage(message, 1, 0);
+}
+
+tQuastelManager::tPostTodo& Poster()
+{
+    static tQuastelManager::tPostTodo post = &PostToMainWindow;
+    return post;
+}
+
+// Reads every row of a table through its record set, forward only: the rows are read from the
+// running statement one at a time rather than copied into the set first.
+template <class RS, class Each>
+void ReadTable(Each each)
+{
+    RS rs;
+    rs.Open(nullptr, ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdTableDirect);
+    if (!rs.IsOpen()) return;
+    rs.MoveFirst();
+    while (!rs.IsEOF()) {
+        each(rs.RowData());
+        rs.MoveNext();
+    }
+    rs.Close();
+}
+
+// The grid positions of the points read, by point id, for the line work drawn from them.
+class tPointPositions {
+public:
+    void Add(long id, CoreQuastel::C2DCoord at)
+    {
+        sorted_ = sorted_ && (positions_.empty() || positions_.back().first < id);
+        positions_.emplace_back(id, at);
+    }
+    void Reserve(std::size_t n)
+    {
+        positions_.reserve(n);
+        PrefaultRoom(positions_);
+    }
+    // After the last Add: orders the positions by id where they were not read in that order, and
+    // where the ids lie close together (as a table's record ids do) indexes them by id.
+    void Finish()
+    {
+        if (!sorted_)
+            std::stable_sort(positions_.begin(), positions_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        sorted_ = true;
+        dense_.clear();
+        if (positions_.empty()) return;
+        first_ = positions_.front().first;
+        const long span = positions_.back().first - first_ + 1;
+        if (span <= 0 || span > 2 * static_cast<long>(positions_.size()) + 1024) return;
+        dense_.assign(static_cast<std::size_t>(span), -1);
+        // The first position of an id wins, as in the search below.
+        for (std::size_t i = positions_.size(); i-- > 0;)
+            dense_[static_cast<std::size_t>(positions_[i].first - first_)] = static_cast<std::int32_t>(i);
+    }
+    // The first position added for the id.
+    bool Find(long id, CoreQuastel::C2DCoord& at) const
+    {
+        if (!dense_.empty()) {
+            if (id < first_ || id - first_ >= static_cast<long>(dense_.size())) return false;
+            const std::int32_t i = dense_[static_cast<std::size_t>(id - first_)];
+            if (i < 0) return false;
+            at = positions_[static_cast<std::size_t>(i)].second;
+            return true;
+        }
+        const auto found = std::lower_bound(positions_.begin(), positions_.end(), id,
+                                            [](const auto& p, long key) { return p.first < key; });
+        if (found == positions_.end() || found->first != id) return false;
+        at = found->second;
+        return true;
+    }
+
+private:
+    std::vector<std::pair<long, CoreQuastel::C2DCoord>> positions_;
+    std::vector<std::int32_t> dense_;   // by id from first_: the index in positions_, -1 for none
+    long first_ = 0;
+    bool sorted_ = true;
+};
+
+// The holds of the to-do message and the managers that queued records while held.
+struct tTodoHolds {
+    int count = 0;
+    std::vector<tQuastelManager*> waiting;
+};
+
+tTodoHolds& TodoHolds()
+{
+    static tTodoHolds holds;
+    return holds;
+}
+
+} // namespace quastel_loading
+
+tQuastelManager::tPostTodo tQuastelManager::SetTodoPoster(tPostTodo post)
+{
+    std::swap(quastel_loading::Poster(), post);
+    return post;
+}
+
+tQuastelManager::~tQuastelManager()
+{
+    StopFollowing();
+    std::vector<tQuastelManager*>& waiting = quastel_loading::TodoHolds().waiting;
+    waiting.erase(std::remove(waiting.begin(), waiting.end(), this), waiting.end());
+}
+
+tQuastelManager::tHoldTodo::tHoldTodo() { ++quastel_loading::TodoHolds().count; }
+
+tQuastelManager::tHoldTodo::~tHoldTodo()
+{
+    quastel_loading::tTodoHolds& holds = quastel_loading::TodoHolds();
+    if (--holds.count > 0) return;
+    std::vector<tQuastelManager*> waiting;
+    waiting.swap(holds.waiting);
+    // A hold that goes with an exception on its way leaves the cache to the to-do message, as
+    // does a pass that fails.
+    const bool unwinding = std::uncaught_exceptions() > 0;
+    for (tQuastelManager* manager : waiting) {
+        if (!unwinding) {
+            try {
+                manager->ProcessTodoCache(true);
+                continue;
+            } catch (...) {
+            }
+        }
+        if (manager->todo_.empty() || manager->posted_) continue;
+        manager->posted_ = true;
+        if (quastel_loading::Poster()) quastel_loading::Poster()();
+    }
+}
+
+void tQuastelManager::StopFollowing()
+{
+    if (!following_) return;
+    following_ = false;
+    KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+    if (!client) return;
+    for (long table : {tables_.point, tables_.line, tables_.arc, tables_.curve, tables_.text, tables_.pointAnnotation,
+                       tables_.lineAnnotation, tables_.arcAnnotation})
+        if (table != 0) client->TableCRUDPublisher().Unsubscribe(table, this, &tQuastelManager::OnRowEvent);
+}
+
+void tQuastelManager::IndexEdge(long tableID, long recordID, const std::vector<long>& points)
+{
+    for (long point : points) {
+        if (point == 0) continue;
+        edgesAt_.Add(point, tableID, recordID);
+    }
+}
+
+int tQuastelManager::LoadQuastelModel()
+{
+    if (!model_) model_ = tDorxQuastelDrawing::TheModel();
+    KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+    KodrinDatabase* database = client ? client->Database() : nullptr;
+    if (!model_ || !database || !database->m_pConnection) return -1;
+    StopFollowing();
+    tables_ = tQuastelTables::Current();
+    const tQuastelRecordEntities records(tables_);
+    edgesAt_.Clear();
+    todo_.clear();
+    posted_ = false;
+
+    model_->LockForDrawing();
+    model_->Clear();
+    // One snapshot of the project: every table read inside one transaction.
+    const ado::ConnectionPtr connection = database->m_pConnection;
+    connection->BeginTrans();
+    int made = 0;
+    quastel_loading::tPointPositions positions;
+    tQuastelEntity entity;
+    // Room for the points and lines, so that the model's tables and the index of the line work's
+    // ends do not grow row by row.
+    if (tTableQuery* query = client->TableQuery()) {
+        const long points = tables_.point ? query->RecordCount(tables_.point) : 0;
+        const long lines = tables_.line ? query->RecordCount(tables_.line) : 0;
+        if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
+        if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
+        // The line work's ends are points of the table (one that names a missing point only
+        // grows the index).
+        if (lines > 0)
+            edgesAt_.Reserve(2 * static_cast<std::size_t>(lines), static_cast<std::size_t>(std::max(points, 0L)));
+        // The project's units, which the first converted value reads (writing back any the project
+        // lacks), are read before a table's read is running: a write while it runs would copy the
+        // rows not yet read into the read's cells first.
+        // A failure to read them is left to the first converted value, where it was met before.
+        if (points + lines > 0) {
+            try {
+                tDBSettings::Instance();
+            } catch (_com_error&) {
+            }
+        }
+    }
+    if (tables_.point) {
+        // Each entity made in the model's own room for it.
+        const auto point = [&](const tZorPointTbl& row) {
+            const bool added = model_->AddEntityMade([&](tQuastelEntity& e) {
+                if (!records.Point(row, e)) return false;
+                positions.Add(row.PointID, e.coords[0]);
+                return true;
+            }) != 0;
+            made += added ? 1 : 0;
+        };
+        // The point's entity is made from these columns alone (see tQuastelRecordEntities::Point).
+        if (!ReadTableColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name),
+                                                        offsetof(tZorPointTbl, Easting), offsetof(tZorPointTbl, Northing),
+                                                        offsetof(tZorPointTbl, PointStyleID), offsetof(tZorPointTbl, LayerID)},
+                                                       point))
+            quastel_loading::ReadTable<tZorPointRS>(point);
+    }
+    positions.Finish();
+    const tQuastelRecordEntities::tPointLookup lookup = [&positions](long id, CoreQuastel::C2DCoord& at) {
+        return positions.Find(id, at);
+    };
+    if (tables_.line) {
+        // As IndexEdge and tQuastelRecordEntities::Line, with the two ends looked up directly.
+        const long lineTable = tables_.line;
+        const auto line = [&](const tLineTbl& row) {
+            if (row.StartPointID != 0) edgesAt_.Add(row.StartPointID, lineTable, row.LineID);
+            if (row.EndPointID != 0) edgesAt_.Add(row.EndPointID, lineTable, row.LineID);
+            CoreQuastel::C2DCoord a, b;
+            if (row.StartPointID == 0 || row.EndPointID == 0 || !positions.Find(row.StartPointID, a) ||
+                !positions.Find(row.EndPointID, b))
+                return;
+            made += model_->AddEntityMade([&](tQuastelEntity& e) {
+                records.LineBetween(row, a, b, e);
+                return true;
+            }) ? 1 : 0;
+        };
+        if (!ReadTableColumns<tLineRS>({offsetof(tLineTbl, LineID), offsetof(tLineTbl, StartPointID),
+                                                    offsetof(tLineTbl, EndPointID), offsetof(tLineTbl, LayerID),
+                                                    offsetof(tLineTbl, LineStyleID)},
+                                                   line))
+            quastel_loading::ReadTable<tLineRS>(line);
+    }
+    if (tables_.arc)
+        quastel_loading::ReadTable<tArcRS>([&](const tArcTbl& row) {
+            IndexEdge(tables_.arc, row.ArcID, {row.StartPointID, row.EndPointID, row.CentrePointID});
+            if (records.Arc(row, lookup, entity)) made += model_->AddEntity(std::move(entity)) ? 1 : 0;
+        });
+    if (tables_.curve)
+        quastel_loading::ReadTable<tCurveRS>([&](const tCurveTbl& row) {
+            IndexEdge(tables_.curve, row.CurveID, {row.StartPointID, row.EndPointID});
+            if (records.Curve(row, lookup, entity)) made += model_->AddEntity(std::move(entity)) ? 1 : 0;
+        });
+    if (tables_.text)
+        quastel_loading::ReadTable<tTextRS>([&](const tTextTbl& row) {
+            if (records.Text(row, entity)) made += model_->AddEntity(std::move(entity)) ? 1 : 0;
+        });
+    const auto annotations = [&](long table) {
+        return [&, table](const tAnnotationTbl& row) {
+            if (records.Annotation(table, row, entity)) made += model_->AddEntity(std::move(entity)) ? 1 : 0;
+        };
+    };
+    if (tables_.pointAnnotation) quastel_loading::ReadTable<tPointAnnotationRS>(annotations(tables_.pointAnnotation));
+    if (tables_.lineAnnotation) quastel_loading::ReadTable<tLineAnnotationRS>(annotations(tables_.lineAnnotation));
+    if (tables_.arcAnnotation) quastel_loading::ReadTable<tArcAnnotationRS>(annotations(tables_.arcAnnotation));
+    connection->CommitTrans();
+
+    // The layers, so that the views show and pick each by its visibility and selectability.
+    if (tLayerNameLib* layers = tLayerNameLib::Current())
+        for (tLayerNameLibIterator it(*layers); it.More(); it.Next())
+            if (tMapLayer* layer = layers->QuastelLayer(it.ID())) model_->SetLayer(it.ID(), layer);
+    model_->UnlockForDrawing();
+
+    for (long table : {tables_.point, tables_.line, tables_.arc, tables_.curve, tables_.text, tables_.pointAnnotation,
+                       tables_.lineAnnotation, tables_.arcAnnotation})
+        if (table != 0) client->TableCRUDPublisher().Subscribe(table, this, &tQuastelManager::OnRowEvent);
+    following_ = true;
+    return made;
+}
+
+void tQuastelManager::OnRowEvent(void* self, tCRUDEvent* event)
+{
+    auto* manager = static_cast<tQuastelManager*>(self);
+    if (!manager || !event) return;
+    const long table = event->Handle().TableID();
+    const long record = event->Handle().recordID;
+    switch (event->Kind()) {
+    case eAfterAppend:
+    case eAfterEdit:
+        manager->QueueRecord(table, record, false);
+        break;
+    case eBeforeDelete:
+        manager->QueueRecord(table, record, true);
+        break;
+    default:
+        break;
+    }
+}
+
+void tQuastelManager::QueueRecord(long tableID, long recordID, bool removed)
+{
+    if (recordID == 0) return;
+    Todo t;
+    t.record = true;
+    t.remove = removed;
+    t.entity.tableID = static_cast<std::int32_t>(tableID);
+    t.entity.recordID = static_cast<std::int32_t>(recordID);
+    todo_.push_back(std::move(t));
+    if (quastel_loading::TodoHolds().count > 0) {
+        std::vector<tQuastelManager*>& waiting = quastel_loading::TodoHolds().waiting;
+        if (std::find(waiting.begin(), waiting.end(), this) == waiting.end()) waiting.push_back(this);
+        return;
+    }
+    if (!posted_) {
+        posted_ = true;
+        if (quastel_loading::Poster()) quastel_loading::Poster()();
+    }
+}
+
+bool tQuastelManager::Remake(long tableID, long recordID, bool removed)
+{
+    const tQuastelRecordEntities records(tables_);
+    tQuastelEntity entity;
+    bool made = false;
+    if (!removed) {
+        if (tables_.Edge(tableID)) {
+            std::vector<long> points;
+            if (records.PointsOf(tableID, recordID, points)) IndexEdge(tableID, recordID, points);
+        }
+        made = records.FromRecord(tableID, recordID, entity);
+    }
+    return Place(tableID, recordID, made ? &entity : nullptr);
+}
+
+bool tQuastelManager::Place(long tableID, long recordID, tQuastelEntity* made)
+{
+    tQuastelEntity* existing = model_->FindEntity(tableID, recordID);
+    if (made) {
+        if (existing) {
+            made->id = existing->id;
+            model_->ReplaceEntity(std::move(*made));
+        } else {
+            model_->AddEntity(std::move(*made));
+        }
+        return true;
+    }
+    return existing && model_->RemoveEntity(existing->id);
+}
+
+bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoints& read) const
+{
+    constexpr std::size_t kFewPoints = 1000;
+    std::size_t queued = 0;
+    for (const Todo& t : work) queued += t.record && !t.remove && t.entity.tableID == tables_.point ? 1 : 0;
+    if (queued < kFewPoints) return false;
+    // One read of the whole table costs about what a tenth of its rows read one by one cost.
+    tTableQuery* query = KodrinClient::IsValid() && KodrinClient::InternalClient()
+                             ? KodrinClient::InternalClient()->TableQuery()
+                             : nullptr;
+    const long rows = query ? query->RecordCount(tables_.point) : -1;
+    if (rows < 0 || static_cast<long long>(queued) * 10 < rows) return false;
+    read.slots.clear();
+    read.entities.clear();
+    read.slots.reserve(queued);
+    for (const Todo& t : work)
+        if (t.record && !t.remove && t.entity.tableID == tables_.point) read.slots[t.entity.recordID] = -1;
+    const tQuastelRecordEntities records(tables_);
+    tQuastelEntity entity;
+    // The columns the point's entity is made from, as the load reads them. A read that fails
+    // leaves the points to be read one by one.
+    const auto each = [&](const tZorPointTbl& row) {
+        std::int32_t* slot = read.slots.find(row.PointID);
+        if (!slot || *slot >= 0 || !records.Point(row, entity)) return;
+        *slot = static_cast<std::int32_t>(read.entities.size());
+        read.entities.push_back(std::move(entity));
+    };
+    try {
+        if (ReadTableColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name),
+                                           offsetof(tZorPointTbl, Easting), offsetof(tZorPointTbl, Northing),
+                                           offsetof(tZorPointTbl, PointStyleID), offsetof(tZorPointTbl, LayerID)},
+                                          each))
+            return true;
+    } catch (_com_error&) {
+    }
+    read.slots.clear();
+    read.entities.clear();
+    return false;
+}
+
+void tQuastelManager::QueueEntity(tQuastelEntity entity)
+{
+    Todo t;
+    t.entity = std::move(entity);
+    todo_.push_back(std::move(t));
+}
+
+void tQuastelManager::QueueRemoval(std::int32_t id)
+{
+    Todo t;
+    t.remove = true;
+    t.entity.id = id;
+    todo_.push_back(std::move(t));
+}
+
+int tQuastelManager::ProcessTodoCache(bool redraw)
+{
+    if (!model_) return 0;
+    std::vector<Todo> work;
+    work.swap(todo_);
+    posted_ = false;
+    int changed = 0;
+    model_->LockForDrawing();
+    // Many points of the table (a bulk edit's) are read in one pass of it rather than each alone;
+    // all of them are read now, as each alone would be.
+    tQueuedPoints points;
+    const bool pointsRead = ReadQueuedPoints(work, points);
+    // Line work drawn from a point that changed is made again after the records themselves.
+    std::vector<std::pair<long, long>> dependants;
+    for (Todo& t : work) {
+        if (t.record) {
+            const long table = t.entity.tableID, record = t.entity.recordID;
+            if (pointsRead && table == tables_.point && !t.remove) {
+                const std::int32_t* slot = points.slots.find(record);
+                // A point queued twice is placed twice, from the same row.
+                tQuastelEntity made;
+                if (slot && *slot >= 0) made = points.entities[static_cast<std::size_t>(*slot)];
+                changed += Place(table, record, slot && *slot >= 0 ? &made : nullptr) ? 1 : 0;
+            } else {
+                changed += Remake(table, record, t.remove) ? 1 : 0;
+            }
+            if (table == tables_.point) {
+                edgesAt_.ForEach(record, [&dependants](const std::pair<long, long>& e) { dependants.push_back(e); });
+            }
+            continue;
+        }
+        if (t.remove) {
+            changed += model_->RemoveEntity(t.entity.id) ? 1 : 0;
+            continue;
+        }
+        if (t.entity.id > 0 && model_->FindEntity(t.entity.id))
+            model_->ReplaceEntity(std::move(t.entity));
+        else
+            model_->AddEntity(std::move(t.entity));
+        ++changed;
+    }
+    std::sort(dependants.begin(), dependants.end());
+    dependants.erase(std::unique(dependants.begin(), dependants.end()), dependants.end());
+    for (const auto& [table, record] : dependants) changed += Remake(table, record, false) ? 1 : 0;
+    model_->UnlockForDrawing();
+    if (redraw && changed > 0 && redraw_) redraw_();
+    return changed;
+}
+
+namespace quastel_manager {
+
+struct tShared {
+    tQuastelManager::tReapply reapply;
+    tTimerInfo timer;
+};
+
+tShared& Shared()
+{
+    static tShared shared;
+    return shared;
+}
+
+} // namespace quastel_manager
+
+void tQuastelManager::ReapplyViewOptions(CoreQuastel::t3DGraphicPort* port)
+{
+    if (quastel_manager::Shared().reapply) quastel_manager::Shared().reapply(port);
+}
+
+tQuastelManager::tReapply tQuastelManager::SetReapplyViewOptions(tReapply reapply)
+{
+    std::swap(quastel_manager::Shared().reapply, reapply);
+    return reapply;
+}
+
+void tQuastelManager::GetZoomDelayTimer(tTimerInfo& timer)
+{
+    timer.start = quastel_manager::Shared().timer.start;
+    timer.end = quastel_manager::Shared().timer.end;
+}
+
+void tQuastelManager::SetZoomDelayTimer(std::int32_t start, std::int32_t end)
+{
+    quastel_manager::Shared().timer.start = start;
+    quastel_manager::Shared().timer.end = end;
+}
