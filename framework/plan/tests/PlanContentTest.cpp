@@ -355,6 +355,23 @@ TEST(PlanContentTest, PositionsStoredInTheProjectsCoordinateUnitAreDrawnInMetres
     }
 }
 
+// The calls a view makes drawing its whole extent, points as single pixels, into a recording
+// device of 400 by 300; none where the device or the extent cannot be set up.
+std::vector<std::string> DrawnCalls(tArtistView& view)
+{
+    tViewOptions options;
+    options.pointSize = 1;
+    view.SetOptions(options);
+    auto owned = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = owned.get();
+    CDC dc;
+    if (!dc.CreateFromDriver(std::move(owned))) return {};
+    view.SetDeviceSize(400, 300);
+    if (!view.FullExtent()) return {};
+    view.Draw(dc, CRect(0, 0, 400, 300));
+    return recording->Calls();
+}
+
 // A grid that counts its eastings westward or its northings southward keeps them so in the
 // database, as the field files give them; the plan draws the grid's own axes, east right and north
 // up, so a point stored with the larger westing stands left of the other (a second turn in the
@@ -394,19 +411,11 @@ TEST(PlanContentTest, GridsCountingWestOrSouthAreDrawnEastRightAndNorthUp)
             ~Opened() { tDesktop::Client(nullptr); }
         } opened(&c.project.Master());
         tSurveyPlanView view(&c.model, &c.layers);
-        tViewOptions options;
-        options.pointSize = 1;
-        view.SetOptions(options);
-        auto owned = std::make_unique<gdi::RecordingDriver>();
-        gdi::RecordingDriver* recording = owned.get();
-        CDC dc;
-        ASSERT_TRUE(dc.CreateFromDriver(std::move(owned)));
-        view.SetDeviceSize(400, 300);
-        ASSERT_TRUE(view.FullExtent());
-        view.Draw(dc, CRect(0, 0, 400, 300));
+        const std::vector<std::string> calls = DrawnCalls(view);
+        ASSERT_FALSE(calls.empty());
         // The marks, in the order of the point table: 1, 2 and 3 first.
         std::vector<POINT> marks;
-        for (const std::string& call : recording->Calls()) {
+        for (const std::string& call : calls) {
             int x = 0, y = 0;
             if (std::sscanf(call.c_str(), "SetPixel (%d,%d)", &x, &y) == 2) marks.push_back(POINT{x, y});
         }
@@ -790,19 +799,11 @@ TEST(PlanContentTest, TheLoadedModelIsDrawnThroughTheView)
     Content c;
     ASSERT_GT(c.Load(), 0);
     tSurveyPlanView view(&c.model, &c.layers);
-    tViewOptions options;
-    options.pointSize = 1;
-    view.SetOptions(options);
-    auto owned = std::make_unique<gdi::RecordingDriver>();
-    gdi::RecordingDriver* recording = owned.get();
-    CDC dc;
-    ASSERT_TRUE(dc.CreateFromDriver(std::move(owned)));
-    view.SetDeviceSize(400, 300);
-    ASSERT_TRUE(view.FullExtent());
-    view.Draw(dc, CRect(0, 0, 400, 300));
+    const std::vector<std::string> calls = DrawnCalls(view);
+    ASSERT_FALSE(calls.empty());
     std::vector<std::string> texts;
     int lineWork = 0, pixels = 0;
-    for (const std::string& call : recording->Calls()) {
+    for (const std::string& call : calls) {
         if (call.rfind("Text ", 0) == 0) texts.push_back(call.substr(call.find('"'), call.find('"', call.find('"') + 1) - call.find('"') + 1));
         if (call.rfind("Polyline ", 0) == 0) ++lineWork;
         if (call.rfind("SetPixel ", 0) == 0) ++pixels;
@@ -818,24 +819,16 @@ TEST(PlanContentTest, TheLoadedModelIsDrawnThroughTheView)
     std::snprintf(expected, sizeof expected, "Polyline (%d,%d) (%d,%d)", static_cast<int>(a.x), static_cast<int>(a.y),
                   static_cast<int>(b.x), static_cast<int>(b.y));
     bool found = false;
-    for (const std::string& call : recording->Calls()) found = found || call.rfind(expected, 0) == 0;
+    for (const std::string& call : calls) found = found || call.rfind(expected, 0) == 0;
     EXPECT_TRUE(found) << expected;
 }
 
 // How many points a view draws (single pixels), each pass into a recording device.
 int PointsDrawn(tArtistView& view)
 {
-    tViewOptions options;
-    options.pointSize = 1;
-    view.SetOptions(options);
-    auto owned = std::make_unique<gdi::RecordingDriver>();
-    gdi::RecordingDriver* recording = owned.get();
-    CDC dc;
-    if (!dc.CreateFromDriver(std::move(owned))) return -1;
-    view.SetDeviceSize(400, 300);
-    if (!view.FullExtent()) return -1;
-    view.Draw(dc, CRect(0, 0, 400, 300));
-    return static_cast<int>(std::count_if(recording->Calls().begin(), recording->Calls().end(),
+    const std::vector<std::string> calls = DrawnCalls(view);
+    if (calls.empty()) return -1;
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
                                           [](const std::string& call) { return call.rfind("SetPixel ", 0) == 0; }));
 }
 
