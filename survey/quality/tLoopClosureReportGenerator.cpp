@@ -327,6 +327,14 @@ void tLoopClosureSettings::WriteSummary(tReporterBase* reporter) const
         c->Value("StdDev horizontal", sftDeltaCoordinate, horizontal.StdDev());
         c->Value("StdDev vertical", sftElevation, vertical.StdDev());
         c->Value("StdDev ppm", sftString, tConvert::Real(ppm.StdDev()));
+    } else {
+        // Without a combination there are no statistics: their cells stay empty rather than show
+        // the template's field codes.
+        for (const char* name : {"Best horizontal", "Best vertical", "Best ppm", "Worst horizontal", "Worst vertical",
+                                 "Worst ppm", "Average length", "Average horizontal", "Average vertical",
+                                 "Average ppm", "StdDev length", "StdDev horizontal", "StdDev vertical",
+                                 "StdDev ppm"})
+            c->Value(name, sftString, "");
     }
     loop_report::Output(reporter, "Overall Summary footer", c.get());
 }

@@ -130,7 +130,7 @@ protected:
     }
 
     // Searches the project and writes the report into the log; Write's answer.
-    bool Run(RecordingLog* log, const Options& o = Options())
+    bool Run(desktopfw::tSysLog* log, const Options& o = Options())
     {
         tNetwork network;
         network.Load(false, false);
@@ -165,9 +165,24 @@ TEST_F(LoopReport, NoLoopsGiveTheSummaryWithoutStatistics)
     EXPECT_EQ(table->values, " | Legs in loop=#3 | Number of Loops=#0 | Passed=#0 | Failed=#0");
     const Line* footer = log.Find("Overall Summary footer");
     ASSERT_NE(footer, nullptr);
-    EXPECT_FALSE(Has(footer->values, "Best")) << footer->values;
-    EXPECT_FALSE(Has(footer->values, "Average")) << footer->values;
+    // No statistics: their values are empty, so the template's cells stay blank.
+    for (const char* name : {"Best horizontal", "Worst ppm", "Average length", "StdDev vertical"})
+        EXPECT_TRUE(Has(footer->values + " |", std::string(" | ") + name + "= |")) << name << footer->values;
     EXPECT_TRUE(Has(footer->values, "Horizontal tolerance=0.0500 | Vertical tolerance=0.0500")) << footer->values;
+}
+
+TEST_F(LoopReport, NoLoopsLeaveNoFieldCodeInTheTemplatesReport)
+{
+    project.Measured(a, b);
+    project.Measured(b, c);
+    desktopfw::tSysLog log;
+    ASSERT_TRUE(log.Init(tReporterBase::PrependTemplateDir("LoopClosure.html"), "LoopClosure.html", 11, 0,
+                         "report header", ""));
+    ASSERT_TRUE(Run(&log));
+    ASSERT_TRUE(log.End());
+    const std::string html = suite_testing::readFile(log.OutputFileName().GetString());
+    EXPECT_NE(html.find("Overall summary"), std::string::npos);
+    EXPECT_EQ(html.find("[$Loop Closure"), std::string::npos) << "every field code is filled";
 }
 
 TEST_F(LoopReport, AllPassingWritesNoFailedSection)
