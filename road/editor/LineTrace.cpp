@@ -79,12 +79,6 @@ TLineTrace& LineTrace()
     return trace;
 }
 
-void ResetLineTrace()
-{
-    LineTrace() = TLineTrace{};
-    ClearTraceTags();
-}
-
 std::vector<TTraceEntity> TracedEntities()
 {
     return LineTraceHooks().TaggedEntities ? LineTraceHooks().TaggedEntities() : std::vector<TTraceEntity>{};

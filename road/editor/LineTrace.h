@@ -62,8 +62,6 @@ struct TLineTrace {
     std::int32_t pendingEnd = 0;  // the manual mode's last picked end
 };
 TLineTrace& LineTrace();
-// The trace's state back to its start, and the tags cleared.
-void ResetLineTrace();
 // The entities followed so far, in the order they were tagged: the tag list's lines, curves and
 // arcs.
 std::vector<TTraceEntity> TracedEntities();

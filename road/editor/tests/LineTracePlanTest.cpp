@@ -13,6 +13,7 @@
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/LineTrace.h"
+#include "road/editor/tests/LineTraceReset.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/editor/SelectLineForm.h"

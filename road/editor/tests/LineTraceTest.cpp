@@ -5,6 +5,7 @@
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/LineTrace.h"
+#include "road/editor/tests/LineTraceReset.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
 
 #include <cmath>

@@ -4,6 +4,7 @@
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/LineTrace.h"
+#include "road/editor/tests/LineTraceReset.h"
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadDataSeams.h"

@@ -2,6 +2,7 @@
 // user's pick (posted to that loop here) gives the line's two ends, a line that does not leave the
 // point is asked for again, and Cancel ends the step.
 #include "road/editor/LineTrace.h"
+#include "road/editor/tests/LineTraceReset.h"
 #include "road/editor/SelectLineForm.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
 
