@@ -91,8 +91,6 @@ void tImportWriter::EndTransaction(bool commit)
             if (connection->TransactionLevel() >= level) connection->RollbackTrans();
             throw;
         }
-        // The rollback brings back the indexes deferred.
-        deferredIndexes_.clear();
         connection->RollbackTrans();
     } else if (commit && connection) {
         // The database ended the transaction by itself: nothing of the import was kept.
@@ -101,6 +99,7 @@ void tImportWriter::EndTransaction(bool commit)
         _com_issue_error(ado::AdoResult(ado::adErrUpdateFailed),
                          "The import cannot be committed: the database rolled it back after an error", "ado");
     }
+    // The rollback brought back the indexes deferred.
     deferredIndexes_.clear();
     DropCollected();
 }
