@@ -873,6 +873,12 @@ unsigned long tAccessTable::Generation(tTableType type)
     return type >= 0 && type < 128 ? gAccessGenerations[type] : 0;
 }
 
+tTableWrites tTableWrites::Now(tTableType type)
+{
+    const tAccessContext* context = tAccessContext::Current();
+    return {tAccessTable::Generation(type), context ? context->OtherWrites() : 0};
+}
+
 void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
 {
     if (!Bind()) return;

@@ -37,6 +37,16 @@ const tRowLayout* RowLayoutOf(tTableType type);
 // The column of PointClass in the point table's row layout; -1 when it has none.
 int AccessPointClassColumn();
 
+// Every write of a table's rows so far: through any table object of its type (its Generation)
+// and, by plain SQL, outside the access tables (the current context's OtherWrites). Equal stamps
+// mean that nothing wrote the table's rows in between, so what a caller read of them still holds.
+struct tTableWrites {
+    unsigned long generation = 0;
+    std::uint64_t otherWrites = 0;
+    static tTableWrites Now(tTableType type);
+    bool operator==(const tTableWrites&) const = default;
+};
+
 class tAccessTable {
 public:
     // A table of the access context current at construction (or, when there was none, at first

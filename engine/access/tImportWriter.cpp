@@ -223,9 +223,7 @@ void tImportWriter::DropNames()
 
 bool tImportWriter::NamesStillKept() const
 {
-    if (!namesValid_ || tAccessTable::Generation(ttPoint) != namesGeneration_) return false;
-    const tAccessContext* c = tAccessContext::Current();
-    return c && c->OtherWrites() == namesOtherWrites_;
+    return namesValid_ && tAccessContext::Current() && tTableWrites::Now(ttPoint) == namesWrites_;
 }
 
 void tImportWriter::ReadNames()
@@ -241,8 +239,7 @@ void tImportWriter::ReadNames()
     }
     rowsAtNames_ = rows;
     namesValid_ = true;
-    namesGeneration_ = tAccessTable::Generation(ttPoint);
-    namesOtherWrites_ = c->OtherWrites();
+    namesWrites_ = tTableWrites::Now(ttPoint);
     searchesSinceNames_ = 0;
 }
 
@@ -311,7 +308,7 @@ int tImportWriter::Create(const tZorPointTbl& point)
     // What the creation wrote besides the point row (its pending data) drops the names at the
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);
-    if (after == namesGeneration_ + (created ? 1 : 0)) namesGeneration_ = after;
+    if (after == namesWrites_.generation + (created ? 1 : 0)) namesWrites_.generation = after;
     if (created && pointsCreated_ >= kDeferIndexesAfter && !indexesTried_ && pointsCreated_ >= rowsAtNames_ &&
         NamesStillKept())
         DeferPointIndexes();

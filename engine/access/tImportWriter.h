@@ -6,6 +6,7 @@
 //    without a duplicate check; coordinates, occupations, vectors and setups are left out.
 //  - tSSRecordWriter collects every row it creates, of any table, moving a handle that is already
 //    in the set to its end.
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordWriter.h"
 
 #include <cstddef>
@@ -115,8 +116,7 @@ private:
     std::uint64_t lastNameHash_ = 0;
     std::size_t namesKept_ = 0;
     bool namesValid_ = false;
-    unsigned long namesGeneration_ = 0;
-    std::uint64_t namesOtherWrites_ = 0;
+    tTableWrites namesWrites_;
     // Searches made of the table since the names were last read or dropped, and the count at
     // which the table's size (its largest point id) is looked at again to decide on reading them.
     long searchesSinceNames_ = 0;

@@ -211,8 +211,7 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
     // The row read stays the stored one while no point row is written, through the access tables
     // or otherwise.
     const tAccessContext* context = tAccessContext::Current();
-    const unsigned long pointsAt = tAccessTable::Generation(ttPoint);
-    const std::uint64_t othersAt = context ? context->OtherWrites() : 0;
+    const tTableWrites pointsAt = tTableWrites::Now(ttPoint);
     if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
     if (Refused(row.HorizontalQuality) || Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality))
         return 0;
@@ -260,8 +259,7 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
 
     deleter.Compute(row, coordinate);
     deleter.Create(coordinate, row);
-    const bool unchanged =
-        stored && context && tAccessTable::Generation(ttPoint) == pointsAt && context->OtherWrites() == othersAt;
+    const bool unchanged = stored && context && tTableWrites::Now(ttPoint) == pointsAt;
     deleter.Update(row, unchanged ? &read : nullptr);
 
     if (reporter) {

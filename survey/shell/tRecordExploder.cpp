@@ -238,14 +238,11 @@ bool tRecordExploder::MayHoldCoordinates(tAccessTable& table)
     const tAccessContext* context = tAccessContext::Current();
     if (!context) return true;
     EmptyTable& known = emptyCoordinates_[table.Type() == ttNECoordinate ? 0 : 1];
-    const unsigned long generation = tAccessTable::Generation(table.Type());
-    const std::uint64_t otherWrites = context->OtherWrites();
-    if (known.context == context && known.type == table.Type() && known.generation == generation &&
-        known.otherWrites == otherWrites)
-        return false;
+    const tTableWrites writes = tTableWrites::Now(table.Type());
+    if (known.context == context && known.type == table.Type() && known.writes == writes) return false;
     known.type = -1;
     if (table.HasRows()) return true;
-    known = {context, static_cast<int>(table.Type()), generation, otherWrites};
+    known = {context, static_cast<int>(table.Type()), writes};
     return false;
 }
 

@@ -10,6 +10,7 @@
 // The first record met always stays on the old point. A dry run counts the points the explode
 // would give and writes nothing. One exploder serves a loop over points, one Explode after the
 // other.
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordDeleter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tString.h"
@@ -71,8 +72,7 @@ private:
     struct EmptyTable {
         const tAccessContext* context = nullptr;
         int type = -1;
-        unsigned long generation = 0;
-        std::uint64_t otherWrites = 0;
+        tTableWrites writes;
     };
     EmptyTable emptyCoordinates_[2];
 };
