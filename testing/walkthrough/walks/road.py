@@ -35,6 +35,49 @@ def open_the_road_link(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def the_road_links_report_of_its_tables_in_use_at_its_end(walk):
+    """With the machine's debug setting "BAactive" 1 under the road link's product key, the road
+    link started from the CAD menu and closed appends to its debug report a line of "=" around the
+    time of its end and the tag of each of its paged tables still in use then."""
+    path = ["Software", "Corvane", "Corvane Vantrel", "4.0", "Debug"]
+    hive = os.path.join(walk.settings, "machine.hive")
+    lines = open(hive, encoding="utf-8").read().splitlines() if os.path.exists(hive) else ["format 1", "end"]
+    if not lines or lines[-1] != "end":
+        raise StepFailed("the machine hive does not end with its end line: %s" % hive)
+    lines.pop()
+    known = {line.lower() for line in lines if line.startswith("key ")}
+    for n in range(1, len(path) + 1):
+        key = "key " + " ".join('"%s"' % k for k in path[:n])
+        if key.lower() not in known:
+            lines.append(key)
+    lines += ['value "BAactive" dword 1', "end"]
+    with open(hive, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    report = os.path.join(walk.settings, "vesqor", "BAs.RPT")
+    if os.path.exists(report):
+        os.remove(report)
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.click(main, *CAD_MENU)
+    walk.run(["xdotool", "key", "r"], check=True)
+    link = walk.window("Corvane Vantrel - .*", 60)
+    walk.screenshot("road-link-debug-report.png")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    walk.until(lambda: os.path.exists(report), 20, "the road link wrote no debug report at its end")
+    text = open(report, encoding="latin-1", newline="").read()
+    rows = text.split("\r\n")
+    walk.note("the debug report: " + "; ".join(r for r in rows if r))
+    if not (rows[0].startswith("=" * 28) and rows[0].endswith("=" * 28) and len(rows[0]) == 72):
+        raise StepFailed("the report does not begin with its dated line: %r" % rows[0])
+    tags = [r for r in rows[1:] if r]
+    if not tags or any(len(t) > 10 for t in tags):
+        raise StepFailed("the report names no table in use, or a tag longer than 10: %r" % tags)
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 def new_save_and_close_a_road_in_the_road_link(walk):
     """In the road link, File > New Road asks for a name, a start station and a surface; OK opens
     the new road (its name in the main window's title bar). Save Road on a road without two IPs is
@@ -401,6 +444,7 @@ def write_a_new_roads_alignment_report(walk):
 
 STEPS = FROM_FIELD_FILES + [
     ("open the road link from the CAD workspace", open_the_road_link),
+    ("the road link's debug report of its tables in use at its end", the_road_links_report_of_its_tables_in_use_at_its_end),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
