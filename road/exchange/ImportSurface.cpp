@@ -264,7 +264,7 @@ TImportSurfaceForm::TImportSurfaceForm(TComponent* owner) : TPellamForm(owner)
     CloseButton->ModalResult = mrCancel;
     BrowseFolder = new TBrowseFolder(this);
     BrowseFolder->SetName("BrowseFolder");
-    BrowseFolder->Title = LoadLangString(txSurfaceFolderButton);
+    BrowseFolder->Title = StripHotkey(LoadLangString(txSurfaceFolderButton));
     OnShow = [this](TObject*) { FormShow(); };
 }
 
