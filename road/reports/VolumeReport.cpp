@@ -709,4 +709,9 @@ void VolumeReportCommand()
     ReportGenDone();
 }
 
-void InstallVolumeReportSeams() { VesqorSeams().Commands["ReportsVolumes"] = [] { VolumeReportCommand(); }; }
+void InstallVolumeReportSeams()
+{
+    // The range form's class, with its base, as the road link program's other forms register theirs.
+    RegisterVolumeReportForm();
+    VesqorSeams().Commands["ReportsVolumes"] = [] { VolumeReportCommand(); };
+}
