@@ -134,17 +134,15 @@ public:
     }
 };
 
-// Runs the reader over a file or over bytes.
+// Runs the reader over a file, or over bytes written to "test.dxf" in a folder of its own.
 struct TLoad {
     TRecordingTarget target;
     vdxf::TDXFReader reader{target};
+    suite_testing::TempDir folder;
+    std::string Path() const { return folder.file("test.dxf"); }
     bool Bytes(const std::string& bytes, int units = 1, double tolerance = 0)
     {
-        vdxf::loaddescription d;
-        d.FileName = "test.dxf";
-        d.Units = units;
-        d.Tolerance = tolerance;
-        return reader.LoadDXFBytes(bytes, d);
+        return File(folder.write("test.dxf", bytes), units, tolerance);
     }
     bool File(const std::string& path, int units = 1, double tolerance = 0)
     {
