@@ -650,6 +650,13 @@ bool TDXFReader::LoadDXF(const loaddescription& d)
     return Load(d);
 }
 
+bool TDXFReader::LoadDXFBytes(const std::string& bytes, const loaddescription& d)
+{
+    fileName_ = d.FileName;
+    src_.Assign(bytes);
+    return Load(d);
+}
+
 bool TDXFReader::Load(const loaddescription& d)
 {
     extentsKnown_ = false;

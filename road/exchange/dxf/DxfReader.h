@@ -133,6 +133,8 @@ public:
     // Reads the file into the target. False on every failure, which the reader has reported;
     // what a failed load added is taken out of the target again.
     bool LoadDXF(const loaddescription& description);
+    // The same over bytes already read (the file name is used in messages only).
+    bool LoadDXFBytes(const std::string& bytes, const loaddescription& description);
 
     // State after a load, for callers and tests.
     bool Structured() const { return structured_; }

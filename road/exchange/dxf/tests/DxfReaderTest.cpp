@@ -385,7 +385,7 @@ TEST_F(DxfTest, UnsupportedEntitiesWarnTenTimesAtMost)
     TLoad load;
     ASSERT_TRUE(load.Bytes(Drawing(Layer("ROAD", 1), entities)));
     ASSERT_EQ(load.target.warnings.size(), 10u);
-    EXPECT_EQ(load.target.warnings[0], "The drawing entity THING0 in " + load.Path() + " is not supported and is left out.");
+    EXPECT_EQ(load.target.warnings[0], "The drawing entity THING0 in test.dxf is not supported and is left out.");
     EXPECT_EQ(load.target.lines.size(), 1u);
 }
 

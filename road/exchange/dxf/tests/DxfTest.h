@@ -134,15 +134,17 @@ public:
     }
 };
 
-// Runs the reader over a file, or over bytes written to "test.dxf" in a folder of its own.
+// Runs the reader over a file or over bytes.
 struct TLoad {
     TRecordingTarget target;
     vdxf::TDXFReader reader{target};
-    suite_testing::TempDir folder;
-    std::string Path() const { return folder.file("test.dxf"); }
     bool Bytes(const std::string& bytes, int units = 1, double tolerance = 0)
     {
-        return File(folder.write("test.dxf", bytes), units, tolerance);
+        vdxf::loaddescription d;
+        d.FileName = "test.dxf";
+        d.Units = units;
+        d.Tolerance = tolerance;
+        return reader.LoadDXFBytes(bytes, d);
     }
     bool File(const std::string& path, int units = 1, double tolerance = 0)
     {
