@@ -79,7 +79,12 @@ bool CreateRoad(bool newRoad)
     if (newRoad) {
         SetCurrentRoadIndex(road);
         m.roadName = win::Utf8ToAnsiFile(name);
-        if (import.kind == TRoadImportKind::None) SetRoadDataDir(RoadProjectFolder());
+        // Outside an import the road's job files are bound to it: the road current again, with
+        // natural surfaces from its start station on and the route drawn in their style.
+        if (import.kind == TRoadImportKind::None) {
+            SetRoadDataDir(RoadProjectFolder());
+            ReloadRoadContext();
+        }
     }
     SelectEntry(entry);
     if (import.kind != TRoadImportKind::None) {
