@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -202,6 +203,25 @@ protected:
         InstallRoadStatFileSeams();
         OpenCurrentRoadStatus();
         statusOpen_ = true;
+    }
+    // The volume report of road 4 from station 0 to 40 with the first report style, set up as the
+    // report dialog leaves it; `described` runs once the road status file is open.
+    TReportGenState* VolumeReportOfRoad4(const std::function<void()>& described = {})
+    {
+        SetReportClock([] { return std::time_t(1772629500); });
+        OpenRoadStatus();
+        if (described) described();
+        WriteSysDatInteger(6014, 0);
+        ReportGenInit();
+        SetReportType(1);
+        SetReportRoad(4);
+        TReportGenState* g = ReportGenState();
+        if (!g) return nullptr;
+        LoadStyleNames();
+        if (!LoadReportStyle(0, false)) return nullptr;
+        g->StartStation = 0;
+        g->EndStation = 40;
+        return g;
     }
     suite_testing::TempDir data;
 
@@ -437,21 +457,12 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
         opened.push_back(path);
         return true;
     });
-    SetReportClock([] { return std::time_t(1772629500); });
-    OpenRoadStatus();
-    SetRoadInfoString(4, "A</xmp>&<b> ../x");
     std::string description;
-    ASSERT_TRUE(GetRoadInfoString(4, description));
-    WriteSysDatInteger(6014, 0);
-    ReportGenInit();
-    SetReportType(1);
-    SetReportRoad(4);
-    TReportGenState* g = ReportGenState();
+    TReportGenState* g = VolumeReportOfRoad4([&description] {
+        SetRoadInfoString(4, "A</xmp>&<b> ../x");
+        EXPECT_TRUE(GetRoadInfoString(4, description));
+    });
     ASSERT_NE(g, nullptr);
-    LoadStyleNames();
-    ASSERT_TRUE(LoadReportStyle(0, false));
-    g->StartStation = 0;
-    g->EndStation = 40;
     // Every header item, and the coordinate section.
     TStyleRecord title{};
     PagedArrayGet(g->Records[0], 1, title.data());
@@ -511,18 +522,8 @@ TEST_F(VolumeRunTest, TheStylesMaterialFlagsChooseTheFactorsOfEachSurface)
         opened.push_back(path);
         return true;
     });
-    SetReportClock([] { return std::time_t(1772629500); });
-    OpenRoadStatus();
-    WriteSysDatInteger(6014, 0);
-    ReportGenInit();
-    SetReportType(1);
-    SetReportRoad(4);
-    TReportGenState* g = ReportGenState();
+    TReportGenState* g = VolumeReportOfRoad4();
     ASSERT_NE(g, nullptr);
-    LoadStyleNames();
-    ASSERT_TRUE(LoadReportStyle(0, false));
-    g->StartStation = 0;
-    g->EndStation = 40;
     TStyleRecord title{};
     PagedArrayGet(g->Records[0], 1, title.data());
     title[235 + 8] = 1;  // the surface list
