@@ -1037,8 +1037,11 @@ private:
         if (changes & chFont)
             w.setFont(QtFontOf(c.Font()));
         if (changes & chText) {
-            w.setToolTip(Q(c.Hint()));
-            w.setStatusTip(Q(c.Hint()));
+            // A hint "short|long": the short part is the tooltip; the whole goes to the
+            // application's hint, whose handlers take the long part.
+            const std::string& hint = c.Hint();
+            w.setToolTip(Q(hint.substr(0, hint.find('|'))));
+            w.setStatusTip(Q(hint));
         }
         const QString text = Q(c.Caption());
         if (auto* lv = dynamic_cast<TListView*>(&c))

@@ -242,8 +242,8 @@ TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
     EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit"))->isVisible());
 }
 
-// The mouse over a control with a hint makes that hint the application's, which the
-// application's hint event hears; leaving the control clears it.
+// A hint's short part is its control's tooltip. The mouse over a control with a hint makes that
+// hint the application's, which the application's hint event hears; leaving the control clears it.
 TEST_F(VclFormsTest, TheHintUnderTheMouseBecomesTheApplicationsHint)
 {
     TForm form(nullptr);
@@ -255,6 +255,7 @@ TEST_F(VclFormsTest, TheHintUnderTheMouseBecomesTheApplicationsHint)
     Settle();
     QWidget* ok = uiqt::vclWidgetFor(*form.Find<TControl>("OkButton"));
     ASSERT_NE(nullptr, ok);
+    EXPECT_EQ(QStringLiteral("OK"), ok->toolTip()) << "the short part of the hint";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(ok, &enter);
     EXPECT_EQ("OK|Takes the entries", Application()->Hint());
