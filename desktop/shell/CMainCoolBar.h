@@ -83,8 +83,6 @@ public:
     bool BandVisible(int id) const;
     void ShowBand(int id, bool show);
     void ToggleBand(int id);
-    // The main frame's commands 33231..33250 and the timeline band commands; false for another one.
-    bool OnCommand(int id);
     // Check state of a band command (checked: the band exists and is visible).
     bool BandChecked(int id) const { return BandVisible(id); }
 

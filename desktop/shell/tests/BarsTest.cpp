@@ -71,9 +71,8 @@ TEST_F(BarsTest, BandsFollowModuleSwitchesAndFailures)
         EXPECT_EQ(bar.BandExists(33240), c.adjust);
         bar.ToggleBand(33237);
         EXPECT_EQ(bar.BandChecked(33237), false);  // present: now hidden; missing: stays unchecked
-        EXPECT_TRUE(bar.OnCommand(CMainCoolBar::kCmdShowD));
+        bar.ShowBand(CMainCoolBar::kToolbarD, true);
         EXPECT_EQ(bar.BandChecked(33237), c.timeline);
-        EXPECT_FALSE(bar.OnCommand(33251));
     }
     // A toolbar that does not load stops the creation; the bands inserted before it stay.
     tDesktop::Reset();

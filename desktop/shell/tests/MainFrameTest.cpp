@@ -556,6 +556,38 @@ TEST(MainFrame, TheRedoToolTipIsTheDocumentsRedoText)
     shell.app->CloseProject();
 }
 
+// The standard toolbar's undo button says what would be undone while a project is open; without
+// one it shows the command's short name.
+TEST(MainFrame, TheStandardToolbarsUndoTipIsTheDocumentsUndoText)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const auto undoTip = [&]() -> std::string {
+        for (const coolbar::Band& band : shell.Frame()->CoolBar()->DescribeBands())
+            if (band.id == CMainCoolBar::kStandard)
+                for (const coolbar::Button& button : band.buttons)
+                    if (button.command == 57643)
+                        return button.text;
+        return "(no undo button)";
+    };
+    EXPECT_EQ(undoTip(), "Undo");
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    const std::string name(120, 'u');
+    {
+        tSelectionSet set;
+        tUndoAction action(*tTolvarApp::Client()->TheUndoManager(), name.c_str());
+        set.SaveToDatabase(tSelectionSet::ID("Tip"), 1);
+        action.EndAction();
+    }
+    const std::string undo = project_commands::UndoMenuText().GetString();
+    ASSERT_NE(undo.find("uuu"), std::string::npos);
+    EXPECT_EQ(undoTip(), undo.substr(0, 79));
+    shell.app->CloseProject();
+}
+
 TEST(MainFrame, TheSplitCommandSplitsAndJoinsTheActivePlan)
 {
     Shell shell;
@@ -744,6 +776,18 @@ TEST(MainFrame, BarsAndListbarMessages)
     EXPECT_TRUE(frame->ListbarView()->ProjectOpen());
     frame->SendMessage(WM_COMMAND, CMainCoolBar::kStandard, 0);
     EXPECT_NE(frame->CoolBar()->BandVisible(CMainCoolBar::kStandard), standard);
+    // The timeline's commands show and hide its two bands.
+    const struct {
+        int command, band;
+        bool shown;
+    } timeline[] = {{CMainCoolBar::kCmdShowD, CMainCoolBar::kToolbarD, true},
+                    {CMainCoolBar::kCmdHideD, CMainCoolBar::kToolbarD, false},
+                    {CMainCoolBar::kCmdShowE, CMainCoolBar::kToolbarE, true},
+                    {CMainCoolBar::kCmdHideE, CMainCoolBar::kToolbarE, false}};
+    for (const auto& t : timeline) {
+        frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(t.command), 0);
+        EXPECT_EQ(frame->CoolBar()->BandVisible(t.band), t.shown) << t.command;
+    }
 
     // Custom actions: the verb before the first bar, any letter case; the posted text is taken.
     std::vector<std::string> ran;
