@@ -28,6 +28,10 @@ std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& 
 // runs past the available bytes or an item's count is below 2.
 std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available);
 
+// The offsets of the parent's item-ID list and of each item's list relative to it. False, with
+// nothing set, when a count, offset or list breaks the block.
+bool ReadShellIDListOffsets(const std::uint8_t* block, std::size_t size, std::uint32_t& parentAt,
+                            std::vector<std::uint32_t>& itemsAt);
 // The absolute item-ID list of each item: the parent's list without its closing count, then the
 // item's list. False, with nothing added, when a count, offset or list breaks the block.
 bool ReadShellIDListArray(const std::uint8_t* block, std::size_t size, std::vector<std::vector<std::uint8_t>>& lists);
