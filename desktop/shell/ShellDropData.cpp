@@ -40,11 +40,6 @@ bool ReadDroppedFiles(const std::uint8_t* block, std::size_t size, std::vector<s
     return true;
 }
 
-std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& names, bool wide, int x, int y)
-{
-    return win::dropFilesBytes(names, POINT{x, y}, false, wide);
-}
-
 std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available)
 {
     if (!list)

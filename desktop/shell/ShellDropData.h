@@ -21,8 +21,6 @@ namespace shell_drop {
 // The dropped names (wide names converted to UTF-8); false, with nothing added, for a block that
 // is too short, whose offset lies outside it, or whose list runs past its end.
 bool ReadDroppedFiles(const std::uint8_t* block, std::size_t size, std::vector<std::string>& names);
-// The dropped-files block of the names, as the front end hands a drop over.
-std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& names, bool wide, int x = 0, int y = 0);
 
 // The byte size of an item-ID list (its items and the closing count); 0 when there is no list or it
 // runs past the available bytes or an item's count is below 2.
