@@ -350,11 +350,3 @@ tString CMainCoolBar::StandardToolTipText(int command, bool document, const tStr
     if (text.size() > kCoolTipLimit) text.resize(kCoolTipLimit);
     return tString(text.c_str());
 }
-
-void tCoolBarLayout::CalcFixedLayout(int width, int height, bool stretch, bool horizontal, int& cx, int& cy)
-{
-    cx = width;
-    cy = height;
-    if (stretch && horizontal) cx = 32767;
-    if (stretch && !horizontal) cy = 32767;
-}

@@ -125,8 +125,3 @@ private:
     std::unique_ptr<CLayerBar> layerBar_;
     CWnd* parent_ = nullptr;
 };
-
-// CCoolBar's fixed layout from the bar's window size.
-struct tCoolBarLayout {
-    static void CalcFixedLayout(int width, int height, bool stretch, bool horizontal, int& cx, int& cy);
-};

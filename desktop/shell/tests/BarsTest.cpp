@@ -149,12 +149,6 @@ TEST_F(BarsTest, StandardToolTips)
     EXPECT_STREQ(CMainCoolBar::StandardToolTipText(57643, false, "x", "y"), "Undo");
     EXPECT_STREQ(CMainCoolBar::StandardToolTipText(33233, true, "x", "y"), "");  // no line feed
     EXPECT_EQ(CMainCoolBar::StandardToolTipText(57643, true, std::string(200, 'u').c_str(), "").GetLength(), 79);
-    int cx = 0, cy = 0;
-    tCoolBarLayout::CalcFixedLayout(300, 40, true, true, cx, cy);
-    EXPECT_EQ(cx, 32767);
-    EXPECT_EQ(cy, 40);
-    tCoolBarLayout::CalcFixedLayout(300, 40, true, false, cx, cy);
-    EXPECT_EQ(cy, 32767);
 }
 
 TEST_F(BarsTest, ListWindowAndUtilityPanelSizes)
