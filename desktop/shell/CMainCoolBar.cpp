@@ -162,6 +162,20 @@ void CMainCoolBar::PressBandButton(int band, int command)
     parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
+std::vector<coolbar::MenuEntry> CMainCoolBar::ContextMenuEntries()
+{
+    std::vector<coolbar::MenuEntry> entries;
+    for (const MenuItem& item : ContextMenu())
+        entries.push_back(coolbar::MenuEntry{item.command, item.text, item.checked});
+    return entries;
+}
+
+void CMainCoolBar::ChooseMenuCommand(int command)
+{
+    if (command > 0 && parent_ && parent_->m_hWnd)
+        parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
 long CMainCoolBar::PassNotify(const NMHDR* block, bool& handled)
 {
     handled = false;

@@ -75,6 +75,9 @@ public:
     // view first, as on idle); a pressed button sends its command to the parent.
     std::vector<coolbar::Band> DescribeBands() override;
     void PressBandButton(int band, int command) override;
+    // The context menu (ContextMenu); a chosen entry's command goes to the parent.
+    std::vector<coolbar::MenuEntry> ContextMenuEntries() override;
+    void ChooseMenuCommand(int command) override;
     // Notifications 2273 and 2274 go to the error-ellipse bar; handled is false for others.
     long PassNotify(const NMHDR* block, bool& handled);
 
