@@ -152,6 +152,16 @@ TEST(ListWindowWidgetTest, FollowsTheModelsHeightAndItsSplitter)
             EXPECT_EQ(model.DockedHeight(), d.height) << d.from << " to " << d.to;
             EXPECT_EQ(widget.height(), d.height + 5);
         }
+        // With limits the drag line stops at them: 30 pixels above the strip at most.
+        widget.setTrackLimits([](int& lower, int& upper) {
+            lower = -30;
+            upper = 1000;
+        });
+        const int limited = model.DockedHeight();
+        QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(100, 0));
+        QTest::mouseMove(&widget, QPoint(100, -300));
+        QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(100, -300));
+        EXPECT_EQ(model.DockedHeight(), limited + 30);
         const QImage shot = widget.grab().toImage();
         EXPECT_EQ(shot.size(), widget.size());
     }
