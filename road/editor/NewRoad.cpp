@@ -150,13 +150,13 @@ void TNewRoadForm::OKButtonClick(TObject*)
     ResetRoadEditState();
     // The master alignment begins at the road's start station.
     RoadModel().startStation = RoadModel().masterStart = start;
-    if (!CreateRoad(true)) {
+    // The new road, with whatever files of an earlier road of its number are left erased.
+    if (!NewRoadAndClearFiles()) {
         SetModalResult(mrCancel);
         return;
     }
     RoadEditState().newRoadFlag = true;
     const int road = GetCurrentRoadIndex();
-    DeleteRoadFiles(road, false);
 
     const int surface = DTMSurfaceList->ItemIndex();
     if (surface > 0) {

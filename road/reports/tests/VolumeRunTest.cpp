@@ -486,6 +486,78 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     EXPECT_TRUE(VolumeWarningsFile().empty());
 }
 
+// The style's per-material flags: a surface whose material has the factor 2 flag set shows the
+// factor in the header and has its cut scaled by it; the factor 1 flag, clear, leaves factor 1
+// out; a surface without a material shows neither.
+TEST_F(VolumeRunTest, TheStylesMaterialFlagsChooseTheFactorsOfEachSurface)
+{
+    ASSERT_TRUE(NewProject("Earth"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    Road({0, 10, 20, 30, 40}, Constant, nullptr, true);
+    // Topsoil (surface 2) has material Loam, the library's second; Ground has none.
+    Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 2},
+        {"type": "surface", "name": "Topsoil", "number": 2, "place": 1, "material": "loam"},
+        {"type": "surface", "name": "Ground", "number": 1, "place": 2, "default": 1}])");
+    FreeNatSurfaces();
+    Pack("MATLIB", "matlib01.dat", R"([{"type":"header","version":3},
+         {"type":"item","name":"Clay","factor1":3,"factor2":4},
+         {"type":"item","name":"Loam","factor1":1.25,"factor2":1.5}])");
+    SetSearchFolder(1, data.path() + "/");
+    ResetDesignLibraries();
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    SetReportClock([] { return std::time_t(1772629500); });
+    OpenRoadStatus();
+    WriteSysDatInteger(6014, 0);
+    ReportGenInit();
+    SetReportType(1);
+    SetReportRoad(4);
+    TReportGenState* g = ReportGenState();
+    ASSERT_NE(g, nullptr);
+    LoadStyleNames();
+    ASSERT_TRUE(LoadReportStyle(0, false));
+    g->StartStation = 0;
+    g->EndStation = 40;
+    TStyleRecord title{};
+    PagedArrayGet(g->Records[0], 1, title.data());
+    title[235 + 8] = 1;  // the surface list
+    for (int position = 1; position <= 50; ++position) {
+        title[static_cast<size_t>(83 + position)] = position == 2;  // factor 2 for Loam
+        title[static_cast<size_t>(133 + position)] = position == 1; // factor 1 for Clay only
+    }
+    PagedArrayPut(g->Records[0], 1, title.data());
+    const bool written = WriteVolumeReport();
+    ReportGenDone();
+    SetReportClock(nullptr);
+    win::setDocumentOpener(previous);
+    ResetDesignLibraries();
+    SetSearchFolder(1, "");
+    ASSERT_TRUE(written) << prompter.LastText();
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string page = suite_testing::readFile(opened[0]);
+    const std::string factor2 = LoadLangString(8320) + ": ", factor1 = LoadLangString(9232) + ": ";
+    const size_t topsoil = page.find("Topsoil    "), ground = page.find("Ground    ");
+    ASSERT_NE(topsoil, std::string::npos) << page;
+    ASSERT_NE(ground, std::string::npos) << page;
+    const std::string topsoilLine = page.substr(topsoil, page.find_first_of("\r\n", topsoil) - topsoil);
+    const std::string groundLine = page.substr(ground, page.find_first_of("\r\n", ground) - ground);
+    // The two values of a line: after the factor 2 label up to the factor 1 label, and after that.
+    auto values = [&](const std::string& line) {
+        const size_t a = line.find(factor2), b = line.find(factor1);
+        if (a == std::string::npos || b == std::string::npos || b < a)
+            return std::make_pair(std::string("?"), std::string("?"));
+        return std::make_pair(TrimSpaces(line.substr(a + factor2.size(), b - a - factor2.size())),
+                              TrimSpaces(line.substr(b + factor1.size())));
+    };
+    EXPECT_EQ(values(topsoilLine), std::make_pair(std::string("1.50"), std::string())) << topsoilLine;
+    EXPECT_EQ(values(groundLine), std::make_pair(std::string(), std::string())) << groundLine;
+}
+
 // The outline files of a run in outline store mode, read back record by record: a station record
 // in both files at every station, each trapezoid with its outline, and per station the cut
 // record with the centroid path, the summary centroid, the width and the station's volume.
