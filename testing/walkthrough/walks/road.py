@@ -71,9 +71,14 @@ def the_road_links_report_of_its_tables_in_use_at_its_end(walk):
     text = open(report, encoding="latin-1", newline="").read()
     rows = text.split("\r\n")
     walk.note("the debug report: " + "; ".join(r for r in rows if r))
-    if not (rows[0].startswith("=" * 28) and rows[0].endswith("=" * 28) and len(rows[0]) == 72):
+    # Each run of the link that ends appends its block: a dated line, then the tags of its tables
+    # (the link the CAD workspace started in the step before may end while this one runs).
+    def dated(row):
+        return row.startswith("=" * 28) and row.endswith("=" * 28) and len(row) == 72
+
+    if not dated(rows[0]):
         raise StepFailed("the report does not begin with its dated line: %r" % rows[0])
-    tags = [r for r in rows[1:] if r]
+    tags = [r for r in rows[1:] if r and not dated(r)]
     if not tags or any(len(t) > 10 for t in tags):
         raise StepFailed("the report names no table in use, or a tag longer than 10: %r" % tags)
     if not walk.alive():
