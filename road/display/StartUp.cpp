@@ -9,6 +9,7 @@
 #include "road/display/StationData.h"
 
 #include "road/display/LayerManager.h"
+#include "road/display/MapTools.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StyleTables.h"
 #include "road/shell/units/CurStyles.h"
@@ -259,6 +260,8 @@ bool DisplayModelStartUp()
     labels.TableName = labels.Elevation = labels.OwnName = labels.Description = false;
     // No road status file stays referenced from before.
     ResetRoadStatusCache();
+    // The map tools' cursors and their status text.
+    InitMapTools();
     return made;
 }
 
@@ -267,6 +270,7 @@ void DisplayModelShutDown()
     if (StyleTablesMade())
         FreeStyleTables();
     FreeRoadLayerNames();
+    DoneMapTools();
     if (DisplaySeams().SharedDisplayShutDown)
         DisplaySeams().SharedDisplayShutDown();
 }

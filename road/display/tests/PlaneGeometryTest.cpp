@@ -1,6 +1,7 @@
 // Plane geometry, message boxes and the display model's start-up.
 #include "road/display/DisplaySeams.h"
 #include "road/display/EntityDisplayer.h"
+#include "road/display/MapTools.h"
 #include "road/display/RoadStatus.h"
 #include "EntityStoreFixture.h"
 #include "platform/mfc/Prompter.h"
@@ -259,7 +260,12 @@ TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
     EXPECT_FALSE(RoadStatusCache().Slots[2]);
     EXPECT_FALSE(PointLabelSwitches().Any()) << "the point labels start switched off";
     EXPECT_EQ(UnitTexts().ShortNames.size(), 26u) << "the unit and format names are loaded at start-up";
+    // The map tools' cursors are registered and their status text loaded; the end clears the text.
+    EXPECT_EQ(MapToolStatusText(), "Select, pan or zoom with the map tools.");
+    ASSERT_NE(RegisteredMapCursor(1001), nullptr);
+    EXPECT_EQ(RegisteredMapCursor(1001)->hotX, 15);
     DisplayModelShutDown();
+    EXPECT_EQ(MapToolStatusText(), "");
     ASSERT_TRUE(DisplayModelStartUp());
     EXPECT_EQ(made, 1);
     EXPECT_NE(PointStyleTable().Handle, 0);
