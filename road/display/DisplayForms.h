@@ -230,11 +230,6 @@ public:
     explicit TDQMDisplayForm(TComponent* owner);
 };
 
-// An editor's plan click handler (the Insert PI dialog while it is open) as the program-wide
-// double-click hook: a double click in a display window goes to it first, told whether the window
-// shows the plan model; its answer marks the click handled. An empty handler removes the hook.
-void SetPlanDoubleClickHandler(std::function<bool(bool planModel)> handler);
-
 // Escape anywhere: the current display's action is cancelled; whether there was one.
 bool CancelCurrentAction();
 

@@ -807,10 +807,12 @@ TEST_F(DisplayFormInputTest, AnEditorsPlanClickHandlerTakesDoubleClicksBeforeThe
     int shown = 0;
     DisplayFormGlobals().ShowPropertyWindow = [&](bool) { ++shown; };
     std::vector<bool> asked;
-    SetPlanDoubleClickHandler([&](bool planModel) {
+    DisplayFormGlobals().DoubleClickHook = [&](TDQMDisplayBaseForm* clicked, double, double) {
+        TDQMModel* plan = ModelManager().FindModel("PLAN");
+        const bool planModel = plan && clicked && clicked->Model() == plan->Model();
         asked.push_back(planModel);
         return planModel;
-    });
+    };
     form->SurfaceDoubleClick(10, 10);
     EXPECT_EQ(shown, 0);
     // In a window of another model the handler leaves the click to the window.
@@ -819,8 +821,7 @@ TEST_F(DisplayFormInputTest, AnEditorsPlanClickHandlerTakesDoubleClicksBeforeThe
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
     // Removed: the plan's double click shows the property window again.
-    SetPlanDoubleClickHandler(nullptr);
-    EXPECT_FALSE(DisplayFormGlobals().DoubleClickHook);
+    DisplayFormGlobals().DoubleClickHook = nullptr;
     form->SurfaceDoubleClick(10, 10);
     EXPECT_EQ(shown, 2);
 }
