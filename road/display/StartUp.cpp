@@ -12,6 +12,7 @@
 #include "road/display/MapTools.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TerrainContours.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
@@ -245,6 +246,8 @@ bool DisplayModelStartUp()
         ResetDefaultStatusRecord();
         if (DisplaySeams().CreateSymbolAndPatternTables)
             DisplaySeams().CreateSymbolAndPatternTables();
+        // The terrain models' display settings, with the contour intervals of the system's locale.
+        InitTerrainDisplaySettings();
     }
     InternalUnitFlag() = 1;
     // The program's unit and format names, once per run.

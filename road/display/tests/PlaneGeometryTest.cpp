@@ -10,6 +10,7 @@
 #include "road/display/StartUp.h"
 #include "road/display/StationData.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TerrainContours.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/NetFind.h"
@@ -18,6 +19,7 @@
 #include "testing/TempDir.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -243,6 +245,41 @@ TEST_F(StartUpTest, SearchFoldersKeepExistingOnesThenTheSystemFolders)
         EXPECT_EQ(GetSearchFolder(c.expectedUser + 2), here);
         EXPECT_EQ(GetSearchFolder(c.expectedUser + 3), "");
     }
+}
+
+TEST_F(StartUpTest, TheFirstStartUpSetsTheTerrainDisplayByTheLocale)
+{
+    // A US English system contours in US survey feet, another one in metres; settings changed
+    // after the first start-up are kept by the next.
+    const char* kept = std::getenv("LC_ALL");
+    const std::string keptValue = kept ? kept : "";
+    struct Case {
+        const char* locale;
+        double interval, major, upper;
+    };
+    const double foot = 0.304800609601;
+    for (const Case& c : {Case{"en_US.UTF-8", foot, 5 * foot, 10000 * foot}, Case{"de_DE.UTF-8", 0.5, 2.0, 5000}}) {
+        SCOPED_TRACE(c.locale);
+        ResetSearchFolders();
+        setenv("LC_ALL", c.locale, 1);
+        TerrainDisplaySettings = TerrainDisplaySettingsRecord{};
+        TerrainDisplaySettings.ContourInterval = 7;
+        TerrainDisplaySettings.ShowTriangleSides = true;
+        ASSERT_TRUE(DisplayModelStartUp());
+        EXPECT_NEAR(TerrainDisplaySettings.ContourInterval, c.interval, 1e-9);
+        EXPECT_NEAR(TerrainDisplaySettings.MajorInterval, c.major, 1e-9);
+        EXPECT_NEAR(TerrainDisplaySettings.UpperLimit, c.upper, 1e-6);
+        EXPECT_FALSE(TerrainDisplaySettings.ShowTriangleSides);
+        TerrainDisplaySettings.ShowTriangleSides = true;
+        ASSERT_TRUE(DisplayModelStartUp());
+        EXPECT_TRUE(TerrainDisplaySettings.ShowTriangleSides);
+        DisplayModelShutDown();
+    }
+    if (kept)
+        setenv("LC_ALL", keptValue.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    TerrainDisplaySettings = TerrainDisplaySettingsRecord{};
 }
 
 TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
