@@ -326,6 +326,16 @@ void TDQMDisplayBaseForm::ZoomExtentsItemClick()
     ShowViewSize();
 }
 
+void TDQMDisplayBaseForm::ZoomPrevious()
+{
+    if (!MapSurface->HasViewHistory())
+        return;
+    MapSurface->PopView();
+    UpdatePickTolerance();
+    RedrawSurface();
+    ShowViewSize();
+}
+
 void TDQMDisplayBaseForm::PropertiesClick()
 {
     TDisplayFormGlobals& g = DisplayFormGlobals();

@@ -160,6 +160,9 @@ public:
     virtual void Panto1Click();
     virtual void PanToClick();
     virtual void ZoomExtentsItemClick();
+    // The window goes back to the view before its last zoom or pan and redraws; nothing when
+    // there is none.
+    void ZoomPrevious();
     virtual void PrintDBG1Click() {}
     virtual void CancelAction();
     virtual void SendBoxToFloatingWindow();

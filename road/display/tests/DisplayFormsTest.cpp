@@ -869,6 +869,39 @@ TEST_F(DisplayWindowSeamsTest, EscapeOnAFormCancelsThePendingOperationOfTheCurre
     EXPECT_EQ(key, VK_ESCAPE);
 }
 
+// Zoom Previous of the main window steps the current window back through its zooms, one at a time,
+// and stops at the first view.
+TEST_F(DisplayWindowSeamsTest, ZoomPreviousStepsTheCurrentWindowBackThroughItsZooms)
+{
+    // A window made now shows its view size in the status bar.
+    TDQMDisplayBaseForm* view = Open("PLAN");
+    manager->SetCurrent(view);
+    TMapSurface& s = *view->MapSurface;
+    auto window = [&s] { return std::array<double, 3>{s.OriginX, s.OriginY, s.WidthX}; };
+    const auto first = window();
+    view->ZoomIn1Click();
+    const auto second = window();
+    view->ZoomIn1Click();
+    ASSERT_NE(window(), second);
+    ASSERT_NE(second, first);
+    panels.clear();
+    Run("ZoomPrevious");
+    EXPECT_EQ(window(), second);
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.back().first, 3) << "the view size is shown again";
+    Run("ZoomPrevious");
+    EXPECT_EQ(window(), first);
+    Run("ZoomPrevious");
+    EXPECT_EQ(window(), first);
+    // Another window's history is its own.
+    const double before = form->MapSurface->WidthX;
+    form->ZoomIn1Click();
+    manager->SetCurrent(form);
+    Run("ZoomPrevious");
+    EXPECT_EQ(form->MapSurface->WidthX, before);
+    EXPECT_EQ(window(), first);
+}
+
 TEST_F(DisplayWindowSeamsTest, TheMainWindowsViewToolsReachEveryWindowAndItsStatusBar)
 {
     TDQMDisplayBaseForm* second = Open("PLAN");
