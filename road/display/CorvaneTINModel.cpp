@@ -148,13 +148,6 @@ std::string CtmWithRecord(const char* text, int number)
 
 }  // namespace
 
-double ReadCTMReal(std::istream& in, int size)
-{
-    std::uint8_t b[8];
-    CtmReadBytes(in, b, size == 4 ? 4 : 8);
-    return CtmRealAt(b, size);
-}
-
 void WriteCTMReal(std::ostream& out, int size, double value)
 {
     std::uint8_t b[8];
@@ -168,13 +161,6 @@ void WriteCTMReal(std::ostream& out, int size, double value)
     }
     CtmPutDouble(b, value);
     CtmWriteBytes(out, b, 8);
-}
-
-std::int32_t ReadCTMNumber(std::istream& in, int size)
-{
-    std::uint8_t b[4];
-    CtmReadBytes(in, b, size == 2 ? 2 : 4);
-    return CtmNumberAt(b, size);
 }
 
 void WriteCTMNumber(std::ostream& out, int size, std::int32_t value)

@@ -138,10 +138,7 @@ public:
 };
 
 // Stored values: reals of 4 (single) or 8 bytes, signed numbers of 2 or 4 bytes, little-endian.
-// A short read raises EInOutError.
-double ReadCTMReal(std::istream& in, int size);
 void WriteCTMReal(std::ostream& out, int size, double value);
-std::int32_t ReadCTMNumber(std::istream& in, int size);
 void WriteCTMNumber(std::ostream& out, int size, std::int32_t value);
 // Zero bytes up to the next multiple of 8 of the stream position (none when it already is one).
 void PadToEight(std::ostream& out);

@@ -353,6 +353,30 @@ std::unique_ptr<TDQMPluginEntity> TDQMPolylineEntityPlugin::NewEntity()
     return std::make_unique<TDQMPolylineEntity>(Manager ? Manager->EntityManager : nullptr);
 }
 
+TDQMPlugin* PolylinePlugin(TDQM& model)
+{
+    return model.FPluginManager ? model.FPluginManager->FindByClass<TDQMPolylineEntityPlugin>() : nullptr;
+}
+
+std::int32_t AddPolylineEntity(TDQM& model, std::unique_ptr<TDQMPolylineEntity> polyline)
+{
+    TDQMPlugin* plugin = PolylinePlugin(model);
+    if (!plugin || !polyline) return 0;
+    TPluginRecord r{};
+    if (model.FLayerManager) {
+        std::int16_t set = 0;
+        if (!model.FLayerManager->FindOrAddLayerSet(model.FLayerManager->CurrentLayers(), set) || set == 0) return 0;
+        r.H.Layer = set;
+    }
+    if (!polyline->Store) polyline->Store = model.FEntityManager.get();
+    r.Object = plugin->AddEntityObject(std::move(polyline));
+    const std::int32_t id = plugin->RecordCount() + 1;
+    r.H.ListChain = id;
+    plugin->PutEntityRecord(id, r);
+    if (model.FQuadTree) model.FQuadTree->InsertEntity(plugin->Kind(), id, &r);
+    return id;
+}
+
 // ---- Registration ----
 
 void RegisterPlanPlugins(TDQM& model)

@@ -141,3 +141,9 @@ void RegisterPlanPlugins(TDQM& model);
 // layer: the new entity's id, 0 when the file could not be read (the message was shown) or the
 // model has no terrain model plug-in.
 std::int32_t AddTerrainModelEntity(TDQM& model, const std::string& fileName);
+// The model's polyline plug-in (found by its class name; null when the model has none).
+TDQMPlugin* PolylinePlugin(TDQM& model);
+// Adds a polyline entity made by the model's polyline plug-in as an entity of that plug-in on the
+// current layers, indexed by its extent: the new entity's id, 0 when the model has no polyline
+// plug-in or the current layers make no layer set.
+std::int32_t AddPolylineEntity(TDQM& model, std::unique_ptr<TDQMPolylineEntity> polyline);

@@ -326,6 +326,16 @@ void TDQMDisplayBaseForm::ZoomExtentsItemClick()
     ShowViewSize();
 }
 
+void TDQMDisplayBaseForm::ZoomPrevious()
+{
+    if (!MapSurface->HasViewHistory())
+        return;
+    MapSurface->PopView();
+    UpdatePickTolerance();
+    RedrawSurface();
+    ShowViewSize();
+}
+
 void TDQMDisplayBaseForm::PropertiesClick()
 {
     TDisplayFormGlobals& g = DisplayFormGlobals();
@@ -796,18 +806,6 @@ void TDQMDisplayBaseForm::OpenPanTo()
         g.PanToOpen = true;
 }
 
-void SetPlanDoubleClickHandler(std::function<bool(bool planModel)> handler)
-{
-    TDisplayFormGlobals& g = DisplayFormGlobals();
-    if (!handler) {
-        g.DoubleClickHook = nullptr;
-        return;
-    }
-    g.DoubleClickHook = [handler = std::move(handler)](TDQMDisplayBaseForm* form, double, double) {
-        TDQMModel* plan = ModelManager().FindModel("PLAN");
-        return handler(plan && form && form->Model() == plan->Model());
-    };
-}
 
 // ---- The plain window ----
 

@@ -160,6 +160,9 @@ public:
     virtual void Panto1Click();
     virtual void PanToClick();
     virtual void ZoomExtentsItemClick();
+    // The window goes back to the view before its last zoom or pan and redraws; nothing when
+    // there is none.
+    void ZoomPrevious();
     virtual void PrintDBG1Click() {}
     virtual void CancelAction();
     virtual void SendBoxToFloatingWindow();
@@ -229,11 +232,6 @@ class TDQMDisplayForm : public TDQMDisplayBaseForm {
 public:
     explicit TDQMDisplayForm(TComponent* owner);
 };
-
-// An editor's plan click handler (the Insert PI dialog while it is open) as the program-wide
-// double-click hook: a double click in a display window goes to it first, told whether the window
-// shows the plan model; its answer marks the click handled. An empty handler removes the hook.
-void SetPlanDoubleClickHandler(std::function<bool(bool planModel)> handler);
 
 // Escape anywhere: the current display's action is cancelled; whether there was one.
 bool CancelCurrentAction();

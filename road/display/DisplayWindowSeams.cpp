@@ -171,6 +171,11 @@ void InstallDisplayWindowSeams()
         if (m && m->CurrentDisplay)
             m->CurrentDisplay->ZoomExtentsItemClick();
     };
+    s.Commands["ZoomPrevious"] = [] {
+        TDisplayManager* m = DisplayManager();
+        if (m && m->CurrentDisplay)
+            m->CurrentDisplay->ZoomPrevious();
+    };
     s.Commands["Image"] = [] {
         TLayerDisplayer* l = PlanLayers();
         TProject* p = CurrentProject();

@@ -241,7 +241,6 @@ TPagedArrayHandle TEntityManager::TableOf(int kind) const
     const int t = TableOfKindId(kind, 1);
     return t < 0 ? 0 : tables_[t];
 }
-void TEntityManager::Touched(int) {}
 
 // ---- Current records ----
 

@@ -186,7 +186,6 @@ private:
     std::int32_t* CountField(int kind);
     std::int32_t* FreeField(int kind);
     TPagedArrayHandle TableOf(int kind) const;
-    void Touched(int set);
 
     std::array<std::int32_t, 9> counts_{};  // by TEntityTable (members unused)
     std::array<std::int32_t, 9> free_{};

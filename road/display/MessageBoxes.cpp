@@ -7,6 +7,7 @@
 #include "road/display/DisplaySeams.h"
 #include "road/display/SymPatt.h"
 #include "road/display/RoadStatFile.h"
+#include "road/display/RoadStatus.h"
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
@@ -115,6 +116,16 @@ void InstallDisplayModelSeams()
     // The road data's questions with OK and Cancel (a road exported without templates, a
     // template library deleted): without this box they answered Cancel unasked.
     road.ConfirmOkCancel = ConfirmOKCancel;
+    // The road data's questions with Yes, No and Cancel (close a modified road, the report after a
+    // section computation, a library entry in use): without this box they answered Yes unasked
+    // (a modified road was saved on closing, never discarded).
+    road.AskYesNoCancel = [](const std::string& text) {
+        const int answer = AskYesNoCancel(text, true);
+        return answer == mrYes ? 1 : answer == mrNo ? 2 : 0;
+    };
+    // The road information list's flag bits of the road status cache (the saved road definition
+    // marks its road present).
+    road.SetRoadInfoFlag = [](int road, int group, int mode) { SetRoadInfoFlag(road, group, mode); };
     road.FindPointSymbol = FindSymbol;
     DisplaySeams().CreateSymbolAndPatternTables = LoadSymbolsAndPatterns;
     DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;

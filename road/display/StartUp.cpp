@@ -9,8 +9,10 @@
 #include "road/display/StationData.h"
 
 #include "road/display/LayerManager.h"
+#include "road/display/MapTools.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TerrainContours.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/NetFind.h"
@@ -244,6 +246,8 @@ bool DisplayModelStartUp()
         ResetDefaultStatusRecord();
         if (DisplaySeams().CreateSymbolAndPatternTables)
             DisplaySeams().CreateSymbolAndPatternTables();
+        // The terrain models' display settings, with the contour intervals of the system's locale.
+        InitTerrainDisplaySettings();
     }
     InternalUnitFlag() = 1;
     // The program's unit and format names, once per run.
@@ -259,6 +263,8 @@ bool DisplayModelStartUp()
     labels.TableName = labels.Elevation = labels.OwnName = labels.Description = false;
     // No road status file stays referenced from before.
     ResetRoadStatusCache();
+    // The map tools' cursors and their status text.
+    InitMapTools();
     return made;
 }
 
@@ -267,6 +273,7 @@ void DisplayModelShutDown()
     if (StyleTablesMade())
         FreeStyleTables();
     FreeRoadLayerNames();
+    DoneMapTools();
     if (DisplaySeams().SharedDisplayShutDown)
         DisplaySeams().SharedDisplayShutDown();
 }

@@ -31,5 +31,7 @@ void FreeStyleTables();
 void SetDefaultStyles(const TDisplayStyleSettings& settings);
 // The text height of the default styles last set: a new text record takes it.
 double DefaultTextHeight();
+// The start-up of the display models' shared state (also the map tools' cursors and status text),
+// and its undoing at program end.
 bool DisplayModelStartUp();
 void DisplayModelShutDown();

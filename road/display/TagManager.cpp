@@ -425,7 +425,6 @@ void TTagManager::TagPointsByFilter(const TPointFilter& filter, bool allLayers)
     }
 }
 
-int TTagManager::CurrentEndFlag() const { return FEntityManager ? FEntityManager->CurrentEnd() : 0; }
 
 bool TTagManager::NextTag(int& kind)
 {

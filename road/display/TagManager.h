@@ -121,8 +121,6 @@ public:
     void FirstTag() { FTags.FNextIndex = 1; }
     // The next entity of the tag list as the store's current record of its kind; false at the end.
     bool NextTag(int& kind);
-    // The end flag of the item NextTag gave last.
-    int CurrentEndFlag() const;
     // Sets or clears the entity's emphasis (flag bit 4), erasing and redrawing it.
     void SetEntityEmphasis(int kind, const void* record, bool on);
     // The store's hook: the attached line work of the point erased, the record stored, redrawn.

@@ -162,18 +162,6 @@ std::string ColourName(int number)
 
 // ---- TExtendedPaintBox ----
 
-WPARAM MakeWheelWParam(TShiftState shift, int movement)
-{
-    return static_cast<WPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(movement)) << 16) |
-                               (shift & 0xFFFF));
-}
-
-LPARAM MakePointLParam(int x, int y)
-{
-    return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
-                               static_cast<std::uint16_t>(x));
-}
-
 TExtendedPaintBox::TExtendedPaintBox(TComponent* owner) : TPaintBox(owner) {}
 
 bool TExtendedPaintBox::DoMouseWheel(TShiftState shift, int wheelMovement, TPoint mousePos)

@@ -37,8 +37,6 @@ inline constexpr std::uint8_t dmErase = 0, dmCopy = 4, dmXor = 14;
 // the wheel movement (a signed 16-bit value, 120 a notch) in its high word; LParam the position
 // (x in the low word, y in the high word, signed).
 inline constexpr UINT CM_MOUSEWHEEL = CM_BASE + 67;
-WPARAM MakeWheelWParam(TShiftState shift, int movement);
-LPARAM MakePointLParam(int x, int y);
 
 using TMouseWheelEvent =
     std::function<void(TObject* sender, TShiftState shift, int wheelMovement, TPoint mousePos, bool& handled)>;

@@ -6,6 +6,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
 #include "road/display/DQMModels.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
@@ -58,7 +59,9 @@ TDXFImportSettings& DXFImportSettings()
 
 // ---- target over a display model ----------------------------------------------------------------
 
-TDQMDXFTarget::TDQMDXFTarget(TDQM& model) : model_(model) {}
+TDQMDXFTarget::TDQMDXFTarget(TDQM& model) : model_(model), polylines_(PolylinePlugin(model)) {}
+
+TDQMDXFTarget::~TDQMDXFTarget() = default;
 
 int TDQMDXFTarget::LayerCount() { return model_.FLayerManager ? model_.FLayerManager->LayerCount() : 0; }
 
@@ -173,6 +176,8 @@ bool TDQMDXFTarget::AddLine(std::int32_t first, std::int32_t second, int lineSty
     const std::int32_t id = l.OwnId;
     if (store->Count(ekLine) > before)
         stored_.emplace_back(ekLine, id);
+    if (polyline_)
+        polyline_->AddMember(ekLine, &l);
     return true;
 }
 
@@ -194,6 +199,8 @@ bool TDQMDXFTarget::AddArc(std::int32_t first, std::int32_t second, std::int32_t
     const std::int32_t id = a.OwnId;
     if (store->Count(ekArc) > before)
         stored_.emplace_back(ekArc, id);
+    if (polyline_)
+        polyline_->AddMember(ekArc, &a);
     return true;
 }
 
@@ -230,6 +237,23 @@ void TDQMDXFTarget::AddText(const std::string& text, double x, double y, int ali
     }
 }
 
+void TDQMDXFTarget::BeginPolyline()
+{
+    polyline_.reset();
+    if (polylines_)
+        polyline_ = std::make_unique<TDQMPolylineEntity>(model_.FEntityManager.get());
+}
+
+void TDQMDXFTarget::EndPolyline()
+{
+    // A polyline of one segment stays a plain line or arc.
+    std::unique_ptr<TDQMPolylineEntity> polyline = std::move(polyline_);
+    if (!polyline || polyline->MemberCount() <= 1)
+        return;
+    if (const std::int32_t id = AddPolylineEntity(model_, std::move(polyline)))
+        stored_.emplace_back(polylines_->Kind(), id);
+}
+
 void TDQMDXFTarget::HeaderExtents(double minX, double minY, double maxX, double maxY)
 {
     if (model_.FQuadTree && !model_.FQuadTree->ExtentSet())
@@ -244,7 +268,13 @@ void TDQMDXFTarget::BeginLoad()
 
 void TDQMDXFTarget::AbandonLoad()
 {
+    polyline_.reset();
     TEntityManager* store = model_.FEntityManager.get();
+    // The polylines before the lines and arcs they group.
+    if (store && polylines_)
+        for (auto it = stored_.rbegin(); it != stored_.rend(); ++it)
+            if (it->first == polylines_->Kind() && store->IsLive(it->first, it->second))
+                polylines_->DeleteEntity(it->second);
     if (store) {
         // Texts, arcs and lines before the points they are drawn through.
         for (int kind : {static_cast<int>(ekText), static_cast<int>(ekArc), static_cast<int>(ekLine), static_cast<int>(ekPoint)})

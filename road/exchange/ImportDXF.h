@@ -7,6 +7,7 @@
 #include "road/exchange/dxf/DxfReader.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@ class TCheckBox;
 class TComboBox;
 class TDistanceEdit;
 class TDQM;
+class TDQMPlugin;
+class TDQMPolylineEntity;
 class TEdit;
 class TGroupBox;
 class TLabel;
@@ -27,11 +30,13 @@ struct TDXFImportSettings {
 };
 TDXFImportSettings& DXFImportSettings();
 
-// The reader's target over a display model: its layers, styles and entity store. A load that
-// fails takes out every entity it stored and every layer it made.
+// The reader's target over a display model: its layers, styles and entity store. The lines and arcs
+// of a drawing's polyline of more than one segment are also grouped in one entity of the model's
+// polyline plug-in. A load that fails takes out every entity it stored and every layer it made.
 class TDQMDXFTarget : public vdxf::TDXFTarget {
 public:
     explicit TDQMDXFTarget(TDQM& model);
+    ~TDQMDXFTarget() override;
     int LayerCount() override;
     bool HasLayer(const std::string& name) override;
     bool IsReservedLayerName(const std::string& name) override;
@@ -48,6 +53,8 @@ public:
     bool AddArc(std::int32_t first, std::int32_t second, std::int32_t centre, bool clockwise, int lineStyle) override;
     void AddText(const std::string& text, double x, double y, int alignment, double bearing, int colour, double height,
                  int styleSet, const std::string& font, double dx, double dy) override;
+    void BeginPolyline() override;
+    void EndPolyline() override;
     void HeaderExtents(double minX, double minY, double maxX, double maxY) override;
     void BeginLoad() override;
     void AbandonLoad() override;
@@ -63,6 +70,9 @@ private:
     TDQM& model_;
     int current_ = 0;
     std::vector<std::pair<int, std::int32_t>> stored_;
+    // The polyline plug-in, and the polyline being collected between its begin and end.
+    TDQMPlugin* polylines_ = nullptr;
+    std::unique_ptr<TDQMPolylineEntity> polyline_;
     std::vector<std::string> madeLayers_;
 };
 

@@ -97,8 +97,8 @@ int main(int argc, char** argv)
         argc, argv,
         [&](bool& hidden) {
             // What every display model shares, before any exists: the search folders, the style
-            // tables with their default styles, the library's symbols and patterns (left to the
-            // process end, as the display models are).
+            // tables with their default styles, the library's symbols and patterns, the map tools'
+            // cursors (undone at the end, once the event loop has stopped).
             if (!DisplayModelStartUp() && SearchFoldersRefused())
                 return false;
             const TVesqorStart s = StartVesqor(commandLine, path);
@@ -115,10 +115,11 @@ int main(int argc, char** argv)
         },
         [&] {
             ShutdownVesqor();
-            // Program end: a data collector record still pending is written, and the design
-            // profile library's table is freed.
+            // Program end: a data collector record still pending is written, the design profile
+            // library's table is freed, and so are the display models' shared tables.
             dcw::WriterShutdown();
             FreeDesignProfiles();
+            DisplayModelShutDown();
             if (automation)
                 ComLocalServer::Stop();
             // The shell's last steps: the tags of the paged arrays still in use go to the debug

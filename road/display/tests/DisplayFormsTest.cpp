@@ -807,10 +807,12 @@ TEST_F(DisplayFormInputTest, AnEditorsPlanClickHandlerTakesDoubleClicksBeforeThe
     int shown = 0;
     DisplayFormGlobals().ShowPropertyWindow = [&](bool) { ++shown; };
     std::vector<bool> asked;
-    SetPlanDoubleClickHandler([&](bool planModel) {
+    DisplayFormGlobals().DoubleClickHook = [&](TDQMDisplayBaseForm* clicked, double, double) {
+        TDQMModel* plan = ModelManager().FindModel("PLAN");
+        const bool planModel = plan && clicked && clicked->Model() == plan->Model();
         asked.push_back(planModel);
         return planModel;
-    });
+    };
     form->SurfaceDoubleClick(10, 10);
     EXPECT_EQ(shown, 0);
     // In a window of another model the handler leaves the click to the window.
@@ -819,8 +821,7 @@ TEST_F(DisplayFormInputTest, AnEditorsPlanClickHandlerTakesDoubleClicksBeforeThe
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(asked, (std::vector<bool>{true, false}));
     // Removed: the plan's double click shows the property window again.
-    SetPlanDoubleClickHandler(nullptr);
-    EXPECT_FALSE(DisplayFormGlobals().DoubleClickHook);
+    DisplayFormGlobals().DoubleClickHook = nullptr;
     form->SurfaceDoubleClick(10, 10);
     EXPECT_EQ(shown, 2);
 }
@@ -866,6 +867,39 @@ TEST_F(DisplayWindowSeamsTest, EscapeOnAFormCancelsThePendingOperationOfTheCurre
     key = VK_ESCAPE;
     dialog.KeyDown(key, 0);
     EXPECT_EQ(key, VK_ESCAPE);
+}
+
+// Zoom Previous of the main window steps the current window back through its zooms, one at a time,
+// and stops at the first view.
+TEST_F(DisplayWindowSeamsTest, ZoomPreviousStepsTheCurrentWindowBackThroughItsZooms)
+{
+    // A window made now shows its view size in the status bar.
+    TDQMDisplayBaseForm* view = Open("PLAN");
+    manager->SetCurrent(view);
+    TMapSurface& s = *view->MapSurface;
+    auto window = [&s] { return std::array<double, 3>{s.OriginX, s.OriginY, s.WidthX}; };
+    const auto first = window();
+    view->ZoomIn1Click();
+    const auto second = window();
+    view->ZoomIn1Click();
+    ASSERT_NE(window(), second);
+    ASSERT_NE(second, first);
+    panels.clear();
+    Run("ZoomPrevious");
+    EXPECT_EQ(window(), second);
+    ASSERT_FALSE(panels.empty());
+    EXPECT_EQ(panels.back().first, 3) << "the view size is shown again";
+    Run("ZoomPrevious");
+    EXPECT_EQ(window(), first);
+    Run("ZoomPrevious");
+    EXPECT_EQ(window(), first);
+    // Another window's history is its own.
+    const double before = form->MapSurface->WidthX;
+    form->ZoomIn1Click();
+    manager->SetCurrent(form);
+    Run("ZoomPrevious");
+    EXPECT_EQ(form->MapSurface->WidthX, before);
+    EXPECT_EQ(window(), first);
 }
 
 TEST_F(DisplayWindowSeamsTest, TheMainWindowsViewToolsReachEveryWindowAndItsStatusBar)

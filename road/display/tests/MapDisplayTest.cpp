@@ -7,6 +7,19 @@
 
 namespace {
 
+// The parameters of a wheel message: the shift state and movement, and the pointer's position.
+WPARAM MakeWheelWParam(TShiftState shift, int movement)
+{
+    return static_cast<WPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(movement)) << 16) |
+                               (shift & 0xFFFF));
+}
+
+LPARAM MakePointLParam(int x, int y)
+{
+    return static_cast<LPARAM>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                               static_cast<std::uint16_t>(x));
+}
+
 class MapDisplayTest : public DisplayTest {
 protected:
     void SetUp() override

@@ -1,6 +1,7 @@
 // Plane geometry, message boxes and the display model's start-up.
 #include "road/display/DisplaySeams.h"
 #include "road/display/EntityDisplayer.h"
+#include "road/display/MapTools.h"
 #include "road/display/RoadStatus.h"
 #include "EntityStoreFixture.h"
 #include "platform/mfc/Prompter.h"
@@ -9,6 +10,7 @@
 #include "road/display/StartUp.h"
 #include "road/display/StationData.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TerrainContours.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/NetFind.h"
@@ -17,6 +19,7 @@
 #include "testing/TempDir.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -244,6 +247,41 @@ TEST_F(StartUpTest, SearchFoldersKeepExistingOnesThenTheSystemFolders)
     }
 }
 
+TEST_F(StartUpTest, TheFirstStartUpSetsTheTerrainDisplayByTheLocale)
+{
+    // A US English system contours in US survey feet, another one in metres; settings changed
+    // after the first start-up are kept by the next.
+    const char* kept = std::getenv("LC_ALL");
+    const std::string keptValue = kept ? kept : "";
+    struct Case {
+        const char* locale;
+        double interval, major, upper;
+    };
+    const double foot = 0.304800609601;
+    for (const Case& c : {Case{"en_US.UTF-8", foot, 5 * foot, 10000 * foot}, Case{"de_DE.UTF-8", 0.5, 2.0, 5000}}) {
+        SCOPED_TRACE(c.locale);
+        ResetSearchFolders();
+        setenv("LC_ALL", c.locale, 1);
+        TerrainDisplaySettings = TerrainDisplaySettingsRecord{};
+        TerrainDisplaySettings.ContourInterval = 7;
+        TerrainDisplaySettings.ShowTriangleSides = true;
+        ASSERT_TRUE(DisplayModelStartUp());
+        EXPECT_NEAR(TerrainDisplaySettings.ContourInterval, c.interval, 1e-9);
+        EXPECT_NEAR(TerrainDisplaySettings.MajorInterval, c.major, 1e-9);
+        EXPECT_NEAR(TerrainDisplaySettings.UpperLimit, c.upper, 1e-6);
+        EXPECT_FALSE(TerrainDisplaySettings.ShowTriangleSides);
+        TerrainDisplaySettings.ShowTriangleSides = true;
+        ASSERT_TRUE(DisplayModelStartUp());
+        EXPECT_TRUE(TerrainDisplaySettings.ShowTriangleSides);
+        DisplayModelShutDown();
+    }
+    if (kept)
+        setenv("LC_ALL", keptValue.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    TerrainDisplaySettings = TerrainDisplaySettingsRecord{};
+}
+
 TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
 {
     ResetStyleTables();
@@ -259,7 +297,12 @@ TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
     EXPECT_FALSE(RoadStatusCache().Slots[2]);
     EXPECT_FALSE(PointLabelSwitches().Any()) << "the point labels start switched off";
     EXPECT_EQ(UnitTexts().ShortNames.size(), 26u) << "the unit and format names are loaded at start-up";
+    // The map tools' cursors are registered and their status text loaded; the end clears the text.
+    EXPECT_EQ(MapToolStatusText(), "Select, pan or zoom with the map tools.");
+    ASSERT_NE(RegisteredMapCursor(1001), nullptr);
+    EXPECT_EQ(RegisteredMapCursor(1001)->hotX, 15);
     DisplayModelShutDown();
+    EXPECT_EQ(MapToolStatusText(), "");
     ASSERT_TRUE(DisplayModelStartUp());
     EXPECT_EQ(made, 1);
     EXPECT_NE(PointStyleTable().Handle, 0);

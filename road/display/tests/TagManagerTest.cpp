@@ -182,7 +182,6 @@ TEST_F(TagsTest, NextTagSkipsFreePositions)
     int kind = -1;
     ASSERT_TRUE(tags->NextTag(kind));
     EXPECT_EQ(kind, ekLine);
-    EXPECT_EQ(tags->CurrentEndFlag(), 1);
     EXPECT_EQ(store->CurrentEnd(), 1);
     TLineRecord l;
     store->GetCurrentSegmentRecord(l);

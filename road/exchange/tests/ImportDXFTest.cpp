@@ -6,6 +6,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
 #include "road/display/DQMModels.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
@@ -123,6 +124,62 @@ TEST_F(ImportDXFTest, AFailedLoadTakesOutWhatItAdded)
     dir.write("cut.dxf", SmallDrawing());
     EXPECT_TRUE(ImportDXFLinework(*model, path, "cut", 1));
     EXPECT_EQ(Live(ekLine), 2);
+}
+
+// A drawing of lightweight polylines on layer ROAD, each a list of (x, y) vertices.
+std::string PolylineDrawing(const std::vector<std::vector<std::pair<int, int>>>& polylines)
+{
+    std::string s = G(0, "SECTION") + G(2, "ENTITIES");
+    for (const auto& v : polylines) {
+        s += G(0, "LWPOLYLINE") + G(8, "ROAD") + G(90, std::to_string(v.size())) + G(70, "0");
+        for (const auto& [x, y] : v)
+            s += G(10, std::to_string(x)) + G(20, std::to_string(y));
+    }
+    return s + G(0, "ENDSEC") + G(0, "EOF");
+}
+
+TEST_F(ImportDXFTest, APolylineOfSeveralSegmentsIsGroupedInOnePolylineEntity)
+{
+    RegisterPlanPlugins(*model);
+    TDQMPlugin* polylines = PolylinePlugin(*model);
+    ASSERT_NE(polylines, nullptr);
+    // Three segments, then one.
+    const std::string path =
+        dir.write("lines.dxf", PolylineDrawing({{{0, 0}, {10, 0}, {10, 10}, {20, 15}}, {{50, 50}, {60, 50}}}));
+    ASSERT_TRUE(ImportDXFLinework(*model, path, "lines", 1));
+    EXPECT_EQ(Live(ekLine), 4) << "every segment stays a line of its own";
+    ASSERT_EQ(polylines->RecordCount(), 1) << "the single segment is no polyline";
+    TPluginRecord r{};
+    polylines->GetEntityRecord(1, r);
+    auto* polyline = dynamic_cast<TDQMPolylineEntity*>(polylines->EntityObject(r.Object));
+    ASSERT_NE(polyline, nullptr);
+    ASSERT_EQ(polyline->MemberCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const TEntityRef& m = polyline->Members()[i];
+        EXPECT_EQ(m.Kind, ekLine);
+        EXPECT_TRUE(model->FEntityManager->IsLive(ekLine, m.Id));
+    }
+    // It lies on the layer of its lines and spans its three segments.
+    TLineRecord first{};
+    model->FEntityManager->GetEntity(ekLine, polyline->Members()[0].Id, &first);
+    const std::int16_t polylineLayer = r.H.Layer, lineLayer = first.H.Layer;  // packed records
+    EXPECT_EQ(polylineLayer, lineLayer);
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+    polylines->GetEntityExtents(r, minX, minY, maxX, maxY);
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(minY, 0);
+    EXPECT_EQ(maxX, 20);
+    EXPECT_EQ(maxY, 15);
+
+    // A load that fails after a polyline takes the polyline out with its lines.
+    std::string cut = PolylineDrawing({{{0, 0}, {0, 10}, {10, 10}}, {{70, 70}, {80, 80}}});
+    cut = cut.substr(0, cut.rfind("LWPOLYLINE") + 20);
+    EXPECT_FALSE(ImportDXFLinework(*model, dir.write("cut.dxf", cut), "cut", 1));
+    ASSERT_EQ(polylines->RecordCount(), 2);
+    EXPECT_TRUE(model->FEntityManager->IsLive(polylines->Kind(), 1));
+    EXPECT_FALSE(model->FEntityManager->IsLive(polylines->Kind(), 2));
+    EXPECT_EQ(Live(ekLine), 4);
 }
 
 TEST_F(ImportDXFTest, TheFilterAsksForTheFileAndRemembersItsFolder)

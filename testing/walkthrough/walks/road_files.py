@@ -18,6 +18,17 @@ ROAD_EXPORT_DC_FILE, ROAD_EXPORT_OK = (80, 76), (371, 42)
 # The thirteenth entry, "TDF file": eleven rows of 13 pixels below "DC file".
 ROAD_EXPORT_TDF_FILE = (80, 76 + 11 * 13)
 
+
+def no_or_ok(walk, window, what):
+    """Answers a road link box: No when it asks a question (whether to see the computation report
+    after a section computation with warnings), else its default button."""
+    walk.key(window, "n")
+    try:
+        walk.gone(window, 2, what)
+    except StepFailed:
+        walk.key(window, "Return")
+        walk.gone(window, 10, what)
+
 def straight_in_the_horizontal_editor(walk, link, start, straight):
     """Road > Horizontal on the road link's open road: the start point (easting, northing), Insert,
     a straight by its bearing and length, a click on the first row's type cell to commit the last
@@ -618,8 +629,7 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
         boxes.append(title)
         if len(boxes) > 3:
             raise StepFailed("more messages than expected before the save dialog: %s" % ", ".join(boxes))
-        walk.key(shown[0], "Return")
-        walk.gone(shown[0], 10, "the message \"%s\"" % title)
+        no_or_ok(walk, shown[0], "the message \"%s\"" % title)
         before = before + [shown[0]]
     walk.note("before the save dialog the data collector export showed: " + ", ".join(boxes))
     if chooser is None:
@@ -808,8 +818,7 @@ def export_a_road_with_templates_and_natural_sections_to_a_tdf_file(walk):
         walk.screenshot("vesqor-tdf-export-message-%d.png" % len(boxes))
         if len(boxes) > 4:
             raise StepFailed("more messages than expected before the TDF save dialog: %s" % ", ".join(boxes))
-        walk.key(shown[0], "Return")
-        walk.gone(shown[0], 10, "the message \"%s\"" % title)
+        no_or_ok(walk, shown[0], "the message \"%s\"" % title)
         before.append(shown[0])
     walk.note("before the save dialog the TDF export showed: %s" % ", ".join(boxes))
     if chooser is None:

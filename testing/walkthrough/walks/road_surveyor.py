@@ -32,6 +32,9 @@ HORIZONTAL_REPORT = (615, 106)    # the Horizontal dialog's Report button
 ELEMENTS_TAB = (427, 72)          # the Horizontal dialog's Elements tab
 VERTICAL_REPORT = (555, 106)      # the Vertical Profile dialog's Report button
 PROPERTIES_BUTTON = (307, 31)     # the road link's Properties tool button
+SELECT_BUTTON = (380, 31)         # the road link's view tools: Select, Zoom In and Previous
+ZOOM_IN_BUTTON = (465, 31)
+ZOOM_PREVIOUS_BUTTON = (649, 31)
 
 
 def element_ends(turn, elements=ELEMENTS, samples=None):
@@ -329,6 +332,48 @@ def import_a_road_with_a_template(walk):
                          % (min(xs), max(xs), min(ys), max(ys), (left, top, right, bottom)))
     if max(xs) - min(xs) < (right - left) * 0.6 and max(ys) - min(ys) < (bottom - top) * 0.6:
         raise StepFailed("after Zoom Extents the road fills less than 60 %% of the plan on both axes")
+
+
+def red_in_plan(walk, picture):
+    """The box of the red road drawn in the road link's plan (screen pixels) and the plan's area."""
+    link = walk.link
+    info = walk.run(["xwininfo", "-id", link])
+    lx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    ly = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    lw, lh = walk.size(link)
+    width, height, raw = walk.pixels(walk.screenshot(picture))
+    area = plan_area(width, height, raw, (max(lx, 0), max(ly + 50, 0), lx + lw - 2, ly + lh - 30), 0)
+    left, top, right, bottom = area
+    red = [(x, y) for y in range(top, bottom + 1) for x in range(left, right + 1)
+           if raw[(y * width + x) * 3] > 150 and raw[(y * width + x) * 3 + 1] < 90 and raw[(y * width + x) * 3 + 2] < 90]
+    if not red:
+        raise StepFailed("no road drawn in the plan %s (%s)" % (area, picture))
+    xs, ys = [p[0] for p in red], [p[1] for p in red]
+    return (min(xs), min(ys), max(xs), max(ys)), area, (lx, ly)
+
+
+def zoom_previous_goes_back_to_the_view_before_a_zoom(walk):
+    """View > Zoom Extents shows the whole road; the Zoom In tool's click on the road's middle
+    doubles its size on the screen; the Previous tool button shows the road as Zoom Extents did.
+    The Select tool button takes the select tool back for the steps after it."""
+    link = walk.link
+    walk.key(link, "ctrl+e")
+    extents, area, (lx, ly) = red_in_plan(walk, "surveyor-zoom-previous-extents.png")
+    walk.click(link, *ZOOM_IN_BUTTON)
+    walk.click(link, (extents[0] + extents[2]) // 2 - lx, (extents[1] + extents[3]) // 2 - ly)
+    zoomed, _, _ = red_in_plan(walk, "surveyor-zoom-previous-zoomed-in.png")
+    size = lambda box: (box[2] - box[0], box[3] - box[1])
+    walk.note("Zoom Extents: the road in %s; zoomed in: %s; the plan %s" % (extents, zoomed, area))
+    clipped = zoomed[0] <= area[0] + 2 or zoomed[2] >= area[2] - 2 or zoomed[1] <= area[1] + 2 or zoomed[3] >= area[3] - 2
+    if not clipped and max(size(zoomed)) < 1.6 * max(size(extents)):
+        raise StepFailed("the Zoom In click did not enlarge the road (%s, then %s)" % (extents, zoomed))
+    walk.click(link, *ZOOM_PREVIOUS_BUTTON)
+    back, _, _ = red_in_plan(walk, "surveyor-zoom-previous-back.png")
+    walk.note("Zoom Previous: the road in %s" % (back,))
+    if any(abs(a - b) > 2 for a, b in zip(back, extents)):
+        raise StepFailed("Zoom Previous did not bring back the view of Zoom Extents (%s, then %s)" % (extents, back))
+    walk.click(link, *SELECT_BUTTON)
+    walk.idle()
 
 
 def templates_report(walk, picture):
@@ -817,6 +862,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("the saved road opens from the File menu's recent roads", the_saved_road_opens_from_the_file_menus_recent_roads),
     ("the road opened again and only viewed closes without a question", the_road_opened_and_only_viewed_closes_without_a_question),
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
+    ("Zoom Previous goes back to the view before a zoom", zoom_previous_goes_back_to_the_view_before_a_zoom),
     ("the template assignment is kept when the road is lengthened", the_assignment_is_kept_when_the_road_is_lengthened),
     ("the vertical and road reports of the imported road", the_vertical_and_road_reports_of_the_imported_road),
     ("a click on the arc in the plan shows its radius and length", a_click_on_the_arc_shows_its_radius_and_length),

@@ -226,6 +226,17 @@ def visible(walk):
     return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
 
 
+def no_or_ok(walk, window, what):
+    """Answers a road link box: No when it asks a question (whether to see the computation report
+    after a section computation with warnings), else its default button."""
+    walk.key(window, "n")
+    try:
+        walk.gone(window, 2, what)
+    except StepFailed:
+        walk.key(window, "Return")
+        walk.gone(window, 10, what)
+
+
 def present(walk):
     return walk.run(["xdotool", "search", "--name", "."]).split()
 
@@ -384,9 +395,24 @@ def the_stakeout_report_at_1125_agrees_with_an_independent_computation(walk):
     the ground of the terrain model's triangles (found here under each point), each within 1 mm."""
     link = walk.link
     stamp = time.time()
+    before = present(walk)
     walk.key(link, "alt+r")
     walk.press("r")
     walk.press("s")
+    # The sections are computed first; when that computation reported errors or warnings it asks
+    # whether to show its report: No.
+    def form_or_question():
+        for w in walk.new_windows(before):
+            title = walk.run(["xdotool", "getwindowname", w]).strip()
+            if title in ("Stakeout", "Vesqor"):
+                return w, title
+        return None
+    shown, title = walk.until(form_or_question, 60, "neither the Stakeout form nor a question came up")
+    if title == "Vesqor":
+        walk.screenshot("terrain-computation-report-question.png")
+        walk.note("before the Stakeout form the section computation asked whether to show its report: No")
+        walk.key(shown, "n")
+        walk.gone(shown, 10, "the computation report question (No)")
     form = walk.window("^Stakeout$", 20)
     walk.key(form, "alt+u")
     walk.screenshot("terrain-stakeout-form.png")
@@ -536,7 +562,10 @@ def export_the_road(walk, entry, target, picture):
         walk.screenshot("%s-message-%d.png" % (picture, len(boxes)))
         if title == "Stakeout":
             walk.key(shown[0], "alt+u")   # the design surface's points
-        walk.key(shown[0], "Return")
+        if title == "Vesqor":
+            no_or_ok(walk, shown[0], "the box \"%s\" before the %s's save dialog" % (title, entry))
+        else:
+            walk.key(shown[0], "Return")
         before.append(shown[0])
         if len(boxes) > 6:
             raise StepFailed("more windows than expected before the %s's save dialog: %s" % (entry, ", ".join(boxes)))
