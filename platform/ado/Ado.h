@@ -280,7 +280,6 @@ public:
     }
 
 private:
-    VARTYPE PeekType(size_t field) const;
     const RecordsetData* rs_;
     const Cell* cells_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
@@ -316,8 +315,7 @@ public:
     void Close();
     bool Updatable() const;
 
-    // Position. Moving past either end or on an empty set raises adErrNoCurrentRecord; a
-    // forward-only set cannot move back (adErrFeatureNotAvailable).
+    // Position. Moving past the end or on an empty set raises adErrNoCurrentRecord.
     bool EndOfFile() const;
     bool BeginOfFile() const;
     void MoveFirst();
@@ -325,7 +323,6 @@ public:
     bool TryMoveFirst();
     void MoveLast();
     void MoveNext();
-    void MovePrevious();
     // Rows of the set (deleted rows not counted); -1 for a forward-only set.
     long RecordCount() const;
 

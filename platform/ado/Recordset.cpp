@@ -767,15 +767,6 @@ void Recordset::MoveNext() {
     rsRereadCurrent(*d_);
 }
 
-void Recordset::MovePrevious() {
-    d_->RequireOpen();
-    if (d_->cursor == adOpenForwardOnly) Raise(adErrFeatureNotAvailable, "The record set moves forward only");
-    if (BeginOfFile()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
-    rsFlushEdit(*this, *d_);
-    d_->pos = rsFirstLive(*d_, d_->pos - 1, -1);
-    rsRereadCurrent(*d_);
-}
-
 long Recordset::RecordCount() const {
     d_->RequireOpen();
     return d_->cursor == adOpenForwardOnly ? -1 : d_->live;
@@ -1606,8 +1597,6 @@ _variant_t RowView::Value(long field) const {
         return CellToVariant(ColumnCell(statement_, static_cast<int>(field) + first_), rs_->fields[static_cast<size_t>(field)]);
     return CellToVariant(cells_[field], rs_->fields[static_cast<size_t>(field)]);
 }
-
-VARTYPE RowView::PeekType(size_t field) const { return types_ ? types_[field] : PeekTypeOf(rs_->fields[field]); }
 
 void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
     auto peek = [&](auto&& valueOf, auto&& typeOf) {

@@ -176,21 +176,18 @@ TEST_F(AdoFixture, MovesAndEndsIncludingEmptySets) {
     EXPECT_TRUE(rs->EndOfFile());
     EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrNoCurrentRecord));
     EXPECT_EQ(ErrorOf([&] { rs->GetField("Name").Value(); }), AdoResult(adErrNoCurrentRecord));
-    rs->MovePrevious();
     rs->MoveFirst();
-    rs->MovePrevious();
-    EXPECT_TRUE(rs->BeginOfFile());
+    EXPECT_FALSE(rs->BeginOfFile());
 
     auto empty = Open("SELECT * FROM [Point] WHERE [Name] = 'none'");
     EXPECT_TRUE(empty->EndOfFile());
     EXPECT_TRUE(empty->BeginOfFile());
     EXPECT_EQ(empty->RecordCount(), 0);
-    for (auto op : {&Recordset::MoveFirst, &Recordset::MoveLast, &Recordset::MoveNext, &Recordset::MovePrevious})
+    for (auto op : {&Recordset::MoveFirst, &Recordset::MoveLast, &Recordset::MoveNext})
         EXPECT_EQ(ErrorOf([&] { ((*empty).*op)(); }), AdoResult(adErrNoCurrentRecord));
 
     auto fwd = Open("Point", adOpenForwardOnly, adLockReadOnly);
     EXPECT_EQ(fwd->RecordCount(), -1);
-    EXPECT_EQ(ErrorOf([&] { fwd->MovePrevious(); }), AdoResult(adErrFeatureNotAvailable));
     EXPECT_EQ(ErrorOf([&] { fwd->AddNew(); }), AdoResult(adErrFeatureNotAvailable));
 }
 
@@ -296,9 +293,9 @@ TEST_F(AdoFixture, AddingToAnIndexedSetAfterADeletionKeepsTheOrder) {
     }
     rs->MoveFirst();
     EXPECT_EQ(Names(rs), (std::vector<std::string>{"aardvark", "Alpha", "ALPHA", "Bravo", "delta", "gamma", "zulu"}));
-    rs->Seek(_variant_t("delta"));
-    rs->MovePrevious();
-    EXPECT_EQ(Text(rs->GetField("Name").Value()), "Bravo");
+    rs->Seek(_variant_t("Bravo"));
+    rs->MoveNext();
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "delta");
     EXPECT_EQ(rs->RecordCount(), 7);
 }
 
@@ -349,11 +346,8 @@ TEST_F(AdoFixture, KeysetSetsShowTheCurrentValuesOfTheRowsTheyOpenedWith) {
     conn->Execute("UPDATE [Point] SET [Name] = 'aardvark' WHERE [PointID] = 1");
     keyset->Seek(_variant_t("BETA!"));
     EXPECT_EQ(Text(keyset->GetField("Name").Value()), "aardvark");
-    keyset->MoveNext();
+    keyset->MoveNext();   // from the row's new place, not from where "BETA!" stood
     EXPECT_EQ(Text(keyset->GetField("Name").Value()), "Alpha2");
-    keyset->MovePrevious();
-    keyset->MovePrevious();
-    EXPECT_TRUE(keyset->BeginOfFile());
 }
 
 TEST_F(AdoFixture, BookmarksReturnToTheirRow) {
@@ -1072,7 +1066,6 @@ TEST_F(AdoFixture, ForwardOnlyMovesFindsAndRowArrays) {
     EXPECT_FALSE(rs->BeginOfFile());
     Advance(rs, 2);
     EXPECT_EQ(Text(rs->GetField(0L).Value()), "gamma");
-    EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }), AdoResult(adErrFeatureNotAvailable));
     EXPECT_EQ(ErrorOf([&] { rs->Bookmark(); }), AdoResult(adErrFeatureNotAvailable));
     // Back to the first row: the statement runs again.
     rs->MoveFirst();
