@@ -255,7 +255,7 @@ void BM_KeysetWalk(benchmark::State& state) {
             sum += n.dblVal + e.dblVal;
             ++seen;
         }
-        for (rs->MoveLast(); !rs->BeginOfFile(); rs->MovePrevious()) sum += rs->GetField(3L).Value().dblVal;
+        for (rs->MoveFirst(); !rs->EndOfFile(); rs->MoveNext()) sum += rs->GetField(3L).Value().dblVal;
     }
     benchmark::DoNotOptimize(sum);
     if (state.range(0)) c->CommitTrans();

@@ -30,7 +30,7 @@ public:
         busy = KodrinClient::IsWaitingForVorna();
         given.clear();
         for (UINT i = params->cArgs; i-- > 1;)
-            given.emplace_back(params->rgvarg[i]);
+            given.emplace_back(&params->rgvarg[i]);
         VariantClear(params->rgvarg[0].pvarVal);
         VariantCopy(params->rgvarg[0].pvarVal, &chosen);
         *result = _variant_t(static_cast<int>(selectStatus), VT_ERROR).Detach();

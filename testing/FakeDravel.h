@@ -154,8 +154,9 @@ private:
                 if (args.size() != 5) throw _com_error(E_INVALIDARG);
                 script_->saveKind = static_cast<std::string>(_bstr_t(args[2]));
                 script_->saveJob = static_cast<std::string>(_bstr_t(args[3]));
-                _com_ptr_t<IDispatch> callback;
-                callback.Attach(static_cast<IDispatch*>(args[4]));
+                _variant_t object;
+                object.ChangeType(VT_DISPATCH, &args[4]);
+                _com_ptr_t<IDispatch> callback(object.pdispVal);
                 bool ok = true;
                 for (const auto& q : script_->saveRequests) {
                     _variant_t files;

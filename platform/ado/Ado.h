@@ -148,7 +148,6 @@ public:
     void Open(const std::string& connection);
     void Close();
     long State() const;
-    std::string ConnectionString() const;
     std::string DataSource() const;   // the path of the open database
     // The version text of the access layer.
     static std::string Version();
@@ -190,7 +189,6 @@ public:
     // where the text does not tell, that of the first value read when the set opens, else text.
     DataTypeEnum Type() const;
     long DefinedSize() const;
-    long ActualSize() const;
     long Attributes() const;
     // The table and column the value comes from; empty for computed columns.
     std::string BaseTableName() const;
@@ -202,7 +200,6 @@ public:
     // Sets the value of the current row; outside AddNew this starts an edit of the row. The value
     // is converted to the column's type; a value that does not convert raises.
     void PutValue(const _variant_t& value);
-    _variant_t OriginalValue() const;
 
     // Typed forms of PutValue: each stores what PutValue stores for the variant of that kind
     // (VT_NULL, VT_I4, VT_I2, VT_UI1, VT_BOOL, VT_R8, and VT_BSTR made from the text, which must be
@@ -267,9 +264,8 @@ public:
 
     long Count() const { return static_cast<long>(count_); }
     _variant_t Value(long field) const;
-    VARTYPE Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const;
     // Peeks the `count` fields named in `fields` into `out`, in one call for the row: each as
-    // Peek reads it, and a field the row does not hold raises as Peek does.
+    // Field::Peek reads it; a field the row does not hold raises adErrItemNotFound.
     void PeekFields(const long* fields, size_t count, Peeked* out) const;
 
     // `types`, when given, holds the variant type each field's values are peeked as (VT_EMPTY for
@@ -284,7 +280,6 @@ public:
     }
 
 private:
-    VARTYPE PeekType(size_t field) const;
     const RecordsetData* rs_;
     const Cell* cells_ = nullptr;
     sqlite3_stmt* statement_ = nullptr;
@@ -317,17 +312,10 @@ public:
     // read. Only sets of one table have row ids; the others keep the values they read.
     void Open(const std::string& source, const ConnectionPtr& connection, CursorTypeEnum cursor = adOpenForwardOnly,
               LockTypeEnum lock = adLockReadOnly, long options = adCmdUnknown);
-    // Opens the rows of a command with its parameters.
-    void Open(const CommandPtr& command, CursorTypeEnum cursor = adOpenStatic, LockTypeEnum lock = adLockReadOnly);
     void Close();
-    long State() const;
-    std::string Source() const;
-    CursorTypeEnum CursorType() const;
-    LockTypeEnum LockType() const;
     bool Updatable() const;
 
-    // Position. Moving past either end or on an empty set raises adErrNoCurrentRecord; a
-    // forward-only set cannot move back (adErrFeatureNotAvailable).
+    // Position. Moving past the end or on an empty set raises adErrNoCurrentRecord.
     bool EndOfFile() const;
     bool BeginOfFile() const;
     void MoveFirst();
@@ -335,12 +323,8 @@ public:
     bool TryMoveFirst();
     void MoveLast();
     void MoveNext();
-    void MovePrevious();
-    void Move(long rows);
     // Rows of the set (deleted rows not counted); -1 for a forward-only set.
     long RecordCount() const;
-    // The position of the current row counted from 1; -1 at either end.
-    long AbsolutePosition() const;
 
     // Bookmarks identify rows for the life of the set.
     _variant_t Bookmark() const;
@@ -356,7 +340,6 @@ public:
     // A named index of the table (the primary key is "PrimaryKey"): rows are then in the index's
     // order (text ignoring case) and Seek finds keys. Only for table-direct sets.
     void PutIndex(const std::string& index);
-    std::string Index() const;
     // The key is one value, or an array of values for an index of several columns (a prefix of
     // them may be given). A miss leaves the set at its end.
     void Seek(const _variant_t& key, SeekEnum option = adSeekFirstEQ);
@@ -372,23 +355,16 @@ public:
     // adRecDeleted when the current row was deleted (through this set or, for a keyset set, found
     // gone from the database), else adRecOK; raises with no current row.
     long Status() const;
-    // Reads the values of the current row (adAffectCurrent) or of every row (adAffectAll) again
-    // from the database; rows gone from it become deleted. For keyset and static sets of one table;
-    // others raise adErrFeatureNotAvailable, as does an edit in progress (adErrIllegalOperation).
-    void Resync(AffectEnum affect = adAffectAll);
 
     Fields GetFields() const;
     Field GetField(long index) const { return GetFields().Item(index); }
     Field GetField(const std::string& name) const { return GetFields().Item(name); }
 
-    // Rows from the current one on (all when rows is -1) as a two-dimensional array of variants,
-    // field by row; the set is left after the last row read.
-    _variant_t GetRows(long rows = -1);
-
-    // The same rows as GetRows, each handed to `visit` as it is read instead of copied into an
-    // array (the view is valid only during the call); answers the number of rows handed over.
-    // Raises as GetRows does; rows handed over before an error stay handed over. `visit` reads
-    // the row and does not write through the connection while the set is read.
+    // Rows from the current one on (all when rows is -1), each handed to `visit` as it is read
+    // (the view is valid only during the call); answers the number of rows handed over. The set
+    // is left after the last row handed. With no current row it raises adErrNoCurrentRecord; rows
+    // handed over before an error stay handed over. `visit` reads the row and does not write
+    // through the connection while the set is read.
     long ReadRows(long rows, const std::function<void(const RowView&)>& visit);
 
     // The current row as ReadRows hands one, where its fields read the row's own values: the set
@@ -422,9 +398,7 @@ class Parameters {
 public:
     long Count() const { return static_cast<long>(items_.size()); }
     ParameterPtr Item(long index) const;
-    ParameterPtr Item(const std::string& name) const;
     void Append(const ParameterPtr& p) { items_.push_back(p); }
-    void Delete(long index);
     void Clear() { items_.clear(); }
     const std::vector<ParameterPtr>& All() const { return items_; }
 
@@ -517,7 +491,7 @@ private:
     std::unique_ptr<Data> d_;
 };
 
-// Test hook: after `calls` more successful Recordset::GetRows calls, every further call raises
+// Test hook: after `calls` more successful Recordset::ReadRows calls, every further call raises
 // as a failed read would; a negative count (the start state) never fails.
 void FailGetRowsAfter(long calls);
 

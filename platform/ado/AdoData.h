@@ -195,7 +195,6 @@ struct RecordsetData;
 struct ConnectionData {
     sqlite3* db = nullptr;
     std::string path;
-    std::string connectionString;
     long transactionLevel = 0;
     // The engine ended the transaction by itself since the outermost BeginTrans.
     bool transactionLost = false;
@@ -361,7 +360,6 @@ struct RecordsetData {
     std::shared_ptr<ConnectionData> conn;
     ConnectionPtr connection;
     long state = adStateClosed;
-    std::string source;
     CursorTypeEnum cursor = adOpenForwardOnly;
     LockTypeEnum lock = adLockReadOnly;
     long options = adCmdUnknown;
@@ -391,7 +389,6 @@ struct RecordsetData {
     HRESULT streamError = S_OK;
     std::string streamErrorText;
 
-    std::string indexName;
     std::vector<std::pair<long, bool>> indexFields;   // field, descending
 
     // Reads one row of the set again by its row id (sets of one table that are not forward-only;

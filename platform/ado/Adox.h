@@ -35,7 +35,6 @@ struct Table {
 
     Column& AppendColumn(const std::string& name, ado::DataTypeEnum type, long definedSize = 0);
     const Column* FindColumn(const std::string& name) const;
-    const Index* FindIndex(const std::string& name) const;
 };
 
 // A stored query: a view is a row-giving query without parameters, a procedure any other.
@@ -49,19 +48,12 @@ class Catalog;
 
 class Tables {
 public:
-    long Count() const;
-    // Every table of the collection, read once: walking it by Item(index) lists the tables again for
-    // each item.
+    // Every table of the collection, read once.
     std::vector<Table> Items() const { return Read(); }
-    Table Item(long index) const;
     Table Item(const std::string& name) const;   // raises adErrItemNotFound
     bool Contains(const std::string& name) const;
     // Creates the table with its columns and indexes.
     void Append(const Table& table);
-    void Delete(const std::string& name);
-    // Adds an index to an existing table.
-    void AppendIndex(const std::string& table, const Index& index);
-    void DeleteIndex(const std::string& table, const std::string& index);
 
     explicit Tables(const Catalog* c) : c_(c) {}
 
@@ -72,17 +64,12 @@ private:
 
 class Queries {
 public:
-    long Count() const;
-    // Every query of the collection, read once: walking it by Item(index) reads the list again for
-    // each item.
+    // Every query of the collection, read once.
     std::vector<Query> Items() const { return Read(); }
-    Query Item(long index) const;
     Query Item(const std::string& name) const;   // raises adErrItemNotFound
-    bool Contains(const std::string& name) const;
     // Stores a query; its parameters come from the PARAMETERS declaration of the text. A name in
     // use raises adErrObjectOpen.
     void Append(const std::string& name, const std::string& commandText);
-    void Delete(const std::string& name);
 
     Queries(const Catalog* c, bool views) : c_(c), views_(views) {}
 

@@ -31,12 +31,6 @@ const Column* Table::FindColumn(const std::string& name) const {
     return nullptr;
 }
 
-const Index* Table::FindIndex(const std::string& name) const {
-    for (const auto& i : Indexes)
-        if (ado::SameName(i.Name, name)) return &i;
-    return nullptr;
-}
-
 const ado::ConnectionPtr& Catalog::Connection() const {
     if (!connection_ || !connection_->State()) Raise(ado::adErrInvalidConnection, "The catalog has no open connection");
     return connection_;
@@ -155,16 +149,6 @@ std::vector<Table> Tables::Read() const {
     return out;
 }
 
-long Tables::Count() const { return static_cast<long>(catTableNames(*c_->Connection()->Data()).size()); }
-
-Table Tables::Item(long index) const {
-    auto& c = *c_->Connection()->Data();
-    auto names = catTableNames(c);
-    if (index < 0 || index >= static_cast<long>(names.size()))
-        Raise(ado::adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    return catReadTable(c, names[static_cast<size_t>(index)]);
-}
-
 bool Tables::Contains(const std::string& name) const {
     auto& c = *c_->Connection()->Data();
     return !catHidden(name) && c.TableExists(name);
@@ -212,26 +196,6 @@ void Tables::Append(const Table& table) {
     }
 }
 
-void Tables::Delete(const std::string& name) {
-    auto& c = *c_->Connection()->Data();
-    if (catHidden(name) || !c.TableExists(name)) Raise(ado::adErrItemNotFound, "Item cannot be found in the collection: " + name);
-    c.ClearCache();
-    c.Exec("DROP TABLE " + catQuote(name));
-}
-
-void Tables::AppendIndex(const std::string& table, const Index& index) {
-    auto& c = *c_->Connection()->Data();
-    if (!c.TableExists(table)) Raise(ado::adErrItemNotFound, "Item cannot be found in the collection: " + table);
-    if (index.PrimaryKey) Raise(ado::adErrFeatureNotAvailable, "A primary key is made with its table");
-    c.Exec(catIndexSql(table, index));
-}
-
-void Tables::DeleteIndex(const std::string& table, const std::string& index) {
-    auto& c = *c_->Connection()->Data();
-    c.ClearCache();
-    c.Exec("DROP INDEX " + catQuote(ado::EngineIndexName(table, index)));
-}
-
 // ---- Views and procedures ------------------------------------------------------------------------
 std::vector<Query> Queries::Read() const {
     auto& c = *c_->Connection()->Data();
@@ -248,25 +212,10 @@ std::vector<Query> Queries::Read() const {
     return out;
 }
 
-long Queries::Count() const { return static_cast<long>(Read().size()); }
-
-Query Queries::Item(long index) const {
-    auto all = Read();
-    if (index < 0 || index >= static_cast<long>(all.size()))
-        Raise(ado::adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    return all[static_cast<size_t>(index)];
-}
-
 Query Queries::Item(const std::string& name) const {
     for (auto& q : Read())
         if (ado::SameName(q.Name, name)) return q;
     Raise(ado::adErrItemNotFound, "Item cannot be found in the collection: " + name);
-}
-
-bool Queries::Contains(const std::string& name) const {
-    for (auto& q : Read())
-        if (ado::SameName(q.Name, name)) return true;
-    return false;
 }
 
 void Queries::Append(const std::string& name, const std::string& commandText) {
@@ -287,16 +236,6 @@ void Queries::Append(const std::string& name, const std::string& commandText) {
     sqlite3_bind_text(st.get(), 4, params.c_str(), -1, SQLITE_TRANSIENT);
     int rc = sqlite3_step(st.get());
     if (rc != SQLITE_DONE) ado::RaiseEngine(c.db, rc, ado::adErrUpdateFailed, "The query cannot be stored");
-}
-
-void Queries::Delete(const std::string& name) {
-    auto& c = *c_->Connection()->Data();
-    auto q = c.FindStoredQuery(name);
-    if (!q || (q->kind == 0) != views_) Raise(ado::adErrItemNotFound, "Item cannot be found in the collection: " + name);
-    auto st = c.Prepare(std::string("DELETE FROM [") + ado::kStoredQueryTable + "] WHERE [Name] = ?1");
-    sqlite3_bind_text(st.get(), 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    int rc = sqlite3_step(st.get());
-    if (rc != SQLITE_DONE) ado::RaiseEngine(c.db, rc, ado::adErrUpdateFailed, "The query cannot be deleted");
 }
 
 // ---- Creating a database -------------------------------------------------------------------------

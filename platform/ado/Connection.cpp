@@ -863,7 +863,6 @@ void Connection::Open(const std::string& connection) {
     d_->db = db;
     d_->wal = wal;
     d_->path = path;
-    d_->connectionString = connection;
     d_->transactionLevel = 0;
     d_->storedQueryTableKnown = false;
 }
@@ -882,7 +881,6 @@ void Connection::Close() {
 }
 
 long Connection::State() const { return d_->db ? adStateOpen : adStateClosed; }
-std::string Connection::ConnectionString() const { return d_->connectionString; }
 std::string Connection::DataSource() const { return d_->path; }
 std::string Connection::Version() { return "2.8"; }
 

@@ -558,10 +558,9 @@ RecordsetPtr Recordset::Create() { return RecordsetPtr(new Recordset()); }
 namespace {
 
 void rsOpenResolved(RecordsetData& d, const ConnectionPtr& connection, ResolvedSource r, CursorTypeEnum cursor,
-                    LockTypeEnum lock, long options, const std::string& source, long* affected) {
+                    LockTypeEnum lock, long options, long* affected) {
     d.connection = connection;
     d.conn = connection->Data();
-    d.source = source;
     d.cursor = cursor == adOpenUnspecified ? adOpenForwardOnly : cursor == adOpenDynamic ? adOpenKeyset : cursor;
     d.lock = lock == adLockUnspecified ? adLockReadOnly : lock;
     d.options = options;
@@ -571,7 +570,6 @@ void rsOpenResolved(RecordsetData& d, const ConnectionPtr& connection, ResolvedS
     d.table = r.table;
     d.hasRowid = !r.table.empty();
     d.tableDirect = !r.table.empty();
-    d.indexName.clear();
     d.indexFields.clear();
     d.updatable = false;
     if (d.lock != adLockReadOnly) {
@@ -601,17 +599,7 @@ void Recordset::Open(const std::string& source, const ConnectionPtr& connection,
     if (d_->state == adStateOpen) Raise(adErrObjectOpen, "The record set is already open");
     if (!connection || !connection->State()) Raise(adErrInvalidConnection, "The connection is closed or missing");
     ResolvedSource r = ResolveSource(*connection->Data(), source, options, {});
-    rsOpenResolved(*d_, connection, std::move(r), cursor, lock, options, source, nullptr);
-}
-
-void Recordset::Open(const CommandPtr& command, CursorTypeEnum cursor, LockTypeEnum lock) {
-    if (d_->state == adStateOpen) Raise(adErrObjectOpen, "The record set is already open");
-    if (!command) Raise(adErrInvalidArgument, "No command");
-    ConnectionPtr connection = command->ActiveConnection();
-    if (!connection || !connection->State()) Raise(adErrInvalidConnection, "The connection is closed or missing");
-    ResolvedSource r = ResolveSource(*connection->Data(), command->CommandText(), command->CommandType(),
-                                     command->GetParameters().All());
-    rsOpenResolved(*d_, connection, std::move(r), cursor, lock, command->CommandType(), command->CommandText(), nullptr);
+    rsOpenResolved(*d_, connection, std::move(r), cursor, lock, options, nullptr);
 }
 
 void Recordset::Close() {
@@ -623,10 +611,6 @@ void Recordset::Close() {
     d_->conn.reset();
 }
 
-long Recordset::State() const { return d_->state; }
-std::string Recordset::Source() const { return d_->source; }
-CursorTypeEnum Recordset::CursorType() const { return d_->cursor; }
-LockTypeEnum Recordset::LockType() const { return d_->lock; }
 bool Recordset::Updatable() const { return d_->state == adStateOpen && d_->updatable; }
 
 void Recordset::Requery() {
@@ -643,7 +627,7 @@ RecordsetPtr Connection::Execute(const std::string& commandText, long* recordsAf
     RecordsetPtr rs = Recordset::Create();
     // Execute gives the rows of a table name too, read-only.
     ConnectionPtr self(std::shared_ptr<Connection>(), this);
-    rsOpenResolved(*rs->Data(), self, std::move(r), adOpenStatic, adLockReadOnly, type, commandText, recordsAffected);
+    rsOpenResolved(*rs->Data(), self, std::move(r), adOpenStatic, adLockReadOnly, type, recordsAffected);
     rs->Data()->connection.reset();
     return rs;
 }
@@ -783,40 +767,9 @@ void Recordset::MoveNext() {
     rsRereadCurrent(*d_);
 }
 
-void Recordset::MovePrevious() {
-    d_->RequireOpen();
-    if (d_->cursor == adOpenForwardOnly) Raise(adErrFeatureNotAvailable, "The record set moves forward only");
-    if (BeginOfFile()) Raise(adErrNoCurrentRecord, "Either BOF or EOF is True, or the current record has been deleted.");
-    rsFlushEdit(*this, *d_);
-    d_->pos = rsFirstLive(*d_, d_->pos - 1, -1);
-    rsRereadCurrent(*d_);
-}
-
-void Recordset::Move(long n) {
-    if (n == 0) return;
-    for (long k = 0; k < (n > 0 ? n : -n); ++k) {
-        if (n > 0) {
-            MoveNext();
-            if (EndOfFile()) break;
-        } else {
-            MovePrevious();
-            if (BeginOfFile()) break;
-        }
-    }
-}
-
 long Recordset::RecordCount() const {
     d_->RequireOpen();
     return d_->cursor == adOpenForwardOnly ? -1 : d_->live;
-}
-
-long Recordset::AbsolutePosition() const {
-    d_->RequireOpen();
-    if (!d_->AtRow()) return -1;
-    long k = d_->passed;
-    for (long i = 0; i <= d_->pos; ++i)
-        if (!d_->rows[d_->order[i]].deleted) ++k;
-    return k;
 }
 
 _variant_t Recordset::Bookmark() const {
@@ -1070,7 +1023,6 @@ void Recordset::PutIndex(const std::string& index) {
     if (d_->passed > 0) d_->Load(false);
     else d_->Settle();
     if (index.empty()) {
-        d_->indexName.clear();
         d_->indexFields.clear();
         d_->Sort();
         d_->pos = rsFirstLive(*d_, 0, 1);
@@ -1114,13 +1066,10 @@ void Recordset::PutIndex(const std::string& index) {
         if (f < 0) Raise(adErrItemNotFound, "Index column not in the record set: " + name);
         fields.push_back({f, desc});
     }
-    d_->indexName = index;
     d_->indexFields = fields;
     d_->Sort();
     d_->pos = rsFirstLive(*d_, 0, 1);
 }
-
-std::string Recordset::Index() const { return d_->indexName; }
 
 void Recordset::Seek(const _variant_t& key, SeekEnum option) {
     d_->RequireOpen();
@@ -1479,24 +1428,6 @@ long Recordset::Status() const {
     return d_->rows[d_->order[d_->pos]].deleted ? adRecDeleted : adRecOK;
 }
 
-void Recordset::Resync(AffectEnum affect) {
-    d_->RequireOpen();
-    RecordsetData& d = *d_;
-    if (d.rereadSql.empty())
-        Raise(adErrFeatureNotAvailable, "Insufficient key column information for updating or refreshing.");
-    if (d.editMode != adEditNone) Raise(adErrIllegalOperation, "An edit is in progress");
-    if (affect == adAffectCurrent) {
-        d.Current();
-        if (rsReread(d, d.rows[d.order[d.pos]]) == 1) d.pos = rsPlace(d, d.order[d.pos], d.pos);
-        return;
-    }
-    if (affect != adAffectAll) Raise(adErrInvalidArgument, "Resync affects the current row or all rows");
-    bool reordered = false;
-    for (Row& r : d.rows)
-        if (rsReread(d, r) == 1) reordered = true;
-    if (reordered && !d.indexFields.empty()) rsResort(d);
-}
-
 // ---- Rows as an array ----------------------------------------------------------------------------
 namespace {
 long& rsGetRowsFailureCountdown() {
@@ -1660,45 +1591,11 @@ std::optional<RowView> Recordset::CurrentRowView() const {
     return RowView(&d, r.cells.begin(), std::min<size_t>(r.cells.size(), d.fields.size()));
 }
 
-_variant_t Recordset::GetRows(long rows) {
-    std::vector<std::vector<_variant_t>> picked;
-    ReadRows(rows, [&](const RowView& row) {
-        std::vector<_variant_t>& values = picked.emplace_back();
-        values.reserve(static_cast<size_t>(row.Count()));
-        for (long f = 0; f < row.Count(); ++f) values.push_back(row.Value(f));
-    });
-    SAFEARRAYBOUND b[2];
-    b[0].lLbound = 0;
-    b[0].cElements = static_cast<ULONG>(d_->fields.size());
-    b[1].lLbound = 0;
-    b[1].cElements = static_cast<ULONG>(picked.size());
-    SAFEARRAY* sa = SafeArrayCreate(VT_VARIANT, 2, b);
-    if (!sa) _com_issue_error(E_OUTOFMEMORY);
-    for (size_t r = 0; r < picked.size(); ++r)
-        for (size_t f = 0; f < picked[r].size(); ++f) {
-            LONG idx[2] = {static_cast<LONG>(f), static_cast<LONG>(r)};
-            SafeArrayPutElement(sa, idx, &picked[r][f]);
-        }
-    _variant_t out;
-    out.vt = VT_ARRAY | VT_VARIANT;
-    out.parray = sa;
-    return out;
-}
-
 _variant_t RowView::Value(long field) const {
     if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
     if (statement_)
         return CellToVariant(ColumnCell(statement_, static_cast<int>(field) + first_), rs_->fields[static_cast<size_t>(field)]);
     return CellToVariant(cells_[field], rs_->fields[static_cast<size_t>(field)]);
-}
-
-VARTYPE RowView::PeekType(size_t field) const { return types_ ? types_[field] : PeekTypeOf(rs_->fields[field]); }
-
-VARTYPE RowView::Peek(long field, double& real, std::int32_t& integer, std::string_view& text) const {
-    if (field < 0 || static_cast<size_t>(field) >= count_) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    const size_t f = static_cast<size_t>(field);
-    if (statement_) return PeekValueAs(PeekColumn(statement_, static_cast<int>(field) + first_), PeekType(f), real, integer, text);
-    return PeekValueAs(CellPeeked(cells_[field]), PeekType(f), real, integer, text);
 }
 
 void RowView::PeekFields(const long* fields, size_t count, Peeked* out) const {
@@ -1776,29 +1673,9 @@ long Field::Attributes() const { return rs_->fields[index_].attributes; }
 std::string Field::BaseTableName() const { return rs_->fields[index_].baseTable; }
 std::string Field::BaseColumnName() const { return rs_->fields[index_].baseColumn; }
 
-long Field::ActualSize() const {
-    const Cell* c = &fieldCell(*rs_, index_);
-    switch (c->kind) {
-    case Cell::Null: return 0;
-    case Cell::Text:
-    case Cell::Blob: return static_cast<long>(c->str().size());
-    default: return rs_->fields[index_].definedSize;
-    }
-}
-
 _variant_t Field::Value() const {
     rs_->RequireOpen();
     return CellToVariant(fieldCell(*rs_, index_), rs_->fields[index_]);
-}
-
-_variant_t Field::OriginalValue() const {
-    rs_->RequireOpen();
-    if (rs_->editMode == adEditAdd) {
-        _variant_t v;
-        v.vt = VT_NULL;
-        return v;
-    }
-    return CellToVariant(rs_->Current().cells[index_], rs_->fields[index_]);
 }
 
 namespace {
@@ -2045,17 +1922,6 @@ ParameterPtr Parameters::Item(long index) const {
     return items_[static_cast<size_t>(index)];
 }
 
-ParameterPtr Parameters::Item(const std::string& name) const {
-    for (const auto& p : items_)
-        if (SameName(p->Name, name)) return p;
-    Raise(adErrItemNotFound, "Item cannot be found in the collection: " + name);
-}
-
-void Parameters::Delete(long index) {
-    if (index < 0 || index >= Count()) Raise(adErrItemNotFound, "Item cannot be found in the collection corresponding to the requested name or ordinal.");
-    items_.erase(items_.begin() + index);
-}
-
 void Command::RefreshParameters() {
     parameters_.Clear();
     std::vector<std::pair<std::string, long>> declared;
@@ -2072,7 +1938,7 @@ RecordsetPtr Command::Execute(long* recordsAffected) {
     if (!connection_ || !connection_->State()) Raise(adErrInvalidConnection, "The command has no open connection");
     ResolvedSource r = ResolveSource(*connection_->Data(), text_, type_, parameters_.All());
     RecordsetPtr rs = Recordset::Create();
-    rsOpenResolved(*rs->Data(), connection_, std::move(r), adOpenStatic, adLockReadOnly, type_, text_, recordsAffected);
+    rsOpenResolved(*rs->Data(), connection_, std::move(r), adOpenStatic, adLockReadOnly, type_, recordsAffected);
     return rs;
 }
 

@@ -44,26 +44,6 @@ BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch) {
     return bstrAllocBytes(pch, static_cast<size_t>(cch) * sizeof(OLECHAR));
 }
 
-BSTR SysAllocStringByteLen(const char* psz, UINT len) { return bstrAllocBytes(psz, len); }
-
-int SysReAllocString(BSTR* pbstr, const OLECHAR* psz) {
-    if (!pbstr) return FALSE;
-    BSTR n = psz ? SysAllocString(psz) : SysAllocStringLen(nullptr, 0);
-    if (!n) return FALSE;
-    SysFreeString(*pbstr);
-    *pbstr = n;
-    return TRUE;
-}
-
-int SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT cch) {
-    if (!pbstr) return FALSE;
-    BSTR n = SysAllocStringLen(psz, cch);
-    if (!n) return FALSE;
-    SysFreeString(*pbstr);
-    *pbstr = n;
-    return TRUE;
-}
-
 void SysFreeString(BSTR bstr) {
     if (bstr) std::free(reinterpret_cast<unsigned char*>(bstr) - kBstrHeader);
 }
@@ -111,7 +91,6 @@ _bstr_t::_bstr_t(const char* s) {
     if (s) d_ = std::make_shared<Data>(bstrAllocChecked(Utf8ToUtf16(s)));
 }
 _bstr_t::_bstr_t(const std::string& s) : d_(std::make_shared<Data>(bstrAllocChecked(Utf8ToUtf16(s)))) {}
-_bstr_t::_bstr_t(std::string_view s) : d_(std::make_shared<Data>(bstrAllocChecked(Utf8ToUtf16(s)))) {}
 _bstr_t::_bstr_t(const OLECHAR* s) {
     if (s) d_ = std::make_shared<Data>(bstrAllocChecked(std::u16string_view(s)));
 }
@@ -125,22 +104,7 @@ _bstr_t::_bstr_t(BSTR bstr, bool fCopy) {
 }
 
 _bstr_t& _bstr_t::operator=(const char* s) { return *this = _bstr_t(s); }
-_bstr_t& _bstr_t::operator=(const OLECHAR* s) { return *this = _bstr_t(s); }
 
-_bstr_t& _bstr_t::operator+=(const _bstr_t& s) {
-    std::u16string joined(view());
-    joined += s.view();
-    return *this = _bstr_t(std::u16string_view(joined));
-}
-_bstr_t operator+(const _bstr_t& a, const _bstr_t& b) {
-    _bstr_t r(a);
-    r += b;
-    return r;
-}
-_bstr_t operator+(const char* a, const _bstr_t& b) { return _bstr_t(a) + b; }
-_bstr_t operator+(const OLECHAR* a, const _bstr_t& b) { return _bstr_t(a) + b; }
-
-_bstr_t::operator const OLECHAR*() const noexcept { return d_ && d_->wide ? d_->wide : u""; }
 _bstr_t::operator OLECHAR*() const noexcept {
     // The platform hands out the stored text; an empty value gives a pointer to an empty text.
     static OLECHAR empty[1] = {0};
@@ -171,9 +135,6 @@ BSTR _bstr_t::copy(bool fCopy) const {
     return bstrAllocChecked(view());
 }
 
-void _bstr_t::Assign(BSTR s) { *this = _bstr_t(s, true); }
-void _bstr_t::Attach(BSTR s) { *this = _bstr_t(s, false); }
-
 _bstr_t::Data& _bstr_t::own() {
     if (!d_) {
         d_ = std::make_shared<Data>();
@@ -185,20 +146,5 @@ _bstr_t::Data& _bstr_t::own() {
     return *d_;
 }
 
-BSTR _bstr_t::Detach() {
-    if (!d_) return nullptr;
-    Data& d = own();
-    BSTR w = d.wide;
-    d.wide = nullptr;
-    d_.reset();
-    return w;
-}
-
 BSTR _bstr_t::GetBSTR() const noexcept { return d_ ? d_->wide : nullptr; }
 BSTR& _bstr_t::GetBSTR() { return own().wide; }
-BSTR* _bstr_t::GetAddress() {
-    Data& d = own();
-    SysFreeString(d.wide);
-    d.wide = nullptr;
-    return &d.wide;
-}

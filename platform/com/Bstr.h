@@ -17,9 +17,6 @@ using BSTR = OLECHAR*;
 // Allocation. The allocating functions answer nullptr when memory runs out.
 BSTR SysAllocString(const OLECHAR* psz);
 BSTR SysAllocStringLen(const OLECHAR* pch, UINT cch);
-BSTR SysAllocStringByteLen(const char* psz, UINT len);
-int SysReAllocString(BSTR* pbstr, const OLECHAR* psz);
-int SysReAllocStringLen(BSTR* pbstr, const OLECHAR* psz, UINT cch);
 void SysFreeString(BSTR bstr);
 UINT SysStringLen(BSTR bstr);
 UINT SysStringByteLen(BSTR bstr);
@@ -35,7 +32,6 @@ public:
     _bstr_t(_bstr_t&& s) noexcept = default;
     _bstr_t(const char* s);            // UTF-8
     _bstr_t(const std::string& s);     // UTF-8
-    _bstr_t(std::string_view s);       // UTF-8
     _bstr_t(const OLECHAR* s);         // NUL-terminated UTF-16
     _bstr_t(std::u16string_view s);
     _bstr_t(BSTR bstr, bool fCopy);    // fCopy false: takes ownership of bstr
@@ -44,15 +40,8 @@ public:
     _bstr_t& operator=(const _bstr_t& s) noexcept = default;
     _bstr_t& operator=(_bstr_t&& s) noexcept = default;
     _bstr_t& operator=(const char* s);
-    _bstr_t& operator=(const OLECHAR* s);
-
-    _bstr_t& operator+=(const _bstr_t& s);
-    friend _bstr_t operator+(const _bstr_t& a, const _bstr_t& b);
-    friend _bstr_t operator+(const char* a, const _bstr_t& b);
-    friend _bstr_t operator+(const OLECHAR* a, const _bstr_t& b);
 
     // The text: UTF-16 (never null: the empty text for an empty value) and UTF-8.
-    operator const OLECHAR*() const noexcept;
     operator OLECHAR*() const noexcept;
     operator const char*() const;
     std::string str() const;
@@ -71,13 +60,9 @@ public:
     unsigned int length() const noexcept;
     // A new BSTR with the text; the caller frees it.
     BSTR copy(bool fCopy = true) const;
-    // Ownership of a raw BSTR.
-    void Assign(BSTR s);
-    void Attach(BSTR s);
-    BSTR Detach();
+    // The raw BSTR, owned by this value.
     BSTR GetBSTR() const noexcept;
     BSTR& GetBSTR();
-    BSTR* GetAddress();   // frees the current text first, as the platform does
 
 private:
     struct Data;

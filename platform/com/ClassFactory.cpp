@@ -239,67 +239,8 @@ bool ComClassTable::IsRegistered(REFCLSID clsid) {
 bool ComClassTable::IsInstalled(REFCLSID clsid) {
     if (IsRegistered(clsid)) return !cfHiddenEverywhere(clsid);
     if (cfHiddenEverywhere(clsid)) return false;
-    // A library of its own (the table's classes name the platform's library and are known above).
-    const std::string path = cfInprocServer(clsid);
-    return !path.empty() && path != "libplatform.so";
-}
-
-std::vector<ComClassTable::ClassInfo> ComClassTable::Classes() {
-    CfTable& t = cfTable();
-    std::lock_guard<std::mutex> g(t.lock);
-    std::vector<ClassInfo> r;
-    for (auto& [id, e] : t.classes)
-        if (!t.hidden(e)) r.push_back(e.info);
-    return r;
-}
-
-HRESULT ComClassTable::RegisterServer(REFCLSID clsid) {
-    ClassInfo info;
-    {
-        CfTable& t = cfTable();
-        std::lock_guard<std::mutex> g(t.lock);
-        const CfEntry* e = t.find(clsid);
-        if (!e) return REGDB_E_CLASSNOTREG;
-        info = e->info;
-    }
-    std::string id = GuidToString(clsid);
-    win::RegKey key;
-    if (key.create(HKEY_CLASSES_ROOT, "CLSID\\" + id) != ERROR_SUCCESS) return SELFREG_E_CLASS;
-    if (key.writeString("", info.description) != ERROR_SUCCESS) return SELFREG_E_CLASS;
-    win::RegKey inproc;
-    if (inproc.create(key.handle(), "InprocServer32") != ERROR_SUCCESS ||
-        inproc.writeString("", "libplatform.so") != ERROR_SUCCESS ||
-        inproc.writeString("ThreadingModel", "Apartment") != ERROR_SUCCESS)
-        return SELFREG_E_CLASS;
-    if (!info.progId.empty()) {
-        win::RegKey progIdKey, sub;
-        if (sub.create(key.handle(), "ProgID") != ERROR_SUCCESS || sub.writeString("", info.progId) != ERROR_SUCCESS)
-            return SELFREG_E_CLASS;
-        sub.close();
-        if (progIdKey.create(HKEY_CLASSES_ROOT, info.progId) != ERROR_SUCCESS ||
-            progIdKey.writeString("", info.description) != ERROR_SUCCESS ||
-            sub.create(progIdKey.handle(), "CLSID") != ERROR_SUCCESS || sub.writeString("", id) != ERROR_SUCCESS)
-            return SELFREG_E_CLASS;
-    }
-    return S_OK;
-}
-
-HRESULT ComClassTable::UnregisterServer(REFCLSID clsid) {
-    std::string progId;
-    {
-        CfTable& t = cfTable();
-        std::lock_guard<std::mutex> g(t.lock);
-        auto it = t.classes.find(clsid);
-        if (it != t.classes.end()) progId = it->second.info.progId;
-    }
-    win::RegKey root;
-    if (root.open(HKEY_CLASSES_ROOT, "CLSID", KEY_ALL_ACCESS) == ERROR_SUCCESS)
-        root.deleteSubKey(GuidToString(clsid), true);
-    if (!progId.empty()) {
-        win::RegKey classes;
-        if (classes.open(HKEY_CLASSES_ROOT, "", KEY_ALL_ACCESS) == ERROR_SUCCESS) classes.deleteSubKey(progId, true);
-    }
-    return S_OK;
+    // A library of its own.
+    return !cfInprocServer(clsid).empty();
 }
 
 void ComClassTable::HideClass(std::string_view progId) {
@@ -373,15 +314,6 @@ bool ComClassTable::FindProgID(std::string_view progId, CLSID* clsid) {
     return true;
 }
 
-bool ComClassTable::FindCLSID(REFCLSID clsid, std::string* progId) {
-    CfTable& t = cfTable();
-    std::lock_guard<std::mutex> g(t.lock);
-    const CfEntry* e = t.find(clsid);
-    if (!e) return false;
-    if (progId) *progId = e->info.progId;
-    return true;
-}
-
 // ---- The platform's creation calls --------------------------------------------------------------
 
 HRESULT CLSIDFromProgID(const char* progId, LPCLSID lpclsid) {
@@ -390,33 +322,6 @@ HRESULT CLSIDFromProgID(const char* progId, LPCLSID lpclsid) {
     if (cfRegisteredProgID(progId, lpclsid)) return S_OK;
     *lpclsid = CLSID_NULL;
     return CO_E_CLASSSTRING;
-}
-
-HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid) {
-    if (!lpszProgID || !lpclsid) return E_INVALIDARG;
-    return CLSIDFromProgID(_bstr_t(lpszProgID).str().c_str(), lpclsid);
-}
-
-HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID) {
-    if (!lplpszProgID) return E_INVALIDARG;
-    *lplpszProgID = nullptr;
-    std::string progId;
-    if (!ComClassTable::FindCLSID(clsid, &progId)) {
-        // A class only the registry knows: its ProgID key.
-        win::RegKey key;
-        if (cfHiddenEverywhere(clsid) ||
-            key.open(HKEY_CLASSES_ROOT, "CLSID\\" + GuidToString(clsid) + "\\ProgID") != ERROR_SUCCESS ||
-            key.readString("", progId) != ERROR_SUCCESS)
-            return REGDB_E_CLASSNOTREG;
-    }
-    if (progId.empty()) return REGDB_E_CLASSNOTREG;
-    std::u16string w = Utf8ToUtf16(progId);
-    auto* buf = static_cast<LPOLESTR>(CoTaskMemAlloc((w.size() + 1) * sizeof(OLECHAR)));
-    if (!buf) return E_OUTOFMEMORY;
-    std::copy(w.begin(), w.end(), buf);
-    buf[w.size()] = 0;
-    *lplpszProgID = buf;
-    return S_OK;
 }
 
 HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD, REFIID riid, void** ppv) {
@@ -482,4 +387,3 @@ void CoUninitialize() {
 
 HRESULT OleInitialize(void* pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
 void OleUninitialize() { CoUninitialize(); }
-int CoInitializeCount() { return cfThread.count; }

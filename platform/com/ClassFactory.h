@@ -67,12 +67,6 @@ public:
     // Registered here, or installed in the registry as a library of its own (InprocServer32), so
     // that creation can load it; hidden classes are not installed.
     static bool IsInstalled(REFCLSID clsid);
-    static std::vector<ClassInfo> Classes();
-
-    // Self-registration: writes HKCR\<ProgID>\CLSID, HKCR\CLSID\{clsid} (default value the
-    // description) with its ProgID and InprocServer32 keys; Unregister removes them.
-    static HRESULT RegisterServer(REFCLSID clsid);
-    static HRESULT UnregisterServer(REFCLSID clsid);
 
     // Tests: the class of a ProgID (or CLSID) is missing until restored; lookups then fail as for a
     // component that is not installed. Calls nest by count.
@@ -85,7 +79,6 @@ public:
     // The creation function of a class, empty when it is not registered or hidden.
     static ComCreateFunction Creator(REFCLSID clsid);
     static bool FindProgID(std::string_view progId, CLSID* clsid);
-    static bool FindCLSID(REFCLSID clsid, std::string* progId);
 };
 
 // Registers a class when constructed (for a static object in the component's source file).
@@ -127,5 +120,3 @@ HRESULT CoInitializeEx(void* pvReserved, DWORD dwCoInit);
 void CoUninitialize();
 HRESULT OleInitialize(void* pvReserved);
 void OleUninitialize();
-// How many initialisations of the calling thread are not yet undone.
-int CoInitializeCount();

@@ -62,21 +62,10 @@ DISPID DispatchMembers::AddProperty(std::string name, Method getter, Setter sett
     return m.id;
 }
 
-DispatchMembers::Member* DispatchMembers::find(DISPID id) {
-    for (Member& m : members_)
-        if (m.id == id) return &m;
-    return nullptr;
-}
-
 const DispatchMembers::Member* DispatchMembers::find(DISPID id) const {
     for (const Member& m : members_)
         if (m.id == id) return &m;
     return nullptr;
-}
-
-std::string DispatchMembers::NameOf(DISPID id) const {
-    const Member* m = find(id);
-    return m ? m->name : std::string();
 }
 
 HRESULT DispatchMembers::GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, DISPID* rgDispId) const {

@@ -85,8 +85,6 @@ public:
 
     HRESULT GetIDsOfNames(LPOLESTR* rgszNames, UINT cNames, DISPID* rgDispId) const;
     HRESULT Invoke(DISPID id, WORD wFlags, DISPPARAMS* params, VARIANT* result, EXCEPINFO* excep, UINT* argErr) const;
-    // The member's name, empty for an unknown DISPID.
-    std::string NameOf(DISPID id) const;
 
 private:
     struct Member {
@@ -97,7 +95,6 @@ private:
         Method method, getter;
         Setter setter;
     };
-    Member* find(DISPID id);
     const Member* find(DISPID id) const;
     DISPID newId(DISPID id) const;
     // The member of that name; a new one (numbered id, or the next free number) when there is none.

@@ -25,36 +25,6 @@ int StringFromGUID2(REFGUID g, LPOLESTR lpsz, int cchMax) {
     return static_cast<int>(s.size()) + 1;
 }
 
-HRESULT CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid) {
-    if (!pclsid) return E_INVALIDARG;
-    if (!lpsz) {
-        *pclsid = CLSID_NULL;
-        return S_OK;
-    }
-    std::string narrow;
-    for (const OLECHAR* p = lpsz; *p; ++p) {
-        if (*p > 0x7F || narrow.size() > 40) return CO_E_CLASSSTRING;
-        narrow += static_cast<char>(*p);
-    }
-    if (narrow.empty() || narrow.front() != '{' || !GuidFromString(narrow, pclsid)) {
-        // The platform accepts a ProgID here too.
-        if (!narrow.empty() && narrow.front() != '{') return CLSIDFromProgID(lpsz, pclsid);
-        return CO_E_CLASSSTRING;
-    }
-    return S_OK;
-}
-
-HRESULT IIDFromString(LPCOLESTR lpsz, IID* piid) {
-    if (!piid || !lpsz) return E_INVALIDARG;
-    std::string narrow;
-    for (const OLECHAR* p = lpsz; *p; ++p) {
-        if (*p > 0x7F || narrow.size() > 40) return E_INVALIDARG;
-        narrow += static_cast<char>(*p);
-    }
-    if (narrow.size() != 38 || !GuidFromString(narrow, piid)) return E_INVALIDARG;
-    return S_OK;
-}
-
 void* CoTaskMemAlloc(size_t cb) { return std::malloc(cb ? cb : 1); }
 void CoTaskMemFree(void* pv) { std::free(pv); }
 

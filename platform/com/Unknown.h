@@ -95,11 +95,9 @@ consteval GUID MakeGuid(std::string_view text) {
 // Text form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper case.
 std::string GuidToString(REFGUID g);
 bool GuidFromString(std::string_view text, GUID* g);
-// The platform's forms: StringFromGUID2 answers the characters written with the NUL (0 when the
-// buffer is too small); CLSIDFromString answers CO_E_CLASSSTRING for text that is not a GUID.
+// The platform's form: StringFromGUID2 answers the characters written with the NUL (0 when the
+// buffer is too small).
 int StringFromGUID2(REFGUID g, LPOLESTR lpsz, int cchMax);
-HRESULT CLSIDFromString(LPCOLESTR lpsz, LPCLSID pclsid);
-HRESULT IIDFromString(LPCOLESTR lpsz, IID* piid);
 HRESULT StringFromCLSID(REFCLSID clsid, LPOLESTR* lplpsz);   // free with CoTaskMemFree
 void* CoTaskMemAlloc(size_t cb);
 void CoTaskMemFree(void* pv);
@@ -205,9 +203,7 @@ enum CLSCTX : DWORD {
 };
 HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);
 // An unknown ProgID gives CO_E_CLASSSTRING; an unknown CLSID gives REGDB_E_CLASSNOTREG.
-HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, LPCLSID lpclsid);
 HRESULT CLSIDFromProgID(const char* progId, LPCLSID lpclsid);
-HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* lplpszProgID);   // free with CoTaskMemFree
 
 // ---- Smart pointer ------------------------------------------------------------------------------
 template <class T>

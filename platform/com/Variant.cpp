@@ -196,12 +196,6 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut) {
 UINT SafeArrayGetDim(SAFEARRAY* psa) { return psa ? psa->cDims : 0; }
 UINT SafeArrayGetElemsize(SAFEARRAY* psa) { return psa ? psa->cbElements : 0; }
 
-HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt) {
-    if (!psa || !pvt) return E_INVALIDARG;
-    *pvt = psa->vt;
-    return S_OK;
-}
-
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound) {
     if (!psa || !plLbound) return E_INVALIDARG;
     if (nDim < 1 || nDim > psa->cDims) return DISP_E_BADINDEX;
@@ -240,15 +234,6 @@ HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData) {
 
 HRESULT SafeArrayUnaccessData(SAFEARRAY* psa) { return SafeArrayUnlock(psa); }
 
-HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, const LONG* rgIndices, void** ppvData) {
-    if (!ppvData) return E_INVALIDARG;
-    size_t cell = 0;
-    HRESULT hr = saOffset(psa, rgIndices, &cell);
-    if (FAILED(hr)) return hr;
-    *ppvData = saAt(psa, cell);
-    return S_OK;
-}
-
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* pv) {
     if (!pv && psa && psa->vt != VT_BSTR && psa->vt != VT_UNKNOWN && psa->vt != VT_DISPATCH) return E_INVALIDARG;
     size_t cell = 0;
@@ -286,29 +271,6 @@ HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv) {
     HRESULT hr = saOffset(psa, rgIndices, &cell);
     if (FAILED(hr)) return hr;
     return saCopyElement(psa->vt, pv, saAt(psa, cell));
-}
-
-HRESULT SafeArrayRedim(SAFEARRAY* psa, const SAFEARRAYBOUND* psaboundNew) {
-    if (!psa || !psaboundNew) return E_INVALIDARG;
-    if (psa->cLocks > 0) return DISP_E_ARRAYISLOCKED;
-    size_t oldCount = saCount(psa);
-    size_t block = oldCount / (psa->rgsabound[0].cElements ? psa->rgsabound[0].cElements : 1);
-    if (psa->rgsabound[0].cElements == 0) {
-        // The other dimensions' product.
-        block = 1;
-        for (USHORT i = 1; i < psa->cDims; ++i) block *= psa->rgsabound[i].cElements;
-    }
-    if (psaboundNew->cElements != 0 && block > std::numeric_limits<size_t>::max() / psaboundNew->cElements / psa->cbElements)
-        return E_OUTOFMEMORY;
-    size_t newCount = block * psaboundNew->cElements;
-    if (newCount < oldCount) saClearElements(psa, newCount, oldCount);
-    void* data = std::realloc(psa->pvData, (newCount ? newCount : 1) * psa->cbElements);
-    if (!data) return E_OUTOFMEMORY;
-    psa->pvData = data;
-    if (newCount > oldCount)
-        std::memset(saAt(psa, oldCount), 0, (newCount - oldCount) * psa->cbElements);
-    psa->rgsabound[0] = *psaboundNew;
-    return S_OK;
 }
 
 // ---- Dates --------------------------------------------------------------------------------------
@@ -1012,10 +974,6 @@ HRESULT VariantChangeType(VARIANT* pvargDest, const VARIANT* pvarSrc, unsigned s
     return S_OK;
 }
 
-HRESULT VariantChangeTypeEx(VARIANT* pvargDest, const VARIANT* pvarSrc, LCID, unsigned short wFlags, VARTYPE vt) {
-    return VariantChangeType(pvargDest, pvarSrc, wFlags, vt);
-}
-
 // ---- _variant_t ---------------------------------------------------------------------------------
 namespace {
 
@@ -1069,11 +1027,6 @@ bool varArraysEqual(SAFEARRAY* a, SAFEARRAY* b) {
 }  // namespace
 
 _variant_t::_variant_t() noexcept : VARIANT() { VariantInit(this); }
-
-_variant_t::_variant_t(const VARIANT& src) : VARIANT() {
-    VariantInit(this);
-    varCheck(VariantCopy(this, &src));
-}
 
 _variant_t::_variant_t(const VARIANT* src) : VARIANT() {
     VariantInit(this);
@@ -1196,24 +1149,10 @@ _variant_t::_variant_t(const CString& s) : VARIANT() {
     varSetText(*this, s.str());
 }
 
-_variant_t::_variant_t(const OLECHAR* s) : VARIANT() {
-    VariantInit(this);
-    bstrVal = s ? SysAllocString(s) : SysAllocStringLen(nullptr, 0);
-    if (!bstrVal) _com_issue_error(E_OUTOFMEMORY);
-    vt = VT_BSTR;
-}
-
 _variant_t::_variant_t(IDispatch* p, bool fAddRef) : VARIANT() {
     VariantInit(this);
     vt = VT_DISPATCH;
     pdispVal = p;
-    if (p && fAddRef) p->AddRef();
-}
-
-_variant_t::_variant_t(IUnknown* p, bool fAddRef) : VARIANT() {
-    VariantInit(this);
-    vt = VT_UNKNOWN;
-    punkVal = p;
     if (p && fAddRef) p->AddRef();
 }
 
@@ -1227,42 +1166,6 @@ _variant_t::_variant_t(BYTE b) : VARIANT() {
     VariantInit(this);
     vt = VT_UI1;
     bVal = b;
-}
-
-_variant_t::_variant_t(char c) : VARIANT() {
-    VariantInit(this);
-    vt = VT_I1;
-    cVal = c;
-}
-
-_variant_t::_variant_t(unsigned short us) : VARIANT() {
-    VariantInit(this);
-    vt = VT_UI2;
-    uiVal = us;
-}
-
-_variant_t::_variant_t(unsigned int ui, VARTYPE vt) : VARIANT() {
-    VariantInit(this);
-    if (vt != VT_UI4 && vt != VT_UINT) _com_issue_error(E_INVALIDARG);
-    this->vt = vt;
-    ulVal = ui;
-}
-
-_variant_t::_variant_t(unsigned long ul) : VARIANT() {
-    VariantInit(this);
-    if (ul <= std::numeric_limits<std::uint32_t>::max()) {
-        vt = VT_UI4;
-        ulVal = static_cast<ULONG>(ul);
-    } else {
-        vt = VT_UI8;
-        ullVal = ul;
-    }
-}
-
-_variant_t::_variant_t(unsigned long long ull) : VARIANT() {
-    VariantInit(this);
-    vt = VT_UI8;
-    ullVal = ull;
 }
 
 _variant_t::~_variant_t() { VariantClear(this); }
@@ -1281,40 +1184,16 @@ _variant_t& _variant_t::operator=(_variant_t&& src) noexcept {
     return *this;
 }
 
-_variant_t& _variant_t::operator=(const VARIANT& src) {
-    varCheck(VariantCopy(this, &src));
-    return *this;
-}
-
 _variant_t::operator short() const { return vt == VT_I2 ? iVal : varConverted(*this, VT_I2).iVal; }
-_variant_t::operator unsigned short() const { return vt == VT_UI2 ? uiVal : varConverted(*this, VT_UI2).uiVal; }
-_variant_t::operator int() const { return vt == VT_I4 ? lVal : varConverted(*this, VT_I4).lVal; }
-_variant_t::operator unsigned int() const { return vt == VT_UI4 ? ulVal : varConverted(*this, VT_UI4).ulVal; }
 _variant_t::operator long() const { return vt == VT_I4 ? lVal : varConverted(*this, VT_I8).llVal; }
-_variant_t::operator unsigned long() const { return vt == VT_UI4 ? ulVal : varConverted(*this, VT_UI8).ullVal; }
 _variant_t::operator long long() const { return vt == VT_I8 ? llVal : varConverted(*this, VT_I8).llVal; }
-_variant_t::operator unsigned long long() const { return vt == VT_UI8 ? ullVal : varConverted(*this, VT_UI8).ullVal; }
-_variant_t::operator float() const { return vt == VT_R4 ? fltVal : varConverted(*this, VT_R4).fltVal; }
 _variant_t::operator double() const { return vt == VT_R8 ? dblVal : varConverted(*this, VT_R8).dblVal; }
-_variant_t::operator CY() const { return vt == VT_CY ? cyVal : varConverted(*this, VT_CY).cyVal; }
 _variant_t::operator bool() const { return (vt == VT_BOOL ? boolVal : varConverted(*this, VT_BOOL).boolVal) != 0; }
-_variant_t::operator BYTE() const { return vt == VT_UI1 ? bVal : varConverted(*this, VT_UI1).bVal; }
-_variant_t::operator char() const { return vt == VT_I1 ? cVal : varConverted(*this, VT_I1).cVal; }
 
 _variant_t::operator _bstr_t() const {
     if (vt == VT_BSTR) return _bstr_t(bstrVal, true);
     VARIANT r = varConverted(*this, VT_BSTR);
     return _bstr_t(r.bstrVal, false);
-}
-
-_variant_t::operator IDispatch*() const {
-    VARIANT r = varConverted(*this, VT_DISPATCH);
-    return r.pdispVal;   // the conversion's reference goes to the caller
-}
-
-_variant_t::operator IUnknown*() const {
-    VARIANT r = varConverted(*this, VT_UNKNOWN);
-    return r.punkVal;
 }
 
 bool _variant_t::operator==(const VARIANT& v) const {
@@ -1340,38 +1219,15 @@ bool _variant_t::operator==(const VARIANT& v) const {
 
 void _variant_t::Clear() { varCheck(VariantClear(this)); }
 
-void _variant_t::Attach(VARIANT& src) {
-    Clear();
-    static_cast<VARIANT&>(*this) = src;
-    VariantInit(&src);
-}
-
 VARIANT _variant_t::Detach() {
     VARIANT r = *this;
     VariantInit(this);
     return r;
 }
 
-VARIANT* _variant_t::GetAddress() {
-    Clear();
-    return this;
-}
-
 void _variant_t::ChangeType(VARTYPE vtNew, const _variant_t* src) {
     varCheck(VariantChangeType(this, src ? src : this, 0, vtNew));
 }
 
-void _variant_t::SetString(const char* s) {
-    _variant_t t(s);
-    *this = std::move(t);
-}
-
 const _variant_t vtMissing(DISP_E_PARAMNOTFOUND, VT_ERROR);
 
-COleVariant::COleVariant(const char* s, VARTYPE vt) : _variant_t(s) {
-    if (vt != VT_BSTR) _com_issue_error(E_INVALIDARG);
-}
-
-void COleVariant::ChangeType(VARTYPE vtNew, LPVARIANT src) {
-    varCheck(VariantChangeType(this, src ? src : this, 0, vtNew));
-}

@@ -152,19 +152,15 @@ HRESULT SafeArrayDestroy(SAFEARRAY* psa);
 HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut);
 UINT SafeArrayGetDim(SAFEARRAY* psa);
 UINT SafeArrayGetElemsize(SAFEARRAY* psa);
-HRESULT SafeArrayGetVartype(SAFEARRAY* psa, VARTYPE* pvt);
 HRESULT SafeArrayGetLBound(SAFEARRAY* psa, UINT nDim, LONG* plLbound);   // nDim from 1
 HRESULT SafeArrayGetUBound(SAFEARRAY* psa, UINT nDim, LONG* plUbound);
 HRESULT SafeArrayLock(SAFEARRAY* psa);
 HRESULT SafeArrayUnlock(SAFEARRAY* psa);
 HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData);
 HRESULT SafeArrayUnaccessData(SAFEARRAY* psa);
-HRESULT SafeArrayPtrOfIndex(SAFEARRAY* psa, const LONG* rgIndices, void** ppvData);
 // Copies in (BSTRs and variants are copied, interfaces AddRef'd) and out (the caller owns the copy).
 HRESULT SafeArrayPutElement(SAFEARRAY* psa, const LONG* rgIndices, const void* pv);
 HRESULT SafeArrayGetElement(SAFEARRAY* psa, const LONG* rgIndices, void* pv);
-// Changes the bounds of the last dimension (rgsabound[0]); new elements are zero.
-HRESULT SafeArrayRedim(SAFEARRAY* psa, const SAFEARRAYBOUND* psaboundNew);
 
 // ---- VARIANT functions --------------------------------------------------------------------------
 void VariantInit(VARIANT* pvarg);
@@ -180,8 +176,6 @@ HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANT* pvargSrc);   // follows
 // VT_NULL converts only to VT_NULL and VT_EMPTY; an object converts through its default member
 // (DISPID_VALUE) unless VARIANT_NOVALUEPROP is given.
 HRESULT VariantChangeType(VARIANT* pvargDest, const VARIANT* pvarSrc, unsigned short wFlags, VARTYPE vt);
-HRESULT VariantChangeTypeEx(VARIANT* pvargDest, const VARIANT* pvarSrc, LCID lcid, unsigned short wFlags,
-                            VARTYPE vt);
 
 // Automation dates from and to their calendar parts. Answer false for dates out of the range of
 // years 100 to 9999 or invalid parts.
@@ -190,11 +184,12 @@ bool OleDateToParts(DATE date, int* year, int* month, int* day, int* hour, int* 
 
 // ---- _variant_t ---------------------------------------------------------------------------------
 // The owning variant. Constructors take the natural type of the value; the extraction operators
-// convert with VariantChangeType and throw _com_error when that fails.
+// convert with VariantChangeType and throw _com_error when that fails. No pointer other than those
+// of the constructors below makes a variant: without the deleted one, an interface or wide text
+// pointer would quietly become a boolean.
 class _variant_t : public VARIANT {
 public:
     _variant_t() noexcept;
-    _variant_t(const VARIANT& src);
     _variant_t(const VARIANT* src);
     _variant_t(const _variant_t& src);
     _variant_t(_variant_t&& src) noexcept;
@@ -210,39 +205,21 @@ public:
     _variant_t(const char* s);        // UTF-8
     _variant_t(const std::string& s); // UTF-8
     _variant_t(const CString& s);     // UTF-8 (and so tString)
-    _variant_t(const OLECHAR* s);
     _variant_t(IDispatch* p, bool fAddRef = true);
-    _variant_t(IUnknown* p, bool fAddRef = true);
+    _variant_t(const volatile void*) = delete;
     _variant_t(bool b);
     _variant_t(BYTE b);
-    _variant_t(char c);
-    _variant_t(unsigned short us);
-    _variant_t(unsigned int ui, VARTYPE vt = VT_UI4);   // VT_UI4 or VT_UINT
-    _variant_t(unsigned long ul);                      // VT_UI4 (VT_UI8 when out of its range)
-    _variant_t(unsigned long long ull);                // VT_UI8
     ~_variant_t();
 
     _variant_t& operator=(const _variant_t& src);
     _variant_t& operator=(_variant_t&& src) noexcept;
-    _variant_t& operator=(const VARIANT& src);
 
     operator short() const;
-    operator unsigned short() const;
-    operator int() const;
-    operator unsigned int() const;
     operator long() const;
-    operator unsigned long() const;
     operator long long() const;
-    operator unsigned long long() const;
-    operator float() const;
     operator double() const;
-    operator CY() const;
     operator bool() const;
-    operator BYTE() const;
-    operator char() const;
     operator _bstr_t() const;
-    operator IDispatch*() const;   // AddRef'd
-    operator IUnknown*() const;    // AddRef'd
 
     // Same type and equal value (texts by their characters, arrays element by element).
     bool operator==(const VARIANT& v) const;
@@ -252,12 +229,9 @@ public:
     friend bool operator==(const _variant_t& a, const _variant_t& b) { return a == static_cast<const VARIANT&>(b); }
 
     void Clear();
-    void Attach(VARIANT& src);   // takes the value; src becomes empty
     VARIANT Detach();            // hands over the value; this becomes empty
     VARIANT& GetVARIANT() noexcept { return *this; }
-    VARIANT* GetAddress();       // clears, then gives the address to fill
     void ChangeType(VARTYPE vt, const _variant_t* src = nullptr);   // throws _com_error
-    void SetString(const char* s);
 };
 
 // The application framework's owning variant: the same value class with the framework's extras.
@@ -266,14 +240,11 @@ public:
     using _variant_t::_variant_t;
     COleVariant() noexcept = default;
     COleVariant(const _variant_t& v) : _variant_t(v) {}
-    COleVariant(const char* s, VARTYPE vt);   // VT_BSTR (VT_BSTRT is the same text here)
     COleVariant(const COleVariant&) = default;
     COleVariant(COleVariant&&) noexcept = default;
     COleVariant& operator=(const COleVariant&) = default;
     COleVariant& operator=(COleVariant&&) noexcept = default;
-    COleVariant& operator=(const VARIANT& v) { _variant_t::operator=(v); return *this; }
 
-    void ChangeType(VARTYPE vt, LPVARIANT src = nullptr);   // throws _com_error
     operator LPVARIANT() noexcept { return this; }
     operator LPCVARIANT() const noexcept { return this; }
 };

@@ -430,8 +430,7 @@ COleVariant BlockVariant(const std::vector<std::uint8_t>& block)
     VariantInit(&v);
     v.vt = VT_ARRAY | VT_UI1;
     v.parray = array;
-    COleVariant out;
-    out.Attach(v);
+    COleVariant out(v, false);
     return out;
 }
 

@@ -690,11 +690,13 @@ TEST(SiteRecords, WizardSitesBecomeADefaultZoneForTheComponent)
     ASSERT_TRUE(system.System() && system.DatumRecord() && system.GeoidRecord());
     _com_ptr_t<csdb::ICsdZone> zone(system.System());
     ASSERT_TRUE(zone);
-    _bstr_t name, groupName;
-    zone->get_Name(name.GetAddress());
+    BSTR rawName = nullptr, rawGroupName = nullptr;
+    zone->get_Name(&rawName);
+    const _bstr_t name(rawName, false);
     _com_ptr_t<csdb::ICsdZoneGroup> group;
     ASSERT_EQ(zone->get_ZoneGroup(&group), S_OK);
-    group->get_Name(groupName.GetAddress());
+    group->get_Name(&rawGroupName);
+    const _bstr_t groupName(rawGroupName, false);
     EXPECT_EQ(std::u16string(name), u"Default");
     EXPECT_EQ(std::u16string(groupName), u"Default");
     _com_ptr_t<csdb::ICsdProjection> projection;

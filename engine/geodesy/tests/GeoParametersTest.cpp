@@ -601,8 +601,7 @@ TEST_F(GeoParameters, RefusedBlocksLeaveTheParametersAndShowAMessage)
         VariantInit(&v);
         v.vt = VT_ARRAY | VT_UI1;
         v.parray = a;
-        COleVariant out;
-        out.Attach(v);
+        COleVariant out(v, false);
         return out;
     };
     std::string garbage = bytes;

@@ -91,7 +91,7 @@ TEST(WorldTransformer, ABlockTheParametersRefuseLeavesTheOldSystemEverywhere)
     EXPECT_TRUE(t.GeoParameters() == Utm(32));
 
     // Garbage is refused by the component itself, silently.
-    COleVariant garbage(std::string("not a block").c_str(), VT_BSTR);
+    COleVariant garbage("not a block");
     EXPECT_EQ(t.LoadCSIB(garbage, tString()), 0);
     EXPECT_TRUE(tLumaricCSIB::Equal(t.GetCSIB(), before));
 }

@@ -14,6 +14,13 @@
 
 namespace {
 
+const adox::Index* IndexNamed(const adox::Table& t, const std::string& name)
+{
+    for (const adox::Index& ix : t.Indexes)
+        if (ix.Name == name) return &ix;
+    return nullptr;
+}
+
 TEST(TemplateDatabase, OpensWithTheCommandLineToolAndPassesTheIntegrityCheck)
 {
     std::string path = schema_test::TemplatePath();
@@ -42,7 +49,7 @@ TEST(TemplateDatabase, HoldsEveryTableWithItsColumnsAndIndexes)
             EXPECT_EQ(t.Columns[c].Type, ct.adoType) << names[c];
         }
         EXPECT_TRUE(t.Columns[0].Autoincrement);
-        const adox::Index* pk = t.FindIndex("PrimaryKey");
+        const adox::Index* pk = IndexNamed(t, "PrimaryKey");
         ASSERT_NE(pk, nullptr);
         EXPECT_TRUE(pk->PrimaryKey);
     }
@@ -60,7 +67,7 @@ TEST(TemplateDatabase, HoldsEveryTableWithItsColumnsAndIndexes)
     };
     for (const auto& c : indexes) {
         adox::Table t = tables.Item(c.table);
-        const adox::Index* ix = t.FindIndex(c.index);
+        const adox::Index* ix = IndexNamed(t, c.index);
         ASSERT_NE(ix, nullptr) << c.table << " " << c.index;
         ASSERT_EQ(ix->Columns.size(), 1u);
         EXPECT_EQ(ix->Columns[0], c.column);
@@ -71,7 +78,7 @@ TEST(TemplateDatabase, HoldsEveryTableWithItsColumnsAndIndexes)
     EXPECT_EQ(tables.Item("TempID").Columns[0].Name, "Handle");
     EXPECT_TRUE(tables.Contains("TempID2"));
     // The sixty-eight queries with compiled-in definitions and fourteen more application queries.
-    EXPECT_EQ(catalog.GetViews().Count() + catalog.GetProcedures().Count(), 82);
+    EXPECT_EQ(catalog.GetViews().Items().size() + catalog.GetProcedures().Items().size(), 82u);
 }
 
 TEST(TemplateDatabase, IsBuiltBesideItsPathAndNeverOverwrites)

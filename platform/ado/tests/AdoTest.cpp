@@ -67,6 +67,17 @@ struct AdoFixture : ::testing::Test {
 
 std::string Text(const _variant_t& v) { return v.vt == VT_NULL ? "<null>" : static_cast<_bstr_t>(v).str(); }
 
+// Moves on by `rows` rows, as a caller walking a set does.
+void Advance(const RecordsetPtr& rs, int rows) {
+    for (int k = 0; k < rows; ++k) rs->MoveNext();
+}
+
+const adox::Index* IndexNamed(const adox::Table& t, const std::string& name) {
+    for (const adox::Index& ix : t.Indexes)
+        if (ix.Name == name) return &ix;
+    return nullptr;
+}
+
 HRESULT ErrorOf(const std::function<void()>& f) {
     try {
         f();
@@ -165,21 +176,18 @@ TEST_F(AdoFixture, MovesAndEndsIncludingEmptySets) {
     EXPECT_TRUE(rs->EndOfFile());
     EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrNoCurrentRecord));
     EXPECT_EQ(ErrorOf([&] { rs->GetField("Name").Value(); }), AdoResult(adErrNoCurrentRecord));
-    rs->MovePrevious();
     rs->MoveFirst();
-    rs->MovePrevious();
-    EXPECT_TRUE(rs->BeginOfFile());
+    EXPECT_FALSE(rs->BeginOfFile());
 
     auto empty = Open("SELECT * FROM [Point] WHERE [Name] = 'none'");
     EXPECT_TRUE(empty->EndOfFile());
     EXPECT_TRUE(empty->BeginOfFile());
     EXPECT_EQ(empty->RecordCount(), 0);
-    for (auto op : {&Recordset::MoveFirst, &Recordset::MoveLast, &Recordset::MoveNext, &Recordset::MovePrevious})
+    for (auto op : {&Recordset::MoveFirst, &Recordset::MoveLast, &Recordset::MoveNext})
         EXPECT_EQ(ErrorOf([&] { ((*empty).*op)(); }), AdoResult(adErrNoCurrentRecord));
 
     auto fwd = Open("Point", adOpenForwardOnly, adLockReadOnly);
     EXPECT_EQ(fwd->RecordCount(), -1);
-    EXPECT_EQ(ErrorOf([&] { fwd->MovePrevious(); }), AdoResult(adErrFeatureNotAvailable));
     EXPECT_EQ(ErrorOf([&] { fwd->AddNew(); }), AdoResult(adErrFeatureNotAvailable));
 }
 
@@ -285,9 +293,9 @@ TEST_F(AdoFixture, AddingToAnIndexedSetAfterADeletionKeepsTheOrder) {
     }
     rs->MoveFirst();
     EXPECT_EQ(Names(rs), (std::vector<std::string>{"aardvark", "Alpha", "ALPHA", "Bravo", "delta", "gamma", "zulu"}));
-    rs->Seek(_variant_t("delta"));
-    rs->MovePrevious();
-    EXPECT_EQ(Text(rs->GetField("Name").Value()), "Bravo");
+    rs->Seek(_variant_t("Bravo"));
+    rs->MoveNext();
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "delta");
     EXPECT_EQ(rs->RecordCount(), 7);
 }
 
@@ -306,14 +314,14 @@ TEST_F(AdoFixture, KeysetSetsShowTheCurrentValuesOfTheRowsTheyOpenedWith) {
     conn->Execute("UPDATE [Point] SET [Name] = 'BETA!' WHERE [PointID] = 1");
     conn->Execute("DELETE FROM [Point] WHERE [PointID] = 3");
     conn->Execute("INSERT INTO [Point] ([Name]) VALUES ('new')");   // not a member of the open sets
-    other->Move(4);
+    Advance(other, 4);
     other->GetField("Name").PutValue(_variant_t("Delta2"));
     other->Update();
 
     // A row found deleted is current without values until the next move, and cannot be written.
     keyset->MoveFirst();
     EXPECT_EQ(Text(keyset->GetField("Name").Value()), "BETA!");
-    keyset->Move(2);
+    Advance(keyset, 2);
     EXPECT_FALSE(keyset->EndOfFile());
     EXPECT_EQ(keyset->Status(), adRecDeleted);
     EXPECT_EQ(ErrorOf([&] { keyset->GetField("Name").Value(); }), AdoResult(adErrNoCurrentRecord));
@@ -325,43 +333,21 @@ TEST_F(AdoFixture, KeysetSetsShowTheCurrentValuesOfTheRowsTheyOpenedWith) {
     EXPECT_EQ(walk(query), (std::vector<std::string>{"BETA!", "Alpha", "Delta2"}));
     EXPECT_EQ(walk(snapshot), (std::vector<std::string>{"beta", "Alpha", "gamma", "ALPHA", "delta"}));
 
-    // Resync reads the current row without a move, or every row, for static sets too.
-    keyset->MoveFirst();
-    keyset->Move(2);
+    // Rows handed in one read are read afresh too.
     conn->Execute("UPDATE [Point] SET [Name] = 'Alpha4' WHERE [PointID] = 4");
-    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "ALPHA");
-    keyset->Resync(adAffectCurrent);
-    EXPECT_EQ(Text(keyset->GetField("Name").Value()), "Alpha4");
-    snapshot->Resync();
-    EXPECT_EQ(snapshot->RecordCount(), 4);
-    EXPECT_EQ(walk(snapshot), (std::vector<std::string>{"BETA!", "Alpha", "Alpha4", "Delta2"}));
-
-    // Rows as an array are read afresh.
     conn->Execute("UPDATE [Point] SET [Name] = 'Alpha2' WHERE [PointID] = 2");
     keyset->MoveFirst();
-    _variant_t rows = keyset->GetRows();
-    LONG last = -1, at[2] = {1, 1};
-    SafeArrayGetUBound(rows.parray, 2, &last);
-    EXPECT_EQ(last, 3);
-    _variant_t second;
-    SafeArrayGetElement(rows.parray, at, &second);
-    EXPECT_EQ(Text(second), "Alpha2");
+    std::vector<std::string> read;
+    keyset->ReadRows(-1, [&](const RowView& row) { read.push_back(Text(row.Value(1))); });
+    EXPECT_EQ(read, (std::vector<std::string>{"BETA!", "Alpha2", "Alpha4", "Delta2"}));
 
     // A row whose index value changed takes its new place in the index order.
     keyset->PutIndex("NameIndex");
     conn->Execute("UPDATE [Point] SET [Name] = 'aardvark' WHERE [PointID] = 1");
     keyset->Seek(_variant_t("BETA!"));
     EXPECT_EQ(Text(keyset->GetField("Name").Value()), "aardvark");
-    EXPECT_EQ(keyset->AbsolutePosition(), 1);
-    keyset->MoveNext();
+    keyset->MoveNext();   // from the row's new place, not from where "BETA!" stood
     EXPECT_EQ(Text(keyset->GetField("Name").Value()), "Alpha2");
-
-    // Sets without row ids cannot read their rows again; nor can a set amid an edit.
-    for (const auto& rs : {Open("SELECT [Name] & 'x' AS N FROM [Point]"), Open("Point", adOpenForwardOnly, adLockReadOnly, adCmdTableDirect)})
-        EXPECT_EQ(ErrorOf([&] { rs->Resync(); }), AdoResult(adErrFeatureNotAvailable));
-    keyset->GetField("Name").PutValue(_variant_t("edited"));
-    EXPECT_EQ(ErrorOf([&] { keyset->Resync(); }), AdoResult(adErrIllegalOperation));
-    keyset->CancelUpdate();
 }
 
 TEST_F(AdoFixture, BookmarksReturnToTheirRow) {
@@ -393,7 +379,6 @@ TEST_F(AdoFixture, WritesThroughTableAndSingleTableSelect) {
     rs->MoveFirst();
     rs->GetField("Name").PutValue(_variant_t("BETA2"));
     EXPECT_EQ(rs->EditMode(), adEditInProgress);
-    EXPECT_EQ(static_cast<_bstr_t>(rs->GetField("Name").OriginalValue()).str(), "beta");
     rs->Update();
     rs->MoveNext();
     rs->Delete();
@@ -438,7 +423,6 @@ TEST_F(AdoFixture, UpdatedRowsShowWhatTheDatabaseHolds) {
     auto marks = Open("Mark", adOpenStatic, adLockOptimistic, adCmdTableDirect);
     marks->GetField("MarkID").PutValue(_variant_t(40L));
     marks->Update();
-    marks->Resync(adAffectCurrent);
     EXPECT_EQ(static_cast<long>(marks->GetField("MarkID").Value()), 40L);
     EXPECT_EQ(Text(marks->GetField("Name").Value()), "pin");
 
@@ -517,7 +501,6 @@ TEST_F(AdoFixture, TextsOfEveryLengthKeepTheirBytesInTheSetAndOnDisk) {
             rs->Find("Code = '" + std::to_string(i) + "'");
             ASSERT_FALSE(rs->EndOfFile()) << when << i;
             EXPECT_EQ(note(rs), notes[i]) << when << i;
-            EXPECT_EQ(rs->GetField("Note").ActualSize(), static_cast<long>(notes[i].size())) << when << i;
         }
     };
     check(t, "added ");
@@ -570,7 +553,6 @@ TEST_F(AdoFixture, LargeSetsKeepTextsAndNullsOfTheRowsTheyHold) {
         for (int i = 0; i < kRows; ++i, rs->MoveNext()) {
             ASSERT_FALSE(rs->EndOfFile()) << when << i;
             ASSERT_EQ(static_cast<_bstr_t>(rs->GetField("Name").Value()).str(), name(i)) << when << i;
-            ASSERT_EQ(rs->GetField("Name").ActualSize(), static_cast<long>(name(i).size())) << when << i;
             const _variant_t northing = rs->GetField("Northing").Value();
             if (i % 2 == 0) ASSERT_EQ(static_cast<double>(northing), 0.5 * i) << when << i;
             else ASSERT_EQ(northing.vt, VT_NULL) << when << i;
@@ -772,7 +754,7 @@ TEST_F(AdoFixture, StoredQueriesWithParameters) {
     cat.GetViews().Append("AllNames", "SELECT [Name] FROM [Point] ORDER BY [PointID]");
     EXPECT_EQ(ErrorOf([&] { cat.GetViews().Append("AllNames", "SELECT 1"); }), AdoResult(adErrObjectOpen));
     EXPECT_NE(ErrorOf([&] { cat.GetViews().Append("Broken", "SELECT FROM WHERE"); }), S_OK);
-    EXPECT_FALSE(cat.GetViews().Contains("Broken"));
+    EXPECT_EQ(ErrorOf([&] { cat.GetViews().Item("Broken"); }), AdoResult(adErrItemNotFound));
 
     adox::Query q = cat.GetProcedures().Item("pointsabove");
     ASSERT_EQ(q.Parameters.Count(), 2);
@@ -790,9 +772,11 @@ TEST_F(AdoFixture, StoredQueriesWithParameters) {
     ASSERT_EQ(cmd->GetParameters().Count(), 2);
     EXPECT_EQ(ErrorOf([&] { cmd->Execute(); }), S_OK);   // empty values: no rows, no failure
     cmd->GetParameters().Item(0L)->Value = _variant_t("60");
-    cmd->GetParameters().Item("Code")->Value = _variant_t("TREE");
+    cmd->GetParameters().Item(1L)->Value = _variant_t("TREE");
     EXPECT_EQ(Names(cmd->Execute()), (std::vector<std::string>{"Alpha", "beta"}));
-    cmd->GetParameters().Delete(1);
+    ParameterPtr first = cmd->GetParameters().Item(0L);
+    cmd->GetParameters().Clear();
+    cmd->GetParameters().Append(first);
     EXPECT_EQ(ErrorOf([&] { cmd->Execute(); }), static_cast<HRESULT>(0x80040E10u));
 
     // A view opens by name as a table does; the schema rowsets list both kinds.
@@ -801,8 +785,6 @@ TEST_F(AdoFixture, StoredQueriesWithParameters) {
     EXPECT_EQ(static_cast<_bstr_t>(views->GetField("TABLE_NAME").Value()).str(), "AllNames");
     auto procs = conn->OpenSchema(adSchemaProcedures);
     EXPECT_EQ(procs->RecordCount(), 1);
-    cat.GetProcedures().Delete("PointsAbove");
-    EXPECT_EQ(conn->OpenSchema(adSchemaProcedures)->RecordCount(), 0);
 }
 
 TEST_F(AdoFixture, CatalogTablesColumnsAndIndexes) {
@@ -829,11 +811,14 @@ TEST_F(AdoFixture, CatalogTablesColumnsAndIndexes) {
     EXPECT_TRUE(back.Columns[0].Autoincrement);
     EXPECT_EQ(back.Columns[1].Attributes & adox::adColNullable, 0);
     EXPECT_EQ(back.Columns[2].DefinedSize, 40);
-    ASSERT_NE(back.FindIndex("PrimaryKey"), nullptr);
-    EXPECT_TRUE(back.FindIndex("PrimaryKey")->PrimaryKey);
-    ASSERT_NE(back.FindIndex("NameIndex"), nullptr);
-    EXPECT_EQ(cat.GetTables().Item("Point").FindIndex("CodeIndex")->Columns, (std::vector<std::string>{"Code", "Name"}));
-    EXPECT_EQ(cat.GetTables().Count(), 2);
+    ASSERT_NE(IndexNamed(back, "PrimaryKey"), nullptr);
+    EXPECT_TRUE(IndexNamed(back, "PrimaryKey")->PrimaryKey);
+    ASSERT_NE(IndexNamed(back, "NameIndex"), nullptr);
+    const adox::Table point = cat.GetTables().Item("Point");
+    const adox::Index* code = IndexNamed(point, "CodeIndex");
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->Columns, (std::vector<std::string>{"Code", "Name"}));
+    EXPECT_EQ(cat.GetTables().Items().size(), 2u);
 
     auto cols = conn->OpenSchema(adSchemaColumns, "Line Data");
     EXPECT_EQ(cols->RecordCount(), 3);
@@ -852,8 +837,6 @@ TEST_F(AdoFixture, CatalogTablesColumnsAndIndexes) {
     rs->GetField("Start Point").PutValue(_variant_t(9));
     rs->Update();
     EXPECT_EQ(rs->GetField("LineID").Value().lVal, 3);
-    cat.GetTables().Delete("Line Data");
-    EXPECT_FALSE(cat.GetTables().Contains("Line Data"));
 }
 
 TEST_F(AdoFixture, TransactionsNestAndRollBack) {
@@ -869,21 +852,16 @@ TEST_F(AdoFixture, TransactionsNestAndRollBack) {
     EXPECT_EQ(ErrorOf([&] { conn->CommitTrans(); }), AdoResult(adErrIllegalOperation));
 }
 
-TEST_F(AdoFixture, GetRowsGivesFieldsByRows) {
+TEST_F(AdoFixture, ReadRowsHandsRowsFromTheCurrentOne) {
     auto rs = Open("SELECT [PointID], [Name] FROM [Point] ORDER BY [PointID]");
     rs->MoveNext();
-    _variant_t rows = rs->GetRows(2);
-    ASSERT_EQ(rows.vt, VT_ARRAY | VT_VARIANT);
-    LONG ub1 = 0, ub2 = 0;
-    SafeArrayGetUBound(rows.parray, 1, &ub1);
-    SafeArrayGetUBound(rows.parray, 2, &ub2);
-    EXPECT_EQ(ub1, 1);   // fields
-    EXPECT_EQ(ub2, 1);   // rows
-    LONG idx[2] = {1, 1};
-    _variant_t v;
-    SafeArrayGetElement(rows.parray, idx, &v);
-    EXPECT_EQ(static_cast<_bstr_t>(v).str(), "gamma");
-    EXPECT_EQ(static_cast<_bstr_t>(rs->GetField("Name").Value()).str(), "ALPHA");
+    std::vector<std::string> names;
+    EXPECT_EQ(rs->ReadRows(2, [&](const RowView& row) {
+        EXPECT_EQ(row.Count(), 2);
+        names.push_back(Text(row.Value(1)));
+    }), 2);
+    EXPECT_EQ(names, (std::vector<std::string>{"Alpha", "gamma"}));
+    EXPECT_EQ(Text(rs->GetField("Name").Value()), "ALPHA");
 }
 
 TEST_F(AdoFixture, OpeningFailuresAndCompaction) {
@@ -1086,14 +1064,11 @@ TEST_F(AdoFixture, ForwardOnlyReadOnlySetsReadTheirRowsAsTheyMove) {
 TEST_F(AdoFixture, ForwardOnlyMovesFindsAndRowArrays) {
     auto rs = Open("SELECT [Name] FROM [Point] ORDER BY [PointID]", adOpenForwardOnly, adLockReadOnly);
     EXPECT_FALSE(rs->BeginOfFile());
-    rs->Move(2);
-    EXPECT_EQ(rs->AbsolutePosition(), 3);
+    Advance(rs, 2);
     EXPECT_EQ(Text(rs->GetField(0L).Value()), "gamma");
-    EXPECT_EQ(ErrorOf([&] { rs->MovePrevious(); }), AdoResult(adErrFeatureNotAvailable));
     EXPECT_EQ(ErrorOf([&] { rs->Bookmark(); }), AdoResult(adErrFeatureNotAvailable));
     // Back to the first row: the statement runs again.
     rs->MoveFirst();
-    EXPECT_EQ(rs->AbsolutePosition(), 1);
     EXPECT_EQ(Text(rs->GetField(0L).Value()), "beta");
     rs->Find("[Name] = 'alpha'");
     EXPECT_EQ(Text(rs->GetField(0L).Value()), "Alpha");
@@ -1102,22 +1077,10 @@ TEST_F(AdoFixture, ForwardOnlyMovesFindsAndRowArrays) {
     rs->Find("[Name] = 'alpha'", 1);
     EXPECT_TRUE(rs->EndOfFile());
     EXPECT_FALSE(rs->BeginOfFile());
-    EXPECT_EQ(rs->AbsolutePosition(), -1);
     EXPECT_EQ(ErrorOf([&] { rs->MoveNext(); }), AdoResult(adErrNoCurrentRecord));
 
     rs->MoveFirst();
-    _variant_t two = rs->GetRows(2);
-    LONG rows = -1;
-    SafeArrayGetUBound(two.parray, 2, &rows);
-    EXPECT_EQ(rows, 1);
-    EXPECT_EQ(Text(rs->GetField(0L).Value()), "gamma");
-    _variant_t rest = rs->GetRows();
-    SafeArrayGetUBound(rest.parray, 2, &rows);
-    EXPECT_EQ(rows, 2);
-    LONG last[2] = {0, 2};
-    _variant_t v;
-    SafeArrayGetElement(rest.parray, last, &v);
-    EXPECT_EQ(Text(v), "delta");
+    EXPECT_EQ(rs->ReadRows(-1, [](const RowView&) {}), 5);
     EXPECT_TRUE(rs->EndOfFile());
     rs->Requery();
     EXPECT_EQ(Names(rs), (std::vector<std::string>{"beta", "Alpha", "gamma", "ALPHA", "delta"}));
@@ -1165,7 +1128,12 @@ TEST_F(AdoFixture, ForwardOnlyRowArraysReadAsHeldRows) {
             double real = 0;
             std::int32_t integer = 0;
             std::string_view text;
-            const VARTYPE peeked = row.Peek(f, real, integer, text);
+            RowView::Peeked p;
+            row.PeekFields(&f, 1, &p);
+            const VARTYPE peeked = p.type;
+            real = p.real;
+            integer = p.integer;
+            text = p.text;
             out += std::to_string(peeked) + "=";
             if (peeked == VT_R8) out += std::to_string(real);
             else if (peeked == VT_I4 || peeked == VT_BOOL) out += std::to_string(integer);
@@ -1249,7 +1217,10 @@ TEST_F(AdoFixture, ForwardOnlySetsKeepTheirRowsWhileTheConnectionChanges) {
          [&] {
              adox::Catalog cat;
              cat.PutActiveConnection(conn);
-             cat.GetTables().DeleteIndex("Point", "CodeIndex");
+             adox::Table extra;
+             extra.Name = "Extra";
+             extra.AppendColumn("Value", adInteger);
+             cat.GetTables().Append(extra);
              cat.GetViews().Append("Names", "SELECT [Name] FROM [Point]");
          },
          "SELECT Count(*) FROM [_StoredQueries]", 1},

@@ -106,7 +106,7 @@ TEST_F(LocalServerProcess, CallsCarryTheirValuesAndTheServerEndsWithItsLastClien
     null.vt = VT_NULL;
     const _variant_t values[] = {_variant_t(), null, _variant_t(-123456789L), _variant_t(short(-2)),
                                  _variant_t(BYTE(200)), _variant_t(true), _variant_t(false), errorValue,
-                                 _variant_t(u"Grüße, 東京"), _variant_t(u"")};
+                                 _variant_t(_bstr_t(u"Grüße, 東京")), _variant_t(_bstr_t(u""))};
     for (const _variant_t& v : values) {
         SCOPED_TRACE(v.vt);
         _variant_t back;

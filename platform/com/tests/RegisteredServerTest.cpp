@@ -88,11 +88,6 @@ TEST_F(RegisteredServer, CreatesByTheVersionIndependentProgIdFromTheRegisteredLi
     b = nullptr;
     EXPECT_EQ(callLong(a, 2), 1);
 
-    LPOLESTR progId = nullptr;
-    ASSERT_EQ(ProgIDFromCLSID(kFake, &progId), S_OK);
-    EXPECT_EQ(_bstr_t(progId).str(), "Fake.Answer.1");
-    CoTaskMemFree(progId);
-
     // The class object itself, as CoGetClassObject hands it out.
     IClassFactory* factory = nullptr;
     ASSERT_EQ(CoGetClassObject(kFake, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,

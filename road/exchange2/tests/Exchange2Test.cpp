@@ -306,7 +306,9 @@ TEST(Exchange2Server, TheCallsOfTheRoadSurfaceBuild)
     EXPECT_FALSE(static_cast<bool>(DispatchCall(server, "OpenProject", {_variant_t("job.prj")})));
     EXPECT_EQ(static_cast<_bstr_t>(DispatchGet(server, "ErrorText")).str(), std::string(kNoProjects));
     _com_ptr_t<IDispatch> alignments;
-    alignments.Attach(static_cast<IDispatch*>(DispatchGet(server, "Alignments")));
+    _variant_t object = DispatchGet(server, "Alignments");
+    object.ChangeType(VT_DISPATCH);
+    alignments = object.pdispVal;
     EXPECT_EQ(static_cast<long>(DispatchGet(alignments, "Count")), 0);
 
     EXPECT_FALSE(static_cast<bool>(DispatchCall(server, "BuildSurface", {_variant_t(dir.file("s")), _variant_t(0.005), _variant_t(0.003)})));

@@ -131,8 +131,7 @@ COleVariant Block(const std::vector<std::uint8_t>& bytes)
     VariantInit(&v);
     v.vt = VT_ARRAY | VT_UI1;
     v.parray = a;
-    COleVariant out;
-    out.Attach(v);
+    COleVariant out(v, false);
     return out;
 }
 
