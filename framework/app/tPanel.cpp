@@ -30,6 +30,18 @@ UINT PanelSaveMessage()
     return message;
 }
 
+// The panel's own edits (not those of the panels it holds, which save themselves), each given
+// to the visitor; an edit's modify flag says the user typed into it since the program set it.
+template <typename Visit>
+void ForEachOwnEdit(CWnd& wnd, Visit&& visit)
+{
+    for (CWnd* child : wnd.GetChildren()) {
+        if (!child || !child->GetSafeHwnd() || dynamic_cast<tPanel*>(child)) continue;
+        if (auto* edit = dynamic_cast<CEdit*>(child)) visit(*edit);
+        ForEachOwnEdit(*child, visit);
+    }
+}
+
 }  // namespace
 
 IMPLEMENT_DYNAMIC(tPanel, tDialog)
@@ -65,10 +77,14 @@ void tPanel::HandleCRUDEvent(tCRUDEvent*) {}
 
 int tPanel::Save(bool onlyIfModified)
 {
-    if (onlyIfModified && !m_bModified) return 1;
+    // What the user typed counts as a change, as a handler's mark does.
+    bool typed = false;
+    if (GetSafeHwnd()) ForEachOwnEdit(*this, [&typed](CEdit& edit) { typed = typed || edit.GetModify(); });
+    if (onlyIfModified && !m_bModified && !typed) return 1;
     if (GetSafeHwnd() && !UpdateData(TRUE)) return 0;
     if (!SaveData()) return 0;
     m_bModified = false;
+    if (GetSafeHwnd()) ForEachOwnEdit(*this, [](CEdit& edit) { edit.SetModify(FALSE); });
     return 1;
 }
 

@@ -293,6 +293,8 @@ bool tPropertyDialogFrame::GetParentInTree(tRecordHandle& parent)
 void tPropertyDialogFrame::SelectionChanging(const tSelectionSet& selection)
 {
     if (!IsShown()) return;
+    // What the user typed into the records shown is written before their sheets go.
+    Save();
     std::vector<tRecordHandle> records;
     for (int i = 0; i < selection.GetSize(); ++i) records.push_back(selection.GetAt(i));
     ShowRecords(records);

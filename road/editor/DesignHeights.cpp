@@ -139,11 +139,6 @@ bool DesignHeightFromVertical(int entry, double x, double& height, double& grade
     return false;
 }
 
-bool DesignHeightFromReference(int entry, const TLineReference& ref, double x, double& height)
-{
-    return ReferenceHeight(entry, ref, x, height, 0);
-}
-
 void DesignHeightWithKind(int entry, double x, double& height, int& kind)
 {
     kind = 0;

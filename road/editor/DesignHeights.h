@@ -19,9 +19,6 @@ double VIPElevationAt(const VertIPRecord& vip, double station);
 // From the entry's own VIP chain (in the road model's tables). kind: 3 on a grade, else the curve
 // type of the curve the station lies in.
 bool DesignHeightFromVertical(int entry, double station, double& height, double& grade, int& kind);
-// From the reference of the line (natural surface, carried heights, parent line). The parents are
-// followed at most as many levels as the road has entries: a cycle of parents gives no height.
-bool DesignHeightFromReference(int entry, const TLineReference& ref, double station, double& height);
 // The combination: null when no height can be given.
 void DesignHeightAtStation(int entry, double station, double& height);
 // The same with the kind: 3 on a grade, 0 to 2 inside a curve, 4 from the reference.

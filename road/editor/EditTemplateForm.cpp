@@ -966,13 +966,6 @@ void TEditTemplate::Highlight()
     }
 }
 
-std::vector<std::string> TEditTemplate::TypeChoiceTexts() const
-{
-    std::vector<std::string> out;
-    for (int i = 0; i < ElementType->Items.Count(); ++i) out.push_back(ElementType->Items[i]);
-    return out;
-}
-
 void TEditTemplate::FillTypeList()
 {
     ElementType->Items.Clear();
@@ -1232,7 +1225,7 @@ void TEditTemplate::ElementTypeClick(TObject*)
     const bool rebuilt = SettlePendingDecision();
     // A decision's followers hang on its true branch until the branch chosen for them is settled.
     const bool followers = kind == K::Decision && LinksOf(current_.number).next != 0;
-    const TTemplateTypeChange change = ChangeTemplateElementType(current_, kind, last_, style_, true);
+    const TTemplateTypeChange change = ChangeTemplateElementType(current_, kind, last_, CurrentTemplateTextStyle(), true);
     if (change != TTemplateTypeChange::Changed) {
         if (rebuilt) RebuildAndSelect(current_.number);
         FillTypeList();

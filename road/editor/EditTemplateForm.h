@@ -123,7 +123,6 @@ public:
     bool Modified() const { return state_.modified; }
     bool OnlyText() const { return onlyText_; }
     const TTemplateDrawing& Drawing() const { return drawing_; }
-    std::vector<std::string> TypeChoiceTexts() const;
 
 private:
     void ShowElement(bool focus = false);
@@ -158,7 +157,6 @@ private:
     TTemplateEditorState state_;
     TemplateElementRecord current_{};
     TTemplateLastValues last_;
-    TTemplateTextStyle style_;
     TTemplateDrawing drawing_;
     TDQM* model_ = nullptr;
     TDrawTemplate* window_ = nullptr;

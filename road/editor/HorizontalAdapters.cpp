@@ -353,13 +353,15 @@ void InstallHorizontalAdapters()
         return true;
     };
     b.VerticalMode = [](bool on) { SwitchAlignmentMode(on ? 1 : 0); };
+    // The built alignment's current IP becomes the marked record, its arc midpoint marked.
     b.MarkCurrentIP = [] {
         ClearPlanMarks();
-        MarkCurrentIPInPlan();
+        MarkCurrentIPRecord();
     };
     b.ChainChanged = [] { DrawStringPlan(CurrentHorizontalEntry(), true); };
 
     TTransferHooks& x = TransferHooks();
+    if (!x.MarkArcMidpoint) x.MarkArcMidpoint = [](int record) { MarkIPArcMidpoint(record); };
     x.RemoveIPPlanEntities = RemoveIPPlanEntities;
     x.RedrawAroundCurrentIP = [] { RedrawAroundIP(CurrentHorizontalEntry(), true); };
     x.RedrawRoad = [](int entry) { DrawStringPlan(entry, true); };

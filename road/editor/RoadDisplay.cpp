@@ -662,7 +662,11 @@ bool DrawElementTick(TDQM& plan, const std::string& layer, double station, std::
     return AddLineBetween(plan, layer, ends[0], ends[1], lineStyle, tickKey);
 }
 
-std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel, const std::vector<int>& entryOf)
+// While the road closes: the design point that takes an alignment point's place on the design
+// point layer, at its position and named by the road; with a label, the master alignment's key
+// point station as chainage and its design height there (a dependent entry keeps the old point's
+// height and chainage). 0 when the point does not exist or the store refuses the new one.
+static std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel, const std::vector<int>& entryOf)
 {
     TDQM* plan = ProgramModels().Plan;
     if (!plan || pointId == 0 || plan->FEntityManager->EntityExists(pointId) == 0) return 0;
@@ -809,11 +813,6 @@ int JoinElementsToPoints()
     return count;
 }
 
-std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel)
-{
-    return MakeDesignPointAt(pointId, withLabel, EntryOfRecords());
-}
-
 namespace {
 
 // The closed road's tangent lines at the ends of an element being rewired: from the new design
@@ -837,6 +836,12 @@ void AddTangentLines(TDQM& plan, int entry, const std::int32_t oldEnds[2], const
     }
 }
 
+// An element stored again between two design points on the design point layer, in the line style
+// of its entry's record with colour 15; a spiral's handles become design points named by text
+// 8678, an arc's centre a design point without label. With the tangent line switch on, an end at
+// the start of entry spiral or end of exit spiral of a curve (not of an angle point or a curve
+// kind 4) of a drawn, independent entry also gets a line to the IP's design point, in the entry's
+// line style (tangentsDone: the design points that have theirs). False when the element is gone.
 bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd,
                            std::set<std::int32_t>& tangentsDone)
 {
@@ -873,12 +878,6 @@ bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std
 }
 
 }  // namespace
-
-bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd)
-{
-    std::set<std::int32_t> done;
-    return RewireAlignmentEntity(kind, id, newStart, newEnd, done);
-}
 
 int ConnectAlignmentToPoints()
 {

@@ -99,18 +99,6 @@ int DrawPositionLabels();
 // switch is off. Nothing in skin mode. Answers the elements joined.
 int JoinElementsToPoints();
 
-// While the road closes: the design point that takes an alignment point's place on the design
-// point layer, at its position and named by the road; with a label, the master alignment's key
-// point station as chainage and its design height there (a dependent entry keeps the old point's
-// height and chainage). 0 when the point does not exist or the store refuses the new one.
-std::int32_t MakeDesignPointAt(std::int32_t pointId, bool withLabel);
-// An element stored again between two design points on the design point layer, in the line style
-// of its entry's record with colour 15; a spiral's handles become design points named by text
-// 8678, an arc's centre a design point without label. With the tangent line switch on, an end at
-// the start of entry spiral or end of exit spiral of a curve (not of an angle point or a curve
-// kind 4) of a drawn, independent entry also gets a line to the IP's design point, in the entry's
-// line style. False when the element is gone.
-bool RewireAlignmentEntity(int kind, std::int32_t id, std::int32_t newStart, std::int32_t newEnd);
 // The closed road's line work joined to its design points: every line, arc and spiral of an entry
 // that shows its design points, rewired to design points made at its ends (elements that meet
 // share the point). Answers the elements rewired.

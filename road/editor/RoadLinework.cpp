@@ -154,17 +154,6 @@ std::vector<TSectionFeature> SectionFeaturesAt(double station, int side)
     return out;
 }
 
-bool FindSectionFeature(int kind, int n, int side, TSectionFeature& out, double station)
-{
-    int count = 0;
-    for (const TSectionFeature& f : SectionFeaturesAt(station, side))
-        if ((kind < 0 || f.kind == kind) && ++count == n) {
-            out = f;
-            return true;
-        }
-    return false;
-}
-
 std::string LineworkLayerName()
 {
     const std::string name = win::AnsiFileToUtf8(RoadModel().roadName);

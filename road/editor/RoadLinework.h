@@ -57,8 +57,6 @@ struct TSectionFeature {
 // The features of one side of the design cross-section at the station (within 0.001), in the
 // section's order; none without a section there.
 std::vector<TSectionFeature> SectionFeaturesAt(double station, int side);
-// The n-th feature (from 1) of that kind (-1: any kind) on that side (its sign) at the station.
-bool FindSectionFeature(int kind, int n, int side, TSectionFeature& out, double station);
 
 // The linework layer of the current road: "_" and the road name, at most 17 characters.
 std::string LineworkLayerName();

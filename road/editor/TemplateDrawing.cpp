@@ -55,15 +55,6 @@ bool DrRayHit(const TSectionPoint& p, double dx, double dy, const TSectionPoint&
     return t > 1e-9 && u >= -1e-9 && u <= 1 + 1e-9;
 }
 
-double DrSegmentDistance(const TSectionPoint& p, const TSectionPoint& a, const TSectionPoint& b)
-{
-    const double ex = b.offset - a.offset, ey = b.level - a.level;
-    const double len = ex * ex + ey * ey;
-    double u = len > 0 ? ((p.offset - a.offset) * ex + (p.level - a.level) * ey) / len : 0;
-    u = std::clamp(u, 0.0, 1.0);
-    return std::hypot(p.offset - (a.offset + u * ex), p.level - (a.level + u * ey));
-}
-
 }  // namespace
 
 TSectionPoint TemplateRunAndGrade(const TSectionPoint& p, double run, double grade, bool flip)
@@ -292,24 +283,6 @@ bool TTemplateDrawing::Draw(const std::string& templateName)
         waiting_.clear();
     }
     return true;
-}
-
-std::int32_t TTemplateDrawing::RecordAt(double offset, double level, double tolerance) const
-{
-    const TSectionPoint p{offset, level};
-    double best = tolerance;
-    std::int32_t found = 0;
-    for (const TTemplateDrawnItem& i : items) {
-        double d;
-        if (i.kind == TTemplateDrawnItem::Line) d = DrSegmentDistance(p, i.a, i.b);
-        else if (i.kind == TTemplateDrawnItem::Arc) d = std::min(DrSegmentDistance(p, i.a, i.c), DrSegmentDistance(p, i.c, i.b));
-        else continue;
-        if (d <= best) {
-            best = d;
-            found = i.record;
-        }
-    }
-    return found;
 }
 
 bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint& p)

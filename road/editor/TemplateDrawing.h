@@ -52,10 +52,6 @@ public:
     // The road errors raised while drawing, in order (kind and detail); they are shown after it.
     std::vector<std::pair<int, std::string>> errors;
 
-    // The record whose line, arc or curve lies nearest to the position within the tolerance (0:
-    // none, a click on empty space).
-    std::int32_t RecordAt(double offset, double level, double tolerance) const;
-
 private:
     struct TGotoWait {
         std::int32_t record;

@@ -254,12 +254,3 @@ bool ApplyTemplateLineCode(const TemplateElementRecord& line, const std::string&
     return true;
 }
 
-bool CloseTemplateEditing(bool modified, int answer)
-{
-    if (!modified) return true;
-    if (answer == mrCancel) return false;
-    if (answer == mrYes) return SaveTemplateLibrary();
-    // No: what was changed is dropped with the library read again from its file.
-    ReloadTemplateLibrary();
-    return true;
-}

@@ -54,8 +54,5 @@ bool ApplyTemplateLineCode(const TemplateElementRecord& line, const std::string&
 // The code a line shows in skin mode.
 std::string TemplateLineCode(const TemplateElementRecord& line);
 
-// Closing the editor: the answer to the save question when changes were made (6 Yes saves, 7 No
-// reads the library again from its file, 2 Cancel keeps the window); true when it may close.
-bool CloseTemplateEditing(bool modified, int answer);
 
 inline constexpr unsigned TemplateDecisionFullText = 20083;

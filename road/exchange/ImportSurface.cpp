@@ -262,6 +262,9 @@ TImportSurfaceForm::TImportSurfaceForm(TComponent* owner) : TPellamForm(owner)
     CloseButton = MakeControl<TButton>(this, this, "CloseButton", 270, 60, 80, 25, LoadLangString(txSurfaceClose));
     CloseButton->Cancel = true;
     CloseButton->ModalResult = mrCancel;
+    BrowseFolder = new TBrowseFolder(this);
+    BrowseFolder->SetName("BrowseFolder");
+    BrowseFolder->Title = StripHotkey(LoadLangString(txSurfaceFolderButton));
     OnShow = [this](TObject*) { FormShow(); };
 }
 
@@ -279,14 +282,16 @@ void TImportSurfaceForm::FormShow()
     if (folder.empty()) folder = GetCurrentJobDir();
     Folder = WithSeparator(folder);
     DirectoryDisplay->SetText(Folder);
+    // The browser starts on the folder; the job folder without its trailing separator.
+    BrowseFolder->Directory = Folder;
+    if (Folder == WithSeparator(GetCurrentJobDir()) && Folder.size() > 1) BrowseFolder->Directory.pop_back();
     ListSurfaceNames(Folder);
 }
 
 void TImportSurfaceForm::DirectoryButtonClick()
 {
-    std::string chosen = Folder;
-    if (!SelectDirectory(LoadLangString(txSurfaceFolderButton), std::string(), chosen)) return;
-    Folder = WithSeparator(chosen);
+    if (!BrowseFolder->Execute()) return;
+    Folder = WithSeparator(BrowseFolder->Directory);
     ListSurfaceNames(Folder);
     WriteProgramString(kLastSurfaceDir, Folder);
     DirectoryDisplay->SetText(Folder);

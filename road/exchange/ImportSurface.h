@@ -36,6 +36,7 @@ bool CopySurfaceFiles(const std::string& fromFolder, const std::string& fromCode
 
 // ---- the filter of the import dialog's Surface page and its form --------------------------------
 #include "road/exchange/SysImport.h"
+#include "road/shell/units/BrowseFolder.h"
 
 class TButton;
 class TComboBox;
@@ -60,6 +61,8 @@ public:
     TButton* DirectoryButton = nullptr;
     TButton* CloseButton = nullptr;
     TButton* ImportButton = nullptr;
+    // The folder browser of the folder button, which holds the folder chosen.
+    TBrowseFolder* BrowseFolder = nullptr;
     // The chosen folder, with a trailing separator.
     std::string Folder;
     // The surfaces of the chosen folder, in the order of the list.

@@ -21,6 +21,7 @@
 #include "road/shell/TipOfTheDay.h"
 #include "road/shell/VesqorStartup.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/PagedArray.h"
 #include "road/shell/units/ResComps.h"
 #include "ui/qt/vesqor/VesqorQt.h"
 
@@ -120,6 +121,12 @@ int main(int argc, char** argv)
             FreeDesignProfiles();
             if (automation)
                 ComLocalServer::Stop();
+            // The shell's last steps: the tags of the paged arrays still in use go to the debug
+            // report when the machine's debug setting asks for it, then the language libraries
+            // are freed.
+            PagedArrayWriteLeakReport();
+            FreeResourceControlLibrary();
+            FreeLanguageLibrary();
         });
     // A second copy that brought the first to the front ends without a message.
     return secondCopy ? 0 : code;

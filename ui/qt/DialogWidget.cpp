@@ -796,6 +796,13 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         // built hidden, so its controls would stay hidden once it shows. Qt hides children of a
         // hidden widget by itself.
         w->setVisible((control.GetStyle() & WS_VISIBLE) != 0);
+        // An edit the program makes read-only at run time (a value shown, never read back) takes
+        // no typing: the user would see a changed value that nothing stores.
+        const bool readOnly = (control.GetStyle() & ES_READONLY) != 0;
+        if (auto* e = qobject_cast<QLineEdit*>(w); e && dynamic_cast<CEdit*>(&control))
+            e->setReadOnly(readOnly);
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && dynamic_cast<CEdit*>(&control))
+            t->setReadOnly(readOnly);
     }
     if (auto* bar = dynamic_cast<CToolBar*>(&control); bar && (changes & WNDCHANGE_BUTTONS)) {
         if (auto* t = qobject_cast<QToolBar*>(w))

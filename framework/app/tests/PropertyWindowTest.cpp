@@ -1,6 +1,7 @@
 // The property window: its window on first showing, the sheets it shows, saving their pending
 // edits, and data changes held while points are written.
 #include "framework/app/tPanel.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"
@@ -125,13 +126,21 @@ TEST_F(PropertyWindowTest, WindowIsMadeOnFirstShowingAndSavesOnlyChangedPanels)
     // An untouched panel is not saved; a changed one is; a refused value answers 0.
     EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
     EXPECT_TRUE(g_heard.empty());
+    // What the user typed is a change without any handler's mark, and is saved once.
     static_cast<CEdit*>(inset->GetDlgItem(IDC_INSET_NAME))->UserType("kerb");
-    inset->MarkModified();
     EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
     EXPECT_EQ(g_heard, (std::vector<std::string>{"saved kerb"}));
     EXPECT_FALSE(inset->IsModified());
-    static_cast<CEdit*>(inset->GetDlgItem(IDC_INSET_NAME))->UserType("");
+    EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
+    EXPECT_EQ(g_heard.size(), 1u) << "saved already";
+    // A value the program sets is no change of the user's.
+    inset->GetDlgItem(IDC_INSET_NAME)->SetWindowText("verge");
+    EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
+    EXPECT_EQ(g_heard.size(), 1u);
     inset->MarkModified();
+    EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
+    EXPECT_EQ(g_heard.back(), "saved verge");
+    static_cast<CEdit*>(inset->GetDlgItem(IDC_INSET_NAME))->UserType("");
     EXPECT_EQ(tPropertyDialogFrame::Save(), 0);
 
     // Hidden and shown again: the same window; new sheets replace the old ones.
@@ -143,6 +152,21 @@ TEST_F(PropertyWindowTest, WindowIsMadeOnFirstShowingAndSavesOnlyChangedPanels)
     EXPECT_TRUE(tPropertyDialogFrame::Panels()->Sheet(1)->GetSafeHwnd()) << "shown at once";
     tPropertyDialogFrame::SetPanels(nullptr);
     EXPECT_EQ(tPropertyDialogFrame::Save(), 1);
+}
+
+TEST_F(PropertyWindowTest, AValueTypedIntoTheShownRecordIsWrittenWhenTheSelectionChanges)
+{
+    tPropertyDialogFrame::SetPanels(TwoSheets());
+    tPropertyDialogFrame::Show(true);
+    auto* inset = static_cast<NoteInset*>(tPropertyDialogFrame::Panels()->Sheet(1)->Panel(0));
+    ASSERT_TRUE(inset && inset->GetSafeHwnd());
+    static_cast<CEdit*>(inset->GetDlgItem(IDC_INSET_NAME))->UserType("manhole 4");
+    g_heard.clear();
+    // The user picks another record (here: none): the typed value is written, then the sheets go.
+    tPropertyDialogFrame::SelectionChanging(tSelectionSet());
+    EXPECT_EQ(g_heard, (std::vector<std::string>{"saved manhole 4"}));
+    ASSERT_NE(tPropertyDialogFrame::Panels(), nullptr);
+    EXPECT_EQ(tPropertyDialogFrame::Panels()->Count(), 0);
 }
 
 TEST_F(PropertyWindowTest, ChangesWhilePointsAreWrittenAreHeldAndReloadOnce)

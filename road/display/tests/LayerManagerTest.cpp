@@ -37,7 +37,6 @@ TEST_F(LayerManagerTest, AddingLayers)
     EXPECT_EQ(manager->LayerCount(), 1);
     EXPECT_EQ(manager->LayerName(1), "Default");
     EXPECT_EQ(AllLayersName(), "All layers");
-    EXPECT_EQ(GetDefaultLayerName(), "Default") << "the shell learns the names";
     struct Case {
         const char* name;
         int result;

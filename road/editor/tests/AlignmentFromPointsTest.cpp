@@ -70,6 +70,7 @@ TEST_F(AlignmentFromPoints, ARangeOfNamedPointsGivesIPsAndVerticalIPs)
     EXPECT_FALSE(h.PointsOfRange("P1-", points));
     EXPECT_FALSE(h.PointsOfRange("  ", points));
 
+    ResetElementTransfer();
     BuildAlignmentFromLines(0, "P1-P3");
     const TRoadModel& m = RoadModel();
     ASSERT_EQ(m.ipChains[0].count, 3);
@@ -83,5 +84,6 @@ TEST_F(AlignmentFromPoints, ARangeOfNamedPointsGivesIPsAndVerticalIPs)
     }
     EXPECT_EQ(ips, (std::vector<std::pair<double, double>>{{0, 0}, {400, 0}, {600, 300}}));
     EXPECT_EQ(m.verticalChains[0].count, 3) << "a vertical IP at each point's height";
+    EXPECT_EQ(ElementTransfer().markedIP, m.ipChains[0].first) << "the first IP, current when built, is marked";
     EXPECT_FALSE(RoadEditState().verticalMode) << "the editor is back in plan mode";
 }

@@ -165,14 +165,15 @@ TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
     EXPECT_EQ(form->TypePageControl->ActivePage()->Name(), "GradeOffsetPage");
     EXPECT_EQ(EditText("GOGrade"), "-2.5%");
     EXPECT_EQ(EditText("GOOffset"), "3.5");
-    EXPECT_EQ(form->TypeChoiceTexts().size(), 8u);
+    EXPECT_EQ(form->ElementType->Items.Count(), 8);
     EXPECT_TRUE(form->NewElement->Enabled());
     // The drawing follows the template: the lane ends at 3.5 across.
     EXPECT_NEAR(form->Drawing().records.at(lane).end.offset, 3.5, 1e-9);
 
     ASSERT_TRUE(form->SelectRecord(batter));
     EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "BatterSheet");
-    EXPECT_EQ(form->TypeChoiceTexts(), std::vector<std::string>{LoadLangString(20055)});
+    ASSERT_EQ(form->ElementType->Items.Count(), 1);
+    EXPECT_EQ(form->ElementType->Items.Get(0), LoadLangString(20055));
     // The cut slope only for a fixed cut.
     auto* fixed = static_cast<TCheckBox*>(form->FieldControl("FixedMaterial"));
     EXPECT_EQ(form->FieldControl("CutGrade")->Enabled(), fixed->Checked());
@@ -306,6 +307,24 @@ TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
     form->DeleteElem->Click();
     EXPECT_NE(TreeText().find("KERBED:2 KERBED:3 {VERGE:1"), std::string::npos) << TreeText();
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+}
+
+TEST_F(EditTemplateFormTest, AnElementMadeATextTakesTheLookAndFontOfTheCurrentTextStyle)
+{
+    const auto saved = RoadDataSeams().StringTextStyle;
+    RoadDataSeams().StringTextStyle = [](std::uint8_t look[10], std::string& font) {
+        for (int i = 0; i < 10; ++i) look[i] = static_cast<std::uint8_t>(i + 1);
+        font = "Arial Narrow";
+        return true;
+    };
+    ASSERT_TRUE(form->SelectRecord(batter));
+    ChooseType(TemplateKindTexts[K::Text]);
+    RoadDataSeams().StringTextStyle = saved;
+    const TemplateElementRecord& r = form->Current();
+    ASSERT_EQ(r.kind, K::Text);
+    const std::uint8_t* look = reinterpret_cast<const std::uint8_t*>(&r) + TemplateField::TextLook;
+    EXPECT_EQ(std::vector<std::uint8_t>(look, look + 10), (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(TemplateText(r, TemplateField::FontName, 31), "Arial Narrow");
 }
 
 TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSettled)

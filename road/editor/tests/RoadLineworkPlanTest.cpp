@@ -195,6 +195,18 @@ protected:
 
 }  // namespace
 
+// The n-th feature (from 1) of that kind (-1: any kind) on that side among a section's features.
+static bool NthFeature(int kind, int n, int side, TSectionFeature& out, double station)
+{
+    int count = 0;
+    for (const TSectionFeature& f : SectionFeaturesAt(station, side))
+        if ((kind < 0 || f.kind == kind) && ++count == n) {
+            out = f;
+            return true;
+        }
+    return false;
+}
+
 TEST_F(RoadLineworkPlanTest, FeaturesOfASectionBySideKindAndOccurrence)
 {
     Section(10, {{"", -1, 100}, {"EDGE", -4, 100}, {"TOE", -9, 99, 2}, {"EDGE", 4, 100}, {"KERB", 5, 100.1},
@@ -213,17 +225,17 @@ TEST_F(RoadLineworkPlanTest, FeaturesOfASectionBySideKindAndOccurrence)
                                          {-1, 3, 1, "EDGE", 6, 2},
                                          {0, 2, 1, "KERB", 5, 1},
                                          {2, 1, -1, "TOE", -9, 1}}) {
-        ASSERT_TRUE(FindSectionFeature(r.kind, r.n, r.side, f, 10.0005)) << r.n;
+        ASSERT_TRUE(NthFeature(r.kind, r.n, r.side, f, 10.0005)) << r.n;
         EXPECT_EQ(f.name, r.name);
         EXPECT_EQ(f.offset, r.offset);
         EXPECT_EQ(f.occurrence, r.occurrence);
         EXPECT_EQ(f.side, r.side);
     }
     // The unnamed point is no feature; the batter's toe lies 1 below the edge (fill).
-    EXPECT_FALSE(FindSectionFeature(-1, 3, -1, f, 10));
-    ASSERT_TRUE(FindSectionFeature(2, 1, -1, f, 10));
+    EXPECT_FALSE(NthFeature(-1, 3, -1, f, 10));
+    ASSERT_TRUE(NthFeature(2, 1, -1, f, 10));
     EXPECT_DOUBLE_EQ(f.batterDistance, -1);
-    EXPECT_FALSE(FindSectionFeature(-1, 1, 1, f, 10.01));
+    EXPECT_FALSE(NthFeature(-1, 1, 1, f, 10.01));
     EXPECT_EQ(LineworkLayerName(), "_Main");
 }
 

@@ -211,9 +211,6 @@ TEST_F(TemplateDrawingTest, GotosDecisionsAndLabels)
         }
     EXPECT_EQ(arcs, 1);
     EXPECT_EQ(d.errors, (std::vector<std::pair<int, std::string>>{{58, "C"}}));
-    // A click on A selects it; a click on empty space selects nothing (the template node).
-    EXPECT_EQ(d.RecordAt(1.5, -0.03, 0.1), +a.number);
-    EXPECT_EQ(d.RecordAt(50, 50, 0.1), 0);
     // Hidden branches are not drawn.
     d.BranchFlags = [&](std::int32_t n, bool& t, bool& f) { t = n != d1.number; f = true; };
     ASSERT_TRUE(d.Draw("ROAD"));

@@ -262,20 +262,3 @@ TEST_F(TemplateEditingTest, SkinModeCodesAreTheDesignPointAfterTheLine)
     EXPECT_EQ(TemplateLineCode(line), "");
 }
 
-TEST_F(TemplateEditingTest, ClosingWithNoReadsTheLibraryAgain)
-{
-    ASSERT_TRUE(SaveTemplateLibrary());
-    Add(start.number, "L01", K::DesignLine);
-    EXPECT_FALSE(CloseTemplateEditing(true, mrCancel));
-    TemplateElementRecord r;
-    EXPECT_TRUE(TemplateFindElement("L01", r));
-    EXPECT_TRUE(CloseTemplateEditing(true, mrNo));
-    ASSERT_TRUE(TemplateFind("ROAD", r));
-    EXPECT_FALSE(TemplateFindElement("L01", r));
-    // Yes keeps what was made.
-    Add(start.number, "L02", K::DesignLine);
-    EXPECT_TRUE(CloseTemplateEditing(true, mrYes));
-    ASSERT_TRUE(ReloadTemplateLibrary());
-    ASSERT_TRUE(TemplateFind("ROAD", r));
-    EXPECT_TRUE(TemplateFindElement("L02", r));
-}

@@ -74,10 +74,13 @@ TEST_F(ImportSurfaceFormTest, OffersTheFoldersSurfacesAndCopiesANewOneUnderTheNe
     // The form opens on the job folder, which offers its own surface.
     form.FormShow();
     EXPECT_EQ(form.DirectoryDisplay->Text(), dir.file("project") + "/");
+    EXPECT_EQ(form.BrowseFolder->Directory, dir.file("project"));
     ASSERT_EQ(form.SurfaceName->Items.Count(), 1);
 
     // A name that is not in the list does nothing.
     EXPECT_EQ(Import(form, dir.file("other"), "Nothing like it"), mrNone);
+    EXPECT_EQ(form.BrowseFolder->Directory, dir.file("other"));
+    EXPECT_EQ(form.DirectoryDisplay->Text(), dir.file("other") + "/");
     ASSERT_EQ(form.SurfaceName->Items.Count(), 1);  // the version 4 surface is not offered
     EXPECT_EQ(form.SurfaceName->Items[0], "Ground");
 

@@ -1,34 +1,9 @@
 #include "road/shell/units/BrowseFolder.h"
 
 #include "platform/vcl/Dialogs.h"
-#include "road/shell/units/LangText.h"
 
 #include <string_view>
 #include <filesystem>
-
-unsigned BrowseFlagsValue(TBrowseInfoFlags flags)
-{
-    unsigned v = 0;
-    if (flags & bfFileSysDirsOnly)
-        v |= 1;
-    if (flags & bfDontGoBelowDomain)
-        v |= 2;
-    if (flags & bfStatusText)
-        v |= 4;
-    if (flags & bfFileSysAncestors)
-        v |= 8;
-    if (flags & bfBrowseForComputer)
-        v |= 0x1000;
-    if (flags & bfBrowseForPrinter)
-        v |= 0x2000;
-    return v;
-}
-
-int SpecialFolderOf(TSHFolders folder)
-{
-    static const int ids[] = {0, 0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21};
-    return ids[static_cast<int>(folder)];
-}
 
 std::string ShortenPath(const std::string& path, size_t n, char separator, const std::string& filler)
 {
@@ -73,11 +48,6 @@ void TBrowseFolder::SetCustomButtonEnabled(bool on)
 
 void TBrowseFolder::SetCustomButtonCaption(const std::string& caption) { customCaption_ = caption; }
 
-TPoint TBrowseFolder::DialogPosition(const TRect& foreground, int dialogWidth, int)
-{
-    return TPoint{foreground.Left + (foreground.Width() - dialogWidth) / 2, foreground.Top + foreground.Height() / 4};
-}
-
 void TBrowseFolder::DialogInitialized(HWND dialog)
 {
     dialog_ = dialog;
@@ -100,18 +70,6 @@ void TBrowseFolder::DialogSelectionChanged(const std::string& path, bool fileSys
         customEnabledNow_ = fileSystemFolder;
     if (OnSelectionChanged)
         OnSelectionChanged(this, dialog_, nullptr, path);
-}
-
-void TBrowseFolder::DialogCommand(int id)
-{
-    if (id != CustomButtonId)
-        return;
-    if (Designing()) {
-        MessageDlg(FormatLangMessage("Current directory is %1", {selection_}, true), mtInformation, mbOK, 0);
-        return;
-    }
-    if (OnCustomButtonClick)
-        OnCustomButtonClick(this, dialog_);
 }
 
 bool TBrowseFolder::Execute()

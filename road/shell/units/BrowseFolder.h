@@ -16,16 +16,12 @@ enum TBrowseInfoFlag : unsigned {
     bfBrowseForPrinter = 32,
 };
 using TBrowseInfoFlags = unsigned;
-// The platform's browse flags of a set (1, 2, 4, 8, 0x1000, 0x2000).
-unsigned BrowseFlagsValue(TBrowseInfoFlags flags);
 
 enum TSHFolders {
     foDesktop, foDesktopExpanded, foPrograms, foControlPanel, foPrinters, foPersonal, foFavorites, foStartup,
     foRecent, foSendto, foRecycleBin, foStartMenu, foDesktopDirectory, foMyComputer, foNetwork,
     foNetworkNeighborhood, foFonts, foTemplates
 };
-// The platform's special folder number of a root (foDesktopExpanded: the desktop, 0).
-int SpecialFolderOf(TSHFolders folder);
 
 // Shortens a path to n characters: the second part becomes the filler, then the third part goes
 // while the path is too long and more than three parts remain. Two parts or fewer stay whole.
@@ -66,10 +62,6 @@ public:
     // The dialog's side, as its front end drives it.
     void DialogInitialized(HWND dialog);
     void DialogSelectionChanged(const std::string& path, bool fileSystemFolder);
-    // The command of the custom button (identifier 255).
-    void DialogCommand(int id);
-    // Where the dialog goes: centred on the foreground window, a quarter of its height down.
-    static TPoint DialogPosition(const TRect& foreground, int dialogWidth, int dialogHeight);
     bool DialogOpen() const { return dialog_ != nullptr || open_; }
     const std::string& Selection() const { return selection_; }
     const std::string& StatusText() const { return status_; }

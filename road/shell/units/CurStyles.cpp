@@ -12,7 +12,7 @@ struct CurrentStyles {
     TLineStyleRecord lineRecord{};
     TTextStyleRecord textRecord{};
     TDefaultStyles defaults;
-    std::string defaultLayer, allLayers, third;
+    std::string third;
     std::uint8_t flag = 0;
     std::unique_ptr<TFont> font;
 };
@@ -46,14 +46,7 @@ int GetDefaultTextStyle() { return Styles().defaults.text; }
 int GetSymbolOnePointStyle() { return Styles().defaults.symbolOnePoint; }
 int GetDefaultMarkStyle() { return Styles().defaults.mark; }
 
-void SetStyleNames(const std::string& defaultLayer, const std::string& allLayers, const std::string& third)
-{
-    Styles().defaultLayer = defaultLayer;
-    Styles().allLayers = allLayers;
-    Styles().third = third;
-}
-std::string GetDefaultLayerName() { return Styles().defaultLayer; }
-std::string GetAllLayersName() { return Styles().allLayers; }
+void SetStyleNames(const std::string&, const std::string&, const std::string& third) { Styles().third = third; }
 std::string GetStartupStyleText() { return Styles().third; }
 
 std::uint8_t GetStyleFlag() { return Styles().flag; }

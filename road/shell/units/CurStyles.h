@@ -48,11 +48,10 @@ int GetDefaultTextStyle();
 int GetSymbolOnePointStyle();
 int GetDefaultMarkStyle();
 
-// The name of the first layer and the name that addresses all layers (texts 1859 and 2735, set
-// by the plan display model), and a third text it sets at start-up.
+// The texts the plan display model sets at start-up: the name of the first layer and the name that
+// addresses all layers (texts 1859 and 2735), which its layer manager answers (DefaultLayerName,
+// AllLayersName), and a third text, which is kept here.
 void SetStyleNames(const std::string& defaultLayer, const std::string& allLayers, const std::string& third);
-std::string GetDefaultLayerName();
-std::string GetAllLayersName();
 std::string GetStartupStyleText();
 
 // A one-byte flag of the plan display model.

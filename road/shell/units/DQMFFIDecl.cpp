@@ -112,11 +112,6 @@ void TFFIFieldHandlersSet::Add(TFFIFieldHandlers* handlers)
         sets_.push_back(handlers);
 }
 
-void TFFIFieldHandlersSet::Remove(TFFIFieldHandlers* handlers)
-{
-    sets_.erase(std::remove(sets_.begin(), sets_.end(), handlers), sets_.end());
-}
-
 bool TFFIFieldHandlersSet::Fill(TFFIInfoPacket& packet)
 {
     for (TFFIFieldHandlers* h : sets_)

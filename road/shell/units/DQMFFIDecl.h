@@ -132,7 +132,6 @@ class TFFIFieldHandlersSet {
 public:
     static TFFIFieldHandlersSet& Instance();
     void Add(TFFIFieldHandlers* handlers);
-    void Remove(TFFIFieldHandlers* handlers);
     void Clear() { sets_.clear(); }
     const std::vector<TFFIFieldHandlers*>& Sets() const { return sets_; }
     // The first set that handles the packet's field type fills it; false when none does.

@@ -78,5 +78,3 @@ bool ShowInputBoxLtd(const std::string& caption, const std::string& prompt, std:
     text = Trim(form.AString->Text());
     return true;
 }
-
-void RegisterInputBox() { RegisterVclClass("TInputBoxForm", "TPellamForm", nullptr); }

@@ -36,4 +36,3 @@ bool CheckNameChars(const std::string& text);
 // most maxLength bytes without splitting a character.
 bool LimitTextLength(std::string& text, int maxLength);
 
-void RegisterInputBox();

@@ -557,11 +557,9 @@ bool TFloatEdit::SetProperty(const std::string& name, const TPropValue& value)
         MaxValue = value.AsFloat();
     else if (std::string_view(name) == "Value")
         value_ = value.AsFloat();
-    else if (std::string_view(name) == "DecimalPlaces") {
-        const int p = static_cast<int>(value.AsInteger());
-        if (p <= 15)
-            decimals_ = p;
-    } else
+    else if (std::string_view(name) == "DecimalPlaces")
+        SetDecimalPlaces(static_cast<int>(value.AsInteger()));
+    else
         return TBasicEdit::SetProperty(name, value);
     return true;
 }

@@ -245,13 +245,6 @@ TCustomForm* TSemiModalOwnerForm::MenuExited()
 
 TPellamMDIParentForm::TPellamMDIParentForm(TComponent* owner) : TSemiModalOwnerForm(owner) {}
 
-int TPellamMDIParentForm::HelpRequest(TControl* from)
-{
-    const int context = from && from->HelpContext ? from->HelpContext : HelpContext;
-    Application()->HelpContext(context);
-    return context;
-}
-
 void TPellamMDIParentForm::WindowStateChanged()
 {
     TSemiModalOwnerForm::WindowStateChanged();

@@ -106,9 +106,6 @@ class TPellamMDIParentForm : public TSemiModalOwnerForm {
     VCL_CLASS(TPellamMDIParentForm)
 public:
     explicit TPellamMDIParentForm(TComponent* owner);
-    // A help request from a window that is not one of the program's controls asks for the
-    // form's own help; answers the context asked for.
-    int HelpRequest(TControl* from);
     // Writes "<program>_Forms.txt" into the settings folder: each screen form's class and caption
     // and its components other than labels; then tells where. Answers the path ("" when it could
     // not be written).

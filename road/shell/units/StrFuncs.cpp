@@ -1,6 +1,7 @@
 #include "road/shell/units/StrFuncs.h"
 
 #include "platform/vcl/SysUtils.h"
+#include "road/shell/units/SizingPanels.h"
 
 #include <cstdlib>
 
@@ -79,7 +80,7 @@ int CharsetFromCodePage(unsigned codePage)
     }
 }
 
-int DefaultCharsetFromCodePage() { return 1; }
+int DefaultCharsetFromCodePage() { return CharsetFromCodePage(SystemAnsiCodePage()); }
 
 std::string PadRight(const std::string& text, int n)
 {

@@ -23,7 +23,7 @@ std::string UpFirstChar(const std::string& text);
 // A name made fit to be one file or folder name: "/", "\" and control characters become "_",
 // every ".." becomes "_", and an empty result is "_".
 std::string SafeFileName(const std::string& text);
-// The font character set of the system's code page: texts are UTF-8 here, so always 1 (default).
+// The font character set of the system's ANSI code page (SystemAnsiCodePage), as the forms take it.
 int DefaultCharsetFromCodePage();
 // The character set of a code page: 932 Shift-JIS 128, 936 GB2312 134, 949 Hangul 129, 950 Big5
 // 136, any other 1.

@@ -5,6 +5,7 @@ closed, a road opened in its plan, the alignment, template, profile and report d
     /usr/bin/python3 road.py --program <build>/desktop/brannock --out <folder>
 """
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -31,6 +32,50 @@ def open_the_road_link(walk):
         raise StepFailed("the road link made no road data folder in the project")
     walk.key(link, "alt+F4")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+# The Import dialog's Surface tab, the first type of its page and OK, and the Import Surface form's
+# Folder button (client coordinates of the forms the road link builds).
+IMPORT_SURFACE_TAB, IMPORT_FIRST_TYPE, IMPORT_OK = (161, 20), (62, 61), (371, 42)
+SURFACE_FOLDER_BUTTON, SURFACE_NAME_BOX = (310, 224), (133, 38)
+
+
+def the_road_links_report_of_its_tables_in_use_at_its_end(walk):
+    """With the machine's debug setting "BAactive" 1 under the road link's product key, the road
+    link started from the CAD menu and closed appends to its debug report a line of "=" around the
+    time of its end and the tag of each of its paged tables still in use then."""
+    path = ["Software", "Corvane", "Corvane Vantrel", "4.0", "Debug"]
+    hive = os.path.join(walk.settings, "machine.hive")
+    lines = open(hive, encoding="utf-8").read().splitlines() if os.path.exists(hive) else ["format 1", "end"]
+    if not lines or lines[-1] != "end":
+        raise StepFailed("the machine hive does not end with its end line: %s" % hive)
+    lines.pop()
+    known = {line.lower() for line in lines if line.startswith("key ")}
+    for n in range(1, len(path) + 1):
+        key = "key " + " ".join('"%s"' % k for k in path[:n])
+        if key.lower() not in known:
+            lines.append(key)
+    lines += ['value "BAactive" dword 1', "end"]
+    with open(hive, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+    report = os.path.join(walk.settings, "vesqor", "BAs.RPT")
+    if os.path.exists(report):
+        os.remove(report)
+    link = start_the_road_link(walk)
+    walk.screenshot("road-link-debug-report.png")
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    walk.until(lambda: os.path.exists(report), 20, "the road link wrote no debug report at its end")
+    text = open(report, encoding="latin-1", newline="").read()
+    rows = text.split("\r\n")
+    walk.note("the debug report: " + "; ".join(r for r in rows if r))
+    if not (rows[0].startswith("=" * 28) and rows[0].endswith("=" * 28) and len(rows[0]) == 72):
+        raise StepFailed("the report does not begin with its dated line: %r" % rows[0])
+    tags = [r for r in rows[1:] if r]
+    if not tags or any(len(t) > 10 for t in tags):
+        raise StepFailed("the report names no table in use, or a tag longer than 10: %r" % tags)
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")
 
@@ -269,6 +314,78 @@ def import_and_export_dialogs_of_the_road_link(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def import_a_surface_of_another_road_job(walk):
+    """In the road link, File > Import's Surface page and OK open "Import Surface" on the job
+    folder; its Folder button's chooser takes another job's folder, whose surfaces the list then
+    offers (one of the old version left out); the name typed and Import copy that surface's three
+    files into the project's road data under the next free code, byte for byte, and make it the
+    project's current surface. The pictures: the Surface page, the form on the other folder."""
+    other = os.path.join(walk.work, "other job")
+    os.makedirs(other)
+    made = {}
+    for code, name, version in (("001", "Walked Ground", 2), ("002", "Old Format", 4)):
+        made[code] = {
+            "SPARM": ("[Header]\r\nSurfaceName=%s\r\n" % name).encode("latin-1"),
+            "COORD": bytes([0, version]) + bytes(31) + ("coordinates of %s" % name).encode("latin-1"),
+            "TRIAN": ("triangles of %s" % name).encode("latin-1"),
+        }
+        for kind, data in made[code].items():
+            with open(os.path.join(other, kind + code), "wb") as f:
+                f.write(data)
+
+    def road_surfaces():
+        found = {}
+        for root, _, files in os.walk(walk.work):
+            if os.path.abspath(root) == os.path.abspath(other):
+                continue
+            for f in files:
+                if re.fullmatch(r"(SPARM|COORD|TRIAN)[0-9A-Z]{3}", f):
+                    found[os.path.join(root, f)] = open(os.path.join(root, f), "rb").read()
+        return found
+
+    before = road_surfaces()
+    link = start_the_road_link(walk)
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *IMPORT_SURFACE_TAB)
+    walk.click(dialog, *IMPORT_FIRST_TYPE)
+    walk.screenshot("vesqor-import-surface-page.png")
+    walk.click(dialog, *IMPORT_OK)
+    form = walk.window("^Import Surface$", 20)
+    walk.click(form, *SURFACE_FOLDER_BUTTON)
+    chooser = walk.window(r"Folder\.\.\.", 20)
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, other)
+    walk.key(chooser, "Return")
+    walk.gone(chooser, 20, "the folder chooser (the other job's folder typed)")
+    walk.screenshot("vesqor-import-surface-other-folder.png")
+    # The focus is given back to the Folder button when the chooser's window goes: the name box
+    # is clicked first.
+    walk.click(form, *SURFACE_NAME_BOX)
+    walk.type(form, "Walked Ground")
+    walk.key(form, "Return")
+    walk.gone(form, 20, "the Import Surface form (Import)")
+    after = road_surfaces()
+    new = {path: data for path, data in after.items() if path not in before}
+    walk.note("the surface files made: " + ", ".join(sorted(os.path.basename(p) for p in new)))
+    codes = {os.path.basename(p)[5:] for p in new}
+    if len(new) != 3 or len(codes) != 1:
+        raise StepFailed("the import made %s, not one surface's three files" % sorted(new))
+    code = codes.pop()
+    for path, data in new.items():
+        kind = os.path.basename(path)[:5]
+        if data != made["001"][kind]:
+            raise StepFailed("%s is not the other job's %s001 byte for byte" % (path, kind))
+    statdats = [os.path.join(root, "STATDAT.INI") for root, _, files in os.walk(walk.work) if "STATDAT.INI" in files]
+    if not any(re.search(r"(?im)^CurrentSurface=%s\s*$" % code, open(f, encoding="latin-1").read()) for f in statdats):
+        raise StepFailed("no STATDAT.INI of the project names %s as the current surface: %s" % (code, statdats))
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 def assign_templates_along_a_new_road(walk):
     """In the road link, a new road's Road > Templates opens the "Templates" window with one
     region from the road's start and no template on either side; a click on the left template
@@ -401,10 +518,12 @@ def write_a_new_roads_alignment_report(walk):
 
 STEPS = FROM_FIELD_FILES + [
     ("open the road link from the CAD workspace", open_the_road_link),
+    ("the road link's debug report of its tables in use at its end", the_road_links_report_of_its_tables_in_use_at_its_end),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
     ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
+    ("import a surface of another road job into the road link's project", import_a_surface_of_another_road_job),
     ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
     ("open the template editor in the road link", open_the_template_editor_in_the_road_link),
     ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),

@@ -156,6 +156,15 @@ TEST_F(DialogWidgetTest, ModelValuesShowInTheWidgetsAndTypedValuesReachTheModel)
         EXPECT_EQ(dlg.GetDlgItem(IDC_ST_NAME)->GetWindowTextString(), "North base 2");
         fixed->click();
         EXPECT_EQ(static_cast<CButton*>(dlg.GetDlgItem(IDC_ST_FIXED))->GetCheck(), BST_UNCHECKED);
+        // The program makes the edit read-only (a value it shows and never reads back): typing
+        // changes neither the widget nor the control, until the program lets it be edited again.
+        static_cast<CEdit*>(dlg.GetDlgItem(IDC_ST_NAME))->SetReadOnly(TRUE);
+        EXPECT_TRUE(name->isReadOnly());
+        Type(name, QStringLiteral("x"));
+        EXPECT_EQ(name->text(), QStringLiteral("North base 2"));
+        EXPECT_EQ(dlg.GetDlgItem(IDC_ST_NAME)->GetWindowTextString(), "North base 2");
+        static_cast<CEdit*>(dlg.GetDlgItem(IDC_ST_NAME))->SetReadOnly(FALSE);
+        EXPECT_FALSE(name->isReadOnly());
         qobject_cast<QPushButton*>(w.widgetFor(IDOK))->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);

@@ -205,20 +205,12 @@ TEST_F(GridPickerTest, TheFolderBrowserShortensItsStatusPathAndKeepsItsButton)
     EXPECT_EQ(75, b.CustomButtonWidth());
     b.SetCustomButtonWidth(90);
     EXPECT_EQ(TRect(Rect(12, 270, 102, 293)), b.CustomButtonRect());
-    EXPECT_EQ(0x1000u | 4u, BrowseFlagsValue(bfBrowseForComputer | bfStatusText));
-    EXPECT_EQ(17, SpecialFolderOf(foMyComputer));
     b.ShowPathInStatusArea = true;
     b.SyncCustomButton = true;
     b.DialogSelectionChanged("C:\\Projects\\Roads\\Job1\\Designs\\Final", false);
     EXPECT_EQ("C:\\...\\Roads\\Job1\\Designs\\Final", b.StatusText());
     EXPECT_FALSE(b.OkEnabled());
     EXPECT_FALSE(b.CustomButtonEnabledNow());
-    int clicks = 0;
-    b.OnCustomButtonClick = [&](TBrowseFolder*, HWND) { ++clicks; };
-    b.DialogCommand(254);
-    b.DialogCommand(TBrowseFolder::CustomButtonId);
-    EXPECT_EQ(1, clicks);
-    EXPECT_EQ((TPoint{100 + (800 - 300) / 2, 50 + 600 / 4}), TBrowseFolder::DialogPosition(Rect(100, 50, 900, 650), 300, 200));
 
     CScriptedChooser chooser;
     CChooserScope scope(chooser);

@@ -306,8 +306,6 @@ TEST(CurStylesTest, WorkingRecordsAndDefaults)
     EXPECT_EQ(7, GetSymbolOnePointStyle());
     EXPECT_EQ(9, GetDefaultMarkStyle());
     SetStyleNames("Layer 1", "All", "x");
-    EXPECT_EQ("Layer 1", GetDefaultLayerName());
-    EXPECT_EQ("All", GetAllLayersName());
     EXPECT_EQ("x", GetStartupStyleText());
     SetStyleFlag(1);
     EXPECT_EQ(1, GetStyleFlag());
@@ -316,7 +314,7 @@ TEST(CurStylesTest, WorkingRecordsAndDefaults)
     EXPECT_EQ(10, AnnotationFont().Size());
     EXPECT_EQ(clWindowText, AnnotationFont().Color());
     ResetCurrentStyles();
-    EXPECT_EQ("", GetDefaultLayerName());
+    EXPECT_EQ("", GetStartupStyleText());
 }
 
 }  // namespace

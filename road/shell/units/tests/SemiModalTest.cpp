@@ -135,6 +135,8 @@ public:
 TEST_F(SemiModalTest, AnAbandonedPickPutsTheTextsBack)
 {
     FakeHandlers handlers;
+    const std::vector<TFFIFieldHandlers*> registered = TFFIFieldHandlersSet::Instance().Sets();
+    TFFIFieldHandlersSet::Instance().Clear();
     TFFIFieldHandlersSet::Instance().Add(&handlers);
     TTestEditorForm f(nullptr, 8);
     f.ShowSemiModal();
@@ -155,7 +157,9 @@ TEST_F(SemiModalTest, AnAbandonedPickPutsTheTextsBack)
     f.RestoreFieldValues();
     EXPECT_EQ("1.000", e->Text());
     EXPECT_EQ("2.000", n->Text());
-    TFFIFieldHandlersSet::Instance().Remove(&handlers);
+    TFFIFieldHandlersSet::Instance().Clear();
+    for (TFFIFieldHandlers* h : registered)
+        TFFIFieldHandlersSet::Instance().Add(h);
 }
 
 class TMainTestForm : public TPellamMDIParentForm {

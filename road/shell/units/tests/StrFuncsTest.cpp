@@ -1,5 +1,6 @@
 // Cuts that keep characters whole, padding and trimming, number pairs and the time stamps.
 #include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/SizingPanels.h"
 
 #include "platform/vcl/SysUtils.h"
 
@@ -50,10 +51,14 @@ TEST(StrFuncsTest, ReplacementsTouchOnlySingleBytes)
     EXPECT_EQ("1bc", UpFirstChar("1bc"));
     EXPECT_EQ("\xC3\xA9t\xC3\xA9", UpFirstChar("\xC3\xA9t\xC3\xA9"));
     EXPECT_EQ("", UpFirstChar(""));
-    EXPECT_EQ(1, DefaultCharsetFromCodePage());
+    // The fonts the plan's texts are made with follow the system's code page.
+    const unsigned system = SystemAnsiCodePage();
     const std::pair<unsigned, int> charsets[] = {{932, 128}, {936, 134}, {949, 129}, {950, 136}, {1252, 1}, {0, 1}};
-    for (const auto& [page, set] : charsets)
-        EXPECT_EQ(set, CharsetFromCodePage(page)) << page;
+    for (const auto& [page, set] : charsets) {
+        SetSystemAnsiCodePage(page);
+        EXPECT_EQ(set, DefaultCharsetFromCodePage()) << page;
+    }
+    SetSystemAnsiCodePage(system);
 }
 
 TEST(StrFuncsTest, PaddingAndTrimming)

@@ -128,14 +128,20 @@ TEST_F(TypedEditTest, TextsReadAndShowByKindAndUnits)
 
 TEST_F(TypedEditTest, DecimalPlacesAboveFifteenAreIgnored)
 {
-    TFloatEdit e(nullptr);
-    e.SetValue(1.26);
-    EXPECT_EQ("1.260", e.Text());
-    e.SetDecimalPlaces(16);
-    EXPECT_EQ(3, e.DecimalPlaces());
-    EXPECT_EQ("1.260", e.Text());
-    e.SetDecimalPlaces(1);
-    EXPECT_EQ("1.3", e.Text());
+    // A form's stored decimal places show the value again; more than 15 are ignored.
+    TEditHost host(nullptr);
+    ReadFormText(host, "object Host: TEditHost\n"
+                       "  object Few: TFloatEdit\n    Value = 1.26\n    DecimalPlaces = 1\n  end\n"
+                       "  object Many: TFloatEdit\n    Value = 1.26\n    DecimalPlaces = 16\n  end\n"
+                       "end\n");
+    auto* few = dynamic_cast<TFloatEdit*>(host.FindComponent("Few"));
+    auto* many = dynamic_cast<TFloatEdit*>(host.FindComponent("Many"));
+    ASSERT_TRUE(few && many);
+    EXPECT_EQ(1, few->DecimalPlaces());
+    EXPECT_EQ("1.3", few->Text());
+    EXPECT_EQ(3, many->DecimalPlaces());
+    many->SetValue(1.26);
+    EXPECT_EQ("1.260", many->Text());
     TDistanceEdit d(nullptr);
     EXPECT_EQ(DistanceDecimals, d.DecimalPlaces());
 }
