@@ -148,9 +148,7 @@ void tCellComboBox::OnKillFocus(CWnd*)
 void tCellComboBox::OnLButtonUp(UINT, CPoint)
 {
     ReleaseCapture();
-    if (active_)
-        if (CWnd* parent = GetParent())
-            parent->SetFocus();
+    FocusToGrid();
 }
 
 void tCellComboBox::OnKeyDown(UINT key, UINT, UINT)

@@ -5,6 +5,7 @@
 
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFennickDoc.h"
+#include "collector-editor/ui/tFennickMDIChildWnd.h"
 #include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tMainFrame.h"
@@ -748,9 +749,11 @@ int tFennickView::CellKind(int column, int row) const
     const tDCRecord& r = *list().RecordAt(record);
     if (r.GetState(field) == kDCStateFixed)
         return kReadOnly;
-    if (r.Definition().FieldCodeList(field))
-        return kList;
+    // The choice fields drop down their lists; a derivation code is typed (the code picker helps
+    // with one the formatter refuses).
     const int type = r.Definition().FieldType(field);
+    if ((type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) && r.Definition().FieldCodeList(field))
+        return kList;
     return type == 2031 || type == 2032 ? kLeft : kRight;
 }
 
@@ -951,6 +954,36 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     // A change of the header's units that the user cancelled is dropped, not refused.
     bool cancelled = false;
     return enter(record, field, Narrow(text), false, &cancelled) || cancelled;
+}
+
+void tFennickView::RefusedValue(int column, int row, const std::u16string& text)
+{
+    int record = 0, field = 0;
+    if (column != 0 || !CellAt(column, row, record, field) || field != 1) {
+        tGridView::RefusedValue(column, row, text);
+        return;
+    }
+    tCharString code;
+    switch (AfxMessageBox(LoadText(294).c_str(), MB_YESNOCANCEL | MB_DEFBUTTON2 | MB_ICONQUESTION)) {
+    case IDYES: {
+        tCodePickerDialog picker(this);
+        if (picker.DoModal() == IDOK)
+            code = picker.ChosenCode();
+        break;
+    }
+    case IDNO:
+        code = Narrow(text);
+        code.resize(2, ' ');
+        break;
+    default:
+        break;
+    }
+    if (!code.empty() && record < list().Count()) {
+        auto edited = std::make_unique<tDCRecord>(*list().RecordAt(record));
+        edited->SetText(1, code);
+        list().ReplaceRecord(record, std::move(edited));
+    }
+    Invalidate();
 }
 
 void tFennickView::CursorMoved(int column, int row)

@@ -164,6 +164,10 @@ public:
     void FillCellBlock(int column, int row, tGridNotify& block) override;
     void BeginEdit(int column, int row, int key) override;
     bool CommitText(int column, int row, const std::u16string& text) override;
+    // A derivation code the formatter refused (column 0) is asked about (294): Yes picks one from
+    // the code picker, No keeps the typed text cut or padded to two characters, Cancel keeps the
+    // record as it was. Other cells are asked as the grid asks.
+    void RefusedValue(int column, int row, const std::u16string& text) override;
     std::vector<std::u16string> ListItems(int column, int row) const override;
     void CommitListIndex(int column, int row, int index) override;
     void CursorMoved(int column, int row) override;

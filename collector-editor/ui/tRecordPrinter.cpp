@@ -2,7 +2,6 @@
 
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/ui/tFieldFormatter.h"
-#include "platform/gdi/CDC.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -321,16 +320,6 @@ std::vector<tCharString> tRecordPrinter::Lines(const tDCRecord& record) const
     if (n >= 0 && n <= 144)
         builder.Run(Layout(n, family_, keep_));
     return builder.lines;
-}
-
-int tRecordPrinter::PrintRecord(CDC& dc, int x, int& y, int lineHeight, const tDCRecord& record) const
-{
-    const std::vector<tCharString> lines = Lines(record);
-    for (const tCharString& line : lines) {
-        dc.TextOut(x, y, line);
-        y -= lineHeight;
-    }
-    return static_cast<int>(lines.size());
 }
 
 int tRecordPrinter::PrintLineCount(int recordNumber) const

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-class CDC;
 struct tagPOINT;
 
 namespace hobrin {
@@ -23,9 +22,6 @@ public:
 
     // The lines of a record, in order.
     std::vector<tCharString> Lines(const tDCRecord& record) const;
-    // Draws the record's lines at x, from y down (y grows upwards: each line subtracts the line
-    // height); answers the lines drawn.
-    int PrintRecord(CDC& dc, int x, int& y, int lineHeight, const tDCRecord& record) const;
     // The lines a record of this number takes on the page: every line it prints, and one more for
     // 48, 85 and 100; 0 above 144.
     int PrintLineCount(int recordNumber) const;

@@ -78,6 +78,3 @@ void FillDefaultSymbols(vorna::tFormatSymbols& s)
     s.PlusSign(esText(283));
 }
 
-tZoneRecord* AsZone(tMiroskDatabaseRecord* r) { return dynamic_cast<tZoneRecord*>(r); }
-tDatumConversionRecord* AsDatumTransformation(tMiroskDatabaseRecord* r) { return dynamic_cast<tDatumConversionRecord*>(r); }
-tEllipsoidRecord* AsEllipsoid(tMiroskDatabaseRecord* r) { return dynamic_cast<tEllipsoidRecord*>(r); }

@@ -1,7 +1,7 @@
 #pragma once
 // What the coordinate system editor application provides to the record model, as functions the
-// editor's document and start-up call: the default datum transformation of a list, the default
-// format symbols from the editor's texts, and class tests of records.
+// editor's document and start-up call: the default datum transformation of a list and the default
+// format symbols from the editor's texts.
 #include "geodesy/engine/geo_system_values.h"
 
 #include <vector>
@@ -10,12 +10,6 @@ namespace vorna {
 class tFormatSymbols;
 }
 class tDatumConversionRecord;
-class tEllipsoidRecord;
-class tGeoidConversionRecord;
-class tMiroskDatabaseRecord;
-class tSiteRecord;
-class tZoneGroupRecord;
-class tZoneRecord;
 
 // Of the transformations offered for a coordinate system: the first acceptable one marked default,
 // else the first acceptable one, else the first of the list (none for an empty list).
@@ -30,8 +24,3 @@ void SetDefaultDatumTransformation(const std::vector<tDatumConversionRecord*>& o
 // 274-279, minus and plus signs 282 and 283) and the decimal point and thousands separator from
 // the C library's locale, else texts 280 and 281. An empty degree text gives U+00B0.
 void FillDefaultSymbols(vorna::tFormatSymbols& symbols);
-
-// Class tests: the record as that class, or none.
-tZoneRecord* AsZone(tMiroskDatabaseRecord* r);
-tDatumConversionRecord* AsDatumTransformation(tMiroskDatabaseRecord* r);
-tEllipsoidRecord* AsEllipsoid(tMiroskDatabaseRecord* r);

@@ -135,16 +135,23 @@ private:
         CString text;
         if (sel >= 0) {
             const tRecentSystem& r = wizard_->Recent(sel);
-            std::string t;
+            std::vector<std::string> lines;
+            // The entry's datum transformation, else the one its system carries itself.
+            if (const CVornaRecord* datum = r.datum ? r.datum : (r.system ? wizard_->GetSystemDatum() : nullptr);
+                datum && datum->m_pRecord)
+                lines.push_back("Datum transformation: " + Utf16ToUtf8(datum->m_pRecord->Name()) + "  (" +
+                                Utf16ToUtf8(datum->GetNameW()) + ")");
             if (r.geoid)
-                t = "Geoid: " + Utf16ToUtf8(r.geoid->GetNameW());
+                lines.push_back("Geoid: " + Utf16ToUtf8(r.geoid->GetNameW()));
             else if (r.separation != kGeoNull)
-                t = "Constant separation: " + std::string(number(r.separation, 3).GetString()) + " m";
+                lines.push_back("Constant separation: " + std::string(number(r.separation, 3).GetString()) + " m");
             if (wizard_->HasOption(kWizUnitsPage))
-                t += std::string(t.empty() ? "" : "\n") + "Units: " +
-                     CVornaAppManager::LengthUnitName(r.display.HorizontalUnit()) + ", " +
-                     CVornaAppManager::LengthUnitName(r.display.VerticalUnit()) +
-                     (r.display.AltitudeReference() == 1 ? "; heights above the ellipsoid" : "");
+                lines.push_back("Units: " + CVornaAppManager::LengthUnitName(r.display.HorizontalUnit()) + ", " +
+                                CVornaAppManager::LengthUnitName(r.display.VerticalUnit()) +
+                                (r.display.AltitudeReference() == 1 ? "; heights above the ellipsoid" : ""));
+            std::string t;
+            for (const std::string& line : lines)
+                t += (t.empty() ? "" : "\n") + line;
             text = t.c_str();
         }
         SetDlgItemText(5002, text);

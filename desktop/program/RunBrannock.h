@@ -215,6 +215,9 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
         if (app && app->MainFrame())
             app->MainFrame()->ListWindow()->SplitterEndTrack(dy);
     };
+    bars.listWindowLimits = [](int mdiClientTop, int frameClientBottom, int& lower, int& upper) {
+        tListWindow::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
+    };
     bars.listWindowVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListWindowVisible(); };
     bars.listWindowRows = [&] {
         return app && app->MainFrame() ? app->MainFrame()->ListWindow()->Content() : tListWindow::Rows{};

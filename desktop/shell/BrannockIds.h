@@ -60,6 +60,12 @@ inline constexpr UINT ID_VIEW_OPTIONS = 34025;
 inline constexpr UINT ID_DEVICE_APP = 33422;
 inline constexpr UINT ID_KEYIN_POINT = 33395;
 inline constexpr UINT ID_INSERT_AZIMUTH = 33396;
+// The CAD subsystem's commands of the road link and the terrain model link programs.
+inline constexpr UINT ID_TERRAIN_MODEL_LINK = 33154;
+inline constexpr UINT ID_TERRAIN_MODEL_LIST = 33155;
+inline constexpr UINT ID_ROAD_LINK = 33158;
+inline constexpr UINT ID_ROAD_POINTS_EXPORT = 33161;
+inline constexpr UINT ID_RUN_TERRAIN_MODEL_LINK = 33442;
 
 // Texts.
 inline constexpr UINT IDS_PRODUCT_VERSION = 131;

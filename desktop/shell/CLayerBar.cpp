@@ -5,6 +5,8 @@
 #include "framework/plan/tPlanView.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/win/Screen.h"
 #include "platform/win/WinCtrl.h"
@@ -59,7 +61,25 @@ void tLayerComboSource::SetCurrent(const std::string& name)
     if (id) TypeFlags(static_cast<tSurveyFieldTypes>(19)).DefaultLong(id);
 }
 
-CLayerComboBox::CLayerComboBox(tLayerComboSource& source) : source_(source) {}
+CLayerComboBox::CLayerComboBox(tLayerComboSource& source) : source_(source)
+{
+    if (KodrinMasterClient* client = tTolvarApp::Client()) {
+        client->SystemEventPublisher().Subscribe(this, &CLayerComboBox::SystemEventCallback);
+        subscribed_ = true;
+    }
+}
+
+CLayerComboBox::~CLayerComboBox()
+{
+    if (subscribed_)
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->SystemEventPublisher().Unsubscribe(this, &CLayerComboBox::SystemEventCallback);
+}
+
+void CLayerComboBox::SystemEventCallback(void* combo, tSystemEvent* event)
+{
+    if (event) static_cast<CLayerComboBox*>(combo)->OnSystemEvent(event->code);
+}
 
 void CLayerComboBox::FillList()
 {

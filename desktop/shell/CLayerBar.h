@@ -11,6 +11,7 @@
 #include <vector>
 
 class tDataView;
+struct tSystemEvent;
 class tMapLayer;
 
 // Where the layer combo box finds its layers and the current layer. The default one works over the
@@ -36,7 +37,12 @@ public:
     // The state images: bitmap 2010, two 16-pixel columns a strip; the tooltips from text 1473.
     static constexpr UINT kBitmap = 2010, kFirstTip = 1473;
 
+    // Subscribes to the application client's system events (the layer manager's event 16) for
+    // its whole life.
     explicit CLayerComboBox(tLayerComboSource& source);
+    ~CLayerComboBox() override;
+    CLayerComboBox(const CLayerComboBox&) = delete;
+    CLayerComboBox& operator=(const CLayerComboBox&) = delete;
 
     void FillList() override;
     int NextImage(int image, int item, int column) override;
@@ -56,9 +62,11 @@ public:
     std::function<void()> viewStatusChanged;
 
 private:
+    static void SystemEventCallback(void* combo, tSystemEvent* event);
     tMapLayer* LayerOf(int item);
 
     tLayerComboSource& source_;
+    bool subscribed_ = false;
     bool visibilityChanged_ = false;
     bool selectabilityChanged_ = false;
 };

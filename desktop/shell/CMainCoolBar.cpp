@@ -6,6 +6,8 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 #include "desktop/shell/tListbarTexts.h"
+#include "desktop/shell/tTolvarDoc.h"
+#include "desktop/project/tDocumentCommands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,20 +101,28 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
                         // The timeline's display filters show pressed while their objects show.
                         button.checked = ui.m_nCheck != 0;
                     }
-                    const std::string text = ListbarText(command).GetString();
-                    const size_t feed = text.find('\n');
-                    button.text = feed == std::string::npos ? text : text.substr(feed + 1);
-                    // While a child frame is active its tool tip handler may say more (the redo
-                    // button: what would be redone).
-                    if (frame && frame->m_hWnd && frame->GetActiveFrame() != frame) {
-                        TOOLTIPTEXTA tip{};
-                        tip.hdr.idFrom = command;
-                        tip.hdr.code = TTN_NEEDTEXTA;
-                        frame->SendMessage(WM_NOTIFY, command, reinterpret_cast<LPARAM>(&tip));
-                        tip.szText[sizeof tip.szText - 1] = '\0';
-                        const char* said = tip.lpszText ? tip.lpszText : tip.szText;
-                        if (said[0])
-                            button.text = said;
+                    if (b.id == kStandard) {
+                        // The standard toolbar's undo and redo buttons say what they would do.
+                        const bool document = tTolvarDoc::TheDocument() != nullptr;
+                        button.text = StandardToolTipText(static_cast<int>(command), document,
+                                                          document ? project_commands::UndoMenuText() : tString(),
+                                                          document ? project_commands::RedoMenuText() : tString())
+                                          .GetString();
+                    } else {
+                        const std::string text = ListbarText(command).GetString();
+                        const size_t feed = text.find('\n');
+                        button.text = feed == std::string::npos ? text : text.substr(feed + 1);
+                        // While a child frame is active its tool tip handler may say more.
+                        if (frame && frame->m_hWnd && frame->GetActiveFrame() != frame) {
+                            TOOLTIPTEXTA tip{};
+                            tip.hdr.idFrom = command;
+                            tip.hdr.code = TTN_NEEDTEXTA;
+                            frame->SendMessage(WM_NOTIFY, command, reinterpret_cast<LPARAM>(&tip));
+                            tip.szText[sizeof tip.szText - 1] = '\0';
+                            const char* said = tip.lpszText ? tip.lpszText : tip.szText;
+                            if (said[0])
+                                button.text = said;
+                        }
                     }
                     if (toolbar) {
                         const int index = toolbar->CommandToIndex(command);
@@ -150,6 +160,20 @@ void CMainCoolBar::PressBandButton(int band, int command)
 {
     if (!BandVisible(band) || command <= 0 || !parent_ || !parent_->m_hWnd) return;
     parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+std::vector<coolbar::MenuEntry> CMainCoolBar::ContextMenuEntries()
+{
+    std::vector<coolbar::MenuEntry> entries;
+    for (const MenuItem& item : ContextMenu())
+        entries.push_back(coolbar::MenuEntry{item.command, item.text, item.checked});
+    return entries;
+}
+
+void CMainCoolBar::ChooseMenuCommand(int command)
+{
+    if (command > 0 && parent_ && parent_->m_hWnd)
+        parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
 long CMainCoolBar::PassNotify(const NMHDR* block, bool& handled)
@@ -236,21 +260,6 @@ bool CMainCoolBar::OnCreateBands(const std::vector<tToolbarDescriptor>& contribu
         extras_.emplace_back(d.bandId & 0xFFFF, d.nameText & 0xFFFF);
     }
     return true;
-}
-
-bool CMainCoolBar::OnCommand(int id)
-{
-    if (id >= kFirstBandCommand && id <= kLastBandCommand) {
-        ToggleBand(id);
-        return true;
-    }
-    switch (id) {
-    case kCmdShowD: ShowBand(kToolbarD, true); return true;
-    case kCmdHideD: ShowBand(kToolbarD, false); return true;
-    case kCmdShowE: ShowBand(kToolbarE, true); return true;
-    case kCmdHideE: ShowBand(kToolbarE, false); return true;
-    default: return false;
-    }
 }
 
 std::vector<CMainCoolBar::MenuItem> CMainCoolBar::ToolbarsMenu()
@@ -354,12 +363,4 @@ tString CMainCoolBar::StandardToolTipText(int command, bool document, const tStr
     }
     if (text.size() > kCoolTipLimit) text.resize(kCoolTipLimit);
     return tString(text.c_str());
-}
-
-void tCoolBarLayout::CalcFixedLayout(int width, int height, bool stretch, bool horizontal, int& cx, int& cy)
-{
-    cx = width;
-    cy = height;
-    if (stretch && horizontal) cx = 32767;
-    if (stretch && !horizontal) cy = 32767;
 }

@@ -75,6 +75,9 @@ public:
     // view first, as on idle); a pressed button sends its command to the parent.
     std::vector<coolbar::Band> DescribeBands() override;
     void PressBandButton(int band, int command) override;
+    // The context menu (ContextMenu); a chosen entry's command goes to the parent.
+    std::vector<coolbar::MenuEntry> ContextMenuEntries() override;
+    void ChooseMenuCommand(int command) override;
     // Notifications 2273 and 2274 go to the error-ellipse bar; handled is false for others.
     long PassNotify(const NMHDR* block, bool& handled);
 
@@ -83,8 +86,6 @@ public:
     bool BandVisible(int id) const;
     void ShowBand(int id, bool show);
     void ToggleBand(int id);
-    // The main frame's commands 33231..33250 and the timeline band commands; false for another one.
-    bool OnCommand(int id);
     // Check state of a band command (checked: the band exists and is visible).
     bool BandChecked(int id) const { return BandVisible(id); }
 
@@ -126,9 +127,4 @@ private:
     std::unique_ptr<tLayerComboSource> layerSource_;
     std::unique_ptr<CLayerBar> layerBar_;
     CWnd* parent_ = nullptr;
-};
-
-// CCoolBar's fixed layout from the bar's window size.
-struct tCoolBarLayout {
-    static void CalcFixedLayout(int width, int height, bool stretch, bool horizontal, int& cx, int& cy);
 };

@@ -42,6 +42,13 @@ struct Band {
     bool controlsEnabled = false;
 };
 
+// An entry of the bar's context menu: the command it sends and whether it shows checked.
+struct MenuEntry {
+    int command = 0;
+    std::string text;
+    bool checked = false;
+};
+
 class Source {
 public:
     virtual ~Source() = default;
@@ -49,6 +56,10 @@ public:
     virtual std::vector<Band> DescribeBands() = 0;
     // The user pressed a button of a band.
     virtual void PressBandButton(int band, int command) = 0;
+    // The bar's context menu now (none: no menu shows), and the user's choice of one of its
+    // entries.
+    virtual std::vector<MenuEntry> ContextMenuEntries() { return {}; }
+    virtual void ChooseMenuCommand(int /*command*/) {}
 };
 
 } // namespace coolbar

@@ -40,11 +40,6 @@ bool ReadDroppedFiles(const std::uint8_t* block, std::size_t size, std::vector<s
     return true;
 }
 
-std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& names, bool wide, int x, int y)
-{
-    return win::dropFilesBytes(names, POINT{x, y}, false, wide);
-}
-
 std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available)
 {
     if (!list)
@@ -62,7 +57,8 @@ std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available)
     }
 }
 
-bool ReadShellIDListArray(const std::uint8_t* block, std::size_t size, std::vector<std::vector<std::uint8_t>>& lists)
+bool ReadShellIDListOffsets(const std::uint8_t* block, std::size_t size, std::uint32_t& parentAt,
+                            std::vector<std::uint32_t>& itemsAt)
 {
     std::uint32_t count = 0;
     if (!block || !dropRead32(block, size, 0, count))
@@ -70,25 +66,35 @@ bool ReadShellIDListArray(const std::uint8_t* block, std::size_t size, std::vect
     // n + 1 offsets must fit after the count.
     if ((static_cast<std::uint64_t>(count) + 1) * 4 > size - 4)
         return false;
-    std::uint32_t parentAt = 0;
-    if (!dropRead32(block, size, 4, parentAt) || parentAt >= size)
+    std::uint32_t parent = 0;
+    if (!dropRead32(block, size, 4, parent) || parent >= size || ItemIDListSize(block + parent, size - parent) == 0)
         return false;
-    const std::size_t parentSize = ItemIDListSize(block + parentAt, size - parentAt);
-    if (parentSize == 0)
-        return false;
-    std::vector<std::vector<std::uint8_t>> found;
+    std::vector<std::uint32_t> found;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t itemAt = 0;
-        if (!dropRead32(block, size, 8 + 4 * static_cast<std::size_t>(i), itemAt) || itemAt >= size)
+        if (!dropRead32(block, size, 8 + 4 * static_cast<std::size_t>(i), itemAt) || itemAt >= size ||
+            ItemIDListSize(block + itemAt, size - itemAt) == 0)
             return false;
+        found.push_back(itemAt);
+    }
+    parentAt = parent;
+    itemsAt = std::move(found);
+    return true;
+}
+
+bool ReadShellIDListArray(const std::uint8_t* block, std::size_t size, std::vector<std::vector<std::uint8_t>>& lists)
+{
+    std::uint32_t parentAt = 0;
+    std::vector<std::uint32_t> itemsAt;
+    if (!ReadShellIDListOffsets(block, size, parentAt, itemsAt))
+        return false;
+    const std::size_t parentSize = ItemIDListSize(block + parentAt, size - parentAt);
+    for (const std::uint32_t itemAt : itemsAt) {
         const std::size_t itemSize = ItemIDListSize(block + itemAt, size - itemAt);
-        if (itemSize == 0)
-            return false;
         std::vector<std::uint8_t> absolute(block + parentAt, block + parentAt + parentSize - 2);
         absolute.insert(absolute.end(), block + itemAt, block + itemAt + itemSize);
-        found.push_back(std::move(absolute));
+        lists.push_back(std::move(absolute));
     }
-    lists.insert(lists.end(), found.begin(), found.end());
     return true;
 }
 
@@ -242,13 +248,15 @@ BOOL CShellIDListData::GetFilePaths(CStringArray& paths) const
     const std::uint8_t* block = block_.Data();
     const std::size_t size = block_.Size();
     // The whole block is checked before any path is taken from it.
-    std::vector<std::vector<std::uint8_t>> lists;
-    if (!block_.IsOffered() || !shell_drop::ReadShellIDListArray(block, size, lists))
+    std::uint32_t parentAt = 0;
+    std::vector<std::uint32_t> itemsAt;
+    if (!block_.IsOffered() || !shell_drop::ReadShellIDListOffsets(block, size, parentAt, itemsAt))
         return FALSE;
-    // Each list is already the parent's items followed by the item's.
-    for (const std::vector<std::uint8_t>& absolute : lists) {
+    // Each item's path is that of its absolute list: the parent's items, then the item's.
+    for (const std::uint32_t itemAt : itemsAt) {
+        const CShellItemIDList absolute(block + parentAt, size - parentAt, block + itemAt, size - itemAt);
         std::string path;
-        if (shell_drop::PathFromIDList(absolute.data(), absolute.size(), path))
+        if (absolute.List() && shell_drop::PathFromIDList(absolute.List(), absolute.Size(), path))
             paths.Add(CString(path.c_str()));
     }
     return TRUE;

@@ -21,13 +21,15 @@ namespace shell_drop {
 // The dropped names (wide names converted to UTF-8); false, with nothing added, for a block that
 // is too short, whose offset lies outside it, or whose list runs past its end.
 bool ReadDroppedFiles(const std::uint8_t* block, std::size_t size, std::vector<std::string>& names);
-// The dropped-files block of the names, as the front end hands a drop over.
-std::vector<std::uint8_t> MakeDroppedFilesBlock(const std::vector<std::string>& names, bool wide, int x = 0, int y = 0);
 
 // The byte size of an item-ID list (its items and the closing count); 0 when there is no list or it
 // runs past the available bytes or an item's count is below 2.
 std::size_t ItemIDListSize(const std::uint8_t* list, std::size_t available);
 
+// The offsets of the parent's item-ID list and of each item's list relative to it. False, with
+// nothing set, when a count, offset or list breaks the block.
+bool ReadShellIDListOffsets(const std::uint8_t* block, std::size_t size, std::uint32_t& parentAt,
+                            std::vector<std::uint32_t>& itemsAt);
 // The absolute item-ID list of each item: the parent's list without its closing count, then the
 // item's list. False, with nothing added, when a count, offset or list breaks the block.
 bool ReadShellIDListArray(const std::uint8_t* block, std::size_t size, std::vector<std::vector<std::uint8_t>>& lists);

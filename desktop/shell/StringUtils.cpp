@@ -2,7 +2,7 @@
 
 #include "platform/win/CodePage.h"
 
-#include <vector>
+#include <cstddef>
 
 CString StringBefore(const CString& text, char c, bool include)
 {
@@ -30,14 +30,13 @@ CString StringAfterLast(const CString& text, char c, bool include)
 
 tUnicodeString::operator const WCHAR*()
 {
-    wide_.clear();
-    if (!IsEmpty()) {
-        const int n = MultiByteToWideChar(CP_ACP, 0, GetString(), GetLength(), nullptr, 0);
-        if (n > 0) {
-            std::vector<WCHAR> buffer(static_cast<size_t>(n));
-            MultiByteToWideChar(CP_ACP, 0, GetString(), GetLength(), buffer.data(), n);
-            wide_.assign(buffer.begin(), buffer.end());
-        }
-    }
-    return wide_.c_str();
+    // The wide copy lives in the string's second buffer, made afresh at every request.
+    int n = IsEmpty() ? 0 : MultiByteToWideChar(CP_ACP, 0, GetString(), GetLength(), nullptr, 0);
+    if (n < 0)
+        n = 0;
+    auto* wide = static_cast<WCHAR*>(MakeSecondBuffer((static_cast<std::size_t>(n) + 1) * sizeof(WCHAR)));
+    if (n > 0)
+        MultiByteToWideChar(CP_ACP, 0, GetString(), GetLength(), wide, n);
+    wide[n] = 0;
+    return wide;
 }

@@ -5,7 +5,6 @@
 #include "platform/mfc/CString.h"
 #include "platform/win/wintypes.h"
 
-#include <string>
 
 // The text before the first occurrence of the character (with it when include is set); the whole
 // text when it does not occur.
@@ -16,15 +15,13 @@ CString StringAfter(const CString& text, char c, bool include);
 // The same for the last occurrence.
 CString StringAfterLast(const CString& text, char c, bool include);
 
-// A text that also yields a wide copy of itself, converted from the ANSI code page. The copy lives
-// until the next conversion or the string's end; an empty text gives an empty wide string.
+// A text that also yields a wide copy of itself, converted from the ANSI code page and kept in the
+// string's second buffer: the copy lives until the next conversion, a change of the text by
+// assignment or the string's end; an empty text gives an empty wide string.
 class tUnicodeString : public tString {
 public:
     using tString::tString;
     tUnicodeString() = default;
     explicit tUnicodeString(const tString& text) : tString(text) {}
     operator const WCHAR*();
-
-private:
-    std::u16string wide_;
 };

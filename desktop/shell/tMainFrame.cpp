@@ -83,6 +83,11 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_COMMAND(brannock::ID_DEVICE_APP, OnDeviceApp)
     ON_COMMAND_RANGE(brannock::ID_KEYIN_POINT, brannock::ID_INSERT_AZIMUTH, OnSurveyEntryDialog)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_KEYIN_POINT, brannock::ID_INSERT_AZIMUTH, OnUpdateSurveyEntryDialog)
+    ON_UPDATE_COMMAND_UI(brannock::ID_ROAD_LINK, OnUpdateRoadLinkCommand)
+    ON_UPDATE_COMMAND_UI(brannock::ID_ROAD_POINTS_EXPORT, OnUpdateRoadLinkCommand)
+    ON_UPDATE_COMMAND_UI(brannock::ID_TERRAIN_MODEL_LINK, OnUpdateTerrainModelCommand)
+    ON_UPDATE_COMMAND_UI(brannock::ID_TERRAIN_MODEL_LIST, OnUpdateTerrainModelCommand)
+    ON_UPDATE_COMMAND_UI(brannock::ID_RUN_TERRAIN_MODEL_LINK, OnUpdateTerrainModelCommand)
     ON_COMMAND(tMainFrame::kSelectAllRecords, OnSelectAllRecords)
     ON_COMMAND(ID_HELP, OnHelp)
     ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
@@ -504,6 +509,10 @@ void tMainFrame::OnUpdateSurveyEntryDialog(CCmdUI* ui)
 {
     ui->Enable(tTolvarDoc::TheDocument() != nullptr && static_cast<bool>(main_frame_entry::EntryDialog(ui->m_nID)));
 }
+
+void tMainFrame::OnUpdateRoadLinkCommand(CCmdUI* ui) { ui->Enable(tTolvarApp::IsPellamInstalled() != 0); }
+
+void tMainFrame::OnUpdateTerrainModelCommand(CCmdUI* ui) { ui->Enable(tTolvarApp::IsContourInstalled() != 0); }
 
 void tMainFrame::OnHelp()
 {

@@ -118,6 +118,10 @@ public:
     // The survey library's key-in point (33395) and insert azimuth (33396) dialogs, semi-modal.
     void OnSurveyEntryDialog(UINT id);
     void OnUpdateSurveyEntryDialog(CCmdUI* ui);
+    // The road link's and the terrain model link's commands: enabled while their programs are
+    // installed.
+    void OnUpdateRoadLinkCommand(CCmdUI* ui);
+    void OnUpdateTerrainModelCommand(CCmdUI* ui);
     // Help (57670, F1): the window with the focus, then each of its parents up to the frame, is
     // asked for its context help (WM_COMMANDHELP); when none answers, the help contents. The help
     // finder (57667) and the default help (57671) open the contents. Nothing while the frame

@@ -25,6 +25,8 @@
 #include "desktop/shell/tShellSeams.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "desktop/shell/tTolvarTemplate.h"
+#include "desktop/exchange/tPluginRegistration.h"
+#include "framework/app/tInterfaceLoader.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
@@ -436,6 +438,10 @@ BOOL tTolvarApp::OnIdle(LONG count)
     idle_ = false;
     return more ? TRUE : result;
 }
+
+int tTolvarApp::IsPellamInstalled() { return IsLocalServerInstalled(IOlePellam::Name()); }
+
+int tTolvarApp::IsContourInstalled() { return IsLocalServerInstalled(IOleContour::Name()); }
 
 bool tTolvarApp::IsIdleMessage(const MSG* msg) const
 {

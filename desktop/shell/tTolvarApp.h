@@ -55,6 +55,10 @@ public:
 
     // The master client made at start-up.
     static KodrinMasterClient* Client();
+    // Nonzero while the program registered as the local server of the road link's or the terrain
+    // model link's class is on disk.
+    static int IsPellamInstalled();
+    static int IsContourInstalled();
 
     // Commands.
     void OnNewProject();

@@ -14,8 +14,8 @@
 //   IMPLEMENT_DYNCREATE and IMPLEMENT_SERIAL of this library registers its class there while the
 //   library is loaded. That table is the whole of what the extension chain gave: lookups by class
 //   name find the classes of every loaded library. There are no module states to switch.
-// - The library's texts come from the applications' string tables; it holds no resources besides
-//   its version (KodrinVersion.h).
+// - The library's texts come from the applications' string tables; it holds no resources of its
+//   own.
 // - Our COM layer keeps no per-thread apartment state: an object can be created on any thread
 //   without a per-thread initialisation, so a thread started after the library is loaded can
 //   create objects at once and there is nothing to set up or tear down when a thread starts or

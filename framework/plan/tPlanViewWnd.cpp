@@ -326,7 +326,11 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const int delta = static_cast<SHORT>(HIWORD(wParam));
         if (delta == 0) return 0;
         tNormalView& pane = PaneAt(at);
-        if (pane.ZoomAt(at, std::pow(kWheelFactor, delta / static_cast<double>(WHEEL_DELTA)))) Invalidate(FALSE);
+        if (pane.ZoomAt(at, std::pow(kWheelFactor, delta / static_cast<double>(WHEEL_DELTA)))) {
+            Invalidate(FALSE);
+            // The status bar shows the zoomed view's new extent.
+            tDesktop::StatusExtent(static_cast<tArtistView*>(&pane));
+        }
         return 0;
     }
     default:

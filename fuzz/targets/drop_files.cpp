@@ -32,8 +32,6 @@ SUITE_FUZZ_TARGET(drop_files)
         char cut[4];
         DragQueryFile(drop, i, cut, sizeof cut);
     }
-    POINT at{};
-    DragQueryPoint(drop, &at);
     win::droppedFiles(drop);
     DragFinish(drop);
     return 0;

@@ -298,16 +298,6 @@ RecordPtr Database::FindByName(std::int32_t family, const std::u16string& name) 
     return nullptr;
 }
 
-RecordPtr Database::FindByKey(const std::string& key) const
-{
-    if (key.empty())
-        return nullptr;
-    for (const RecordPtr& r : records_)
-        if (r->Key() == key)
-            return r;
-    return nullptr;
-}
-
 const std::vector<std::string>& SupportFileKeys()
 {
     static const std::vector<std::string> keys = {

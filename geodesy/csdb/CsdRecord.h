@@ -124,7 +124,6 @@ public:
     std::vector<RecordPtr> ZonesOf(const Record* group) const;
     // First record of that family with that display name (exact), or none.
     RecordPtr FindByName(std::int32_t family, const std::u16string& name) const;
-    RecordPtr FindByKey(const std::string& key) const;
     // The support files the records name (grid and parameter files), without repeats, in order.
     std::vector<std::u16string> SupportFiles() const;
 

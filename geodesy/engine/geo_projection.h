@@ -22,8 +22,6 @@ void geo_tm_reset();
 // than on a slot and a block (the kinds that project on a record of their own): instance or -1901.
 std::int16_t geo_tm_open_record(const double params[5], double a, double b);
 
-// Meridian arc routines on an ellipsoid (a, b); angles in degrees. The length of the meridian
-// between two latitudes, and the latitude reached from lat1 along a meridian (azimuth 0 north or
-// 180 south) after `distance` metres. `order` is the number of series terms in e'^2 after the first.
+// The length of the meridian between two latitudes on an ellipsoid (a, b); angles in degrees.
+// `order` is the number of series terms in e'^2 after the first.
 double geo_meridian_distance(double a, double b, double lat1, double lat2, int order);
-double geo_meridian_direct(double a, double b, double lat1, double azimuth, double distance, int order);

@@ -56,29 +56,6 @@ double tmReducedLatitude(double a, double b, double latRadians)
     return std::atan2(b * std::sin(latRadians), a * std::cos(latRadians));
 }
 
-// The latitude (radians) whose distance from the north pole along the meridian is `target`; a
-// target beyond either pole continues down the other side of the earth.
-double tmFootpoint(double a, double b, double ep2, double quarter, double target, int order)
-{
-    target = std::fmod(target, 4 * quarter);
-    if (target < 0)
-        target += 4 * quarter;
-    if (target > 2 * quarter)
-        target = 4 * quarter - target;
-    // Newton on the reduced latitude, d'(beta) = -b sqrt(1 + e'^2 sin^2 beta), from the
-    // rectifying latitude.
-    double beta = M_PI / 2 * (1 - target / quarter);
-    for (int i = 0; i < 12; ++i) {
-        const double sb = std::sin(beta);
-        const double step = (tmPoleDistance(b, ep2, beta, order) - target) / (b * std::sqrt(1 + ep2 * sb * sb));
-        beta += step;
-        if (std::fabs(step) <= 1e-15)
-            break;
-    }
-    return std::atan2(a * std::sin(beta), b * std::cos(beta));
-}
-
-
 // Krüger's series agree with the exact mapping to nanometres within 4,000 km of the central
 // meridian and to 0.2 mm up to eta' = atanh(sin d) = 1.5 (d the angular distance from the central
 // meridian on the conformal sphere: 65 degrees, 9,600 km on the equator); beyond it a point is
@@ -384,13 +361,4 @@ double geo_meridian_distance(double a, double b, double lat1, double lat2, int o
     const double d1 = tmPoleDistance(b, ep2, tmReducedLatitude(a, b, lat1 * kTmToRadians), order);
     const double d2 = tmPoleDistance(b, ep2, tmReducedLatitude(a, b, lat2 * kTmToRadians), order);
     return std::fabs(d1 - d2);
-}
-
-double geo_meridian_direct(double a, double b, double lat1, double azimuth, double distance, int order)
-{
-    const double ep2 = (a * a - b * b) / (b * b);
-    const double quarter = tmPoleDistance(b, ep2, 0.0, order);
-    const double start = tmPoleDistance(b, ep2, tmReducedLatitude(a, b, lat1 * kTmToRadians), order);
-    // Heading north shortens the distance from the north pole.
-    return tmFootpoint(a, b, ep2, quarter, start - std::cos(azimuth * kTmToRadians) * distance, order) * kTmToDegrees;
 }

@@ -416,14 +416,6 @@ BOOL CBrush::CreateStockObject(int index)
     return b ? CreateBrushIndirect(&b->m_log) : FALSE;
 }
 
-int CBrush::GetLogBrush(LOGBRUSH* brush) const
-{
-    if (!m_hObject || !brush)
-        return 0;
-    *brush = m_log;
-    return sizeof(LOGBRUSH);
-}
-
 BOOL CFont::CreateFontIndirect(const LOGFONT* font)
 {
     if (!font)
@@ -597,14 +589,6 @@ BOOL CRgn::CreatePolyPolygonRgn(const POINT* points, const int* counts, int poly
 BOOL CRgn::CreateRectRgnIndirect(LPCRECT rect)
 {
     return rect ? CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom) : FALSE;
-}
-
-int CRgn::GetRgnBox(LPRECT rect) const
-{
-    if (!m_hObject || !rect)
-        return RGN_ERROR;
-    *rect = m_rect;
-    return m_rect.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
 // Device contexts ----------------------------------------------------------------------------
@@ -787,13 +771,6 @@ int CDC::StartDoc(const DOCINFO* doc)
     return 1;
 }
 
-int CDC::StartDoc(LPCSTR docName)
-{
-    DOCINFO d;
-    d.lpszDocName = docName;
-    return StartDoc(&d);
-}
-
 int CDC::StartPage()
 {
     if (!m_hDC || !m_hDC->inDoc || m_hDC->inPage || !m_hDC->driver->StartPage())
@@ -917,11 +894,6 @@ CBitmap* CDC::SelectObject(CBitmap* bitmap)
     return old;
 }
 
-int CDC::SelectObject(CRgn* region)
-{
-    return SelectClipRgn(region);
-}
-
 CGdiObject* CDC::SelectStockObject(int index)
 {
     CGdiObject* o = cdcStockObject(index);
@@ -961,43 +933,6 @@ BOOL CPalette::CreatePalette(const LOGPALETTE* palette)
     return TRUE;
 }
 
-UINT CPalette::GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const
-{
-    if (!m_hObject || start >= m_entries.size())
-        return 0;
-    const UINT n = std::min<UINT>(count, static_cast<UINT>(m_entries.size()) - start);
-    if (entries)
-        std::copy(m_entries.begin() + start, m_entries.begin() + start + n, entries);
-    return n;
-}
-
-UINT CPalette::SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries)
-{
-    if (!m_hObject || !entries || start >= m_entries.size())
-        return 0;
-    const UINT n = std::min<UINT>(count, static_cast<UINT>(m_entries.size()) - start);
-    std::copy(entries, entries + n, m_entries.begin() + start);
-    return n;
-}
-
-UINT CPalette::GetNearestPaletteIndex(COLORREF colour) const
-{
-    if (m_entries.empty())
-        return CLR_INVALID;
-    UINT best = 0;
-    long bestDistance = -1;
-    for (UINT i = 0; i < m_entries.size(); ++i) {
-        const PALETTEENTRY& e = m_entries[i];
-        const long dr = e.peRed - GetRValue(colour), dg = e.peGreen - GetGValue(colour), db = e.peBlue - GetBValue(colour);
-        const long d = dr * dr + dg * dg + db * db;
-        if (bestDistance < 0 || d < bestDistance) {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return best;
-}
-
 #define CDC_SETTER(name, getter, type, field, fail)        \
     type CDC::name(type value)                              \
     {                                                       \
@@ -1030,8 +965,6 @@ int CDC::SetROP2(int mode)
     return std::exchange(m_hDC->state.rop2, mode);
 }
 
-int CDC::GetROP2() const { return m_hDC ? m_hDC->state.rop2 : 0; }
-
 int CDC::SetPolyFillMode(int mode)
 {
     if (!m_hDC || (mode != ALTERNATE && mode != WINDING))
@@ -1052,8 +985,6 @@ int CDC::SetArcDirection(int direction)
         return 0;
     return std::exchange(m_hDC->state.arcDirection, direction);
 }
-
-int CDC::GetArcDirection() const { return m_hDC ? m_hDC->state.arcDirection : 0; }
 
 int CDC::SetMapMode(int mode)
 {
@@ -1084,8 +1015,6 @@ CPoint CDC::SetWindowOrg(int x, int y)
     return std::exchange(m_hDC->state.winOrg, POINT{x, y});
 }
 
-CPoint CDC::GetWindowOrg() const { return m_hDC ? CPoint(m_hDC->state.winOrg) : CPoint(); }
-
 CSize CDC::SetWindowExt(int cx, int cy)
 {
     if (!m_hDC)
@@ -1098,8 +1027,6 @@ CSize CDC::SetWindowExt(int cx, int cy)
     }
     return old;
 }
-
-CSize CDC::GetWindowExt() const { return m_hDC ? CSize(m_hDC->state.winExt) : CSize(); }
 
 CPoint CDC::SetViewportOrg(int x, int y)
 {
@@ -1132,8 +1059,6 @@ CSize CDC::SetViewportExt(int cx, int cy)
     return old;
 }
 
-CSize CDC::GetViewportExt() const { return m_hDC ? CSize(m_hDC->state.vpExt) : CSize(); }
-
 void CDC::LPtoDP(LPPOINT points, int count) const
 {
     const DeviceContext* dc = cdcAttrib(this);
@@ -1142,11 +1067,6 @@ void CDC::LPtoDP(LPPOINT points, int count) const
     const CdcMapper m(dc->state);
     for (int i = 0; i < count; ++i)
         points[i] = m.P(points[i]);
-}
-
-void CDC::LPtoDP(LPRECT rect) const
-{
-    LPtoDP(reinterpret_cast<LPPOINT>(rect), 2);
 }
 
 void CDC::LPtoDP(LPSIZE size) const
@@ -1167,40 +1087,6 @@ void CDC::DPtoLP(LPPOINT points, int count) const
     const CdcMapper m(dc->state);
     for (int i = 0; i < count; ++i)
         points[i] = m.Back(points[i]);
-}
-
-void CDC::DPtoLP(LPRECT rect) const
-{
-    DPtoLP(reinterpret_cast<LPPOINT>(rect), 2);
-}
-
-void CDC::DPtoLP(LPSIZE size) const
-{
-    const DeviceContext* dc = cdcAttrib(this);
-    if (!dc || !size)
-        return;
-    const CdcMapper m(dc->state);
-    size->cx = static_cast<LONG>(cdcRound(size->cx / std::fabs(m.sx)));
-    size->cy = static_cast<LONG>(cdcRound(size->cy / std::fabs(m.sy)));
-}
-
-void CDC::HIMETRICtoLP(LPSIZE size) const
-{
-    if (!size || !m_hDC)
-        return;
-    // HIMETRIC to device pixels, then to logical units.
-    size->cx = static_cast<LONG>(cdcRound(size->cx * GetDeviceCaps(LOGPIXELSX) / 2540.0));
-    size->cy = static_cast<LONG>(cdcRound(size->cy * GetDeviceCaps(LOGPIXELSY) / 2540.0));
-    DPtoLP(size);
-}
-
-void CDC::LPtoHIMETRIC(LPSIZE size) const
-{
-    if (!size || !m_hDC)
-        return;
-    LPtoDP(size);
-    size->cx = static_cast<LONG>(cdcRound(size->cx * 2540.0 / GetDeviceCaps(LOGPIXELSX)));
-    size->cy = static_cast<LONG>(cdcRound(size->cy * 2540.0 / GetDeviceCaps(LOGPIXELSY)));
 }
 
 int CDC::IntersectClipRect(int left, int top, int right, int bottom)
@@ -1259,28 +1145,6 @@ int CDC::GetClipBox(LPRECT rect) const
     return r.IsRectEmpty() ? NULLREGION : SIMPLEREGION;
 }
 
-BOOL CDC::PtVisible(int x, int y) const
-{
-    if (!m_hDC)
-        return FALSE;
-    const POINT d = CdcMapper(m_hDC->state).P({x, y});
-    if (!m_hDC->state.clipped)
-        return TRUE;
-    return CRect(m_hDC->state.clip).PtInRect(d) ? TRUE : FALSE;
-}
-
-BOOL CDC::RectVisible(LPCRECT rect) const
-{
-    if (!m_hDC || !rect)
-        return FALSE;
-    if (!m_hDC->state.clipped)
-        return TRUE;
-    CRect out;
-    return out.IntersectRect(m_hDC->state.clip, CdcMapper(m_hDC->state).R(rect->left, rect->top, rect->right, rect->bottom))
-               ? TRUE
-               : FALSE;
-}
-
 CPoint CDC::MoveTo(int x, int y)
 {
     if (!m_hDC)
@@ -1310,18 +1174,6 @@ BOOL CDC::Polyline(const POINT* points, int count)
     for (int i = 0; i < count; ++i)
         d[static_cast<size_t>(i)] = m.P(points[i]);
     m_hDC->driver->Polyline(d.data(), count, cdcAttrs(*m_hDC));
-    return TRUE;
-}
-
-BOOL CDC::PolylineTo(const POINT* points, int count)
-{
-    if (!m_hDC || !points || count < 1)
-        return FALSE;
-    std::vector<POINT> all;
-    all.push_back(m_hDC->state.pos);
-    all.insert(all.end(), points, points + count);
-    Polyline(all.data(), static_cast<int>(all.size()));
-    m_hDC->state.pos = points[count - 1];
     return TRUE;
 }
 
@@ -1356,30 +1208,6 @@ BOOL CDC::Rectangle(int left, int top, int right, int bottom)
     return TRUE;
 }
 
-BOOL CDC::RoundRect(int left, int top, int right, int bottom, int width, int height)
-{
-    if (!m_hDC)
-        return FALSE;
-    const CdcMapper m(m_hDC->state);
-    const RECT r = m.R(left, top, right, bottom);
-    const double rx = std::min(std::fabs(width * m.sx) / 2, (r.right - r.left) / 2.0);
-    const double ry = std::min(std::fabs(height * m.sy) / 2, (r.bottom - r.top) / 2.0);
-    // The outline as a polygon: four quarter ellipses joined by the straight edges.
-    std::vector<POINT> pts;
-    const double cx[4] = {r.right - rx, r.left + rx, r.left + rx, r.right - rx};
-    const double cy[4] = {r.top + ry, r.top + ry, r.bottom - ry, r.bottom - ry};
-    const double pi = 3.14159265358979323846;
-    for (int q = 0; q < 4; ++q)
-        for (int k = 0; k <= 8; ++k) {
-            const double a = (q * 90 + k * 90.0 / 8) * pi / 180;
-            pts.push_back(POINT{static_cast<LONG>(cdcRound(cx[q] + rx * std::cos(a))),
-                                static_cast<LONG>(cdcRound(cy[q] - ry * std::sin(a)))});
-        }
-    const int n = static_cast<int>(pts.size());
-    m_hDC->driver->PolyPolygon(pts.data(), &n, 1, cdcAttrs(*m_hDC));
-    return TRUE;
-}
-
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
     if (!m_hDC)
@@ -1388,58 +1216,14 @@ BOOL CDC::Ellipse(int left, int top, int right, int bottom)
     return TRUE;
 }
 
-namespace {
-
-BOOL cdcArc(DeviceContext* dc, gdi::ArcKind kind, int l, int t, int r, int b, int x3, int y3, int x4, int y4)
-{
-    if (!dc)
-        return FALSE;
-    const CdcMapper m(dc->state);
-    const RECT box = m.R(l, t, r, b);
-    dc->driver->Arc(kind, box, m.P({x3, y3}), m.P({x4, y4}), dc->state.arcDirection == AD_COUNTERCLOCKWISE,
-                    cdcAttrs(*dc));
-    return TRUE;
-}
-
-// Where the ray from the centre of a device box through a point meets the ellipse.
-POINT cdcOnEllipse(const RECT& box, POINT p)
-{
-    const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;
-    const double rx = (box.right - box.left) / 2.0, ry = (box.bottom - box.top) / 2.0;
-    const double a = std::atan2((p.y - cy) / (ry ? ry : 1), (p.x - cx) / (rx ? rx : 1));
-    return POINT{static_cast<LONG>(cdcRound(cx + rx * std::cos(a))), static_cast<LONG>(cdcRound(cy + ry * std::sin(a)))};
-}
-
-} // namespace
-
 BOOL CDC::Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
-{
-    return cdcArc(m_hDC, gdi::ArcKind::Arc, left, top, right, bottom, x3, y3, x4, y4);
-}
-
-BOOL CDC::ArcTo(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
 {
     if (!m_hDC)
         return FALSE;
     const CdcMapper m(m_hDC->state);
-    const RECT box = m.R(left, top, right, bottom);
-    const POINT start = cdcOnEllipse(box, m.P({x3, y3}));
-    const POINT end = cdcOnEllipse(box, m.P({x4, y4}));
-    const POINT line[2] = {m.P(m_hDC->state.pos), start};
-    m_hDC->driver->Polyline(line, 2, cdcAttrs(*m_hDC));
-    cdcArc(m_hDC, gdi::ArcKind::Arc, left, top, right, bottom, x3, y3, x4, y4);
-    m_hDC->state.pos = m.Back(end);
+    m_hDC->driver->Arc(m.R(left, top, right, bottom), m.P({x3, y3}), m.P({x4, y4}),
+                       m_hDC->state.arcDirection == AD_COUNTERCLOCKWISE, cdcAttrs(*m_hDC));
     return TRUE;
-}
-
-BOOL CDC::Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
-{
-    return cdcArc(m_hDC, gdi::ArcKind::Pie, left, top, right, bottom, x3, y3, x4, y4);
-}
-
-BOOL CDC::Chord(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4)
-{
-    return cdcArc(m_hDC, gdi::ArcKind::Chord, left, top, right, bottom, x3, y3, x4, y4);
 }
 
 COLORREF CDC::SetPixel(int x, int y, COLORREF color)

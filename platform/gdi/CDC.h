@@ -339,7 +339,6 @@ public:
     // paints its clear bits in the DC's text colour and its set bits in the background colour.
     BOOL CreatePatternBrush(CBitmap* bitmap);
     BOOL CreateStockObject(int index);
-    int GetLogBrush(LOGBRUSH* brush) const;
     int Kind() const override { return 1; }
     LOGBRUSH m_log{BS_SOLID, 0, 0};
     std::shared_ptr<const Bitmap> m_pattern; // the pattern of a BS_PATTERN brush
@@ -401,7 +400,6 @@ public:
     // At least three points per polygon; answers FALSE otherwise.
     BOOL CreatePolygonRgn(const POINT* points, int count, int fillMode);
     BOOL CreatePolyPolygonRgn(const POINT* points, const int* counts, int polygons, int fillMode);
-    int GetRgnBox(LPRECT rect) const;
     bool IsPolygon() const { return !m_counts.empty(); }
     int Kind() const override { return 4; }
     CRect m_rect;                 // the rectangle, or the polygons' bounding box
@@ -427,12 +425,6 @@ public:
     // 1 to 256 entries; FALSE otherwise.
     BOOL CreatePalette(const LOGPALETTE* palette);
     int GetEntryCount() const { return static_cast<int>(m_entries.size()); }
-    // Copies up to `count` entries from `start`; answers the number copied.
-    UINT GetPaletteEntries(UINT start, UINT count, PALETTEENTRY* entries) const;
-    UINT SetPaletteEntries(UINT start, UINT count, const PALETTEENTRY* entries);
-    // The entry nearest the colour (smallest squared distance, the first of equals);
-    // CLR_INVALID for an empty palette.
-    UINT GetNearestPaletteIndex(COLORREF colour) const;
     int Kind() const override { return 5; }
     std::vector<PALETTEENTRY> m_entries;
 };
@@ -508,7 +500,6 @@ public:
 
     // Printing.
     int StartDoc(const DOCINFO* doc);
-    int StartDoc(LPCSTR docName);
     int StartPage();
     int EndPage();
     int EndDoc();
@@ -523,7 +514,6 @@ public:
     CBrush* SelectObject(CBrush* brush);
     CFont* SelectObject(CFont* font);
     CBitmap* SelectObject(CBitmap* bitmap);
-    int SelectObject(CRgn* region); // as SelectClipRgn
     // The palette the DC's colours are taken from; answers the one selected before (null for the
     // default palette). Realising maps no entries on this true-colour screen and answers 0.
     CPalette* SelectPalette(CPalette* palette, BOOL forceBackground);
@@ -543,11 +533,9 @@ public:
     int SetBkMode(int mode);
     int GetBkMode() const;
     int SetROP2(int mode);
-    int GetROP2() const;
     int SetPolyFillMode(int mode);
     int SetStretchBltMode(int mode);
     int SetArcDirection(int direction);
-    int GetArcDirection() const;
     UINT SetTextAlign(UINT flags);
     UINT GetTextAlign() const;
 
@@ -556,26 +544,17 @@ public:
     int GetMapMode() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT p) { return SetWindowOrg(p.x, p.y); }
-    CPoint GetWindowOrg() const;
     CSize SetWindowExt(int cx, int cy);
     CSize SetWindowExt(SIZE s) { return SetWindowExt(s.cx, s.cy); }
-    CSize GetWindowExt() const;
     CPoint SetViewportOrg(int x, int y);
     CPoint SetViewportOrg(POINT p) { return SetViewportOrg(p.x, p.y); }
     CPoint OffsetViewportOrg(int dx, int dy);
     CPoint GetViewportOrg() const;
     CSize SetViewportExt(int cx, int cy);
     CSize SetViewportExt(SIZE s) { return SetViewportExt(s.cx, s.cy); }
-    CSize GetViewportExt() const;
     void LPtoDP(LPPOINT points, int count = 1) const;
-    void LPtoDP(LPRECT rect) const;
     void LPtoDP(LPSIZE size) const;
     void DPtoLP(LPPOINT points, int count = 1) const;
-    void DPtoLP(LPRECT rect) const;
-    void DPtoLP(LPSIZE size) const;
-    // HIMETRIC (0.01 mm) sizes to and from logical units.
-    void HIMETRICtoLP(LPSIZE size) const;
-    void LPtoHIMETRIC(LPSIZE size) const;
 
     // Clipping (device rectangles underneath; logical coordinates in the calls).
     int IntersectClipRect(int left, int top, int right, int bottom);
@@ -583,8 +562,6 @@ public:
     // The region (device coordinates) replaces the clipping; null removes it.
     int SelectClipRgn(CRgn* region);
     int GetClipBox(LPRECT rect) const;
-    BOOL PtVisible(int x, int y) const;
-    BOOL RectVisible(LPCRECT rect) const;
 
     // Lines and shapes.
     CPoint MoveTo(int x, int y);
@@ -593,21 +570,16 @@ public:
     BOOL LineTo(POINT p) { return LineTo(p.x, p.y); }
     CPoint GetCurrentPosition() const;
     BOOL Polyline(const POINT* points, int count);
-    BOOL PolylineTo(const POINT* points, int count);
     BOOL Polygon(const POINT* points, int count);
     BOOL PolyPolygon(const POINT* points, const int* counts, int polygons);
     BOOL Rectangle(int left, int top, int right, int bottom);
     BOOL Rectangle(LPCRECT r) { return Rectangle(r->left, r->top, r->right, r->bottom); }
-    BOOL RoundRect(int left, int top, int right, int bottom, int width, int height);
     BOOL Ellipse(int left, int top, int right, int bottom);
     BOOL Ellipse(LPCRECT r) { return Ellipse(r->left, r->top, r->right, r->bottom); }
     // Arcs of the ellipse in the box, from the ray through the start point to the ray through the
     // end point, in the arc direction (counter-clockwise unless set otherwise).
     BOOL Arc(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
     BOOL Arc(LPCRECT r, POINT start, POINT end) { return Arc(r->left, r->top, r->right, r->bottom, start.x, start.y, end.x, end.y); }
-    BOOL ArcTo(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
-    BOOL Pie(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
-    BOOL Chord(int left, int top, int right, int bottom, int x3, int y3, int x4, int y4);
     COLORREF SetPixel(int x, int y, COLORREF color);
     COLORREF SetPixel(POINT p, COLORREF color) { return SetPixel(p.x, p.y, color); }
     COLORREF GetPixel(int x, int y) const;

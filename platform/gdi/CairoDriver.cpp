@@ -238,7 +238,7 @@ public:
         });
     }
 
-    void Arc(gdi::ArcKind kind, const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a) override
+    void Arc(const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a) override
     {
         if (!cr_ || box.right <= box.left || box.bottom <= box.top)
             return;
@@ -249,17 +249,10 @@ public:
         double a2 = std::atan2((end.y - cy) / ry, (end.x - cx) / rx);
         if (std::fabs(a1 - a2) < 1e-12)
             a2 = ccw ? a1 - 2 * kCairoPi : a1 + 2 * kCairoPi;
-        const auto path = [&](cairo_t* cr, double inset) {
-            const double erx = std::max(0.5, rx - inset), ery = std::max(0.5, ry - inset);
-            if (kind == gdi::ArcKind::Pie)
-                cairo_move_to(cr, cx, cy);
-            EllipsePath(cr, cx, cy, erx, ery, a1, a2, ccw);
-            if (kind != gdi::ArcKind::Arc)
-                cairo_close_path(cr);
-        };
-        if (kind != gdi::ArcKind::Arc)
-            Fill(a, [&](cairo_t* cr) { path(cr, 0); });
-        Stroke(a, [&](cairo_t* cr) { path(cr, a.pen.width / 2.0); });
+        Stroke(a, [&](cairo_t* cr) {
+            const double inset = a.pen.width / 2.0;
+            EllipsePath(cr, cx, cy, std::max(0.5, rx - inset), std::max(0.5, ry - inset), a1, a2, ccw);
+        });
     }
 
     void FillRect(const RECT& r, COLORREF color, const DrawAttrs& a) override
@@ -490,22 +483,8 @@ public:
         cairo_surface_flush(surface_);
     }
 
-    // Makes the driver a print preview: a printer whose finished pages are kept as pictures.
-    void SetPreview(std::vector<std::shared_ptr<Bitmap>>* pages)
-    {
-        pages_ = pages;
-        info_.technology = DT_RASPRINTER;
-    }
-
     bool StartDoc(const std::string&, const std::string& output) override
     {
-        if (pages_) {
-            if (inPreviewDoc_)
-                return false;
-            inPreviewDoc_ = true;
-            pages_->clear();
-            return true;
-        }
         if (!pdf_ || surface_ || output.empty())
             return false;
         output_ = output;
@@ -520,14 +499,6 @@ public:
 
     bool StartPage() override
     {
-        if (pages_) {
-            if (!inPreviewDoc_)
-                return false;
-            Flush();
-            std::fill(bits_->pixels.begin(), bits_->pixels.end(), 0xFFFFFFu);
-            cairo_surface_mark_dirty(surface_);
-            return true;
-        }
         if (!pdf_ || !surface_ || cr_)
             return false;
         cr_ = cairo_create(surface_);
@@ -537,13 +508,6 @@ public:
 
     bool EndPage() override
     {
-        if (pages_) {
-            if (!inPreviewDoc_)
-                return false;
-            Flush();
-            pages_->push_back(std::make_shared<Bitmap>(*bits_));
-            return true;
-        }
         if (!pdf_ || !cr_)
             return false;
         cairo_show_page(cr_);
@@ -555,11 +519,6 @@ public:
 
     bool EndDoc() override
     {
-        if (pages_) {
-            const bool was = inPreviewDoc_;
-            inPreviewDoc_ = false;
-            return was;
-        }
         if (!pdf_ || !surface_)
             return false;
         if (cr_)
@@ -576,11 +535,6 @@ public:
 
     void AbortDoc() override
     {
-        if (pages_) {
-            inPreviewDoc_ = false;
-            pages_->clear();
-            return;
-        }
         if (!pdf_)
             return;
         Release();
@@ -966,8 +920,6 @@ private:
     bool patterned_ = false; // the fill being painted uses the pattern brush
     int pendingLines_ = 0;
     bool pixelsDirty_ = false;
-    std::vector<std::shared_ptr<Bitmap>>* pages_ = nullptr; // print preview: the finished pages
-    bool inPreviewDoc_ = false; // pixels were set directly since cairo last drew
     CairoLineKey lineKey_;
     double pageWidthPt_ = 0, pageHeightPt_ = 0;
     std::string output_;
@@ -984,23 +936,6 @@ std::unique_ptr<DrawingDriver> MakeRasterDriver(std::shared_ptr<Bitmap> bitmap, 
         bitmap->pixels.size() != static_cast<size_t>(bitmap->width) * static_cast<size_t>(bitmap->height))
         return nullptr;
     return std::make_unique<CairoDriver>(std::move(bitmap), dpi);
-}
-
-std::unique_ptr<DrawingDriver> MakePreviewDriver(double widthMm, double heightMm, int dpi,
-                                                 std::vector<std::shared_ptr<Bitmap>>* pages)
-{
-    if (!(widthMm > 0) || !(heightMm > 0) || dpi <= 0 || !pages)
-        return nullptr;
-    const long long w = std::llround(widthMm / 25.4 * dpi), h = std::llround(heightMm / 25.4 * dpi);
-    if (w <= 0 || h <= 0 || w * h > (1LL << 26))
-        return nullptr;
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = static_cast<int>(w);
-    bits->height = static_cast<int>(h);
-    bits->pixels.assign(static_cast<size_t>(w * h), 0xFFFFFF);
-    auto driver = std::make_unique<CairoDriver>(std::move(bits), dpi);
-    driver->SetPreview(pages);
-    return driver;
 }
 
 std::unique_ptr<DrawingDriver> MakePdfDriver(double widthMm, double heightMm, int dpi)

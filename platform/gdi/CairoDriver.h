@@ -21,12 +21,6 @@ std::unique_ptr<DrawingDriver> MakeRasterDriver(std::shared_ptr<Bitmap> bitmap, 
 // renamed into place by EndDoc.
 std::unique_ptr<DrawingDriver> MakePdfDriver(double widthMm, double heightMm, int dpi = 300);
 
-// Print preview: a printer of pages of the given size whose resolution is that of the preview on
-// the screen. Each page is drawn into a raster like a printed page (the DC reports a printer, so
-// printing code takes its printing paths) and kept in pages when it ends; StartDoc clears them.
-std::unique_ptr<DrawingDriver> MakePreviewDriver(double widthMm, double heightMm, int dpi,
-                                                 std::vector<std::shared_ptr<Bitmap>>* pages);
-
 // Writes the bitmap as a PNG file (temporary file, then renamed). False with a reason on failure.
 bool WritePng(const Bitmap& bitmap, const std::string& path, std::string* error = nullptr);
 

@@ -82,6 +82,11 @@ std::optional<DibLayout> DibCheck(const std::uint8_t* bytes, size_t length, std:
         return std::nullopt;
     }
     l.entrySize = h.IsCore() ? 3 : 4;
+    // The colour count is a 16-bit quantity wherever the pixel bits are located from it.
+    if (!h.IsCore() && h.colorsUsed > 0xFFFF) {
+        DibSetError(error, "the colour table is too large");
+        return std::nullopt;
+    }
     if (!h.IsCore() && h.colorsUsed != 0) l.colours = h.colorsUsed;
     else if (h.bitCount <= 8) l.colours = 1u << h.bitCount;
     l.tableOffset = h.size;
@@ -210,6 +215,7 @@ std::unique_ptr<Bitmap> DIBToBitmap(const DibBlock* dib, const Palette* /*palett
     const auto l = DibCheck(bytes, dib->size(), nullptr);
     if (!l) return nullptr;
     const DibHeader& h = l->header;
+    const std::uint8_t* bits = DIBBits(bytes);
     auto bm = std::make_unique<Bitmap>();
     bm->width = h.width;
     bm->height = static_cast<int>(l->rows);
@@ -219,7 +225,7 @@ std::unique_ptr<Bitmap> DIBToBitmap(const DibBlock* dib, const Palette* /*palett
     for (std::uint32_t row = 0; row < l->rows; ++row) {
         // Stored rows run bottom-up unless the height is negative.
         const std::uint32_t y = h.height > 0 ? l->rows - 1 - row : row;
-        const std::uint8_t* src = bytes + l->bitsOffset + row * l->stride;
+        const std::uint8_t* src = bits + row * l->stride;
         std::uint32_t* dst = bm->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(bm->width);
         for (int x = 0; x < h.width; ++x) {
             std::uint32_t rgb = 0;

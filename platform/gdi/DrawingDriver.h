@@ -86,8 +86,6 @@ struct DeviceInfo {
     int bitsPixel = 32;
 };
 
-enum class ArcKind { Arc, Pie, Chord };
-
 class DrawingDriver {
 public:
     virtual ~DrawingDriver();
@@ -103,7 +101,7 @@ public:
     virtual void Ellipse(const RECT& box, const DrawAttrs& a) = 0;
     // Arc of the ellipse in the box from the ray through start to the ray through end;
     // counter-clockwise on the screen when ccw.
-    virtual void Arc(ArcKind kind, const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a) = 0;
+    virtual void Arc(const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a) = 0;
     // Fills a rectangle with a colour through the raster operation of the attributes, or inverts it.
     virtual void FillRect(const RECT& r, COLORREF color, const DrawAttrs& a) = 0;
     virtual void InvertRect(const RECT& r, const DrawAttrs& a) = 0;

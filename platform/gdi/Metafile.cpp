@@ -495,7 +495,7 @@ public:
     }
     void Rectangle(const RECT& r, const gdi::DrawAttrs& a) override { Box(kRectangle, r, a); }
     void Ellipse(const RECT& box, const gdi::DrawAttrs& a) override { Box(kEllipse, box, a); }
-    void Arc(gdi::ArcKind, const RECT& box, POINT start, POINT end, bool ccw, const gdi::DrawAttrs& a) override
+    void Arc(const RECT& box, POINT start, POINT end, bool ccw, const gdi::DrawAttrs& a) override
     {
         // Kept as line segments along the ellipse.
         const double cx = (box.left + box.right) / 2.0, cy = (box.top + box.bottom) / 2.0;

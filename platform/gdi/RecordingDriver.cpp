@@ -90,95 +90,69 @@ RecordingDriver::RecordingDriver(const DeviceInfo& device) : device_(device) {}
 void RecordingDriver::Clear()
 {
     calls_.clear();
-    replay_.clear();
 }
 
-void RecordingDriver::Replay(DrawingDriver& target) const
-{
-    for (const auto& f : replay_)
-        f(target);
-}
-
-void RecordingDriver::Add(std::string text, std::function<void(DrawingDriver&)> replay)
-{
-    calls_.push_back(std::move(text));
-    replay_.push_back(std::move(replay));
-}
+void RecordingDriver::Add(std::string text) { calls_.push_back(std::move(text)); }
 
 void RecordingDriver::Polyline(const POINT* points, int count, const DrawAttrs& a)
 {
     std::string s = "Polyline";
     for (int i = 0; i < count; ++i)
         s += " " + recPoint(points[i]);
-    std::vector<POINT> pts(points, points + count);
-    Add(s + " pen=" + DescribePen(a.pen) + recTail(a),
-        [pts, a](DrawingDriver& d) { d.Polyline(pts.data(), static_cast<int>(pts.size()), a); });
+    Add(s + " pen=" + DescribePen(a.pen) + recTail(a));
 }
 
 void RecordingDriver::PolyPolygon(const POINT* points, const int* counts, int polygons, const DrawAttrs& a)
 {
     std::string s = polygons == 1 ? "Polygon" : "PolyPolygon";
-    std::vector<POINT> pts;
-    std::vector<int> cs(counts, counts + polygons);
     const POINT* p = points;
     for (int k = 0; k < polygons; ++k) {
         if (k)
             s += " |";
-        for (int i = 0; i < counts[k]; ++i) {
+        for (int i = 0; i < counts[k]; ++i)
             s += " " + recPoint(p[i]);
-            pts.push_back(p[i]);
-        }
         p += counts[k];
     }
     s += " pen=" + DescribePen(a.pen) + " brush=" + DescribeBrush(a.brush);
     if (a.polyFillMode == WINDING)
         s += " winding";
-    Add(s + recTail(a), [pts, cs, a](DrawingDriver& d) {
-        d.PolyPolygon(pts.data(), cs.data(), static_cast<int>(cs.size()), a);
-    });
+    Add(s + recTail(a));
 }
 
 void RecordingDriver::Rectangle(const RECT& r, const DrawAttrs& a)
 {
-    Add("Rectangle " + recRect(r) + " pen=" + DescribePen(a.pen) + " brush=" + DescribeBrush(a.brush) + recTail(a),
-        [r, a](DrawingDriver& d) { d.Rectangle(r, a); });
+    Add("Rectangle " + recRect(r) + " pen=" + DescribePen(a.pen) + " brush=" + DescribeBrush(a.brush) + recTail(a));
 }
 
 void RecordingDriver::Ellipse(const RECT& box, const DrawAttrs& a)
 {
-    Add("Ellipse " + recRect(box) + " pen=" + DescribePen(a.pen) + " brush=" + DescribeBrush(a.brush) + recTail(a),
-        [box, a](DrawingDriver& d) { d.Ellipse(box, a); });
+    Add("Ellipse " + recRect(box) + " pen=" + DescribePen(a.pen) + " brush=" + DescribeBrush(a.brush) + recTail(a));
 }
 
-void RecordingDriver::Arc(ArcKind kind, const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a)
+void RecordingDriver::Arc(const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a)
 {
-    std::string s = kind == ArcKind::Arc ? "Arc " : kind == ArcKind::Pie ? "Pie " : "Chord ";
-    s += recRect(box) + " from " + recPoint(start) + " to " + recPoint(end) + (ccw ? " ccw" : " cw");
+    std::string s = "Arc " + recRect(box) + " from " + recPoint(start) + " to " + recPoint(end) + (ccw ? " ccw" : " cw");
     s += " pen=" + DescribePen(a.pen);
-    if (kind != ArcKind::Arc)
-        s += " brush=" + DescribeBrush(a.brush);
-    Add(s + recTail(a), [kind, box, start, end, ccw, a](DrawingDriver& d) { d.Arc(kind, box, start, end, ccw, a); });
+    Add(s + recTail(a));
 }
 
 void RecordingDriver::FillRect(const RECT& r, COLORREF color, const DrawAttrs& a)
 {
-    Add("FillRect " + recRect(r) + " " + DescribeColour(color) + recTail(a),
-        [r, color, a](DrawingDriver& d) { d.FillRect(r, color, a); });
+    Add("FillRect " + recRect(r) + " " + DescribeColour(color) + recTail(a));
 }
 
 void RecordingDriver::InvertRect(const RECT& r, const DrawAttrs& a)
 {
     DrawAttrs plain = a;
     plain.rop2 = R2_COPYPEN;
-    Add("InvertRect " + recRect(r) + recTail(plain), [r, a](DrawingDriver& d) { d.InvertRect(r, a); });
+    Add("InvertRect " + recRect(r) + recTail(plain));
 }
 
 void RecordingDriver::SetPixel(int x, int y, COLORREF color, const DrawAttrs& a)
 {
     DrawAttrs plain = a;
     plain.rop2 = R2_COPYPEN;
-    Add("SetPixel " + recPoint({x, y}) + " " + DescribeColour(color) + recTail(plain),
-        [x, y, color, a](DrawingDriver& d) { d.SetPixel(x, y, color, a); });
+    Add("SetPixel " + recPoint({x, y}) + " " + DescribeColour(color) + recTail(plain));
 }
 
 COLORREF RecordingDriver::GetPixel(int, int) const
@@ -198,7 +172,7 @@ void RecordingDriver::Text(int x, int y, const std::string& text, const DrawAttr
     s += a.bkMode == OPAQUE ? " bk=" + DescribeColour(a.bkColor) : std::string(" bk=transparent");
     DrawAttrs plain = a;
     plain.rop2 = R2_COPYPEN; // text is not drawn through the raster operation
-    Add(s + recTail(plain), [x, y, text, a](DrawingDriver& d) { d.Text(x, y, text, a); });
+    Add(s + recTail(plain));
 }
 
 double RecordingDriver::TextWidth(const std::string& text, const FontAttrs& font) const
@@ -215,49 +189,46 @@ void RecordingDriver::Blit(const RECT& dest, const Bitmap& source, const RECT& s
 {
     DrawAttrs plain = a;
     plain.rop2 = R2_COPYPEN;
-    auto copy = std::make_shared<Bitmap>(source);
     Add("Blit " + recRect(dest) + " from " + std::to_string(source.width) + "x" + std::to_string(source.height) + " " +
-            recRect(sourceRect) + " rop=" + recHex(rop) + recTail(plain),
-        [dest, copy, sourceRect, rop, a](DrawingDriver& d) { d.Blit(dest, *copy, sourceRect, rop, a); });
+            recRect(sourceRect) + " rop=" + recHex(rop) + recTail(plain));
 }
 
 void RecordingDriver::PatBlt(const RECT& dest, DWORD rop, const DrawAttrs& a)
 {
     DrawAttrs plain = a;
     plain.rop2 = R2_COPYPEN;
-    Add("PatBlt " + recRect(dest) + " rop=" + recHex(rop) + " brush=" + DescribeBrush(a.brush) + recTail(plain),
-        [dest, rop, a](DrawingDriver& d) { d.PatBlt(dest, rop, a); });
+    Add("PatBlt " + recRect(dest) + " rop=" + recHex(rop) + " brush=" + DescribeBrush(a.brush) + recTail(plain));
 }
 
-bool RecordingDriver::StartDoc(const std::string& docName, const std::string& output)
+bool RecordingDriver::StartDoc(const std::string& docName, const std::string& /*output*/)
 {
     if (device_.technology == DT_RASDISPLAY)
         return false;
-    Add("StartDoc \"" + docName + "\"", [docName, output](DrawingDriver& d) { d.StartDoc(docName, output); });
+    Add("StartDoc \"" + docName + "\"");
     return true;
 }
 
 bool RecordingDriver::StartPage()
 {
-    Add("StartPage", [](DrawingDriver& d) { d.StartPage(); });
+    Add("StartPage");
     return device_.technology != DT_RASDISPLAY;
 }
 
 bool RecordingDriver::EndPage()
 {
-    Add("EndPage", [](DrawingDriver& d) { d.EndPage(); });
+    Add("EndPage");
     return device_.technology != DT_RASDISPLAY;
 }
 
 bool RecordingDriver::EndDoc()
 {
-    Add("EndDoc", [](DrawingDriver& d) { d.EndDoc(); });
+    Add("EndDoc");
     return device_.technology != DT_RASDISPLAY;
 }
 
 void RecordingDriver::AbortDoc()
 {
-    Add("AbortDoc", [](DrawingDriver& d) { d.AbortDoc(); });
+    Add("AbortDoc");
 }
 
 } // namespace gdi

@@ -1,6 +1,6 @@
 #pragma once
 // A drawing driver that draws nothing and keeps every call as a line of text, for tests to
-// compare with the calls they expect, and for replaying onto another driver (print preview).
+// compare with the calls they expect.
 //
 // Lines look like
 //   Polyline (10,20) (30,40) pen=solid/1/#000000
@@ -12,7 +12,6 @@
 // character advances half the font height; the ascent is 0.8 and the descent 0.2 of the height.
 #include "platform/gdi/DrawingDriver.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,15 +25,13 @@ public:
 
     const std::vector<std::string>& Calls() const { return calls_; }
     void Clear();
-    // Draws everything recorded onto another driver.
-    void Replay(DrawingDriver& target) const;
 
     DeviceInfo Device() const override { return device_; }
     void Polyline(const POINT* points, int count, const DrawAttrs& a) override;
     void PolyPolygon(const POINT* points, const int* counts, int polygons, const DrawAttrs& a) override;
     void Rectangle(const RECT& r, const DrawAttrs& a) override;
     void Ellipse(const RECT& box, const DrawAttrs& a) override;
-    void Arc(ArcKind kind, const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a) override;
+    void Arc(const RECT& box, POINT start, POINT end, bool ccw, const DrawAttrs& a) override;
     void FillRect(const RECT& r, COLORREF color, const DrawAttrs& a) override;
     void InvertRect(const RECT& r, const DrawAttrs& a) override;
     void SetPixel(int x, int y, COLORREF color, const DrawAttrs& a) override;
@@ -51,11 +48,10 @@ public:
     void AbortDoc() override;
 
 private:
-    void Add(std::string text, std::function<void(DrawingDriver&)> replay);
+    void Add(std::string text);
 
     DeviceInfo device_;
     std::vector<std::string> calls_;
-    std::vector<std::function<void(DrawingDriver&)>> replay_;
 };
 
 // Text forms of the attributes, as the records write them.

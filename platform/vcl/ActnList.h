@@ -14,10 +14,8 @@ public:
     void SetActionList(TActionList* list);
     void SetParentComponent(TComponent* parent) override;
     TNotifyEvent OnExecute;
-    TNotifyEvent OnUpdate;
     // Runs OnExecute; answers whether it was there.
     virtual bool Execute();
-    bool Update();
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 private:

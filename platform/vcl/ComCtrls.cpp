@@ -282,15 +282,6 @@ bool TStatusBar::SetProperty(const std::string& name, const TPropValue& value)
 
 TProgressBar::TProgressBar(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 150, 16); }
 
-void TProgressBar::SetPosition(int position)
-{
-    position = std::clamp(position, Min, std::max(Min, Max));
-    if (position == position_)
-        return;
-    position_ = position;
-    Changed(chState);
-}
-
 bool TProgressBar::SetProperty(const std::string& name, const TPropValue& value)
 {
     auto i = [&] { return static_cast<int>(value.AsInteger()); };
@@ -357,22 +348,6 @@ bool TTreeView::Contains(const TTreeNode* node) const
         if (Holds(*r, node))
             return true;
     return false;
-}
-
-void TTreeView::Delete(TTreeNode* node)
-{
-    if (!Contains(node))
-        return;
-    if (editing_ && Holds(*node, editing_))
-        UserCancelledEdit();
-    // The cancel handler may have deleted it already.
-    if (!Contains(node))
-        return;
-    if (selected_ && Holds(*node, selected_))
-        selected_ = nullptr;
-    auto& list = node->parent_ ? node->parent_->children_ : roots_;
-    list.erase(std::remove_if(list.begin(), list.end(), [node](const auto& p) { return p.get() == node; }), list.end());
-    Changed(chItems);
 }
 
 void TTreeView::Clear()

@@ -102,8 +102,6 @@ public:
     explicit TProgressBar(TComponent* owner);
     int Min = 0, Max = 100, Step = 10;
     int Position() const { return position_; }
-    void SetPosition(int position);
-    void StepIt() { SetPosition(position_ + Step); }
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 private:
@@ -142,7 +140,6 @@ public:
     ~TTreeView() override;
     // A node after the last child of parent (null: a top-level node).
     TTreeNode* AddChild(TTreeNode* parent, const std::string& text);
-    void Delete(TTreeNode* node);
     void Clear();
     const std::vector<std::unique_ptr<TTreeNode>>& TopItems() const { return roots_; }
     TTreeNode* Selected() const { return selected_; }

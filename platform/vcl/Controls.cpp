@@ -454,8 +454,6 @@ bool TWinControl::ContainsControl(const TControl* control) const
     return false;
 }
 
-std::vector<TWinControl*> TWinControl::TabList() const { return tabList_; }
-
 HWND TWinControl::Handle()
 {
     if (!handle_) {

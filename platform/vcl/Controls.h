@@ -213,8 +213,6 @@ public:
     void InsertControl(TControl* control);
     void RemoveControl(TControl* control);
     bool ContainsControl(const TControl* control) const;
-    // The windowed children in tab order.
-    std::vector<TWinControl*> TabList() const;
 
     // The window of the control, made on first use (it lives until the control goes).
     HWND Handle();

@@ -69,28 +69,6 @@ bool TOpenDialog::SetProperty(const std::string& name, const TPropValue& value)
     return true;
 }
 
-bool TColorDialog::Execute()
-{
-    CColourChoice c;
-    c.colour = static_cast<COLORREF>(ColorToRGB(Color));
-    c.flags = CC_RGBINIT;
-    if (!AfxGetChooser().ChooseColour(c))
-        return false;
-    Color = static_cast<TColor>(c.colour);
-    return true;
-}
-
-bool TColorDialog::SetProperty(const std::string& name, const TPropValue& value)
-{
-    if (std::string_view(name) == "Color") {
-        Color = IdentToColor(value);
-        return true;
-    }
-    if (std::string_view(name) == "Options")
-        return true;
-    return TComponent::SetProperty(name, value);
-}
-
 bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory)
 {
     CFolderChoice c;

@@ -44,15 +44,6 @@ public:
     explicit TSaveDialog(TComponent* owner) : TOpenDialog(owner) { open_ = false; }
 };
 
-class TColorDialog : public TComponent {
-    VCL_CLASS(TColorDialog)
-public:
-    using TComponent::TComponent;
-    TColor Color = clBlack;
-    bool Execute();
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
-};
-
 // The folder chooser: true with the chosen folder when the user chose one.
 bool SelectDirectory(const std::string& caption, const std::string& root, std::string& directory);
 

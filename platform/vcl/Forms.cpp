@@ -80,39 +80,6 @@ void TCustomForm::SetFocus()
     Activate();
 }
 
-namespace {
-
-void VclCollectTabStops(const TWinControl& parent, std::vector<TWinControl*>& out)
-{
-    for (TWinControl* c : parent.TabList()) {
-        if (dynamic_cast<TCustomForm*>(c))
-            continue;
-        if (c->TabStop && c->CanFocus())
-            out.push_back(c);
-        if (c->Visible() && c->Enabled())
-            VclCollectTabStops(*c, out);
-    }
-}
-
-} // namespace
-
-void TCustomForm::SelectNext(bool forward)
-{
-    std::vector<TWinControl*> list;
-    VclCollectTabStops(*this, list);
-    if (list.empty())
-        return;
-    auto it = std::find(list.begin(), list.end(), activeControl_);
-    size_t i = 0;
-    if (it == list.end())
-        i = forward ? 0 : list.size() - 1;
-    else {
-        const size_t at = static_cast<size_t>(it - list.begin());
-        i = forward ? (at + 1) % list.size() : (at + list.size() - 1) % list.size();
-    }
-    list[i]->SetFocus();
-}
-
 void TCustomForm::SetModalResult(int result)
 {
     modalResult_ = result;
@@ -389,14 +356,6 @@ WINDOWPLACEMENT TCustomForm::GetPlacement() const
     return p;
 }
 
-TCustomForm* TCustomForm::ActiveMDIChild() const
-{
-    for (TCustomForm* c : mdiChildren_)
-        if (c->active_)
-            return c;
-    return mdiChildren_.empty() ? nullptr : mdiChildren_.back();
-}
-
 void TCustomForm::Tile()
 {
     std::vector<TCustomForm*> shown;
@@ -426,16 +385,6 @@ void TCustomForm::Cascade()
         c->SetBounds(i * step, i * step, ClientWidth() * 2 / 3, ClientHeight() * 2 / 3);
         ++i;
     }
-}
-
-void TCustomForm::Next()
-{
-    if (mdiChildren_.size() < 2)
-        return;
-    TCustomForm* cur = ActiveMDIChild();
-    auto it = std::find(mdiChildren_.begin(), mdiChildren_.end(), cur);
-    size_t i = it == mdiChildren_.end() ? 0 : static_cast<size_t>(it - mdiChildren_.begin());
-    mdiChildren_[(i + 1) % mdiChildren_.size()]->Activate();
 }
 
 void TCustomForm::ControlRemoved(TControl* control)
@@ -595,39 +544,12 @@ void TApplication::HandleMessage()
         OnIdle(this, done);
 }
 
-void TApplication::Run()
-{
-    if (mainForm_ && !mainForm_->Visible())
-        mainForm_->Show();
-    while (!terminated_ && mainForm_ && mainForm_->Visible()) {
-        MSG m;
-        if (!GetMessage(&m, nullptr, 0, 0)) {
-            terminated_ = true;
-            break;
-        }
-        try {
-            DispatchMessage(&m);
-        } catch (const std::exception& e) {
-            HandleException(e);
-        }
-    }
-}
-
 void TApplication::Terminate()
 {
     if (terminated_)
         return;
     terminated_ = true;
     PostQuitMessage(0);
-}
-
-void TApplication::Restore()
-{
-    if (!minimized_)
-        return;
-    minimized_ = false;
-    if (OnRestore)
-        OnRestore(this);
 }
 
 bool TApplication::HelpContext(int context)
@@ -652,14 +574,11 @@ void TApplication::Reset()
     mainForm_ = nullptr;
     Handle = 0;
     terminated_ = false;
-    minimized_ = false;
     active_ = true;
     hint_.clear();
     OnHint = nullptr;
     OnHelp = nullptr;
     OnIdle = nullptr;
-    OnRestore = nullptr;
-    OnMinimize = nullptr;
     OnActivate = nullptr;
     OnDeactivate = nullptr;
     OnException = nullptr;

@@ -59,8 +59,6 @@ public:
     // enter (called by TWinControl::SetFocus).
     void FocusControl(TWinControl* control);
     void SetFocus() override;
-    // Focus to the next or previous control of the tab order (Tab and Shift+Tab).
-    void SelectNext(bool forward);
 
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int result);
@@ -118,10 +116,8 @@ public:
     // MDI parent: the children shown inside its client area, in the order they were made.
     std::vector<TCustomForm*> MDIChildren() const { return mdiChildren_; }
     int MDIChildCount() const { return static_cast<int>(mdiChildren_.size()); }
-    TCustomForm* ActiveMDIChild() const;
     void Tile();
     void Cascade();
-    void Next();
 
     // Form focus bookkeeping (called when a control leaves the form).
     void ControlRemoved(TControl* control);
@@ -190,8 +186,6 @@ public:
     TNotifyEvent OnHint;
     THelpEvent OnHelp;
     TIdleEvent OnIdle;
-    TNotifyEvent OnRestore;
-    TNotifyEvent OnMinimize;
     TNotifyEvent OnActivate;
     TNotifyEvent OnDeactivate;
     TExceptionEvent OnException;
@@ -209,11 +203,7 @@ public:
     void ProcessMessages();
     // Handles one message, waiting for it when none is pending; runs OnIdle when none was.
     void HandleMessage();
-    // Shows the main form and runs the front end's loop until Terminate.
-    void Run();
     void Terminate();
-    void Restore();
-    bool Minimized() const { return minimized_; }
     // Help for a context number: OnHelp decides; answers whether help was shown.
     bool HelpContext(int context);
     // An exception that reached the application: OnException, else an error box with its text.
@@ -226,7 +216,6 @@ private:
     std::string hint_;
     bool active_ = true;
     bool terminated_ = false;
-    bool minimized_ = false;
 };
 
 class TScreen : public TComponent {

@@ -82,24 +82,8 @@ void TIniFile::WriteFloat(const std::string& section, const std::string& ident, 
     WriteString(section, ident, FloatToStrF(value, ffGeneral, 15, 0));
 }
 
-bool TIniFile::SectionExists(const std::string& section) const
-{
-    const auto names = win::profileSectionNames(fileName_);
-    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return CompareText(n, section) == 0; });
-}
-
 bool TIniFile::ValueExists(const std::string& section, const std::string& ident) const
 {
     std::string value;
     return win::profileValue(fileName_, section, ident, value);
-}
-
-void TIniFile::EraseSection(const std::string& section)
-{
-    CheckWritten(WritePrivateProfileString(section.c_str(), nullptr, nullptr, fileName_.c_str()), fileName_);
-}
-
-void TIniFile::DeleteKey(const std::string& section, const std::string& ident)
-{
-    CheckWritten(WritePrivateProfileString(section.c_str(), ident.c_str(), nullptr, fileName_.c_str()), fileName_);
 }

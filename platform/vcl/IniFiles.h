@@ -22,10 +22,7 @@ public:
     void WriteBool(const std::string& section, const std::string& ident, bool value);
     void WriteFloat(const std::string& section, const std::string& ident, long double value);
 
-    bool SectionExists(const std::string& section) const;
     bool ValueExists(const std::string& section, const std::string& ident) const;
-    void EraseSection(const std::string& section);
-    void DeleteKey(const std::string& section, const std::string& ident);
 
 private:
     std::string fileName_;

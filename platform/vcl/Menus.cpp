@@ -17,20 +17,10 @@ bool TBasicAction::Execute()
     return true;
 }
 
-bool TBasicAction::Update()
-{
-    if (!OnUpdate)
-        return false;
-    OnUpdate(this);
-    return true;
-}
-
 bool TBasicAction::SetProperty(const std::string& name, const TPropValue& value)
 {
     if (std::string_view(name) == "OnExecute")
         OnExecute = EventOf<TNotifyEvent>(value);
-    else if (std::string_view(name) == "OnUpdate")
-        OnUpdate = EventOf<TNotifyEvent>(value);
     else
         return TComponent::SetProperty(name, value);
     return true;
@@ -248,24 +238,6 @@ TMenu::~TMenu()
 }
 
 TComponent* TMenu::ChildParent() { return items_; }
-
-namespace {
-
-TMenuItem* VclFindItem(const TMenuItem& item, const std::string& caption)
-{
-    for (int i = 0; i < item.Count(); ++i) {
-        TMenuItem* c = item.Items(i);
-        if (StripHotkey(c->Caption) == StripHotkey(caption))
-            return c;
-        if (TMenuItem* f = VclFindItem(*c, caption))
-            return f;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-TMenuItem* TMenu::FindItem(const std::string& caption) const { return VclFindItem(*items_, caption); }
 
 bool TMenu::SetProperty(const std::string& name, const TPropValue& value)
 {

@@ -56,8 +56,6 @@ public:
     TMenuItem& Items() { return *items_; }
     const TMenuItem& Items() const { return *items_; }
     TComponent* ChildParent() override;
-    // The item with that caption (accelerator marks ignored) anywhere in the menu, or null.
-    TMenuItem* FindItem(const std::string& caption) const;
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 private:

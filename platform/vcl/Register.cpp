@@ -69,7 +69,6 @@ void RegisterVclControls()
         RegisterVclClass<TActionList>("TActionList", "TComponent");
         RegisterVclClass<TOpenDialog>("TOpenDialog", "TComponent");
         RegisterVclClass<TSaveDialog>("TSaveDialog", "TOpenDialog");
-        RegisterVclClass<TColorDialog>("TColorDialog", "TComponent");
         RegisterVclClass<TDock97>("TDock97", "TCustomControl");
         RegisterVclClass("TCustomToolWindow97", "TCustomControl", nullptr);
         RegisterVclClass<TToolbar97>("TToolbar97", "TCustomToolWindow97");

@@ -75,16 +75,6 @@ bool TRegistry::KeyExists(const std::string& key)
     return true;
 }
 
-bool TRegistry::CreateKey(const std::string& key)
-{
-    HKEY k = nullptr;
-    if (RegCreateKeyEx(root_, Resolve(key).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &k,
-                       nullptr) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(k);
-    return true;
-}
-
 bool TRegistry::DeleteKey(const std::string& key)
 {
     return RegDeleteTree(root_, Resolve(key).c_str()) == ERROR_SUCCESS;
@@ -95,41 +85,6 @@ bool TRegistry::ValueExists(const std::string& name)
     if (!current_)
         return false;
     return RegQueryValueEx(current_, name.c_str(), nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-}
-
-bool TRegistry::DeleteValue(const std::string& name)
-{
-    return current_ && RegDeleteValue(current_, name.c_str()) == ERROR_SUCCESS;
-}
-
-std::vector<std::string> TRegistry::GetValueNames()
-{
-    std::vector<std::string> names;
-    if (!current_)
-        return names;
-    for (DWORD i = 0;; ++i) {
-        char buf[16384];
-        DWORD len = sizeof buf;
-        if (RegEnumValue(current_, i, buf, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(buf, len);
-    }
-    return names;
-}
-
-std::vector<std::string> TRegistry::GetKeyNames()
-{
-    std::vector<std::string> names;
-    if (!current_)
-        return names;
-    for (DWORD i = 0;; ++i) {
-        char buf[REG_MAX_KEY_NAME + 1];
-        DWORD len = sizeof buf;
-        if (RegEnumKeyEx(current_, i, buf, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        names.emplace_back(buf, len);
-    }
-    return names;
 }
 
 bool TRegistry::Read(const std::string& name, DWORD& type, std::vector<BYTE>& data)
@@ -181,17 +136,6 @@ int TRegistry::ReadInteger(const std::string& name)
 
 bool TRegistry::ReadBool(const std::string& name) { return ReadInteger(name) != 0; }
 
-long double TRegistry::ReadFloat(const std::string& name)
-{
-    DWORD type = 0;
-    std::vector<BYTE> data;
-    if (!Read(name, type, data) || type != REG_BINARY || data.size() != 10)
-        throw ERegistryException("Invalid data type for '" + name + "'");
-    long double v = 0;
-    std::memcpy(&v, data.data(), 10);
-    return v;
-}
-
 void TRegistry::WriteString(const std::string& name, const std::string& value)
 {
     Write(name, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), static_cast<DWORD>(value.size() + 1));
@@ -206,12 +150,3 @@ void TRegistry::WriteInteger(const std::string& name, int value)
 }
 
 void TRegistry::WriteBool(const std::string& name, bool value) { WriteInteger(name, value ? 1 : 0); }
-
-void TRegistry::WriteFloat(const std::string& name, long double value)
-{
-    // The x87 extended image: 8 bytes of mantissa, 2 of sign and exponent.
-    static_assert(sizeof(long double) >= 10, "extended reals need 10 bytes");
-    BYTE b[sizeof(long double)] = {};
-    std::memcpy(b, &value, sizeof value);
-    Write(name, REG_BINARY, b, 10);
-}

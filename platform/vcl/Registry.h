@@ -36,26 +36,19 @@ public:
     bool OpenKeyReadOnly(const std::string& key);
     void CloseKey();
     bool KeyExists(const std::string& key);
-    bool CreateKey(const std::string& key);
     bool DeleteKey(const std::string& key);
 
     bool ValueExists(const std::string& name);
-    bool DeleteValue(const std::string& name);
-    std::vector<std::string> GetValueNames();
-    std::vector<std::string> GetKeyNames();
 
     // A missing string reads empty; a value of another type raises ERegistryException.
     std::string ReadString(const std::string& name);
     // A missing value or one of another type raises ERegistryException.
     int ReadInteger(const std::string& name);
     bool ReadBool(const std::string& name);
-    // Reals are stored as their 10-byte binary image, as the run-time library stores them.
-    long double ReadFloat(const std::string& name);
     // Writes raise ERegistryException when no key is open or the value cannot be set.
     void WriteString(const std::string& name, const std::string& value);
     void WriteInteger(const std::string& name, int value);
     void WriteBool(const std::string& name, bool value);
-    void WriteFloat(const std::string& name, long double value);
 
 protected:
     // The path a key names (see OpenKey), from the root, without a leading backslash.

@@ -497,42 +497,6 @@ bool TCustomComboBox::SetProperty(const std::string& name, const TPropValue& val
 
 TListBox::TListBox(TComponent* owner) : TCustomListControl(owner) { SetBounds(0, 0, 121, 97); }
 
-bool TListBox::Selected(int index) const
-{
-    if (!MultiSelect)
-        return index == itemIndex_ && index >= 0;
-    return index >= 0 && static_cast<size_t>(index) < selected_.size() && selected_[static_cast<size_t>(index)];
-}
-
-void TListBox::SetSelected(int index, bool on)
-{
-    if (index < 0 || index >= Items.Count())
-        throw EInvalidOperation("List index out of bounds (" + std::to_string(index) + ")");
-    if (!MultiSelect) {
-        SetItemIndex(on ? index : -1);
-        return;
-    }
-    selected_.resize(static_cast<size_t>(Items.Count()));
-    selected_[static_cast<size_t>(index)] = on;
-    Changed(chSelection);
-}
-
-int TListBox::SelCount() const
-{
-    if (!MultiSelect)
-        return -1;
-    return static_cast<int>(std::count(selected_.begin(), selected_.end(), true));
-}
-
-void TListBox::SetItemIndex(int index)
-{
-    TCustomListControl::SetItemIndex(index);
-    if (MultiSelect && itemIndex_ >= 0) {
-        selected_.assign(static_cast<size_t>(Items.Count()), false);
-        selected_[static_cast<size_t>(itemIndex_)] = true;
-    }
-}
-
 void TListBox::UserSelect(int index)
 {
     if (!Enabled())

@@ -228,16 +228,9 @@ class TListBox : public TCustomListControl {
 public:
     explicit TListBox(TComponent* owner);
     TListBoxStyle Style = lbStandard;
-    bool MultiSelect = false;
-    bool Selected(int index) const;
-    void SetSelected(int index, bool on);
-    int SelCount() const;
-    void SetItemIndex(int index) override;
+    bool MultiSelect = false;  // read from forms; every list box of the suite selects one line
     void UserSelect(int index);
     bool SetProperty(const std::string& name, const TPropValue& value) override;
-
-private:
-    std::vector<bool> selected_;
 };
 
 // A list whose lines each carry a check box. The checks belong to the line positions: a caller

@@ -123,13 +123,6 @@ BOOL IsClipboardFormatAvailable(UINT format)
     return std::any_of(s.data.begin(), s.data.end(), [&](const auto& e) { return e.first == format; }) ? TRUE : FALSE;
 }
 
-int CountClipboardFormats()
-{
-    ClipState& s = clipState();
-    std::lock_guard lock(s.mutex);
-    return static_cast<int>(s.data.size());
-}
-
 UINT EnumClipboardFormats(UINT format)
 {
     ClipState& s = clipState();

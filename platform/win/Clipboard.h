@@ -40,7 +40,6 @@ HGLOBAL SetClipboardData(UINT format, HGLOBAL block);
 // is not open by this thread or the format is absent.
 HGLOBAL GetClipboardData(UINT format);
 BOOL IsClipboardFormatAvailable(UINT format);
-int CountClipboardFormats();
 // The format after the given one (0: the first), in the order they were set; 0 at the end.
 UINT EnumClipboardFormats(UINT format);
 // A number from 0xC000 for a format name (letter case ignored); 0 for an empty name.

@@ -225,11 +225,6 @@ std::string utf16ToUtf8(std::u16string_view s)
     return out;
 }
 
-bool isSupportedCodePage(UINT codePage)
-{
-    return cpIsUtf8(codePage) || cpTable(codePage == CP_OEMCP ? kOemFileCodePage : codePage) != nullptr;
-}
-
 std::string codePageToUtf8(UINT codePage, std::string_view bytes)
 {
     if (cpIsUtf8(codePage))
@@ -322,63 +317,4 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMult
             win::cpEncodeUtf16(table->toUnicode[static_cast<unsigned char>(b)], out);
     }
     return win::cpAnswer(out, wide, cchWideChar);
-}
-
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR multiByte, int cbMultiByte,
-                        LPCSTR defaultChar, BOOL* usedDefaultChar)
-{
-    if (!wide || cchWideChar == 0 || cchWideChar < -1 || cbMultiByte < 0 || (cbMultiByte > 0 && !multiByte)) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return 0;
-    }
-    size_t length = 0;
-    if (cchWideChar == -1) {
-        while (wide[length])
-            ++length;
-        ++length;
-    } else {
-        length = static_cast<size_t>(cchWideChar);
-    }
-    const std::u16string_view in(wide, length);
-    std::string out;
-    if (win::cpIsUtf8(codePage)) {
-        if (defaultChar || usedDefaultChar) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        size_t i = 0;
-        while (i < in.size()) {
-            char32_t c;
-            if (!win::cpDecodeUtf16(in, i, c)) {
-                if (flags & WC_ERR_INVALID_CHARS) {
-                    SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-                    return 0;
-                }
-                c = win::kReplacement;
-            }
-            win::appendUtf8(c, out);
-        }
-    } else {
-        const auto table = win::cpTable(codePage == CP_OEMCP ? win::kOemFileCodePage : codePage);
-        if (!table) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return 0;
-        }
-        const char dflt = defaultChar ? defaultChar[0] : '?';
-        bool used = false;
-        size_t i = 0;
-        while (i < in.size()) {
-            char32_t c;
-            auto it = win::cpDecodeUtf16(in, i, c) ? table->fromUnicode.find(c) : table->fromUnicode.end();
-            if (it != table->fromUnicode.end()) {
-                out += static_cast<char>(it->second);
-            } else {
-                out += dflt;
-                used = true;
-            }
-        }
-        if (usedDefaultChar)
-            *usedDefaultChar = used ? TRUE : FALSE;
-    }
-    return win::cpAnswer(out, multiByte, cbMultiByte);
 }

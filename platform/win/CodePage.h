@@ -19,20 +19,13 @@ inline constexpr UINT CP_UTF8 = 65001;
 
 inline constexpr DWORD MB_PRECOMPOSED = 0x1;
 inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
-inline constexpr DWORD WC_NO_BEST_FIT_CHARS = 0x400;
-inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 
 // cbMultiByte/cchWideChar -1: the input ends at its zero, which is converted too. An output size of
 // 0 asks for the size needed. Answers the number of units written (or needed), 0 on failure with
 // the last error ERROR_INSUFFICIENT_BUFFER, ERROR_INVALID_PARAMETER or ERROR_NO_UNICODE_TRANSLATION
-// (malformed input with MB_ERR_INVALID_CHARS / WC_ERR_INVALID_CHARS; without them malformed
-// input becomes U+FFFD).
+// (malformed input with MB_ERR_INVALID_CHARS; without it malformed input becomes U+FFFD).
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR multiByte, int cbMultiByte, LPWSTR wide,
                         int cchWideChar);
-// defaultChar (single-byte code pages only; null: '?') replaces what the code page lacks, and
-// *usedDefaultChar tells whether that happened. Both must be null for UTF-8.
-int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int cchWideChar, LPSTR multiByte,
-                        int cbMultiByte, LPCSTR defaultChar, BOOL* usedDefaultChar);
 
 namespace win {
 
@@ -50,8 +43,6 @@ void appendUtf8(char32_t c, std::string& out);
 // defaultChar; *usedDefault tells whether any did). An unsupported code page gives an empty text.
 std::string codePageToUtf8(UINT codePage, std::string_view bytes);
 std::string utf8ToCodePage(UINT codePage, std::string_view utf8, char defaultChar = '?', bool* usedDefault = nullptr);
-// Whether the code page is one this layer converts (UTF-8 and the single-byte pages iconv knows).
-bool isSupportedCodePage(UINT codePage);
 
 // Files in the Windows "ANSI" code page (1252).
 inline std::string AnsiFileToUtf8(std::string_view bytes) { return codePageToUtf8(kAnsiFileCodePage, bytes); }

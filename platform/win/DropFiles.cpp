@@ -88,18 +88,6 @@ UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size)
     return static_cast<UINT>(n);
 }
 
-BOOL DragQueryPoint(HDROP drop, POINT* point)
-{
-    std::vector<std::string> names;
-    POINT p{};
-    bool nonClient = false;
-    if (!ParseDropBlock(drop, names, &p, &nonClient))
-        return FALSE;
-    if (point)
-        *point = p;
-    return nonClient ? FALSE : TRUE;
-}
-
 void DragFinish(HDROP drop)
 {
     if (drop)

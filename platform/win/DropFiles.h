@@ -1,7 +1,7 @@
 #pragma once
 // Files dropped on windows: a window says it takes them (DragAcceptFiles); a drop reaches it as
 // WM_DROPFILES with a dropped-files block in wParam, which it reads with DragQueryFile and
-// DragQueryPoint and frees with DragFinish.
+// frees with DragFinish.
 //
 // The block is a global memory block laid out as the clipboard's CF_HDROP: a 20-byte header
 // (offset of the file list, drop point x and y, non-client flag, wide flag; little-endian 32-bit
@@ -27,8 +27,6 @@ void DragAcceptFiles(HWND hwnd, BOOL accept);
 // bytes copied. 0 for an invalid or malformed block or an index past the end.
 UINT DragQueryFile(HDROP drop, UINT index, LPSTR buffer, UINT size);
 inline UINT DragQueryFileA(HDROP drop, UINT index, LPSTR buffer, UINT size) { return DragQueryFile(drop, index, buffer, size); }
-// The drop point in the window's client coordinates; TRUE when it lies in the client area.
-BOOL DragQueryPoint(HDROP drop, POINT* point);
 // Frees the block.
 void DragFinish(HDROP drop);
 

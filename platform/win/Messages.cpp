@@ -254,7 +254,7 @@ bool msgSendAcross(MessageState& st, std::unique_lock<std::mutex>& lock, HWND hw
     return true;
 }
 
-// SendMessage and SendMessageTimeout. Answers false for a missing window or a timeout.
+// SendMessage. Answers false for a missing window or a timeout.
 bool msgSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, DWORD timeoutMs, LRESULT& result)
 {
     result = 0;
@@ -406,20 +406,6 @@ BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam)
     return TRUE;
 }
 
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId)
-{
-    win::MessageState& st = win::msgState();
-    std::lock_guard lock(st.mutex);
-    const win::WindowRecord* w = win::msgWindow(st, hwnd);
-    if (!w) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
-    if (processId)
-        *processId = 1;
-    return w->threadId;
-}
-
 LRESULT DefWindowProc(HWND, UINT, WPARAM, LPARAM)
 {
     return 0;
@@ -451,33 +437,11 @@ BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return win::msgPost(*q->second, hwnd, message, wParam, lParam) ? TRUE : FALSE;
 }
 
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    win::MessageState& st = win::msgState();
-    std::lock_guard lock(st.mutex);
-    auto q = st.queues.find(threadId);
-    if (q == st.queues.end()) {
-        SetLastError(ERROR_INVALID_THREAD_ID);
-        return FALSE;
-    }
-    return win::msgPost(*q->second, nullptr, message, wParam, lParam) ? TRUE : FALSE;
-}
-
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT result = 0;
     win::msgSend(hwnd, message, wParam, lParam, INFINITE, result);
     return result;
-}
-
-LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT, UINT timeout,
-                           DWORD_PTR* result)
-{
-    LRESULT r = 0;
-    const bool ok = win::msgSend(hwnd, message, wParam, lParam, timeout, r);
-    if (ok && result)
-        *result = static_cast<DWORD_PTR>(r);
-    return ok ? 1 : 0;
 }
 
 namespace {

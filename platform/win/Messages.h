@@ -5,7 +5,7 @@
 // it belongs to the thread that created it, and its handler runs only on that thread. Every thread
 // that creates a window, reads its queue or sends a message has a message queue of its own.
 //
-// PostMessage and PostThreadMessage append to the owning thread's queue; GetMessage/PeekMessage
+// PostMessage appends to the owning thread's queue; GetMessage/PeekMessage
 // take them in order and DispatchMessage hands them to the window's handler. SendMessage calls the
 // handler directly on the same thread; to a window of another thread it waits until that thread
 // has handled the message (while waiting, messages sent to the waiting thread are handled, so two
@@ -51,10 +51,6 @@ inline constexpr UINT WM_APP = 0x8000;
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 inline constexpr UINT PM_NOYIELD = 0x0002;
-
-inline constexpr UINT SMTO_NORMAL = 0x0000;
-inline constexpr UINT SMTO_BLOCK = 0x0001;
-inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
 
 // Every window: PostMessage and SendMessage deliver to each existing window in creation order.
 inline HWND const HWND_BROADCAST = reinterpret_cast<HWND>(std::uintptr_t{0xFFFF});
@@ -104,8 +100,6 @@ BOOL IsWindow(HWND hwnd);
 // FALSE (then the answer is FALSE). Windows made or destroyed meanwhile are not seen.
 using WNDENUMPROC = BOOL (*)(HWND hwnd, LPARAM lParam);
 BOOL EnumWindows(WNDENUMPROC proc, LPARAM lParam);
-// The owning thread's id (and 1 as the process id when asked).
-DWORD GetWindowThreadProcessId(HWND hwnd, DWORD* processId);
 // The default handling: nothing, result 0.
 LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -117,20 +111,9 @@ inline UINT RegisterWindowMessageA(LPCSTR name) { return RegisterWindowMessage(n
 // hwnd null: a thread message to the calling thread.
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline BOOL PostMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return PostMessage(h, m, w, l); }
-// FALSE (ERROR_INVALID_THREAD_ID) when the thread has no message queue.
-BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
-inline BOOL PostThreadMessageA(DWORD t, UINT m, WPARAM w, LPARAM l) { return PostThreadMessage(t, m, w, l); }
 // The handler's result; 0 for a window that does not exist (ERROR_INVALID_WINDOW_HANDLE).
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 inline LRESULT SendMessageA(HWND h, UINT m, WPARAM w, LPARAM l) { return SendMessage(h, m, w, l); }
-// As SendMessage, giving up after the timeout: 0 with ERROR_TIMEOUT (the message is still handled
-// later, its result dropped). Nonzero on success, with the handler's result in *result.
-LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags, UINT timeout,
-                           DWORD_PTR* result);
-inline LRESULT SendMessageTimeoutA(HWND h, UINT m, WPARAM w, LPARAM l, UINT f, UINT t, DWORD_PTR* r)
-{
-    return SendMessageTimeout(h, m, w, l, f, t, r);
-}
 
 // Waits for a posted message for the filter (hwnd null: any message of the thread; (HWND)-1: thread
 // messages only; min and max 0: every message). FALSE for WM_QUIT, -1 for an invalid window.

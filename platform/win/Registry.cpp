@@ -1056,16 +1056,6 @@ LSTATUS RegQueryInfoKey(HKEY hKey, LPSTR lpClass, LPDWORD lpcchClass, LPDWORD, L
 
 namespace win {
 
-RegKey& RegKey::operator=(RegKey&& o) noexcept
-{
-    if (this != &o) {
-        close();
-        key_ = o.key_;
-        o.key_ = nullptr;
-    }
-    return *this;
-}
-
 LSTATUS RegKey::open(HKEY parent, std::string_view subKey, REGSAM access)
 {
     close();
@@ -1137,32 +1127,6 @@ LSTATUS RegKey::readDword(std::string_view name, DWORD& value) const
     return ERROR_SUCCESS;
 }
 
-LSTATUS RegKey::readMultiString(std::string_view name, std::vector<std::string>& values) const
-{
-    std::vector<BYTE> data;
-    DWORD type = 0;
-    if (LSTATUS r = readBytes(name, data, &type); r != ERROR_SUCCESS)
-        return r;
-    if (type != REG_MULTI_SZ)
-        return ERROR_INVALID_DATA;
-    std::vector<std::string> out;
-    std::string cur;
-    for (BYTE b : data) {
-        if (b) {
-            cur += static_cast<char>(b);
-        } else {
-            if (cur.empty())
-                break;
-            out.push_back(std::move(cur));
-            cur.clear();
-        }
-    }
-    if (!cur.empty())
-        out.push_back(std::move(cur));
-    values = std::move(out);
-    return ERROR_SUCCESS;
-}
-
 LSTATUS RegKey::writeString(std::string_view name, std::string_view value, DWORD type)
 {
     std::string data(value);
@@ -1181,25 +1145,6 @@ LSTATUS RegKey::writeBinary(std::string_view name, const void* data, size_t size
 {
     return RegSetValueEx(key_, std::string(name).c_str(), 0, REG_BINARY, static_cast<const BYTE*>(data),
                          static_cast<DWORD>(size));
-}
-
-LSTATUS RegKey::writeMultiString(std::string_view name, const std::vector<std::string>& values)
-{
-    std::string data;
-    for (const auto& v : values) {
-        if (v.empty() || v.find('\0') != std::string::npos)
-            return ERROR_INVALID_PARAMETER;
-        data += v;
-        data += '\0';
-    }
-    data += '\0';
-    return RegSetValueEx(key_, std::string(name).c_str(), 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(data.data()),
-                         static_cast<DWORD>(data.size()));
-}
-
-LSTATUS RegKey::deleteValue(std::string_view name)
-{
-    return RegDeleteValue(key_, std::string(name).c_str());
 }
 
 LSTATUS RegKey::deleteSubKey(std::string_view name, bool tree)

@@ -158,7 +158,6 @@ public:
     RegKey(const RegKey&) = delete;
     RegKey& operator=(const RegKey&) = delete;
     RegKey(RegKey&& o) noexcept : key_(o.key_) { o.key_ = nullptr; }
-    RegKey& operator=(RegKey&& o) noexcept;
 
     LSTATUS open(HKEY parent, std::string_view subKey, REGSAM access = KEY_READ);
     // Opens the key, creating it and the keys above it when missing.
@@ -173,15 +172,12 @@ public:
     LSTATUS readDword(std::string_view name, DWORD& value) const;
     // Any value's bytes; the type too when asked.
     LSTATUS readBytes(std::string_view name, std::vector<BYTE>& data, DWORD* type = nullptr) const;
-    LSTATUS readMultiString(std::string_view name, std::vector<std::string>& values) const;
 
     // Stores the text with its terminating zero.
     LSTATUS writeString(std::string_view name, std::string_view value, DWORD type = REG_SZ);
     LSTATUS writeDword(std::string_view name, DWORD value);
     LSTATUS writeBinary(std::string_view name, const void* data, size_t size);
-    LSTATUS writeMultiString(std::string_view name, const std::vector<std::string>& values);
 
-    LSTATUS deleteValue(std::string_view name);
     // Deletes a sub-key; with its own sub-keys when tree is true.
     LSTATUS deleteSubKey(std::string_view name, bool tree = false);
 

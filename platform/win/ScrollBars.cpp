@@ -94,17 +94,6 @@ int SetScrollPos(HWND window, int bar, int position, BOOL)
     return previous;
 }
 
-BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw)
-{
-    SCROLLINFO info;
-    info.fMask = SIF_RANGE;
-    info.nMin = minimum;
-    info.nMax = maximum;
-    if (!window) return FALSE;
-    SetScrollInfo(window, bar, &info, redraw);
-    return TRUE;
-}
-
 BOOL ShowScrollBar(HWND window, int bar, BOOL show)
 {
     if (!window) return FALSE;

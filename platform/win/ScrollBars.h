@@ -43,7 +43,6 @@ BOOL GetScrollInfo(HWND window, int bar, SCROLLINFO* info);
 int GetScrollPos(HWND window, int bar);
 // Answers the previous position.
 int SetScrollPos(HWND window, int bar, int position, BOOL redraw);
-BOOL SetScrollRange(HWND window, int bar, int minimum, int maximum, BOOL redraw);
 // Shows or hides a bar (SB_HORZ, SB_VERT or SB_BOTH) and whether it is shown.
 BOOL ShowScrollBar(HWND window, int bar, BOOL show);
 BOOL IsScrollBarShown(HWND window, int bar);

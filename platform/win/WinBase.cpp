@@ -37,22 +37,6 @@ HandleTable& handleTable()
     return *table;
 }
 
-class EventObject : public Waitable {
-public:
-    EventObject(bool manual, bool initial) : manual_(manual), signalled_(initial) {}
-    bool isSignalled() const override { return signalled_; }
-    void consume() override
-    {
-        if (!manual_)
-            signalled_ = false;
-    }
-    void set(bool on) { signalled_ = on; }
-
-private:
-    bool manual_;
-    bool signalled_;
-};
-
 // The object behind a handle, or null (with the last error set). The caller holds the lock.
 std::shared_ptr<Waitable> baseLookup(HandleTable& t, HANDLE h)
 {
@@ -191,55 +175,9 @@ DWORD GetCurrentThreadId()
     return id;
 }
 
-HANDLE CreateEvent(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, LPCSTR name)
-{
-    if (name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    return win::newHandle(std::make_shared<win::EventObject>(manualReset != FALSE, initialState != FALSE));
-}
-
-namespace {
-
-BOOL baseSetEvent(HANDLE event, bool on)
-{
-    auto& t = win::handleTable();
-    {
-        std::lock_guard lock(t.mutex);
-        auto o = win::baseLookup(t, event);
-        auto* e = dynamic_cast<win::EventObject*>(o.get());
-        if (!e) {
-            SetLastError(ERROR_INVALID_HANDLE);
-            return FALSE;
-        }
-        e->set(on);
-    }
-    if (on)
-        t.changed.notify_all();
-    return TRUE;
-}
-
-} // namespace
-
-BOOL SetEvent(HANDLE event)
-{
-    return baseSetEvent(event, true);
-}
-
-BOOL ResetEvent(HANDLE event)
-{
-    return baseSetEvent(event, false);
-}
-
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)
 {
     return win::baseWait(&handle, 1, false, milliseconds);
-}
-
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds)
-{
-    return win::baseWait(handles, count, waitAll != FALSE, milliseconds);
 }
 
 BOOL CloseHandle(HANDLE handle)

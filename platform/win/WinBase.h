@@ -1,9 +1,8 @@
 #pragma once
 // Basic system calls: the calling thread's last error, the tick count, sleeping, thread ids,
-// kernel handles with event objects and waits on them.
+// kernel handles and waits on them (the waitable objects are the mutexes of Mutex.h).
 //
-// HANDLE is an opaque pointer. The event objects are process-local and unnamed; a name given to
-// CreateEvent is refused (ERROR_INVALID_PARAMETER). Waits are thread-safe as on the platform.
+// HANDLE is an opaque pointer. Waits are thread-safe as on the platform.
 #include "platform/win/wintypes.h"
 
 struct SECURITY_ATTRIBUTES;
@@ -38,16 +37,8 @@ void Sleep(DWORD milliseconds);
 // A number that identifies the calling thread within the process, never 0.
 DWORD GetCurrentThreadId();
 
-// Events. Manual-reset events stay signalled until ResetEvent; auto-reset events release one
-// waiter and turn unsignalled again. The name must be null.
-HANDLE CreateEvent(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
-inline HANDLE CreateEventA(SECURITY_ATTRIBUTES* a, BOOL m, BOOL i, LPCSTR n) { return CreateEvent(a, m, i, n); }
-BOOL SetEvent(HANDLE event);
-BOOL ResetEvent(HANDLE event);
 // WAIT_OBJECT_0 when signalled, WAIT_TIMEOUT when the time ran out, WAIT_FAILED (with the last
-// error ERROR_INVALID_HANDLE) for a handle that is not an open event.
+// error ERROR_INVALID_HANDLE) for a handle that is not an open waitable object.
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
-// WAIT_OBJECT_0 + index of the first signalled handle (any), or when all are signalled (all).
-DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds);
 // Closes a handle; the object goes when its last handle is closed and no wait uses it any more.
 BOOL CloseHandle(HANDLE handle);

@@ -86,7 +86,8 @@ bool ValidateNaturalSurface()
             RoadError(116, p.name);
             return false;
         }
-        const int other = NatSurfaceNumber(p.name);
+        // The stored definition of that name, also when the name writes its blanks as "_".
+        const int other = FindNatSurface(p.name) ? CurrentNatSurface() : NatSurfaceUnused;
         if (other >= 1 && other <= NatSurfaceMax) {
             const int otherPriority = NatSurfacePlace(other);
             p.offset = otherPriority >= w.priority ? std::fabs(p.offset) : -std::fabs(p.offset);

@@ -79,7 +79,12 @@ bool CreateRoad(bool newRoad)
     if (newRoad) {
         SetCurrentRoadIndex(road);
         m.roadName = win::Utf8ToAnsiFile(name);
-        if (import.kind == TRoadImportKind::None) SetRoadDataDir(RoadProjectFolder());
+        // Outside an import the road's job files are bound to it: the road current again, with
+        // natural surfaces from its start station on and the route drawn in their style.
+        if (import.kind == TRoadImportKind::None) {
+            SetRoadDataDir(RoadProjectFolder());
+            ReloadRoadContext();
+        }
     }
     SelectEntry(entry);
     if (import.kind != TRoadImportKind::None) {
@@ -150,13 +155,13 @@ void TNewRoadForm::OKButtonClick(TObject*)
     ResetRoadEditState();
     // The master alignment begins at the road's start station.
     RoadModel().startStation = RoadModel().masterStart = start;
-    if (!CreateRoad(true)) {
+    // The new road, with whatever files of an earlier road of its number are left erased.
+    if (!NewRoadAndClearFiles()) {
         SetModalResult(mrCancel);
         return;
     }
     RoadEditState().newRoadFlag = true;
     const int road = GetCurrentRoadIndex();
-    DeleteRoadFiles(road, false);
 
     const int surface = DTMSurfaceList->ItemIndex();
     if (surface > 0) {

@@ -31,6 +31,7 @@
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/Superelevation.h"
+#include "road/roaddata/SuperWorkspace.h"
 #include "road/editor/RoadImport.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/roadcopy.h"
@@ -77,17 +78,6 @@ void ShowEditorError(int text)
         RoadDataSeams().ShowError(LoadLangString(static_cast<unsigned>(text)));
     else
         VesqorShowError(LoadLangString(static_cast<unsigned>(text)));
-}
-
-// The default superelevation record: kind 5, type 10, no crossfalls and no station, no widening,
-// no pivot.
-void DefaultSuperelevationRecord(SuperelevationRecord& r)
-{
-    std::memset(&r, 0, sizeof r);
-    r.kind = 5;
-    r.type = 10;
-    r.superLeft = r.superRight = RoadNull;
-    r.station = RoadNull;
 }
 
 // Adds the seven layers to a model; false after text 12168 when one cannot be added.
@@ -212,8 +202,8 @@ bool InitRoadEditor()
     // A station equation table below one record cannot be made; the settings never give one.
     const bool tablesMade = CreateRoadModelTables(DesignSettings().maxEQs);
     if (tablesMade) {
-        SuperelevationRecord r;
-        DefaultSuperelevationRecord(r);
+        // The road's first superelevation record, as a new one is made.
+        const SuperelevationRecord r = InitSuperRecord();
         PagedArrayPut(RoadModel().superelevations, 1, &r);
     }
     for (std::size_t k = 0; k < RoadEditorLayerTexts.size(); ++k)
@@ -371,8 +361,8 @@ void InstallRoadEditorSeams()
     RoadDataSeams().ResetRoadModel = [] {
         FreeRoadModelTables();
         if (CreateRoadModelTables()) {
-            SuperelevationRecord r;
-            DefaultSuperelevationRecord(r);
+            // The road's first superelevation record, as a new one is made.
+            const SuperelevationRecord r = InitSuperRecord();
             PagedArrayPut(RoadModel().superelevations, 1, &r);
         }
         ResetRoadEditState();

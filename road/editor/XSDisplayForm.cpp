@@ -2,6 +2,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
@@ -129,6 +130,7 @@ void CloseSectionReview()
     if (!form) return;
     ReviewSlot() = nullptr;
     EndSectionDisplay();
+    FreeSectionDisplayList();
     form->HoldView->Checked = false;
 }
 
@@ -158,6 +160,9 @@ bool OpenSectionReview()
     };
     form->WriteReport = [] { WriteStationReport(); };
     form->OnClose = [](TObject*, TCloseAction&) { CloseSectionReview(); };
+    // The points of the section shown, for the station report; a list that cannot be made is
+    // reported by the store, and the review goes on without it.
+    CreateSectionDisplayList();
     TNatXSHeader header;
     form->Start(ReadNatXSHeader(header) ? header.sectionCount : 0);
     return true;

@@ -7,6 +7,7 @@
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
+#include "road/exchange/DcConfig.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/StrFuncs.h"
 
@@ -105,7 +106,8 @@ std::unique_ptr<std::vector<std::string>> DeviceSelectFiles(const std::string& f
         const TDeviceList kindList = SplitKindList(kinds);
         const _variant_t answer =
             DispatchCall(component, "SelectFiles",
-                         {_variant_t(0L), _variant_t(4L), _variant_t(start.c_str()), _variant_t(1070L),
+                         {_variant_t(0L), _variant_t(4L), _variant_t(start.c_str()),
+                          _variant_t(static_cast<long>(LastDCVersionObject().InterfaceVersion())),
                           _variant_t(_bstr_t(std::u16string_view(kindList.text)))});
         // The whole list, however long.
         const std::vector<std::string> names = dravel::SplitZeroList(_bstr_t(answer).view());

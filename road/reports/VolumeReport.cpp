@@ -78,6 +78,10 @@ std::vector<TSurface> SelectedSurfaces(const TStyleRecord& title)
     std::vector<TSurface> out;
     TSurfaceMaterialMap map{};
     MapSurfacesToMaterials(map);
+    // The style's two flags per material position (1 to 50): factor 2 applies, factor 1 applies.
+    TMaterialCodeTable factor2{}, factor1{};
+    std::memcpy(factor2.data() + 1, title.data() + 84, 50);
+    std::memcpy(factor1.data() + 1, title.data() + 134, 50);
     TNatSurfHeader header;
     if (!GetNatSurfHeader(header))
         return out;
@@ -90,10 +94,8 @@ std::vector<TSurface> SelectedSurfaces(const TStyleRecord& title)
             continue;
         s.ref = SurfaceRefText(s.number, refKind);
         s.material = map[static_cast<size_t>(s.number)];
-        if (s.material >= 1 && s.material <= 50) {
-            s.flag2 = title[static_cast<size_t>(83 + s.material)] != 0;
-            s.flag1 = title[static_cast<size_t>(133 + s.material)] != 0;
-        }
+        s.flag2 = SurfaceMaterialCode(s.number, map, factor2) != 0;
+        s.flag1 = SurfaceMaterialCode(s.number, map, factor1) != 0;
         TMaterialRecord m{};
         const std::string name = NatSurfaceRecordMaterial(record);
         if (!name.empty() && FindMaterial(name, m)) {
@@ -707,4 +709,9 @@ void VolumeReportCommand()
     ReportGenDone();
 }
 
-void InstallVolumeReportSeams() { VesqorSeams().Commands["ReportsVolumes"] = [] { VolumeReportCommand(); }; }
+void InstallVolumeReportSeams()
+{
+    // The range form's class, with its base, as the road link program's other forms register theirs.
+    RegisterVolumeReportForm();
+    VesqorSeams().Commands["ReportsVolumes"] = [] { VolumeReportCommand(); };
+}

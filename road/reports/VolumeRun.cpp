@@ -150,14 +150,6 @@ bool LevelAt(const TSectionLine& l, double offset, double& level)
     return false;
 }
 
-const TSurfaceLine* Tie(const std::vector<TSurfaceLine>& natural)
-{
-    for (const TSurfaceLine& s : natural)
-        if (s.tie)
-            return &s;
-    return nullptr;
-}
-
 // The steps at one end of a run: the point on the tie surface and the one on the top surface, in
 // the order the line runs from the end outward (reversed by the caller at a run's start).
 std::vector<TSectionPoint> EndSteps(const TSectionPoint& end, std::vector<TSurfaceLine>& natural)

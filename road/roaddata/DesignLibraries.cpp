@@ -236,13 +236,13 @@ bool LoadMaterials()
     if (l.count >= 0) return true;
     const std::string text = LoadLangString(MaterialLibraryText);
     std::string bytes, path;
-    if (!DlOpen(LibraryFileStem("MATLIB", GetMaterialLibraryNumber()), MaterialRecordSize, 3, 0,
-                [](const std::string& p) {
-                    const std::string q = LoadLangString(MaterialMissingText) + " " + p;
-                    return !RoadDataSeams().AskYesNoCancel || RoadDataSeams().AskYesNoCancel(q) == 1;
-                },
-                bytes, path))
+    if (!OpenMatLibFile(false, path))
         return false;
+    bool missing = false;
+    if (!DlReadFile(path, bytes, missing)) {
+        RoadError(1, path);
+        return false;
+    }
     if (bytes.size() < static_cast<size_t>(MaterialRecordSize)) {
         RoadError(1, text);
         return false;

@@ -22,6 +22,8 @@ inline constexpr unsigned DesignSurfaceLibraryText = 8464;
 inline constexpr unsigned DesignPointLibraryText = 8461;
 
 using TMaterialRecord = std::array<std::uint8_t, MaterialRecordSize>;
+// Where a material record keeps the 40-byte display block that natural surfaces of it take.
+inline constexpr int MaterialDisplayBlock = 55;
 using TQuantityRecord = std::array<std::uint8_t, QuantityRecordSize>;
 using TDesignSurfaceRecord = std::array<std::uint8_t, DesignSurfaceRecordSize>;
 using TDesignPointRecord = std::array<std::uint8_t, DesignPointRecordSize>;

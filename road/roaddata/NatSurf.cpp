@@ -1,6 +1,7 @@
 #include "road/roaddata/NatSurf.h"
 
 #include "road/display/StyleTables.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
@@ -14,8 +15,10 @@
 #include "platform/vcl/SysUtils.h"
 #include "platform/win/CodePage.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -182,6 +185,16 @@ bool ReadTable(TRecordFile& file)
 
 // A surface record on its way into the table: unused bytes cleared as a writer sets them.
 std::uint8_t ClampPlace(int place, int count) { return static_cast<std::uint8_t>(place < 1 ? 1 : place > count ? count : place); }
+
+// Whether the materials library can be read as it is: a road made where there is none gets its
+// surface without a material rather than a question about a library it did not ask for.
+bool MaterialLibraryThere()
+{
+    const std::string name = LibraryFileStem("MATLIB", GetMaterialLibraryNumber());
+    const std::string found = FindLibraryFile(name);
+    std::error_code ec;
+    return (!found.empty() && std::filesystem::exists(found, ec)) || std::filesystem::exists(LibraryFilePath(name), ec);
+}
 
 } // namespace
 
@@ -525,8 +538,21 @@ void CreateDefaultNatSurface(double chainage)
     TNatSurfaceRecord r{};
     r.place = 1;
     r.defaultFlag = 1;
-    r.lineBlock[0] = r.lineBlock[1] = 1;
-    r.pointBlock[0] = r.pointBlock[1] = 1;
+    // Drawn as a string is by default, unless its material has a display of its own.
+    std::uint8_t block[39];
+    CurrentLineStyleBlock(block);
+    std::memcpy(r.lineBlock, block, sizeof block);
+    CurrentPointStyleBlock(block);
+    std::memcpy(r.pointBlock, block, sizeof block);
+    // The default material of the settings when the library has it, else the library's first.
+    std::string batter, other, material;
+    ReadDefaultNames(batter, 20, other, 20, material, 20);
+    TMaterialRecord m{};
+    if (MaterialLibraryThere() && ((!material.empty() && FindMaterial(material, m)) || FirstMaterial(m))) {
+        std::memcpy(r.material, m.data(), sizeof r.material);
+        r.material[0] = std::min<std::uint8_t>(r.material[0], 20);
+        std::memcpy(r.lineBlock, m.data() + MaterialDisplayBlock, sizeof r.lineBlock);
+    }
     std::string name = LoadLangString(2738);
     if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
     SetNatSurfaceRecordName(r, name);

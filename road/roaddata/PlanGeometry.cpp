@@ -49,16 +49,6 @@ bool point_group_prevails(dqm_point_group a, dqm_point_group b)
     return false;
 }
 
-std::string entity_kind_name(int what)
-{
-    static const char* const names[] = {"ray",     "list",    "point",   "line",    "curve",    "arc",
-                                        "text",    "unused1", "unused2", "plugin1", "plugin2",  "plugin3",
-                                        "plugin4", "plugin5", "plugin6", "plugin7", "plugin8",  "plugin9",
-                                        "plugin10", "triangle", "coord", "unknown", "keyboard", "cadpt"};
-    if (what < 0 || what > 23) return {};
-    return names[what];
-}
-
 void add_found_point(TFoundPoints& found, const ext_point& p)
 {
     if (found.count == 0) {

@@ -30,8 +30,6 @@ struct ent_key {
 };
 #pragma pack(pop)
 static_assert(sizeof(ent_key) == 5);
-// The name of an entity kind ("ray", "list", ... "cadpt"); empty outside 0..23.
-std::string entity_kind_name(int what);
 
 // A terrain triangle as the terrain model hands it over: only its vertices are read here. Side k
 // (1..3) runs from vertex k to vertex (k mod 3) + 1.

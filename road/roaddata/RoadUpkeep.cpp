@@ -2,6 +2,7 @@
 
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/LongSectionDrawing.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -565,9 +566,10 @@ void DeleteStringAt(int slot, int depth)
     m.ipChains[slot] = TAlignmentEntry{};
     if (m.currentString == slot) m.currentString = 0;
     if (m.markedString == slot) m.markedString = 0;
-    const std::vector<int> vips = AlignmentChainNumbers(m.verticalChains[slot].first);
-    for (int n : vips) RemoveVIPEntities(n);
-    for (int n : vips) FreeAlignmentRecord(n);
+    // Its long section goes before its vertical records: the profile chains, the VIPs' entities
+    // and their annotations, none of which may stay behind in the long section model.
+    RemoveLongSection(slot);
+    for (int n : AlignmentChainNumbers(m.verticalChains[slot].first)) FreeAlignmentRecord(n);
     m.verticalChains[slot] = TAlignmentEntry{};
     // Its template changes too: a chain left behind would come back with the next string of the slot.
     if (m.templateChanges != 0) {

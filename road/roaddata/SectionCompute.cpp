@@ -469,6 +469,9 @@ bool ComputeSectionAtNatXS(int number, const std::function<void(const std::strin
     ScViewsComputing(true);
     station = natural.station;
     if (seams.SetCurrentStation) seams.SetCurrentStation(station);
+    // The section display list holds this station's points only.
+    ClearSectionDisplayList();
+    SetSectionDisplayStation(station);
     ScClearMarks();
     ScDrawStation(station);
     if (seams.MarkPlanPoint) seams.MarkPlanPoint(natural.north, natural.east, 6);

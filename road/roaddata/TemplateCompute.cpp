@@ -175,9 +175,24 @@ bool RecordDesignPoint(const std::string& name, int kind, bool prefix)
     return true;
 }
 
+// In single-section mode a carried-out element goes to the section display list instead of the
+// trace: a design point names the point the list holds last, any other element adds the current
+// point with the last grade (a design line run adds its points, flagged, as it computes them).
+void ShowOnSection(int kind, const std::string& name = std::string())
+{
+    const TTemplateComputeState& s = St();
+    if (!s.singleSection || s.trialMode) return;
+    if (kind == 5) {
+        SetLastSectionDisplayName(name);
+        return;
+    }
+    if (kind != 4) AddSectionDisplayEntry(s.current, false, s.lastGrade);
+}
+
 void Trace(const TemplateElementRecord& el, const std::vector<TSectionPoint>& points = {})
 {
     if (St().trialMode) return;
+    ShowOnSection(el.kind, el.kind == 5 ? TemplateText(el, TemplateField::PointName) : std::string());
     TTraceElement t;
     t.kind = el.kind;
     t.point = St().current;
@@ -335,6 +350,7 @@ bool Batter(const TemplateElementRecord& el, TTemplateWork& work)
         const std::vector<TSectionPoint> points = Points(*list);
         if (result && !RecordPoints(*list, work)) result = false;
         Trace(el, points);
+        if (!code.empty()) ShowOnSection(5, code);
         if (result && !points.empty()) {
             std::string feature = TemplateText(el, cut ? TemplateField::CutFeature : TemplateField::FillFeature);
             if (Skin()) feature = code;
@@ -1022,6 +1038,7 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
             t.echo = r.echo;
             t.result = r.value;
             TraceTemplateElement(t);
+            ShowOnSection(7);
         }
         break;
     }
@@ -1078,6 +1095,7 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
         t.name = text;
         t.point = at;
         if (!s.trialMode) TraceTemplateElement(t);
+        ShowOnSection(10);
         break;
     }
     default: break;
@@ -1129,6 +1147,7 @@ bool compute_surface(const TemplateElementRecord& start, TTemplateWork& work)
         t.point = first;
         t.atDesignPoint = start.body[TemplateField::StartType - 30] == 1;
         if (!s.trialMode) TraceTemplateElement(t);
+        ShowOnSection(2);
     }
     TemplateElementRecord el, tmp;
     if (!TemplateReadElement(start.number, tmp)) {

@@ -49,6 +49,17 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         dock->setTitleBarWidget(new QWidget(dock));
         shown.emplace_back(dock);
         auto* list = new ListWindowWidget(bars.listWindowHeight, bars.listWindowTrack, dock);
+        if (bars.listWindowLimits)
+            list->setTrackLimits([&window, list, limits = bars.listWindowLimits](int& lower, int& upper) {
+                // The window's client area stands for the frame's; the central widget for its MDI
+                // client area.
+                const QWidget* mdi = window.centralWidget();
+                const int mdiTop = mdi ? mdi->mapTo(&window, QPoint(0, 0)).y() : 0;
+                limits(mdiTop, window.height(), lower, upper);
+                const int top = list->mapTo(&window, QPoint(0, 0)).y();
+                lower -= top;
+                upper -= top;
+            });
         dock->setWidget(list);
         window.addDockWidget(Qt::BottomDockWidgetArea, dock);
         if (bars.listWindowRows) {

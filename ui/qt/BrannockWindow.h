@@ -32,6 +32,9 @@ struct BrannockBars {
     // (downwards positive), and whether it is shown.
     std::function<int()> listWindowHeight;
     std::function<void(int dy)> listWindowTrack;
+    // The limits of a drag of its splitter, from the top of the MDI client area and the bottom of
+    // the frame's client area, all in the frame's client coordinates.
+    std::function<void(int mdiClientTop, int frameClientBottom, int& lower, int& upper)> listWindowLimits;
     std::function<bool()> listWindowVisible;
     // Its rows (captions first) and a way to be told when they change.
     std::function<std::vector<std::vector<std::string>>()> listWindowRows;

@@ -10,6 +10,8 @@
 #include <QtGui/QPainter>
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QToolTip>
 
 namespace uiqt {
@@ -252,6 +254,27 @@ bool CoolBarWidget::event(QEvent* event)
         return true;
     }
     return QWidget::event(event);
+}
+
+void CoolBarWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+    const std::vector<coolbar::MenuEntry> entries = source_.ContextMenuEntries();
+    if (entries.empty()) {
+        event->ignore();
+        return;
+    }
+    QMenu menu(this);
+    for (const coolbar::MenuEntry& entry : entries) {
+        QAction* action = menu.addAction(QString::fromStdString(entry.text));
+        action->setCheckable(true);
+        action->setChecked(entry.checked);
+        action->setData(entry.command);
+    }
+    if (QAction* chosen = menu.exec(event->globalPos())) {
+        source_.ChooseMenuCommand(chosen->data().toInt());
+        refresh();
+    }
+    event->accept();
 }
 
 void CoolBarWidget::mousePressEvent(QMouseEvent* event)

@@ -5,6 +5,10 @@
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 namespace uiqt {
 
 ListWindowWidget::ListWindowWidget(std::function<int()> height, std::function<void(int dy)> endTrack, QWidget* parent)
@@ -87,6 +91,13 @@ void ListWindowWidget::mousePressEvent(QMouseEvent* event)
     const int y = static_cast<int>(event->position().y());
     if (event->button() == Qt::LeftButton && y < kSplitter) {
         tracking_ = true;
+        lower_ = std::numeric_limits<int>::min();
+        upper_ = std::numeric_limits<int>::max();
+        if (limits_) {
+            limits_(lower_, upper_);
+            if (lower_ > upper_)
+                std::swap(lower_, upper_);
+        }
         pressY_ = dragY_ = y;
         update();
         return;
@@ -100,16 +111,18 @@ void ListWindowWidget::mouseMoveEvent(QMouseEvent* event)
         setCursor(event->position().y() < kSplitter ? Qt::SizeVerCursor : Qt::ArrowCursor);
         return;
     }
-    dragY_ = static_cast<int>(event->position().y());
+    dragY_ = clamp(static_cast<int>(event->position().y()));
     update();
 }
+
+int ListWindowWidget::clamp(int y) const { return std::clamp(y, lower_, upper_); }
 
 void ListWindowWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (!tracking_)
         return;
     tracking_ = false;
-    const int dy = static_cast<int>(event->position().y()) - pressY_;
+    const int dy = clamp(static_cast<int>(event->position().y())) - pressY_;
     if (dy != 0 && endTrack_)
         endTrack_(dy);
     follow();

@@ -18,6 +18,9 @@ public:
     ListWindowWidget(std::function<int()> height, std::function<void(int dy)> endTrack, QWidget* parent = nullptr);
     // Takes the model's height again.
     void follow();
+    // The limits of a drag of the strip, asked when a drag starts, in this widget's coordinates
+    // (the drag line stays between them); without them the drag is unbounded.
+    void setTrackLimits(std::function<void(int& lower, int& upper)> limits) { limits_ = std::move(limits); }
     // The list's content: the captions first, then the rows.
     void showRows(const std::vector<std::vector<std::string>>& rows);
     QTreeWidget* list() const { return list_; }
@@ -34,7 +37,11 @@ protected:
 private:
     std::function<int()> height_;
     std::function<void(int)> endTrack_;
+    std::function<void(int&, int&)> limits_;
+    int clamp(int y) const;
     bool tracking_ = false;
+    int lower_ = 0;
+    int upper_ = 0;
     int pressY_ = 0;
     int dragY_ = 0;
     QTreeWidget* list_ = nullptr;

@@ -24,6 +24,7 @@
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QResizeEvent>
+#include <QtGui/QStatusTipEvent>
 #include <QtGui/QWheelEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QApplication>
@@ -603,6 +604,17 @@ public:
     }
 
 protected:
+    // The hint of the control or menu item under the mouse becomes the application's hint, and
+    // an empty one when the mouse leaves it; the application's hint event shows it.
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::StatusTip && form_ && !detached_) {
+            Application()->SetHint(static_cast<QStatusTipEvent*>(e)->tip().toStdString());
+            return true;
+        }
+        return QWidget::event(e);
+    }
+
     // An MDI child resized or maximised in the area tells its form the frame's new bounds, so
     // that the form lays out its controls again and a drawing fills the new size.
     void resizeEvent(QResizeEvent* e) override
@@ -1024,8 +1036,13 @@ private:
             w.setEnabled(c.Enabled());
         if (changes & chFont)
             w.setFont(QtFontOf(c.Font()));
-        if (changes & chText)
-            w.setToolTip(Q(c.Hint()));
+        if (changes & chText) {
+            // A hint "short|long": the short part is the tooltip; the whole goes to the
+            // application's hint, whose handlers take the long part.
+            const std::string& hint = c.Hint();
+            w.setToolTip(Q(hint.substr(0, hint.find('|'))));
+            w.setStatusTip(Q(hint));
+        }
         const QString text = Q(c.Caption());
         if (auto* lv = dynamic_cast<TListView*>(&c))
             refreshVclListView(*lv, w, changes);

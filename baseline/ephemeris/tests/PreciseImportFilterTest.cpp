@@ -70,7 +70,7 @@ struct PreciseImport : ::testing::Test {
     {
         win::RegKey machine;
         if (machine.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share") == ERROR_SUCCESS)
-            machine.deleteValue("SharedFilesLocation");
+            RegDeleteValue(machine.handle(), "SharedFilesLocation");
         tAppConfig::Shutdown();
         tOSDirectory::Reset();
         tResourceModules::Reset();

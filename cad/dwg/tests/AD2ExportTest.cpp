@@ -378,7 +378,7 @@ protected:
         win::RegKey key;
         if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Corvane Fenwold\\1.6\\General") == ERROR_SUCCESS)
             for (const char* name : {"AutoCAD Export Version", "AutoCAD Export Format", "AutoCAD Export Decimal Places"})
-                key.deleteValue(name);
+                RegDeleteValue(key.handle(), name);
     }
     CADShell s;
 };

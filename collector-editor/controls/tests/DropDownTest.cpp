@@ -114,6 +114,15 @@ TEST(CellComboBox, KeysFocusAndMessages)
     Pump();
     EXPECT_FALSE(list.GetSafeHwnd());
     EXPECT_EQ(grid.got.size(), 2u);
+
+    // A click released in the open list hands the focus back to the grid, which closes the list.
+    list.Show(&grid, 10, cell, &grid);
+    ASSERT_TRUE(list.IsActive());
+    list.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    Pump();
+    EXPECT_EQ(CWnd::GetFocus(), &grid);
+    EXPECT_FALSE(list.IsActive());
+    EXPECT_FALSE(list.GetSafeHwnd());
     grid.DestroyWindow();
 }
 

@@ -7,6 +7,7 @@
 #include "collector-editor/ui/HobrinIds.h"
 #include "collector-editor/ui/tFennickDoc.h"
 #include "collector-editor/ui/tFennickView.h"
+#include "collector-editor/ui/tFennickMDIChildWnd.h"
 #include "collector-editor/ui/tFieldFormatter.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tNewFileDlg.h"
@@ -730,6 +731,41 @@ TEST_F(RecordView, EditorEscapeTabAndRefusal)
     EXPECT_EQ(view.EditBuffer(), "1.2.3");
     EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 7), "4.000");
     Type(view, "\x1b");
+}
+
+// A derivation code that is not one is asked about: Yes picks the code from the code picker, No
+// keeps what was typed (cut or padded to two characters), Cancel keeps the record as it was.
+TEST_F(RecordView, ARefusedDerivationCodeIsPickedKeptOrDropped)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontScope(frontEnd);
+    const tCharString picked = hobrin::DerivationCodeTable()[2].first;
+    frontEnd.Add([](CWnd& wnd) {
+        dynamic_cast<CListBox*>(wnd.GetDlgItem(hobrin::tCodePickerDialog::kCodes))->UserSelect(2);
+        wnd.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    const tCharString before = doc.RecordAt(3)->GetText(1);
+    const struct {
+        int answer;
+        const char* typed;
+        tCharString stored;
+    } cases[] = {{IDCANCEL, "Q", before}, {IDYES, "QQ", picked}, {IDNO, "Q", "Q "}, {IDNO, "QRS", "QR"}};
+    for (const auto& c : cases) {
+        prompter.Answer(c.answer);
+        const std::size_t asked = prompter.Prompts().size();
+        view.SetCurrent(3, 1);
+        Type(view, std::string(c.typed) + "\r");
+        MSG message;
+        while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessage(&message);
+        ASSERT_EQ(prompter.Prompts().size(), asked + 1) << c.typed;
+        EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), hobrin::LoadText(294));
+        EXPECT_EQ(doc.RecordAt(3)->GetText(1), c.stored) << c.answer << " " << c.typed;
+        if (view.Editing())
+            Type(view, "\x1b");
+    }
+    CUiResources::Reset();
 }
 
 // The mouse in the open editor places its caret and selects by dragging; a click elsewhere ends

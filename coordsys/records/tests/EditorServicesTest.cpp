@@ -1,5 +1,4 @@
-// What the editor provides to the record model: default transformations, default symbols, class
-// tests.
+// What the editor provides to the record model: default transformations and default symbols.
 #include "coordsys/records/EditorServices.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
 #include "coordsys/records/values/tAngleConverter.h"
@@ -31,11 +30,6 @@ TEST(EditorServices, DefaultDatumTransformation)
     SetDefaultDatumTransformation(offered, &c);
     EXPECT_EQ(grid.IsDefault() + a.IsDefault() + b.IsDefault(), 0);
     EXPECT_EQ(c.IsDefault(), 1);
-
-    tMiroskDatabaseRecord* r = &c;
-    EXPECT_EQ(AsDatumTransformation(r), &c);
-    EXPECT_EQ(AsZone(r), nullptr);
-    EXPECT_EQ(AsEllipsoid(r), nullptr);
 }
 
 TEST(EditorServices, DefaultSymbolsComeFromTheEditorsTexts)

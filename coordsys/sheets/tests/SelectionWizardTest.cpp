@@ -202,6 +202,30 @@ TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
     EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a coordinate system zone.");
 }
 
+// The recent page's details name the datum transformation the chosen coordinate system carries.
+TEST_F(SelectionWizard, TheRecentPageNamesTheSystemsOwnDatumTransformation)
+{
+    using namespace selection_wizard_test;
+    UseSection("Lurgate");
+    CVornaZoneRecord* utm = zone(u"UTM North", 2);
+    ASSERT_TRUE(utm && utm->Zone());
+    const CVornaRecord* datum = doc->ObjectOf(utm->Zone()->Datum());
+    ASSERT_TRUE(datum && datum->m_pRecord);
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+        run(sheet, {{kPageSystemType, type(kTypeZone)}, {kPageZone, pickGroup(0)}, {kPageZone, pick(5031, 2)}});
+    }
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    CString details;
+    const WizardRun recent = run(sheet, {{kPageRecent, [&](CLoadGeodeticSystemSheet&, CPropertyPage& page) {
+                                              page.GetDlgItemText(5002, details);
+                                          }}});
+    ASSERT_EQ(recent.pages.front(), static_cast<UINT>(kPageRecent));
+    const std::string expected = "Datum transformation: " + Utf16ToUtf8(datum->m_pRecord->Name()) + "  (" +
+                                 Utf16ToUtf8(datum->GetNameW()) + ")";
+    EXPECT_EQ(std::string(details.GetString()).substr(0, expected.size()), expected) << details.GetString();
+}
+
 TEST_F(SelectionWizard, RecentSystemsRotateInTheCallersProfile)
 {
     using namespace selection_wizard_test;

@@ -71,9 +71,8 @@ TEST_F(BarsTest, BandsFollowModuleSwitchesAndFailures)
         EXPECT_EQ(bar.BandExists(33240), c.adjust);
         bar.ToggleBand(33237);
         EXPECT_EQ(bar.BandChecked(33237), false);  // present: now hidden; missing: stays unchecked
-        EXPECT_TRUE(bar.OnCommand(CMainCoolBar::kCmdShowD));
+        bar.ShowBand(CMainCoolBar::kToolbarD, true);
         EXPECT_EQ(bar.BandChecked(33237), c.timeline);
-        EXPECT_FALSE(bar.OnCommand(33251));
     }
     // A toolbar that does not load stops the creation; the bands inserted before it stay.
     tDesktop::Reset();
@@ -150,12 +149,6 @@ TEST_F(BarsTest, StandardToolTips)
     EXPECT_STREQ(CMainCoolBar::StandardToolTipText(57643, false, "x", "y"), "Undo");
     EXPECT_STREQ(CMainCoolBar::StandardToolTipText(33233, true, "x", "y"), "");  // no line feed
     EXPECT_EQ(CMainCoolBar::StandardToolTipText(57643, true, std::string(200, 'u').c_str(), "").GetLength(), 79);
-    int cx = 0, cy = 0;
-    tCoolBarLayout::CalcFixedLayout(300, 40, true, true, cx, cy);
-    EXPECT_EQ(cx, 32767);
-    EXPECT_EQ(cy, 40);
-    tCoolBarLayout::CalcFixedLayout(300, 40, true, false, cx, cy);
-    EXPECT_EQ(cy, 32767);
 }
 
 TEST_F(BarsTest, ListWindowAndUtilityPanelSizes)

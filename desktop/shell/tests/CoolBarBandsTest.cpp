@@ -6,6 +6,8 @@
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CLayerBar.h"
 #include "desktop/shell/CMainCoolBar.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinCtrl.h"
 
@@ -213,3 +215,54 @@ TEST(CoolBarBands, TheHelpCommandAsksTheFocusAndItsParentsThenOpensTheContents)
 }
 
 } // namespace
+
+namespace {
+
+// Two layers, then a third the layer manager adds.
+class CoolBandsLayerSource : public tLayerComboSource {
+public:
+    std::vector<Layer> Layers() const override
+    {
+        std::vector<Layer> out;
+        for (const std::string& n : names) out.push_back(Layer{n, nullptr});
+        return out;
+    }
+    tMapLayer* Find(const std::string&) const override { return nullptr; }
+    std::string CurrentName() const override { return {}; }
+    void SetCurrent(const std::string&) override {}
+    std::vector<std::string> names{"Boundary", "Control"};
+};
+
+} // namespace
+
+// The layer manager tells the application that the layers changed (system event 16): every layer
+// combo box refills its list from that event alone, and one that is gone hears nothing.
+TEST(CoolBarBands, TheLayerComboRefillsWhenTheApplicationPublishesTheLayerChange)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    KodrinMasterClient* client = tTolvarApp::Client();
+    ASSERT_NE(client, nullptr);
+    auto publish = [client](int code) {
+        tSystemEvent event;
+        event.code = code;
+        client->PublishSystemEvent(&event);
+    };
+    CoolBandsLayerSource source;
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    {
+        CLayerBar bar(source);
+        CLayerComboBox& combo = bar.Combo();
+        ASSERT_TRUE(combo.CComboBoxEx2::Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 250), &host, CLayerComboBox::kComboId));
+        combo.FillList();
+        EXPECT_EQ(combo.GetCount(), 2);
+        source.names.push_back("Annotations");
+        publish(15);
+        EXPECT_EQ(combo.GetCount(), 2);
+        publish(16);
+        EXPECT_EQ(combo.GetCount(), 3);
+    }
+    publish(16);
+    host.DestroyWindow();
+}

@@ -2,6 +2,7 @@
 // icon sizes, counts that claim more items than the offsets hold, drags without offsets, and the
 // outlines drawn, moved and erased on a window's DC.
 #include "desktop/shell/ShellDropData.h"
+#include "platform/win/DropFiles.h"
 
 #include "platform/gdi/CDC.h"
 
@@ -78,7 +79,7 @@ TEST(DragImages, OutlinesFromTheItemOffsets)
         }
     }
     // Dropped files alone (no offsets) give the count and no outline; a short offsets block none.
-    const std::vector<std::uint8_t> files = shell_drop::MakeDroppedFilesBlock({"/a/one.txt", "/a/two.txt"}, false);
+    const std::vector<std::uint8_t> files = win::dropFilesBytes({"/a/one.txt", "/a/two.txt"}, POINT{0, 0}, false, false);
     const std::vector<std::uint8_t> shortBlock = offsets({{0, 0}});
     shell_drop::tDragFormats dropped;
     dropped.droppedFiles = &files;

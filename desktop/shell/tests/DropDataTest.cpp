@@ -2,6 +2,7 @@
 // list's paths through the shell allocator, the dropped file names, and blocks that break their
 // bounds.
 #include "desktop/shell/ShellDropData.h"
+#include "platform/win/DropFiles.h"
 
 #include "platform/mfc/Collections.h"
 #include "platform/win/Clipboard.h"
@@ -149,8 +150,8 @@ TEST(DropData, DroppedFileNames)
 {
     const std::vector<std::string> names{"/data/a.dc", "/data/Ünter b.job"};
     auto bytes = [](const std::vector<std::uint8_t>& block) { return std::string(block.begin(), block.end()); };
-    const std::string ansi = bytes(shell_drop::MakeDroppedFilesBlock(names, false, 4, 5));
-    const std::string wide = bytes(shell_drop::MakeDroppedFilesBlock(names, true));
+    const std::string ansi = bytes(win::dropFilesBytes(names, POINT{4, 5}, false, false));
+    const std::string wide = bytes(win::dropFilesBytes(names, POINT{0, 0}, false, true));
     std::string far = ansi;
     far[0] = '\x7F';
     struct Case {

@@ -30,6 +30,10 @@
 #include "platform/win/WinUser.h"
 #include "platform/mfc/AfxRes.h"
 
+#include <cstring>
+#include <fstream>
+#include <string>
+
 using shell_test::MakeProject;
 using shell_test::Shell;
 
@@ -552,6 +556,38 @@ TEST(MainFrame, TheRedoToolTipIsTheDocumentsRedoText)
     shell.app->CloseProject();
 }
 
+// The standard toolbar's undo button says what would be undone while a project is open; without
+// one it shows the command's short name.
+TEST(MainFrame, TheStandardToolbarsUndoTipIsTheDocumentsUndoText)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const auto undoTip = [&]() -> std::string {
+        for (const coolbar::Band& band : shell.Frame()->CoolBar()->DescribeBands())
+            if (band.id == CMainCoolBar::kStandard)
+                for (const coolbar::Button& button : band.buttons)
+                    if (button.command == 57643)
+                        return button.text;
+        return "(no undo button)";
+    };
+    EXPECT_EQ(undoTip(), "Undo");
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    const std::string name(120, 'u');
+    {
+        tSelectionSet set;
+        tUndoAction action(*tTolvarApp::Client()->TheUndoManager(), name.c_str());
+        set.SaveToDatabase(tSelectionSet::ID("Tip"), 1);
+        action.EndAction();
+    }
+    const std::string undo = project_commands::UndoMenuText().GetString();
+    ASSERT_NE(undo.find("uuu"), std::string::npos);
+    EXPECT_EQ(undoTip(), undo.substr(0, 79));
+    shell.app->CloseProject();
+}
+
 TEST(MainFrame, TheSplitCommandSplitsAndJoinsTheActivePlan)
 {
     Shell shell;
@@ -740,6 +776,18 @@ TEST(MainFrame, BarsAndListbarMessages)
     EXPECT_TRUE(frame->ListbarView()->ProjectOpen());
     frame->SendMessage(WM_COMMAND, CMainCoolBar::kStandard, 0);
     EXPECT_NE(frame->CoolBar()->BandVisible(CMainCoolBar::kStandard), standard);
+    // The timeline's commands show and hide its two bands.
+    const struct {
+        int command, band;
+        bool shown;
+    } timeline[] = {{CMainCoolBar::kCmdShowD, CMainCoolBar::kToolbarD, true},
+                    {CMainCoolBar::kCmdHideD, CMainCoolBar::kToolbarD, false},
+                    {CMainCoolBar::kCmdShowE, CMainCoolBar::kToolbarE, true},
+                    {CMainCoolBar::kCmdHideE, CMainCoolBar::kToolbarE, false}};
+    for (const auto& t : timeline) {
+        frame->SendMessage(WM_COMMAND, static_cast<WPARAM>(t.command), 0);
+        EXPECT_EQ(frame->CoolBar()->BandVisible(t.band), t.shown) << t.command;
+    }
 
     // Custom actions: the verb before the first bar, any letter case; the posted text is taken.
     std::vector<std::string> ran;
@@ -751,4 +799,65 @@ TEST(MainFrame, BarsAndListbarMessages)
     EXPECT_EQ(ran, (std::vector<std::string>{"Import:Field Book", "Export:CSV|with bar", "Import other:*.job"}));
     EXPECT_EQ(tListbarPostedText::Pending(), 0);
     tDocumentActions::Current().run = nullptr;
+}
+
+// The road link's and the terrain model link's commands show enabled only while the program the
+// registry names as their class's local server is on disk.
+TEST(MainFrame, TheLinkProgramsCommandsFollowTheirInstalledPrograms)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const std::string program = shell.dir.file("linkprogram");
+    std::ofstream(program) << "#!/bin/sh\n";
+    // Registers the ProgID (when the process has no class of that name) and names the program as
+    // its class's local server; a null program removes the server key.
+    auto serve = [](const char* progId, const char* clsidText, const char* server) {
+        CLSID clsid{};
+        if (FAILED(CLSIDFromProgID(progId, &clsid))) {
+            HKEY key = nullptr;
+            ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, (std::string(progId) + "\\CLSID").c_str(), 0, nullptr, 0,
+                                     KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                      ERROR_SUCCESS);
+            RegSetValueEx(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(clsidText),
+                          static_cast<DWORD>(std::strlen(clsidText) + 1));
+            RegCloseKey(key);
+            ASSERT_TRUE(SUCCEEDED(CLSIDFromProgID(progId, &clsid)));
+        }
+        OLECHAR* text = nullptr;
+        ASSERT_TRUE(SUCCEEDED(StringFromCLSID(clsid, &text)));
+        const std::string serverKey = "CLSID\\" + std::string(_bstr_t(text)) + "\\LocalServer32";
+        CoTaskMemFree(text);
+        RegDeleteTree(HKEY_CLASSES_ROOT, serverKey.c_str());
+        if (!server)
+            return;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CLASSES_ROOT, serverKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueEx(key, "", 0, REG_SZ, reinterpret_cast<const BYTE*>(server), static_cast<DWORD>(std::strlen(server) + 1));
+        RegCloseKey(key);
+    };
+    auto enabled = [frame](UINT command) {
+        CCmdUI ui(command);
+        ui.DoUpdate(frame, FALSE);
+        return ui.m_bEnabled != FALSE;
+    };
+    const std::string missing = shell.dir.file("gone");
+    const struct {
+        const char* road;
+        const char* terrain;
+        bool roadShown, terrainShown;
+    } cases[] = {
+        {program.c_str(), nullptr, true, false},
+        {missing.c_str(), program.c_str(), false, true},
+        {nullptr, missing.c_str(), false, false},
+    };
+    for (const auto& c : cases) {
+        serve("Corvane.Pellam", "{5D0C7E21-0000-4000-8000-0000000000A1}", c.road);
+        serve("Corvane.Contour", "{5D0C7E21-0000-4000-8000-0000000000A2}", c.terrain);
+        for (UINT command : {brannock::ID_ROAD_LINK, brannock::ID_ROAD_POINTS_EXPORT})
+            EXPECT_EQ(enabled(command), c.roadShown) << command;
+        for (UINT command : {brannock::ID_TERRAIN_MODEL_LINK, brannock::ID_TERRAIN_MODEL_LIST, brannock::ID_RUN_TERRAIN_MODEL_LINK})
+            EXPECT_EQ(enabled(command), c.terrainShown) << command;
+    }
 }

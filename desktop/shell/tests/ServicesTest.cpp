@@ -3,6 +3,7 @@
 #include "ShellTestSupport.h"
 
 #include "desktop/shell/ShellDropData.h"
+#include "platform/win/DropFiles.h"
 #include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tHelpIdSet.h"
 #include "desktop/shell/tSplashWnd.h"
@@ -310,13 +311,13 @@ TEST(DropData, DroppedFilesBlocks)
 {
     const std::vector<std::string> names{"/data/a.dc", "/data/Ünter b.job"};
     for (bool wide : {false, true}) {
-        const std::vector<std::uint8_t> block = shell_drop::MakeDroppedFilesBlock(names, wide, 10, 20);
+        const std::vector<std::uint8_t> block = win::dropFilesBytes(names, POINT{10, 20}, false, wide);
         std::vector<std::string> read;
         EXPECT_TRUE(shell_drop::ReadDroppedFiles(block.data(), block.size(), read));
         EXPECT_EQ(read, names);
     }
     // Blocks from another program that break their bounds give nothing.
-    const std::vector<std::uint8_t> good = shell_drop::MakeDroppedFilesBlock(names, false);
+    const std::vector<std::uint8_t> good = win::dropFilesBytes(names, POINT{0, 0}, false, false);
     struct Case {
         const char* what;
         std::vector<std::uint8_t> block;
@@ -335,7 +336,7 @@ TEST(DropData, DroppedFilesBlocks)
     std::vector<std::uint8_t> inside = good;
     inside[0] = 4;  // into the header
     cases.push_back({"offset inside the header", inside});
-    std::vector<std::uint8_t> odd = shell_drop::MakeDroppedFilesBlock(names, true);
+    std::vector<std::uint8_t> odd = win::dropFilesBytes(names, POINT{0, 0}, false, true);
     odd.pop_back();
     cases.push_back({"wide list cut in a character", odd});
     for (const Case& c : cases) {
@@ -384,7 +385,7 @@ TEST(DropData, ShellItemLists)
 
     // Item counts: the first format offered decides; an unreadable one counts 0.
     const std::vector<std::uint8_t> images{3, 0, 0, 0, 32, 0, 0, 0, 32, 0, 0, 0};
-    const std::vector<std::uint8_t> dropped = shell_drop::MakeDroppedFilesBlock({"a", "b", "c", "d"}, false);
+    const std::vector<std::uint8_t> dropped = win::dropFilesBytes({"a", "b", "c", "d"}, POINT{0, 0}, false, false);
     const std::vector<std::uint8_t> cut{1, 0};
     EXPECT_EQ(shell_drop::DragItemCount({&images, &block, nullptr, &dropped}), 3);
     EXPECT_EQ(shell_drop::DragItemCount({nullptr, &block, nullptr, &dropped}), 2);

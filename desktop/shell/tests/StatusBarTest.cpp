@@ -1,6 +1,7 @@
 // The status bar's panes: indicator layout and double clicks, the extent and grid panes, what is
 // painted over the panes, and the tooltips of the panes.
 #include "ShellTestSupport.h"
+#include "desktop/shell/BrannockIds.h"
 
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tStatusBar.h"
@@ -202,6 +203,34 @@ TEST(StatusBar, ExtentAndGridPanes)
     EXPECT_EQ(bar.PositionMode(), 0);
     EXPECT_EQ(paneStyle(bar, 1), SBPS_DISABLED);
     EXPECT_EQ(paneWidth(bar, 1), 150);
+}
+
+// A turn of the wheel over the project's plan zooms it, and the status bar then shows the plan's
+// new extent.
+TEST(StatusBar, AWheelZoomOfThePlanShowsItsNewExtent)
+{
+    StatusBarShell s;
+    ASSERT_TRUE(s.started);
+    ASSERT_TRUE(s.OpenProject());
+    CMDIChildWnd* child = s.shell.Frame()->MDIChildren()[0];
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    s.shell.Pump();
+    auto* plan = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(plan, nullptr);
+    plan->MoveWindow(0, 0, 240, 160);
+    tStatusBar& bar = *s.bar;
+    tDesktop::StatusExtent(nullptr);
+    ASSERT_EQ(bar.PositionMode(), 0);
+    POINT screen{60, 40};
+    plan->ClientToScreen(&screen);
+    plan->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    EXPECT_EQ(bar.PositionMode(), 2);
+    // The text is the zoomed plan's extent, as the plan itself gives it now.
+    const std::string shown = bar.GetPaneText(1).GetString();
+    tDesktop::StatusExtent(static_cast<tArtistView*>(&plan->PlanView()));
+    EXPECT_EQ(shown, std::string(bar.GetPaneText(1).GetString()));
+    EXPECT_FALSE(shown.empty());
+    s.shell.app->CloseProject();
 }
 
 // The extent's width and height are lengths of the project's distance type: with the project's

@@ -57,8 +57,9 @@ protected:
     }
     std::vector<std::string> storedNames()
     {
-        TRegistry reg;
-        return reg.OpenKeyReadOnly(kMruKey) ? reg.GetValueNames() : std::vector<std::string>{};
+        win::RegKey key;
+        const std::string path = kMruKey.substr(1);  // below the user hive's root
+        return key.open(HKEY_CURRENT_USER, path) == ERROR_SUCCESS ? key.valueNames() : std::vector<std::string>{};
     }
 
     TempDir home;

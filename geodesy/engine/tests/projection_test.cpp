@@ -100,7 +100,7 @@ TEST_F(ProjectionTest, TransverseMercatorOnTheCentralMeridian)
     EXPECT_NEAR(a.north, b.north, 1e-6);
 }
 
-TEST(MeridianArc, DistancesAndFootpoints)
+TEST(MeridianArc, Distances)
 {
     const GeographicLib::Geodesic geod(kWgsA, kWgsF);
     double quarter;
@@ -108,19 +108,6 @@ TEST(MeridianArc, DistancesAndFootpoints)
     EXPECT_NEAR(geo_meridian_distance(kWgsA, kWgsB, 0, 90, 5), quarter, 1e-6);
     EXPECT_NEAR(geo_meridian_distance(kWgsA, kWgsB, 10, -10, 5), 2 * geo_meridian_distance(kWgsA, kWgsB, 0, 10, 5), 1e-6);
     EXPECT_EQ(geo_meridian_distance(kWgsA, kWgsB, 33, 33, 5), 0);
-    EXPECT_LT(geo_meridian_direct(kWgsA, kWgsB, 0, 180, 1000, 5), 0);
-
-    // Direct along a meridian, over a pole too, against the geodesic.
-    const struct {
-        double lat, azimuth, distance;
-    } cases[] = {{0, 0, 5000000},  {45, 180, 12000000}, {-30, 0, 2500000},    {80, 0, 2000000},
-                 {-85, 180, 1500000}, {89.9999999, 0, 0.005}, {12, 0, 20003931.0}};
-    for (const auto& c : cases) {
-        double lat2, lon2;
-        geod.Direct(c.lat, 0, c.azimuth, c.distance, lat2, lon2);
-        EXPECT_NEAR(geo_meridian_direct(kWgsA, kWgsB, c.lat, c.azimuth, c.distance, 5), lat2, 1e-10)
-            << c.lat << " " << c.azimuth << " " << c.distance;
-    }
 }
 
 TEST(EllipsoidGeometry, CartesianAndInverseProblemSpecialCases)

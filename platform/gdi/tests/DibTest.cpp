@@ -54,6 +54,16 @@ TEST(Dib, ColourTablesAndPalettes)
     EXPECT_EQ(DIBColourCount(used17.data()), 17);
     EXPECT_EQ(DIBColourTableSize(used17.data()), 68);
     EXPECT_EQ(DIBBits(used17.data()), used17.data() + 40 + 68);
+    // The bitmap reads its pixels after the 17 entries: the bottom row's first pixel is entry 16.
+    DibBlock indexed = used17;
+    indexed[40 + 68] = 16;
+    const auto fromIndexed = DIBToBitmap(&indexed, nullptr);
+    ASSERT_NE(fromIndexed, nullptr);
+    EXPECT_EQ(fromIndexed->Pixel(0, 3), 0x102030u);
+    EXPECT_EQ(fromIndexed->Pixel(1, 3), 0u);
+    // A colours-used field beyond 16 bits is refused rather than read modulo 65536.
+    const DibBlock tooManyColours = InfoDib(4, 4, 8, 65536 + 17, 65536 + 17);
+    EXPECT_EQ(DIBToBitmap(&tooManyColours, nullptr), nullptr);
     const auto p17 = CreateDIBPalette(&used17);
     ASSERT_NE(p17, nullptr);
     ASSERT_EQ(p17->entries.size(), 17u);

@@ -66,9 +66,7 @@ TEST(PatternBrushTest, RepeatsTheBitmapFromTheDeviceOrigin)
     MakeChecker(checker);
     CBrush brush;
     ASSERT_TRUE(brush.CreatePatternBrush(&checker));
-    LOGBRUSH log{};
-    ASSERT_TRUE(brush.GetLogBrush(&log));
-    EXPECT_EQ(log.lbStyle, BS_PATTERN);
+    EXPECT_EQ(brush.m_log.lbStyle, BS_PATTERN);
 
     // The brush keeps its own copy: drawing on the bitmap afterwards changes nothing.
     checker.GetBits()->pixels.assign(4, kWhite);
@@ -141,9 +139,7 @@ TEST(RegionTest, PolygonRegionsFillByTheirFillMode)
     for (const Case k : {Case{ALTERNATE, kWhite}, Case{WINDING, kRed}}) {
         CRgn rgn;
         ASSERT_TRUE(rgn.CreatePolyPolygonRgn(squares, counts, 2, k.mode));
-        RECT box{};
-        EXPECT_EQ(rgn.GetRgnBox(&box), SIMPLEREGION);
-        EXPECT_EQ(CRect(box), CRect(0, 0, 9, 9));
+        EXPECT_EQ(rgn.m_rect, CRect(0, 0, 9, 9));
         PixelCanvas c(10, 10);
         CBrush red(RGB(255, 0, 0));
         ASSERT_TRUE(c.dc.FillRgn(&rgn, &red));

@@ -93,7 +93,7 @@ TEST(ImageListTest, StripsSplitIntoImagesWithTheirMasks)
     EXPECT_FALSE(CImageList().Create(0, 16, 0, 1, 1));
 }
 
-TEST(ImageListTest, PalettesKeepTheirEntriesAndFindTheNearest)
+TEST(ImageListTest, PalettesKeepTheirEntries)
 {
     LOGPALETTE log{};
     log.palNumEntries = 3;
@@ -103,15 +103,7 @@ TEST(ImageListTest, PalettesKeepTheirEntriesAndFindTheNearest)
     CPalette palette;
     ASSERT_TRUE(palette.CreatePalette(&log));
     EXPECT_EQ(palette.GetEntryCount(), 3);
-    EXPECT_EQ(palette.GetNearestPaletteIndex(RGB(200, 30, 30)), 1u);
-    EXPECT_EQ(palette.GetNearestPaletteIndex(RGB(0, 0, 255)), 2u);
-    PALETTEENTRY out[4]{};
-    EXPECT_EQ(palette.GetPaletteEntries(1, 4, out), 2u); // held to the palette's size
-    EXPECT_EQ(out[1].peBlue, 250);
-    EXPECT_EQ(palette.GetPaletteEntries(3, 1, out), 0u);
-    const PALETTEENTRY green{0, 255, 0, 0};
-    EXPECT_EQ(palette.SetPaletteEntries(2, 5, &green), 1u);
-    EXPECT_EQ(palette.GetNearestPaletteIndex(RGB(0, 200, 0)), 2u);
+    EXPECT_EQ(palette.m_entries[2].peBlue, 250);
 
     for (const WORD n : {WORD{0}, WORD{257}}) {
         LOGPALETTE bad{};

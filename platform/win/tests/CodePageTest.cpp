@@ -75,8 +75,6 @@ TEST(CodePage, FileCodePagesMapTheirSpecialCharacters)
     EXPECT_EQ(win::Utf8ToOemFile("\xe2\x82\xac", 437, '?', &lost), "?");
     EXPECT_TRUE(lost);
     EXPECT_EQ(win::Utf8ToAnsiFile("bad \xff utf8", '?', &lost), "bad ? utf8");
-    EXPECT_TRUE(win::isSupportedCodePage(1252));
-    EXPECT_FALSE(win::isSupportedCodePage(4242));
     EXPECT_EQ(win::codePageToUtf8(4242, "abc"), "");
 }
 
@@ -97,23 +95,6 @@ TEST(CodePage, WideConversionsFollowTheSizeProtocol)
     EXPECT_EQ(wide[1], u'\uFFFD');
     EXPECT_EQ(MultiByteToWideChar(1252, 0, "\x80", 1, wide, 8), 1);
     EXPECT_EQ(wide[0], u'\u20AC');
-
-    const char16_t* w = u"\u00b0\u20ac\u0416";
-    char out[16] = {};
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr), 8);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, out, 16, nullptr, nullptr), 8);
-    EXPECT_STREQ(out, "\xc2\xb0\xe2\x82\xac\xd0\x96");
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, out, 7, nullptr, nullptr), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_INSUFFICIENT_BUFFER));
-    BOOL used = FALSE;
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, w, -1, out, 16, nullptr, &used), 0); // not for UTF-8
-    EXPECT_EQ(WideCharToMultiByte(1252, 0, w, 3, out, 16, "*", &used), 3);
-    EXPECT_EQ(std::string(out, 3), "\xb0\x80*");
-    EXPECT_TRUE(used);
-    const char16_t lone[] = {u'a', 0xD800, u'b'};
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, lone, 3, out, 16, nullptr, nullptr), 0);
-    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, lone, 3, out, 16, nullptr, nullptr), 5);
-    EXPECT_EQ(std::string(out, 5), "a\xef\xbf\xbd" "b");
 }
 
 } // namespace

@@ -50,10 +50,6 @@ TEST_F(DropFilesTest, BlockKeepsNamesPointAndLayout)
     EXPECT_EQ(DragQueryFile(drop, 0, buffer, sizeof buffer), 7u); // cut to the buffer
     EXPECT_STREQ(buffer, "/data/g");
     EXPECT_EQ(DragQueryFile(drop, 3, buffer, sizeof buffer), 0u);
-    POINT pt{};
-    EXPECT_TRUE(DragQueryPoint(drop, &pt));
-    EXPECT_EQ(pt.x, 12);
-    EXPECT_EQ(pt.y, -7);
     DragFinish(drop);
     EXPECT_FALSE(win::isGlobalBlock(drop));
 }
@@ -92,7 +88,6 @@ TEST_F(DropFilesTest, MalformedBlocksGiveNoFiles)
         DragFinish(drop);
     }
     EXPECT_EQ(DragQueryFile(nullptr, 0xFFFFFFFF, nullptr, 0), 0u);
-    EXPECT_FALSE(DragQueryPoint(nullptr, nullptr));
 }
 
 TEST_F(DropFilesTest, OnlyWindowsThatAskGetDrops)

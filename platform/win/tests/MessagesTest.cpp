@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -20,9 +22,9 @@ class WorkerWindow {
 public:
     WorkerWindow()
     {
-        ready_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        std::future<void> ready = ready_.get_future();
         thread_ = std::thread([this] { run(); });
-        EXPECT_EQ(WaitForSingleObject(ready_, 10000), WAIT_OBJECT_0);
+        EXPECT_EQ(ready.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     }
     ~WorkerWindow()
     {
@@ -30,7 +32,6 @@ public:
             PostMessage(hwnd, kStop, 0, 0);
             thread_.join();
         }
-        CloseHandle(ready_);
     }
     void join() { thread_.join(); }
 
@@ -59,16 +60,14 @@ private:
             return DefWindowProc(h, m, w, l);
         });
         hwnd = win::createWindow(&handler, "worker");
-        SetEvent(ready_);
+        ready_.set_value();
         MSG msg;
         while (GetMessage(&msg, nullptr, 0, 0) > 0) {
-            if (!msg.hwnd)
-                received.emplace_back(msg.message, msg.wParam); // a thread message
             DispatchMessage(&msg);
         }
     }
 
-    HANDLE ready_ = nullptr;
+    std::promise<void> ready_;
     std::thread thread_;
 };
 
@@ -79,7 +78,7 @@ struct LateHookUser {
     ~LateHookUser()
     {
         win::setWakeHook(nullptr);
-        PostThreadMessage(GetCurrentThreadId(), kRecord, 0, 0);
+        PostMessage(nullptr, kRecord, 0, 0); // a thread message to its own queue
         if (reached)
             *reached = true;
     }
@@ -119,12 +118,8 @@ TEST(Messages, RegisteredMessagesAreOneTableForTheProcess)
 TEST(Messages, PostedMessagesArriveInOrderOnTheOwningThread)
 {
     WorkerWindow worker;
-    for (WPARAM i = 0; i < 200; ++i) {
-        if (i % 10 == 5)
-            EXPECT_TRUE(PostThreadMessage(worker.threadId, kRecord + 10, i, 0));
-        else
-            EXPECT_TRUE(PostMessage(worker.hwnd, kRecord, i, 0));
-    }
+    for (WPARAM i = 0; i < 200; ++i)
+        EXPECT_TRUE(PostMessage(worker.hwnd, i % 10 == 5 ? kRecord + 10 : kRecord, i, 0));
     EXPECT_TRUE(PostMessage(worker.hwnd, kStop, 7, 0));
     worker.join();
     ASSERT_EQ(worker.received.size(), 200u);
@@ -138,7 +133,6 @@ TEST(Messages, PostedMessagesArriveInOrderOnTheOwningThread)
     EXPECT_FALSE(IsWindow(worker.hwnd));
     EXPECT_FALSE(PostMessage(worker.hwnd, kRecord, 0, 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
-    EXPECT_FALSE(PostThreadMessage(worker.threadId, kRecord, 0, 0));
 }
 
 TEST(Messages, SendMessageWaitsForTheAnswerOfAnotherThread)
@@ -165,11 +159,10 @@ TEST(Messages, SendMessageWaitsForTheAnswerOfAnotherThread)
     EXPECT_TRUE(DestroyWindow(own));
 }
 
-TEST(Messages, ASendToAThreadThatDoesNotAnswerTimesOut)
+TEST(Messages, AWindowOfAnotherThreadStaysItsThreads)
 {
-    HANDLE release = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    HANDLE created = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    std::atomic<HWND> hwnd{nullptr};
+    std::promise<void> release;
+    std::promise<HWND> created;
     std::atomic<int> handled{0};
     std::thread idle([&] {
         win::FunctionHandler h([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
@@ -177,24 +170,17 @@ TEST(Messages, ASendToAThreadThatDoesNotAnswerTimesOut)
                 ++handled;
             return 0;
         });
-        hwnd = win::createWindow(&h);
-        SetEvent(created);
-        WaitForSingleObject(release, INFINITE); // never reads its queue
+        created.set_value(win::createWindow(&h));
+        release.get_future().wait(); // never reads its queue
     });
-    ASSERT_EQ(WaitForSingleObject(created, 10000), WAIT_OBJECT_0);
-    DWORD_PTR result = 99;
-    EXPECT_EQ(SendMessageTimeout(hwnd, kDouble, 1, 0, SMTO_NORMAL, 30, &result), 0);
-    EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
-    EXPECT_EQ(result, 99u);
+    const HWND hwnd = created.get_future().get();
     EXPECT_FALSE(DestroyWindow(hwnd)); // not this thread's window
     EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
-    SetEvent(release);
+    release.set_value();
     idle.join();
     EXPECT_EQ(handled, 0);
     EXPECT_FALSE(IsWindow(hwnd));
     EXPECT_EQ(SendMessage(hwnd, kDouble, 1, 0), 0);
-    CloseHandle(release);
-    CloseHandle(created);
 }
 
 TEST(Messages, OneThreadQueueWithFiltersPeekAndQuit)
@@ -211,7 +197,6 @@ TEST(Messages, OneThreadQueueWithFiltersPeekAndQuit)
     HWND b = win::createWindow(&handler);
     ASSERT_TRUE(a && b && a != b);
     EXPECT_EQ(log, std::vector<UINT>({WM_CREATE, WM_CREATE}));
-    EXPECT_EQ(GetWindowThreadProcessId(a, nullptr), GetCurrentThreadId());
     EXPECT_EQ(SendMessage(a, kDouble, 4, 0), 8); // same thread: a direct call
 
     PostMessage(a, kRecord, 1, 0);

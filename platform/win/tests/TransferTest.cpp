@@ -110,7 +110,6 @@ TEST_F(ClipboardTest, TextAndRegisteredFormatsRoundTrip)
     EXPECT_GT(GetClipboardSequenceNumber(), seq);
 
     EXPECT_TRUE(IsClipboardFormatAvailable(fmt));
-    EXPECT_EQ(CountClipboardFormats(), 2);
     EXPECT_EQ(EnumClipboardFormats(0), fmt);
     EXPECT_EQ(EnumClipboardFormats(fmt), CF_TEXT);
     EXPECT_EQ(EnumClipboardFormats(CF_TEXT), 0u);

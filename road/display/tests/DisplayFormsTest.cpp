@@ -250,7 +250,7 @@ TEST_F(DisplayFormsTest, TheLayoutSkipsReviewWindowsAndComesBackWithItsViews)
     EXPECT_EQ(ini.ReadString("Window2", "Type", ""), "LS");
     EXPECT_EQ(ini.ReadString("Window1", "OriginX", ""), "100");
     EXPECT_EQ(ini.ReadInteger("Window1", "Right", 0), 310);
-    EXPECT_FALSE(ini.SectionExists("Window3"));
+    EXPECT_FALSE(ini.ValueExists("Window3", "Type"));
 
     std::vector<int> states;
     manager->OnStateChange = [&](int code) { states.push_back(code); };

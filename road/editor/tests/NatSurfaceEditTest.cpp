@@ -82,6 +82,11 @@ TEST_F(NatSurfaceEdit, ANewDefinitionAndItsChecks)
     EXPECT_TRUE(ValidateNaturalSurface());
     EXPECT_EQ(w.parts[0].offset, -2.5);  // Ground's priority 1 is smaller
     EXPECT_EQ(w.parts[1].offset, 2.5);   // Rock's priority 2 is equal
+    // A name written with underscores for its blanks names the stored definition too.
+    StoredSurface("Base course", 3);
+    w.parts = {{1, "BASE_COURSE", 1e308, 1e308, -2.5}};
+    EXPECT_TRUE(ValidateNaturalSurface());
+    EXPECT_EQ(w.parts[0].offset, 2.5);  // Base course's priority 3 is larger
     // A part naming no stored definition keeps its offset as it is.
     w.parts = {{1, "Nowhere", 1e308, 1e308, -2.5}};
     EXPECT_TRUE(ValidateNaturalSurface());

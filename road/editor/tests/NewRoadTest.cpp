@@ -108,8 +108,15 @@ TEST_F(NewRoad, ASecondOkCreatesTheRoadUnderTheFirstFreeNumber)
     EXPECT_TRUE(RoadEditState().newRoadFlag);
     EXPECT_EQ(StringEntry(0).used, 1);
     EXPECT_EQ(RoadEditState().currentEntry, 0);
-    // Without a chosen surface no natural surface file is written.
-    EXPECT_FALSE(std::filesystem::exists(dir.file("NATSU002")));
+    // Without a chosen surface the road is bound to a natural surface of its own all the same: the
+    // default one, defined from its start station on (the deletion of the number's old files
+    // keeps it).
+    EXPECT_TRUE(std::filesystem::exists(dir.file("NATSU002")));
+    ResetNatSurfaces();
+    ASSERT_TRUE(LoadNatSurfaces());
+    TNatSurfHeader header;
+    ASSERT_TRUE(GetNatSurfHeader(header));
+    EXPECT_EQ(header.count, 1);
 }
 
 TEST_F(NewRoad, TheStartStationAndTheChosenSurface)

@@ -4,6 +4,7 @@
 #include "base/dravel/Dravel.h"
 #include "platform/com/ClassFactory.h"
 #include "road/exchange/DeviceBridge.h"
+#include "road/exchange/DcConfig.h"
 #include "testing/FakeDravel.h"
 
 #include <fstream>
@@ -71,7 +72,8 @@ TEST_F(DeviceTest, SelectionWithAndWithoutFiles)
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, many);
     EXPECT_EQ(fake.script().selectFolder, "/device/jobs");
-    EXPECT_EQ(fake.script().selectVersion, 1070);
+    EXPECT_EQ(fake.script().selectVersion, 1070) << "the interface version of the newest DC version record";
+    EXPECT_TRUE(LastDCVersionObject().Used());
     EXPECT_EQ(fake.script().selectKinds, std::u16string(u"DC\0CTM\0", 7));
     EXPECT_EQ(fake.script().owner, 77);
 

@@ -2,6 +2,7 @@
 // written: the range from the natural cross-sections or the road, the snap to a cross-section, the
 // style and the checks of road and range.
 #include "road/reports/ReportGen.h"
+#include "road/reports/VolumeReport.h"
 #include "road/reports/VolumeReportForm.h"
 
 #include "road/roaddata/NatXS.h"
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         RoadFormsTest::SetUp();
-        RegisterVolumeReportForm();
+        InstallVolumeReportSeams();
         RoadDataSeams() = TRoadDataSeams{};
         ResetRoadContext();
         RoadDataSeams().ProjectFolder = [this] { return dir.path(); };
@@ -75,6 +76,8 @@ TEST_F(VolumeReportFormTest, RangeFromTheCrossSectionsAndTheSnapToOne)
 {
     Sections("100.0, 120.0, 140.0");
     TVolumeReportForm form(nullptr);
+    // The report's installation registered the form's class under the program's form base.
+    EXPECT_TRUE(form.InheritsFromName("TPellamForm"));
     EXPECT_EQ(form.Caption(), "Volume Report");
     EXPECT_EQ(form.Label1->Caption(), "&Start station:");
     form.FormShow(nullptr);

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -202,6 +203,25 @@ protected:
         InstallRoadStatFileSeams();
         OpenCurrentRoadStatus();
         statusOpen_ = true;
+    }
+    // The volume report of road 4 from station 0 to 40 with the first report style, set up as the
+    // report dialog leaves it; `described` runs once the road status file is open.
+    TReportGenState* VolumeReportOfRoad4(const std::function<void()>& described = {})
+    {
+        SetReportClock([] { return std::time_t(1772629500); });
+        OpenRoadStatus();
+        if (described) described();
+        WriteSysDatInteger(6014, 0);
+        ReportGenInit();
+        SetReportType(1);
+        SetReportRoad(4);
+        TReportGenState* g = ReportGenState();
+        if (!g) return nullptr;
+        LoadStyleNames();
+        if (!LoadReportStyle(0, false)) return nullptr;
+        g->StartStation = 0;
+        g->EndStation = 40;
+        return g;
     }
     suite_testing::TempDir data;
 
@@ -437,21 +457,12 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
         opened.push_back(path);
         return true;
     });
-    SetReportClock([] { return std::time_t(1772629500); });
-    OpenRoadStatus();
-    SetRoadInfoString(4, "A</xmp>&<b> ../x");
     std::string description;
-    ASSERT_TRUE(GetRoadInfoString(4, description));
-    WriteSysDatInteger(6014, 0);
-    ReportGenInit();
-    SetReportType(1);
-    SetReportRoad(4);
-    TReportGenState* g = ReportGenState();
+    TReportGenState* g = VolumeReportOfRoad4([&description] {
+        SetRoadInfoString(4, "A</xmp>&<b> ../x");
+        EXPECT_TRUE(GetRoadInfoString(4, description));
+    });
     ASSERT_NE(g, nullptr);
-    LoadStyleNames();
-    ASSERT_TRUE(LoadReportStyle(0, false));
-    g->StartStation = 0;
-    g->EndStation = 40;
     // Every header item, and the coordinate section.
     TStyleRecord title{};
     PagedArrayGet(g->Records[0], 1, title.data());
@@ -484,6 +495,68 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
     EXPECT_TRUE(VolumeWarningsFile().empty());
+}
+
+// The style's per-material flags: a surface whose material has the factor 2 flag set shows the
+// factor in the header and has its cut scaled by it; the factor 1 flag, clear, leaves factor 1
+// out; a surface without a material shows neither.
+TEST_F(VolumeRunTest, TheStylesMaterialFlagsChooseTheFactorsOfEachSurface)
+{
+    ASSERT_TRUE(NewProject("Earth"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    Road({0, 10, 20, 30, 40}, Constant, nullptr, true);
+    // Topsoil (surface 2) has material Loam, the library's second; Ground has none.
+    Pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 2},
+        {"type": "surface", "name": "Topsoil", "number": 2, "place": 1, "material": "loam"},
+        {"type": "surface", "name": "Ground", "number": 1, "place": 2, "default": 1}])");
+    FreeNatSurfaces();
+    Pack("MATLIB", "matlib01.dat", R"([{"type":"header","version":3},
+         {"type":"item","name":"Clay","factor1":3,"factor2":4},
+         {"type":"item","name":"Loam","factor1":1.25,"factor2":1.5}])");
+    SetSearchFolder(1, data.path() + "/");
+    ResetDesignLibraries();
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    TReportGenState* g = VolumeReportOfRoad4();
+    ASSERT_NE(g, nullptr);
+    TStyleRecord title{};
+    PagedArrayGet(g->Records[0], 1, title.data());
+    title[235 + 8] = 1;  // the surface list
+    for (int position = 1; position <= 50; ++position) {
+        title[static_cast<size_t>(83 + position)] = position == 2;  // factor 2 for Loam
+        title[static_cast<size_t>(133 + position)] = position == 1; // factor 1 for Clay only
+    }
+    PagedArrayPut(g->Records[0], 1, title.data());
+    const bool written = WriteVolumeReport();
+    ReportGenDone();
+    SetReportClock(nullptr);
+    win::setDocumentOpener(previous);
+    ResetDesignLibraries();
+    SetSearchFolder(1, "");
+    ASSERT_TRUE(written) << prompter.LastText();
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string page = suite_testing::readFile(opened[0]);
+    const std::string factor2 = LoadLangString(8320) + ": ", factor1 = LoadLangString(9232) + ": ";
+    const size_t topsoil = page.find("Topsoil    "), ground = page.find("Ground    ");
+    ASSERT_NE(topsoil, std::string::npos) << page;
+    ASSERT_NE(ground, std::string::npos) << page;
+    const std::string topsoilLine = page.substr(topsoil, page.find_first_of("\r\n", topsoil) - topsoil);
+    const std::string groundLine = page.substr(ground, page.find_first_of("\r\n", ground) - ground);
+    // The two values of a line: after the factor 2 label up to the factor 1 label, and after that.
+    auto values = [&](const std::string& line) {
+        const size_t a = line.find(factor2), b = line.find(factor1);
+        if (a == std::string::npos || b == std::string::npos || b < a)
+            return std::make_pair(std::string("?"), std::string("?"));
+        return std::make_pair(TrimSpaces(line.substr(a + factor2.size(), b - a - factor2.size())),
+                              TrimSpaces(line.substr(b + factor1.size())));
+    };
+    EXPECT_EQ(values(topsoilLine), std::make_pair(std::string("1.50"), std::string())) << topsoilLine;
+    EXPECT_EQ(values(groundLine), std::make_pair(std::string(), std::string())) << groundLine;
 }
 
 // The outline files of a run in outline store mode, read back record by record: a station record

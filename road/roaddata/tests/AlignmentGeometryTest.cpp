@@ -564,9 +564,6 @@ TEST(RoadPlanPrimitives, ArcsAnglesTrianglesAndPointGroups)
     EXPECT_TRUE(point_group_prevails(dqm_entity_start_point | dqm_off_surface_point, dqm_interval_point));
     EXPECT_FALSE(point_group_prevails(dqm_triangle_intercept_point, dqm_interval_point | dqm_triangle_intercept_point));
     EXPECT_FALSE(point_group_prevails(dqm_surface_edge_point, dqm_surface_edge_point));
-    EXPECT_EQ(entity_kind_name(18), "plugin10");
-    EXPECT_EQ(entity_kind_name(23), "cadpt");
-    EXPECT_EQ(entity_kind_name(24), "");
 }
 
 // --- Dependent alignments -------------------------------------------------------------------------

@@ -329,3 +329,22 @@ TEST_F(LongSectionUpkeepTest, AVIPsRemovalLeavesProfilePointsWhoseKeysLookLikeIt
 }
 
 }  // namespace
+
+TEST_F(LongSectionUpkeepTest, ADeletedStringTakesItsLongSectionWithIt)
+{
+    // String 3 runs on the route; both long sections drawn, then string 3 deleted.
+    StringEntry(3).used = 1;
+    StringEntry(3).type = 1;
+    StringEntry(3).horizontalRef = 0;
+    RoadModel().stringCount = 2;
+    ASSERT_TRUE(DrawLongSection(0));
+    const std::size_t route = points.size();
+    ASSERT_TRUE(DrawLongSection(3));
+    ASSERT_GT(points.size(), route) << "string 3 drew profile points of its own";
+
+    DeleteString(3);
+    EXPECT_EQ(StringEntry(3).used, 0);
+    EXPECT_EQ(points.size(), route) << "only the route's profiles are left";
+    for (const TEntity& e : lines) EXPECT_TRUE(points.count(e.startId) && points.count(e.endId));
+    for (int chain = 0; chain < 3; ++chain) EXPECT_EQ(StringLongSection(3).chains[chain], 0) << chain;
+}

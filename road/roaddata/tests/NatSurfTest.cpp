@@ -1,5 +1,6 @@
 // The natural surfaces of a road against NATSU files packed and checked by tests/tools/roadfiles.py.
 #include "road/roaddata/NatSurf.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -8,6 +9,7 @@
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/RoadStrings.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/NetFind.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 
 #include "testing/TempDir.h"
@@ -365,6 +367,70 @@ TEST_F(NatSurfTest, DefaultSurfaceWhenNoOtherRoadHasOne)
  {"type": "definition", "chainage": 12.0, "kind": 7}])"),
                   "");
     }
+}
+
+// A road's first surface is drawn as strings are by default, and takes the settings' default
+// material (else the library's first) with that material's display.
+TEST_F(NatSurfTest, DefaultSurfaceTakesTheStringStylesAndTheDefaultMaterial)
+{
+    RoadDataSeams().StringPointStyle = [](std::uint8_t style[20], int& symbol, std::string& name) {
+        style[10] = 4;
+        symbol = 12;
+        name = "CROSS";
+        return true;
+    };
+    std::string wanted = "Clay";
+    RoadDataSeams().ReadDefaultNames = [&wanted](std::string& b, int, std::string& o, int, std::string& m, int) {
+        b = o = "";
+        m = wanted;
+    };
+    suite_testing::TempDir library;
+    ASSERT_EQ(Tool("pack MATLIB '" + library.file("matlib01.dat") + "'", R"([{"type":"header","version":3},
+ {"type":"item","name":"Loam","symbol":7,"symbolName":"DOTS"},
+ {"type":"item","name":"Clay","symbol":9,"symbolName":"HATCH"}])"),
+              "");
+    ClearSearchFolders();
+    SetSearchFolder(1, library.path() + "/");
+    struct Case {
+        const char* wanted;
+        const char* material;
+        int symbol;
+        const char* symbolName;
+    } cases[] = {{"Clay", "Clay", 9, "HATCH"}, {"Peat", "Loam", 7, "DOTS"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wanted);
+        ResetNatSurfaces();
+        ResetDesignLibraries();
+        fs::remove(dir.file("NATSU004"));
+        wanted = c.wanted;
+        CreateDefaultNatSurface(0.0);
+        TNatSurfaceRecord r{};
+        ASSERT_TRUE(ReadNatSurface(1, r));
+        EXPECT_EQ(NatSurfaceRecordMaterial(r), c.material);
+        // The material's display block: its symbol number at 58 and name at 60 of the material.
+        std::int16_t symbol = 0;
+        std::memcpy(&symbol, r.lineBlock + 3, 2);
+        EXPECT_EQ(symbol, c.symbol);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.lineBlock + 6), r.lineBlock[5]), c.symbolName);
+        // The point display: the string point style's colour, symbol number and symbol name.
+        std::memcpy(&symbol, r.pointBlock + 3, 2);
+        EXPECT_EQ(int{r.pointBlock[2]}, 4);
+        EXPECT_EQ(symbol, 12);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.pointBlock + 6), r.pointBlock[5]), "CROSS");
+    }
+    // Without a library the surface has no material, and nothing is asked.
+    ClearSearchFolders();
+    ResetNatSurfaces();
+    ResetDesignLibraries();
+    fs::remove(dir.file("NATSU004"));
+    int asked = 0;
+    RoadDataSeams().AskYesNoCancel = [&asked](const std::string&) { return ++asked, 0; };
+    CreateDefaultNatSurface(0.0);
+    TNatSurfaceRecord bare{};
+    ASSERT_TRUE(ReadNatSurface(1, bare));
+    EXPECT_EQ(NatSurfaceRecordMaterial(bare), "");
+    EXPECT_EQ(asked, 0);
+    ResetDesignLibraries();
 }
 
 TEST_F(NatSurfTest, SurfaceOrderOfTheCrossSections)

@@ -444,9 +444,21 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     std::vector<std::string> lines, statuses;
     TComputeMessageList list{[&] { lines.clear(); }, [&](const std::string& l) { lines.push_back(l); }};
     double station = 0;
+    // The review's section display list, as the review form makes it, with a point left from
+    // another station.
+    ASSERT_TRUE(CreateSectionDisplayList());
+    ASSERT_TRUE(AddSectionDisplayEntry(TSectionPoint{-99, 0}, false, 0));
     ASSERT_TRUE(ComputeSectionAtNatXS(3, [&](const std::string& t) { statuses.push_back(t); }, &list, true, station, true,
                                       false));
     EXPECT_EQ(station, 140);
+    // The list holds that station's points only, under its station.
+    EXPECT_EQ(SectionDisplayStation(), 140);
+    const int shownPoints = SectionDisplayCount();
+    for (int n = 1; n <= shownPoints; ++n) {
+        TSectionDisplayEntry e;
+        ASSERT_TRUE(GetSectionDisplayEntry(n, e));
+        EXPECT_NE(e.point.offset, -99) << n;
+    }
     ExpectPoints(SectionPoints(140), run);
     EXPECT_TRUE(lines.empty()) << ::testing::PrintToString(lines);
     EXPECT_EQ(statuses.size(), 1u);
@@ -464,6 +476,11 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     EXPECT_NE(lines[0].find("Nowhere"), std::string::npos) << ::testing::PrintToString(lines);
     EXPECT_EQ(longMarks.size(), 1u);
     EXPECT_EQ(profileSlots, (std::vector<int>{0, 0}));
+    // Each station shown starts the list afresh: 140 again has the points it had.
+    EXPECT_EQ(SectionDisplayStation(), 120);
+    ASSERT_TRUE(ComputeSectionAtNatXS(3, nullptr, &list, true, station, false, false));
+    EXPECT_EQ(SectionDisplayStation(), 140);
+    EXPECT_EQ(SectionDisplayCount(), shownPoints);
     // A number that is no natural section.
     EXPECT_FALSE(ComputeSectionAtNatXS(9, nullptr, &list, true, station, false, false));
     EXPECT_EQ(shown.size(), 1u);
@@ -472,6 +489,7 @@ TEST_F(SectionComputeTest, SingleStationReviewMatchesTheRun)
     EXPECT_FALSE(stringLayer);
     hooksAfter();
     EXPECT_TRUE(stringLayer);
+    FreeSectionDisplayList();
     EndSectionDisplay();
     EXPECT_FALSE(hooksBefore);
     EXPECT_FALSE(ComputeReportState().computationOpen);

@@ -295,6 +295,62 @@ TEST_F(TemplateComputeTest, SectionsAgainstClosedForms)
     }
 }
 
+// One station shown on its own: each element carried out leaves its end point in the section
+// display list with the grade so far, a design point names the point before it, a batter's code
+// names the batter's end, and nothing goes to the trace.
+TEST_F(TemplateComputeTest, OneStationShownFillsTheSectionDisplayList)
+{
+    Build("PAVE", "Top", {Line("L1", 0, -0.03, 3.5), Line("KERB", 1, 0.5, 0.15), Line("FIX", 2, 5, 0.2),
+                          Named(5, "P", 0, TemplateField::PointName, "EDGE")});
+    {
+        TemplateElementRecord b = Batter(true, 0.5, -0.5, 0);
+        SetTemplateText(b, TemplateField::BatterCode, "TOE");
+        Build("CUT", "Top", {Line("L1", 0, -0.02, 4), b});
+    }
+    Surfaces({{{-50, 95}, {50, 105}}});
+    TemplateComputeState().side = 1;
+    TemplateComputeState().singleSection = true;
+    ASSERT_TRUE(CreateSectionDisplayList());
+    struct Row {
+        double offset, level, grade;
+        const char* name;
+    };
+    auto rows = [] {
+        std::vector<Row> out;
+        for (int n = 1; n <= SectionDisplayCount(); ++n) {
+            TSectionDisplayEntry e;
+            EXPECT_TRUE(GetSectionDisplayEntry(n, e));
+            EXPECT_FALSE(e.lineRun) << n;
+            out.push_back({e.point.offset, e.point.level, e.grade, ""});
+            out.back().name = e.name == "EDGE" ? "EDGE" : e.name == "TOE" ? "TOE" : e.name.empty() ? "" : "?";
+        }
+        return out;
+    };
+    auto expect = [](const std::vector<Row>& got, const std::vector<Row>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_NEAR(got[i].offset, want[i].offset, 1e-9) << i;
+            EXPECT_NEAR(got[i].level, want[i].level, 1e-9) << i;
+            if (!IsRoadNull(want[i].grade)) EXPECT_NEAR(got[i].grade, want[i].grade, 1e-9) << i;
+            EXPECT_STREQ(got[i].name, want[i].name) << i;
+        }
+    };
+    EXPECT_TRUE(compute_template("PAVE", {0, 100}));
+    expect(rows(), {{0, 100, RoadNull, ""}, {3.5, 99.895, -0.03, ""}, {4, 100.045, RoadNull, ""},
+                    {5, 100.2, RoadNull, "EDGE"}});
+
+    ClearSectionDisplayList();
+    EXPECT_TRUE(compute_template("CUT", {0, 100}));
+    const std::vector<Row> cut = rows();
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_NEAR(cut[1].offset, 4, 1e-9);
+    EXPECT_STREQ(cut[2].name, "TOE");
+    EXPECT_GT(cut[2].offset, 4);  // the batter's end, up the ground to the cut
+    EXPECT_EQ(lines, std::vector<std::string>{});
+    FreeSectionDisplayList();
+    TemplateComputeState().singleSection = false;
+}
+
 TEST_F(TemplateComputeTest, FailingCasesAndTheirMessages)
 {
     Surfaces({{{-30, 99}, {30, 99}}}, {"Ground"});

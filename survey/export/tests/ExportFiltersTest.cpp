@@ -1141,7 +1141,7 @@ TEST_F(FileUploads, TheAntennaDefinitionsAsTheyLie)
     EXPECT_EQ(dravel_.script().received[0].contents, bytes);
     win::RegKey key;
     ASSERT_EQ(key.create(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share"), ERROR_SUCCESS);
-    key.deleteValue("SharedFilesLocation");
+    RegDeleteValue(key.handle(), "SharedFilesLocation");
 }
 
 TEST_F(FileUploads, BackgroundDrawingsStartOnTheFirstTickedOne)

@@ -521,7 +521,7 @@ TEST_F(Exporter, GeoidAndHeightAdjustmentsByVersion)
     if (hadFolder)
         key.writeString("CurrentGeoDataDirectory", previous);
     else
-        key.deleteValue("CurrentGeoDataDirectory");
+        RegDeleteValue(key.handle(), "CurrentGeoDataDirectory");
 }
 
 TEST_F(Exporter, SweptAngleOfArcs)

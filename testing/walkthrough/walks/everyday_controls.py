@@ -3,8 +3,9 @@
 plan and deleted with the Delete key (gone from the project, sqlite3), Ctrl+Z bringing it back;
 the Units page's choice rows chosen from their lists by keys (Alt+Down, F4, Down, Enter) with the
 sheet staying open until OK, the project closed and opened again showing feet in the List Window
-and in its stored settings; a point's Properties opened and closed, and File > Exit ending the
-program with status 0 and nothing on standard error.
+and in its stored settings; a point's Properties opened and closed, a name typed there written
+when another point is clicked and undone with Ctrl+Z, and File > Exit ending the program with
+status 0 and nothing on standard error.
 
     /usr/bin/python3 testing/walkthrough/walks/everyday_controls.py \\
         --program build-test/desktop/brannock --out /tmp/everyday_controls
@@ -216,6 +217,54 @@ def properties_opened_and_closed(walk):
     walk.gone(window, 10, "the property window (Escape)")
 
 
+def a_name_typed_in_properties_is_written_and_undone(walk):
+    """A point renamed in its Properties by keys (the name field has the keyboard when the window
+    opens): a click on another point of the plan writes the new name into the project (sqlite3),
+    its coordinates as they were; Ctrl+Z gives the old name back."""
+    state = walk.until(lambda: pm.plan_state(walk), 10, "no plan state")
+    origin = pm.plan_origin(walk, state)
+    points = pm.points(walk)
+    target = next(p for p in points if p[1] == CHOSEN)
+    other = next(p for p in points if p[1] != CHOSEN and abs(p[2] - target[2]) + abs(p[3] - target[3]) > 1)
+    row = "SELECT Name, Northing, Easting, Elevation FROM Point WHERE PointID = %d" % target[0]
+    before = walk.sql(row)
+    x, y = pm.to_screen(state, origin, target[3], target[2])
+    pm.move(walk, x, y)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    window = walk.until(lambda: (lambda l: l and "shown 1" in l and ("record %d %d" % (pm.POINT_TYPE, target[0])) in l)(pm.property_window(walk))
+                        and walk.windows("^Properties$"), 20, "a double click on %s did not open its properties" % target[1])[0]
+    walk.idle()
+    walk.key(window, "ctrl+a")
+    walk.type(window, "C3-KERB")
+    walk.idle()
+    # The window stands beside the main window, so that the plan's points can be clicked.
+    walk.run(["xdotool", "windowmove", "--sync", window, str(walk.size(walk.main)[0] + 8), "0"], check=True)
+    walk.idle()
+    walk.screenshot("everyday-renamed.png")
+    x, y = pm.to_screen(state, origin, other[3], other[2])
+    pm.move(walk, x, y)
+    walk.run(["xdotool", "click", "1"], check=True)
+    renamed = walk.until(lambda: (lambda r: r and r[0][0] == "C3-KERB" and r)(walk.sql(row)), 20,
+                         "the name typed into the properties of %s was not written when %s was clicked: %s"
+                         % (target[1], other[1], walk.sql(row)))
+    if renamed[0][1:] != before[0][1:]:
+        raise StepFailed("renaming %s moved it: %s, before %s" % (target[1], renamed, before))
+    walk.note("renamed in its properties: %s -> %s" % (before, renamed))
+    walk.key(walk.main, "ctrl+z")
+    walk.until(lambda: walk.sql(row) == before or None, 20,
+               "Ctrl+Z did not give %s its name back: %s" % (target[1], walk.sql(row)))
+    walk.idle()
+    walk.screenshot("everyday-rename-undone.png")
+    # The point selected again, as the steps after this one expect.
+    x, y = pm.to_screen(state, origin, target[3], target[2])
+    pm.move(walk, x, y)
+    walk.run(["xdotool", "click", "1"], check=True)
+    walk.until(lambda: (lambda s: s and s["selected"] == [(pm.POINT_TYPE, target[0])])(pm.plan_state(walk)),
+               10, "a click on %s did not select it again: %s" % (target[1], pm.plan_state(walk)))
+    walk.key(window, "Escape")
+    walk.gone(window, 10, "the property window (Escape)")
+
+
 LIST_BAR_EXPORT = (92, wt.LIST_BAR_TOOLS[1] - LIST_BAR_HEADER)  # the closed Export group, sixth of seven
 LIST_BAR_EXPORT_FIRST = wt.LIST_BAR_FIRST_ITEM[1] + 5 * LIST_BAR_HEADER    # its first item once open, below five headers
 LIST_BAR_EXPORT_SCROLL = (167, 403)                                    # the open Export group's scroll arrow
@@ -306,6 +355,8 @@ STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("the Units page's choices made from their lists by keys", units_chosen_by_keys),
     ("the project closed and opened again shows feet", the_reopened_project_shows_feet),
     ("a point's Properties opened and closed", properties_opened_and_closed),
+    ("a name typed into a point's Properties is written when another point is clicked, Ctrl+Z undoes it",
+     a_name_typed_in_properties_is_written_and_undone),
     ("the list bar's Shapefile opens the shapefile writer", the_list_bars_shapefile_opens_the_shapefile_writer),
     ("File > Exit ends the program with status 0 and a clean standard error", exit_cleanly),
 ]

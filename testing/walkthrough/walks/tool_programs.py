@@ -24,6 +24,8 @@ BOOK = os.path.join(DATA, "zero_padded_sdr20.sdr")
 # line 14 of the book, columns 33-42.
 SECOND_SHOT_ANGLE = (668, 494)
 EDITED_LINE = 13
+# The same shot's derivation code ("F1"), in column 0 of its record's first row.
+SECOND_SHOT_CODE = (146, 475)
 OBSERVATIONS = os.path.join(walklib.SOURCE, "baseline-engine", "observations", "tests")
 RINEX_OBSERVATIONS = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05o")
 RINEX_NAVIGATION = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05n")
@@ -206,6 +208,47 @@ def exit_answered_yes(walk):
     walk.note("the edited line: %r, was %r" % (line, before))
 
 
+def an_unknown_derivation_code_is_kept(walk):
+    """The saved book opened again: "QQ" typed over the second shot's derivation code is no code
+    the editor knows, so it asks whether to choose one from its list; No keeps what was typed.
+    File > Exit and Yes save it: the shot's line then begins with its record code and "QQ", and
+    the rest of the line stays as it was."""
+    with open(walk.book, "rb") as f:
+        before = f.read().split(b"\r\n")[EDITED_LINE].decode("latin-1")
+    walk.editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                             r"Hobrin - job\.sdr.*", os.path.dirname(walk.book), questions=[("First copy", "alt+n")])
+    try:
+        walk.click(walk.editor.window, *SECOND_SHOT_CODE)
+        walk.type(walk.editor.window, "QQ")
+        walk.press("Return")
+        question = walk.until(lambda: [w for w in visible_windows(walk, walk.editor.process)
+                                       if w != walk.editor.window], 20,
+                              "an unknown derivation code was taken without a question")[0]
+        walk.screenshot("collector-editor-unknown-code.png")
+        walk.key(question, "alt+n")
+        walk.until(lambda: walk.run(["xdotool", "getwindowname", walk.editor.window]).strip().endswith("*]"), 10,
+                   "the kept code left the book unmodified")
+        walk.screenshot("collector-editor-code-kept.png")
+        exit_question(walk, "y")
+
+        def answered():
+            if walk.editor.process.poll() is not None:
+                return True
+            for w in visible_windows(walk, walk.editor.process):
+                if w != walk.editor.window:
+                    walk.note("saving asked: %s" % walk.run(["xdotool", "getwindowname", w]).strip())
+                    walk.key(w, "alt+y")
+            return None
+        walk.until(answered, 30, "the editor did not end after Yes")
+    finally:
+        forget_tool(walk, walk.editor)
+    with open(walk.book, "rb") as f:
+        line = f.read().split(b"\r\n")[EDITED_LINE].decode("latin-1")
+    if line != before[:2] + "QQ" + before[4:]:
+        raise StepFailed("the shot's line %r (was %r)" % (line, before))
+    walk.note("the shot's line: %r, was %r" % (line, before))
+
+
 # ---- the coordinate system editor
 
 def the_coordinate_system_editor_idles(walk):
@@ -348,6 +391,7 @@ STEPS = FIXTURE[:2] + [
     ("the data collector file editor: an angle edited", edit_the_book),
     ("File > Exit asks to save; No keeps the book as it was", exit_answered_no),
     ("the edit again, File > Exit, Yes: only the edited line differs", exit_answered_yes),
+    ("an unknown derivation code typed over one, kept on No, and saved", an_unknown_derivation_code_is_kept),
     ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
     ("the RINEX converter refuses a RINEX file as not raw data", a_rinex_file_is_refused),

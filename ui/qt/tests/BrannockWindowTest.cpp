@@ -6,6 +6,8 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "ui/qt/FrameWindow.h"
+#include "ui/qt/ListWindowWidget.h"
+#include "desktop/shell/tListWindow.h"
 
 #include "desktop/shell/tStatusBar.h"
 #include "ui/qt/DrawView.h"
@@ -13,6 +15,7 @@
 #include <QtGui/QCursor>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
+#include <QtTest/QTest>
 
 TEST(BrannockWindow, MainWindowWithTheListBar)
 {
@@ -87,5 +90,46 @@ TEST(BrannockWindow, ThePointerIsTakenToThePlatformsScreenForTheStatusBar)
     QCursor::setPos(window->mapToGlobal(QPoint(2000, 2000)));
     EXPECT_FALSE(uiqt::pointerPosition(at));
     view->bindWindow(nullptr, nullptr);
+    delete window;
+}
+
+// The list window's strip dragged far up stops 20 pixels below the top of the MDI client area,
+// as the list window's own limits say; the list window is then as tall as the drag made it.
+TEST(BrannockWindow, TheListWindowsDragStopsBelowTheTopOfTheViews)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    if (!frame->ListWindowVisible())
+        frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_LISTWINDOW, 0);
+    ASSERT_TRUE(frame->ListWindowVisible());
+    auto* window = new uiqt::FrameWindow(frame);
+    uiqt::BrannockBars bars;
+    bars.listWindowHeight = [&] { return frame->ListWindow()->DockedHeight(); };
+    bars.listWindowTrack = [&](int dy) { frame->ListWindow()->SplitterEndTrack(dy); };
+    bars.listWindowVisible = [&] { return frame->ListWindowVisible(); };
+    bars.listWindowLimits = [](int mdiClientTop, int frameClientBottom, int& lower, int& upper) {
+        tListWindow::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
+    };
+    uiqt::dockBrannockBars(*window, bars);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-listwindow"));
+    ASSERT_NE(dock, nullptr);
+    auto* list = dynamic_cast<uiqt::ListWindowWidget*>(dock->widget());
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    ASSERT_NE(window->centralWidget(), nullptr);
+    const int start = frame->ListWindow()->DockedHeight();
+    const int mdiTop = window->centralWidget()->mapTo(window, QPoint(0, 0)).y();
+    const int listTop = list->mapTo(window, QPoint(0, 0)).y();
+    QTest::mousePress(list, Qt::LeftButton, {}, QPoint(100, 2));
+    QTest::mouseMove(list, QPoint(100, -2000));
+    QTest::mouseRelease(list, Qt::LeftButton, {}, QPoint(100, -2000));
+    const int dy = (mdiTop + 20 - listTop) - 2;
+    EXPECT_LT(dy, 0);
+    EXPECT_EQ(frame->ListWindow()->DockedHeight(), start - dy);
     delete window;
 }

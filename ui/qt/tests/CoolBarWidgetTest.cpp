@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 #include <QtGui/QHelpEvent>
 #include <QtGui/QImage>
 #include <QtWidgets/QToolTip>
@@ -148,8 +152,78 @@ TEST(ListWindowWidgetTest, FollowsTheModelsHeightAndItsSplitter)
             EXPECT_EQ(model.DockedHeight(), d.height) << d.from << " to " << d.to;
             EXPECT_EQ(widget.height(), d.height + 5);
         }
+        // With limits the drag line stops at them: 30 pixels above the strip at most.
+        widget.setTrackLimits([](int& lower, int& upper) {
+            lower = -30;
+            upper = 1000;
+        });
+        const int limited = model.DockedHeight();
+        QTest::mousePress(&widget, Qt::LeftButton, {}, QPoint(100, 0));
+        QTest::mouseMove(&widget, QPoint(100, -300));
+        QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(100, -300));
+        EXPECT_EQ(model.DockedHeight(), limited + 30);
         const QImage shot = widget.grab().toImage();
         EXPECT_EQ(shot.size(), widget.size());
     }
+    tAppConfig::Shutdown();
+}
+
+// A right click on the bar shows the model's context menu, the bands of the current workspace
+// checked as they show; the entry chosen goes to the model, which sends its command to the frame.
+TEST(CoolBarWidgetTest, TheContextMenuListsTheWorkspacesBandsAndSendsTheChoice)
+{
+    win::RegistryStore::erase();
+    tDesktop::Reset();
+    tAppConfig::Initialise();
+    ASSERT_NE(CUiResources::LoadLibrary("brannock/Brannock"), nullptr);
+    auto* frame = new CoolBarTestFrame;  // deletes itself when destroyed
+    ASSERT_TRUE(frame->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 800, 600), nullptr, 0));
+    {
+        CMainCoolBar cool;
+        ASSERT_TRUE(cool.OnCreateBands());
+        ASSERT_TRUE(cool.CreateBarWindows(frame));
+        cool.ResetBands();
+        uiqt::CoolBarWidget widget(cool);
+        widget.resize(1400, widget.sizeHint().height());
+        widget.show();
+        QCoreApplication::processEvents();
+        const QPoint at(5, 5);
+        const auto rightClick = [&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, widget.mapToGlobal(at));
+            QCoreApplication::sendEvent(&widget, &event);
+        };
+
+        // No current workspace: no menu, nothing sent.
+        rightClick();
+        EXPECT_TRUE(frame->commands.empty());
+
+        tWorkspaceDescriptor plain;
+        plain.Name = "Plain";
+        tDesktop::AddWorkspace(plain);
+        ASSERT_TRUE(tDesktop::CurrentWorkspace("Plain"));
+        std::vector<std::pair<int, bool>> listed;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* toolbarB = nullptr;
+            for (QAction* a : menu->actions()) {
+                listed.emplace_back(a->data().toInt(), a->isChecked());
+                if (a->data().toInt() == CMainCoolBar::kToolbarB)
+                    toolbarB = a;
+            }
+            ASSERT_NE(toolbarB, nullptr);
+            menu->setActiveAction(toolbarB);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        rightClick();
+        std::vector<std::pair<int, bool>> expected;
+        for (const CMainCoolBar::MenuItem& item : cool.ContextMenu())
+            expected.emplace_back(item.command, item.checked);
+        EXPECT_EQ(listed, expected);
+        EXPECT_EQ(frame->commands, (std::vector<int>{CMainCoolBar::kToolbarB}));
+    }
+    frame->DestroyWindow();
+    CUiResources::Reset();
+    tDesktop::Reset();
     tAppConfig::Shutdown();
 }

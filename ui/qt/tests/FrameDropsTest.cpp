@@ -29,12 +29,10 @@ TEST(FrameDrops, LocalFilesDroppedOnTheWidgetReachTheWindowThatAskedForThem)
 {
     win::resetDropTargets();
     std::vector<std::string> received;
-    POINT at{};
     win::FunctionHandler handler([&](HWND, UINT message, WPARAM wParam, LPARAM) -> LRESULT {
         if (message == WM_DROPFILES) {
             HDROP drop = reinterpret_cast<HDROP>(wParam);
             received = win::droppedFiles(drop);
-            DragQueryPoint(drop, &at);
             DragFinish(drop);
         }
         return 0;
@@ -72,10 +70,8 @@ TEST(FrameDrops, LocalFilesDroppedOnTheWidgetReachTheWindowThatAskedForThem)
         QApplication::sendEvent(&widget, &drop);
         EXPECT_EQ(drop.isAccepted(), c.taken);
         if (c.taken) {
-            // Only the local files, in order, with the drop point.
+            // Only the local files, in order.
             EXPECT_EQ(received, (std::vector<std::string>{"/data/North.ggf", "/data/South.ggf"}));
-            EXPECT_EQ(at.x, 30);
-            EXPECT_EQ(at.y, 40);
         } else {
             EXPECT_TRUE(received.empty());
         }

@@ -242,6 +242,34 @@ TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
     EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit"))->isVisible());
 }
 
+// A hint's short part is its control's tooltip. The mouse over a control with a hint makes that
+// hint the application's, which the application's hint event hears; leaving the control clears it.
+TEST_F(VclFormsTest, TheHintUnderTheMouseBecomesTheApplicationsHint)
+{
+    TForm form(nullptr);
+    ReadFormText(form, VclControlsText());
+    form.Find<TControl>("OkButton")->SetHint("OK|Takes the entries");
+    std::vector<std::string> heard;
+    Application()->OnHint = [&](TObject*) { heard.push_back(Application()->Hint()); };
+    form.Show();
+    Settle();
+    QWidget* ok = uiqt::vclWidgetFor(*form.Find<TControl>("OkButton"));
+    ASSERT_NE(nullptr, ok);
+    EXPECT_EQ(QStringLiteral("OK"), ok->toolTip()) << "the short part of the hint";
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(ok, &enter);
+    EXPECT_EQ("OK|Takes the entries", Application()->Hint());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(ok, &leave);
+    EXPECT_EQ("", Application()->Hint());
+    EXPECT_EQ((std::vector<std::string>{"OK|Takes the entries", ""}), heard);
+    // A control without a hint leaves the application's hint alone.
+    QApplication::sendEvent(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit")), &enter);
+    EXPECT_EQ(2u, heard.size());
+    form.Hide();
+    Settle();
+}
+
 // A paint box that takes the wheel when told to and records what reaches it.
 class PointerBox : public TPaintBox {
 public:

@@ -1,4 +1,0 @@
-#pragma once
-
-// The version of the data engine library.
-const char* KodrinVersion();
