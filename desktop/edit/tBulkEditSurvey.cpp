@@ -322,12 +322,15 @@ void tBulkEdit_SurveyPropertyPage::DoDataExchange(CDataExchange* pDX)
 void tBulkEdit_SurveyPropertyPage::ExchangeAntennaHeight(CDataExchange* pDX)
 {
     if (!pDX->m_bSaveAndValidate) {
-        if (!IsNullDouble(OldAntennaHeight))
-            heights_.SelectString(-1, bulk_edit_survey::FormatHeight(OldAntennaHeight).c_str());
+        if (!IsNullDouble(OldAntennaHeight)) {
+            CString shown(bulk_edit_survey::FormatHeight(OldAntennaHeight));
+            DDX_CBStringExact(pDX, bulk_edit_survey::kHeights, shown);
+        }
         return;
     }
-    const int at = heights_.GetCurSel();
-    const std::string text = at >= 0 ? std::string(heights_.GetLBText(at).GetString()) : std::string();
+    CString selected;
+    DDX_CBStringExact(pDX, bulk_edit_survey::kHeights, selected);
+    const std::string text = selected.GetString();
     if (text.empty()) {
         OldAntennaHeight = kNullDouble;
         if (BulkEditReportValidation()) {

@@ -400,8 +400,8 @@ BOOL tTolvarApp::InitInstance()
     tDorxCommandLineInfo::Parse(*this, info);
     if (info.m_nShellCommand == CCommandLineInfo::FileNew)
         OnNewProject();
-    else if (info.m_nShellCommand == CCommandLineInfo::FileOpen)
-        OpenDocumentFile(info.m_strFileName);
+    else
+        ProcessShellCommand(info); // opens the project named, if any; what it answers is not used
     return TRUE;
 }
 

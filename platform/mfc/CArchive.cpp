@@ -77,12 +77,6 @@ void CArchive::Close()
     file_ = nullptr;
 }
 
-void CArchive::Abort()
-{
-    end_ = begin_ = 0;
-    file_ = nullptr;
-}
-
 void CArchive::Write(const void* data, UINT count)
 {
     if (!IsStoring()) Raise(CArchiveException::readOnly);
@@ -155,13 +149,6 @@ CArchive& CArchive::operator<<(ULONGLONG v)
     return *this;
 }
 
-CArchive& CArchive::operator<<(float v)
-{
-    std::uint32_t bits;
-    std::memcpy(&bits, &v, 4);
-    return *this << static_cast<DWORD>(bits);
-}
-
 CArchive& CArchive::operator<<(double v)
 {
     std::uint64_t bits;
@@ -175,35 +162,11 @@ CArchive& CArchive::operator>>(BYTE& v)
     return *this;
 }
 
-CArchive& CArchive::operator>>(char& v)
-{
-    BYTE b;
-    *this >> b;
-    v = static_cast<char>(b);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(signed char& v)
-{
-    BYTE b;
-    *this >> b;
-    v = static_cast<signed char>(b);
-    return *this;
-}
-
 CArchive& CArchive::operator>>(WORD& v)
 {
     BYTE b[2];
     ReadExact(b, 2);
     v = static_cast<WORD>(ArchiveGetLE(b, 2));
-    return *this;
-}
-
-CArchive& CArchive::operator>>(short& v)
-{
-    WORD w;
-    *this >> w;
-    v = static_cast<short>(w);
     return *this;
 }
 
@@ -228,22 +191,6 @@ CArchive& CArchive::operator>>(ULONGLONG& v)
     BYTE b[8];
     ReadExact(b, 8);
     v = ArchiveGetLE(b, 8);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(LONGLONG& v)
-{
-    ULONGLONG u;
-    *this >> u;
-    v = static_cast<LONGLONG>(u);
-    return *this;
-}
-
-CArchive& CArchive::operator>>(float& v)
-{
-    DWORD bits;
-    *this >> bits;
-    std::memcpy(&v, &bits, 4);
     return *this;
 }
 

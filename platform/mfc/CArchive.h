@@ -67,8 +67,6 @@ public:
     void Flush();
     // Flushes and detaches from the file (the file stays open).
     void Close();
-    // Detaches without writing.
-    void Abort();
 
     // Raw bytes: Read answers the number read (fewer at the end of the file).
     UINT Read(void* buffer, UINT count);
@@ -83,7 +81,8 @@ public:
     CArchive& operator<<(int v) { return *this << static_cast<DWORD>(v); }
     CArchive& operator<<(ULONGLONG v);
     CArchive& operator<<(LONGLONG v) { return *this << static_cast<ULONGLONG>(v); }
-    CArchive& operator<<(float v);
+    // No float: its four bytes would silently widen to a double's eight.
+    CArchive& operator<<(float v) = delete;
     CArchive& operator<<(double v);
     CArchive& operator<<(const CString& v);
     CArchive& operator<<(const CObject* v)
@@ -93,15 +92,10 @@ public:
     }
 
     CArchive& operator>>(BYTE& v);
-    CArchive& operator>>(char& v);
-    CArchive& operator>>(signed char& v);
     CArchive& operator>>(WORD& v);
-    CArchive& operator>>(short& v);
     CArchive& operator>>(DWORD& v);
     CArchive& operator>>(int& v);
     CArchive& operator>>(ULONGLONG& v);
-    CArchive& operator>>(LONGLONG& v);
-    CArchive& operator>>(float& v);
     CArchive& operator>>(double& v);
     CArchive& operator>>(CString& v);
     CArchive& operator>>(CObject*& v)

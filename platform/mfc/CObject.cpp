@@ -34,12 +34,6 @@ CRuntimeClass* CRuntimeClass::FromName(const char* className)
     return it == table.end() ? nullptr : it->second;
 }
 
-CObject* CRuntimeClass::CreateObject(const char* className)
-{
-    const CRuntimeClass* cls = FromName(className);
-    return cls ? cls->CreateObject() : nullptr;
-}
-
 void CRuntimeClass::Register(CRuntimeClass* cls)
 {
     if (cls && cls->m_lpszClassName) CObjectClassTable()[cls->m_lpszClassName] = cls;
@@ -48,7 +42,5 @@ void CRuntimeClass::Register(CRuntimeClass* cls)
 CRuntimeClass* CObject::GetRuntimeClass() const { return &CObject::classCObject; }
 
 bool CObject::IsKindOf(const CRuntimeClass* cls) const { return GetRuntimeClass()->IsDerivedFrom(cls); }
-
-bool CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
 
 void CObject::Serialize(CArchive&) {}

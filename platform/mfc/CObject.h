@@ -4,7 +4,7 @@
 // Every class declared with DECLARE_DYNAMIC, DECLARE_DYNCREATE or DECLARE_SERIAL has one static
 // CRuntimeClass (class name, object size, schema, creation function, base class). The
 // IMPLEMENT_ macros define it and register it in a process-wide table by class name, so that
-// CRuntimeClass::FromName and CRuntimeClass::CreateObject(name) find it. The CRuntimeClass objects
+// CRuntimeClass::FromName finds it. The CRuntimeClass objects
 // are constant-initialised, so RUNTIME_CLASS may be used during static construction of any file.
 #include "platform/win/wintypes.h"
 
@@ -24,7 +24,6 @@ struct CRuntimeClass {
 
     // Lookups in the table of registered classes; null when no class has that name.
     static CRuntimeClass* FromName(const char* className);
-    static CObject* CreateObject(const char* className);
     // Adds a class to the table (the IMPLEMENT_ macros do this at start-up). A later class of the
     // same name replaces the earlier one.
     static void Register(CRuntimeClass* cls);
@@ -35,7 +34,6 @@ public:
     virtual ~CObject() = default;
     virtual CRuntimeClass* GetRuntimeClass() const;
     bool IsKindOf(const CRuntimeClass* cls) const;
-    bool IsSerializable() const;
     // The base class stores nothing.
     virtual void Serialize(CArchive& ar);
 

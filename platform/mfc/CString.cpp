@@ -24,11 +24,6 @@ std::u16string Utf8ToUtf16(std::string_view s) { return win::utf8ToUtf16(s); }
 
 std::string Utf16ToUtf8(std::u16string_view w) { return win::utf16ToUtf8(w); }
 
-CString::CString(const char16_t* w) : s_(w ? Utf16ToUtf8(std::u16string_view(w)) : std::string()) {}
-CString::CString(std::u16string_view w) : s_(Utf16ToUtf8(w)) {}
-
-std::u16string CString::ToUtf16() const { return Utf8ToUtf16(s_); }
-
 int CString::Compare(const char* o) const { return sign(std::strcmp(s_.c_str(), o ? o : "")); }
 
 int CString::CompareNoCase(const char* o) const
@@ -79,18 +74,6 @@ CString CString::Right(int count) const
     return CString(s_.substr(static_cast<size_t>(len - count)));
 }
 
-CString CString::SpanIncluding(const char* set) const
-{
-    const size_t n = std::strspn(s_.c_str(), set ? set : "");
-    return CString(s_.substr(0, n));
-}
-
-CString CString::SpanExcluding(const char* set) const
-{
-    const size_t n = std::strcspn(s_.c_str(), set ? set : "");
-    return CString(s_.substr(0, n));
-}
-
 CString CString::Tokenize(const char* delims, int& start) const
 {
     const std::string_view d(delims ? delims : "");
@@ -122,46 +105,6 @@ CString& CString::MakeLower()
     return *this;
 }
 
-CString& CString::MakeReverse()
-{
-    std::reverse(s_.begin(), s_.end());
-    return *this;
-}
-
-int CString::Replace(char from, char to)
-{
-    int n = 0;
-    for (char& c : s_)
-        if (c == from) {
-            c = to;
-            ++n;
-        }
-    return n;
-}
-
-int CString::Replace(const char* from, const char* to)
-{
-    const std::string_view f(from ? from : "");
-    const std::string_view t(to ? to : "");
-    if (f.empty()) return 0;
-    std::string out;
-    int n = 0;
-    size_t pos = 0;
-    for (;;) {
-        const size_t hit = s_.find(f, pos);
-        if (hit == std::string::npos) break;
-        out.append(s_, pos, hit - pos);
-        out.append(t);
-        pos = hit + f.size();
-        ++n;
-    }
-    if (n) {
-        out.append(s_, pos, std::string::npos);
-        s_.swap(out);
-    }
-    return n;
-}
-
 int CString::Remove(char ch)
 {
     const auto before = s_.size();
@@ -173,20 +116,6 @@ int CString::Insert(int index, char ch)
 {
     index = std::clamp(index, 0, GetLength());
     s_.insert(s_.begin() + index, ch);
-    return GetLength();
-}
-
-int CString::Insert(int index, const char* s)
-{
-    index = std::clamp(index, 0, GetLength());
-    if (s) s_.insert(static_cast<size_t>(index), s);
-    return GetLength();
-}
-
-int CString::Delete(int index, int count)
-{
-    if (index < 0) index = 0;
-    if (count > 0 && index < GetLength()) s_.erase(static_cast<size_t>(index), static_cast<size_t>(count));
     return GetLength();
 }
 
@@ -306,12 +235,6 @@ void CString::AppendFormatV(const char* fmt, va_list args)
 char* CString::GetBuffer(int minLength)
 {
     if (minLength > GetLength()) s_.resize(static_cast<size_t>(minLength));
-    return s_.data();
-}
-
-char* CString::GetBufferSetLength(int length)
-{
-    s_.resize(static_cast<size_t>(std::max(length, 0)));
     return s_.data();
 }
 

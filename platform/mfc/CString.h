@@ -15,9 +15,6 @@ public:
     CString(char ch, int repeat = 1) : s_(ch && repeat > 0 ? static_cast<size_t>(repeat) : 0, ch) {}
     CString(std::string s) : s_(std::move(s)) {}
     CString(std::string_view s) : s_(s) {}
-    // From UTF-16 text, as the platform's wide strings.
-    explicit CString(const char16_t* w);
-    explicit CString(std::u16string_view w);
 
     CString(const CString&) = default;
     CString(CString&&) noexcept = default;
@@ -38,7 +35,6 @@ public:
     operator const char*() const { return s_.c_str(); }
     const std::string& str() const { return s_; }
     std::string& str() { return s_; }
-    std::u16string ToUtf16() const;
 
     // Concatenation
     CString& operator+=(const CString& o) { s_ += o.s_; return *this; }
@@ -73,20 +69,13 @@ public:
     CString Mid(int first, int count) const;
     CString Left(int count) const;
     CString Right(int count) const;
-    CString SpanIncluding(const char* set) const;
-    CString SpanExcluding(const char* set) const;
     CString Tokenize(const char* delims, int& start) const;
 
     // Changes in place
     CString& MakeUpper();
     CString& MakeLower();
-    CString& MakeReverse();
-    int Replace(char from, char to);
-    int Replace(const char* from, const char* to);
     int Remove(char ch);
     int Insert(int index, char ch);
-    int Insert(int index, const char* s);
-    int Delete(int index, int count = 1);
     CString& TrimLeft();
     CString& TrimLeft(char ch);
     CString& TrimLeft(const char* set);
@@ -113,7 +102,6 @@ public:
     // Direct buffer access: GetBuffer(n) gives room for n bytes and a terminating NUL;
     // ReleaseBuffer(-1) takes the length up to the first NUL.
     char* GetBuffer(int minLength = 0);
-    char* GetBufferSetLength(int length);
     void ReleaseBuffer(int newLength = -1);
 
 private:

@@ -163,13 +163,6 @@ CString CFileDialog::GetPathName() const { return m_choice.chosen.empty() ? CStr
 
 CString CFileDialog::GetFileName() const { return ChooserName(GetPathName()); }
 
-CString CFileDialog::GetFileExt() const
-{
-    const CString name = GetFileName();
-    const int dot = name.ReverseFind('.');
-    return dot < 0 ? CString() : name.Mid(dot + 1);
-}
-
 CString CFileDialog::GetFileTitle() const
 {
     const CString name = GetFileName();

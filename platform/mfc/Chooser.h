@@ -187,7 +187,6 @@ public:
     // The chosen file's full path, name with extension, extension without the dot, and name without it.
     CString GetPathName() const;
     CString GetFileName() const;
-    CString GetFileExt() const;
     CString GetFileTitle() const;
     CString GetFolderPath() const;
     // Several chosen files (OFN_ALLOWMULTISELECT).

@@ -107,13 +107,6 @@ CComboBoxEx::~CComboBoxEx()
     m_field.reset();
 }
 
-int CComboBoxEx::DroppedHeight() const
-{
-    CRect r;
-    GetClientRect(&r);
-    return std::max(0, r.Height() - m_fieldHeight);
-}
-
 void CComboBoxEx::Notify(UINT code)
 {
     OnReflectedCommand(code);

@@ -54,9 +54,6 @@ public:
     // The heights set by CB_SETITEMHEIGHT: -1 the selection field, 0 the list items.
     int FieldHeight() const { return m_fieldHeight; }
     int ListItemHeight() const { return m_itemHeight; }
-    // The height the list may take below the field (the control's height as created, less the
-    // field's).
-    int DroppedHeight() const;
 
     const char* ControlKind() const override { return "comboex"; }
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -17,7 +17,6 @@ IMPLEMENT_DYNAMIC(CComboBox, CWnd)
 IMPLEMENT_DYNAMIC(CListBox, CWnd)
 IMPLEMENT_DYNAMIC(CCheckListBox, CListBox)
 IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
-IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CTabCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSpinButtonCtrl, CWnd)
 IMPLEMENT_DYNAMIC(CSliderCtrl, CWnd)
@@ -32,7 +31,6 @@ std::unique_ptr<CWnd> CWnd::MakeControl(const CString& kind)
     if (kind == "combo") return std::make_unique<CComboBox>();
     if (kind == "list") return std::make_unique<CListBox>();
     if (kind == "listview") return std::make_unique<CListCtrl>();
-    if (kind == "tree") return std::make_unique<CTreeCtrl>();
     if (kind == "tab") return std::make_unique<CTabCtrl>();
     if (kind == "spin") return std::make_unique<CSpinButtonCtrl>();
     if (kind == "slider") return std::make_unique<CSliderCtrl>();
@@ -79,13 +77,6 @@ void CButton::SetCheck(int check)
     if (check == m_nCheck) return;
     m_nCheck = check;
     NotifyObserver(WNDCHANGE_VALUE);
-}
-
-UINT CButton::GetState() const
-{
-    UINT state = static_cast<UINT>(m_nCheck) & 3;
-    if (GetFocus() == this) state |= 0x0008;
-    return state;
 }
 
 void CButton::SetButtonStyle(UINT style, BOOL)
@@ -172,8 +163,6 @@ void CEdit::GetSel(int& start, int& end) const
     end = m_nSelEnd;
 }
 
-DWORD CEdit::GetSel() const { return static_cast<DWORD>(MAKELPARAM(m_nSelStart, m_nSelEnd)); }
-
 void CEdit::ReplaceSel(LPCTSTR text, BOOL)
 {
     CString value = m_strText.Left(m_nSelStart) + CString(text) + m_strText.Mid(m_nSelEnd);
@@ -192,12 +181,6 @@ BOOL CEdit::SetReadOnly(BOOL readOnly)
     else m_dwStyle &= ~ES_READONLY;
     NotifyObserver(WNDCHANGE_STATE);
     return TRUE;
-}
-
-int CEdit::GetLineCount() const
-{
-    if (!(m_dwStyle & ES_MULTILINE)) return 1;
-    return 1 + static_cast<int>(std::count(m_strText.str().begin(), m_strText.str().end(), '\n'));
 }
 
 bool CEdit::UserType(LPCTSTR text)
@@ -515,11 +498,6 @@ CString CListBox::GetText(int index) const
     return text;
 }
 
-int CListBox::GetTextLen(int index) const
-{
-    return m_list.GetTextLen(index);
-}
-
 DWORD_PTR CListBox::GetItemData(int index) const
 {
     return m_list.GetData(index);
@@ -681,12 +659,6 @@ LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::DefWindowProc(message, wParam, lParam);
 }
 
-void CListCtrl::SetRowHeight(int height)
-{
-    m_nRowHeight = std::max(1, height);
-    NotifyObserver(WNDCHANGE_ITEMS);
-}
-
 BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const
 {
     if (!rect || index < 0 || index >= GetItemCount()) return FALSE;
@@ -700,21 +672,6 @@ BOOL CListCtrl::GetItemRect(int index, LPRECT rect, UINT code) const
     case LVIR_LABEL: rect->right = left + GetColumnWidth(0); break;
     default: break;
     }
-    return TRUE;
-}
-
-BOOL CListCtrl::GetSubItemRect(int index, int subItem, UINT code, CRect& rect) const
-{
-    if (subItem < 0 || subItem >= std::max(1, GetColumnCount())) return FALSE;
-    RECT row{};
-    if (!GetItemRect(index, &row, subItem == 0 ? (code == LVIR_BOUNDS ? LVIR_LABEL : code) : LVIR_BOUNDS)) return FALSE;
-    if (subItem == 0) {
-        rect = row;
-        return TRUE;
-    }
-    int x = row.left;
-    for (int c = 0; c < subItem; ++c) x += GetColumnWidth(c);
-    rect = CRect(x, row.top, x + GetColumnWidth(subItem), row.bottom);
     return TRUE;
 }
 
@@ -742,13 +699,6 @@ BOOL CListCtrl::Scroll(CSize size)
         m_nTopIndex = std::clamp(m_nTopIndex + rows, 0, std::max(0, GetItemCount() - 1));
     }
     NotifyObserver(WNDCHANGE_VALUE);
-    return TRUE;
-}
-
-BOOL CListCtrl::SetTextColor(COLORREF colour)
-{
-    m_crText = colour;
-    NotifyObserver(WNDCHANGE_ITEMS);
     return TRUE;
 }
 
@@ -992,13 +942,6 @@ DWORD CListCtrl::SetExtendedStyle(DWORD style)
     return previous;
 }
 
-int CListCtrl::FindItemData(LPARAM data) const
-{
-    for (int i = 0; i < GetItemCount(); ++i)
-        if (m_items[static_cast<size_t>(i)].data == data) return i;
-    return -1;
-}
-
 BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
 {
     if (!compare) return FALSE;
@@ -1065,211 +1008,6 @@ BOOL CListCtrl::AdoptState(CWnd& from)
     return TRUE;
 }
 
-// ---- CTreeCtrl
-
-struct CTreeItem {
-    CString text;
-    DWORD_PTR data = 0;
-    int image = -1;
-    int selectedImage = -1;
-    bool expanded = false;
-    bool checked = false;
-    CTreeItem* parent = nullptr;
-    std::vector<std::unique_ptr<CTreeItem>> children;
-};
-
-CTreeCtrl::CTreeCtrl() : m_root(std::make_unique<CTreeItem>()) {}
-CTreeCtrl::~CTreeCtrl() = default;
-
-void CTreeCtrl::Forget(const CTreeItem* item)
-{
-    m_live.erase(item);
-    for (const auto& c : item->children) Forget(c.get());
-}
-
-HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, HTREEITEM parent, HTREEITEM after)
-{
-    return InsertItem(text, -1, -1, parent, after);
-}
-
-HTREEITEM CTreeCtrl::InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent, HTREEITEM after)
-{
-    CTreeItem* p = (!parent || parent == TVI_ROOT) ? m_root.get() : (Owns(parent) ? parent : nullptr);
-    if (!p) return nullptr;
-    auto item = std::make_unique<CTreeItem>();
-    item->text = text;
-    item->image = image;
-    item->selectedImage = selectedImage;
-    item->parent = p;
-    auto& kids = p->children;
-    auto at = kids.end();
-    if (after == TVI_FIRST) {
-        at = kids.begin();
-    } else if (after == TVI_SORT) {
-        at = std::find_if(kids.begin(), kids.end(), [&](const auto& c) { return CString(text).CompareNoCase(c->text) < 0; });
-    } else if (after != TVI_LAST && after) {
-        auto it = std::find_if(kids.begin(), kids.end(), [after](const auto& c) { return c.get() == after; });
-        if (it != kids.end()) at = it + 1;
-    }
-    HTREEITEM handle = item.get();
-    m_live.insert(handle);
-    kids.insert(at, std::move(item));
-    NotifyObserver(WNDCHANGE_ITEMS);
-    return handle;
-}
-
-BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
-{
-    if (item == TVI_ROOT) return DeleteAllItems();
-    if (!Owns(item)) return FALSE;
-    // The selection goes if it lies in the deleted branch.
-    for (CTreeItem* s = m_selected; s; s = s->parent)
-        if (s == item) {
-            m_selected = nullptr;
-            break;
-        }
-    Forget(item);
-    auto& kids = item->parent->children;
-    kids.erase(std::find_if(kids.begin(), kids.end(), [item](const auto& c) { return c.get() == item; }));
-    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
-    return TRUE;
-}
-
-BOOL CTreeCtrl::DeleteAllItems()
-{
-    m_root->children.clear();
-    m_live.clear();
-    m_selected = nullptr;
-    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
-    return TRUE;
-}
-
-UINT CTreeCtrl::GetCount() const { return static_cast<UINT>(m_live.size()); }
-
-CString CTreeCtrl::GetItemText(HTREEITEM item) const { return Owns(item) ? item->text : CString(); }
-
-BOOL CTreeCtrl::SetItemText(HTREEITEM item, LPCTSTR text)
-{
-    if (!Owns(item)) return FALSE;
-    item->text = text;
-    NotifyObserver(WNDCHANGE_ITEMS);
-    return TRUE;
-}
-
-DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const { return Owns(item) ? item->data : 0; }
-
-BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR data)
-{
-    if (!Owns(item)) return FALSE;
-    item->data = data;
-    return TRUE;
-}
-
-BOOL CTreeCtrl::SetItemImage(HTREEITEM item, int image, int selectedImage)
-{
-    if (!Owns(item)) return FALSE;
-    item->image = image;
-    item->selectedImage = selectedImage;
-    NotifyObserver(WNDCHANGE_ITEMS);
-    return TRUE;
-}
-
-BOOL CTreeCtrl::GetItemImage(HTREEITEM item, int& image, int& selectedImage) const
-{
-    if (!Owns(item)) return FALSE;
-    image = item->image;
-    selectedImage = item->selectedImage;
-    return TRUE;
-}
-
-HTREEITEM CTreeCtrl::GetRootItem() const { return m_root->children.empty() ? nullptr : m_root->children.front().get(); }
-
-HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM item) const
-{
-    return Owns(item) && item->parent != m_root.get() ? item->parent : nullptr;
-}
-
-HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM item) const
-{
-    const CTreeItem* t = (item == TVI_ROOT || !item) ? m_root.get() : (Owns(item) ? item : nullptr);
-    return t && !t->children.empty() ? t->children.front().get() : nullptr;
-}
-
-HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM item) const
-{
-    if (!Owns(item)) return nullptr;
-    const auto& kids = item->parent->children;
-    auto it = std::find_if(kids.begin(), kids.end(), [item](const auto& c) { return c.get() == item; });
-    return it + 1 == kids.end() ? nullptr : (it + 1)->get();
-}
-
-HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM item) const
-{
-    if (!Owns(item)) return nullptr;
-    const auto& kids = item->parent->children;
-    auto it = std::find_if(kids.begin(), kids.end(), [item](const auto& c) { return c.get() == item; });
-    return it == kids.begin() ? nullptr : (it - 1)->get();
-}
-
-BOOL CTreeCtrl::SelectItem(HTREEITEM item)
-{
-    if (item && !Owns(item)) return FALSE;
-    if (item == m_selected) return TRUE;
-    NMTREEVIEW nm{};
-    nm.itemOld = m_selected;
-    nm.itemNew = item;
-    m_selected = item;
-    // Selecting an item shows it: its ancestors open.
-    for (CTreeItem* p = item ? item->parent : nullptr; p && p != m_root.get(); p = p->parent) p->expanded = true;
-    NotifyObserver(WNDCHANGE_VALUE);
-    NotifyParent(nm.hdr, TVN_SELCHANGED);
-    return TRUE;
-}
-
-BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
-{
-    if (!Owns(item)) return FALSE;
-    const bool before = item->expanded;
-    if (code == TVE_EXPAND) item->expanded = true;
-    else if (code == TVE_COLLAPSE) item->expanded = false;
-    else if (code == TVE_TOGGLE) item->expanded = !item->expanded;
-    if (before != item->expanded) NotifyObserver(WNDCHANGE_VALUE);
-    return TRUE;
-}
-
-bool CTreeCtrl::IsExpanded(HTREEITEM item) const { return Owns(item) && item->expanded; }
-
-BOOL CTreeCtrl::SetCheck(HTREEITEM item, BOOL check)
-{
-    if (!Owns(item)) return FALSE;
-    item->checked = check != 0;
-    NotifyObserver(WNDCHANGE_VALUE);
-    return TRUE;
-}
-
-BOOL CTreeCtrl::GetCheck(HTREEITEM item) const { return Owns(item) && item->checked ? TRUE : FALSE; }
-
-void CTreeCtrl::UserExpand(HTREEITEM item, bool expand)
-{
-    if (!IsWindowEnabled() || !Owns(item)) return;
-    Expand(item, expand ? TVE_EXPAND : TVE_COLLAPSE);
-    NMTREEVIEW nm{};
-    nm.action = expand ? TVE_EXPAND : TVE_COLLAPSE;
-    nm.itemNew = item;
-    NotifyParent(nm.hdr, TVN_ITEMEXPANDED);
-}
-
-BOOL CTreeCtrl::AdoptState(CWnd& from)
-{
-    auto* o = dynamic_cast<CTreeCtrl*>(&from);
-    if (!o || !CWnd::AdoptState(from)) return FALSE;
-    std::swap(m_root, o->m_root);
-    std::swap(m_live, o->m_live);
-    m_selected = o->m_selected;
-    o->m_selected = nullptr;
-    return TRUE;
-}
-
 // ---- CTabCtrl
 
 LONG CTabCtrl::InsertItem(int index, LPCTSTR text) { return InsertItem(index, text, -1); }
@@ -1284,17 +1022,6 @@ LONG CTabCtrl::InsertItem(int index, LPCTSTR text, int image)
     else if (m_nCurSel >= index && GetItemCount() > 1) ++m_nCurSel;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
     return index;
-}
-
-BOOL CTabCtrl::DeleteItem(int index)
-{
-    if (index < 0 || index >= GetItemCount()) return FALSE;
-    m_tabs.erase(m_tabs.begin() + index);
-    m_images.erase(m_images.begin() + index);
-    if (m_nCurSel == index) m_nCurSel = -1;
-    else if (m_nCurSel > index) --m_nCurSel;
-    NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
-    return TRUE;
 }
 
 BOOL CTabCtrl::DeleteAllItems()
@@ -1322,14 +1049,6 @@ CImageList* CTabCtrl::SetImageList(CImageList* images)
     m_pImages = images;
     NotifyObserver(WNDCHANGE_ITEMS);
     return previous;
-}
-
-BOOL CTabCtrl::SetItemText(int index, LPCTSTR text)
-{
-    if (index < 0 || index >= GetItemCount()) return FALSE;
-    m_tabs[static_cast<size_t>(index)] = text;
-    NotifyObserver(WNDCHANGE_ITEMS);
-    return TRUE;
 }
 
 int CTabCtrl::SetCurSel(int index)
@@ -1370,16 +1089,13 @@ void CSpinButtonCtrl::SetRange32(int lower, int upper)
     NotifyObserver(WNDCHANGE_VALUE);
 }
 
-DWORD CSpinButtonCtrl::GetRange() const { return static_cast<DWORD>(MAKELPARAM(m_nUpper, m_nLower)); }
-
 int CSpinButtonCtrl::SetPos(int pos)
 {
     const int previous = m_nPos;
     m_nPos = std::clamp(pos, std::min(m_nLower, m_nUpper), std::max(m_nLower, m_nUpper));
     if (m_pBuddy && (m_dwStyle & UDS_SETBUDDYINT)) {
         CString text;
-        if (m_nBase == 16) text.Format("0x%X", static_cast<unsigned>(m_nPos));
-        else text.Format("%d", m_nPos);
+        text.Format("%d", m_nPos);
         m_pBuddy->SetWindowText(text);
     }
     NotifyObserver(WNDCHANGE_VALUE);
@@ -1390,14 +1106,6 @@ CWnd* CSpinButtonCtrl::SetBuddy(CWnd* buddy)
 {
     CWnd* previous = m_pBuddy;
     m_pBuddy = buddy;
-    return previous;
-}
-
-int CSpinButtonCtrl::SetBase(int base)
-{
-    if (base != 10 && base != 16) return 0;
-    const int previous = m_nBase;
-    m_nBase = base;
     return previous;
 }
 
@@ -1431,7 +1139,6 @@ BOOL CSpinButtonCtrl::AdoptState(CWnd& from)
     m_nLower = o->m_nLower;
     m_nUpper = o->m_nUpper;
     m_nPos = o->m_nPos;
-    m_nBase = o->m_nBase;
     m_pBuddy = o->m_pBuddy;
     return TRUE;
 }

@@ -40,7 +40,6 @@ public:
     // BST_UNCHECKED, BST_CHECKED or BST_INDETERMINATE.
     int GetCheck() const { return m_nCheck; }
     void SetCheck(int check);
-    UINT GetState() const;
     UINT GetButtonStyle() const { return m_dwStyle & BS_TYPEMASK; }
     void SetButtonStyle(UINT style, BOOL redraw = TRUE);
     bool IsRadio() const;
@@ -78,11 +77,9 @@ public:
     // Selection in bytes; end -1 selects to the end, start -1 removes the selection.
     void SetSel(int start, int end, BOOL noScroll = FALSE);
     void GetSel(int& start, int& end) const;
-    DWORD GetSel() const;
     void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
     BOOL SetReadOnly(BOOL readOnly = TRUE);
     bool IsReadOnly() const { return (m_dwStyle & ES_READONLY) != 0; }
-    int GetLineCount() const;
     void Clear() { ReplaceSel(""); }
     // The selection to the clipboard as CF_TEXT; the clipboard's CF_TEXT in place of the
     // selection (WM_COPY, WM_PASTE). A paste into a read-only edit changes nothing.
@@ -185,7 +182,6 @@ public:
     int GetCount() const { return m_list.Count(); }
     int GetText(int index, CString& text) const;
     CString GetText(int index) const;
-    int GetTextLen(int index) const;
     DWORD_PTR GetItemData(int index) const;
     int SetItemData(int index, DWORD_PTR data);
     void* GetItemDataPtr(int index) const { return reinterpret_cast<void*>(GetItemData(index)); }
@@ -303,7 +299,6 @@ public:
     DWORD SetExtendedStyle(DWORD style);
     DWORD GetExtendedStyle() const { return m_dwExtendedStyle; }
     BOOL EnsureVisible(int index, BOOL) { return index >= 0 && index < GetItemCount(); }
-    int FindItemData(LPARAM data) const;
     // Sorts the items by their data with the comparison.
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);
     const std::vector<CListViewItem>& Items() const { return m_items; }
@@ -324,14 +319,11 @@ public:
     enum : int { kHeaderHeight = 20, kDefaultRowHeight = 17 };
     int GetHeaderHeight() const { return (m_dwStyle & LVS_NOCOLUMNHEADER) ? 0 : kHeaderHeight; }
     int GetRowHeight() const { return m_nRowHeight; }
-    void SetRowHeight(int height);
     int GetTopIndex() const { return m_nTopIndex; }
     int GetScrollX() const { return m_nScrollX; }
     // The row's bounds (LVIR_BOUNDS, LVIR_SELECTBOUNDS: all columns), icon or label (column 0);
     // FALSE for no such row.
     BOOL GetItemRect(int index, LPRECT rect, UINT code) const;
-    // A cell's rectangle (column 0: its label); FALSE for no such row or column.
-    BOOL GetSubItemRect(int index, int subItem, UINT code, CRect& rect) const;
     // The row under the client point; -1 for none (the header, below the last row, right of the
     // last column).
     int HitTest(CPoint point, UINT* flags = nullptr) const;
@@ -339,7 +331,6 @@ public:
     BOOL Scroll(CSize size);
     // The colours of the rows' text, of the text's background and of the list's background.
     COLORREF GetTextColor() const { return m_crText; }
-    BOOL SetTextColor(COLORREF colour);
     COLORREF GetTextBkColor() const { return m_crTextBk; }
     BOOL SetTextBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return m_crBk; }
@@ -374,71 +365,6 @@ private:
     int m_nSelectionMark = -1;
 };
 
-// Tree items are opaque handles.
-struct CTreeItem;
-using HTREEITEM = CTreeItem*;
-inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x10000));
-inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFF));
-inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFE));
-inline HTREEITEM const TVI_SORT = reinterpret_cast<HTREEITEM>(static_cast<std::intptr_t>(-0x0FFFD));
-inline constexpr UINT TVE_COLLAPSE = 0x0001;
-inline constexpr UINT TVE_EXPAND = 0x0002;
-inline constexpr UINT TVE_TOGGLE = 0x0003;
-
-struct NMTREEVIEW {
-    NMHDR hdr;
-    UINT action;
-    HTREEITEM itemOld;
-    HTREEITEM itemNew;
-    POINT ptDrag;
-};
-using LPNMTREEVIEW = NMTREEVIEW*;
-
-class CTreeCtrl : public CWnd {
-    DECLARE_DYNAMIC(CTreeCtrl)
-public:
-    CTreeCtrl();
-    ~CTreeCtrl() override;
-    HTREEITEM InsertItem(LPCTSTR text, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
-    HTREEITEM InsertItem(LPCTSTR text, int image, int selectedImage, HTREEITEM parent = TVI_ROOT, HTREEITEM after = TVI_LAST);
-    BOOL DeleteItem(HTREEITEM item);
-    BOOL DeleteAllItems();
-    UINT GetCount() const;
-    CString GetItemText(HTREEITEM item) const;
-    BOOL SetItemText(HTREEITEM item, LPCTSTR text);
-    DWORD_PTR GetItemData(HTREEITEM item) const;
-    BOOL SetItemData(HTREEITEM item, DWORD_PTR data);
-    BOOL SetItemImage(HTREEITEM item, int image, int selectedImage);
-    BOOL GetItemImage(HTREEITEM item, int& image, int& selectedImage) const;
-    HTREEITEM GetRootItem() const;
-    HTREEITEM GetParentItem(HTREEITEM item) const;
-    HTREEITEM GetChildItem(HTREEITEM item) const;
-    HTREEITEM GetNextSiblingItem(HTREEITEM item) const;
-    HTREEITEM GetPrevSiblingItem(HTREEITEM item) const;
-    BOOL ItemHasChildren(HTREEITEM item) const { return GetChildItem(item) ? TRUE : FALSE; }
-    // Selecting sends TVN_SELCHANGED.
-    BOOL SelectItem(HTREEITEM item);
-    HTREEITEM GetSelectedItem() const { return m_selected; }
-    BOOL Expand(HTREEITEM item, UINT code);
-    bool IsExpanded(HTREEITEM item) const;
-    BOOL SetCheck(HTREEITEM item, BOOL check = TRUE);
-    BOOL GetCheck(HTREEITEM item) const;
-    BOOL EnsureVisible(HTREEITEM item) { return item ? TRUE : FALSE; }
-
-    void UserSelect(HTREEITEM item) { if (IsWindowEnabled()) SelectItem(item); }
-    void UserExpand(HTREEITEM item, bool expand);
-
-    BOOL AdoptState(CWnd& from) override;
-    const char* ControlKind() const override { return "tree"; }
-
-private:
-    bool Owns(HTREEITEM item) const { return item && m_live.count(item) != 0; }
-    void Forget(const CTreeItem* item);
-    std::unique_ptr<CTreeItem> m_root;
-    std::unordered_set<const CTreeItem*> m_live;
-    HTREEITEM m_selected = nullptr;
-};
-
 struct NMUPDOWN {
     NMHDR hdr;
     int iPos;
@@ -458,11 +384,9 @@ public:
     // The images of the tabs (not owned); answers the previous list.
     CImageList* SetImageList(CImageList* images);
     CImageList* GetImageList() const { return m_pImages; }
-    BOOL DeleteItem(int index);
     BOOL DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_tabs.size()); }
     CString GetItemText(int index) const;
-    BOOL SetItemText(int index, LPCTSTR text);
     int GetCurSel() const { return m_nCurSel; }
     // No notification; answers the previous selection, -1 for an index outside.
     int SetCurSel(int index);
@@ -485,7 +409,6 @@ public:
     void SetRange(short lower, short upper) { SetRange32(lower, upper); }
     void SetRange32(int lower, int upper);
     void GetRange32(int& lower, int& upper) const { lower = m_nLower; upper = m_nUpper; }
-    DWORD GetRange() const;
     // Kept inside the range; UDS_SETBUDDYINT writes the number into the buddy. Answers the old value.
     int SetPos(int pos);
     int SetPos32(int pos) { return SetPos(pos); }
@@ -493,7 +416,6 @@ public:
     int GetPos32() const { return m_nPos; }
     CWnd* SetBuddy(CWnd* buddy);
     CWnd* GetBuddy() const { return m_pBuddy; }
-    int SetBase(int base);
     // The user presses an arrow: UDN_DELTAPOS (a nonzero answer refuses), then the new position,
     // the buddy's text and WM_VSCROLL (WM_HSCROLL for UDS_HORZ) to the parent.
     void UserStep(int delta);
@@ -505,7 +427,6 @@ private:
     int m_nLower = 100; // the platform's default range runs downwards from 100 to 0
     int m_nUpper = 0;
     int m_nPos = 0;
-    int m_nBase = 10;
     CWnd* m_pBuddy = nullptr;
 };
 

@@ -342,21 +342,6 @@ void CDialog::NextDlgCtrl()
     }
 }
 
-void CDialog::PrevDlgCtrl()
-{
-    const auto& kids = GetChildren();
-    if (kids.empty()) return;
-    auto at = std::find(kids.begin(), kids.end(), GetFocus());
-    const size_t start = at == kids.end() ? 0 : static_cast<size_t>(at - kids.begin());
-    for (size_t k = 1; k <= kids.size(); ++k) {
-        CWnd* w = kids[(start + kids.size() - k) % kids.size()];
-        if ((w->GetStyle() & WS_TABSTOP) && w->IsWindowEnabled() && (w->GetStyle() & WS_VISIBLE)) {
-            GotoDlgCtrl(w);
-            return;
-        }
-    }
-}
-
 void CDialog::GotoDlgCtrl(CWnd* ctl)
 {
     if (!ctl) return;
@@ -407,11 +392,6 @@ void DDX_Text(CDataExchange* pDX, int id, long& value)
 void DDX_Text(CDataExchange* pDX, int id, short& value)
 {
     DialogExchangeInteger(pDX, id, value, SHRT_MIN, SHRT_MAX, "%lld", "Enter an integer between -32768 and 32767.");
-}
-
-void DDX_Text(CDataExchange* pDX, int id, BYTE& value)
-{
-    DialogExchangeInteger(pDX, id, value, 0, 255, "%lld", "Enter an integer between 0 and 255.");
 }
 
 void DDX_Text(CDataExchange* pDX, int id, double& value) { DialogExchangeReal(pDX, id, value, DBL_MAX, DBL_DIG); }
@@ -477,39 +457,10 @@ void DialogExchangeComboString(CDataExchange* pDX, int id, CString& value, bool 
         combo->SetWindowText(value);
     }
 }
-
-void DialogExchangeListString(CDataExchange* pDX, int id, CString& value, bool exact)
-{
-    auto* list = DialogControl<CListBox>(pDX, id);
-    if (pDX->m_bSaveAndValidate) {
-        const int sel = list->GetCurSel();
-        value = sel >= 0 ? list->GetText(sel) : CString();
-        return;
-    }
-    const int at = exact ? list->FindStringExact(-1, value) : list->FindString(-1, value);
-    list->SetCurSel(at);
-}
 } // namespace
 
 void DDX_CBString(CDataExchange* pDX, int id, CString& value) { DialogExchangeComboString(pDX, id, value, false); }
 void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value) { DialogExchangeComboString(pDX, id, value, true); }
-
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index)
-{
-    auto* list = DialogControl<CListBox>(pDX, id);
-    if (pDX->m_bSaveAndValidate) index = list->GetCurSel();
-    else list->SetCurSel(index);
-}
-
-void DDX_LBString(CDataExchange* pDX, int id, CString& value) { DialogExchangeListString(pDX, id, value, false); }
-void DDX_LBStringExact(CDataExchange* pDX, int id, CString& value) { DialogExchangeListString(pDX, id, value, true); }
-
-void DDX_Slider(CDataExchange* pDX, int id, int& value)
-{
-    auto* slider = DialogControl<CSliderCtrl>(pDX, id);
-    if (pDX->m_bSaveAndValidate) value = slider->GetPos();
-    else slider->SetPos(value);
-}
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control)
 {
@@ -533,26 +484,6 @@ void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minimum, UINT maximum)
     DialogCheckIntegerRange(pDX, value, minimum, maximum);
 }
 
-void DDV_MinMaxLong(CDataExchange* pDX, long value, long minimum, long maximum)
-{
-    DialogCheckIntegerRange(pDX, value, minimum, maximum);
-}
-
-void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minimum, DWORD maximum)
-{
-    DialogCheckIntegerRange(pDX, value, minimum, maximum);
-}
-
-void DDV_MinMaxShort(CDataExchange* pDX, short value, short minimum, short maximum)
-{
-    DialogCheckIntegerRange(pDX, value, minimum, maximum);
-}
-
-void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minimum, BYTE maximum)
-{
-    DialogCheckIntegerRange(pDX, value, minimum, maximum);
-}
-
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minimum, double maximum)
 {
     CString m;
@@ -564,18 +495,6 @@ void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minimum, floa
 {
     CString m;
     m.Format("Enter a number between %.*g and %.*g.", FLT_DIG, static_cast<double>(minimum), FLT_DIG, static_cast<double>(maximum));
-    DialogCheckRange(pDX, value, minimum, maximum, m);
-}
-
-void DDV_MinMaxSlider(CDataExchange* pDX, DWORD value, DWORD minimum, DWORD maximum)
-{
-    if (!pDX->m_bSaveAndValidate) {
-        if (auto* slider = dynamic_cast<CSliderCtrl*>(pDX->m_pDlgWnd->GetDlgItem(static_cast<int>(pDX->m_idLastControl))))
-            slider->SetRange(static_cast<int>(minimum), static_cast<int>(maximum));
-        return;
-    }
-    CString m;
-    m.Format("Enter an integer between %u and %u.", minimum, maximum);
     DialogCheckRange(pDX, value, minimum, maximum, m);
 }
 

@@ -67,7 +67,6 @@ public:
 
     // Focus moves between the controls with WS_TABSTOP.
     void NextDlgCtrl();
-    void PrevDlgCtrl();
     void GotoDlgCtrl(CWnd* ctl);
     void SetDefID(UINT id)
     {
@@ -112,36 +111,25 @@ void DDX_Text(CDataExchange* pDX, int id, int& value);
 void DDX_Text(CDataExchange* pDX, int id, UINT& value);
 void DDX_Text(CDataExchange* pDX, int id, long& value);
 void DDX_Text(CDataExchange* pDX, int id, short& value);
-void DDX_Text(CDataExchange* pDX, int id, BYTE& value);
 void DDX_Text(CDataExchange* pDX, int id, double& value);
 void DDX_Text(CDataExchange* pDX, int id, float& value);
 // Check boxes: BST_ values. Radio groups: the index of the checked button of the group that starts
 // at the control (a WS_GROUP control) and runs to the next group; -1 when none is checked.
 void DDX_Check(CDataExchange* pDX, int id, int& value);
 void DDX_Radio(CDataExchange* pDX, int id, int& value);
-// Combo boxes and list boxes: the selected index, or the selected text (a combo box that can be
+// Combo boxes: the selected index, or the selected text (a combo box that can be
 // edited exchanges its edit text; loading selects the first item starting with the text, or the
 // item equal to it for the Exact forms).
 void DDX_CBIndex(CDataExchange* pDX, int id, int& index);
 void DDX_CBString(CDataExchange* pDX, int id, CString& value);
 void DDX_CBStringExact(CDataExchange* pDX, int id, CString& value);
-void DDX_LBIndex(CDataExchange* pDX, int id, int& index);
-void DDX_LBString(CDataExchange* pDX, int id, CString& value);
-void DDX_LBStringExact(CDataExchange* pDX, int id, CString& value);
-void DDX_Slider(CDataExchange* pDX, int id, int& value);
 // The member takes over the dialog's control (SubclassDlgItem) on the first exchange.
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control);
 
 // Checks of the value the last DDX_ call read; only when saving.
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minimum, int maximum);
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minimum, UINT maximum);
-void DDV_MinMaxLong(CDataExchange* pDX, long value, long minimum, long maximum);
-void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minimum, DWORD maximum);
-void DDV_MinMaxShort(CDataExchange* pDX, short value, short minimum, short maximum);
-void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minimum, BYTE maximum);
 void DDV_MinMaxDouble(CDataExchange* pDX, const double& value, double minimum, double maximum);
 void DDV_MinMaxFloat(CDataExchange* pDX, const float& value, float minimum, float maximum);
-// Sets the slider's range when loading; checks the position when saving.
-void DDV_MinMaxSlider(CDataExchange* pDX, DWORD value, DWORD minimum, DWORD maximum);
 // The text's length in bytes; when loading it limits what the edit or combo box accepts.
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int maxChars);

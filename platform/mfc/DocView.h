@@ -134,57 +134,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-// A view larger than its window: the total size, page and line steps, and the scroll position,
-// in logical units of the view's mapping mode. The scroll range compares them with the window's
-// client size, which is right for MM_TEXT (one logical unit a pixel).
-class CScrollView : public CView {
-    DECLARE_DYNAMIC(CScrollView)
-public:
-    void SetScrollSizes(int mapMode, SIZE total, const SIZE& page = CSize(0, 0), const SIZE& line = CSize(0, 0));
-    int GetMapMode() const { return m_nMapMode; }
-    CSize GetTotalSize() const { return m_totalLog; }
-    CSize GetPageSize() const { return m_pageLog; }
-    CSize GetLineSize() const { return m_lineLog; }
-    CPoint GetScrollPosition() const { return m_scroll; }
-    // Kept inside the scroll range (total size less the client size).
-    void ScrollToPosition(POINT position);
-    // Scroll bar codes as WM_HSCROLL and WM_VSCROLL give them; answers whether the position moved.
-    BOOL OnScroll(UINT scrollCode, UINT pos, BOOL doScroll = TRUE);
-    void OnHScroll(UINT code, UINT pos, CWnd* bar);
-    void OnVScroll(UINT code, UINT pos, CWnd* bar);
-    void OnSize(UINT type, int cx, int cy);
-    // Sets the view's mapping mode and, when not printing, moves the viewport origin by the scroll
-    // position.
-    void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr) override;
-
-protected:
-    CSize ScrollLimit() const;
-    BOOL ScrollAxis(bool horizontal, UINT scrollCode, UINT pos);
-    int m_nMapMode = 0;
-    CSize m_totalLog;
-    CSize m_pageLog;
-    CSize m_lineLog;
-    CPoint m_scroll;
-
-    DECLARE_MESSAGE_MAP()
-};
-
-// A view made of a dialog template's controls, with data exchange.
-class CFormView : public CScrollView {
-    DECLARE_DYNAMIC(CFormView)
-public:
-    explicit CFormView(UINT idTemplate);
-    UINT GetTemplateID() const { return m_nIDTemplate; }
-    void OnDraw(CDC*) override {}
-    // Loads the controls from the members (UpdateData(FALSE)).
-    void OnInitialUpdate() override;
-
-protected:
-    UINT m_nIDTemplate;
-    BOOL CreateFormControls();
-    friend class CView;
-};
-
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)
 public:

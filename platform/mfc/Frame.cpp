@@ -418,12 +418,6 @@ CString CToolBar::GetButtonText(int index) const
     return index >= 0 && index < GetCount() ? m_buttons[static_cast<size_t>(index)].text : CString();
 }
 
-int CToolBar::GetButtonCheck(int index) const
-{
-    const UINT style = GetButtonStyle(index);
-    return (style & TBBS_CHECKED) ? BST_CHECKED : (style & TBBS_INDETERMINATE) ? BST_INDETERMINATE : BST_UNCHECKED;
-}
-
 void CToolBar::Press(int index)
 {
     if (!m_hWnd || !IsWindowEnabled() || index < 0 || index >= GetCount()) return;
@@ -469,13 +463,6 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count)
     }
     NotifyObserver(WNDCHANGE_BUTTONS);
     return TRUE;
-}
-
-int CStatusBar::CommandToIndex(UINT id) const
-{
-    for (int i = 0; i < GetCount(); ++i)
-        if (m_panes[static_cast<size_t>(i)].id == id) return i;
-    return -1;
 }
 
 UINT CStatusBar::GetItemID(int index) const
@@ -1180,28 +1167,6 @@ LRESULT CMDIChildWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return CFrameWnd::DefWindowProc(message, wParam, lParam);
-}
-
-void CMDIFrameWnd::MDINext()
-{
-    if (m_children.size() < 2) return;
-    MDIActivate(m_children[1]);
-}
-
-void CMDIFrameWnd::MDIPrev()
-{
-    if (m_children.size() < 2) return;
-    MDIActivate(m_children.back());
-}
-
-void CMDIFrameWnd::MDIMaximize(CWnd* child)
-{
-    if (child) child->ShowWindow(SW_SHOWMAXIMIZED);
-}
-
-void CMDIFrameWnd::MDIRestore(CWnd* child)
-{
-    if (child) child->ShowWindow(SW_RESTORE);
 }
 
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()

@@ -196,8 +196,6 @@ public:
     void SetButtonText(int index, LPCTSTR text);
     CString GetButtonText(int index) const;
     bool IsButtonEnabled(int index) const { return !(GetButtonStyle(index) & TBBS_DISABLED); }
-    // BST_ value of a check button.
-    int GetButtonCheck(int index) const;
     CSize GetButtonSize() const { return m_buttonSize; }
     const std::vector<Button>& Buttons() const { return m_buttons; }
     // The button images (empty when the bar's resource has no bitmap).
@@ -232,7 +230,6 @@ public:
     // stretching message pane.
     BOOL SetIndicators(const UINT* ids, int count);
     int GetCount() const override { return static_cast<int>(m_panes.size()); }
-    int CommandToIndex(UINT id) const;
     UINT GetItemID(int index) const;
     BOOL SetPaneText(int index, LPCTSTR text, BOOL update = TRUE);
     CString GetPaneText(int index) const;
@@ -397,13 +394,9 @@ class CMDIFrameWnd : public CFrameWnd {
 public:
     CMDIChildWnd* MDIGetActive(BOOL* maximized = nullptr) const;
     void MDIActivate(CWnd* child);
-    void MDINext();
-    void MDIPrev();
     void MDICascade() { m_nArrange = ID_WINDOW_CASCADE; NotifyObserver(WNDCHANGE_LAYOUT); }
     void MDITile(int how = 0) { m_nArrange = how == 0 ? ID_WINDOW_TILE_HORZ : ID_WINDOW_TILE_VERT; NotifyObserver(WNDCHANGE_LAYOUT); }
     void MDIIconArrange() { m_nArrange = ID_WINDOW_ARRANGE; NotifyObserver(WNDCHANGE_LAYOUT); }
-    void MDIMaximize(CWnd* child);
-    void MDIRestore(CWnd* child);
     // The last arrangement asked for (ID_WINDOW_CASCADE, _TILE_HORZ, _TILE_VERT, _ARRANGE), for the front end.
     UINT GetArrangement() const { return m_nArrange; }
     // The children in activation order, the active one first.

@@ -82,18 +82,6 @@ std::vector<std::uint32_t> CImageList::ImagePixels(int index) const
     return out;
 }
 
-BOOL CImageList::Remove(int index)
-{
-    if (index == -1) {
-        images_.clear();
-        return IsCreated() ? TRUE : FALSE;
-    }
-    if (index < 0 || index >= GetImageCount())
-        return FALSE;
-    images_.erase(images_.begin() + index);
-    return TRUE;
-}
-
 BOOL CImageList::GetIconSize(int& cx, int& cy) const
 {
     if (!IsCreated())
@@ -103,28 +91,16 @@ BOOL CImageList::GetIconSize(int& cx, int& cy) const
     return TRUE;
 }
 
-COLORREF CImageList::SetBkColor(COLORREF colour)
-{
-    const COLORREF old = background_;
-    background_ = colour;
-    return old;
-}
-
-BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT style) const
+BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT) const
 {
     if (!dc || !dc->GetSafeHdc() || index < 0 || index >= GetImageCount())
         return FALSE;
     const Image& image = images_[static_cast<size_t>(index)];
-    const bool fillMasked = !(style & ILD_TRANSPARENT) && background_ != CLR_NONE;
     for (int y = 0; y < cy_; ++y)
         for (int x = 0; x < cx_; ++x) {
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(cx_) + static_cast<size_t>(x);
-            if (image.masked[i]) {
-                if (fillMasked)
-                    dc->SetPixel(at.x + x, at.y + y, background_);
-                continue;
-            }
-            dc->SetPixel(at.x + x, at.y + y, gdi::ColorOf(image.pixels[i]));
+            if (!image.masked[i])
+                dc->SetPixel(at.x + x, at.y + y, gdi::ColorOf(image.pixels[i]));
         }
     return TRUE;
 }

@@ -26,17 +26,12 @@ public:
     // colour, are not drawn. Answers the index of the first image added, -1 on failure.
     int Add(CBitmap* bitmap, CBitmap* mask);
     int Add(CBitmap* bitmap, COLORREF maskColour);
-    // Removes one image, or every image with -1.
-    BOOL Remove(int index);
     int GetImageCount() const { return static_cast<int>(images_.size()); }
     BOOL GetIconSize(int& cx, int& cy) const;
 
-    // Draws an image with its top-left corner at the point (logical coordinates). ILD_NORMAL
-    // fills masked pixels with the background colour (CLR_NONE: leaves them like ILD_TRANSPARENT);
-    // ILD_TRANSPARENT leaves them.
+    // Draws an image with its top-left corner at the point (logical coordinates); the masked
+    // pixels are left as they are (the list has no background colour, as with CLR_NONE).
     BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
-    COLORREF SetBkColor(COLORREF colour);
-    COLORREF GetBkColor() const { return background_; }
     // The pixels of an image, top row first, as 0xAARRGGBB: opaque, masked pixels fully transparent.
     // Empty for an index outside the list.
     std::vector<std::uint32_t> ImagePixels(int index) const;
@@ -51,7 +46,6 @@ private:
     int cx_ = 0;
     int cy_ = 0;
     UINT flags_ = 0;
-    COLORREF background_ = CLR_INVALID; // CLR_NONE
     std::vector<Image> images_;
 };
 

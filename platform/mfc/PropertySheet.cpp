@@ -175,13 +175,6 @@ void CPropertySheet::SetWizardButtons(DWORD flags)
     NotifyObserver(WNDCHANGE_BUTTONS);
 }
 
-void CPropertySheet::SetFinishText(LPCTSTR text)
-{
-    m_strFinishText = text ? text : "";
-    m_dwWizButtons |= PSWIZB_FINISH;
-    NotifyObserver(WNDCHANGE_BUTTONS);
-}
-
 bool CPropertySheet::IsApplyEnabled() const
 {
     if (IsWizard() || (m_psh.dwFlags & PSH_NOAPPLYNOW)) return false;

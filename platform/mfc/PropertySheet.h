@@ -105,7 +105,6 @@ public:
     bool IsWizard() const { return (m_psh.dwFlags & PSH_WIZARD) != 0; }
     void SetWizardButtons(DWORD flags);
     DWORD GetWizardButtons() const { return m_dwWizButtons; }
-    void SetFinishText(LPCTSTR text);
     const CString& GetFinishText() const { return m_strFinishText; }
     // Whether Apply may be pressed (a page is modified and the sheet has the button).
     bool IsApplyEnabled() const;

@@ -103,13 +103,6 @@ void CToolTipCtrl::UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR id)
     }
 }
 
-void CToolTipCtrl::UpdateTipText(UINT textId, CWnd* wnd, UINT_PTR id) { UpdateTipText(CString(LoadStr(textId)).GetString(), wnd, id); }
-
-void CToolTipCtrl::SetToolRect(CWnd* wnd, UINT_PTR id, LPCRECT rect)
-{
-    if (Tool* t = Find(wnd, id)) t->rect = rect ? CRect(*rect) : CRect();
-}
-
 void CToolTipCtrl::GetText(CString& text, CWnd* wnd, UINT_PTR id) const
 {
     const Tool* t = Find(wnd, id);

@@ -39,8 +39,6 @@ public:
     BOOL AddTool(CWnd* wnd, UINT textId, LPCRECT rect = nullptr, UINT_PTR id = 0);
     void DelTool(CWnd* wnd, UINT_PTR id = 0);
     void UpdateTipText(LPCTSTR text, CWnd* wnd, UINT_PTR id = 0);
-    void UpdateTipText(UINT textId, CWnd* wnd, UINT_PTR id = 0);
-    void SetToolRect(CWnd* wnd, UINT_PTR id, LPCRECT rect);
     // The tool's own text (a callback tool answers empty).
     void GetText(CString& text, CWnd* wnd, UINT_PTR id = 0) const;
     int GetToolCount() const { return static_cast<int>(tools_.size()); }

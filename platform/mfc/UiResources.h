@@ -53,7 +53,6 @@
 //   list        sort, notify, multiple, extended
 //   listview    report, list, icon, smallicon, singlesel, showselalways, checkboxes, fullrowselect,
 //               gridlines
-//   tree        hasbuttons, haslines, linesatroot, checkboxes
 //   tab, progress (smooth), spin (wrap, setbuddyint, autobuddy, horz), slider (vert),
 //   datetime (updown, shownone, time), custom (a control the front end supplies, named by its text)
 // check, radio, groupbox and button all make a button control; the kind word sets its button style.
@@ -68,7 +67,7 @@
 #include <vector>
 
 struct CDialogItemRes {
-    CString kind;       // the control kind: static, edit, button, combo, list, listview, tree, ...
+    CString kind;       // the control kind: static, edit, button, combo, list, listview, tab, ...
     CString written;    // the kind word as written (check, radio, groupbox, button, ...)
     UINT id = 0;
     CRect rect;         // dialog units

@@ -396,68 +396,6 @@ BOOL CWinApp::WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value)
     return rc == ERROR_SUCCESS;
 }
 
-BOOL CWinApp::GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes)
-{
-    if (!data || !bytes) return FALSE;
-    *data = nullptr;
-    *bytes = 0;
-    if (!section || !entry) return FALSE;
-    if (m_strRegistryKey.IsEmpty()) {
-        // In a profile file a binary entry is written as hexadecimal digits.
-        const CString hex = GetProfileString(section, entry, "");
-        if (hex.IsEmpty() || hex.GetLength() % 2) return FALSE;
-        const UINT n = static_cast<UINT>(hex.GetLength() / 2);
-        auto* out = new BYTE[n];
-        for (UINT i = 0; i < n; ++i) {
-            unsigned v = 0;
-            for (int k = 0; k < 2; ++k) {
-                const char c = hex[static_cast<int>(2 * i) + k];
-                const int d = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-                if (d < 0) {
-                    delete[] out;
-                    return FALSE;
-                }
-                v = v * 16 + static_cast<unsigned>(d);
-            }
-            out[i] = static_cast<BYTE>(v);
-        }
-        *data = out;
-        *bytes = n;
-        return TRUE;
-    }
-    HKEY key = AppSectionKey(*this, section, false);
-    if (!key) return FALSE;
-    DWORD type = 0, size = 0;
-    BOOL ok = FALSE;
-    if (RegQueryValueEx(key, entry, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_BINARY) {
-        auto* out = new BYTE[size ? size : 1];
-        if (RegQueryValueEx(key, entry, nullptr, &type, out, &size) == ERROR_SUCCESS) {
-            *data = out;
-            *bytes = size;
-            ok = TRUE;
-        } else {
-            delete[] out;
-        }
-    }
-    RegCloseKey(key);
-    return ok;
-}
-
-BOOL CWinApp::WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes)
-{
-    if (!section || !entry) return FALSE;
-    if (m_strRegistryKey.IsEmpty()) {
-        CString hex;
-        for (UINT i = 0; i < bytes; ++i) hex.AppendFormat("%02X", data[i]);
-        return WriteProfileString(section, entry, hex);
-    }
-    HKEY key = AppSectionKey(*this, section, true);
-    if (!key) return FALSE;
-    const LSTATUS rc = RegSetValueEx(key, entry, 0, REG_BINARY, data, bytes);
-    RegCloseKey(key);
-    return rc == ERROR_SUCCESS;
-}
-
 void CWinApp::SetCommandLine(int argc, const char* const* argv)
 {
     m_args.clear();
@@ -509,17 +447,6 @@ CDocTemplate* CWinApp::GetNextDocTemplate(POSITION& pos) const
     }
     pos = index + 1 < m_templates.size() ? reinterpret_cast<POSITION>(static_cast<std::intptr_t>(index + 2)) : nullptr;
     return m_templates[index].get();
-}
-
-int CWinApp::GetOpenDocumentCount() const
-{
-    int n = 0;
-    for (const auto& t : m_templates)
-        for (POSITION p = t->GetFirstDocPosition(); p;) {
-            t->GetNextDoc(p);
-            ++n;
-        }
-    return n;
 }
 
 CDocument* CWinApp::OpenDocumentFile(LPCTSTR path)

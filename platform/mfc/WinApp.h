@@ -117,9 +117,6 @@ public:
     // A null value deletes the entry; a null entry deletes the section.
     BOOL WriteProfileString(LPCTSTR section, LPCTSTR entry, LPCTSTR value);
     BOOL WriteProfileInt(LPCTSTR section, LPCTSTR entry, int value);
-    // Bytes of a binary entry in a new[] block the caller deletes; FALSE when there is none.
-    BOOL GetProfileBinary(LPCTSTR section, LPCTSTR entry, BYTE** data, UINT* bytes);
-    BOOL WriteProfileBinary(LPCTSTR section, LPCTSTR entry, const BYTE* data, UINT bytes);
     // The path of the private profile file used before SetRegistryKey.
     std::string ProfilePath() const;
 
@@ -132,7 +129,6 @@ public:
     void AddDocTemplate(CDocTemplate* docTemplate);
     POSITION GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
-    int GetOpenDocumentCount() const;
     // Opens through the template whose filter matches the file's extension (the first template
     // when none does); an open document of the same path is activated instead.
     virtual CDocument* OpenDocumentFile(LPCTSTR path);

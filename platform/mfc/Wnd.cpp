@@ -404,17 +404,6 @@ int CWnd::GetWindowText(CString& text) const
     return text.GetLength();
 }
 
-int CWnd::GetWindowText(LPTSTR buffer, int maxCount) const
-{
-    if (!buffer || maxCount <= 0) return 0;
-    CString text;
-    GetWindowText(text);
-    const int n = std::min(text.GetLength(), maxCount - 1);
-    std::copy(text.GetString(), text.GetString() + n, buffer);
-    buffer[n] = '\0';
-    return n;
-}
-
 int CWnd::GetWindowTextLength() const
 {
     CString text;
@@ -702,17 +691,6 @@ BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
     return m_hWnd ? ::PostMessage(m_hWnd, message, wParam, lParam) : FALSE;
 }
 
-LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    CWnd* w = GetDlgItem(id);
-    return w ? w->SendMessage(message, wParam, lParam) : 0;
-}
-
-int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type)
-{
-    return PrompterMessageBox(text ? text : "", caption ? caption : "", type);
-}
-
 void CWnd::NotifyParent(UINT code)
 {
     CWnd* parent = GetOwner();
@@ -844,8 +822,6 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     return 0;
 }
-
-void CWnd::OnClose() { DestroyWindow(); }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {

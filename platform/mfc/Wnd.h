@@ -43,7 +43,7 @@ enum CWndChange : UINT {
     WNDCHANGE_STATE = 0x0002,    // enabled, visible, style
     WNDCHANGE_FOCUS = 0x0004,    // the window gained or lost the focus
     WNDCHANGE_VALUE = 0x0008,    // the control's value: check, selection, position, range, time
-    WNDCHANGE_ITEMS = 0x0010,    // the control's items: list entries, columns, tree items, tabs
+    WNDCHANGE_ITEMS = 0x0010,    // the control's items: list entries, columns, tabs
     WNDCHANGE_LAYOUT = 0x0020,   // position and size, children added or removed
     WNDCHANGE_PAINT = 0x0040,    // the window asks to be painted again (Invalidate)
     WNDCHANGE_BUTTONS = 0x0080,  // buttons of a sheet or wizard, tool bar buttons, status panes
@@ -180,7 +180,6 @@ public:
     // Text
     virtual void SetWindowText(LPCTSTR text);
     virtual int GetWindowText(CString& text) const;
-    int GetWindowText(LPTSTR buffer, int maxCount) const;
     int GetWindowTextLength() const;
     CString GetWindowTextString() const;
     void SetDlgItemText(int id, LPCTSTR text);
@@ -242,8 +241,6 @@ public:
     // Messages
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    LRESULT SendDlgItemMessage(int id, UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
-    int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = 0);
     // Sends WM_COMMAND with a control notification code to the parent (the owner when set).
     void NotifyParent(UINT code);
     // Sends WM_NOTIFY to the parent; hdr's hwndFrom, idFrom and code are filled in. Answers the result.
@@ -290,7 +287,6 @@ public:
     // default handling.
     int OnCreate(void*) { return 0; }
     void OnDestroy() {}
-    void OnClose();
     void OnTimer(UINT_PTR) {}
     void OnSize(UINT, int, int) {}
     void OnMove(int, int) {}

@@ -33,7 +33,6 @@
 #include <QtWidgets/QDateTimeEdit>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
-#include <QtWidgets/QTreeWidgetItemIterator>
 #include <QtWidgets/QGroupBox>
 #include <QtWidgets/QFrame>
 #include <QtWidgets/QHBoxLayout>
@@ -140,14 +139,6 @@ void fillToolBar(QToolBar& t, CToolBar& bar)
 QString dlgLabel(const CString& s)
 {
     return dlgText(s);
-}
-
-// The tree item's handle is kept in the Qt item.
-constexpr int kDlgTreeHandleRole = Qt::UserRole + 1;
-
-HTREEITEM dlgTreeHandle(const QTreeWidgetItem* item)
-{
-    return item ? reinterpret_cast<HTREEITEM>(item->data(0, kDlgTreeHandleRole).value<quintptr>()) : nullptr;
 }
 
 QDateTime dlgDateTime(const SYSTEMTIME& t)
@@ -498,8 +489,6 @@ void DialogWidget::Build()
             w = new QProgressBar(this);
         } else if (kind == "listview") {
             w = MakeListView(dynamic_cast<CListCtrl*>(control));
-        } else if (kind == "tree") {
-            w = MakeTree(dynamic_cast<CTreeCtrl*>(control));
         } else if (kind == "datetime") {
             w = MakeDateTime(dynamic_cast<CDateTimeCtrl*>(control), item->style);
         }
@@ -938,9 +927,6 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     } else if (auto* listView = dynamic_cast<CListCtrl*>(&control)) {
         if (auto* v = qobject_cast<QTreeWidget*>(w))
             RefreshListView(*listView, *v, changes);
-    } else if (auto* tree = dynamic_cast<CTreeCtrl*>(&control)) {
-        if (auto* v = qobject_cast<QTreeWidget*>(w))
-            RefreshTree(*tree, *v, changes);
     } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(&control)) {
         RefreshDateTime(*picker, *w);
     }
@@ -1057,81 +1043,6 @@ void DialogWidget::RefreshListView(CListCtrl& list, QTreeWidget& v, UINT changes
         item->setSelected(list.GetItemState(i, LVIS_SELECTED) != 0);
         if (list.GetItemState(i, LVIS_FOCUSED))
             v.setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-    }
-}
-
-// ---- tree controls: a QTreeWidget whose items keep their handles
-
-QWidget* DialogWidget::MakeTree(CTreeCtrl* tree)
-{
-    if (!tree)
-        return nullptr;
-    auto* v = new QTreeWidget(this);
-    v->setHeaderHidden(true);
-    v->setColumnCount(1);
-    v->setSelectionMode(QAbstractItemView::SingleSelection);
-    v->setRootIsDecorated((tree->GetStyle() & TVS_LINESATROOT) != 0);
-    connect(v, &QTreeWidget::currentItemChanged, this, [this, tree](QTreeWidgetItem* item) {
-        if (refreshing_ || !item)
-            return;
-        tree->UserSelect(dlgTreeHandle(item));
-        Refresh(*tree, WNDCHANGE_VALUE);
-    });
-    const auto expand = [this, tree](QTreeWidgetItem* item, bool open) {
-        if (refreshing_)
-            return;
-        tree->UserExpand(dlgTreeHandle(item), open);
-        Refresh(*tree, WNDCHANGE_VALUE);
-    };
-    connect(v, &QTreeWidget::itemExpanded, this, [expand](QTreeWidgetItem* item) { expand(item, true); });
-    connect(v, &QTreeWidget::itemCollapsed, this, [expand](QTreeWidgetItem* item) { expand(item, false); });
-    connect(v, &QTreeWidget::itemChanged, this, [this, tree](QTreeWidgetItem* item, int) {
-        if (refreshing_ || !(item->flags() & Qt::ItemIsUserCheckable))
-            return;
-        // The tree has no user call for its check boxes and sends no notification for them.
-        tree->SetCheck(dlgTreeHandle(item), item->checkState(0) == Qt::Checked);
-    });
-    return v;
-}
-
-void DialogWidget::RefreshTree(CTreeCtrl& tree, QTreeWidget& v, UINT changes)
-{
-    const bool checks = (tree.GetStyle() & TVS_CHECKBOXES) != 0;
-    if (changes & WNDCHANGE_ITEMS) {
-        v.clear();
-        const std::function<void(HTREEITEM, QTreeWidgetItem*)> add = [&](HTREEITEM parent, QTreeWidgetItem* into) {
-            for (HTREEITEM h = tree.GetChildItem(parent); h; h = tree.GetNextSiblingItem(h)) {
-                auto* item = new QTreeWidgetItem(QStringList(dlgText(tree.GetItemText(h))));
-                item->setData(0, kDlgTreeHandleRole, QVariant::fromValue(reinterpret_cast<quintptr>(h)));
-                Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-                if (checks)
-                    flags |= Qt::ItemIsUserCheckable;
-                item->setFlags(flags);
-                if (into)
-                    into->addChild(item);
-                else
-                    v.addTopLevelItem(item);
-                add(h, item);
-            }
-        };
-        add(TVI_ROOT, nullptr);
-    }
-    const HTREEITEM selected = tree.GetSelectedItem();
-    QTreeWidgetItem* current = nullptr;
-    for (QTreeWidgetItemIterator it(&v); *it; ++it) {
-        QTreeWidgetItem* item = *it;
-        const HTREEITEM h = dlgTreeHandle(item);
-        item->setExpanded(tree.IsExpanded(h));
-        if (checks)
-            item->setCheckState(0, tree.GetCheck(h) ? Qt::Checked : Qt::Unchecked);
-        if (h == selected)
-            current = item;
-    }
-    if (current) {
-        v.setCurrentItem(current);
-    } else {
-        v.setCurrentItem(nullptr);
-        v.clearSelection();
     }
 }
 

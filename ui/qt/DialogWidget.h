@@ -19,7 +19,6 @@ struct CDialogItemRes;
 class QLabel;
 class CDateTimeCtrl;
 class CListCtrl;
-class CTreeCtrl;
 class QPushButton;
 class QTabBar;
 class QTreeWidget;
@@ -71,12 +70,10 @@ private:
     // The caption as wide as its text needs, within its room.
     void fitCaption(QLabel& label);
     void Unbind();
-    // List views, tree controls and date-time pickers.
+    // List views and date-time pickers.
     QWidget* MakeListView(CListCtrl* list);
-    QWidget* MakeTree(CTreeCtrl* tree);
     QWidget* MakeDateTime(CDateTimeCtrl* picker, DWORD style);
     void RefreshListView(CListCtrl& list, QTreeWidget& view, UINT changes);
-    void RefreshTree(CTreeCtrl& tree, QTreeWidget& view, UINT changes);
     void RefreshDateTime(CDateTimeCtrl& picker, QWidget& w);
     void ListViewSelectionChanged(CListCtrl* list, QTreeWidget* view);
     void DateTimeEdited(CDateTimeCtrl* picker, QWidget* w);

@@ -44,7 +44,7 @@ public:
         const CString text = GetCurrentCellControl()->GetCurrentText();
         if (col == COL_NAME && text.Find('(') >= 0) {
             if (validationMessage && IsValidationMessagesEnabled()) {
-                MessageBox("Names cannot hold brackets.", nullptr, MB_ICONERROR);
+                PrompterMessageBox("Names cannot hold brackets.", "", MB_ICONERROR);
                 SetValidationMessageShown(true);
             }
             return false;

@@ -524,7 +524,10 @@ TEST(BulkEdit, AntennaTypeAndMethodAreWrittenWithTheHeight)
         EXPECT_TRUE(survey.GetDlgItem(1875)->IsWindowEnabled());
         EXPECT_EQ(items(survey, 1875), (std::vector<std::string>{"Phase centre mark", "Bottom of mount"}));
         tick(survey, 1415);
-        choose(survey, 1656, "1.500");
+        // 1.5 and 1.5004 are one height at three decimals: it is shown selected.
+        auto* heights = static_cast<CComboBox*>(survey.GetDlgItem(1656));
+        const int shown = heights->GetCurSel();
+        EXPECT_EQ(std::string(shown >= 0 ? heights->GetLBText(shown).GetString() : ""), "1.500");
         survey.GetDlgItem(1873)->SetWindowText("1.7");
         // OK without a method is refused with its message.
         shell.prompter.Answer(IDOK);

@@ -389,7 +389,7 @@ TEST(MainFrame, TheFirstFrameOfAProjectOpensMaximized)
     first->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
     ASSERT_EQ(shell.Frame()->MDIChildren().size(), 2u);
     EXPECT_TRUE(shell.Frame()->MDIGetActive()->IsZoomed()) << "beside a maximized frame";
-    shell.Frame()->MDIRestore(shell.Frame()->MDIGetActive());
+    shell.Frame()->MDIGetActive()->MDIRestore();
     shell.Frame()->MDIGetActive()->SendMessage(WM_COMMAND, brannock::ID_NEW_WINDOW, 0);
     ASSERT_EQ(shell.Frame()->MDIChildren().size(), 3u);
     EXPECT_FALSE(shell.Frame()->MDIGetActive()->IsZoomed()) << "beside a restored frame";

@@ -70,11 +70,11 @@ protected:
 TEST_F(ArchiveFiles, NumbersAreLittleEndianAndTextsAreWindows1252)
 {
     const std::string bytes = Stored([](CArchive& ar) {
-        ar << BYTE(0xAB) << WORD(0x1234) << DWORD(0x89ABCDEFu) << int(-2) << 1.5 << 0.25f
+        ar << BYTE(0xAB) << WORD(0x1234) << DWORD(0x89ABCDEFu) << int(-2) << 1.5
            << CString("caf\xC3\xA9");   // UTF-8 in memory
     });
     const std::string expected = std::string("\xAB", 1) + LE16(0x1234) + LE32(0x89ABCDEFu) + LE32(0xFFFFFFFEu) +
-                                 std::string("\x00\x00\x00\x00\x00\x00\xF8\x3F", 8) + std::string("\x00\x00\x80\x3E", 4) +
+                                 std::string("\x00\x00\x00\x00\x00\x00\xF8\x3F", 8) +
                                  std::string("\x04" "caf\xE9", 5);
     EXPECT_EQ(bytes, expected);
     Loaded(bytes, [](CArchive& ar) {
@@ -83,15 +83,13 @@ TEST_F(ArchiveFiles, NumbersAreLittleEndianAndTextsAreWindows1252)
         DWORD d;
         int i;
         double x;
-        float f;
         CString s;
-        ar >> b >> w >> d >> i >> x >> f >> s;
+        ar >> b >> w >> d >> i >> x >> s;
         EXPECT_EQ(b, 0xAB);
         EXPECT_EQ(w, 0x1234);
         EXPECT_EQ(d, 0x89ABCDEFu);
         EXPECT_EQ(i, -2);
         EXPECT_EQ(x, 1.5);
-        EXPECT_EQ(f, 0.25f);
         EXPECT_EQ(s.str(), "caf\xC3\xA9");
     });
 }

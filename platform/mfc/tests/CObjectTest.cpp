@@ -31,15 +31,13 @@ TEST(CObject, RunTimeClassesAreFoundAndCreatedByName)
     EXPECT_EQ(CRuntimeClass::FromName("NoSuchClass"), nullptr);
     EXPECT_EQ(CRuntimeClass::FromName(nullptr), nullptr);
 
-    std::unique_ptr<CObject> circle(CRuntimeClass::CreateObject("TestCircle"));
+    std::unique_ptr<CObject> circle(CRuntimeClass::FromName("TestCircle")->CreateObject());
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(circle->GetRuntimeClass(), RUNTIME_CLASS(TestCircle));
     EXPECT_EQ(static_cast<TestCircle*>(circle.get())->radius, 3);
 
     // Classes declared only dynamic cannot be created by name.
-    EXPECT_EQ(CRuntimeClass::CreateObject("TestShape"), nullptr);
     EXPECT_EQ(RUNTIME_CLASS(TestShape)->CreateObject(), nullptr);
-    EXPECT_EQ(CRuntimeClass::CreateObject("NoSuchClass"), nullptr);
 
     std::unique_ptr<CObject> array(RUNTIME_CLASS(CStringArray)->CreateObject());
     ASSERT_NE(array, nullptr);
@@ -65,8 +63,7 @@ TEST(CObject, KindsFollowTheBaseClasses)
     for (const Case& c : cases)
         EXPECT_EQ(c.object->IsKindOf(c.cls), c.kind) << c.object->GetRuntimeClass()->m_lpszClassName;
 
-    EXPECT_TRUE(square.IsSerializable());
-    EXPECT_FALSE(circle.IsSerializable());
+    EXPECT_EQ(RUNTIME_CLASS(TestCircle)->m_wSchema, 0xFFFFu) << "dynamic creation only: not serialisable";
     EXPECT_EQ(RUNTIME_CLASS(TestSquare)->m_wSchema, 2u);
     EXPECT_EQ(RUNTIME_CLASS(TestSquare)->m_nObjectSize, static_cast<int>(sizeof(TestSquare)));
 }

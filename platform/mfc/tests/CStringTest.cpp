@@ -36,15 +36,15 @@ TEST(CString, EditsInPlace)
     CString s("  a-b-c  ");
     s.Trim();
     EXPECT_EQ(s, "a-b-c");
-    EXPECT_EQ(s.Replace("-", "--"), 2);
-    EXPECT_EQ(s, "a--b--c");
-    EXPECT_EQ(s.Remove('-'), 4);
-    s.Insert(1, "XY");
-    EXPECT_EQ(s, "aXYbc");
-    s.Delete(1, 2);
+    EXPECT_EQ(s.Remove('-'), 2);
+    s.Insert(1, 'X');
+    EXPECT_EQ(s, "aXbc");
+    s.Insert(99, 'd');
+    EXPECT_EQ(s, "aXbcd") << "an index past the end inserts at the end";
+    s.Truncate(4);
     s.MakeUpper();
-    EXPECT_EQ(s, "ABC");
-    EXPECT_EQ(s.CompareNoCase("abc"), 0);
+    EXPECT_EQ(s, "AXBC");
+    EXPECT_EQ(s.CompareNoCase("axbc"), 0);
     EXPECT_LT(CString("a").Compare("b"), 0);
     s.Format("%d-%s", 7, "x");
     s.AppendFormat("%.2f", 1.5);
@@ -61,7 +61,7 @@ TEST(CString, TokenizeWalksFields)
     EXPECT_EQ(pos, -1);
 }
 
-TEST(CString, BufferAccessAndUtf16RoundTrip)
+TEST(CString, BufferAccessAndUtf16Conversion)
 {
     CString s;
     char* p = s.GetBuffer(10);
@@ -69,9 +69,9 @@ TEST(CString, BufferAccessAndUtf16RoundTrip)
     s.ReleaseBuffer();
     EXPECT_EQ(s.GetLength(), 3);
 
-    const CString text("Grad \xC2\xB0 \xF0\x9F\x98\x80");
-    const std::u16string w = text.ToUtf16();
+    const std::string text("Grad \xC2\xB0 \xF0\x9F\x98\x80");
+    const std::u16string w = Utf8ToUtf16(text);
     EXPECT_EQ(w.size(), 9u);
-    EXPECT_EQ(CString(std::u16string_view(w)), text);
+    EXPECT_EQ(Utf16ToUtf8(w), text);
     EXPECT_EQ(Utf8ToUtf16("\xFF"), std::u16string(1, u'\xFFFD'));
 }

@@ -1,4 +1,4 @@
-// Controls' own rules, apart from any dialog: lists, list views, trees, ranges, times and the
+// Controls' own rules, apart from any dialog: lists, list views, ranges, times and the
 // chooser's common dialogs.
 #include "MfcTestSupport.h"
 
@@ -160,23 +160,8 @@ TEST_F(ControlsTest, ListViewSelectionChecksAndSorting)
     EXPECT_EQ(view.GetItemText(0, 0), "1.0");
 }
 
-TEST_F(ControlsTest, TreeTabsRangesAndTimes)
+TEST_F(ControlsTest, TabsRangesAndTimes)
 {
-    CTreeCtrl tree;
-    Make(tree, 4, TVS_HASBUTTONS);
-    HTREEITEM root = tree.InsertItem("Datums");
-    HTREEITEM b = tree.InsertItem("B", root, TVI_SORT);
-    HTREEITEM a = tree.InsertItem("A", root, TVI_SORT);
-    EXPECT_EQ(tree.GetChildItem(root), a);
-    EXPECT_EQ(tree.GetNextSiblingItem(a), b);
-    EXPECT_EQ(tree.GetParentItem(a), root);
-    tree.SelectItem(b);
-    EXPECT_TRUE(tree.IsExpanded(root)); // a selected item is shown
-    EXPECT_TRUE(tree.DeleteItem(root));
-    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
-    EXPECT_EQ(tree.GetCount(), 0u);
-    EXPECT_FALSE(tree.SetItemText(a, "stale")); // a deleted item's handle is refused
-
     CTabCtrl tabs;
     Make(tabs, 5, 0);
     tabs.InsertItem(0, "One");
@@ -243,7 +228,6 @@ TEST(Chooser, CommonDialogsAskTheChooserAndFillInTheAnswer)
     ASSERT_EQ(open.DoModal(), IDOK);
     EXPECT_EQ(open.GetFileName(), "a.dc");
     EXPECT_EQ(open.GetFileTitle(), "a");
-    EXPECT_EQ(open.GetFileExt(), "dc");
     EXPECT_EQ(open.GetFolderPath(), "/data");
     POSITION pos = open.GetStartPosition();
     EXPECT_EQ(open.GetNextPathName(pos), "/data/a.dc");

@@ -4,7 +4,7 @@
 //                                  menu, accelerators, tool bar, status bar) with the plan drawn by its view
 //   uiqt_shots dialog <file.ui> <dialog id> <file.png>
 //                                  a dialog of a resource file, run modally through the front end
-// The dialog's list views, trees and date-time pickers get a few sample values, so that the
+// The dialog's list views and date-time pickers get a few sample values, so that the
 // picture shows them filled. Each window is shown, given time to paint, grabbed into the PNG file
 // and closed. With
 // "--hold <ms>" the window stays up that long first, for a screen grab from outside.
@@ -253,7 +253,7 @@ int ShowFrame(const char* file, int hold)
     return code;
 }
 
-// A dialog of a resource file whose list views, trees and date-time pickers hold sample values.
+// A dialog of a resource file whose list views and date-time pickers hold sample values.
 class SampleDialog : public CDialog {
 public:
     explicit SampleDialog(UINT id) : CDialog(id) {}
@@ -273,12 +273,6 @@ protected:
                 }
                 list->SetCheck(0, TRUE);
                 list->SetItemState(1, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
-            } else if (auto* tree = dynamic_cast<CTreeCtrl*>(control)) {
-                HTREEITEM zone = tree->InsertItem("Zone 55");
-                tree->InsertItem("West", zone);
-                HTREEITEM east = tree->InsertItem("East", zone);
-                tree->InsertItem("Zone 56");
-                tree->SelectItem(east);
             } else if (auto* picker = dynamic_cast<CDateTimeCtrl*>(control)) {
                 const SYSTEMTIME surveyed{2024, 3, 5, 15, 9, 30, 0, 0};
                 picker->SetTime(&surveyed);

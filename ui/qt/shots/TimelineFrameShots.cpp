@@ -82,7 +82,7 @@ int StandAlone(const char* out, int count, char** files)
     doc.m_bShowAntennas = doc.m_bShowSatellites = doc.m_bShowEphemerides = 1;
     CTLMainFrame* frame = CTLMainFrame::Open(main, doc);
     if (!frame) return 1;
-    main->MDIMaximize(frame);
+    frame->MDIMaximize();
     uiqt::FrameWindow window(main);
     window.move(0, 0);
     window.resize(1200, 640);

@@ -1,4 +1,4 @@
-// List views, tree controls, date-time pickers, sheet tabs and modeless dialogs in the Qt front end
+// List views, date-time pickers, sheet tabs and modeless dialogs in the Qt front end
 // (offscreen): the model's values show in the widgets, and the user's actions on the widgets reach
 // the controls through their user calls, so the dialog hears the notifications.
 #include "ui/qt/DialogWidget.h"
@@ -30,12 +30,11 @@
 
 namespace {
 
-enum : UINT { IDD_SURVEY = 500, IDC_SV_LAYERS = 5001, IDC_SV_ZONES, IDC_SV_DATE, IDC_SV_TIME };
+enum : UINT { IDD_SURVEY = 500, IDC_SV_LAYERS = 5001, IDC_SV_DATE = 5003, IDC_SV_TIME };
 
 const char* const kSurveyTemplates = R"(
 dialog 500 0 0 270 170 "Survey"
   listview 5001   7   7 170 75 "" report checkboxes fullrowselect tabstop
-  tree     5002   7  86 120 75 "" hasbuttons haslines linesatroot tabstop
   datetime 5003 185   7  80 12 "" shownone tabstop
   datetime 5004 185  22  80 12 "" time tabstop
   button   1    215 150  50 14 "OK" default tabstop
@@ -61,10 +60,8 @@ class SurveyDialog : public CDialog {
 public:
     SurveyDialog() : CDialog(IDD_SURVEY) {}
     std::vector<std::pair<UINT, UINT>> notes; // (control id, notification code)
-    HTREEITEM zone55 = nullptr, west = nullptr, east = nullptr, zone56 = nullptr;
 
     CListCtrl& Layers() { return *static_cast<CListCtrl*>(GetDlgItem(IDC_SV_LAYERS)); }
-    CTreeCtrl& Zones() { return *static_cast<CTreeCtrl*>(GetDlgItem(IDC_SV_ZONES)); }
     CDateTimeCtrl& Picker(UINT id) { return *static_cast<CDateTimeCtrl*>(GetDlgItem(static_cast<int>(id))); }
     bool Heard(UINT id, UINT code) const
     {
@@ -91,11 +88,6 @@ protected:
         }
         layers.SetCheck(1, TRUE);
         layers.SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
-        CTreeCtrl& zones = Zones();
-        zone55 = zones.InsertItem("Zone 55");
-        west = zones.InsertItem("West", zone55);
-        east = zones.InsertItem("East", zone55);
-        zone56 = zones.InsertItem("Zone 56");
         Picker(IDC_SV_DATE).SetTime(&kSurveyed);
         Picker(IDC_SV_TIME).SetTime(&kSurveyed);
         return CDialog::OnInitDialog();
@@ -246,45 +238,6 @@ TEST_F(ControlWidgetsTest, ACheckListShowsItsMarksAndTakesTheUsersTicks)
         EXPECT_EQ(dlg.list.GetCheck(1), 1);
         EXPECT_EQ(dlg.list.GetCurSel(), 1);
         EXPECT_EQ(dlg.changes, (std::vector<UINT>{LBN_SELCHANGE}));
-    });
-    EXPECT_EQ(dlg.DoModal(), IDOK);
-}
-
-TEST_F(ControlWidgetsTest, ATreeShowsItemsExpansionAndSelectionAndTakesTheUsersChoices)
-{
-    SurveyDialog dlg;
-    WhenShown(dlg, [&](uiqt::DialogWidget& w) {
-        auto* view = qobject_cast<QTreeWidget*>(w.widgetFor(IDC_SV_ZONES));
-        ASSERT_NE(view, nullptr);
-        CTreeCtrl& zones = dlg.Zones();
-        ASSERT_EQ(view->topLevelItemCount(), 2);
-        QTreeWidgetItem* zone55 = view->topLevelItem(0);
-        EXPECT_EQ(zone55->text(0), QStringLiteral("Zone 55"));
-        ASSERT_EQ(zone55->childCount(), 2);
-        EXPECT_EQ(zone55->child(1)->text(0), QStringLiteral("East"));
-        EXPECT_FALSE(zone55->isExpanded());
-        // The program opens a branch and selects in it.
-        zones.Expand(dlg.zone55, TVE_EXPAND);
-        EXPECT_TRUE(zone55->isExpanded());
-        zones.SelectItem(dlg.east);
-        EXPECT_EQ(view->currentItem(), zone55->child(1));
-        zones.SetItemText(dlg.west, "West block");
-        EXPECT_EQ(view->topLevelItem(0)->child(0)->text(0), QStringLiteral("West block"));
-
-        // The user clicks another item and closes the branch.
-        dlg.notes.clear();
-        ClickItem(view, view->topLevelItem(1));
-        EXPECT_EQ(zones.GetSelectedItem(), dlg.zone56);
-        EXPECT_TRUE(dlg.Heard(IDC_SV_ZONES, TVN_SELCHANGED));
-        view->topLevelItem(0)->setExpanded(false);
-        EXPECT_FALSE(zones.IsExpanded(dlg.zone55));
-        EXPECT_TRUE(dlg.Heard(IDC_SV_ZONES, TVN_ITEMEXPANDED));
-        ClickItem(view, view->topLevelItem(0));
-        EXPECT_EQ(zones.GetSelectedItem(), dlg.zone55);
-        // Items the program deletes leave the widget.
-        zones.DeleteItem(dlg.zone56);
-        EXPECT_EQ(view->topLevelItemCount(), 1);
-        EXPECT_EQ(view->currentItem(), view->topLevelItem(0));
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }

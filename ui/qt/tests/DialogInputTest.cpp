@@ -91,7 +91,12 @@ protected:
             list->AddString(f);
         return CDialog::OnInitDialog();
     }
-    void DoDataExchange(CDataExchange* pDX) override { DDX_LBIndex(pDX, IDC_P_LIST, chosen); }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        auto* list = static_cast<CListBox*>(GetDlgItem(IDC_P_LIST));
+        if (pDX->m_bSaveAndValidate) chosen = list->GetCurSel();
+        else list->SetCurSel(chosen);
+    }
     void OnSelChange() { told.push_back(static_cast<CListBox*>(GetDlgItem(IDC_P_LIST))->GetCurSel()); }
     DECLARE_MESSAGE_MAP()
 };

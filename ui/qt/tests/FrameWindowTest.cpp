@@ -929,7 +929,7 @@ TEST_F(FrameWindowTest, MdiChildMaximizedByTheModelFillsTheArea)
     docTemplate->SetDocStrings(kDocStrings);
     app.AddDocTemplate(docTemplate);
     ASSERT_NE(docTemplate->OpenDocumentFile(nullptr), nullptr);
-    main->MDIMaximize(main->MDIGetActive());
+    main->MDIGetActive()->MDIMaximize();
     ASSERT_TRUE(main->MDIGetActive()->IsZoomed());
     uiqt::FrameWindow window(main);
     window.resize(800, 600);
@@ -1025,7 +1025,7 @@ TEST_F(FrameWindowTest, MdiChildStateFollowsTheModelAndTheUser)
         return corner.x == at.x() && corner.y == at.y() && r.Width() == viewport->width() && r.Height() == viewport->height();
     };
     EXPECT_TRUE(placedAsShown()) << "restored";
-    main->MDIMaximize(child);
+    child->MDIMaximize();
     EXPECT_TRUE(sub->isMaximized()) << "maximized by the model";
     EXPECT_TRUE(placedAsShown()) << "maximized";
     sub->showNormal();
@@ -1034,7 +1034,7 @@ TEST_F(FrameWindowTest, MdiChildStateFollowsTheModelAndTheUser)
     EXPECT_TRUE(child->IsZoomed()) << "maximized by the user";
     child->ShowWindow(SW_SHOW);
     EXPECT_TRUE(sub->isMaximized()) << "shown again, as it was";
-    main->MDIRestore(child);
+    child->MDIRestore();
     EXPECT_FALSE(sub->isMaximized()) << "restored by the model";
     EXPECT_FALSE(child->IsZoomed());
     main->DestroyWindow();

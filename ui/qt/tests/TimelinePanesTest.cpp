@@ -67,7 +67,7 @@ protected:
         ASSERT_TRUE(main->Create(nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 1000, 700), nullptr));
         frame = CTLMainFrame::Open(main, doc);
         ASSERT_NE(frame, nullptr);
-        main->MDIMaximize(frame);
+        frame->MDIMaximize();
     }
     void TearDown() override
     {
