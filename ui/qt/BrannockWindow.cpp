@@ -79,11 +79,16 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         dock->setTitleBarWidget(new QWidget(dock));
         shown.emplace_back(dock);
         auto* widget = new ListBarWidget(*source, dock);
-        // A height of its own too: without one the dock's least height would be negative.
-        widget->setMinimumSize(190, 1);
+        // As wide as the model docks it; a height of its own too: without one the dock's least
+        // height would be negative.
+        widget->followWidth();
+        widget->setMinimumHeight(1);
         dock->setWidget(widget);
         window.addDockWidget(Qt::LeftDockWidgetArea, dock);
-        followers.push_back([dock, visible = bars.listbarVisible] { dock->setVisible(!visible || visible()); });
+        followers.push_back([dock, widget, visible = bars.listbarVisible] {
+            widget->followWidth();
+            dock->setVisible(!visible || visible());
+        });
     }
     window.whenFrameDestroyed([shown, watch = bars.watch] {
         if (watch)

@@ -6,6 +6,8 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "ui/qt/FrameWindow.h"
+#include "ui/qt/ListBarWidget.h"
+#include "ui/qt/OutlookBarWidget.h"
 #include "ui/qt/ListWindowWidget.h"
 #include "desktop/shell/tListWindow.h"
 
@@ -131,5 +133,53 @@ TEST(BrannockWindow, TheListWindowsDragStopsBelowTheTopOfTheViews)
     const int dy = (mdiTop + 20 - listTop) - 2;
     EXPECT_LT(dy, 0);
     EXPECT_EQ(frame->ListWindow()->DockedHeight(), start - dy);
+    delete window;
+}
+
+// The list bar is as wide as its model docks it. Its strip dragged 30 pixels right widens it by 30;
+// dragged far left the drag line stops 20 pixels right of the window's left edge, as the list
+// bar's own limits say, and a press left of the strip drags nothing.
+TEST(BrannockWindow, TheListBarsSplitterDragsItsWidth)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    tListbarView* model = frame->ListbarView();
+    ASSERT_NE(model, nullptr);
+    auto* window = new uiqt::FrameWindow(frame);
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return frame->ListbarView(); };
+    uiqt::dockBrannockBars(*window, bars);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-listbar"));
+    ASSERT_NE(dock, nullptr);
+    auto* bar = dynamic_cast<uiqt::ListBarWidget*>(dock->widget());
+    ASSERT_NE(bar, nullptr);
+    const int start = model->DockedWidth();
+    EXPECT_EQ(bar->width(), start);
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(from, 100));
+        QTest::mouseMove(bar, QPoint(to, 100));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(to, 100));
+        QApplication::processEvents();
+    };
+    const int strip = bar->width() - 2;
+    drag(strip, strip + 30);
+    EXPECT_EQ(model->DockedWidth(), start + 30);
+    EXPECT_EQ(bar->width(), start + 30);
+    // The outlook bar inside follows the new width.
+    EXPECT_EQ(bar->outlookBar()->width(), start + 30 - 15);
+
+    drag(10, 60);
+    EXPECT_EQ(model->DockedWidth(), start + 30);
+
+    const int left = bar->mapTo(window, QPoint(0, 0)).x();
+    const int wide = model->DockedWidth();
+    drag(bar->width() - 2, -2000);
+    EXPECT_EQ(model->DockedWidth(), wide + (20 - left) - (wide - 2));
+    EXPECT_EQ(bar->width(), model->DockedWidth());
     delete window;
 }
