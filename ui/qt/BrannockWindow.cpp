@@ -12,6 +12,7 @@
 #include "ui/qt/ListWindowWidget.h"
 #include "desktop/shell/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
+#include "ui/qt/UtilityPanelWidget.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
@@ -69,6 +70,30 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         }
         followers.push_back([dock, list, visible = bars.listWindowVisible] {
             list->follow();
+            dock->setVisible(visible && visible());
+        });
+    }
+    if (bars.utilityHeight) {
+        auto* dock = new QDockWidget(QStringLiteral("Utility Panel"), &window);
+        dock->setObjectName(QStringLiteral("brannock-utilitypanel"));
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QWidget(dock));
+        shown.emplace_back(dock);
+        auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack}, dock);
+        if (bars.utilityLimits)
+            panel->setTrackLimits([&window, panel, limits = bars.utilityLimits](int& lower, int& upper) {
+                const QWidget* mdi = window.centralWidget();
+                const int mdiTop = mdi ? mdi->mapTo(&window, QPoint(0, 0)).y() : 0;
+                limits(mdiTop, window.height(), lower, upper);
+                const int top = panel->mapTo(&window, QPoint(0, 0)).y();
+                lower -= top;
+                upper -= top;
+            });
+        dock->setWidget(panel);
+        // Its own row of the bottom edge, above the list window's.
+        window.addDockWidget(Qt::BottomDockWidgetArea, dock, Qt::Vertical);
+        followers.push_back([dock, panel, visible = bars.utilityVisible] {
+            panel->follow();
             dock->setVisible(visible && visible());
         });
     }
