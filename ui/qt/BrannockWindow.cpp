@@ -90,7 +90,7 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
                 upper -= top;
             });
         dock->setWidget(panel);
-        // Its own row of the bottom edge, above the list window's.
+        // Its own row of the bottom edge, below the list window's.
         window.addDockWidget(Qt::BottomDockWidgetArea, dock, Qt::Vertical);
         followers.push_back([dock, panel, visible = bars.utilityVisible] {
             panel->follow();
