@@ -371,7 +371,7 @@ def dialog_layouts(path):
 # start (the program then fills the screen) sets it to None.
 FIRST_WINDOW = (0, 0, 800, 600)
 # The width the user left the list bar at (its splitter drags it), which the places were measured
-# beside too.
+# beside too; written with FIRST_WINDOW. Without a stored width the list bar is 125 pixels wide.
 LIST_BAR_WIDTH = 190
 
 
@@ -886,7 +886,8 @@ def close_the_tip(walk):
 
 def new_project(walk):
     main = walk.main
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    # The items lie across the middle of the list bar, however wide it is.
+    walk.click(main, 5 + (LIST_BAR_WIDTH - 15) // 2, LIST_BAR_FIRST_ITEM[1])
     dialog = walk.window("New Project")
     walk.screenshot("new-project.png")
     walk.type(dialog, PROJECT)
