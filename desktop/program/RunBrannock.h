@@ -223,6 +223,9 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
     bars.utilityLayout = [](int width, int height, RECT& tabWindow, RECT& splitter) {
         tUtilityPanel::Layout(width, height, tabWindow, splitter);
     };
+    bars.utilityTabs = [&]() -> SECTabWnd* {
+        return app && app->MainFrame() ? app->MainFrame()->UtilityPanel()->TabWindow() : nullptr;
+    };
     bars.utilityTrack = [&](int dy) {
         if (app && app->MainFrame())
             app->MainFrame()->UtilityPanel()->SplitterEndTrack(dy);

@@ -1,6 +1,7 @@
 #include "desktop/shell/tListWindow.h"
 
 #include "framework/app/tDesktop.h"
+#include "platform/mfc/TabWnd.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
@@ -166,6 +167,18 @@ void tUtilityPanel::SplitterLimits(int mdiClientTop, int frameClientBottom, int&
 {
     upper = mdiClientTop + 20;
     lower = frameClientBottom + 20;
+}
+
+tUtilityPanel::tUtilityPanel() : sizes_{400, 74, 400, 74} {}
+
+tUtilityPanel::~tUtilityPanel() = default;
+
+bool tUtilityPanel::Create(CWnd* parent)
+{
+    auto tabs = std::make_unique<SECTabWnd>();
+    if (!tabs->Create(parent, WS_CHILD | WS_VISIBLE | WS_HSCROLL | 0x11, kTabWindowId)) return false;
+    tabs_ = std::move(tabs);
+    return true;
 }
 
 void tUtilityPanel::SetDockedHeight(int height)

@@ -5,7 +5,11 @@
 // dragging it up makes the bar taller, and the frame lays out again at its next idle time.
 #include "desktop/shell/tListbarView.h"
 
+class CWnd;
+class SECTabWnd;
+
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,7 +61,12 @@ class tUtilityPanel {
 public:
     static constexpr UINT kTabWindowId = 0xE900, kSplitterId = 0xFFFF;
 
-    tUtilityPanel() : sizes_{400, 74, 400, 74} {}
+    tUtilityPanel();
+    ~tUtilityPanel();
+    // Makes the tab window, a child of the window given (the panel's face draws it), in which the
+    // framework places its utility windows as tabs; false when it cannot be made.
+    bool Create(CWnd* parent);
+    SECTabWnd* TabWindow() const { return tabs_.get(); }
 
     SIZE CalcDynamicLayout(int length, DWORD mode) { return sizes_.CalcDynamicLayout(length, mode); }
     const tBarSizes& Sizes() const { return sizes_; }
@@ -72,4 +81,5 @@ public:
 
 private:
     tBarSizes sizes_;
+    std::unique_ptr<SECTabWnd> tabs_;
 };

@@ -191,7 +191,9 @@ int tMainFrame::OnCreate(void* cs)
     if (!statusBar_->CreateBar(this, AFX_IDW_STATUS_BAR))
         return -1;
     OnListbar();
-    tDesktop::PrepareDesktop(this, statusBar_.get(), nullptr);
+    if (!utilityPanel_->Create(this))
+        return -1;
+    tDesktop::PrepareDesktop(this, statusBar_.get(), utilityPanel_->TabWindow());
     // The drop target registers itself for the frame's window.
     if (tFrameDropping::Current().makeDropTarget)
         dropTarget_ = tFrameDropping::Current().makeDropTarget(this);

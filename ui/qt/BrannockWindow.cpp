@@ -79,7 +79,7 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
         dock->setTitleBarWidget(new QWidget(dock));
         shown.emplace_back(dock);
-        auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack}, dock);
+        auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack, bars.utilityTabs}, dock);
         if (bars.utilityLimits)
             panel->setTrackLimits([&window, panel, limits = bars.utilityLimits](int& lower, int& upper) {
                 const QWidget* mdi = window.centralWidget();

@@ -18,6 +18,8 @@ class Source;
 }
 
 
+class SECTabWnd;
+
 namespace uiqt {
 
 // What the window shows beside the frame: the list bar's model, whether it is visible, and a way to
@@ -41,6 +43,8 @@ struct BrannockBars {
     // whether it is shown.
     std::function<int()> utilityHeight;
     std::function<void(int width, int height, RECT& tabWindow, RECT& splitter)> utilityLayout;
+    // The utility panel's tab window, in which the framework places its utility windows.
+    std::function<SECTabWnd*()> utilityTabs;
     std::function<void(int dy)> utilityTrack;
     std::function<void(int mdiClientTop, int frameClientBottom, int& lower, int& upper)> utilityLimits;
     std::function<bool()> utilityVisible;

@@ -1,4 +1,5 @@
 #include "ui/qt/UtilityPanelWidget.h"
+#include "ui/qt/TabWindow.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
@@ -19,7 +20,8 @@ QRect qtRect(const RECT& r) { return QRect(r.left, r.top, std::max(0, r.right - 
 UtilityPanelWidget::UtilityPanelWidget(Model model, QWidget* parent) : QWidget(parent), model_(std::move(model))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    tabs_ = new QTabWidget(this);
+    SECTabWnd* tabs = model_.tabs ? model_.tabs() : nullptr;
+    tabs_ = tabs ? new TabWindow(tabs, this) : new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("brannock-utility-tabs"));
     follow();
 }

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QTabWidget;
+class SECTabWnd;
 
 namespace uiqt {
 
@@ -22,6 +23,8 @@ public:
         std::function<void(int width, int height, RECT& tabWindow, RECT& splitter)> layout;
         // The end of a drag by dy pixels, downwards positive.
         std::function<void(int dy)> endTrack;
+        // The panel's tab window, which this widget shows with its tabs; an empty one without it.
+        std::function<SECTabWnd*()> tabs;
     };
     explicit UtilityPanelWidget(Model model, QWidget* parent = nullptr);
     // Takes the model's height again.

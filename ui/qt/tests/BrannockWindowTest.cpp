@@ -9,6 +9,8 @@
 #include "ui/qt/ListBarWidget.h"
 #include "ui/qt/OutlookBarWidget.h"
 #include "ui/qt/ListWindowWidget.h"
+#include "platform/mfc/TabWnd.h"
+#include "ui/qt/TabWindow.h"
 #include "ui/qt/UtilityPanelWidget.h"
 
 #include <QtWidgets/QTabWidget>
@@ -207,6 +209,7 @@ TEST(BrannockWindow, TheUtilityPanelShowsAndItsStripDragsItsHeight)
         tUtilityPanel::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
     };
     bars.utilityVisible = [&] { return frame->UtilityPanelVisible(); };
+    bars.utilityTabs = [&] { return model->TabWindow(); };
     bars.watch = [&](std::function<void()> changed) { frame->barsChanged = std::move(changed); };
     uiqt::dockBrannockBars(*window, bars);
     window->resize(900, 600);
@@ -216,6 +219,12 @@ TEST(BrannockWindow, TheUtilityPanelShowsAndItsStripDragsItsHeight)
     ASSERT_NE(dock, nullptr);
     auto* panel = dynamic_cast<uiqt::UtilityPanelWidget*>(dock->widget());
     ASSERT_NE(panel, nullptr);
+    // The frame's creation made the panel's tab window, and the panel shows that tab window.
+    ASSERT_NE(model->TabWindow(), nullptr);
+    EXPECT_EQ(model->TabWindow()->GetDlgCtrlID(), static_cast<int>(tUtilityPanel::kTabWindowId));
+    auto* tabs = dynamic_cast<uiqt::TabWindow*>(panel->tabWindow());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_EQ(tabs->model(), model->TabWindow());
     const bool shownAtStart = frame->UtilityPanelVisible();
     EXPECT_EQ(dock->isVisible(), shownAtStart);
     frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_UTILITY, 0);
