@@ -1,6 +1,7 @@
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 
 #include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/automation/CVornaListCtrl.h"
 #include "geodesy/engine/geo_csib_holder.h"
 #include "geodesy/engine/geo_engine.h"
 #include "geodesy/engine/geo_param_block.h"
@@ -348,23 +349,25 @@ public:
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        auto* list = static_cast<CListBox*>(GetDlgItem(5040));
-        methods_.clear();
-        const double version = wizard_->Document()->CSIBVersion();
+        // The document's datum transformation groups, in text order, each item offering Properties.
+        groups_.SetDocument(wizard_->Document());
+        if (!groups_.SubclassDlgItem(5040, this))
+            return TRUE;
+        // One column across the list, beside room for its scroll bar: the names are not cut short.
+        CRect client;
+        groups_.GetClientRect(&client);
+        groups_.InsertColumn(0, "Datum Transformation", LVCFMT_LEFT,
+                             std::max(0, static_cast<int>(client.Width()) - GetSystemMetrics(SM_CXVSCROLL)));
+        groups_.FillByKind(CVornaListCtrl::kDatumGroups, nullptr, CVornaListCtrl::kPropertiesMenu);
         const std::string last = wizard_->ProfileText("Datum");
-        for (CVornaDatumGroupRecord* g : wizard_->Document()->m_datumGroups) {
-            g->m_dVersion = version;
-            if (g->IsHidden())
-                continue;
-            CVornaDatumMethodRecord* m = g->GetPreferredMethod(version);
-            if (!m || m->IsHidden() || !m->IsSupportedInVersion(version))
-                continue;
-            const int i = list->AddString(wide(g->GetNameW()));
-            methods_.push_back(m);
-            CVornaRecord* initial = wizard_->InitialDatum();
-            if ((initial && initial->m_pRecord && initial->m_pRecord->Name() == m->m_pRecord->Name()) ||
-                (!initial && !last.empty() && m->GetKeyText() == last))
-                list->SetCurSel(i);
+        CVornaRecord* initial = wizard_->InitialDatum();
+        for (int i = 0; i < groups_.GetItemCount(); ++i) {
+            const CVornaDatumMethodRecord* m = methodOf(i);
+            if (m && ((initial && initial->m_pRecord && initial->m_pRecord->Name() == m->m_pRecord->Name()) ||
+                      (!initial && !last.empty() && m->GetKeyText() == last))) {
+                groups_.SetItemState(i, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+                break;
+            }
         }
         return TRUE;
     }
@@ -377,15 +380,25 @@ public:
     }
 
 private:
+    // The preferred method of the group at the item for the document's CSIB version; none when the
+    // group has no member that version can use.
+    CVornaDatumMethodRecord* methodOf(int item) const
+    {
+        auto* g = dynamic_cast<CVornaDatumGroupRecord*>(groups_.GetRecord(item));
+        const double version = wizard_->Document()->CSIBVersion();
+        CVornaDatumMethodRecord* m = g ? g->GetPreferredMethod(version) : nullptr;
+        return m && !m->IsHidden() && m->IsSupportedInVersion(version) ? m : nullptr;
+    }
     bool take()
     {
-        const int sel = static_cast<CListBox*>(GetDlgItem(5040))->GetCurSel();
-        if (sel < 0 || sel >= static_cast<int>(methods_.size()))
-            return !Refuse("Select a datum transformation.");
-        wizard_->SetDatum(methods_[static_cast<std::size_t>(sel)]);
+        const int sel = groups_.GetNextItem(-1, LVNI_SELECTED);
+        CVornaDatumMethodRecord* m = sel >= 0 ? methodOf(sel) : nullptr;
+        if (!m)
+            return Refuse("Select a datum transformation.");  // the page stays
+        wizard_->SetDatum(m);
         return true;
     }
-    std::vector<CVornaDatumMethodRecord*> methods_;
+    CVornaListCtrl groups_;
 };
 
 class GeoidPage final : public CLoadGeodeticSystemPage {
@@ -437,7 +450,7 @@ private:
             GetDlgItemText(5052, text);
             double v = 0;
             if (!parseDouble(text, v) || std::fabs(v) > 10000)
-                return !Refuse("Enter a separation between -10000 and 10000 m.");
+                return Refuse("Enter a separation between -10000 and 10000 m.");  // the page stays
             wizard_->SetGeoid(nullptr, v);
             return true;
         }
@@ -573,7 +586,7 @@ private:
             CString text;
             GetDlgItemText(static_cast<int>(first_) + i, text);
             if (!parseDouble(text, read[i]))
-                return !Refuse("Enter a number.");
+                return Refuse("Enter a number.");  // the page stays
         }
         for (int i = 0; i < count_; ++i)
             v[i] = angle(i) ? read[i] * kDegree : read[i];

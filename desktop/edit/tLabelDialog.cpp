@@ -2,7 +2,7 @@
 
 #include "framework/app/tDesktop.h"
 #include "desktop/edit/tSelectByType.h"
-#include "desktop/edit/tPointLabelOptions.h"
+#include "framework/plan/tPointLabelOptions.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"

@@ -4,6 +4,7 @@
 #include "framework/plan/tEntityStyleLib.h"
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tLinetypeLib.h"
+#include "framework/plan/tQuastelRecords.h"
 #include "framework/plan/tSymbolPatternLib.h"
 #include "base/graphics/t3DGraphicPort.h"
 #include "base/graphics/tColour.h"
@@ -343,7 +344,7 @@ void tByStyleDrawer::Draw(const tQuastelEntity& entity)
             tool.Draw(entity.coords[0], context_.scale);
             if (style.symbol && style.diameter > 0) mark = stylePixels(style.diameter, context_.metresPerPixel);
         }
-        if (shown && context_.showText) DrawPointLabel(driver, p, mark, entity.text, style.colour, context_.labels);
+        if (shown && context_.showText) DrawPointLabel(driver, p, mark, tQuastelRecordEntities::PointLabel(entity), style.colour, context_.labels);
         break;
     }
     case tQuastelEntity::Text: {

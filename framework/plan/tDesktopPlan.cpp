@@ -6,6 +6,7 @@
 #include "framework/plan/tEntityStyleLib.h"
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tPlanViewWnd.h"
+#include "framework/plan/tPointLabelOptions.h"
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "base/graphics/tMasterPalette.h"
 
@@ -48,6 +49,8 @@ void tDesktop::OpenPlan()
     p.texts = std::make_unique<tTextStyleLib>();
     p.drawer = std::make_unique<tByStyleDrawer>(p.layers.get(), p.points.get(), p.lines.get(), p.texts.get());
     p.model->SetEntityDrawer(p.drawer.get());
+    // The point label format the project last chose.
+    tPointLabelOptions::RestorePointLabelOptions();
 }
 
 void tDesktop::ClosePlan()
@@ -70,6 +73,7 @@ void tDesktop::ClosePlan()
     p.layers.reset();
     p.ownModel.reset();
     p.model = nullptr;
+    tPointLabelOptions::Reset();
 }
 
 tLayerNameLib* tDesktop::TheLayerNames() { return DeskPlan().layers.get(); }

@@ -435,7 +435,7 @@ void tArtistView::DrawPlainEntity(CoreQuastel::t3DGraphicPort& port, CoreQuastel
         else
             driver.Dot(p.x, p.y, options_.pointSize);
         if (options_.showText) {
-            DrawPointLabel(driver, p, options_.pointSize, e.text, colour, labels);
+            DrawPointLabel(driver, p, options_.pointSize, tQuastelRecordEntities::PointLabel(e), colour, labels);
             driver.SetTextColour(planColour(colour));
         }
         break;

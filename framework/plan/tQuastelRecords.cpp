@@ -1,6 +1,7 @@
 #include "framework/plan/tQuastelRecords.h"
 
 #include "framework/plan/PlanNames.h"
+#include "framework/plan/tPointLabelOptions.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
@@ -194,6 +195,28 @@ int tQuastelRecordEntities::PlacementAnchor(int placement)
     case 10: return 8;
     default: return 0;
     }
+}
+
+std::string tQuastelRecordEntities::PointLabel(const tQuastelEntity& point)
+{
+    const std::string format = tPointLabelOptions::PointLabelFormat(tRecordHandle(point.tableID, point.recordID)).GetString();
+    if (format == tPointLabelOptions::DefaultFormat()) return point.text;
+    if (format.empty()) return std::string();
+    KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+    tMacros* macros = client ? client->Macro() : nullptr;
+    std::string label;
+    size_t at = 0;
+    while (at <= format.size()) {
+        const size_t end = format.find("\r\n", at);
+        const std::string code = format.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        std::string value = code == tPointLabelOptions::DefaultFormat() ? point.text
+                            : macros ? macros->Substitute(tString(code), tRecordHandle(point.tableID, point.recordID)).str()
+                                     : std::string();
+        if (!value.empty()) label += (label.empty() ? "" : " ") + value;
+        if (end == std::string::npos) break;
+        at = end + 2;
+    }
+    return label;
 }
 
 bool tQuastelRecordEntities::Annotation(long tableID, const tAnnotationTbl& row, tQuastelEntity& entity) const

@@ -36,6 +36,10 @@ public:
     // A label's text expanded against the record it labels (its macros), its rotation, and the
     // anchor its placement gives it.
     bool Annotation(long tableID, const tAnnotationTbl& row, tQuastelEntity& entity) const;
+    // The label a point's entity is written with: the point label format of its record (see
+    // tPointLabelOptions) with each code expanded against the record, the lines joined by blanks;
+    // its name alone under the default format, nothing under an empty one.
+    static std::string PointLabel(const tQuastelEntity& point);
     // The text anchor of a label placement (see PlanTextAnchor in tByStyleDrawer.h).
     static int PlacementAnchor(int placement);
 

@@ -128,15 +128,6 @@ void DeleteCurrentVIP(int entry)
     GoToVIP(entry, q != 0 ? q : p);
 }
 
-void DeleteAllVIPs(int entry)
-{
-    for (int guard = 0; Chain(entry).count > 0 && guard <= AlignmentRecords; ++guard) {
-        GoToVIP(entry, Chain(entry).first);
-        DeleteCurrentVIP(entry);
-    }
-    Chain(entry) = TAlignmentEntry{};
-}
-
 bool ReadValue(TFloatEdit* e, double& value)
 {
     if (!e->ValidateQuiet()) return false;
@@ -732,7 +723,12 @@ void TEditRoadVerticalForm::DelButtonClick(TObject*)
         MarkRoadModified(true);
     } else if (answer == mrAll) {
         if (EditVerticalHooks().ClearMarks) EditVerticalHooks().ClearMarks();
-        DeleteAllVIPs(entryAtStart_);
+        // The long section's deletion, on the entry edited here: each VIP goes with its points
+        // and curve in the long section. The string the long section showed is kept.
+        const int shown = CurrentVerticalString();
+        SelectVerticalString(entryAtStart_);
+        ::DeleteAllVIPs();
+        if (shown != entryAtStart_) SelectVerticalString(shown);
         VIPEditState().vipCount = 0;
         VIPEditState().hasPrevious = VIPEditState().hasNext = false;
         selectedVIP_ = 0;

@@ -159,7 +159,7 @@ TEST(CADSubSystem, TheCADWorkspaceShowsMenu4AndTheCADToolBar)
     for (UINT id : before)
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
     for (UINT id : {123u, 127u, 128u, 129u, 132u, 136u, 146u, 32987u, 33154u, 33155u, 33158u, 33161u, 33316u, 33397u,
-                    33416u, 33427u, 33442u})
+                    33416u, 33427u, 33442u, 34165u})
         EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
 
     EXPECT_EQ(s.cad->ToolBarCount(), 1);

@@ -2,6 +2,7 @@
 // sequences the options make, the choice read after Finish, and the recent systems in the caller's
 // profile.
 #include "coordsys/automation/CVornaAppManager.h"
+#include "coordsys/automation/CVornaListCtrl.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -68,7 +70,10 @@ Step type(int t)
 Step pick(int listId, int index)
 {
     return [listId, index](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
-        static_cast<CListBox*>(p.GetDlgItem(listId))->SetCurSel(index);
+        if (auto* records = dynamic_cast<CListCtrl*>(p.GetDlgItem(listId)))
+            records->SetItemState(index, LVIS_SELECTED, LVIS_SELECTED);
+        else
+            static_cast<CListBox*>(p.GetDlgItem(listId))->SetCurSel(index);
     };
 }
 Step pickGroup(int index)
@@ -313,4 +318,59 @@ TEST_F(SelectionWizard, AnOlderCSIBFindsItsZoneByKeyWhenTwoGroupsShareTheName)
     std::vector<std::uint8_t> junk(block.begin(), block.begin() + 20);
     CLoadGeodeticSystemSheet none(doc, nullptr, junk.data(), static_cast<std::uint32_t>(junk.size()), 0);
     EXPECT_EQ(none.InitialSystem(), nullptr);
+}
+
+// The datum page is the document's record list of datum transformation groups: in text order, a
+// hidden group left out, and the chosen item gives its group's preferred method.
+TEST_F(SelectionWizard, TheDatumPageListsTheGroupsAndTakesTheChosenGroupsMethod)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const double version = doc->CSIBVersion();
+    std::vector<CVornaDatumGroupRecord*> usable;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && g->GetPreferredMethod(version) && g->GetPreferredMethod(version)->IsSupportedInVersion(version))
+            usable.push_back(g);
+    ASSERT_GE(usable.size(), 3u);
+    CVornaDatumGroupRecord* hidden = usable[1];
+    const std::u16string hiddenName = hidden->GetNameW();
+    hidden->SetHidden(true);
+
+    // Nothing chosen: the page refuses to go on, with its message.
+    {
+        CLoadGeodeticSystemSheet none(doc, nullptr, nullptr, 0, 0);
+        const WizardRun refused = run(none, {{kPageSystemType, type(kTypeGeographic)}});
+        EXPECT_EQ(refused.pages, (std::vector<UINT>{kPageSystemType, kPageDatum}));
+        EXPECT_EQ(none.Datum(), nullptr);
+        EXPECT_FALSE(none.IsEnded());
+        ASSERT_FALSE(prompter.Prompts().empty());
+        EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a datum transformation.");
+    }
+
+    std::vector<std::string> shown;
+    CVornaRecord* expected = nullptr;
+    const Step look = [&](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
+        auto* list = dynamic_cast<CVornaListCtrl*>(p.GetDlgItem(5040));
+        ASSERT_NE(list, nullptr);
+        for (int i = 0; i < list->GetItemCount(); ++i)
+            shown.push_back(list->GetItemText(i, 0).GetString());
+        auto* g = dynamic_cast<CVornaDatumGroupRecord*>(list->GetRecord(2));
+        ASSERT_NE(g, nullptr);
+        expected = g->GetPreferredMethod(version);
+        list->SetItemState(2, LVIS_SELECTED, LVIS_SELECTED);
+    };
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    const WizardRun r = run(sheet, {{kPageSystemType, type(kTypeGeographic)}, {kPageDatum, look}});
+    hidden->SetHidden(false);
+    EXPECT_EQ(r.result, static_cast<INT_PTR>(ID_WIZFINISH));
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string& a, const std::string& b) { return CString(a.c_str()).CompareNoCase(b.c_str()) < 0; });
+    EXPECT_EQ(shown, sorted);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), Utf16ToUtf8(hiddenName)), 0) << "a hidden group is not offered";
+    EXPECT_EQ(shown.size(), usable.size() - 1);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(sheet.Datum(), expected);
+
 }

@@ -4,13 +4,19 @@
 
 #include "desktop/edit/tEditCommands.h"
 #include "desktop/edit/tLabelDialog.h"
-#include "desktop/edit/tPointLabelOptions.h"
+#include "framework/plan/tPointLabelOptions.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tProjCfg.h"
+#include "framework/plan/tByStyleDrawer.h"
+#include "framework/plan/tPlanView.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/DrawingDriver.h"
 
 #include <cstdio>
 #include <string>
@@ -118,7 +124,7 @@ TEST(LabelDialog, ChoicesFromTheOptionsFileForTheSelectedPoints)
     });
     EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDOK);
     EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 2)).GetString()), "[Y]");
-    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 1)).GetString()), "") << "the project's";
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 1)).GetString()), "[Name]") << "the project's";
     // Cancel changes nothing.
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tLabelDialog&>(w);
@@ -128,6 +134,74 @@ TEST(LabelDialog, ChoicesFromTheOptionsFileForTheSelectedPoints)
     EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDCANCEL);
     EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat(tRecordHandle(view, 2)).GetString()), "[Y]");
     shell.app->CloseProject();
+}
+
+// The labels a survey plan view of the open project writes around the point at (1000, 2000).
+std::vector<std::string> DrawnLabels()
+{
+    std::vector<std::string> out;
+    tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
+    if (!model) return out;
+    tSurveyPlanView view(model);
+    view.SetCentre({1000, 2000});
+    view.SetScale(500);
+    auto bits = std::make_shared<Bitmap>();
+    bits->width = 300;
+    bits->height = 200;
+    bits->pixels.assign(300 * 200, 0xFFFFFF);
+    CDC dc;
+    EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
+    view.Draw(dc, CRect(0, 0, 300, 200));
+    for (const tLabelPlacer::Label& label : view.Labels().Labels()) out.push_back(label.text);
+    return out;
+}
+
+// The plan views write the labels the dialog chose, and the project's choice comes back when the
+// project is opened again; an empty choice stays empty rather than falling back to the names.
+TEST(LabelDialog, ViewsWriteTheChosenLabelsAndTheProjectKeepsThem)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string folder = shell.dir.file("Projects/Drawn");
+    MakeProject(folder);
+    if (FILE* pipe = popen(("sqlite3 '" + folder + "/qvx_v160.MDB' \"INSERT INTO Point (Name, HorizontalQuality, Easting, "
+                            "Northing, Elevation) VALUES ('P7', 0, 1000, 2000, 12.5)\"").c_str(), "r"))
+        pclose(pipe);
+    ASSERT_NE(shell.app->OpenDocumentFile(folder.c_str()), nullptr);
+    InstallEditDialogs();
+    EXPECT_EQ(DrawnLabels(), (std::vector<std::string>{"P7"})) << "a project that never chose: the names";
+
+    const auto choose = [&](const std::vector<int>& items) {
+        shell.frontEnd.Add([&](CWnd& w) {
+            auto& d = dynamic_cast<tLabelDialog&>(w);
+            d.OnClearAll();
+            for (const int item : items) {
+                d.Choices().UserClickItem(item);
+            }
+            d.OnOK();
+        });
+        EXPECT_EQ(tDocumentDialogs::Current().labelSettings(), IDOK);
+    };
+    choose({0, 2});  // Name and Elevation
+    const std::vector<std::string> both = DrawnLabels();
+    ASSERT_EQ(both.size(), 1u);
+    EXPECT_EQ(both[0].rfind("P7 12.5", 0), 0u) << both[0];
+
+    shell.app->CloseProject();
+    ASSERT_NE(shell.app->OpenDocumentFile(folder.c_str()), nullptr);
+    InstallEditDialogs();
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat().GetString()), "[Name]\r\n[Elevation]");
+    EXPECT_EQ(DrawnLabels(), both) << "read back at open";
+
+    choose({});
+    EXPECT_TRUE(DrawnLabels().empty());
+    shell.app->CloseProject();
+    ASSERT_NE(shell.app->OpenDocumentFile(folder.c_str()), nullptr);
+    InstallEditDialogs();
+    EXPECT_EQ(std::string(tPointLabelOptions::PointLabelFormat().GetString()), "");
+    EXPECT_TRUE(DrawnLabels().empty()) << "no labels chosen stays no labels";
+    shell.app->CloseProject();
+    tDocumentDialogs::Reset();
 }
 
 }  // namespace label_dialog_test

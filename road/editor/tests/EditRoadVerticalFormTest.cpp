@@ -8,12 +8,14 @@
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
+#include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/roaddata/RoadPlanDrawing.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "platform/vcl/ComCtrls.h"
@@ -21,6 +23,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -407,8 +410,26 @@ TEST_F(EditRoadVerticalFormTest, DeleteOneThenAll)
     PagedArrayGet(RoadModel().alignmentTable, c.current, &v);
     EXPECT_NEAR(v.gradeIn, 0.0, 1e-12);
     EXPECT_TRUE(f.ShiftVertBut->Enabled() == static_cast<bool>(EditVerticalHooks().OpenShiftVIPs));
+    // The long section shows the VIPs of the entry (point keys: element high, VIP low) and a VIP
+    // of another string; All takes the entry's away with their points.
+    std::map<std::int32_t, std::uint32_t> drawn;
+    std::int32_t nextId = 1;
+    for (int k = c.first, guard = 0; k != 0 && guard < 10; ++guard) {
+        drawn[nextId++] = MakePlanEntityKey(VIPPointElement, k);
+        VertIPRecord r{};
+        PagedArrayGet(RoadModel().alignmentTable, k, &r);
+        k = VIPNext(r);
+    }
+    ASSERT_EQ(drawn.size(), 3u);
+    drawn[100] = MakePlanEntityKey(VIPPointElement, 999);
+    RoadDataSeams().SectionCadPoints = [&drawn] {
+        return std::vector<std::pair<std::int32_t, std::uint32_t>>(drawn.begin(), drawn.end());
+    };
+    RoadDataSeams().DeleteSectionCadPoint = [&drawn](std::int32_t id) { drawn.erase(id); };
     frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrAll); });
     f.DelButtonClick(f.DeleteBut);
+    EXPECT_EQ(drawn.size(), 1u) << "the deleted VIPs' points go, the other string's stays";
+    EXPECT_EQ(drawn.count(100), 1u);
     EXPECT_EQ(RoadModel().verticalChains[0].count, 0);
     EXPECT_EQ(RoadModel().verticalChains[0].first, 0);
     EXPECT_EQ(f.VIP_Selector->Max, 0);

@@ -276,7 +276,7 @@ TEST(SurveySubSystem, TheSurveyWorkspaceShowsMenu5)
     for (UINT id : before)
         EXPECT_TRUE(shown.count(id)) << id;
     for (UINT id : {33395u, 33396u, 33426u, 34162u, 149u, 150u, 151u, 33145u, 34005u, 34007u, 34018u, 33148u, 34008u,
-                    34009u, 34011u, 33211u, 34164u, 33212u, 33270u, 34034u, 33423u, 34015u, 34047u, 34101u})
+                    34009u, 34011u, 33211u, 34164u, 33212u, 33270u, 34165u, 34034u, 33423u, 34015u, 34047u, 34101u})
         EXPECT_TRUE(shown.count(id)) << id;
     EXPECT_NE(CUiResources::FindAccelerators(2087), nullptr);
     // The workspace view holds the plan view window, which the master view leads back to.

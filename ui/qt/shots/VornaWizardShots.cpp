@@ -72,7 +72,12 @@ Step radio(int first, int last, int id)
 }
 Step listPick(int id, int index)
 {
-    return [=](CPropertyPage& p) { static_cast<CListBox*>(p.GetDlgItem(id))->SetCurSel(index); };
+    return [=](CPropertyPage& p) {
+        if (auto* records = dynamic_cast<CListCtrl*>(p.GetDlgItem(id)))
+            records->SetItemState(index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        else
+            static_cast<CListBox*>(p.GetDlgItem(id))->SetCurSel(index);
+    };
 }
 
 }  // namespace vorna_wizard_shots

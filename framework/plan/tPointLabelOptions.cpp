@@ -1,4 +1,4 @@
-#include "desktop/edit/tPointLabelOptions.h"
+#include "framework/plan/tPointLabelOptions.h"
 
 #include "engine/access/tSelectionSet.h"
 #include "engine/settings/tProjCfg.h"
@@ -10,7 +10,7 @@
 namespace point_label_options {
 
 struct State {
-    tString project;
+    tString project = tPointLabelOptions::DefaultFormat();
     std::map<std::pair<long, long>, tString> records;
 };
 
@@ -20,7 +20,8 @@ State& TheState()
     return state;
 }
 
-// The format in the file: its codes behind a leading separator that none of them holds.
+// The format in the file: its codes behind a leading separator that none of them holds. An empty
+// format is the separator alone, so that it reads back empty rather than as never chosen.
 std::string Encode(const std::string& format)
 {
     std::string separator = "|";
@@ -29,6 +30,8 @@ std::string Encode(const std::string& format)
             separator = std::string(1, c);
             break;
         }
+    if (format.empty())
+        return separator;
     std::string out;
     size_t at = 0;
     while (at <= format.size() && !format.empty()) {
@@ -97,7 +100,9 @@ void tPointLabelOptions::RestorePointLabelOptions()
 {
     tString text;
     tProjOptns::Get("View Options", "Point Label Format", text);
-    PointLabelWholeDatabase(tString(point_label_options::Decode(text.GetString()).c_str()));
+    const std::string stored = text.GetString();
+    PointLabelWholeDatabase(stored.empty() ? tString(DefaultFormat())
+                                           : tString(point_label_options::Decode(stored).c_str()));
 }
 
 void tPointLabelOptions::Reset()
