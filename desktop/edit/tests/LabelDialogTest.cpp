@@ -12,6 +12,7 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/settings/tProjCfg.h"
 #include "framework/plan/tByStyleDrawer.h"
+#include "framework/plan/tests/DrawnView.h"
 #include "framework/plan/tPlanView.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
@@ -143,15 +144,7 @@ std::vector<std::string> DrawnLabels()
     tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
     if (!model) return out;
     tSurveyPlanView view(model);
-    view.SetCentre({1000, 2000});
-    view.SetScale(500);
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = 300;
-    bits->height = 200;
-    bits->pixels.assign(300 * 200, 0xFFFFFF);
-    CDC dc;
-    EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
-    view.Draw(dc, CRect(0, 0, 300, 200));
+    DrawnView(view, 1000, 2000, 500, 300, 200);
     for (const tLabelPlacer::Label& label : view.Labels().Labels()) out.push_back(label.text);
     return out;
 }

@@ -1,5 +1,6 @@
 // What the desktop keeps for the open project: the layer and style libraries, the model drawing
 // by style, and the frame's palette.
+#include "DrawnView.h"
 #include "PlanProject.h"
 
 #include "framework/app/tDesktop.h"
@@ -25,15 +26,7 @@ namespace {
 std::map<std::uint32_t, int> DrawnInks(tDorxQuastelDrawing& model)
 {
     tSurveyPlanView view(&model);
-    view.SetCentre({500, 500});
-    view.SetScale(500);
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = 120;
-    bits->height = 90;
-    bits->pixels.assign(120 * 90, 0xFFFFFF);
-    CDC dc;
-    EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
-    view.Draw(dc, CRect(0, 0, 120, 90));
+    const std::shared_ptr<Bitmap> bits = DrawnView(view, 500, 500, 500, 120, 90);
     std::map<std::uint32_t, int> inks;
     for (std::uint32_t px : bits->pixels) ++inks[px & 0xFFFFFF];
     return inks;
