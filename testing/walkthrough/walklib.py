@@ -922,12 +922,12 @@ def close_the_property_sheet(walk):
     walk.gone(sheet, 10, "Project Properties (OK)")
 
 
-def choose_file(walk, path):
-    """Types the path into the file chooser's name field and opens it. The chooser lists its folder
+def choose_file(walk, path, title="Open"):
+    """Types the path into the file chooser's name field (a chooser of that title) and opens it. The chooser lists its folder
     and puts the focus into that field after it shows, and on a busy machine the first keys can
     come before it: when the program has handled the keys and the chooser is still there, the path
     is typed again over whatever the field holds (a message of the chooser's own answered first)."""
-    chooser = walk.window("Open")
+    chooser = walk.window(title)
     for attempt in range(3):
         walk.key(chooser, "ctrl+a")
         walk.type(chooser, path)
@@ -942,7 +942,7 @@ def choose_file(walk, path):
         while True:
             if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
                 return
-            boxes = [w for w in walk.windows("Open") if w != chooser]
+            boxes = [w for w in walk.windows(title) if w != chooser]
             if boxes:
                 walk.note("the file chooser said: " + walk.screenshot("file-chooser-message-%d.png" % attempt))
                 walk.key(boxes[0], "Return")

@@ -7,6 +7,7 @@ project.
 
     /usr/bin/python3 programs_reached.py --program <build>/desktop/brannock --out <folder>
 """
+import glob
 import os
 import sys
 import time
@@ -33,13 +34,12 @@ def install_the_blue_book_export(walk):
     walk.click_control(dialog, exports.EXPORT, CUSTOMIZE_BUTTON)
     customize = walk.window("Customize", 20)
     walk.click_control(customize, CUSTOMIZE, CUSTOMIZE_ADD)
-    chooser = walk.window("Add converters", 20)
+    walk.window("Add converters", 20)
     library = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(walk.program))), "libnestrow.so")
-    walk.key(chooser, "ctrl+a")
-    walk.type(chooser, library)
-    walk.key(chooser, "Return")
-    walk.gone(chooser, 30, "the converter chooser")
-    if walk.answer_messages(10):
+    # (On a busy machine the first keys can come before the chooser has put the focus in its name
+    # field: the helper types the path again while the chooser stays.)
+    walklib.choose_file(walk, library, "Add converters")
+    if walk.answer_messages(10) or glob.glob(os.path.join(walk.out, "file-chooser-message-*.png")):
         raise StepFailed("installing %s brought up a message" % library)
     walk.screenshot("customize-installed.png")
     walk.click_control(customize, CUSTOMIZE, 1)
