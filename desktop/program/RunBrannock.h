@@ -219,6 +219,18 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
         tListWindow::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
     };
     bars.listWindowVisible = [&] { return app && app->MainFrame() && app->MainFrame()->ListWindowVisible(); };
+    bars.utilityHeight = [&] { return app && app->MainFrame() ? app->MainFrame()->UtilityPanel()->Sizes().dockedHeight : 74; };
+    bars.utilityLayout = [](int width, int height, RECT& tabWindow, RECT& splitter) {
+        tUtilityPanel::Layout(width, height, tabWindow, splitter);
+    };
+    bars.utilityTrack = [&](int dy) {
+        if (app && app->MainFrame())
+            app->MainFrame()->UtilityPanel()->SplitterEndTrack(dy);
+    };
+    bars.utilityLimits = [](int mdiClientTop, int frameClientBottom, int& lower, int& upper) {
+        tUtilityPanel::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
+    };
+    bars.utilityVisible = [&] { return app && app->MainFrame() && app->MainFrame()->UtilityPanelVisible(); };
     bars.listWindowRows = [&] {
         return app && app->MainFrame() ? app->MainFrame()->ListWindow()->Content() : tListWindow::Rows{};
     };

@@ -32,6 +32,12 @@ public:
     virtual std::vector<MenuEntry> ContextMenuEntries() const = 0;
     // A chosen context menu command; false when the list bar does not handle it.
     virtual bool Command(int id) = 0;
+    // How wide the bar is docked, and its splitter strip along the right edge: the limits of a drag
+    // (from the left and right edges of the frame's client area, in its client coordinates) and the
+    // end of a drag by dx pixels (positive to the right).
+    virtual int DockedWidth() const = 0;
+    virtual void SplitterLimits(int frameLeft, int frameRight, int& lower, int& upper) const = 0;
+    virtual void SplitterEndTrack(int dx) = 0;
     std::function<void()> changed;
 };
 

@@ -114,8 +114,8 @@ public:
 
     // The splitter: limits before a drag (frame client left + 20 .. right) and the end of a drag
     // by dx pixels (the docked width grows by dx, unclamped; the frame lays out at the next idle).
-    void SplitterLimits(int frameLeft, int frameRight, int& lower, int& upper) const;
-    void SplitterEndTrack(int dx);
+    void SplitterLimits(int frameLeft, int frameRight, int& lower, int& upper) const override;
+    void SplitterEndTrack(int dx) override;
     std::function<void()> delayedLayout;
 
     // Content sources.
@@ -150,7 +150,7 @@ public:
     bool ShowNavigatorSetting() const { return showNavigator_ != 0; }
     bool NavigatorVisible() const { return navigatorVisible_; }
     bool BarVisible() const { return barVisible_; }
-    int DockedWidth() const { return sizes_.dockedWidth; }
+    int DockedWidth() const override { return sizes_.dockedWidth; }
     RECT BarRect() const { return barRect_; }
     RECT NavigatorRect() const { return navigatorRect_; }
     RECT SplitterRect() const { return splitterRect_; }

@@ -7,6 +7,7 @@
 #include "road/exchange/ExchangeSeams.h"
 
 #include "road/display/DQM.h"
+#include "road/display/DisplayForms.h"
 #include "road/display/DQMBase.h"
 #include "road/display/DQMModels.h"
 #include "road/display/LayerManager.h"
@@ -270,6 +271,10 @@ void InstallRoadEditorSeams()
     VesqorSeams().RDEDInitialise = RDEDInitialise;
     VesqorSeams().RDEDFinalise = RDEDFinalise;
     RoadDataSeams().CreateNewRoad = [] { return CreateRoad(true); };
+    // The display windows carry the name of the road made, opened or copied after their own.
+    EditorSetRoadCaption = [](const std::string& name) {
+        if (TDisplayManager* manager = DisplayManager()) manager->SetCaption(name);
+    };
     RegisterNewRoadForm();
     RegisterRoadOptionsForm();
     InstallRoadCursorSeams();

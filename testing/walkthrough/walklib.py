@@ -370,16 +370,21 @@ def dialog_layouts(path):
 # height) a user left it in, which the program restores from its settings. A walk of the first
 # start (the program then fills the screen) sets it to None.
 FIRST_WINDOW = (0, 0, 800, 600)
+# The width the user left the list bar at (its splitter drags it), which the places were measured
+# beside too; written with FIRST_WINDOW. Without a stored width the list bar is 125 pixels wide.
+LIST_BAR_WIDTH = 190
 
 
 def left_window_settings(settings, window):
     """The user hive of a program closed with its main window at the place and size given (not
-    maximised), for a start in settings that hold nothing yet."""
+    maximised) and its list bar LIST_BAR_WIDTH wide, for a start in settings that hold nothing yet."""
     left, top, width, height = window
     path = ["Software", "Corvane", "Corvane Fenwold", "1.6", "Window Placement"]
     lines = ["# Corvane registry, user hive", "format 1"]
     lines += ["key " + " ".join('"%s"' % k for k in path[:n]) for n in range(1, len(path) + 1)]
     lines.append('value "Mainframe" sz "0,1;-1,-1;-1,-1;%d,%d,%d,%d"' % (left, top, left + width, top + height))
+    lines.append("key " + " ".join('"%s"' % k for k in path[:-1] + ["General"]))
+    lines.append('value "Listbar width" dword %d' % LIST_BAR_WIDTH)
     lines.append("end")
     with open(os.path.join(settings, "user.hive"), "w") as f:
         f.write("\n".join(lines) + "\n")
@@ -881,7 +886,8 @@ def close_the_tip(walk):
 
 def new_project(walk):
     main = walk.main
-    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    # The items lie across the middle of the list bar, however wide it is.
+    walk.click(main, 5 + (LIST_BAR_WIDTH - 15) // 2, LIST_BAR_FIRST_ITEM[1])
     dialog = walk.window("New Project")
     walk.screenshot("new-project.png")
     walk.type(dialog, PROJECT)

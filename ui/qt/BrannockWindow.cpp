@@ -12,6 +12,7 @@
 #include "ui/qt/ListWindowWidget.h"
 #include "desktop/shell/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
+#include "ui/qt/UtilityPanelWidget.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
@@ -72,6 +73,30 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
             dock->setVisible(visible && visible());
         });
     }
+    if (bars.utilityHeight) {
+        auto* dock = new QDockWidget(QStringLiteral("Utility Panel"), &window);
+        dock->setObjectName(QStringLiteral("brannock-utilitypanel"));
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setTitleBarWidget(new QWidget(dock));
+        shown.emplace_back(dock);
+        auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack}, dock);
+        if (bars.utilityLimits)
+            panel->setTrackLimits([&window, panel, limits = bars.utilityLimits](int& lower, int& upper) {
+                const QWidget* mdi = window.centralWidget();
+                const int mdiTop = mdi ? mdi->mapTo(&window, QPoint(0, 0)).y() : 0;
+                limits(mdiTop, window.height(), lower, upper);
+                const int top = panel->mapTo(&window, QPoint(0, 0)).y();
+                lower -= top;
+                upper -= top;
+            });
+        dock->setWidget(panel);
+        // Its own row of the bottom edge, below the list window's.
+        window.addDockWidget(Qt::BottomDockWidgetArea, dock, Qt::Vertical);
+        followers.push_back([dock, panel, visible = bars.utilityVisible] {
+            panel->follow();
+            dock->setVisible(visible && visible());
+        });
+    }
     if (listbar::Source* source = bars.listbar ? bars.listbar() : nullptr) {
         auto* dock = new QDockWidget(QStringLiteral("List Bar"), &window);
         dock->setObjectName(QStringLiteral("brannock-listbar"));
@@ -79,11 +104,16 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         dock->setTitleBarWidget(new QWidget(dock));
         shown.emplace_back(dock);
         auto* widget = new ListBarWidget(*source, dock);
-        // A height of its own too: without one the dock's least height would be negative.
-        widget->setMinimumSize(190, 1);
+        // As wide as the model docks it; a height of its own too: without one the dock's least
+        // height would be negative.
+        widget->followWidth();
+        widget->setMinimumHeight(1);
         dock->setWidget(widget);
         window.addDockWidget(Qt::LeftDockWidgetArea, dock);
-        followers.push_back([dock, visible = bars.listbarVisible] { dock->setVisible(!visible || visible()); });
+        followers.push_back([dock, widget, visible = bars.listbarVisible] {
+            widget->followWidth();
+            dock->setVisible(!visible || visible());
+        });
     }
     window.whenFrameDestroyed([shown, watch = bars.watch] {
         if (watch)

@@ -36,6 +36,14 @@ struct BrannockBars {
     // the frame's client area, all in the frame's client coordinates.
     std::function<void(int mdiClientTop, int frameClientBottom, int& lower, int& upper)> listWindowLimits;
     std::function<bool()> listWindowVisible;
+    // The utility panel along the bottom: its height, where it lays out its tab window and its strip
+    // in a client area, the end and the limits of a drag of the strip (as the list window's), and
+    // whether it is shown.
+    std::function<int()> utilityHeight;
+    std::function<void(int width, int height, RECT& tabWindow, RECT& splitter)> utilityLayout;
+    std::function<void(int dy)> utilityTrack;
+    std::function<void(int mdiClientTop, int frameClientBottom, int& lower, int& upper)> utilityLimits;
+    std::function<bool()> utilityVisible;
     // Its rows (captions first) and a way to be told when they change.
     std::function<std::vector<std::vector<std::string>>()> listWindowRows;
     std::function<void(std::function<void()> changed)> listWindowWatch;

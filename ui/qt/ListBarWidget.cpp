@@ -5,8 +5,12 @@
 #include "ui/qt/OutlookBarWidget.h"
 
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -43,8 +47,66 @@ void ListBarWidget::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.fillRect(rect(), palette().window());
-    // The splitter strip along the right edge.
-    p.fillRect(QRect(width() - 5, 0, 5, height()), palette().mid());
+    // The splitter strip along the right edge, with the drag line while the user drags it.
+    p.fillRect(QRect(width() - kSplitter, 0, kSplitter, height()), palette().mid());
+    if (tracking_)
+        p.fillRect(QRect(dragX_, 0, 2, height()), palette().shadow());
+}
+
+void ListBarWidget::followWidth()
+{
+    // A stored width below nothing shows no bar rather than a size the widgets cannot take.
+    setFixedWidth(std::max(0, source_.DockedWidth()));
+    updateGeometry();
+}
+
+void ListBarWidget::mousePressEvent(QMouseEvent* event)
+{
+    const int x = static_cast<int>(event->position().x());
+    if (event->button() != Qt::LeftButton || x < width() - kSplitter) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    // The limits come from the window the bar is docked in, whose client area stands for the
+    // frame's, and are taken to this widget's coordinates.
+    const QWidget* frame = window();
+    const int left = frame && frame != this ? mapTo(frame, QPoint(0, 0)).x() : 0;
+    const int frameWidth = frame ? frame->width() : width();
+    source_.SplitterLimits(0, frameWidth, lower_, upper_);
+    lower_ -= left;
+    upper_ -= left;
+    if (lower_ > upper_)
+        std::swap(lower_, upper_);
+    tracking_ = true;
+    pressX_ = dragX_ = x;
+    update();
+}
+
+void ListBarWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    const int x = static_cast<int>(event->position().x());
+    if (!tracking_) {
+        setCursor(x >= width() - kSplitter ? Qt::SizeHorCursor : Qt::ArrowCursor);
+        return;
+    }
+    dragX_ = clamp(x);
+    update();
+}
+
+int ListBarWidget::clamp(int x) const { return std::clamp(x, lower_, upper_); }
+
+void ListBarWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!tracking_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    tracking_ = false;
+    const int dx = clamp(static_cast<int>(event->position().x())) - pressX_;
+    if (dx != 0)
+        source_.SplitterEndTrack(dx);
+    followWidth();
+    update();
 }
 
 void ListBarWidget::contextMenuEvent(QContextMenuEvent* event)

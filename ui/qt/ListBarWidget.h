@@ -1,6 +1,8 @@
 #pragma once
 // The list bar on screen: its outlook bar and, below it, the zoom navigator, placed where the model
-// lays them out; a right click shows the model's context menu.
+// lays them out; a right click shows the model's context menu. The 5-pixel strip along its right
+// edge is the model's splitter: dragging it makes the bar wider or narrower, within the limits the
+// model gives from the edges of the window the bar is in.
 #include <QtWidgets/QWidget>
 
 namespace listbar {
@@ -20,13 +22,25 @@ public:
     NavigatorWidget* navigator() const { return navigator_; }
     // Follows the model's layout (done on every change the model reports).
     void relayout();
+    // Takes the model's docked width as its own (done at the end of every drag of the strip).
+    void followWidth();
+    static constexpr int kSplitter = 5;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    int clamp(int x) const;
+    bool tracking_ = false;
+    int lower_ = 0;
+    int upper_ = 0;
+    int pressX_ = 0;
+    int dragX_ = 0;
     listbar::Source& source_;
     OutlookBarWidget* bar_;
     NavigatorWidget* navigator_;

@@ -2,6 +2,7 @@
 // whose initialisers set up the display models and the road editor.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/display/DisplayForms.h"
 #include "road/editor/OpenRoad.h"
 #include "road/exchange/dc/DcVersions.h"
 #include "road/shell/Project.h"
@@ -46,6 +47,18 @@ protected:
     std::string data;
     std::vector<std::string> errors;
 };
+
+TEST_F(OpenRoad, TheDisplayWindowsTakeTheOpenedRoadsName)
+{
+    SavedRoad(4, "Main", 100);
+    ResetRoadEditState();
+    TDisplayManager manager;
+    TDisplayManager* before = DisplayManager();
+    SetDisplayManager(&manager);
+    ASSERT_TRUE(OpenRoadByName("Main"));
+    EXPECT_EQ(manager.CaptionText, "Main");
+    SetDisplayManager(before);
+}
 
 TEST_F(OpenRoad, ByExactNameAndTheRecentList)
 {

@@ -4,8 +4,9 @@ plan and deleted with the Delete key (gone from the project, sqlite3), Ctrl+Z br
 the Units page's choice rows chosen from their lists by keys (Alt+Down, F4, Down, Enter) with the
 sheet staying open until OK, the project closed and opened again showing feet in the List Window
 and in its stored settings; a point's Properties opened and closed, a name typed there written
-when another point is clicked and undone with Ctrl+Z, and File > Exit ending the program with
-status 0 and nothing on standard error.
+when another point is clicked and undone with Ctrl+Z, View > Utility Panel showing and hiding the
+panel, the list bar's splitter strip dragged 30 pixels wider and the width stored at exit, and
+File > Exit ending the program with status 0 and nothing on standard error.
 
     /usr/bin/python3 testing/walkthrough/walks/everyday_controls.py \\
         --program build-test/desktop/brannock --out /tmp/everyday_controls
@@ -310,6 +311,86 @@ def the_list_bars_shapefile_opens_the_shapefile_writer(walk):
         raise StepFailed("the shapefiles hold %d point features named %s, not the selected point %s" % (counted, names, CHOSEN))
 
 
+def main_window_origin(walk):
+    info = walk.run(["xwininfo", "-id", walk.main])
+    return (int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1)),
+            int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1)))
+
+
+def the_utility_panel_shows_and_hides_from_the_view_menu(walk):
+    """View > Utility Panel shows the panel along the bottom, over what was the plan's foot (the
+    plan's white gives way to the panel's face), and chosen again hides it."""
+    mx, my = main_window_origin(walk)
+    mw, mh = walk.size(walk.main)
+
+    def white_at_the_foot(name):
+        shot = walk.screenshot(name)
+        width, _, raw = walk.pixels(shot)
+        white = total = 0
+        for y in range(my + mh - 80, my + mh - 40, 4):
+            for x in range(mx + 250, mx + mw - 40, 8):
+                at = (y * width + x) * 3
+                total += 1
+                white += raw[at:at + 3] == b"\xff\xff\xff"
+        return white / max(total, 1), shot
+
+    def choose():
+        walk.key(walk.main, "alt+v")
+        time.sleep(0.5)
+        walk.press("u")
+        walk.idle()
+
+    before, shot = white_at_the_foot("utility-panel-hidden.png")
+    if before < 0.8:
+        raise StepFailed("the plan does not reach the window's foot before the panel is shown (%s)" % shot)
+    choose()
+    shown, shot = walk.until(lambda: (lambda r: r if r[0] < 0.2 else None)(white_at_the_foot("utility-panel-shown.png")),
+                             10, "View > Utility Panel showed no panel at the window's foot")
+    choose()
+    hidden, shot = walk.until(lambda: (lambda r: r if r[0] >= 0.8 else None)(white_at_the_foot("utility-panel-hidden-again.png")),
+                              10, "View > Utility Panel chosen again did not hide the panel")
+    walk.note("white at the window's foot: %.2f, with the utility panel %.2f, hidden again %.2f" % (before, shown, hidden))
+
+
+def the_list_bars_strip_dragged_right_widens_it(walk):
+    """The list bar's splitter strip (the 5 pixels along its right edge) dragged 30 pixels to the
+    right: the strip is drawn 30 pixels further right, and the width is stored at exit (the step
+    after File > Exit reads it)."""
+    mx, my = main_window_origin(walk)
+    strip, row = wt.LIST_BAR_WIDTH - 3, 300
+    before = walk.screenshot("listbar-before-drag.png")
+    width, _, raw = walk.pixels(before)
+
+    def colour(shot_raw, x):
+        at = ((my + row) * width + mx + x) * 3
+        return tuple(shot_raw[at:at + 3])
+
+    strip_colour = colour(raw, strip)
+    if colour(raw, strip + 30) == strip_colour:
+        raise StepFailed("the list bar's strip is not told apart from what lies right of it (%s)" % before)
+    walk.run(["xdotool", "mousemove", "--window", walk.main, str(strip), str(row), "mousedown", "1",
+              "mousemove", "--window", walk.main, str(strip + 15), str(row),
+              "mousemove", "--window", walk.main, str(strip + 30), str(row), "mouseup", "1"], check=True)
+    walk.idle()
+
+    def moved():
+        shot = walk.screenshot("listbar-after-drag.png")
+        _, _, after = walk.pixels(shot)
+        return colour(after, strip + 30) == strip_colour and colour(after, strip) != strip_colour
+
+    walk.until(moved, 10, "the list bar's strip did not move 30 pixels right (listbar-after-drag.png)")
+    walk.note("the list bar's strip moved from x=%d to x=%d, colour %s" % (strip, strip + 30, strip_colour))
+
+
+def the_list_bars_width_is_stored_at_exit(walk):
+    hive = open(os.path.join(walk.settings, "user.hive"), encoding="utf-8", errors="replace").read()
+    found = re.search(r'^value "Listbar width" dword (-?\d+)$', hive, re.M)
+    if not found or int(found.group(1)) != wt.LIST_BAR_WIDTH + 30:
+        raise StepFailed("the settings hold the list bar width %s, not %d" %
+                         (found.group(1) if found else "nowhere", wt.LIST_BAR_WIDTH + 30))
+    walk.note("stored list bar width: " + found.group(1))
+
+
 def exit_cleanly(walk):
     """File > Exit after the property window was opened: status 0 and nothing on standard error
     but the platform's own notes."""
@@ -358,7 +439,11 @@ STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("a name typed into a point's Properties is written when another point is clicked, Ctrl+Z undoes it",
      a_name_typed_in_properties_is_written_and_undone),
     ("the list bar's Shapefile opens the shapefile writer", the_list_bars_shapefile_opens_the_shapefile_writer),
+    ("View > Utility Panel shows the panel at the window's foot and hides it again",
+     the_utility_panel_shows_and_hides_from_the_view_menu),
+    ("the list bar's splitter strip dragged 30 pixels right widens the bar", the_list_bars_strip_dragged_right_widens_it),
     ("File > Exit ends the program with status 0 and a clean standard error", exit_cleanly),
+    ("the list bar's new width is stored at exit", the_list_bars_width_is_stored_at_exit),
 ]
 
 if __name__ == "__main__":

@@ -23,8 +23,9 @@ SHARED_GNSS = next((d for d in (os.path.join(os.path.dirname(SOURCE), "shared", 
                     if os.path.exists(os.path.join(d, "07590920.05o"))),
                    os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss"))
 SCREEN = (1280, 1024)
-# A first start: no window left by an earlier run.
+# A first start: no window left by an earlier run, the list bar as wide as it is then.
 walklib.FIRST_WINDOW = None
+walklib.LIST_BAR_WIDTH = 125
 RINEX_FILTER = 7                 # the RINEX filter's row in the survey library's filter table
 
 

@@ -6,7 +6,12 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "ui/qt/FrameWindow.h"
+#include "ui/qt/ListBarWidget.h"
+#include "ui/qt/OutlookBarWidget.h"
 #include "ui/qt/ListWindowWidget.h"
+#include "ui/qt/UtilityPanelWidget.h"
+
+#include <QtWidgets/QTabWidget>
 #include "desktop/shell/tListWindow.h"
 
 #include "desktop/shell/tStatusBar.h"
@@ -131,5 +136,125 @@ TEST(BrannockWindow, TheListWindowsDragStopsBelowTheTopOfTheViews)
     const int dy = (mdiTop + 20 - listTop) - 2;
     EXPECT_LT(dy, 0);
     EXPECT_EQ(frame->ListWindow()->DockedHeight(), start - dy);
+    delete window;
+}
+
+// The list bar is as wide as its model docks it. Its strip dragged 30 pixels right widens it by 30;
+// dragged far left the drag line stops 20 pixels right of the window's left edge, as the list
+// bar's own limits say, and a press left of the strip drags nothing.
+TEST(BrannockWindow, TheListBarsSplitterDragsItsWidth)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    tListbarView* model = frame->ListbarView();
+    ASSERT_NE(model, nullptr);
+    auto* window = new uiqt::FrameWindow(frame);
+    uiqt::BrannockBars bars;
+    bars.listbar = [&]() -> listbar::Source* { return frame->ListbarView(); };
+    uiqt::dockBrannockBars(*window, bars);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-listbar"));
+    ASSERT_NE(dock, nullptr);
+    auto* bar = dynamic_cast<uiqt::ListBarWidget*>(dock->widget());
+    ASSERT_NE(bar, nullptr);
+    const int start = model->DockedWidth();
+    EXPECT_EQ(bar->width(), start);
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(from, 100));
+        QTest::mouseMove(bar, QPoint(to, 100));
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(to, 100));
+        QApplication::processEvents();
+    };
+    const int strip = bar->width() - 2;
+    drag(strip, strip + 30);
+    EXPECT_EQ(model->DockedWidth(), start + 30);
+    EXPECT_EQ(bar->width(), start + 30);
+    // The outlook bar inside follows the new width.
+    EXPECT_EQ(bar->outlookBar()->width(), start + 30 - 15);
+
+    drag(10, 60);
+    EXPECT_EQ(model->DockedWidth(), start + 30);
+
+    const int left = bar->mapTo(window, QPoint(0, 0)).x();
+    const int wide = model->DockedWidth();
+    drag(bar->width() - 2, -2000);
+    EXPECT_EQ(model->DockedWidth(), wide + (20 - left) - (wide - 2));
+    EXPECT_EQ(bar->width(), model->DockedWidth());
+    delete window;
+}
+
+// The utility panel shows and hides with the frame's command; it holds its tab window inside the
+// strip along its top edge; its strip dragged 30 pixels up makes it 30 pixels taller, and dragged
+// far up stops 20 pixels below the top of the MDI client area, as the panel's limits say.
+TEST(BrannockWindow, TheUtilityPanelShowsAndItsStripDragsItsHeight)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    tUtilityPanel* model = frame->UtilityPanel();
+    ASSERT_NE(model, nullptr);
+    auto* window = new uiqt::FrameWindow(frame);
+    uiqt::BrannockBars bars;
+    bars.utilityHeight = [&] { return model->Sizes().dockedHeight; };
+    bars.utilityLayout = [](int width, int height, RECT& tab, RECT& splitter) { tUtilityPanel::Layout(width, height, tab, splitter); };
+    bars.utilityTrack = [&](int dy) { model->SplitterEndTrack(dy); };
+    bars.utilityLimits = [](int mdiClientTop, int frameClientBottom, int& lower, int& upper) {
+        tUtilityPanel::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
+    };
+    bars.utilityVisible = [&] { return frame->UtilityPanelVisible(); };
+    bars.watch = [&](std::function<void()> changed) { frame->barsChanged = std::move(changed); };
+    uiqt::dockBrannockBars(*window, bars);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-utilitypanel"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = dynamic_cast<uiqt::UtilityPanelWidget*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    const bool shownAtStart = frame->UtilityPanelVisible();
+    EXPECT_EQ(dock->isVisible(), shownAtStart);
+    frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_UTILITY, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(frame->UtilityPanelVisible(), !shownAtStart);
+    if (!frame->UtilityPanelVisible()) {
+        frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_UTILITY, 0);
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(dock->isVisible());
+    EXPECT_EQ(panel->height(), 74);
+    EXPECT_EQ(panel->tabWindow()->geometry(), QRect(3, 8, panel->width() - 6, 74 - 11));
+    EXPECT_EQ(panel->splitter(), QRect(0, 0, panel->width(), 5));
+
+    const auto drag = [&](int from, int to) {
+        QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(100, from));
+        QTest::mouseMove(panel, QPoint(100, to));
+        QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(100, to));
+        QApplication::processEvents();
+    };
+    drag(2, -28);
+    EXPECT_EQ(model->Sizes().dockedHeight, 104);
+    EXPECT_EQ(panel->height(), 104);
+    EXPECT_EQ(panel->tabWindow()->height(), 104 - 11);
+    // A press on the tab window drags nothing.
+    drag(40, -100);
+    EXPECT_EQ(model->Sizes().dockedHeight, 104);
+
+    const int mdiTop = window->centralWidget()->mapTo(window, QPoint(0, 0)).y();
+    const int panelTop = panel->mapTo(window, QPoint(0, 0)).y();
+    drag(2, -2000);
+    const int dy = (mdiTop + 20 - panelTop) - 2;
+    EXPECT_LT(dy, 0);
+    EXPECT_EQ(model->Sizes().dockedHeight, 104 - dy);
+    EXPECT_EQ(panel->height(), 104 - dy);
+
+    frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_UTILITY, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(dock->isVisible());
+    frame->barsChanged = nullptr;
     delete window;
 }
