@@ -50,6 +50,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_WM_DESTROY()
+    ON_WM_INITMENUPOPUP()
     ON_REGISTERED_MESSAGE(shell_messages::ListbarCustomAction(), OnListbarCustomAction)
     ON_COMMAND(brannock::ID_VIEW_LISTBAR, OnListbar)
     ON_COMMAND(brannock::ID_HIDE_LISTBAR, OnHideListbar)
@@ -673,6 +674,22 @@ void tMainFrame::OnShowBand(UINT id)
     default: return;
     }
     frameBarsChanged(barsChanged);
+}
+
+void tMainFrame::OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu)
+{
+    if (!popup)
+        return;
+    CMDIFrameWnd::OnInitMenuPopup(popup, index, systemMenu);
+    if (CMDIChildWnd* child = MDIGetActive())
+        if (auto* doc = dynamic_cast<tTolvarDoc*>(child->GetActiveDocument()))
+            doc->InitMenuPopup(popup, index, systemMenu);
+    if (!tDesktop::TimelineAllowed()) {
+        popup->DeleteMenu(CMainCoolBar::kToolbarE, MF_BYCOMMAND);
+        popup->DeleteMenu(CMainCoolBar::kToolbarD, MF_BYCOMMAND);
+    }
+    if (!tDesktop::NetAdjustAllowed())
+        popup->DeleteMenu(CMainCoolBar::kEllipseBar, MF_BYCOMMAND);
 }
 
 LRESULT tMainFrame::OnListbarCustomAction(WPARAM, LPARAM lParam)

@@ -43,6 +43,10 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     // The title is the product name, with the open project's title after it.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
+    // A pop-up about to open: the frame's command states, then the active child's project
+    // document prepares it; the timeline's and the network adjustment's items go when the
+    // framework does not allow them.
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
 
     tStatusBar* StatusBar() const { return statusBar_.get(); }
     tListbarView* ListbarView() const { return listbar_.get(); }

@@ -443,12 +443,14 @@ int tTolvarApp::IsPellamInstalled() { return IsLocalServerInstalled(IOlePellam::
 
 int tTolvarApp::IsContourInstalled() { return IsLocalServerInstalled(IOleContour::Name()); }
 
-bool tTolvarApp::IsIdleMessage(const MSG* msg) const
+BOOL tTolvarApp::IsIdleMessage(MSG* msg)
 {
     if (idle_ || !msg)
-        return false;
+        return FALSE;
     constexpr UINT kMdiGetActive = 0x0229;
-    return msg->message != kMdiGetActive && msg->message != WM_TIMER;
+    if (msg->message == kMdiGetActive || msg->message == WM_TIMER)
+        return FALSE;
+    return CWinApp::IsIdleMessage(msg);
 }
 
 CDocument* tTolvarApp::OpenDocumentFile(LPCTSTR path)

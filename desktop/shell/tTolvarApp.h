@@ -38,8 +38,9 @@ public:
     BOOL InitInstance() override;
     int ExitInstance() override;
     BOOL OnIdle(LONG count) override;
-    // False while idle work runs, and for timers and the MDI activity query.
-    bool IsIdleMessage(const MSG* msg) const;
+    // No message handled while idle work runs restarts the idle passes, nor do timers and the
+    // MDI activity query; others as the platform's loop decides.
+    BOOL IsIdleMessage(MSG* msg) override;
 
     // Every road that opens a project comes here: the open project must agree to close first.
     CDocument* OpenDocumentFile(LPCTSTR path) override;

@@ -340,8 +340,6 @@ void tTolvarDoc::InitMenuPopup(CMenu* menu, UINT index, BOOL systemMenu)
     project_commands::InitMenuPopup(menu, index, systemMenu);
 }
 
-void tTolvarDoc::BuildSelectionSetMenu(CMenu* menu) { project_commands::BuildSelectionSetMenu(menu); }
-
 void tTolvarDoc::OnProjectProperties()
 {
     auto* sheet = new tProjectPropertiesSheet(-1, nullptr);

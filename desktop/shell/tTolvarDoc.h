@@ -114,7 +114,6 @@ public:
     void ImportOther(const tString& name);
     // Prepares a popup of the main frame: the recent selection sets, the recent files' state.
     void InitMenuPopup(CMenu* menu, UINT index, BOOL systemMenu);
-    static void BuildSelectionSetMenu(CMenu* menu);
 
     // Nonzero when the project is itself a project template.
     int m_bTemplate = 0;

@@ -560,7 +560,13 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipText)
     SUITE_WND_ENTRY(WM_MENUSELECT, self->OnMenuSelect(LOWORD(wParam), HIWORD(wParam), lParam); return 0;)
     SUITE_WND_ENTRY(WM_ENTERIDLE, self->OnEnterIdle(static_cast<UINT>(wParam)); return 0;)
+    ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
+
+void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL systemMenu)
+{
+    if (popup && !systemMenu) UpdateMenu(*popup);
+}
 
 void CFrameWnd::OnMenuSelect(UINT item, UINT flags, LPARAM menu)
 {

@@ -305,6 +305,8 @@ public:
     // WM_MENUSELECT: the item the user is over becomes the one tracked; WM_ENTERIDLE of a menu
     // (MSGF_MENU) then shows its prompt (the first line of its string) in the message pane.
     void OnMenuSelect(UINT item, UINT flags, LPARAM menu);
+    // WM_INITMENUPOPUP: the pop-up's items get their command states before it opens.
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
     void OnEnterIdle(UINT why);
     UINT m_nIDLastMessage = 0;
     BOOL IsTracking() const { return m_nIDTracking != 0 && m_nIDTracking != AFX_IDS_HELPMODEMESSAGE && m_nIDTracking != AFX_IDS_IDLEMESSAGE; }

@@ -255,21 +255,41 @@ void CWinApp::RunIdle()
 
 int CWinApp::Run()
 {
+    // The idle passes run once the queue is empty after a message that asks for them (all but a
+    // few, IsIdleMessage).
+    bool idle = true;
     for (;;) {
         MSG msg{};
-        if (!::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) RunIdle();
+        if (idle && !::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            RunIdle();
+            idle = false;
+        }
         if (!PumpMessage()) break;
+        if (IsIdleMessage(&m_msgCur)) idle = true;
     }
     return ExitInstance();
 }
 
 BOOL CWinApp::PumpMessage()
 {
-    MSG msg{};
-    const BOOL got = ::GetMessage(&msg, nullptr, 0, 0);
+    const BOOL got = ::GetMessage(&m_msgCur, nullptr, 0, 0);
     if (got <= 0) return FALSE;
-    if (!PreTranslateMessage(&msg)) ::DispatchMessage(&msg);
+    if (!PreTranslateMessage(&m_msgCur)) ::DispatchMessage(&m_msgCur);
     return TRUE;
+}
+
+BOOL CWinApp::IsIdleMessage(MSG* msg)
+{
+    if (!msg) return TRUE;
+    constexpr UINT kCaretBlink = 0x0118;
+    constexpr UINT kNonClientMouseMove = 0x00A0;
+    if (msg->message == WM_MOUSEMOVE || msg->message == kNonClientMouseMove) {
+        const bool same = msg->message == m_nMsgLast && msg->pt.x == m_ptCursorLast.x && msg->pt.y == m_ptCursorLast.y;
+        m_nMsgLast = msg->message;
+        m_ptCursorLast = msg->pt;
+        return same ? FALSE : TRUE;
+    }
+    return msg->message != WM_PAINT && msg->message != kCaretBlink;
 }
 
 BOOL CWinApp::PreTranslateMessage(MSG* msg)

@@ -105,8 +105,14 @@ public:
     // main window's command user interface on pass 0, empties the temporary string heap on pass 1,
     // and asks for more passes while count < 1.
     virtual BOOL OnIdle(LONG count);
+    // Takes the next message into m_msgCur and dispatches it; FALSE on WM_QUIT.
     virtual BOOL PumpMessage();
     virtual BOOL PreTranslateMessage(MSG* msg);
+    // Whether a message just handled starts the idle passes again once the queue is empty: not a
+    // repaint, the system's caret timer, nor a mouse move to where the mouse already was.
+    virtual BOOL IsIdleMessage(MSG* msg);
+    // The message PumpMessage took last.
+    MSG m_msgCur{};
     // The idle passes Run makes before it waits (tests call it to drive idle handling).
     void RunIdle();
 
@@ -164,6 +170,9 @@ public:
 protected:
     std::vector<std::unique_ptr<CDocTemplate>> m_templates;
     CWinApp* m_pPreviousApp = nullptr;
+    // The last mouse move IsIdleMessage saw: its message and point.
+    UINT m_nMsgLast = 0;
+    POINT m_ptCursorLast{-1, -1};
 
     DECLARE_MESSAGE_MAP()
 };

@@ -445,6 +445,12 @@ private:
 #define ON_WM_SHOWWINDOW() SUITE_WND_ENTRY(WM_SHOWWINDOW, self->OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam)); return 0;)
 #define ON_WM_CAPTURECHANGED() \
     SUITE_WND_ENTRY(WM_CAPTURECHANGED, self->OnCaptureChanged(CWnd::FromHandle(reinterpret_cast<HWND>(lParam))); return 0;)
+// wParam: the pop-up menu (a CMenu*) about to open; lParam: its index, and in the high word
+// whether it is the window's system menu.
+#define ON_WM_INITMENUPOPUP()                                                                                       \
+    SUITE_WND_ENTRY(WM_INITMENUPOPUP,                                                                               \
+                    self->OnInitMenuPopup(reinterpret_cast<CMenu*>(wParam), LOWORD(lParam), static_cast<BOOL>(HIWORD(lParam))); \
+                    return 0;)
 
 // The application's main window (AfxGetApp()->m_pMainWnd), or null.
 CWnd* AfxGetMainWnd();

@@ -15,6 +15,7 @@
 #include "platform/mfc/DialogBar.h"
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrameDrops.h"
+#include "ui/qt/MessagePump.h"
 #include "ui/qt/OutlookBarWidget.h"
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TabWindow.h"
@@ -22,6 +23,7 @@
 
 #include <QtCore/QAbstractEventDispatcher>
 #include <QtCore/QThread>
+#include <QtCore/QVariant>
 #include <QtCore/QTimer>
 #include <QtGui/QAction>
 #include <QtGui/QIcon>
@@ -53,8 +55,11 @@ namespace uiqt {
 
 namespace {
 
+// The positions of a menu bar pop-up's model, from the frame's menu down (a QVariantList).
+constexpr const char* kMenuPath = "menuPath";
+
 // Watches every event the application delivers and arms the frame's idle pass for any but a
-// timer's or a repaint's.
+// timer's, a repaint's or the message pump's wake (MessagePump).
 class IdleArming : public QObject {
 public:
     IdleArming(QObject* owner, bool& armed) : QObject(owner), armed_(armed) {}
@@ -63,6 +68,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         switch (event->type()) {
+        case QEvent::MetaCall:
+            // The message pump's wake: the pump says whether its messages bring an idle pass.
+            if (qobject_cast<MessagePump*>(watched))
+                break;
+            armed_ = true;
+            break;
         case QEvent::Timer:
         // A single-shot timer's object made and gone.
         case QEvent::ChildAdded:
@@ -682,12 +693,14 @@ void FrameWindow::syncMenu()
         menus_.clear();
         menuBar()->clear();
         if (menu)
-            for (const CMenu::Item& item : menu->Items()) {
+            for (int position = 0; position < static_cast<int>(menu->Items().size()); ++position) {
+                const CMenu::Item& item = menu->Items()[static_cast<size_t>(position)];
                 const QString text = frameText(item.text);
                 if (item.sub) {
                     QMenu* m = menuBar()->addMenu(text);
                     menus_.push_back(m);
-                    connect(m, &QMenu::aboutToShow, this, &FrameWindow::updateCommandUI);
+                    m->setProperty(kMenuPath, QVariantList{position});
+                    connect(m, &QMenu::aboutToShow, this, [this, m] { aboutToShowMenu(m); });
                     buildMenu(m, *item.sub);
                 } else if (item.state & MF_SEPARATOR) {
                     menuBar()->addSeparator();
@@ -728,13 +741,33 @@ void FrameWindow::deleteRetiredMenus()
     retiredMenus_ = std::move(kept);
 }
 
+void FrameWindow::aboutToShowMenu(QMenu* shown)
+{
+    // The model's pop-up of the Qt menu, by its positions from the frame's menu bar down, is
+    // prepared by the frame as a pop-up about to open; its states then come with the update.
+    CMenu* popup = frame_ ? frame_->GetMenu() : nullptr;
+    const QVariantList path = shown->property(kMenuPath).toList();
+    int index = 0;
+    for (const QVariant& position : path) {
+        index = position.toInt();
+        popup = popup ? popup->GetSubMenu(index) : nullptr;
+    }
+    if (popup && !path.isEmpty())
+        frame_->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(index, FALSE));
+    updateCommandUI();
+}
+
 void FrameWindow::buildMenu(QMenu* into, const CMenu& menu)
 {
-    for (const CMenu::Item& item : menu.Items()) {
+    const QVariantList path = into->property(kMenuPath).toList();
+    for (int position = 0; position < static_cast<int>(menu.Items().size()); ++position) {
+        const CMenu::Item& item = menu.Items()[static_cast<size_t>(position)];
         const QString text = frameText(item.text);
         if (item.sub) {
             QMenu* m = into->addMenu(text);
-            connect(m, &QMenu::aboutToShow, this, &FrameWindow::updateCommandUI);
+            if (!path.isEmpty())
+                m->setProperty(kMenuPath, QVariantList(path) << position);
+            connect(m, &QMenu::aboutToShow, this, [this, m] { aboutToShowMenu(m); });
             buildMenu(m, *item.sub);
         } else if (item.state & MF_SEPARATOR) {
             into->addSeparator();

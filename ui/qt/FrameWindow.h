@@ -120,6 +120,8 @@ private:
     void retireMenu(QMenu* menu);
     void deleteRetiredMenus();
     void buildMenu(QMenu* into, const CMenu& menu);
+    // A menu of the bar about to show: WM_INITMENUPOPUP to the frame for its model, then the update.
+    void aboutToShowMenu(QMenu* shown);
     // shown: the Qt menu showing menu; null for the frame's own menu (the menu bar).
     void applyMenuStates(const CMenu& menu, QWidget* shown = nullptr);
     void applyAccelerators();

@@ -5,7 +5,9 @@
 // running loops (a nested one, then the main one, as on the original platform). A WM_QUIT taken
 // while no Qt loop runs (pending events handled by hand) is kept, not applied: ending Qt's loops
 // then would leave Qt's quit flag set, and every loop started later would end at once. The next
-// main loop does not start (takePendingQuit).
+// main loop does not start (takePendingQuit). Its own wakes bring no idle pass of the frames by
+// themselves: a wake's batch brings one (an event of type QEvent::User to the application) when
+// the application's IsIdleMessage says so of one of its messages, or when it took none.
 #include <QtCore/QObject>
 #include <QtCore/QTimer>
 

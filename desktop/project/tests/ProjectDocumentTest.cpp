@@ -538,7 +538,9 @@ TEST(DocumentCommands, UndoTextsAndSelectionSetMenu)
     menu.AppendMenu(MF_STRING, 33005, "&1 stale");
     menu.AppendMenu(MF_STRING, 32848, "Save selection");
     menu.AppendMenu(MF_STRING, 32849, "Retrieve");
-    doc->InitMenuPopup(&menu, 0, FALSE);
+    // The main frame prepares every pop-up about to open through the open project's document.
+    ASSERT_NE(shell.Frame()->MDIGetActive(), nullptr);
+    shell.Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&menu), MAKELPARAM(0, FALSE));
     ASSERT_EQ(menu.GetMenuItemCount(), 5u);
     CString text;
     menu.GetMenuString(0, text, MF_BYPOSITION);

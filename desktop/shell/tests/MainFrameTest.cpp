@@ -142,6 +142,82 @@ TEST(MainFrame, MessagePaneAndIndicators)
     EXPECT_EQ(bar->PositionMode(), 0);
 }
 
+TEST(MainFrame, APopUpLosesTheBarItemsOfTheProgramsNotAllowed)
+{
+    struct Case {
+        bool timeline;
+        bool adjust;
+        std::vector<UINT> left;
+    };
+    const Case cases[] = {
+        {true, true, {33238, 33240, 33241, 33237}},
+        {false, true, {33238, 33240}},
+        {true, false, {33238, 33241, 33237}},
+        {false, false, {33238}},
+    };
+    for (const Case& c : cases) {
+        Shell shell;
+        if (!c.timeline) tDesktop::NoTimeline();
+        if (!c.adjust) tDesktop::NoNetAdjust();
+        ASSERT_TRUE(shell.Start());
+        CMenu bars;
+        bars.CreatePopupMenu();
+        for (UINT id : {33238u, 33240u, 33241u, 33237u})
+            bars.AppendMenu(MF_STRING, id, "band");
+        shell.Frame()->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(&bars), MAKELPARAM(2, FALSE));
+        std::vector<UINT> left;
+        for (UINT i = 0; i < bars.GetMenuItemCount(); ++i)
+            left.push_back(bars.GetMenuItemID(static_cast<int>(i)));
+        EXPECT_EQ(left, c.left) << c.timeline << c.adjust;
+    }
+}
+
+// The open semi-modal dialog, which gets idle time: it asks the application, from inside the idle
+// pass, whether a command message handled there would start the idle passes again.
+class IdleProbeDialog : public tDialog {
+public:
+    IdleProbeDialog() : tDialog(0) {}
+    int OnIdle(long) override
+    {
+        MSG msg{};
+        msg.message = WM_COMMAND;
+        restartsDuringIdle = AfxGetApp()->IsIdleMessage(&msg);
+        ++passes;
+        return 0;
+    }
+    BOOL restartsDuringIdle = TRUE;
+    int passes = 0;
+};
+
+TEST(MainFrame, TimersTheMdiQueryAndWhatIdleWorkHandlesStartNoIdlePasses)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    // As the loop asks it, through the platform's application.
+    CWinApp* app = shell.app.get();
+    const struct {
+        UINT message;
+        BOOL restarts;
+    } cases[] = {{WM_TIMER, FALSE}, {0x0229, FALSE}, {WM_PAINT, FALSE}, {WM_COMMAND, TRUE}, {WM_KEYDOWN, TRUE}};
+    for (const auto& c : cases) {
+        MSG msg{};
+        msg.message = c.message;
+        EXPECT_EQ(app->IsIdleMessage(&msg), c.restarts) << c.message;
+    }
+
+    IdleProbeDialog probe;
+    ASSERT_TRUE(probe.CWnd::Create(nullptr, "probe", WS_CHILD, CRect(0, 0, 10, 10), shell.Frame(), 1));
+    tSemiModality::Add(&probe, 0, {});
+    app->OnIdle(0);
+    EXPECT_EQ(probe.passes, 1);
+    EXPECT_FALSE(probe.restartsDuringIdle);
+    MSG after{};
+    after.message = WM_COMMAND;
+    EXPECT_TRUE(app->IsIdleMessage(&after)) << "the pass is over";
+    tSemiModality::Remove(&probe);
+    probe.DestroyWindow();
+}
+
 TEST(MainFrame, PositionPane)
 {
     Shell shell;

@@ -40,6 +40,68 @@ TEST_F(AppIdleTest, IdlePassesUpdateTheMainFrameAndEmptyTheTemporaryHeap)
     EXPECT_EQ(app.m_pMainWnd, nullptr);
 }
 
+// Counts its idle passes; the first starts a timer whose third tick ends the loop. Whether a tick
+// restarts the idle passes is the application's to say.
+class TickingApp : public CWinApp {
+public:
+    explicit TickingApp(bool ticksRestartIdle) : CWinApp("Ticking"), ticksRestartIdle_(ticksRestartIdle) {}
+    BOOL OnIdle(LONG) override
+    {
+        if (++passes == 1) SetTimer(nullptr, 0, 1, Tick);
+        return FALSE;
+    }
+    BOOL IsIdleMessage(MSG* msg) override
+    {
+        if (!ticksRestartIdle_ && msg->message == WM_TIMER) return FALSE;
+        return CWinApp::IsIdleMessage(msg);
+    }
+    static void Tick(HWND, UINT, UINT_PTR id, DWORD)
+    {
+        if (++ticks == 3) {
+            KillTimer(nullptr, id);
+            PostQuitMessage(0);
+        }
+    }
+    int passes = 0;
+    static inline int ticks = 0;
+
+private:
+    bool ticksRestartIdle_;
+};
+
+TEST_F(AppIdleTest, TheLoopRunsIdlePassesAgainOnlyAfterAMessageTheApplicationCallsIdle)
+{
+    for (bool restart : {true, false}) {
+        TickingApp::ticks = 0;
+        TickingApp app(restart);
+        EXPECT_EQ(app.Run(), 0);
+        EXPECT_EQ(TickingApp::ticks, 3);
+        // The first pass, then one after each tick but the last, whose quit is already queued.
+        EXPECT_EQ(app.passes, restart ? 3 : 1) << restart;
+    }
+}
+
+TEST_F(AppIdleTest, RepaintsAndTheMouseStayingPutAreNoIdleMessages)
+{
+    CWinApp app("Idle");
+    struct Case {
+        UINT message;
+        POINT pt;
+        BOOL idle;
+    };
+    const Case cases[] = {
+        {WM_PAINT, {0, 0}, FALSE},     {0x0118, {0, 0}, FALSE},      {WM_COMMAND, {0, 0}, TRUE},
+        {WM_MOUSEMOVE, {5, 5}, TRUE},  {WM_MOUSEMOVE, {5, 5}, FALSE}, {WM_MOUSEMOVE, {6, 5}, TRUE},
+        {WM_TIMER, {0, 0}, TRUE},
+    };
+    for (const Case& c : cases) {
+        MSG msg{};
+        msg.message = c.message;
+        msg.pt = c.pt;
+        EXPECT_EQ(app.IsIdleMessage(&msg), c.idle) << c.message << " " << c.pt.x;
+    }
+}
+
 TEST_F(AppIdleTest, WindowResourcesLoadFromTheResourcesFolder)
 {
     suite_testing::TempDir dir;

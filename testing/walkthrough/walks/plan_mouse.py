@@ -302,7 +302,8 @@ def the_readout_gives_each_coordinate_with_its_unit(walk):
 
 def click_a_point_and_it_is_selected(walk):
     """A click on a point of the field book selects it: the plan highlights it, the List Window
-    lists it with its coordinates, and a selection set saved from the Select menu holds it."""
+    lists it with its coordinates, and a selection set saved from the Select menu holds it and,
+    chosen again from the menu's recent sets after the selection was cleared, selects it again."""
     state = walk.until(lambda: plan_state(walk), 10, "no plan state")
     origin = plan_origin(walk, state)
     target = next(p for p in points(walk) if p[1] == "C3")
@@ -339,6 +340,16 @@ def click_a_point_and_it_is_selected(walk):
                        10, "no selection set Clicked in the project")
     if [(r[0], int(r[1])) for r in saved] != [("Point", target[0])]:
         raise StepFailed("the saved selection holds %s, not point %s (%d)" % (saved, target[1], target[0]))
+    # Select > Clear Selection, then the Select menu's recent entry of the set brings it back.
+    walk.click(walk.main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.until(lambda: (lambda s: s and s["selected"] == [])(plan_state(walk)), 10, "Clear Selection left the point selected")
+    walk.click(walk.main, *SELECT_MENU)
+    time.sleep(0.5)
+    walk.screenshot("plan-mouse-select-recent.png")
+    walk.run(["xdotool", "key", "1"], check=True)
+    walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, target[0])])(plan_state(walk)), 10,
+               "the recent selection set Clicked did not select point %s again" % target[1])
 
 
 def double_click_opens_the_properties(walk):

@@ -63,6 +63,11 @@ constexpr UINT kConstraints = 40102;
 int g_networkRuns = 0;
 int g_constraintRuns = 0;
 
+// The pop-ups the frame was told of before they opened: the model menu and its index.
+std::vector<std::pair<CMenu*, UINT>> g_preparedPopups;
+bool g_preparePopups = false;
+constexpr UINT kPrepared = 40201;
+
 class FwDoc : public CDocument {
     DECLARE_DYNCREATE(FwDoc)
 public:
@@ -121,6 +126,16 @@ public:
         ui->Enable(TRUE);
         ui->SetText("CAP");
     }
+    // While a test asks, each pop-up gets an item of its own at the top as it is prepared, once.
+    void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu)
+    {
+        CFrameWnd::OnInitMenuPopup(popup, index, systemMenu);
+        if (!g_preparePopups)
+            return;
+        g_preparedPopups.emplace_back(popup, index);
+        if (popup->GetMenuItemCount() == 0 || popup->GetMenuItemID(0) != kPrepared)
+            popup->InsertMenu(0, MF_BYPOSITION | MF_STRING, kPrepared, "&Prepared");
+    }
     void OnNetwork() { ++g_networkRuns; }
     void OnConstraints()
     {
@@ -139,6 +154,7 @@ BEGIN_MESSAGE_MAP(FwFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_INDICATOR_CAPS, OnUpdateCaps)
     ON_COMMAND(kNetwork, OnNetwork)
     ON_COMMAND(kConstraints, OnConstraints)
+    ON_WM_INITMENUPOPUP()
 END_MESSAGE_MAP()
 
 // A docking bar of the frame's own kind (not a tool bar nor a status bar).
@@ -148,9 +164,14 @@ public:
     void OnUpdateCmdUI(CFrameWnd*, BOOL) override {}
 };
 
+// A message the test application says restarts no idle passes (as the desktop says of timers).
+constexpr UINT kQuietMessage = WM_APP + 71;
+constexpr UINT kBusyMessage = WM_APP + 72;
+
 class FwApp : public CWinApp {
 public:
     FwApp() : CWinApp("Frame Window Test") {}
+    BOOL IsIdleMessage(MSG* msg) override { return msg->message == kQuietMessage ? FALSE : CWinApp::IsIdleMessage(msg); }
     DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(FwApp, CWinApp)
@@ -457,6 +478,56 @@ TEST_F(FrameWindowTest, AMenuWhoseItemsChangedIsRefilledAsItOpens)
     CloseFrame(frame);
 }
 
+TEST_F(FrameWindowTest, AMenuAboutToOpenIsPreparedByTheFrameForItsOwnModel)
+{
+    FwFrame* frame = NewSdiFrame();
+    ASSERT_NE(frame, nullptr);
+    CMenu deeper;
+    deeper.CreatePopupMenu();
+    deeper.AppendMenu(MF_STRING, 40202, "&Deeper");
+    CMenu* toolsModel = frame->GetMenu()->GetSubMenu(1);
+    ASSERT_NE(toolsModel, nullptr);
+    const UINT deeperAt = toolsModel->GetMenuItemCount();
+    ASSERT_TRUE(toolsModel->AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(&deeper), "&More"));
+    CMenu* deeperModel = toolsModel->GetSubMenu(static_cast<int>(deeperAt));
+    ASSERT_NE(deeperModel, nullptr);
+    uiqt::FrameWindow window(frame);
+    window.show();
+    QApplication::processEvents();
+    g_preparedPopups.clear();
+    g_preparePopups = true;
+
+    // The bar's menu: the frame hears of its model pop-up and its position before it shows, and
+    // what it changed there shows in the opening menu.
+    QMenu* tools = window.menuBar()->actions()[1]->menu();
+    ASSERT_NE(tools, nullptr);
+    tools->popup(window.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_EQ(g_preparedPopups.size(), 1u);
+    EXPECT_EQ(g_preparedPopups[0].first, toolsModel);
+    EXPECT_EQ(g_preparedPopups[0].second, 1u);
+    EXPECT_EQ(Commands(tools->actions()).front(), kPrepared);
+    tools->hide();
+    QApplication::processEvents();
+
+    // A sub-menu: its own model pop-up and its position in its parent (one further down now).
+    QMenu* more = nullptr;
+    for (QAction* a : window.menuBar()->actions()[1]->menu()->actions())
+        if (a->menu()) more = a->menu();
+    ASSERT_NE(more, nullptr);
+    g_preparedPopups.clear();
+    more->popup(window.mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_FALSE(g_preparedPopups.empty());
+    EXPECT_EQ(g_preparedPopups[0].first, deeperModel);
+    EXPECT_EQ(g_preparedPopups[0].second, deeperAt + 1);
+    more->hide();
+    QApplication::processEvents();
+    g_preparePopups = false;
+    g_preparedPopups.clear();
+    CloseFrame(frame);
+}
+
 // One command in two menus under two texts (Edit's "&Copy\tCtrl+C", a context menu's "&Copy"):
 // each menu keeps its own text, both reach the command and both follow its state, and the idle
 // program does not update its commands over and over (one shared action took the texts in turn,
@@ -585,6 +656,9 @@ TEST_F(FrameWindowTest, TimersAloneBringNoIdlePassAnythingElseDoes)
         // How a message posted to the platform's queue reaches the loop.
         {"a queued call", [&window] { QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection); }, true},
         {"an event for the window", [&window] { QCoreApplication::postEvent(&window, new QEvent(QEvent::User)); }, true},
+        // A message of the platform's queue brings a pass when the application says it does.
+        {"a posted message", [frame] { ::PostMessage(frame->GetSafeHwnd(), kBusyMessage, 0, 0); }, true},
+        {"a posted message that is no idle message", [frame] { ::PostMessage(frame->GetSafeHwnd(), kQuietMessage, 0, 0); }, false},
     };
     for (const auto& c : cases) {
         QEventLoop loop;
