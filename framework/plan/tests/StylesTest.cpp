@@ -1,6 +1,7 @@
 // Drawing by style and by layer: line types and symbols by name, how an entity's style and colour
 // are found, and a plan drawn by style through a view onto the raster backend.
 #include "PlanProject.h"
+#include "framework/plan/tests/DrawnView.h"
 
 #include "framework/plan/tByStyleDrawer.h"
 #include "framework/plan/tColourLib.h"
@@ -296,17 +297,7 @@ std::shared_ptr<Bitmap> DrawStyledPlan()
     tByStyleDrawer drawer(&layers, &points, &lines, &texts);
     model.SetEntityDrawer(&drawer);
     tSurveyPlanView view(&model, &layers);
-    view.SetCentre({500, 500});
-    view.SetScale(500);
-
-    auto bits = std::make_shared<Bitmap>();
-    bits->width = kStyleWidth;
-    bits->height = kStyleHeight;
-    bits->pixels.assign(static_cast<size_t>(kStyleWidth) * kStyleHeight, 0xFFFFFF);
-    CDC dc;
-    EXPECT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(bits)));
-    view.Draw(dc, CRect(0, 0, kStyleWidth, kStyleHeight));
-    return bits;
+    return DrawnView(view, 500, 500, 500, kStyleWidth, kStyleHeight);
 }
 
 } // namespace
