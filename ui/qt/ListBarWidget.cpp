@@ -49,8 +49,8 @@ void ListBarWidget::paintEvent(QPaintEvent*)
     p.fillRect(rect(), palette().window());
     // The splitter strip along the right edge, with the drag line while the user drags it.
     p.fillRect(QRect(width() - kSplitter, 0, kSplitter, height()), palette().mid());
-    if (tracking_)
-        p.fillRect(QRect(dragX_, 0, 2, height()), palette().shadow());
+    if (drag_.active())
+        p.fillRect(QRect(drag_.at(), 0, 2, height()), palette().shadow());
 }
 
 void ListBarWidget::followWidth()
@@ -72,37 +72,30 @@ void ListBarWidget::mousePressEvent(QMouseEvent* event)
     const QWidget* frame = window();
     const int left = frame && frame != this ? mapTo(frame, QPoint(0, 0)).x() : 0;
     const int frameWidth = frame ? frame->width() : width();
-    source_.SplitterLimits(0, frameWidth, lower_, upper_);
-    lower_ -= left;
-    upper_ -= left;
-    if (lower_ > upper_)
-        std::swap(lower_, upper_);
-    tracking_ = true;
-    pressX_ = dragX_ = x;
+    int lower = 0, upper = 0;
+    source_.SplitterLimits(0, frameWidth, lower, upper);
+    drag_.begin(x, lower - left, upper - left);
     update();
 }
 
 void ListBarWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const int x = static_cast<int>(event->position().x());
-    if (!tracking_) {
+    if (!drag_.active()) {
         setCursor(x >= width() - kSplitter ? Qt::SizeHorCursor : Qt::ArrowCursor);
         return;
     }
-    dragX_ = clamp(x);
+    drag_.move(x);
     update();
 }
 
-int ListBarWidget::clamp(int x) const { return std::clamp(x, lower_, upper_); }
-
 void ListBarWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!tracking_) {
+    if (!drag_.active()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    tracking_ = false;
-    const int dx = clamp(static_cast<int>(event->position().x())) - pressX_;
+    const int dx = drag_.end(static_cast<int>(event->position().x()));
     if (dx != 0)
         source_.SplitterEndTrack(dx);
     followWidth();

@@ -3,6 +3,7 @@
 // lays them out; a right click shows the model's context menu. The 5-pixel strip along its right
 // edge is the model's splitter: dragging it makes the bar wider or narrower, within the limits the
 // model gives from the edges of the window the bar is in.
+#include "ui/qt/StripDrag.h"
 #include <QtWidgets/QWidget>
 
 namespace listbar {
@@ -35,12 +36,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    int clamp(int x) const;
-    bool tracking_ = false;
-    int lower_ = 0;
-    int upper_ = 0;
-    int pressX_ = 0;
-    int dragX_ = 0;
+    StripDrag drag_;
     listbar::Source& source_;
     OutlookBarWidget* bar_;
     NavigatorWidget* navigator_;

@@ -81,8 +81,8 @@ void ListWindowWidget::paintEvent(QPaintEvent*)
     p.fillRect(area, pal.color(QPalette::Base));
     p.setPen(pal.color(QPalette::Mid));
     p.drawRect(area.adjusted(0, 0, -1, -1));
-    if (tracking_) {
-        p.fillRect(QRect(0, dragY_, width(), 2), pal.color(QPalette::Shadow));
+    if (drag_.active()) {
+        p.fillRect(QRect(0, drag_.at(), width(), 2), pal.color(QPalette::Shadow));
     }
 }
 
@@ -90,15 +90,10 @@ void ListWindowWidget::mousePressEvent(QMouseEvent* event)
 {
     const int y = static_cast<int>(event->position().y());
     if (event->button() == Qt::LeftButton && y < kSplitter) {
-        tracking_ = true;
-        lower_ = std::numeric_limits<int>::min();
-        upper_ = std::numeric_limits<int>::max();
-        if (limits_) {
-            limits_(lower_, upper_);
-            if (lower_ > upper_)
-                std::swap(lower_, upper_);
-        }
-        pressY_ = dragY_ = y;
+        int lower = std::numeric_limits<int>::min(), upper = std::numeric_limits<int>::max();
+        if (limits_)
+            limits_(lower, upper);
+        drag_.begin(y, lower, upper);
         update();
         return;
     }
@@ -107,22 +102,19 @@ void ListWindowWidget::mousePressEvent(QMouseEvent* event)
 
 void ListWindowWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!tracking_) {
+    if (!drag_.active()) {
         setCursor(event->position().y() < kSplitter ? Qt::SizeVerCursor : Qt::ArrowCursor);
         return;
     }
-    dragY_ = clamp(static_cast<int>(event->position().y()));
+    drag_.move(static_cast<int>(event->position().y()));
     update();
 }
 
-int ListWindowWidget::clamp(int y) const { return std::clamp(y, lower_, upper_); }
-
 void ListWindowWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!tracking_)
+    if (!drag_.active())
         return;
-    tracking_ = false;
-    const int dy = clamp(static_cast<int>(event->position().y())) - pressY_;
+    const int dy = drag_.end(static_cast<int>(event->position().y()));
     if (dy != 0 && endTrack_)
         endTrack_(dy);
     follow();

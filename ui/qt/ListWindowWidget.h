@@ -3,6 +3,7 @@
 // with the 5-pixel splitter strip along its top edge; dragging the strip up makes it taller. The
 // model's height and its end of a drag come in as functions, so no model type appears here. Below
 // the strip it lists rows of values under a caption row (the model's content).
+#include "ui/qt/StripDrag.h"
 #include <QtWidgets/QWidget>
 
 #include <functional>
@@ -38,12 +39,7 @@ private:
     std::function<int()> height_;
     std::function<void(int)> endTrack_;
     std::function<void(int&, int&)> limits_;
-    int clamp(int y) const;
-    bool tracking_ = false;
-    int lower_ = 0;
-    int upper_ = 0;
-    int pressY_ = 0;
-    int dragY_ = 0;
+    StripDrag drag_;
     QTreeWidget* list_ = nullptr;
 };
 

@@ -58,8 +58,8 @@ void UtilityPanelWidget::paintEvent(QPaintEvent*)
     p.drawLine(splitter_.topLeft(), splitter_.topRight());
     p.setPen(pal.color(QPalette::Dark));
     p.drawLine(splitter_.bottomLeft(), splitter_.bottomRight());
-    if (tracking_)
-        p.fillRect(QRect(0, dragY_, width(), 2), pal.color(QPalette::Shadow));
+    if (drag_.active())
+        p.fillRect(QRect(0, drag_.at(), width(), 2), pal.color(QPalette::Shadow));
 }
 
 void UtilityPanelWidget::mousePressEvent(QMouseEvent* event)
@@ -69,39 +69,31 @@ void UtilityPanelWidget::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    tracking_ = true;
-    lower_ = std::numeric_limits<int>::min();
-    upper_ = std::numeric_limits<int>::max();
-    if (limits_) {
-        limits_(lower_, upper_);
-        if (lower_ > upper_)
-            std::swap(lower_, upper_);
-    }
-    pressY_ = dragY_ = at.y();
+    int lower = std::numeric_limits<int>::min(), upper = std::numeric_limits<int>::max();
+    if (limits_)
+        limits_(lower, upper);
+    drag_.begin(at.y(), lower, upper);
     update();
 }
 
 void UtilityPanelWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (!tracking_) {
+    if (!drag_.active()) {
         setCursor(splitter_.contains(at) ? Qt::SizeVerCursor : Qt::ArrowCursor);
         return;
     }
-    dragY_ = clamp(at.y());
+    drag_.move(at.y());
     update();
 }
 
-int UtilityPanelWidget::clamp(int y) const { return std::clamp(y, lower_, upper_); }
-
 void UtilityPanelWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!tracking_) {
+    if (!drag_.active()) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    tracking_ = false;
-    const int dy = clamp(static_cast<int>(event->position().y())) - pressY_;
+    const int dy = drag_.end(static_cast<int>(event->position().y()));
     if (dy != 0 && model_.endTrack)
         model_.endTrack(dy);
     follow();

@@ -4,6 +4,7 @@
 // splitter strip along its top edge; dragging the strip up makes the panel taller. The model comes
 // in as functions (its height, where it lays out its tab window and strip, the limits and the end
 // of a drag), so no model type appears here.
+#include "ui/qt/StripDrag.h"
 #include "platform/win/wintypes.h"
 
 #include <QtWidgets/QWidget>
@@ -45,16 +46,11 @@ protected:
 
 private:
     int modelHeight() const;
-    int clamp(int y) const;
     Model model_;
     std::function<void(int&, int&)> limits_;
     QTabWidget* tabs_ = nullptr;
     QRect splitter_;
-    bool tracking_ = false;
-    int lower_ = 0;
-    int upper_ = 0;
-    int pressY_ = 0;
-    int dragY_ = 0;
+    StripDrag drag_;
 };
 
 } // namespace uiqt
