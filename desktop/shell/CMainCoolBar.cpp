@@ -158,8 +158,7 @@ std::vector<coolbar::Band> CMainCoolBar::DescribeBands()
 
 void CMainCoolBar::PressBandButton(int band, int command)
 {
-    if (!BandVisible(band) || command <= 0 || !parent_ || !parent_->m_hWnd) return;
-    parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
+    if (BandVisible(band)) ChooseMenuCommand(command);
 }
 
 std::vector<coolbar::MenuEntry> CMainCoolBar::ContextMenuEntries()
@@ -170,6 +169,7 @@ std::vector<coolbar::MenuEntry> CMainCoolBar::ContextMenuEntries()
     return entries;
 }
 
+// A command of a band's button or of the bar's menu goes to the frame.
 void CMainCoolBar::ChooseMenuCommand(int command)
 {
     if (command > 0 && parent_ && parent_->m_hWnd)
