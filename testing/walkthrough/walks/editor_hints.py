@@ -96,7 +96,14 @@ def the_editors_hints(walk):
     time.sleep(1.5)
     walk.idle()
     shot = walk.screenshot("editor-hint-new.png")
+    # The tooltip reaches the accessibility bus a moment after it shows (on a loaded machine after
+    # the screenshot has it): its texts are read again until they hold a tool tip, for some
+    # seconds of the ten that it stays up.
     over = shown_texts(walk)
+    end = time.monotonic() + 6 * walk.scale
+    while not any(role == "tool tip" for role, _ in over) and time.monotonic() < end:
+        time.sleep(0.2)
+        over = shown_texts(walk)
     walk.note("the editor's texts with the pointer on New: %s" % over)
     labels = [t for role, t in over if role == "label"]
     tips = [t for role, t in over if role == "tool tip"]

@@ -546,7 +546,7 @@ def export_the_road(walk, entry, target, picture):
     walk.click(export, *ROAD_EXPORT_ENTRY[entry])
     before = visible(walk) + [link]
     walk.click(export, *ROAD_EXPORT_OK)
-    boxes, chooser = [], None
+    boxes, chooser, staking = [], None, False
     end = time.monotonic() + 90 * walk.scale
     while time.monotonic() < end and chooser is None:
         walk.settle()
@@ -561,8 +561,18 @@ def export_the_road(walk, entry, target, picture):
         boxes.append(title)
         walk.screenshot("%s-message-%d.png" % (picture, len(boxes)))
         if title == "Stakeout":
-            walk.key(shown[0], "alt+u")   # the design surface's points
-        if title == "Vesqor":
+            # The design surface's points. A mnemonic clicks its radio button a moment after the
+            # key (the button is shown pressed first): the form's OK waits for that click, which
+            # the program makes in its idle time, or it would stake the codes.
+            walk.key(shown[0], "alt+u")
+            walk.idle()
+            staking = True
+        if title == "Vesqor" and staking:
+            # The form's OK asks whether to stake the design surface though the top natural
+            # surface has no material that can be staked: Yes.
+            walk.key(shown[0], "y")
+            walk.gone(shown[0], 10, "the question whether to stake the design surface")
+        elif title == "Vesqor":
             no_or_ok(walk, shown[0], "the box \"%s\" before the %s's save dialog" % (title, entry))
         else:
             walk.key(shown[0], "Return")
