@@ -21,9 +21,40 @@
 #include <QtWidgets/QStatusBar>
 #include <QtWidgets/QToolBar>
 
+#include <utility>
 #include <vector>
 
 namespace uiqt {
+
+namespace {
+
+// A bar of the main window's bottom edge: no title, not movable or closable.
+QDockWidget* bottomDock(FrameWindow& window, const QString& title, const QString& name)
+{
+    auto* dock = new QDockWidget(title, &window);
+    dock->setObjectName(name);
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    return dock;
+}
+
+// The limits of the drag of a bottom bar's strip, in the bar widget's coordinates: the frame's
+// limits, where the window's client area stands for the frame's and the central widget for its
+// MDI client area.
+std::function<void(int&, int&)> stripLimits(FrameWindow& window, QWidget* bar,
+                                            std::function<void(int, int, int&, int&)> limits)
+{
+    return [&window, bar, limits = std::move(limits)](int& lower, int& upper) {
+        const QWidget* mdi = window.centralWidget();
+        const int mdiTop = mdi ? mdi->mapTo(&window, QPoint(0, 0)).y() : 0;
+        limits(mdiTop, window.height(), lower, upper);
+        const int top = bar->mapTo(&window, QPoint(0, 0)).y();
+        lower -= top;
+        upper -= top;
+    };
+}
+
+} // namespace
 
 void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
 {
@@ -44,23 +75,11 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
     if (bars.statusScene)
         shown.emplace_back(new StatusBarWidget(bars.statusScene, window.statusBar(), bars.statusMouse));
     if (bars.listWindowHeight) {
-        auto* dock = new QDockWidget(QStringLiteral("List Window"), &window);
-        dock->setObjectName(QStringLiteral("brannock-listwindow"));
-        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-        dock->setTitleBarWidget(new QWidget(dock));
+        QDockWidget* dock = bottomDock(window, QStringLiteral("List Window"), QStringLiteral("brannock-listwindow"));
         shown.emplace_back(dock);
         auto* list = new ListWindowWidget(bars.listWindowHeight, bars.listWindowTrack, dock);
         if (bars.listWindowLimits)
-            list->setTrackLimits([&window, list, limits = bars.listWindowLimits](int& lower, int& upper) {
-                // The window's client area stands for the frame's; the central widget for its MDI
-                // client area.
-                const QWidget* mdi = window.centralWidget();
-                const int mdiTop = mdi ? mdi->mapTo(&window, QPoint(0, 0)).y() : 0;
-                limits(mdiTop, window.height(), lower, upper);
-                const int top = list->mapTo(&window, QPoint(0, 0)).y();
-                lower -= top;
-                upper -= top;
-            });
+            list->setTrackLimits(stripLimits(window, list, bars.listWindowLimits));
         dock->setWidget(list);
         window.addDockWidget(Qt::BottomDockWidgetArea, dock);
         if (bars.listWindowRows) {
@@ -74,21 +93,11 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         });
     }
     if (bars.utilityHeight) {
-        auto* dock = new QDockWidget(QStringLiteral("Utility Panel"), &window);
-        dock->setObjectName(QStringLiteral("brannock-utilitypanel"));
-        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
-        dock->setTitleBarWidget(new QWidget(dock));
+        QDockWidget* dock = bottomDock(window, QStringLiteral("Utility Panel"), QStringLiteral("brannock-utilitypanel"));
         shown.emplace_back(dock);
         auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack, bars.utilityTabs}, dock);
         if (bars.utilityLimits)
-            panel->setTrackLimits([&window, panel, limits = bars.utilityLimits](int& lower, int& upper) {
-                const QWidget* mdi = window.centralWidget();
-                const int mdiTop = mdi ? mdi->mapTo(&window, QPoint(0, 0)).y() : 0;
-                limits(mdiTop, window.height(), lower, upper);
-                const int top = panel->mapTo(&window, QPoint(0, 0)).y();
-                lower -= top;
-                upper -= top;
-            });
+            panel->setTrackLimits(stripLimits(window, panel, bars.utilityLimits));
         dock->setWidget(panel);
         // Its own row of the bottom edge, below the list window's.
         window.addDockWidget(Qt::BottomDockWidgetArea, dock, Qt::Vertical);
