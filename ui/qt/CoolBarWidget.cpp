@@ -11,7 +11,7 @@
 #include <QtWidgets/QStyle>
 #include <QtWidgets/QStyleOption>
 #include <QtGui/QContextMenuEvent>
-#include <QtWidgets/QMenu>
+#include "ui/qt/CheckMenu.h"
 #include <QtWidgets/QToolTip>
 
 namespace uiqt {
@@ -263,15 +263,8 @@ void CoolBarWidget::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
         return;
     }
-    QMenu menu(this);
-    for (const coolbar::MenuEntry& entry : entries) {
-        QAction* action = menu.addAction(QString::fromStdString(entry.text));
-        action->setCheckable(true);
-        action->setChecked(entry.checked);
-        action->setData(entry.command);
-    }
-    if (QAction* chosen = menu.exec(event->globalPos())) {
-        source_.ChooseMenuCommand(chosen->data().toInt());
+    if (const std::optional<int> command = chooseCheckedCommand(this, entries, event->globalPos())) {
+        source_.ChooseMenuCommand(*command);
         refresh();
     }
     event->accept();

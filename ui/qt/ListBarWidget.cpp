@@ -3,13 +3,14 @@
 #include "desktop/shell/ListBarScene.h"
 #include "ui/qt/NavigatorWidget.h"
 #include "ui/qt/OutlookBarWidget.h"
+#include "ui/qt/CheckMenu.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
-#include <QtWidgets/QMenu>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -104,14 +105,8 @@ void ListBarWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void ListBarWidget::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    for (const listbar::MenuEntry& e : source_.ContextMenuEntries()) {
-        QAction* a = menu.addAction(QString::fromUtf8(e.text.c_str()));
-        a->setCheckable(true);
-        a->setChecked(e.checked);
-        a->setData(e.command);
-    }
-    if (QAction* chosen = menu.exec(event->globalPos())) source_.Command(chosen->data().toInt());
+    if (const std::optional<int> command = chooseCheckedCommand(this, source_.ContextMenuEntries(), event->globalPos()))
+        source_.Command(*command);
 }
 
 } // namespace uiqt
