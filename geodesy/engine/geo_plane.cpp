@@ -133,7 +133,7 @@ std::int16_t sitePlaneToGeographic(std::int16_t instance, const grid_position* i
         return std::isfinite(out->latitude) ? std::int16_t(0) : GEO_ERR_CARTESIAN_ITERATION;
     };
     // The point lies on the surface at the origin's height: find its up coordinate u by Newton's
-    // method on its height (the Part's correction step, repeated until the height is the origin's
+    // method on its height (the plane's height correction step, repeated until the height is the origin's
     // to a micrometre). Only heights are needed on the way, and the height along the
     // normal is stationary in the latitude, so Bowring's closed-form latitude gives them.
     const double R0 = r.a / std::sqrt(1 - r.e2 * r.cosPhi0 * r.cosPhi0);

@@ -229,7 +229,7 @@ int PointSide()
     return St().side;
 }
 
-// The surface functions of decisions (Part of the condition words).
+// The surface functions of decisions (one group of the condition words).
 bool SurfaceFunction(int f, const std::string& name, double g, double& value)
 {
     const int s = name.empty() ? St().defaultSurface : SurfaceByName(name);

@@ -312,7 +312,7 @@ TEST_F(ExpectedPrecisionTest, PlotMarksEveryEpochWithAPrecisionAcrossTheWeekEnd)
 
 namespace expectedprecision_test {
 
-// The rows of the expected-precision layout: the class cell for the Part's cases, the shares of
+// The rows of the expected-precision layout: the class cell for each solution class, the shares of
 // the epochs from the solution's result file, the cells around them, the heading and the bounds.
 class ExpectedPrecisionRowTest : public ExpectedPrecisionTest {
 protected:

@@ -425,7 +425,7 @@ TEST_F(SiteAdjustmentPages, SiteOfEachKindSavedThroughTheSheetReadsBackEqual)
         SCOPED_TRACE(c.name);
         CVornaSiteRecord* object = makeSite(c.kind, c.name);
         ASSERT_EQ(run(object, [&](CEditSiteSheet& sheet) {
-                      // A sheet of this Part's pages; the sheet may hold pages after them.
+                      // A sheet of the kind's own pages; the sheet may hold pages after them.
                       ASSERT_GE(sheet.GetPageCount(), static_cast<int>(c.tabs.size()));
                       for (std::size_t i = 0; i < c.tabs.size(); ++i) {
                           EXPECT_EQ(sheet.GetPage(static_cast<int>(i))->GetPageTitle().GetString(),

@@ -210,7 +210,7 @@ TEST_F(FieldReaders, AnglesByTheHeadersUnit)
         reader->ReadAngle(v, 2, true, false);
         ExpectRelative(10.0 * c.degreesPerUnit * kRadiansPerDegree, v, "two characters");
     }
-    // The Part's figures in gons: 100 converted is π/2, complemented 0.
+    // Angles in gons: 100 converted is π/2, complemented 0.
     auto gons = Reader("SDR20", "211111");
     gons->SetLine("       100       100          ");
     double v = 1;

@@ -350,7 +350,7 @@ TEST(SurveyRequester, TimeSpansOfPointsAndPairs)
         std::vector<std::pair<double, double>> spans;
         double first, last;
     } folds[] = {
-        {"the Part's three spans", {{10, 20}, {5, kNull}, {kNull, 30}}, 5, 30},
+        {"three spans, a null end kept from the others", {{10, 20}, {5, kNull}, {kNull, 30}}, 5, 30},
         {"a first null span is taken, then replaced", {{kNull, kNull}, {7, 9}}, 7, 9},
         {"no observations", {}, kNull, kNull},
     };
