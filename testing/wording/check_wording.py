@@ -16,13 +16,13 @@ _WORD = 'P' + 'arts?'
 _DETERMINERS = ('the|its|a|an|this|that|these|those|their|each|every|no|one|whose|other|another|'
                 'which|any|same|own|of|per|by|in|to|from|see')
 PATTERNS = [
-    # "the Part", "its Part's", "a Part's", "their Parts", "no Part of ..." (not "Parts per million")
-    # and with one word between ("the road's Part", "another road Part"), but not a type ("a struct Part")
+    # the word after a determiner, possessive or plural, also with one word between (a determiner,
+    # then "road", then the word), but not after a type keyword, and not in "... per million"
     re.compile(r'\b(?i:' + _DETERMINERS + r')\s+(?:(?!struct\b|class\b|enum\b|union\b)[a-z]+(?:\'s)?\s+)?'
                + _WORD + r"(?:'s|')?\b(?!\s+per\s+million)"),
-    # "Part 12.345", "Parts 1.2 to 1.9"
+    # the word before a section number (singular or plural, "12.345")
     re.compile(r'\b' + _WORD + r'\s+\d+\.\d+'),
-    # the plural possessive "the Parts' ..." also without a determiner
+    # the plural possessive, also without a determiner
     re.compile(r"\b" + 'P' + r"arts'(?=\s)"),
     # the document itself
     re.compile(r'\b(?:the|this|its|our)\s+' + 'spec' + r'(?:ification)?\b(?!\w)', re.IGNORECASE),

@@ -31,7 +31,7 @@ class CheckWording(unittest.TestCase):
             f"// a {W}'s edge case\n",
             f"// the {W}s' folder walks\n",
             f"// {W} of the condition words, see the {DOC}\n",
-            f"// read piece-07.md first\n",
+            "// read " + "piece" + "-07.md first\n",
             f"// as another road {W} gives\n",
             f"{{\"the {W}'s three spans\", 5, 30}},\n",
         ]
