@@ -1,7 +1,11 @@
 #include "engine/records/tSurveyPacket.h"
 
 #include "engine/base/tByteBuffer.h"
+#include "engine/base/tQVXTimeZone.h"
 #include "engine/base/tTime.h"
+#include "engine/comconvert/tCOMDateTimeConverter.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/records/PacketStreamIO.h"
 
 #include <algorithm>
@@ -29,15 +33,20 @@ void PacketAppendLong(tByteBuffer& out, std::int32_t value)
     out.Append(b, 4);
 }
 
-// The current local time as the value a feature date or time field stores.
-double PacketLocalNow()
+// The current local time as the value a feature date or time field stores: the clock's instant in
+// the computer's zone, encoded by the field type's date converter as an OLE Automation date (days
+// since 30 December 1899), the form every feature date and time column holds.
+double PacketLocalNow(tSurveyFieldTypes type)
 {
-    tSystemClock clock;
-    tTime now = clock.Now();
-    std::time_t t = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&t, &local);
-    return now.Seconds() + static_cast<double>(local.tm_gmtoff);
+    const tTime local = tQVXTimeZone().FromUniversalTime(tSystemClock().Now());
+    const auto* registered = tTypeConversionLibrary::GetLibrary()->DateCvtr(type);
+    if (registered) {
+        if (tCOMConverterAbs<double>* component = registered->Component()) {
+            if (component->IsKindOf(kCvtDateTimeConverter))
+                return static_cast<tCOMDateTimeConverter*>(component)->DateValue(local, false, false);
+        }
+    }
+    return tCOMDateTimeConverter().DateValue(local, false, false);
 }
 
 }  // namespace
@@ -521,7 +530,7 @@ void AssignPacketDefaults(tSurveyPacket& packet)
                 value = column.menuItems[static_cast<std::size_t>(position)].value;
             packet.SetField(i, value);
         } else if (t == sftFeatureDate || t == sftFeatureTime) {
-            packet.SetField(i, column.defaultValue == -1 ? PacketLocalNow() : kNullReal);
+            packet.SetField(i, column.defaultValue == -1 ? PacketLocalNow(t) : kNullReal);
         } else if (IsLong(t)) {
             packet.SetField(i, static_cast<std::int32_t>(TypeFlags(t).DefaultLong()));
         } else if (IsDouble(t)) {

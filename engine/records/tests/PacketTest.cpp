@@ -1,3 +1,4 @@
+#include "base/converter/Converters.h"
 #include "engine/base/tByteBuffer.h"
 #include "engine/base/tStream.h"
 #include "engine/records/tRecordHandle.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -315,6 +317,7 @@ TEST(SurveyPacket, TruncatedStreamKeepsDefaultsOfLaterFields)
 
 TEST(SurveyPacket, DefaultsFollowFieldTypes)
 {
+    CorvaneConverterRegisterClasses();  // the date converter's component, as the programs have it
     tSurveyPacketDefn d(1);
     tColumnTypeInfo menu = Col(sftFeatureMenu, 21);
     menu.menuItems = {{"A", "", ""}, {"B", "", ""}, {"C", "", ""}};
@@ -344,9 +347,16 @@ TEST(SurveyPacket, DefaultsFollowFieldTypes)
     double v = 0;
     p->GetField(2, v);
     EXPECT_EQ(v, kNullReal);
+    // "Now" holds the local date and time as an OLE Automation date: days since 30 December 1899,
+    // within a minute of the computer's clock in its own zone (25569 days lie before 1970).
     p->GetField(3, v);
-    EXPECT_NE(v, kNullReal);
-    EXPECT_GT(v, 0.0);
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    const double expectedDays = (static_cast<double>(t) + static_cast<double>(local.tm_gmtoff)) / 86400.0 + 25569.0;
+    EXPECT_GE(v, -657434.0);
+    EXPECT_LE(v, 2958465.0);
+    EXPECT_NEAR(v, expectedDays, 1.0 / 1440.0);
     p->GetField(4, v);
     EXPECT_EQ(v, 12.5);
     p->GetField(5, v);
