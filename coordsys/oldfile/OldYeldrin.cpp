@@ -35,13 +35,7 @@ constexpr const char* kOfSevenNames[7] = {"Translation X", "Translation Y", "Tra
 // component's conversion object; without that object the values pass as they are.
 void OfConvertSevenParameters(double v[7])
 {
-    _com_ptr_t<csdb::ICsdSevenParameterConversion> conversion;
-    if (FAILED(conversion.CreateInstance("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord")) || !conversion)
-        return;
-    double out[7];
-    if (SUCCEEDED(conversion->ConvertParameters(v[0], v[1], v[2], v[3], v[4], v[5], v[6], &out[0], &out[1], &out[2],
-                                                &out[3], &out[4], &out[5], &out[6])))
-        std::copy(out, out + 7, v);
+    csdb::ConvertSevenParametersToOtherDirection(v);
 }
 
 // The name stem of the geoids made for constant separations: text 101 of this module's table.

@@ -10,6 +10,7 @@
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 
 namespace {
 
@@ -198,15 +199,19 @@ void tGeoSystemAssembler::fillDatum(const tDatumConversionRecord* datum)
         DatumMethod(2);
         asTranslation(*this, static_cast<const tMolodenskyRecord*>(datum)->BlockTranslation());
     } else if (kind == typeid(tSevenParameterRecord)) {
-        // The component that turns seven parameters round is not available here; the stored values
-        // are used as they stand, as without the component.
         const auto* s = static_cast<const tSevenParameterRecord*>(datum);
+        double v[7] = {s->Translation().X(), s->Translation().Y(), s->Translation().Z(), s->Rotation().X(),
+                       s->Rotation().Y(),    s->Rotation().Z(),    s->ScaleFactor()};
+        // The block carries parameters towards WGS-84: a record stored the other way round is turned
+        // round by the coordinate system database component first.
+        if (s->Direction() != 0)
+            csdb::ConvertSevenParametersToOtherDirection(v);
         DatumMethod(4);
-        asTranslation(*this, s->Translation());
-        DatumParameter4(s->Rotation().X());
-        DatumParameter5(s->Rotation().Y());
-        DatumParameter6(s->Rotation().Z());
-        DatumParameter7(s->ScaleFactor());
+        asTranslation(*this, tVector3(v[0], v[1], v[2]));
+        DatumParameter4(v[3]);
+        DatumParameter5(v[4]);
+        DatumParameter6(v[5]);
+        DatumParameter7(v[6]);
     } else if (kind == typeid(tMultipleRegressionRecord)) {
         DatumMethod(3);
         MultipleRegressionFile(vorna::ToNarrow(static_cast<const tMultipleRegressionRecord*>(datum)->ParameterFileName()));

@@ -362,15 +362,7 @@ void CEditMolodensky::SaveData()
 
 bool ReverseSevenParameters(double values[7])
 {
-    _com_ptr_t<csdb::ICsdSevenParameterConversion> conversion;
-    if (FAILED(conversion.CreateInstance("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord")) || !conversion)
-        return false;
-    double out[7];
-    if (FAILED(conversion->ConvertParameters(values[0], values[1], values[2], values[3], values[4], values[5], values[6],
-                                             &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6])))
-        return false;
-    std::copy(out, out + 7, values);
-    return true;
+    return csdb::ConvertSevenParametersToOtherDirection(values);
 }
 
 CEditSevenParameters::CEditSevenParameters(CEditDatumSheet* sheet)

@@ -542,4 +542,21 @@ void RegisterSubgridderClass();
 // call it after clearing the table).
 void RegisterComponentClasses();
 
+// The seven values of a datum transformation (translations, rotations, scale) turned to the other
+// direction through the component's seven-parameter datum object, made for this one conversion.
+// False, with the values unchanged, when the object cannot be made or the conversion fails.
+inline bool ConvertSevenParametersToOtherDirection(double values[7])
+{
+    _com_ptr_t<ICsdSevenParameterConversion> conversion;
+    if (FAILED(conversion.CreateInstance("Corvane.CoordinateSystemDatabase.SevenParameterDatumRecord")) || !conversion)
+        return false;
+    double out[7];
+    if (FAILED(conversion->ConvertParameters(values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                                             &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6])))
+        return false;
+    for (int i = 0; i < 7; ++i)
+        values[i] = out[i];
+    return true;
+}
+
 }  // namespace csdb

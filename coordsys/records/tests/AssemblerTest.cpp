@@ -8,6 +8,7 @@
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tests/RecordTestUtil.h"
 #include "geodesy/engine/geo_value_strings.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -225,6 +226,35 @@ TEST_F(AssemblerTest, DatumAndGeoidChoices)
     EXPECT_EQ(g.DatumMethod(), 5);
     EXPECT_EQ(g.GeoidMethod(), 1);
     EXPECT_EQ(g.GeoidGridFile(), "g.ggf");
+}
+
+// A seven-parameter transformation stored from WGS-84 is turned round by the database component
+// before it reaches the block, which carries parameters towards WGS-84: the translations and
+// rotations change sign and the scale inverts (to first order); one stored towards WGS-84 passes
+// as it is.
+TEST_F(AssemblerTest, SevenParametersStoredFromWgs84AreTurnedRound)
+{
+    csdb::RegisterComponentClasses();
+    tDatumCreationBlock b;
+    b.Ellipsoid = airy;
+    const tVector3 t(-446.448, 125.157, -542.06);
+    const tVector3 r(-0.15 / 206264.806, -0.247 / 206264.806, -0.842 / 206264.806);
+    const double scale = 1 + 20.4894e-6;
+    tSevenParameterRecord fromWgs(b, 1, t, r, scale);
+    tSevenParameterRecord toWgs(b, 0, t, r, scale);
+
+    tGeoSystemAssembler turned(&fromWgs, nullptr, nullptr, kGeoNull, u"");
+    tGeoSystemAssembler kept(&toWgs, nullptr, nullptr, kGeoNull, u"");
+    EXPECT_EQ(turned.DatumMethod(), 4);
+    EXPECT_EQ(kept.DatumParameter(1), t.X());
+    EXPECT_EQ(kept.DatumParameter(7), scale);
+    const double expected[7] = {-t.X(), -t.Y(), -t.Z(), -r.X(), -r.Y(), -r.Z(), 1.0 / scale};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(turned.DatumParameter(i + 1), expected[i], 0.05) << "translation " << i;
+    for (int i = 3; i < 6; ++i)
+        EXPECT_NEAR(turned.DatumParameter(i + 1), expected[i], 1e-8) << "rotation " << i - 3;
+    EXPECT_NEAR(turned.DatumParameter(7), expected[6], 1e-9);
+    EXPECT_NE(turned.DatumParameter(1), t.X());
 }
 
 TEST_F(AssemblerTest, RecordsFromABlockReuseWhatTheDatabaseHolds)
