@@ -468,7 +468,10 @@ std::int16_t CGridFile::loadWindow()
         const std::uint8_t* record = recordCache_.data() + ((firstRecord + k - cacheFirst_) * length + firstValue) * valueSize_;
         for (int j = 0; j < B; ++j) {
             double v = decodeValue(record + j * valueSize_, header_.valueType);
-            if (header_.flags & kScaled)
+            // A missing node is stored as the raw missing value and stays so: only data is scaled,
+            // so that the neighbourhood check below still recognises it.
+            const bool missing = (header_.flags & kHasMissingValue) && std::fabs(v - header_.missingValue) <= kGfMissingTolerance;
+            if ((header_.flags & kScaled) && !missing)
                 v /= header_.scaleDivisor;
             int row, col;
             if (!columnRecords) {

@@ -273,6 +273,25 @@ TEST(GridFileReader, SmallGridsMissingValuesAndBadFiles)
     la = 8, lo = 8;
     EXPECT_EQ(quad.Interpolate(la, lo, v), 0);
 
+    // A scaled grid keeps its missing nodes raw: next to one the answer is the missing value,
+    // never the missing value divided by the scale and interpolated as data.
+    GridFileHeader scaled = header(0, 3, 0, 3, 1, 1);
+    scaled.valueType = kTypeInt16;
+    scaled.flags = kScaled | kHasMissingValue;
+    scaled.scaleDivisor = 100;
+    scaled.missingValue = -9999;
+    std::vector<double> sv(16, 12.5);
+    sv[1 * 4 + 1] = -9999;
+    ASSERT_EQ(writeGridFile(dir.file("sm.ggf"), scaled, sv), "");
+    CGridFile sm(dir.file("sm.ggf"), status);
+    ASSERT_EQ(status, 0);
+    la = 1.5, lo = 1.5;
+    EXPECT_EQ(sm.Interpolate(la, lo, v), kGridMissingValue);
+    EXPECT_EQ(v, -9999);
+    la = 2.5, lo = 2.5;
+    EXPECT_EQ(sm.Interpolate(la, lo, v), 0);
+    EXPECT_DOUBLE_EQ(v, 12.5);
+
     // Files that are not grids, or whose header promises more than they hold.
     GridFileHeader one = header(0, 2, 0, 2, 1, 1);
     std::uint8_t raw[kHeaderSize];
