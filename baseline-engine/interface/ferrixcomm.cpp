@@ -227,6 +227,8 @@ int solve()
     const auto_control_t* c = current_controls();
     stblsol_init_list(0, 0);
     progress_open(nullptr, nullptr, 3, 1);
+    // A click on Cancel while baselines are solved asks first: one click would lose the run.
+    progress_set_confirm(res_string(20131));
     progress_show();
     ph_rebuild_maps();
     // By the network choice: 5 the static network only; 0 the kinematic windows when kinematic

@@ -19,6 +19,9 @@
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/observations/datwriter.h"
 #include "base/mirfex/Mirfex.h"
+#include "baseline-engine/util/progress.h"
+#include "baseline-engine/util/vsstring.h"
+#include "platform/mfc/Prompter.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
@@ -415,7 +418,8 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         std::string slot3;
         std::string schema;
         std::vector<std::string> paths;
-        int cancelAt;  // 0 none, 1 while loading, 2 while solving
+        int cancelAt;  // 0 none, 1 while loading, 2 while solving, 3 and 4 the progress window's
+                       // Cancel clicked while solving and its question answered No and Yes
         LRESULT code;
         bool logged;
     };
@@ -428,6 +432,8 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
         {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
         {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
+        {"Cancel clicked while solving, then No", slot, schema, {files[0].dat, files[1].dat}, 3, 0, false},
+        {"Cancel clicked while solving, then Yes", slot, schema, {files[0].dat, files[1].dat}, 4, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,11 +454,21 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
             if (c.cancelAt == 1 && !old) ferrix_Cancel(), old = true;
             return LRESULT{1};
         });
+        CScriptedPrompter script{c.cancelAt == 4 ? IDYES : IDNO};
+        CPrompterScope scope(script);
         host.answer(QUERY_APPROVE_PAIR, [&](std::int32_t*) {
             if (c.cancelAt == 2 && !asked) ferrix_Cancel(), asked = true;
+            if (c.cancelAt >= 3 && !asked) {
+                PostMessage(progress_window(), WM_COMMAND, MAKEWPARAM(PROGRESS_ID_BUTTON, BN_CLICKED), 0);
+                asked = true;
+            }
             return LRESULT{1};
         });
         EXPECT_EQ(Run(c.paths), c.code);
+        if (c.cancelAt >= 3) {
+            ASSERT_EQ(script.Prompts().size(), 1u);
+            EXPECT_EQ(std::string(script.Prompts()[0].text.GetString()), res_string(20131));
+        }
         const std::string log = suite_testing::readFile(Path("ferrix.log"));
         if (c.logged) EXPECT_NE(log.find("Run ended with exit code " + std::to_string(c.code)), std::string::npos) << log;
         EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
