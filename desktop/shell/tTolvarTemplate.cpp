@@ -8,6 +8,7 @@
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "desktop/shell/tFloatingWindow.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
@@ -368,11 +369,16 @@ void tTolvarMDIChildWnd::OnClose()
     tTolvarDoc* doc = tTolvarDoc::TheDocument();
     if (!doc)
         return;
-    // Views of this kind of frame: the blank view and the workspace views.
+    // The project's data views, and the blank view of a frame that shows no workspace; the floating
+    // window's copy of a data view is not a frame of its own.
     int views = 0;
-    for (POSITION p = doc->GetFirstViewPosition(); p;)
-        if (doc->GetNextView(p))
+    for (POSITION p = doc->GetFirstViewPosition(); p;) {
+        CView* view = doc->GetNextView(p);
+        if (dynamic_cast<tDataView*>(view) || dynamic_cast<tBlankView*>(view))
             ++views;
+    }
+    if (tFloatingWindow::TheWindow())
+        --views;
     const bool last = views == 1;
     if (last && (!tAppConfig::CanShutdown() || !tAppConfig::CanShutdownPellam()))
         return;

@@ -184,3 +184,34 @@ TEST(FloatingWindow, SystemCommandsGiveTheActivationBackAndMenuPromptsShowInTheM
     first->GetDocument()->RemoveView(&source);
     source.DestroyWindow();
 }
+
+// The floating window's copy of the frame's data view is no frame of its own: closing the one child
+// frame while it is open closes the project, which would otherwise stay open with no frame.
+TEST(FloatingWindow, ClosingTheLastFrameWithTheWindowOpenClosesTheProject)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const std::string project = shell.dir.file("FloatClose");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(frame->MDIChildren().size(), 1u);
+    CMDIChildWnd* child = frame->MDIChildren()[0];
+    CView* first = child->GetActiveView();
+    ASSERT_NE(first, nullptr);
+    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
+    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
+    // The workspace's data view takes the blank view's place, as a workspace switch does.
+    CDocument* doc = first->GetDocument();
+    doc->AddView(&source);
+    doc->RemoveView(first);
+    tDataView::SetActiveView(&source);
+    ASSERT_NE(OpenFloatingWindow(), nullptr);
+
+    child->SendMessage(WM_CLOSE);
+    shell.Pump();
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    EXPECT_TRUE(frame->MDIChildren().empty());
+    tDataView::SetActiveView(nullptr);
+}
