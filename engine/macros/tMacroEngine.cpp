@@ -1459,7 +1459,8 @@ tString tMacroEngine::ConfiguredValue(const tString& nameText)
             }
         }
     }
-    if (!found || result.IsEmpty()) return MessageText(1089, key, section, source);
+    // A key that is there with an empty value is an empty value; only a key not read is a message.
+    if (!found) return MessageText(1089, key, section, source);
     return result;
 }
 
@@ -1506,7 +1507,8 @@ bool CoordinateSystemSectionValue(const tString& qualifier, const tString& nameK
         }
         const tTolvarSiteAdjustmentParameters site = p.SiteAdjustmentParameters();
         if (named && (!site.IsNullPlaneAdjustment() || !site.IsNullHeightAdjustment())) value = unavailable;
-        return true;
+        // An unknown name leaves the value empty: the macro is not recognised and its text stays.
+        return !value.IsEmpty();
     }
 
     if (section == kDatum) {

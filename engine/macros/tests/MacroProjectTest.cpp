@@ -315,6 +315,9 @@ TEST(MacroProject, TransformationParametersOfTheNetworkAdjustment)
             EXPECT_EQ(value(165), tConvert::PreciseAngle(stored.Values[2]));
             EXPECT_NE(value(163), unavailable);
             EXPECT_NE(value(166), unavailable);
+            // A name the section does not know is not recognised: its text stays.
+            const tString unknown = "[" + Keyword(8) + ".nothing]";
+            EXPECT_EQ(macros.Substitute(unknown, nullptr), unknown);
         }
     }
 }

@@ -247,12 +247,14 @@ TEST(MacroValues, LiteralAndConfiguredValues)
     tMacros macros;
     EXPECT_EQ(macros.Substitute("[" + Keyword(12) + ".Keep Case]"), tString("Keep Case"));
     const std::string ini = dir.file("values.ini");
-    std::ofstream(ini) << "[Macros]\ncolour=blue\n[other]\nsize=3\n";
+    std::ofstream(ini) << "[Macros]\ncolour=blue\nempty=\n[other]\nsize=3\n";
     const tString config = Keyword(11) + ".";
     EXPECT_EQ(macros.Substitute("[" + config + "colour;" + tString(ini) + "]"), tString("blue"));
     EXPECT_EQ(macros.Substitute("[" + config + "size,other;" + tString(ini) + "]"), tString("3"));
     EXPECT_EQ(macros.Substitute("[" + config + "size;" + tString(ini) + "]"),
               tString(LoadStr(1089)).Replace("%1", "size").Replace("%2", "Macros").Replace("%3", tString(ini)));
+    // A key that is there with no value gives the empty value, not the message of a missing key.
+    EXPECT_EQ(macros.Substitute("<[" + config + "empty;" + tString(ini) + "]>"), tString("<>"));
 }
 
 TEST(MacroValues, KeywordTests)
