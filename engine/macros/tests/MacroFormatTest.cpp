@@ -194,6 +194,36 @@ TEST(MacroText, SecondFractionPlaceholders)
         EXPECT_EQ(macrotext::ExpandSecondFractions(k.mask, k.seconds), tString(k.expected)) << k.mask;
 }
 
+// The engine's search in its four modes and its removal of one character.
+TEST_F(MacroFormat, SearchModesAndCharacterRemoval)
+{
+    struct Case {
+        const char* text;
+        const char* what;
+        int start, backwards, anyOf;
+        int found, position;
+    } cases[] = {
+        {"a,b,c", ",", 4, 1, 0, 1, 3},   // backwards from index 4: the comma at 3
+        {"a,b,c", ",", 4, 0, 0, 0, 5},   // forwards from 4: none, position at the end
+        {"a,b,c", ",", 6, 0, 0, 0, -1},  // a forward search beyond the end
+        {"a,b;c", ";,", 2, 0, 1, 1, 3},  // any of the characters, forwards
+        {"a,b;c", ";,", 2, 1, 1, 1, 1},  // any of the characters, backwards
+        {"abcabc", "bc", 2, 0, 0, 1, 4},
+        {"abcabc", "bc", 3, 1, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        int position = 99;
+        EXPECT_EQ(macrotext::Search(c.text, c.what, position, c.start, c.backwards, c.anyOf), c.found) << c.text << " " << c.start;
+        EXPECT_EQ(position, c.position) << c.text << " " << c.start;
+    }
+    const struct {
+        int mode;
+        const char* expected;
+    } removals[] = {{0, "a--b---c--"}, {1, "--a--b---c"}, {2, "a--b---c"}, {3, "-a-b-c-"}, {4, "abc"}};
+    for (const auto& r : removals)
+        EXPECT_EQ(macrotext::RemoveChar("--a--b---c--", r.mode, '-'), tString(r.expected)) << r.mode;
+}
+
 TEST_F(MacroFormat, DatesTimesAndMasks)
 {
     // Dates and times of day keep their fixed patterns whatever the format asks for.
