@@ -575,6 +575,11 @@ LRESULT tMainFrame::OnRemoteSelect(WPARAM view, LPARAM record)
         frameMakeCurrent(*remoteSet_);
         SetFocus();
     }
+    // The program that selected shows the user its record: the main window comes to the front,
+    // restored when it was minimised.
+    if (IsIconic())
+        ShowWindow(SW_RESTORE);
+    SetForegroundWindow();
     return 0;
 }
 

@@ -69,6 +69,8 @@ UINT CFrontEnd::TrackPopupMenu(CMenu&, UINT, int, int, CWnd*) { return 0; }
 
 void CFrontEnd::Beep() {}
 
+void CFrontEnd::BringToForeground(CWnd&) {}
+
 void CFrontEnd::PumpPending()
 {
     MSG msg{};
@@ -636,6 +638,12 @@ void CWnd::Invalidate(BOOL)
 }
 
 void CWnd::InvalidateRect(LPCRECT, BOOL erase) { Invalidate(erase); }
+
+BOOL CWnd::SetForegroundWindow()
+{
+    AfxGetFrontEnd().BringToForeground(*this);
+    return TRUE;
+}
 
 CWnd* CWnd::SetFocus()
 {

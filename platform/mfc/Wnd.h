@@ -80,6 +80,9 @@ public:
     virtual void PumpPending();
     // The short warning sound of a refused action. The headless front end makes none.
     virtual void Beep();
+    // Brings the top-level window to the foreground and activates it (SetForegroundWindow). The
+    // headless front end has no screen to bring it to.
+    virtual void BringToForeground(CWnd& wnd);
 };
 
 // A front end for tests: each modal window takes the next script, which acts on it as the user
@@ -98,9 +101,12 @@ public:
     int ModalRuns() const { return modalRuns_; }
     void Beep() override { ++beeps_; }
     int Beeps() const { return beeps_; }
+    void BringToForeground(CWnd& wnd) override { foreground_.push_back(&wnd); }
+    const std::vector<CWnd*>& BroughtToForeground() const { return foreground_; }
 
 private:
     int beeps_ = 0;
+    std::vector<CWnd*> foreground_;
     std::deque<Script> scripts_;
     std::vector<CWnd*> shown_;
     int modalRuns_ = 0;
@@ -229,6 +235,8 @@ public:
 
     // Focus and capture, per thread as on the platform.
     CWnd* SetFocus();
+    // Brings this top-level window to the front through the front end; TRUE.
+    BOOL SetForegroundWindow();
     static CWnd* GetFocus();
     CWnd* SetCapture();
     static CWnd* GetCapture();

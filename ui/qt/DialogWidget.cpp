@@ -1523,6 +1523,17 @@ void QtFrontEnd::TakeDownWidgets()
         delete widget;
 }
 
+void QtFrontEnd::BringToForeground(CWnd& wnd)
+{
+    QWidget* widget = topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(wnd.GetSafeHwnd()));
+    if (!widget)
+        return;
+    if (widget->isMinimized())
+        widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+}
+
 void QtFrontEnd::TopLevelCreated(CWnd& wnd)
 {
     // No Qt parent: a parent widget going first (a modal dialog's ends with its loop) would take

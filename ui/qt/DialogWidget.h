@@ -138,6 +138,7 @@ public:
     // Qt's pending events (painting, input; the platform's messages come through the pump).
     void PumpPending() override;
     void Beep() override;
+    void BringToForeground(CWnd& wnd) override;
     // Pop-up menus as a QMenu at the point; answers the chosen command, 0 when closed without one.
     UINT TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd) override;
     // The widget showing a modeless dialog or sheet; null when none.

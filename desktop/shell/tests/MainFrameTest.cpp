@@ -776,6 +776,15 @@ TEST(MainFrame, RemoteSelection)
         EXPECT_EQ(current(), expected) << s.record;
     }
     EXPECT_FALSE(frame->RemoteSelectionOpen());
+
+    // A single select brings the minimised main window back and to the front.
+    frame->ShowWindow(SW_MINIMIZE);
+    ASSERT_TRUE(frame->IsIconic());
+    const size_t broughtBefore = shell.frontEnd.BroughtToForeground().size();
+    frame->SendMessage(one, static_cast<WPARAM>(view), ids[1]);
+    EXPECT_FALSE(frame->IsIconic());
+    ASSERT_EQ(shell.frontEnd.BroughtToForeground().size(), broughtBefore + 1);
+    EXPECT_EQ(shell.frontEnd.BroughtToForeground().back(), frame);
 }
 
 TEST(MainFrame, MouseToolCommands)
