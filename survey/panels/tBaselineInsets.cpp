@@ -106,9 +106,9 @@ int tBaselineSummaryInset::ReloadData()
     if (m_start == 0.0) m_start = kNull;
     if (m_end == 0.0) m_end = kNull;
 
-    // The vector shown is the one the sheet and the baseline inset show, also for a pair that
-    // names none but lets its lowest-numbered vector stand in (status 2).
-    const long vector = ActiveVectorOfPair(pairID);
+    // The summary speaks of the pair's chosen vector: a pair that names none (its lowest-numbered
+    // vector standing in for the baseline inset, status 2) shows no mode and no field method.
+    const long vector = m_pair.VectorID;
     m_hasCovariances = false;
     if (vector != 0) {
         try {

@@ -319,7 +319,8 @@ TEST_F(BaselineInsetsTest, StateAndFlagAreWrittenApartAndOnlyTheStateAsksForARec
     EXPECT_EQ(PairRow(pair), "0|1|-1|" + id);
 }
 
-// A pair that names no vector but has status 2 shows its lowest-numbered vector everywhere.
+// A pair that names no vector but has status 2 shows its lowest-numbered vector in the statistics
+// and baseline insets; its summary speaks of the chosen vector, of which it has none.
 TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInEveryInset)
 {
     const long pair = Pair(0, 2);
@@ -337,9 +338,12 @@ TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInEveryInset)
 
     Shown summary(new tBaselineSummaryInset(tRecordHandle(ttPointObsPair, pair)));
     auto& s = static_cast<tBaselineSummaryInset&>(*summary.inset);
-    EXPECT_EQ(s.Mode(), 1);
-    EXPECT_EQ(s.FieldMethod(), 3);
-    EXPECT_TRUE(s.HasCovariances());
+    EXPECT_EQ(s.Mode(), -2);
+    EXPECT_EQ(s.FieldMethod(), -1);
+    EXPECT_FALSE(s.HasCovariances());
+    EXPECT_EQ(summary.Text(1077), std::string(LoadStr(50425)));
+    EXPECT_FALSE(summary.Text(1077).empty());
+    EXPECT_EQ(summary.Text(1078), "");
     // Its flag stays greyed all the same: only a pair of status and class 0 takes it.
     EXPECT_FALSE(summary.Enabled(1844));
 
