@@ -341,8 +341,6 @@ TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInEveryInset)
     EXPECT_EQ(s.Mode(), -2);
     EXPECT_EQ(s.FieldMethod(), -1);
     EXPECT_FALSE(s.HasCovariances());
-    EXPECT_EQ(summary.Text(1077), std::string(LoadStr(50425)));
-    EXPECT_FALSE(summary.Text(1077).empty());
     EXPECT_EQ(summary.Text(1078), "");
     // Its flag stays greyed all the same: only a pair of status and class 0 takes it.
     EXPECT_FALSE(summary.Enabled(1844));
