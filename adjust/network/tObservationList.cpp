@@ -1,6 +1,7 @@
 #include "adjust/network/tObservationList.h"
 
 #include "adjust/network/tAdjustNetwork.h"
+#include "adjust/network/tObservationListView.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
@@ -236,9 +237,10 @@ int tObservationList::CompareRows(const tObservationListRow& a, const tObservati
     case 5: c = Collate(a.secondPoint, b.secondPoint); break;
     case 6: c = Collate(a.thirdPoint, b.thirdPoint); break;
     case 7: {
-        // The observation type: category, kind, sub-kind.
-        const int ta[3] = {a.groupKind, a.kind, a.subKind}, tb[3] = {b.groupKind, b.kind, b.subKind};
-        for (int k = 0; k < 3 && c == 0; ++k) c = ta[k] < tb[k] ? -1 : ta[k] > tb[k] ? 1 : 0;
+        // The observation type as the column shows it, compared as text.
+        const int t = std::strcmp(tObservationListView::ObservationTypeText(a.groupKind, a.kind, a.subKind).GetString(),
+                                  tObservationListView::ObservationTypeText(b.groupKind, b.kind, b.subKind).GetString());
+        c = t < 0 ? -1 : t > 0 ? 1 : 0;
         break;
     }
     case 8: c = Collate(a.varianceGroupName, b.varianceGroupName); break;

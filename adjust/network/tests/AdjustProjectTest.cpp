@@ -9,6 +9,8 @@
 #include "adjust/network/tGroupSeams.h"
 #include "adjust/network/tNetworkLoader.h"
 #include "adjust/network/tObservationList.h"
+#include "engine/base/ResourceStrings.h"
+#include "adjust/network/tObservationListView.h"
 #include "adjust/shell/tAdjustAddIn.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "adjustment-engine/Keltor.h"
@@ -519,6 +521,21 @@ TEST(ObservationListRows, CompareRowsByEveryKey)
         {42, &a, &b, -1},  // an unknown key is key 2
     };
     for (const Case& t : cases) EXPECT_EQ(tObservationList::CompareRows(*t.x, *t.y, t.key), t.order) << t.key;
+
+    // Key 7 sorts by the type as the column writes it ("Geoid Height", "Imported", "L1 Fixed"),
+    // not by the numbers behind it.
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("tarkel/TarkelRes"));
+    tObservationListRow imported = make(4, 1, "C", 1.0, 1.0, "");
+    tObservationListRow l1 = make(5, 1, "C", 1.0, 1.0, "");
+    l1.kind = 1;
+    l1.subKind = 2;
+    tObservationListRow geoid = make(6, 1, "C", 1.0, 1.0, "");
+    geoid.groupKind = 2;
+    ASSERT_EQ(std::string(tObservationListView::ObservationTypeText(2, 0, 0).GetString()), "Geoid Height");
+    EXPECT_EQ(tObservationList::CompareRows(geoid, imported, 7), -1);
+    EXPECT_EQ(tObservationList::CompareRows(imported, l1, 7), -1);
+    EXPECT_EQ(tObservationList::CompareRows(l1, geoid, 7), 1);
+    EXPECT_EQ(tObservationList::CompareRows(imported, imported, 7), 0);
 }
 
 // The engine's weighting strategy record with a per-observation array of 24 reals, which the fake
