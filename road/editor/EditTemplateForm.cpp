@@ -296,11 +296,20 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     });
     command("TemplateImportClick", [this] {
         TOpenDialog dialog(nullptr);
+        dialog.Filter = LoadLangString(20770);
+        dialog.Title = LoadLangString(20092);
+        dialog.DefaultExt = "tpl";
+        dialog.Options = ofHideReadOnly | ofPathMustExist | ofFileMustExist;
         if (!dialog.Execute()) return;
         if (ImportTemplateCommand(state_, dialog.FileName)) RebuildAndSelect(0);
     });
     command("TemplateExportClick", [this] {
         TSaveDialog dialog(nullptr);
+        dialog.Title = LoadLangString(20116);
+        dialog.DefaultExt = "tpl";
+        dialog.Filter = "Template files (*.TPL)|*.tpl";
+        // A file of that name is replaced only when the user says so.
+        dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
         dialog.FileName = TemplateFileNamePart(SelectedTemplate());
         if (dialog.Execute()) TemplateExport(dialog.FileName);
     });

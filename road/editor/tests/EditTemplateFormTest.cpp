@@ -16,6 +16,7 @@
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Menus.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
@@ -730,3 +731,28 @@ TEST_F(EditTemplateFormTest, ANewElementIsMarkedWhereItGoesUntilItIsApplied)
 }
 
 }  // namespace
+
+// Template Export asks for a template file and, for one that is there, whether to replace it; Import
+// asks for an existing template file.
+TEST_F(EditTemplateFormTest, ExportAndImportAskForTemplateFilesAndExportAsksBeforeReplacing)
+{
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    ASSERT_TRUE(form->SelectRecord(start));
+    form->Find<TMenuItem>("TemplateExportItem")->Click();  // the script is empty: cancelled
+    ASSERT_EQ(chooser.FileChoices().size(), 1u);
+    const CFileChoice& asked = chooser.FileChoices()[0];
+    EXPECT_FALSE(asked.open);
+    EXPECT_TRUE(asked.flags & OFN_OVERWRITEPROMPT);
+    EXPECT_EQ(std::string(asked.defaultExt.GetString()), "tpl");
+    EXPECT_EQ(std::string(asked.title.GetString()), LoadLangString(20116));
+    EXPECT_NE(std::string(asked.filter.GetString()).find("*.tpl"), std::string::npos);
+
+    form->Find<TMenuItem>("TemplateImport")->Click();
+    ASSERT_EQ(chooser.FileChoices().size(), 2u);
+    const CFileChoice& opened = chooser.FileChoices()[1];
+    EXPECT_TRUE(opened.open);
+    EXPECT_TRUE(opened.flags & OFN_FILEMUSTEXIST);
+    EXPECT_EQ(std::string(opened.title.GetString()), LoadLangString(20092));
+    EXPECT_EQ(std::string(opened.filter.GetString()), LoadLangString(20770));
+}
