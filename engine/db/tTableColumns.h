@@ -23,8 +23,15 @@
 // where the columns cannot be read so: while the secondary coordinate system is active (its
 // conversion of a record set's row needs the whole row) or where the table lacks one of them; the
 // caller then reads the whole rows through the record set.
+// The rows whose key (the member at offset `key`, which must be among `members`) lies from `low`
+// to `high`, for a caller that needs a run of new rows; the range's bounds are numbers, never text.
+struct tTableKeyRange {
+    std::size_t key = 0;
+    long low = 0, high = -1;
+};
+
 template <class RS, class Each>
-bool ReadTableColumns(std::initializer_list<std::size_t> members, Each each)
+bool ReadTableColumns(std::initializer_list<std::size_t> members, Each each, const tTableKeyRange* range = nullptr)
 {
     using Row = std::remove_reference_t<decltype(std::declval<RS&>().RowData())>;
     KodrinServer* server = KodrinServer::Server();
@@ -49,6 +56,7 @@ bool ReadTableColumns(std::initializer_list<std::size_t> members, Each each)
 
     tBinding binding;
     std::string sql = "SELECT ";
+    std::string keyColumn;
     for (std::size_t member : members) {
         int found = -1;
         for (int i = 0; i < whole.Count() && found < 0; ++i) {
@@ -62,11 +70,18 @@ bool ReadTableColumns(std::initializer_list<std::size_t> members, Each each)
         binding.columns.push_back({binding.Count(), static_cast<std::ptrdiff_t>(member), c.size});
         binding.types.push_back(t);
         if (binding.Count() > 1) sql += ", ";
-        sql += std::string("[") + rs.Definition()->FieldName(t.fieldIndex).GetString() + "]";
+        const std::string column = std::string("[") + rs.Definition()->FieldName(t.fieldIndex).GetString() + "]";
+        sql += column;
+        if (range && member == range->key) keyColumn = column;
     }
     binding.rowSize = sizeof(Row);
+    sql += std::string(" FROM [") + table.GetString() + "]";
+    if (range) {
+        if (keyColumn.empty()) return false;
+        sql += " WHERE " + keyColumn + " BETWEEN " + std::to_string(range->low) + " AND " + std::to_string(range->high);
+    }
     // In the order of the table's rows, as the record set reads them.
-    sql += std::string(" FROM [") + table.GetString() + "] ORDER BY _rowid_";
+    sql += " ORDER BY _rowid_";
 
     KodrinRecordset read = database->OpenRecordset(tString(sql.c_str()), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
     if (read.IsEmpty()) return false;

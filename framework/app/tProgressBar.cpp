@@ -84,8 +84,22 @@ int tProgressBar::CountComplete(long count)
     if (window_ && (Percent() != shownPercent_ || now - shownAt_ >= 0.05))
         Refresh();
     // The windows handle what is pending, a press on Cancel among it.
-    AfxPumpPending();
+    PumpWindows(now);
     return cancelled_ ? 0 : 1;
+}
+
+void tProgressBar::PumpWindows(double now)
+{
+    // Each pump lets every view follow and draw what changed since the last: pumping for each
+    // record of a long run would make the views read and draw the records one by one. The windows
+    // are pumped twenty times a second, which keeps them live; the progress window's own messages
+    // (its Cancel) are handled at every report.
+    if (pumpedAt_ >= 0.0 && now - pumpedAt_ < 0.05) {
+        if (window_) AfxPumpWindowMessages(window_->GetSafeHwnd());
+        return;
+    }
+    AfxPumpPending();
+    pumpedAt_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 int tProgressBar::PercentComplete(long percent)
@@ -96,7 +110,7 @@ int tProgressBar::PercentComplete(long percent)
 
 int tProgressBar::CancelPressed()
 {
-    AfxPumpPending();
+    PumpWindows(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
     return cancelled_ ? 1 : 0;
 }
 

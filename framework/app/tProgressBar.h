@@ -48,6 +48,7 @@ public:
 
 private:
     void Refresh();
+    void PumpWindows(double now);
 
     tString title_;
     tString text_;
@@ -59,6 +60,9 @@ private:
     tProgressWindow* window_ = nullptr;
     // When the counts last reached the window (steady clock, seconds) and the percentage shown.
     double shownAt_ = -1.0;
+    // When the windows last handled what was pending: a run reporting every record pumps the
+    // windows, and with them every view's drawing, at most twenty times a second.
+    double pumpedAt_ = -1.0;
     int shownPercent_ = -1;
 };
 

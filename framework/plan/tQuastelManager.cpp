@@ -375,16 +375,30 @@ bool tQuastelManager::Place(long tableID, long recordID, tQuastelEntity* made)
 
 bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoints& read) const
 {
-    constexpr std::size_t kFewPoints = 1000;
+    constexpr std::size_t kFewPoints = 1000, kRunOfPoints = 8;
     std::size_t queued = 0;
-    for (const Todo& t : work) queued += t.record && !t.remove && t.entity.tableID == tables_.point ? 1 : 0;
-    if (queued < kFewPoints) return false;
-    // One read of the whole table costs about what a tenth of its rows read one by one cost.
-    tTableQuery* query = KodrinClient::IsValid() && KodrinClient::InternalClient()
-                             ? KodrinClient::InternalClient()->TableQuery()
-                             : nullptr;
-    const long rows = query ? query->RecordCount(tables_.point) : -1;
-    if (rows < 0 || static_cast<long long>(queued) * 10 < rows) return false;
+    long low = 0, high = -1;
+    for (const Todo& t : work)
+        if (t.record && !t.remove && t.entity.tableID == tables_.point) {
+            const long id = t.entity.recordID;
+            low = queued == 0 ? id : std::min(low, id);
+            high = queued == 0 ? id : std::max(high, id);
+            ++queued;
+        }
+    if (queued < kRunOfPoints) return false;
+    // One read of the whole table costs about what a tenth of its rows read one by one cost; new
+    // rows (an import's, between two pumps of its progress) lie in a run of identifiers, read by
+    // one statement of that run.
+    tTableKeyRange run{offsetof(tZorPointTbl, PointID), low, high};
+    const bool dense = static_cast<long long>(high) - low + 1 <= 4 * static_cast<long long>(queued);
+    if (!dense) {
+        if (queued < kFewPoints) return false;
+        tTableQuery* query = KodrinClient::IsValid() && KodrinClient::InternalClient()
+                                 ? KodrinClient::InternalClient()->TableQuery()
+                                 : nullptr;
+        const long rows = query ? query->RecordCount(tables_.point) : -1;
+        if (rows < 0 || static_cast<long long>(queued) * 10 < rows) return false;
+    }
     read.slots.clear();
     read.entities.clear();
     read.slots.reserve(queued);
@@ -404,7 +418,7 @@ bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoi
         if (ReadTableColumns<tZorPointRS>({offsetof(tZorPointTbl, PointID), offsetof(tZorPointTbl, Name),
                                            offsetof(tZorPointTbl, Easting), offsetof(tZorPointTbl, Northing),
                                            offsetof(tZorPointTbl, PointStyleID), offsetof(tZorPointTbl, LayerID)},
-                                          each))
+                                          each, dense ? &run : nullptr))
             return true;
     } catch (_com_error&) {
     }

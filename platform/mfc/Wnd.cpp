@@ -87,6 +87,17 @@ void CFrontEnd::PumpPending()
 
 void AfxPumpPending() { AfxGetFrontEnd().PumpPending(); }
 
+void AfxPumpWindowMessages(HWND window)
+{
+    if (!window) return;
+    MSG msg{};
+    while (::PeekMessage(&msg, window, 0, 0, PM_REMOVE)) {
+        CWnd* target = CWnd::FromHandle(msg.hwnd);
+        if (target && target->PreTranslateMessage(&msg)) continue;
+        ::DispatchMessage(&msg);
+    }
+}
+
 void CScriptedFrontEnd::RunModal(CWnd& wnd)
 {
     ++modalRuns_;

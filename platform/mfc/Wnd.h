@@ -132,6 +132,10 @@ private:
 void AfxPumpModalLoop(CWnd& wnd);
 // The current front end's PumpPending.
 void AfxPumpPending();
+// Handles the messages posted to one window only, without the front end's own events (its drawing
+// among them) or other windows' messages: for a long run that reports often and must still see a
+// command posted to its progress window.
+void AfxPumpWindowMessages(HWND window);
 
 // The modifier keys the front end reports as held down (VK_SHIFT, VK_CONTROL, VK_MENU). GetKeyState
 // answers a negative number for a key held down.

@@ -593,59 +593,62 @@ TEST(PlanContentTest, EditsDeletionsAndUndoReachTheModelOnceTheCacheIsProcessed)
     tQuastelManager::SetTodoPoster(before);
 }
 
+// Many points read in one pass: 1,200 new points are read with the point table whole, 50 new
+// points (an import's run between two pumps of its progress) by one statement of their run.
 TEST(PlanContentTest, RecordsQueuedWhileHeldReachTheModelInOnePassWhenTheLastHoldGoes)
 {
-    Content c;
-    ASSERT_GT(c.Load(), 0);
-    int posts = 0;
-    const auto before = tQuastelManager::SetTodoPoster([&] { ++posts; });
-    const tQuastelTables& t = c.tables;
-    // Enough points for the pass to read the point table whole rather than each point alone.
-    constexpr int kPoints = 1200;
-    std::vector<long> added;
-    long renamed = 0, gone = 0, unplaced = 0;
-    {
-        tQuastelManager::tHoldTodo outer;
+    for (const int kPoints : {1200, 50}) {
+        SCOPED_TRACE(kPoints);
+        Content c;
+        ASSERT_GT(c.Load(), 0);
+        int posts = 0;
+        const auto before = tQuastelManager::SetTodoPoster([&] { ++posts; });
+        const tQuastelTables& t = c.tables;
+        std::vector<long> added;
+        long renamed = 0, gone = 0, unplaced = 0;
         {
-            tQuastelManager::tHoldTodo inner;
-            for (int i = 0; i < kPoints; ++i)
-                added.push_back(plan_content_test::AddPoint(std::to_string(i).c_str(), 5000 + i, 7000 - i, 0, i % 7));
+            tQuastelManager::tHoldTodo outer;
+            {
+                tQuastelManager::tHoldTodo inner;
+                for (int i = 0; i < kPoints; ++i)
+                    added.push_back(plan_content_test::AddPoint(std::to_string(i).c_str(), 5000 + i, 7000 - i, 0, i % 7));
+            }
+            EXPECT_GT(c.manager->PendingCount(), 0u) << "an outer hold still holds";
+            renamed = added[10], gone = added[20], unplaced = added[30];
+            // Edited twice, edited then deleted, and moved to no position.
+            ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(renamed, [](tZorPointTbl& r) { r.Easting = 4000; }));
+            ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(renamed, [](tZorPointTbl& r) { plan_names::ToField("R", r.Name); }));
+            ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(gone, [](tZorPointTbl& r) { r.Northing = 1; }));
+            ASSERT_TRUE(plan_content_test::DeleteRow<tZorPointRS>(gone));
+            ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(unplaced, [](tZorPointTbl& r) { r.Easting = kNullDouble; }));
+            // Point 2 moves, and the line work drawn from it with it.
+            ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(c.p2, [](tZorPointTbl& r) { r.Easting = 1110; }));
+            EXPECT_EQ(c.Of(t.point, added[0]), nullptr) << "nothing reaches the model while held";
         }
-        EXPECT_GT(c.manager->PendingCount(), 0u) << "an outer hold still holds";
-        renamed = added[10], gone = added[20], unplaced = added[30];
-        // Edited twice, edited then deleted, and moved to no position.
-        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(renamed, [](tZorPointTbl& r) { r.Easting = 4000; }));
-        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(renamed, [](tZorPointTbl& r) { plan_names::ToField("R", r.Name); }));
-        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(gone, [](tZorPointTbl& r) { r.Northing = 1; }));
-        ASSERT_TRUE(plan_content_test::DeleteRow<tZorPointRS>(gone));
-        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(unplaced, [](tZorPointTbl& r) { r.Easting = kNullDouble; }));
-        // Point 2 moves, and the line work drawn from it with it.
-        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(c.p2, [](tZorPointTbl& r) { r.Easting = 1110; }));
-        EXPECT_EQ(c.Of(t.point, added[0]), nullptr) << "nothing reaches the model while held";
-    }
-    EXPECT_EQ(posts, 0) << "no message: the cache was processed when the hold went";
-    EXPECT_EQ(c.manager->PendingCount(), 0u);
-    for (int i = 0; i < kPoints; ++i) {
-        const long id = added[static_cast<size_t>(i)];
-        const tQuastelEntity* e = c.Of(t.point, id);
-        if (id == gone || id == unplaced) {
-            EXPECT_EQ(e, nullptr) << i;
-            continue;
+        EXPECT_EQ(posts, 0) << "no message: the cache was processed when the hold went";
+        EXPECT_EQ(c.manager->PendingCount(), 0u);
+        for (int i = 0; i < kPoints; ++i) {
+            const long id = added[static_cast<size_t>(i)];
+            const tQuastelEntity* e = c.Of(t.point, id);
+            if (id == gone || id == unplaced) {
+                EXPECT_EQ(e, nullptr) << i;
+                continue;
+            }
+            ASSERT_NE(e, nullptr) << i;
+            EXPECT_DOUBLE_EQ(e->coords[0].x, id == renamed ? 4000 : 5000 + i) << i;
+            EXPECT_DOUBLE_EQ(e->coords[0].y, 7000 - i) << i;
+            EXPECT_EQ(e->text, id == renamed ? "R" : std::to_string(i)) << i;
+            EXPECT_EQ(e->style, i % 7) << i;
         }
-        ASSERT_NE(e, nullptr) << i;
-        EXPECT_DOUBLE_EQ(e->coords[0].x, id == renamed ? 4000 : 5000 + i) << i;
-        EXPECT_DOUBLE_EQ(e->coords[0].y, 7000 - i) << i;
-        EXPECT_EQ(e->text, id == renamed ? "R" : std::to_string(i)) << i;
-        EXPECT_EQ(e->style, i % 7) << i;
-    }
-    const tQuastelEntity* line = c.Of(t.line, c.line);
-    ASSERT_NE(line, nullptr);
-    EXPECT_DOUBLE_EQ(line->coords[1].x, 1110);
+        const tQuastelEntity* line = c.Of(t.line, c.line);
+        ASSERT_NE(line, nullptr);
+        EXPECT_DOUBLE_EQ(line->coords[1].x, 1110);
 
-    // Without a hold the first change of a burst posts the message again.
-    ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(c.p3, [](tZorPointTbl& r) { r.Northing = 2101; }));
-    EXPECT_EQ(posts, 1);
-    tQuastelManager::SetTodoPoster(before);
+        // Without a hold the first change of a burst posts the message again.
+        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(c.p3, [](tZorPointTbl& r) { r.Northing = 2101; }));
+        EXPECT_EQ(posts, 1);
+        tQuastelManager::SetTodoPoster(before);
+    }
 }
 
 TEST(PlanContentTest, PicksTakeTheNearestAcceptedEntityOnVisibleSelectableLayers)
