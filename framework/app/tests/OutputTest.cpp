@@ -65,6 +65,30 @@ TEST(ProgressBar, CancelStopsTheWorkAtTheNextReport)
     bar.KillProgress();
 }
 
+// A run that reports every record does not make the windows handle their events, and with them
+// draw every view, at each record: 20,000 reports pump the front end a handful of times, while a
+// Cancel posted meanwhile is still seen at the next report.
+TEST(ProgressBar, ReportsOfEveryRecordPumpTheWindowsAFewTimesASecond)
+{
+    struct CountingFrontEnd : CFrontEnd {
+        void PumpPending() override
+        {
+            ++pumps;
+            CFrontEnd::PumpPending();
+        }
+        int pumps = 0;
+    } frontEnd;
+    CFrontEndScope scope(frontEnd);
+    CUiResources::Reset();
+    tProgressBar bar("Importing", 20000, tDuration(-1.0), 1, "Reading records");
+    ASSERT_TRUE(bar.ShowProgress());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(RunImport(bar, 20000, 15000), 15000);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LE(frontEnd.pumps, 2 + static_cast<int>(seconds * 20.0)) << seconds << " s";
+    bar.KillProgress();
+}
+
 TEST(ProgressBar, CountsPercentagesAndCompletion)
 {
     struct Case {
