@@ -12,7 +12,6 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
-#include "framework/app/tProgressBar.h"
 #include "framework/plan/tFileImport.h"
 #include "survey/shell/tSurveySubSystem.h"
 
@@ -56,33 +55,6 @@ std::string PointFile(const std::string& folder, long count)
     return file;
 }
 
-// The progress window Import shows: one bar for the file, filled as the filter reads it.
-class BarDisplay : public tProgressDisplay {
-public:
-    void ShowProgress(const std::string& title, std::int64_t count) override
-    {
-        bar_ = std::make_unique<tProgressBar>(tString(title.c_str()), count > 0 ? static_cast<long>(count) : -1L);
-        bar_->ShowProgress();
-    }
-    void CountComplete(std::int64_t done) override
-    {
-        if (bar_) bar_->CountComplete(static_cast<long>(done));
-    }
-    void SetText(const std::string& text) override
-    {
-        if (bar_) bar_->SetText(tString(text.c_str()));
-    }
-    bool CancelPressed() override { return bar_ && bar_->CancelPressed(); }
-    void KillProgress() override
-    {
-        if (bar_) bar_->KillProgress();
-        bar_.reset();
-    }
-
-private:
-    std::unique_ptr<tProgressBar> bar_;
-};
-
 void Import(benchmark::State& state, bool desktop)
 {
     const long count = state.range(0);
@@ -114,7 +86,7 @@ void Import(benchmark::State& state, bool desktop)
         const double start = Now();
         int done = 0;
         if (desktop) {
-            BarDisplay bar;
+            tProgressBarDisplay bar;
             tFileImportProgress progress(&bar);
             done = tFileImportDlg::ProcessFilesAndReport(filter, 0, {file}, &progress, reporter, 0, &options, &made);
             AfxPumpPending();

@@ -18,35 +18,6 @@
 
 namespace {
 
-// The progress window of the framework's import and export runs: one bar per file, made when the
-// filter names the file.
-class ImportProgressWindow : public tProgressDisplay {
-public:
-    ~ImportProgressWindow() override { KillProgress(); }
-    void ShowProgress(const std::string& title, std::int64_t count) override
-    {
-        bar_ = std::make_unique<tProgressBar>(tString(title.c_str()), count > 0 ? static_cast<long>(count) : -1L);
-        bar_->ShowProgress();
-    }
-    void CountComplete(std::int64_t done) override
-    {
-        if (bar_) bar_->CountComplete(static_cast<long>(done));
-    }
-    void SetText(const std::string& text) override
-    {
-        if (bar_) bar_->SetText(tString(text.c_str()));
-    }
-    bool CancelPressed() override { return bar_ && bar_->CancelPressed(); }
-    void KillProgress() override
-    {
-        if (bar_) bar_->KillProgress();
-        bar_.reset();
-    }
-
-private:
-    std::unique_ptr<tProgressBar> bar_;
-};
-
 // What a run reported, shown to the user when there is anything.
 void ShowRunReport(const tImportReporter& reporter)
 {
@@ -56,6 +27,34 @@ void ShowRunReport(const tImportReporter& reporter)
 }
 
 } // namespace
+
+tProgressBarDisplay::tProgressBarDisplay() = default;
+
+tProgressBarDisplay::~tProgressBarDisplay() { KillProgress(); }
+
+void tProgressBarDisplay::ShowProgress(const std::string& title, std::int64_t count)
+{
+    bar_ = std::make_unique<tProgressBar>(tString(title.c_str()), count > 0 ? static_cast<long>(count) : -1L);
+    bar_->ShowProgress();
+}
+
+void tProgressBarDisplay::CountComplete(std::int64_t done)
+{
+    if (bar_) bar_->CountComplete(static_cast<long>(done));
+}
+
+void tProgressBarDisplay::SetText(const std::string& text)
+{
+    if (bar_) bar_->SetText(tString(text.c_str()));
+}
+
+bool tProgressBarDisplay::CancelPressed() { return bar_ && bar_->CancelPressed(); }
+
+void tProgressBarDisplay::KillProgress()
+{
+    if (bar_) bar_->KillProgress();
+    bar_.reset();
+}
 
 void tFilterCollection::ImportFilters(tFilterArray& filters, int deviceKind, int flag)
 {
@@ -225,7 +224,7 @@ INT_PTR tFileImportDlg::DoModal()
     if (!m_pFilter->GetFiles(m_nIndex, chosen) || chosen.GetSize() == 0) return IDCANCEL;
     for (int k = 0; k < chosen.GetSize(); ++k) m_files.push_back(chosen[k].str());
 
-    ImportProgressWindow window;
+    tProgressBarDisplay window;
     tFileImportProgress progress(&window);
     const int done = ProcessFilesAndReport(*m_pFilter, m_nIndex, m_files, &progress, m_reporter, m_nFlags, &m_options,
                                            m_pMade);

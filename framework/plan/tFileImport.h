@@ -5,6 +5,7 @@
 #include "platform/win/wintypes.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,24 @@ public:
     virtual void SetText(const std::string& text) = 0;
     virtual bool CancelPressed() = 0;
     virtual void KillProgress() = 0;
+};
+
+class tProgressBar;
+
+// The progress window of the framework's import and export runs: one bar per file, made when the
+// filter names the file.
+class tProgressBarDisplay : public tProgressDisplay {
+public:
+    tProgressBarDisplay();
+    ~tProgressBarDisplay() override;
+    void ShowProgress(const std::string& title, std::int64_t count) override;
+    void CountComplete(std::int64_t done) override;
+    void SetText(const std::string& text) override;
+    bool CancelPressed() override;
+    void KillProgress() override;
+
+private:
+    std::unique_ptr<tProgressBar> bar_;
 };
 
 // The progress of an import, as the filters report it.

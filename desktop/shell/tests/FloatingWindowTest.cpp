@@ -24,6 +24,30 @@ public:
 };
 IMPLEMENT_DYNCREATE(FloatingTestView, CView)
 
+// A project opened in the shell, its one child frame showing a data view beside its first view.
+struct OpenedWithDataView {
+    CMDIChildWnd* child = nullptr;
+    CView* first = nullptr;
+    FloatingTestView* source = nullptr;
+};
+
+void OpenWithDataView(Shell& shell, const char* name, OpenedWithDataView& opened)
+{
+    tMainFrame* frame = shell.Frame();
+    const std::string project = shell.dir.file(name);
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_EQ(frame->MDIChildren().size(), 1u);
+    opened.child = frame->MDIChildren()[0];
+    opened.first = opened.child->GetActiveView();
+    ASSERT_NE(opened.first, nullptr);
+    opened.source = new FloatingTestView;  // a view deletes itself when destroyed
+    ASSERT_TRUE(opened.source->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), opened.child,
+                                      AFX_IDW_PANE_FIRST + 1));
+    opened.first->GetDocument()->AddView(opened.source);
+}
+
 } // namespace
 
 TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
@@ -35,17 +59,11 @@ TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
     frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
     EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
 
-    const std::string project = shell.dir.file("Float");
-    MakeProject(project);
-    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
-    shell.Pump();
-    ASSERT_EQ(frame->MDIChildren().size(), 1u);
-    CMDIChildWnd* child = frame->MDIChildren()[0];
-    CView* first = child->GetActiveView();
-    ASSERT_NE(first, nullptr);
-    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
-    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
-    first->GetDocument()->AddView(&source);
+    OpenedWithDataView opened;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDataView(shell, "Float", opened));
+    CMDIChildWnd* child = opened.child;
+    CView* first = opened.first;
+    FloatingTestView& source = *opened.source;
     tDataView::SetActiveView(&source);
 
     frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
@@ -92,17 +110,11 @@ TEST(FloatingWindow, StaysKnownWhenOpenedAgainWithoutAView)
     Shell shell;
     ASSERT_TRUE(shell.Start());
     tMainFrame* frame = shell.Frame();
-    const std::string project = shell.dir.file("Float");
-    MakeProject(project);
-    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
-    shell.Pump();
-    ASSERT_EQ(frame->MDIChildren().size(), 1u);
-    CMDIChildWnd* child = frame->MDIChildren()[0];
-    CView* first = child->GetActiveView();
-    ASSERT_NE(first, nullptr);
-    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
-    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
-    first->GetDocument()->AddView(&source);
+    OpenedWithDataView opened;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDataView(shell, "Float", opened));
+    CMDIChildWnd* child = opened.child;
+    CView* first = opened.first;
+    FloatingTestView& source = *opened.source;
     tDataView::SetActiveView(&source);
     tFloatingWindow* window = OpenFloatingWindow();
     ASSERT_NE(window, nullptr);
@@ -126,17 +138,11 @@ TEST(FloatingWindow, SystemCommandsGiveTheActivationBackAndMenuPromptsShowInTheM
     Shell shell;
     ASSERT_TRUE(shell.Start());
     tMainFrame* frame = shell.Frame();
-    const std::string project = shell.dir.file("Float");
-    MakeProject(project);
-    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
-    shell.Pump();
-    ASSERT_EQ(frame->MDIChildren().size(), 1u);
-    CMDIChildWnd* child = frame->MDIChildren()[0];
-    CView* first = child->GetActiveView();
-    ASSERT_NE(first, nullptr);
-    auto& source = *new FloatingTestView;  // a view deletes itself when destroyed
-    ASSERT_TRUE(source.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
-    first->GetDocument()->AddView(&source);
+    OpenedWithDataView opened;
+    ASSERT_NO_FATAL_FAILURE(OpenWithDataView(shell, "Float", opened));
+    CMDIChildWnd* child = opened.child;
+    CView* first = opened.first;
+    FloatingTestView& source = *opened.source;
     tDataView::SetActiveView(&source);
     frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
     tFloatingWindow* window = tFloatingWindow::TheWindow();
