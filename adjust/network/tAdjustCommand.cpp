@@ -32,6 +32,7 @@ constexpr unsigned kEllipsesText = 40101;
 constexpr unsigned kUnsettledText = 40129;
 constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kLeftOutText = 40153;
+constexpr unsigned kUndeterminedText = 40164;
 constexpr unsigned kWriteFailedText = 40154;
 constexpr unsigned kHeldForDatumText = 40156;
 constexpr unsigned kDatumFreeText = 40163;
@@ -223,6 +224,7 @@ void tAdjustNetwork::Adjust()
     }
     int result = 0;
     heldForDatum_.clear();
+    undeterminedPoints_.clear();
     runNotes_.clear();
     datumFree_.clear();
     stopReason_.clear();
@@ -235,6 +237,17 @@ void tAdjustNetwork::Adjust()
         DeleteProgress();
         // What the engine held for the datum and what it left out, told once for the run.
         if (pass == 0) {
+            // The points its observations do not determine join those without a position.
+            if (!undeterminedPoints_.empty()) {
+                // The first names, so that a book of many side shots stays one short message.
+                std::string list;
+                for (std::size_t i = 0; i < undeterminedPoints_.size() && i < 10; ++i)
+                    list += (list.empty() ? "" : ", ") + std::string(undeterminedPoints_[i].first.GetString());
+                if (undeterminedPoints_.size() > 10) list += ", ...";
+                std::string text = Fill(kUndeterminedText, std::to_string(undeterminedPoints_.size()));
+                if (const auto at = text.find("%2"); at != std::string::npos) text.replace(at, 2, list);
+                leftOut += (leftOut.empty() ? "" : "\n\n") + text;
+            }
             std::string text;
             if (!heldForDatum_.empty()) {
                 std::string list;

@@ -218,16 +218,20 @@ def adjust_with_the_points_held(walk):
 
 
 class Rows(html.parser.HTMLParser):
-    """The cells of the table after the report's "Points Left Out" heading."""
+    """The rows of the table after the report's "Points Left Out" heading: the names (each row's
+    first cell) and the reasons (its second)."""
 
     def __init__(self):
         super().__init__()
         self.after, self.cell, self.names, self.count = False, None, [], None
+        self.reasons, self.column = [], 0
         self.text = ""
 
     def handle_starttag(self, tag, attrs):
         if tag == "a" and ("name", "leftout") in attrs:
             self.after = True
+        if self.after and tag == "tr":
+            self.column = 0
         if self.after and tag == "td":
             self.cell = ""
         if self.after and tag == "h2" and self.names:
@@ -235,7 +239,8 @@ class Rows(html.parser.HTMLParser):
 
     def handle_endtag(self, tag):
         if tag == "td" and self.cell is not None:
-            self.names.append(self.cell.strip())
+            (self.names if self.column == 0 else self.reasons).append(self.cell.strip())
+            self.column += 1
             self.cell = None
         if tag == "table" and self.after:
             self.after = False
