@@ -369,16 +369,28 @@ TEST_F(AdjustProject, ASideShotOfAnglesAloneIsLeftOutAndTheRestAdjusted)
                     "fAdjustmentEnabled, fUserReversed, fObservationFlag) SELECT TerrestrialSetupID, " +
                     std::to_string(target) + ", 0, 0, 40.0, 88.8, 0, 0, 1, 0, 0 FROM [Terrestrial Setup] WHERE PointID = " +
                     std::to_string(points[0]) + " AND BacksightPointID <> 0");
-    project.Execute("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1 WHERE Name IN ('BASE', 'NORD')");
     network.SetMode(0);
+    // Nothing held: the run stops on the orientation, and its one message names MARK without
+    // sending the surveyor to a report that a stopped run does not make.
+    addin.Run(tAdjustAddIn::kAdjust);
+    EXPECT_FALSE(network.Adjusted());
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
+    std::string stopped = LoadStr(40168);
+    stopped.replace(stopped.find("%1"), 2, "1");
+    stopped.replace(stopped.find("%2"), 2, "MARK");
+    EXPECT_EQ(prompter.LastText().rfind(stopped + "\n\n", 0), 0u) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(LoadStr(40164)), std::string::npos) << prompter.LastText();
+
+    project.Execute("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1 WHERE Name IN ('BASE', 'NORD')");
     network.Invalidate();
+    const std::size_t before = prompter.Prompts().size();
     const std::string markBefore =
         Sql("SELECT Latitude || ' ' || Longitude || ' ' || Elevation FROM Point WHERE Name = 'MARK'").at(0);
 
     addin.Run(tAdjustAddIn::kAdjust);
     ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
     // One message, naming MARK among the points the observations do not determine.
-    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
+    ASSERT_EQ(prompter.Prompts().size(), before + 1) << prompter.LastText();
     std::string told = LoadStr(40164);
     told.replace(told.find("%1"), 2, "1");
     told.replace(told.find("%2"), 2, "MARK");
