@@ -161,6 +161,12 @@ def hold_stations_one_and_two(walk):
         walk.click(dialog, (bx + 5) * sx, (by + bh / 2) * sy)
         walk.idle()
     walk.screenshot("constraints-held.png")
+    # The wheel turned well past the grid's end: the last row ends at the grid's foot, nothing
+    # below it (the picture kept).
+    walk.run(["xdotool", "mousemove", "--window", dialog, str(int((x + w / 2) * sx)), str(int((y + h / 2) * sy)),
+              "click", "--repeat", "12", "5"], check=True)
+    walk.idle()
+    walk.screenshot("constraints-scrolled-to-the-end.png")
     walk.click_control(dialog, CONSTRAINTS, 1)  # OK
     walk.gone(dialog, 20, "Point Constraints")
     walk.answer_messages(3)
