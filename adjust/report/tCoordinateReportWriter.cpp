@@ -327,6 +327,10 @@ int tCoordinateReportWriter::Write(tReporterBase& reporter)
         reporter.OutputSection("AdjustedCoordsHeader", &c);
         for (int i = 0; i < stations.StationCount(); ++i) {
             if (!StationOfSubNet(c, i)) continue;
+            // A point the run left out is listed with its reason below, not counted here.
+            KT_StationResults results{};
+            if (KeltorNetworkCalls().GetStationAdjustResults(network->Handle(), c.entry.station, &results) == KT_StatusLeftOut)
+                continue;
             ++c.counters[0];
             // What the run held: the fixes and the components the engine held for the datum.
             const std::int32_t fix = c.record.heldMask;

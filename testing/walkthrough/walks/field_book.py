@@ -240,8 +240,9 @@ class Report(html.parser.HTMLParser):
 
 def the_report(walk):
     """Survey > Adjust > Adjustment Report: the pages written, read by xmllint, no field left
-    unfilled; each side shot listed once among the points left out, with its reason; the
-    statistics' degrees of freedom and variance factor read from it."""
+    unfilled; each side shot listed once among the points left out, with its reason, and the
+    summary counting the four stations (two held) as the points adjusted; the statistics'
+    degrees of freedom and reference factor read from it."""
     run.remove_the_report(walk)
     run.adjust_menu(walk, "r")
     walk.idle()
@@ -273,6 +274,12 @@ def the_report(walk):
         if not reason:
             raise StepFailed("the report gives no reason why %s was left out" % name)
     walk.left_out = listed
+    # The coordinate summary counts the points that took part: the four stations, two of them held.
+    counted = re.search(r"Adjusted points (\d+) Fixed points (\d+)", text)
+    walk.note("the report's summary: %s" % (counted.group(0) if counted else None))
+    if not counted or (int(counted.group(1)), int(counted.group(2))) != (len(stations_of(walk.setups)), 2):
+        raise StepFailed("the report counts %s; the run adjusted the %d stations, 2 of them held" %
+                         (counted.group(0) if counted else "no points", len(stations_of(walk.setups))))
     freedom = re.search(r"Degrees of freedom:? ([0-9.]+)", text)
     factor = re.search(r"(?:Reference factor|Variance factor|Standard error of unit weight):? ([0-9.]+)", text)
     walk.note("report statistics: %s; %s" % (freedom.group(0) if freedom else None, factor.group(0) if factor else None))
