@@ -380,6 +380,11 @@ TEST_F(AdjustProject, ASideShotOfAnglesAloneIsLeftOutAndTheRestAdjusted)
     stopped.replace(stopped.find("%2"), 2, "MARK");
     EXPECT_EQ(prompter.LastText().rfind(stopped + "\n\n", 0), 0u) << prompter.LastText();
     EXPECT_EQ(prompter.LastText().find(LoadStr(40164)), std::string::npos) << prompter.LastText();
+    // What is free is the orientation alone: MARK, free along its line of sight, is out of the
+    // analysis and makes neither the scale nor the tilt look free.
+    EXPECT_NE(prompter.LastText().find(LoadStr(40158)), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(LoadStr(40159)), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(LoadStr(40160)), std::string::npos) << prompter.LastText();
 
     project.Execute("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1 WHERE Name IN ('BASE', 'NORD')");
     network.Invalidate();
