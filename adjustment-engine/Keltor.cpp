@@ -1271,6 +1271,8 @@ int KT_GetStationAdjustResults(int handle, int station, KT_StationResults* out)
     if (!n) return KT_StatusUnknownNetwork;
     if (station < 1 || station > static_cast<int>(n->stations.size())) return KT_StatusUnknownStation;
     if (!out) return KT_StatusBadDefinition;
+    // A station the adjustment left out has no adjusted values.
+    if (n->stations[static_cast<std::size_t>(station - 1)].leftOut) return KT_StatusLeftOut;
     if (!n->results.current || n->results.stations.empty()) return KT_StatusNotAvailable;
     *out = n->results.stations[static_cast<std::size_t>(station - 1)];
     return KT_StatusOk;

@@ -32,7 +32,9 @@ enum : int { KT_NotifyStart = 5, KT_NotifyProgress = 6, KT_NotifyEnd = 7, KT_Not
 // 20 a pivot of the station that is not positive, 21 the station of the largest correction when the
 // adjustment did not converge, 23 the last correction was accepted by the last-ditch tolerance,
 // 22 parameters of a group suppressed (the group at its field, their names in the text), 24 a
-// station's components were held to fix a sub-network's datum, 25 no observation to adjust.
+// station's components were held to fix a sub-network's datum, 25 no observation to adjust, 26 a
+// station its observations do not determine (a side shot of angles without a distance; the free
+// components in the text), which the adjustment left out under KT_ControlLeaveOutUnplaced.
 enum : int {
     KT_MessageNoStartPositions = 11,
     KT_MessageNoStartPosition = 19,
@@ -42,6 +44,7 @@ enum : int {
     KT_MessageLastDitch = 23,
     KT_MessageHeldForDatum = 24,
     KT_MessageNoObservations = 25,
+    KT_MessageUndetermined = 26,
 };
 // KT_ModifyStation change codes, bits: 1 name, 2 fixed mask, 4 known mask, 8 latitude and
 // longitude, 16 elevation, 32 ellipsoidal height, 64 grid northing and easting.
@@ -220,6 +223,7 @@ int KT_AdjustNetwork(int handle);
 int KT_GetNetworkComputationStatus(int handle, KT_ComputationStatus* out);
 // Sub-network 0 is the whole network; 20 for a sub-network that does not exist, 40 without results.
 int KT_GetNetworkAdjustResults(int handle, int subNetwork, KT_NetworkResults* out);
+// KT_StatusLeftOut for a station the adjustment left out.
 int KT_GetStationAdjustResults(int handle, int station, KT_StationResults* out);
 int KT_GetObservationAdjustResults(int handle, int observation, KT_ObservationResults* out);
 // Direction 1: *result = P(chi-square of dimensions <= scalar^2); otherwise *result is the scalar k

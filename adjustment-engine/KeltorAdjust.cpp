@@ -1607,6 +1607,77 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
     return finish();
 }
 
+// The stations their observations do not determine, each with the components left free ("horizontal
+// position", "height"): a point that only ever is the target of terrestrial observations (a side
+// shot; never an instrument's station nor a backsight, and without a vector) and that can move
+// without changing any of them while every other station stays, as a point shot by a horizontal
+// circle and a zenith angle without a distance moves along its line of sight. Such a motion makes
+// the normals singular whatever else is held, so the point cannot be adjusted; the stations of
+// the traverse are left to the datum analysis, where a motion they share is a freedom of the datum.
+std::vector<std::pair<int, std::string>> UndeterminedStations(const Network& n, const Unknowns& u,
+                                                               const std::vector<char>& active,
+                                                               const std::vector<Vector3>& positions,
+                                                               const std::vector<StationGeometry>& locals)
+{
+    const std::size_t stations = n.stations.size();
+    std::vector<char> candidate(stations, 1);
+    for (std::size_t o = 0; o < n.observations.size(); ++o) {
+        if (!active[o]) continue;
+        const Observation& ob = n.observations[o];
+        const Ends e = EndsOf(n, ob);
+        const bool levelled = ob.vector < 0 && static_cast<int>(n.terrestrial[static_cast<std::size_t>(ob.terrestrial)].kind) ==
+                                                   KT_KindHeightDifference;
+        for (int s : {ob.vector >= 0 || levelled ? e.to : 0, e.from, e.third})
+            if (s) candidate[static_cast<std::size_t>(s - 1)] = 0;
+    }
+    // Each candidate's rows restricted to its own columns, each row scaled to unit length there:
+    // the smallest eigenvalue of their sum against the largest tells a motion no row resists.
+    std::vector<Eigen::Matrix4d> gram(stations, Eigen::Matrix4d::Zero());
+    std::vector<Row> rows;
+    Rows(n, u, active, positions, locals, rows);
+    for (const Row& r : rows) {
+        const Observation& ob = n.observations[static_cast<std::size_t>(r.observation)];
+        const Ends e = EndsOf(n, ob);
+        if (!e.to || !candidate[static_cast<std::size_t>(e.to - 1)]) continue;
+        const auto& idx = u.index[static_cast<std::size_t>(e.to - 1)];
+        Eigen::Vector4d a = Eigen::Vector4d::Zero();
+        for (int i = 0; i < r.size; ++i)
+            for (int c = 0; c < 4; ++c)
+                if (idx[static_cast<std::size_t>(c)] == r.columns[i]) {
+                    a(c) += r.coefficients[i];
+                    break;
+                }
+        const double norm = a.norm();
+        if (norm > 0 && std::isfinite(norm)) gram[static_cast<std::size_t>(e.to - 1)] += a * a.transpose() / (norm * norm);
+    }
+    std::vector<std::pair<int, std::string>> lost;
+    for (std::size_t s = 0; s < stations; ++s) {
+        if (!candidate[s]) continue;
+        const auto& idx = u.index[s];
+        std::vector<int> own;
+        for (int c = 0; c < 4; ++c)
+            if (idx[static_cast<std::size_t>(c)] >= 0 && (c != 3 || idx[3] != idx[2])) own.push_back(c);
+        if (own.empty()) continue;
+        Eigen::MatrixXd g(static_cast<Eigen::Index>(own.size()), static_cast<Eigen::Index>(own.size()));
+        for (std::size_t i = 0; i < own.size(); ++i)
+            for (std::size_t j = 0; j < own.size(); ++j) g(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) = gram[s](own[i], own[j]);
+        const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(g);
+        const double largest = eigen.eigenvalues().cwiseAbs().maxCoeff();
+        // Two lines of sight crossing at a tenth of a degree still leave some 1e-6 of the largest.
+        if (largest > 0 && eigen.eigenvalues()(0) > 1e-9 * largest) continue;
+        const Eigen::VectorXd v = eigen.eigenvectors().col(0);
+        bool across = false, up = false;
+        for (std::size_t i = 0; i < own.size(); ++i) {
+            if (std::fabs(v(static_cast<Eigen::Index>(i))) < 1e-6) continue;
+            (own[i] < 2 ? across : up) = true;
+        }
+        std::string free = across ? "horizontal position" : "";
+        if (up) free += std::string(free.empty() ? "" : ", ") + "height";
+        lost.emplace_back(static_cast<int>(s), free);
+    }
+    return lost;
+}
+
 }  // namespace
 
 int Adjust(Network& n)
@@ -1622,111 +1693,141 @@ int Adjust(Network& n)
     Notify(n, KT_NotifyStart, nullptr);
     const bool positions = n.controls.flags & KT_ControlPositions, heights = n.controls.flags & KT_ControlHeights;
     const std::size_t stations = n.stations.size();
-    // The observations the adjustment uses: not switched off by the controls and computable at the
-    // start positions.
+    // The stations the last adjustment left out for want of determination take part again: the
+    // observations may have changed since.
+    for (Station& st : n.stations)
+        if (st.undetermined) st.undetermined = st.leftOut = false;
     std::vector<char> active(n.observations.size(), 0);
     std::vector<char> horizontal(stations, 0), vertical(stations, 0), geoid(stations, 0);
     Buffers& w = BuffersOf(n);
-    {
+    Unknowns u;
+    constexpr int heightMasks = KT_MaskEllipsoidalHeight | KT_MaskElevation;
+    // The stations held for the datum, told once the stations taking part are settled.
+    std::vector<std::pair<int, const char*>> heldForDatum;
+    std::vector<std::pair<int, std::string>> undetermined;
+    for (;;) {
+        // The observations the adjustment uses: not switched off by the controls, computable at the
+        // start positions and between stations that take part.
+        std::fill(active.begin(), active.end(), 0);
+        std::fill(horizontal.begin(), horizontal.end(), 0);
+        std::fill(vertical.begin(), vertical.end(), 0);
+        std::fill(geoid.begin(), geoid.end(), 0);
         std::vector<Vector3>& xyz = w.positions;
         std::vector<StationGeometry>& locals = w.locals;
-        xyz.resize(stations);
-        locals.resize(stations);
-        for (std::size_t s = 0; s < stations; ++s) {
-            xyz[s] = Position(n, n.stations[s].record);
-            locals[s] = LocalOf(n, n.stations[s].record);
-        }
-        for (std::size_t o = 0; o < n.observations.size(); ++o) {
-            Observation& ob = n.observations[o];
-            if (SwitchedOff(n, ob)) continue;
-            const Ends e = EndsOf(n, ob);
-            bool reachesLeftOut = false;
-            for (int s : {e.from, e.to, e.third})
-                reachesLeftOut = reachesLeftOut || (s && n.stations[static_cast<std::size_t>(s - 1)].leftOut);
-            if (reachesLeftOut) continue;
-            int kind = KT_KindGPSVector;
-            if (ob.vector < 0) {
-                const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(ob.terrestrial)];
-                kind = static_cast<int>(t.kind);
-                Linear l;
-                const bool flat = kind == KT_KindZenith && (t.value <= 0.0 || t.value >= 180.0);
-                if (flat || !Linearise(n, t, xyz, locals, l)) {
-                    ob.status |= KT_ObservationUnusable;
-                    continue;
+        {
+            xyz.resize(stations);
+            locals.resize(stations);
+            for (std::size_t s = 0; s < stations; ++s) {
+                xyz[s] = Position(n, n.stations[s].record);
+                locals[s] = LocalOf(n, n.stations[s].record);
+            }
+            for (std::size_t o = 0; o < n.observations.size(); ++o) {
+                Observation& ob = n.observations[o];
+                ob.status &= static_cast<unsigned char>(~KT_ObservationUnusable);
+                if (SwitchedOff(n, ob)) continue;
+                const Ends e = EndsOf(n, ob);
+                bool reachesLeftOut = false;
+                for (int s : {e.from, e.to, e.third})
+                    reachesLeftOut = reachesLeftOut || (s && n.stations[static_cast<std::size_t>(s - 1)].leftOut);
+                if (reachesLeftOut) continue;
+                int kind = KT_KindGPSVector;
+                if (ob.vector < 0) {
+                    const Terrestrial& t = n.terrestrial[static_cast<std::size_t>(ob.terrestrial)];
+                    kind = static_cast<int>(t.kind);
+                    Linear l;
+                    const bool flat = kind == KT_KindZenith && (t.value <= 0.0 || t.value >= 180.0);
+                    if (flat || !Linearise(n, t, xyz, locals, l)) {
+                        ob.status |= KT_ObservationUnusable;
+                        continue;
+                    }
                 }
+                active[o] = 1;
+                const bool across = kind == KT_KindGPSVector || kind == KT_KindAngle || kind == KT_KindDistance ||
+                                    kind == KT_KindZenith || kind == KT_KindAzimuth;
+                const bool up = kind != KT_KindAngle && kind != KT_KindAzimuth;
+                for (int s : {e.from, e.to, e.third}) {
+                    if (!s) continue;
+                    if (across) horizontal[static_cast<std::size_t>(s - 1)] = 1;
+                    if (up) vertical[static_cast<std::size_t>(s - 1)] = 1;
+                }
+                if (kind == KT_KindGeoidHeight) geoid[static_cast<std::size_t>(e.from - 1)] = 1;
             }
-            active[o] = 1;
-            const bool across = kind == KT_KindGPSVector || kind == KT_KindAngle || kind == KT_KindDistance ||
-                                kind == KT_KindZenith || kind == KT_KindAzimuth;
-            const bool up = kind != KT_KindAngle && kind != KT_KindAzimuth;
-            for (int s : {e.from, e.to, e.third}) {
-                if (!s) continue;
-                if (across) horizontal[static_cast<std::size_t>(s - 1)] = 1;
-                if (up) vertical[static_cast<std::size_t>(s - 1)] = 1;
+        }
+        if (std::find(active.begin(), active.end(), 1) == active.end() || (!positions && !heights)) {
+            for (const auto& [station, free] : undetermined) SendMessage(n, KT_MessageUndetermined, station + 1, free.c_str());
+            SendMessage(n, KT_MessageNoObservations, 0);
+            Notify(n, KT_NotifyEnd, nullptr);
+            return n.lastAdjust = KT_StatusBadDefinition;
+        }
+        // A sub-network whose datum nothing holds gets its first station's components held.
+        for (Station& s : n.stations) s.datumHeld = 0;
+        heldForDatum.clear();
+        // The station held is the first whose component the caller knew, else the first observed.
+        struct Datum {
+            int first = -1, firstUp = -1, knownHorizontal = -1, knownHeight = -1;
+            bool horizontal = false, height = false;
+        };
+        std::vector<Datum> datum(static_cast<std::size_t>(n.subNetworks + 1));
+        for (std::size_t s = 0; s < stations; ++s) {
+            const KT_Station& st = n.stations[s].record;
+            Datum& d = datum[static_cast<std::size_t>(st.subNetwork)];
+            const int given = n.stations[s].givenKnown;
+            if (horizontal[s]) {
+                if (d.first < 0) d.first = static_cast<int>(s);
+                if (d.knownHorizontal < 0 && (given & KT_MaskHorizontal) == KT_MaskHorizontal) d.knownHorizontal = static_cast<int>(s);
+                d.horizontal = d.horizontal || (st.fixedMask & KT_MaskHorizontal);
             }
-            if (kind == KT_KindGeoidHeight) geoid[static_cast<std::size_t>(e.from - 1)] = 1;
+            if (vertical[s]) {
+                if (d.firstUp < 0) d.firstUp = static_cast<int>(s);
+                if (d.knownHeight < 0 && (given & heightMasks)) d.knownHeight = static_cast<int>(s);
+                d.height = d.height || (st.fixedMask & heightMasks);
+            }
+        }
+        for (int sub = 1; sub <= n.subNetworks; ++sub) {
+            const Datum& d = datum[static_cast<std::size_t>(sub)];
+            if (positions && !d.horizontal && d.first >= 0) {
+                const int s = d.knownHorizontal >= 0 ? d.knownHorizontal : d.first;
+                n.stations[static_cast<std::size_t>(s)].datumHeld |= KT_MaskHorizontal;
+                heldForDatum.emplace_back(s, "horizontal position");
+            }
+            if (heights && !d.height && d.firstUp >= 0) {
+                const int s = d.knownHeight >= 0 ? d.knownHeight : d.firstUp;
+                n.stations[static_cast<std::size_t>(s)].datumHeld |= heightMasks;
+                heldForDatum.emplace_back(s, "ellipsoidal height");
+            }
+        }
+        u = Unknowns();
+        u.index.assign(stations, {-1, -1, -1, -1});
+        for (std::size_t s = 0; s < stations; ++s) {
+            const int held = n.stations[s].record.fixedMask | n.stations[s].datumHeld;
+            if (positions && horizontal[s] && !(held & KT_MaskHorizontal)) {
+                u.index[s][0] = u.count++;
+                u.index[s][1] = u.count++;
+            }
+            if (!heights || !vertical[s]) continue;
+            if (geoid[s]) {
+                // The separation is observed: the height and the elevation are unknowns of their own.
+                if (!(held & KT_MaskEllipsoidalHeight)) u.index[s][2] = u.count++;
+                if (!(held & KT_MaskElevation)) u.index[s][3] = u.count++;
+            } else if (!(held & heightMasks)) {
+                u.index[s][2] = u.count++;
+                u.index[s][3] = u.index[s][2];
+            }
+        }
+        // Points the observations do not determine are left out with their observations, as those
+        // without a start position are, and the network is looked at again without them.
+        if (!(n.controls.flags & KT_ControlLeaveOutUnplaced)) break;
+        u.parameters.assign(n.groups.size(), {-1, -1, -1, -1, -1, -1, -1});
+        const std::vector<std::pair<int, std::string>> lost = UndeterminedStations(n, u, active, xyz, locals);
+        if (lost.empty()) break;
+        for (const auto& entry : lost) {
+            Station& st = n.stations[static_cast<std::size_t>(entry.first)];
+            st.leftOut = st.undetermined = true;
+            undetermined.push_back(entry);
         }
     }
-    if (std::find(active.begin(), active.end(), 1) == active.end() || (!positions && !heights)) {
-        SendMessage(n, KT_MessageNoObservations, 0);
-        Notify(n, KT_NotifyEnd, nullptr);
-        return n.lastAdjust = KT_StatusBadDefinition;
-    }
-    // A sub-network whose datum nothing holds gets its first station's components held.
-    for (Station& s : n.stations) s.datumHeld = 0;
-    // The station held is the first whose component the caller knew, else the first observed.
-    struct Datum {
-        int first = -1, firstUp = -1, knownHorizontal = -1, knownHeight = -1;
-        bool horizontal = false, height = false;
-    };
-    constexpr int heightMasks = KT_MaskEllipsoidalHeight | KT_MaskElevation;
-    std::vector<Datum> datum(static_cast<std::size_t>(n.subNetworks + 1));
-    for (std::size_t s = 0; s < stations; ++s) {
-        const KT_Station& st = n.stations[s].record;
-        Datum& d = datum[static_cast<std::size_t>(st.subNetwork)];
-        const int given = n.stations[s].givenKnown;
-        if (horizontal[s]) {
-            if (d.first < 0) d.first = static_cast<int>(s);
-            if (d.knownHorizontal < 0 && (given & KT_MaskHorizontal) == KT_MaskHorizontal) d.knownHorizontal = static_cast<int>(s);
-            d.horizontal = d.horizontal || (st.fixedMask & KT_MaskHorizontal);
-        }
-        if (vertical[s]) {
-            if (d.firstUp < 0) d.firstUp = static_cast<int>(s);
-            if (d.knownHeight < 0 && (given & heightMasks)) d.knownHeight = static_cast<int>(s);
-            d.height = d.height || (st.fixedMask & heightMasks);
-        }
-    }
-    for (int sub = 1; sub <= n.subNetworks; ++sub) {
-        const Datum& d = datum[static_cast<std::size_t>(sub)];
-        if (positions && !d.horizontal && d.first >= 0) {
-            const int s = d.knownHorizontal >= 0 ? d.knownHorizontal : d.first;
-            n.stations[static_cast<std::size_t>(s)].datumHeld |= KT_MaskHorizontal;
-            SendMessage(n, KT_MessageHeldForDatum, s + 1, "horizontal position");
-        }
-        if (heights && !d.height && d.firstUp >= 0) {
-            const int s = d.knownHeight >= 0 ? d.knownHeight : d.firstUp;
-            n.stations[static_cast<std::size_t>(s)].datumHeld |= heightMasks;
-            SendMessage(n, KT_MessageHeldForDatum, s + 1, "ellipsoidal height");
-        }
-    }
-    Unknowns u;
-    u.index.assign(stations, {-1, -1, -1, -1});
-    for (std::size_t s = 0; s < stations; ++s) {
-        const int held = n.stations[s].record.fixedMask | n.stations[s].datumHeld;
-        if (positions && horizontal[s] && !(held & KT_MaskHorizontal)) {
-            u.index[s][0] = u.count++;
-            u.index[s][1] = u.count++;
-        }
-        if (!heights || !vertical[s]) continue;
-        if (geoid[s]) {
-            // The separation is observed: the height and the elevation are unknowns of their own.
-            if (!(held & KT_MaskEllipsoidalHeight)) u.index[s][2] = u.count++;
-            if (!(held & KT_MaskElevation)) u.index[s][3] = u.count++;
-        } else if (!(held & heightMasks)) {
-            u.index[s][2] = u.count++;
-            u.index[s][3] = u.index[s][2];
-        }
-    }
+    for (const auto& [station, free] : undetermined) SendMessage(n, KT_MessageUndetermined, station + 1, free.c_str());
+    for (const auto& [station, what] : heldForDatum) SendMessage(n, KT_MessageHeldForDatum, station + 1, what);
     const int stationUnknowns = u.count;
     // The groups' estimated parameters follow the stations' unknowns; the first station of each
     // group's geoid heights is the origin of its tilt.

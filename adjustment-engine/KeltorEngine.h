@@ -49,6 +49,8 @@ struct Station {
     int datumHeld = 0;    // components the engine holds to fix its sub-network's datum
     int givenKnown = 0;   // the known mask as the caller gave it, before start positions were computed
     bool leftOut = false; // no start position could be computed and the controls leave it out
+    // Left out by the last adjustment: its observations do not determine it (leftOut is set too).
+    bool undetermined = false;
 };
 
 // A parameter group: its number (1, 2, 3 the default groups of the GPS, terrestrial and geoid

@@ -32,6 +32,8 @@ constexpr unsigned kEllipsesText = 40101;
 constexpr unsigned kUnsettledText = 40129;
 constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kLeftOutText = 40153;
+constexpr unsigned kUndeterminedText = 40164;
+constexpr unsigned kLeftOutStoppedText = 40167, kUndeterminedStoppedText = 40168;
 constexpr unsigned kWriteFailedText = 40154;
 constexpr unsigned kHeldForDatumText = 40156;
 constexpr unsigned kDatumFreeText = 40163;
@@ -197,18 +199,32 @@ void tAdjustNetwork::Adjust()
     // A run that gets as far as the engine tells it when its step has ended: while the message is
     // on the screen the project holds the run's results (or, stopped, is as it was), for the
     // surveyor behind the box and for every other reader of the project.
-    std::string leftOut;
-    if (!leftOutPoints_.empty()) leftOut = Format(kLeftOutText, static_cast<long>(leftOutPoints_.size()));
-    const auto tell = [&leftOut](std::string text) {
+    // A run that stopped makes no report: its message then does not send the surveyor to one.
+    bool toldLeftOut = false;
+    const auto tell = [this, &toldLeftOut](std::string text, bool reported) {
+        std::string leftOut;
+        if (!toldLeftOut && !leftOutPoints_.empty())
+            leftOut = Format(reported ? kLeftOutText : kLeftOutStoppedText, static_cast<long>(leftOutPoints_.size()));
+        if (!toldLeftOut && !undeterminedPoints_.empty()) {
+            // The first names, so that a book of many side shots stays one short message.
+            std::string list;
+            for (std::size_t i = 0; i < undeterminedPoints_.size() && i < 10; ++i)
+                list += (list.empty() ? "" : ", ") + std::string(undeterminedPoints_[i].first.GetString());
+            if (undeterminedPoints_.size() > 10) list += ", ...";
+            std::string told = Fill(reported ? kUndeterminedText : kUndeterminedStoppedText,
+                                    std::to_string(undeterminedPoints_.size()));
+            if (const auto at = told.find("%2"); at != std::string::npos) told.replace(at, 2, list);
+            leftOut += (leftOut.empty() ? "" : "\n\n") + told;
+        }
+        toldLeftOut = true;
         if (!leftOut.empty()) text = leftOut + (text.empty() ? "" : "\n\n") + text;
-        leftOut.clear();
         if (!text.empty()) AfxMessageBox(text.c_str(), MB_OK);
     };
     std::string runMessage;
     finished_ = finishedWithData_ = 0;
     const int observations = KeltorNetworkCalls().GetNumberOfObservations(handle_);
     if (observations < 1 || observations == KeltorNetworkCalls().GetNumberOfDisabledObservations(handle_)) {
-        tell(LoadStr(kNoObservationsText));
+        tell(LoadStr(kNoObservationsText), false);
         return;
     }
 
@@ -223,6 +239,7 @@ void tAdjustNetwork::Adjust()
     }
     int result = 0;
     heldForDatum_.clear();
+    undeterminedPoints_.clear();
     runNotes_.clear();
     datumFree_.clear();
     stopReason_.clear();
@@ -263,7 +280,7 @@ void tAdjustNetwork::Adjust()
             // Nothing of this run stays in the project.
             if (action) action->Unwind();
             ClearResults();
-            tell(runMessage);
+            tell(runMessage, false);
             AfxMessageBox(LoadStr(kWriteFailedText), MB_OK);
             adjusted_ = 0;
             return;
@@ -298,7 +315,7 @@ void tAdjustNetwork::Adjust()
     }
     // The results are stored when the adjustment's action ends; what the run has to say follows.
     const bool stored = !action || action->EndAction();
-    tell(runMessage);
+    tell(runMessage, result != 0 && stored);
     if (unsettled) AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
     if (!stored) {
         KodrinServer* server = KodrinServer::Server();

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tCRUDEvent;
@@ -106,6 +107,10 @@ public:
     const std::vector<tString>& LeftOutPoints() const { return leftOutPoints_; }
     // Before each computation: the list is that computation's.
     void ClearLeftOutPoints() { leftOutPoints_.clear(); }
+    // The names of the points the last adjustment left out because their observations do not
+    // determine them (side shots of angles without a distance), each with the components its
+    // observations leave free, as the engine named them ("horizontal position, height").
+    const std::vector<std::pair<tString, std::string>>& UndeterminedPoints() const { return undeterminedPoints_; }
     // True while the adjust command writes its results and the recompute that follows runs: the
     // point changes it causes are the adjustment's own and keep it current.
     bool WritingBack() const { return writingBack_; }
@@ -256,6 +261,7 @@ private:
     int adjusted_ = 0;
     bool writingBack_ = false;
     std::vector<tString> leftOutPoints_;
+    std::vector<std::pair<tString, std::string>> undeterminedPoints_;
     // While the adjust command runs the engine: what the engine tells of the datum it held and
     // the parameters it left out is gathered here and told in one message after the run.
     bool gatheringNotes_ = false;

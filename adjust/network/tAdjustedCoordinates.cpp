@@ -96,6 +96,9 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
     for (int i = 1; i <= n; ++i) {
         KT_Station record{};
         if (ReadStationByNumber(i, record) != 0) continue;
+        // A point the adjustment left out keeps the coordinates it has.
+        KT_StationResults results{};
+        if (KeltorNetworkCalls().GetStationAdjustResults(network->Handle(), i, &results) == KT_StatusLeftOut) continue;
         tNEE nee;
         tLLH llh;
         StationToCoordinates(record, nee, llh);

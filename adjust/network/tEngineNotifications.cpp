@@ -162,6 +162,16 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             if (stationName(name)) leftOutPoints_.push_back(name);
             break;
         }
+        case KT_MessageUndetermined: {
+            // Collected, as the points without a position are, for the run's one message and the
+            // report's list.
+            tString name;
+            if (!stationName(name)) break;
+            const auto same = [&](const std::pair<tString, std::string>& p) { return p.first == name; };
+            if (std::none_of(undeterminedPoints_.begin(), undeterminedPoints_.end(), same))
+                undeterminedPoints_.emplace_back(name, message.text);
+            break;
+        }
         case KT_MessageLastDitch:
             Kodrin::StatusBarMessage(MessageText(message.code));
             break;

@@ -50,6 +50,8 @@ public:
     explicit tConstraintGrid(tPointConstraintDlg& dialog) : dialog_(dialog) {}
     bool OnHeaderClicked(ROWCOL row, ROWCOL col, UINT flags, CPoint pt) override;
     void OnChangedSelection(const CGXRange* range, bool dragging, bool byKey) override;
+    // The grid selects whole rows: a click on a point's name or on any of its cells.
+    bool LimitSelection(CGXRange* range, bool dragging, bool byKey) override;
     bool ValidateCell(ROWCOL row, ROWCOL col) override;
     void SortKey(ROWCOL row, ROWCOL col, const CGXSortInfo& info, const CGXStyle& style, CString& key) override;
     void CellStyle(ROWCOL row, ROWCOL col, CGXStyle& style, GXModifyType mt, int type) override;
@@ -103,6 +105,7 @@ public:
     void OnSelection();
     bool Validate(ROWCOL row, ROWCOL col, const CString& text);
     bool SortKeyOf(ROWCOL row, ROWCOL col, CString& key);
+    static CString NameSortKey(const char* name);
     void SelectedStyle(ROWCOL row, ROWCOL col, CGXStyle& style);
 
     // The columns widened to the grid's width (once).

@@ -24,6 +24,9 @@ namespace {
 using adjust_report::IsNull;
 using adjust_report::kNull;
 
+// Why a point took no part: no position, or the components its observations leave free (%1).
+constexpr unsigned kNoPositionReason = 40165, kUndeterminedReason = 40166;
+
 // The fix codes the summary counts, their counters' fields and sections.
 struct FixCode {
     std::int32_t code;
@@ -143,7 +146,7 @@ public:
     double control[4] = {kNull, kNull, kNull, kNull};
     // Points, fixed, then the seven fix codes.
     std::int32_t counters[9] = {};
-    tString ellHtPrompt, elevPrompt, datum, answer, pointName, subNet, leftOutName;
+    tString ellHtPrompt, elevPrompt, datum, answer, pointName, subNet, leftOutName, leftOutReason;
     std::int32_t leftOutCount = 0;
 
 protected:
@@ -154,6 +157,10 @@ protected:
         if (std::strcmp(name.GetString(), "leftoutname") == 0) {
             type = sftString;
             return &leftOutName;
+        }
+        if (std::strcmp(name.GetString(), "leftoutreason") == 0) {
+            type = sftString;
+            return &leftOutReason;
         }
         if (std::strcmp(name.GetString(), "numleftout") == 0) {
             type = sftLong;
@@ -320,6 +327,10 @@ int tCoordinateReportWriter::Write(tReporterBase& reporter)
         reporter.OutputSection("AdjustedCoordsHeader", &c);
         for (int i = 0; i < stations.StationCount(); ++i) {
             if (!StationOfSubNet(c, i)) continue;
+            // A point the run left out is listed with its reason below, not counted here.
+            KT_StationResults results{};
+            if (KeltorNetworkCalls().GetStationAdjustResults(network->Handle(), c.entry.station, &results) == KT_StatusLeftOut)
+                continue;
             ++c.counters[0];
             // What the run held: the fixes and the components the engine held for the datum.
             const std::int32_t fix = c.record.heldMask;
@@ -347,13 +358,23 @@ int tCoordinateReportWriter::Write(tReporterBase& reporter)
             WriteTable(reporter, c, "AdjCoordDeltaTableHeader", "AdjCoordDeltaTableRow", "AdjCoordDeltaTableFooter");
         }
     }
-    // Points without a position that no observation gives one took no part: listed once.
+    // Points without a position that no observation gives one, and points their observations do
+    // not determine, took no part: listed once each with the reason.
     const std::vector<tString>& leftOut = network->LeftOutPoints();
-    if (!leftOut.empty()) {
-        c.leftOutCount = static_cast<std::int32_t>(leftOut.size());
+    const auto& undetermined = network->UndeterminedPoints();
+    if (!leftOut.empty() || !undetermined.empty()) {
+        c.leftOutCount = static_cast<std::int32_t>(leftOut.size() + undetermined.size());
         reporter.OutputSection("LeftOutPointsHeader", &c);
         for (const tString& name : leftOut) {
             c.leftOutName = tString(MakePlainText(name.GetString()));
+            c.leftOutReason = tString(LoadStr(kNoPositionReason));
+            reporter.OutputSection("LeftOutPointsRow", &c);
+        }
+        for (const auto& [name, free] : undetermined) {
+            c.leftOutName = tString(MakePlainText(name.GetString()));
+            std::string reason = LoadStr(kUndeterminedReason);
+            if (const auto at = reason.find("%1"); at != std::string::npos) reason.replace(at, 2, free);
+            c.leftOutReason = tString(MakePlainText(reason.c_str()));
             reporter.OutputSection("LeftOutPointsRow", &c);
         }
         reporter.OutputSection("LeftOutPointsFooter", &c);

@@ -301,7 +301,12 @@ void FillRow(tObservationReportCustomization& c, const tNetObservationEntry& ent
         if (entry.groupKind == 1) {
             KT_ObservationInfo info{};
             const int status = KeltorNetworkCalls().GetObservationInfoByHandle(handle, link.handles[i], &info);
-            if (status == KT_StatusUnknownObservation || (status == 0 && !(info.status & 0x40))) comp.unused = 1;
+            if (status == KT_StatusUnknownObservation || (status == 0 && !(info.status & 0x40))) {
+                // An observation the adjustment did not use (one to a point it left out) has no
+                // adjusted value, error or residual to show.
+                comp.unused = 1;
+                comp.value = comp.error = comp.residual = comp.standardised = kNull;
+            }
         }
         raise(comp);
     }

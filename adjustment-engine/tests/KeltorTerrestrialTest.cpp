@@ -1435,4 +1435,121 @@ TEST(KeltorTerrestrial, ASingularNetworkSaysWhatIsFree)
     }
 }
 
+TEST(KeltorTerrestrial, SideShotsTheObservationsDoNotDetermineAreLeftOutAndTheRestAdjusted)
+{
+    // The exact network of eight stations, station 1 held, and four side shots near stations 1
+    // and 2, each known at a start position some decimetres off: 9 by a horizontal angle from 1
+    // only, 10 by an angle and a zenith angle from 2 (both free along their lines of sight), 11
+    // by angles from 1 and from 2 (an intersection) and 12 by an angle, a zenith angle and a
+    // distance from 1.
+    const ExactNetwork net;
+    const double hi = 1.55, ht = 1.8;
+    std::vector<Truth> shots;
+    for (int k = 0; k < 4; ++k) {
+        const Truth& near = net.truth[k == 1 ? 1 : 0];
+        shots.push_back({near.lat + (40.0 + 15 * k) / 111000.0, near.lon + (25.0 - 10 * k) / 76000.0, near.h + 1.5 + k,
+                         near.separation});
+    }
+    // The angle at an instrument station from its backsight (the exact network's first sight) to a
+    // shot, the zenith angle and the slope distance to it.
+    struct Sight {
+        double angle, zenith, distance;
+    };
+    const auto sight = [&](int instrument, const Truth& to) {
+        const Truth& at = net.truth[static_cast<std::size_t>(instrument - 1)];
+        const Truth& back = net.truth[static_cast<std::size_t>(instrument % 8)];
+        const auto local = LocalCoordinates(at, hi, {{back.lat, back.lon, back.h + ht}, {to.lat, to.lon, to.h + ht}});
+        const auto& p = local[1];
+        const double s = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+        double angle = (std::atan2(p[0], p[1]) - std::atan2(local[0][0], local[0][1])) / kDeg;
+        if (angle < 0) angle += 360;
+        return Sight{angle, (std::acos(p[2] / s) - kRefraction * s / (2 * GaussianRadius(at.lat))) / kDeg, s};
+    };
+    std::vector<KT_TerrestrialObservation> extra;
+    const auto angleFrom = [&](int instrument, int target) {
+        extra.push_back(Record(KT_KindAngle, instrument % 8 + 1, instrument, target,
+                               sight(instrument, shots[static_cast<std::size_t>(target - 9)]).angle, 2.0, hi, ht));
+    };
+    angleFrom(1, 9);
+    angleFrom(2, 10);
+    extra.push_back(Record(KT_KindZenith, 2, 10, 0, sight(2, shots[1]).zenith, 3.0, hi, ht));
+    angleFrom(1, 11);
+    angleFrom(2, 11);
+    angleFrom(1, 12);
+    extra.push_back(Record(KT_KindZenith, 1, 12, 0, sight(1, shots[3]).zenith, 3.0, hi, ht));
+    extra.push_back(Record(KT_KindDistance, 1, 12, 0, sight(1, shots[3]).distance, 0.002, hi, ht));
+
+    std::vector<KT_Message> messages;
+    static std::vector<KT_Message>* seen;
+    seen = &messages;
+    const auto open = [&](bool withShots, int flags) {
+        const int h = net.Open(11, flags, [](void*, void*, void* code, void* data) {
+            if (seen && static_cast<int>(reinterpret_cast<std::intptr_t>(code)) == KT_NotifyMessage)
+                seen->push_back(*static_cast<KT_Message*>(data));
+            return 0;
+        });
+        EXPECT_NE(h, 0);
+        for (const auto& r : net.observations) net.Add(h, r);
+        if (!withShots) return h;
+        for (const Truth& t : shots) {
+            KT_Station s{};
+            s.latitude = t.lat + 0.3 / 111000.0;
+            s.longitude = t.lon - 0.2 / 76000.0;
+            s.ellipsoidalHeight = t.h + 0.25;
+            s.elevation = s.ellipsoidalHeight - t.separation;
+            s.knownMask = 15;
+            int station = 0;
+            EXPECT_EQ(KT_CreateStation(h, 0, &s, &station), 0);
+        }
+        for (const auto& r : extra) net.Add(h, r);
+        return h;
+    };
+    const int flags = KT_ControlStatistics | KT_ControlPositions | KT_ControlHeights;
+    const int h = open(true, flags | KT_ControlLeaveOutUnplaced);
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run ? "adjusted again" : "first run");
+        messages.clear();
+        ASSERT_EQ(KT_AdjustNetwork(h), 0);
+        std::map<int, std::string> told;
+        for (const KT_Message& m : messages)
+            if (m.code == KT_MessageUndetermined) told[m.station] = m.text;
+        EXPECT_EQ(told, (std::map<int, std::string>{{9, "horizontal position"}, {10, "horizontal position, height"}}));
+        KT_StationResults results{};
+        EXPECT_EQ(KT_GetStationAdjustResults(h, 9, &results), KT_StatusLeftOut);
+        EXPECT_EQ(KT_GetStationAdjustResults(h, 10, &results), KT_StatusLeftOut);
+        for (int s = 1; s <= 8; ++s) {
+            const auto e = net.Error(h, s);
+            EXPECT_LT(std::max({e[0], e[1], e[2]}), 1e-4) << "station " << s;
+        }
+        // The intersection and the polar point come to their true places.
+        for (int s : {11, 12}) {
+            EXPECT_EQ(KT_GetStationAdjustResults(h, s, &results), 0) << s;
+            KT_Station st{};
+            ASSERT_EQ(KT_GetStationData(h, s, &st), 0);
+            const Truth& t = shots[static_cast<std::size_t>(s - 9)];
+            const auto p = Xyz(st.latitude, st.longitude, t.h), q = Xyz(t.lat, t.lon, t.h);
+            EXPECT_LT(std::hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]), 1e-3) << s;
+        }
+    }
+    // The degrees of freedom are those of the network without the shots: the left-out shots'
+    // observations count nowhere, and each kept shot brings as many observations as unknowns
+    // (11: two angles for its horizontal position; 12: three observations for three unknowns).
+    KT_NetworkResults with{}, without{};
+    ASSERT_EQ(KT_GetNetworkAdjustResults(h, 0, &with), 0);
+    seen = nullptr;
+    const int plain = open(false, flags | KT_ControlLeaveOutUnplaced);
+    ASSERT_EQ(KT_AdjustNetwork(plain), 0);
+    ASSERT_EQ(KT_GetNetworkAdjustResults(plain, 0, &without), 0);
+    EXPECT_DOUBLE_EQ(with.redundancy, without.redundancy);
+    EXPECT_EQ(with.observations, without.observations + 5);
+    KT_CloseNetwork(plain, 0);
+    KT_CloseNetwork(h, 0);
+
+    // Without leaving points out the run stops on the first such point, as before.
+    const int strict = open(true, flags);
+    EXPECT_EQ(KT_AdjustNetwork(strict), KT_StatusSingular);
+    KT_CloseNetwork(strict, 0);
+    seen = nullptr;
+}
+
 }  // namespace keltor_terrestrial_test

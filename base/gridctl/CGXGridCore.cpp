@@ -181,7 +181,7 @@ bool CGXGridCore::RemoveRows(ROWCOL fromRow, ROWCOL toRow)
         }
     m_param.GetRangeList().RemoveAll();
     m_nAnchorRow = m_nAnchorCol = GX_INVALID;
-    if (m_nTopRow > std::max<ROWCOL>(1, m_nRows)) m_nTopRow = std::max<ROWCOL>(1, m_nRows);
+    if (m_nTopRow > LastTopRow()) m_nTopRow = LastTopRow();
     Changed(gxChangeLayout | gxChangeCells | gxChangeCurrent);
     return true;
 }
@@ -547,9 +547,16 @@ ROWCOL CGXGridCore::VisibleRows() const
     return static_cast<ROWCOL>(std::max(1, h / std::max(1, m_nDefaultRowHeight)));
 }
 
+ROWCOL CGXGridCore::LastTopRow() const
+{
+    // The last rows fill the view: scrolling stops once the last row shows.
+    const ROWCOL visible = VisibleRows();
+    return m_nRows > visible ? m_nRows - visible + 1 : 1;
+}
+
 bool CGXGridCore::SetTopRow(ROWCOL row)
 {
-    row = std::clamp<ROWCOL>(row, 1, std::max<ROWCOL>(1, m_nRows));
+    row = std::clamp<ROWCOL>(row, 1, LastTopRow());
     if (row == m_nTopRow) return false;
     m_nTopRow = row;
     Changed(gxChangeLayout);
@@ -604,7 +611,7 @@ void CGXGridCore::DoScroll(bool vertical, UINT code, int position)
     case SB_BOTTOM: target = static_cast<long>(count); break;
     default: return;
     }
-    target = std::clamp<long>(target, 1, std::max<long>(1, static_cast<long>(count)));
+    target = std::clamp<long>(target, 1, std::max<long>(1, static_cast<long>(vertical ? LastTopRow() : count)));
     if (vertical) SetTopRow(static_cast<ROWCOL>(target));
     else SetLeftCol(static_cast<ROWCOL>(target));
 }
@@ -760,6 +767,25 @@ bool CGXGridCore::DoLButtonDown(UINT flags, CPoint pt)
     const bool shift = (flags & MK_SHIFT) != 0;
     const WORD sel = m_param.GetSelectionFlags();
     const bool dataCell = row > 0 && col > 0;
+    if (row > 0 && col == 0 && (sel & GX_SELROW) && CanStartSelection(row, col, flags, pt)) {
+        // A press on a row's header selects the whole row: with Ctrl one more row, with Shift
+        // the rows from the anchor's.
+        m_bSelecting = true;
+        CGXRange range;
+        if (shift && (sel & GX_SELSHIFT) && m_nAnchorRow != GX_INVALID) {
+            range.SetRows(m_nAnchorRow, row);
+            if (LimitSelection(&range, false, false)) SetSelectionRange(range, true);
+        } else {
+            if (!(ctrl && (sel & GX_SELMULTIPLE))) m_param.GetRangeList().RemoveAll();
+            m_nAnchorRow = row;
+            m_nAnchorCol = std::min<ROWCOL>(1, m_nCols);
+            range.SetRows(row, row);
+            if (LimitSelection(&range, false, false)) SetSelectionRange(range, false);
+        }
+        OnChangedSelection(&range, false, false);
+        m_bSelecting = false;
+        return true;
+    }
     if (dataCell && sel != GX_SELNONE && CanStartSelection(row, col, flags, pt)) {
         m_bSelecting = true;
         if (shift && (sel & GX_SELSHIFT) && m_nAnchorRow != GX_INVALID) {

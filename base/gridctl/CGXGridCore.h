@@ -195,6 +195,8 @@ public:
     ROWCOL GetTopRow() const { return m_nTopRow; }
     ROWCOL GetLeftCol() const { return m_nLeftCol; }
     bool SetTopRow(ROWCOL row);
+    // The largest top row: the one with which the last row is the lowest shown.
+    ROWCOL LastTopRow() const;
     bool SetLeftCol(ROWCOL col);
     void ScrollCellInView(ROWCOL row, ROWCOL col);
     // Scroll requests (SB_ codes) as the scroll bars send them; position: the first scrolled row or

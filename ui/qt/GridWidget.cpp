@@ -443,8 +443,7 @@ void GridWidget::syncLayout()
         if (vr < 0 || vc < 0) continue;
         view_->setSpan(vr, vc, static_cast<int>(range.bottom - top + 1), static_cast<int>(range.right - left + 1));
     }
-    const int rows = static_cast<int>(grid_->GetRowCount());
-    vbar_->setRange(0, std::max(0, rows - 1));
+    vbar_->setRange(0, static_cast<int>(grid_->LastTopRow()) - 1);
     vbar_->setPageStep(static_cast<int>(grid_->VisibleRows()));
     vbar_->setValue(static_cast<int>(grid_->GetTopRow()) - 1);
     hbar_->setRange(0, std::max(0, static_cast<int>(grid_->GetColCount()) - 1));

@@ -262,7 +262,8 @@ TEST_F(AdjustProject, LeftOutPointsAndTheHeldDatumAreToldInTheSameMessage)
 }
 
 // A set-up at BASE, its backsight NORD, sighting NORD and OST (direction, zenith angle and slope
-// distance) as the stations' true geometry gives them; OST a few centimetres off, nothing held.
+// distance, the angles in degrees as the project keeps them) as the stations' true geometry gives
+// them; OST a few centimetres off, nothing held.
 void AddTerrestrialNetwork(PointsTestProject& project, long ids[3], int first = 0, int count = 3)
 {
     if (first == 0)
@@ -300,7 +301,8 @@ void AddTerrestrialNetwork(PointsTestProject& project, long ids[3], int first = 
                       "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
                       "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
                       "%.12f, %.12f, %.4f, 0, 0, 1, 0, 0)",
-                      setup, target, std::fmod(std::atan2(e, n) + 2 * M_PI, 2 * M_PI), std::acos(u / distance), distance);
+                      setup, target, std::fmod(std::atan2(e, n) + 2 * M_PI, 2 * M_PI) / kDeg, std::acos(u / distance) / kDeg,
+                      distance);
         project.Execute(sql);
     }
 }
@@ -350,6 +352,65 @@ TEST_F(AdjustProject, ADatumThatLeavesTheOrientationFreeStopsWithOneMessageNamin
         }
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"0"});
     }
+}
+
+TEST_F(AdjustProject, ASideShotOfAnglesAloneIsLeftOutAndTheRestAdjusted)
+{
+    // The set-up at BASE (backsight NORD) also shoots MARK, which has a position of its own, by
+    // its horizontal circle and zenith angle without a distance: nothing fixes MARK along its line
+    // of sight. BASE and NORD are held; OST is the free station.
+    long points[3];
+    AddTerrestrialNetwork(project, points);
+    const long mark = project.Execute("INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, "
+                                      "NetworkFlowOut, FlowOut2, FlowOut3, fHorizontalFixed, VerticalFixed) VALUES "
+                                      "('MARK', 48.1003, 9.2004, 515.0, 515.0, 0, 0, 0, 0, 2)");
+    const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                        "VALUES (" + std::to_string(mark) + ", 1.5, 0)");
+    project.Execute("INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                    "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, ObservationStatus, ObservationUsage, "
+                    "fAdjustmentEnabled, fUserReversed, fObservationFlag) SELECT TerrestrialSetupID, " +
+                    std::to_string(target) + ", 0, 0, 40.0, 88.8, 0, 0, 1, 0, 0 FROM [Terrestrial Setup] WHERE PointID = " +
+                    std::to_string(points[0]) + " AND BacksightPointID <> 0");
+    network.SetMode(0);
+    // Nothing held: the run stops on the orientation, and its one message names MARK without
+    // sending the surveyor to a report that a stopped run does not make.
+    addin.Run(tAdjustAddIn::kAdjust);
+    EXPECT_FALSE(network.Adjusted());
+    ASSERT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
+    std::string stopped = LoadStr(40168);
+    stopped.replace(stopped.find("%1"), 2, "1");
+    stopped.replace(stopped.find("%2"), 2, "MARK");
+    EXPECT_EQ(prompter.LastText().rfind(stopped + "\n\n", 0), 0u) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(LoadStr(40164)), std::string::npos) << prompter.LastText();
+    // What is free is the orientation alone: MARK, free along its line of sight, is out of the
+    // analysis and makes neither the scale nor the tilt look free.
+    EXPECT_NE(prompter.LastText().find(LoadStr(40158)), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(LoadStr(40159)), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(LoadStr(40160)), std::string::npos) << prompter.LastText();
+
+    project.Execute("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1 WHERE Name IN ('BASE', 'NORD')");
+    network.Invalidate();
+    const std::size_t before = prompter.Prompts().size();
+    const std::string markBefore =
+        Sql("SELECT Latitude || ' ' || Longitude || ' ' || Elevation FROM Point WHERE Name = 'MARK'").at(0);
+
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    // One message, naming MARK among the points the observations do not determine.
+    ASSERT_EQ(prompter.Prompts().size(), before + 1) << prompter.LastText();
+    std::string told = LoadStr(40164);
+    told.replace(told.find("%1"), 2, "1");
+    told.replace(told.find("%2"), 2, "MARK");
+    EXPECT_NE(prompter.LastText().find(told), std::string::npos) << prompter.LastText();
+    ASSERT_EQ(network.UndeterminedPoints().size(), 1u);
+    EXPECT_STREQ(network.UndeterminedPoints()[0].first.GetString(), "MARK");
+    EXPECT_EQ(network.UndeterminedPoints()[0].second, "horizontal position");
+    // OST adjusted and written; MARK keeps what it had and gets no adjusted row.
+    const auto written = Sql("SELECT p.Name FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s "
+                             "ON s.ExternalFileReferenceID = c.HorizSourceRefID WHERE s.Type = 50 ORDER BY p.Name");
+    EXPECT_EQ(written, std::vector<std::string>{"OST"});
+    EXPECT_EQ(Sql("SELECT Latitude || ' ' || Longitude || ' ' || Elevation FROM Point WHERE Name = 'MARK'").at(0), markBefore);
+    EXPECT_EQ(network.ReportState(), 0) << "the report of this run can be made";
 }
 
 TEST_F(AdjustProject, AUserParameterGroupEstimatesTheRotationAndScaleOfItsVectors)

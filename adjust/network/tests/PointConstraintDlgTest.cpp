@@ -4,6 +4,8 @@
 #include "GnssNetworkProject.h"
 
 #include "adjust/network/tPointConstraintDlg.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/KodrinClient.h"
 #include "framework/app/DesktopResources.h"
 #include "engine/db/tdserver.h"
 #include "engine/settings/tUndoManager.h"
@@ -366,6 +368,71 @@ TEST_F(PointConstraints, OnWGS84AHeldElevationGoesIntoAGridRowOfItsOwn)
                   "c.ElevationSourceRefID WHERE c.PointID = " + std::to_string(ids[1]) +
                   " AND s.Type = 150 AND c.ElevationQuality = 0 AND c.Elevation = 321.5").at(0),
               "1");
+}
+
+TEST_F(PointConstraints, TheRowsClickedAreTheRowsHeldAndRowsFollowTheirNames)
+{
+    // Point names as a field book numbers them; the plan has "2" selected when the dialog opens.
+    const char* renames[][2] = {{"BASE", "1068"}, {"NORD", "4"}, {"OST", "1069"}, {"SUED", "10"}, {"WEST", "2"}};
+    for (const auto& r : renames)
+        project.Execute(std::string("UPDATE Point SET Name = '") + r[1] + "' WHERE Name = '" + r[0] + "'");
+    ASSERT_TRUE(KodrinClient::IsValid());
+    {
+        tSelectionSet plan;
+        plan.Append(ttPoint, ids[4]);
+        KodrinClient::InternalClient()->TheSelectionSet(plan, 0);
+    }
+    Open([&](tPointConstraintDlg& d) {
+        CGXGridWnd& g = d.Grid();
+        const auto names = [&] {
+            std::vector<std::string> out;
+            for (ROWCOL r = 1; r <= g.GetRowCount(); ++r) out.push_back(g.GetValueRowCol(r, 0).GetString());
+            return out;
+        };
+        const auto rowOf = [&](const char* name) {
+            for (ROWCOL r = 1; r <= g.GetRowCount(); ++r)
+                if (g.GetValueRowCol(r, 0) == name) return r;
+            return ROWCOL(0);
+        };
+        const auto click = [&](ROWCOL row, ROWCOL col, UINT keys = 0) {
+            const CRect cell = g.CalcRectFromRowCol(row, col);
+            const LPARAM at = MAKELPARAM(cell.left + 3, cell.top + 3);
+            g.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | keys, at);
+            g.SendMessage(WM_LBUTTONUP, keys, at);
+        };
+        // Opened sorted by the held state: the held 1068 apart, the others by their numbers.
+        std::vector<std::string> free = names();
+        free.erase(std::find(free.begin(), free.end(), "1068"));
+        EXPECT_EQ(free, (std::vector<std::string>{"2", "4", "10", "1069"}));
+        // The plan's point is selected; a click on the name 4 selects that row alone, whole (its
+        // cells drawn in the highlight), and the plan's selection follows.
+        EXPECT_EQ(d.SelectedRecords().size(), 1u);
+        click(rowOf("4"), 0);
+        ASSERT_EQ(d.SelectedRecords().size(), 1u);
+        EXPECT_EQ(std::string(d.Rows()[static_cast<std::size_t>(d.SelectedRecords()[0])].name.GetString()), "4");
+        for (ROWCOL col = 0; col <= 5; ++col) EXPECT_TRUE(g.IsSelectedRowCol(rowOf("4"), col)) << col;
+        EXPECT_FALSE(g.IsSelectedRowCol(rowOf("2"), 1));
+        EXPECT_EQ(g.LookupStyleForDrawing(rowOf("4"), 2).GetInterior(), GetSysColor(COLOR_HIGHLIGHT));
+        tSelectionSet* plan = KodrinClient::InternalClient()->TheSelectionSet();
+        ASSERT_NE(plan, nullptr);
+        ASSERT_EQ(plan->GetSize(), 1);
+        EXPECT_EQ(plan->GetAt(0).recordID, ids[1]);
+        // Ctrl and a click on a data cell of 1069 add that row; the box holds the two clicked.
+        click(rowOf("1069"), 4, MK_CONTROL);
+        EXPECT_EQ(d.SelectedRecords().size(), 2u);
+        Click(d, tPointConstraintDlg::kHorizontalBox, BST_CHECKED);
+        EXPECT_EQ(Row(d, "4").edited, 3);
+        EXPECT_EQ(Row(d, "1069").edited, 3);
+        EXPECT_EQ(Row(d, "2").edited, 0) << "the plan's selection is not what the box holds";
+        // The corner header sorts every row by name, numbers as numbers.
+        click(0, 0);
+        EXPECT_EQ(names(), (std::vector<std::string>{"2", "4", "10", "1068", "1069"}));
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(Flags("4"), "100");
+    EXPECT_EQ(Flags("1069"), "100");
+    EXPECT_EQ(Flags("2"), "000");
+    EXPECT_STREQ(tPointConstraintDlg::NameSortKey("ST10a").GetString(), "ST00000000000000000010a");
 }
 
 }  // namespace point_constraint_test

@@ -385,6 +385,64 @@ TEST_F(GridDialogTest, GridsReplayEachOthersVerticalScrollsOnce)
     EXPECT_EQ(grids[2].GetTopRow(), 13u);
 }
 
+TEST_F(GridDialogTest, ScrollingStopsWithTheLastRowShownAndRowHeadersSelectRows)
+{
+    Linked grid;
+    ASSERT_TRUE(grid.Create(WS_VISIBLE, CRect(0, 0, 200, 100), &dlg, 0));
+    grid.Initialize();
+    grid.SetRowCount(50);
+    grid.SetColCount(3);
+    grid.SetViewSize(200, grid.GetRowHeight(0) + 10 * grid.GetRowHeight(1));
+    ASSERT_EQ(grid.VisibleRows(), 10u);
+    // Every way down ends with the 50th row the lowest shown: the bottom, a page, the thumb, the wheel.
+    for (const UINT code : {SB_BOTTOM, SB_PAGEDOWN, SB_THUMBPOSITION, SB_LINEDOWN}) {
+        grid.SetTopRow(35);
+        for (int i = 0; i < 8; ++i) grid.SendMessage(WM_VSCROLL, MAKEWPARAM(code, 49), 0);
+        EXPECT_EQ(grid.GetTopRow(), 41u) << code;
+    }
+    grid.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, -5 * WHEEL_DELTA), 0);
+    EXPECT_EQ(grid.GetTopRow(), 41u);
+    // Rows removed below: the top row comes back so that the last one is still the lowest.
+    grid.SetRowCount(45);
+    EXPECT_EQ(grid.GetTopRow(), 36u);
+    // All rows shown: nothing to scroll.
+    grid.SetRowCount(8);
+    grid.SendMessage(WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+    EXPECT_EQ(grid.GetTopRow(), 1u);
+
+    // Row headers select their rows when the grid lets them: a click one, Ctrl another, Shift the
+    // rows between; without the switch a click on a header selects nothing.
+    grid.SetTopRow(1);
+    const auto header = [&](ROWCOL row) {
+        const CRect r = grid.CalcRectFromRowCol(row, 0);
+        return MAKELPARAM(r.left + 2, r.top + 2);
+    };
+    const auto rows = [&] {
+        CRowColArray first, last;
+        std::vector<std::pair<ROWCOL, ROWCOL>> out;
+        if (grid.GetSelectedRows(first, last))
+            for (std::size_t i = 0; i < first.size(); ++i) out.emplace_back(first[i], last[i]);
+        return out;
+    };
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, header(3));
+    grid.SendMessage(WM_LBUTTONUP, 0, header(3));
+    EXPECT_TRUE(rows().empty());
+    grid.GetParam()->EnableSelection(GX_SELDEFAULT | GX_SELROW);
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, header(3));
+    grid.SendMessage(WM_LBUTTONUP, 0, header(3));
+    using Rows = std::vector<std::pair<ROWCOL, ROWCOL>>;
+    EXPECT_EQ(rows(), (Rows{{3, 3}}));
+    EXPECT_TRUE(grid.IsSelectedRowCol(3, 0) && grid.IsSelectedRowCol(3, 3));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, header(6));
+    grid.SendMessage(WM_LBUTTONUP, MK_CONTROL, header(6));
+    EXPECT_EQ(rows(), (Rows{{3, 3}, {6, 6}}));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, header(8));
+    grid.SendMessage(WM_LBUTTONUP, MK_SHIFT, header(8));
+    EXPECT_EQ(rows(), (Rows{{3, 3}, {6, 8}}));
+    grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, header(2));
+    grid.SendMessage(WM_LBUTTONUP, 0, header(2));
+    EXPECT_EQ(rows(), (Rows{{2, 2}}));
+}
 
 TEST_F(GridDialogTest, OwnHeaderButtonDrawsThroughTheDcAndReportsClicks)
 {

@@ -88,7 +88,7 @@ def adjust_on_the_local_datum(walk):
 
 def hold_two_points(walk):
     """Survey > Adjust > Point Constraints: two points of each field file's network (their rows
-    selected by a click on a data cell), the set-up's station and one foresight, get their
+    selected by a click on their names), the set-up's station and one foresight, get their
     horizontal position and elevation held, OK. Each keeps the coordinates and the ellipsoidal
     height it had (on this network of angles and distances no observation gives an ellipsoidal
     height: its box stays greyed)."""
@@ -104,18 +104,28 @@ def hold_two_points(walk):
     x, y, w, h = controls[CONSTRAINTS_GRID]
     pw, ph = walk.size(dialog)
     sx, sy = pw / width, ph / height
-    # Two points of each of the field files' networks: ST1 and C1 of the SDR file, ST2 and D1 of
-    # the DC file (the grid's rows 1, 3, 9 and 10; row 2 is the SDR file's RO, without a position).
-    for row in (1, 3, 9, 10):
-        # A click on the row's "Held" cell (a data cell, not its name) selects the row.
-        walk.click(dialog, HELD_COLUMN * sx, y * sy + (row + 0.5) * GRID_ROW)
+    # The corner of the headers sorts the rows by name (numbers in names as numbers), a second
+    # click the other way round: C1 of the SDR file is then the first row, and after the second
+    # click the stations ST2 and ST1 and D1 of the DC file are among the first, their rows known
+    # from the network's names.
+    names = sorted((r[0] for r in walk.sql("SELECT Name FROM Point WHERE PointID IN (SELECT PointID FROM "
+                                          "[Terrestrial Setup] UNION SELECT BacksightPointID FROM [Terrestrial Setup])")),
+                   key=natural_key)
+    walk.note("the grid's rows by name: %s" % ", ".join(names))
+    # (The second click lands apart from the first, so that the two are no double click.)
+    for offset, order, held in ((12, names, ("C1",)), (60, names[::-1], ("ST1", "ST2", "D1"))):
+        walk.click(dialog, x * sx + offset, y * sy + GRID_ROW / 2)
         walk.idle()
-        # The horizontal position and elevation boxes by their mnemonics.
-        walk.key(dialog, "alt+h")
-        walk.idle()
-        walk.key(dialog, "alt+e")
-        walk.idle()
-        walk.screenshot("constraints-row-%d.png" % row)
+        for row in [order.index(name) + 1 for name in held]:
+            # A click on the row's name selects the row.
+            walk.click(dialog, x * sx + 12, y * sy + (row + 0.5) * GRID_ROW)
+            walk.idle()
+            # The horizontal position and elevation boxes by their mnemonics.
+            walk.key(dialog, "alt+h")
+            walk.idle()
+            walk.key(dialog, "alt+e")
+            walk.idle()
+            walk.screenshot("constraints-row-%s.png" % order[row - 1])
     walk.screenshot("constraints-held.png")
     walk.click_control(dialog, CONSTRAINTS, 1)  # OK
     walk.gone(dialog, 20, "Point Constraints")
@@ -128,6 +138,11 @@ def hold_two_points(walk):
     if sorted(walk.held) != ["C1", "D1", "ST1", "ST2"]:
         raise StepFailed("holding four rows of the grid held %s" % walk.held)
     check_held_heights(walk, "after OK")
+
+
+def natural_key(name):
+    """A name as the Point Constraints grid sorts it: runs of digits by their numbers."""
+    return [(0, int(part), "") if part.isdigit() else (1, 0, part.lower()) for part in re.findall(r"\d+|\D+", name)]
 
 
 def check_held_heights(walk, when):
@@ -218,16 +233,20 @@ def adjust_with_the_points_held(walk):
 
 
 class Rows(html.parser.HTMLParser):
-    """The cells of the table after the report's "Points Left Out" heading."""
+    """The rows of the table after the report's "Points Left Out" heading: the names (each row's
+    first cell) and the reasons (its second)."""
 
     def __init__(self):
         super().__init__()
         self.after, self.cell, self.names, self.count = False, None, [], None
+        self.reasons, self.column = [], 0
         self.text = ""
 
     def handle_starttag(self, tag, attrs):
         if tag == "a" and ("name", "leftout") in attrs:
             self.after = True
+        if self.after and tag == "tr":
+            self.column = 0
         if self.after and tag == "td":
             self.cell = ""
         if self.after and tag == "h2" and self.names:
@@ -235,7 +254,8 @@ class Rows(html.parser.HTMLParser):
 
     def handle_endtag(self, tag):
         if tag == "td" and self.cell is not None:
-            self.names.append(self.cell.strip())
+            (self.names if self.column == 0 else self.reasons).append(self.cell.strip())
+            self.column += 1
             self.cell = None
         if tag == "table" and self.after:
             self.after = False

@@ -127,6 +127,8 @@ TEST_F(GridWidgetTest, CellsShowTheModelAndTypingRunsTheGridsEvents)
 TEST_F(GridWidgetTest, DropDownCheckBoxAndHeaderButtonTakeTheirClicks)
 {
     GridTestDialog dlg;
+    // More rows than the grid shows, so that it has rows to scroll to.
+    dlg.rows = 40;
     const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
         auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
         ASSERT_NE(grid, nullptr);
