@@ -5,7 +5,10 @@
 #include "framework/app/tReporterHTML.h"
 #include "desktop/edit/tEditTexts.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/base/tCogoError.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tdserver.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
@@ -44,6 +47,25 @@ tTableQuery* TableQuery()
 }
 
 bool Null(double v) { return IsNullDouble(v); }
+
+// The results hold bearings, as the separations give them; the azimuth field types that show
+// and report them hold the angle from grid east.
+constexpr int kAzimuthTypes[] = {99, 100, 101, 102};
+double AsShown(double bearing, int type)
+{
+    for (int t : kAzimuthTypes)
+        if (t == type)
+            return AzimuthFromBearing(bearing);
+    return bearing;
+}
+
+void ExchangeBearing(CDataExchange* pDX, int id, double& bearing)
+{
+    double azimuth = AzimuthFromBearing(bearing);
+    DDX_PreciseAzimuth(pDX, id, azimuth);
+    if (pDX->m_bSaveAndValidate)
+        bearing = BearingFromAzimuth(azimuth);
+}
 
 tNEE Grid(const tInversePoint& p) { return tNEE(p.North, p.East, p.Elevation); }
 
@@ -175,9 +197,32 @@ tInverseDialog::tInverseDialog(CWnd* parent) : tDialog(IDD, parent)
     preview->SetLineStyle(1);
     ResultLine = static_cast<tInverseLine*>(tTopMostModel::TheModel().Append(std::move(result)));
     PreviewLine = static_cast<tInverseLine*>(tTopMostModel::TheModel().Append(std::move(preview)));
+    if (KodrinMasterClient* client = tTolvarApp::Client()) {
+        client->SystemEventPublisher().Subscribe(this, &tInverseDialog::SystemEventCallback);
+        Subscribed = client;
+    }
 }
 
-tInverseDialog::~tInverseDialog() { RemoveLines(); }
+tInverseDialog::~tInverseDialog()
+{
+    if (Subscribed && Subscribed == tTolvarApp::Client())
+        Subscribed->SystemEventPublisher().Unsubscribe(this, &tInverseDialog::SystemEventCallback);
+    RemoveLines();
+}
+
+// The points and results are the closing project's, and its plan takes the lines with it: the
+// dialog ends as Cancel ends it, before the project goes.
+void tInverseDialog::SystemEventCallback(void* dialog, tSystemEvent* event)
+{
+    if (!event || event->code != seProjectClosing)
+        return;
+    auto* self = static_cast<tInverseDialog*>(dialog);
+    if (!self->GetSafeHwnd())
+        return;
+    self->OnCancel();
+    if (self->GetSafeHwnd())
+        self->DestroyWindow();
+}
 
 void tInverseDialog::RemoveLines()
 {
@@ -190,11 +235,11 @@ void tInverseDialog::RemoveLines()
 void tInverseDialog::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
-    DDX_PreciseAzimuth(pDX, 1897, Results.GridAzimuth);
+    inverse_dialog::ExchangeBearing(pDX, 1897, Results.GridAzimuth);
     DDX_Length(pDX, 1898, Results.GridDistance, 0);
     DDX_ElevationDelta(pDX, 1899, Results.DeltaElevation, 0);
-    DDX_PreciseAzimuth(pDX, 1892, Results.NSForwardAzimuth);
-    DDX_PreciseAzimuth(pDX, 1893, Results.NSBackAzimuth);
+    inverse_dialog::ExchangeBearing(pDX, 1892, Results.NSForwardAzimuth);
+    inverse_dialog::ExchangeBearing(pDX, 1893, Results.NSBackAzimuth);
     DDX_Length(pDX, 1894, Results.EllipsoidDistance, 0);
     DDX_Length(pDX, 1895, Results.GroundDistance, 0);
     DDX_ElevationDelta(pDX, 1896, Results.DeltaHeight, 0);
@@ -444,7 +489,7 @@ tString tInverseDialog::Report(bool show)
                     {"Slope Distance", r.SlopeDistance, 117},
                 };
                 for (const auto& v : results)
-                    values.Value(v.name, static_cast<tSurveyFieldTypes>(v.type), v.value);
+                    values.Value(v.name, static_cast<tSurveyFieldTypes>(v.type), inverse_dialog::AsShown(v.value, v.type));
                 inverse_dialog::PointValues(values, "To", record.To);
                 log->OutputSection("Detailed Inverse", &values, nullptr, 1);
             } else {
@@ -454,7 +499,7 @@ tString tInverseDialog::Report(bool show)
                 }
                 values.Value("From Point", static_cast<tSurveyFieldTypes>(168), record.From.Name);
                 values.Value("To Point", static_cast<tSurveyFieldTypes>(168), record.To.Name);
-                values.Value("Grid Azimuth", static_cast<tSurveyFieldTypes>(99), r.GridAzimuth);
+                values.Value("Grid Azimuth", static_cast<tSurveyFieldTypes>(99), AzimuthFromBearing(r.GridAzimuth));
                 values.Value("Grid Distance", static_cast<tSurveyFieldTypes>(73), r.GridDistance);
                 values.Value("Delta Elevation", static_cast<tSurveyFieldTypes>(75), r.DeltaElevation);
                 log->OutputSection("Brief Inverse Detail", &values, nullptr, 0);

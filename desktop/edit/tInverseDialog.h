@@ -9,6 +9,9 @@
 
 #include <vector>
 
+class KodrinMasterClient;
+struct tSystemEvent;
+
 // A line of the inverse over the plan view; a hidden one draws nothing.
 class tInverseLine : public tTMLine {
 public:
@@ -38,7 +41,7 @@ struct tInversePoint {
     void Load(long recordID);
 };
 
-// The sixteen results, in report order.
+// The sixteen results, in report order; the azimuths are bearings, clockwise from north.
 struct tInverseResults {
     double GridAzimuth = kNullDouble, GridDistance = kNullDouble, DeltaElevation = kNullDouble;
     double NSForwardAzimuth = kNullDouble, NSBackAzimuth = kNullDouble;
@@ -94,11 +97,13 @@ public:
     CSize FullSize;
     CString ExpandCaption;
     std::vector<tInverseRecord> History;
+    KodrinMasterClient* Subscribed = nullptr;
 
 private:
     void Preview();
     void Commit();
     static void RemoveLines();
+    static void SystemEventCallback(void* dialog, tSystemEvent* event);
 
     DECLARE_MESSAGE_MAP()
 };

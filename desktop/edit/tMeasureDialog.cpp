@@ -2,6 +2,7 @@
 
 #include "framework/app/tFFI.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/base/tCogoError.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "engine/enumconvert/tEnumConverters.h"
@@ -62,7 +63,11 @@ void tMeasureDialog::DoDataExchange(CDataExchange* pDX)
 {
     tDialog::DoDataExchange(pDX);
     DDX_Area(pDX, measure_dialog::kArea, Area, 0);
-    DDX_Azimuth(pDX, measure_dialog::kAzimuth, Azimuth, 0);
+    // Azimuth is the bearing the separation gives; the azimuth field holds the angle from east.
+    double azimuth = AzimuthFromBearing(Azimuth);
+    DDX_Azimuth(pDX, measure_dialog::kAzimuth, azimuth, 0);
+    if (pDX->m_bSaveAndValidate)
+        Azimuth = BearingFromAzimuth(azimuth);
     DDX_Length(pDX, measure_dialog::kLength, Length, 0);
     DDX_Easting(pDX, measure_dialog::kEasting, Easting, 0);
     DDX_Northing(pDX, measure_dialog::kNorthing, Northing, 0);

@@ -6,6 +6,7 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/TolvarADO.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tdserver.h"
@@ -69,8 +70,17 @@ void listWindowCoordinates(const tRecordHandle& handle, std::vector<std::string>
                                              d->FieldName(0).str() + "] = ?");
     read.BindInt(0, handle.recordID);
     if (!read.Step()) return;
+    // The columns hold the database's units; the converters take metres, as every record set
+    // hands them over.
+    KodrinClient* client = tDesktop::Client();
+    tADO* ado = client ? client->ADO() : nullptr;
     const tSurveyFieldTypes types[] = {sftNorthing, sftEasting, sftElevation};
-    for (int i = 0; i < 3; ++i) row[static_cast<size_t>(2 + i)] = read.IsNull(i) ? std::string() : listWindowCoordinate(read.ColumnReal(i), types[i]);
+    for (int i = 0; i < 3; ++i) {
+        if (read.IsNull(i)) continue;
+        double value = read.ColumnReal(i);
+        if (ado) ado->DBToSI(types[i], value);
+        row[static_cast<size_t>(2 + i)] = listWindowCoordinate(value, types[i]);
+    }
 }
 
 void listWindowWrite(const tListWindow::Rows& rows)

@@ -52,6 +52,14 @@ double NormaliseAngle(double angle)
     return r;
 }
 
+double AzimuthFromBearing(double bearing)
+{
+    if (IsNullDouble(bearing)) return kNullDouble;
+    return NormaliseAngle(M_PI / 2 - bearing);
+}
+
+double BearingFromAzimuth(double azimuth) { return AzimuthFromBearing(azimuth); }
+
 double NormalizeAngle(double angle)
 {
     if (IsNullDouble(angle)) return kNullDouble;

@@ -73,6 +73,12 @@ double NormaliseAngle(double angle);
 // As NormaliseAngle, except that an angle within 1e-7 below 2π becomes 0, so that a direction
 // written as a full turn reads as north.
 double NormalizeAngle(double angle);
+// Values of the azimuth field types (89 and 99 to 103) are held as the angle counted from grid east
+// towards grid north, as the grid geometry works; a bearing, what the separations and the user give,
+// is counted clockwise from grid north. Each is π/2 minus the other, in [0, 2π); null stays null.
+// Every value that crosses from one convention to the other goes through these two.
+double AzimuthFromBearing(double bearing);
+double BearingFromAzimuth(double azimuth);
 // The angle in [lower, lower + 2π); only the angle is tested for null.
 double NormaliseAngleFrom(double angle, double lower);
 // The spelling the survey library uses for NormaliseAngleFrom.

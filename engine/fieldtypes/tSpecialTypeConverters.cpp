@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
-
 // The coordinate system of the oriented converters' world coordinates.
 long OrientedSystem(bool flag) { return flag ? -3 : -1; }
 
@@ -143,8 +141,8 @@ tAzimuthTypeConverter* tAzimuthTypeConverter::Clone() const
 
 bool tAzimuthTypeConverter::ToString(const double& value, tString& text) const
 {
-    const double azimuth = value == kNullDouble ? kNullDouble : NormaliseAngle(kHalfPi - value);
-    return tTypeConverter<double, tCOMAzimuthConverter>::ToString(azimuth, text);
+    // Held from grid east, shown as a bearing from grid north.
+    return tTypeConverter<double, tCOMAzimuthConverter>::ToString(BearingFromAzimuth(value), text);
 }
 
 bool tAzimuthTypeConverter::FromString(const tString& text, double& value) const
@@ -153,7 +151,7 @@ bool tAzimuthTypeConverter::FromString(const tString& text, double& value) const
     double a = value;
     if (!tTypeConverter<double, tCOMAzimuthConverter>::FromString(text, a))
         return false;
-    value = a == kNullDouble ? kNullDouble : NormaliseAngle(kHalfPi - a);
+    value = AzimuthFromBearing(a);
     return true;
 }
 

@@ -20,7 +20,6 @@
 namespace azimuth_insets {
 
 constexpr double kNull = kNullDouble;
-constexpr double kHalfPi = 1.5707963267948966;
 // The undo description of every save of these insets.
 constexpr UINT kEditText = 50066;
 
@@ -72,9 +71,8 @@ bool GridPosition(long pointID, tNEE& position)
     return true;
 }
 
-// The row holds azimuths counter-clockwise from east; the coordinate geometry turns bearings.
-double ToBearing(double azimuth) { return IsNullDouble(azimuth) ? kNull : NormaliseAngle(kHalfPi - azimuth); }
-double FromBearing(double bearing) { return IsNullDouble(bearing) ? kNull : NormaliseAngle(kHalfPi - bearing); }
+// The row holds azimuths counter-clockwise from east; the coordinate geometry turns bearings (the
+// two meet through AzimuthFromBearing and BearingFromAzimuth).
 
 // A value as its converter shows it, read back: the value at display precision.
 template <class Converter>
@@ -184,8 +182,8 @@ double tAzimuthSummaryInset::ConvertedAzimuth() const
 {
     using namespace azimuth_insets;
     if (IsNullDouble(m_distance) || IsNullDouble(m_azimuth)) return kNull;
-    const double bearing = ToBearing(m_azimuth);
-    return FromBearing(m_displayKind == 1 ? m_from.GeodeticToGridAzimuth(bearing, m_distance)
+    const double bearing = BearingFromAzimuth(m_azimuth);
+    return AzimuthFromBearing(m_displayKind == 1 ? m_from.GeodeticToGridAzimuth(bearing, m_distance)
                                           : m_from.GridToGeodeticAzimuth(bearing, m_distance));
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/tCogoError.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
@@ -259,12 +260,9 @@ void tStakeOutRows::Apply(const tSDR_BaseRecord& record)
             KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
             if (const tTolvarWorldTransformer* projection = client ? client->TheProjection() : nullptr)
                 projection->OrientateDeltas(east, north);
-            // Stored as a north-based azimuth, the convention of rows written from "A6" records
-            // and the one the readers of the column use.
-            double azimuth = std::atan2(east, north);
-            if (azimuth < 0) azimuth += 2 * kPi;
-            if (azimuth >= 2 * kPi) azimuth -= 2 * kPi;
-            point.PolarDeltaAzimuth = azimuth;
+            // The delta's direction from grid east, as every azimuth field holds it (the reader
+            // turns an "A6" record's azimuth the same way).
+            point.PolarDeltaAzimuth = AzimuthFromBearing(std::atan2(east, north));
             point.PolarDeltaLength = std::sqrt(east * east + north * north);
         } else {
             point.PolarDeltaAzimuth = kNull;

@@ -9,6 +9,7 @@
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
 #include "engine/points/tRecomputeSettings.h"
+#include "engine/units/tBasicConverters.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/TempHeap.h"
@@ -216,17 +217,30 @@ void tRecomputeReportReporter::StartErrorsSection() { Section("Start Errors Sect
 void tRecomputeReportReporter::EndErrorsSection() { Section("End Errors Section"); }
 void tRecomputeReportReporter::StartToleranceSection() { Section("Start Tolerance Section"); }
 
+namespace {
+
+// A length in the project's distance unit with the unit's name, as the report prints misclosures
+// and tolerances: a number alone reads as metres in a project of feet.
+tString RecomputeReportLength(double value)
+{
+    tLengthConverter length(value);
+    length.ShowUnits(1, 0);
+    return length.AsString();
+}
+
+}  // namespace
+
 void tRecomputeReportReporter::EndToleranceSection()
 {
     if (!active) return;
     auto c = NewCustomisation();
     const tTolerances& t = tRecomputeSettings::Settings().Tolerances;
-    c->Value("Survey Horizontal Tolerance", sftString, tConvert::Length(t.GetSurveyHorizontal()));
-    c->Value("Survey Vertical Tolerance", sftString, tConvert::Length(t.GetSurveyVertical()));
-    c->Value("Map Horizontal Tolerance", sftString, tConvert::Length(t.GetMapHorizontal()));
-    c->Value("Map Vertical Tolerance", sftString, tConvert::Length(t.GetMapVertical()));
-    c->Value("Unknown Horizontal Tolerance", sftString, tConvert::Length(t.GetUnknownHorizontal()));
-    c->Value("Unknown Vertical Tolerance", sftString, tConvert::Length(t.GetUnknownVertical()));
+    c->Value("Survey Horizontal Tolerance", sftString, RecomputeReportLength(t.GetSurveyHorizontal()));
+    c->Value("Survey Vertical Tolerance", sftString, RecomputeReportLength(t.GetSurveyVertical()));
+    c->Value("Map Horizontal Tolerance", sftString, RecomputeReportLength(t.GetMapHorizontal()));
+    c->Value("Map Vertical Tolerance", sftString, RecomputeReportLength(t.GetMapVertical()));
+    c->Value("Unknown Horizontal Tolerance", sftString, RecomputeReportLength(t.GetUnknownHorizontal()));
+    c->Value("Unknown Vertical Tolerance", sftString, RecomputeReportLength(t.GetUnknownVertical()));
     Section("End Tolerance Section", std::move(c), 0);
 }
 
@@ -237,12 +251,12 @@ void tRecomputeReportReporter::ReportStationToleranceError(const tReportPointRef
     if (!active) return;
     auto c = NewCustomisation();
     OutputPointField(*c, "Point Name", point);
-    // The misclosure in the components that fail, e.g. "misclosure 0.012 horizontal, 0.031 vertical".
+    // The misclosure in the components that fail, e.g. "misclosure 0.012 m horizontal, 0.031 m vertical".
     tString text;
     const auto part = [&text](double value, const char* what) {
         if (IsNullDouble(value)) return;
         text += text.IsEmpty() ? tString("misclosure ") : tString(", ");
-        text += tString(tConvert::Length(value)) + " " + what;
+        text += RecomputeReportLength(value) + " " + what;
     };
     part(misclosure.horizontal, "horizontal");
     part(misclosure.vertical, "vertical");

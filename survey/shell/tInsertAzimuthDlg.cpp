@@ -50,10 +50,8 @@ tString Text(unsigned number) { return tString(LoadStr(number)); }
 
 // The azimuth member holds the value as the Azimuth row holds it, the data engine's convention
 // (counter-clockwise from east), which the azimuth converter shows and the database stores as a
-// bearing. The coordinate geometry answers and converts bearings (clockwise from north).
-constexpr double kHalfPi = 1.5707963267948966;
-double ToBearing(double azimuth) { return IsNullDouble(azimuth) ? kNullDouble : NormaliseAngle(kHalfPi - azimuth); }
-double FromBearing(double bearing) { return IsNullDouble(bearing) ? kNullDouble : NormaliseAngle(kHalfPi - bearing); }
+// bearing. The coordinate geometry answers and converts bearings (clockwise from north); the two
+// meet through AzimuthFromBearing and BearingFromAzimuth.
 
 // The geodetic entry of the type list: the second name of the azimuth type names (the desktop's
 // table holds its grid text under 59463 for the converters).
@@ -226,7 +224,7 @@ double tInsertAzimuthDlg::AzimuthAsGrid()
     tTolvarWorldCoord fromCoord(-1L), toCoord(-1L);
     fromCoord.AsNEE(from, kNullDouble);
     toCoord.AsNEE(to, kNullDouble);
-    return insert_azimuth::FromBearing(fromCoord.GeodeticToGridAzimuth(insert_azimuth::ToBearing(m_azimuth), toCoord));
+    return AzimuthFromBearing(fromCoord.GeodeticToGridAzimuth(BearingFromAzimuth(m_azimuth), toCoord));
 }
 
 double tInsertAzimuthDlg::AzimuthAsGeodetic()
@@ -238,7 +236,7 @@ double tInsertAzimuthDlg::AzimuthAsGeodetic()
     tTolvarWorldCoord fromCoord(-1L), toCoord(-1L);
     fromCoord.AsNEE(from, kNullDouble);
     toCoord.AsNEE(to, kNullDouble);
-    return insert_azimuth::FromBearing(fromCoord.GridToGeodeticAzimuth(insert_azimuth::ToBearing(m_azimuth), toCoord));
+    return AzimuthFromBearing(fromCoord.GridToGeodeticAzimuth(BearingFromAzimuth(m_azimuth), toCoord));
 }
 
 void tInsertAzimuthDlg::OnPointKillFocus()
@@ -256,7 +254,7 @@ void tInsertAzimuthDlg::OnPointKillFocus()
     double distance = kNullDouble, bearing = kNullDouble;
     tCoordinateGeometry::Separation(distanceType, static_cast<tAzimuthTypes>(m_storedType), from, to, distance, bearing, 0,
                                     kNullDouble, kNullDouble);
-    m_azimuth = insert_azimuth::FromBearing(bearing);
+    m_azimuth = AzimuthFromBearing(bearing);
     UpdateData(FALSE);
     if (m_azimuth != before)
         FocusAndSelect(insert_azimuth::kAzimuth);

@@ -2,6 +2,7 @@
 
 #include "framework/app/PointObsTimeSpan.h"
 #include "engine/access/tPacketUtility.h"
+#include "engine/base/tCogoError.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
@@ -237,10 +238,11 @@ void tSurveyRequester::StakeOut(tRequester* requester, const tSurveyPacket& pack
         supply(kNull, kNull, kNull, kNull, kNull, kNull);
         return;
     }
-    // The delta from the staked position to the design position, the azimuth counted from grid
-    // north towards grid east.
-    double deltaNorth = length * std::cos(azimuth);
-    double deltaEast = length * std::sin(azimuth);
+    // The delta from the staked position to the design position. The column holds the delta's
+    // direction from grid east, as every azimuth field does; its bearing gives north and east.
+    const double bearing = BearingFromAzimuth(azimuth);
+    double deltaNorth = length * std::cos(bearing);
+    double deltaEast = length * std::sin(bearing);
 
     double stakedN = kNull, stakedE = kNull, designN = kNull, designE = kNull;
     const long link = linkID == kNull ? 0 : static_cast<long>(linkID);

@@ -10,8 +10,9 @@
 //              else the built-in default)
 //   180-184    names of the design element a point was staked against
 //
-// The stake-out column PolarDeltaAzimuth is a north-based grid azimuth in [0, 2π): the delta
-// from the staked position to the design position is (ΔN, ΔE) = L·(cos a, sin a).
+// The stake-out column PolarDeltaAzimuth holds, as every azimuth field, the direction of the delta
+// from the staked position to the design position counted from grid east towards grid north: with
+// its bearing b = π/2 − a the delta is (ΔN, ΔE) = L·(cos b, sin b).
 #include "engine/base/tSubSystem.h"
 
 class tSurveyPacket;

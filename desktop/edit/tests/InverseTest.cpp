@@ -382,4 +382,73 @@ TEST(Inverse, HistoryReportsBriefBlocksAndDetails)
     d.OnCancel();
 }
 
+// The grid azimuth is the bearing atan2(ΔE, ΔN), in the dialog and in both forms of the report,
+// whichever quadrant the line points into.
+TEST(Inverse, TheGridAzimuthShownAndReportedIsTheBearing)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    Reports reports(shell);
+    tInverseDialog d;
+    ASSERT_TRUE(d.Create(tInverseDialog::IDD));
+    const struct {
+        const char *from, *to;
+        double bearing;
+        const char* shown;
+    } cases[] = {
+        {"A", "B", std::atan2(3000.0, 4000.0), "36°52.19386'"},
+        {"B", "A", std::atan2(-3000.0, -4000.0) + 2 * std::numbers::pi, "216°52.19386'"},
+    };
+    for (const auto& c : cases) {
+        d.GetDlgItem(1339)->SetWindowText(c.from);
+        d.GetDlgItem(1647)->SetWindowText(c.to);
+        d.OnCompute();
+        EXPECT_NEAR(d.Results.GridAzimuth, c.bearing, 1e-12) << c.from << c.to;
+        EXPECT_EQ(std::string(d.GetDlgItem(1897)->GetWindowTextString().GetString()), c.shown) << c.from << c.to;
+        // Compute reads the shown values back before it computes again: they stay bearings.
+        d.OnCompute();
+        EXPECT_NEAR(d.Results.GridAzimuth, c.bearing, 1e-12) << c.from << c.to;
+        d.OnStore();
+    }
+    d.OnExpand();
+    d.OnStore();
+    const std::string html = read(d.Report(false).GetString());
+    EXPECT_NE(html.find("<tr><td>A</td><td>B</td><td class=\"n\">36&deg;52'</td>"), std::string::npos) << "the brief row";
+    EXPECT_NE(html.find("<tr><td>B</td><td>A</td><td class=\"n\">216&deg;52'</td>"), std::string::npos) << "the brief row";
+    EXPECT_NE(html.find("<tr><td>Grid azimuth</td><td class=\"n\">216&deg;52'</td></tr>"), std::string::npos) << "the detailed record";
+    EXPECT_EQ(html.find("53&deg;08'"), std::string::npos) << "never 90° less the bearing";
+    EXPECT_EQ(html.find("233&deg;08'"), std::string::npos) << "never 90° less the bearing";
+    d.OnCancel();
+}
+
+// Opening another project ends the dialog the way Cancel does: the old project's results and
+// lines go with it, and its history is written to the old project's report.
+TEST(Inverse, OpeningAnotherProjectClosesTheDialog)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_TRUE(p.opened);
+    Reports reports(shell);
+    auto* d = new tInverseDialog(nullptr);
+    ASSERT_TRUE(d->DoSemiModal());
+    d->GetDlgItem(1339)->SetWindowText("A");
+    d->GetDlgItem(1647)->SetWindowText("B");
+    d->OnCompute();
+    d->OnStore();
+    ASSERT_EQ(tSemiModality::TheDialog(), d);
+    const std::string other = shell.dir.file("Projects/Other");
+    MakeProject(other);
+    ASSERT_NE(shell.app->OpenDocumentFile(other.c_str()), nullptr);
+    shell.Pump();
+    EXPECT_EQ(tSemiModality::TheDialog(), nullptr) << "the dialog is closed";
+    EXPECT_EQ(lines(), 0u) << "its lines are gone from the plan";
+    const std::string found = run("find '" + reports.folder + "' -name Inverse.html");
+    ASSERT_FALSE(found.empty()) << "Cancel writes the report";
+    EXPECT_NE(read(found.substr(0, found.find('\n'))).find("<tr><td>A</td><td>B</td>"), std::string::npos)
+        << "the stored inverse is reported as Cancel reports it";
+}
+
 }  // namespace inverse_test

@@ -56,6 +56,7 @@ TEST(Measure, SquareChainAreaLengthAndRestarts)
         // One clicked position: azimuth and length follow the cursor, no area.
         EXPECT_NEAR(d.Length, 100.0, 1e-9);
         EXPECT_NEAR(d.Azimuth, std::numbers::pi / 2, 1e-12);
+        EXPECT_EQ(std::string(d.GetDlgItem(1294)->GetWindowTextString().GetString()), "90°00'") << "due east shows as 90°";
         EXPECT_TRUE(IsNullDouble(d.Area));
         move(d, 1100, 2000, kNullDouble, true);
         move(d, 1100, 2100, kNullDouble, true);

@@ -49,10 +49,10 @@ std::vector<std::vector<std::string>> Words(const std::string& text, char separa
 double Num(const std::string& s) { return s == "-" || s.empty() ? 1e308 : std::stod(s); }
 // The project file holds angles in degrees, and azimuths as bearings.
 double Radians(const std::string& s) { return Num(s) * 3.14159265358979323846 / 180.0; }
-// A stake-out row's difference bearing as the project file turns it (a quarter turn less, backwards).
-double Turned(const std::string& s)
+// A stake-out row's difference bearing as the project file holds it (degrees clockwise from north).
+double StoredBearing(const std::string& s)
 {
-    double a = 3.14159265358979323846 / 2 - Radians(s);
+    double a = Radians(s);
     while (a < 0) a += 2 * 3.14159265358979323846;
     return a;
 }
@@ -187,7 +187,7 @@ protected:
                 ++wantPoints;
                 bool found = false;
                 for (const auto& r : points)
-                    if (r[0] == e[1] && std::fabs(Turned(r[1]) - Num(e[2])) < 1e-9 &&
+                    if (r[0] == e[1] && std::fabs(StoredBearing(r[1]) - Num(e[2])) < 1e-9 &&
                         std::fabs(Num(r[2]) - Num(e[3])) < 1e-9 && std::fabs(Num(r[3]) - Num(e[4])) < 1e-9)
                         found = true;
                 EXPECT_TRUE(found) << "stake-out of " << e[1] << " in\n" << Sql("SELECT * FROM [StakeOut Point];");

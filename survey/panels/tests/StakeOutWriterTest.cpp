@@ -4,6 +4,7 @@
 
 #include "survey/panels/tStakeOutWriter.h"
 
+#include "engine/base/tCogoError.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -26,8 +27,8 @@ namespace stakeout_writer_test {
 constexpr double kNull = 1e308;
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 
-// An azimuth (radians from north, clockwise) as the database holds it: degrees counted from east,
-// counter-clockwise, in [0, 360).
+// An azimuth field's value (radians counted from east, counter-clockwise) as the database holds
+// it: the bearing in degrees, clockwise from north, in [0, 360).
 double Stored(double azimuth)
 {
     double d = std::fmod(90.0 - azimuth / kDeg, 360.0);
@@ -208,11 +209,12 @@ TEST_F(StakeOutWriterTest, AConvertedAzimuthIsFoundAgain)
     ASSERT_EQ(source.Create(zone32), 1);
     ASSERT_EQ(target.Create(zone33), 1);
     tPointConverter converter(&target, &source, 0);
-    double expected = std::atan2(4.0, 3.0);
+    // The delta north 3, east 4 held from east.
+    double expected = AzimuthFromBearing(std::atan2(4.0, 3.0));
     ASSERT_EQ(tPointConverter(&target, &source, 0).ConvertAzimuthFromNEE(expected, tNEE(5500000, 600000, 100),
                                                                          static_cast<tTableType>(1)),
               1);
-    ASSERT_GT(std::fabs(expected - std::atan2(4.0, 3.0)), 1e-4);
+    ASSERT_GT(std::fabs(expected - std::atan2(3.0, 4.0)), 1e-4);
 
     for (int run = 0; run < 2; ++run) Write(staked, {A0("D1"), A5(3, 4, 0.1)}, &converter);
     EXPECT_EQ(Count("StakeOut Point"), "1\n");
@@ -298,7 +300,8 @@ TEST_F(StakeOutWriterTest, ADesignNameOfSeveralPointsLinksToTheOneThisImportAdde
               std::to_string(older) + "\n" + std::to_string(added) + "\n");
 }
 
-// "A5" and "A6" of one delta store one north-based azimuth, in a normal and in a west-turned grid.
+// "A5" and "A6" of one delta store one azimuth, the delta's bearing in the database, in a normal and
+// in a west-turned grid; the "A6" azimuth is held from east as the reader gives it.
 TEST_F(StakeOutWriterTest, A5AndA6StoreTheSameAzimuth)
 {
     const long staked = Point("S1");
@@ -307,8 +310,7 @@ TEST_F(StakeOutWriterTest, A5AndA6StoreTheSameAzimuth)
         double north, east;
     } deltas[] = {{3, 4}, {-3, 4}, {-3, -4}, {3, -4}};
     for (const auto& d : deltas) {
-        double azimuth = std::atan2(d.east, d.north);
-        if (azimuth < 0) azimuth += 2 * 3.14159265358979323846;
+        const double azimuth = AzimuthFromBearing(std::atan2(d.east, d.north));
         Write(staked, {A0("D1"), A5(d.north, d.east, 0)});
         Write(staked, {A0("D1"), A6(azimuth, 5, 0)});
         EXPECT_EQ(Count("StakeOut Point"), "1\n") << d.north << " " << d.east << ": the A6 run is the same stake-out";
@@ -326,7 +328,7 @@ TEST_F(StakeOutWriterTest, A5AndA6StoreTheSameAzimuth)
     ASSERT_EQ(westward.Create(parameters), 1);
     client->SetProjection(&westward, -1, false);
     Write(staked, {A0("D1"), A5(3, 4, 0)});
-    EXPECT_NEAR(std::stod(Sql("SELECT PolarDeltaAzimuth FROM [StakeOut Point]")), Stored(2 * 3.14159265358979323846 - std::atan2(4, 3)), 1e-9);
+    EXPECT_NEAR(std::stod(Sql("SELECT PolarDeltaAzimuth FROM [StakeOut Point]")), Stored(AzimuthFromBearing(2 * 3.14159265358979323846 - std::atan2(4, 3))), 1e-9);
 }
 
 // The import's entries: the run waits in the record writer until its point is written, then is

@@ -4,6 +4,8 @@
 
 #include "framework/app/tReporterHTML.h"
 #include "engine/macros/tMacroCustomization.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/TempHeap.h"
@@ -179,6 +181,34 @@ TEST_F(ReportWriter, TolerancesClosuresAndEveryErrorCode)
     ExpectGolden("errors", log.lines);
     EXPECT_TRUE(log.MessagesIssued(desktopfw::tSysLog::mtError));
     EXPECT_FALSE(log.MessagesIssued(desktopfw::tSysLog::mtWarning));
+}
+
+// In a project of US survey feet the misclosures and tolerances are feet, and say so.
+TEST_F(ReportWriter, MisclosuresAndTolerancesCarryTheProjectsUnit)
+{
+    tDisplaySettings* display = tDisplaySettings::Global();
+    ASSERT_NE(display, nullptr);
+    const tLengthUnits before = display->DistanceUnits();
+    display->DistanceUnits(luUSSurveyFeet);
+    tSystemEvent applied;
+    applied.code = 4;
+    tTypeSettings::OnSystemEvent(nullptr, &applied);
+    RecordingLog log(reports.path());
+    {
+        tRecomputeReportReporter w(&model, nullptr, &log);
+        w.StartToleranceSection();
+        Recompute::tStationMisclosure misclosure;
+        misclosure.horizontal = 0.040;
+        misclosure.vertical = 0.3048006096012192;
+        w.ReportStationToleranceError(Ref(4, "1", 0), misclosure);
+        w.EndToleranceSection();
+    }
+    display->DistanceUnits(before);
+    tTypeSettings::OnSystemEvent(nullptr, &applied);
+    ASSERT_EQ(log.lines.size(), 3u);
+    EXPECT_NE(log.lines[1].find("Misclosure=misclosure 0.131 ftUS horizontal, 1.000 ftUS vertical"), std::string::npos)
+        << log.lines[1];
+    EXPECT_NE(log.lines[2].find("Survey Horizontal Tolerance=0.098 ftUS"), std::string::npos) << log.lines[2];
 }
 
 TEST_F(ReportWriter, CodeFiveIsWrittenOnce)

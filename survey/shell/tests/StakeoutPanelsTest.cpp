@@ -7,6 +7,8 @@
 #include "framework/app/tPanel.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/tCogoError.h"
+#include "engine/settings/tProjCfg.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
@@ -23,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -77,8 +80,9 @@ TEST(StakeoutPanels, APointShowsItsDataStakeOutAndStationSheetsInThatOrder)
 }
 
 // A delta written from an "A5" record (north and east) and the same delta from an "A6" record
-// (azimuth and distance) are one stake-out: the requester gives back the file's north and east
-// deltas, and the polar display its azimuth and distance, in a normal and in a west-turned grid.
+// (azimuth and distance) are one stake-out: the database keeps its bearing in degrees, the requester
+// gives back the file's north and east deltas, and the polar display shows the bearing and the
+// distance, in a normal and in a west-turned grid.
 TEST(StakeoutPanels, A5AndA6DeltasReadBackAsTheFileGaveThem)
 {
     survey_test::SurveyShell s;
@@ -98,9 +102,11 @@ TEST(StakeoutPanels, A5AndA6DeltasReadBackAsTheFileGaveThem)
             ASSERT_EQ(westward.Create(parameters), 1);
             client->SetProjection(&westward, -1, false);
         }
-        // The A6 azimuth as the reader gives it: turned by the zone orientation (east negated).
-        double azimuth = std::atan2(west ? -east : east, north);
-        if (azimuth < 0) azimuth += 2 * pi;
+        // The A6 azimuth as the reader gives it: turned by the zone orientation (east negated),
+        // counted from grid east as every azimuth field holds it.
+        double bearing = std::atan2(west ? -east : east, north);
+        if (bearing < 0) bearing += 2 * pi;
+        const double azimuth = AzimuthFromBearing(bearing);
         tStakeOutWriter writer;
         for (int form = 0; form < 2; ++form) {
             tStakeOutList list;
@@ -132,6 +138,9 @@ TEST(StakeoutPanels, A5AndA6DeltasReadBackAsTheFileGaveThem)
         rs.Close();
         EXPECT_NEAR(row.PolarDeltaAzimuth, azimuth, 1e-9) << west;
         EXPECT_NEAR(row.PolarDeltaLength, 5, 1e-9) << west;
+        const std::string stored = survey_test::Sqlite(
+            s.Database(), "SELECT PolarDeltaAzimuth FROM [StakeOut Point] WHERE StakeOutPointID = " + std::to_string(row.StakeOutPointID));
+        EXPECT_NEAR(std::atof(stored.c_str()), bearing * 180 / pi, 1e-9) << west << ": " << stored;
 
         tRequester requester;
         requester.SetContext(tRecordHandle(ttStakeOutPoint, row.StakeOutPointID));
@@ -141,10 +150,22 @@ TEST(StakeoutPanels, A5AndA6DeltasReadBackAsTheFileGaveThem)
         EXPECT_NEAR(dN, north, 1e-9) << west;
         EXPECT_NEAR(dE, east, 1e-9) << west;
 
+        tProjCfg::Put("Stake Out", "Display Polar Deltas", 0);
         tStakedDeltaInset inset(tRecordHandle(ttStakeOutPoint, row.StakeOutPointID), tRecordHandle(ttStakeOutLinear, 0));
+        ASSERT_EQ(inset.ReloadData(), 1);
         EXPECT_NEAR(inset.DeltaNorth(), north, 1e-9);
         EXPECT_NEAR(inset.DeltaEast(), east, 1e-9);
         EXPECT_NEAR(inset.StakeOutRow().PolarDeltaAzimuth, azimuth, 1e-9);
+        CWnd host;
+        ASSERT_TRUE(host.Create(nullptr, "Host", WS_OVERLAPPED | WS_VISIBLE, CRect(0, 0, 600, 500), nullptr, 0));
+        ASSERT_TRUE(inset.CreatePanel(&host));
+        inset.UpdateData(FALSE);
+        EXPECT_EQ(inset.DisplayMode(), 0);
+        EXPECT_EQ(std::string(inset.GetDlgItem(7570)->GetWindowTextString().GetString()), west ? "306°52'" : "53°08'")
+            << "the polar delta shows the bearing";
+        EXPECT_EQ(std::string(inset.GetDlgItem(7571)->GetWindowTextString().GetString()), "5.000");
+        inset.DestroyWindow();
+        host.DestroyWindow();
         tAccessTable(ttStakeOutPoint).Delete(row.StakeOutPointID);
     }
 }

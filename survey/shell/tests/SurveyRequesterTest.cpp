@@ -178,8 +178,8 @@ TEST(SurveyRequester, GridPositionFromGeodeticInputAgreesWithProj)
 
 // Points: 1 with its own grid coordinate (coordinate source 1), 2 whose grid coordinate is a row
 // of NECoordinate, 3 without any grid coordinate, 4 the staked point. The database keeps the
-// azimuth column as degrees counted from the east axis (90 is azimuth 0); rows read it as the
-// azimuth in radians. Rows 1 to 7: azimuths 0, 90, 30, 180, 30 degrees, none, and no length.
+// azimuth column as bearings in degrees, clockwise from north; rows read it as the angle from grid
+// east in radians. Rows 1 to 7: bearings 0, 90, 30, 180, 30 degrees, none, and no length.
 const std::vector<std::string> kStakeoutRows = {
     "INSERT INTO Point (PointID, Name, Northing, Easting, PointClass) VALUES (1, 'D1', 5000100, 500100, 1)",
     "INSERT INTO Point (PointID, Name, PointClass) VALUES (2, 'D2', 3)",
@@ -187,8 +187,8 @@ const std::vector<std::string> kStakeoutRows = {
     "INSERT INTO Point (PointID, Name, PointClass) VALUES (3, 'D3', 3)",
     "INSERT INTO Point (PointID, Name, Northing, Easting, PointClass) VALUES (4, 'S4', 5000300, 500300, 1)",
     "INSERT INTO [StakeOut Point] (StakeOutPointID, ZorPointID, PolarDeltaAzimuth, PolarDeltaLength, LinkType, LinkID)"
-    " VALUES (1, 4, 90, 2, 0, 1), (2, 4, 0, 3, 0, 2), (3, 4, 60, 1, 0, 3),"
-    " (4, 4, -90, 1, 1, 0), (5, 4, 60, 1, 7, 0), (6, 4, NULL, 1, 0, 1), (7, 4, 0, NULL, 1, 0)",
+    " VALUES (1, 4, 0, 2, 0, 1), (2, 4, 90, 3, 0, 2), (3, 4, 30, 1, 0, 3),"
+    " (4, 4, 180, 1, 1, 0), (5, 4, 30, 1, 7, 0), (6, 4, NULL, 1, 0, 1), (7, 4, 0, NULL, 1, 0)",
 };
 
 TEST(SurveyRequester, StakeoutDeltasAndPositions)

@@ -98,7 +98,7 @@ def the_report_gives_the_backsight_points_misclosure(walk):
     at = text.find("Points out of tolerance")
     listed = text[at:at + 400] if at >= 0 else ""
     walk.note("the report's tolerance list: %s" % listed[:300])
-    m = re.search(r"\b1 misclosure (\d+\.\d+) horizontal", listed)
+    m = re.search(r"\b1 misclosure (\d+\.\d+) m horizontal", listed)
     if not m:
         raise StepFailed("the report does not list point 1 with its misclosure: %r" % listed[:300])
     if abs(float(m.group(1)) - 0.040) > 0.002:
