@@ -26,8 +26,9 @@ class tGPSTime;
 class tFFI {
 public:
     enum Kind : int { kNone = 0, kQuery = 0, kDefine = 1, kClear = 3, kCursor = 4, kNextField = 5, kClick = 6 };
-    // The position flag of PositionFlags: the position is snapped to a point.
-    enum : unsigned { kPositionOnPoint = 1 };
+    // The flags of PositionFlags: the request carries the position under the mouse (set for every
+    // position the plan gives), and that position is the one of the point under the mouse.
+    enum : unsigned { kPositionSet = 1, kPositionOnPoint = 2 };
 
     tFFI() = default;
     tFFI(int kind, int field) : m_kind(kind), m_field(field) {}
