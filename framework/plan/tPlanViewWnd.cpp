@@ -4,6 +4,7 @@
 #include "framework/app/tPanel.h"
 #include "framework/plan/tByStyleDrawer.h"
 #include "framework/plan/tPlanInput.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tPlanView.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -149,6 +150,10 @@ void tPlanViewWnd::FitNewContent()
 void tPlanViewWnd::OnDraw(CDC* dc)
 {
     FitNewContent();
+    // Over the plan what the dialogs draw on it (the measure chain, the inverse's line, the plot
+    // region), from the model of the project open now (a closed project's goes with it).
+    view_->SetTopMostModel(&tTopMostModel::TheModel());
+    if (tNormalView* lower = view_->SplitPane()) lower->SetTopMostModel(&tTopMostModel::TheModel());
     // The client area is the size the window was last told (the front end's widget may be larger
     // than the window's own rectangle says).
     CRect client;

@@ -14,7 +14,8 @@
 // While a semi-modal dialog is open, the plan picks for it first (tPlanPickTool): every move
 // sends it the position under the pointer, a press the dialog takes is its pick (no selection),
 // a double click runs what the dialog declared for one (not the property window), and the pointer
-// leaving the window withdraws the position.
+// leaving the window withdraws the position. What the dialogs draw over the plan (the top-most
+// model) is drawn over it.
 //
 // With the environment variable CORVANE_VIEW_STATE naming a folder, each window writes what it
 // shows after every drawing into "plan-<n>.txt" there (n counts the windows from 1): its scale and

@@ -17,11 +17,15 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Dib.h"
+#include "platform/gdi/CairoDriver.h"
 #include "platform/mfc/Controls.h"
 #include "platform/win/WinUser.h"
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -114,6 +118,22 @@ struct Picks {
     tPlanViewWnd* plan = nullptr;
 };
 
+// The pixels of the plan window's picture in the red the dialogs draw their lines in.
+int redPixels(tPlanViewWnd& plan)
+{
+    auto bits = std::make_shared<Bitmap>();
+    bits->width = plan.PlanView().ClientSize().cx;
+    bits->height = plan.PlanView().ClientSize().cy;
+    bits->pixels.assign(static_cast<size_t>(bits->width) * static_cast<size_t>(bits->height), 0);
+    CDC dc;
+    if (!dc.CreateFromDriver(gdi::MakeRasterDriver(bits))) return -1;
+    plan.OnDraw(&dc);
+    int n = 0;
+    for (std::uint32_t px : bits->pixels)
+        n += (px & 0xFFFFFF) == 0xFF0000;
+    return n;
+}
+
 size_t measureLines()
 {
     size_t n = 0;
@@ -172,6 +192,7 @@ TEST(PlanPicks, MeasureFollowsThePointerAndClicksTheCornersOfASquare)
     EXPECT_NEAR(d->Area, 10000.0, 1e-6);
     EXPECT_NEAR(d->Length, 400.0, 1e-6);
     EXPECT_EQ(measureLines(), 4u);
+    EXPECT_GT(redPixels(*p.plan), 200) << "the plan draws the measured chain";
     EXPECT_EQ(p.Selected(), 0) << "the measure clicks selected nothing";
 
     // A double click restarts from the position clicked.
@@ -230,6 +251,7 @@ TEST(PlanPicks, InverseTakesFromAndToFromTwoClicksOnPoints)
     EXPECT_NEAR(d->Results.GridDistance, std::hypot(e2 - e1, n2 - n1), 1e-6);
     EXPECT_NEAR(number(*d, 1898), std::hypot(e2 - e1, n2 - n1), 0.001) << text(*d, 1898);
     EXPECT_TRUE(d->ResultLine->IsVisible());
+    EXPECT_GT(redPixels(*p.plan), 50) << "the plan draws the inverse's line";
     EXPECT_EQ(p.Selected(), 0) << "the picks selected nothing";
     d->OnCancel();
     shell.Pump();
