@@ -130,10 +130,10 @@ int FFI_Easting(tFFI* ffi, int field, double& value);
 int FFI_Elevation(tFFI* ffi, int field, double& value);
 int FFI_PointID(tFFI* ffi, int field, tString& id);
 // The picked point's record id (a pick that named the point only by name is looked up in the open
-// project's point table); nonzero when filled.
+// project's point table); nonzero when filled. Only a click (kind 6) picks.
 int FFI_PointID(tFFI* ffi, int field, long& id);
 // Values of the picked point's row for a dialog that makes a point like it: its name, description,
-// feature code, layer and point style. Nonzero when filled; nothing without a picked point.
+// feature code, layer and point style. Nonzero when filled; nothing without a point clicked.
 int FFI_Name(tFFI* ffi, int field, tString& name);
 // A GPS start or stop time field: takes the start or the stop of the picked time span.
 int FFI_GPSStartTime(tFFI* ffi, int field, tGPSTime& value);

@@ -42,6 +42,15 @@ int tDorxFFIMouseTool::Request(CWnd* view, int kind, int x, int y)
     // The request is for the dialog's field that has the focus (0: none).
     tFFI request(kind, FieldOf(dialog, view));
     if (kind != tFFI::kClear && !Locate(POINT{x, y}, request)) return 0;
+    // A click first has the dialog define the fields of its focused control (a list of several,
+    // each taking the part of the position its type names), then hands them the pick; moves and
+    // the leaving pointer reach the dialog's own handling only, so no list row follows the cursor
+    // or is cleared by it.
+    if (kind == tFFI::kClick) {
+        request.Restart(tFFI::kDefine);
+        dialog->SendMessage(tDialog::DoFFIMessage(), 0, reinterpret_cast<LPARAM>(&request));
+        request.Restart(kind);
+    }
     const LRESULT taken = dialog->SendMessage(tDialog::DoFFIMessage(), 0, reinterpret_cast<LPARAM>(&request));
     if (kind == tFFI::kCursor) cursor_ = request.Cursor() ? static_cast<int>(request.Cursor()) : kCursorCross;
     doubleClick_ = request.DoubleClickHandler();
