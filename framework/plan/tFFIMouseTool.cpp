@@ -35,6 +35,7 @@ int tDorxFFIMouseTool::FieldOf(CWnd* dialog, CWnd* view)
 
 int tDorxFFIMouseTool::Request(CWnd* view, int kind, int x, int y)
 {
+    taken_ = false;
     CWnd* dialog = tSemiModality::TheDialog();
     if (!CanDoFFI() || !dialog || !pane_) return 0;
     CoreQuastel::C2DCoord world{};
@@ -55,7 +56,8 @@ int tDorxFFIMouseTool::Request(CWnd* view, int kind, int x, int y)
     if (kind == tFFI::kCursor) cursor_ = request.Cursor() ? static_cast<int>(request.Cursor()) : kCursorCross;
     doubleClick_ = request.DoubleClickHandler();
     doubleClickDialog_ = request.DoubleClickDialog();
-    return taken ? 1 : 0;
+    taken_ = taken != 0;
+    return taken_ ? 1 : 0;
 }
 
 int tDorxFFIMouseTool::OnLButtonDown(CWnd* view, UINT, int x, int y)

@@ -28,6 +28,8 @@ public:
     virtual int OnMouseLeave(CWnd* view);
     // The dialog's cursor for its field, or the cross.
     int Cursor() const override { return cursor_; }
+    // Whether the dialog took the last request (it may have drawn over the plan).
+    bool Taken() const { return taken_; }
 
 protected:
     // The position a request carries for a pixel of the pane: the world coordinate under it, set
@@ -45,4 +47,5 @@ private:
     // What the dialog declared for a double click.
     tFFI::tDoubleClick doubleClick_ = nullptr;
     CWnd* doubleClickDialog_ = nullptr;
+    bool taken_ = false;
 };

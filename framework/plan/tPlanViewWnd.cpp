@@ -275,7 +275,7 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         POINT pick = planViewPoint(lParam);
         if (tPlanPickTool* picks = Picks(pick)) {
             picks->OnMouseMove(this, static_cast<UINT>(wParam), pick.x, pick.y);
-            Invalidate(FALSE);
+            if (picks->Taken()) Invalidate(FALSE);
         }
         if (!picking_) view_->MouseMove(planViewPoint(lParam), static_cast<unsigned>(wParam));
         if (wParam & MK_LBUTTON) Invalidate(FALSE);

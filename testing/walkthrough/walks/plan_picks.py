@@ -3,7 +3,8 @@
 Inverse from two clicks on points of the Survey plan (the names picked, the grid distance against
 the coordinates the project holds, read with sqlite3), Tools > Measure following the pointer and
 four clicks on the corners of a square (its area), and Tools > Pan To with a point's name typed
-(its coordinates shown, OK centring the plan on it). The dialogs' fields are read as a screen
+(its coordinates shown, OK centring the plan on it); Survey > Key In Point's coordinate taking
+a clicked point's. The dialogs' fields are read as a screen
 reader reads them; the plan's extent from the state the program writes (CORVANE_VIEW_STATE).
 
     /usr/bin/python3 testing/walkthrough/walks/plan_picks.py \\
@@ -22,7 +23,10 @@ from walklib import StepFailed  # noqa: E402
 import plan_mouse as pm  # noqa: E402
 
 INVERSE, MEASURE, PAN_TO = 1544, 231, 206   # the dialogs' templates
+KEY_IN = 2076                                # Survey > Key In Point (the survey library's)
+KEY_IN_FIRST_COORDINATE = 1445
 DIALOG_PLACE = (830, 60)                     # beside the main window, off the plan
+SCREEN_WIDTH = 1280
 
 READ_EDITS = r"""
 import dbus, re, sys
@@ -70,14 +74,16 @@ def number(text):
     return float(found.group(0).replace(",", "")) if found else None
 
 
-def open_tool(walk, key, title, template):
-    """Tools > the tool, its dialog moved beside the main window (off the plan)."""
-    walk.key(walk.main, "alt+t")
+def open_tool(walk, key, title, template, menu="alt+t", resources="brannock/Brannock.ui"):
+    """Tools > the tool (or another menu's), its dialog moved beside the main window (off the plan)."""
+    walk.key(walk.main, menu)
     walk.press(key)
     dialog = walk.window("^%s$" % re.escape(title), 20)
-    walk.run(["xdotool", "windowmove", dialog, str(DIALOG_PLACE[0]), str(DIALOG_PLACE[1])], check=True)
+    # As far right as its width lets it stay on the screen.
+    width, _ = walk.size(dialog)
+    walk.run(["xdotool", "windowmove", dialog, str(min(DIALOG_PLACE[0], SCREEN_WIDTH - width - 4)), str(DIALOG_PLACE[1])], check=True)
     walk.settle()
-    walk.layouts[template] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", "brannock", "Brannock.ui"))[template]
+    walk.layouts[template] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", *resources.split("/")))[template]
     return dialog
 
 
@@ -299,9 +305,44 @@ def pan_to_a_typed_point_name(walk):
 BEFORE_THE_START = [("ask the program for its views' state", pm.ask_for_the_views_state),
                     ("a session bus for a screen reader", wt.a_session_bus_for_a_screen_reader)]
 
+def key_in_point_takes_a_clicked_point(walk):
+    """Survey > Key In Point with the focus in its coordinate: a click on a point of the plan
+    fills the coordinate with the point's northing, easting and elevation as the project holds
+    them; Close adds nothing."""
+    state, origin = the_plan(walk)
+    before = walk.sql("SELECT COUNT(*) FROM Point")[0][0]
+    dialog = open_tool(walk, "k", "Key In Point", KEY_IN, menu="alt+s", resources="mossel/Mossel.ui")
+    # A point apart from the others, with an elevation, not under the dialog.
+    x0, y0, w0, h0 = pm.window_box(walk, dialog)
+    lone = [(p, xy) for p, xy in lone_points(walk, state, origin)
+            if not (x0 - 10 <= xy[0] <= x0 + w0 + 10 and y0 - 10 <= xy[1] <= y0 + h0 + 10)]
+    with_height = [(p, xy) for p, xy in lone if p[4] is not None] or lone
+    if not with_height:
+        raise StepFailed("no point stands apart in the plan beside the dialog")
+    point, xy = with_height[0]
+    walk.click_control(dialog, KEY_IN, KEY_IN_FIRST_COORDINATE)
+    click_at(walk, *xy)
+    # Off the plan again, the group shows the clicked position (not where the pointer left).
+    pm.move(walk, origin[0] - 40, xy[1])
+    shot = walk.screenshot("plan-picks-key-in.png")
+    fields = walk.until(lambda: (lambda t: t if len([v for v in t if number(v) is not None]) >= 2 else None)(edits(walk, "^Key In Point$")),
+                        20, "the Key In Point dialog shows no coordinate after the click on %s (%s)" % (point[1], shot))
+    walk.note("Key In Point after a click on %s (N %.4f E %.4f Z %s): %s" % (point[1], point[2], point[3], point[4], fields))
+    values = [number(v) for v in fields if number(v) is not None]
+    for what, value in (("northing", point[2]), ("easting", point[3])) + ((("elevation", point[4]),) if point[4] is not None else ()):
+        if not any(abs(v - value) <= 0.001 for v in values):
+            raise StepFailed("after a click on %s the Key In Point coordinate shows no %s %.3f: %s (%s)" % (point[1], what, value, fields, shot))
+    walk.click_control(dialog, KEY_IN, 2)
+    walk.gone(dialog, 20, "Key In Point (Close)")
+    after = walk.sql("SELECT COUNT(*) FROM Point")[0][0]
+    if after != before:
+        raise StepFailed("the picks in Key In Point changed the project's points from %s to %s" % (before, after))
+
+
 STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("Inverse by two clicks on points in the plan", inverse_by_two_clicks_on_points),
     ("Measure follows the pointer over four clicks of a square", measure_follows_the_pointer_around_a_square),
+    ("Key In Point takes a clicked point's coordinates", key_in_point_takes_a_clicked_point),
     ("Pan To with a point's name typed", pan_to_a_typed_point_name),
 ]
 
