@@ -1,12 +1,13 @@
 #pragma once
 // The mouse tool that picks positions for a semi-modal dialog's fields: while a semi-modal dialog
 // is open, a move in a plan window sends the dialog a field focus request ("Lumaric DoFFI") of
-// kind 4 with the world position under the mouse, a press one of kind 6, a double click runs the
-// handler the dialog declared and the pointer leaving the window sends kind 3. Each request is for
-// the dialog's field that has the focus; when a click in the window took the focus from the
-// dialog, the field that had it last gets it back first (the frames hand the activation to the
-// semi-modal dialog). A move asks the dialog which cursor its field wants. Windows whose pane has
-// no plan (the timeline's) send nothing.
+// kind 4 with the world position under the mouse, a press one of kind 6 (after a request of kind 1
+// on the same object, in which the dialog defines the fields of a control that holds several), a
+// double click runs the handler the dialog declared and the pointer leaving the window sends
+// kind 3. Each request is for the dialog's field that has the focus; when a click in the window
+// took the focus from the dialog, the field that had it last gets it back first (the frames hand
+// the activation to the semi-modal dialog). A move asks the dialog which cursor its field wants.
+// Windows whose pane has no plan (the timeline's) send nothing.
 #include "framework/app/tFFI.h"
 #include "framework/plan/tMouseTool.h"
 #include "platform/win/wintypes.h"
