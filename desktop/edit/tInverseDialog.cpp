@@ -353,16 +353,25 @@ int tInverseDialog::DoFFI(tFFI* ffi)
     if (FFI_KeepFocus(ffi, id))
         return 0;
     // The point under the cursor comes by name; its record is the project's point of that name.
+    // Away from every point the cursor picks none, and a click there is no pick.
     tString picked;
+    const bool moved = ffi->EventKind() == tFFI::kCursor || ffi->EventKind() == tFFI::kClick;
     if (FFI_PointID(ffi, id, picked)) {
         GetDlgItem(inverse_dialog::kPicked)->SetWindowText(picked.GetString());
         tTableQuery* query = inverse_dialog::TableQuery();
         PickedID = query && !picked.IsEmpty() ? query->RecordHandle(static_cast<int>(query->PointTableID()), picked) : 0;
+    } else if (moved && ffi->HasPosition()) {
+        GetDlgItem(inverse_dialog::kPicked)->SetWindowText("");
+        PickedID = 0;
     }
     switch (ffi->EventKind()) {
     case tFFI::kClear: PreviewLine->Show(false); break;
     case tFFI::kCursor: Preview(); break;
-    case tFFI::kClick: Commit(); break;
+    case tFFI::kClick:
+        if (PickedID == 0)
+            return 0;
+        Commit();
+        break;
     default: break;
     }
     return 1;
@@ -403,7 +412,9 @@ void tInverseDialog::Preview()
     from.Load(CandidateFromID);
     to.Load(CandidateToID);
     inverse_dialog::Place(*PreviewLine, from, to);
-    if (!inverse_dialog::SameEnds(*PreviewLine, *ResultLine) && CandidateFromID != 0 && CandidateToID != 0)
+    if (CandidateFromID == 0 || CandidateToID == 0)
+        PreviewLine->Show(false);
+    else if (!inverse_dialog::SameEnds(*PreviewLine, *ResultLine))
         PreviewLine->Show(true);
 }
 

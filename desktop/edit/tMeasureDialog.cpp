@@ -120,7 +120,7 @@ void tMeasureDialog::Recompute()
         }
         Area = ok ? std::fabs(area) / 2 : kNullDouble;
         if (ok && DisplayDistanceType == dtGround) {
-            if (HeightCount == 0) {
+            if (IsNullDouble(HeightSum)) {
                 Area = kNullDouble;
             } else {
                 double R = kNullDouble;
@@ -140,7 +140,9 @@ void tMeasureDialog::Recompute()
                 if (IsNullDouble(R) || R <= 0) {
                     Area = kNullDouble;
                 } else {
-                    const double h = HeightSum / HeightCount;
+                    // The mean of the clicked positions' elevations, one without an elevation
+                    // counting as 0.
+                    const double h = HeightSum / (Count - 1);
                     const double f = (R + h) / R;
                     Area = f * Area * f;
                 }
@@ -183,8 +185,11 @@ int tMeasureDialog::DoFFI(tFFI* ffi)
         }
     if (ffi->IsMyFieldEvent(measure_dialog::kElevation) && ffi->EventKind() == tFFI::kClear)
         Elevation = kNullDouble;
-    const bool positioned = (ffi->PositionFlags() & tFFI::kPositionOnPoint) != 0;
-    if (ffi->IsMyFieldEvent(measure_dialog::kEasting) && ffi->EventKind() == tFFI::kCursor) {
+    // The cursor's position reaches whichever of the three edits has the focus.
+    const bool positioned = (ffi->PositionFlags() & tFFI::kPositionSet) != 0;
+    const bool positionField = ffi->IsMyFieldEvent(measure_dialog::kEasting) || ffi->IsMyFieldEvent(measure_dialog::kNorthing) ||
+                               ffi->IsMyFieldEvent(measure_dialog::kElevation);
+    if (positionField && ffi->EventKind() == tFFI::kCursor) {
         Current = tNEE(Northing, Easting, Elevation);
         if (Count == 1) {
             First = Current;
@@ -208,10 +213,8 @@ int tMeasureDialog::DoFFI(tFFI* ffi)
             }
             LengthSum = Length;
         }
-        if (!IsNullDouble(Current.Elevation())) {
+        if (!IsNullDouble(Current.Elevation()))
             HeightSum += Current.Elevation();
-            ++HeightCount;
-        }
         Previous = Current;
         StartLine();
         ++Count;
@@ -222,7 +225,6 @@ int tMeasureDialog::DoFFI(tFFI* ffi)
 void tMeasureDialog::Restart()
 {
     AreaSum = LengthSum = HeightSum = 0;
-    HeightCount = 0;
     Count = 1;
     RemoveLines();
     CurrentLine = nullptr;
@@ -238,7 +240,6 @@ void tMeasureDialog::DoubleClickRestart(CWnd* dialog)
     self->Current = tNEE(self->Northing, self->Easting, self->Elevation);
     self->First = self->Previous = self->Current;
     self->EastSum = self->AreaSum = self->LengthSum = self->HeightSum = 0;
-    self->HeightCount = 0;
     self->StartLine();
     self->Count = 2;
 }

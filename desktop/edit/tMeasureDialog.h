@@ -42,8 +42,6 @@ public:
     double LengthSum = 0;
     double EastSum = 0;
     double HeightSum = 0;
-    // Clicked positions with an elevation: the mean height divides by these.
-    int HeightCount = 0;
     int Count = 1;
     tNEE First, Previous, Current;
     tMeasureLine* CurrentLine = nullptr;

@@ -1,5 +1,6 @@
 #include "desktop/edit/tPanToDlg.h"
 
+#include "framework/app/tDesktop.h"
 #include "framework/app/tFFI.h"
 #include "framework/plan/tPlanView.h"
 #include "desktop/edit/tEditTexts.h"
@@ -31,6 +32,7 @@ bool tPanToDlg::PanToOpen() { return pan_to_dialog::g_open; }
 BEGIN_MESSAGE_MAP(tPanToDlg, tDialog)
     ON_EN_CHANGE(pan_to_dialog::kFirstCoord, OnCoordinateChange)
     ON_EN_CHANGE(pan_to_dialog::kSecondCoord, OnCoordinateChange)
+    ON_EN_CHANGE(pan_to_dialog::kPointName, OnPointNameChange)
 END_MESSAGE_MAP()
 
 tPanToDlg::tPanToDlg(CWnd* parent) : tDialog(IDD, parent), TargetView(tDataView::ActiveView())
@@ -76,9 +78,34 @@ void tPanToDlg::OnCoordinateChange()
     if (filling_)
         return;
     PointID = 0;
+    namedPosition_ = false;
     if (CWnd* name = GetDlgItem(pan_to_dialog::kPointName))
         if (!name->GetWindowTextString().IsEmpty())
             DDX_SetModifiedText(name->m_hWnd, tString());
+}
+
+void tPanToDlg::OnPointNameChange()
+{
+    CWnd* edit = GetDlgItem(pan_to_dialog::kPointName);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    const tString name(edit ? edit->GetWindowTextString().GetString() : "");
+    const long id = query && !name.IsEmpty() ? query->RecordHandle(static_cast<int>(query->PointTableID()), name) : 0;
+    const t3DCoord at = id != 0 ? query->Location(id) : t3DCoord();
+    if (id != 0 && !IsNullDouble(at.X()) && !IsNullDouble(at.Y())) {
+        PointID = id;
+        ShowPosition(at.X(), at.Y());
+        namedPosition_ = true;
+    } else if (namedPosition_) {
+        PointID = id;
+        filling_ = true;
+        TargetEast = TargetNorth = kNullDouble;
+        for (int field : {EastID(), NorthID()})
+            if (CWnd* coordinate = GetDlgItem(field))
+                coordinate->SetWindowText("");
+        filling_ = false;
+        namedPosition_ = false;
+    }
 }
 
 int tPanToDlg::DoFFI(tFFI* ffi)
@@ -89,6 +116,9 @@ int tPanToDlg::DoFFI(tFFI* ffi)
         if (auto* self = dynamic_cast<tPanToDlg*>(dialog))
             self->OnOK();
     });
+    // The fields take what a click picks; the cursor only passing leaves them.
+    if (ffi->EventKind() != tFFI::kClick)
+        return 1;
     double east = kNullDouble, north = kNullDouble;
     const int field = ffi->Field();
     if (field == pan_to_dialog::kPointName) {
@@ -98,14 +128,17 @@ int tPanToDlg::DoFFI(tFFI* ffi)
             tTableQuery* query = client ? client->TableQuery() : nullptr;
             PointID = query ? query->RecordHandle(static_cast<int>(query->PointTableID()), name) : 0;
             DDX_SetModifiedText(GetDlgItem(field)->m_hWnd, name);
-        }
-        if (FFI_Easting(ffi, field, east) && FFI_Northing(ffi, field, north))
+            if (FFI_Easting(ffi, field, east) && FFI_Northing(ffi, field, north))
+                ShowPosition(east, north);
+        } else if (FFI_Easting(ffi, field, east) && FFI_Northing(ffi, field, north)) {
+            // A click beside every point picks its position, as in the coordinate edits.
             ShowPosition(east, north);
+            OnCoordinateChange();
+        }
     } else if (field == pan_to_dialog::kFirstCoord || field == pan_to_dialog::kSecondCoord) {
         if (FFI_Easting(ffi, field, east) && FFI_Northing(ffi, field, north))
             ShowPosition(east, north);
-        if (ffi->EventKind() == tFFI::kClick)
-            OnCoordinateChange();
+        OnCoordinateChange();
     }
     return 1;
 }
@@ -163,5 +196,7 @@ void tPanToDlg::OnOK()
         return;
     }
     view->ZoomToPaper(extent);
+    // The views draw again (the plan window shows the new extent).
+    tDesktop::UpdateAllViews();
     tDialog::OnOK();
 }

@@ -19,6 +19,9 @@ public:
 
     // A typed coordinate replaces a chosen point.
     void OnCoordinateChange();
+    // A point named (typed or picked) shows its position in the coordinate edits; a name that
+    // names no point takes away the position its predecessor showed.
+    void OnPointNameChange();
 
     // Set while a pan-to dialog exists: command 32935 is disabled then.
     static bool PanToOpen();
@@ -36,6 +39,8 @@ private:
 
     // Set while a pick fills the fields, so their change notes do not undo the pick.
     bool filling_ = false;
+    // Whether the coordinate edits show the named point's position.
+    bool namedPosition_ = false;
 
     DECLARE_MESSAGE_MAP()
 };

@@ -161,7 +161,9 @@ int tEditPacket::DoFFI(tFFI* ffi)
 {
     const int line = m_list.GetSafeHwnd() ? m_list.GetCurSel() : -1;
     const int field = FieldOfLine(line);
-    if (!ffi || m_bReadOnly || !m_pPacket || field < 0 || !IsPointID(m_pPacket->SurveyFieldType(field)))
+    // A point field takes the name of a point clicked in the plan.
+    if (!ffi || ffi->EventKind() != tFFI::kClick || m_bReadOnly || !m_pPacket || field < 0 ||
+        !IsPointID(m_pPacket->SurveyFieldType(field)))
         return tDialog::DoFFI(ffi);
     tString name;
     if (!FFI_PointID(ffi, IDC_DESKTOP_EDITPACKET_LIST, name)) return tDialog::DoFFI(ffi);

@@ -141,10 +141,11 @@ void FFI_DoubleClick(tFFI* ffi, CWnd* dialog, tFFI::tDoubleClick handler)
 
 namespace ffi_point {
 
-// The record of the point the request picked, for the field; 0 when there is none.
+// The record of the point the request picked, for the field; 0 when there is none. A point is
+// picked by a click: the cursor passing over one picks nothing.
 long PickedRecord(const tFFI* ffi, int field)
 {
-    if (!ffi || !ffi->IsMyFieldEvent(field) || !ffi->HasPoint())
+    if (!ffi || !ffi->IsMyFieldEvent(field) || !ffi->HasPoint() || ffi->EventKind() != tFFI::kClick)
         return 0;
     if (ffi->PointRecord() != 0)
         return ffi->PointRecord();
@@ -179,7 +180,9 @@ int FFI_PointID(tFFI* ffi, int field, long& id)
 
 int FFI_Name(tFFI* ffi, int field, tString& name)
 {
-    if (ffi && ffi->DeliverPointID(field, name))
+    if (!ffi || ffi->EventKind() != tFFI::kClick)
+        return 0;
+    if (ffi->DeliverPointID(field, name))
         return 1;
     tZorPointTbl row{};
     if (!ffi_point::PickedRow(ffi, field, row))

@@ -26,8 +26,9 @@ class tGPSTime;
 class tFFI {
 public:
     enum Kind : int { kNone = 0, kQuery = 0, kDefine = 1, kClear = 3, kCursor = 4, kNextField = 5, kClick = 6 };
-    // The position flag of PositionFlags: the position is snapped to a point.
-    enum : unsigned { kPositionOnPoint = 1 };
+    // The flags of PositionFlags: the request carries the position under the mouse (set for every
+    // position the plan gives), and that position is the one of the point under the mouse.
+    enum : unsigned { kPositionSet = 1, kPositionOnPoint = 2 };
 
     tFFI() = default;
     tFFI(int kind, int field) : m_kind(kind), m_field(field) {}
@@ -129,10 +130,10 @@ int FFI_Easting(tFFI* ffi, int field, double& value);
 int FFI_Elevation(tFFI* ffi, int field, double& value);
 int FFI_PointID(tFFI* ffi, int field, tString& id);
 // The picked point's record id (a pick that named the point only by name is looked up in the open
-// project's point table); nonzero when filled.
+// project's point table); nonzero when filled. Only a click (kind 6) picks.
 int FFI_PointID(tFFI* ffi, int field, long& id);
 // Values of the picked point's row for a dialog that makes a point like it: its name, description,
-// feature code, layer and point style. Nonzero when filled; nothing without a picked point.
+// feature code, layer and point style. Nonzero when filled; nothing without a point clicked.
 int FFI_Name(tFFI* ffi, int field, tString& name);
 // A GPS start or stop time field: takes the start or the stop of the picked time span.
 int FFI_GPSStartTime(tFFI* ffi, int field, tGPSTime& value);

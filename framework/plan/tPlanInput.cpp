@@ -3,9 +3,12 @@
 #include "framework/app/tDesktop.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/schema/tTableRows.h"
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/win/WinUser.h"
 
+#include <cmath>
 #include <cstdlib>
 
 bool SelectPlanEntities(const tQuastelEntityList& list, tPlanSelect how)
@@ -95,4 +98,42 @@ tDorxMouseTool& tPlanTools::ForNumber(int number)
     case 4: return zoomOut_;
     default: return select_;
     }
+}
+
+bool tPlanPickPane::WorldCoord(POINT device, CoreQuastel::C2DCoord& world) const
+{
+    if (!view_) return false;
+    world = view_->WorldCoord(device);
+    return std::isfinite(world.x) && std::isfinite(world.y);
+}
+
+CoreQuastel::C2DCoord tPlanPickPane::WorldToPaper(CoreQuastel::C2DCoord world) const
+{
+    return view_ ? view_->WorldToPaper(world) : world;
+}
+
+bool tPlanPickTool::Locate(POINT pixel, tFFI& ffi) const
+{
+    if (!tDorxFFIMouseTool::Locate(pixel, ffi)) return false;
+    const auto* plan = dynamic_cast<const tSurveyPlanView*>(pane_.View());
+    const tDorxQuastelDrawing* model = tDorxQuastelDrawing::TheModel();
+    KodrinClient* client = tDesktop::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    if (!plan || !model || !query) return true;
+    // The nearest point among the entities the pick takes (a line ending on it may come first).
+    tQuastelEntityList hits;
+    plan->Select(pixel, hits, &AcceptSelectableEntities);
+    for (std::int32_t id : hits) {
+        const tQuastelEntity* e = model->FindEntity(id);
+        if (!e || e->recordID == 0) continue;
+        const tRecordHandle record(static_cast<long>(e->tableID), static_cast<long>(e->recordID));
+        tZorPointTbl row{};
+        if (record.TableType() != ttPoint || !query->RowData(ttPoint, record.recordID, &row)) continue;
+        ffi.SetPointRecord(record.recordID);
+        ffi.SetPointID(row.Name);
+        if (!IsNullDouble(row.Northing) && !IsNullDouble(row.Easting))
+            ffi.SetPosition(row.Northing, row.Easting, row.Elevation, tFFI::kPositionSet | tFFI::kPositionOnPoint);
+        return true;
+    }
+    return true;
 }

@@ -2,6 +2,7 @@
 // What the left button does in a plan view beside the zoom and pan tools: the select tool, which
 // picks the nearest entity or every entity inside a dragged rectangle into the project's current
 // selection, and the tools of one plan window by the desktop's active tool number.
+#include "framework/plan/tFFIMouseTool.h"
 #include "framework/plan/tMouseTool.h"
 #include "framework/plan/tPlanView.h"
 #include "engine/records/tRecordHandle.h"
@@ -51,4 +52,32 @@ private:
     tPanTool pan_;
     tZoomWindowTool zoomIn_;
     tZoomOutTool zoomOut_;
+};
+
+// The pane of the plan view the pointer is over (a plan window's upper or lower pane).
+class tPlanPickPane : public tMousePane {
+public:
+    void SetView(tArtistView* view) { view_ = view; }
+    tArtistView* View() const { return view_; }
+    bool WorldCoord(POINT device, CoreQuastel::C2DCoord& world) const override;
+    CoreQuastel::C2DCoord WorldToPaper(CoreQuastel::C2DCoord world) const override;
+
+private:
+    tArtistView* view_ = nullptr;
+};
+
+// The field-picking tool of a plan window: over a point of the plan (the nearest one the pick
+// square takes) a request carries that point, its record and name, and its grid position with
+// its elevation; elsewhere the position under the pointer.
+class tPlanPickTool : public tDorxFFIMouseTool {
+public:
+    tPlanPickTool() : tDorxFFIMouseTool(&pane_) {}
+    // The pane of the next message.
+    void SetView(tArtistView* view) { pane_.SetView(view); }
+
+protected:
+    bool Locate(POINT pixel, tFFI& ffi) const override;
+
+private:
+    tPlanPickPane pane_;
 };

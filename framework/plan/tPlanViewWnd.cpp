@@ -4,6 +4,7 @@
 #include "framework/app/tPanel.h"
 #include "framework/plan/tByStyleDrawer.h"
 #include "framework/plan/tPlanInput.h"
+#include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tPlanView.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
@@ -86,7 +87,7 @@ void planViewUnsubscribe()
 
 tPlanViewWnd::tPlanViewWnd()
     : view_(std::make_unique<tSurveyPlanView>(tDorxQuastelDrawing::TheModel(), tDesktop::TheLayerNames())),
-      tools_(std::make_unique<tPlanTools>()), serial_(++planViewSerial())
+      tools_(std::make_unique<tPlanTools>()), picks_(std::make_unique<tPlanPickTool>()), serial_(++planViewSerial())
 {
     view_->SetGridModel(planViewGrid());
     planViewWindows().push_back(this);
@@ -149,6 +150,10 @@ void tPlanViewWnd::FitNewContent()
 void tPlanViewWnd::OnDraw(CDC* dc)
 {
     FitNewContent();
+    // Over the plan what the dialogs draw on it (the measure chain, the inverse's line, the plot
+    // region), from the model of the project open now (a closed project's goes with it).
+    view_->SetTopMostModel(&tTopMostModel::TheModel());
+    if (tNormalView* lower = view_->SplitPane()) lower->SetTopMostModel(&tTopMostModel::TheModel());
     // The client area is the size the window was last told (the front end's widget may be larger
     // than the window's own rectangle says).
     CRect client;
@@ -234,6 +239,13 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_LBUTTONDOWN: {
+        // The semi-modal dialog's pick, when the dialog takes it.
+        POINT pick = planViewPoint(lParam);
+        if (tPlanPickTool* picks = Picks(pick); picks && picks->OnLButtonDown(this, static_cast<UINT>(wParam), pick.x, pick.y)) {
+            picking_ = true;
+            Invalidate(FALSE);
+            return 0;
+        }
         // The tool of the desktop's tool number now (the tool bar may have changed it).
         UseActiveTool();
         POINT at = planViewPoint(lParam);
@@ -259,7 +271,13 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
                 panning_ = nullptr;
             }
         }
-        view_->MouseMove(planViewPoint(lParam), static_cast<unsigned>(wParam));
+        // The semi-modal dialog follows the pointer (and may draw over the plan).
+        POINT pick = planViewPoint(lParam);
+        if (tPlanPickTool* picks = Picks(pick)) {
+            picks->OnMouseMove(this, static_cast<UINT>(wParam), pick.x, pick.y);
+            if (picks->Taken()) Invalidate(FALSE);
+        }
+        if (!picking_) view_->MouseMove(planViewPoint(lParam), static_cast<unsigned>(wParam));
         if (wParam & MK_LBUTTON) Invalidate(FALSE);
         // The grid coordinate under the pointer.
         const CoreQuastel::C2DCoord world = pane.WorldCoord(at);
@@ -267,12 +285,25 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_LBUTTONUP:
+        if (picking_) {
+            picking_ = false;
+            POINT pick = planViewPoint(lParam);
+            picks_->OnLButtonUp(this, static_cast<UINT>(wParam), pick.x, pick.y);
+            Invalidate(FALSE);
+            return 0;
+        }
         view_->MouseUp(planViewPoint(lParam), static_cast<unsigned>(wParam));
         Invalidate(FALSE);
         return 0;
-    case WM_LBUTTONDBLCLK:
-        OpenProperties(planViewPoint(lParam));
+    case WM_LBUTTONDBLCLK: {
+        POINT pick = planViewPoint(lParam);
+        tPlanPickTool* picks = Picks(pick);
+        if (!picks || !picks->OnLButtonDblClk(this, static_cast<UINT>(wParam), pick.x, pick.y)) OpenProperties(planViewPoint(lParam));
         Invalidate(FALSE);
+        return 0;
+    }
+    case WM_MOUSELEAVE:
+        if (picks_->CanDoFFI() && picks_->OnMouseLeave(this)) Invalidate(FALSE);
         return 0;
     case WM_MBUTTONDOWN: {
         POINT at = planViewPoint(lParam);
@@ -362,6 +393,16 @@ void tPlanViewWnd::UseActiveTool()
     tDorxMouseTool& tool = tools_->ForNumber(tDesktop::ActiveMouseTool());
     if (view_->MouseTool() != &tool) view_->SetMouseTool(&tool);
     if (tNormalView* lower = view_->SplitPane(); lower && lower->MouseTool() != &tool) lower->SetMouseTool(&tool);
+}
+
+tPlanPickTool* tPlanViewWnd::Picks(POINT& point)
+{
+    if (!picks_->CanDoFFI()) {
+        picking_ = false;
+        return nullptr;
+    }
+    picks_->SetView(&PaneAt(point));
+    return picks_.get();
 }
 
 bool tPlanViewWnd::OpenProperties(POINT client)

@@ -11,6 +11,12 @@
 // the same; every move shows the grid coordinate under the pointer in the status bar. The pane
 // under the pointer takes the wheel and the middle button.
 //
+// While a semi-modal dialog is open, the plan picks for it first (tPlanPickTool): every move
+// sends it the position under the pointer, a press the dialog takes is its pick (no selection),
+// a double click runs what the dialog declared for one (not the property window), and the pointer
+// leaving the window withdraws the position. What the dialogs draw over the plan (the top-most
+// model) is drawn over it.
+//
 // With the environment variable CORVANE_VIEW_STATE naming a folder, each window writes what it
 // shows after every drawing into "plan-<n>.txt" there (n counts the windows from 1): its scale and
 // extent, the current selection, the highlighted entities and the labels with their boxes.
@@ -25,6 +31,7 @@ class tDorxQuastelDrawing;
 class tGridLineModel;
 class tLayerNameLib;
 class tNormalView;
+class tPlanPickTool;
 class tPlanTools;
 class tRecordHandle;
 class tSurveyPlanView;
@@ -81,6 +88,9 @@ private:
     // point made the pane's own.
     tNormalView& PaneAt(POINT& point) const;
     void UseActiveTool();
+    // The pick tool over the pane under the client point (made the pane's own); null while no
+    // semi-modal dialog is open.
+    tPlanPickTool* Picks(POINT& point);
     void WriteState() const;
     // Shows the whole model while the user has not zoomed or panned since the view last fitted
     // it: a project's first drawing shows all of it, also when the project was empty as the window
@@ -97,6 +107,9 @@ private:
     double fittedScale_ = 0;
     double fittedCentre_[2] = {0, 0};
     std::unique_ptr<tPlanTools> tools_;
+    // The semi-modal dialog's picks, and whether the left button's press went to the dialog.
+    std::unique_ptr<tPlanPickTool> picks_;
+    bool picking_ = false;
     // A drag of the middle button: the pane it pans and where the pointer was.
     tNormalView* panning_ = nullptr;
     POINT panLast_{0, 0};

@@ -83,6 +83,8 @@ inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MBUTTONUP = 0x0208;
 inline constexpr UINT WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+// The pointer left the window's client area (the front end sends it to the windows of its views).
+inline constexpr UINT WM_MOUSELEAVE = 0x02A3;
 
 // WM_SIZE kinds.
 inline constexpr UINT SIZE_RESTORED = 0;

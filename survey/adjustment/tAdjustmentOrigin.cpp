@@ -13,7 +13,8 @@ void tAdjustmentOrigin::CoordinateTyped(CDialog& dialog, int pointControl)
 
 int tAdjustmentOrigin::Fill(CDialog& dialog, tFFI* ffi, int pointControl, int eastControl, int northControl)
 {
-    if (!ffi) return 0;
+    // The origin takes a clicked point or position; the cursor passing over the plan leaves it.
+    if (!ffi || ffi->EventKind() != tFFI::kClick) return 0;
     const int eastX = tDialog::EastXCtrlID(eastControl, northControl);
     const int northY = tDialog::NorthYCtrlID(eastControl, northControl);
     int filled = 0;

@@ -551,8 +551,10 @@ void DrawView::mouseMoveEvent(QMouseEvent* e)
 
 void DrawView::leaveEvent(QEvent* e)
 {
-    if (window_ && hwnd_ && CWnd::FromHandle(hwnd_) == window_)
+    if (window_ && hwnd_ && CWnd::FromHandle(hwnd_) == window_) {
         leaveViewTips(window_);
+        send(WM_MOUSELEAVE, 0, 0);
+    }
     QAbstractScrollArea::leaveEvent(e);
 }
 

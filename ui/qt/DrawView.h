@@ -6,8 +6,9 @@
 // a CPaintDC of its CWnd; that DC draws into this widget's raster because the front end's surface
 // provider knows which widget shows which CWnd. Without a window the paint callback draws (the
 // OnDraw of a view that has no window yet). Mouse buttons, moves, the wheel, keys, size changes,
-// focus and the scroll bars arrive at the window as WM_LBUTTONDOWN ... WM_MOUSEWHEEL, WM_KEYDOWN,
-// WM_CHAR, WM_KEYUP, WM_SIZE, WM_SETFOCUS, WM_KILLFOCUS, WM_HSCROLL and WM_VSCROLL.
+// focus, the scroll bars and the pointer leaving arrive at the window as WM_LBUTTONDOWN ...
+// WM_MOUSEWHEEL, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SIZE, WM_SETFOCUS, WM_KILLFOCUS, WM_HSCROLL,
+// WM_VSCROLL and WM_MOUSELEAVE.
 #include "platform/gdi/Geometry.h"
 #include "platform/win/Messages.h"
 

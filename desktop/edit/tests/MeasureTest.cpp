@@ -28,11 +28,11 @@ size_t lines()
 void move(tMeasureDialog& d, double east, double north, double elevation, bool click)
 {
     tFFI cursor(tFFI::kCursor, 1295);
-    cursor.SetPosition(north, east, elevation, tFFI::kPositionOnPoint);
+    cursor.SetPosition(north, east, elevation, tFFI::kPositionSet | tFFI::kPositionOnPoint);
     d.DoFFI(&cursor);
     if (click) {
         tFFI clicked(tFFI::kClick, 1295);
-        clicked.SetPosition(north, east, elevation, tFFI::kPositionOnPoint);
+        clicked.SetPosition(north, east, elevation, tFFI::kPositionSet | tFFI::kPositionOnPoint);
         d.DoFFI(&clicked);
     }
 }
@@ -89,7 +89,7 @@ TEST(Measure, SquareChainAreaLengthAndRestarts)
     shell.app->CloseProject();
 }
 
-TEST(Measure, GroundAreaScalesByTheMeanOfTheHeightsGiven)
+TEST(Measure, GroundAreaScalesByTheMeanHeightOverEveryClickedPosition)
 {
     Shell shell;
     ASSERT_TRUE(shell.Start());
@@ -115,15 +115,16 @@ TEST(Measure, GroundAreaScalesByTheMeanOfTheHeightsGiven)
         tMeasureDialog d;
         ASSERT_TRUE(d.Create(tMeasureDialog::IDD));
         d.GetDlgItem(1295)->SetFocus();
-        // The second position has no elevation: the mean is of the two that have one (500 m).
+        // The second position has no elevation: the others are summed and the sum is divided by
+        // the three clicked positions, h = 1000 / 3.
         move(d, 1000, 2000, 400, true);
         move(d, 1100, 2000, kNullDouble, true);
         move(d, 1100, 2100, 600, true);
         move(d, 1000, 2100, 600, false);
-        EXPECT_EQ(d.HeightCount, 2);
+        EXPECT_DOUBLE_EQ(d.HeightSum, 1000.0);
         ASSERT_FALSE(IsNullDouble(d.Area));
-        // Ground area over the ellipsoid area of the same chain is ((R + h) / R)^2 with h = 500
-        // (dividing by all three clicked positions would give h = 333); R is some 6.37e6 m.
+        // Ground area over the ellipsoid area of the same chain is ((R + h) / R)^2 with h = 333.3
+        // (the mean of the two elevations given would be 500); R is some 6.37e6 m.
         tDisplaySettings::Global()->DistanceType(dtEllipsoid);
         tMeasureDialog ellipsoid;
         ASSERT_TRUE(ellipsoid.Create(tMeasureDialog::IDD));
@@ -133,7 +134,7 @@ TEST(Measure, GroundAreaScalesByTheMeanOfTheHeightsGiven)
         move(ellipsoid, 1100, 2100, 600, true);
         move(ellipsoid, 1000, 2100, 600, false);
         const double ratio = d.Area / ellipsoid.Area;
-        EXPECT_NEAR(ratio, 1 + 2 * 500.0 / 6.37e6, 2e-6) << ratio;
+        EXPECT_NEAR(ratio, 1 + 2 * (1000.0 / 3) / 6.37e6, 2e-6) << ratio;
         d.OnCancel();
         ellipsoid.OnCancel();
     }

@@ -115,7 +115,7 @@ TEST(PanTo, TypedCoordinatesReplaceAPickedPointAndAClosedViewIsNotUsed)
         ASSERT_TRUE(d.Create(tPanToDlg::IDD));
         EXPECT_TRUE(tDesktopDialogs::Current().panToIsOpen());
         tFFI pick(tFFI::kClick, 1207);
-        pick.SetPosition(2000, 1000, kNullDouble, tFFI::kPositionOnPoint);
+        pick.SetPosition(2000, 1000, kNullDouble, tFFI::kPositionSet | tFFI::kPositionOnPoint);
         pick.SetPointID("P1");
         d.DoFFI(&pick);
         EXPECT_EQ(std::string(d.GetDlgItem(1207)->GetWindowTextString().GetString()), "P1");

@@ -3,6 +3,9 @@
 // Cancel stores nothing; the outline inverts the pixels under it.
 #include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
+#include "framework/app/tDialog.h"
+#include "desktop/shell/BrannockIds.h"
 #include "desktop/plot/tPlotSetup.h"
 #include "desktop/shell/tests/ShellTestSupport.h"
 #include "engine/base/tOSDirectory.h"
@@ -14,6 +17,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Controls.h"
 #include "platform/win/Printers.h"
+#include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +219,45 @@ TEST_F(PlotSetupTest, DrawingTheRegionTwiceRestoresThePixels)
     EXPECT_EQ(once[static_cast<size_t>(60 * 100 + 50)] & 0xFFFFFF, ~before[static_cast<size_t>(60 * 100 + 50)] & 0xFFFFFF);
     EXPECT_EQ(once[static_cast<size_t>(50 * 100 + 45)] & 0xFFFFFF, ~before[static_cast<size_t>(50 * 100 + 45)] & 0xFFFFFF);
     EXPECT_EQ(bits->pixels, before) << "drawn twice, the view is as it was";
+}
+
+// The plot set-up opened from its command beside the project's plan window: with the focus in an
+// origin edit the preview follows the pointer over the plan, and a click there places the origin.
+TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
+{
+    shell.Pump();
+    ASSERT_FALSE(shell.Frame()->MDIChildren().empty());
+    CMDIChildWnd* child = shell.Frame()->MDIChildren()[0];
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    shell.Pump();
+    auto* plan = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(plan, nullptr);
+    plan->MoveWindow(0, 0, 400, 300);
+    tPlotSetup* d = tPlotSetup::Open(shell.Frame());
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(tSemiModality::TheDialog(), d);
+    d->GetDlgItem(tPlotSetup::kSecondCoord)->SetFocus();
+    const CoreQuastel::C2DCoord passing = plan->PlanView().WorldCoord(POINT{100, 100});
+    plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    EXPECT_DOUBLE_EQ(d->Settings().originX, passing.x);
+    EXPECT_DOUBLE_EQ(d->Settings().originY, passing.y);
+    // The outline's sheet corner (the origin 10 mm in and up at 1:1000) follows.
+    EXPECT_NEAR(d->Region()->Polylines().points[0].X(), passing.x, 1e-6);
+    const CoreQuastel::C2DCoord clicked = plan->PlanView().WorldCoord(POINT{250, 180});
+    plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(250, 180));
+    plan->SetFocus();
+    plan->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 180));
+    plan->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(250, 180));
+    EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(tPlotSetup::kSecondCoord));
+    EXPECT_DOUBLE_EQ(d->Settings().originX, clicked.x);
+    EXPECT_DOUBLE_EQ(d->Settings().originY, clicked.y);
+    d->OnOK();
+    shell.Pump();
+    double stored = 0;
+    ASSERT_TRUE(tProjCfg::Get("Plotting", "OriginX", stored));
+    EXPECT_NEAR(stored, clicked.x, 0.001);
+    ASSERT_TRUE(tProjCfg::Get("Plotting", "OriginY", stored));
+    EXPECT_NEAR(stored, clicked.y, 0.001);
 }
 
 }  // namespace plot_setup_test

@@ -290,7 +290,7 @@ TEST_F(CoordGroupTest, FieldFocusFillsTheCoordinateInTheShownFormAndOrder)
         g.SetCoordGroupDisplay(c.form);
         ASSERT_TRUE(dlg.UpdateData(FALSE));
         tFFI pick(tFFI::kClick, c.field);
-        pick.SetPosition(5538700.25, 500123.5, 61.25, tFFI::kPositionOnPoint);
+        pick.SetPosition(5538700.25, 500123.5, 61.25, tFFI::kPositionSet | tFFI::kPositionOnPoint);
         EXPECT_EQ(g.FFI(&pick), 1);
         EXPECT_FALSE(g.EnteredAsLatLong());
         EXPECT_EQ(g.NEE(), tNEE(5538700.25, 500123.5, 61.25));

@@ -191,6 +191,10 @@ TEST_F(EditPacketTest, APointPickedInThePlanFillsThePointLineOnly)
     EXPECT_EQ(list.GetNode(0)->value, tString("Kerb"));
 
     dlg->SelectField(2);
+    tFFI passing(tFFI::kCursor, kPacketList);
+    passing.SetPointID("P6");
+    EXPECT_EQ(dlg->DoFFI(&passing), 0) << "the cursor passing over a point picks nothing";
+    EXPECT_FALSE(list.GetModify(2));
     tFFI onPoint(tFFI::kClick, kPacketList);
     onPoint.SetPointID("P7");
     EXPECT_EQ(dlg->DoFFI(&onPoint), 1);

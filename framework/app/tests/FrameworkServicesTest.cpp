@@ -62,7 +62,7 @@ TEST(FieldInput, OnePickFillsEveryFieldWithThePartItsTypeNames)
     EXPECT_EQ(ffi.Fields()[5].row, 5);
     EXPECT_EQ(walk.filled, std::vector<int>(8, 0)) << "a definition request fills nothing";
 
-    ffi.SetPosition(5000.25, 2000.5, 12.0, tFFI::kPositionOnPoint);
+    ffi.SetPosition(5000.25, 2000.5, 12.0, tFFI::kPositionSet | tFFI::kPositionOnPoint);
     ffi.SetGeographic(0.8, 0.2, 55.5);
     ffi.SetPointRecord(42);
     ffi.Restart(tFFI::kClick);

@@ -194,7 +194,7 @@ TEST(DesktopStatus, IndicatorsReachTheStatusBarOwnerAndErrorCodesReadAsText)
 TEST(FieldFocus, ValuesReachOnlyTheFieldTheRequestIsFor)
 {
     tFFI request(tFFI::kCursor, 1295);
-    request.SetPosition(5000.25, 2000.5, 12.0, tFFI::kPositionOnPoint);
+    request.SetPosition(5000.25, 2000.5, 12.0, tFFI::kPositionSet | tFFI::kPositionOnPoint);
     double north = -1, east = -1, elevation = -1;
     EXPECT_EQ(FFI_Northing(&request, 1078, north), 0);
     EXPECT_EQ(north, -1) << "another field's value is left alone";

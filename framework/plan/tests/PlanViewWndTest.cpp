@@ -2,6 +2,8 @@
 // sized, painted and clicked through window messages, and the desktop's active and master view.
 #include "PlanProject.h"
 #include "framework/app/tDesktop.h"
+#include "framework/app/tDialog.h"
+#include "framework/app/tFFI.h"
 #include "framework/plan/tMouseTool.h"
 #include "framework/plan/tPlanView.h"
 #include "framework/plan/tPlanOverlays.h"
@@ -14,6 +16,7 @@
 #include "platform/gdi/DrawingDriver.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 
@@ -334,4 +337,107 @@ TEST_F(PlanViewWndTest, TheFirstDrawingOfAProjectWhosePointsCameLaterShowsThemAl
     EXPECT_TRUE(inside(10, 10));
     EXPECT_TRUE(inside(20, 30));
     frame->DestroyWindow();
+}
+
+namespace {
+
+// A semi-modal dialog with an edit and a list whose two rows take a picked position's easting and
+// northing (the list defines them when asked), and a double-click handler.
+constexpr UINT kPicksDialog = 701, kPicksEdit = 7011, kPicksList = 7012;
+
+class PicksDialog : public tDialog {
+public:
+    PicksDialog() : tDialog(kPicksDialog) {}
+    int DoFFI(tFFI* ffi) override
+    {
+        kinds.push_back(ffi->EventKind());
+        fields.push_back(ffi->Field());
+        FFI_DoubleClick(ffi, this, [](CWnd* dialog) { ++static_cast<PicksDialog*>(dialog)->doubleClicks; });
+        if (!ffi->IsMyFieldEvent(kPicksList)) return 0;
+        for (int row = 0; row < 2; ++row) {
+            if (ffi->EventKind() == tFFI::kDefine)
+                ffi->DefineField(row == 0 ? 69 : 70, row, tString());
+            else
+                ffi->DefaultAction(kPicksList, kPicksList, row == 0 ? east : north);
+            ffi->Increment(kPicksList);
+        }
+        return 1;
+    }
+    std::vector<int> kinds, fields;
+    double east = kNullDouble, north = kNullDouble;
+    int doubleClicks = 0;
+};
+
+} // namespace
+
+// While a semi-modal dialog is open the plan's mouse picks for it: a move is a cursor request, a
+// press a click after the dialog defined its list's rows (each row takes its part of the position),
+// with the focus given back to the dialog's field the click took it from; a double click runs the
+// dialog's handler, the pointer leaving sends a clear request. A press the dialog does not take
+// goes to the plan's tool, as every press does once the dialog is closed.
+TEST_F(PlanViewWndTest, WhileASemiModalDialogIsOpenThePlanPicksForIt)
+{
+    CUiResources::Reset();
+    std::string error;
+    ASSERT_NE(CUiResources::AddText("dialog 701 0 0 120 80 \"Picks\" popup caption\n"
+                                    "  edit 7011 10 10 60 12 \"\" tabstop\n"
+                                    "  list 7012 10 30 60 40 \"\" tabstop\n"
+                                    "end\n",
+                                    "Picks.ui", &error),
+              nullptr)
+        << error;
+    CFrameWnd* frame = NewFrame();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(frame->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    wnd->MoveWindow(0, 0, 240, 160);
+    tSurveyPlanView& view = wnd->PlanView();
+    auto* dialog = new PicksDialog;
+    ASSERT_TRUE(dialog->DoSemiModal());
+    CWnd* list = dialog->GetDlgItem(kPicksList);
+    ASSERT_NE(list, nullptr);
+    list->SetFocus();
+
+    // A move: a cursor request for the list; its rows take nothing from the cursor passing.
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(60, 40));
+    ASSERT_EQ(dialog->kinds, std::vector<int>{tFFI::kCursor});
+    EXPECT_EQ(dialog->fields.back(), static_cast<int>(kPicksList));
+    EXPECT_TRUE(IsNullDouble(dialog->east));
+    // The press took the focus (as the front end's click does); the list gets it back and its
+    // rows the position clicked.
+    wnd->SetFocus();
+    tDesktop::ActiveMouseTool(3);
+    const double scale = view.Scale();
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 80));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
+    const std::vector<int> clicked{tFFI::kCursor, tFFI::kDefine, tFFI::kClick};
+    EXPECT_EQ(dialog->kinds, clicked);
+    EXPECT_EQ(CWnd::GetFocus(), list);
+    const CoreQuastel::C2DCoord at = view.WorldCoord(POINT{120, 80});
+    EXPECT_DOUBLE_EQ(dialog->east, at.x);
+    EXPECT_DOUBLE_EQ(dialog->north, at.y);
+    EXPECT_EQ(view.Scale(), scale) << "the dialog took the press: the zoom tool did not";
+    // The double click runs the dialog's handler; the pointer leaving withdraws the position.
+    wnd->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(120, 80));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
+    EXPECT_EQ(dialog->doubleClicks, 1);
+    wnd->SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(dialog->kinds.back(), static_cast<int>(tFFI::kClear));
+    EXPECT_DOUBLE_EQ(dialog->east, at.x) << "the clear request leaves the rows the click filled";
+
+    // The edit has the focus: the dialog does not take the press, the zoom tool does.
+    dialog->GetDlgItem(kPicksEdit)->SetFocus();
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 80));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
+    EXPECT_NEAR(view.Scale(), scale / 2, scale * 1e-9);
+
+    // Closed (and gone), the dialog takes nothing more: every press is the tool's.
+    tSemiModality::CloseAll();
+    AfxPumpPending();
+    wnd->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(60, 40));
+    wnd->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(120, 80));
+    wnd->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(120, 80));
+    EXPECT_NEAR(view.Scale(), scale / 4, scale * 1e-9);
+    tDesktop::ActiveMouseTool(0);
+    frame->DestroyWindow();
+    CUiResources::Reset();
 }

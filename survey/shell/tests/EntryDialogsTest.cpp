@@ -280,6 +280,13 @@ TEST_F(EntryDialogs, KeyinFillsFromAPickedPointAndAddsOnDoubleClick)
     AddGridPoint(dlg, "P1", 5300000.0, 500000.0, 10.0);
     const long picked = PointID("P1");
     ASSERT_NE(picked, 0);
+    // The cursor passing over the point in the plan takes nothing from it; a click does.
+    const std::string name = dlg->m_pointName.GetString();
+    tFFI passing(tFFI::kCursor, 1795);
+    passing.SetPointRecord(picked);
+    passing.SetPointID("ELSEWHERE");
+    dlg->DoFFI(&passing);
+    EXPECT_EQ(std::string(dlg->m_pointName.GetString()), name);
     for (int field : {1069, 1448}) {
         tFFI ffi(tFFI::kClick, field);
         ffi.SetPointRecord(picked);
