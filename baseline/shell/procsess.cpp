@@ -639,7 +639,10 @@ void tProcessingSession::CloseForProject()
         session = library.session;
         if (!session) return;
     }
-    if (pending && PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    const int answer = !pending ? IDNO
+                       : session->closeAnswer ? session->closeAnswer
+                                              : PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
         session->SaveResults();
     else
         session->DiscardResults();
@@ -649,6 +652,26 @@ void tProcessingSession::CloseForProject()
         ferrix_DeleteSession(library.engineSession);
         library.engineSession = nullptr;
     }
+}
+
+bool tProcessingSession::AskBeforeProjectCloses()
+{
+    tProcessingSession* session = tFerrixLibraryState::Get().session;
+    if (!session || session->closing || session->solutions <= 0 || session->closeAnswer) return true;
+    // The engine waits while the user decides: Cancel leaves the run where it was.
+    const bool running = session->engineStarted && ferrix_run_active();
+    if (running) ferrix_Pause(1);
+    const int answer = PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (running) ferrix_Pause(0);
+    if (answer != IDYES && answer != IDNO) return false;
+    // The session may have gone while the question was open.
+    if (tFerrixLibraryState::Get().session == session) session->closeAnswer = answer;
+    return true;
+}
+
+void tProcessingSession::ForgetCloseAnswer()
+{
+    if (tProcessingSession* session = tFerrixLibraryState::Get().session) session->closeAnswer = 0;
 }
 
 void tProcessingSession::CloseSession()

@@ -282,10 +282,14 @@ void tFerrixSubSystem::AddProjectPropertiesPages(tProjectPropertiesSheet* sheet)
     if (sheet) sheet->AddPage(new tProcessingOptionsPage(sheet), true);
 }
 
+int tFerrixSubSystem::CanCloseProject() { return tProcessingSession::AskBeforeProjectCloses() ? 1 : 0; }
+
 int tFerrixSubSystem::OnIdle(long)
 {
     tFerrixLibraryState& state = tFerrixLibraryState::Get();
     if (!state.session) return 0;
+    // A close the answer was given for has happened by now, or did not happen.
+    tProcessingSession::ForgetCloseAnswer();
     const auto& stateSeam = tSolvaneSeams::Get().sessionState;
     const int sessionState = stateSeam ? stateSeam(*state.session) : 0;
     if (sessionState != state.lastShownState || state.indicatorRefresh) {
