@@ -621,6 +621,9 @@ void tProcessingSession::CloseForProject()
 {
     tFerrixLibraryState& library = tFerrixLibraryState::Get();
     tProcessingSession* session = library.session;
+    // The answer given before the close began, if the question was asked.
+    const int answered = library.closeAnswer;
+    library.closeAnswer = 0;
     if (!session) return;
     // Nothing of the run may reach the next project: the engine is stopped and waited for, and
     // what it still hands over is freed unstored.
@@ -640,8 +643,8 @@ void tProcessingSession::CloseForProject()
         if (!session) return;
     }
     const int answer = !pending ? IDNO
-                       : session->closeAnswer ? session->closeAnswer
-                                              : PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION);
+                       : answered ? answered
+                                  : PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION);
     if (answer == IDYES)
         session->SaveResults();
     else
@@ -656,22 +659,17 @@ void tProcessingSession::CloseForProject()
 
 bool tProcessingSession::AskBeforeProjectCloses()
 {
-    tProcessingSession* session = tFerrixLibraryState::Get().session;
-    if (!session || session->closing || session->solutions <= 0 || session->closeAnswer) return true;
+    tFerrixLibraryState& library = tFerrixLibraryState::Get();
+    tProcessingSession* session = library.session;
+    if (!session || session->closing || session->solutions <= 0 || library.closeAnswer) return true;
     // The engine waits while the user decides: Cancel leaves the run where it was.
     const bool running = session->engineStarted && ferrix_run_active();
     if (running) ferrix_Pause(1);
     const int answer = PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNOCANCEL | MB_ICONQUESTION);
     if (running) ferrix_Pause(0);
     if (answer != IDYES && answer != IDNO) return false;
-    // The session may have gone while the question was open.
-    if (tFerrixLibraryState::Get().session == session) session->closeAnswer = answer;
+    library.closeAnswer = answer;
     return true;
-}
-
-void tProcessingSession::ForgetCloseAnswer()
-{
-    if (tProcessingSession* session = tFerrixLibraryState::Get().session) session->closeAnswer = 0;
 }
 
 void tProcessingSession::CloseSession()

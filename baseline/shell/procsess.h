@@ -92,8 +92,6 @@ public:
     // No or Cancel). False on Cancel: the project stays open and the run as it is. Otherwise the
     // answer is kept for the close that follows (CloseForProject asks no more).
     static bool AskBeforeProjectCloses();
-    // Forgets an answer kept for a close that did not follow (another part kept the project open).
-    static void ForgetCloseAnswer();
 
     // ---- members, in order
     class tProcessingDialog* dialog = nullptr;
@@ -130,8 +128,6 @@ public:
     bool keepAtEnd = false;
     // Set once the engine took this session's run.
     bool engineStarted = false;
-    // The answer to the save question asked before the project closes (IDYES, IDNO; 0: not asked).
-    int closeAnswer = 0;
 
     static constexpr int kStateIdle = 0;
     static constexpr int kStatePaused = 1;

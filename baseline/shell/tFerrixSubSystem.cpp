@@ -287,9 +287,9 @@ int tFerrixSubSystem::CanCloseProject() { return tProcessingSession::AskBeforePr
 int tFerrixSubSystem::OnIdle(long)
 {
     tFerrixLibraryState& state = tFerrixLibraryState::Get();
-    if (!state.session) return 0;
     // A close the answer was given for has happened by now, or did not happen.
-    tProcessingSession::ForgetCloseAnswer();
+    state.closeAnswer = 0;
+    if (!state.session) return 0;
     const auto& stateSeam = tSolvaneSeams::Get().sessionState;
     const int sessionState = stateSeam ? stateSeam(*state.session) : 0;
     if (sessionState != state.lastShownState || state.indicatorRefresh) {

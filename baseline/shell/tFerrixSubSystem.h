@@ -119,6 +119,9 @@ struct tFerrixLibraryState {
     int lastShownState = 0;
     bool indicatorRefresh = false;
     int busyImage = 0;
+    // The answer to the question about the session's unsaved results asked before the project
+    // closes (IDYES, IDNO; 0: not asked), for the close that follows; an idle pass forgets it.
+    int closeAnswer = 0;
     unsigned notifyMessage = 0;
     unsigned commandMessage = 0;
     unsigned todoMessage = 0;
