@@ -450,11 +450,11 @@ TEST(ClipboardCommands, DeleteSaysWhatWentWithTheSelection)
     };
     const Case cases[] = {
         // Two points: their line and their coordinate rows go too.
-        {"12", false, "Deleted 2 selected records and the 3 records that depended on them (1 Line, 2 NECoordinate). Undo brings them all back."},
+        {"12", false, "Deleted 2 selected and 3 dependent records (1 Line, 2 NECoordinate); Undo restores them."},
         // The line selected with them is no dependent.
-        {"12", true, "Deleted 3 selected records and the 2 records that depended on them (2 NECoordinate). Undo brings them all back."},
+        {"12", true, "Deleted 3 selected and 2 dependent records (2 NECoordinate); Undo restores them."},
         // The line alone has none.
-        {"", true, "Deleted 1 selected records. Undo brings them back."},
+        {"", true, "Deleted 1 selected records; Undo restores them."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
