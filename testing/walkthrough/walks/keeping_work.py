@@ -107,7 +107,8 @@ def zoom_in_on_the_shots(walk, state, origin, where):
 def delete_three_points_and_undo(walk):
     """C2, C3 and C4 clicked in the plan (the second and third with Ctrl) and deleted with the
     Delete key: the status line names the three and the records that went with them, by table,
-    as many as the project lost (sqlite3); the tool bar's Undo (Ctrl+Z) brings them all back."""
+    as many as the project lost (sqlite3), and the zoom navigator draws its thumbnail without
+    them; Undo (Ctrl+Z) brings them all back, in the navigator too."""
     state = walk.until(lambda: plan_mouse.plan_state(walk), 20, "no plan state")
     origin = plan_mouse.plan_origin(walk, state)
     where = {p[1]: p for p in plan_mouse.points(walk)}
@@ -126,6 +127,9 @@ def delete_three_points_and_undo(walk):
     walk.until(lambda: (lambda s: s and sorted(r for t, r in s["selected"] if t == plan_mouse.POINT_TYPE) == ids)(
         plan_mouse.plan_state(walk)), 10, "the clicks did not select %s: %s" % (SHOT_POINTS, plan_mouse.plan_state(walk)))
     walk.screenshot("keeping-work-selected.png")
+    # The zoom navigator's thumbnail names of the shots, as it drew them last.
+    shown = {t for _, t in plan_mouse.navigator_labels(walk)} & set(SHOT_POINTS)
+    walk.note("the navigator names %s of the shots" % sorted(shown))
     walk.key(walk.main, "Delete")
     walk.until(lambda: not walk.sql("SELECT PointID FROM Point WHERE Name IN ('C2', 'C3', 'C4')") or None, 30,
                "Delete left the points in the project")
@@ -152,10 +156,15 @@ def delete_three_points_and_undo(walk):
                                                                                                count, told))
     if int(found.group(1)) != sum(by_table.values()):
         raise StepFailed("the status line's %s records are not its tables' %s" % (found.group(1), by_table))
+    # The navigator draws its thumbnail anew without them.
+    walk.until(lambda: not ({t for _, t in plan_mouse.navigator_labels(walk)} & shown) or None, 20,
+               "the navigator still names %s after the delete" % sorted(shown))
     walk.key(walk.main, "ctrl+z")
     walk.until(lambda: counts(walk) == before or None, 30,
                "Undo did not bring the rows back: %s, before the delete %s" % (counts(walk), before))
     walk.answer_messages()
+    walk.until(lambda: shown <= {t for _, t in plan_mouse.navigator_labels(walk)} or None, 20,
+               "the navigator does not name %s again after Undo" % sorted(shown))
     walk.screenshot("keeping-work-undone.png")
 
 
