@@ -113,9 +113,20 @@ def dark_pixels(walk, pdf, base):
     return width, height, dark
 
 
+def choose_the_report(walk, picture=None):
+    """The Print Report dialog lists the project's reports by their titles and files (no folder
+    numbers): the recompute report is found by its name, typed, and printed with Enter."""
+    dialog = walk.window("Print Report", 20)
+    walk.type(dialog, "Recompute (Recompute.html")
+    if picture:
+        walk.screenshot(picture)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Print Report dialog")
+
+
 def print_the_report_to_the_queue(walk):
-    """File > Print Report twice, the recompute report of the project's reports folder chosen each
-    time: first to the PDF file the dialog offers (pdftotext reads the names of the points with a
+    """File > Print Report twice, the recompute report chosen each time by its name in the dialog's
+    list of the project's reports: first to the PDF file the dialog offers (pdftotext reads the names of the points with a
     position from it, and no "<null>" and no field code), then to the queue. The print system's
     PDF printer writes its file through PostScript, whose fonts keep no text pdftotext can read, so
     the queue's file is read as a picture: its first page is the page of the file, mark for mark."""
@@ -128,7 +139,7 @@ def print_the_report_to_the_queue(walk):
     walk.key(walk.main, "alt+f")
     walk.idle()
     walk.run(["xdotool", "key", "r"], check=True)
-    choose_file(walk, report)
+    choose_the_report(walk, "print-report-dialog.png")
     print_to_file(walk, "report")
     walk.until(lambda: not walk.windows("Print") or None, 30, "the print dialog stayed open")
     walk.until(lambda: os.path.exists(direct) or walk.answer_messages(1) and None, 60, "no report was printed to " + direct)
@@ -145,7 +156,7 @@ def print_the_report_to_the_queue(walk):
     walk.key(walk.main, "alt+f")
     walk.idle()
     walk.run(["xdotool", "key", "r"], check=True)
-    choose_file(walk, report)
+    choose_the_report(walk)
     queued = print_to_the_queue(walk, "report")
     fw, fh, file_dark = dark_pixels(walk, direct, os.path.join(walk.out, "report-from-the-file"))
     qw, qh, queue_dark = dark_pixels(walk, queued, os.path.join(walk.out, "report-from-the-queue"))
