@@ -621,6 +621,9 @@ void tProcessingSession::CloseForProject()
 {
     tFerrixLibraryState& library = tFerrixLibraryState::Get();
     tProcessingSession* session = library.session;
+    // The answer given before the close began, if the question was asked.
+    const int answered = library.closeAnswer;
+    library.closeAnswer = 0;
     if (!session) return;
     // Nothing of the run may reach the next project: the engine is stopped and waited for, and
     // what it still hands over is freed unstored.
@@ -639,7 +642,10 @@ void tProcessingSession::CloseForProject()
         session = library.session;
         if (!session) return;
     }
-    if (pending && PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    const int answer = !pending ? IDNO
+                       : answered ? answered
+                                  : PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNO | MB_ICONQUESTION);
+    if (answer == IDYES)
         session->SaveResults();
     else
         session->DiscardResults();
@@ -649,6 +655,21 @@ void tProcessingSession::CloseForProject()
         ferrix_DeleteSession(library.engineSession);
         library.engineSession = nullptr;
     }
+}
+
+bool tProcessingSession::AskBeforeProjectCloses()
+{
+    tFerrixLibraryState& library = tFerrixLibraryState::Get();
+    tProcessingSession* session = library.session;
+    if (!session || session->closing || session->solutions <= 0 || library.closeAnswer) return true;
+    // The engine waits while the user decides: Cancel leaves the run where it was.
+    const bool running = session->engineStarted && ferrix_run_active();
+    if (running) ferrix_Pause(1);
+    const int answer = PrompterMessageBox(LoadStr(58304), LoadStr(5118), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (running) ferrix_Pause(0);
+    if (answer != IDYES && answer != IDNO) return false;
+    library.closeAnswer = answer;
+    return true;
 }
 
 void tProcessingSession::CloseSession()

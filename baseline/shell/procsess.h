@@ -88,6 +88,10 @@ public:
     // freed unstored), pending results are saved when the user asks for it, else discarded, and
     // the session goes.
     static void CloseForProject();
+    // Before the project closes: a run with results not saved asks whether to save them (Yes,
+    // No or Cancel). False on Cancel: the project stays open and the run as it is. Otherwise the
+    // answer is kept for the close that follows (CloseForProject asks no more).
+    static bool AskBeforeProjectCloses();
 
     // ---- members, in order
     class tProcessingDialog* dialog = nullptr;

@@ -282,9 +282,13 @@ void tFerrixSubSystem::AddProjectPropertiesPages(tProjectPropertiesSheet* sheet)
     if (sheet) sheet->AddPage(new tProcessingOptionsPage(sheet), true);
 }
 
+int tFerrixSubSystem::CanCloseProject() { return tProcessingSession::AskBeforeProjectCloses() ? 1 : 0; }
+
 int tFerrixSubSystem::OnIdle(long)
 {
     tFerrixLibraryState& state = tFerrixLibraryState::Get();
+    // A close the answer was given for has happened by now, or did not happen.
+    state.closeAnswer = 0;
     if (!state.session) return 0;
     const auto& stateSeam = tSolvaneSeams::Get().sessionState;
     const int sessionState = stateSeam ? stateSeam(*state.session) : 0;

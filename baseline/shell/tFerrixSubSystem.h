@@ -77,6 +77,9 @@ public:
     // The processing page (whether the processing window shows at the start, whether the end of a
     // run is announced).
     void AddProjectPropertiesPages(tProjectPropertiesSheet* sheet) override;
+    // Asks about a processing run's unsaved results before the project closes; 0 (the project
+    // stays open) when the user cancels.
+    int CanCloseProject() override;
     int OnIdle(long idleCount) override;
     // The engine's "FERRIX_NOTIFY" messages: progress, state, solutions and queries of the run.
     int OnRegisteredMessage(long& result, unsigned message, unsigned long wParam, long lParam) override;
@@ -116,6 +119,9 @@ struct tFerrixLibraryState {
     int lastShownState = 0;
     bool indicatorRefresh = false;
     int busyImage = 0;
+    // The answer to the question about the session's unsaved results asked before the project
+    // closes (IDYES, IDNO; 0: not asked), for the close that follows; an idle pass forgets it.
+    int closeAnswer = 0;
     unsigned notifyMessage = 0;
     unsigned commandMessage = 0;
     unsigned todoMessage = 0;

@@ -4,9 +4,12 @@
 #include "desktop/exchange/tClipboardTexts.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tStream.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/settings/tUndoManager.h"
 #include "framework/plan/tPlanView.h"
 #include "base/graphics/t3DGraphicPort.h"
@@ -19,6 +22,10 @@
 #include "platform/win/WinBase.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -125,6 +132,33 @@ bool Copy()
     return taken;
 }
 
+tString DeletedText(const tSelectionSet& selection, const tSelectionSet& below)
+{
+    // The records that go with the selection without being selected, counted by table.
+    std::set<std::pair<int, long>> selected;
+    for (std::uint32_t i = 0; i < selection.Count(); ++i)
+        selected.insert({static_cast<int>(selection[i].TableType()), selection[i].recordID});
+    std::map<std::string, int> byTable;
+    int dependents = 0;
+    tAccessContext* context = tAccessContext::Current();
+    for (std::uint32_t i = 0; i < below.Count(); ++i) {
+        const tRecordHandle h = below[i];
+        if (!selected.insert({static_cast<int>(h.TableType()), h.recordID}).second)
+            continue;
+        const tSurveyPacketDefn* definition = context ? context->Definition(h.viewID) : nullptr;
+        ++byTable[definition ? definition->TableName().str() : std::string("?")];
+        ++dependents;
+    }
+    tString text = clipboard_texts::Text(dependents ? clipboard_texts::kDeletedWithDependents : clipboard_texts::kDeleted);
+    std::string tables;
+    for (const auto& [table, count] : byTable)
+        tables += (tables.empty() ? "" : ", ") + std::to_string(count) + " " + table;
+    text = text.Replace("%1", std::to_string(selection.Count()).c_str());
+    text = text.Replace("%2", std::to_string(dependents).c_str());
+    text = text.Replace("%3", tables.c_str());
+    return text;
+}
+
 void Delete()
 {
     KodrinMasterClient* client = tTolvarApp::Client();
@@ -133,9 +167,12 @@ void Delete()
         return;
     commands_detail::WaitCursor wait;
     tSelectionSet selection(*current);
+    // The status line says what went, those records that depended on the selection too.
+    const tString told = DeletedText(selection, selection.Subrecords());
     selection.DeleteEntities(0, nullptr);
     tSelectionSet none;
     client->TheSelectionSet(none, 0);
+    Kodrin::StatusBarMessage(told);
 }
 
 void Cut()

@@ -124,10 +124,11 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
 
 tNavigatorWindow::tNavigatorWindow() : pane_(*this), tool_(&pane_, *this), fallback_(&pane_)
 {
-    // The thumbnail follows the project: an import, a recompute or a project opened or closed
-    // discards it, and the next paint draws it anew.
+    // The thumbnail follows the project: an import, a recompute, a record added, changed or
+    // deleted, or a project opened or closed discards it, and the next paint draws it anew.
     if (KodrinMasterClient* client = tTolvarApp::Client()) {
         client->SystemEventPublisher().Subscribe(this, &tNavigatorWindow::SystemEventCallback);
+        client->CRUDPublisher().Subscribe(this, &tNavigatorWindow::RecordEventCallback);
         subscribed_ = true;
     }
 }
@@ -135,8 +136,21 @@ tNavigatorWindow::tNavigatorWindow() : pane_(*this), tool_(&pane_, *this), fallb
 tNavigatorWindow::~tNavigatorWindow()
 {
     if (subscribed_)
-        if (KodrinMasterClient* client = tTolvarApp::Client())
+        if (KodrinMasterClient* client = tTolvarApp::Client()) {
             client->SystemEventPublisher().Unsubscribe(this, &tNavigatorWindow::SystemEventCallback);
+            client->CRUDPublisher().Unsubscribe(this, &tNavigatorWindow::RecordEventCallback);
+        }
+}
+
+void tNavigatorWindow::RecordEventCallback(void* window, tCRUDEvent* event)
+{
+    if (!event) return;
+    const tCRUDEvents kind = event->Kind();
+    if (kind != eAfterEdit && kind != eAfterAppend && kind != eAfterDelete) return;
+    auto* navigator = static_cast<tNavigatorWindow*>(window);
+    if (!navigator->thumbnail_) return;
+    navigator->thumbnail_.reset();
+    navigator->Changed();
 }
 
 void tNavigatorWindow::SystemEventCallback(void* window, tSystemEvent* event)

@@ -15,6 +15,7 @@
 struct Bitmap;
 class tSurveyPlanView;
 struct tSystemEvent;
+class tCRUDEvent;
 
 // The square of the plan in navigator pixels: the square of side `side` (the larger of the plan's
 // width and height, at least 1.0) about the plan's centre fills `pixels` pixels, y upwards.
@@ -137,6 +138,7 @@ public:
 
 private:
     static void SystemEventCallback(void* window, tSystemEvent* event);
+    static void RecordEventCallback(void* window, tCRUDEvent* event);
     bool subscribed_ = false;
     std::shared_ptr<Bitmap> thumbnail_;
     tNavigatorFit mapping_;

@@ -7,10 +7,16 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Printers.h"
+#include "platform/win/UiThread.h"
 
+#include <chrono>
+#include <cctype>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,15 +140,106 @@ bool PrintReportPage(const tString& fullName)
     return true;
 }
 
-void PrintProjectReport()
+std::vector<tProjectReport> ProjectReports(const std::string& folder)
+{
+    std::vector<tProjectReport> reports;
+    std::vector<std::filesystem::file_time_type> times;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (it.depth() > 1) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        std::error_code kind;
+        const std::filesystem::path path = it->path();
+        std::string ext = path.extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!it->is_regular_file(kind) || (ext != ".html" && ext != ".htm")) continue;
+        // Its title, from the first bytes of the page; a page without one goes by its file name.
+        std::string head(4096, '\0');
+        std::ifstream in(path, std::ios::binary);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        std::string lower = head;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::string title;
+        const std::size_t open = lower.find("<title>");
+        const std::size_t close = open == std::string::npos ? open : lower.find("</title>", open);
+        if (close != std::string::npos) title = head.substr(open + 7, close - open - 7);
+        std::string clean;
+        for (char c : title) clean += (c == '\n' || c == '\r' || c == '\t') ? ' ' : c;
+        while (!clean.empty() && clean.front() == ' ') clean.erase(clean.begin());
+        while (!clean.empty() && clean.back() == ' ') clean.pop_back();
+        const std::filesystem::file_time_type written = std::filesystem::last_write_time(path, kind);
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+            written - std::filesystem::file_time_type::clock::now() + std::chrono::system_clock::now().time_since_epoch());
+        const std::time_t when = static_cast<std::time_t>(seconds.count());
+        char stamp[32] = "";
+        if (std::tm local{}; localtime_r(&when, &local)) std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M", &local);
+        tProjectReport report;
+        report.path = path.string();
+        report.name = (clean.empty() ? path.stem().string() : clean) + " (" + path.filename().string() + ", " + stamp + ")";
+        // Newest first.
+        std::size_t at = 0;
+        while (at < times.size() && times[at] >= written) ++at;
+        times.insert(times.begin() + static_cast<std::ptrdiff_t>(at), written);
+        reports.insert(reports.begin() + static_cast<std::ptrdiff_t>(at), std::move(report));
+    }
+    return reports;
+}
+
+BEGIN_MESSAGE_MAP(tPrintReportDlg, CDialog)
+    ON_LBN_DBLCLK(tPrintReportDlg::kList, OnOK)
+    ON_BN_CLICKED(tPrintReportDlg::kOtherFile, OnOtherFile)
+END_MESSAGE_MAP()
+
+tPrintReportDlg::tPrintReportDlg(CWnd* parent) : CDialog(IDD, parent) {}
+
+BOOL tPrintReportDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    reports_ = ProjectReports(tOSDirectory::CurrentProjectSubDir("Reports").GetString());
+    if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(kList))) {
+        for (std::size_t k = 0; k < reports_.size(); ++k)
+            list->SetItemData(list->AddString(reports_[k].name.c_str()), static_cast<DWORD_PTR>(k));
+        list->SetCurSel(reports_.empty() ? -1 : 0);
+    }
+    return TRUE;
+}
+
+void tPrintReportDlg::OnOK()
+{
+    auto* list = dynamic_cast<CListBox*>(GetDlgItem(kList));
+    const int at = list ? list->GetCurSel() : -1;
+    if (at < 0) {
+        MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    const auto k = static_cast<std::size_t>(list->GetItemData(at));
+    if (k >= reports_.size()) return;
+    chosen_ = tString(reports_[k].path.c_str());
+    EndDialog(IDOK);
+}
+
+void tPrintReportDlg::OnOtherFile()
 {
     CString filter;
     tResourceModules::LoadString(kReportFiles, filter);
-    CFileDialog chooser(TRUE, "html", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.GetString());
+    CFileDialog chooser(TRUE, "html", nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, filter.GetString(), this);
     chooser.m_choice.initialFolder = tOSDirectory::CurrentProjectSubDir("Reports").GetString();
     if (chooser.DoModal() != IDOK)
         return;
-    PrintReportPage(tString(chooser.GetPathName().GetString()));
+    chosen_ = tString(chooser.GetPathName().GetString());
+    EndDialog(IDOK);
+}
+
+void PrintProjectReport()
+{
+    tPrintReportDlg dialog(AfxGetMainWnd());
+    if (dialog.DoModal() != IDOK || dialog.Chosen().IsEmpty())
+        return;
+    PrintReportPage(dialog.Chosen());
 }
 
 void ResetReportViewer() { ViewerState() = ReportViewerState(); }

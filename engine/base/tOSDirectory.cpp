@@ -3,6 +3,7 @@
 
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/mfc/Chooser.h"
 
 #include <cctype>
 #include <cerrno>
@@ -22,7 +23,6 @@ namespace {
 struct FolderState {
     tString home;
     tString project;
-    std::function<tString(const tString&)> picker;
     std::function<tString()> mirosk;
 };
 
@@ -273,14 +273,15 @@ tString tOSDirectory::ShortPathName(tString path)
 
 tString tOSDirectory::FormatForCommonDialog(tString folder) { return folder; }
 
-tString tOSDirectory::Picker(tString start, CWnd* /*owner*/)
+tString tOSDirectory::Picker(tString start, CWnd* owner)
 {
     Normalise(start);
-    const auto& picker = Folders().picker;
-    return picker ? picker(start) : tString();
+    CFolderPickerDialog dialog(start.GetString(), 0, owner);
+    if (dialog.DoModal() != IDOK) return tString();
+    tString chosen(dialog.GetFolderPath().GetString());
+    Normalise(chosen);
+    return chosen;
 }
-
-void tOSDirectory::SetPickerService(std::function<tString(const tString&)> service) { Folders().picker = std::move(service); }
 
 void tOSDirectory::Normalise(tString& path)
 {
@@ -341,6 +342,5 @@ void tOSDirectory::Reset()
     FolderState& s = Folders();
     s.home.Empty();
     s.project.Empty();
-    s.picker = nullptr;
     s.mirosk = nullptr;
 }

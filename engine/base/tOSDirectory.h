@@ -57,10 +57,9 @@ public:
     // Paths have no short form here: the path when it exists, else empty.
     static tString ShortPathName(tString path);
     static tString FormatForCommonDialog(tString folder);
-    // Lets the user pick a folder through the picker service; empty when cancelled or when no
-    // service is installed.
+    // Lets the user pick a folder with the platform's folder chooser (the front end's, or a
+    // test's script), starting in `start`; empty when the choice is cancelled.
     static tString Picker(tString start, CWnd* owner);
-    static void SetPickerService(std::function<tString(const tString& start)> service);
 
     // Path rules shared with tOSFile.
     static void Normalise(tString& path);

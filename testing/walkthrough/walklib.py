@@ -962,6 +962,17 @@ def choose_file(walk, path, title="Open"):
     raise StepFailed("the file chooser did not take the path " + path)
 
 
+def choose_report(walk, name, picture=None):
+    """File > Print Report's dialog lists the project's reports by their names (title, file and
+    time): the one whose name begins so is found by typing it, and Enter prints it."""
+    dialog = walk.window("Print Report", 20)
+    walk.type(dialog, name)
+    if picture:
+        walk.screenshot(picture)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Print Report dialog")
+
+
 def import_field_file(walk, path):
     main = walk.main
     walk.click(main, *LIST_BAR_FIRST_ITEM)

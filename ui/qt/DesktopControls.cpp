@@ -33,6 +33,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QAbstractItemView>
 #include <QtWidgets/QStyleOptionComboBox>
 #include <QtWidgets/QStylePainter>
 #include <QtWidgets/QStyledItemDelegate>
@@ -84,6 +85,18 @@ private:
 class ValueColumnDelegate : public QStyledItemDelegate {
 public:
     ValueColumnDelegate(tVirtualTreeListBox& box, QTreeWidget* view) : QStyledItemDelegate(view), box_(box), view_(view) {}
+
+    // A choice row shows the arrow of its list at the right of its value.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const tTreeNode* node = box_.GetNode(index.row());
+        if (!node || !(node->flags & TLF_CHOICE) || !(index.flags() & Qt::ItemIsEditable)) return;
+        QStyleOption arrow;
+        arrow.initFrom(view_);
+        arrow.rect = QRect(option.rect.right() - 15, option.rect.top() + 1, 15, option.rect.height() - 2);
+        view_->style()->drawPrimitive(QStyle::PE_IndicatorArrowDown, &arrow, painter, view_);
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
@@ -232,8 +245,18 @@ QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
     view->setUniformRowHeights(true);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed);
-    QObject::connect(view, &QTreeWidget::itemClicked, view, [&box, view](QTreeWidgetItem* item, int) {
-        box.UserClickRow(view->indexOfTopLevelItem(item));
+    QObject::connect(view, &QTreeWidget::itemClicked, view, [&box, view](QTreeWidgetItem* item, int column) {
+        const int row = view->indexOfTopLevelItem(item);
+        box.UserClickRow(row);
+        // A click on a choice row's value drops its list down, as a drop-down list box does.
+        const tTreeNode* node = box.GetNode(row);
+        if (column != 1 || !node || !(node->flags & TLF_CHOICE) || !(item->flags() & Qt::ItemIsEditable)) return;
+        view->editItem(item, 1);
+        auto* combo = qobject_cast<QComboBox*>(view->itemWidget(item, 1));
+        if (!combo) combo = view->viewport()->findChild<QComboBox*>(QStringLiteral("treeListChoice"));
+        if (!combo || (combo->view() && combo->view()->isVisible())) return;
+        combo->setFocus();
+        combo->showPopup();
     });
     // The arrow keys move the current row too: the box hears it as a click on the new row (the
     // mouse's own click above does that for a press).

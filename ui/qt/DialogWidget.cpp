@@ -5,6 +5,7 @@
 #include "ui/qt/DrawView.h"
 
 #include "ui/qt/DesktopControls.h"
+#include "ui/qt/EditCaret.h"
 #include "ui/qt/GridWidget.h"
 
 #include "platform/mfc/Frame.h"
@@ -332,18 +333,20 @@ void DialogWidget::Build()
                 t->setProperty(kDlgWantReturn, (item->style & ES_WANTRETURN) != 0);
                 connect(t, &QPlainTextEdit::textChanged, this, [this, t, edit] {
                     if (!refreshing_ && edit)
-                        edit->UserType(t->toPlainText().toUtf8().constData());
+                        UserEdited(*edit, *t, t->toPlainText());
                 });
+                WatchSpan(edit, *t);
                 w = t;
             } else {
                 auto* e = new QLineEdit(this);
                 e->setReadOnly(item->style & ES_READONLY);
                 if (item->style & ES_PASSWORD)
                     e->setEchoMode(QLineEdit::Password);
-                connect(e, &QLineEdit::textEdited, this, [edit](const QString& s) {
+                connect(e, &QLineEdit::textEdited, this, [this, e, edit](const QString& s) {
                     if (edit)
-                        edit->UserType(s.toUtf8().constData());
+                        UserEdited(*edit, *e, s);
                 });
+                WatchSpan(edit, *e);
                 // The edit's own context menu when its window answers WM_CONTEXTMENU (a field
                 // menu), else the standard one.
                 e->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -682,7 +685,8 @@ void DialogWidget::AddRunTimeButtons(CWnd& container)
             if (auto* edit = dynamic_cast<CEdit*>(child)) {
                 auto* e = new QLineEdit(this);
                 e->setReadOnly(child->GetStyle() & ES_READONLY);
-                connect(e, &QLineEdit::textEdited, this, [edit](const QString& s) { edit->UserType(s.toUtf8().constData()); });
+                connect(e, &QLineEdit::textEdited, this, [this, e, edit](const QString& s) { UserEdited(*edit, *e, s); });
+                WatchSpan(edit, *e);
                 w = e;
             } else {
                 w = new QLabel(this);
@@ -803,6 +807,21 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
             e->setReadOnly(readOnly);
         else if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && dynamic_cast<CEdit*>(&control))
             t->setReadOnly(readOnly);
+    }
+    // The program's caret and selection (a refused entry selected, a caret after an insertion);
+    // an edit the user is typing in keeps the caret the typing left.
+    if (auto* edit = dynamic_cast<CEdit*>(&control); edit && edit != typing_ && (changes & (WNDCHANGE_TEXT | WNDCHANGE_VALUE))) {
+        if (changes & WNDCHANGE_TEXT) {
+            const QString s = dlgText(control.GetWindowTextString());
+            if (auto* e = qobject_cast<QLineEdit*>(w); e && e->text() != s)
+                e->setText(s);
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(w); t && t->toPlainText() != s)
+                t->setPlainText(s);
+        }
+        int start = 0, end = 0;
+        edit->GetSel(start, end);
+        if (EditText(*w) == dlgText(control.GetWindowTextString()))
+            ShowEditSpan(*w, {start, end});
     }
     if (auto* bar = dynamic_cast<CToolBar*>(&control); bar && (changes & WNDCHANGE_BUTTONS)) {
         if (auto* t = qobject_cast<QToolBar*>(w))
@@ -1125,6 +1144,37 @@ void DialogWidget::RefreshDateTime(CDateTimeCtrl& picker, QWidget& w)
     edit->setEnabled(!none);
     if (!none)
         edit->setDateTime(dlgDateTime(t));
+}
+
+void DialogWidget::UserEdited(CEdit& edit, QWidget& w, const QString& text)
+{
+    CEdit* const was = typing_;
+    typing_ = &edit;
+    edit.UserType(text.toUtf8().constData());
+    typing_ = was;
+    ReportSpan(edit, w);
+}
+
+void DialogWidget::ReportSpan(CEdit& edit, QWidget& w)
+{
+    EditSpan span;
+    if (refreshing_ || !ReadEditSpan(w, span) || EditText(w) != dlgText(edit.GetWindowTextString()))
+        return;
+    int start = 0, end = 0;
+    edit.GetSel(start, end);
+    if (start != span.start || end != span.end)
+        edit.SetSel(span.start, span.end);
+}
+
+void DialogWidget::WatchSpan(CEdit* edit, QWidget& w)
+{
+    if (!edit)
+        return;
+    QPointer<QWidget> widget(&w);
+    WatchEditSpan(w, *this, [this, edit, widget] {
+        if (widget && widgets_.count(edit))
+            ReportSpan(*edit, *widget);
+    });
 }
 
 void DialogWidget::WindowChanged(CWnd& wnd, UINT changes)

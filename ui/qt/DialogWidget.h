@@ -18,6 +18,7 @@ struct CDialogRes;
 struct CDialogItemRes;
 class QLabel;
 class CDateTimeCtrl;
+class CEdit;
 class CListCtrl;
 class QPushButton;
 class QTabBar;
@@ -87,6 +88,13 @@ private:
     // Called when the dialog's window goes (a child dialog's widget tells its parent's).
     std::function<void()> destroyed_;
     bool refreshing_ = false;
+    // The user's text for an edit, then the caret and selection the text leaves in its widget.
+    void UserEdited(CEdit& edit, QWidget& w, const QString& text);
+    // The widget's caret and selection to its edit's model, when both hold the same text.
+    void ReportSpan(CEdit& edit, QWidget& w);
+    void WatchSpan(CEdit* edit, QWidget& w);
+    // The edit whose typed text is going to its model: its widget keeps its own caret meanwhile.
+    CEdit* typing_ = nullptr;
 };
 
 // A property sheet or wizard shown as a Qt dialog: the active page as a DialogWidget above the

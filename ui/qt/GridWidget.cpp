@@ -1,5 +1,6 @@
 // Grid windows as Qt table views.
 #include "ui/qt/GridWidget.h"
+#include "ui/qt/EditCaret.h"
 #include "ui/qt/DrawnImage.h"
 
 #include "base/gridctl/CGXGridWnd.h"
@@ -273,6 +274,14 @@ public:
             QObject::connect(edit, &QLineEdit::textEdited, edit, [control](const QString& s) {
                 control->SetCurrentText(CString(s.toUtf8().constData()), true);
             });
+            // The cell's caret and selection follow the editor's (its model inserts and replaces
+            // there).
+            if (asEdit)
+                WatchEditSpan(*edit, *edit, [asEdit, edit] {
+                    EditSpan span;
+                    if (ReadEditSpan(*edit, span) && edit->text() == Text(asEdit->GetWindowTextString()))
+                        asEdit->SetSel(span.start, span.end);
+                });
             editor = edit;
         }
         editor->setObjectName(QStringLiteral("gridCellEditor"));

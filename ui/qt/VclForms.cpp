@@ -1,5 +1,6 @@
 #include "ui/qt/VclForms.h"
 
+#include "ui/qt/EditCaret.h"
 #include "ui/qt/FrontEnd.h"
 #include "ui/qt/VclListView.h"
 #include "ui/qt/VclTreeView.h"
@@ -814,8 +815,9 @@ private:
             auto* w = new QPlainTextEdit(host);
             connect(w, &QPlainTextEdit::textChanged, this, [this, m, w] {
                 if (!refreshing_)
-                    m->UserSetText(S(w->toPlainText()));
+                    UserEdited(*m, *w, w->toPlainText());
             });
+            WatchSpan(*m, *w);
             return w;
         }
         if (auto* g = dynamic_cast<TCustomGrid*>(&c)) {
@@ -837,7 +839,8 @@ private:
         }
         if (auto* e = dynamic_cast<TCustomEdit*>(&c)) {
             auto* w = new QLineEdit(host);
-            connect(w, &QLineEdit::textEdited, this, [e](const QString& t) { e->UserSetText(S(t)); });
+            connect(w, &QLineEdit::textEdited, this, [this, e, w](const QString& t) { UserEdited(*e, *w, t); });
+            WatchSpan(*e, *w);
             w->installEventFilter(this);
             return w;
         }
@@ -1019,6 +1022,43 @@ private:
         return QWidget::eventFilter(o, e);
     }
 
+    // The user's text for an edit, then the caret and selection the text leaves in its widget.
+    void UserEdited(TCustomEdit& edit, QWidget& w, const QString& text)
+    {
+        TCustomEdit* const was = typing_;
+        typing_ = &edit;
+        edit.UserSetText(S(text));
+        typing_ = was;
+        ReportSpan(edit, w);
+    }
+
+    // The widget's caret and selection to its edit's model, when both hold the same text.
+    void ReportSpan(TCustomEdit& edit, QWidget& w)
+    {
+        EditSpan span;
+        if (refreshing_ || !ReadEditSpan(w, span) || S(EditText(w)) != edit.Text())
+            return;
+        if (edit.SelStart() != span.start || edit.SelLength() != span.end - span.start)
+            edit.SetSel(span.start, span.end - span.start);
+    }
+
+    void WatchSpan(TCustomEdit& edit, QWidget& w)
+    {
+        QPointer<QWidget> widget(&w);
+        WatchEditSpan(w, *this, [this, e = &edit, widget] {
+            if (widget && Reg().widgets.count(e))
+                ReportSpan(*e, *widget);
+        });
+    }
+
+    // The program's caret and selection (an insertion's caret, a refused entry selected); an edit
+    // the user is typing in keeps the caret the typing left.
+    void ShowSpan(TCustomEdit& edit, QWidget& w)
+    {
+        if (&edit != typing_ && S(EditText(w)) == edit.Text())
+            ShowEditSpan(w, {edit.SelStart(), edit.SelStart() + edit.SelLength()});
+    }
+
     void Refresh(TControl& c, QWidget& w, unsigned changes)
     {
         const bool was = refreshing_;
@@ -1056,8 +1096,7 @@ private:
                 e->setText(text);
             if (auto* ce = dynamic_cast<TCustomEdit*>(&c)) {
                 e->setReadOnly(ce->ReadOnly);
-                if (ce->SelLength() > 0)
-                    e->setSelection(ce->SelStart(), ce->SelLength());
+                ShowSpan(*ce, *e);
                 QPalette pal = e->palette();
                 pal.setColor(QPalette::Base, ColourOf(c.Color()));
                 e->setPalette(pal);
@@ -1065,6 +1104,8 @@ private:
         } else if (auto* m = qobject_cast<QPlainTextEdit*>(&w)) {
             if (m->toPlainText() != text)
                 m->setPlainText(text);
+            if (auto* ce = dynamic_cast<TCustomEdit*>(&c))
+                ShowSpan(*ce, *m);
         } else if (auto* b = qobject_cast<QPushButton*>(&w))
             b->setText(Mnemonic(c.Caption()));
         else if (auto* cb = qobject_cast<QCheckBox*>(&w)) {
@@ -1364,6 +1405,8 @@ private:
     std::map<const TControl*, bool> owned_;
     std::map<const TCustomToolWindow97*, QWidget*> floatingWindows_;
     bool refreshing_ = false;
+    // The edit whose typed text is going to its model.
+    TCustomEdit* typing_ = nullptr;
     bool rebuilding_ = false;
     bool detached_ = false;
     bool followingTheUser_ = false;  // the form takes the size the user gave its window

@@ -778,6 +778,37 @@ TEST_F(ProcessingSession, ClosingARunningRunWithYesLeavesNothingOnceTheEngineEnd
     EXPECT_FALSE(tRecomputeBlocker::Blocked());
 }
 
+TEST_F(ProcessingSession, TheProjectAsksAboutUnsavedResultsBeforeItClosesAndCancelKeepsItOpen)
+{
+    Script([&](HWND host, UINT notify, FerrixSession*) {
+        SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("q1.ssf", segA, segB)));
+    });
+    ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+    RunToEnd();
+    const std::string pending = Pending("SELECT count(*) FROM Vector", 1);
+    ASSERT_EQ(pending, "1\n");
+    // Cancel: the project may not close, the run and its results stay, and the next close asks again.
+    const size_t before = project.Prompter().Prompts().size();
+    project.Prompter().Answer(IDCANCEL);
+    EXPECT_FALSE(tAppConfig::CanShutdownPellam());
+    ASSERT_EQ(project.Prompter().Prompts().size(), before + 1);
+    EXPECT_EQ(project.Prompter().LastText(), std::string(LoadStr(58304)));
+    EXPECT_EQ(project.Prompter().Prompts().back().type & 0x0Fu, static_cast<UINT>(MB_YESNOCANCEL));
+    ASSERT_NE(Session(), nullptr);
+    EXPECT_EQ(Session()->state, tProcessingSession::kStateFinished);
+    EXPECT_EQ(Pending("SELECT count(*) FROM Vector", 1), pending);
+    // Yes: the close may go on, and it saves without asking again (a close asks twice).
+    project.Prompter().Answer(IDYES);
+    EXPECT_TRUE(tAppConfig::CanShutdownPellam());
+    EXPECT_TRUE(tAppConfig::CanShutdownPellam());
+    subsystem->Close();
+    EXPECT_EQ(project.Prompter().Prompts().size(), before + 2);
+    EXPECT_EQ(Session(), nullptr);
+    EXPECT_EQ(project.Query("SELECT count(*), min(ObservationStatus) FROM [Point Obs Pair] WHERE VectorID IS NOT NULL AND VectorID <> 0"),
+              "1|0\n");
+    subsystem->Open(tString(project.Folder()));
+}
+
 TEST_F(ProcessingSession, ClosingTheProjectMidRunWritesNothingIntoTheNextOne)
 {
     Script([&](HWND host, UINT notify, FerrixSession*) {

@@ -10,6 +10,8 @@
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "desktop/exchange/tClipboardContents.h"
 #include "desktop/project/tDocumentCommands.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tStatusBar.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
@@ -426,6 +428,51 @@ TEST(ClipboardCommands, EditCommandsFollowTheSelectionAndTheClipboard)
     shell.app->CloseProject();
     tDocumentDialogs::Reset();
     win::resetClipboard();
+}
+
+// Delete takes the records that depend on the selected ones with them: the status line says how
+// many of which kind went, and one undo brings them all back.
+TEST(ClipboardCommands, DeleteSaysWhatWentWithTheSelection)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Project from(shell, "From");
+    FillSource(from);
+    Sql(from.db, "INSERT INTO NECoordinate (PointID, Northing, Easting) SELECT PointID, 1, 2 FROM Point;");
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    InstallClipboardCommands();
+    tTolvarDoc* doc = tTolvarDoc::TheDocument();
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    struct Case {
+        const char* points;
+        bool line;
+        const char* told;
+    };
+    const Case cases[] = {
+        // Two points: their line and their coordinate rows go too.
+        {"12", false, "Deleted 2 selected and 3 dependent records (1 Line, 2 NECoordinate); Undo restores them."},
+        // The line selected with them is no dependent.
+        {"12", true, "Deleted 3 selected and 2 dependent records (2 NECoordinate); Undo restores them."},
+        // The line alone has none.
+        {"", true, "Deleted 1 selected records; Undo restores them."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.told);
+        tSelectionSet set;
+        if (c.line) set.Append(ttLine, std::stol(Sql(from.db, "SELECT MIN([Line ID]) FROM Line")));
+        for (const char* p = c.points; *p; ++p)
+            set.Append(ttPoint, std::stol(Sql(from.db, std::string("SELECT PointID FROM Point WHERE Name = 'P") + *p + "'")));
+        tTolvarApp::Client()->TheSelectionSet(set, 0);
+        doc->OnCmdMsg(32776, CN_COMMAND, nullptr, nullptr);
+        EXPECT_EQ(std::string(bar->GetPaneText(0)), c.told);
+        EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Line"), "0");
+        project_commands::UndoKeepingSelection();
+        EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point") + " " + Sql(from.db, "SELECT COUNT(*) FROM NECoordinate") + " " +
+                      Sql(from.db, "SELECT COUNT(*) FROM Line"),
+                  "3 3 1");
+    }
+    shell.app->CloseProject();
+    tDocumentDialogs::Reset();
 }
 
 } // namespace clipboardcommands_test

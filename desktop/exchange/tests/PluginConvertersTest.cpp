@@ -487,7 +487,7 @@ TEST(PluginConverters, EveryShippedConverterLibraryInstallsAndIsListed)
     };
     const Case cases[] = {
         {SHIPPED_IMPORT_CONVERTER, 1, "{E2EA51AB-4A37-11D5-8E6A-00105A746F61}",
-         "Datenrekorder-Dateien anderer Hersteller"},
+         "Other makers' data collector files"},
         {SHIPPED_EXPORT_CONVERTER, 0, "{CF079D90-E983-11D3-9774-00104B7294D3}", "NGS Blue Book Files"},
     };
     for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 #include "desktop/project/tCopyProjectTo.h"
 #include "desktop/project/tNewProject.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/gdi/CDC.h"
 #include "platform/win/Registry.h"
 #include "platform/win/UiThread.h"
@@ -172,12 +173,14 @@ TEST(NewProjectDialog, BrowseThenCancelForgetsTheFolderAndTemplatesOnlyBeep)
     win::BeepHook before = win::setBeepHook([&](UINT) { ++beeps; });
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tNewProject&>(w);
-        tOSDirectory::SetPickerService([&](const tString&) { return tString(shell.dir.file("Template/Metric").c_str()); });
+        CScriptedChooser chooser;
+        CChooserScope scope(chooser);
+        chooser.AnswerFolder(shell.dir.file("Template/Metric").c_str());
         d.OnBrowse();
         EXPECT_EQ(beeps, 1);
-        tOSDirectory::SetPickerService([&](const tString&) { return tString(shell.dir.file("Elsewhere").c_str()); });
+        chooser.AnswerFolder(shell.dir.file("Elsewhere").c_str());
         d.OnBrowse();
-        tOSDirectory::SetPickerService(nullptr);
+        EXPECT_EQ(chooser.Remaining(), 0);
         tString now;
         tAppConfig::Get("Paths", "Project Home Path", now);
         EXPECT_EQ(std::string(now.GetString()), shell.dir.file("Elsewhere"));
@@ -200,6 +203,21 @@ TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
     MakeProject(shell.dir.file("Copies/Existing"));
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tCopyProjectTo&>(w);
+        {
+            // Browse asks the chooser from the folder typed and writes the one chosen.
+            CScriptedChooser chooser;
+            CChooserScope scope(chooser);
+            chooser.AnswerFolder(shell.dir.file("Copies").c_str());
+            chooser.Cancel();
+            d.SetDlgItemText(1510, shell.dir.file("Start").c_str());
+            d.OnBrowse();
+            CString folder;
+            d.GetDlgItemText(1510, folder);
+            EXPECT_EQ(std::string(folder.GetString()), shell.dir.file("Copies"));
+            d.OnBrowse();
+            d.GetDlgItemText(1510, folder);
+            EXPECT_EQ(std::string(folder.GetString()), shell.dir.file("Copies"));  // cancelled: kept
+        }
         struct Case {
             const char* name;
             std::string folder;

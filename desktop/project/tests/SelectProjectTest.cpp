@@ -6,6 +6,7 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/gdi/Dib.h"
 
 #include <fcntl.h>
@@ -116,9 +117,13 @@ TEST(SelectProject, ListsProjectsWithDetailsAndThumbnail)
         EXPECT_EQ(std::string(d.HomeFolder().GetString()), projects.home + "/Notes");
         EXPECT_TRUE(comboItems(d).empty());
         // Browsing to a project folder lists its parent with the project chosen.
-        tOSDirectory::SetPickerService([&](const tString&) { return tString((projects.home + "/Canal").c_str()); });
-        d.OnBrowse();
-        tOSDirectory::SetPickerService(nullptr);
+        {
+            CScriptedChooser chooser;
+            CChooserScope scope(chooser);
+            chooser.AnswerFolder((projects.home + "/Canal").c_str());
+            d.OnBrowse();
+            EXPECT_EQ(chooser.Remaining(), 0);
+        }
         EXPECT_EQ(std::string(d.HomeFolder().GetString()), projects.home);
         EXPECT_EQ(std::string(combo->GetLBText(combo->GetCurSel()).GetString()), "Canal");
         tString stored;

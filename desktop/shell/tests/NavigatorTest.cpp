@@ -5,6 +5,7 @@
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "framework/app/tDesktop.h"
+#include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "framework/plan/tColourLib.h"
@@ -22,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -383,6 +385,44 @@ TEST(NavigatorInTheListBar, HearsTheProjectsSystemEvents)
         EXPECT_GT(asked, before) << "event " << code;
     }
     navigator->changed = nullptr;
+}
+
+// Records added, changed or deleted change what the plan draws: the navigator's thumbnail goes
+// and it asks for a paint, which draws it anew without the deleted point.
+TEST(NavigatorInTheListBar, ARecordDeletedDiscardsTheThumbnail)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Navigator");
+    shell_test::MakeProject(project);
+    ASSERT_EQ(std::system(("sqlite3 '" + project + "/qvx_v160.MDB' \"INSERT INTO Point (Name, Northing, Easting, HorizontalQuality) "
+                           "VALUES ('P1', 10, 20, 0)\"").c_str()), 0);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    ASSERT_NE(shell.Frame()->ListbarView(), nullptr);
+    auto* navigator = dynamic_cast<tNavigatorWindow*>(&shell.Frame()->ListbarView()->NavigatorPane());
+    ASSERT_NE(navigator, nullptr);
+    tDorxQuastelDrawing model;
+    tQuastelEntity road;
+    road.kind = tQuastelEntity::Line;
+    road.coords = {{0, 0}, {100, 10}};
+    model.AddEntity(road);
+    tSurveyPlanView view(&model);
+    view.SetDeviceSize(400, 300);
+    view.SetCentre({50, 5});
+    view.SetScale(500);
+    tDataView::SetActiveView(&view);
+    navigator->Refresh();
+    ASSERT_TRUE(navigator->HasThumbnail());
+    int asked = 0;
+    navigator->changed = [&asked] { ++asked; };
+    tSelectionSet set;
+    set.Append(ttPoint, 1);
+    set.DeleteEntities(1, nullptr);
+    EXPECT_FALSE(navigator->HasThumbnail());
+    EXPECT_GT(asked, 0);
+    navigator->changed = nullptr;
+    tDataView::SetActiveView(nullptr);
 }
 
 // The list bar's navigator follows the project's plan view: a zoom, a pan or a new window size

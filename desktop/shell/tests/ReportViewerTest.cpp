@@ -7,11 +7,13 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/Chooser.h"
+#include "platform/mfc/Controls.h"
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -86,6 +88,28 @@ std::string FileText(const std::filesystem::path& path)
 
 } // namespace
 
+// The reports offered to print: every page of the reports folder and of the folders in it, by
+// its title (or file name) with its file and time, newest first; pictures and deeper folders not.
+TEST(ReportViewerTest, TheProjectsReportsAreOfferedByTheirTitlesNewestFirst)
+{
+    suite_testing::TempDir dir;
+    const std::filesystem::path reports = dir.file("Reports");
+    for (const char* folder : {"4", "7", "7/deeper"}) std::filesystem::create_directories(reports / folder);
+    std::ofstream(reports / "4" / "Recompute.html") << "<html><head><TITLE>\n  Recompute\n</TITLE></head></html>";
+    std::ofstream(reports / "7" / "FrameBL1.html") << "<html><head><title>Baseline Report</title></head></html>";
+    std::ofstream(reports / "7" / "untitled.htm") << "<html><body>no title</body></html>";
+    std::ofstream(reports / "7" / "BL1R0.jpg") << "picture";
+    std::ofstream(reports / "7" / "deeper" / "hidden.html") << "<title>Too deep</title>";
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(reports / "4" / "Recompute.html", now - std::chrono::hours(2));
+    std::filesystem::last_write_time(reports / "7" / "FrameBL1.html", now - std::chrono::hours(1));
+    std::filesystem::last_write_time(reports / "7" / "untitled.htm", now - std::chrono::hours(3));
+    std::vector<std::string> names;
+    for (const tProjectReport& r : ProjectReports(reports.string())) names.push_back(r.name.substr(0, r.name.find(", ")));
+    EXPECT_EQ(names, (std::vector<std::string>{"Baseline Report (FrameBL1.html", "Recompute (Recompute.html", "untitled (untitled.htm"}));
+    EXPECT_TRUE(ProjectReports(dir.file("none")).empty());
+}
+
 // A report printed from the project: File > Print Report chooses a page of the project's reports
 // folder; the print dialog's PDF file receives the laid-out page (nothing half-written beside it), a
 // printer queue of the machine gets it through the print system's lp (a stand-in here) and the
@@ -102,7 +126,8 @@ TEST(ReportViewerTest, AReportPrintsToAPDFFileOrAPrinterQueue)
     const std::filesystem::path reports = std::filesystem::path(project) / "Reports";
     std::filesystem::create_directories(reports);
     const std::filesystem::path page = reports / "Recompute.html";
-    std::ofstream(page) << "<html><body><table><tr><td>P1</td><td>100.125</td></tr></table></body></html>\n";
+    std::ofstream(page) << "<html><head><title>Recompute</title></head><body><table><tr><td>P1</td><td>100.125</td></tr>"
+                           "</table></body></html>\n";
 
     // The layout as the front end makes it: here the page's bytes behind a PDF mark.
     bool lays = true;
@@ -140,7 +165,6 @@ TEST(ReportViewerTest, AReportPrintsToAPDFFileOrAPrinterQueue)
         lays = c.lays;
         laid.clear();
         CScriptedChooser chooser;
-        chooser.AnswerFile({CString(page.string().c_str())});
         if (c.printer) {
             CPrintChoice print;
             print.printerName = c.printer;
@@ -152,9 +176,21 @@ TEST(ReportViewerTest, AReportPrintsToAPDFFileOrAPrinterQueue)
         }
         CChooserScope scope{chooser};
         const std::size_t prompts = shell.prompter.Prompts().size();
+        // The dialog offers the report by its title and file; it is chosen there.
+        bool offered = false;
+        shell.frontEnd.Add([&](CWnd& w) {
+            auto& d = dynamic_cast<tPrintReportDlg&>(w);
+            auto* list = dynamic_cast<CListBox*>(d.GetDlgItem(tPrintReportDlg::kList));
+            ASSERT_NE(list, nullptr);
+            ASSERT_EQ(list->GetCount(), 1);
+            EXPECT_EQ(std::string(list->GetText(0).GetString()).rfind("Recompute (Recompute.html, ", 0), 0u)
+                << list->GetText(0).GetString();
+            EXPECT_EQ(list->GetCurSel(), 0);
+            offered = true;
+            d.OnOK();
+        });
         shell.Frame()->SendMessage(WM_COMMAND, 34190, 0);
-        ASSERT_EQ(chooser.FileChoices().size(), 1u);
-        EXPECT_EQ(std::filesystem::path(chooser.FileChoices()[0].initialFolder.GetString()), reports);
+        EXPECT_TRUE(offered);
         EXPECT_EQ(chooser.Remaining(), 0);
         const bool asks = c.printer && !c.printed;
         ASSERT_EQ(shell.prompter.Prompts().size(), prompts + (asks ? 1 : 0));

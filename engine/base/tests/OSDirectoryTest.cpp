@@ -2,6 +2,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/settings/CRegistry.h"
 #include "engine/settings/tAppConfig.h"
+#include "platform/mfc/Chooser.h"
 
 #include "testing/TempDir.h"
 
@@ -214,11 +215,24 @@ TEST_F(FolderTest, OpenProjectFolders)
     tOSDirectory::SetMiroskSource([] { return tString("/srv/geodetic"); });
     EXPECT_STREQ(tOSDirectory::Mirosk(), "/srv/geodetic");
 
-    EXPECT_STREQ(tOSDirectory::Picker("/start/", nullptr), "");  // no service: cancelled
-    tString seen;
-    tOSDirectory::SetPickerService([&](const tString& start) { seen = start; return tString("/chosen"); });
-    EXPECT_STREQ(tOSDirectory::Picker("/start/", nullptr), "/chosen");
-    EXPECT_STREQ(seen, "/start");
+    // The folder picker asks the platform's chooser, from the start folder without its separator.
+    EXPECT_STREQ(tOSDirectory::Picker("/start/", nullptr), "");  // nobody to ask: cancelled
+    struct Recording : CScriptedChooser {
+        std::vector<std::string> starts;
+        bool ChooseFolder(CFolderChoice& choice) override
+        {
+            starts.emplace_back(choice.initialFolder.GetString());
+            return CScriptedChooser::ChooseFolder(choice);
+        }
+    } chooser;
+    {
+        CChooserScope scope(chooser);
+        chooser.AnswerFolder("/chosen/");
+        chooser.Cancel();
+        EXPECT_STREQ(tOSDirectory::Picker("/start/", nullptr), "/chosen");
+        EXPECT_STREQ(tOSDirectory::Picker("/start", nullptr), "");
+    }
+    EXPECT_EQ(chooser.starts, (std::vector<std::string>{"/start", "/start"}));
     EXPECT_STREQ(tOSDirectory::ShortPathName(project.c_str()), project.c_str());
     EXPECT_STREQ(tOSDirectory::ShortPathName(dir.file("missing").c_str()), "");
 }

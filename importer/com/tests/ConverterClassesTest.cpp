@@ -123,13 +123,13 @@ TEST_F(ConverterClassTest, IdentifiersExportsAndDispatchMembers)
         const char* shortDesc;
         const char* longDesc;
     } cases[] = {
-        {kConvertToSDRClass, "Datenrekorder-Dateien anderer Hersteller",
-         "Importiert spezielle Leica, SDMS, Nikon, Topcon, TDS & Autodesk FBK Dateiformate"},
-        {kZeissREC500ConvertToSDRClass, "Zeiss Rec 500 Dateien", "Importiert Zeiss Rec 500 Dateiformate"},
-        {kKestrumConvertToSDRClass, "Corvane Cadris Serie / Brisvane Dateien",
-         "Importiert Corvane Cadris Serie / Brisvane Dateiformate"},
-        {kZeissM5ConvertToSDRClass, "Corvane Arvik/Bellun/Cadris Quenby M5-Dateien (*.dat)",
-         "Importiert Corvane Arvik/Bellun/Cadris Quenby M5-Dateien"},
+        {kConvertToSDRClass, "Other makers' data collector files",
+         "Imports Leica, SDMS, Nikon, Topcon, TDS and Autodesk FBK field files"},
+        {kZeissREC500ConvertToSDRClass, "Zeiss Rec 500 files", "Imports Zeiss Rec 500 files"},
+        {kKestrumConvertToSDRClass, "Corvane Cadris series / Brisvane files",
+         "Imports Corvane Cadris series / Brisvane files"},
+        {kZeissM5ConvertToSDRClass, "Corvane Arvik/Bellun/Cadris Quenby M5 files (*.dat)",
+         "Imports Corvane Arvik/Bellun/Cadris Quenby M5 files"},
     };
     const long before = TConverterObject::LiveObjects();
     for (const Case& c : cases) {

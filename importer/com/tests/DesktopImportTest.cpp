@@ -111,9 +111,9 @@ TEST_F(DesktopImport, InstalledListedAndImportingIntoTheProject)
         if (auto* w = dynamic_cast<tWrapPluginImportFilter*>(f.get()))
             if (w->ClassID() == tessaly::kConvertToSDRClass) converter = w;
     ASSERT_NE(converter, nullptr);
-    EXPECT_EQ(std::string(converter->FilterName(0).GetString()), "Datenrekorder-Dateien anderer Hersteller");
+    EXPECT_EQ(std::string(converter->FilterName(0).GetString()), "Other makers' data collector files");
     EXPECT_EQ(std::string(converter->FilterDescription(0).GetString()),
-              "Importiert spezielle Leica, SDMS, Nikon, Topcon, TDS & Autodesk FBK Dateiformate");
+              "Imports Leica, SDMS, Nikon, Topcon, TDS and Autodesk FBK field files");
     converter->Filters().push_back(std::make_unique<tDataCollectorFileImportFilter>(1));
 
     // A GSI-16 job picked in the converter's open dialog becomes the project's points and

@@ -311,8 +311,8 @@ def the_report_in_a_real_browser(walk):
 
 
 def print_the_report_to_pdf(walk):
-    """File > Print Report: the file chooser opens on the project's reports folder, the recompute
-    report is chosen, and the print dialog (Qt's, as the plot's) confirmed as it comes prints it to
+    """File > Print Report: the dialog lists the project's reports by their names, the recompute
+    report is chosen there, and the print dialog (Qt's, as the plot's) confirmed as it comes prints it to
     the PDF file beside the report; poppler reads the page's table back (point names, no "<null>",
     no field code) and pdftoppm turns the first page into a picture."""
     project = os.path.join(walk.home, "Corvane Fenwold", "Projects", PROJECT)
@@ -325,7 +325,7 @@ def print_the_report_to_pdf(walk):
     walk.key(walk.main, "alt+f")
     time.sleep(0.5)
     walk.run(["xdotool", "key", "r"], check=True)
-    choose_file(walk, report)
+    choose_report(walk, "Recompute (Recompute.html")
     dialog = walk.window("Print", 30)
     time.sleep(1.0)
     # The dialog's printer list, which has the keyboard, takes its PDF file entry by its first

@@ -1,5 +1,5 @@
 """Other makers' field files: a real Nikon raw data job, whose one set-up is oriented by an azimuth
-alone, imported through "Datenrekorder-Dateien anderer Hersteller" brings every observation of the
+alone, imported through "Other makers' data collector files" brings every observation of the
 file into the project with the file's distances and angles; so do the shared GSI-16 and Topcon
 GTS-229 files, shots from one set-up that the files do not name, whose values are compared with
 those Total Open Station's parser (totalopenstation-cli-parser) reads.
@@ -38,13 +38,13 @@ def dms(value):
 
 
 def import_through_the_converter(walk, path, what):
-    """The file through Import > "Datenrekorder-Dateien anderer Hersteller", picked under all files
+    """The file through Import > "Other makers' data collector files", picked under all files
     (its format recognised from its contents); the observation ids above those held before."""
     before = int(walk.sql("SELECT IFNULL(MAX(TerrestrialObservationID), 0) FROM [Terrestrial Observation]")[0][0])
     walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
-    walk.type(dialog, "Datenrekorder")
+    walk.type(dialog, "Other makers")
     walk.click_control(dialog, IMPORT, 1)
     walk.window("Open", 30)
     choose_file(walk, path)
@@ -88,7 +88,7 @@ def import_a_nikon_job(walk):
     dialog = walk.window("Import")
     walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
     # The list finds the converter's entry by its first letters, wherever the desktop's filters put it.
-    walk.type(dialog, "Datenrekorder")
+    walk.type(dialog, "Other makers")
     walk.screenshot("nikon-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     walk.window("Open", 30)

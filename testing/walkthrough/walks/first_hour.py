@@ -494,7 +494,7 @@ def gsi_line(name, words):
 
 def import_another_makers_field_file(walk):
     """The field file importer installed as scripts/run installs it, then Import of a Leica GSI-16
-    job through "Datenrekorder-Dateien anderer Hersteller": the converter recognises the file the
+    job through "Other makers' data collector files": the converter recognises the file the
     desktop's open dialog picked, and the job reaches the project as a data collector file would:
     the station, its observations and the coordinates the job held."""
     build = os.path.dirname(os.path.dirname(walk.program))
@@ -511,7 +511,7 @@ def import_another_makers_field_file(walk):
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
     dialog = open_import_on(walk, SURVEY_TAB, 0, scroll_up=max(4, COMMON_TASKS_EXPORT - 3))
     # The list finds the entry by its first letters, wherever the desktop's filters put it.
-    walk.run(["xdotool", "type", "--delay", "40", "Datenrekorder"], check=True)
+    walk.run(["xdotool", "type", "--delay", "40", "Other makers"], check=True)
     walk.screenshot("field-file-import-filter.png")
     walk.click_control(dialog, IMPORT, 1)
     # The desktop's open dialog offers the converter's entry; the converter then detects the format.

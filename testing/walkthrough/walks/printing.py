@@ -114,8 +114,8 @@ def dark_pixels(walk, pdf, base):
 
 
 def print_the_report_to_the_queue(walk):
-    """File > Print Report twice, the recompute report of the project's reports folder chosen each
-    time: first to the PDF file the dialog offers (pdftotext reads the names of the points with a
+    """File > Print Report twice, the recompute report chosen each time by its name in the dialog's
+    list of the project's reports: first to the PDF file the dialog offers (pdftotext reads the names of the points with a
     position from it, and no "<null>" and no field code), then to the queue. The print system's
     PDF printer writes its file through PostScript, whose fonts keep no text pdftotext can read, so
     the queue's file is read as a picture: its first page is the page of the file, mark for mark."""
@@ -128,7 +128,7 @@ def print_the_report_to_the_queue(walk):
     walk.key(walk.main, "alt+f")
     walk.idle()
     walk.run(["xdotool", "key", "r"], check=True)
-    choose_file(walk, report)
+    choose_report(walk, "Recompute (Recompute.html", "print-report-dialog.png")
     print_to_file(walk, "report")
     walk.until(lambda: not walk.windows("Print") or None, 30, "the print dialog stayed open")
     walk.until(lambda: os.path.exists(direct) or walk.answer_messages(1) and None, 60, "no report was printed to " + direct)
@@ -145,7 +145,7 @@ def print_the_report_to_the_queue(walk):
     walk.key(walk.main, "alt+f")
     walk.idle()
     walk.run(["xdotool", "key", "r"], check=True)
-    choose_file(walk, report)
+    choose_report(walk, "Recompute (Recompute.html")
     queued = print_to_the_queue(walk, "report")
     fw, fh, file_dark = dark_pixels(walk, direct, os.path.join(walk.out, "report-from-the-file"))
     qw, qh, queue_dark = dark_pixels(walk, queued, os.path.join(walk.out, "report-from-the-queue"))
@@ -165,17 +165,26 @@ def print_the_report_to_the_queue(walk):
                          % (qw, qh, len(queue_dark), fw, fh, len(file_dark), differing))
 
 
-def print_the_plan_to_the_queue(walk):
-    """File > Plot in the CAD workspace: the plan printed to the queue; pdftoppm turns the queue's
-    page into a picture, which shows the points: dark marks inside the plan's frame."""
+def print_the_plan_from(workspace_key, name):
+    """File > Plot in a workspace (View's item of that letter): the plan printed to the queue;
+    pdftoppm turns the queue's page into a picture, which shows the points: dark marks inside the
+    plan's frame."""
+    def step(walk):
+        print_the_plan_to_the_queue(walk, workspace_key, name)
+    step.__doc__ = print_the_plan_from.__doc__
+    return step
+
+
+def print_the_plan_to_the_queue(walk, workspace_key, name):
     walk.click(walk.main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
+    walk.run(["xdotool", "key", workspace_key], check=True)
     walk.idle()
     walk.key(walk.main, "alt+f")
     walk.idle()
+    walk.screenshot("%s-file-menu.png" % name)
     walk.run(["xdotool", "key", "p"], check=True)
-    pdf = print_to_the_queue(walk, "plan")
-    base = os.path.join(walk.out, "plan-from-the-queue")
+    pdf = print_to_the_queue(walk, name)
+    base = os.path.join(walk.out, "%s-from-the-queue" % name)
     # At 100 dots per inch: the print system's rasteriser draws the plan's small marks and labels
     # lighter than the program's own, too light at 50.
     subprocess.run(["pdftoppm", "-r", "100", "-singlefile", "-png", pdf, base], check=True, timeout=60)
@@ -194,7 +203,8 @@ def print_the_plan_to_the_queue(walk):
 STEPS = FROM_FIELD_FILES + [
     ("the print system runs with the PDF printer's queue", the_print_queue_is_there),
     ("File > Print Report prints the recompute report to the queue, read back", print_the_report_to_the_queue),
-    ("File > Plot prints the plan to the queue, read back", print_the_plan_to_the_queue),
+    ("File > Plot in the Survey workspace prints the plan to the queue, read back", print_the_plan_from("s", "survey-plan")),
+    ("File > Plot in the CAD workspace prints the plan to the queue, read back", print_the_plan_from("c", "plan")),
 ]
 
 if __name__ == "__main__":

@@ -27,6 +27,7 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
 #include <fstream>
@@ -294,6 +295,26 @@ TEST_F(DesktopControlsTest, ChoiceRowsDropTheirListAndEnterAndEscapeStayInTheCel
             EXPECT_EQ(choice(), nullptr) << "the editor stayed open after the pick";
             EXPECT_NE(dlg.tree.GetNode(3)->flags & TLF_MODIFIED, 0);
             EXPECT_TRUE(w->isVisible());
+        }
+
+        // One click on the choice row's value, another row current before, drops its list down.
+        tree->setFocus();
+        tree->setCurrentItem(tree->topLevelItem(2));
+        settle();
+        const QRect cell = tree->visualItemRect(tree->topLevelItem(3)).intersected(
+            QRect(tree->header()->sectionPosition(1), 0, tree->header()->sectionSize(1), tree->viewport()->height()));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 7, cell.center().y()));
+        settle();
+        {
+            QComboBox* clicked = choice();
+            ASSERT_NE(clicked, nullptr) << "a click on the choice row opened no list";
+            EXPECT_TRUE(popupShown(clicked)) << "the list did not drop down at the first click";
+            EXPECT_EQ(dlg.tree.GetCurSel(), 3);
+            QTest::keyClick(clicked->view(), Qt::Key_Escape);
+            settle();
+            if (QComboBox* still = choice()) QTest::keyClick(still, Qt::Key_Escape);
+            settle();
+            EXPECT_FALSE(dlg.tree.Editing());
         }
 
         // Typing on the row opens the list editor and searches it; Enter takes the entry found and

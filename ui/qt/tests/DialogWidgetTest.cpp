@@ -173,6 +173,50 @@ TEST_F(DialogWidgetTest, ModelValuesShowInTheWidgetsAndTypedValuesReachTheModel)
     EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
 }
 
+TEST_F(DialogWidgetTest, AnEditsCaretAndSelectionGoBothWaysInBytes)
+{
+    StationDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        auto* name = qobject_cast<QLineEdit*>(w.widgetFor(IDC_ST_NAME));
+        auto* edit = static_cast<CEdit*>(dlg.GetDlgItem(IDC_ST_NAME));
+        ASSERT_TRUE(name && edit);
+        auto sel = [&] {
+            int start = -1, end = -1;
+            edit->GetSel(start, end);
+            return std::pair<int, int>(start, end);
+        };
+        // "é" is two bytes: the model counts bytes, the widget characters.
+        edit->SetWindowText("Café base");
+        name->setCursorPosition(4);
+        EXPECT_EQ(sel(), std::make_pair(5, 5));
+        name->setSelection(5, 4);
+        EXPECT_EQ(sel(), std::make_pair(6, 10));
+        // Typing over the selection: the model's text and caret are the widget's.
+        Type(name, QStringLiteral("ring"));
+        EXPECT_EQ(edit->GetWindowTextString(), "Café ring");
+        EXPECT_EQ(name->cursorPosition(), 9);
+        EXPECT_EQ(sel(), std::make_pair(10, 10));
+        name->setCursorPosition(1);
+        Type(name, QStringLiteral("h"));
+        EXPECT_EQ(edit->GetWindowTextString(), "Chafé ring");
+        EXPECT_EQ(name->cursorPosition(), 2) << "typing in the middle keeps the caret there";
+        EXPECT_EQ(sel(), std::make_pair(2, 2));
+        // The program replaces at the caret, then selects everything: the widget shows both.
+        edit->ReplaceSel("X");
+        EXPECT_EQ(name->text(), QStringLiteral("ChXafé ring"));
+        EXPECT_EQ(name->cursorPosition(), 3);
+        edit->SetSel(0, -1);
+        EXPECT_EQ(name->selectedText(), QStringLiteral("ChXafé ring"));
+        // Another control takes the focus: the line edit drops its selection from the screen,
+        // the model keeps it.
+        name->setFocus();
+        w.widgetFor(IDC_ST_COUNT)->setFocus();
+        EXPECT_EQ(sel(), std::make_pair(0, 12));
+        qobject_cast<QPushButton*>(w.widgetFor(IDCANCEL))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogWidgetTest, ARefusedValueKeepsTheDialogOpenWithTheFocusOnItsControl)
 {
     CScriptedPrompter prompter{IDOK};

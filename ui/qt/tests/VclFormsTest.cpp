@@ -242,6 +242,44 @@ TEST_F(VclFormsTest, TheUsersTypingClicksAndChoicesReachTheModel)
     EXPECT_FALSE(uiqt::vclWidgetFor(*form.Find<TControl>("NameEdit"))->isVisible());
 }
 
+// What a form inserts at the caret goes where the user put it, over the text the user selected.
+TEST_F(VclFormsTest, AnEditsCaretAndSelectionReachTheModelAndTheModelsReachTheWidget)
+{
+    TForm form(nullptr);
+    ReadFormText(form, VclControlsText());
+    form.Show();
+    Settle();
+    auto* edit = WidgetOf<QLineEdit>(form, "NameEdit");
+    auto* model = form.Find<TEdit>("NameEdit");
+    ASSERT_TRUE(edit && model);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, "Ring road");
+    EXPECT_EQ(9, model->SelStart());
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Right);
+    EXPECT_EQ(1, model->SelStart());
+    EXPECT_EQ(0, model->SelLength());
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(1, model->SelStart());
+    EXPECT_EQ(2, model->SelLength());
+    // Typing over the selection leaves the caret after what was typed, in both.
+    QTest::keyClicks(edit, "ou");
+    EXPECT_EQ("Roug road", model->Text());
+    EXPECT_EQ(3, edit->cursorPosition());
+    EXPECT_EQ(3, model->SelStart());
+    // The model inserts at its caret and moves it: the widget follows.
+    std::string text = model->Text();
+    text.insert(static_cast<std::size_t>(model->SelStart()), "[H]");
+    model->SetText(text);
+    model->SetSel(6, 0);
+    EXPECT_EQ(QStringLiteral("Rou[H]g road"), edit->text());
+    EXPECT_EQ(6, edit->cursorPosition());
+    model->SetSel(0, 3);
+    EXPECT_EQ(QStringLiteral("Rou"), edit->selectedText());
+}
+
 // A hint's short part is its control's tooltip. The mouse over a control with a hint makes that
 // hint the application's, which the application's hint event hears; leaving the control clears it.
 TEST_F(VclFormsTest, TheHintUnderTheMouseBecomesTheApplicationsHint)
