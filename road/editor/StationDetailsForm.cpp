@@ -304,7 +304,7 @@ void InstallStationCalculator()
     // its natural sections are out of date then, and the save before the computation takes a
     // section there; a computation already begun reads the sections again.
     TStationCalculatorHooks& h = StationCalculatorHooks();
-    static bool begun = false;
+    static bool begun = false, ownList = false;
     if (!h.SaveRoad) h.SaveRoad = [] { return GetCurrentRoadIndex() > 0 && SaveRoadIfModified(); };
     if (!h.NaturalSectionAt)
         h.NaturalSectionAt = [](double station) {
@@ -317,6 +317,12 @@ void InstallStationCalculator()
             if (!NatXSNumberAtStation(station, number)) return false;
             if (!begun) begun = BeginSectionCompute(true, true);
             if (!begun) return false;
+            // The computed section's points, from which the elevation at an offset is read, are
+            // kept in the section display list: made here when no cross-section view has it.
+            if (!SectionDisplayListExists()) {
+                if (!CreateSectionDisplayList()) return false;
+                ownList = true;
+            }
             double at = station;
             return ComputeSectionAtNatXS(number, nullptr, nullptr, false, at, false, false);
         };
@@ -332,6 +338,8 @@ void InstallStationCalculator()
         h.EndSectionCompute = [] {
             if (begun) EndSectionDisplay();
             begun = false;
+            if (ownList) FreeSectionDisplayList();
+            ownList = false;
         };
     if (!EditRoadHooks().OpenStationCalculator) EditRoadHooks().OpenStationCalculator = open;
     if (!EditVerticalHooks().OpenStationCalculator) EditVerticalHooks().OpenStationCalculator = [open] { open(false); };
