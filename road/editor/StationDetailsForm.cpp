@@ -134,9 +134,11 @@ void TStationdetailsform::RemoveMarksAndEntities()
     ClearPlanMarks();
     TDQM* plan = ProgramModels().Plan;
     if (!plan || layer_.empty()) return;
-    // The layer emptied: taken off with its entities and made again.
-    if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
-    plan->FLayerManager->AddLayer(layer_);
+    // The layer emptied and kept as the only current one: what the road adds to the plan while
+    // the dialog is open (the temporary points of a section run) has a layer to go on.
+    if (plan->FLayerManager->IndexOfLayer(layer_) <= 0) plan->FLayerManager->AddLayer(layer_);
+    plan->FLayerManager->SetCurrentLayer(layer_, true);
+    plan->FEntityManager->RemoveCurrentLayersFromAll();
 }
 
 void TStationdetailsform::FormShow(TObject*)
@@ -274,8 +276,11 @@ void TStationdetailsform::FormClose(TObject*, TCloseAction& action)
     if (StationCalculatorHooks().EndSectionCompute) StationCalculatorHooks().EndSectionCompute();
     lastSectionStation_ = RoadNull;
     RemoveMarksAndEntities();
-    if (TDQM* plan = ProgramModels().Plan)
+    if (TDQM* plan = ProgramModels().Plan) {
         if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
+        // The dialog's layer was the current one: the default layer is current again.
+        if (plan->FLayerManager->CurrentLayers().empty()) plan->FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+    }
     if (FromElements)
         if (TEditRoadForm* editor = TEditRoadForm::Instance()) editor->ReloadElementsIfShown();
     action = caHide;

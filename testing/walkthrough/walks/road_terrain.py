@@ -998,8 +998,7 @@ def import_the_valley(walk):
 def import_the_valley_road(walk):
     """The road link started again; File > Import of a TDF file of the road (a left-hand curve
     with spirals, the profile with its sag parabola, the template on both sides); Road > Options:
-    a station every 10 m and the valley's surface; File > Save Road computes the natural
-    cross-sections."""
+    a station every 10 m and the valley's surface."""
     walk.link = start_the_road_link(walk)
     link = walk.link
     path = os.path.join(walk.work, "valley.tdf")
@@ -1040,6 +1039,23 @@ def import_the_valley_road(walk):
     titles = walk.answer_windows(before, "valley-options-message.png", until=lambda: options not in visible(walk))
     if titles:
         walk.note("the road options showed: " + ", ".join(titles))
+
+
+def calculate_before_the_save(walk):
+    """With the road's new options not yet saved, Calculate Coordinate at 2045 (no section there
+    yet) beside the centre line: the road is saved with a section at 2045 added, and the dialog
+    shows the lane's level there, with no message; File > Save Road then shows nothing."""
+    station, offset = 2045.0, -2.0
+    shown, titles = calculate(walk, station, offset, "valley-calculate-unsaved")
+    line, _ = valley_section(walk, station)
+    z = design_at(line, offset)
+    walk.note("at %.3f offset %.3f before the save the dialog shows %s; the section here gives %.4f" % (station, offset, shown, z))
+    if titles:
+        raise StepFailed("Calculate before the road's save showed: " + ", ".join(titles))
+    got = shown.get("elevation")
+    if not isinstance(got, float) or abs(got - z) > 0.001:
+        raise StepFailed("at %.3f offset %.3f the Calculate dialog's elevation is %r, the section gives %.4f" % (station, offset, got, z))
+    link = walk.link
     before = present(walk)
     walk.key(link, "alt+f")
     walk.press("s")
@@ -1174,7 +1190,8 @@ def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     walk.note("the volume report showed: %s" % (", ".join(titles) or "nothing"))
     plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
     open(os.path.join(walk.out, "valley-volumes.txt"), "w").write(plain)
-    stations = [V_START_STATION + V_INTERVAL * i for i in range(int(300 / V_INTERVAL) + 1)]
+    # Every 10 m and the station the calculation before the save added.
+    stations = sorted([V_START_STATION + V_INTERVAL * i for i in range(int(300 / V_INTERVAL) + 1)] + [2045.0])
     areas = {s: valley_areas(walk, s) for s in stations}
     cut = sum((areas[a][0] + areas[b][0]) / 2 * (b - a) for a, b in zip(stations, stations[1:]))
     fill = sum((areas[a][1] + areas[b][1]) / 2 * (b - a) for a, b in zip(stations, stations[1:]))
@@ -1253,6 +1270,7 @@ STEPS = [
     ("a second project for a valley of our own", a_new_project_for_the_valley),
     ("the valley sent to the terrain model link with its floor as a break line", import_the_valley),
     ("a road with a left-hand curve and spirals over the valley from a TDF file", import_the_valley_road),
+    ("Calculate beside the centre line before the road is saved, then save it", calculate_before_the_save),
     ("the level at the vertex station is the parabola's", the_level_at_the_vertex_station),
     ("the level beside the centre line is the side slope's and the lane's", the_level_beside_the_centre_line),
     ("the volume report agrees with an average end area sum", the_volume_report_agrees_with_an_average_end_area_sum),
