@@ -647,6 +647,35 @@ Model Build(const Input& input, const std::string& name)
         kept.push_back(f);
         numbers[f] = static_cast<std::int32_t>(kept.size());
     }
+    // Points along the outside that lie on one line to within rounding (a grid's edge) leave
+    // slivers of no area between them: they are peeled off the outside until a triangle of some
+    // height borders it.
+    const auto sliver = [](const Triangulation::Face_handle& f) {
+        const auto& a = f->vertex(0)->point();
+        const auto& b = f->vertex(1)->point();
+        const auto& c = f->vertex(2)->point();
+        const double twice = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+        const double longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()), std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                         std::hypot(a.x() - c.x(), a.y() - c.y())});
+        return longest <= 0 || twice / longest < 1e-6;
+    };
+    for (bool peeled = true; peeled;) {
+        peeled = false;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const Triangulation::Face_handle f = kept[i];
+            bool outside = false;
+            for (int k = 0; k < 3 && !outside; ++k)
+                outside = numbers.find(f->neighbor(k)) == numbers.end();
+            if (!outside || !sliver(f))
+                continue;
+            numbers.erase(f);
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+            --i;
+            peeled = true;
+        }
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        numbers[kept[i]] = static_cast<std::int32_t>(i + 1);
     if (kept.empty())
         Raise("The points of " + name + " make no triangle" +
               (include.empty() && omit.empty() ? std::string(": at least three points that do not "

@@ -920,8 +920,8 @@ def a_new_project_for_the_valley(walk):
 def import_the_valley(walk):
     """The valley as a drawing (a POINT with its elevation for each spot height, the floor as one
     3D LINE on layer "Floor") from File > Import, and sent to the terrain model link with the
-    floor as a break line; its terrain model read back: the triangles cover the grid once and lie
-    on the valley's two planes."""
+    floor as a break line; its terrain model read back: the triangles cover the grid once, none
+    of no area along its edges, and lie on the valley's two planes."""
     path = os.path.join(walk.work, "valley.dxf")
     make = ("import ezdxf, sys, math\n"
             "e0, n0, step, count = %r, %r, %r, %d\n"
@@ -992,6 +992,8 @@ def import_the_valley(walk):
         raise StepFailed("the valley's triangles cover %.3f m2, the grid %.3f m2" % (area, side * side))
     if worst > 0.001:
         raise StepFailed("a triangle of the valley's model lies %.4f m off the ground" % worst)
+    if flat:
+        raise StepFailed("the valley's model has %d triangles of no area" % flat)
     walk.valley_ground = GroundIndex(table, triangles)
 
 
