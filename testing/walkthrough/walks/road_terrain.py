@@ -607,11 +607,16 @@ def the_exports_of_the_road_on_the_measured_ground(walk):
     os.makedirs(out, exist_ok=True)
     stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "stakeout.dc"), "terrain-stakeout-export")
     # The stake records: a name of 16, then easting, northing, elevation (16 each), the station.
-    staked = []
+    staked, names = [], []
     for line in stake.splitlines():
         if line.startswith("69KI"):
             values = line[20:].split()
             staked.append(tuple(float(v) for v in values[:4]))
+            names.append(line[4:20].strip())
+    # One name a point, the names running on without a gap.
+    numbers = sorted(int(n) for n in names if n.isdigit())
+    if len(numbers) != len(names) or numbers != list(range(numbers[0], numbers[0] + len(numbers))):
+        raise StepFailed("the stake points' names skip or repeat: %s" % ", ".join(names))
     at_1125 = sorted(p for p in staked if abs(p[3] - 1125.0) < 0.0005)
     report = sorted((r[2], r[3], r[1], 1125.0) for r in walk.section_1125)
     walk.note("stakeout file: %d stake records; at 1125: %s" % (len(staked), at_1125))
