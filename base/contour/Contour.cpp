@@ -578,6 +578,26 @@ Model Build(const Input& input, const std::string& name)
     Model model;
     Triangulation cdt;
     const int pointCount = static_cast<int>(input.points.size());
+    // The vertices by the millimetre cell they lie in: a break line vertex within a millimetre of
+    // a sent point (the same place, rounded another way) is that point, not a sliver beside it.
+    std::map<std::pair<long long, long long>, std::vector<Triangulation::Vertex_handle>> cells;
+    const auto cellOf = [](double e, double n) {
+        return std::pair<long long, long long>{static_cast<long long>(std::floor(e / 0.001)),
+                                               static_cast<long long>(std::floor(n / 0.001))};
+    };
+    const auto near = [&](double e, double n) {
+        const auto [ce, cn] = cellOf(e, n);
+        for (long long i = ce - 1; i <= ce + 1; ++i)
+            for (long long j = cn - 1; j <= cn + 1; ++j) {
+                const auto found = cells.find({i, j});
+                if (found == cells.end())
+                    continue;
+                for (const Triangulation::Vertex_handle& v : found->second)
+                    if (std::hypot(v->point().x() - e, v->point().y() - n) < 0.001)
+                        return v;
+            }
+        return Triangulation::Vertex_handle();
+    };
     try {
         for (int i = 0; i < pointCount; ++i) {
             const InputPoint& p = input.points[static_cast<std::size_t>(i)];
@@ -585,13 +605,18 @@ Model Build(const Input& input, const std::string& name)
             if (v->info().index < 0) {
                 v->info().index = i + 2;  // a point sent twice keeps its first elevation
                 v->info().elevation = p.elevation;
+                cells[cellOf(p.east, p.north)].push_back(v);
             }
         }
         // Every break line vertex not on a sent point is a break point of its own.
         for (const std::vector<PlanPoint>& chain : input.breaklines) {
             Triangulation::Vertex_handle last;
             for (const PlanPoint& p : chain) {
-                Triangulation::Vertex_handle v = cdt.insert(Triangulation::Point(p.east, p.north));
+                Triangulation::Vertex_handle v = near(p.east, p.north);
+                if (v == Triangulation::Vertex_handle()) {
+                    v = cdt.insert(Triangulation::Point(p.east, p.north));
+                    cells[cellOf(p.east, p.north)].push_back(v);
+                }
                 if (v->info().index < 0) {
                     v->info().index = pointCount + 2 + static_cast<int>(model.breakPoints.size());
                     v->info().elevation = p.elevation;
