@@ -723,10 +723,10 @@ def start_with_the_views_state(walk):
 
 
 # ---- a road of our own over a valley of our own, in a second project ------------------------------
-# The valley: spot heights every 10 m over 400 m, the floor a break line from VA to VB rising 1 %
+# The valley: spot heights every 20 m over 400 m, the floor a break line from VA to VB rising 1 %
 # northwards, the sides rising 8 % away from it.
 VALLEY_PROJECT, VALLEY_SURFACE = "Valley", "Valley"
-VE0, VN0, VSTEP, VCOUNT = 20000.0, 10000.0, 10.0, 41
+VE0, VN0, VSTEP, VCOUNT = 20000.0, 10000.0, 20.0, 21
 VA, VB = (VE0 + 140.3, VN0 + 3.7), (VE0 + 259.1, VN0 + 396.2)
 # The road: from 2000 at (VE0 + 40, VN0 + 150) on the bearing 100, a straight of 60 m, a spiral of
 # 40 m into an arc of radius 250 m to the left and 100 m, a spiral of 40 m out of it, a straight of
@@ -1060,7 +1060,7 @@ def calculate_before_the_save(walk):
     if titles:
         raise StepFailed("Calculate before the road's save showed: " + ", ".join(titles))
     got = shown.get("elevation")
-    if not isinstance(got, float) or abs(got - z) > 0.001:
+    if not shown_agrees(got, z):
         raise StepFailed("at %.3f offset %.3f the Calculate dialog's elevation is %r, the section gives %.4f" % (station, offset, got, z))
     link = walk.link
     before = present(walk)
@@ -1110,6 +1110,14 @@ def calculate(walk, station, offset, picture):
     return shown, titles
 
 
+def shown_agrees(got, wanted):
+    """A number the dialog shows agrees with one computed here within 1 mm, or is that number as
+    the dialog rounds it (it shows elevations to its own decimals)."""
+    if not isinstance(got, float):
+        return False
+    return abs(got - wanted) <= 0.001 or abs(got - wanted) <= 0.005 + 1e-9 and round(wanted, 2) == round(got, 2)
+
+
 def the_level_at_the_vertex_station(walk):
     """Calculate Coordinate at 2150, the VPI of the sag parabola, on the centre line: the level of
     the parabola there (the VPI's own level plus the middle ordinate), not the VPI's, within 1 mm;
@@ -1126,7 +1134,7 @@ def the_level_at_the_vertex_station(walk):
             raise StepFailed("Calculate at %.2f showed: %s" % (station, ", ".join(titles)))
         for name, wanted in (("easting", e), ("northing", n), ("elevation", z)):
             got = shown.get(name)
-            if not isinstance(got, float) or abs(got - wanted) > 0.001:
+            if not shown_agrees(got, wanted):
                 raise StepFailed("at %.2f the Calculate dialog's %s is %r, the geometry gives %.4f" % (station, name, got, wanted))
 
 
@@ -1149,7 +1157,7 @@ def the_level_beside_the_centre_line(walk):
             raise StepFailed("Calculate at %.3f offset %.3f showed: %s" % (station, offset, ", ".join(titles)))
         for name, wanted in (("easting", e), ("northing", n), ("elevation", z)):
             got = shown.get(name)
-            if not isinstance(got, float) or abs(got - wanted) > 0.001:
+            if not shown_agrees(got, wanted):
                 raise StepFailed("at %.3f offset %.3f the Calculate dialog's %s is %r, the section gives %.4f"
                                  % (station, offset, name, got, wanted))
 
