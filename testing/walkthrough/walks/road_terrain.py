@@ -1111,11 +1111,9 @@ def calculate(walk, station, offset, picture):
 
 
 def shown_agrees(got, wanted):
-    """A number the dialog shows agrees with one computed here within 1 mm, or is that number as
-    the dialog rounds it (it shows elevations to its own decimals)."""
-    if not isinstance(got, float):
-        return False
-    return abs(got - wanted) <= 0.001 or abs(got - wanted) <= 0.005 + 1e-9 and round(wanted, 2) == round(got, 2)
+    """A number the dialog shows (to the millimetre, without trailing zeros) agrees with one
+    computed here within 1 mm."""
+    return isinstance(got, float) and abs(got - wanted) <= 0.001
 
 
 def the_level_at_the_vertex_station(walk):
