@@ -578,6 +578,26 @@ Model Build(const Input& input, const std::string& name)
     Model model;
     Triangulation cdt;
     const int pointCount = static_cast<int>(input.points.size());
+    // The vertices by the millimetre cell they lie in: a break line vertex within a millimetre of
+    // a sent point (the same place, rounded another way) is that point, not a sliver beside it.
+    std::map<std::pair<long long, long long>, std::vector<Triangulation::Vertex_handle>> cells;
+    const auto cellOf = [](double e, double n) {
+        return std::pair<long long, long long>{static_cast<long long>(std::floor(e / 0.001)),
+                                               static_cast<long long>(std::floor(n / 0.001))};
+    };
+    const auto near = [&](double e, double n) {
+        const auto [ce, cn] = cellOf(e, n);
+        for (long long i = ce - 1; i <= ce + 1; ++i)
+            for (long long j = cn - 1; j <= cn + 1; ++j) {
+                const auto found = cells.find({i, j});
+                if (found == cells.end())
+                    continue;
+                for (const Triangulation::Vertex_handle& v : found->second)
+                    if (std::hypot(v->point().x() - e, v->point().y() - n) < 0.001)
+                        return v;
+            }
+        return Triangulation::Vertex_handle();
+    };
     try {
         for (int i = 0; i < pointCount; ++i) {
             const InputPoint& p = input.points[static_cast<std::size_t>(i)];
@@ -585,13 +605,18 @@ Model Build(const Input& input, const std::string& name)
             if (v->info().index < 0) {
                 v->info().index = i + 2;  // a point sent twice keeps its first elevation
                 v->info().elevation = p.elevation;
+                cells[cellOf(p.east, p.north)].push_back(v);
             }
         }
         // Every break line vertex not on a sent point is a break point of its own.
         for (const std::vector<PlanPoint>& chain : input.breaklines) {
             Triangulation::Vertex_handle last;
             for (const PlanPoint& p : chain) {
-                Triangulation::Vertex_handle v = cdt.insert(Triangulation::Point(p.east, p.north));
+                Triangulation::Vertex_handle v = near(p.east, p.north);
+                if (v == Triangulation::Vertex_handle()) {
+                    v = cdt.insert(Triangulation::Point(p.east, p.north));
+                    cells[cellOf(p.east, p.north)].push_back(v);
+                }
                 if (v->info().index < 0) {
                     v->info().index = pointCount + 2 + static_cast<int>(model.breakPoints.size());
                     v->info().elevation = p.elevation;
@@ -647,6 +672,35 @@ Model Build(const Input& input, const std::string& name)
         kept.push_back(f);
         numbers[f] = static_cast<std::int32_t>(kept.size());
     }
+    // Points along the outside that lie on one line to within rounding (a grid's edge) leave
+    // slivers of no area between them: they are peeled off the outside until a triangle of some
+    // height borders it.
+    const auto sliver = [](const Triangulation::Face_handle& f) {
+        const auto& a = f->vertex(0)->point();
+        const auto& b = f->vertex(1)->point();
+        const auto& c = f->vertex(2)->point();
+        const double twice = std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+        const double longest = std::max({std::hypot(b.x() - a.x(), b.y() - a.y()), std::hypot(c.x() - b.x(), c.y() - b.y()),
+                                         std::hypot(a.x() - c.x(), a.y() - c.y())});
+        return longest <= 0 || twice / longest < 1e-6;
+    };
+    for (bool peeled = true; peeled;) {
+        peeled = false;
+        for (std::size_t i = 0; i < kept.size(); ++i) {
+            const Triangulation::Face_handle f = kept[i];
+            bool outside = false;
+            for (int k = 0; k < 3 && !outside; ++k)
+                outside = numbers.find(f->neighbor(k)) == numbers.end();
+            if (!outside || !sliver(f))
+                continue;
+            numbers.erase(f);
+            kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(i));
+            --i;
+            peeled = true;
+        }
+    }
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        numbers[kept[i]] = static_cast<std::int32_t>(i + 1);
     if (kept.empty())
         Raise("The points of " + name + " make no triangle" +
               (include.empty() && omit.empty() ? std::string(": at least three points that do not "

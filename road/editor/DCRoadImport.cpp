@@ -202,6 +202,8 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
     reporter.Close();
     SaveTemplateLibrary();
     SetTemplateLibraryIndex(TemplateLibraryNumber(library));
+    // The road keeps the number of the library its sections name, so that it opens with it again.
+    SettingsA().templateLibrary = static_cast<std::int16_t>(GetTemplateLibraryIndex());
     if (reported) {
         const std::string question =
             LoadLangString(TextDCTemplateErrors) + "\n\n" + LoadLangString(TemplateErrorsQuestionText);

@@ -126,7 +126,10 @@ bool DesignHeightFromVertical(int entry, double x, double& height, double& grade
     for (const VertIPRecord& v : chain) {
         if (LessByTol(v.evcChainage, x, HeightTol)) continue;
         kind = 3;
-        if (EqualWithinTol(x, v.chainage, HeightTol)) {
+        // At a VIP the elevation is its own only where no curve rounds it off; inside a curve the
+        // curve gives it, the VIP's station included.
+        const bool rounded = v.curveType != 3 && LessByTol(v.bvcChainage, v.evcChainage, HeightTol);
+        if (!rounded && EqualWithinTol(x, v.chainage, HeightTol)) {
             height = v.level;
             grade = v.gradeOut;
             return true;

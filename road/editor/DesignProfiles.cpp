@@ -112,7 +112,8 @@ bool OpenDesignProfileFile(TRecordFile& file)
         RoadError(1, path);
         return false;
     }
-    path = LibraryFilePath(name);
+    path = LibraryWritePath(name);
+    if (file.Reset(path)) return true;
     TDesignProfileRecord header{};
     const std::int16_t type = DesignProfileFileType;
     std::memcpy(header.data(), &type, 2);

@@ -9,6 +9,7 @@
 #include "road/display/MarkManager.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/shell/units/CurStyles.h"
+#include "road/shell/units/NumComps.h"
 #include "road/shell/units/StrFuncs.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
@@ -198,6 +199,41 @@ bool IsNumber(const TTemplateFieldControl& c)
 {
     return c.form == TTemplateFieldForm::Real || c.form == TTemplateFieldForm::Int16;
 }
+
+field_types FieldTypeOf(TTemplateEdit edit)
+{
+    switch (edit) {
+    case TTemplateEdit::Gradient: return ed_gradient_fld;
+    case TTemplateEdit::Offset: return ed_offset_fld;
+    case TTemplateEdit::Height: return ed_height_fld;
+    case TTemplateEdit::Angle: return ed_angle_fld;
+    case TTemplateEdit::Text: return ed_alphanum_fld;
+    case TTemplateEdit::Code: return ed_code_fld;
+    case TTemplateEdit::ElementName: return ed_rd_browse_element_name;
+    default: return ed_fixed_fld;
+    }
+}
+
+// The edit of an element's field: a typed edit of the field's type in the field's group, so that
+// what is picked in a view for it (an element's name, an offset, a cross fall) reaches it, shown
+// as the page shows the field.
+class TTemplateFieldEdit : public TBasicEdit {
+    VCL_CLASS(TTemplateFieldEdit)
+public:
+    TTemplateFieldEdit(TComponent* owner, const TTemplateFieldControl& c) : TBasicEdit(owner), field_(c)
+    {
+        FieldType = FieldTypeOf(c.edit);
+        FFIAble = c.pickable;
+        FFIGroup = c.pickable ? c.group : 0;
+    }
+    void SetAsFloat(long double value) override
+    {
+        SetText(IsNumber(field_) ? FieldNumberText(field_, static_cast<double>(value)) : NumberText(static_cast<double>(value)));
+    }
+
+private:
+    const TTemplateFieldControl& field_;
+};
 
 // The library's file copied over the system library's, by way of a temporary file.
 bool MakeSystemTemplateLibrary(const std::string& library)
@@ -523,7 +559,7 @@ void TEditTemplate::MakeFieldControls()
                 list->OnExit = [this, &c, list](TObject*) { DesignFeatureListLeft(c, list); };
                 control = list;
             } else {
-                auto* edit = new TEdit(this);
+                auto* edit = new TTemplateFieldEdit(this, c);
                 edit->SetName(name);
                 edit->SetParent(page);
                 edit->SetBounds(120, top, 134, 23);

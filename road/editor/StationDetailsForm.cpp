@@ -134,9 +134,11 @@ void TStationdetailsform::RemoveMarksAndEntities()
     ClearPlanMarks();
     TDQM* plan = ProgramModels().Plan;
     if (!plan || layer_.empty()) return;
-    // The layer emptied: taken off with its entities and made again.
-    if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
-    plan->FLayerManager->AddLayer(layer_);
+    // The layer emptied and kept as the only current one: what the road adds to the plan while
+    // the dialog is open (the temporary points of a section run) has a layer to go on.
+    if (plan->FLayerManager->IndexOfLayer(layer_) <= 0) plan->FLayerManager->AddLayer(layer_);
+    plan->FLayerManager->SetCurrentLayer(layer_, true);
+    plan->FEntityManager->RemoveCurrentLayersFromAll();
 }
 
 void TStationdetailsform::FormShow(TObject*)
@@ -274,8 +276,11 @@ void TStationdetailsform::FormClose(TObject*, TCloseAction& action)
     if (StationCalculatorHooks().EndSectionCompute) StationCalculatorHooks().EndSectionCompute();
     lastSectionStation_ = RoadNull;
     RemoveMarksAndEntities();
-    if (TDQM* plan = ProgramModels().Plan)
+    if (TDQM* plan = ProgramModels().Plan) {
         if (plan->FLayerManager->IndexOfLayer(layer_) > 0) plan->FEntityManager->DeleteLayerWithEntities(layer_);
+        // The dialog's layer was the current one: the default layer is current again.
+        if (plan->FLayerManager->CurrentLayers().empty()) plan->FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+    }
     if (FromElements)
         if (TEditRoadForm* editor = TEditRoadForm::Instance()) editor->ReloadElementsIfShown();
     action = caHide;
@@ -304,7 +309,7 @@ void InstallStationCalculator()
     // its natural sections are out of date then, and the save before the computation takes a
     // section there; a computation already begun reads the sections again.
     TStationCalculatorHooks& h = StationCalculatorHooks();
-    static bool begun = false;
+    static bool begun = false, ownList = false;
     if (!h.SaveRoad) h.SaveRoad = [] { return GetCurrentRoadIndex() > 0 && SaveRoadIfModified(); };
     if (!h.NaturalSectionAt)
         h.NaturalSectionAt = [](double station) {
@@ -317,6 +322,12 @@ void InstallStationCalculator()
             if (!NatXSNumberAtStation(station, number)) return false;
             if (!begun) begun = BeginSectionCompute(true, true);
             if (!begun) return false;
+            // The computed section's points, from which the elevation at an offset is read, are
+            // kept in the section display list: made here when no cross-section view has it.
+            if (!SectionDisplayListExists()) {
+                if (!CreateSectionDisplayList()) return false;
+                ownList = true;
+            }
             double at = station;
             return ComputeSectionAtNatXS(number, nullptr, nullptr, false, at, false, false);
         };
@@ -332,6 +343,8 @@ void InstallStationCalculator()
         h.EndSectionCompute = [] {
             if (begun) EndSectionDisplay();
             begun = false;
+            if (ownList) FreeSectionDisplayList();
+            ownList = false;
         };
     if (!EditRoadHooks().OpenStationCalculator) EditRoadHooks().OpenStationCalculator = open;
     if (!EditVerticalHooks().OpenStationCalculator) EditVerticalHooks().OpenStationCalculator = [open] { open(false); };

@@ -21,6 +21,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <tuple>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +138,10 @@ struct TRun {
     bool reportOnly = false;
     bool run = true;
     TNatXSSection natural{};
+    // The points staked at the section so far (offset, elevation, code): a point that two lines
+    // of the section share is staked once and takes one name.
+    double stakedStation = 0;
+    std::vector<std::tuple<double, double, std::string>> staked;
 };
 
 void StakePoint(TRun& r, double station, double offset, double elevation, const std::string& code)
@@ -148,6 +155,14 @@ void StakePoint(TRun& r, double station, double offset, double elevation, const 
     p.north = static_cast<double>(at.north);
     p.east = static_cast<double>(at.east);
     p.code = code.substr(0, 16);
+    if (r.staked.empty() || r.stakedStation != station) {
+        r.staked.clear();
+        r.stakedStation = station;
+    }
+    const auto same = std::make_tuple(offset, elevation, p.code);
+    if (std::find(r.staked.begin(), r.staked.end(), same) != r.staked.end())
+        return;
+    r.staked.push_back(same);
     if (!r.reportOnly) {
         p.name = s.nextPointName;
         IncrementPointName(s.nextPointName);

@@ -67,7 +67,11 @@ int FindVolumeStyleIndex()
     const TReportGenState* s = ReportGenState();
     if (!s || s->StyleName.empty())
         return 0;
-    return FindStyleIndex(s->StyleName);
+    // A style file that does not hold the style (or no style file at all, as the program comes)
+    // leaves the default style, without a message: only a style that is there and cannot be read
+    // is told.
+    const int index = FindStyleIndex(s->StyleName);
+    return index == 255 ? 0 : index;
 }
 
 bool CoordinateSectionWanted()

@@ -645,6 +645,11 @@ bool BuildStationLines(int pass, double station, TStationLines& lines, std::stri
             const bool known = ReadNatSurface(n, record);
             lines.natural.push_back({n, known && record.defaultFlag != 0, found->second});
         }
+        // As in the section computation, without a surface marked as the default the top one
+        // takes its place.
+        if (!lines.natural.empty() &&
+            std::none_of(lines.natural.begin(), lines.natural.end(), [](const auto& l) { return l.tie; }))
+            lines.natural.front().tie = true;
         if (lines.natural.empty()) {
             error = LoadLangString(9192);
             return false;

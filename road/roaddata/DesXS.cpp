@@ -824,6 +824,8 @@ bool CreateSectionDisplayList()
     return true;
 }
 
+bool SectionDisplayListExists() { return DisplayList().handle != 0; }
+
 void FreeSectionDisplayList()
 {
     TSectionDisplayList& l = DisplayList();

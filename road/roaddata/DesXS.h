@@ -84,6 +84,8 @@ struct TSectionDisplayEntry {
 };
 bool CreateSectionDisplayList();
 void FreeSectionDisplayList();
+// Whether the list is there (made and not yet freed).
+bool SectionDisplayListExists();
 void ClearSectionDisplayList();
 double SectionDisplayStation();
 void SetSectionDisplayStation(double station);

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -102,14 +103,22 @@ bool DlOpen(const std::string& name, int size, std::int16_t first, std::int16_t 
         RoadError(1, path);
         return false;
     }
-    // Not in the search folders: the library folder's own file, made only when it has none (a
-    // file there is never written over by an empty one).
+    // Not in the search folders: the file made or saved for the project, else the library
+    // folder's own; a new one with only its header is made where saved libraries go (a file there
+    // is never written over by an empty one).
+    path = LibraryWritePath(name);
+    if (DlReadFile(path, bytes, missing)) return true;
+    if (!missing) {
+        RoadError(1, path);
+        return false;
+    }
     path = LibraryFilePath(name);
     if (DlReadFile(path, bytes, missing)) return true;
     if (!missing) {
         RoadError(1, path);
         return false;
     }
+    path = LibraryWritePath(name);
     if (mayCreate && !mayCreate(path)) return false;
     if (!DlWriteHeaderOnly(path, size, first, second)) {
         RoadError(1, path);
@@ -208,13 +217,35 @@ std::string LibraryFilePath(const std::string& name)
     return folder + name;
 }
 
+std::string LibraryWritePath(const std::string& name)
+{
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return name;
+    // A library folder the user set takes the libraries made or saved; otherwise they go to the
+    // project's data folder, never among the program's own files.
+    if (!ReadMachineSetting("LibraryDir", "").empty()) return LibraryFilePath(name);
+    std::string folder = RoadProjectFolder();
+    if (folder.empty()) {
+        const char* home = std::getenv("CORVANE_HOME");
+        const char* xdg = std::getenv("XDG_CONFIG_HOME");
+        const char* user = std::getenv("HOME");
+        folder = home && *home ? std::string(home)
+                 : xdg && *xdg ? std::string(xdg) + "/corvane"
+                 : user && *user ? std::string(user) + "/.config/corvane"
+                                 : std::string(".corvane");
+        folder += "/vesqor/";
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+    }
+    return folder + name;
+}
+
 // --- materials --------------------------------------------------------------------------------------
 
 bool OpenMatLibFile(bool create, std::string& file)
 {
     const std::string name = LibraryFileStem("MATLIB", GetMaterialLibraryNumber());
     if (create) {
-        file = LibraryFilePath(name);
+        file = LibraryWritePath(name);
         if (!DlWriteHeaderOnly(file, MaterialRecordSize, 3, 0)) {
             RoadError(1, file);
             return false;
@@ -506,7 +537,7 @@ bool SaveDesPnts()
 {
     TDlLibrary& l = DlPoints();
     if (!l.changed) return true;
-    const std::string path = LibraryFilePath(LibraryFileStem("DEPNTS", GetDesignLibraryNumber()));
+    const std::string path = LibraryWritePath(LibraryFileStem("DEPNTS", GetDesignLibraryNumber()));
     std::vector<std::uint8_t> header(DesignPointRecordSize, 0);
     DlSetInt16(header.data(), 0, 3);
     DlSetInt16(header.data(), 2, static_cast<std::int16_t>(l.count));

@@ -55,8 +55,11 @@ double LibraryDouble(const std::uint8_t* record, int offset);
 std::string LibraryFileStem(const std::string& prefix, int number);
 // The path of a library file to read: the first search folder that holds it; empty when none.
 std::string FindLibraryFile(const std::string& name);
-// The path a library file is written to: the name when it has a folder, else the library folder.
+// The library folder's own file of a name (the name itself when it has a folder).
 std::string LibraryFilePath(const std::string& name);
+// Where a library the user makes or saves goes: the library folder the user set, else the
+// project's data folder (the user's settings folder without a project).
+std::string LibraryWritePath(const std::string& name);
 
 // Materials.
 bool OpenMatLibFile(bool create, std::string& file);

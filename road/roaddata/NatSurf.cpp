@@ -193,7 +193,8 @@ bool MaterialLibraryThere()
     const std::string name = LibraryFileStem("MATLIB", GetMaterialLibraryNumber());
     const std::string found = FindLibraryFile(name);
     std::error_code ec;
-    return (!found.empty() && std::filesystem::exists(found, ec)) || std::filesystem::exists(LibraryFilePath(name), ec);
+    return (!found.empty() && std::filesystem::exists(found, ec)) || std::filesystem::exists(LibraryWritePath(name), ec) ||
+           std::filesystem::exists(LibraryFilePath(name), ec);
 }
 
 } // namespace
@@ -401,6 +402,12 @@ bool AddNatSurface(const TNatSurfaceRecord& record, const std::vector<TNatSurfac
     }
     for (size_t k = 0; k < defCount; ++k) PutDefinition(n, static_cast<int>(k) + 1, definitions[k]);
     TNatSurfaceRecord r = record;
+    // A road's first surface is its default one (where side slopes end and fill is measured)
+    // until another is made so: a road of one surface always has its default.
+    bool flagged = false;
+    for (int at = 0; at < s.header.count; ++at)
+        if (InUse(s.header.order[at]) && GetRecord(s.header.order[at]).defaultFlag != 0) flagged = true;
+    if (!flagged) r.defaultFlag = 1;
     r.number = static_cast<std::uint8_t>(n);
     r.place = static_cast<std::uint8_t>(place);
     r.definitionCount = static_cast<std::int16_t>(defCount);

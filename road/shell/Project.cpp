@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/IniFiles.h"
 #include "platform/vcl/Menus.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/VesqorSeams.h"
@@ -156,6 +157,7 @@ bool TProject::Open()
     SetProjectDirs(DataDir, ReportsDir, ExportDir, DataFilesDir, CheckinDir);
     try {
         Statdat.Load(ProjectDir, DataDir);
+        SetTemplateLibraryIndex(Statdat.CurrentTemplateLibrary);
     } catch (const std::exception& e) {
         // A data folder that cannot be written: the open is undone, nothing stays published.
         SetProjectDirs("", "", "", "", "");
@@ -236,6 +238,7 @@ bool TProject::Close()
     if (s.StopPlanDisplay)
         s.StopPlanDisplay();
     try {
+        Statdat.CurrentTemplateLibrary = GetTemplateLibraryIndex();
         Statdat.Save(DataDir);
     } catch (const std::exception& e) {
         ErrorBox(e.what());

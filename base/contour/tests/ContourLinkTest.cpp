@@ -313,6 +313,31 @@ TEST(ContourLink, BuildsTheTerrainModelTheRoadLinkReads)
     EXPECT_NE(suite_testing::readFile(l.dir.file("SPARM001")).find("MinorInterval=0.5"), std::string::npos);
 }
 
+TEST(ContourLink, PointsAlongTheOutsideOnOneLineMakeNoSlivers)
+{
+    // The grid's southern and western edges a little off their lines, as imported coordinates
+    // are: no triangle of no area between the edge points, and the grid still covered once.
+    std::vector<std::array<double, 3>> points = Grid();
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double nudge = (i % 2 ? 1 : -1) * 1e-9;
+        if (points[i][0] == 1000.0) points[i][0] += nudge;
+        if (points[i][1] == 2000.0) points[i][1] -= nudge;
+    }
+    // A break line whose ends are two spot heights as the drawing rounded them: its ends are
+    // those points, not break points a hair beside them.
+    LinkFolder l;
+    l.Send("Ground", PointFile(points),
+           kBreakHeader + "BreakLine 2020.0000000004 1050.0000000003 100 2070.0000000002 1039.9999999996 100\r\n");
+    l.Execute("Ground");
+    const Model m = Read(l.dir.path(), "001");
+    EXPECT_NEAR(CheckModel(m), 100.0 * 100.0, 1e-6);
+    EXPECT_EQ(m.breakPoints, 0u);
+    for (const auto& t : m.triangles) {
+        const Model::Vertex &a = m.table[t[3]], &b = m.table[t[4]], &c = m.table[t[5]];
+        EXPECT_GT(std::fabs(Cross(a, b, c.east, c.north)) / 2, 1.0) << a.east << "," << a.north;
+    }
+}
+
 TEST(ContourLink, SurfacesOfTheEarlierLinkAreTakenOver)
 {
     suite_testing::TempDir dir;

@@ -110,6 +110,17 @@ TEST_F(DesignHeightTest, HeightsAlongTheMasterVerticalAlignment)
     EXPECT_NEAR(h, 103.4 + 0.3 - 0.015 * 225 / 60, 1e-9);
     EXPECT_NEAR(g, 0.02 - 0.03 * 15 / 60, 1e-12);
     EXPECT_EQ(kind, 0);
+    // At the VIP of the curve the curve gives the height, not the VIP's own elevation: the
+    // middle ordinate 0.03 * 60 / 8 below it, the grade halfway between the two.
+    for (const double x : {199.99, 200.0, 200.0005, 200.01}) {
+        ASSERT_TRUE(DesignHeightFromVertical(0, x, h, g, kind)) << x;
+        const double d = x - 170;
+        EXPECT_NEAR(h, 103.4 + 0.02 * d - 0.03 * d * d / 120, 1e-9) << x;
+        EXPECT_NEAR(g, 0.02 - 0.03 * d / 60, 1e-9) << x;
+        EXPECT_EQ(kind, 0) << x;
+    }
+    DesignHeightAtStation(0, 200, h);
+    EXPECT_NEAR(h, 104 - 0.225, 1e-9);
     ASSERT_TRUE(DesignHeightFromVertical(0, 400, h, g, kind));
     EXPECT_NEAR(h, 102, 1e-12);
     // Outside the chain.

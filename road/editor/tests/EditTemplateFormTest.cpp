@@ -4,6 +4,7 @@
 // Delete, a type change with followers, renames, the check that keeps an invalid element
 // selected, the reordering of surfaces and the close without saving.
 #include "road/editor/EditTemplateForm.h"
+#include "road/shell/units/NumComps.h"
 #include "road/display/MarkManager.h"
 #include "road/editor/TemplateDrawing.h"
 #include "road/roaddata/RoadFiles.h"
@@ -193,6 +194,41 @@ TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
     EXPECT_EQ(static_cast<TComboBox*>(form->FieldControl("StartType"))->Items.Count(), 1);
     ASSERT_TRUE(form->SelectRecord(sub));
     EXPECT_EQ(static_cast<TComboBox*>(form->FieldControl("StartType"))->Items.Count(), 2);
+}
+
+// The fields a pick in a view can fill are typed edits of their field type and group; a value
+// picked for one (an offset, a cross fall as a fraction) is shown as the page shows it and taken.
+TEST_F(EditTemplateFormTest, PickableFieldsAreTypedEditsThatAPickFills)
+{
+    struct Case {
+        const char* control;
+        field_types type;
+        int group;
+        bool pickable;
+    };
+    const Case cases[] = {{"GOOffset", ed_offset_fld, 502, true},   {"GOGrade", ed_gradient_fld, 501, true},
+                          {"JoinLineElem", ed_rd_browse_element_name, 901, true},
+                          {"GoToElement", ed_rd_browse_element_name, 201, true},
+                          {"TextValue", ed_alphanum_fld, 301, true}, {"EPAOffset", ed_offset_fld, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        auto* edit = dynamic_cast<TBasicEdit*>(form->FieldControl(c.control));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->FieldType, c.type);
+        EXPECT_EQ(edit->FFIAble, c.pickable);
+        EXPECT_EQ(edit->FFIGroup, c.group);
+    }
+    ASSERT_TRUE(form->SelectRecord(lane));
+    auto* offset = static_cast<TBasicEdit*>(form->FieldControl("GOOffset"));
+    form->SetActiveControl(offset);
+    TFFIFieldSet& packets = form->GetFieldInfoPackets(0);
+    ASSERT_EQ(packets.Count(), 1);
+    packets[0].SetReal(4.25);
+    EXPECT_NEAR(TemplateFieldValue(form->Current(), "GOOffset"), 4.25, 1e-12);
+    TFFIInfoPacket grade(static_cast<TBasicEdit*>(form->FieldControl("GOGrade")), ed_gradient_fld);
+    grade.SetReal(-0.03);
+    EXPECT_EQ(EditText("GOGrade"), "-3%");
+    EXPECT_NEAR(TemplateFieldValue(form->Current(), "GOGrade"), -0.03, 1e-12);
 }
 
 // A cross fall is typed in percent, with or without its sign, and kept as a fraction.

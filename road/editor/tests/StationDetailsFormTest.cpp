@@ -126,7 +126,13 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
     TEntityManager& store = *ProgramModels().Plan->FEntityManager;
-    EXPECT_TRUE(ProgramModels().Plan->FLayerManager->IndexOfLayer(f.LayerName()) > 0);
+    TLayerManager& layers = *ProgramModels().Plan->FLayerManager;
+    EXPECT_TRUE(layers.IndexOfLayer(f.LayerName()) > 0);
+    // While the dialog is open its layer is current, so that what the road adds meanwhile (the
+    // points of a section run during the save a calculation asks for) has a layer set to go on.
+    std::int16_t set = 0;
+    EXPECT_TRUE(layers.FindOrAddLayerSet(layers.CurrentLayers(), set));
+    EXPECT_EQ(layers.CurrentLayers(), std::vector<std::int16_t>{static_cast<std::int16_t>(layers.IndexOfLayer(f.LayerName()))});
     std::int32_t id = 0;
     TLineRecord line;
     ProgramModels().Plan->FLayerManager->SetCurrentLayer(f.LayerName(), true);
@@ -156,6 +162,10 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
     f.CloseButClick(f.CloseBut);
     EXPECT_LE(ProgramModels().Plan->FLayerManager->IndexOfLayer(f.LayerName()), 0);
     EXPECT_EQ(Marks()->Count(), 0);
+    // and leaves the default layer current.
+    set = 0;
+    EXPECT_TRUE(layers.FindOrAddLayerSet(layers.CurrentLayers(), set));
+    EXPECT_EQ(layers.CurrentLayers(), std::vector<std::int16_t>{static_cast<std::int16_t>(layers.IndexOfLayer(DefaultLayerName()))});
 }
 
 // With a view-state folder named, each calculation leaves the dialog's fields as shown there, in

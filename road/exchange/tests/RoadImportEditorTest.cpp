@@ -9,7 +9,10 @@
 #include "road/exchange/ExchangeSeams.h"
 #include "road/exchange/ExportTDF.h"
 #include "road/exchange/RoadImportFilters.h"
+#include "road/editor/OpenRoad.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
@@ -92,6 +95,14 @@ TEST_F(RoadImportEditorTest, ATDFFileBecomesAnOpenedRoad)
     EXPECT_NEAR(RoadModel().startStation, 1000, 1e-9);
     EXPECT_GE(refreshed, 1);
     EXPECT_EQ(folder, dir.file("picked"));
+    // The library made of the file's templates is the road's: the road opens with it again.
+    const int library = TemplateLibraryNumber("Picked Road");
+    ASSERT_GE(library, 1);
+    EXPECT_EQ(GetTemplateLibraryIndex(), library);
+    EXPECT_EQ(static_cast<int>(SettingsA().templateLibrary), library);
+    SetTemplateLibraryIndex(library + 1);
+    ASSERT_TRUE(OpenRoadByName("Picked Road"));
+    EXPECT_EQ(GetTemplateLibraryIndex(), library);
 }
 
 // Flat natural ground at the height across the road at each station: a section, its surface

@@ -262,6 +262,32 @@ TEST_F(StakeoutTest, ReportOnlyDesignSurfaceRunWritesTheReportAndShowsIt)
     for (const auto& p : prompter.Prompts()) ADD_FAILURE() << p.text.GetString();
 }
 
+TEST_F(StakeoutTest, APointStakedTwiceAtASectionTakesOneName)
+{
+    // The design surface's outline and the checked code EP both give the edge at 3.5: it is
+    // staked once, and the names run on without a gap from section to section.
+    NaturalSections(3);
+    DesignSections();
+    TStakeoutState& s = StakeoutState();
+    s.designSurfaceMode = true;
+    s.checkedCodes = {"EP"};
+    s.startStation = 0;
+    s.endStation = 40;
+    const std::string file = job + "STAKE.ARE";
+    ASSERT_TRUE(RunStakeout(1, 0, false, "Main", false, file, ""));
+    const std::vector<TWritten> points = NumberedPoints(file);
+    ASSERT_FALSE(points.empty());
+    std::vector<std::string> names, expected;
+    for (size_t i = 0; i < points.size(); ++i) {
+        names.push_back(points[i].name);
+        expected.push_back(std::to_string(1000 + i));
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(points.size() % 3, 0u) << "as many points at each of the three sections";
+    for (const auto& p : prompter.Prompts()) ADD_FAILURE() << p.text.GetString();
+}
+
 TEST_F(StakeoutTest, ARunStoppedByAMissingNaturalSectionSaysWhereAndFails)
 {
     NaturalSections(2);

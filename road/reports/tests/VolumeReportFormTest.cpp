@@ -114,10 +114,11 @@ TEST_F(VolumeReportFormTest, TheCommandChecksStyleRoadAndRange)
     ReportGenInit();
     SetReportType(1);
     SetReportRoad(4);
-    // Cancel writes nothing; the missing style was reported and the default taken.
+    // Cancel writes nothing; without a style file the default style is taken with no message.
     frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *Form(f).CancelBut)); });
     EXPECT_FALSE(PrepareVolumeReport());
-    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 1);
+    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 0);
+    EXPECT_EQ(prompter.Count("The report style file could not be read."), 0);
     // And it is: the default style's name and its column line.
     EXPECT_EQ(ReportGenState()->StyleName, TrimSpaces(ReportGenState()->DefaultStyleName));
     EXPECT_FALSE(ReportGenState()->StyleName.empty());

@@ -164,6 +164,26 @@ TEST_F(NatSurfTest, MissingFileGetsAHeaderOnly)
     EXPECT_TRUE(errors.empty());
 }
 
+TEST_F(NatSurfTest, ARoadsFirstSurfaceIsItsDefault)
+{
+    // A surface added to a road with none (as the terrain surface of its options is) is the
+    // default one; a second is not, nor one added while another keeps the mark.
+    TNatSurfaceRecord r;
+    ASSERT_TRUE(AddNatSurface(Surface("Ground", 1), {Definition(0, 3)}));
+    ASSERT_TRUE(ReadNatSurface(CurrentNatSurface(), r));
+    EXPECT_EQ(r.defaultFlag, 1);
+    const int first = CurrentNatSurface();
+    ASSERT_TRUE(AddNatSurface(Surface("Rock", 2), {Definition(0, 3)}));
+    ASSERT_TRUE(ReadNatSurface(CurrentNatSurface(), r));
+    EXPECT_EQ(r.defaultFlag, 0);
+    // The marked one gone, the next surface added takes the mark.
+    ASSERT_TRUE(DeleteNatSurface(first));
+    ASSERT_TRUE(AddNatSurface(Surface("Clay", 1), {Definition(0, 3)}));
+    ASSERT_TRUE(ReadNatSurface(CurrentNatSurface(), r));
+    EXPECT_EQ(r.defaultFlag, 1);
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(NatSurfTest, LookupsByName)
 {
     Pack("NATSU004", ThreeSurfaces);

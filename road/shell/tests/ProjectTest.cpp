@@ -3,6 +3,7 @@
 #include "road/shell/tests/ShellTest.h"
 
 #include "platform/vcl/Menus.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/shell/units/SysDat.h"
 
 namespace {
@@ -206,6 +207,23 @@ TEST_F(ShellTest, ViewsAndRoadsRoundTripThroughTheirIniFiles)
     WriteText(p->DataDir + "Roads.Ini", "[Header]\nNRoads=40\n[Roads]\nName1=X\n");
     p->LoadRoads();
     EXPECT_EQ(p->Roads.size(), 9u) << "at most nine are read";
+}
+
+TEST_F(ShellTest, TheCurrentTemplateLibraryIsKeptFromOneOpeningToTheNext)
+{
+    // A library chosen while the project is open is the current one when it opens again, from
+    // its STATDAT.INI.
+    MakeProject("Libraries");
+    ASSERT_TRUE(OpenProject("Libraries"));
+    EXPECT_EQ(GetTemplateLibraryIndex(), 1);
+    SetTemplateLibraryIndex(7);
+    ASSERT_TRUE(CloseCurrentProject());
+    EXPECT_NE(ReadText(job + "Libraries/Vantrel - Halvic/STATDAT.INI").find("CurrentTemplateLibrary=7"), std::string::npos);
+    SetTemplateLibraryIndex(1);
+    ASSERT_TRUE(OpenProject("Libraries"));
+    EXPECT_EQ(GetTemplateLibraryIndex(), 7);
+    EXPECT_EQ(CurrentProject()->Statdat.CurrentTemplateLibrary, 7);
+    ASSERT_TRUE(CloseCurrentProject());
 }
 
 TEST_F(ShellTest, RecentProjectsAreCutToNineAndNamedInTheMenu)

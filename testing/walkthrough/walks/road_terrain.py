@@ -607,11 +607,16 @@ def the_exports_of_the_road_on_the_measured_ground(walk):
     os.makedirs(out, exist_ok=True)
     stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "stakeout.dc"), "terrain-stakeout-export")
     # The stake records: a name of 16, then easting, northing, elevation (16 each), the station.
-    staked = []
+    staked, names = [], []
     for line in stake.splitlines():
         if line.startswith("69KI"):
             values = line[20:].split()
             staked.append(tuple(float(v) for v in values[:4]))
+            names.append(line[4:20].strip())
+    # One name a point, the names running on without a gap.
+    numbers = sorted(int(n) for n in names if n.isdigit())
+    if len(numbers) != len(names) or numbers != list(range(numbers[0], numbers[0] + len(numbers))):
+        raise StepFailed("the stake points' names skip or repeat: %s" % ", ".join(names))
     at_1125 = sorted(p for p in staked if abs(p[3] - 1125.0) < 0.0005)
     report = sorted((r[2], r[3], r[1], 1125.0) for r in walk.section_1125)
     walk.note("stakeout file: %d stake records; at 1125: %s" % (len(staked), at_1125))
@@ -716,7 +721,553 @@ def start_with_the_views_state(walk):
     start(walk)
 
 
+
+# ---- a road of our own over a valley of our own, in a second project ------------------------------
+# The valley: spot heights every 20 m over 400 m, the floor a break line from VA to VB rising 1 %
+# northwards, the sides rising 8 % away from it.
+VALLEY_PROJECT, VALLEY_SURFACE = "Valley", "Valley"
+VE0, VN0, VSTEP, VCOUNT = 20000.0, 10000.0, 20.0, 21
+VA, VB = (VE0 + 140.3, VN0 + 3.7), (VE0 + 259.1, VN0 + 396.2)
+# The road: from 2000 at (VE0 + 40, VN0 + 150) on the bearing 100, a straight of 60 m, a spiral of
+# 40 m into an arc of radius 250 m to the left and 100 m, a spiral of 40 m out of it, a straight of
+# 60 m; the profile -5 % into +4.667 % over a sag parabola of 120 m at 2150; two 3.65 m lanes at
+# -2 % with 1:2 side slopes.
+VALLEY_ROAD = "Valley Road"
+V_START_STATION, V_START, V_BEARING, V_RADIUS = 2000.0, (VE0 + 40.0, VN0 + 150.0), 100.0, 250.0
+V_ELEMENTS = [("Line", 60.0), ("SpiralIn", 40.0), ("Arc", 100.0), ("SpiralOut", 40.0), ("Line", 60.0)]
+V_VIPS = [(2000.0, 140.5, 0.0), (2150.0, 133.0, 120.0), (2300.0, 140.0, 0.0)]
+V_LANE, V_CROSS_FALL, V_SIDE_SLOPE = 3.65, -0.02, 0.5
+V_INTERVAL = 10.0
+
+
+def valley_offset(e, n):
+    """The signed distance of a point from the valley's floor line."""
+    ax, ay = VB[0] - VA[0], VB[1] - VA[1]
+    return ((e - VA[0]) * ay - (n - VA[1]) * ax) / math.hypot(ax, ay)
+
+
+def valley_height(e, n):
+    return 130 + 0.01 * (n - VN0) + 0.08 * abs(valley_offset(e, n))
+
+
+def valley_level(station):
+    """The profile's level: the grades between the VPIs, the parabola over its length."""
+    (s0, z0, _), (s1, z1, l1), (s2, z2, _) = V_VIPS
+    g1, g2 = (z1 - z0) / (s1 - s0), (z2 - z1) / (s2 - s1)
+    if abs(station - s1) <= l1 / 2:
+        x = station - (s1 - l1 / 2)
+        return z1 - g1 * l1 / 2 + g1 * x + (g2 - g1) * x * x / (2 * l1)
+    return z0 + g1 * (station - s0) if station < s1 else z1 + g2 * (station - s1)
+
+
+def valley_centre(station):
+    """The centre line's point and bearing at a station, integrated in steps of 1 cm: the
+    curvature grows along the spiral in, holds on the arc and falls along the spiral out; to the
+    left, so the bearing falls."""
+    at, east, north = V_START_STATION, V_START[0], V_START[1]
+    bearing = math.radians(V_BEARING)
+    k0 = -1.0 / V_RADIUS
+    for kind, length in V_ELEMENTS:
+        steps = int(length * 100)
+        h = length / steps
+        for i in range(steps):
+            if at + h > station + 1e-9:
+                h = station - at
+            if h <= 0:
+                return east, north, bearing
+            f = (i + 0.5) / steps
+            k = {"Line": 0.0, "Arc": k0, "SpiralIn": k0 * f, "SpiralOut": k0 * (1 - f)}[kind]
+            mid = bearing + k * h / 2
+            east += h * math.sin(mid)
+            north += h * math.cos(mid)
+            bearing += k * h
+            at += h
+    return east, north, bearing
+
+
+class GroundIndex:
+    """The terrain model's triangles in 10 m buckets, for the ground under many points."""
+
+    def __init__(self, table, triangles):
+        self.table, self.buckets = table, {}
+        for _, v in triangles:
+            es = [table[k][0] for k in v]
+            ns = [table[k][1] for k in v]
+            for i in range(int(min(es) // 10), int(max(es) // 10) + 1):
+                for j in range(int(min(ns) // 10), int(max(ns) // 10) + 1):
+                    self.buckets.setdefault((i, j), []).append(v)
+
+    def height(self, e, n):
+        for v in self.buckets.get((int(e // 10), int(n // 10)), []):
+            (e1, n1, z1), (e2, n2, z2), (e3, n3, z3) = (self.table[k] for k in v)
+            d = (n2 - n3) * (e1 - e3) + (e3 - e2) * (n1 - n3)
+            if d == 0:
+                continue
+            a = ((n2 - n3) * (e - e3) + (e3 - e2) * (n - n3)) / d
+            b = ((n3 - n1) * (e - e3) + (e1 - e3) * (n - n3)) / d
+            if min(a, b, 1 - a - b) >= -1e-9:
+                return a * z1 + b * z2 + (1 - a - b) * z3
+        return None
+
+
+def valley_section(walk, station):
+    """The design section at a station computed here: the centre at the profile's level, the lane
+    edges 3.65 m out 2 % below, the 1:2 slopes from the edges to the ground of the terrain model's
+    triangles; (offset, level) from left to right, and the ground along the section."""
+    east, north, bearing = valley_centre(station)
+    across = (math.cos(bearing), -math.sin(bearing))
+    ground = lambda o: walk.valley_ground.height(east + o * across[0], north + o * across[1])
+    level = valley_level(station)
+    edge_level = level + V_CROSS_FALL * V_LANE
+    points = {}
+    for side in (-1, 1):
+        edge = V_LANE * side
+        rise = 1 if ground(edge) > edge_level else -1
+        slope = lambda o: edge_level + rise * V_SIDE_SLOPE * (abs(o) - V_LANE) - ground(o)
+        a, b = edge, edge + side * 40.0
+        for _ in range(60):
+            m = (a + b) / 2
+            if (slope(a) > 0) == (slope(m) > 0):
+                a = m
+            else:
+                b = m
+        catch = (a + b) / 2
+        points[side] = (edge, edge_level, catch, ground(catch))
+    line = [(points[-1][2], points[-1][3]), (points[-1][0], points[-1][1]), (0.0, level),
+            (points[1][0], points[1][1]), (points[1][2], points[1][3])]
+    return line, ground
+
+
+def design_at(line, o):
+    for (o1, z1), (o2, z2) in zip(line, line[1:]):
+        if o1 - 1e-9 <= o <= o2 + 1e-9:
+            return z1 + (z2 - z1) * (o - o1) / (o2 - o1) if o2 > o1 else z1
+    return None
+
+
+def valley_areas(walk, station):
+    """The cut and fill areas of the section between its catch points: the ground above the design
+    line is cut, below it fill (sampled every 2 cm; the ground is planar between triangle edges)."""
+    line, ground = valley_section(walk, station)
+    left, right = line[0][0], line[-1][0]
+    steps = max(1, int((right - left) / 0.02))
+    h = (right - left) / steps
+    cut = fill = 0.0
+    for i in range(steps):
+        o = left + (i + 0.5) * h
+        d = ground(o) - design_at(line, o)
+        if d > 0:
+            cut += d * h
+        else:
+            fill -= d * h
+    return cut, fill
+
+
+def resources_snapshot():
+    """Every file under the program's resources folder and beside the two programs, with its size
+    and time."""
+    seen = {}
+    for top in (os.path.join(SOURCE, "resources"),):
+        for root, _, names in os.walk(top):
+            for name in names:
+                path = os.path.join(root, name)
+                st = os.stat(path)
+                seen[path] = (st.st_size, st.st_mtime_ns)
+    return seen
+
+
+def take_the_resources_snapshot(walk):
+    walk.resources = resources_snapshot()
+    walk.note("the resources folder holds %d files" % len(walk.resources))
+
+
+def the_resources_folder_is_unchanged(walk):
+    """Nothing the program did in the walk wrote into its own resources folder."""
+    now = resources_snapshot()
+    changed = sorted(p for p in set(now) | set(walk.resources) if now.get(p) != walk.resources.get(p))
+    walk.note("files of the resources folder made or changed by the walk: %s" % (changed or "none"))
+    if changed:
+        raise StepFailed("the walk wrote into the program's resources folder: %s" % ", ".join(changed))
+
+
+def exit_the_road_link(walk):
+    """File > Exit of the road link (its two "x" items: Export first, then Exit); a question on
+    the way answered with its default button."""
+    link = walk.link
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("x")
+    walk.press("x")
+    walk.press("Return")
+    walk.answer_windows(before, "valley-exit-message.png", until=lambda: link not in present(walk))
+    walk.gone(link, 30, "the road link after File > Exit")
+
+
+def a_new_project_for_the_valley(walk):
+    """The road link ended, the desktop's New Project makes a second project."""
+    if getattr(walk, "link", None):
+        exit_the_road_link(walk)
+    main = walk.main
+    walk.key(main, "ctrl+n")
+    dialog = walk.window("New Project")
+    walk.type(dialog, VALLEY_PROJECT)
+    before = present(walk)
+    walk.key(dialog, "Return")
+    titles = walk.answer_windows(before + [dialog], "valley-new-project-message.png",
+                                 until=lambda: dialog not in present(walk))
+    walk.note("New Project showed: %s" % (", ".join(titles) or "nothing"))
+    walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", VALLEY_PROJECT)
+    walk.until(lambda: os.path.exists(walk.database()), 30, "no project database in " + walk.project)
+    # The new project's property sheet was answered with its default button (OK) on the way.
+    walk.until(lambda: not walk.windows("Project Properties"), 30, "the new project's property sheet stayed open")
+
+
+def import_the_valley(walk):
+    """The valley as a drawing (a POINT with its elevation for each spot height, the floor as one
+    3D LINE on layer "Floor") from File > Import, and sent to the terrain model link with the
+    floor as a break line; its terrain model read back: the triangles cover the grid once, none
+    of no area along its edges, and lie on the valley's two planes."""
+    path = os.path.join(walk.work, "valley.dxf")
+    make = ("import ezdxf, sys, math\n"
+            "e0, n0, step, count = %r, %r, %r, %d\n"
+            "a, b = %r, %r\n"
+            "ax, ay = b[0] - a[0], b[1] - a[1]\n"
+            "d = lambda e, n: ((e - a[0]) * ay - (n - a[1]) * ax) / math.hypot(ax, ay)\n"
+            "doc = ezdxf.new('R2000')\n"
+            "doc.layers.add('Spots', color=3)\n"
+            "doc.layers.add('Floor', color=1)\n"
+            "msp = doc.modelspace()\n"
+            "for r in range(count):\n"
+            "    for c in range(count):\n"
+            "        e, n = e0 + c * step, n0 + r * step\n"
+            "        msp.add_point((e, n, 130 + 0.01 * (n - n0) + 0.08 * abs(d(e, n))), dxfattribs={'layer': 'Spots'})\n"
+            "z = lambda p: 130 + 0.01 * (p[1] - n0)\n"
+            "msp.add_line((a[0], a[1], z(a)), (b[0], b[1], z(b)), dxfattribs={'layer': 'Floor'})\n"
+            "doc.saveas(sys.argv[1])\n" % (VE0, VN0, VSTEP, VCOUNT, VA, VB))
+    walk.run(["/usr/bin/python3", "-c", make, path], check=True)
+    main = walk.main
+    walk.click(main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    width, height, _ = walk.layouts[IMPORT]
+    pw, ph = walk.size(dialog)
+    walk.click(dialog, DXF_IMPORT_OTHER_TAB[0] * pw / width, DXF_IMPORT_OTHER_TAB[1] * ph / height)
+    choose_filter_row(walk, dialog, DXF_FILES)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.until_answered(lambda: not walk.windows("Import"), 120, "the Import dialog stayed open after the drawing import")
+    want = VCOUNT * VCOUNT + 2
+    walk.until(lambda: int(walk.sql("SELECT COUNT(*) FROM Point WHERE Elevation < 1e300")[0][0]) >= want or None,
+               60, "the valley's %d points are not in the project" % want)
+    walk.layouts[NEW_SURFACE] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[NEW_SURFACE]
+    walk.click(main, *VIEW_MENU)
+    walk.press("c")
+    walk.click(main, *CAD_MENU)
+    walk.press("k")
+    dialog = walk.window("New Terrain Surface")
+    walk.type(dialog, VALLEY_SURFACE)
+    walk.click(dialog, *box_at_left(walk, dialog, NEW_SURFACE, 1472))
+    walk.click(dialog, *box_at_left(walk, dialog, NEW_SURFACE, 1468))
+    walk.click(dialog, *combo_field(walk, dialog, NEW_SURFACE, 1469))
+    walk.press("F")
+    walk.press("Return")
+    if dialog in visible(walk):
+        walk.click_control(dialog, NEW_SURFACE, 1)
+    walk.until_answered(lambda: not walk.windows("New Terrain Surface"), 120, "the new surface dialog stayed open")
+    folder = os.path.join(walk.project, "Vantrel - Halvic")
+    walk.folder = folder
+    walk.until(lambda: os.path.exists(os.path.join(folder, "DSTRI001")) or None, 60,
+               "the link built no terrain model in " + folder)
+    table, triangles = read_the_terrain_model(folder, "001")
+    area, worst, flat = 0.0, 0.0, 0
+    for _, v in triangles:
+        (e1, n1, z1), (e2, n2, z2), (e3, n3, z3) = (table[k] for k in v)
+        a = abs((e2 - e1) * (n3 - n1) - (n2 - n1) * (e3 - e1)) / 2
+        if a < 1e-6:
+            flat += 1
+        area += a
+        ce, cn = (e1 + e2 + e3) / 3, (n1 + n2 + n3) / 3
+        # Beyond the ends of the floor line the triangles may cross the floor.
+        if VA[1] + VSTEP < cn < VB[1] - VSTEP:
+            worst = max(worst, abs((z1 + z2 + z3) / 3 - valley_height(ce, cn)))
+    side = VSTEP * (VCOUNT - 1)
+    walk.note("valley terrain model: %d points, %d triangles (%d of no area) over %.1f m2 (the grid %.1f m2); "
+              "the triangles' centroids lie on the ground to %.4f m" % (len(table) - 2, len(triangles), flat, area,
+                                                                     side * side, worst))
+    if abs(area - side * side) > 0.01:
+        raise StepFailed("the valley's triangles cover %.3f m2, the grid %.3f m2" % (area, side * side))
+    if worst > 0.001:
+        raise StepFailed("a triangle of the valley's model lies %.4f m off the ground" % worst)
+    if flat:
+        raise StepFailed("the valley's model has %d triangles of no area" % flat)
+    walk.valley_ground = GroundIndex(table, triangles)
+
+
+def import_the_valley_road(walk):
+    """The road link started again; File > Import of a TDF file of the road (a left-hand curve
+    with spirals, the profile with its sag parabola, the template on both sides); Road > Options:
+    a station every 10 m and the valley's surface."""
+    walk.link = start_the_road_link(walk)
+    link = walk.link
+    path = os.path.join(walk.work, "valley.tdf")
+    (_, z0, _), (s1, z1, l1), (s2, z2, _) = V_VIPS
+    spiral = math.sqrt(40.0 * V_RADIUS)
+    lines = ["CLINE FILE V1.00", "METRES", "DEGREES", "START CHAINAGE,%.4f" % V_START_STATION, "HORIZ",
+             "RN," + VALLEY_ROAD, "N,MAIN", "PT,%.6f,%.6f," % V_START, "R.,60.000000,%.8f," % V_BEARING,
+             "CL,40.000000,%.6f," % spiral, "CC,100.000000,%.6f," % -V_RADIUS, "CL,,%.6f," % spiral,
+             "R.,60.000000,<CALCUL>,", "", "VERT", "N,MAIN", ",,%.4f,%.4f,,," % (V_START_STATION, z0),
+             ",,%.4f,%.4f,,,,%g," % (s1, z1, l1 / 2), ",,%.4f,%.4f,,," % (s2, z2), "", "TEMPLATE", "N,LANES", "O,0,0",
+             "G,%g,%g,N,N,EDGE" % (V_LANE, V_CROSS_FALL), "B,%g,%g,0,CATCH" % (V_SIDE_SLOPE, V_SIDE_SLOPE), "",
+             "SECTION", "%.3f,LANES,LANES" % V_START_STATION, ""]
+    with open(path, "w", newline="\r\n") as f:
+        f.write("\n".join(lines))
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_TDF_FILE)
+    seen = present(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, path)
+    walk.gone(dialog, 60, "the Import dialog after the TDF import")
+    titles = walk.answer_windows(seen + [dialog], "valley-import-message.png")
+    if titles:
+        walk.note("the TDF import showed: " + ", ".join(titles))
+    walk.key(link, "alt+r")
+    walk.press("o")
+    options = walk.window("^Road Options$", 20)
+    walk.click(options, *OPTIONS_INTERVAL)
+    walk.key(options, "ctrl+a")
+    walk.type(options, "%g" % V_INTERVAL)
+    walk.click(options, *OPTIONS_SURFACE)
+    walk.press("V")
+    walk.press("Return")
+    walk.screenshot("valley-road-options.png")
+    before = present(walk)
+    walk.click(options, *OPTIONS_OK)
+    titles = walk.answer_windows(before, "valley-options-message.png", until=lambda: options not in visible(walk))
+    if titles:
+        walk.note("the road options showed: " + ", ".join(titles))
+
+
+def calculate_before_the_save(walk):
+    """With the road's new options not yet saved, Calculate Coordinate at 2045 (no section there
+    yet) beside the centre line: the road is saved with a section at 2045 added, and the dialog
+    shows the lane's level there, with no message; File > Save Road then shows nothing."""
+    station, offset = 2045.0, -2.0
+    shown, titles = calculate(walk, station, offset, "valley-calculate-unsaved")
+    line, _ = valley_section(walk, station)
+    z = design_at(line, offset)
+    walk.note("at %.3f offset %.3f before the save the dialog shows %s; the section here gives %.4f" % (station, offset, shown, z))
+    if titles:
+        raise StepFailed("Calculate before the road's save showed: " + ", ".join(titles))
+    got = shown.get("elevation")
+    if not shown_agrees(got, z):
+        raise StepFailed("at %.3f offset %.3f the Calculate dialog's elevation is %r, the section gives %.4f" % (station, offset, got, z))
+    link = walk.link
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("s")
+    titles = walk.answer_windows(before, "valley-save-message.png")
+    walk.note("saving the valley road showed: %s" % (", ".join(titles) or "nothing"))
+    walk.screenshot("valley-road-saved.png")
+    if titles:
+        raise StepFailed("saving the road of one surface showed: " + ", ".join(titles))
+
+
+def calculate(walk, station, offset, picture):
+    """Road > Horizontal, Calc: Calculate Coordinate at the station and offset; the fields the
+    dialog shows, from the state the program writes into the views folder, and the titles of any
+    message."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *HORIZONTAL_CALC)
+    calc = walk.window("^Calculate$", 20)
+    walk.click(calc, *CALC_STATION)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "%.3f" % station)
+    walk.click(calc, *CALC_OFFSET)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "%.3f" % offset)
+    state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "calculator.txt")
+    if os.path.exists(state):
+        os.remove(state)
+    before = present(walk)
+    walk.click(calc, *CALC_BUTTON)
+    titles = walk.answer_windows(before, picture + "-message.png")
+    walk.screenshot(picture + ".png")
+    walk.until(lambda: os.path.exists(state), 20, "the Calculate dialog's fields were not written after Calc")
+    shown = {}
+    with open(state, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, _, text = line.rstrip("\n").partition(" ")
+            number = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*", text.replace(",", ""))
+            shown[name] = float(number.group(1)) if number else text
+    walk.key(calc, "Escape")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
+    return shown, titles
+
+
+def shown_agrees(got, wanted):
+    """A number the dialog shows (to the millimetre, without trailing zeros) agrees with one
+    computed here within 1 mm."""
+    return isinstance(got, float) and abs(got - wanted) <= 0.001
+
+
+def the_level_at_the_vertex_station(walk):
+    """Calculate Coordinate at 2150, the VPI of the sag parabola, on the centre line: the level of
+    the parabola there (the VPI's own level plus the middle ordinate), not the VPI's, within 1 mm;
+    and a centimetre either side."""
+    (s0, z0, _), (s1, z1, l1), (s2, z2, _) = V_VIPS
+    ordinate = ((z2 - z1) / (s2 - s1) - (z1 - z0) / (s1 - s0)) * l1 / 8
+    for station in (s1, s1 - 0.01, s1 + 0.01):
+        shown, titles = calculate(walk, station, 0.0, "valley-calculate-%d" % round(station * 100))
+        e, n, _ = valley_centre(station)
+        z = valley_level(station)
+        walk.note("at %.2f the dialog shows %s; the elements give E %.4f N %.4f, the parabola %.4f (the VPI %.3f, "
+                  "its middle ordinate %.4f)" % (station, shown, e, n, z, z1, ordinate))
+        if titles:
+            raise StepFailed("Calculate at %.2f showed: %s" % (station, ", ".join(titles)))
+        for name, wanted in (("easting", e), ("northing", n), ("elevation", z)):
+            got = shown.get(name)
+            if not shown_agrees(got, wanted):
+                raise StepFailed("at %.2f the Calculate dialog's %s is %r, the geometry gives %.4f" % (station, name, got, wanted))
+
+
+def the_level_beside_the_centre_line(walk):
+    """Calculate Coordinate at 2040 halfway along the left side slope and on the right lane: the
+    elevation of the slope and of the lane there, computed here from the template and the terrain
+    model, within 1 mm."""
+    station = 2040.0
+    line, _ = valley_section(walk, station)
+    slope_offset = (line[0][0] + line[1][0]) / 2
+    east, north, bearing = valley_centre(station)
+    for offset in (round(slope_offset, 3), 2.0):
+        shown, titles = calculate(walk, station, offset, "valley-calculate-offset-%d" % round(offset * 1000))
+        z = design_at(line, offset)
+        e = east + offset * math.cos(bearing)
+        n = north - offset * math.sin(bearing)
+        walk.note("at %.3f offset %.3f the dialog shows %s; the section here gives E %.4f N %.4f level %.4f"
+                  % (station, offset, shown, e, n, z))
+        if titles:
+            raise StepFailed("Calculate at %.3f offset %.3f showed: %s" % (station, offset, ", ".join(titles)))
+        for name, wanted in (("easting", e), ("northing", n), ("elevation", z)):
+            got = shown.get(name)
+            if not shown_agrees(got, wanted):
+                raise StepFailed("at %.3f offset %.3f the Calculate dialog's %s is %r, the section gives %.4f"
+                                 % (station, offset, name, got, wanted))
+
+
+def volume_report(walk, picture):
+    """Road > Reports > Volumes over the whole road (its form's range as offered, OK); the report's
+    text and the titles of the messages on the way."""
+    link = walk.link
+    stamp = time.time()
+    before = present(walk)
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.press("v")
+    titles = []
+
+    def form_up():
+        for w in walk.new_windows(before):
+            title = walk.run(["xdotool", "getwindowname", w]).strip()
+            if title == "Vesqor":
+                walk.screenshot("%s-question-%d.png" % (picture, len(titles) + 1))
+                titles.append(title)
+                walk.key(w, "n")
+                walk.gone(w, 10, "a question before the volume form")
+                before.append(w)
+                return None
+            if title:
+                return w
+        return None
+    form = walk.until(form_up, 60, "the volume report's form did not come up")
+    walk.screenshot(picture + "-form.png")
+    seen = present(walk)
+    walk.key(form, "Return")
+    titles += walk.answer_windows(seen, picture + "-message.png", until=lambda: form not in visible(walk))
+    reports = [os.path.join(root, n) for root, _, names in os.walk(walk.project) for n in names
+               if n.lower().endswith(".htm") and "olume" in n and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Road > Reports > Volumes wrote no report (messages: %s)" % ", ".join(titles))
+    return open(sorted(reports, key=os.path.getmtime)[-1], encoding="utf-8", errors="replace").read(), titles
+
+
+def the_volume_report_agrees_with_an_average_end_area_sum(walk):
+    """Road > Reports > Volumes: a row for every section station and totals of cut and fill
+    within 0.5 % of the average end areas summed here over the same stations."""
+    text, titles = volume_report(walk, "valley-volumes")
+    walk.note("the volume report showed: %s" % (", ".join(titles) or "nothing"))
+    plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
+    open(os.path.join(walk.out, "valley-volumes.txt"), "w").write(plain)
+    # Every 10 m and the station the calculation before the save added.
+    stations = sorted([V_START_STATION + V_INTERVAL * i for i in range(int(300 / V_INTERVAL) + 1)] + [2045.0])
+    areas = {s: valley_areas(walk, s) for s in stations}
+    cut = sum((areas[a][0] + areas[b][0]) / 2 * (b - a) for a, b in zip(stations, stations[1:]))
+    fill = sum((areas[a][1] + areas[b][1]) / 2 * (b - a) for a, b in zip(stations, stations[1:]))
+    walk.note("independently: cut %.1f m3, fill %.1f m3 over %d sections (areas at 2000 %.3f/%.3f, 2150 %.3f/%.3f)"
+              % (cut, fill, len(stations), areas[2000.0][0], areas[2000.0][1], areas[2150.0][0], areas[2150.0][1]))
+    # A row for each station after the first: the station, the interval's cut and fill, its net
+    # and the net so far.
+    rows = {}
+    for line in plain.splitlines():
+        m = re.match(r"\s*(2\d{3}(?:\.\d+)?)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s*$", line)
+        if m:
+            rows[float(m.group(1))] = tuple(float(m.group(i)) for i in range(2, 6))
+    walk.valley_volumes = (plain, cut, fill)
+    want = stations[1:]
+    if sorted(rows) != want:
+        raise StepFailed("the volume report's rows are at %s, the sections at %s" % (sorted(rows), want))
+    worst = 0.0
+    for a, b in zip(stations, stations[1:]):
+        here = ((areas[a][0] + areas[b][0]) / 2 * (b - a), (areas[a][1] + areas[b][1]) / 2 * (b - a))
+        for got, wanted, kind in ((rows[b][0], here[0], "cut"), (rows[b][1], here[1], "fill")):
+            off = abs(got - wanted)
+            worst = max(worst, off)
+            if off > 0.005 * wanted + 0.1:
+                raise StepFailed("the report's %s from %g to %g is %.2f m3, the sum here %.2f m3" % (kind, a, b, got, wanted))
+    got_cut = sum(r[0] for r in rows.values())
+    got_fill = sum(r[1] for r in rows.values())
+    net = rows[want[-1]][3]
+    walk.note("the report: %d rows, cut %.2f m3 (here %.2f, %.3f %%), fill %.2f m3 (here %.2f, %.3f %%), net %.2f m3 "
+              "(here %.2f); the rows agree with the sums here to %.2f m3"
+              % (len(rows), got_cut, cut, 100 * (got_cut - cut) / cut, got_fill, fill, 100 * (got_fill - fill) / fill,
+                 net, cut - fill, worst))
+    for kind, got, wanted in (("cut", got_cut, cut), ("fill", got_fill, fill)):
+        if abs(got - wanted) > 0.005 * wanted:
+            raise StepFailed("the report's %s is %.2f m3, the average end areas give %.2f m3" % (kind, got, wanted))
+    if abs(net - (got_cut - got_fill)) > 0.05:
+        raise StepFailed("the report's last net %.2f m3 is not its cut less its fill" % net)
+
+
+def exit_the_road_link_and_start_it_again(walk):
+    """File > Exit of the road link, the link again from the CAD menu: the road's template library
+    stays the current one (STATDAT.INI) and the volume report of the road is the same."""
+    exit_the_road_link(walk)
+    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
+    walk.note("STATDAT.INI after the exit: " + statdat.replace("\r\n", "; ").replace("\n", "; "))
+    if "CurrentTemplateLibrary=1\n" in statdat.replace("\r\n", "\n") or "CurrentTemplateLibrary=" not in statdat:
+        raise StepFailed("the project's current template library is not the road's after the exit: " + statdat)
+    walk.link = start_the_road_link(walk)
+    # File, 1: the road at the head of the recent roads.
+    before = present(walk)
+    walk.key(walk.link, "alt+f")
+    walk.press("1")
+    titles = walk.answer_windows(before, "valley-open-again-message.png")
+    walk.screenshot("valley-link-again.png")
+    if titles:
+        raise StepFailed("opening the road again showed: " + ", ".join(titles))
+    text, titles = volume_report(walk, "valley-volumes-again")
+    plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
+    if plain != walk.valley_volumes[0]:
+        raise StepFailed("the volume report after the restart is not the one before it")
+
+
 STEPS = [
+    ("the program's resources folder as it is", take_the_resources_snapshot),
     ("start the program", start_with_the_views_state),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
@@ -729,6 +1280,15 @@ STEPS = [
      the_stakeout_report_at_1125_agrees_with_an_independent_computation),
     ("export the stakeout, a VNK file and a TDF file and read them back", the_exports_of_the_road_on_the_measured_ground),
     ("Calculate Coordinate at 1200", calculate_the_coordinate_at_1200),
+    ("a second project for a valley of our own", a_new_project_for_the_valley),
+    ("the valley sent to the terrain model link with its floor as a break line", import_the_valley),
+    ("a road with a left-hand curve and spirals over the valley from a TDF file", import_the_valley_road),
+    ("Calculate beside the centre line before the road is saved, then save it", calculate_before_the_save),
+    ("the level at the vertex station is the parabola's", the_level_at_the_vertex_station),
+    ("the level beside the centre line is the side slope's and the lane's", the_level_beside_the_centre_line),
+    ("the volume report agrees with an average end area sum", the_volume_report_agrees_with_an_average_end_area_sum),
+    ("exit the road link and start it again: the road keeps its templates", exit_the_road_link_and_start_it_again),
+    ("the program's resources folder is unchanged", the_resources_folder_is_unchanged),
 ]
 
 
