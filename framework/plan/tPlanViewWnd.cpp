@@ -3,6 +3,7 @@
 #include "framework/app/tDesktop.h"
 #include "framework/app/tPanel.h"
 #include "framework/plan/tByStyleDrawer.h"
+#include "framework/plan/tKeptLayerVisibility.h"
 #include "framework/plan/tPlanInput.h"
 #include "framework/plan/tPlanView.h"
 #include "engine/access/tSelectionSet.h"
@@ -176,6 +177,9 @@ void tPlanViewWnd::OnInitialUpdate()
     }
     fittedModel_ = nullptr;
     FitNewContent();
+    // The layers the project keeps hidden are hidden in the new view.
+    keptLayersApplied_ = view_->Layers();
+    if (view_->Layers()) kept_layer_visibility::Apply(*view_->Layers(), view_->PortBit());
     planViewSubscribe();
     if (!tDesktop::GetMasterView()) tDesktop::SetMasterView(view_.get());
     if (!tDataView::ActiveView()) MakeActive();
@@ -189,6 +193,11 @@ void tPlanViewWnd::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (view_->Model() != model) view_->SetModel(model);
     if (view_->SplitPane() && view_->SplitPane()->Model() != model) view_->SplitPane()->SetModel(model);
     if (view_->Layers() != tDesktop::TheLayerNames()) view_->SetLayers(tDesktop::TheLayerNames());
+    // A project opened since: the layers it keeps hidden, once.
+    if (view_->Layers() && view_->Layers() != keptLayersApplied_) {
+        keptLayersApplied_ = view_->Layers();
+        kept_layer_visibility::Apply(*view_->Layers(), view_->PortBit());
+    }
     // A project opened since: its server tells of its selection.
     planViewSubscribe();
     CView::OnUpdate(sender, hint, hintObject);
