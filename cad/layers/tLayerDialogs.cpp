@@ -215,7 +215,7 @@ void tLayerVisibilityDialog::OnOK()
             // The project keeps what the view hides; whoever draws what the view shows (the
             // zoom navigator) is told.
             kept_layer_visibility::Keep(*layers, mask);
-            if (KodrinClient* client = tDesktop::Client()) {
+            if (KodrinClient* client = tCADSubSystem::Instance() ? tCADSubSystem::TheClient() : tDesktop::Client()) {
                 tSystemEvent event;
                 event.code = 16;
                 client->PublishSystemEvent(&event);

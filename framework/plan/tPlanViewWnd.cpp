@@ -415,6 +415,18 @@ void tPlanViewWnd::WriteState() const
     for (const tLabelPlacer::Label& label : view_->Labels().Labels())
         std::fprintf(out, "label %ld %ld %ld %ld %s\n", static_cast<long>(label.box.left), static_cast<long>(label.box.top),
                      static_cast<long>(label.box.right), static_cast<long>(label.box.bottom), label.text.c_str());
+    // Each curve the view draws: its record, its end points' records and the plan points it is
+    // drawn through (east north), as the view strokes them.
+    if (const tDorxQuastelDrawing* model = view_->Model())
+        for (const tQuastelEntity& e : model->Entities()) {
+            if (e.kind != tQuastelEntity::Bezier || !(e.flags & tQuastelEntity::Live) || e.coords.size() < 4) continue;
+            if (const tMapLayer* layer = model->Layer(e.layer); layer && !(layer->PortVisibility() & view_->PortBit()))
+                continue;
+            std::fprintf(out, "curve %d %d %d", static_cast<int>(e.recordID), static_cast<int>(e.nodes[0]),
+                         static_cast<int>(e.nodes[1]));
+            for (const CoreQuastel::C2DCoord& p : BezierPoints(e.coords, 16)) std::fprintf(out, " %.6f %.6f", p.x, p.y);
+            std::fprintf(out, "\n");
+        }
     const bool written = std::fflush(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
 }
