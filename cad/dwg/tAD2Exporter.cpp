@@ -13,6 +13,7 @@
 #include "engine/db/tTableRS.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tProjCfg.h"
@@ -171,11 +172,15 @@ void tAD2Exporter::CurvePoint(double e1, double n1, double e2, double n2, double
 {
     if (!Known(billow) || billow <= 0) billow = 1.0 / 3.0;
     const double h = billow * std::hypot(e2 - e1, n2 - n1);
-    // A missing azimuth runs along the chord, as the plan draws it.
-    const double chord = std::atan2(e2 - e1, n2 - n1);
+    // A missing azimuth runs along the chord, as the plan draws it. The grid follows turn
+    // counter-clockwise from east, as the curve record set reads its azimuths.
+    const double chord = std::atan2(n2 - n1, e2 - e1);
     const double a1 = Known(startAzimuth) ? startAzimuth : chord, a2 = Known(endAzimuth) ? endAzimuth : chord;
-    const double c1e = e1 + h * std::sin(a1), c1n = n1 + h * std::cos(a1);
-    const double c2e = e2 - h * std::sin(a2), c2n = n2 - h * std::cos(a2);
+    tNEE c1, c2;
+    tCoordinateGeometry::GridFollow(tNEE(n1, e1, 0), h, a1, c1);
+    tCoordinateGeometry::GridFollow(tNEE(n2, e2, 0), -h, a2, c2);
+    const double c1e = c1.East(), c1n = c1.North();
+    const double c2e = c2.East(), c2n = c2.North();
     const double s = 1 - t;
     const double b0 = s * s * s, b1 = 3 * s * s * t, b2 = 3 * s * t * t, b3 = t * t * t;
     east = b0 * e1 + b1 * c1e + b2 * c2e + b3 * e2;
@@ -457,13 +462,36 @@ bool tAD2Exporter::WriteCurves()
     curves.OpenTable(3);
     std::int32_t openEnd = 0;
     bool open3D = false;
+    m_frame.clear();
     ForEachRecord(curves, kCurveTable, [&](const tCurveTbl& row) { return WriteCurve(row, openEnd, open3D); });
     curves.Close();
-    if (openEnd) {
-        tAD2AnyEntity end(dwg::kSeqEnd);
-        Add(end);
-    }
+    if (openEnd) EndCurvePolyline();
     return true;
+}
+
+void tAD2Exporter::AddCurveVertex(double north, double east, double z, std::int16_t flags, std::int32_t layer)
+{
+    tAD2AnyEntity v(dwg::kVertex);
+    v.SetLayerHandle(LayerHandle(layer));
+    tAD2DrawingPoint p;
+    ToDrawingPoint(p, north, east, z);
+    v.Vertex().location[0] = p.x;
+    v.Vertex().location[1] = p.y;
+    v.Vertex().location[2] = (flags & 32) ? p.z : 0;
+    v.Vertex().flags = flags;
+    Add(v);
+    Extend(p);
+}
+
+void tAD2Exporter::EndCurvePolyline()
+{
+    // The frame's control points follow the polyline's curve-fit vertices, as readers of the
+    // format expect them: among them, a reader that draws every vertex would draw each chord
+    // over its curve.
+    for (const FrameVertex& f : m_frame) AddCurveVertex(f.north, f.east, f.z, f.flags, f.layer);
+    m_frame.clear();
+    tAD2AnyEntity end(dwg::kSeqEnd);
+    Add(end);
 }
 
 bool tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D)
@@ -472,30 +500,17 @@ bool tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool&
     if (!FindPoint(row.StartPointID, n1, e1, z1) || !FindPoint(row.EndPointID, n2, e2, z2)) {
         // A curve without both ends is left out and ends the polyline being written.
         if (openEnd) {
-            tAD2AnyEntity end(dwg::kSeqEnd);
-            Add(end);
+            EndCurvePolyline();
             openEnd = 0;
         }
         return false;
     }
     const bool continues = openEnd != 0 && openEnd == row.StartPointID;
-    const auto vertex = [&](double n, double e, double z, std::int16_t flags) {
-        tAD2AnyEntity v(dwg::kVertex);
-        v.SetLayerHandle(LayerHandle(row.LayerID));
-        tAD2DrawingPoint p;
-        ToDrawingPoint(p, n, e, z);
-        v.Vertex().location[0] = p.x;
-        v.Vertex().location[1] = p.y;
-        v.Vertex().location[2] = open3D ? p.z : 0;
-        v.Vertex().flags = static_cast<std::int16_t>(flags | (open3D ? 32 : 0));
-        Add(v);
-        Extend(p);
+    const auto frame = [&](double n, double e, double z) {
+        m_frame.push_back({n, e, z, static_cast<std::int16_t>(16 | (open3D ? 32 : 0)), row.LayerID});
     };
     if (!continues) {
-        if (openEnd) {
-            tAD2AnyEntity end(dwg::kSeqEnd);
-            Add(end);
-        }
+        if (openEnd) EndCurvePolyline();
         tAD2AnyEntity polyline(dwg::kPolyline);
         polyline.SetLayerHandle(LayerHandle(row.LayerID));
         ApplyLineStyle(polyline, row.LineStyleID);
@@ -503,15 +518,15 @@ bool tAD2Exporter::WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool&
         polyline.Polyline().smoothType = 6;
         polyline.Polyline().flags = static_cast<std::uint8_t>(4 | (open3D ? 8 : 0));
         Add(polyline);
-        vertex(n1, e1, z1, 16);
+        frame(n1, e1, z1);
     }
-    vertex(n2, e2, z2, 16);
+    frame(n2, e2, z2);
     for (int i = continues ? 1 : 0; i <= 8; ++i) {
         const double t = i / 8.0;
         double e, n;
         CurvePoint(e1, n1, e2, n2, row.StartBearing, row.EndBearing, row.Billow, t, e, n);
         const double z = open3D ? z1 + (z2 - z1) * t : kNullDouble;
-        vertex(n, e, z, 8);
+        AddCurveVertex(n, e, z, static_cast<std::int16_t>(8 | (open3D ? 32 : 0)), row.LayerID);
     }
     openEnd = row.EndPointID;
     return true;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class tAD2AttributeMap;
 class tSelectionSet;
@@ -45,9 +46,9 @@ public:
     static void TextJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical);
     static void AnnotationJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical);
     // The point at t of the cubic of a curve from (e1, n1) to (e2, n2) with its start and end
-    // azimuths (radians clockwise from north, as the curve record set reads them; a missing one
-    // runs along the chord) and billow (a null, non-finite or non-positive billow counts as one
-    // third), as (east, north): the form the plan draws.
+    // azimuths (radians counter-clockwise from east, as the curve record set reads the bearings
+    // the table keeps; a missing one runs along the chord) and billow (a null, non-finite or
+    // non-positive billow counts as one third), as (east, north): the form the plan draws.
     static void CurvePoint(double e1, double n1, double e2, double n2, double startAzimuth, double endAzimuth, double billow,
                            double t, double& east, double& north);
 
@@ -72,6 +73,10 @@ private:
     bool WriteLine(const tLineTbl& row);
     // Curves: the end point of the polyline being written (0: none open).
     bool WriteCurve(const tCurveTbl& row, std::int32_t& openEnd, bool& open3D);
+    // A vertex of a curve's polyline at a grid position (flag 32: with its elevation).
+    void AddCurveVertex(double north, double east, double z, std::int16_t flags, std::int32_t layer);
+    // The open polyline's frame control points after its curve-fit vertices, then its end.
+    void EndCurvePolyline();
     bool WriteArc(const tArcTbl& row);
     bool WriteText(const tTextTbl& row);
     bool WriteAnnotation(const tAnnotationTbl& row, int ownerTable);
@@ -100,6 +105,13 @@ private:
     std::unique_ptr<tAD2AttributeMap> m_attributes;
     std::unique_ptr<tProgressBar> m_progress;
     int m_written = 0;
+    // The frame control points of the open curve polyline, written when it ends.
+    struct FrameVertex {
+        double north, east, z;
+        std::int16_t flags;
+        std::int32_t layer;
+    };
+    std::vector<FrameVertex> m_frame;
     bool m_haveExtents = false;
     double m_min[2] = {0, 0};
     double m_max[2] = {0, 0};

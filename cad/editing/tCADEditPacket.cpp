@@ -194,9 +194,9 @@ std::string Lower(std::string v)
     return v;
 }
 
-// The azimuth texts read angles as the project keeps them, counter-clockwise from east, and show
-// them as bearings; a curve's packet holds bearings clockwise from north. One turns into the other
-// (both ways) by a quarter turn less the angle; the null value stays.
+// A curve's packet holds its tangents as the project reads angles, counter-clockwise from east
+// (the table keeps them as bearings clockwise from north); the entry works out bearings. One
+// turns into the other (both ways) by a quarter turn less the angle; the null value stays.
 double AzimuthTurned(double angle) { return IsNullDouble(angle) ? angle : Normalised(std::numbers::pi / 2 - angle); }
 
 // A curve's bearing: the null value shows the text for a worked-out bearing; an empty text or one
@@ -208,7 +208,7 @@ void ExchangeBearing(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, i
     HWND hwnd = control ? control->GetSafeHwnd() : nullptr;
     if (!pDX->m_bSaveAndValidate) {
         DDX_SetWindowText(hwnd, IsNullDouble(stored) ? tString(LoadStr(tCurveItemEditor::kWorkedOut))
-                                                     : tConvert::Azimuth(AzimuthTurned(stored)));
+                                                     : tConvert::Azimuth(stored));
         return;
     }
     tString text;
@@ -221,7 +221,6 @@ void ExchangeBearing(CDataExchange* pDX, CWnd* control, tSurveyPacket& packet, i
             Message(tCurveItemEditor::kBadBearing);
             pDX->Fail();
         }
-        value = AzimuthTurned(value);
     }
     if (!(value == stored))
         packet.SetField(field, value);
@@ -364,8 +363,8 @@ void tCurveData::Read(const tSurveyPacket& packet)
     ID = LongField(packet, E::kIDField);
     FromPointID = LongField(packet, E::kFromField);
     ToPointID = LongField(packet, E::kToField);
-    StartBearing = FieldReal(packet, E::kStartField);
-    EndBearing = FieldReal(packet, E::kEndField);
+    StartBearing = AzimuthTurned(FieldReal(packet, E::kStartField));
+    EndBearing = AzimuthTurned(FieldReal(packet, E::kEndField));
     Billow = FieldReal(packet, E::kBillowField);
     LayerID = LongField(packet, E::kLayerField);
     LineStyleID = LongField(packet, E::kStyleField);
@@ -377,8 +376,8 @@ void tCurveData::Write(tSurveyPacket& packet) const
     packet.SetField(E::kIDField, static_cast<std::int32_t>(ID));
     packet.SetField(E::kFromField, static_cast<std::int32_t>(FromPointID));
     packet.SetField(E::kToField, static_cast<std::int32_t>(ToPointID));
-    packet.SetField(E::kStartField, StartBearing);
-    packet.SetField(E::kEndField, EndBearing);
+    packet.SetField(E::kStartField, AzimuthTurned(StartBearing));
+    packet.SetField(E::kEndField, AzimuthTurned(EndBearing));
     packet.SetField(E::kBillowField, Billow);
     packet.SetField(E::kLayerField, static_cast<std::int32_t>(LayerID));
     packet.SetField(E::kStyleField, static_cast<std::int32_t>(LineStyleID));
@@ -501,8 +500,8 @@ int tCurveItemEditor::Store()
     item.Curve.ID = id;
     item.FromPointID = LongField(*row, kFromField);
     item.ToPointID = LongField(*row, kToField);
-    item.StartDirection = FieldReal(*row, kStartField);
-    item.EndDirection = FieldReal(*row, kEndField);
+    item.StartDirection = AzimuthTurned(FieldReal(*row, kStartField));
+    item.EndDirection = AzimuthTurned(FieldReal(*row, kEndField));
     if (!dialog_->AppendStored(item, undo))
         return 0;
     return 1;

@@ -20,8 +20,8 @@ class tSurveyPacket;
 class tUndoAction;
 
 
-// The values of one Curve packet; bearings counter-clockwise from east in radians, null for a
-// bearing left to be worked out.
+// The values of one Curve packet; bearings clockwise from north in radians (the packet holds them
+// counter-clockwise from east), null for a bearing left to be worked out.
 struct tCurveData {
     long ID = 0;
     long FromPointID = 0;

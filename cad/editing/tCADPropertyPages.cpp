@@ -68,7 +68,7 @@ void ExchangeLong(std::int32_t& field, Exchange&& exchange)
 }
 
 // The azimuth field's converter reads angles as the project keeps them, counter-clockwise from
-// east, and shows them as bearings; rows hold bearings clockwise from north. One turns into the
+// east, and shows them as bearings; a line's bearing is clockwise from north. One turns into the
 // other (both ways) by a quarter turn less the angle; the null value stays.
 double Turned(double angle)
 {
@@ -78,14 +78,15 @@ double Turned(double angle)
     return turned < 0 ? turned + 2 * std::numbers::pi : turned;
 }
 
-// A bearing of a row through the azimuth field: written back only when the user changed it.
-void ExchangeRowBearing(CDataExchange* pDX, int id, double& bearing)
+// A curve row's tangent through the azimuth field, whose converter reads angles as the row holds
+// them, counter-clockwise from east, and shows them as bearings: written back only when the user
+// changed it.
+void ExchangeRowBearing(CDataExchange* pDX, int id, double& direction)
 {
-    const double before = Turned(bearing);
-    double shown = before;
+    double shown = direction;
     DDX_Azimuth(pDX, id, shown, 0);
-    if (pDX->m_bSaveAndValidate && Differs(shown, before))
-        bearing = Turned(shown);
+    if (pDX->m_bSaveAndValidate && Differs(shown, direction))
+        direction = shown;
 }
 
 void PointID(CDataExchange* pDX, int id, std::int32_t& field, long flags)

@@ -7,6 +7,7 @@
 #include "framework/plan/tByLayerSelector.h"
 #include "framework/plan/tByStyleSelector.h"
 #include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tKeptLayerVisibility.h"
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tPlanView.h"
 #include "framework/plan/tPlanViewWnd.h"
@@ -14,6 +15,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tddbase.h"
 #include "engine/records/tSurveyPacketDefn.h"
@@ -207,6 +209,16 @@ void tLayerVisibilityDialog::OnOK()
             if (cad_layer_dialogs::VisibleIn(*layer, *view_) != wanted) {
                 layer->SetPortVisibility(wanted, mask);
                 changed_ = 1;
+            }
+        }
+        if (changed_ && mask != 0) {
+            // The project keeps what the view hides; whoever draws what the view shows (the
+            // zoom navigator) is told.
+            kept_layer_visibility::Keep(*layers, mask);
+            if (KodrinClient* client = tCADSubSystem::Instance() ? tCADSubSystem::TheClient() : tDesktop::Client()) {
+                tSystemEvent event;
+                event.code = 16;
+                client->PublishSystemEvent(&event);
             }
         }
         Kodrin::ViewStatusChanged();

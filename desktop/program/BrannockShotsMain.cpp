@@ -120,10 +120,10 @@ void addSamplePlan(const std::string& folder)
         " (7, 'no position', NULL, NULL, NULL)",
         "INSERT INTO Line (\"Line ID\", StartPointID, EndPointID) VALUES (1, 1, 2), (2, 2, 3), (3, 4, 1), (4, 6, 7)",
         "INSERT INTO Arc (\"Arc ID\", StartPointID, EndPointID, CentrePointID, fArcFlag) VALUES (1, 3, 4, 5, 1)",
-        // Bearings are kept as the database keeps angles: degrees counter-clockwise from east. The
-        // curve leaves point 1 westward and reaches point 6 northward.
+        // Bearings are kept in degrees clockwise from north. The curve leaves point 1 westward and
+        // reaches point 6 northward.
         "INSERT INTO Curve (\"Curve ID\", StartPointID, EndPointID, StartBearing, EndBearing, Billow) VALUES"
-        " (1, 1, 6, 180, 90, 0.4)",
+        " (1, 1, 6, 270, 0, 0.4)",
         "INSERT INTO Text (\"Text ID\", TextExpression, Easting, Northing, Orientation, AnchorType) VALUES"
         " (1, 'NORTH FIELD', 5022, 10026, 0, 0)",
         "INSERT INTO \"Point Annotation\" (\"Point ID\", TextExpression, Easting, Northing) VALUES"

@@ -89,6 +89,8 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     CBitmap* old = memory.SelectObject(&bitmap);
     // A view of the same model and drawing settings, whose 128 pixels span the fitted square.
     tArtistView thumb(view->Model());
+    // Through the plan view's port slot: the layers the plan view hides are hidden here too.
+    thumb.ShareSlotOf(*view);
     tViewOptions options = view->Options();
     options.background = tColourLib::Resolve(tColourLib::SystemColour(1));
     thumb.SetOptions(options);
@@ -189,6 +191,7 @@ void tNavigatorWindow::OnSystemEvent(int code)
     case 0:
     case 1:
     case 4:
+    case 16:
     case 17:
     case 18:
     case 20:

@@ -6,6 +6,8 @@
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/tddbase.h"
+#include "engine/access/tSelectionSet.h"
+#include "platform/win/Messages.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/com/ComBase.h"
 #include "platform/mfc/Prompter.h"
@@ -17,6 +19,15 @@
 #include <utility>
 
 namespace {
+
+// The records an import made, offered to the subsystems: the CAD subsystem processes their
+// feature codes when the project asks for it.
+void AnnounceImportedRecords(tSelectionSet& imported)
+{
+    static const UINT message = RegisterWindowMessage("Lumaric_AutoFeatureCodeEvent");
+    long result = 0;
+    tSubSystem::DispatchRegisteredMessage(result, message, reinterpret_cast<unsigned long>(&imported), 0);
+}
 
 // What a run reported, shown to the user when there is anything.
 void ShowRunReport(const tImportReporter& reporter)
@@ -236,16 +247,30 @@ int tFileImportDlg::ProcessFilesAndReport(tFileImportFilter& filter, unsigned in
                                           tFileImportFilterOptions* options, tSelectionSet* made)
 {
     int done = 0;
+    // The records the run makes are collected even when the caller keeps none: the subsystems
+    // are told of them once the import is over (feature code processing on import).
+    tSelectionSet collected;
+    if (!made) made = &collected;
+    const int before = made->GetSize();
+    bool stopped = false;
     // No import ends the program.
     try {
         done = ProcessFiles(filter, index, files, progress, &reporter, flags, options, made);
     } catch (const _com_error& e) {
+        stopped = true;
         reporter.Error("The import stopped: " + KodrinDatabase::WriteFailureCause(e).str());
     } catch (const std::exception& e) {
+        stopped = true;
         reporter.Error(std::string("The import stopped: ") + e.what());
     }
     if (progress) progress->Finish();
     ShowRunReport(reporter);
+    // What a stopped import wrote was rolled back; what a completed one made is handed on.
+    if (!stopped && made->GetSize() > before) {
+        tSelectionSet imported;
+        for (int k = before; k < made->GetSize(); ++k) imported.Add(0, made->GetAt(k));
+        AnnounceImportedRecords(imported);
+    }
     return done;
 }
 

@@ -111,6 +111,14 @@ tArtistView::tArtistView(tDorxQuastelDrawing* model)
 
 tArtistView::~tArtistView() { --portSlotUsers()[slot_]; }
 
+void tArtistView::ShareSlotOf(const tArtistView& other)
+{
+    if (&other == this || other.slot_ == slot_) return;
+    --portSlotUsers()[slot_];
+    slot_ = other.slot_;
+    ++portSlotUsers()[slot_];
+}
+
 void tArtistView::SetDeviceSize(int width, int height)
 {
     const int w = std::max(1, width), h = std::max(1, height);

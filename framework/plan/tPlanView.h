@@ -82,6 +82,9 @@ public:
     // of the slot is the view's own. PortBit is that bit of a layer's port visibility.
     std::uint16_t PortNumber() const { return slot_; }
     std::uint16_t PortBit() const { return static_cast<std::uint16_t>(1u << slot_); }
+    // Draws through the port slot of another view from now on, with that view's layer
+    // visibility (a picture of what the view shows: the zoom navigator's thumbnail).
+    void ShareSlotOf(const tArtistView& other);
 
     void SetModel(tDorxQuastelDrawing* model) { model_ = model; }
     tDorxQuastelDrawing* Model() const { return model_; }

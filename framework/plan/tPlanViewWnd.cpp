@@ -3,6 +3,7 @@
 #include "framework/app/tDesktop.h"
 #include "framework/app/tPanel.h"
 #include "framework/plan/tByStyleDrawer.h"
+#include "framework/plan/tKeptLayerVisibility.h"
 #include "framework/plan/tPlanInput.h"
 #include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tPlanView.h"
@@ -181,6 +182,9 @@ void tPlanViewWnd::OnInitialUpdate()
     }
     fittedModel_ = nullptr;
     FitNewContent();
+    // The layers the project keeps hidden are hidden in the new view.
+    keptLayersApplied_ = view_->Layers();
+    if (view_->Layers()) kept_layer_visibility::Apply(*view_->Layers(), view_->PortBit());
     planViewSubscribe();
     if (!tDesktop::GetMasterView()) tDesktop::SetMasterView(view_.get());
     if (!tDataView::ActiveView()) MakeActive();
@@ -194,6 +198,11 @@ void tPlanViewWnd::OnUpdate(CView* sender, LPARAM hint, CObject* hintObject)
     if (view_->Model() != model) view_->SetModel(model);
     if (view_->SplitPane() && view_->SplitPane()->Model() != model) view_->SplitPane()->SetModel(model);
     if (view_->Layers() != tDesktop::TheLayerNames()) view_->SetLayers(tDesktop::TheLayerNames());
+    // A project opened since: the layers it keeps hidden, once.
+    if (view_->Layers() && view_->Layers() != keptLayersApplied_) {
+        keptLayersApplied_ = view_->Layers();
+        kept_layer_visibility::Apply(*view_->Layers(), view_->PortBit());
+    }
     // A project opened since: its server tells of its selection.
     planViewSubscribe();
     CView::OnUpdate(sender, hint, hintObject);
@@ -447,6 +456,18 @@ void tPlanViewWnd::WriteState() const
     for (const tLabelPlacer::Label& label : view_->Labels().Labels())
         std::fprintf(out, "label %ld %ld %ld %ld %s\n", static_cast<long>(label.box.left), static_cast<long>(label.box.top),
                      static_cast<long>(label.box.right), static_cast<long>(label.box.bottom), label.text.c_str());
+    // Each curve the view draws: its record, its end points' records and the plan points it is
+    // drawn through (east north), as the view strokes them.
+    if (const tDorxQuastelDrawing* model = view_->Model())
+        for (const tQuastelEntity& e : model->Entities()) {
+            if (e.kind != tQuastelEntity::Bezier || !(e.flags & tQuastelEntity::Live) || e.coords.size() < 4) continue;
+            if (const tMapLayer* layer = model->Layer(e.layer); layer && !(layer->PortVisibility() & view_->PortBit()))
+                continue;
+            std::fprintf(out, "curve %d %d %d", static_cast<int>(e.recordID), static_cast<int>(e.nodes[0]),
+                         static_cast<int>(e.nodes[1]));
+            for (const CoreQuastel::C2DCoord& p : BezierPoints(e.coords, 16)) std::fprintf(out, " %.6f %.6f", p.x, p.y);
+            std::fprintf(out, "\n");
+        }
     const bool written = std::fflush(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
 }

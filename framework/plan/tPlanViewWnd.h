@@ -102,6 +102,8 @@ private:
     bool sized_ = false;
     // What the last fit showed, and where it left the view.
     const tDorxQuastelDrawing* fittedModel_ = nullptr;
+    // The layer library whose kept hidden layers the view took (another project's takes its own).
+    const tLayerNameLib* keptLayersApplied_ = nullptr;
     std::uint64_t fittedFilling_ = 0;
     double fittedBox_[4] = {0, 0, 0, 0};
     double fittedScale_ = 0;

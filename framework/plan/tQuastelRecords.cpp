@@ -139,18 +139,18 @@ bool tQuastelRecordEntities::Arc(const tArcTbl& row, const tPointLookup& points,
 }
 
 std::vector<CoreQuastel::C2DCoord> tQuastelRecordEntities::CurveControl(CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end,
-                                                                        double startBearing, double endBearing, double billow)
+                                                                        double startDirection, double endDirection, double billow)
 {
     const double chord = std::hypot(end.x - start.x, end.y - start.y);
     if (!quastel_records::Known(billow) || !(billow > 0)) billow = 1.0 / 3.0;
     const double reach = billow * chord;
-    // A bearing that is missing runs along the chord.
-    const double chordBearing = std::atan2(end.x - start.x, end.y - start.y);
-    if (!quastel_records::Known(startBearing)) startBearing = chordBearing;
-    if (!quastel_records::Known(endBearing)) endBearing = chordBearing;
+    // A direction that is missing runs along the chord.
+    const double chordDirection = std::atan2(end.y - start.y, end.x - start.x);
+    if (!quastel_records::Known(startDirection)) startDirection = chordDirection;
+    if (!quastel_records::Known(endDirection)) endDirection = chordDirection;
     return {start,
-            {start.x + reach * std::sin(startBearing), start.y + reach * std::cos(startBearing)},
-            {end.x - reach * std::sin(endBearing), end.y - reach * std::cos(endBearing)},
+            {start.x + reach * std::cos(startDirection), start.y + reach * std::sin(startDirection)},
+            {end.x - reach * std::cos(endDirection), end.y - reach * std::sin(endDirection)},
             end};
 }
 

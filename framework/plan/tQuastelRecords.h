@@ -55,9 +55,10 @@ public:
     static void ArcBetween(CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end, CoreQuastel::C2DCoord centre, bool minor,
                            tQuastelEntity& entity);
     // The cubic piece of a curve (see tQuastelEntity): its four control points from its ends, its
-    // bearings (radians clockwise from north) and its billow.
+    // tangents as its row holds them (directions in radians counter-clockwise from east, which the
+    // table keeps as bearings clockwise from north) and its billow.
     static std::vector<CoreQuastel::C2DCoord> CurveControl(CoreQuastel::C2DCoord start, CoreQuastel::C2DCoord end,
-                                                           double startBearing, double endBearing, double billow);
+                                                           double startDirection, double endDirection, double billow);
 
     const tQuastelTables& Tables() const { return tables_; }
 

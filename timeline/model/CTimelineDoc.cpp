@@ -141,12 +141,12 @@ void CTimelineDoc::SetDataGroup(Cdgroupobj* group)
     int total = 0;
     for (auto& survey : group->surveys) {
         if (!survey) continue;
-        const std::string serial = survey->GetSerialNo(0);
+        // The first row that takes the file: rows of one serial number but of receivers that
+        // recorded at the same time are rows of their own (RowTakes), and a file is drawn once.
         bool joined = false;
-        for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
+        for (POSITION pos = m_Rows.GetHeadPosition(); pos && !joined;) {
             auto* row = static_cast<Cvrowobj*>(m_Rows.GetNext(pos));
-            auto* first = row->m_surveys.IsEmpty() ? nullptr : static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
-            if (first && first->m_pSurv->GetSerialNo(0) == serial) {
+            if (RowTakes(*row, *survey)) {
                 row->AddSurvey(new Cvsurvobj(survey.get(), row, this), 0);
                 joined = true;
             }
@@ -332,6 +332,23 @@ Cvstatobj* CTimelineDoc::FindStation(long stationId) const
             return station;
     }
     return nullptr;
+}
+
+bool CTimelineDoc::RowTakes(const Cvrowobj& row, Cdsurvobj& survey)
+{
+    if (row.m_surveys.IsEmpty()) return false;
+    auto* first = static_cast<Cvsurvobj*>(row.m_surveys.GetHead());
+    if (!first->m_pSurv || first->m_pSurv->GetSerialNo(0) != survey.GetSerialNo(0)) return false;
+    // One receiver records one file at a time: a file whose time overlaps a file of the row was
+    // recorded by another receiver that gives the same serial number (many give none of their
+    // own), and its occupations and tracks would be drawn over the row's.
+    const double start = survey.GetStartTime(0), stop = survey.GetStopTime(0);
+    for (POSITION pos = row.m_surveys.GetHeadPosition(); pos;) {
+        auto* other = static_cast<Cvsurvobj*>(row.m_surveys.GetNext(pos));
+        if (other->m_pSurv && other->m_pSurv->GetStartTime(0) < stop && start < other->m_pSurv->GetStopTime(0))
+            return false;
+    }
+    return true;
 }
 
 double CTimelineDoc::XToTime(int x) const { return m_StartTime + (x - m_nXOrigin) * m_dSecPerPixel; }
@@ -571,12 +588,10 @@ void CTimelineDoc::UpdateExpandFlags()
 void CTimelineDoc::AddSurvey(Cdsurvobj* survey)
 {
     if (!survey || !m_pDataGroup) return;
-    const std::string serial = survey->GetSerialNo(0);
     Cvrowobj* target = nullptr;
     for (POSITION pos = m_Rows.GetHeadPosition(); pos && !target;) {
         auto* row = static_cast<Cvrowobj*>(m_Rows.GetNext(pos));
-        auto* first = row->m_surveys.IsEmpty() ? nullptr : static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
-        if (first && first->m_pSurv->GetSerialNo(0) == serial) target = row;
+        if (RowTakes(*row, *survey)) target = row;
     }
     Cvsurvobj* made = nullptr;
     if (target) {

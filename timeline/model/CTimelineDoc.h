@@ -68,6 +68,9 @@ public:
     // A survey that entered the group gets its drawing object (in its receiver's row, or a new row
     // below the others).
     void AddSurvey(Cdsurvobj* survey);
+    // Whether the row takes the file: its receiver's serial number, and no file of the row
+    // overlapping it in time.
+    static bool RowTakes(const Cvrowobj& row, Cdsurvobj& survey);
     // Takes a survey out of the timeline (and out of the group); 1.
     // pairs: the Point Obs Pair rows deleted with the survey's rows; the group lets go of their
     // baselines.

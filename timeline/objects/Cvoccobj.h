@@ -67,6 +67,14 @@ public:
     void CloseDialog() override;
     // Marks the dialog open in a sheet another occupation opened.
     void AttachSheet(COccSheet* sheet);
+    // Dragging an end of the inner bar: the hit code of the inner extent (2 its left edge, 3 its
+    // right edge); the dragged edge follows the pointer within the outer bar and the survey's
+    // used window (within the outer bar alone when excluded), never past the other edge; the
+    // drop rounds the time to the nearest epoch of the survey's sync rate counted from the file's
+    // start and applies it (SetTimes, one undo step). EndDrag answers 1 when the overlap rule ran.
+    int GetDragCode(int x, int y) override;
+    void DragTo(int x, POINT point) override;
+    short EndDrag() override;
 
     int m_bCheckOverlap = 0;
     Cdoccobj* m_pOcc = nullptr;

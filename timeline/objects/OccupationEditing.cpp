@@ -94,6 +94,87 @@ int Cvoccobj::SetTimes(const CTimePlus& startIn, const CTimePlus& stopIn, int us
     return 1;
 }
 
+// ---- Dragging an end of the bar
+
+int Cvoccobj::GetDragCode(int x, int y) { return m_inner.GetHitCode(x, y); }
+
+void Cvoccobj::DragTo(int x, POINT)
+{
+    if (m_nDragMode != 1 && m_nDragMode != 2) return;
+    using Unit = decltype(m_rcExtent.left);
+    Unit lo = m_rcExtent.left, hi = m_rcExtent.right;
+    if (!m_bExcluded && m_pSurvey) {
+        lo = std::max(lo, m_pSurvey->m_window.m_rcExtent.left);
+        hi = std::min(hi, m_pSurvey->m_window.m_rcExtent.right);
+    }
+    RECT& inner = m_inner.m_rcExtent;
+    const Unit at = static_cast<Unit>(x);
+    if (m_nDragMode == 1) {
+        m_inner.Invalidate(kInvMain, static_cast<int>(std::min(at, inner.left) - 1), static_cast<int>(std::max(at, inner.left) + 1));
+        if (at < lo) inner.left = lo;
+        else if (at < inner.right) inner.left = at;
+        else inner.left = inner.right - 1;
+    } else {
+        m_inner.Invalidate(kInvMain, static_cast<int>(std::min(at, inner.right) - 1), static_cast<int>(std::max(at, inner.right) + 1));
+        if (at > hi) inner.right = hi;
+        else if (at > inner.left) inner.right = at;
+        else inner.right = inner.left + 1;
+    }
+}
+
+short Cvoccobj::EndDrag()
+{
+    const short mode = m_nDragMode;
+    m_nDragMode = 0;
+    if ((mode != 1 && mode != 2) || !m_pOcc || !m_pDoc) return 0;
+    const int checked = m_bCheckOverlap;
+    Cdsurvobj* file = m_pSurvey ? m_pSurvey->m_pSurv : nullptr;
+    const double rate = file ? file->GetSyncRate(1) : 0;
+    const double origin = file ? file->GetStartTime(0) : m_pOcc->GetStartTime(1);
+    // The nearest epoch counted from the file's start (the time itself without a rate).
+    const auto epoch = [&](double t) { return rate > 0 ? origin + rate * std::round((t - origin) / rate) : t; };
+    const double back = std::max(rate, 1.0);
+    const CTimePlus s0(m_pOcc->GetStartTime(0)), e0(m_pOcc->GetStopTime(0));
+    const CTimePlus windowStart(file ? file->GetStartTime(1) : s0.GetTime()),
+        windowStop(file ? file->GetStopTime(1) : e0.GetTime());
+    if (mode == 1) {
+        CTimePlus start(std::max(epoch(m_pDoc->XToTime(m_inner.m_rcExtent.left)), m_pOcc->GetStartTime(1)));
+        if (start != s0) {
+            CTimePlus stop = e0;
+            if (m_bExcluded && !(s0 > windowStop) && e0 > windowStop) {
+                stop = windowStop;
+                UnExclude();
+            }
+            if (start == stop) start = Plus(stop, -back);
+            SetTimes(start, stop, 1, 1, 1);
+        } else if (m_bCheckOverlap) {
+            m_bCheckOverlap = 0;
+            SetTimes(s0, e0, 1, 1, 3);
+        } else {
+            SetTimes(s0, e0, 1, 1, 1);
+        }
+    } else {
+        CTimePlus stop(std::min(epoch(m_pDoc->XToTime(m_inner.m_rcExtent.right)), m_pOcc->GetStopTime(1)));
+        if (stop != e0) {
+            CTimePlus start = s0;
+            if (m_bExcluded && !(e0 < windowStart) && s0 < windowStart) {
+                start = windowStart;
+                UnExclude();
+            }
+            if (stop == start) stop = Plus(start, back);
+            SetTimes(start, stop, 1, 2, 1);
+        } else if (m_bCheckOverlap) {
+            m_bCheckOverlap = 0;
+            SetTimes(s0, e0, 1, 2, 3);
+        } else {
+            SetTimes(s0, e0, 1, 2, 1);
+        }
+    }
+    Invalidate(kInvMain);
+    if (checked && m_pSurvey) m_pSurvey->Invalidate(kInvMain);
+    return checked ? 1 : 0;
+}
+
 int Cvoccobj::Classify(CTimePlus& a, CTimePlus& b) const
 {
     const CTimePlus s1(m_pOcc->GetStartTime(1)), e1(m_pOcc->GetStopTime(1));

@@ -21,7 +21,9 @@
 #include "timeline/views/CTickView.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 IMPLEMENT_DYNCREATE(COmbrelMainView, CScrollView32)
 
@@ -231,6 +233,7 @@ void COmbrelMainView::OnDraw(CDC* dc)
         return true;
     });
     dc->RestoreDC(saved);
+    WriteState();
     if (m_bTracking && m_bBandDrawn) {
         RECT band = m_rcBand;
         DeviceRectFromLogical(&band, FALSE);
@@ -240,6 +243,67 @@ void COmbrelMainView::OnDraw(CDC* dc)
         dc->Rectangle(&band);
         dc->RestoreDC(level);
     }
+}
+
+void COmbrelMainView::WriteState() const
+{
+    // With CORVANE_VIEW_STATE naming a folder, what the view shows goes to "timeline.txt" there:
+    // each receiver row with its label, each file with its name and session, each occupation with
+    // its station, its segment and its inner times, with their boxes on the screen, and the
+    // occupations and files whose dialogs are open.
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    CTimelineDoc* doc = GetDocument();
+    if (!folder || !*folder || !doc) return;
+    const std::string file = std::string(folder) + "/timeline.txt", temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out) return;
+    const POINT scroll = GetScrollPosition32();
+    const auto screen = [&](const RECT& logical) {
+        POINT a{logical.left - scroll.x, logical.top - scroll.y}, b{logical.right - scroll.x, logical.bottom - scroll.y};
+        ClientToScreen(&a);
+        ClientToScreen(&b);
+        return RECT{a.x, a.y, b.x, b.y};
+    };
+    CRect client;
+    GetClientRect(&client);
+    const RECT view = screen(RECT{scroll.x, scroll.y, scroll.x + client.Width(), scroll.y + client.Height()});
+    std::fprintf(out, "view %ld %ld %ld %ld\n", static_cast<long>(view.left), static_cast<long>(view.top),
+                 static_cast<long>(view.right), static_cast<long>(view.bottom));
+    // Where the boxes count from: the client origin of the main window, in the same coordinates.
+    if (CWnd* main = AfxGetMainWnd()) {
+        POINT origin{0, 0};
+        main->ClientToScreen(&origin);
+        std::fprintf(out, "frame %ld %ld\n", static_cast<long>(origin.x), static_cast<long>(origin.y));
+    }
+    int rowNumber = 0;
+    EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
+        const RECT r = screen(row->m_rcExtent);
+        std::fprintf(out, "row %d %ld %ld %ld %ld %s\n", rowNumber, static_cast<long>(r.left), static_cast<long>(r.top),
+                     static_cast<long>(r.right), static_cast<long>(r.bottom), row->GetLabel().c_str());
+        for (POSITION at = row->m_surveys.GetHeadPosition(); at;) {
+            auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetNext(at));
+            if (!survey->m_pSurv) continue;
+            const RECT f = screen(survey->m_strip.m_rcExtent);
+            std::fprintf(out, "file %d %ld %ld %ld %ld %d %s|%s\n", rowNumber, static_cast<long>(f.left),
+                         static_cast<long>(f.top), static_cast<long>(f.right), static_cast<long>(f.bottom),
+                         survey->m_pDialog ? 1 : 0, survey->m_pSurv->GetDataFileName(1).c_str(), survey->m_strSession.c_str());
+            for (POSITION o = survey->m_occs.GetHeadPosition(); o;) {
+                auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetNext(o));
+                if (!occ->m_pOcc || occ->m_bRemoved) continue;
+                const RECT b = screen(occ->m_inner.m_rcExtent);
+                const Cdstatobj* station = occ->m_pOcc->GetStatInfo();
+                std::fprintf(out, "occupation %d %ld %ld %ld %ld %ld %d %d %.3f %.3f %s\n", rowNumber,
+                             static_cast<long>(b.left), static_cast<long>(b.top), static_cast<long>(b.right),
+                             static_cast<long>(b.bottom), occ->m_pOcc->GetOccID(1), occ->m_pSheet ? 1 : 0,
+                             occ->m_bSelected ? 1 : 0, occ->m_pOcc->GetStartTime(0), occ->m_pOcc->GetStopTime(0),
+                             station ? station->GetStationID(1).c_str() : "");
+            }
+        }
+        ++rowNumber;
+        return true;
+    });
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
 }
 
 void COmbrelMainView::DrawBand(const RECT& logical)
@@ -293,6 +357,7 @@ void COmbrelMainView::OnLButtonDown(UINT flags, CPoint point)
         SetCapture();
     }
     doc->ShowSelectionInStatusBar(doc->GetNextSelected(TRUE));
+    WriteState();
 }
 
 void COmbrelMainView::OnLButtonDblClk(UINT flags, CPoint point)
@@ -308,6 +373,8 @@ void COmbrelMainView::OnLButtonDblClk(UINT flags, CPoint point)
     });
     if (Cviewobj* selected = doc->GetNextSelected(TRUE); selected && selected->m_nDragMode) selected->EndDrag();
     m_bEdgeDragStarted = 0;
+    // What the double click opened.
+    WriteState();
 }
 
 void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
@@ -322,6 +389,7 @@ void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
         m_bEdgeDragStarted = 0;
         m_nCursor = m_nModeCursor;
     }
+    WriteState();
     CRect client;
     GetClientRect(&client);
     const LONG bandWidth = m_rcBand.right - m_rcBand.left;

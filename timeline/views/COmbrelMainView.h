@@ -39,6 +39,8 @@ public:
     void ActivatePane();
 
     void OnDraw(CDC* dc) override;
+    // The account of what the view shows, for the walks (see the definition).
+    void WriteState() const;
     void OnInitialUpdate() override;
     BOOL OnScrollBy(SIZE scroll, BOOL doScroll = TRUE) override;
     // A double click in a station's baseline list, reflected to the list.

@@ -64,6 +64,8 @@ TEST_F(ExportDialog, ListsChoicesAndThePrototypeShownBareStoredFull)
     EXPECT_EQ(8, filter.Version());
     EXPECT_EQ(2, filter.Format());
     EXPECT_EQ(std::string(tOSFile::SystemFile("other.dxf").GetString()), filter.Prototype().GetString());
+    // The status line names what the export now writes.
+    EXPECT_EQ(std::string(filter.FilterDescription(0).GetString()), "Version 2000, Binary DXF");
 
     // A prototype elsewhere is shown and kept whole; Cancel keeps every setting.
     filter.SetPrototype(tString("/elsewhere/proto.dwg"));

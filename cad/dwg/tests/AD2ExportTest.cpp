@@ -352,17 +352,18 @@ TEST(DrawingExportMath, JustificationsAndTheCubicOfACurve)
         EXPECT_EQ(c[1], h) << c[0];
         EXPECT_EQ(c[2], v) << c[0];
     }
-    // A straight chord along both bearings: the cubic runs along it; the ends are the points.
+    // Azimuths turn counter-clockwise from east, as the curve record set reads them. A straight
+    // chord north along both: the cubic runs along it; the ends are the points.
     double e, n;
-    tAD2Exporter::CurvePoint(0, 0, 0, 30, 0, 0, 1.0 / 3.0, 0.5, e, n);
+    tAD2Exporter::CurvePoint(0, 0, 0, 30, std::numbers::pi / 2, std::numbers::pi / 2, 1.0 / 3.0, 0.5, e, n);
     EXPECT_NEAR(0, e, 1e-12);
     EXPECT_NEAR(15, n, 1e-12);
     tAD2Exporter::CurvePoint(1, 2, 3, 4, 0.7, 2.1, 0.4, 1.0, e, n);
     EXPECT_NEAR(3, e, 1e-12);
     EXPECT_NEAR(4, n, 1e-12);
-    // A null billow counts as one third: bearings east then west from (0,0) to (0,30) bulge east
-    // by 3/4 of h at the middle.
-    tAD2Exporter::CurvePoint(0, 0, 0, 30, std::numbers::pi / 2, 1.5 * std::numbers::pi, 1e308, 0.5, e, n);
+    // A null billow counts as one third: leaving east and arriving west from (0,0) to (0,30)
+    // bulges east by 3/4 of h at the middle.
+    tAD2Exporter::CurvePoint(0, 0, 0, 30, 0, std::numbers::pi, 1e308, 0.5, e, n);
     EXPECT_NEAR(0.75 * 10, e, 1e-9);
     EXPECT_NEAR(15, n, 1e-9);
 }

@@ -88,6 +88,13 @@ def angle(db_value):
     return (math.pi / 2 - math.radians(db_value)) % (2 * math.pi)
 
 
+def bearing(db_value):
+    """A curve's bearing as the table keeps it: degrees clockwise from north."""
+    if not known(db_value):
+        return None
+    return math.radians(db_value) % (2 * math.pi)
+
+
 def style(table, key, sid):
     r = list(db.execute("SELECT * FROM [%s] WHERE %s = ?" % (table, key), (sid,)))
     return r[0] if r else None
@@ -142,8 +149,8 @@ def cubic(a, b, r, t):
         billow = 1 / 3
     h = billow * math.hypot(e2 - e1, n2 - n1)
     chord = math.atan2(e2 - e1, n2 - n1)
-    b1 = angle(r["StartBearing"])
-    b2 = angle(r["EndBearing"])
+    b1 = bearing(r["StartBearing"])
+    b2 = bearing(r["EndBearing"])
     b1 = chord if b1 is None else b1
     b2 = chord if b2 is None else b2
     c1 = (e1 + h * math.sin(b1), n1 + h * math.cos(b1))
@@ -171,6 +178,9 @@ for run, pl in zip(runs, polylines):
     vertices = list(pl.vertices)
     control = [v for v in vertices if v.dxf.flags & 16]
     fit = [v for v in vertices if v.dxf.flags & 8]
+    # The frame follows the curve-fit vertices: drawn vertex by vertex, no chord crosses the curve.
+    flags = [v.dxf.flags & 24 for v in vertices]
+    check(flags == sorted(flags), "frame control vertices among the curve-fit ones: %s" % flags)
     ends = [run[0][1]] + [b for _, _, b in run]
     check(len(control) == len(ends), "%d control vertices for %d" % (len(control), len(ends)))
     for v, p in zip(control, ends):

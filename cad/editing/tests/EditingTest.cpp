@@ -247,9 +247,8 @@ void Enter(tCADEditPacket& d, int tab, const char* from, const char* to)
     d.OnStore();
 }
 
-// The table keeps bearings as it keeps angles, in degrees counter-clockwise from east; back to
-// radians clockwise from north.
-double FromTable(double degrees) { return Turn(M_PI / 2 - degrees * M_PI / 180); }
+// The table keeps bearings in degrees clockwise from north; in radians.
+double FromTable(double degrees) { return Turn(degrees * M_PI / 180); }
 
 // Each curve's stored start and end bearing against the expected ones, a whole turn aside.
 void ExpectBearings(const std::vector<std::vector<double>>& stored, const std::vector<std::vector<double>>& expected,
@@ -367,8 +366,10 @@ TEST(CurveEntry, OpensOnItsTabAndReadsTheBearingTexts)
     d->OnStore();
     ASSERT_EQ(Curves(a).size(), 2u);
     ExpectBearings({Curves(a)[1]}, {{M_PI / 2, 0}}, "typed bearings");
+    // The packet holds them as the project reads angles, counter-clockwise from east: east shows
+    // as 90.
     tSurveyPacket shown(*d->CurveEditor().Packet());
-    shown.SetField(tCurveItemEditor::kStartField, M_PI / 2);
+    shown.SetField(tCurveItemEditor::kStartField, 0.0);
     d->Packet(&shown, 1);
     EXPECT_EQ(std::string(d->List().GetNode(d->LineNumber(tCurveItemEditor::kStartField))->value.GetString()).rfind("90", 0),
               0u);

@@ -240,8 +240,8 @@ TEST(PropertyPages, TheCurvePageShowsAndReadsItsBearingsClockwiseFromNorth)
 {
     App a("Bearings");
     ASSERT_TRUE(a.ok);
-    // The table keeps angles counter-clockwise from east in degrees: the curve leaves westward.
-    a.Rows("UPDATE Curve SET StartBearing = 180 WHERE [Curve ID] = 1");
+    // The table keeps bearings in degrees clockwise from north: the curve leaves westward.
+    a.Rows("UPDATE Curve SET StartBearing = 270 WHERE [Curve ID] = 1");
     tCADSubSystem::TheClient()->TableQuery()->ResetCaches();
     tCADPanel* page = a.Show(ttCurve, 1);
     ASSERT_NE(page, nullptr);
@@ -249,8 +249,8 @@ TEST(PropertyPages, TheCurvePageShowsAndReadsItsBearingsClockwiseFromNorth)
     // An untouched bearing is kept as it is; a typed one is a bearing: 90 is east.
     ASSERT_TRUE(Type(page, 1812, "90"));
     ASSERT_TRUE(page->Save(false)) << a.s.shell.prompter.LastText();
-    EXPECT_EQ(a.Rows("SELECT StartBearing, round(EndBearing, 9) FROM Curve WHERE [Curve ID] = 1"),
-              std::vector<std::string>{"180.0|0.0"});
+    EXPECT_EQ(a.Rows("SELECT round(StartBearing, 9), round(EndBearing, 9) FROM Curve WHERE [Curve ID] = 1"),
+              std::vector<std::string>{"270.0|90.0"});
 }
 
 TEST(PropertyPages, TheAnnotatedRecordIsShownOnlyAndAloneMakesNoSave)

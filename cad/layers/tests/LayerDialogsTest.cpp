@@ -19,7 +19,12 @@
 #include "engine/schema/tSchema.h"
 #include "platform/mfc/Controls.h"
 
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/settings/tProjCfg.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <algorithm>
 #include <cstdio>
@@ -123,10 +128,21 @@ TEST(LayerVisibility, OKChangesOnlyThePortsBitOfChangedLayers)
         d.Layers().UserClickItem(Find(d.Layers(), "Trees"));
         d.OnOK();
     });
+    struct Heard {
+        std::vector<int> codes;
+        static void Take(void* self, tSystemEvent* event) { static_cast<Heard*>(self)->codes.push_back(event->code); }
+    } heard;
+    tDesktop::Client()->SystemEventPublisher().Subscribe(&heard, &Heard::Take);
     ASSERT_TRUE(RunCommand(s, 123));
+    tDesktop::Client()->SystemEventPublisher().Unsubscribe(&heard, &Heard::Take);
     EXPECT_EQ(layers->QuastelLayer(1)->PortVisibility(), 0xFFFF);
     EXPECT_EQ(layers->QuastelLayer(2)->PortVisibility(), 0xFFFF & ~bit) << "only the port's bit";
     EXPECT_EQ(layers->QuastelLayer(3)->PortVisibility(), 0xFFFF);
+    // Who draws what the view shows hears of it; the project keeps what the view hides.
+    EXPECT_EQ(std::count(heard.codes.begin(), heard.codes.end(), 16), 1);
+    tString kept;
+    ASSERT_TRUE(tProjCfg::Get(tString("Layer Visibility"), tString("Hidden Layer IDs"), kept));
+    EXPECT_EQ(std::string(kept.GetString()), "2");
 
     // Clicks that end where they started change nothing; Cancel changes nothing either.
     tLayerVisibilityDialog* last = nullptr;

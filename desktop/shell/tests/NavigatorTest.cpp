@@ -148,6 +148,42 @@ TEST_F(NavigatorTest, ThumbnailIsWrittenAsA128PixelBmp)
     EXPECT_FALSE(navigator.HasThumbnail());
 }
 
+// The thumbnail shows what the plan view shows: a layer the view hides (and no other view) is
+// hidden in the thumbnail too, and a change of a layer's visibility (system event 16) makes the
+// thumbnail again.
+TEST_F(NavigatorTest, ALayerHiddenInThePlanViewIsHiddenInTheThumbnail)
+{
+    tMapLayer layer(&model, 7);
+    model.SetLayer(7, &layer);
+    tQuastelEntity kerb;
+    kerb.kind = tQuastelEntity::Line;
+    kerb.colour = 0x00FF00;
+    kerb.layer = 7;
+    kerb.coords = {{0, 10}, {100, 0}};
+    model.AddEntity(kerb);
+    tSurveyPlanView other{&model};
+    ASSERT_NE(other.PortBit(), view.PortBit());
+    tDataView::SetActiveView(&view);
+    const auto drawnOfKerb = [&] {
+        navigator.Refresh();
+        const Bitmap& t = *navigator.Thumbnail();
+        int green = 0;
+        for (int x = 0; x < 128; ++x)
+            for (int y = 0; y < 128; ++y)
+                if ((t.Pixel(x, y) & 0xFFFFFF) == 0x00FF00 || (t.Pixel(x, y) & 0xFFFFFF) == 0x0000FF00) ++green;
+        return green;
+    };
+    const int shown = drawnOfKerb();
+    EXPECT_GT(shown, 60);
+    layer.SetPortVisibility(false, other.PortBit());
+    EXPECT_EQ(drawnOfKerb(), shown) << "hidden in another view only";
+    layer.SetPortVisibility(false, view.PortBit());
+    EXPECT_EQ(drawnOfKerb(), 0);
+    navigator.OnSystemEvent(16);
+    EXPECT_FALSE(navigator.HasThumbnail());
+    model.SetLayer(7, nullptr);
+}
+
 TEST_F(NavigatorTest, PanAndZoomByMouse)
 {
     tDataView::SetActiveView(&view);

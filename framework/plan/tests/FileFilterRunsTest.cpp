@@ -6,9 +6,11 @@
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
+#include "engine/base/tSubSystem.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Messages.h"
 
 #include <gtest/gtest.h>
 
@@ -420,4 +422,59 @@ TEST(FileFilterTest, TheExportRunAsksInOrderAndHandsTheFilterItsFile)
     EXPECT_EQ(three.log, (std::vector<std::string>{"CanExport", "GetFiles 0", "ExportFile 0 p {0, 0}", "CanExport",
                                                    "GetFiles 1", "ExportFile 1 p {0, 0}", "CanExport", "GetFiles 2",
                                                    "ExportFile 2 p {0, 0}"}));
+}
+
+namespace filefilter_runs_test {
+
+// A subsystem that keeps the record sets an import announces to the subsystems.
+class ImportListener : public tSubSystem {
+public:
+    ImportListener() : tSubSystem(nullptr, nullptr) {}
+    int OnRegisteredMessage(long&, unsigned message, unsigned long wParam, long) override
+    {
+        if (message != RegisterWindowMessage("Lumaric_AutoFeatureCodeEvent")) return 0;
+        const auto* set = reinterpret_cast<const tSelectionSet*>(wParam);
+        announced.push_back(set ? set->GetSize() : -1);
+        return 1;
+    }
+    std::vector<int> announced;
+};
+
+} // namespace filefilter_runs_test
+
+TEST(FileFilterTest, TheRecordsAnImportMadeAreAnnouncedToTheSubsystemsOnce)
+{
+    using namespace filefilter_runs_test;
+    PlanProject project;
+    suite_testing::TempDir dir;
+    ProjectFolder folder(dir.path());
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    ImportListener listener;
+    const std::string a = dir.write("a.rec", "a"), b = dir.write("b.rec", "b"), c = dir.write("c.rec", "c");
+
+    // The import dialog keeps no set of its own: both files' points are announced together.
+    RecordingImport filter;
+    chooser.AnswerFile({CString(a.c_str()), CString(b.c_str())});
+    tFileImportDlg dlg(nullptr);
+    dlg.SetFilter(&filter, 0);
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(listener.announced, std::vector<int>{2});
+
+    // A caller's own set gets the records too, and only the new ones are announced.
+    tSelectionSet made;
+    made.Append(ttPoint, 999);
+    tImportReporter report;
+    RecordingImport second;
+    EXPECT_EQ(tFileImportDlg::ProcessFilesAndReport(second, 0, {c}, nullptr, report, 0, nullptr, &made), 1);
+    EXPECT_EQ(made.GetSize(), 2);
+    EXPECT_EQ(listener.announced, (std::vector<int>{2, 1}));
+
+    // A stopped import was rolled back: nothing is announced.
+    RecordingImport throwing;
+    throwing.thrower = "b.rec";
+    EXPECT_EQ(tFileImportDlg::ProcessFilesAndReport(throwing, 0, {b}, nullptr, report), 0);
+    EXPECT_EQ(listener.announced.size(), 2u);
 }

@@ -286,15 +286,20 @@ TEST(PlanContentTest, EveryDrawnTableIsLoadedWithItsRecordsPositions)
     EXPECT_EQ(c.model.PointStyleID(line->id, 1), 5) << "the second end point's style";
     EXPECT_EQ(c.model.LayerID(c.Of(t.point, c.onHidden)->id), c.hiddenLayer);
 
-    // A curve from (1100, 2000) leaving north and arriving east over a chord of 100: control
-    // points a third of the chord along each tangent; with billow 0.5, half of it.
+    // A curve's row holds its tangents as directions counter-clockwise from east (the table
+    // keeps them as bearings in degrees, clockwise from north). From (1100, 2000) to (1100, 2100)
+    // over a chord of 100: leaving east (bearing 90) and arriving north (bearing 0), control
+    // points a third of the chord along each tangent; the other leaving north and arriving east
+    // with billow 0.5, half of it.
+    EXPECT_EQ(c.project.Sqlite("SELECT printf('%.6f %.6f', StartBearing, EndBearing) FROM Curve ORDER BY [Curve ID]"),
+              "90.000000 0.000000\n0.000000 90.000000\n");
     struct CurveCase {
         long record;
         std::vector<C2DCoord> control;
     };
     for (const CurveCase& k : std::vector<CurveCase>{
-             {c.curve, {{1100, 2000}, {1100, 2000 + 100.0 / 3}, {1100 - 100.0 / 3, 2100}, {1100, 2100}}},
-             {c.billowed, {{1100, 2000}, {1150, 2000}, {1100, 2050}, {1100, 2100}}}}) {
+             {c.curve, {{1100, 2000}, {1100 + 100.0 / 3, 2000}, {1100, 2100 - 100.0 / 3}, {1100, 2100}}},
+             {c.billowed, {{1100, 2000}, {1100, 2050}, {1050, 2100}, {1100, 2100}}}}) {
         const tQuastelEntity* e = c.Of(t.curve, k.record);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->kind, tQuastelEntity::Bezier);

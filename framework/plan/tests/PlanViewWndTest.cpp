@@ -4,6 +4,8 @@
 #include "framework/app/tDesktop.h"
 #include "framework/app/tDialog.h"
 #include "framework/app/tFFI.h"
+#include "framework/plan/tKeptLayerVisibility.h"
+#include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tMouseTool.h"
 #include "framework/plan/tPlanView.h"
 #include "framework/plan/tPlanOverlays.h"
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -440,4 +443,46 @@ TEST_F(PlanViewWndTest, WhileASemiModalDialogIsOpenThePlanPicksForIt)
     tDesktop::ActiveMouseTool(0);
     frame->DestroyWindow();
     CUiResources::Reset();
+// The layers a view hides are kept with the project: a plan window opened later on the project,
+// or on the project opened again, hides them from the start; a layer the settings name that the
+// project no longer has is passed over.
+TEST_F(PlanViewWndTest, TheLayersAViewHidesAreHiddenInTheViewsOpenedLater)
+{
+    PlanProject project;
+    ASSERT_EQ(tDesktop::Open(&project.Master()), 1);
+    tLayerNameLib& layers = *tDesktop::TheLayerNames();
+    const std::int32_t kerbs = layers.Add("Kerbs"), fences = layers.Add("Fences");
+    ASSERT_GT(kerbs, 0);
+    tQuastelEntity kerb;
+    kerb.kind = tQuastelEntity::Line;
+    kerb.layer = kerbs;
+    kerb.coords = {{1000, 2050}, {1100, 2000}};
+    kerb.colour = 0x00A000;
+    model.AddEntity(kerb);
+
+    CFrameWnd* first = NewFrame();
+    auto* wnd = dynamic_cast<tPlanViewWnd*>(first->GetActiveView());
+    ASSERT_NE(wnd, nullptr);
+    wnd->MoveWindow(0, 0, 240, 160);
+    EXPECT_GT(Inks(*wnd)[0x00A000], 50);
+    // The user hides the kerbs in this view (the layer visibility dialog keeps them).
+    layers.QuastelLayer(kerbs)->SetPortVisibility(false, wnd->PlanView().PortBit());
+    ASSERT_TRUE(kept_layer_visibility::Keep(layers, wnd->PlanView().PortBit()));
+    EXPECT_EQ(kept_layer_visibility::Hidden(layers, wnd->PlanView().PortBit()), std::vector<std::int32_t>{kerbs});
+    // Back to shown in every port, as a project opened again has its layers.
+    layers.QuastelLayer(kerbs)->SetPortVisibility(true, 0xFFFF);
+
+    CFrameWnd* later = NewFrame();
+    auto* again = dynamic_cast<tPlanViewWnd*>(later->GetActiveView());
+    ASSERT_NE(again, nullptr);
+    again->MoveWindow(0, 0, 240, 160);
+    EXPECT_EQ(Inks(*again)[0x00A000], 0) << "the kept hidden layer";
+    EXPECT_TRUE(layers.QuastelLayer(fences)->PortVisibility() & again->PlanView().PortBit());
+    EXPECT_NE(again->PlanView().PortBit(), wnd->PlanView().PortBit());
+    later->DestroyWindow();
+    first->DestroyWindow();
+
+    EXPECT_EQ(kept_layer_visibility::Parse("3, 7,x,-2,,12,5z"), (std::vector<std::int32_t>{3, 7, 12}));
+    EXPECT_EQ(kept_layer_visibility::Text({4, 9}), "4,9");
+    tDesktop::Close();
 }

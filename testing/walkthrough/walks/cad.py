@@ -6,6 +6,8 @@ a layer hidden in one of two plan windows.
     /usr/bin/python3 cad.py --program <build>/desktop/brannock --out <folder>
 """
 import os
+import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -365,6 +367,87 @@ def hide_a_layer_in_one_of_two_plan_windows(walk):
     walk.run(["xdotool", "key", "ctrl+F4"], check=True)
 
 
+def thumbnail_drawn(walk):
+    """The zoom navigator's thumbnail as the program keeps it with the project (thmbnail.bmp):
+    its pixels that are not its background (the corner's colour), and when it was written."""
+    path = os.path.join(walk.project, "thmbnail.bmp")
+    if not os.path.exists(path):
+        return None, 0
+    ppm = subprocess.run(["convert", path, "ppm:-"], stdout=subprocess.PIPE, check=True).stdout
+    # A binary PPM: "P6", width, height, 255, then the pixels.
+    fields = ppm.split(maxsplit=4)
+    raw = fields[4]
+    corner = raw[:3]
+    return sum(1 for i in range(0, len(raw) - 2, 3) if raw[i:i + 3] != corner), os.path.getmtime(path)
+
+
+SHOW_ALL, HIDE_ALL = 3, 4        # the layer visibility dialog's buttons
+
+
+def run_layer_visibility(walk, button):
+    """CAD > Layer Visibility with Show All or Hide All pressed, then OK."""
+    walk.click(walk.main, *CAD_MENU)
+    walk.run(["xdotool", "key", "v"], check=True)
+    dialog = walk.window("Layer Visibility")
+    walk.layouts[LAYER_VISIBILITY] = dialog_layouts(os.path.join(SOURCE, "resources", "plavet", "Plavet.ui"))[
+        LAYER_VISIBILITY]
+    walk.click_control(dialog, LAYER_VISIBILITY, button)
+    walk.click_control(dialog, LAYER_VISIBILITY, 1)
+    walk.gone(dialog, 10, "Layer Visibility (OK)")
+    walk.idle()
+
+
+def hidden_layers_leave_the_navigator_and_stay_hidden(walk):
+    """CAD > Layer Visibility hides every layer in the CAD plan: the zoom navigator's thumbnail is
+    drawn again without the drawing and the observation line work (fewer drawn pixels), and the
+    project's settings keep the hidden layers (their ids). File > Exit and the program started
+    again on the project: the CAD plan opens with those layers hidden; Show All brings them back."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.idle()
+    # The navigator draws what the plan shows: every layer first.
+    run_layer_visibility(walk, SHOW_ALL)
+    before, _ = walk.until(lambda: thumbnail_drawn(walk) if thumbnail_drawn(walk)[0] else None, 20,
+                           "the zoom navigator wrote no thumbnail")
+    run_layer_visibility(walk, HIDE_ALL)
+    after, _ = walk.until(lambda: (lambda t: t if t[0] < before * 0.95 else None)(thumbnail_drawn(walk)), 20,
+                          "the zoom navigator still draws the hidden layers (%d drawn pixels before hiding, %d after)"
+                          % (before, thumbnail_drawn(walk)[0]))
+    walk.screenshot("navigator-layers-hidden.png")
+    walk.note("zoom navigator: %d drawn pixels with every layer shown, %d with every layer hidden" % (before, after))
+    layers = sorted(int(r[0]) for r in walk.sql("SELECT LayerID FROM Layer"))
+    kept = project_settings(walk).get("Layer Visibility", "Hidden Layer IDs", fallback="")
+    walk.note("the project's settings keep the hidden layers %r; the project's layers %s" % (kept, layers))
+    if sorted(int(v) for v in kept.split(",") if v) != layers:
+        raise StepFailed("the project's settings keep the hidden layers %r, not every layer %s" % (kept, layers))
+    shot = walk.screenshot("plan-layers-hidden.png")
+    hidden_here = plan_pixels(walk, shot, mdi_box(walk))[0]
+    exit_the_program(walk)
+    # The program started again with the project on its command line, as the next day's work
+    # starts it (the screen and its window manager stay).
+    walk.anchors = []
+    walk.app = subprocess.Popen([walk.program, walk.project], env=walk.env, cwd=walk.home, stdout=subprocess.DEVNULL,
+                                stderr=open(walk.stderr_path, "a"))
+    walk.main = walk.window(re.escape(PROJECT) + r" - Corvane Fenwold( - \[\w+\])?", 60)
+    walk.anchor(walk.main)
+    walk.idle()
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.idle()
+    shot = walk.screenshot("plan-reopened.png")
+    reopened = plan_pixels(walk, shot, mdi_box(walk))[0]
+    run_layer_visibility(walk, SHOW_ALL)
+    shot = walk.screenshot("plan-reopened-shown.png")
+    shown = plan_pixels(walk, shot, mdi_box(walk))[0]
+    walk.note("CAD plan: %d drawn pixels with the layers hidden, %d after the program started again, %d with Show All"
+              % (hidden_here, reopened, shown))
+    if not shown - reopened >= max(100, shown * 0.1):
+        raise StepFailed("the CAD plan opened again draws %d pixels, with every layer shown %d: the hidden layers came "
+                         "back visible" % (reopened, shown))
+
+
 STEPS = FROM_FIELD_FILES + [
     ("label the points with a new annotation template", label_the_points),
     ("open the line entry and Add Text in the CAD workspace", open_the_line_and_text_entry),
@@ -375,6 +458,8 @@ STEPS = FROM_FIELD_FILES + [
     ("key in a point in the list bar's Tools and see it in the open CAD plan", key_in_a_point_in_the_cad_plan),
     ("hide the layers in one of two plan windows from CAD > Layer Visibility",
      hide_a_layer_in_one_of_two_plan_windows),
+    ("hidden layers leave the zoom navigator and stay hidden when the project is opened again",
+     hidden_layers_leave_the_navigator_and_stay_hidden),
 ]
 
 

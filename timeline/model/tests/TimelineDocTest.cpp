@@ -276,6 +276,37 @@ TEST_F(TimelineDocTest, TheStatusBarNamesTheSelectedOccupationsStation)
     frame->DestroyWindow();
 }
 
+// Two receivers giving the same type and serial number (many give 00000) record at the same
+// time: each file gets its own row, with its own satellite labels, and a press on each bar
+// reaches that file's occupation; a later file of either receiver joins the first row it fits.
+TEST_F(TimelineDocTest, FilesOverlappingInTimeNeverShareARow)
+{
+    group.surveys.push_back(Survey(1, "00000", 0, 3600, {{0, 3600, 1, 11, 21, 31}}, 0, {3, 5}));
+    group.surveys.push_back(Survey(2, "00000", 600, 4200, {{600, 4200, 1, 12, 22, 32}}, 0, {7}));
+    group.surveys.push_back(Survey(3, "00000", 4200, 6000, {{4200, 6000, 1, 13, 23, 33}}));
+    doc.SetDataGroup(&group);
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    EXPECT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 2) << "the file after both joins the first row";
+    EXPECT_EQ(doc.RowAt(1)->m_surveys.GetCount(), 1);
+    EXPECT_EQ(SurveyOf(0)->m_pSurv, group.surveys[0].get());
+    EXPECT_EQ(SurveyOf(1)->m_pSurv, group.surveys[1].get());
+    EXPECT_EQ(doc.RowAt(0)->m_svLabels.GetCount(), 2);
+    EXPECT_EQ(doc.RowAt(1)->m_svLabels.GetCount(), 1);
+    EXPECT_GT(doc.RowAt(1)->m_rcExtent.top, doc.RowAt(0)->m_rcExtent.top);
+    for (int row = 0; row < 2; ++row) {
+        auto* occ = static_cast<Cvoccobj*>(SurveyOf(row)->m_occs.GetHead());
+        const RECT& bar = occ->m_inner.m_rcExtent;
+        const int x = (bar.left + bar.right) / 2, y = (bar.top + bar.bottom) / 2;
+        EXPECT_EQ(SurveyOf(row)->OnClick(MK_LBUTTON, x, y, 1), occ) << row;
+        EXPECT_EQ(occ->m_pOcc, group.surveys[static_cast<size_t>(row)]->occupations[0].get()) << row;
+    }
+    // One added later at the time of both goes to a row of its own.
+    group.surveys.push_back(Survey(4, "00000", 1000, 2000, {}));
+    doc.AddSurvey(group.surveys.back().get());
+    ASSERT_EQ(doc.Rows().GetCount(), 3);
+    EXPECT_EQ(doc.RowAt(2)->m_surveys.GetCount(), 1);
+}
+
 TEST_F(TimelineDocTest, SurveysComeAndGo)
 {
     group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 0, {3}));

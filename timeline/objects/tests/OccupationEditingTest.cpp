@@ -270,3 +270,66 @@ TEST_F(OccupationEditing, ASurveyDrawsItsFileItsChildrenAndItsSessionName)
 }
 
 } // namespace occupation_editing_test
+
+namespace occupation_editing_test {
+
+// A press on an end of K2's inner bar, the pointer moved to x and let go, as the main view
+// drives it; the occupations after the drop.
+TEST_F(OccupationEditing, AnEndDraggedOutStaysInItsLimitsAndDropsOnAnEpoch)
+{
+    struct Case {
+        const char* what;
+        double inner0, inner1;  // K2's inner interval before the drag (its outer one is [600, 900])
+        int edge;               // 1 the start, 2 the stop
+        int to;                 // where the pointer lets go
+        const char* after;
+    } cases[] = {
+        {"the stop between two epochs goes to the nearer one, counted from the file's start", 600, 900, 2, 853,
+         "[0,300|0,300] [600,900|600,855] "},
+        {"the start likewise", 600, 900, 1, 644, "[0,300|0,300] [600,900|645,900] "},
+        {"the stop no further than the outer bar", 600, 840, 2, 1000, "[0,300|0,300] [600,900|600,900] "},
+        {"the start no earlier than the outer bar", 660, 900, 1, 320, "[0,300|0,300] [600,900|600,900] "},
+        {"the start past the stop leaves one unit, dropped on the stop it moves back an epoch", 600, 900, 1, 990,
+         "[0,300|0,300] [600,900|885,900] "},
+        {"the stop past the start: forward an epoch", 600, 900, 2, 100, "[0,300|0,300] [600,900|600,615] "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Cvoccobj* k2 = Occ(1);
+        k2->SetTimes(At(c.inner0), At(c.inner1), 1, 3, 1);
+        const RECT& bar = k2->m_inner.m_rcExtent;
+        const int x = c.edge == 1 ? bar.left + 1 : bar.right - 1, y = (bar.top + bar.bottom) / 2;
+        EXPECT_EQ(k2->GetDragCode(x, y), c.edge + 1);
+        ASSERT_EQ(survey->OnClick(MK_LBUTTON, x, y, 1), k2);
+        ASSERT_EQ(k2->m_nDragMode, c.edge);
+        k2->DragTo(c.to, POINT{c.to, y});
+        EXPECT_EQ(k2->EndDrag(), 0);
+        EXPECT_EQ(k2->m_nDragMode, 0);
+        EXPECT_EQ(Occupations(), c.after);
+        // The bar shows the times it was given.
+        EXPECT_EQ(bar.left, doc->TimeToX(k2->m_pOcc->GetStartTime(0)));
+        EXPECT_EQ(bar.right, doc->TimeToX(k2->m_pOcc->GetStopTime(0)));
+    }
+}
+
+// Within the survey's used window: an end dragged past it stops at the window's edge.
+TEST_F(OccupationEditing, AnEndStopsAtTheUsedWindow)
+{
+    survey->m_pSurv->SetStopTime(kT0 + 870, 0);
+    survey->ApplyWindow();
+    survey->UpdateExtent();
+    Cvoccobj* k2 = Occ(1);
+    ASSERT_EQ(Occupations(), "[0,300|0,300] [600,900|600,870] ");
+    k2->SetTimes(At(600), At(750), 1, 2, 1);
+    const RECT& bar = k2->m_inner.m_rcExtent;
+    const int y = (bar.top + bar.bottom) / 2;
+    ASSERT_EQ(survey->OnClick(MK_LBUTTON, bar.right - 1, y, 1), k2);
+    k2->DragTo(890, POINT{890, y});
+    EXPECT_EQ(bar.right, survey->m_window.m_rcExtent.right);
+    k2->EndDrag();
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|600,870] ");
+}
+
+} // namespace occupation_editing_test

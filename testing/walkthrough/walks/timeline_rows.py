@@ -1,0 +1,220 @@
+#!/usr/bin/python3
+"""The timeline of the GEONET pair 0759-3040: both receivers give the same type and serial number
+(00000, as many do) and recorded at the same time, so each file has a row of its own with its own
+occupation; a double click on each occupation opens the sheet of that occupation and on each file
+the dialog of that file (the timeline's own account of what it shows and opened, its boxes found
+drawn on the screen), and the end of an occupation dragged with the mouse drops on an epoch of
+the file and reaches the project's Segment row (sqlite3).
+
+    /usr/bin/python3 timeline_rows.py --program <build>/desktop/brannock --out <folder>
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+import plan_mouse  # noqa: E402  (the program's account of its views)
+
+STATIONS = ("0759", "3040")
+DRAG_PIXELS = 80          # how far the end of 3040's occupation is dragged to the left
+
+
+def timeline(walk):
+    """The timeline's account of what it shows: its rows, files and occupations with their boxes
+    on the screen; None before it drew."""
+    lines = plan_mouse.read_lines(os.path.join(plan_mouse.state_folder(walk), "timeline.txt"))
+    if not lines:
+        return None
+    t = {"rows": [], "files": [], "occupations": []}
+    # The boxes count from the main window's client origin as the program places it; on the
+    # screen that origin is where the window manager put the main window.
+    frame = [line.split()[1:3] for line in lines if line.startswith("frame ")]
+    if not frame:
+        return None
+    info = walk.run(["xwininfo", "-id", walk.main])
+    dx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1)) - int(frame[0][0])
+    dy = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1)) - int(frame[0][1])
+    lines = [shifted(line, dx, dy) for line in lines]
+    for line in lines:
+        words = line.split(" ")
+        if words[0] == "view":
+            t["view"] = tuple(int(w) for w in words[1:5])
+        elif words[0] == "row":
+            head = line.split(" ", 6)
+            t["rows"].append({"row": int(head[1]), "box": tuple(int(w) for w in head[2:6]), "label": head[6]})
+        elif words[0] == "file":
+            head = line.split(" ", 7)
+            name, _, session = head[7].partition("|")
+            t["files"].append({"row": int(head[1]), "box": tuple(int(w) for w in head[2:6]), "open": head[6] == "1",
+                               "name": name, "session": session})
+        elif words[0] == "occupation":
+            head = line.split(" ", 11)
+            t["occupations"].append({"row": int(head[1]), "box": tuple(int(w) for w in head[2:6]), "segment": int(head[6]),
+                                     "open": head[7] == "1", "selected": head[8] == "1", "start": float(head[9]),
+                                     "stop": float(head[10]), "station": head[11]})
+    return t
+
+
+def shifted(line, dx, dy):
+    """A line of the account with its box (the four numbers after the kind, and after the row
+    number for rows, files and occupations) moved by (dx, dy)."""
+    words = line.split(" ")
+    first = {"view": 1, "row": 2, "file": 2, "occupation": 2}.get(words[0])
+    if first is None:
+        return line
+    for k, d in zip(range(first, first + 4), (dx, dy, dx, dy)):
+        words[k] = str(int(words[k]) + d)
+    return " ".join(words)
+
+
+def navy_in(walk, shot, box):
+    """The dark blue pixels of a filled occupation bar inside a box of the screen."""
+    width, height, raw = walk.pixels(shot)
+    count = 0
+    for y in range(max(0, box[1]), min(height, box[3])):
+        for x in range(max(0, box[0]), min(width, box[2])):
+            i = (y * width + x) * 3
+            if raw[i] < 40 and raw[i + 1] < 40 and raw[i + 2] > 90:
+                count += 1
+    return count
+
+
+def occupation_of(t, station):
+    found = [o for o in t["occupations"] if o["station"] == station]
+    if len(found) != 1:
+        raise StepFailed("the timeline shows %d occupations of %s: %s" % (len(found), station, t["occupations"]))
+    return found[0]
+
+
+def segments(walk):
+    """The Segment rows of the project's occupations by station: (segment id, EditStartTime, EditStopTime)."""
+    rows = walk.sql("SELECT p.Name, s.SegmentID, s.EditStartTime, s.EditStopTime FROM Segment s "
+                    "JOIN [Point Obs] o ON o.[Segment ID] = s.SegmentID JOIN Point p ON p.PointID = o.PointID "
+                    "WHERE p.Name IN ('0759', '3040')")
+    return {r[0]: (int(r[1]), float(r[2]), float(r[3])) for r in rows}
+
+
+def the_pair_on_two_rows(walk):
+    """View > Timeline: two receiver rows, each with one file and that file's occupation, the
+    occupation named by the station of its file (07590920.rnx: 0759), its bar drawn where the
+    timeline says it is."""
+    main = walk.main
+    walk.click(main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+    walk.idle()
+    t = walk.until(lambda: (lambda t: t if t and len(t["occupations"]) >= 2 else None)(timeline(walk)), 30,
+                   "the timeline gives no account of the pair's occupations: %s" % timeline(walk))
+    shot = walk.screenshot("timeline-two-rows.png")
+    walk.note("timeline rows: %s" % [(r["row"], r["label"]) for r in t["rows"]])
+    walk.note("timeline files: %s" % [(f["row"], f["name"], f["session"]) for f in t["files"]])
+    walk.note("timeline occupations: %s" % [(o["row"], o["station"], o["segment"], o["box"]) for o in t["occupations"]])
+    if len(t["rows"]) != 2 or len(t["files"]) != 2:
+        raise StepFailed("the pair is drawn on %d rows with %d files" % (len(t["rows"]), len(t["files"])))
+    if sorted(f["row"] for f in t["files"]) != [0, 1]:
+        raise StepFailed("the two files share a row: %s" % t["files"])
+    walk.rows = {}
+    for station in STATIONS:
+        occ = occupation_of(t, station)
+        files = [f for f in t["files"] if f["row"] == occ["row"]]
+        if len(files) != 1 or not files[0]["name"].startswith(station):
+            raise StepFailed("the occupation of %s lies in the row of %s" % (station, [f["name"] for f in files]))
+        drawn = navy_in(walk, shot, occ["box"])
+        walk.note("%s: row %d, file %s (session %s), occupation box %s with %d bar pixels on the screen" %
+                  (station, occ["row"], files[0]["name"], files[0]["session"], occ["box"], drawn))
+        if drawn < 20:
+            raise StepFailed("no occupation bar of %s is drawn where the timeline says (%s, %s)" % (station, occ["box"], shot))
+        walk.rows[station] = occ["row"]
+
+
+def double_click(walk, x, y):
+    walk.run(["xdotool", "mousemove", str(int(x)), str(int(y))], check=True)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+
+
+def each_double_click_opens_its_own(walk):
+    """A double click on each occupation's bar opens the occupation sheet of that occupation (the
+    station its label names); on each file's bar beside its occupations, the dialog of that file."""
+    for station in STATIONS:
+        t = timeline(walk)
+        occ = occupation_of(t, station)
+        box = occ["box"]
+        double_click(walk, (box[0] + box[2]) / 2, (box[1] + box[3]) / 2)
+        sheet = walk.window("Occupation.*", 20)
+        shot = walk.screenshot("occupation-sheet-%s.png" % station)
+        opened = walk.until(lambda: [o for o in timeline(walk)["occupations"] if o["open"]] or None, 10,
+                            "the timeline opened no occupation's sheet")
+        walk.note("double click on %s's occupation: the sheet of %s opened (%s)" %
+                  (station, [o["station"] for o in opened], shot))
+        if [o["station"] for o in opened] != [station]:
+            raise StepFailed("a double click on the occupation labelled %s opened the sheet of %s" %
+                             (station, [o["station"] for o in opened]))
+        walk.key(sheet, "Escape")
+        walk.gone(sheet, 10, "the occupation sheet (Escape)")
+    for station in STATIONS:
+        t = timeline(walk)
+        occ = occupation_of(t, station)
+        strip = [f for f in t["files"] if f["row"] == occ["row"]][0]
+        # A point of the file's bar that no occupation covers.
+        box = strip["box"]
+        x = (box[0] + box[2]) / 2
+        ys = [y for y in range(box[1] + 1, box[3] - 1)
+              if not any(o["box"][1] <= y <= o["box"][3] and o["box"][0] <= x <= o["box"][2] for o in t["occupations"])]
+        if not ys:
+            raise StepFailed("the occupations cover the whole bar of %s: %s" % (strip["name"], box))
+        double_click(walk, x, ys[len(ys) // 2])
+        dialog = walk.window("Survey.*", 20)
+        opened = walk.until(lambda: [f for f in timeline(walk)["files"] if f["open"]] or None, 10,
+                            "the timeline opened no file's dialog")
+        walk.note("double click on %s's bar: the dialog of %s opened" % (strip["name"], [f["name"] for f in opened]))
+        if [f["name"] for f in opened] != [strip["name"]]:
+            raise StepFailed("a double click on the bar of %s opened the dialog of %s" %
+                             (strip["name"], [f["name"] for f in opened]))
+        walk.key(dialog, "Escape")
+        walk.gone(dialog, 10, "the file's dialog (Escape)")
+
+
+def drag_the_end_of_an_occupation(walk):
+    """The right end of 3040's occupation dragged 80 pixels to the left with the mouse: the
+    occupation ends earlier, on an epoch of its file (a whole number of its sync intervals after
+    the file's start), and the project's Segment row holds that end; 0759's is untouched."""
+    before = segments(walk)
+    t = timeline(walk)
+    occ = occupation_of(t, "3040")
+    box = occ["box"]
+    x, y = box[2] - 2, (box[1] + box[3]) // 2
+    walk.run(["xdotool", "mousemove", str(x), str(y), "mousedown", "1"], check=True)
+    for step in range(1, 9):
+        walk.run(["xdotool", "mousemove", str(x - DRAG_PIXELS * step // 8), str(y)], check=True)
+    walk.run(["xdotool", "mouseup", "1"], check=True)
+    walk.idle()
+    walk.screenshot("timeline-end-dragged.png")
+    after = walk.until(lambda: (lambda s: s if s.get("3040") and s["3040"][2] != before["3040"][2] else None)(segments(walk)),
+                       20, "the dragged end did not reach the project: %s" % segments(walk))
+    t2 = timeline(walk)
+    occ2 = occupation_of(t2, "3040")
+    walk.note("3040's occupation: stop %.3f before, %.3f after the drag (Segment EditStopTime %r -> %r); bar %s -> %s" %
+              (occ["stop"], occ2["stop"], before["3040"][2], after["3040"][2], box, occ2["box"]))
+    if not after["3040"][2] < before["3040"][2]:
+        raise StepFailed("the end dragged to the left stands at %r, before %r" % (after["3040"][2], before["3040"][2]))
+    if after["0759"] != before["0759"]:
+        raise StepFailed("0759's segment changed too: %s -> %s" % (before["0759"], after["0759"]))
+    file_start = float(walk.sql("SELECT c.StartTime FROM CDB c JOIN Segment s ON s.CDBID = c.CDBID WHERE s.SegmentID = %d"
+                                % after["3040"][0])[0][0])
+    rate = float(walk.sql("SELECT c.DataValue1 FROM CDB c JOIN Segment s ON s.CDBID = c.CDBID WHERE s.SegmentID = %d"
+                          % after["3040"][0])[0][0])
+    epochs = (after["3040"][2] - file_start) / rate if rate > 0 else 0
+    walk.note("file start %r, rate %r s: the new end lies %.3f epochs after the start" % (file_start, rate, epochs))
+    if rate > 0 and abs(epochs - round(epochs)) > 1e-6:
+        raise StepFailed("the new end %r is not on an epoch of the file (start %r, rate %r)" % (after["3040"][2], file_start, rate))
+
+
+STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_views_state)] + FROM_GEONET + [
+    ("View > Timeline: the GEONET pair on two rows, each file with its own occupation", the_pair_on_two_rows),
+    ("a double click on each occupation and each file opens its own", each_double_click_opens_its_own),
+    ("drag the end of 3040's occupation with the mouse: the new end in the project", drag_the_end_of_an_occupation),
+]
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
