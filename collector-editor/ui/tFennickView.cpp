@@ -956,6 +956,12 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     return enter(record, field, Narrow(text), false, &cancelled) || cancelled;
 }
 
+std::string tFennickView::RefusalText() const
+{
+    const std::string question = tGridView::RefusalText();
+    return lastRefusal_.empty() ? question : lastRefusal_ + "\n" + question;
+}
+
 void tFennickView::RefusedValue(int column, int row, const std::u16string& text)
 {
     int record = 0, field = 0;
@@ -1250,6 +1256,8 @@ bool tFennickView::enter(int record, int field, const tCharString& text, bool te
     if (!formatter_.Enter(*edited, field, text, reason)) {
         if (tell)
             AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        else
+            lastRefusal_ = reason;
         return false;
     }
     if (doc->RecordCount() > 0 && &old == doc->RecordAt(0)) {

@@ -726,7 +726,7 @@ TEST_F(RecordView, EditorEscapeTabAndRefusal)
     while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
         ::DispatchMessage(&message);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
     ASSERT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer(), "1.2.3");
     EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 7), "4.000");
@@ -1050,7 +1050,7 @@ TEST_F(RecordView, InsertWhileEditingStoresTheTypingFirst)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(doc.RecordCount(), count + 1);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(4), 7), "4.000");
 }
 
