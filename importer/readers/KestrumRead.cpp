@@ -260,7 +260,7 @@ void KestrumBuilder::AddNote(std::string text)
     if (text.empty()) return;
     KRecord note;
     note.kind = kNote;
-    note.text = PadRight(text, 60);
+    note.text = text;
     Dispatch(note);
 }
 
