@@ -468,6 +468,38 @@ def single_positions(observations, navigation):
     return positions
 
 
+def converting_again_asks_before_replacing(walk):
+    """The same raw file converted again into the same folder, which now holds the RINEX files of
+    the names the conversion writes: OK in the options asks before replacing them, naming them,
+    and Enter (the question's default, No) converts nothing: the files stay byte for byte and the
+    options dialog stays open, closed then with Escape."""
+    main = walk.converter.window
+    written = sorted(n for n in os.listdir(walk.rinex_out) if re.fullmatch(r"\d{4}\d{3}\d\.\d\d[on]", n))
+    kept = {}
+    for name in written:
+        with open(os.path.join(walk.rinex_out, name), "rb") as f:
+            kept[name] = f.read()
+    walk.key(main, "alt+c")
+    options = walk.window("RINEX Options", 30)
+    walk.key(options, "Return")
+    question = walk.until(lambda: [w for w in visible_windows(walk, walk.converter.process) if w not in (main, options)],
+                          30, "converting over the files of an earlier conversion asked nothing")[0]
+    walk.screenshot("rinex-converter-replace-question.png")
+    walk.key(question, "Return")
+    walk.gone(question, 20, "the converter's question")
+    if walk.windows("Conversion Result"):
+        raise StepFailed("Enter on the question converted over the earlier files")
+    for name, data in kept.items():
+        with open(os.path.join(walk.rinex_out, name), "rb") as f:
+            if f.read() != data:
+                raise StepFailed("Enter on the question replaced %s" % name)
+    if options not in visible_windows(walk, walk.converter.process):
+        raise StepFailed("the options dialog closed after the files were kept")
+    walk.key(options, "Escape")
+    walk.gone(options, 20, "the options dialog")
+    walk.note("converting again over %s asked first; Enter kept them" % written)
+
+
 def a_rinex_file_is_refused(walk):
     """The RINEX observation file itself typed as the input: the converter says it is not a raw
     data file (not that it is damaged), opens no options dialog and leaves no log in its folder
@@ -508,6 +540,8 @@ STEPS = FIXTURE[:2] + [
     ("the first copy of a book asked about on opening; Enter keeps it", the_first_copy_is_kept_on_enter),
     ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
+    ("the RINEX converter asks before converting over earlier files; Enter keeps them",
+     converting_again_asks_before_replacing),
     ("the RINEX converter refuses a RINEX file as not raw data", a_rinex_file_is_refused),
 ]
 
