@@ -351,6 +351,28 @@ TEST_F(Dialogs, BackupOption)
     EXPECT_EQ(GetPrivateProfileInt("Settings", "Create BAK", 1, hobrin::SettingsFile().c_str()), 0u);
 }
 
+// Help > About has its handler (so the menu item is lit) and opens the About box, which names
+// the program's version.
+TEST_F(Dialogs, HelpAboutOpensTheAboutBox)
+{
+    CFrontEndScope scope(frontEnd);
+    hobrin::tHobrinApp app;
+    CCmdUI ui(ID_APP_ABOUT);
+    ui.m_bEnabled = false;
+    ui.DoUpdate(&app, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled) << "no handler: the item shows grey";
+    std::string version;
+    frontEnd.Add([&](CWnd& wnd) {
+        CString text;
+        wnd.GetDlgItemText(hobrin::tAboutDialog::kVersion, text);
+        version = text.GetString();
+        wnd.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(version.rfind("Version ", 0), 0u) << version;
+}
+
 }  // namespace newfile_test
 
 namespace search_test {
