@@ -104,6 +104,12 @@ public:
     void OnUpdateEditDelete(CCmdUI* ui);
     void OnMarkRecord() { ToggleMark(); }
     void OnCheckRecords();
+    // View > Show All Records: the record type filter off, the cursor kept on its record.
+    void OnShowAllRecords();
+    // Edit > Select All: every record shown is selected (marked).
+    void OnSelectAll();
+    // File > Print Preview: the printed pages in a PDF file the desktop's viewer shows.
+    void OnFilePrintPreview();
     void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
     // One record a row: each column as wide as its widest text and 6 (kept until the layout
     // changes); nothing when wrapped, where the command is disabled.
@@ -193,6 +199,9 @@ private:
     // into the header reads its settings again, and a changed coordinate order exchanges the
     // paired fields of every record.
     bool enter(int record, int field, const tCharString& text, bool tell, bool* cancelled = nullptr);
+    // The cursor on the record of the document index when the list shows it, else on the next
+    // one it shows, else on the one before.
+    void keepCurrentRecord(int documentIndex);
     // Why the last text typed into a cell was refused (the formatter's reason).
     tCharString lastRefusal_;
     // The code text of a list entry as it is typed into the field.

@@ -477,9 +477,50 @@ TEST_F(Search, GoToRecordByItsNumber)
     EXPECT_EQ(std::string(prompter.Prompts()[2].text.GetString()), hobrin::LoadText(hobrin::kRecordNotShownText));
     EXPECT_EQ(promptsAfter[3], 3u);   // 7: shown, the dialog ends
     EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    // The record gone to is selected, alone.
+    for (int i = 0; i < view.list().Count(); ++i)
+        EXPECT_EQ(view.list().IsMarked(i), i == view.CurrentRecord()) << i;
     // Past the file's end nothing moves.
     EXPECT_FALSE(view.GoToRecord(doc.RecordCount()));
     EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    CUiResources::Reset();
+}
+
+// Check Records on a file that keeps the rules says so; Select All selects every record shown;
+// the record type filter applied again and Show All Records keep the cursor on its record.
+TEST_F(Search, CheckSelectAllFilterAndShowAllKeepTheUserInformed)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope front(frontEnd);
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kCheckRecordsCommand, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(hobrin::kCheckCleanText));
+
+    ASSERT_TRUE(view.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr));
+    for (int i = 0; i < view.list().Count(); ++i)
+        EXPECT_TRUE(view.list().IsMarked(i)) << i;
+    view.list().ClearMarks();
+
+    // The filter dialog closed with OK: the cursor stays on record 7 (12 STN1), not on record 1.
+    view.SetCurrent(6, 2);
+    frontEnd.Add([](CWnd& dialog) { dialog.SendMessage(WM_COMMAND, IDOK, 0); });
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kRecordTypeFilterCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+
+    // Record 5's type hidden, the cursor on record 7; Show All Records keeps it there.
+    int k = 0;
+    ASSERT_TRUE(view.list().FindTick(&doc.RecordAt(4)->Definition(), k));
+    std::vector<int> ticked;
+    view.list().TickedTypes(ticked);
+    ticked.erase(std::remove(ticked.begin(), ticked.end(), k), ticked.end());
+    view.list().SetTickedTypes(ticked);
+    view.list().SetFilter(true);
+    view.SetCurrent(view.list().ListIndex(6), 1);
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kShowAllRecordsCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(view.list().IsFiltered());
+    EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    EXPECT_EQ(view.CurrentRecord(), 6);
     CUiResources::Reset();
 }
 
