@@ -854,8 +854,16 @@ bool CGXGridCore::DoLButtonUp(UINT flags, CPoint pt)
     if (c && c->Kind() == gxKindCheckBox) {
         if (row == m_nCurRow && col == m_nCurCol) ToggleCheckBox(row, col);
     } else if (c && (m_bPressOnCurrent || c->Kind() == gxKindDropDown) && !(flags & MK_SHIFT) &&
-               row == m_nCurRow && col == m_nCurCol)
+               row == m_nCurRow && col == m_nCurCol) {
         StartEditing();
+        // A click on the list button of a drop-down cell (its right 16 pixels) drops the list
+        // down, as Alt+Down does.
+        if (c->Kind() == gxKindDropDown) {
+            const CRect cell = CalcRectFromRowCol(row, col);
+            if (pt.x >= cell.right - kDropDownButtonWidth && pt.x <= cell.right)
+                if (auto* list = dynamic_cast<CGXComboBoxWnd*>(c)) list->UserDropDown(true);
+        }
+    }
     return true;
 }
 

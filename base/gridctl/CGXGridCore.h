@@ -32,6 +32,9 @@ inline constexpr WORD GX_SELCELL = 0x0040;     // ranges of cells
 inline constexpr WORD GX_SELDRAG = 0x0080;     // dragging extends the range
 inline constexpr WORD GX_SELDEFAULT = 0x00F8;
 
+// The width of the list button drawn at the right of the current drop-down cell, in pixels.
+inline constexpr int kDropDownButtonWidth = 16;
+
 // The grid's settings that are not styles.
 class CGXGridParam {
 public:

@@ -92,8 +92,8 @@ void tOccupationDetails::ReadReceiver(const tString& path, int station, std::int
     tCDBTbl cdb{};
     tGPSEquipmentInfoTbl equipment{};
     if (!ReadRow<tCDBRS>(cdbID, cdb) || !ReadRow<tGPSEquipmentInfoRS>(cdb.GPSReceiverEquipmentID, equipment)) return;
-    receiverType_ = Text(equipment.SerialName, sizeof equipment.SerialName);
-    receiverSerial_ = Text(equipment.ModelName, sizeof equipment.ModelName);
+    receiverType_ = Text(equipment.ModelName, sizeof equipment.ModelName);
+    receiverSerial_ = Text(equipment.SerialName, sizeof equipment.SerialName);
 }
 
 void tOccupationDetails::ReadOccupation(const tString& path, int solution, int kind, int end)

@@ -3,6 +3,9 @@
 #include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/values/tRealConverter.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -288,6 +291,29 @@ tCharString DCRealText(double value)
     if (value == kDCNull)
         return tCharString();
     return vorna::ToNarrow(dclayout_detail::Converters().real.FormatReal(value));
+}
+
+tCharString DCRealFit(double value, int width)
+{
+    if (value == kDCNull || width <= 0)
+        return DCFit(DCRealText(value), width);
+    const tCharString full = DCRealText(value);
+    if (static_cast<int>(full.size()) <= width || !std::isfinite(value))
+        return DCFit(full, width);
+    for (int decimals = 15; decimals >= 0; --decimals) {
+        char text[400];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        tCharString t = text;
+        if (static_cast<int>(t.size()) > width)
+            continue;
+        // A value that rounds to zero is written as zero, without a sign.
+        if (t[0] == '-' && t.find_first_of("123456789") == tCharString::npos) {
+            std::snprintf(text, sizeof text, "%.*f", std::min(15, std::max(0, width - 2)), 0.0);
+            t = text;
+        }
+        return DCFit(t, width);
+    }
+    return DCFit(full, width);
 }
 
 tCharString DCFit(const tCharString& text, int width, bool right, char fill)

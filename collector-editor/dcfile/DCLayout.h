@@ -72,6 +72,10 @@ bool DCReadReal(const tCharString& text, double& value);
 tCharString DCIntegerText(std::int32_t value);
 // 15 significant digits, the fraction filled with zeros to 15 digits; the null real gives "".
 tCharString DCRealText(double value);
+// The real text for a field of width characters: as many decimals as the width holds, the last
+// one rounded (a value cut instead would read back smaller); a value whose whole part does not
+// fit is cut as DCRealText gives it.
+tCharString DCRealFit(double value, int width);
 
 // Text cut to width and filled with spaces on the right (fill on the left when right is set).
 tCharString DCFit(const tCharString& text, int width, bool right = false, char fill = ' ');

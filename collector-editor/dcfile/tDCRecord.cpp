@@ -529,13 +529,13 @@ tCharString tDCRecordDefinition::formatField(int i, const tDCRecord& r) const
     if (type == kDCQualifiedType) {
         const char q = dcrecord_detail::QualifierOfState(state);
         if (q == 0)
-            return DCFit(" " + DCRealText(r.GetReal(i)), width);
+            return DCFit(" " + DCRealFit(r.GetReal(i), width - 1), width);
         if (state == kDCStateQual3 || state == kDCStateQual4)
-            return DCFit(tCharString(1, q) + DCFit(DCRealText(r.GetReal(i)), width - 1), width);
+            return DCFit(tCharString(1, q) + DCRealFit(r.GetReal(i), width - 1), width);
         return DCFit(tCharString(1, q), width);
     }
     if (IsDCRealType(type))
-        return DCFit(DCRealText(r.GetReal(i)), width);
+        return DCRealFit(r.GetReal(i), width);
     return DCFit(tCharString(), width);
 }
 

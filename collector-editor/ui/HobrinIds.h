@@ -6,6 +6,7 @@ namespace hobrin {
 inline constexpr unsigned kMainFrameResource = 401;
 inline constexpr unsigned kDocumentResource = 408;
 inline constexpr unsigned kOptionsCommand = 40002;
+inline constexpr unsigned kShowAllRecordsCommand = 40017;
 inline constexpr unsigned kFitColumnsCommand = 40018;
 inline constexpr unsigned kRevertCommand = 40125;
 inline constexpr unsigned kFontCommand = 40126;
@@ -18,5 +19,8 @@ inline constexpr unsigned kInsertRecordCommand = 40153;
 inline constexpr unsigned kGoToRecordCommand = 40154;
 // The message of a record number the view does not show.
 inline constexpr unsigned kRecordNotShownText = 40155;
+// Check Records: the record that breaks the rules is hidden by the filter; no record breaks them.
+inline constexpr unsigned kCheckHiddenText = 40148;
+inline constexpr unsigned kCheckCleanText = 40149;
 
 }  // namespace hobrin

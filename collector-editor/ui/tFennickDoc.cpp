@@ -16,6 +16,8 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace hobrin {
@@ -51,6 +53,19 @@ std::string WithExtension(const std::string& path, const char* ext)
     const std::size_t dot = path.rfind('.');
     const bool hasDot = dot != std::string::npos && (slash == std::string::npos || dot > slash);
     return (hasDot ? path.substr(0, dot) : path) + "." + ext;
+}
+
+// Whether two files hold the same bytes (false when either cannot be read).
+bool SameBytes(const std::string& a, const std::string& b)
+{
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    if (!fa || !fb)
+        return false;
+    std::istreambuf_iterator<char> ia(fa), ib(fb), end;
+    for (; ia != end && ib != end; ++ia, ++ib)
+        if (*ia != *ib)
+            return false;
+    return ia == end && ib == end && !fa.bad() && !fb.bad();
 }
 
 }  // namespace fennickdoc_detail
@@ -244,12 +259,20 @@ BOOL tFennickDoc::OnOpenDocument(LPCTSTR path)
     } else {
         readAll(true, unedited);
         if (unedited) {
+            // The RAW copy is the field's data as collected: it is made once and replaced only
+            // when the user chooses to, No being the default. A copy that already holds this
+            // file's bytes (the file opened again, never saved) asks nothing.
             const std::string raw = RawPath(io_.FileName());
             bool copy = true;
             if (IsExistingFile(raw)) {
-                char text[1024];
-                std::snprintf(text, sizeof text, "%s %s?", LoadText(878).c_str(), raw.c_str());
-                copy = PrompterMessageBox(text, LoadText(877).c_str(), MB_YESNO | MB_ICONWARNING | MB_TASKMODAL) == IDYES;
+                if (fennickdoc_detail::SameBytes(raw, io_.FileName())) {
+                    copy = false;
+                } else {
+                    char text[1024];
+                    std::snprintf(text, sizeof text, "%s %s?", LoadText(878).c_str(), raw.c_str());
+                    copy = PrompterMessageBox(text, LoadText(877).c_str(),
+                                              MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING | MB_TASKMODAL) == IDYES;
+                }
             }
             if (copy)
                 copyBeside(raw);

@@ -21,6 +21,9 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/DesktopOpen.h"
+
+#include <stdlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -41,6 +44,9 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CLEAR, OnUpdateEditDelete)
     ON_COMMAND(kMarkRecordCommand, OnMarkRecord)
     ON_COMMAND(kCheckRecordsCommand, OnCheckRecords)
+    ON_COMMAND(kShowAllRecordsCommand, OnShowAllRecords)
+    ON_COMMAND(ID_EDIT_SELECT_ALL, OnSelectAll)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(kWrappedCommand, OnViewWrapped)
     ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
     ON_COMMAND(kRevertCommand, OnFileRevert)
@@ -490,11 +496,78 @@ void tFennickView::OnUpdateEditDelete(CCmdUI* ui)
 
 void tFennickView::OnCheckRecords()
 {
-    if (GetDocument()) {
-        const int bad = list().CheckRecords();
-        if (bad >= 0)
-            SetCurrent(bad, 1);
+    if (!GetDocument())
+        return;
+    if (Editing())
+        EndEdit();
+    // A record that breaks the rules is told by the document (the rule's message), then put under
+    // the cursor and selected; a clean file and a problem the filter hides are told here.
+    const int bad = list().CheckRecords();
+    if (bad >= 0) {
+        SetCurrent(bad, field_ > 0 ? field_ : 1);
+        list().ClearMarks();
+        list().SetMarked(bad, true);
+        Invalidate();
+    } else if (bad == -2) {
+        AfxMessageBox(LoadText(kCheckHiddenText).c_str(), MB_OK | MB_ICONINFORMATION);
+    } else {
+        AfxMessageBox(LoadText(kCheckCleanText).c_str(), MB_OK | MB_ICONINFORMATION);
     }
+}
+
+void tFennickView::keepCurrentRecord(int documentIndex)
+{
+    tFennickDoc* doc = GetDocument();
+    const int count = doc ? doc->RecordCount() : 0;
+    int at = -1;
+    // The same record when it is still shown, else the next shown one, else the one before.
+    for (int d = documentIndex; at < 0 && d < count; ++d)
+        at = list().ListIndex(d);
+    for (int d = documentIndex - 1; at < 0 && d >= 0; --d)
+        at = list().ListIndex(d);
+    SetCurrent(std::max(at, 0), field_ > 0 ? field_ : 1);
+}
+
+void tFennickView::OnShowAllRecords()
+{
+    if (!GetDocument())
+        return;
+    const int current = CurrentDocumentRecord();
+    list_.SetFilter(false);
+    keepCurrentRecord(current);
+    Invalidate();
+}
+
+void tFennickView::OnSelectAll()
+{
+    if (!GetDocument())
+        return;
+    if (Editing())
+        EndEdit();
+    for (int i = 0; i < list().Count(); ++i)
+        list().SetMarked(i, true);
+    Invalidate();
+}
+
+void tFennickView::OnFilePrintPreview()
+{
+    // The pages as they would print, in a PDF file shown by the desktop's viewer.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hobrin-preview-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    if (!::mkdtemp(name.data())) {
+        AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    tCharString title = GetDocument() ? tCharString(GetDocument()->GetTitle().GetString()) : tCharString("preview");
+    for (char& c : title)
+        if (c == '/')
+            c = '_';
+    const std::string path = std::string(name.data()) + "/" + title + ".pdf";
+    std::string failure;
+    if (!PrintToPdf(path) || !win::openDocument(path, failure))
+        AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 bool tFennickView::GoToRecord(int documentIndex)
@@ -506,6 +579,9 @@ bool tFennickView::GoToRecord(int documentIndex)
         return false;
     }
     SetCurrent(i, field_ > 0 ? field_ : 1);
+    list().ClearMarks();
+    list().SetMarked(i, true);
+    Invalidate();
     return true;
 }
 
@@ -525,9 +601,10 @@ bool tFennickView::FilterRecordTypes()
     tRecordTypeFilterDialog dialog(*doc->Definitions(), ticked, this);
     if (dialog.DoModal() != IDOK)
         return false;
+    const int current = CurrentDocumentRecord();
     list_.SetTickedTypes(ticked);
     list_.SetFilter(dialog.showAll == 0);
-    SetCurrent(0, 1);
+    keepCurrentRecord(current);
     return true;
 }
 
@@ -956,6 +1033,12 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     return enter(record, field, Narrow(text), false, &cancelled) || cancelled;
 }
 
+std::string tFennickView::RefusalText() const
+{
+    const std::string question = tGridView::RefusalText();
+    return lastRefusal_.empty() ? question : lastRefusal_ + "\n" + question;
+}
+
 void tFennickView::RefusedValue(int column, int row, const std::u16string& text)
 {
     int record = 0, field = 0;
@@ -1250,6 +1333,8 @@ bool tFennickView::enter(int record, int field, const tCharString& text, bool te
     if (!formatter_.Enter(*edited, field, text, reason)) {
         if (tell)
             AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        else
+            lastRefusal_ = reason;
         return false;
     }
     if (doc->RecordCount() > 0 && &old == doc->RecordAt(0)) {

@@ -104,6 +104,12 @@ public:
     void OnUpdateEditDelete(CCmdUI* ui);
     void OnMarkRecord() { ToggleMark(); }
     void OnCheckRecords();
+    // View > Show All Records: the record type filter off, the cursor kept on its record.
+    void OnShowAllRecords();
+    // Edit > Select All: every record shown is selected (marked).
+    void OnSelectAll();
+    // File > Print Preview: the printed pages in a PDF file the desktop's viewer shows.
+    void OnFilePrintPreview();
     void OnViewWrapped() { SetWrapped(!wrapped_, columns_); }
     // One record a row: each column as wide as its widest text and 6 (kept until the layout
     // changes); nothing when wrapped, where the command is disabled.
@@ -168,6 +174,7 @@ public:
     // the code picker, No keeps the typed text cut or padded to two characters, Cancel keeps the
     // record as it was. Other cells are asked as the grid asks.
     void RefusedValue(int column, int row, const std::u16string& text) override;
+    std::string RefusalText() const override;
     std::vector<std::u16string> ListItems(int column, int row) const override;
     void CommitListIndex(int column, int row, int index) override;
     void CursorMoved(int column, int row) override;
@@ -192,6 +199,11 @@ private:
     // into the header reads its settings again, and a changed coordinate order exchanges the
     // paired fields of every record.
     bool enter(int record, int field, const tCharString& text, bool tell, bool* cancelled = nullptr);
+    // The cursor on the record of the document index when the list shows it, else on the next
+    // one it shows, else on the one before.
+    void keepCurrentRecord(int documentIndex);
+    // Why the last text typed into a cell was refused (the formatter's reason).
+    tCharString lastRefusal_;
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);

@@ -107,6 +107,29 @@ tCharString RealText(int type, double v, int viewDecimals, int decimalsC)
 }
 
 // Characters of UTF-8 text.
+// A number with a decimal point and nothing else ("114.5", "-0.25", ".5"): the angle in decimal
+// units of the file, as the file itself holds it.
+bool PlainDecimal(const tCharString& s, double& value)
+{
+    std::size_t k = s.empty() || (s[0] != '-' && s[0] != '+') ? 0 : 1;
+    int digits = 0, points = 0;
+    for (std::size_t j = k; j < s.size(); ++j) {
+        if (s[j] >= '0' && s[j] <= '9')
+            ++digits;
+        else if (s[j] == '.')
+            ++points;
+        else
+            return false;
+    }
+    if (digits == 0 || points != 1)
+        return false;
+    char* end = nullptr;
+    value = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(value);
+}
+
+bool IsAngleType(int type) { return type >= 2041 && type <= 2046; }
+
 std::size_t Characters(const tCharString& s)
 {
     std::size_t n = 0;
@@ -325,9 +348,12 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
     if (type == kDCNinesType || type == kDCQualifiedType)
         return enterGrade(r, i, input, reason);
     const tCharString text = fieldformatter_detail::Trim(input);
-    // Text longer than the field cannot be stored: it is refused, not cut.
+    // Text longer than the field cannot be stored: it is refused, not cut. An angle is stored as
+    // a number written to the field's width, so its typed form (degrees, minutes and seconds with
+    // their marks) may be longer.
     const int width = d.FieldWidth(i) + (type == 2045 || type == 2046 ? 1 : 0);
     if (type != kDCCharChoiceType && type != kDCChoice2Type && type != kDCChoice3Type &&
+        !fieldformatter_detail::IsAngleType(type) &&
         fieldformatter_detail::Characters(text) > static_cast<std::size_t>(width)) {
         reason = "The text is longer than the field.";
         return false;
@@ -383,11 +409,16 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         double v = kDCNull;
         const tCharString& number = text;
         if (vorna::tAngleConverter* angle = angleConverter(type)) {
-            if (angle->FromText(number).Failed() || angle->Value() == kDCNull) {
-                reason = "Angle expected.";
+            double decimal = 0;
+            if (type != 2045 && type != 2046 && fieldformatter_detail::PlainDecimal(number, decimal)) {
+                // Decimal degrees (or grads): the unit the file stores, taken as typed.
+                v = decimal;
+            } else if (angle->FromText(number).Failed() || angle->Value() == kDCNull) {
+                reason = AngleForms(type);
                 return false;
+            } else {
+                v = fromRadians(type, angle->Value());
             }
-            v = fromRadians(type, angle->Value());
         } else if (!DCReadReal(number, v) || v == kDCNull) {
             reason = "Number expected.";
             return false;
@@ -499,6 +530,18 @@ void tFieldFormatter::enterAntenna(tDCRecord& r, int i, const tChoiceList* list,
     }
 }
 
+tCharString tFieldFormatter::AngleForms(int type) const
+{
+    if (type == 2045)
+        return "Latitude expected, as 45\u00b030'15.5\"N or 45 30 15.5 N.";
+    if (type == 2046)
+        return "Longitude expected, as 75\u00b015'00\"W or 75 15 0 W.";
+    if (inGrads(type))
+        return "Angle expected in grads, as 126.3457.";
+    return "Angle expected: degrees, minutes and seconds as 114\u00b030'15.5\" or 114 30 15.5, or decimal "
+           "degrees as 114.5043.";
+}
+
 std::string tFieldFormatter::EditMask(const tDCRecord& r, int i) const
 {
     const tDCRecordDefinition& d = r.Definition();
@@ -519,10 +562,11 @@ std::string tFieldFormatter::EditMask(const tDCRecord& r, int i) const
         return std::string(60, 'a');
     if (type == 2032)
         return std::string(100, 'a');
-    if (type == 2045 || type == 2046)
-        return std::string(w + 1, 'a');
+    // Angles are typed in any of their forms, which are longer than the stored number.
+    if (fieldformatter_detail::IsAngleType(type))
+        return std::string(std::max<std::size_t>(w + 1, 24), 'a');
     if ((type >= 2022 && type <= 2024) || (type >= 2026 && type <= 2030) || (type >= 2034 && type <= 2038) ||
-        (type >= 2041 && type <= 2044) || type == 2047 || (type >= 2049 && type <= 2052) || type == 2054 ||
+        type == 2047 || (type >= 2049 && type <= 2052) || type == 2054 ||
         type == 2057 || type == 2058)
         return std::string(w, 'a');
     return std::string(20, 'a');

@@ -66,6 +66,8 @@ private:
     double toRadians(int type, double v) const;
     double fromRadians(int type, double v) const;
     bool inGrads(int type) const;
+    // The forms an angle field of the type takes, for the refusal of a text that is none of them.
+    tCharString AngleForms(int type) const;
     tCharString gradeText(const tDCRecord& record, int i) const;
     // Type 2025: the measurement method of the antenna type in the field before.
     tCharString methodText(const tDCRecord& record, int i) const;

@@ -256,9 +256,11 @@ void tGridView::activate(int column, int row, int key)
         OpenDropDown(column, row);
 }
 
+std::string tGridView::RefusalText() const { return LoadText(40143); }
+
 void tGridView::RefusedValue(int column, int row, const std::u16string& text)
 {
-    if (AfxMessageBox(LoadText(40143).c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES)
+    if (AfxMessageBox(RefusalText().c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION) == IDYES)
         return;
     tCellGrid* grid = GridControl();
     if (!grid)

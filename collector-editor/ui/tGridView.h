@@ -88,6 +88,9 @@ public:
     virtual void PreviousCell() {}
     // The editor's text was refused: ask; No reopens the editor with the text.
     virtual void RefusedValue(int column, int row, const std::u16string& text);
+    // The question of a refused text: why it was refused, when the view knows, then "Drop what
+    // was typed?".
+    virtual std::string RefusalText() const;
 
     // Ends the editor or the list.
     void EndEdit();

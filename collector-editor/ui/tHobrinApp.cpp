@@ -27,9 +27,16 @@ BEGIN_MESSAGE_MAP(tHobrinApp, CWinApp)
     ON_COMMAND(ID_FILE_NEW, OnFileNew)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(kOptionsCommand, OnOptions)
+    ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
 END_MESSAGE_MAP()
 
 tHobrinApp::tHobrinApp() : CWinApp("Hobrin") {}
+
+void tHobrinApp::OnAppAbout()
+{
+    tAboutDialog dialog(m_pMainWnd);
+    dialog.DoModal();
+}
 
 void tHobrinApp::OnOptions()
 {

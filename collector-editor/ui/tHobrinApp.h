@@ -26,6 +26,8 @@ public:
     CMDIFrameWnd* MainFrame() const;
 
     void OnOptions();
+    // Help > About: the About box.
+    void OnAppAbout();
 
     // The master copy of the view settings: read at start-up, written at exit; each new record
     // view takes a copy, and the settings dialog of a view hands its copy back.

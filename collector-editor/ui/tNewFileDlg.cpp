@@ -7,7 +7,13 @@
 #include "platform/mfc/Controls.h"
 #include "platform/win/Profile.h"
 
+#include "platform/win/Version.h"
+
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 namespace hobrin {
 
@@ -147,6 +153,31 @@ void tOptionsDialog::OnOK()
     WritePrivateProfileString("Settings", "Create BAK", std::to_string(backup != 0 ? 1 : 0).c_str(),
                               SettingsFile().c_str());
     EndDialog(IDOK);
+}
+
+std::string tAboutDialog::VersionText()
+{
+    std::error_code error;
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe", error).string();
+    DWORD handle = 0;
+    const DWORD size = error ? 0 : GetFileVersionInfoSize(program.c_str(), &handle);
+    std::vector<std::uint8_t> block(size);
+    VS_FIXEDFILEINFO* info = nullptr;
+    UINT length = 0;
+    if (size == 0 || !GetFileVersionInfo(program.c_str(), handle, size, block.data()) ||
+        !VerQueryValue(block.data(), "\\", reinterpret_cast<LPVOID*>(&info), &length) || !info)
+        return "Version ?";
+    char text[48];
+    std::snprintf(text, sizeof text, "Version %u.%02u", static_cast<unsigned>(info->dwProductVersionMS >> 16),
+                  static_cast<unsigned>(info->dwProductVersionMS & 0xFFFFu));
+    return text;
+}
+
+BOOL tAboutDialog::OnInitDialog()
+{
+    const BOOL focus = CDialog::OnInitDialog();
+    SetDlgItemText(kVersion, VersionText().c_str());
+    return focus;
 }
 
 }  // namespace hobrin

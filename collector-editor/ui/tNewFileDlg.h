@@ -4,6 +4,8 @@
 #include "collector-editor/dcfile/tVersionCatalogue.h"
 #include "platform/mfc/Dialog.h"
 
+#include <string>
+
 namespace hobrin {
 
 class tNewFileDlg : public CDialog {
@@ -64,6 +66,18 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* dx) override;
     void OnOK() override;
+};
+
+// The About box: the program's name and the version of its file.
+class tAboutDialog : public CDialog {
+public:
+    enum : int { kTemplate = 205, kVersion = 1001 };
+    explicit tAboutDialog(CWnd* parent = nullptr) : CDialog(kTemplate, parent) {}
+    // "Version " and the product version of the running program's file, or "?" without one.
+    static std::string VersionText();
+
+protected:
+    BOOL OnInitDialog() override;
 };
 
 }  // namespace hobrin

@@ -667,6 +667,41 @@ void navigationRecord(tOutput& out, const BroadcastEphemeris& e)
 
 // ---- the conversion
 
+// The marker name and the observation and navigation file names a conversion of the scanned
+// file writes with the block's settings.
+struct tOutputNames {
+    std::string marker, obs, nav;
+};
+
+tOutputNames outputNames(const VexlorParms& parms, const tScan& scan)
+{
+    const VexlorParms* p = &parms;
+    const std::string input = p->inputPath ? p->inputPath : "";
+    const std::string folder = p->outputFolder ? p->outputFolder : "";
+    tOutputNames names;
+    std::string& marker = names.marker;
+    marker = text(p->markerName, 60);
+    if (marker.empty()) marker = markerOfFile(scan);
+    const tCalendar first = calendar(scan.firstWeek, scan.firstSeconds);
+    std::string station = lower(marker.substr(0, 4));
+    for (char& c : station)
+        if (c == ' ' || c == '/' || c == '\\') c = '_';
+    if (station.empty()) {
+        station = lower(baseName(input));
+        station = station.substr(0, std::min<std::size_t>(4, station.find('.')));
+    }
+    while (station.size() < 4) station += '_';
+    const std::string conventional = fmt("%s%03d0.%02d", station.c_str(), first.dayOfYear, first.year % 100);
+    const auto named = [&](const char* given, char kind) {
+        if (!given || !*given) return joinFolder(folder, conventional + kind);
+        std::string g = given;
+        return hasExtension(g) ? g : g + fmt(".%02d%c", first.year % 100, kind);
+    };
+    names.obs = named(p->obsPath, 'o');
+    names.nav = named(p->navPath, 'n');
+    return names;
+}
+
 std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, VexlorLog log)
 {
     setMessage(message, "");
@@ -719,26 +754,10 @@ std::int16_t convert(VexlorParms* p, char* message, VexlorProgress progress, Vex
     if (scan.skippedEpochs) logText(log, 98, fmt("%ld epochs with impossible times were skipped.", scan.skippedEpochs));
 
     // Output names.
-    const std::string folder = p->outputFolder;
-    std::string marker = text(p->markerName, 60);
-    if (marker.empty()) marker = markerOfFile(scan);
-    const tCalendar first = calendar(scan.firstWeek, scan.firstSeconds);
-    std::string station = lower(marker.substr(0, 4));
-    for (char& c : station)
-        if (c == ' ' || c == '/' || c == '\\') c = '_';
-    if (station.empty()) {
-        station = lower(baseName(input));
-        station = station.substr(0, std::min<std::size_t>(4, station.find('.')));
-    }
-    while (station.size() < 4) station += '_';
-    const std::string conventional = fmt("%s%03d0.%02d", station.c_str(), first.dayOfYear, first.year % 100);
-    const auto named = [&](const char* given, char kind) {
-        if (!given || !*given) return joinFolder(folder, conventional + kind);
-        std::string g = given;
-        return hasExtension(g) ? g : g + fmt(".%02d%c", first.year % 100, kind);
-    };
-    tOutput obs(named(p->obsPath, 'o'));
-    tOutput nav(named(p->navPath, 'n'));
+    const tOutputNames names = outputNames(*p, scan);
+    const std::string& marker = names.marker;
+    tOutput obs(names.obs);
+    tOutput nav(names.nav);
 
     tObsWriter w{*p, scan, {}, obs, {}};
     if (p->observables == 1) w.setTypes({"L1", "C1"});
@@ -1055,6 +1074,18 @@ std::int16_t SetParmsToDefaultValues(VexlorParms* p)
     p->writeClockOffset = 1;
     std::snprintf(p->programVersion, sizeof p->programVersion, "Version 1.01");
     p->rinexVersion = 2.11;
+    return 0;
+}
+
+std::int16_t datrnx_GetOutputNames(const VexlorParms* parms, char* obsPath, char* navPath, std::int32_t size)
+{
+    const tState& s = State();
+    if (!parms || !s.scanned || !parms->inputPath || s.scan.path != parms->inputPath) return VEXLOR_NOT_FOUND;
+    const vexlor::tOutputNames names = vexlor::outputNames(*parms, s.scan);
+    if (static_cast<std::int32_t>(names.obs.size()) >= size || static_cast<std::int32_t>(names.nav.size()) >= size)
+        return VEXLOR_BAD_BLOCK;
+    if (obsPath) std::snprintf(obsPath, static_cast<std::size_t>(size), "%s", names.obs.c_str());
+    if (navPath) std::snprintf(navPath, static_cast<std::size_t>(size), "%s", names.nav.c_str());
     return 0;
 }
 

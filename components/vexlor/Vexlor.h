@@ -112,6 +112,9 @@ std::int16_t datrnx_OccUpdate(const VexlorOccupation* node);
 std::int16_t datrnx_FreeOccList(VexlorOccupation* list);
 
 std::int16_t SetParmsToDefaultValues(VexlorParms* parms);
+// The observation and navigation files a conversion of the scanned file with the block would
+// write (paths of fewer than size characters); VEXLOR_NOT_FOUND before the file is scanned.
+std::int16_t datrnx_GetOutputNames(const VexlorParms* parms, char* obsPath, char* navPath, std::int32_t size);
 // The message (at most 255 characters and a zero) says what was written or why not.
 std::int16_t DoDATToRinex(VexlorParms* parms, char* message, VexlorProgress progress, VexlorLog log,
                           std::int32_t zero);

@@ -7,6 +7,7 @@
 #include "platform/win/Version.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <vector>
 
 namespace vornaabout_detail {
@@ -44,16 +45,28 @@ std::string VornaProductVersionText(const std::string& path)
     return VornaVersionText(info->dwProductVersionMS, info->dwProductVersionLS);
 }
 
-std::string VornaSelectionLibraryPath()
+std::string VornaSelectionLibraryPath(const std::string& programPath)
 {
     win::RegKey progId, server;
     std::string clsid, path;
-    if (progId.open(HKEY_CLASSES_ROOT, "Corvane.Vorna.2\\CLSID") != ERROR_SUCCESS ||
-        progId.readString("", clsid) != ERROR_SUCCESS ||
-        server.open(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32") != ERROR_SUCCESS ||
-        server.readString("", path) != ERROR_SUCCESS)
+    if (progId.open(HKEY_CLASSES_ROOT, "Corvane.Vorna.2\\CLSID") == ERROR_SUCCESS &&
+        progId.readString("", clsid) == ERROR_SUCCESS &&
+        server.open(HKEY_CLASSES_ROOT, "CLSID\\" + clsid + "\\InprocServer32") == ERROR_SUCCESS &&
+        server.readString("", path) == ERROR_SUCCESS)
+        return path;
+    if (programPath.empty())
         return {};
-    return path;
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path program = programPath;
+    // A program started by its name alone is found by the file it runs.
+    if (!program.has_parent_path()) program = fs::read_symlink("/proc/self/exe", error);
+    fs::path folder = program.parent_path();
+    for (int up = 0; up < 4 && !folder.empty(); ++up, folder = folder.parent_path())
+        for (const fs::path& library : {folder / "libvornas95.so", folder / "lib" / "libvornas95.so"})
+            if (fs::is_regular_file(library, error))
+                return library.string();
+    return {};
 }
 
 tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaDoc2* document)
@@ -61,7 +74,7 @@ tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaD
     namespace d = vornaabout_detail;
     tVornaAboutFields f;
     f.program = VornaProductVersionText(programPath);
-    f.library = VornaProductVersionText(VornaSelectionLibraryPath());
+    f.library = VornaProductVersionText(VornaSelectionLibraryPath(programPath));
     f.core = d::twoNumbers(31, 6);
     const unsigned format = static_cast<unsigned>(tMiroskDatabase::CurrentFormatVersion());
     f.databaseFormat = d::twoNumbers(format / 100, format % 100);

@@ -26,8 +26,10 @@ std::string VornaVersionText(std::uint32_t ms, std::uint32_t ls);
 // version block.
 std::string VornaProductVersionText(const std::string& path);
 // The selection library's file as its registration names it (the in-process server of
-// "Corvane.Vorna.2"); empty when it is not registered.
-std::string VornaSelectionLibraryPath();
+// "Corvane.Vorna.2"); not registered, the library file of the program's installation
+// (libvornas95.so beside the program or in a lib folder beside it, or at the top of the build a
+// few folders above it); empty when there is none.
+std::string VornaSelectionLibraryPath(const std::string& programPath = std::string());
 // All five fields; the document may be none.
 tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaDoc2* document);
 

@@ -44,9 +44,24 @@ tMiroskDatabaseRecord* dxEllipsoidOf(const tMiroskDatabaseRecord* datum)
 }
 
 // The file beside the output path with another extension (its last four characters replaced).
+// The output path with its extension replaced; an extension typed in lower case ("h3user.csw")
+// names the files in lower case, as typed.
 BSTR dxPathWith(const tWideString& outputPath, const char16_t* extension)
 {
-    const tWideString path = outputPath.substr(0, outputPath.size() - 4) + extension;
+    tWideString ext = extension;
+    const tWideString typed = outputPath.substr(outputPath.size() - 4);
+    bool lower = false;
+    for (char16_t c : typed) {
+        if (c >= u'A' && c <= u'Z') {
+            lower = false;
+            break;
+        }
+        if (c >= u'a' && c <= u'z') lower = true;
+    }
+    if (lower)
+        for (char16_t& c : ext)
+            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    const tWideString path = outputPath.substr(0, outputPath.size() - 4) + ext;
     return SysAllocStringLen(path.data(), static_cast<UINT>(path.size()));
 }
 

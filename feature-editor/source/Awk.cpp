@@ -16,16 +16,21 @@ void TAwk::SetLine(const std::string& text)
     Line = text;
     ++LineCount;
     Fields.clear();
-    std::string rest = StripSpaces(text);
-    Fields.push_back(rest);
-    while (!rest.empty()) {
-        size_t sp = rest.find(' ');
+    // Field 0 the line without its outer blanks, then its words between runs of blanks, each
+    // copied once: the work grows with the line's length, however long the line.
+    const std::string words = StripSpaces(text);
+    Fields.push_back(words);
+    size_t at = 0;
+    while (at < words.size()) {
+        const size_t sp = words.find(' ', at);
         if (sp == std::string::npos) {
-            Fields.push_back(rest);
+            Fields.push_back(words.substr(at));
             break;
         }
-        Fields.push_back(rest.substr(0, sp));
-        rest = StripSpaces(rest.substr(sp + 1));
+        Fields.push_back(words.substr(at, sp - at));
+        at = words.find_first_not_of(' ', sp);
+        if (at == std::string::npos)
+            break;
     }
 }
 

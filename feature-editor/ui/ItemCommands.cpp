@@ -896,8 +896,22 @@ void TfrmMain::EditFeatureCode()
         return;
     TfrmProperties form(nullptr);
     const std::unique_ptr<TFeatureCode> copy = CopyItem(*code);
+    // A procedure named after its code (a new code is) takes the code typed in the form as its
+    // name, as a rename in the list does, unless another code borrows its actions by that name.
+    const bool namedAfterCode = code->Kind == mkMatchText &&
+                                (SameText(code->Name, code->MatchText) ||
+                                 SameText(code->Name, MakeIdentifier(RemoveSpaces(code->MatchText))));
+    const bool borrowed = std::any_of(FLibrary->FeatureCodes.begin(), FLibrary->FeatureCodes.end(), [&](const auto& fc) {
+        return fc.get() != code && SameText(fc->ActionsOf, code->Name);
+    });
     if (!form.Execute(code))
         return;
+    if (namedAfterCode && !borrowed && code->Kind == mkMatchText && !code->MatchText.empty() &&
+        !SameText(code->MatchText, copy->MatchText)) {
+        const std::string wanted = MakeIdentifier(RemoveSpaces(code->MatchText));
+        if (!wanted.empty() && !SameText(wanted, code->Name))
+            code->Name = FLibrary->UniqueFeatureCodeName(wanted);
+    }
     RefreshFeatureCodeItems();
     UndoSteps().Add(std::make_unique<TUndoChangeFeatureCode>(*copy, 0, FLibrary.get(), code->Name));
     SetModified(true);

@@ -21,6 +21,12 @@ std::string StripLeadingZeros(const std::string& s)
     return i == std::string::npos ? std::string() : s.substr(i);
 }
 
+std::string NameWithoutLeadingZeros(const std::string& s)
+{
+    const std::string stripped = StripLeadingZeros(s);
+    return stripped.empty() && !s.empty() ? std::string("0") : stripped;
+}
+
 bool IsCapitalLetter(char c) { return c >= 'A' && c <= 'Z'; }
 
 std::string AngleToText(int kind, double radians)

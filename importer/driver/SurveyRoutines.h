@@ -8,6 +8,9 @@ namespace tessaly {
 std::string ZeroPad(const std::string& s, int len);
 // S without its leading "0" characters.
 std::string StripLeadingZeros(const std::string& s);
+// A point name without its leading "0" characters; a name of zeros only ("0", "000") is the
+// point 0 and keeps one.
+std::string NameWithoutLeadingZeros(const std::string& s);
 bool IsCapitalLetter(char c);
 // An angle (radians) as note text: kind 0 decimal degrees, 1 d°mm'ss", 2 gons, 3 mils.
 std::string AngleToText(int kind, double radians);

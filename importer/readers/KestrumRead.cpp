@@ -183,6 +183,10 @@ private:
     std::string checkStation_, checkName_;
     bool bsPending_ = false;
     std::string point_, code_;
+    // A code (label 4) came since the last record was written: the next record's own code. A
+    // shot's code carries on to the shots after it, never to a station or a coordinates record
+    // (a station set up later, a backsight's coordinates) that gave none.
+    bool codeOwn_ = false;
     std::string info_;
     bool infoPending_ = false;
     double temperature_ = kNull, pressure_ = kNull;
@@ -230,6 +234,7 @@ void KestrumBuilder::ResetPass()
     infoPending_ = false;
     point_.clear();
     code_.clear();
+    codeOwn_ = false;
     vertDistGiven_ = stakeout_ = false;
     deferred_.clear();
 }
@@ -255,7 +260,7 @@ void KestrumBuilder::AddNote(std::string text)
     if (text.empty()) return;
     KRecord note;
     note.kind = kNote;
-    note.text = PadRight(text, 60);
+    note.text = text;
     Dispatch(note);
 }
 
@@ -298,8 +303,10 @@ void KestrumBuilder::Flush()
 {
     KRecord& r = rec_;
     if (r.kind == kObservation || r.kind == kCoordinates || r.kind == kStation) {
-        r.code = code_.empty() ? std::string(16, ' ') : code_;
+        const bool carried = r.kind == kObservation || codeOwn_;
+        r.code = code_.empty() || !carried ? std::string(16, ' ') : code_;
         r.Add(4);
+        codeOwn_ = false;
     }
     auto autoName = [&] {
         std::string n = PadLeft("AUTO" + ZeroPad(std::to_string(Module().counter), 4), 16);
@@ -645,6 +652,7 @@ void KestrumBuilder::Process(const std::string& item)
         if (rec_.kind == kStation && rec_.Has(3)) Flush();
         if (!code_.empty()) Flush();
         code_ = PadRight(value, 16);
+        codeOwn_ = true;
         break;
     case 5:
         if (rec_.kind == kStation) Flush();

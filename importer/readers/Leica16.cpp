@@ -172,7 +172,7 @@ struct Conversion {
     void MeasurementLine(const std::string& line)
     {
         LineState s;
-        s.pointName = CutChars(StripLeadingZeros(Piece(line, 8, 16)), 16);
+        s.pointName = CutChars(NameWithoutLeadingZeros(Piece(line, 8, 16)), 16);
         ForEachWord(line, 25,
                     [&](const std::string& w) { TakeMeasurementWord(SplitWord(w), units, s, writer); });
         // Instruments that record the instrument height with every measurement put word 88 on

@@ -113,7 +113,23 @@ struct Conversion {
     bool stakeoutPending = false;
     std::string stakeoutComment;
     std::vector<std::string> setupNotes;  // comments that belong to the coming set-up
-    size_t withoutStation = 0;            // observations read before any set-up, not written
+    size_t withoutStation = 0;            // observations taken from the assumed station
+    std::string assumedStation;           // the station of the shots before any set-up
+
+    // Shots before any set-up (ST record) are from a station the file does not name: an assumed
+    // station named after the job (the file's first comment lines), without coordinates.
+    void AssumeStation()
+    {
+        std::string name = TrimSpaces(jobName);
+        if (name.empty()) name = "STN1";
+        name = CutChars(name, 16);
+        writer.WriteStation(name, "", "TP", kNull, kNull, kNull, kNull);
+        writer.WriteNote("No station set-up before the first shot: the shots are from an assumed station " + name +
+                         " without coordinates.");
+        // Horizontal angles recorded as azimuths orient the station by themselves.
+        if (azimuthFlag) writer.WriteBacksight(name, "", "TP", 0, 0);
+        assumedStation = current = name;
+    }
 
     size_t pos = 0; // the body's reading position
 
@@ -241,16 +257,22 @@ struct Conversion {
         o.slope = Number(at(next));
         o.hz = Angle(at(next + 1));
         o.va = Angle(at(next + 2));
-        if (!face) o.pointCode = at(next + 4);
+        if (!face) {
+            // The time field (hh:mm:ss) comes before the code; a line written without it has the
+            // code in its place.
+            const std::string time = at(next + 3);
+            const bool isTime = time.find(':') != std::string::npos &&
+                                time.find_first_not_of("0123456789:.") == std::string::npos;
+            o.pointCode = at(next + 4);
+            if (o.pointCode.empty() && !isTime && next + 4 == f.size()) o.pointCode = time;
+        }
         return o;
     }
 
     void WriteObservation(const Observation& o)
     {
-        if (current.empty()) {
-            ++withoutStation;
-            return;
-        }
+        if (current.empty()) AssumeStation();
+        if (!assumedStation.empty() && current == assumedStation) ++withoutStation;
         writer.WriteTargetHeight(o.targetHeight);
         writer.WriteObservation(current, o.code == "CP" ? o.name2 : o.name, o.pointCode, o.slope, o.va, o.hz,
                                 Face(o.va));
@@ -363,10 +385,8 @@ struct Conversion {
     void Stakeout(const std::string& line)
     {
         Observation o = ReadObservation(line);
-        if (current.empty()) {
-            ++withoutStation;
-            return;
-        }
+        if (current.empty()) AssumeStation();
+        if (!assumedStation.empty() && current == assumedStation) ++withoutStation;
         o.pointCode = o.pointCode.empty() ? o.name2 : o.name2 + ":" + o.pointCode;
         writer.WriteTargetHeight(o.targetHeight);
         writer.WriteObservation(current, o.name, o.pointCode, o.slope, o.va, o.hz, Face(o.va));
@@ -567,8 +587,9 @@ bool ConvertNikonFile(const std::string& fileName, const std::string& outputName
                                      (c.withoutStation == 1 ? " observation of the file comes"
                                                             : " observations of the file come") +
                                      " before any station set-up (ST record): the file does not say where the "
-                                     "instrument stood, so they are not imported.";
-            PrompterMessageBox(text.c_str(), "Error", MB_OK | MB_ICONERROR);
+                                     "instrument stood, so they are taken from an assumed station " +
+                                     c.assumedStation + " without coordinates.";
+            PrompterMessageBox(text.c_str(), "Nikon raw data", MB_OK | MB_ICONINFORMATION);
         }
         return KeepOutputFile();
     } catch (const EInOutError& e) {

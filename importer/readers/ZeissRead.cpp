@@ -463,7 +463,7 @@ bool ZeissEngine::Run(const std::string& sourceName)
                                           s_.pointNameFirst ? s_.codeLen : s_.pointNameLen);
             name_ = CutChars(TrimSpaces(s_.pointNameFirst ? first : second), 16);
             code_ = CutChars(TrimSpaces(s_.pointNameFirst ? second : first), 16);
-            if (!m5_) name_ = StripLeadingZeros(name_);
+            if (!m5_) name_ = NameWithoutLeadingZeros(name_);
         }
         ignoredThisLine_ = false;
         for (const Field& field : f) TakeField(field);

@@ -198,6 +198,23 @@ void TWriteRawData::WriteAtmosphere(double pressure, double temperature)
     WriteOutputLine("05NM" + NumberField(pressure, 2) + NumberField(temperature, 1));
 }
 
-void TWriteRawData::WriteNote(const std::string& text) { WriteOutputLine("13NM" + PadRight(text, 60)); }
+void TWriteRawData::WriteNote(const std::string& text)
+{
+    // A note record holds 60 characters: a longer note goes on in the records after it, each
+    // piece ended at a blank where one falls in its last third, so nothing of it is lost.
+    constexpr int kWidth = 60;
+    std::string rest = text;
+    while (CharCount(rest) > kWidth) {
+        std::string piece = CutChars(rest, kWidth);
+        const size_t blank = piece.find_last_of(' ');
+        if (blank != std::string::npos && blank >= piece.size() * 2 / 3) piece.resize(blank + 1);
+        WriteOutputLine("13NM" + PadRight(piece, kWidth));
+        rest = rest.substr(piece.size());
+        const size_t first = rest.find_first_not_of(' ');
+        rest = first == std::string::npos ? std::string() : rest.substr(first);
+        if (rest.empty()) return;
+    }
+    WriteOutputLine("13NM" + PadRight(rest, kWidth));
+}
 
 } // namespace tessaly

@@ -41,6 +41,7 @@ public:
     void WriteBacksight(const std::string& station, const std::string& backsight, const std::string& stationType,
                         double circle, double azimuth);
     void WriteAtmosphere(double pressure, double temperature);
+    // A note longer than a note record (60 characters) goes on in the note records after it.
     void WriteNote(const std::string& text);
 
     // The record texts, as written (without the line end); the Write operations write these.

@@ -253,7 +253,10 @@ bool CNestrowCtrl::ExportFiles(const tExportValues& values, const std::string& b
             return false;
         }
     }
-    AfxMessageBox("All files exported with no errors.", MB_OK | MB_ICONINFORMATION);
+    if (!data.notice.empty())
+        AfxMessageBox(("All files exported. " + data.notice).c_str(), MB_OK | MB_ICONWARNING);
+    else
+        AfxMessageBox("All files exported with no errors.", MB_OK | MB_ICONINFORMATION);
     return true;
 }
 

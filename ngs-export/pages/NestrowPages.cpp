@@ -1621,9 +1621,24 @@ void CMyPropertySheet::CloseCommand()
     EndDialog(IDCANCEL);
 }
 
+bool CommitGrids(std::initializer_list<CNestrowGrid*> grids)
+{
+    bool ok = true;
+    for (CNestrowGrid* g : grids)
+        if (g && g->GetSafeHwnd()) ok = g->TransferCurrentCell(true) && ok;
+    return ok;
+}
+
 BOOL CMyPropertySheet::PressButton(int button)
 {
     if (!GetSafeHwnd()) return FALSE;
+    if (button == PSBTN_OK || button == PSBTN_CANCEL) {
+        // A cell still being edited is stored first, as leaving it would: its text is the
+        // user's, whichever button ends the sheet.
+        for (CNestrowPage* p :
+             std::initializer_list<CNestrowPage*>{&project, &station, &session, &preWeather, &postWeather, &misc})
+            if (!p->CommitEditing()) return TRUE;
+    }
     switch (button) {
     case PSBTN_OK: ExportCommand(); return TRUE;
     case PSBTN_CANCEL: CloseCommand(); return TRUE;

@@ -8,6 +8,7 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,18 @@ public:
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
 };
 
+// Stores the cell being edited in each grid (those not made yet are passed over).
+bool CommitGrids(std::initializer_list<CNestrowGrid*> grids);
+
 class CNestrowPage : public CPropertyPage {
 public:
     CNestrowPage(UINT idTemplate, int tabIndex, std::string title)
         : CPropertyPage(idTemplate), tabIndex_(tabIndex), title_(std::move(title)) {}
     virtual bool IsComplete() = 0;
     virtual void SaveState() = 0;
+    // Stores the cell being edited in each of the page's grids, as leaving the cell would; false
+    // when a grid refused its text (the cell stays in editing).
+    virtual bool CommitEditing() { return true; }
 
 protected:
     // Sets the tab caption: the title and two blanks, or the title and " *".
@@ -100,6 +107,7 @@ class CStationPage : public CNestrowPage {
 public:
     CStationPage() : CNestrowPage(204, 1, "Station") {}
     CNestrowGrid names, values;
+    bool CommitEditing() override { return CommitGrids({&names, &values}); }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -131,6 +139,7 @@ class CSessionInformationPage : public CNestrowPage {
 public:
     CSessionInformationPage() : CNestrowPage(206, 2, "Session Information") {}
     CNestrowGrid occupations, info;
+    bool CommitEditing() override { return CommitGrids({&occupations, &info}); }
 
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
@@ -151,6 +160,7 @@ public:
         : CNestrowPage(idTemplate, idTemplate == 23708 ? 3 : 4,
                        idTemplate == 23708 ? "Pre Session Weather" : "Post Session Weather") {}
     CNestrowGrid occupations, weather;
+    bool CommitEditing() override { return CommitGrids({&occupations, &weather}); }
     CSessionWeatherPage* other = nullptr;
     CProjectPage* project = nullptr;
 

@@ -204,8 +204,10 @@ std::string DatumRecord(const tDatumValues& d)
 
 // The "*86*" body of a station: orthometric height (code G), the geoid height (N, then the geoid
 // model's code) and the ellipsoid height (code B). A station the project holds no elevation for has
-// neither of the first two heights nor their codes: the fields stay blank.
-std::string HeightRecord(const std::string& ssn, const CPointData& st, char geoid)
+// neither of the first two heights nor their codes: the fields stay blank. Without a geoid model
+// the project's elevation is no orthometric height (it only repeats the ellipsoid height), so
+// the two heights are unknown and stay blank too.
+std::string HeightRecord(const std::string& ssn, const CPointData& st, char geoid, bool geoidKnown)
 {
     auto height = [&](double v, const char* what) {
         std::string h = FormatHeight(v);
@@ -213,7 +215,7 @@ std::string HeightRecord(const std::string& ssn, const CPointData& st, char geoi
         return h;
     };
     std::string ortho(7, ' '), orthoCode = " ", indicator = " ", undulation(7, ' '), geoidCode = " ";
-    if (st.hasElevation) {
+    if (st.hasElevation && geoidKnown) {
         ortho = height(st.elevation, "The orthometric height of ");
         orthoCode = "G";
         indicator = "N";
@@ -409,6 +411,7 @@ bool BuildBFile(tExportData& data, const tExportValues& values, std::vector<std:
         }
 
         // Stations.
+        int heightsLeftBlank = 0;
         std::string missing;
         for (const auto& st : *data.stations)
             if (!st.hasCoordinates) missing += (missing.empty() ? "" : ", ") + st.name;
@@ -418,6 +421,8 @@ bool BuildBFile(tExportData& data, const tExportValues& values, std::vector<std:
             return false;
         }
         char geoid = GeoidModelCode(data.geoidModelName);
+        const bool geoidKnown = data.geoidModelName.find_first_not_of(" \t") != std::string::npos;
+        data.notice.clear();
         for (const auto& st : *data.stations) {
             std::string ssn = Right(values.GetStationValue(st.name, 2), 4);
             std::string lat = FormatLatitude(st.latitude), lon = FormatLongitude(st.longitude);
@@ -426,8 +431,13 @@ bool BuildBFile(tExportData& data, const tExportValues& values, std::vector<std:
             out.Add("80", ssn + Left(st.name, 30) + lat + lon + std::string(7, ' ') +
                               Right(values.GetStationValue(st.name, 3).substr(0, 2), 2) +
                               Left(values.GetStationValue(st.name, 4), 1) + Left(values.GetStationValue(st.name, 5), 1));
-            out.Add("86", HeightRecord(ssn, st, geoid));
+            out.Add("86", HeightRecord(ssn, st, geoid, geoidKnown));
+            if (st.hasElevation && !geoidKnown) ++heightsLeftBlank;
         }
+        if (heightsLeftBlank > 0)
+            data.notice = "The coordinate system has no geoid model: the orthometric and geoid heights of " +
+                          std::to_string(heightsLeftBlank) + (heightsLeftBlank == 1 ? " station" : " stations") +
+                          " are unknown and were left blank.";
         out.Add(p.jobCode, "");
     } catch (const tDoesNotFit& e) {
         lines.clear();

@@ -90,6 +90,7 @@ struct tExportData {
     std::string databasePath;        // for the processing software text
     tDate3 today;                    // local date of the header
     tDatumValues datum;
+    std::string notice;              // what the B file left out, for the user (empty when nothing)
 };
 
 }  // namespace nestrow

@@ -9,6 +9,8 @@
 #include "rinex/app/ConverterChecks.h"
 #include "rinex/app/ConverterSettings.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -195,6 +197,24 @@ int CConversionJob::Convert(CWnd* owner, std::string& message)
         return kJobNoInput;
     }
     if (!fill(message)) return kJobMissingHeaderTexts;
+    {
+        char obs[1024] = "", nav[1024] = "";
+        if (datrnx_GetOutputNames(&block_, obs, nav, sizeof obs) == 0) {
+            std::string existing;
+            for (const char* path : {static_cast<const char*>(obs), block_.writeNavigation ? nav : ""}) {
+                struct stat st {};
+                if (*path && ::stat(path, &st) == 0) existing += std::string(existing.empty() ? "" : "\n") + path;
+            }
+            if (!existing.empty()) {
+                const std::string question = "The output folder holds these files already:\n" + existing +
+                                             "\nReplace them with the converted files?";
+                if (AfxMessageBox(question.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) != IDYES) {
+                    message = "Nothing was converted; the files in the output folder are kept.";
+                    return kJobKeptExistingFiles;
+                }
+            }
+        }
+    }
     if (owner) set_engine_window(owner->GetSafeHwnd());
     progress_open("RINEX Conversion", " ", 2, 1);
     progress_set_range(1, 100);

@@ -11,6 +11,8 @@ class CWnd;
 // Answers of Convert besides the library's own.
 inline constexpr int kJobMissingHeaderTexts = -100;
 inline constexpr int kJobNoInput = -101;
+// The output folder holds files of the names the conversion writes and the user kept them.
+inline constexpr int kJobKeptExistingFiles = -102;
 
 class CConversionJob {
 public:
@@ -21,7 +23,10 @@ public:
     // False, after message 27005, when the log cannot be opened: nothing is prescanned; false,
     // after "<name>: " and string 103, for an input file that is not a raw data file (no log).
     bool Prepare();
-    // Converting with the owner of the progress window; the answer and the message.
+    // Converting with the owner of the progress window; the answer and the message. Files of the
+    // names the conversion writes that the output folder holds already (the user's own RINEX
+    // files, when it is the input's folder) are replaced only when the user says Yes to the
+    // question naming them; No, the default, converts nothing.
     int Convert(CWnd* owner, std::string& message);
 
     const VexlorParms& Block() const { return block_; }

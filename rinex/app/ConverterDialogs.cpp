@@ -389,6 +389,10 @@ void CRinexOptionsDlg::OnOK()
     }
     store();
     result = job_.Convert(this, message);
+    if (result == kJobKeptExistingFiles) {
+        // Kept on the user's answer: the options stay open for another output name.
+        return;
+    }
     if (result == kJobMissingHeaderTexts) {
         ruxtal_dialogs::message(message);
         int focus = 1005;

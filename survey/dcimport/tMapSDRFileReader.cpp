@@ -9,6 +9,8 @@
 #include "survey/dcimport/tDCFileDBWriter.h"
 #include "survey/dcimport/tDCImportSeams.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -149,9 +151,43 @@ bool tMapSDRFileReader::ReadAll()
     }
     if (const tCutRecord& last = UnendedRecord(); last.line > 0 && reporter_)
         reporter_->UnendedLastLine(fileName_.str(), last.line, last.byte, last.text);
+    ReportNamesPlacedTwice();
     passSucceeded_ = ok ? 1 : 0;
     Close();
     return ok;
+}
+
+void tMapSDRFileReader::Placed(const tString& name)
+{
+    std::string key = name.str();
+    const std::size_t first = key.find_first_not_of(' '), last = key.find_last_not_of(' ');
+    if (first == std::string::npos) return;
+    key = key.substr(first, last - first + 1);
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& [seen, count] : placed_)
+        if (seen == key) {
+            ++count;
+            return;
+        }
+    placed_.emplace_back(key, 1);
+}
+
+void tMapSDRFileReader::ReportNamesPlacedTwice()
+{
+    std::vector<std::string> twice;
+    for (const auto& [name, count] : placed_)
+        if (count > 1) twice.push_back(name);
+    placed_.clear();
+    if (twice.empty() || !reporter_) return;
+    std::string names;
+    const std::size_t shown = std::min<std::size_t>(twice.size(), 20);
+    for (std::size_t k = 0; k < shown; ++k) names += (k ? ", " : "") + twice[k];
+    if (twice.size() > shown) names += " and " + std::to_string(twice.size() - shown) + " more";
+    reporter_->Warning(std::to_string(twice.size()) +
+                       (twice.size() == 1 ? " point name comes" : " point names come") +
+                       " more than once in the file " + fileName_.str() + " (" + names +
+                       "): the measurements of each name are of one point of the project; the recompute "
+                       "compares them.");
 }
 
 void tMapSDRFileReader::OnEndOfFile()
@@ -550,6 +586,8 @@ void tMapSDRFileReader::OnRecordD9(tSDRRecordCodeD9& r, tStakeOutList& list)
     o.backsightCandidate = terrObsWriter_.IsBacksightPoint(r.toId);
     o.constructionPoint = r.digit1 == 11 ? 1 : 0;
     terrObsWriter_.AddObservation(o);
+    // A shot on face one places its point; the backsight is the set-up's orientation.
+    if (!faceTwo && !o.backsightCandidate) Placed(r.toId.name);
 }
 
 void tMapSDRFileReader::OnRecordC4(tSDRRecordCodeC4& r, tStakeOutList& list)
@@ -689,6 +727,7 @@ void tMapSDRFileReader::OnRecord69(tSDRRecordCode69& r, tStakeOutList& list)
     MakeCurrent(r.pointId, &list);
     if (!AcceptPoint(r.digit2, r.pointId.name)) return;
     ApplyAntennaSetupClass(r.digit2, r.pointId.name);
+    Placed(r.pointId.name);
     if (!dbWriter_) return;
     const long id = dbWriter_->WriteGridCoordinate(r);
     if (calibrationPoints_ && calibrationPoints_->HasPairWithSecondPoint(r.pointId.name))

@@ -24,6 +24,9 @@
 #include "survey/dcimport/tSDRTerrObsWriter.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
 
 class tDCFileDBWriter;
 class tFileImportProgress;
@@ -208,6 +211,11 @@ private:
     double stationInstrumentHeight_ = kNullDouble;
     // Whether the reading pass ran and did not fail; ReadAll defers its end of file to itself.
     std::int32_t readingAll_ = 0;
+    // Each point name the file places (a side shot on face one, a coordinate record), in the
+    // order first met, with how many records place it: a name placed twice becomes one point.
+    std::vector<std::pair<std::string, int>> placed_;
+    void Placed(const tString& name);
+    void ReportNamesPlacedTwice();
     std::int32_t passSucceeded_ = 0;
     // The antenna and base state of the GPS records.
     double antennaHeight_ = 0.0;

@@ -319,8 +319,9 @@ long tDATDBWriter::WriteEquipment(a_rxc_t* record)
     equipmentRS_.AddNew(1);
     tGPSEquipmentInfoTbl& row = equipmentRS_.RowData();
     row.Type = record->type;
-    Put(row.SerialName, record->text1, sizeof record->text1);
-    Put(row.ModelName, record->text2, sizeof record->text2);
+    // The record's first text is the model (the catalogue's type name), its second the serial.
+    Put(row.ModelName, record->text1, sizeof record->text1);
+    Put(row.SerialName, record->text2, sizeof record->text2);
     Put(row.FirmwareVersion, record->text3, sizeof record->text3);
     record->id = Added(equipmentRS_, "GPS Equipment Info");
     return record->id;

@@ -192,8 +192,8 @@ bool tDATFileReader::SameEquipment(long equipmentId, const a_rxc_t* receiver)
         const tGPSEquipmentInfoTbl& row = equipment.RowData();
         const auto text = [](const char* t, std::size_t n) { return std::string(t, strnlen(t, n)); };
         same = row.Type == receiver->type &&
-               text(row.SerialName, sizeof row.SerialName) == text(receiver->text1, sizeof receiver->text1) &&
-               text(row.ModelName, sizeof row.ModelName) == text(receiver->text2, sizeof receiver->text2);
+               text(row.ModelName, sizeof row.ModelName) == text(receiver->text1, sizeof receiver->text1) &&
+               text(row.SerialName, sizeof row.SerialName) == text(receiver->text2, sizeof receiver->text2);
     }
     equipment.Close();
     return same;

@@ -158,6 +158,34 @@ TEST_F(GridDialogTest, PickingFromADropDownListReachesTheCell)
     EXPECT_EQ(g.GetValueRowCol(2, COL_TYPE), "C - Traverse");
 }
 
+// A click on the list button of a drop-down cell (the right 16 pixels of the cell) drops its list
+// down at once; a click on the rest of the cell opens its editing with the list closed.
+TEST_F(GridDialogTest, AClickOnTheListButtonDropsTheListDown)
+{
+    TestGrid& g = dlg.values;
+    const CRect r = g.CalcRectFromRowCol(2, COL_TYPE);
+    const LPARAM button = MAKELPARAM(r.right - 4, (r.top + r.bottom) / 2);
+    const struct {
+        const char* what;
+        bool currentFirst;
+        LPARAM at;
+        bool dropped;
+    } clicks[] = {{"the button of a cell made current by the click", false, button, true},
+                  {"the button of the current cell", true, button, true},
+                  {"the text of the current cell", true, MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2), false}};
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(c.what);
+        g.TransferCurrentCell(false);
+        ASSERT_TRUE(g.SetCurrentCell(c.currentFirst ? 2 : 3, COL_TYPE));
+        Click(g, c.at);
+        auto* combo = dynamic_cast<CGXComboBoxWnd*>(g.GetCurrentCellControl());
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(g.IsActiveCurrentCell());
+        EXPECT_EQ(combo->GetDroppedState(), c.dropped);
+        combo->UserDropDown(false);
+    }
+}
+
 // The keys of a drop-down cell that is current but not being edited: F4 and Alt+Down drop its list
 // down, a plain Down moves on; typing picks the next choice that starts with the character.
 TEST_F(GridDialogTest, DropDownCellsOpenTheirListByKeysAndTypingPicks)

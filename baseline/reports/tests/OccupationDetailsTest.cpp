@@ -105,7 +105,7 @@ TEST_F(OccupationDetails, WithoutAReceiverRecordTheProjectsEquipmentRowOrNothing
 {
     const std::string path = File("norec.ssf", false, Antenna{}, Antenna{});
     const long equipment =
-        project.Sql("INSERT INTO [GPS Equipment Info] (Type, SerialName, ModelName) VALUES (1, 'Office receiver', 'SN-0042')");
+        project.Sql("INSERT INTO [GPS Equipment Info] (Type, ModelName, SerialName) VALUES (1, 'Office receiver', 'SN-0042')");
     const tOccupationDetails withRow(Occupation(equipment), solution, 0, path.c_str());
     EXPECT_EQ(S(withRow.ReceiverType()), "Office receiver");
     EXPECT_EQ(S(withRow.ReceiverSerial()), "SN-0042");

@@ -82,6 +82,19 @@ TEST(DCLayout, NumberTexts)
     };
     for (const auto& c : reals)
         EXPECT_EQ(hobrin::DCRealText(c.v), c.text) << c.v;
+    // In a field, the last decimal the width holds is rounded: 114 30 15 (114.50416666...) reads
+    // back as 114 30 15, not as 114 30 14.998.
+    const struct {
+        double v;
+        int width;
+        const char* text;
+    } fitted[] = {
+        {114.0 + 30.0 / 60 + 15.0 / 3600, 10, "114.504167"}, {1234.5, 16, "1234.50000000000"},
+        {-0.0000004, 10, "-0.0000004"}, {-0.00000000004, 10, "0.00000000"},  {99.99999999, 6, "100.00"}, {-12.3456789, 8, "-12.3457"},
+        {123456789012.0, 8, "12345678"},  {hobrin::kDCNull, 10, "          "},
+    };
+    for (const auto& c : fitted)
+        EXPECT_EQ(hobrin::DCRealFit(c.v, c.width), c.text) << c.v;
     const struct {
         const char* text;
         bool ok;

@@ -96,6 +96,41 @@ TEST_F(Document, OpenMakesRawAndBakAndSavesBackAsEdited)
     EXPECT_TRUE(prompter.Prompts().empty());
 }
 
+// The first copy is made once: the file opened again without being saved asks nothing and
+// leaves the copy alone; a different file under the same name is asked about, Enter (the
+// default) keeps the old copy and only an explicit Yes replaces it.
+TEST_F(Document, TheFirstCopyIsNeverReplacedWithoutAChoice)
+{
+    const std::string original = suite_testing::readFile(kFixtures + "/kind00.dc");
+    const std::string path = Fixture("kind00.dc", "job.dc");
+    {
+        tFennickDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+    }
+    tFennickDoc again;
+    ASSERT_TRUE(again.OnOpenDocument(path.c_str()));
+    EXPECT_TRUE(prompter.Prompts().empty()) << "the copy already holds the file";
+    EXPECT_EQ(suite_testing::readFile(dir.file("job.RAW")), original);
+
+    // Another download of the instrument under the same name.
+    std::string other = original;
+    other.replace(other.size() - 3, 1, other[other.size() - 3] == '1' ? "2" : "1");
+    dir.write("job.dc", other);
+    struct Case {
+        int answer;   // 0: the box's default, as Enter takes it
+        const std::string& rawAfter;
+    } cases[] = {{0, original}, {IDNO, original}, {IDYES, other}};
+    for (const Case& c : cases) {
+        const std::size_t before = prompter.Prompts().size();
+        if (c.answer) prompter.Answer(c.answer);
+        tFennickDoc doc;
+        ASSERT_TRUE(doc.OnOpenDocument(path.c_str()));
+        ASSERT_EQ(prompter.Prompts().size(), before + 1) << c.answer;
+        EXPECT_EQ(MessageBoxDefaultButton(prompter.Prompts()[before].type), IDNO);
+        EXPECT_EQ(suite_testing::readFile(dir.file("job.RAW")), c.rawAfter) << c.answer;
+    }
+}
+
 TEST_F(Document, BakSettingAndAnExistingRaw)
 {
     WritePrivateProfileString("Settings", "Create BAK", "0", hobrin::SettingsFile().c_str());
@@ -107,6 +142,8 @@ TEST_F(Document, BakSettingAndAnExistingRaw)
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(std::string(prompter.Prompts()[0].caption.GetString()), hobrin::LoadText(877));
     EXPECT_EQ(suite_testing::readFile(dir.file("J12.RAW")), "older first copy");
+    // The question's default is No: Enter keeps the first copy.
+    EXPECT_EQ(MessageBoxDefaultButton(prompter.Prompts()[0].type), IDNO);
     struct stat st {};
     EXPECT_NE(::stat(dir.file("J12.BAK").c_str(), &st), 0);
     // A file whose own extension is BAK gets no copy onto itself.

@@ -289,18 +289,20 @@ TEST(FieldFormatter, TextRulesCodesAndMasks)
     auto r02 = k12.DefinitionAt(k12.IndexOfRecordNumber(2)).NewRecord();   // 2: 2001, 3: 2047, 6: 2048
     auto r24 = k18.DefinitionAt(k18.IndexOfRecordNumber(24)).NewRecord();  // 3: 2045, 4: 2046
     auto r06 = k12.DefinitionAt(k12.IndexOfRecordNumber(6)).NewRecord();   // 2: 2053
+    auto r07 = k12.DefinitionAt(k12.IndexOfRecordNumber(7)).NewRecord();   // 5: 2041
     const struct {
         const hobrin::tDCRecord* record;
         int field;
         char letter;
         int extra;   // characters beyond the field's width
+        int least;   // the fewest characters (angles are typed in forms longer than the number)
     } masks[] = {
-        {r06.get(), 2, 'N', 0}, {r02.get(), 3, 'a', 0}, {r02.get(), 6, 'a', 0}, {r23.get(), 2, 'a', 0},
-        {r24.get(), 3, 'a', 1}, {r24.get(), 4, 'a', 1}, {header.get(), 1, 'B', 0},
+        {r06.get(), 2, 'N', 0, 0}, {r02.get(), 3, 'a', 0, 0},  {r02.get(), 6, 'a', 0, 0}, {r23.get(), 2, 'a', 0, 0},
+        {r24.get(), 3, 'a', 1, 24}, {r24.get(), 4, 'a', 1, 24}, {r07.get(), 5, 'a', 1, 24}, {header.get(), 1, 'B', 0, 0},
     };
     for (const auto& m : masks) {
         const std::string mask = formatter.EditMask(*m.record, m.field);
-        const int width = m.record->Definition().FieldWidth(m.field) + m.extra;
+        const int width = std::max(m.record->Definition().FieldWidth(m.field) + m.extra, m.least);
         EXPECT_EQ(mask, std::string(static_cast<std::size_t>(width), m.letter)) << m.record->Definition().RecordNumber() << " " << m.field;
     }
     // Choice fields take a list, not typing: 20 characters.
@@ -366,6 +368,60 @@ TEST(FieldFormatter, AntennaTypeAndMethod)
     }
     RegDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share");
     hobrin::tAntennaDefinitions::ResetCache();
+    tResourceModules::Reset();
+}
+
+}  // namespace fieldformatter_test
+
+namespace fieldformatter_test {
+
+// An angle in degrees takes every form a surveyor types and every form the cell shows: decimal
+// degrees (the file's own form), degrees minutes seconds with marks or spaces, decimal seconds
+// kept; the stored value reads back as typed. A text of no form is refused with the forms named.
+TEST(FieldFormatter, AnglesTakeTheFormsTheCellShows)
+{
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+    hobrin::tDCRecordDefinitionSet k12(12);
+    auto r07 = k12.DefinitionAt(k12.IndexOfRecordNumber(7)).NewRecord();   // 5: 2041
+    hobrin::tViewSettings settings;
+    hobrin::tFieldFormatter formatter;
+    formatter.UseSettings(&settings);
+    settings.unitKind = 0;
+    settings.decimalsA = 1;
+    formatter.ApplySettings();
+    const double dms = 114 + 30 / 60.0 + 15 / 3600.0, dmsHalf = dms + 0.5 / 3600;
+    const struct {
+        const char* typed;
+        double degrees;
+    } taken[] = {
+        {"114.5", 114.5},       {"114.3", 114.3},   {"114.3000", 114.3}, {"-0.25", -0.25},
+        {"114 30 15", dms},     {"114 30 15.5", dmsHalf}, {"114\u00b030'15.5\"", dmsHalf},
+        {"114\u00b030'15\"", dms}, {"114-30-15", dms}, {"114", 114},
+    };
+    for (const auto& c : taken) {
+        auto r = std::make_unique<hobrin::tDCRecord>(*r07);
+        tCharString reason;
+        ASSERT_TRUE(formatter.Enter(*r, 5, c.typed, reason)) << c.typed << ": " << reason;
+        EXPECT_NEAR(r->GetReal(5), c.degrees, 1e-9) << c.typed;
+        // What the cell shows goes back in as the same value.
+        const tCharString shown = formatter.EditText(*r, 5);
+        auto again = std::make_unique<hobrin::tDCRecord>(*r07);
+        ASSERT_TRUE(formatter.Enter(*again, 5, shown, reason)) << shown << ": " << reason;
+        EXPECT_NEAR(again->GetReal(5), r->GetReal(5), 0.05 / 3600) << shown;
+    }
+    for (const char* bad : {"114.3.5", "abc", "114 x 15"}) {
+        auto r = std::make_unique<hobrin::tDCRecord>(*r07);
+        tCharString reason;
+        EXPECT_FALSE(formatter.Enter(*r, 5, bad, reason)) << bad;
+        EXPECT_NE(reason.find("114 30 15.5"), tCharString::npos) << reason;
+    }
+    // In grads a decimal number is grads.
+    settings.unitKind = 1;
+    formatter.ApplySettings();
+    auto r = std::make_unique<hobrin::tDCRecord>(*r07);
+    tCharString reason;
+    ASSERT_TRUE(formatter.Enter(*r, 5, "126.3457", reason)) << reason;
+    EXPECT_NEAR(r->GetReal(5), 126.3457, 1e-9);
     tResourceModules::Reset();
 }
 

@@ -351,6 +351,28 @@ TEST_F(Dialogs, BackupOption)
     EXPECT_EQ(GetPrivateProfileInt("Settings", "Create BAK", 1, hobrin::SettingsFile().c_str()), 0u);
 }
 
+// Help > About has its handler (so the menu item is lit) and opens the About box, which names
+// the program's version.
+TEST_F(Dialogs, HelpAboutOpensTheAboutBox)
+{
+    CFrontEndScope scope(frontEnd);
+    hobrin::tHobrinApp app;
+    CCmdUI ui(ID_APP_ABOUT);
+    ui.m_bEnabled = false;
+    ui.DoUpdate(&app, TRUE);
+    EXPECT_TRUE(ui.m_bEnabled) << "no handler: the item shows grey";
+    std::string version;
+    frontEnd.Add([&](CWnd& wnd) {
+        CString text;
+        wnd.GetDlgItemText(hobrin::tAboutDialog::kVersion, text);
+        version = text.GetString();
+        wnd.SendMessage(WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_TRUE(app.OnCmdMsg(ID_APP_ABOUT, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(version.rfind("Version ", 0), 0u) << version;
+}
+
 }  // namespace newfile_test
 
 namespace search_test {
@@ -455,9 +477,50 @@ TEST_F(Search, GoToRecordByItsNumber)
     EXPECT_EQ(std::string(prompter.Prompts()[2].text.GetString()), hobrin::LoadText(hobrin::kRecordNotShownText));
     EXPECT_EQ(promptsAfter[3], 3u);   // 7: shown, the dialog ends
     EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    // The record gone to is selected, alone.
+    for (int i = 0; i < view.list().Count(); ++i)
+        EXPECT_EQ(view.list().IsMarked(i), i == view.CurrentRecord()) << i;
     // Past the file's end nothing moves.
     EXPECT_FALSE(view.GoToRecord(doc.RecordCount()));
     EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    CUiResources::Reset();
+}
+
+// Check Records on a file that keeps the rules says so; Select All selects every record shown;
+// the record type filter applied again and Show All Records keep the cursor on its record.
+TEST_F(Search, CheckSelectAllFilterAndShowAllKeepTheUserInformed)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope front(frontEnd);
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kCheckRecordsCommand, CN_COMMAND, nullptr, nullptr));
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(hobrin::kCheckCleanText));
+
+    ASSERT_TRUE(view.OnCmdMsg(ID_EDIT_SELECT_ALL, CN_COMMAND, nullptr, nullptr));
+    for (int i = 0; i < view.list().Count(); ++i)
+        EXPECT_TRUE(view.list().IsMarked(i)) << i;
+    view.list().ClearMarks();
+
+    // The filter dialog closed with OK: the cursor stays on record 7 (12 STN1), not on record 1.
+    view.SetCurrent(6, 2);
+    frontEnd.Add([](CWnd& dialog) { dialog.SendMessage(WM_COMMAND, IDOK, 0); });
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kRecordTypeFilterCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+
+    // Record 5's type hidden, the cursor on record 7; Show All Records keeps it there.
+    int k = 0;
+    ASSERT_TRUE(view.list().FindTick(&doc.RecordAt(4)->Definition(), k));
+    std::vector<int> ticked;
+    view.list().TickedTypes(ticked);
+    ticked.erase(std::remove(ticked.begin(), ticked.end(), k), ticked.end());
+    view.list().SetTickedTypes(ticked);
+    view.list().SetFilter(true);
+    view.SetCurrent(view.list().ListIndex(6), 1);
+    ASSERT_TRUE(view.OnCmdMsg(hobrin::kShowAllRecordsCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(view.list().IsFiltered());
+    EXPECT_EQ(view.CurrentDocumentRecord(), 6);
+    EXPECT_EQ(view.CurrentRecord(), 6);
     CUiResources::Reset();
 }
 
@@ -726,7 +789,7 @@ TEST_F(RecordView, EditorEscapeTabAndRefusal)
     while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
         ::DispatchMessage(&message);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
     ASSERT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer(), "1.2.3");
     EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 7), "4.000");
@@ -1050,7 +1113,7 @@ TEST_F(RecordView, InsertWhileEditingStoresTheTypingFirst)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(doc.RecordCount(), count + 1);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(4), 7), "4.000");
 }
 

@@ -7,8 +7,8 @@
 //                EditStopTime the used window, DataValue1/2 settings[0..1], DataCount1/2
 //                values[0..1], DataCount5 0 (no L2), 1 (L2) or 2 (L2 and its code) flags[0..1],
 //                fDataFlag1..3 flags[2..4]; GPSReceiverEquipmentID the receiver and
-//                GPSAntennaEquipmentID the data collector (GPS Equipment Info: Type, SerialName
-//                text1, ModelName text2, FirmwareVersion text3). Kinematic (kind 2) when one of
+//                GPSAntennaEquipmentID the data collector (GPS Equipment Info: Type, ModelName
+//                text1, SerialName text2, FirmwareVersion text3). Kinematic (kind 2) when one of
 //                its segments has type 3, 4 or 5.
 //   occupation   one Segment row of the CDB (Start/StopTime the outer interval, EditStart/
 //                EditStopTime the inner one, SegmentType) with its Point Obs row of type 1 (a
@@ -106,8 +106,8 @@ bool ReadEquipment(long id, a_rxc_t& record)
         const tGPSEquipmentInfoTbl& row = rs.RowData();
         record.id = id;
         record.type = row.Type;
-        Copy(record.text1, row.SerialName);
-        Copy(record.text2, row.ModelName);
+        Copy(record.text1, row.ModelName);
+        Copy(record.text2, row.SerialName);
         Copy(record.text3, row.FirmwareVersion);
     }
     rs.Close();

@@ -680,7 +680,9 @@ TEST_F(Editor, AboutFieldsOfTheOpenDocument)
     ASSERT_TRUE(doc->OnNewDocument());
     const tVornaAboutFields f = VornaAboutFields(VORNA95_PROGRAM, doc);
     EXPECT_EQ(f.program, "2.30");
-    EXPECT_EQ(f.library, "?");  // the selection library is not registered here
+    // Not registered here: the library of the program's build, found above it, with its version.
+    EXPECT_EQ(f.library, "2.30");
+    EXPECT_EQ(VornaAboutFields("/nonexistent/bin/vorna95", doc).library, "?");
     EXPECT_EQ(f.core, "31.06");
     EXPECT_EQ(f.databaseFormat, "0.08");
     EXPECT_EQ(f.upgradeLevel, std::to_string(doc->Database()->UpgradeLevel()));
@@ -869,6 +871,11 @@ TEST_F(Editor, ExportWritesTheChosenRecordsToAWorkAreaFile)
     ASSERT_NE(group, nullptr);
     ASSERT_TRUE(doc->ExportRecords(data.file("picked.CSW"), CVornaDoc2::tExportChoice::Selected, {group}, support));
     EXPECT_EQ(names(data.file("picked.CSW")), (std::vector<std::string>{"My Datum", "My Ellipsoid"}));
+
+    // A name typed in lower case is the name written, its exchange file beside it in the same case.
+    ASSERT_TRUE(doc->ExportRecords(data.file("h3user.csw"), CVornaDoc2::tExportChoice::UserDefined, {}, support));
+    EXPECT_EQ(names(data.file("h3user.csw")), (std::vector<std::string>{"My Datum", "My Ellipsoid"}));
+    EXPECT_FALSE(std::filesystem::exists(data.file("h3user.CSW")));
 
     ASSERT_TRUE(doc->ExportRecords(data.file("system.CSW"), CVornaDoc2::tExportChoice::Predefined, {}, support));
     const auto predefined = names(data.file("system.CSW"));

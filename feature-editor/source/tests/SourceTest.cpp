@@ -360,6 +360,24 @@ TEST_F(SourceTest, AwkSplitsOnSpacesOnly)
     EXPECT_EQ(awk.Field(2), "b\tc");
     EXPECT_EQ(awk.Field(3), "");
     EXPECT_EQ(awk.LineCount, 1);
+    // Runs of blanks part the words; a line of blanks has none; a long line keeps every word.
+    const struct {
+        std::string line;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {"     ", {}},
+        {"ONE", {"ONE"}},
+        {" VERSION  FC SRCLIB   C ", {"VERSION", "FC", "SRCLIB", "C"}},
+        {std::string(5000, 'x') + "   y", {std::string(5000, 'x'), "y"}},
+    };
+    for (const auto& c : cases) {
+        awk.SetLine(c.line);
+        std::vector<std::string> got;
+        for (int i = 1; i < awk.FieldCount(); ++i)
+            got.push_back(awk.Field(i));
+        EXPECT_EQ(got, c.words) << "[" << c.line.substr(0, 40) << "]";
+    }
 }
 
 } // namespace

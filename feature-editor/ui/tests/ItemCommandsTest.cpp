@@ -920,4 +920,38 @@ TEST_F(ItemCommands, FeatureCodePropertiesAreOneStepAndANewCodesCancelLeavesNoth
     EXPECT_EQ(source(), before);
 }
 
+// A new code given its code in the properties form: its procedure takes the code as its name, as
+// the saved library shows ("PROCEDURE KERB" with MATCH "KERB", not the name it was made with);
+// Undo takes the whole code back. An existing code named otherwise keeps its name.
+TEST_F(ItemCommands, ANewCodesProcedureIsNamedAfterTheCodeTyped)
+{
+    const std::string before = source();
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmProperties&>(form);
+        dialog.txtCode->UserSetText("KERB");
+        dialog.butOK->Click();
+    });
+    w().tbNewFeatureCode->Click();
+    EXPECT_EQ(w().Library().FindFeatureCode(LoadLangString(22193)), nullptr);
+    TFeatureCode* made = w().Library().FindFeatureCode("KERB");
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->MatchText, "KERB");
+    const std::string saved = source();
+    EXPECT_NE(saved.find("PROCEDURE KERB"), std::string::npos) << saved;
+    EXPECT_EQ(saved.find("PROCEDURE " + LoadLangString(22193)), std::string::npos) << saved;
+    while (UndoSteps().Count() > 0)
+        UndoSteps().UndoLast();
+    EXPECT_EQ(source(), before);
+
+    // TREE's code is TR: a new code typed for it leaves the procedure's name as it is.
+    forms.Add([](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmProperties&>(form);
+        dialog.txtCode->UserSetText("TRE");
+        dialog.butOK->Click();
+    });
+    select(TLibraryPage::tabFeatureCodes, {"TR"});
+    w().lstFeatures->OnDblClick(w().lstFeatures);
+    EXPECT_EQ(code("TREE").MatchText, "TRE");
+}
+
 } // namespace item_commands_test

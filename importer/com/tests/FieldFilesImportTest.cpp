@@ -197,7 +197,7 @@ TEST_F(FieldFiles, NikonSetupsOrientedByAzimuthBringEveryObservation)
     }
 }
 
-TEST_F(FieldFiles, NikonObservationsWithoutStationGiveOneMessage)
+TEST_F(FieldFiles, NikonObservationsWithoutStationComeFromAnAssumedStation)
 {
     const std::string path = dir.write(
         "nostation.raw", std::string(kNikonHeader) + "MP,1,,100.000,200.000,10.000,ST\r\n"
@@ -208,10 +208,14 @@ TEST_F(FieldFiles, NikonObservationsWithoutStationGiveOneMessage)
     EXPECT_EQ(Import(path), 0) << reporter.Text();
     ASSERT_EQ(prompter.Prompts().size(), before + 1);
     EXPECT_EQ(prompter.LastText(), "3 observations of the file come before any station set-up (ST record): the "
-                                   "file does not say where the instrument stood, so they are not imported.");
+                                   "file does not say where the instrument stood, so they are taken from an "
+                                   "assumed station CUT without coordinates.");
     EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
-    EXPECT_EQ(Count("[Terrestrial Observation]"), "0\n");
-    EXPECT_EQ(Sql("SELECT Name FROM Point;"), "1\n") << "the file's coordinates still come in";
+    // The three shots are in the project, from the assumed station.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] t ON "
+                  "t.TerrestrialSetupID = o.TerrestrialSetupID JOIN Point p ON p.PointID = t.PointID WHERE p.Name = 'CUT';"),
+              "3\n");
+    EXPECT_EQ(Sql("SELECT Name FROM Point ORDER BY Name;"), "1\n2\n3\n4\nCUT\n");
 }
 
 TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)

@@ -54,6 +54,10 @@ TEST(ImporterSurvey, NameAndFaceRoutines)
     EXPECT_EQ(ZeroPad("12345", 3), "12345");
     EXPECT_EQ(StripLeadingZeros("0042"), "42");
     EXPECT_EQ(StripLeadingZeros("000"), "");
+    // A name of zeros is the point 0: it keeps one zero.
+    for (const char* zeros : {"0", "000", "0000000000000000"}) EXPECT_EQ(NameWithoutLeadingZeros(zeros), "0") << zeros;
+    EXPECT_EQ(NameWithoutLeadingZeros("0042"), "42");
+    EXPECT_EQ(NameWithoutLeadingZeros(""), "");
     struct Case {
         int unit;
         bool zenith;

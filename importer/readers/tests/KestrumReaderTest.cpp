@@ -200,6 +200,31 @@ TEST_F(KestrumReader, TheWorkedExampleInItsOrder)
     EXPECT_EQ(frontEnd.ModalRuns(), 1);
 }
 
+// A code belongs to the shot it is given with and carries on to the shots after it, but a
+// station set up later and a backsight's coordinates record take no code they did not give: the
+// point shot with FIX keeps FIX when its coordinates come again as the next station's backsight.
+TEST_F(KestrumReader, StationsAndCoordinatesKeepTheirOwnCodes)
+{
+    SetSkipDialogs(true);
+    std::string text;
+    for (const char* l : {"23=2113", "2=S1", "3=1.5", "37=100", "38=200", "39=10", "62=9", "5=9", "7=0", "8=90", "9=10",
+                          "5=6", "4=FIX", "7=10", "8=90", "9=20", "5=7", "4=REP-CHIODO", "7=20", "8=90", "9=30",
+                          "5=8", "7=30", "8=90", "9=40", "2=S2", "3=1.6", "37=120", "38=220", "39=11", "62=6",
+                          "5=6", "37=119.7", "38=203.4", "39=10.2", "4=OWN", "5=10", "37=1", "38=2", "39=3"})
+        text += std::string(l) + "\r\n";
+    const std::string out = dir.file("job.dc");
+    ASSERT_TRUE(ConvertKestrumFile(dir.write("job.brv", text), out, true)) << prompter.LastText();
+    std::vector<std::string> codes;
+    for (const std::string& l : reader_test::CrLfLines(suite_testing::readFile(out))) {
+        const std::string kind = l.substr(0, 2);
+        if (kind == "02") codes.push_back("STN " + T(l, 4, 16) + " [" + T(l, 84, 16) + "]");
+        if (kind == "08") codes.push_back("PT " + T(l, 4, 16) + " [" + T(l, 68, 16) + "]");
+        if (kind == "09") codes.push_back("OBS " + T(l, 20, 16) + " [" + T(l, 84, 16) + "]");
+    }
+    EXPECT_EQ(codes, (std::vector<std::string>{"STN S1 []", "OBS 9 []", "OBS 6 [FIX]", "OBS 7 [REP-CHIODO]",
+                                               "OBS 8 [REP-CHIODO]", "STN S2 []", "PT 6 []", "PT 10 [OWN]"}));
+}
+
 TEST_F(KestrumReader, RecordsOfTheLabelTable)
 {
     SetSkipDialogs(true);

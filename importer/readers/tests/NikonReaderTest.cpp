@@ -85,7 +85,7 @@ TEST_F(NikonReader, AHeaderOnlyFileWritesItsHeaderRecordsAndNothingElse)
         "00NMSDR33     V04   000012-Mar-24 09:30 122211",
         "10NMBRIDGE          121211",
         PadRight("13DU2:Feet:", 64),
-        Note("Atmos. Korrekturen wurden von Instr. auf alle Strecken angewandt"),
+        Note("Atmos. Korrekturen wurden von Instr. auf alle Strecken "), Note("angewandt"),
         "01NMw" + std::string(16, ' ') + "000000" + PadRight("Nikon DTM-A20", 16) + "000000" + "12" +
             std::string(32, ' ') + Num(-30, 3),
         "06NM" + Num(1.00025, 12),
@@ -186,7 +186,10 @@ TEST_F(NikonReader, StationSetUpsAndBacksights)
     for (const Case& c : cases) EXPECT_EQ(Body(c.content), c.want) << c.what;
 }
 
-TEST_F(NikonReader, ObservationsBeforeAnySetUpAreToldOnceAndNotWritten)
+// Shots before any set-up are from a station the file does not name: they are taken from an
+// assumed station named after the job (its comment lines), without coordinates, said once in a
+// message and in a note after the station; the set-up after them is a station of its own.
+TEST_F(NikonReader, ObservationsBeforeAnySetUpAreFromAnAssumedStation)
 {
     const std::vector<std::string> body = Body("CO,Nikon RAW DATA FORMAT V2.00\nCO,JOB\nMP,1,,100,200,10,\n"
                                                "SS,2,1.6,10,5,90,,\nCP,3,A,1.6,10,0,90,10:00,WALL\n"
@@ -194,13 +197,33 @@ TEST_F(NikonReader, ObservationsBeforeAnySetUpAreToldOnceAndNotWritten)
                                                "SS,6,1.6,12,7,90,,\n");
     EXPECT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.LastText(), "3 observations of the file come before any station set-up (ST record): the "
-                                   "file does not say where the instrument stood, so they are not imported.");
-    // The coordinates, the set-up and its one observation; nothing of the three before it.
-    ASSERT_EQ(body.size(), 5u);
+                                   "file does not say where the instrument stood, so they are taken from an "
+                                   "assumed station JOB without coordinates.");
+    ASSERT_FALSE(body.empty());
     EXPECT_EQ(body[0].substr(0, 2), "08");
     EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()),
-              (std::vector<std::string>{Stn("1", "TP", 1.5), Bs("1", "2", "TP", n, 0), Th(1.6),
-                                        Obs("1", "6", 12, 90, 7)}));
+              (std::vector<std::string>{Stn("JOB", "TP", n),
+                                        Note("No station set-up before the first shot: the shots are from "),
+                                        Note("an assumed station JOB without coordinates."), Th(1.6),
+                                        Obs("JOB", "2", 10, 90, 5), Obs("JOB", "A", 10, 90, 0, '1', "WALL"), Th(1.7),
+                                        Obs("JOB", "5", 20, 90, 0, '1', "D5:PEG"), Stn("1", "TP", 1.5),
+                                        Bs("1", "2", "TP", n, 0), Th(1.6), Obs("1", "6", 12, 90, 7)}));
+}
+
+// A side shot written without its time field has its code where the time would be; with the
+// time field, the code follows it.
+TEST_F(NikonReader, ASideShotWithoutItsTimeKeepsItsCode)
+{
+    const std::vector<std::string> body = Body("CO,Nikon RAW DATA FORMAT V2.00\nCO,JOB\nCO,Angle Units: Gons\n"
+                                               "ST,1,,,,1.430,0.0000,0.0000\n"
+                                               "SS,1002,3.610,7.34,69.3716,102.932,SPIGOLO\n"
+                                               "SS,1003,3.610,7.35,69.3716,102.932,10:12:39,MURO\n"
+                                               "SS,1004,3.610,7.36,69.3716,102.932,10:12:40\n"
+                                               "SS,1005,3.610,7.37,69.3716,102.932,,\n");
+    std::vector<std::string> codes;
+    for (const std::string& l : body)
+        if (l.compare(0, 2, "09") == 0) codes.push_back(TrimSpaces(l.substr(20, 16)) + ":" + TrimSpaces(l.substr(84)));
+    EXPECT_EQ(codes, (std::vector<std::string>{"1002:SPIGOLO", "1003:MURO", "1004:", "1005:"}));
 }
 
 TEST_F(NikonReader, AtmosphereComments)
@@ -245,9 +268,12 @@ TEST_F(NikonReader, AResectionBecomesAResectionStation)
     };
     EXPECT_EQ(got, want);
     // Without an RE line the resection is dropped; the comment stays a note, and the observation
-    // then has no station.
+    // then has no station of the file: it is from the assumed one.
     EXPECT_EQ(Body("CO,JOB\nXX\nCO,Start Resection\nF1,A,100,10.0000,90.0000\n"),
-              (std::vector<std::string>{Note("Start Resection")}));
+              (std::vector<std::string>{Note("Start Resection"), Stn("JOB", "TP", n),
+                                        Note("No station set-up before the first shot: the shots are from "),
+                                        Note("an assumed station JOB without coordinates."),
+                                        Obs("JOB", "A", 100, 90, 10)}));
     EXPECT_NE(prompter.LastText().find("1 observation of the file comes before any station set-up"),
               std::string::npos);
 }

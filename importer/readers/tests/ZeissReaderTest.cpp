@@ -252,6 +252,33 @@ TEST_F(ZeissReader, KnownStationWithOrientation)
     EXPECT_TRUE(prompter.Prompts().empty());
 }
 
+// The station's name as written, leading zeros dropped: a name of zeros is the point 0 and keeps
+// its name on the station, its orientation and its shots.
+TEST_F(ZeissReader, AStationNamedZeroKeepsItsName)
+{
+    for (const char* written : {"00000", "0"}) {
+        ResetZeissSettings();
+        FiveCharacterNames();
+        AnswerRec500(0, 0);
+        std::vector<std::string> lines = Convert({
+            Rec("KN STAT", {}),
+            Rec(written, {{"ih", "1.6"}}),
+            Rec("00020", {{"Hz", "50"}, {"SD", "99"}}),
+            Rec(written, {{"X", "1000"}, {"Y", "2000"}, {"Z", "100"}}),
+            Rec(written, {{"Om", "80"}}),
+            Rec("00030", {{"Hz", "10"}, {"V1", "90"}, {"SD", "20"}}),
+        });
+        EXPECT_EQ(Records(lines, "08", Crd), (std::vector<std::string>{"0|2000.000|1000.000|100.000|"})) << written;
+        const std::vector<std::string> stations = Records(lines, "02");
+        ASSERT_EQ(stations.size(), 1u) << written;
+        EXPECT_EQ(TrimSpaces(stations[0].substr(4, 16)), "0") << written;
+        const std::vector<std::string> backsights = Records(lines, "07");
+        ASSERT_EQ(backsights.size(), 1u) << written;
+        EXPECT_EQ(TrimSpaces(backsights[0].substr(4, 16)), "0") << written;
+        EXPECT_EQ(Records(lines, "09", Obs), (std::vector<std::string>{"1|0|30|20.000|90.00000|10.00000"})) << written;
+    }
+}
+
 TEST_F(ZeissReader, AStationNeverOrientedSaysWhatWasLeftOut)
 {
     AnswerRec500(0, 0);

@@ -221,6 +221,35 @@ TEST_F(Pages, ExportThroughTheSheetAndItsFileNamesDialog)
     EXPECT_STREQ(key, "HSO");
 }
 
+// OK pressed while a Comments cell is still being edited: the typed text is stored first, as
+// leaving the cell would, and goes into the export (here its file names dialog, cancelled).
+TEST_F(Pages, OkStoresTheCellBeingEdited)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::string stored;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        Complete(s);
+        ASSERT_TRUE(s.session.info.SetCurrentCell(1, 5));
+        ASSERT_TRUE(s.session.info.StartEditing());
+        CGXControl* editor = s.session.info.GetCurrentCellControl();
+        ASSERT_NE(editor, nullptr);
+        editor->SetCurrentText("Typed, not left", true);
+        frontEnd.Add([&](CWnd& names) {
+            stored = s.session.info.Cell(1, 5);
+            dynamic_cast<CDialog&>(names).EndDialog(IDCANCEL);
+        });
+        s.PressButton(PSBTN_OK);
+        EXPECT_FALSE(s.session.info.IsActiveCurrentCell());
+        s.EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(stored, "Typed, not left");
+}
+
 // Inside the desktop, whose own window resources hold dialogs with the numbers of the pages and of
 // the file names dialog: the sheet is still made of the export's pages.
 TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)

@@ -404,19 +404,31 @@ TEST_F(Writer, HeightRecordFollowsWhatTheProjectKnows)
     struct Case {
         const char* what;
         bool hasElevation;
+        const char* geoidModel;
         const char* columns17to56;
+        const char* notice;
     } cases[] = {
-        {"both heights", true, "1520500G  N         -20377T  1500123B   "},
+        {"both heights", true, "geoid99 conus", "1520500G  N         -20377T  1500123B   ", ""},
+        // A geoid model the code table does not know: the heights stand, the code is blank.
+        {"other model", true, "MY LOCAL GEOID", "1520500G  N         -20377   1500123B   ", ""},
         // No elevation: no orthometric or geoid height, and none of their codes.
-        {"no elevation", false, "                             1500123B   "},
+        {"no elevation", false, "geoid99 conus", "                             1500123B   ", ""},
+        // No geoid model: the project's elevation is only the ellipsoid height again, so neither
+        // height is known; the user is told once for the file.
+        {"no geoid model", true, "", "                             1500123B   ",
+         "The coordinate system has no geoid model: the orthometric and geoid heights of 2 stations are "
+         "unknown and were left blank."},
     };
     for (const auto& c : cases) {
         Fill();
         stations[0].hasElevation = c.hasElevation;
         if (!c.hasElevation) stations[0].elevation = 1e308;   // the reader's null must not reach the text
+        if (!*c.geoidModel) stations[0].elevation = stations[0].ellipsoidHeight;
+        data.geoidModelName = c.geoidModel;
         std::vector<std::string> lines;
         std::string error;
         ASSERT_TRUE(BuildBFile(data, values, lines, error)) << c.what << ": " << error;
+        EXPECT_EQ(data.notice, c.notice) << c.what;
         auto h = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return Col(l, 7, 10) == "*86*"; });
         ASSERT_NE(h, lines.end());
         EXPECT_EQ(Col(*h, 11, 16), "  12  ") << c.what;

@@ -351,6 +351,45 @@ TEST_F(RuxtalTest, ConversionThroughTheDialogs)
     EXPECT_TRUE(std::filesystem::exists(out.file("Ruxtal.log")));
 }
 
+// The output folder is the input's, which holds the user's own RINEX files of the names the
+// conversion writes: OK asks before replacing them, naming them; No (also Enter, the default)
+// converts nothing and leaves the files and the options dialog as they were; Yes replaces them.
+TEST_F(RuxtalTest, FilesOfTheOutputNamesAreReplacedOnlyOnYes)
+{
+    makeDat("0759.dat");
+    const std::string own = dir.write("07590920.05o", "the user's own observation file\n");
+    CConverterDlg main;
+    ASSERT_TRUE(main.Create(CConverterDlg::IDD));
+    main.SetDlgItemText(1072, "0759.dat");
+    main.SetDlgItemText(1080, dir.path().c_str());
+    main.SetDlgItemText(1074, (dir.path() + "/").c_str());
+    frontEnd.Add([&](CWnd& w) {
+        auto& options = dynamic_cast<CRinexOptionsDlg&>(w);
+        options.SetDlgItemText(1003, "Ruxtal test");
+        options.SetDlgItemText(1004, "Observer");
+        options.SetDlgItemText(1005, "Agency");
+        for (int answer : {0, IDNO}) {
+            clearPrompts();
+            if (answer) prompter.Answer(answer);
+            options.OnOK();
+            EXPECT_EQ(options.result, kJobKeptExistingFiles);
+            const auto texts = prompts();
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].find(dir.file("07590920.05o")), std::string::npos) << texts[0];
+            EXPECT_EQ(MessageBoxDefaultButton(prompter.Prompts().back().type), IDNO);
+            EXPECT_EQ(readFile(own), "the user's own observation file\n");
+            EXPECT_FALSE(std::filesystem::exists(dir.file("07590920.05n")));
+        }
+        prompter.Answer(IDYES);
+        options.OnOK();
+    });
+    frontEnd.Add([&](CWnd& w) { dynamic_cast<CDialog&>(w).EndDialog(IDOK); });
+    main.OnCheckAndRun();
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(readFile(own).substr(0, 9), "     2.11");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("07590920.05n")));
+}
+
 // A raw data file of another extension chosen with "All files" keeps its whole name (and its
 // case) in the field and converts; a RINEX file given as input is refused as what it is, before
 // the options dialog and without a log anywhere.

@@ -414,7 +414,16 @@ std::vector<EdgeCase> EdgeCases()
           Obs("F1", "S", "B", 50, 90, 0), Obs("F1", "S", "P1", 100, 90, 30), Station("S"), Backsight("S", "B"),
           Obs("F1", "S", "B", 50, 90, 0), Obs("F1", "S", "P1", 100, 90, 30)},
          {{kObs, "B 0 50.050000\nP1 0 100.100000\nB 0 50.000000\nP1 0 100.000000\n"}},
-         {}},
+         {{kWarning, "1 point name comes more than once in the file"}}},
+        // Shots on face one and coordinate records place a point; its face two reading and the
+        // backsight's readings do not. Names compare without letter case.
+        {"point names placed twice are said once, by name",
+         {kHeader, kJob, Station("S"), Backsight("S", "B"), Obs("F1", "S", "B", 50, 90, 0),
+          Obs("F1", "S", "P1", 100, 90, 30), Obs("F2", "S", "B", 50, 270, 180), Obs("F2", "S", "P1", 100, 270, 210),
+          Obs("F1", "S", "P2", 80, 90, 40),
+          Obs("F1", "S", "p1", 100.4, 90, 30.01), Obs("F1", "S", "B", 50, 90, 0), Grid("P3"), Grid("P3"), Grid("P4")},
+         {{kPoints, "S\nB\nP1\nP2\nP3\nP4\n"}},
+         {{kWarning, "(P1, P3): the measurements of each name are of one point of the project"}}},
         {"a deleted point of class 7 is reported with the text of class 2 and its note is of no point",
          {kHeader, kJob, Grid("P1", "17"), Note("After the deleted point")},
          {{kPoints, ""}, {kNotes, "After the deleted point\n"}},

@@ -290,9 +290,9 @@ TEST_F(RINEXImportTest, TheReviewAndTheProjectShowTheHeadersSerialNumber)
         EXPECT_FALSE(receiver.empty());
         EXPECT_NE(receiver, "Unknown");
         EXPECT_NE(Sql("SELECT COUNT(*) FROM CDB;"), before);
-        const std::string stored = Sql("SELECT ifnull(e.SerialName, '') || '|' || ifnull(e.ModelName, '') FROM CDB c JOIN [GPS Equipment Info] e "
+        const std::string stored = Sql("SELECT ifnull(e.ModelName, '') || '|' || ifnull(e.SerialName, '') FROM CDB c JOIN [GPS Equipment Info] e "
                                        "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID ORDER BY c.CDBID DESC LIMIT 1;");
-        // The first text column holds 21 characters of the type's name.
+        // The model column holds 21 characters of the type's name, the serial column the serial.
         EXPECT_EQ(stored, receiver.substr(0, 21) + "|" + std::string(c.serial).substr(0, 12) + "\n");
     }
 }

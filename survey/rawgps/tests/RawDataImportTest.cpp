@@ -139,7 +139,7 @@ TEST_F(RawDataImport, TheRowsOfAFile)
                   "s.ExternalFileReferenceID = c.SecondExtFileRefID;"),
               "30|1\n");
     // The receiver: the type's catalogue name (none for type 0), the serial number, the firmware.
-    EXPECT_EQ(Sql("SELECT e.Type, ifnull(e.SerialName, ''), e.ModelName, e.FirmwareVersion FROM CDB c JOIN [GPS Equipment Info] e "
+    EXPECT_EQ(Sql("SELECT e.Type, ifnull(e.ModelName, ''), e.SerialName, e.FirmwareVersion FROM CDB c JOIN [GPS Equipment Info] e "
                   "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID; SELECT COUNT(*) FROM [GPS Equipment Info];"),
               "0||GEODETIC RX|1.24\n1\n");
     // Two occupations: segments of the static survey (type 2), points, set-ups, observations and
@@ -271,7 +271,7 @@ TEST_F(RawDataImport, StoredSessions)
               std::to_string(firstSource) + "\n");
 
     // A differing receiver text: not the stored session, a new one.
-    Sql("UPDATE [GPS Equipment Info] SET SerialName = 'OTHER RX';");
+    Sql("UPDATE [GPS Equipment Info] SET ModelName = 'OTHER RX';");
     {
         tDATFileImportFilter filter(0, 0);
         tImportReporter reporter;

@@ -61,13 +61,13 @@ def clipboard(walk):
 
 def the_review_shows_the_receivers_serial_number(walk):
     """The serial number the RINEX header names reaches the project and the review: the imported
-    0759's receiver row keeps its header's serial in its second text column; then a copy of the
+    0759's receiver row keeps its header's serial in its serial column and its type in its model column; then a copy of the
     file whose header names another serial is chosen in File > Import, and its review's Serial
     column (the cell's text copied from its editor, opened with F2) is that header's serial (the column shows 11
     characters) while the Receiver column names a type; the review is cancelled and nothing is
     imported."""
     obs = os.path.join(GNSS, "07590920.05o")
-    stored = walk.sql("SELECT e.SerialName, e.ModelName FROM CDB c JOIN [GPS Equipment Info] e "
+    stored = walk.sql("SELECT e.ModelName, e.SerialName FROM CDB c JOIN [GPS Equipment Info] e "
                       "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID WHERE c.Name LIKE '0759%'")
     walk.note("0759's receiver row (type text, serial): %s; its header's serial %r" % (stored, rinex_serial(obs)))
     if len(stored) != 1 or stored[0][1] != rinex_serial(obs):

@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
+from cut_field_files import read_messages  # noqa: E402
 
 
 NIKON = "/work/shared/data/field/nikon_raw_v200.tops"
@@ -37,9 +38,10 @@ def dms(value):
     return a // 100000 + (a // 1000) % 100 / 60 + a % 1000 / 36000
 
 
-def import_through_the_converter(walk, path, what):
+def import_through_the_converter(walk, path, what, texts=None):
     """The file through Import > "Other makers' data collector files", picked under all files
-    (its format recognised from its contents); the observation ids above those held before."""
+    (its format recognised from its contents); the observation ids above those held before. With
+    a list, the texts of the messages the import shows (its report) are read into it."""
     before = int(walk.sql("SELECT IFNULL(MAX(TerrestrialObservationID), 0) FROM [Terrestrial Observation]")[0][0])
     walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
     dialog = walk.window("Import")
@@ -48,6 +50,8 @@ def import_through_the_converter(walk, path, what):
     walk.click_control(dialog, IMPORT, 1)
     walk.window("Open", 30)
     choose_file(walk, path)
+    if texts is not None:
+        texts.extend(read_messages(walk, lambda: not walk.windows("Import")))
     walk.until_answered(lambda: not walk.windows("Import"), 60, "the Import dialog stayed open after " + what, boxes=4)
     return before
 
@@ -143,7 +147,8 @@ def import_a_gsi16_file_measured_from_no_station(walk):
     (turned from the first shot, the backsight) and target heights."""
     path = os.path.join(walk.work, "gurob.gsi")
     shutil.copyfile(GSI16, path)
-    before = import_through_the_converter(walk, path, "the GSI-16 file")
+    walk.gsi16_report = []
+    before = import_through_the_converter(walk, path, "the GSI-16 file", walk.gsi16_report)
     tops = [f["properties"] for f in tops_features(walk, GSI16, "leica_gsi", True)]
     # The import may still be writing when its dialog has gone.
     walk.until(lambda: len(observations_since(walk, before)) >= len(tops), 60,
@@ -165,6 +170,37 @@ def import_a_gsi16_file_measured_from_no_station(walk):
               "Station's values" % rows[0][1])
     walk.note("message boxes during the import: %s" % walk.messages)
     walk.screenshot("gsi16-imported.png")
+
+
+def names_measured_twice_are_told(walk):
+    """The GSI-16 file measures some points twice under one name (Total Open Station reads the
+    same name on two shots): the project holds one point of each name with both shots, and the
+    import's report says how many names came more than once and names them; the backsight's
+    shots, which orient the set-up, are not counted."""
+    tops = [f["properties"] for f in tops_features(walk, GSI16, "leica_gsi", True)]
+    backsight = tops[0]["point_name"]
+    counts = {}
+    for t in tops:
+        counts[t["point_name"].upper()] = counts.get(t["point_name"].upper(), 0) + 1
+    twice = sorted(n for n, c in counts.items() if c > 1 and n != backsight.upper())
+    if not twice:
+        raise StepFailed("Total Open Station reads no name twice in the GSI-16 file")
+    want = "%d point names come more than once in the file" % len(twice)
+    said = [t for t in walk.gsi16_report if want in t]
+    walk.note("Total Open Station: %d names on two shots or more (%s ...); the report: %r" %
+              (len(twice), ", ".join(twice[:5]), said))
+    if not said:
+        raise StepFailed("the import report does not say %r; its messages were %r" % (want, walk.gsi16_report))
+    missing = [n for n in twice[:20] if n not in said[0].upper()]
+    if missing:
+        raise StepFailed("the import report does not name %s" % missing)
+    for name in twice:
+        rows = walk.sql("SELECT COUNT(DISTINCT p.PointID), COUNT(*) FROM [Terrestrial Observation] o "
+                        "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
+                        "JOIN Point p ON p.PointID = t.PointID WHERE p.Name = '%s'" % name)
+        if int(rows[0][0]) != 1 or int(rows[0][1]) != counts[name]:
+            raise StepFailed("the name %s measured %d times is %s points with %s shots in the project" %
+                             (name, counts[name], rows[0][0], rows[0][1]))
 
 
 def import_the_topcon_gts229_file(walk):
@@ -213,6 +249,7 @@ def import_the_topcon_gts229_file(walk):
 
 
 STEPS = [
+    ("a session bus for a screen reader", a_session_bus_for_a_screen_reader),
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
@@ -220,6 +257,7 @@ STEPS = [
     ("import a Nikon job whose set-up is oriented by an azimuth alone", import_a_nikon_job),
     ("the Data Files keep each file's own name", data_files_keep_their_names),
     ("import a GSI-16 file whose measurements name no station", import_a_gsi16_file_measured_from_no_station),
+    ("the names the GSI-16 file measures twice are told in the import report", names_measured_twice_are_told),
     ("import the Topcon GTS-229 file picked under all files", import_the_topcon_gts229_file),
 ]
 

@@ -38,6 +38,7 @@ IDLE_SHARE = 0.02
 class Tool:
     process = None
     window = None
+    asked = ()
 
 
 def tool_path(walk, *parts):
@@ -51,6 +52,7 @@ def tool_path(walk, *parts):
 def start_tool(walk, name, path, arguments, title, cwd, questions=()):
     """A tool started as the user starts it; questions: (title, key) of boxes it may ask first."""
     tool = Tool()
+    tool.asked = []
     with open(os.path.join(walk.out, name + ".stderr"), "a") as err:
         tool.process = subprocess.Popen([path] + list(arguments), env=walk.env, cwd=cwd, stdout=subprocess.DEVNULL,
                                         stderr=err)
@@ -63,6 +65,9 @@ def start_tool(walk, name, path, arguments, title, cwd, questions=()):
             for question, key in questions:
                 if re.fullmatch(question, shown_title):
                     walk.note("%s asked \"%s\": %s" % (name, question, key))
+                    if question not in tool.asked:
+                        walk.screenshot("%s-asked-%s.png" % (name, re.sub(r"\W+", "-", question).strip("-").lower()))
+                    tool.asked.append(question)
                     walk.key(window, key)
             if re.fullmatch(title, shown_title):
                 return window
@@ -249,6 +254,113 @@ def an_unknown_derivation_code_is_kept(walk):
     walk.note("the shot's line: %r, was %r" % (line, before))
 
 
+def degrees_book():
+    """The instrument's book with its angle unit (the first of the header's unit codes) set to
+    degrees: its angles are shown in degrees, minutes and seconds."""
+    with open(BOOK, "rb") as f:
+        lines = f.read().split(b"\r\n")
+    header = lines[0]
+    units = len(header) - 6
+    lines[0] = header[:units] + b"1" + header[units + 1:]
+    return b"\r\n".join(lines)
+
+
+def other_windows(walk, tool):
+    return [w for w in visible_windows(walk, tool.process) if w != tool.window]
+
+
+def save_and_exit(walk, tool):
+    """File > Exit, Yes to saving (and to the record order question when it comes)."""
+    exit_question(walk, "y")
+
+    def answered():
+        if tool.process.poll() is not None:
+            return True
+        for w in other_windows(walk, tool):
+            walk.note("saving asked: %s" % walk.run(["xdotool", "getwindowname", w]).strip())
+            walk.key(w, "alt+y")
+        return None
+    try:
+        walk.until(answered, 30, "the editor did not end after Yes")
+    finally:
+        forget_tool(walk, tool)
+
+
+def an_angle_typed_as_a_surveyor_types_it(walk):
+    """A book in degrees: "114 30 15.5xx" typed over the second shot's horizontal angle is no
+    angle, so the editor asks, naming the forms it takes; No gives the editor back with the typed
+    text, where Backspace twice takes off the "xx" and Enter stores 114 30 15.5 (longer than the field's
+    ten characters, its decimal seconds kept). Saved, the shot's line holds the angle rounded to
+    its field, 114.504306, and reads back as 114 30 15.5."""
+    folder = os.path.join(walk.home, "degrees")
+    os.makedirs(folder, exist_ok=True)
+    book = os.path.join(folder, "job.sdr")
+    with open(book, "wb") as f:
+        f.write(degrees_book())
+    walk.editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                             r"Hobrin - job\.sdr.*", folder)
+    try:
+        walk.click(walk.editor.window, *SECOND_SHOT_ANGLE)
+        walk.type(walk.editor.window, "114 30 15.5xx")
+        walk.screenshot("collector-editor-angle-typed.png")
+        walk.press("Return")
+        question = walk.until(lambda: other_windows(walk, walk.editor), 20,
+                              "a text that is no angle was taken without a question")[0]
+        walk.screenshot("collector-editor-angle-refused.png")
+        walk.key(question, "alt+n")
+        walk.gone(question, 20, "the refusal's question")
+        walk.press("BackSpace", "BackSpace")
+        walk.press("Return")
+        walk.until(lambda: walk.run(["xdotool", "getwindowname", walk.editor.window]).strip().endswith("*]"), 10,
+                   "the angle typed again after No did not reach the book (No dropped the typing)")
+        if other_windows(walk, walk.editor):
+            raise StepFailed("114 30 15.5 was refused as an angle")
+        walk.screenshot("collector-editor-angle-taken.png")
+        save_and_exit(walk, walk.editor)
+    finally:
+        forget_tool(walk, walk.editor)
+    with open(book, "rb") as f:
+        line = f.read().split(b"\r\n")[EDITED_LINE].decode("latin-1")
+    before = degrees_book().split(b"\r\n")[EDITED_LINE].decode("latin-1")
+    angle = line[32:42]
+    walk.note("the shot's line: %r, was %r" % (line, before))
+    if line[:32] != before[:32] or angle.strip() != "114.504306":
+        raise StepFailed("the saved angle is %r (114 30 15.5 is 114.504306 rounded to ten characters): %r" %
+                         (angle, line))
+    seconds = (float(angle) - 114.5) * 3600
+    if abs(seconds - 15.5) > 0.005:
+        raise StepFailed("the saved angle reads back as 114 30 %.3f" % seconds)
+
+
+def the_first_copy_is_kept_on_enter(walk):
+    """A book whose first copy (job.RAW) holds an earlier download of the instrument: opening it
+    asks whether to replace the first copy, and Enter (the question's default) keeps it byte for
+    byte; the book opened again asks the same, never replacing it unasked."""
+    folder = os.path.join(walk.home, "collected")
+    os.makedirs(folder, exist_ok=True)
+    book, raw = os.path.join(folder, "job.sdr"), os.path.join(folder, "job.RAW")
+    shutil.copyfile(BOOK, book)
+    with open(BOOK, "rb") as f:
+        earlier = f.read().replace(b"Reader job C", b"Reader job B")
+    with open(raw, "wb") as f:
+        f.write(earlier)
+    for opening in (1, 2):
+        editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                            r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "Return")])
+        try:
+            if "First copy" not in editor.asked:
+                raise StepFailed("opening %d: a book whose first copy differs from it asked nothing" % opening)
+            with open(raw, "rb") as f:
+                if f.read() != earlier:
+                    raise StepFailed("opening %d: Enter on the question replaced the first copy" % opening)
+            walk.key(editor.window, "alt+f")
+            walk.press("x")
+            ended(walk, editor, 20, "the editor with an unedited book did not end on File > Exit")
+        finally:
+            forget_tool(walk, editor)
+    walk.note("the first copy asked about twice and kept on Enter both times")
+
+
 # ---- the coordinate system editor
 
 def the_coordinate_system_editor_idles(walk):
@@ -356,6 +468,38 @@ def single_positions(observations, navigation):
     return positions
 
 
+def converting_again_asks_before_replacing(walk):
+    """The same raw file converted again into the same folder, which now holds the RINEX files of
+    the names the conversion writes: OK in the options asks before replacing them, naming them,
+    and Enter (the question's default, No) converts nothing: the files stay byte for byte and the
+    options dialog stays open, closed then with Escape."""
+    main = walk.converter.window
+    written = sorted(n for n in os.listdir(walk.rinex_out) if re.fullmatch(r"\d{4}\d{3}\d\.\d\d[on]", n))
+    kept = {}
+    for name in written:
+        with open(os.path.join(walk.rinex_out, name), "rb") as f:
+            kept[name] = f.read()
+    walk.key(main, "alt+c")
+    options = walk.window("RINEX Options", 30)
+    walk.key(options, "Return")
+    question = walk.until(lambda: [w for w in visible_windows(walk, walk.converter.process) if w not in (main, options)],
+                          30, "converting over the files of an earlier conversion asked nothing")[0]
+    walk.screenshot("rinex-converter-replace-question.png")
+    walk.key(question, "Return")
+    walk.gone(question, 20, "the converter's question")
+    if walk.windows("Conversion Result"):
+        raise StepFailed("Enter on the question converted over the earlier files")
+    for name, data in kept.items():
+        with open(os.path.join(walk.rinex_out, name), "rb") as f:
+            if f.read() != data:
+                raise StepFailed("Enter on the question replaced %s" % name)
+    if options not in visible_windows(walk, walk.converter.process):
+        raise StepFailed("the options dialog closed after the files were kept")
+    walk.key(options, "Escape")
+    walk.gone(options, 20, "the options dialog")
+    walk.note("converting again over %s asked first; Enter kept them" % written)
+
+
 def a_rinex_file_is_refused(walk):
     """The RINEX observation file itself typed as the input: the converter says it is not a raw
     data file (not that it is damaged), opens no options dialog and leaves no log in its folder
@@ -392,8 +536,12 @@ STEPS = FIXTURE[:2] + [
     ("File > Exit asks to save; No keeps the book as it was", exit_answered_no),
     ("the edit again, File > Exit, Yes: only the edited line differs", exit_answered_yes),
     ("an unknown derivation code typed over one, kept on No, and saved", an_unknown_derivation_code_is_kept),
+    ("an angle typed with decimal seconds, refused while mistyped, No keeps the typing", an_angle_typed_as_a_surveyor_types_it),
+    ("the first copy of a book asked about on opening; Enter keeps it", the_first_copy_is_kept_on_enter),
     ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
+    ("the RINEX converter asks before converting over earlier files; Enter keeps them",
+     converting_again_asks_before_replacing),
     ("the RINEX converter refuses a RINEX file as not raw data", a_rinex_file_is_refused),
 ]
 

@@ -74,7 +74,7 @@ protected:
     std::string StoredSurveys()
     {
         return Sql("SELECT c.CDBID, c.Name, printf('%.17g', c.StartTime), printf('%.17g', c.StopTime), "
-                   "printf('%.17g', c.EditStartTime), printf('%.17g', c.EditStopTime), IFNULL(e.SerialName, ''), "
+                   "printf('%.17g', c.EditStartTime), printf('%.17g', c.EditStopTime), IFNULL(e.ModelName, ''), "
                    "CASE WHEN EXISTS (SELECT 1 FROM Segment s WHERE s.CDBID = c.CDBID AND s.SegmentType >= 3) THEN 2 ELSE 1 "
                    "END, (SELECT COUNT(DISTINCT SVID) FROM [GPS Flags] f WHERE f.CDBID = c.CDBID), (SELECT COUNT(*) FROM "
                    "[Point Obs] o WHERE o.[CDB ID] = c.CDBID AND o.Type = 0) FROM CDB c LEFT JOIN [GPS Equipment Info] e ON "
