@@ -58,6 +58,7 @@ constexpr unsigned kReportCaption = 59231;
 constexpr unsigned kYes = 59232;
 constexpr unsigned kNo = 59233;
 constexpr unsigned kMetData = 61291, kNoMetData = 61292, kNoObservedMetData = 59240;
+constexpr unsigned kComponentsLeftOut = 59241, kCKQualityLeftOut = 59242;
 constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
@@ -198,6 +199,11 @@ void tBaselineReport::Write()
         WriteComponentsSection();
         WriteStandardErrors();
         WriteCovariance();
+    } else if (sections & 0x02) {
+        using namespace baseline_report;
+        const long vectors = solution_ ? static_cast<long>(solution_->rowCount) : 0;
+        const tString reason = tString(LoadStr(kComponentsLeftOut)).Replace("%1", tConvert::Long(kInteger, vectors).GetString());
+        WriteLeftOut("Components Left Out", reason);
     }
     if (sections & 0x04) WriteOccupations();
     if (sections & 0x08) WriteTrackingSummary();
@@ -474,6 +480,13 @@ void tBaselineReport::ImageSlot(tMacroCustomization& values, const CBitmap* bitm
     values.Value(tString(valueName), kText, value);
 }
 
+void tBaselineReport::WriteLeftOut(const char* section, const tString& reason)
+{
+    auto values = Values();
+    values->Value(tString("Left Out Reason"), baseline_report::kText, reason);
+    body_.OutputSection(tString(section), values.get());
+}
+
 void tBaselineReport::WriteTrackingSummary()
 {
     using namespace baseline_report;
@@ -489,7 +502,10 @@ void tBaselineReport::WriteTrackingSummary()
 void tBaselineReport::WriteCKQuality()
 {
     using namespace baseline_report;
-    if (!solution_ || solution_->rowCount < 2) return;
+    if (!solution_ || solution_->rowCount < 2) {
+        WriteLeftOut("CK Quality Left Out", tString(LoadStr(kCKQualityLeftOut)));
+        return;
+    }
     WriteIndexEntry(tString("CK Quality Index"));
     auto values = Values();
     ImageSlot(*values, data_->rdopImage, "rdop.jpg", "RDOP Plot", "RDOP Text", kNoRDOP);

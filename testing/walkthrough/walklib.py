@@ -1103,6 +1103,11 @@ def choose_file(walk, path, title="Open"):
             if idle >= 3:
                 break
             if time.monotonic() > end:
+                # A program still at work with the chooser shown is reading what it was given (on a
+                # loaded machine for longer): the path is not typed again into its queue of input.
+                if walk.working() and time.monotonic() < end + 3 * (60 if attempt == 2 else 15) * walk.scale:
+                    time.sleep(pause)
+                    continue
                 if attempt == 2:
                     raise StepFailed("the file chooser stayed after the path %s was typed" % path)
                 break

@@ -85,6 +85,7 @@ struct ReportSet : ::testing::Test {
                                           {"Baseline Components", {"From Name", "To Name", "Column 3 Label", "Column 3 X", "From X",
                                                                    "To Z", "Delta X", "Delta Northing", "Fwd Azimuth",
                                                                    "Grid Azimuth"}},
+                                          {"Components Left Out", {"Left Out Reason"}},
                                           {"Baseline Standard Errors", {"Sigma X", "Sigma Fwd Azimuth"}},
                                           {"Aposteriori Covariance Matrix", {"Aposteriori XX", "Aposteriori YX"}},
                                           {"Occupations Section", {"From Name", "From Antenna Measured", "To Name", "To dat File"}},
@@ -93,6 +94,7 @@ struct ReportSet : ::testing::Test {
                                           {"Residuals Section Start", {}},
                                           {"Residuals Section Item", {"Residual Item", "Residual Text"}},
                                           {"CK Quality Sect", {"RDOP Plot", "RMS Plot"}},
+                                          {"CK Quality Left Out", {"Left Out Reason"}},
                                           {"No Processing Style Section", {"Processing Style", "Processing Style Text"}},
                                           {"Processing Style Section", {"Processing Style Name", "Elevation Mask"}},
                                           {"Processing Static Section", {}},
@@ -211,12 +213,13 @@ TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
     EXPECT_EQ(row.at("Baseline Name"), name);
     EXPECT_FALSE(row.at("Baseline Slope Distance").empty());
     EXPECT_EQ(Values(Page("Frame" + name + ".html"), "report body").at("Baseline Name"), name);
-    // One vector row: no CK quality; residuals before it in any case.
+    // One vector row: no CK quality, and a line saying why; residuals before it in any case.
     EXPECT_EQ(Sections(Page(name + ".html")),
               (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Baseline Components",
                                         "Baseline Standard Errors", "Aposteriori Covariance Matrix", "Occupations Section",
                                         "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item",
-                                        "No Processing Style Section"}));
+                                        "CK Quality Left Out", "No Processing Style Section"}));
+    EXPECT_EQ(Values(Page(name + ".html"), "CK Quality Left Out").at("Left Out Reason"), LoadStr(59242));
     EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
               (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Components", "Index Occupations",
                                         "Index Tracking", "Index Residuals", "Index NoStyle", "Report Selector"}));
@@ -357,10 +360,14 @@ TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
     display->WGSDisplayType(before);
     display->LengthUnits(units);
 
-    // Several vectors: no vector sections and no index entry, even with the bit set.
+    // Several vectors: no vector sections and no index entry, even with the bit set; a line says why.
     Run({&Solution(3)});
     const auto sections = Sections(Page(Name(1) + ".html"));
     EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Components"), 0);
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Standard Errors"), 0);
+    const std::string reason = Values(Page(Name(1) + ".html"), "Components Left Out").at("Left Out Reason");
+    EXPECT_NE(reason.find(" 3 vectors"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("%1"), std::string::npos) << reason;
     const auto index = Sections(Page("Contents" + Name(1) + ".html"));
     EXPECT_EQ(std::count(index.begin(), index.end(), "Index Components"), 0);
 }

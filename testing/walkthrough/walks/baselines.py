@@ -403,8 +403,8 @@ def the_run_is_reported_from_the_list_bar(walk):
 
 def report_page(path):
     """The baseline's page as a reader sees it: its sections by their headings (h2 and h3), each
-    with its table rows (the texts of a row's header and data cells in order) and the
-    pictures it shows (their src)."""
+    with its table rows (the texts of a row's header and data cells in order), the pictures it
+    shows (their src) and its text outside tables."""
     import html.parser
 
     class Page(html.parser.HTMLParser):
@@ -425,7 +425,7 @@ def report_page(path):
 
         def handle_endtag(self, tag):
             if tag in ("h2", "h3") and self.heading is not None:
-                self.current = self.sections.setdefault(self.heading.strip(), {"rows": [], "pictures": []})
+                self.current = self.sections.setdefault(self.heading.strip(), {"rows": [], "pictures": [], "text": ""})
                 self.heading = None
             elif tag in ("td", "th") and self.cell is not None:
                 self.row.append(self.cell.strip())
@@ -439,6 +439,8 @@ def report_page(path):
                 self.heading += data
             elif self.cell is not None:
                 self.cell += data
+            elif self.current is not None:
+                self.current["text"] += data
 
     page = Page()
     page.feed(open(path, encoding="utf-8", errors="replace").read())
@@ -477,12 +479,25 @@ def the_reports_sections_are_filled_from_the_stored_solution(walk):
     meteorological data line agrees with the style's choice of observed data (asked for, and none
     in the files); the components' from end stands where the project holds 0759 (its northing,
     easting and elevation to the millimetre) and the vector's differences are those of its two
-    ends; the solution's frequency is the one the style gives."""
+    ends; the solution's frequency is the one the style gives; every other section shows its
+    figures, and the code kinematic quality, which a single static vector has none of, a line
+    saying so."""
     folder = baseline_report_folder(walk)
     _, pair, _ = geonet_vector(walk)
     page = os.path.join(folder, "BL%d.html" % pair)
     sections = report_page(page)
-    walk.note("the baseline report's sections: %s" % {k: (len(v["rows"]), len(v["pictures"])) for k, v in sections.items()})
+    walk.note("the baseline report's sections: %s" % {k: (len(v["rows"]), len(v["pictures"]), v["text"].strip()[:80])
+                                                     for k, v in sections.items()})
+    # A heading that opens a group of headings (the tracking summary, the style) aside, every
+    # section shows figures, pictures or the line that says why it has none.
+    empty = [name for name, v in sections.items() if not v["pictures"] and not v["text"].strip()
+             and not any(cell for row in v["rows"] for cell in row[1:])
+             and name not in ("Tracking summary",) and not name.startswith("Processing style")]
+    if empty:
+        raise StepFailed("the baseline report's sections %s are empty" % empty)
+    left_out = section_of(sections, "Code kinematic quality")["text"].strip()
+    if not left_out.startswith("Not shown: "):
+        raise StepFailed("the report leaves the code kinematic quality out without a reason: \"%s\"" % left_out)
     section_of(sections, "Tracking summary")
 
     def tracking(sections):

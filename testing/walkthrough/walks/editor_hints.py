@@ -38,7 +38,7 @@ def walk(name, path, depth, inside):
     inside = inside or "Tamsel" in text
     if inside and text:
         print("%s\t%s" % (role, text.replace("\n", " ")))
-    if depth < 14:
+    if depth < int(sys.argv[2]):
         for child_name, child_path in children:
             walk(str(child_name), str(child_path), depth + 1, inside)
 walk("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", 0, False)
@@ -60,9 +60,11 @@ def selection_text(count):
     return hint_of(22238).replace("%1", str(count))
 
 
-def shown_texts(walk):
-    """(role, text) of every object of the editor's windows as a screen reader reads them."""
-    r = subprocess.run(["/usr/bin/python3", "-c", READ_TEXTS, walk.env["DBUS_SESSION_BUS_ADDRESS"]],
+def shown_texts(walk, depth=14):
+    """(role, text) of every object of the editor's windows as a screen reader reads them; with a
+    depth of 2 only the application's own windows (its tool tip among them), which is read in a
+    fraction of the time."""
+    r = subprocess.run(["/usr/bin/python3", "-c", READ_TEXTS, walk.env["DBUS_SESSION_BUS_ADDRESS"], str(depth)],
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
     if r.returncode != 0:
         raise StepFailed("the editor's windows could not be read over the accessibility bus: " + r.stderr.strip()[-300:])
@@ -71,11 +73,13 @@ def shown_texts(walk):
 
 def texts_under_the_pointer_on_new(walk, editor):
     """The pointer put on the New button: the tool tip's window comes up (the program's own
-    sign that the pointer has rested), and the editor's texts are read over the accessibility
-    bus until they hold the tip. The bus may show it later than the screen: it is read again
-    while the tip is up, and when the tip has gone before the bus had it the pointer leaves the
-    button and comes back (twice at most). With the tip on the screen and the programs at rest,
-    three readings without it are the program's failure. (texts, the screenshot)"""
+    sign that the pointer has rested), and the editor's windows are read over the accessibility
+    bus until they hold the tip (the application's windows alone, read in a fraction of the time
+    of all its objects). The bus may show the tip later than the screen: it is read again while
+    the tip is up, and when the tip has gone before the bus had it the pointer leaves the button
+    and comes back (twice at most). With the tip on the screen and the programs at rest, three
+    readings without it are the program's failure. Then all the texts are read, the pointer still
+    on the button. (the tool tips' texts, all texts, the screenshot)"""
     hovers, rested = 0, 0
     while True:
         if hovers:
@@ -91,10 +95,11 @@ def texts_under_the_pointer_on_new(walk, editor):
         shot = walk.screenshot("editor-hint-new.png")
         while True:
             quiet = walk.at_rest()
-            over = shown_texts(walk)
+            over = shown_texts(walk, 2)
             if any(role == "tool tip" for role, _ in over):
-                walk.note("the editor's texts with the pointer on New: %s" % over)
-                return over, shot
+                texts = shown_texts(walk)
+                walk.note("the editor's windows with the pointer on New: %s; its texts: %s" % (over, texts))
+                return [t for role, t in over if role == "tool tip"], texts, shot
             if tip not in walk.tool_tips():
                 break
             rested = rested + 1 if quiet else 0
@@ -128,14 +133,13 @@ def the_editors_hints(walk):
     walk.idle()
     before = shown_texts(walk)
     walk.note("the editor's texts with the pointer on its list: %s" % before)
-    over, shot = texts_under_the_pointer_on_new(walk, editor)
+    tips, over, shot = texts_under_the_pointer_on_new(walk, editor)
     labels = [t for role, t in over if role == "label"]
-    tips = [t for role, t in over if role == "tool tip"]
     if long not in labels:
         raise StepFailed("the status bar does not show \"%s\" with the pointer on New: %s (%s)" % (long, labels, shot))
     if tips != [short]:
         raise StepFailed("the tooltip over New reads %s, not \"%s\" (%s)" % (tips, short, shot))
-    if any(hint in t for _, t in over):
+    if any(hint in t for t in tips + [t for _, t in over]):
         raise StepFailed("the whole hint \"%s\" is shown with the pointer on New (%s)" % (hint, shot))
     selection = selection_text(0)
     if selection not in [t for role, t in before if role == "label"]:
