@@ -57,7 +57,8 @@ constexpr unsigned kFolderNotUsable = 59230;
 constexpr unsigned kReportCaption = 59231;
 constexpr unsigned kYes = 59232;
 constexpr unsigned kNo = 59233;
-constexpr unsigned kMetData = 61291, kNoMetData = 61292;
+constexpr unsigned kMetData = 61291, kNoMetData = 61292, kNoObservedMetData = 59240;
+constexpr unsigned kComponentsLeftOut = 59241, kCKQualityLeftOut = 59242;
 constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
@@ -198,6 +199,11 @@ void tBaselineReport::Write()
         WriteComponentsSection();
         WriteStandardErrors();
         WriteCovariance();
+    } else if (sections & 0x02) {
+        using namespace baseline_report;
+        const long vectors = solution_ ? static_cast<long>(solution_->rowCount) : 0;
+        const tString reason = tString(LoadStr(kComponentsLeftOut)).Replace("%1", tConvert::Long(kInteger, vectors).GetString());
+        WriteLeftOut("Components Left Out", reason);
     }
     if (sections & 0x04) WriteOccupations();
     if (sections & 0x08) WriteTrackingSummary();
@@ -290,7 +296,7 @@ void tBaselineReport::WriteSummarySection()
     values->Value(tString("Baseline Solution Type"), kText, SolutionTypeText());
     values->Value(tString("Baseline Solution Acceptablity"), kText, d.AcceptanceText(-1));
     values->Value(tString("Baseline Ephemeris"), kText, EphemerisText(d.ephemerisIndicator));
-    values->Value(tString("Baseline Met Data"), kText, tString(LoadStr(d.metData ? kMetData : kNoMetData)));
+    values->Value(tString("Baseline Met Data"), kText, MetDataText());
     // Without vector details (a solution of several vectors) the distance is empty, not missing.
     values->Value(tString("Baseline Slope Distance"), kText, SlopeDistanceText());
     values->Value(tString("Baseline Elevation Mask"), kText,
@@ -462,8 +468,9 @@ void tBaselineReport::ImageSlot(tMacroCustomization& values, const CBitmap* bitm
     const tString folder = ImageFolder();
     tString value;
     if (bitmap) {
-        value = tOSFile::Join(folder, name_ + suffix);
-        tJpegFile::SaveBitmap(value.GetString(), *const_cast<CBitmap*>(bitmap));
+        const tString path = tOSFile::Join(folder, name_ + suffix);
+        tJpegFile::SaveBitmap(path.GetString(), *const_cast<CBitmap*>(bitmap));
+        value = PictureLink(path);
         values.Value(tString(textName), kText, tString());  // a picture needs no words
     } else {
         tReporterBase::CopyIcon(tString(kNoImage), folder);
@@ -471,6 +478,13 @@ void tBaselineReport::ImageSlot(tMacroCustomization& values, const CBitmap* bitm
         values.Value(tString(textName), kText, LoadStr(textID));
     }
     values.Value(tString(valueName), kText, value);
+}
+
+void tBaselineReport::WriteLeftOut(const char* section, const tString& reason)
+{
+    auto values = Values();
+    values->Value(tString("Left Out Reason"), baseline_report::kText, reason);
+    body_.OutputSection(tString(section), values.get());
 }
 
 void tBaselineReport::WriteTrackingSummary()
@@ -488,7 +502,10 @@ void tBaselineReport::WriteTrackingSummary()
 void tBaselineReport::WriteCKQuality()
 {
     using namespace baseline_report;
-    if (!solution_ || solution_->rowCount < 2) return;
+    if (!solution_ || solution_->rowCount < 2) {
+        WriteLeftOut("CK Quality Left Out", tString(LoadStr(kCKQualityLeftOut)));
+        return;
+    }
     WriteIndexEntry(tString("CK Quality Index"));
     auto values = Values();
     ImageSlot(*values, data_->rdopImage, "rdop.jpg", "RDOP Plot", "RDOP Text", kNoRDOP);
@@ -509,7 +526,7 @@ void tBaselineReport::WriteResiduals()
             const tString path =
                 tOSFile::Join(folder, name_ + "R" + tConvert::Long(kInteger, static_cast<long>(i)) + ".jpg");
             tJpegFile::SaveBitmap(path.GetString(), *(*data_->residualImages)[i]);
-            item->Value(tString("Residual Item"), kText, path);
+            item->Value(tString("Residual Item"), kText, PictureLink(path));
             item->Value(tString("Residual Text"), kText, tString());
             body_.OutputSection(tString("Residuals Section Item"), item.get());
         }
@@ -646,6 +663,27 @@ void tBaselineReport::WriteOTFStyle()
     values->Value(tString("OTF Search Method"), kText,
                   OTFSearchText(static_cast<int>(data_->style->OTFSearchControl().Method())));
     body_.OutputSection(tString("OTF Style Section"), values.get());
+}
+
+tString tBaselineReport::MetDataText() const
+{
+    using namespace baseline_report;
+    if (!data_) return tString();
+    if (data_->metData) return tString(LoadStr(kMetData));
+    // The style asked for the observed values and the observation files had none.
+    if (data_->style && data_->style->TropoControl().UseObservedMets()) return tString(LoadStr(kNoObservedMetData));
+    return tString(LoadStr(kNoMetData));
+}
+
+tString tBaselineReport::PictureLink(const tString& file) const
+{
+    // The page names its pictures beside it by their names alone, so that it shows them wherever
+    // the project's folder is copied or moved to.
+    namespace fs = std::filesystem;
+    const fs::path page(pageFile_.GetString()), picture(file.GetString());
+    if (page.has_parent_path() && picture.parent_path().lexically_normal() == page.parent_path().lexically_normal())
+        return tString(picture.filename().string().c_str());
+    return file;
 }
 
 tString tBaselineReport::EphemerisText(int flag)

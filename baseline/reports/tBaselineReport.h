@@ -80,7 +80,14 @@ public:
 
 private:
     std::int32_t PairOfFirstVector() const;
-    // Saves the bitmap as name + suffix in the image folder and gives its path as the value; a
+    // A section the solution has nothing for: its heading and the reason.
+    void WriteLeftOut(const char* section, const tString& reason);
+    // The summary's meteorological data line: used, none observed though the style asked for
+    // them, or none (the style takes none).
+    tString MetDataText() const;
+    // A picture's link on the baseline's page: its name alone when it lies beside the page.
+    tString PictureLink(const tString& file) const;
+    // Saves the bitmap as name + suffix in the image folder and gives its link as the value; a
     // missing bitmap gives the stock picture and its text instead.
     void ImageSlot(tMacroCustomization& values, const class CBitmap* bitmap, const char* suffix, const char* valueName,
                    const char* textName, unsigned textID) const;

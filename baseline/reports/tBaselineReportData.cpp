@@ -17,6 +17,8 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/schema/tTableRows.h"
 #include "platform/gdi/CDC.h"
@@ -59,6 +61,30 @@ bool OnTheEarth(const tECEF& p)
         return false;
     const double r = std::sqrt(x * x + y * y + z * z);
     return r > 6.0e6 && r < 7.0e6;
+}
+
+// Where the project holds the point of an occupation, earth-centred: its grid position when the
+// coordinate system is calibrated, else its latitude, longitude and height; false when the
+// occupation, its point or the point's position is missing.
+bool ProjectPosition(std::int32_t pointObservationID, tECEF& position)
+{
+    tPointObsTbl occupation{};
+    if (!Seek<tPointObsRS>(pointObservationID, occupation)) return false;
+    tZorPointTbl point{};
+    if (!Seek<tZorPointRS>(occupation.PointID, point)) return false;
+    const auto known = [](double v) { return std::isfinite(v) && v != 1e308; };
+    tTolvarWorldCoord coordinate(-1L);
+    const tTolvarWorldTransformer* transformer = coordinate.Transformer();
+    if (transformer && transformer->IsCalibrated() && known(point.Northing) && known(point.Easting) &&
+        known(point.Elevation))
+        coordinate.AsNEE(tNEE(point.Northing, point.Easting, point.Elevation), point.EllipsoidHeight);
+    else if (known(point.Latitude) && known(point.Longitude) && known(point.EllipsoidHeight))
+        coordinate.AsLocalLLH(tLLH(point.Latitude, point.Longitude, point.EllipsoidHeight), kNullDouble);
+    else
+        return false;
+    if (!coordinate.Available(wcsECEF)) return false;
+    position = coordinate.AsECEF();
+    return OnTheEarth(position);
 }
 
 }  // namespace baseline_report_data
@@ -125,13 +151,18 @@ tBaselineReportData::tBaselineReportData(const FerrixSolution& solution)
     }
 
     if (solution.rowCount <= 1) {
-        // The from end as the solution gives it; a stored solution read back from its result file
-        // may give none, and then the vector row's own (its from end beside its components).
+        // The from end where the project holds its point, as every other view shows it, the to end
+        // that position plus the components. The engine's own position of the from end (its
+        // solution's, or the vector row's beside its components) is the position it started from,
+        // which may lie a metre away: it stands in only for a point the project has no position of.
         tECEF from(first.firstPosition[0], first.firstPosition[1], first.firstPosition[2]);
         if (!baseline_report_data::OnTheEarth(from)) {
             const tECEF stored(vector.DeltaNorth, vector.DeltaEast, vector.DeltaUp);
             if (baseline_report_data::OnTheEarth(stored)) from = stored;
         }
+        tECEF held;
+        fromAsHeld = baseline_report_data::ProjectPosition(pair.PtObsID1, held);
+        if (fromAsHeld) from = held;
         vectorQuality = new tVectorQualityDetails(vector, from);
     }
     fromOccupation = new tOccupationDetails(pair.PtObsID1, solution, 0, path);

@@ -50,6 +50,8 @@ public:
     tOccupationDetails* fromOccupation = nullptr;
     tOccupationDetails* toOccupation = nullptr;
     tVectorQualityDetails* vectorQuality = nullptr;
+    // The vector's from end is where the project holds the from point (else the engine's position).
+    bool fromAsHeld = false;
     CBitmap* fromTrackingImage = nullptr;
     CBitmap* toTrackingImage = nullptr;
     CBitmap* combinedTrackingImage = nullptr;

@@ -10,6 +10,7 @@
 #include "baseline/shell/tFerrixSubSystem.h"
 #include "baseline/shell/tProcessingLog.h"
 #include "framework/app/tFlagStore.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tRecordWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/access/tSourceReference.h"
@@ -664,7 +665,12 @@ int tProcessingSession::SaveResults()
 
     recomputeBlocker.StopBlocking();
     if (CWnd* frame = AfxGetMainWnd()) {
-        SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
+        // The recompute the saved vectors call for: the user asked to save, not for its report,
+        // which is written and named in the status bar but not opened.
+        {
+            const tReporterBase::tKeptBack keptBack;
+            SendMessage(frame->GetSafeHwnd(), WM_COMMAND, 34162, 0);
+        }
         // The saved baselines drawn in the plan as the survey data layers say, in the same step.
         SendMessage(frame->GetSafeHwnd(), RegisterWindowMessage("Lumaric_ObservationLineworkUpdater"), 0, 0);
     }

@@ -56,6 +56,9 @@ tString Text(UINT id, const tString& path)
 bool ShowReportPage(const tString& fullName)
 {
     Kodrin::StatusBarMessage(Text(kReportWritten, fullName));
+    // A report the user did not ask for stays in its folder: the status bar has named it.
+    if (tReporterBase::KeptBack())
+        return true;
     std::string failure;
     if (win::openDocument(fullName.GetString(), failure))
         return true;

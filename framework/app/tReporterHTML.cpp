@@ -29,6 +29,7 @@ struct ReporterState {
     tReporterBase::tViewer viewer = nullptr;
     int count = 0;
     int unattended = 0;
+    int keptBack = 0;
     desktopfw::tSysLog* global = nullptr;
 };
 
@@ -208,6 +209,10 @@ void tReporterBase::SetViewer(tViewer viewer) { Reporting().viewer = viewer; }
 tReporterBase::tUnattended::tUnattended() { ++Reporting().unattended; }
 tReporterBase::tUnattended::~tUnattended() { --Reporting().unattended; }
 bool tReporterBase::Unattended() { return Reporting().unattended > 0; }
+
+tReporterBase::tKeptBack::tKeptBack() { ++Reporting().keptBack; }
+tReporterBase::tKeptBack::~tKeptBack() { --Reporting().keptBack; }
+bool tReporterBase::KeptBack() { return Reporting().keptBack > 0; }
 
 int tReporterBase::ReporterCount() { return Reporting().count; }
 

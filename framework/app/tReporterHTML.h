@@ -70,6 +70,16 @@ public:
         tUnattended& operator=(const tUnattended&) = delete;
     };
     static bool Unattended();
+    // While one lives, a report the program writes as a consequence of another command (the
+    // recompute after saved processing results) is written and kept but not opened: the viewer
+    // names it in the status bar.
+    struct tKeptBack {
+        tKeptBack();
+        ~tKeptBack();
+        tKeptBack(const tKeptBack&) = delete;
+        tKeptBack& operator=(const tKeptBack&) = delete;
+    };
+    static bool KeptBack();
     // Reporters alive now.
     static int ReporterCount();
 

@@ -280,6 +280,59 @@ class Pinger:
         walk(self.root)
         return found
 
+    def popups(self, tooltips):
+        """The windows a program maps by itself straight below the root (override-redirect, with a
+        WM_CLASS: not the window manager's own) and that are viewable, as decimal ids: its tool tips
+        (their _NET_WM_WINDOW_TYPE says TOOLTIP) when tooltips, else the others (its open menus:
+        the front end makes a menu's window anew each time, and only the first one carries the
+        menu's window type)."""
+        x = self.x
+        if not hasattr(self, "query_tree"):
+            x.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                     ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                     ctypes.POINTER(ctypes.c_uint)]
+            x.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_WindowAttributes)]
+            self.query_tree = True
+        if not hasattr(self, "type_atom"):
+            self.type_atom = x.XInternAtom(self.display, b"_NET_WM_WINDOW_TYPE", 0)
+            self.tooltip_atom = x.XInternAtom(self.display, b"_NET_WM_WINDOW_TYPE_TOOLTIP", 0)
+            self.class_atom = x.XInternAtom(self.display, b"WM_CLASS", 0)
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        self.errors = 0
+        if not x.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                            ctypes.byref(children), ctypes.byref(count)) or self.errors or not children:
+            return []
+        try:
+            windows = [children[i] for i in range(count.value)]
+        finally:
+            x.XFree(children)
+        found = []
+        for window in windows:
+            attributes = _WindowAttributes()
+            self.errors = 0
+            if not x.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) or self.errors \
+                    or attributes.map_state != _IS_VIEWABLE or not attributes.override_redirect:
+                continue
+            if not self.property_text(window, self.class_atom):
+                continue
+            kind, size, number, after = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong()
+            data = ctypes.c_void_p()
+            self.errors = 0
+            types = []
+            ok = x.XGetWindowProperty(self.display, window, self.type_atom, 0, 16, 0, 4,  # XA_ATOM
+                                      ctypes.byref(kind), ctypes.byref(size), ctypes.byref(number),
+                                      ctypes.byref(after), ctypes.byref(data))
+            if ok == 0 and not self.errors and data.value:
+                try:
+                    if size.value == 32:
+                        types = [ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[i] for i in range(number.value)]
+                finally:
+                    x.XFree(data)
+            if (self.tooltip_atom in types) == bool(tooltips):
+                found.append(str(window))
+        return found
+
     def window_manager(self, seconds):
         """True once the window manager has handled what it was sent before: it answers the request
         for a window's frame sizes in its order, after the windows the programs asked it to show."""
@@ -602,13 +655,16 @@ class Walk:
         far (a workspace laid out, a list filled, a box shown): its main thread seen waiting for
         events three times in a row, then settled, so that what that work asked to show is on the
         screen. A message box it brought up is left to the step."""
-        end = time.monotonic() + seconds * self.scale
+        began = time.monotonic()
+        # A program still at work when the time is up gets as long again: on a loaded machine its
+        # work takes longer.
+        last = began + 2 * seconds * self.scale
         quiet = 0
         while quiet < 3:
             if self.app is not None and not self.alive():
                 raise StepFailed("the program ended (exit %s)" % self.app.returncode)
-            if time.monotonic() > end:
-                raise StepFailed("the program did not come to rest within %g s" % (seconds * self.scale))
+            if time.monotonic() > last:
+                raise StepFailed("the program did not come to rest within %.0f s" % (time.monotonic() - began))
             quiet = quiet + 1 if self.app is None or self.waiting(self.app.pid) else 0
             time.sleep(0.05)
         self.settle()
@@ -624,19 +680,97 @@ class Walk:
     # holds soon is seen soon and a long wait costs little beside the programs being waited for.
     FIRST_PAUSE, LAST_PAUSE = 0.05, 0.5
 
+    # A wait whose time is up goes on while the processes the walk started are still at work (a
+    # loaded machine gave them less of a core than the time-out counted on), up to OVERTIME times
+    # its time-out; it fails once they have come to rest with the condition still not holding: then
+    # the program has done what it was going to do, and what the step waits for is not there.
+    OVERTIME = 4
+
     def until(self, condition, seconds, failure):
-        end = time.monotonic() + seconds * self.scale
+        began = time.monotonic()
+        limit = seconds * self.scale
+        end, last = began + limit, began + limit * self.OVERTIME
         pause = self.FIRST_PAUSE
         while True:
             if self.app is not None and not self.alive():
                 raise StepFailed("the program ended (exit %s) while waiting: %s" % (self.app.returncode, failure))
             value = condition()
             if value:
+                if time.monotonic() > end:
+                    self.note("waited %.1f s, over the time-out of %g s, while the programs were at work: %s"
+                              % (time.monotonic() - began, limit, failure))
                 return value
-            if time.monotonic() > end:
-                raise StepFailed(failure + " (after %g s)" % (seconds * self.scale))
+            now = time.monotonic()
+            if now > end:
+                if now > last or self.at_rest():
+                    # (The programs at rest, the condition is looked at once more: it may have come
+                    # with their last piece of work.)
+                    value = condition() if now <= last else None
+                    if value:
+                        return value
+                    raise StepFailed(failure + " (after %.0f s, the time-out %g s%s)" % (
+                        now - began, limit, ", the programs at rest" if now <= last else
+                        ", the programs at work all the while"))
+                pause = self.FIRST_PAUSE
             time.sleep(pause)
             pause = min(pause * 1.5, self.LAST_PAUSE)
+
+    def processes(self):
+        """The ids of the processes the walk started and of theirs (the screen, the window
+        manager, the program, what the program started), read from /proc."""
+        found, todo = [], [os.getpid()]
+        while todo:
+            pid = todo.pop()
+            try:
+                tasks = os.listdir("/proc/%d/task" % pid)
+            except OSError:
+                continue
+            for task in tasks:
+                try:
+                    with open("/proc/%d/task/%s/children" % (pid, task)) as f:
+                        children = [int(c) for c in f.read().split()]
+                except (OSError, ValueError):
+                    continue
+                found.extend(children)
+                todo.extend(children)
+        return found
+
+    def working(self):
+        """True when a thread of a process the walk started is running or waiting for a core
+        (state R), or the program's main thread is not back in its event loop."""
+        if self.app is not None and self.alive() and not self.waiting(self.app.pid):
+            return True
+        for pid in self.processes():
+            try:
+                tasks = os.listdir("/proc/%d/task" % pid)
+            except OSError:
+                continue
+            for task in tasks:
+                try:
+                    with open("/proc/%d/task/%s/stat" % (pid, task)) as f:
+                        state = f.read().rsplit(")", 1)[1].split()[0]
+                except (OSError, IndexError):
+                    continue
+                if state == "R":
+                    return True
+        return False
+
+    def at_rest(self):
+        """True when no process the walk started has been at work (working()) in three looks
+        50 ms apart."""
+        for look in range(3):
+            if self.working():
+                return False
+            if look < 2:
+                time.sleep(0.05)
+        return True
+
+    def retried(self, what):
+        """Notes that a step sent its input again (a line "retry:" of the log, which
+        scripts/walks-under-load lists)."""
+        line = "retry: " + what
+        print(line, flush=True)
+        self.note(line)
 
     def until_answered(self, condition, seconds, failure, boxes=60):
         """until(), answering the message boxes that come meanwhile (answer_messages, each with
@@ -662,6 +796,19 @@ class Walk:
     def window(self, title, seconds=20):
         return self.until(lambda: (self.windows(title) or [None])[0], seconds,
                           "no window titled \"%s\" appeared" % title)
+
+    def tool_tips(self):
+        """The tool tips the programs show now (their windows' ids)."""
+        return self.connection().popups(True)
+
+    def tool_tip(self, seconds=20, what="tool tip"):
+        """Waits until a program shows a tool tip (the program's sign that the pointer has
+        rested); its window."""
+        return self.until(lambda: (self.tool_tips() or [None])[0], seconds, "no %s came up" % what)
+
+    def menu_open(self, seconds=20):
+        """Waits until a menu is open (the keys after it go to the menu); its window."""
+        return self.until(lambda: (self.connection().popups(False) or [None])[0], seconds, "no menu came up")
 
     def gone(self, window, seconds=20, what=None):
         self.until(lambda: window not in self.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split(),
@@ -715,8 +862,10 @@ class Walk:
         self.run(["xdotool", "key"] + list(keys), check=True)
 
     def menu(self, window, position, *keys):
-        """Opens the menu of the menu bar at the position and chooses with the keys."""
+        """Opens the menu of the menu bar at the position and chooses with the keys (once the menu
+        is on the screen)."""
         self.click(window, *position)
+        self.menu_open()
         self.press(*keys)
 
     def type(self, window, text):
@@ -929,6 +1078,8 @@ def choose_file(walk, path, title="Open"):
     is typed again over whatever the field holds (a message of the chooser's own answered first)."""
     chooser = walk.window(title)
     for attempt in range(3):
+        if attempt:
+            walk.retried("the path %s typed into the file chooser again (attempt %d)" % (path, attempt + 1))
         walk.key(chooser, "ctrl+a")
         walk.type(chooser, path)
         walk.key(chooser, "Return")
@@ -952,6 +1103,11 @@ def choose_file(walk, path, title="Open"):
             if idle >= 3:
                 break
             if time.monotonic() > end:
+                # A program still at work with the chooser shown is reading what it was given (on a
+                # loaded machine for longer): the path is not typed again into its queue of input.
+                if walk.working() and time.monotonic() < end + 3 * (60 if attempt == 2 else 15) * walk.scale:
+                    time.sleep(pause)
+                    continue
                 if attempt == 2:
                     raise StepFailed("the file chooser stayed after the path %s was typed" % path)
                 break

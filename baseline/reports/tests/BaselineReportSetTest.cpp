@@ -85,6 +85,7 @@ struct ReportSet : ::testing::Test {
                                           {"Baseline Components", {"From Name", "To Name", "Column 3 Label", "Column 3 X", "From X",
                                                                    "To Z", "Delta X", "Delta Northing", "Fwd Azimuth",
                                                                    "Grid Azimuth"}},
+                                          {"Components Left Out", {"Left Out Reason"}},
                                           {"Baseline Standard Errors", {"Sigma X", "Sigma Fwd Azimuth"}},
                                           {"Aposteriori Covariance Matrix", {"Aposteriori XX", "Aposteriori YX"}},
                                           {"Occupations Section", {"From Name", "From Antenna Measured", "To Name", "To dat File"}},
@@ -93,6 +94,7 @@ struct ReportSet : ::testing::Test {
                                           {"Residuals Section Start", {}},
                                           {"Residuals Section Item", {"Residual Item", "Residual Text"}},
                                           {"CK Quality Sect", {"RDOP Plot", "RMS Plot"}},
+                                          {"CK Quality Left Out", {"Left Out Reason"}},
                                           {"No Processing Style Section", {"Processing Style", "Processing Style Text"}},
                                           {"Processing Style Section", {"Processing Style Name", "Elevation Mask"}},
                                           {"Processing Static Section", {}},
@@ -211,12 +213,13 @@ TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
     EXPECT_EQ(row.at("Baseline Name"), name);
     EXPECT_FALSE(row.at("Baseline Slope Distance").empty());
     EXPECT_EQ(Values(Page("Frame" + name + ".html"), "report body").at("Baseline Name"), name);
-    // One vector row: no CK quality; residuals before it in any case.
+    // One vector row: no CK quality, and a line saying why; residuals before it in any case.
     EXPECT_EQ(Sections(Page(name + ".html")),
               (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Baseline Components",
                                         "Baseline Standard Errors", "Aposteriori Covariance Matrix", "Occupations Section",
                                         "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item",
-                                        "No Processing Style Section"}));
+                                        "CK Quality Left Out", "No Processing Style Section"}));
+    EXPECT_EQ(Values(Page(name + ".html"), "CK Quality Left Out").at("Left Out Reason"), LoadStr(59242));
     EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
               (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Components", "Index Occupations",
                                         "Index Tracking", "Index Residuals", "Index NoStyle", "Report Selector"}));
@@ -290,10 +293,12 @@ TEST_F(ReportSet, ResidualImagesAreSavedAsNumberedJpegs)
     for (std::string line; std::getline(in, line);)
         if (line.rfind("~Residual Item=", 0) == 0) items.push_back(line.substr(15));
     ASSERT_EQ(items.size(), 3u);
+    // The page names its pictures beside it by their names alone: it shows them wherever the
+    // project's folder goes.
     for (int i = 0; i < 3; ++i) {
-        const std::string expected = reports.path() + "/7/" + Name(0) + "R" + std::to_string(i) + ".jpg";
-        EXPECT_EQ(items[i], expected);
-        EXPECT_NE(suite_testing::CommandOutput("identify '" + expected + "' 2>&1").find("JPEG"), std::string::npos);
+        EXPECT_EQ(items[i], Name(0) + "R" + std::to_string(i) + ".jpg");
+        const std::string file = reports.path() + "/7/" + items[i];
+        EXPECT_NE(suite_testing::CommandOutput("identify '" + file + "' 2>&1").find("JPEG"), std::string::npos);
     }
     // Each item has its own values: no stock text, and no field code for the text a picture
     // does without.
@@ -355,10 +360,14 @@ TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
     display->WGSDisplayType(before);
     display->LengthUnits(units);
 
-    // Several vectors: no vector sections and no index entry, even with the bit set.
+    // Several vectors: no vector sections and no index entry, even with the bit set; a line says why.
     Run({&Solution(3)});
     const auto sections = Sections(Page(Name(1) + ".html"));
     EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Components"), 0);
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Standard Errors"), 0);
+    const std::string reason = Values(Page(Name(1) + ".html"), "Components Left Out").at("Left Out Reason");
+    EXPECT_NE(reason.find(" 3 vectors"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("%1"), std::string::npos) << reason;
     const auto index = Sections(Page("Contents" + Name(1) + ".html"));
     EXPECT_EQ(std::count(index.begin(), index.end(), "Index Components"), 0);
 }
@@ -448,6 +457,73 @@ TEST_F(ReportSet, NoSectionsWriteOnlyTheHeadingAndTheIndexFrame)
     EXPECT_EQ(Sections(Page(Name(0) + ".html")), (std::vector<std::string>{"report header", "Main Heading"}));
     EXPECT_EQ(Sections(Page("Contents" + Name(0) + ".html")),
               (std::vector<std::string>{"report header", "Index Back", "Report Selector"}));
+}
+
+// The from end is where the project holds the from occupation's point, the to end that position
+// plus the components; without a position of the point, the engine's own from end stands.
+TEST_F(ReportSet, TheFromEndIsWhereTheProjectHoldsItsPoint)
+{
+    tDisplaySettings* display = tDisplaySettings::Global();
+    ASSERT_NE(display, nullptr);
+    const tWGSDisplayTypes before = display->WGSDisplayType();
+    display->WGSDisplayType(static_cast<tWGSDisplayTypes>(1));
+    // 35 N, 141 E, 50 m above the WGS-84 ellipsoid, earth-centred.
+    const double a = 6378137.0, f = 1 / 298.257223563, e2 = f * (2 - f), deg = M_PI / 180;
+    const double n = a / std::sqrt(1 - e2 * std::sin(35 * deg) * std::sin(35 * deg));
+    const double held[3] = {(n + 50) * std::cos(35 * deg) * std::cos(141 * deg),
+                            (n + 50) * std::cos(35 * deg) * std::sin(141 * deg), (n * (1 - e2) + 50) * std::sin(35 * deg)};
+    struct Case {
+        const char* point;
+        bool positioned;
+    } cases[] = {{"INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight) VALUES ('A', 35, 141, 50)", true},
+                 {"INSERT INTO Point (Name) VALUES ('B')", false}};
+    for (const Case& c : cases) {
+        const long point = project.Sql(c.point);
+        const long occupation = project.Sql("INSERT INTO [Point Obs] (PointID, Type) VALUES (" + std::to_string(point) + ", 1)");
+        FerrixSolution& s = Solution();
+        project.Sql("UPDATE [Point Obs Pair] SET PtObsID1 = " + std::to_string(occupation) +
+                    " WHERE PointObsPairID = " + std::to_string(pairs.back()));
+        Run({&s});
+        const auto v = Values(Page(Name(pairs.size() - 1) + ".html"), "Baseline Components");
+        const double* from = c.positioned ? held : kBase;
+        EXPECT_EQ(v.at("From X"), tConvert::CoordinateDelta(from[0]).GetString()) << c.point;
+        EXPECT_EQ(v.at("To Z"), tConvert::CoordinateDelta(from[2] + 12.0).GetString()) << c.point;
+        EXPECT_EQ(v.at("Delta X"), tConvert::CoordinateDelta(3.0).GetString()) << c.point;
+        const tBaselineReportData data(s);
+        EXPECT_EQ(data.fromAsHeld, c.positioned) << c.point;
+        ASSERT_NE(data.vectorQuality, nullptr);
+        const auto ecef = data.vectorQuality->FromECEF();
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(ecef[k], c.positioned ? held[k] : kBase[k], 1e-3) << c.point << " " << k;
+    }
+    display->WGSDisplayType(before);
+}
+
+// The summary's meteorological data line agrees with the style's choice: a run whose style asks for
+// the observed values and whose files have none says so; a style that takes none, none.
+TEST_F(ReportSet, TheMeteorologicalDataLineFollowsTheStyle)
+{
+    for (const bool observed : {true, false}) {
+        tNamedControls style(tString("Met"), ferrix_GetDefaultControlsPtr());
+        style.TropoControl().SetUseObservedMets(observed);
+        const auto_control_t block = style.GetControls();
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&block);
+        std::string hex;
+        char two[3];
+        for (std::size_t i = 0; i < sizeof block; ++i) {
+            std::snprintf(two, sizeof two, "%02X", bytes[i]);
+            hex += two;
+        }
+        const long controls = project.Sql("INSERT INTO [Processing Controls] (Name, Controls) VALUES ('Met', X'" + hex + "')");
+        const long run = project.Sql("INSERT INTO [Processing Run] (ProcessingControlsID, TimeOfRun) VALUES (" +
+                                     std::to_string(controls) + ", 0)");
+        FerrixSolution& s = Solution();
+        project.Sql("UPDATE Vector SET ProcessingRunID = " + std::to_string(run) + " WHERE VectorID = " +
+                    std::to_string(s.rows[0].zero));
+        Run({&s});
+        const auto v = Values(Page(Name(pairs.size() - 1) + ".html"), "Baseline Summary");
+        EXPECT_EQ(v.at("Baseline Met Data"), LoadStr(observed ? 59240 : 61292)) << observed;
+    }
 }
 
 TEST_F(ReportSet, TheSummarySectionsValues)

@@ -401,6 +401,174 @@ def the_run_is_reported_from_the_list_bar(walk):
     walk.idle()
 
 
+def report_page(path):
+    """The baseline's page as a reader sees it: its sections by their headings (h2 and h3), each
+    with its table rows (the texts of a row's header and data cells in order), the pictures it
+    shows (their src) and its text outside tables."""
+    import html.parser
+
+    class Page(html.parser.HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.sections, self.current, self.heading, self.row, self.cell = {}, None, None, None, None
+
+        def handle_starttag(self, tag, attrs):
+            attrs = dict(attrs)
+            if tag in ("h2", "h3"):
+                self.heading = ""
+            elif tag == "tr" and self.current is not None:
+                self.row = []
+            elif tag in ("td", "th") and self.row is not None:
+                self.cell = ""
+            elif tag == "img" and self.current is not None:
+                self.current["pictures"].append(attrs.get("src", ""))
+
+        def handle_endtag(self, tag):
+            if tag in ("h2", "h3") and self.heading is not None:
+                self.current = self.sections.setdefault(self.heading.strip(), {"rows": [], "pictures": [], "text": ""})
+                self.heading = None
+            elif tag in ("td", "th") and self.cell is not None:
+                self.row.append(self.cell.strip())
+                self.cell = None
+            elif tag == "tr" and self.row is not None:
+                self.current["rows"].append(self.row)
+                self.row = None
+
+        def handle_data(self, data):
+            if self.heading is not None:
+                self.heading += data
+            elif self.cell is not None:
+                self.cell += data
+            elif self.current is not None:
+                self.current["text"] += data
+
+    page = Page()
+    page.feed(open(path, encoding="utf-8", errors="replace").read())
+    return page.sections
+
+
+def section_of(sections, start):
+    """The section whose heading starts so ("Processing style" is followed by the style's name)."""
+    for name, section in sections.items():
+        if name.startswith(start):
+            return section
+    raise StepFailed("the baseline report has no section \"%s\": %s" % (start, sorted(sections)))
+
+
+def row_value(section, label):
+    """The first data cell after the header cell of that label, in the section's rows."""
+    for row in section["rows"]:
+        if label in row:
+            at = row.index(label)
+            if at + 1 < len(row):
+                return row[at + 1]
+    raise StepFailed("the report's section has no row \"%s\": %s" % (label, section["rows"]))
+
+
+def number(text):
+    found = re.match(r"\s*(-?[0-9]+(\.[0-9]+)?)", text)
+    if not found:
+        raise StepFailed("the report shows \"%s\" where a number belongs" % text)
+    return float(found.group(1))
+
+
+def the_reports_sections_are_filled_from_the_stored_solution(walk):
+    """The baseline report just written, read as its reader reads it: the tracking summary shows
+    three pictures and the residuals one per satellite, every one a JPEG beside the page, named by
+    its name alone, so that a copy of the project's folder shows them too; the summary's
+    meteorological data line agrees with the style's choice of observed data (asked for, and none
+    in the files); the components' from end stands where the project holds 0759 (its northing,
+    easting and elevation to the millimetre) and the vector's differences are those of its two
+    ends; the solution's frequency is the one the style gives; every other section shows its
+    figures, and the code kinematic quality, which a single static vector has none of, a line
+    saying so."""
+    folder = baseline_report_folder(walk)
+    _, pair, _ = geonet_vector(walk)
+    page = os.path.join(folder, "BL%d.html" % pair)
+    sections = report_page(page)
+    walk.note("the baseline report's sections: %s" % {k: (len(v["rows"]), len(v["pictures"]), v["text"].strip()[:80])
+                                                     for k, v in sections.items()})
+    # A heading that opens a group of headings (the tracking summary, the style) aside, every
+    # section shows figures, pictures or the line that says why it has none.
+    empty = [name for name, v in sections.items() if not v["pictures"] and not v["text"].strip()
+             and not any(cell for row in v["rows"] for cell in row[1:])
+             and name not in ("Tracking summary",) and not name.startswith("Processing style")]
+    if empty:
+        raise StepFailed("the baseline report's sections %s are empty" % empty)
+    left_out = section_of(sections, "Code kinematic quality")["text"].strip()
+    if not left_out.startswith("Not shown: "):
+        raise StepFailed("the report leaves the code kinematic quality out without a reason: \"%s\"" % left_out)
+    section_of(sections, "Tracking summary")
+
+    def tracking(sections):
+        return [src for name in ("From receiver", "To receiver", "Combined") for src in section_of(sections, name)["pictures"]]
+    for what, pictures, least in (("tracking summary", tracking(sections), 3),
+                                  ("residuals", section_of(sections, "Residuals")["pictures"], 1)):
+        if len(pictures) < least or "NoTrack.Gif" in pictures:
+            raise StepFailed("the report's %s shows %s" % (what, pictures))
+        for src in pictures:
+            if os.path.isabs(src) or os.sep in src:
+                raise StepFailed("the report's %s names its picture %s, not by its name beside the page" % (what, src))
+            r = subprocess.run(["identify", os.path.join(folder, src)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                               text=True)
+            if r.returncode != 0 or " JPEG " not in r.stdout:
+                raise StepFailed("the report's %s picture %s is no JPEG beside the page: %s" % (what, src, r.stdout.strip()[:200]))
+    moved = os.path.join(walk.work, "copied-project-reports")
+    shutil.copytree(folder, moved)
+    copied = report_page(os.path.join(moved, os.path.basename(page)))
+    missing = [src for src in tracking(copied) + section_of(copied, "Residuals")["pictures"]
+               if not os.path.isfile(os.path.join(moved, src))]
+    if missing:
+        raise StepFailed("a copy of the report's folder misses its pictures %s" % missing)
+
+    summary = section_of(sections, "Summary")
+    met = row_value(summary, "Meteorological data")
+    style = section_of(sections, "Processing style")
+    troposphere = section_of(sections, "Troposphere")
+    asked = row_value(troposphere, "Use observed meteorological data")
+    walk.note("meteorological data: \"%s\"; the style's observed data: %s" % (met, asked))
+    if asked == "Yes" and not (met == "Meteorological data used" or met.startswith("None in the observation files")):
+        raise StepFailed("the summary says \"%s\" of the meteorological data the style asks for" % met)
+    if asked == "No" and met != "No meteorological data":
+        raise StepFailed("the summary says \"%s\", the style takes no meteorological data" % met)
+
+    held = walk.sql("SELECT Northing, Easting, Elevation FROM Point WHERE Name = '0759'")[0]
+    components = section_of(sections, "Components")
+    rows = components["rows"]
+    at = next(i for i, r in enumerate(rows) if r[:2] == ["From", "0759"])
+    shown = [number(rows[at + k][1]) for k in (1, 2, 3)]
+    to_at = next(i for i, r in enumerate(rows) if r[:1] == ["To"])
+    to = [number(rows[to_at + k][1]) for k in (1, 2, 3)]
+    walk.note("the report's from end N/E/elevation %s, the project's 0759 %s; its to end %s" % (shown, held, to))
+    for axis, a, b in zip(("northing", "easting", "elevation"), shown, held):
+        if abs(a - float(b)) > 0.0015:
+            raise StepFailed("the report's from end has the %s %.3f, the project holds 0759 at %.3f" % (axis, a, float(b)))
+    vector = section_of(sections, "Vector")
+    for label, k in (("\u0394 Northing", 0), ("\u0394 Easting", 1)):
+        delta = number(row_value(vector, label))
+        if abs(delta - (to[k] - shown[k])) > 0.0025:
+            raise StepFailed("the report's %s %.3f is not its to end less its from end (%.3f)" % (label, delta, to[k] - shown[k]))
+    solution, frequency = row_value(summary, "Solution type"), row_value(section_of(sections, "General"), "Frequency")
+    walk.note("solution type \"%s\", the style's frequency \"%s\" (style section %s)" % (solution, frequency, style["rows"][:3]))
+    if not solution.startswith(frequency + " "):
+        raise StepFailed("the solution type \"%s\" is not of the style's frequency \"%s\"" % (solution, frequency))
+
+
+def saving_opened_no_report(walk):
+    """Save in the processing window (the step before) recomputed the project and kept the
+    recompute's report in its folder, without opening it: after the processing window's baseline
+    report the program handed out no document (the import before it showed its recompute's)."""
+    opened = open(walk.opened_path).read().splitlines() if os.path.exists(walk.opened_path) else []
+    walk.note("documents opened: %s" % opened)
+    reported = [i for i, line in enumerate(opened) if "FrameBL" in line]
+    if not reported:
+        raise StepFailed("the processing window's Report opened no baseline report: %s" % opened)
+    if opened[reported[-1] + 1:]:
+        raise StepFailed("Save opened %s" % opened[reported[-1] + 1:])
+    if not any(f.startswith("Recompute") for f in os.listdir(os.path.join(walk.project, "Reports", "4"))):
+        raise StepFailed("the recompute after Save kept no report in %s" % os.path.join(walk.project, "Reports", "4"))
+
+
 def the_stations_stand_on_the_plane_the_job_began(walk):
     """The project's plane got its false origin from the SDR job's first station (ST1, 5000/10000)
     and no place on the earth; the first GNSS station gives it that place: 0759 stands at the false
@@ -432,6 +600,7 @@ STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_s
     ("import a RINEX file with its navigation file elsewhere", gnss.import_rinex_with_a_navigation_file_elsewhere),
     ("the review shows the receiver's serial number from the RINEX header", the_review_shows_the_receivers_serial_number),
     ("process the GEONET baseline from the Survey menu and save it", gnss.process_the_gps_baselines),
+    ("Save opened no recompute report", saving_opened_no_report),
     ("the run's log is clean", the_runs_log_is_clean),
     ("the saved solution reads as one, and as rnx2rtkp's", the_saved_solution_reads_as_one),
     ("the kept baseline is offered to the adjustment", the_kept_baseline_is_offered_to_the_adjustment),
@@ -439,6 +608,7 @@ STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_s
     ("a click on the drawn baseline selects the vector and its pair", a_click_on_the_drawn_baseline_selects_it),
     ("with nothing selected the Survey menu's Baseline Report reports the run just saved", the_run_is_reported_from_the_survey_menu),
     ("and so does the list bar's Baselines > Processing Report", the_run_is_reported_from_the_list_bar),
+    ("the report's sections are filled from the stored solution", the_reports_sections_are_filled_from_the_stored_solution),
     ("the stations stand on the plane the SDR job began", the_stations_stand_on_the_plane_the_job_began),
 ]
 

@@ -8,7 +8,6 @@ screen reader reads them; moved away, the status bar shows the selection again.
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -39,7 +38,7 @@ def walk(name, path, depth, inside):
     inside = inside or "Tamsel" in text
     if inside and text:
         print("%s\t%s" % (role, text.replace("\n", " ")))
-    if depth < 14:
+    if depth < int(sys.argv[2]):
         for child_name, child_path in children:
             walk(str(child_name), str(child_path), depth + 1, inside)
 walk("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", 0, False)
@@ -61,13 +60,56 @@ def selection_text(count):
     return hint_of(22238).replace("%1", str(count))
 
 
-def shown_texts(walk):
-    """(role, text) of every object of the editor's windows as a screen reader reads them."""
-    r = subprocess.run(["/usr/bin/python3", "-c", READ_TEXTS, walk.env["DBUS_SESSION_BUS_ADDRESS"]],
+def shown_texts(walk, depth=14):
+    """(role, text) of every object of the editor's windows as a screen reader reads them; with a
+    depth of 2 only the application's own windows (its tool tip among them), which is read in a
+    fraction of the time."""
+    r = subprocess.run(["/usr/bin/python3", "-c", READ_TEXTS, walk.env["DBUS_SESSION_BUS_ADDRESS"], str(depth)],
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
     if r.returncode != 0:
         raise StepFailed("the editor's windows could not be read over the accessibility bus: " + r.stderr.strip()[-300:])
     return [tuple(line.split("\t", 1)) for line in r.stdout.splitlines() if "\t" in line]
+
+
+def texts_under_the_pointer_on_new(walk, editor):
+    """The pointer put on the New button: the tool tip's window comes up (the program's own
+    sign that the pointer has rested), and the editor's windows are read over the accessibility
+    bus until they hold the tip (the application's windows alone, read in a fraction of the time
+    of all its objects). The bus may show the tip later than the screen: it is read again while
+    the tip is up, and when the tip has gone before the bus had it the pointer leaves the button
+    and comes back (twice at most). With the tip on the screen and the programs at rest, three
+    readings without it are the program's failure. Then all the texts are read, the pointer still
+    on the button. (the tool tips' texts, all texts, the screenshot)"""
+    hovers, rested = 0, 0
+    while True:
+        if hovers:
+            walk.retried("the pointer put on New again: its tool tip went before the accessibility bus showed it")
+            walk.run(["xdotool", "mousemove", "--window", editor, str(EDITOR_EMPTY_LIST[0]), str(EDITOR_EMPTY_LIST[1])],
+                     check=True)
+            walk.until(lambda: not walk.tool_tips(), 20, "the tool tip stayed with the pointer off the button")
+        walk.run(["xdotool", "mousemove", "--window", editor, str(EDITOR_NEW_BUTTON[0]), str(EDITOR_NEW_BUTTON[1])],
+                 check=True)
+        hovers += 1
+        tip = walk.tool_tip(30, "tool tip over the New button")
+        walk.idle()
+        shot = walk.screenshot("editor-hint-new.png")
+        while True:
+            quiet = walk.at_rest()
+            over = shown_texts(walk, 2)
+            if any(role == "tool tip" for role, _ in over):
+                texts = shown_texts(walk)
+                walk.note("the editor's windows with the pointer on New: %s; its texts: %s" % (over, texts))
+                return [t for role, t in over if role == "tool tip"], texts, shot
+            if tip not in walk.tool_tips():
+                break
+            rested = rested + 1 if quiet else 0
+            if rested >= 3:
+                walk.note("the editor's texts with the pointer on New: %s" % over)
+                raise StepFailed("the tool tip over New is on the screen, but the accessibility bus shows none: %s (%s)"
+                                 % (over, shot))
+        if hovers == 3:
+            walk.note("the editor's texts with the pointer on New: %s" % over)
+            raise StepFailed("the tool tip over New went three times before the accessibility bus showed it (%s)" % shot)
 
 
 def the_editors_hints(walk):
@@ -91,38 +133,31 @@ def the_editors_hints(walk):
     walk.idle()
     before = shown_texts(walk)
     walk.note("the editor's texts with the pointer on its list: %s" % before)
-    walk.run(["xdotool", "mousemove", "--window", editor, str(EDITOR_NEW_BUTTON[0]), str(EDITOR_NEW_BUTTON[1])], check=True)
-    # The tooltip comes after the pointer has rested a moment.
-    time.sleep(1.5)
-    walk.idle()
-    shot = walk.screenshot("editor-hint-new.png")
-    # The tooltip reaches the accessibility bus a moment after it shows (on a loaded machine after
-    # the screenshot has it): its texts are read again until they hold a tool tip, for some
-    # seconds of the ten that it stays up.
-    over = shown_texts(walk)
-    end = time.monotonic() + 6 * walk.scale
-    while not any(role == "tool tip" for role, _ in over) and time.monotonic() < end:
-        time.sleep(0.2)
-        over = shown_texts(walk)
-    walk.note("the editor's texts with the pointer on New: %s" % over)
+    tips, over, shot = texts_under_the_pointer_on_new(walk, editor)
     labels = [t for role, t in over if role == "label"]
-    tips = [t for role, t in over if role == "tool tip"]
     if long not in labels:
         raise StepFailed("the status bar does not show \"%s\" with the pointer on New: %s (%s)" % (long, labels, shot))
     if tips != [short]:
         raise StepFailed("the tooltip over New reads %s, not \"%s\" (%s)" % (tips, short, shot))
-    if any(hint in t for _, t in over):
+    if any(hint in t for t in tips + [t for _, t in over]):
         raise StepFailed("the whole hint \"%s\" is shown with the pointer on New (%s)" % (hint, shot))
     selection = selection_text(0)
     if selection not in [t for role, t in before if role == "label"]:
         raise StepFailed("the status bar did not show \"%s\" before the pointer was on New" % selection)
     walk.run(["xdotool", "mousemove", "--window", editor, str(EDITOR_EMPTY_LIST[0]), str(EDITOR_EMPTY_LIST[1])], check=True)
     walk.idle()
-    after = [t for role, t in shown_texts(walk) if role == "label"]
-    shot = walk.screenshot("editor-hint-left.png")
-    if long in after or selection not in after:
+    labels = []
+
+    def back():
+        labels[:] = [t for role, t in shown_texts(walk) if role == "label"]
+        return long not in labels and selection in labels
+    try:
+        walk.until(back, 10, "the status bar did not show the selection again")
+    except StepFailed:
+        shot = walk.screenshot("editor-hint-left.png")
         raise StepFailed("with the pointer back on the list the status bar shows %s, not \"%s\" (%s)"
-                         % (after, selection, shot))
+                         % (labels, selection, shot))
+    walk.screenshot("editor-hint-left.png")
     walk.key(editor, "alt+F4")
     walk.gone(editor, 20, "the feature code library editor (Alt+F4)")
     if not walk.alive():

@@ -336,7 +336,7 @@ def the_utility_panel_shows_and_hides_from_the_view_menu(walk):
 
     def choose():
         walk.key(walk.main, "alt+v")
-        time.sleep(0.5)
+        walk.menu_open()
         walk.press("u")
         walk.idle()
 
@@ -395,7 +395,7 @@ def exit_cleanly(walk):
     """File > Exit after the property window was opened: status 0 and nothing on standard error
     but the platform's own notes."""
     walk.key(walk.main, "alt+f")
-    time.sleep(0.8)
+    walk.menu_open()
     # The last key ends the program: it is sent without waiting for the program to answer.
     subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
     end = time.monotonic() + 60 * walk.scale

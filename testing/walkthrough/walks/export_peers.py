@@ -230,7 +230,7 @@ def map_line_work_as_gis_lines(walk):
     for entry, name in (("GIS s", "lines.dbf"), ("GIS M", "lines.mif")):
         dialog = open_export_on(walk, OTHER_TAB)
         walk.key(dialog, "Right")
-        time.sleep(0.5)
+        walk.idle()
         choose_entry(walk, dialog, entry)
         folder = os.path.join(walk.work, "lines-" + name[-3:])
         os.makedirs(folder, exist_ok=True)
@@ -323,11 +323,11 @@ def print_the_report_to_pdf(walk):
     report = found[0]
     pdf = os.path.splitext(report)[0] + ".pdf"
     walk.key(walk.main, "alt+f")
-    time.sleep(0.5)
+    walk.menu_open()
     walk.run(["xdotool", "key", "r"], check=True)
     choose_report(walk, "Recompute (Recompute.html")
     dialog = walk.window("Print", 30)
-    time.sleep(1.0)
+    walk.idle()
     # The dialog's printer list, which has the keyboard, takes its PDF file entry by its first
     # letters (on a machine with a printer queue the list opens on the queue), then Print.
     walk.type(dialog, "Print")

@@ -84,7 +84,8 @@ def undo_and_redo_the_recompute(walk):
     undone = walk.screenshot("recompute-undone.png")
     # The pointer resting on Redo shows what would be redone in the button's tool tip.
     walk.run(["xdotool", "mousemove", "--window", walk.main, str(TOOLBAR_REDO[0]), str(TOOLBAR_REDO[1])], check=True)
-    time.sleep(2.5 * walk.scale)
+    # The tip's window on the screen is the program's sign that the pointer has rested.
+    walk.tool_tip(30, "tool tip over Redo")
     tip = walk.screenshot("redo-tooltip.png")
     # The tip below the pointer: "Redo" alone would be about 40 pixels wide, the step's name makes
     # it wider (the screenshot shows its text).

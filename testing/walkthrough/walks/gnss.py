@@ -499,11 +499,17 @@ def process_the_gps_baselines(walk):
     # tick a moment after the window says it has finished, so it is looked for a while before the
     # box is clicked (a click on a ticked box would untick it, and Save would keep nothing).
     before = box_pixels(path)
-    end = time.monotonic() + 5 * walk.scale
-    while before < 3 and time.monotonic() < end:
-        walk.idle()
-        path = walk.screenshot("gps-processing-window.png")
-        before = box_pixels(path)
+    if before < 3:
+        def ticked():
+            nonlocal path, before
+            walk.idle()
+            path = walk.screenshot("gps-processing-window.png")
+            before = box_pixels(path)
+            return before >= 3
+        try:
+            walk.until(ticked, 5, "the first solution's Use box stayed clear")
+        except StepFailed:
+            pass
     if before < 3:
         walk.click(window, *box)
         path = walk.screenshot("gps-processing-ticked.png")

@@ -18,7 +18,6 @@ bar's position) and compared with the project database (sqlite3).
 import os
 import re
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib as wt  # noqa: E402
@@ -345,7 +344,7 @@ def click_a_point_and_it_is_selected(walk):
     walk.run(["xdotool", "key", "c"], check=True)
     walk.until(lambda: (lambda s: s and s["selected"] == [])(plan_state(walk)), 10, "Clear Selection left the point selected")
     walk.click(walk.main, *SELECT_MENU)
-    time.sleep(0.5)
+    walk.menu_open()
     walk.screenshot("plan-mouse-select-recent.png")
     walk.run(["xdotool", "key", "1"], check=True)
     walk.until(lambda: (lambda s: s and s["selected"] == [(POINT_TYPE, target[0])])(plan_state(walk)), 10,

@@ -10,7 +10,6 @@ import os
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -53,19 +52,19 @@ def import_the_shared_rinex_file(walk):
         shutil.copyfile(os.path.join(SHARED_GNSS, name), os.path.join(folder, name))
     sessions = int(walk.sql("SELECT COUNT(*) FROM CDB")[0][0])
     walk.key(walk.main, "alt+f")
-    time.sleep(0.8)
+    walk.menu_open()
     walk.screenshot("file-menu.png")
     walk.run(["xdotool", "key", "i"], check=True)
     dialog = walk.window("Import", 30)
     width, height, _ = walk.layouts[IMPORT]
     pw, ph = walk.size(dialog)
     walk.click(dialog, SURVEY_TAB[0] * pw / width, SURVEY_TAB[1] * ph / height)
-    time.sleep(0.5)
+    walk.idle()
     choose_filter_row(walk, dialog, survey_filter_row(RINEX_FILTER))
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, obs)
     review = walk.window("Review Raw Data", 90)
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("rinex-review.png")
     walk.key(review, "Return")
     walk.gone(review, 20, "the raw data review (Enter)")
@@ -74,7 +73,7 @@ def import_the_shared_rinex_file(walk):
                "no session of the RINEX file in the project")
     if not walk.sql("SELECT p.Name FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.Name = '0759'"):
         raise StepFailed("the RINEX station 0759 has no occupation in the project")
-    time.sleep(1.0)
+    walk.idle()
     walk.screenshot("rinex-imported.png")
 
 
@@ -82,7 +81,7 @@ def exit_from_the_file_menu(walk):
     """File > Exit with the project open: the program ends by itself, with status 0, and has
     written nothing on standard error."""
     walk.key(walk.main, "alt+f")
-    time.sleep(0.8)
+    walk.menu_open()
     # The last key ends the program: it is sent without waiting for the program to answer.
     subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
     try:
