@@ -443,6 +443,8 @@ TEST_F(PlanViewWndTest, WhileASemiModalDialogIsOpenThePlanPicksForIt)
     tDesktop::ActiveMouseTool(0);
     frame->DestroyWindow();
     CUiResources::Reset();
+}
+
 // The layers a view hides are kept with the project: a plan window opened later on the project,
 // or on the project opened again, hides them from the start; a layer the settings name that the
 // project no longer has is passed over.
