@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -222,7 +223,9 @@ TEST_F(PlotSetupTest, DrawingTheRegionTwiceRestoresThePixels)
 }
 
 // The plot set-up opened from its command beside the project's plan window: with the focus in an
-// origin edit the preview follows the pointer over the plan, and a click there places the origin.
+// origin edit the preview follows the pointer over the plan, the pointer leaving without a click
+// gives the origin back, and a click there places the origin, which the pointer passing and
+// leaving again keeps.
 TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
 {
     shell.Pump();
@@ -243,6 +246,14 @@ TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
     EXPECT_DOUBLE_EQ(d->Settings().originY, passing.y);
     // The outline's sheet corner (the origin 10 mm in and up at 1:1000) follows.
     EXPECT_NEAR(d->Region()->Polylines().points[0].X(), passing.x, 1e-6);
+    const double corner = d->Region()->Polylines().points[0].X() - passing.x;
+    plan->SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_DOUBLE_EQ(d->Settings().originX, 5000.0) << "the pointer passing placed nothing";
+    EXPECT_DOUBLE_EQ(d->Settings().originY, 8000.0);
+    std::string east = Shown(*d, tDialog::EastXCtrlID(tPlotSetup::kSecondCoord, tPlotSetup::kFirstCoord));
+    east.erase(std::remove(east.begin(), east.end(), ','), east.end());
+    EXPECT_NE(east.find("5000"), std::string::npos) << "the edit shows the origin again: " << east;
+    EXPECT_NEAR(d->Region()->Polylines().points[0].X(), 5000.0 + corner, 1e-6);
     const CoreQuastel::C2DCoord clicked = plan->PlanView().WorldCoord(POINT{250, 180});
     plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(250, 180));
     plan->SetFocus();
@@ -250,6 +261,10 @@ TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
     plan->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(250, 180));
     EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(tPlotSetup::kSecondCoord));
     EXPECT_DOUBLE_EQ(d->Settings().originX, clicked.x);
+    EXPECT_DOUBLE_EQ(d->Settings().originY, clicked.y);
+    plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    plan->SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_DOUBLE_EQ(d->Settings().originX, clicked.x) << "the click's origin stays";
     EXPECT_DOUBLE_EQ(d->Settings().originY, clicked.y);
     d->OnOK();
     shell.Pump();
