@@ -1,11 +1,12 @@
 #!/usr/bin/python3
 """The tools that take their positions from the plan: on the imported field files, Tools >
-Inverse from two clicks on points of the Survey plan (the names picked, the grid distance against
-the coordinates the project holds, read with sqlite3), Tools > Measure following the pointer and
-four clicks on the corners of a square (its area), and Tools > Pan To with a point's name typed
-(its coordinates shown, OK centring the plan on it); Survey > Key In Point's coordinate taking
-a clicked point's. The dialogs' fields are read as a screen
-reader reads them; the plan's extent from the state the program writes (CORVANE_VIEW_STATE).
+Inverse from two clicks on points of the Survey plan (the names picked, the grid azimuth and
+distance against atan2(dE, dN) and the distance of the coordinates the project holds, read with
+sqlite3), Tools > Measure following the pointer and four clicks on the corners of a square (its
+area), and Tools > Pan To with a point's name typed (its coordinates shown, OK centring the plan
+on it); Survey > Key In Point's coordinate taking a clicked point's. The dialogs' fields are read
+as a screen reader reads them; the plan's extent from the state the program writes
+(CORVANE_VIEW_STATE).
 
     /usr/bin/python3 testing/walkthrough/walks/plan_picks.py \\
         --program build-test/desktop/brannock --out /tmp/plan_picks
@@ -182,12 +183,13 @@ def inverse_by_two_clicks_on_points(walk):
     if shown_distance is None:
         raise StepFailed("the Inverse dialog shows no grid distance of %.3f between %s and %s: %s (%s)"
                          % (distance, a[0][1], b[0][1], results, shot))
+    # The grid azimuth, to the tenth of a second the dialog shows.
     shown_azimuth = dms(results[0]) if results else None
-    if shown_azimuth is not None and abs((shown_azimuth - azimuth + 180) % 360 - 180) < 0.5 / 3600:
-        walk.note("the grid azimuth %s reads atan2(dE, dN)" % results[0])
-    else:
-        walk.note("the grid azimuth %s is not atan2(dE, dN) = %.6f deg (its arithmetic is mended elsewhere)"
-                  % (results[0] if results else None, azimuth))
+    if shown_azimuth is None or abs((shown_azimuth - azimuth + 180) % 360 - 180) > 0.06 / 3600:
+        raise StepFailed("the Inverse dialog's grid azimuth %s is not atan2(dE, dN) = %.6f deg (%s)"
+                         % (results[0] if results else None, azimuth, shot))
+    walk.note("the grid azimuth %s reads atan2(dE, dN) = %.6f deg (%.2f\" apart); the grid distance %s, the stored %.4f"
+              % (results[0], azimuth, abs((shown_azimuth - azimuth + 180) % 360 - 180) * 3600, shown_distance, distance))
     walk.click_control(dialog, INVERSE, 2)
     walk.gone(dialog, 20, "Inverse (Close)")
 
