@@ -303,6 +303,28 @@ TEST_F(EntryDialogs, KeyinFillsFromAPickedPointAndAddsOnDoubleClick)
     EXPECT_EQ(Db("SELECT count(*) FROM Point"), "2\n");
 }
 
+// A pick fills the field it is for and no other: the name and the code typed before a click on a
+// point copies its description stay as typed.
+TEST_F(EntryDialogs, KeyinAPickKeepsWhatWasTypedInTheOtherFields)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->m_description = "kerb";
+    AddGridPoint(dlg, "K1", 5300000.0, 500000.0, 10.0);
+    const long picked = PointID("K1");
+    ASSERT_NE(picked, 0);
+    Type(dlg, 1795, "NEW7");
+    Type(dlg, 1448, "TREE");
+    Type(dlg, 1069, "");
+    dlg->GetDlgItem(1069)->SetFocus();
+    tFFI click(tFFI::kClick, 1069);
+    click.SetPointRecord(picked);
+    EXPECT_NE(dlg->DoFFI(&click), 0);
+    EXPECT_EQ(Shown(dlg, 1069), "kerb");
+    EXPECT_EQ(Shown(dlg, 1795), "NEW7");
+    EXPECT_EQ(Shown(dlg, 1448), "TREE");
+}
+
 class InsertAzimuth : public EntryDialogs {
 protected:
     void SetUp() override
