@@ -381,6 +381,29 @@ protected:
     tInsertAzimuthDlg* dlg = nullptr;
 };
 
+// From and To picked by clicks on two points in the plan (the cursor passing over another picks
+// nothing); leaving To gives the grid azimuth between them.
+TEST_F(InsertAzimuth, ClicksOnTwoPointsInThePlanFillFromAndTo)
+{
+    const struct {
+        int field;
+        const char* name;
+    } picks[] = {{9022, "A"}, {1559, "B"}};
+    for (const auto& pick : picks) {
+        dlg->GetDlgItem(pick.field)->SetFocus();
+        tFFI passing(tFFI::kCursor, pick.field);
+        passing.SetPointRecord(PointID("C"));
+        dlg->DoFFI(&passing);
+        EXPECT_EQ(Shown(dlg, pick.field), "") << pick.name;
+        tFFI click(tFFI::kClick, pick.field);
+        click.SetPointRecord(PointID(pick.name));
+        EXPECT_NE(dlg->DoFFI(&click), 0);
+        EXPECT_EQ(Shown(dlg, pick.field), pick.name);
+    }
+    dlg->OnPointKillFocus();
+    EXPECT_NEAR(Bearing(dlg->m_azimuth), std::atan2(1500.0, 1200.0), 1e-9);
+}
+
 TEST_F(InsertAzimuth, GridAzimuthFilledInAndShownAsGeodeticAgreesWithGeographicLib)
 {
     Pair("A", "B");
