@@ -255,22 +255,23 @@ int tPlotSetup::DoFFI(tFFI* ffi)
     if (_FFI_KeepFocus(ffi, kSecondCoord) || _FFI_KeepFocus(ffi, kFirstCoord)) return 1;
     const int kind = ffi->EventKind();
     if (kind == tFFI::kClear) {
-        // The pointer left the plan without a click: the origin the user had comes back.
+        // The pointer left the plan without a click: the origin the user had comes back, as typed.
         if (!following_) return 1;
         following_ = false;
-        settings_.originX = aside_[0];
-        settings_.originY = aside_[1];
-        ShowOrigin();
+        SetDlgItemText(EastID(), aside_[0].GetString());
+        SetDlgItemText(NorthID(), aside_[1].GetString());
+        if (lenient_) UpdateData(TRUE);
         UpdatePreview(false);
         return 1;
     }
     double east = kNullDouble, north = kNullDouble;
     const bool hasEast = FFI_Easting(ffi, field, east) != 0, hasNorth = FFI_Northing(ffi, field, north) != 0;
     if (!hasEast && !hasNorth) return 1;
-    // The origin follows the pointer with the user's own aside until a click places it.
+    // The origin follows the pointer with the user's own aside (the edits' texts, typing that has
+    // not left its edit included) until a click places it.
     if (kind == tFFI::kCursor && !following_) {
-        aside_[0] = settings_.originX;
-        aside_[1] = settings_.originY;
+        aside_[0] = GetDlgItem(EastID())->GetWindowTextString();
+        aside_[1] = GetDlgItem(NorthID())->GetWindowTextString();
     }
     following_ = kind == tFFI::kCursor;
     if (hasEast) settings_.originX = east;

@@ -77,9 +77,10 @@ private:
     tTMPlotRegion* region_ = nullptr;
     int lenient_ = 1;
     bool noPrinter_ = false;
-    // While the origin follows the pointer over the plan: the origin the user had before.
+    // While the origin follows the pointer over the plan: the easting and northing texts the user
+    // had before.
     bool following_ = false;
-    double aside_[2] = {0, 0};
+    CString aside_[2];
 
     DECLARE_MESSAGE_MAP()
 };

@@ -21,7 +21,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -239,7 +238,10 @@ TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
     tPlotSetup* d = tPlotSetup::Open(shell.Frame());
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(tSemiModality::TheDialog(), d);
-    d->GetDlgItem(tPlotSetup::kSecondCoord)->SetFocus();
+    const int eastEdit = tDialog::EastXCtrlID(tPlotSetup::kSecondCoord, tPlotSetup::kFirstCoord);
+    // An easting typed and not yet left is the user's origin too.
+    d->GetDlgItem(eastEdit)->SetFocus();
+    Type(*d, eastEdit, "5100");
     const CoreQuastel::C2DCoord passing = plan->PlanView().WorldCoord(POINT{100, 100});
     plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
     EXPECT_DOUBLE_EQ(d->Settings().originX, passing.x);
@@ -248,24 +250,23 @@ TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
     EXPECT_NEAR(d->Region()->Polylines().points[0].X(), passing.x, 1e-6);
     const double corner = d->Region()->Polylines().points[0].X() - passing.x;
     plan->SendMessage(WM_MOUSELEAVE, 0, 0);
-    EXPECT_DOUBLE_EQ(d->Settings().originX, 5000.0) << "the pointer passing placed nothing";
+    EXPECT_DOUBLE_EQ(d->Settings().originX, 5100.0) << "the pointer passing placed nothing";
     EXPECT_DOUBLE_EQ(d->Settings().originY, 8000.0);
-    std::string east = Shown(*d, tDialog::EastXCtrlID(tPlotSetup::kSecondCoord, tPlotSetup::kFirstCoord));
-    east.erase(std::remove(east.begin(), east.end(), ','), east.end());
-    EXPECT_NE(east.find("5000"), std::string::npos) << "the edit shows the origin again: " << east;
-    EXPECT_NEAR(d->Region()->Polylines().points[0].X(), 5000.0 + corner, 1e-6);
+    EXPECT_EQ(Shown(*d, eastEdit), "5100") << "the edit shows the typing again";
+    EXPECT_NEAR(d->Region()->Polylines().points[0].X(), 5100.0 + corner, 1e-6);
     const CoreQuastel::C2DCoord clicked = plan->PlanView().WorldCoord(POINT{250, 180});
     plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(250, 180));
     plan->SetFocus();
     plan->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 180));
     plan->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(250, 180));
-    EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(tPlotSetup::kSecondCoord));
+    EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(eastEdit));
     EXPECT_DOUBLE_EQ(d->Settings().originX, clicked.x);
     EXPECT_DOUBLE_EQ(d->Settings().originY, clicked.y);
     plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
     plan->SendMessage(WM_MOUSELEAVE, 0, 0);
-    EXPECT_DOUBLE_EQ(d->Settings().originX, clicked.x) << "the click's origin stays";
-    EXPECT_DOUBLE_EQ(d->Settings().originY, clicked.y);
+    // The origin the click left, as its edits show it.
+    EXPECT_NEAR(d->Settings().originX, clicked.x, 0.001) << "the click's origin stays";
+    EXPECT_NEAR(d->Settings().originY, clicked.y, 0.001);
     d->OnOK();
     shell.Pump();
     double stored = 0;
