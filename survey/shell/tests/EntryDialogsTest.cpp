@@ -325,6 +325,25 @@ TEST_F(EntryDialogs, KeyinAPickKeepsWhatWasTypedInTheOtherFields)
     EXPECT_EQ(Shown(dlg, 1448), "TREE");
 }
 
+// A coordinate typed and not yet left is the user's: the pointer passing over the plan shows its
+// position in the coordinate and, leaving without a click, gives the typing back.
+TEST_F(EntryDialogs, KeyinThePointerPassingGivesBackTheCoordinateBeingTyped)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetDlgItem(1445)->SetFocus();
+    Type(dlg, 1445, "1234.5");
+    const std::string north = Shown(dlg, 1446);
+    tFFI passing(tFFI::kCursor, 1445);
+    passing.SetPosition(5300100.0, 500050.0, kNullDouble, tFFI::kPositionSet);
+    EXPECT_NE(dlg->DoFFI(&passing), 0);
+    EXPECT_NE(Shown(dlg, 1445), "1234.5") << "the coordinate follows the pointer";
+    tFFI leaving(tFFI::kClear, 1445);
+    dlg->DoFFI(&leaving);
+    EXPECT_EQ(Shown(dlg, 1445), "1234.5");
+    EXPECT_EQ(Shown(dlg, 1446), north);
+}
+
 class InsertAzimuth : public EntryDialogs {
 protected:
     void SetUp() override
