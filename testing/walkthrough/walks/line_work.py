@@ -217,6 +217,16 @@ for e in doc.modelspace():
 print(json.dumps(out))
 """
 
+# The drawing as GDAL's reader takes it: each feature's geometry type and points.
+OGR_CHECK = r"""
+import json, sys
+from osgeo import ogr
+source = ogr.Open(sys.argv[1])
+layer = source.GetLayer(0)
+print(json.dumps([[f.GetGeometryRef().GetGeometryName(), [list(p)[:2] for p in f.GetGeometryRef().GetPoints() or []]]
+                  for f in layer]))
+"""
+
 
 def export_the_line_work_as_dxf(walk):
     """File > Export of the drawing in version 2000 (chosen in its settings; the status bar names
@@ -237,7 +247,10 @@ def export_the_line_work_as_dxf(walk):
     walk.screenshot("dxf-version-2000.png")
     walk.click_control(settings, DRAWING_SETTINGS, 1)
     walk.gone(settings, 10, "DWG/DXF Export (OK)")
-    walk.note("the status bar after the settings: " + walk.screenshot("dxf-export-status.png"))
+    # The status line names the version the export now writes, at once.
+    shown = walk.until(lambda: (lambda s: s if s and s.get("message") == "Version 2000, Ascii DXF" else None)(
+        plan_mouse.status_bar(walk)), 10, "the status line does not name version 2000: %s" % plan_mouse.status_bar(walk))
+    walk.note("the status line after the settings: %r (%s)" % (shown["message"], walk.screenshot("dxf-export-status.png")))
     walk.click_control(dialog, EXPORT, 1237)  # all records
     walk.click_control(dialog, EXPORT, 1)
     path = os.path.join(walk.work, "line work.dxf")
@@ -282,6 +295,14 @@ def export_the_line_work_as_dxf(walk):
         tangents.append((curve[0], bearing(*start), curve[2]))
         tangents.append((curve[1], bearing(*end), curve[3]))
     walk.note("DXF tangents (point, drawn, stored): %s" % ", ".join("%s %.3f/%.3f" % t for t in tangents))
+    # A reader that draws the curve-fit vertices and not the frame: the kerb is one line through
+    # them, without a chord.
+    features = json.loads(walk.run(["/usr/bin/python3", "-c", OGR_CHECK, path], check=True))
+    walk.note("GDAL reads: %s" % [(kind, len(points)) for kind, points in features])
+    kerbs = [points for kind, points in features if kind == "LINESTRING" and len(points) > 2]
+    if len(kerbs) != 1 or len(kerbs[0]) != len(fit) or not all(
+            math.hypot(a[0] - b[0], a[1] - b[1]) < 1e-3 for a, b in zip(kerbs[0], fit)):
+        raise StepFailed("GDAL reads the kerb as %s, not the %d curve-fit vertices" % (kerbs, len(fit)))
     worst = max(off(d, s) for _, d, s in tangents)
     if worst > TANGENT_TOLERANCE:
         raise StepFailed("the drawing's curve is %.3f degrees off its stored bearing: %s" % (worst, tangents))
