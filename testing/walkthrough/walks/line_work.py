@@ -308,6 +308,38 @@ def export_the_line_work_as_dxf(walk):
         raise StepFailed("the drawing's curve is %.3f degrees off its stored bearing: %s" % (worst, tangents))
 
 
+# A second fence, keyed in a data collector job.
+JOB_FENCE = [("G1", 4990.0, 1000.0, 10.0), ("G2", 4990.0, 1010.0, 10.0), ("G3", 4985.0, 1020.0, 10.0),
+             ("G4", 4980.0, 1030.0, 10.0)]
+
+
+def import_a_data_collector_job_of_coded_points(walk):
+    """File > Import of a data collector job keying a second fence's four posts: its three lines
+    made once, in the order of its posts (the import offers its records to the processing once)."""
+    lines = lambda: walk.sql("SELECT a.Name, b.Name FROM Line l JOIN Point a ON a.PointID = l.StartPointID "  # noqa: E731
+                             "JOIN Point b ON b.PointID = l.EndPointID ORDER BY l.[Line ID]")
+    before = lines()
+    path = os.path.join(walk.work, "second fence.sdr")
+    with open(path, "w", newline="") as f:
+        f.write("00NMSDR33 V04-04.28 0001Second fence    111111\r\n10NMSECONDFENCE     111111\r\n")
+        for name, north, east, elevation in JOB_FENCE:
+            f.write("08KI%-16s%16.4f%16.4f%16.4f%-16s\r\n" % (name, north, east, elevation, "FENCE"))
+    # The dialog opens on the tab the export used last: the Survey tab's data collector filter.
+    dialog = open_import_on(walk, SURVEY_TAB, DATA_COLLECTOR_FILES, scroll_up=0)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(60, until=lambda: not walk.windows("Import"))
+    walk.idle()
+    made = walk.until(lambda: (lambda now: now[len(before):] if len(now) > len(before) else None)(lines()), 30,
+                      "the job's import made no line work")
+    walk.idle()
+    made = lines()[len(before):]
+    walk.note("the job's fence lines: %s" % made)
+    names = [p[0] for p in JOB_FENCE]
+    if made != [list(p) for p in zip(names, names[1:])]:
+        raise StepFailed("the job's import made the lines %s, not G1-G2, G2-G3, G3-G4 once each" % made)
+
+
 STEPS = [
     ("ask the program for an account of its views", plan_mouse.ask_for_the_views_state),
     ("start the program", start),
@@ -317,6 +349,7 @@ STEPS = [
     ("import a comma-delimited file of coded points: its line work made at once", import_the_coded_points),
     ("the CAD plan draws each curve along its stored bearings", the_plan_draws_each_curve_along_its_bearings),
     ("export the drawing in version 2000 and read it with ezdxf", export_the_line_work_as_dxf),
+    ("import a data collector job of coded points: its line work made once", import_a_data_collector_job_of_coded_points),
 ]
 
 if __name__ == "__main__":
