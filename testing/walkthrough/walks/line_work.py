@@ -8,7 +8,9 @@ each curve leaving and reaching its points along the bearings the project stores
 account of the points it strokes, found drawn on the screen), and the DXF export in version 2000
 (read with ezdxf) writes the fence's three lines end to end and the kerb as one spline-fit
 polyline whose curve leaves and reaches every kerb point along its stored bearing, its frame after
-its curve, so that no chord is drawn over the curve.
+its curve, so that no chord is drawn over the curve (GDAL reads the curve-fit vertices alone); the
+status line names the version the export writes. A data collector job keying a second fence then
+makes its three lines once.
 
     /usr/bin/python3 line_work.py --program <build>/desktop/brannock --out <folder>
 """

@@ -1,10 +1,11 @@
 #!/usr/bin/python3
 """The timeline of the GEONET pair 0759-3040: both receivers give the same type and serial number
 (00000, as many do) and recorded at the same time, so each file has a row of its own with its own
-occupation; a double click on each occupation opens the sheet of that occupation and on each file
-the dialog of that file (the timeline's own account of what it shows and opened, its boxes found
-drawn on the screen), and the end of an occupation dragged with the mouse drops on an epoch of
-the file and reaches the project's Segment row (sqlite3).
+occupation, each label naming what it stands for; a double click on each occupation opens the
+sheet of that occupation and on each file the dialog of that file (the timeline's own account of
+what it shows and opened, its boxes found drawn on the screen, the sheet and the dialog read as a
+screen reader reads them), and the end of an occupation dragged with the mouse drops on an epoch
+of the RINEX file and reaches the project's Segment row (sqlite3).
 
     /usr/bin/python3 timeline_rows.py --program <build>/desktop/brannock --out <folder>
 """
