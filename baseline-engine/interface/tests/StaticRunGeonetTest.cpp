@@ -76,6 +76,9 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(solution->kind, 1);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+    // The occupation table of the plan, as the log shows it.
+    EXPECT_NE(log.find("\nOccupation List:\nOccupation: 1\nSegment ID: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Occupation: 2\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;  // no step of a sound run failed
 
     // The result file read back: it holds a solution per stage of the run, and the row's ordinal
