@@ -194,7 +194,8 @@ def fill_the_misc_page(walk):
 def export_the_b_and_g_files(walk):
     """OK with every page complete (no question about fields left empty): the file names dialog
     takes the three names, which it completes with the project's Export folder; the export says it
-    wrote them with no errors; Close, saving the work, ends the export with the program running."""
+    wrote them (and that the heights a geoid model would give were left blank); Close, saving the
+    work, ends the export with the program running."""
     export = os.path.join(walk.project, "Export")
     for name in ("geonet.b", "geonet.g", "geonet.s"):
         if os.path.exists(os.path.join(export, name)):
@@ -213,6 +214,7 @@ def export_the_b_and_g_files(walk):
     walk.screenshot("blue-book-file-names.png")
     walk.click_control(names, FILE_NAMES, 1)
     box = walk.until(lambda: walk.message_boxes() or None, 60, "the export's closing message")[0]
+    # It tells once that the coordinate system's missing geoid model left the heights blank.
     walk.screenshot("blue-book-exported.png")
     walk.key(box, "Return")
     walk.gone(box, 20, "the export's closing message")
@@ -393,6 +395,11 @@ def check_the_b_file(walk, path, typed, stations):
         eighty_six = heights.get(fields(line, 11, 14))
         if eighty_six is None or abs(int(fields(eighty_six, 46, 52)) / 1000.0 - height) > 0.0011:
             raise StepFailed("%s: the ellipsoid height record %r is not the project's %.4f m" % (name, eighty_six, height))
+        # The project's coordinate system has no geoid model (its coordinates file names "None"):
+        # the orthometric and geoid heights are unknown, their fields and codes blank.
+        if fields(eighty_six, 17, 43).strip():
+            raise StepFailed("%s: with no geoid model the height record gives an orthometric or geoid height: %r" %
+                             (name, eighty_six))
     if len(set(ssn.values())) != len(ssn) or any(not v.strip() for v in ssn.values()):
         raise StepFailed("the stations' serial numbers are not distinct: %s" % ssn)
     return ssn, {fields(o, 11, 14): fields(o, 15, 24) for o in occupations}
