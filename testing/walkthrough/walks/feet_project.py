@@ -84,7 +84,7 @@ def a_new_project_in_us_survey_feet(walk):
     walk.idle()
     walk.click(sheet, *ec.PROPERTY_SHEET_UNITS_TAB)
     walk.idle()
-    walk.click(sheet, *ec.UNITS_DEGREES_FORMAT)
+    walk.click(sheet, *ec.UNITS_DEGREES_FORMAT_NAME)
     walk.idle()
     ec.choose_from_the_list(walk, ec.DEGREES_ROW - ec.DISTANCE_ROW, "alt+Down", 2, "feet-units-distance.png")
     ec.choose_from_the_list(walk, ec.DISTANCE_ROW - HEIGHT_ROW, "alt+Down", 2, "feet-units-height.png")
@@ -248,6 +248,80 @@ def the_sdr_export_names_its_units_and_reads_back_in_metres(walk):
     walk.sdr_export = path
 
 
+def a_kestrum_job_in_metres(walk):
+    """The points exported as a Kestrum BRV job, its options' length unit Meters: the job gives each
+    point's northing (37) and easting (38) in metres, the book's to the millimetre, though the
+    project shows feet."""
+    nothing_selected(walk)
+    dialog = ep.open_export_on(walk, wt.SURVEY_TAB)
+    ep.choose_entry(walk, dialog, "Kestrum")
+    walk.click_control(dialog, ep.EXPORT, 1270)
+    options = walk.window("Kestrum Export Options", 20)
+    walk.idle()
+    texts = window_texts(walk, "Kestrum Export Options")
+    walk.note("the Kestrum options read: %s" % texts)
+    walk.screenshot("feet-kestrum-options.png")
+    if "Meters" not in texts:
+        raise StepFailed("the Kestrum options do not offer the length in Meters: %s" % texts)
+    walk.key(options, "Return")
+    walk.gone(options, 10, "Kestrum Export Options (OK)")
+    path = os.path.join(walk.work, "feet points.brv")
+    ep.save_as(walk, dialog, path)
+    walk.until(lambda: os.path.exists(path) or None, 30, "no BRV job was written to " + path)
+    job = open(path, encoding="latin-1").read()
+    walk.note("the Kestrum job: %r" % job[:400])
+    written, name = {}, None
+    for line in job.splitlines():
+        code, _, value = line.partition("=")
+        if code == "5":
+            name = value.strip()
+            written[name] = {}
+        elif name is not None:
+            written[name][code] = value.strip()
+    for point, want in BOOK_POINTS.items():
+        got = next((v for n, v in written.items() if (str(int(n)) if n.isdigit() else n) == point), None)
+        walk.note("Kestrum job's point %s: %s" % (point, got))
+        try:
+            north, east = float(got["37"]), float(got["38"])
+        except (TypeError, KeyError, ValueError):
+            raise StepFailed("the Kestrum job has no northing and easting of %s: %s" % (point, got))
+        if abs(north - want[0]) > 0.001 or abs(east - want[1]) > 0.001:
+            raise StepFailed("the Kestrum job gives %s at N %s E %s, the book's metres are %s" % (point, north, east, want))
+        walk.shown[point]["Kestrum job in metres"] = "N %s E %s" % (got["37"], got["38"])
+
+
+REPORTS_MENU = (164, 8)     # the Survey workspace's Reports menu, in the main window
+
+
+def the_point_derivation_report_in_feet(walk):
+    """Point 2 clicked in the plan and Reports > Point Derivation Report: the report gives its
+    northing and easting in US survey feet, as the views do."""
+    folder = os.path.join(walk.project, "Reports")
+
+    def reports():
+        return {os.path.join(d, f): os.path.getmtime(os.path.join(d, f)) for d, _, fs in os.walk(folder)
+                for f in fs if f.lower().endswith(".html")}
+
+    before = reports()
+    click_point(walk, "2")
+    walk.menu(walk.main, REPORTS_MENU, "d")
+    walk.answer_messages()
+    made = walk.until(lambda: [p for p, t in reports().items() if before.get(p) != t] or None, 30,
+                      "Point Derivation Report wrote no report into " + folder)
+    text = re.sub(r"\s+", " ", re.sub(r"<[^>]+>", " ", open(made[0], encoding="utf-8", errors="replace").read()))
+    text = text.replace("&nbsp;", " ")
+    walk.note("the point derivation report %s: %s" % (made[0], text[:600]))
+    north, east = BOOK_POINTS["2"][0] / US_SURVEY_FOOT, BOOK_POINTS["2"][1] / US_SURVEY_FOOT
+    numbers = feet_of(text)
+    for caption, value in (("northing", north), ("easting", east)):
+        if not any(abs(n - value) <= 0.001 for n in numbers):
+            raise StepFailed("the point derivation report gives no %s of %.3f ftUS for 2: %s" % (caption, value, text[:600]))
+    if any(abs(n - BOOK_POINTS["2"][0] / US_SURVEY_FOOT ** 2) <= 0.01 for n in numbers):
+        raise StepFailed("the point derivation report converts 2's northing twice: %s" % text[:600])
+    walk.shown["2"]["Point derivation report"] = "%.3f / %.3f" % (north, east)
+    nothing_selected(walk)
+
+
 def the_sdr_export_read_back_into_a_metre_project(walk):
     path = walk.sdr_export
     feet_project = walk.project
@@ -408,7 +482,9 @@ STEPS = [
     ("a book in metres imported and recomputed", the_metre_book_imported_and_recomputed),
     ("the List Window and Properties show each point once converted", the_views_show_each_point_once_converted),
     ("the SDR export names its units", the_sdr_export_names_its_units_and_reads_back_in_metres),
+    ("a Kestrum job in metres", a_kestrum_job_in_metres),
     ("the SDR export read back into a metre project", the_sdr_export_read_back_into_a_metre_project),
+    ("the point derivation report in feet", the_point_derivation_report_in_feet),
     ("the recompute report's misclosures in feet", the_recompute_report_gives_its_misclosures_in_feet),
     ("Tools > Inverse by typed names", inverse_from_the_tools_menu_by_typed_names),
     ("the figures of each view", the_figures),
