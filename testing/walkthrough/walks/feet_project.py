@@ -96,12 +96,23 @@ def a_new_project_in_us_survey_feet(walk):
 
 
 def the_metre_book_imported_and_recomputed(walk):
-    """The book in metres imported and recomputed: the database holds each point once converted into
-    the units its settings name, which are the book's metres within a millimetre."""
+    """The book in metres imported (its report kept among the reports of imported files and shown)
+    and recomputed: the database holds each point once converted into the units its settings name,
+    which are the book's metres within a millimetre."""
     book = os.path.join(walk.home, "feet book.sdr")
     with open(book, "w", newline="") as out:
         out.write(BOOK)
     wt.import_field_file(walk, book)
+    # The import keeps its report among the reports of imported files and hands it out to be shown.
+    report = os.path.join(walk.project, "Reports", "19", "feet book(rpt)(sdr).html")
+    walk.until(lambda: os.path.exists(report) or None, 20, "the import kept no report in " + os.path.dirname(report))
+    opened = walk.until(lambda: (lambda o: o if any(report in line for line in o) else None)(
+        open(walk.opened_path).read().splitlines() if os.path.exists(walk.opened_path) else []), 20,
+        "the import's report %s was not shown" % report)
+    text = re.sub(r"\s+", " ", re.sub(r"<[^>]+>", " ", open(report, encoding="utf-8", errors="replace").read()))
+    walk.note("the import's report, shown (%s): %s" % (opened[-1], text[:400]))
+    if "The import completed." not in text or "feet book.sdr" not in text:
+        raise StepFailed("the import's report does not tell the book's import completed: %s" % text[:400])
     walk.menu(walk.main, wt.SURVEY_MENU, "r")
     walk.answer_messages()
     walk.idle()
