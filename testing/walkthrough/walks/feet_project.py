@@ -333,11 +333,29 @@ def the_point_derivation_report_in_feet(walk):
     nothing_selected(walk)
 
 
+FILE_MENU = (30, 8)         # the menu bar's File menu, in the main window
+
+
 def the_sdr_export_read_back_into_a_metre_project(walk):
+    """A new project in metres made from File > New Project while Tools > Inverse is open with a
+    result of the feet project: the dialog goes with the project it computed in; the SDR export
+    imported there gives the book's metres."""
     path = walk.sdr_export
     feet_project = walk.project
     walk.idle()
-    walk.key(walk.main, "ctrl+n")
+    walk.menu(walk.main, TOOLS_MENU, "i")
+    inverse = walk.window("^Inverse$", 20)
+    walk.idle()
+    points = stored_points(walk)
+    walk.click_control(inverse, INVERSE, INVERSE_FROM)
+    walk.type(inverse, points["1"][3])
+    walk.click_control(inverse, INVERSE, INVERSE_TO)
+    walk.type(inverse, points["2"][3])
+    walk.click_control(inverse, INVERSE, INVERSE_COMPUTE)
+    walk.idle()
+    walk.screenshot("feet-inverse-before-new-project.png")
+    # The menu bar opens beside the semi-modal dialog.
+    walk.menu(walk.main, FILE_MENU, "n")
     dialog = walk.window("New Project")
     walk.type(dialog, "Read Back Metres")
     walk.key(dialog, "Return")
@@ -345,6 +363,7 @@ def the_sdr_export_read_back_into_a_metre_project(walk):
     walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", "Read Back Metres")
     walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
     wt.close_the_property_sheet(walk)
+    walk.gone(inverse, 20, "Inverse, with the feet project's result, after another project was opened")
     wt.import_field_file(walk, path)
     back = walk.until(lambda: (lambda p: p if all(n in p for n in BOOK_POINTS) else None)(stored_points(walk)), 60,
                       "the SDR export did not come back: %s" % walk.sql("SELECT Name, Northing, Easting FROM Point"))
