@@ -96,8 +96,8 @@ def a_new_project_in_us_survey_feet(walk):
 
 
 def the_metre_book_imported_and_recomputed(walk):
-    """The book in metres imported (its report kept among the reports of imported files and shown)
-    and recomputed: the database holds each point once converted into the units its settings name,
+    """The book in metres imported (its report kept among the reports of imported files and shown,
+    and shown again from Reports > Import Reports) and recomputed: the database holds each point once converted into the units its settings name,
     which are the book's metres within a millimetre."""
     book = os.path.join(walk.home, "feet book.sdr")
     with open(book, "w", newline="") as out:
@@ -113,6 +113,15 @@ def the_metre_book_imported_and_recomputed(walk):
     walk.note("the import's report, shown (%s): %s" % (opened[-1], text[:400]))
     if "The import completed." not in text or "feet book.sdr" not in text:
         raise StepFailed("the import's report does not tell the book's import completed: %s" % text[:400])
+    # Reports > Import Reports lists it and shows it again.
+    shown = len(opened)
+    walk.menu(walk.main, REPORTS_MENU, "p")
+    walk.until(lambda: len(walk.connection().popups(False)) >= 2 or None, 10, "Import Reports opened no list")
+    walk.screenshot("feet-import-reports.png")
+    walk.press("Return")
+    walk.until(lambda: (lambda o: o[shown:] if any(report in line for line in o[shown:]) else None)(
+        open(walk.opened_path).read().splitlines()), 20,
+        "Reports > Import Reports did not show %s again" % report)
     walk.menu(walk.main, wt.SURVEY_MENU, "r")
     walk.answer_messages()
     walk.idle()
