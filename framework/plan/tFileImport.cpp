@@ -7,7 +7,9 @@
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/tddbase.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "platform/win/Messages.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/com/ComBase.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -66,7 +69,8 @@ tString tFileImportDlg::ImportReportName(const std::string& file)
 }
 
 tString tFileImportDlg::WriteImportReport(const tString& filterName, const std::vector<std::string>& files,
-                                          const tImportReporter& reporter, int made, bool completed)
+                                          const tImportReporter& reporter, const std::map<std::string, int>* made,
+                                          bool completed)
 {
     if (files.empty()) return tString();
     tReporterHTML report;
@@ -76,7 +80,13 @@ tString tFileImportDlg::WriteImportReport(const tString& filterName, const std::
     std::string html = "<table class=\"about\">\n<tr><th>Filter</th><td>" + ImportReportEscape(filterName.str()) + "</td></tr>\n";
     for (const std::string& file : files)
         html += "<tr><th>File</th><td>" + ImportReportEscape(file) + "</td></tr>\n";
-    if (made >= 0) html += "<tr><th>Records made</th><td class=\"n\">" + std::to_string(made) + "</td></tr>\n";
+    if (made) {
+        int total = 0;
+        for (const auto& [table, count] : *made) total += count;
+        html += "<tr><th>Records made</th><td class=\"n\">" + std::to_string(total) + "</td></tr>\n";
+        for (const auto& [table, count] : *made)
+            html += "<tr><td>" + ImportReportEscape(table) + "</td><td class=\"n\">" + std::to_string(count) + "</td></tr>\n";
+    }
     html += "<tr><th>Errors</th><td class=\"n\">" + std::to_string(reporter.Count(tImportReporter::ErrorLine)) + "</td></tr>\n";
     html += "<tr><th>Warnings</th><td class=\"n\">" + std::to_string(reporter.Count(tImportReporter::WarningLine)) + "</td></tr>\n";
     html += "</table>\n";
@@ -340,9 +350,16 @@ int tFileImportDlg::ProcessFilesAndReport(tFileImportFilter& filter, unsigned in
         const bool filterWrote = std::filesystem::is_regular_file(ownReport.GetString(), ec) &&
                                  std::filesystem::last_write_time(ownReport.GetString(), ec) != earlierReport && !ec;
         tString shown = filterWrote ? ownReport : tString();
-        if (shown.IsEmpty())
-            shown = WriteImportReport(filter.FilterName(index), files, reporter, stopped ? -1 : made->GetSize() - before,
-                                      done && !stopped);
+        if (shown.IsEmpty()) {
+            // The records made, counted by table.
+            std::map<std::string, int> byTable;
+            tAccessContext* context = tAccessContext::Current();
+            for (int k = before; k < made->GetSize(); ++k) {
+                const tSurveyPacketDefn* definition = context ? context->Definition(made->GetAt(k).viewID) : nullptr;
+                ++byTable[definition && !definition->TableName().IsEmpty() ? definition->TableName().str() : std::string("?")];
+            }
+            shown = WriteImportReport(filter.FilterName(index), files, reporter, stopped ? nullptr : &byTable, done && !stopped);
+        }
         if (!shown.IsEmpty()) tReporterBase::ExecReport(shown, 0);
     }
     // What a stopped import wrote was rolled back; what a completed one made is handed on.

@@ -5,6 +5,7 @@
 #include "platform/win/wintypes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,10 +146,11 @@ public:
     // The report location of imported files' reports, and the name of a file's report there.
     static constexpr int kImportReportLocation = 19;
     static tString ImportReportName(const std::string& file);
-    // Writes a run's report (the filter, the files, the records made unless `made` is negative (a
-    // stopped run's were rolled back), every message); the file written, empty when none was.
+    // Writes a run's report (the filter, the files, the records made by table unless `made` is
+    // null (a stopped run's were rolled back), every message); the file written, empty when none was.
     static tString WriteImportReport(const tString& filterName, const std::vector<std::string>& files,
-                                     const tImportReporter& reporter, int made, bool completed);
+                                     const tImportReporter& reporter, const std::map<std::string, int>* made,
+                                     bool completed);
     static int ProcessFilesAndReport(tFileImportFilter& filter, unsigned index, const std::vector<std::string>& files,
                                      tFileImportProgress* progress, tImportReporter& reporter, std::uint32_t flags = 0,
                                      tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr);

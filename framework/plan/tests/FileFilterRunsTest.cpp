@@ -555,6 +555,7 @@ TEST(FileFilterTest, AnImportRunKeepsItsReportAndShowsIt)
     const std::string html = ReadAll(report);
     for (const std::string& wanted : {std::string("<th>Filter</th><td>Recorder</td>"), "<th>File</th><td>" + a + "</td>",
                                       std::string("<th>Records made</th><td class=\"n\">1</td>"),
+                                      std::string("<tr><td>Point</td><td class=\"n\">1</td></tr>"),
                                       std::string("<th>Warnings</th><td class=\"n\">1</td>"), std::string("The import completed."),
                                       std::string("<tr><td>Warning</td><td>Point &lt;b&gt;7&lt;/b&gt; &amp; its code</td>"
                                                   "<td class=\"n\">3</td><td class=\"n\">4</td></tr>")})

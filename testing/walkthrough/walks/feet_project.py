@@ -113,6 +113,7 @@ def the_metre_book_imported_and_recomputed(walk):
     walk.note("the import's report, shown (%s): %s" % (opened[-1], text[:400]))
     if "The import completed." not in text or "feet book.sdr" not in text:
         raise StepFailed("the import's report does not tell the book's import completed: %s" % text[:400])
+    wt.chromium(walk, report, "feet-import-report.png", (900, 500))
     # Reports > Import Reports lists it and shows it again.
     shown = len(opened)
     walk.menu(walk.main, REPORTS_MENU, "p")
