@@ -84,7 +84,7 @@ def a_new_project_in_us_survey_feet(walk):
     walk.idle()
     walk.click(sheet, *ec.PROPERTY_SHEET_UNITS_TAB)
     walk.idle()
-    walk.click(sheet, *ec.UNITS_DEGREES_FORMAT_NAME)
+    walk.click(sheet, *ec.UNITS_DEGREES_FORMAT)
     walk.idle()
     ec.choose_from_the_list(walk, ec.DEGREES_ROW - ec.DISTANCE_ROW, "alt+Down", 2, "feet-units-distance.png")
     ec.choose_from_the_list(walk, ec.DISTANCE_ROW - HEIGHT_ROW, "alt+Down", 2, "feet-units-height.png")
