@@ -7,6 +7,7 @@
 #include "geodesy/engine/geo_param_block.h"
 #include "geodesy/engine/geo_support.h"
 #include "geodesy/engine/geo_wizard_system.h"
+#include "coordsys/records/ProjectionChecks.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
@@ -543,66 +544,285 @@ private:
     }
 };
 
-// The plane and default transverse Mercator pages: the temporary site's parameters, angles shown
-// in decimal degrees.
-class ParametersPage final : public CLoadGeodeticSystemPage {
+// The plane and default transverse Mercator pages edit the temporary site's values directly: the
+// plane site keeps central latitude, central longitude, heights above ellipsoid and geoid,
+// rotation, false northing, false easting and scale factor; the TM site central latitude and
+// longitude, false northing, false easting and scale factor.
+class ProjectionPageBase : public CLoadGeodeticSystemPage {
 public:
-    ParametersPage(CLoadGeodeticSystemSheet* s, UINT id, UINT first, int count)
-        : CLoadGeodeticSystemPage(s, id), first_(first), count_(count)
+    using CLoadGeodeticSystemPage::CLoadGeodeticSystemPage;
+    BOOL OnSetActive() override
     {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        // The geoid page always follows: Back and Next, Finish shown disabled.
+        GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+        return active;
     }
+
+protected:
+    tPlaneSiteRecord* plane() const
+    {
+        CVornaRecord* s = wizard_->CurrentSystem();
+        return s ? dynamic_cast<tPlaneSiteRecord*>(s->m_pRecord) : nullptr;
+    }
+    tTMSiteRecord* tm() const
+    {
+        CVornaRecord* s = wizard_->CurrentSystem();
+        return s ? dynamic_cast<tTMSiteRecord*>(s->m_pRecord) : nullptr;
+    }
+    // The orientation flags of the site's display settings.
+    void loadOrientation(const tSiteRecord& site)
+    {
+        const tAziParameters& azi = site.AziParameters();
+        southAzimuth_ = azi.SouthAzimuth() ? 1 : 0;
+        northing_ = azi.IncreasesSouth() ? 1 : 0;
+        easting_ = azi.IncreasesWest() ? 1 : 0;
+    }
+    void saveOrientation(tSiteRecord& site) const
+    {
+        tAziParameters azi = site.AziParameters();
+        azi.SouthAzimuth(southAzimuth_);
+        azi.IncreasesSouth(northing_);
+        azi.IncreasesWest(easting_);
+        site.AziParameters(azi);
+    }
+    void exchangeOrientation(CDataExchange* pDX)
+    {
+        DDX_Check(pDX, 1015, southAzimuth_);
+        DDX_Radio(pDX, 1105, northing_);
+        DDX_Radio(pDX, 1107, easting_);
+    }
+    // The unit beside the labels of the lengths, heights and angles shown.
+    void labelUnits(std::initializer_list<std::pair<int, int>> labels)
+    {
+        const CVornaAppManager& settings = CVornaAppManager::Get();
+        for (const auto& [label, kind] : labels)
+            if (CWnd* w = GetDlgItem(label))
+                CVornaAppManager::AppendSuffix(kind == 4   ? settings.DistanceSuffix()
+                                               : kind == 5 ? settings.HeightSuffix()
+                                                           : settings.AngleSuffix(),
+                                               w);
+    }
+    // The record model's check of the values; a failure is shown at its control and keeps the page.
+    BOOL report(const tParameterCheck& result, int count, const int* controls, const int* kinds)
+    {
+        const tRangeReport check = RangeReportOf(result);
+        if (check.result == 0)
+            return TRUE;
+        ReportRangeError(this, check, count, controls, kinds);
+        return FALSE;
+    }
+    // The site's datum: the document's WGS 1984 record without datum transformation.
+    void useNoDatum(tLatLongSiteRecord& site) const
+    {
+        CVornaDatumMethodRecord* none = wizard_->Document() ? wizard_->Document()->GetNoDatumRecord() : nullptr;
+        site.SetDatum(none ? none->Datum() : nullptr);
+    }
+    int southAzimuth_ = 0, northing_ = 0, easting_ = 0;
+};
+
+class PlanePage final : public ProjectionPageBase {
+public:
+    explicit PlanePage(CLoadGeodeticSystemSheet* s) : ProjectionPageBase(s, kPagePlane) {}
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        double* v = values();
-        for (int i = 0; v && i < count_; ++i)
-            SetDlgItemText(static_cast<int>(first_) + i,
-                           v[i] == kGeoNull ? CString("") : number(angle(i) ? v[i] / kDegree : v[i], angle(i) ? 9 : 4));
+        if (const tPlaneSiteRecord* p = plane()) {
+            loadOrientation(*p);
+            falseNorthing_ = p->Values[5];
+            falseEasting_ = p->Values[6];
+            scale_ = p->Values[7];
+        }
+        labelUnits({{2195, 4}, {2196, 4}});
+        UpdateData(FALSE);
         return TRUE;
     }
-    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
-
-private:
-    bool angle(int i) const { return i < 2 || (count_ == 8 && i == 4); }
-    double* values() const
+    void DoDataExchange(CDataExchange* pDX) override
     {
-        CVornaRecord* s = wizard_->CurrentSystem();
-        if (!s)
-            return nullptr;
-        if (auto* p = dynamic_cast<tPlaneSiteRecord*>(s->m_pRecord))
-            return p->Values;
-        if (auto* t = dynamic_cast<tTMSiteRecord*>(s->m_pRecord))
-            return t->Values;
-        return nullptr;
+        CLoadGeodeticSystemPage::DoDataExchange(pDX);
+        exchangeOrientation(pDX);
+        DDX_Length(pDX, 1009, falseNorthing_);
+        DDX_Length(pDX, 1010, falseEasting_);
+        DDX_Number(pDX, 1012, scale_);
     }
-    bool take()
+    BOOL ValidateData() override
     {
-        double* v = values();
-        if (!v)
-            return true;
-        double read[8] = {};
-        for (int i = 0; i < count_; ++i) {
-            CString text;
-            GetDlgItemText(static_cast<int>(first_) + i, text);
-            if (!parseDouble(text, read[i]))
-                return Refuse("Enter a number.");  // the page stays
-        }
-        for (int i = 0; i < count_; ++i)
-            v[i] = angle(i) ? read[i] * kDegree : read[i];
-        return true;
+        static const int controls[8] = {1009, 1009, 1009, 1009, 1009, 1009, 1010, 1012};
+        static const int kinds[8] = {1, 2, 5, 5, 3, 4, 4, 0};
+        if (!report(CheckPlane(0, 0, 0, 0, 0, falseNorthing_, falseEasting_, scale_), 8, controls, kinds))
+            return FALSE;
+        // The advanced page checks its values together with these: the temporary site holds them
+        // from here on (a cancelled wizard drops the site).
+        SaveData();
+        return TRUE;
     }
-    UINT first_;
-    int count_;
-};
-
-class PlaneAdvancedPage final : public CLoadGeodeticSystemPage {
-public:
-    explicit PlaneAdvancedPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPagePlaneAdvanced) {}
     void SaveData() override
     {
-        wizard_->WriteProfileInt("Settings", "Advanced Plane", IsDlgButtonChecked(5090) ? 1 : 0);
+        tPlaneSiteRecord* p = plane();
+        if (!p)
+            return;
+        saveOrientation(*p);
+        p->Values[5] = falseNorthing_;
+        p->Values[6] = falseEasting_;
+        p->Values[7] = scale_;
     }
+
+private:
+    double falseNorthing_ = kGeoNull, falseEasting_ = kGeoNull, scale_ = 1.0;
+};
+
+class PlaneAdvancedPage final : public ProjectionPageBase {
+public:
+    explicit PlaneAdvancedPage(CLoadGeodeticSystemSheet* s) : ProjectionPageBase(s, kPagePlaneAdvanced) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        if (const tPlaneSiteRecord* p = plane())
+            for (int i = 0; i < 5; ++i)
+                values_[i] = p->Values[i];
+        automatic_ = values_[0] == 0 && values_[1] == 0 ? 1 : 0;
+        labelUnits({{2202, 5}, {2203, 5}, {2201, 3}});
+        UpdateData(FALSE);
+        enableEdits();
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CLoadGeodeticSystemPage::DoDataExchange(pDX);
+        DDX_Check(pDX, 2242, automatic_);
+        // While the parameters are calculated the five edits are shown but not read.
+        if (automatic_ && pDX->m_bSaveAndValidate)
+            return;
+        DDX_Latitude(pDX, 1070, values_[0]);
+        DDX_Longitude(pDX, 1072, values_[1]);
+        DDX_Height(pDX, 1014, values_[2]);
+        DDX_Height(pDX, 1018, values_[3]);
+        DDX_Angle(pDX, 1079, values_[4]);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 2242 && HIWORD(wParam) == BN_CLICKED) {
+            if (!UpdateData(TRUE))
+                automatic_ = IsDlgButtonChecked(2242) ? 1 : 0;
+            enableEdits();
+            return TRUE;
+        }
+        return ProjectionPageBase::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        const tPlaneSiteRecord* p = plane();
+        if (!p)
+            return TRUE;
+        static const int controls[8] = {1070, 1072, 1014, 1018, 1079, 1079, 1079, 1079};
+        static const int kinds[8] = {1, 2, 5, 5, 3, 4, 4, 0};
+        const double* v = p->Values;
+        if (automatic_)
+            return report(CheckPlane(0, 0, 0, 0, 0, v[5], v[6], v[7]), 8, controls, kinds);
+        return report(CheckPlane(values_[0], values_[1], values_[2], values_[3], values_[4], v[5], v[6], v[7]), 8,
+                      controls, kinds);
+    }
+    void SaveData() override
+    {
+        if (tPlaneSiteRecord* p = plane()) {
+            // Zero stands for parameters calculated from the points.
+            for (int i = 0; i < 5; ++i)
+                p->Values[i] = automatic_ ? 0.0 : values_[i];
+            useNoDatum(*p);
+        }
+        wizard_->WriteProfileInt("Settings", "Advanced Plane", automatic_ ? 1 : 0);
+    }
+
+private:
+    void enableEdits()
+    {
+        for (int id : {1070, 1072, 1014, 1018, 1079})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(!automatic_);
+    }
+    int automatic_ = 0;
+    double values_[5] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull, kGeoNull};
+};
+
+class TMPage final : public ProjectionPageBase {
+public:
+    explicit TMPage(CLoadGeodeticSystemSheet* s) : ProjectionPageBase(s, kPageTM) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        if (const tTMSiteRecord* t = tm()) {
+            loadOrientation(*t);
+            for (int i = 0; i < 5; ++i)
+                values_[i] = t->Values[i];
+        }
+        automatic_ = values_[0] == 0 && values_[1] == 0 ? 1 : 0;
+        labelUnits({{2195, 4}, {2196, 4}});
+        UpdateData(FALSE);
+        enableEdits();
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CLoadGeodeticSystemPage::DoDataExchange(pDX);
+        exchangeOrientation(pDX);
+        DDX_Check(pDX, 2242, automatic_);
+        // While the origin is calculated its two edits are shown but not read.
+        if (!automatic_ || !pDX->m_bSaveAndValidate) {
+            DDX_Latitude(pDX, 1070, values_[0]);
+            DDX_Longitude(pDX, 1072, values_[1]);
+        }
+        DDX_Length(pDX, 1009, values_[2]);
+        DDX_Length(pDX, 1010, values_[3]);
+        DDX_Number(pDX, 1012, values_[4]);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 2242 && HIWORD(wParam) == BN_CLICKED) {
+            const bool read = UpdateData(TRUE);
+            if (!read)
+                automatic_ = IsDlgButtonChecked(2242) ? 1 : 0;
+            if (automatic_) {
+                // The calculated origin is shown as zero.
+                values_[0] = 0;
+                values_[1] = 0;
+                if (read)
+                    UpdateData(FALSE);
+            }
+            enableEdits();
+            return TRUE;
+        }
+        return ProjectionPageBase::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        static const int controls[5] = {1070, 1072, 1009, 1010, 1012};
+        static const int kinds[5] = {1, 2, 4, 4, 0};
+        const double latitude = automatic_ ? 0.0 : values_[0], longitude = automatic_ ? 0.0 : values_[1];
+        return report(CheckTransverseMercator(latitude, longitude, values_[2], values_[3], values_[4]), 5, controls,
+                      kinds);
+    }
+    void SaveData() override
+    {
+        tTMSiteRecord* t = tm();
+        if (!t)
+            return;
+        t->Values[0] = automatic_ ? 0.0 : values_[0];
+        t->Values[1] = automatic_ ? 0.0 : values_[1];
+        useNoDatum(*t);
+        saveOrientation(*t);
+        for (int i = 2; i < 5; ++i)
+            t->Values[i] = values_[i];
+    }
+
+private:
+    void enableEdits()
+    {
+        for (int id : {1070, 1072})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(!automatic_);
+    }
+    int automatic_ = 0;
+    double values_[5] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull, 1.0};
 };
 
 }  // namespace wizard_pages
@@ -645,9 +865,9 @@ CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CVornaDoc* document, const ch
     pages_.emplace_back(new GeoidPage(this));
     pages_.emplace_back(new AltitudePage(this));
     pages_.emplace_back(new UnitsPage(this));
-    pages_.emplace_back(new ParametersPage(this, kPagePlane, 5080, 8));
+    pages_.emplace_back(new PlanePage(this));
     pages_.emplace_back(new PlaneAdvancedPage(this));
-    pages_.emplace_back(new ParametersPage(this, kPageTM, 5100, 5));
+    pages_.emplace_back(new TMPage(this));
     if (csib && csibLength > 0)
         csib_.assign(csib, csib + csibLength);
 

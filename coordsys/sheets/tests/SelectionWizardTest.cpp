@@ -5,6 +5,7 @@
 #include "coordsys/automation/CVornaListCtrl.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -159,12 +160,13 @@ TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
         {"geographic", kWizUnitsPage, {{kPageSystemType, type(kTypeGeographic)}, {kPageDatum, pick(5040, 0)}},
          {kPageSystemType, kPageDatum, kPageGeoid, kPageUnits}, 0, true},
         {"default transverse Mercator", kWizOfferTM,
-         {{kPageSystemType, type(kTypeTM)}, {kPageTM, text(5101, "9")}, {kPageTM, text(5103, "500000")}},
+         {{kPageSystemType, type(kTypeTM)}, {kPageTM, text(1010, "500000")}},
          {kPageSystemType, kPageTM, kPageGeoid}, kVornaTMSite, false},
         {"plane", kWizOfferTM,
-         {{kPageSystemType, type(kTypePlane)}},
+         {{kPageSystemType, type(kTypePlane)}, {kPagePlane, text(1009, "1000")}, {kPagePlane, text(1010, "2000")}},
          {kPageSystemType, kPagePlane, kPagePlaneAdvanced, kPageGeoid}, kVornaPlaneSite, false},
-        {"plane excluded becomes TM", kWizOfferTM | kWizNoPlane, {{kPageSystemType, type(kTypePlane)}},
+        {"plane excluded becomes TM", kWizOfferTM | kWizNoPlane,
+         {{kPageSystemType, type(kTypePlane)}},
          {kPageSystemType, kPageTM, kPageGeoid}, kVornaTMSite, false},
         {"TM not offered becomes geographic", 0,
          {{kPageSystemType, type(kTypeTM)}, {kPageDatum, pick(5040, 1)}},
@@ -205,6 +207,119 @@ TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
     EXPECT_FALSE(refused.IsEnded());
     ASSERT_FALSE(prompter.Prompts().empty());
     EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a coordinate system zone.");
+}
+
+// The plane pages of a new plane system (its site starts with zeros and scale 1.0): emptied false
+// northing and easting are refused with the null-entry message, values out of range with their
+// bounds; the advanced page starts with its box checked (both central values 0), and with the box
+// checked the five values are stored as zeros, the site is on WGS 1984 without datum transformation
+// and the choice is remembered.
+TEST_F(SelectionWizard, PlanePagesCheckTheirValuesAndStoreTheCalculatedParametersAsZeros)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizOfferTM);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypePlane);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(page->Id(), static_cast<UINT>(kPagePlane));
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH));
+    auto active = [&] { return static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage())->Id(); };
+    page->SetDlgItemText(1009, "");
+    page->SetDlgItemText(1010, "");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(active(), static_cast<UINT>(kPagePlane));
+    EXPECT_EQ(prompter.LastText(), "Null Entries are not permitted");
+    page->SetDlgItemText(1009, "1000");
+    page->SetDlgItemText(1010, "2000");
+    page->SetDlgItemText(1012, "3");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(active(), static_cast<UINT>(kPagePlane));
+    EXPECT_EQ(prompter.LastText().rfind("Value entered is too high", 0), 0u) << prompter.LastText();
+    page->SetDlgItemText(1012, "1.0001");
+    page->CheckDlgButton(1015, BST_CHECKED);
+    page->CheckRadioButton(1107, 1108, 1108);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+
+    auto* advanced = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(advanced->Id(), static_cast<UINT>(kPagePlaneAdvanced));
+    EXPECT_TRUE(advanced->IsDlgButtonChecked(2242));
+    EXPECT_FALSE(advanced->GetDlgItem(1079)->IsWindowEnabled());
+    auto click = [](CPropertyPage* p, bool on) {
+        p->CheckDlgButton(2242, on ? BST_CHECKED : BST_UNCHECKED);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(2242, BN_CLICKED), 0);
+    };
+    // Cleared, the five values are the user's: a height beyond 10 km is refused at its edit.
+    click(advanced, false);
+    EXPECT_TRUE(advanced->GetDlgItem(1079)->IsWindowEnabled());
+    advanced->SetDlgItemText(1014, "20000");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(active(), static_cast<UINT>(kPagePlaneAdvanced));
+    EXPECT_EQ(prompter.LastText().rfind("Value entered is too high", 0), 0u) << prompter.LastText();
+    click(advanced, true);
+    EXPECT_FALSE(advanced->GetDlgItem(1014)->IsWindowEnabled());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    ASSERT_TRUE(sheet.IsEnded());
+
+    auto* site = dynamic_cast<tPlaneSiteRecord*>(sheet.CurrentSystem()->m_pRecord);
+    ASSERT_NE(site, nullptr);
+    const double expected[8] = {0, 0, 0, 0, 0, 1000, 2000, 1.0001};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_DOUBLE_EQ(site->Values[i], expected[i]) << i;
+    EXPECT_TRUE(site->AziParameters().SouthAzimuth());
+    EXPECT_TRUE(site->AziParameters().IncreasesWest());
+    EXPECT_FALSE(site->AziParameters().IncreasesSouth());
+    ASSERT_NE(doc->GetNoDatumRecord(), nullptr);
+    EXPECT_EQ(site->Datum(), doc->GetNoDatumRecord()->Datum());
+    win::RegKey key;
+    DWORD remembered = 0;
+    ASSERT_EQ(key.open(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings"), ERROR_SUCCESS);
+    ASSERT_EQ(key.readDword("Advanced Plane", remembered), ERROR_SUCCESS);
+    EXPECT_EQ(remembered, 1u);
+}
+
+// The default TM page: its origin is calculated while the box is checked (shown as zero, left out
+// of the check); cleared, a latitude beyond the pole is refused at its edit.
+TEST_F(SelectionWizard, TheTransverseMercatorPageCalculatesItsOriginWhenAsked)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizOfferTM);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeTM);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(page->Id(), static_cast<UINT>(kPageTM));
+    EXPECT_TRUE(page->IsDlgButtonChecked(2242));
+    EXPECT_FALSE(page->GetDlgItem(1070)->IsWindowEnabled());
+    auto click = [&](bool on) {
+        page->CheckDlgButton(2242, on ? BST_CHECKED : BST_UNCHECKED);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(2242, BN_CLICKED), 0);
+    };
+    click(false);
+    EXPECT_TRUE(page->GetDlgItem(1070)->IsWindowEnabled());
+    page->SetDlgItemText(1070, "95");
+    page->SetDlgItemText(1072, "9");
+    page->SetDlgItemText(1010, "500000");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage())->Id(), static_cast<UINT>(kPageTM));
+    EXPECT_FALSE(prompter.Prompts().empty());
+    click(true);
+    EXPECT_FALSE(page->GetDlgItem(1070)->IsWindowEnabled());
+    CString latitude;
+    page->GetDlgItemText(1070, latitude);
+    EXPECT_NE(std::string(latitude.GetString()).find('0'), std::string::npos) << latitude.GetString();
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    auto* site = dynamic_cast<tTMSiteRecord*>(sheet.CurrentSystem()->m_pRecord);
+    ASSERT_NE(site, nullptr);
+    const double expected[5] = {0, 0, 0, 500000, 1.0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(site->Values[i], expected[i]) << i;
 }
 
 // The recent page's details name the datum transformation the chosen coordinate system carries.
