@@ -60,21 +60,6 @@ bool parseInt(const std::string& s, int& out)
     return true;
 }
 
-bool parseDouble(const CString& text, double& out)
-{
-    const std::string s = text.GetString();
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end == s.c_str() || !std::isfinite(v))
-        return false;
-    while (*end == ' ')
-        ++end;
-    if (*end)
-        return false;
-    out = v;
-    return true;
-}
-
 CString number(double v, int decimals)
 {
     char buf[64];
@@ -402,37 +387,100 @@ private:
     CVornaListCtrl groups_;
 };
 
+// The geoid page: no geoid model (choice 0), a predefined model from the list (1) or a constant
+// separation (2).
 class GeoidPage final : public CLoadGeodeticSystemPage {
 public:
     explicit GeoidPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageGeoid) {}
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        auto* list = static_cast<CListBox*>(GetDlgItem(5050));
+        auto* list = static_cast<CListBox*>(GetDlgItem(kList));
         geoids_.clear();
-        list->AddString("None");
-        geoids_.push_back(nullptr);
-        list->SetCurSel(0);
-        double separation = kGeoNull;
-        CVornaRecord* own = wizard_->InitialGeoid();
-        if (!own && !wizard_->InitialSystem())
-            own = wizard_->GetSystemGeoid(separation);
         for (CVornaGeoidRecord* g : wizard_->Document()->m_geoids) {
             if (g->IsHidden() || !CLoadGeodeticSystemSheet::GeoidAvailable(g))
                 continue;
-            const int i = list->AddString(wide(g->GetNameW()));
+            list->AddString(wide(g->GetNameW()));
             geoids_.push_back(g);
-            if (g == own)
-                list->SetCurSel(i);
         }
-        if (wizard_->HasOption(kWizNoSeparation)) {
-            GetDlgItem(5051)->ShowWindow(SW_HIDE);
-            GetDlgItem(5052)->ShowWindow(SW_HIDE);
+        if (!geoids_.empty())
+            list->SetCurSel(0);
+        const bool separations = !wizard_->HasOption(kWizNoSeparation);
+        double separation = kGeoNull;
+        CVornaRecord* own = wizard_->InitialGeoid();
+        if (own)
+            separation = kGeoNull;
+        else if (!wizard_->InitialSystem())
+            own = wizard_->GetSystemGeoid(separation);
+        else
+            separation = wizard_->Separation();
+        choice_ = 0;
+        if (separation != kGeoNull && separations) {
+            choice_ = 2;
+            separation_ = separation;
+        } else if (own && separation == kGeoNull) {
+            const auto at = std::find(geoids_.begin(), geoids_.end(), own);
+            if (at != geoids_.end()) {
+                list->SetCurSel(static_cast<int>(at - geoids_.begin()));
+                choice_ = 1;
+            }
+        }
+        if (geoids_.empty()) {
+            if (choice_ == 1)
+                choice_ = 0;
+            GetDlgItem(kPredefined)->EnableWindow(FALSE);
+        }
+        if (!separations) {
+            for (int id : {kConstant, kLabel, kSeparation, kNote})
+                GetDlgItem(id)->ShowWindow(SW_HIDE);
+            separation_ = kGeoNull;
+        }
+        CVornaAppManager::AppendSuffix(CVornaAppManager::Get().HeightSuffix(), GetDlgItem(kLabel));
+        CheckRadioButton(kNone, kConstant, choice_ == 0 ? kNone : choice_ == 1 ? kPredefined : kConstant);
+        exchangeSeparation(false);
+        enableControls();
+        return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        setButtons();
+        return active;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (code == BN_CLICKED && (id == kNone || id == kPredefined || id == kConstant)) {
+            choice_ = id == kNone ? 0 : id == kPredefined ? 1 : 2;
+            enableControls();
+            // Only the constant separation's choice looks at the buttons again.
+            if (id == kConstant)
+                setButtons();
+            return TRUE;
+        }
+        if (id == kList && code == LBN_SELCHANGE) {
+            setButtons();
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        if (choice_ == 2) {
+            if (!exchangeSeparation(true))
+                return FALSE;
+            wizard_->SetGeoid(nullptr, separation_);
+        } else if (choice_ == 1) {
+            const int sel = static_cast<CListBox*>(GetDlgItem(kList))->GetCurSel();
+            wizard_->SetGeoid(sel >= 0 && sel < static_cast<int>(geoids_.size())
+                                  ? geoids_[static_cast<std::size_t>(sel)]
+                                  : nullptr,
+                              kGeoNull);
+        } else {
+            wizard_->SetGeoid(nullptr, kGeoNull);
         }
         return TRUE;
     }
-    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
     void SaveData() override
     {
         if (CVornaRecord* g = wizard_->Geoid())
@@ -444,24 +492,50 @@ public:
     }
 
 private:
-    bool take()
+    static constexpr int kNone = 1001, kPredefined = 2218, kConstant = 2215, kList = 2178, kSeparation = 1024,
+                         kLabel = 2194, kNote = 1000;
+    // The separation through the height converter; a bad entry shows its message when asked to.
+    bool exchangeSeparation(bool save)
     {
-        if (!wizard_->HasOption(kWizNoSeparation) && IsDlgButtonChecked(5051)) {
-            CString text;
-            GetDlgItemText(5052, text);
-            double v = 0;
-            if (!parseDouble(text, v) || std::fabs(v) > 10000)
-                return Refuse("Enter a separation between -10000 and 10000 m.");  // the page stays
-            wizard_->SetGeoid(nullptr, v);
-            return true;
+        CDataExchange dx(this, save ? TRUE : FALSE);
+        try {
+            DDX_Height(&dx, kSeparation, separation_);
+        } catch (const CUserException&) {
+            return false;
         }
-        const int sel = static_cast<CListBox*>(GetDlgItem(5050))->GetCurSel();
-        wizard_->SetGeoid(sel > 0 && sel < static_cast<int>(geoids_.size()) ? geoids_[static_cast<std::size_t>(sel)]
-                                                                              : nullptr,
-                          kGeoNull);
         return true;
     }
+    void enableControls()
+    {
+        for (int id : {kSeparation, kLabel, kNote})
+            GetDlgItem(id)->EnableWindow(choice_ == 2);
+        GetDlgItem(kList)->EnableWindow(choice_ == 1);
+    }
+    void setButtons()
+    {
+        bool complete = choice_ == 0;
+        if (choice_ == 1)
+            complete = static_cast<CListBox*>(GetDlgItem(kList))->GetCurSel() >= 0;
+        if (choice_ == 2) {
+            // The entry as it stands, without a message for an unfinished one.
+            CString text;
+            GetDlgItemText(kSeparation, text);
+            vorna::tLengthConverter converter = CVornaAppManager::Get().m_heightConverter;
+            complete = !text.IsEmpty() && !converter.FromWideText(Utf8ToUtf16(text.GetString())).Failed() &&
+                       converter.Value() != kGeoNull;
+        }
+        CPropertySheet* sheet = GetSheet();
+        const bool last = sheet->GetPageIndex(this) == sheet->GetPageCount() - 1;
+        if (!complete)
+            sheet->SetWizardButtons(PSWIZB_BACK | (last ? PSWIZB_DISABLEDFINISH : 0));
+        else if (last)
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        else
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+    }
     std::vector<CVornaGeoidRecord*> geoids_;
+    int choice_ = 0;
+    double separation_ = kGeoNull;
 };
 
 class AltitudePage final : public CLoadGeodeticSystemPage {

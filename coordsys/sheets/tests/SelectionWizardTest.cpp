@@ -322,6 +322,54 @@ TEST_F(SelectionWizard, TheTransverseMercatorPageCalculatesItsOriginWhenAsked)
         EXPECT_DOUBLE_EQ(site->Values[i], expected[i]) << i;
 }
 
+// The geoid page of a database without geoid models: the predefined choice is disabled; the
+// constant separation is complete only once it holds a value, and the buttons follow only a click of
+// that choice, not the typing.
+TEST_F(SelectionWizard, TheGeoidPageOffersNoModelAPredefinedOneOrAConstantSeparation)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    pick(5040, 0)(sheet, *sheet.GetActivePage());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(page->Id(), static_cast<UINT>(kPageGeoid));
+    EXPECT_TRUE(page->IsDlgButtonChecked(1001));
+    EXPECT_FALSE(page->GetDlgItem(2218)->IsWindowEnabled());
+    EXPECT_FALSE(page->GetDlgItem(1024)->IsWindowEnabled());
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+    auto choose = [&](int id) {
+        page->CheckRadioButton(1001, 2215, id);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    };
+    choose(2215);
+    EXPECT_TRUE(page->GetDlgItem(1024)->IsWindowEnabled());
+    EXPECT_EQ(sheet.GetWizardButtons() & (PSWIZB_NEXT | PSWIZB_FINISH), 0u);
+    page->SetDlgItemText(1024, "12.5");
+    EXPECT_EQ(sheet.GetWizardButtons() & (PSWIZB_NEXT | PSWIZB_FINISH), 0u) << "typing alone changes nothing";
+    choose(2215);
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    ASSERT_TRUE(sheet.IsEnded());
+    EXPECT_EQ(sheet.Geoid(), nullptr);
+    EXPECT_DOUBLE_EQ(sheet.Separation(), 12.5);
+
+    // Without constant separations the choice is not offered.
+    CLoadGeodeticSystemSheet plain(doc, nullptr, nullptr, 0, kWizNoSeparation);
+    ASSERT_TRUE(plain.Create());
+    plain.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(plain.PressButton(PSBTN_NEXT));
+    pick(5040, 0)(plain, *plain.GetActivePage());
+    ASSERT_TRUE(plain.PressButton(PSBTN_NEXT));
+    EXPECT_FALSE(plain.GetActivePage()->GetDlgItem(2215)->IsWindowVisible());
+    ASSERT_TRUE(plain.PressButton(PSBTN_FINISH));
+    EXPECT_EQ(plain.Separation(), kGeoNull);
+}
+
 // The recent page's details name the datum transformation the chosen coordinate system carries.
 TEST_F(SelectionWizard, TheRecentPageNamesTheSystemsOwnDatumTransformation)
 {
