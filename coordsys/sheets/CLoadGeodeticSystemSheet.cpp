@@ -206,7 +206,7 @@ public:
         CVornaRecord* chosen = selected();
         if (!chosen)
             return Refuse("Select a site.") ? -1 : -1;
-        wizard_->SelectSystem(chosen);
+        choose(chosen);
         return 0;
     }
     BOOL OnWizardFinish() override
@@ -214,7 +214,7 @@ public:
         CVornaRecord* chosen = selected();
         if (!chosen)
             return Refuse("Select a site.");
-        wizard_->SelectSystem(chosen);
+        choose(chosen);
         return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override
@@ -224,6 +224,18 @@ public:
     }
 
 private:
+    // The site, with the geoid it carries itself (a zone based site may answer from its zone).
+    void choose(CVornaRecord* chosen)
+    {
+        wizard_->SelectSystem(chosen);
+        const auto* site = dynamic_cast<const tSiteRecord*>(chosen->m_pRecord);
+        if (!site)
+            return;
+        if (CVornaRecord* geoid = site->GeoidModel() ? wizard_->Document()->ObjectOf(site->GeoidModel()) : nullptr)
+            wizard_->SetGeoid(geoid, kGeoNull);
+        else
+            wizard_->SetGeoid(nullptr, site->GeoidSeparation());
+    }
     CVornaRecord* selected() const
     {
         const int sel = static_cast<CListBox*>(GetDlgItem(5020))->GetCurSel();
@@ -271,7 +283,7 @@ public:
         CVornaRecord* z = selected();
         if (!z)
             return Refuse("Select a coordinate system zone.") ? -1 : -1;
-        wizard_->SelectSystem(z);
+        choose(z);
         return 0;
     }
     BOOL OnWizardFinish() override
@@ -279,7 +291,7 @@ public:
         CVornaRecord* z = selected();
         if (!z)
             return Refuse("Select a coordinate system zone.");
-        wizard_->SelectSystem(z);
+        choose(z);
         return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override
@@ -290,6 +302,20 @@ public:
     }
 
 private:
+    // The zone, with its own geoid model or separation unless the geoid page follows to ask.
+    void choose(CVornaRecord* chosen)
+    {
+        wizard_->SelectSystem(chosen);
+        if (wizard_->HasOption(kWizGeoidAfterZone))
+            return;
+        const auto* zone = dynamic_cast<const tZoneRecord*>(chosen->m_pRecord);
+        if (!zone)
+            return;
+        if (CVornaRecord* geoid = zone->GeoidModel() ? wizard_->Document()->ObjectOf(zone->GeoidModel()) : nullptr)
+            wizard_->SetGeoid(geoid, kGeoNull);
+        else
+            wizard_->SetGeoid(nullptr, zone->GeoidSeparation());
+    }
     std::vector<CVornaZoneRecord*> zonesOf(CVornaZoneGroupRecord* g) const
     {
         std::vector<CVornaZoneRecord*> out;

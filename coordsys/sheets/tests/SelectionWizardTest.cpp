@@ -370,6 +370,29 @@ TEST_F(SelectionWizard, TheGeoidPageOffersNoModelAPredefinedOneOrAConstantSepara
     EXPECT_EQ(plain.Separation(), kGeoNull);
 }
 
+// A zone chosen without the geoid page brings its own geoid: here its constant separation, which
+// the key text of the choice carries.
+TEST_F(SelectionWizard, AZoneBringsItsOwnGeoidWhenNoGeoidPageAsks)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaZoneRecord* utm = zone(u"UTM North", 2);
+    ASSERT_TRUE(utm && utm->Zone());
+    utm->Zone()->GeoidSeparation(12.5);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    const WizardRun r = run(sheet, {{kPageSystemType, type(kTypeZone)}, {kPageZone, pickGroup(0)}, {kPageZone, pick(5031, 2)}});
+    ASSERT_EQ(r.result, static_cast<INT_PTR>(ID_WIZFINISH));
+    ASSERT_EQ(sheet.CurrentSystem(), utm);
+    EXPECT_EQ(sheet.Geoid(), nullptr);
+    EXPECT_DOUBLE_EQ(sheet.Separation(), 12.5);
+    CVornaRecord *system = nullptr, *datum = nullptr, *geoid = nullptr;
+    double separation = kGeoNull;
+    ASSERT_TRUE(doc->FindSystemByKeyText(sheet.BuildSystemKeyText(), system, datum, geoid, separation));
+    EXPECT_EQ(system, utm);
+    EXPECT_DOUBLE_EQ(separation, 12.5);
+}
+
 // The recent page's details name the datum transformation the chosen coordinate system carries.
 TEST_F(SelectionWizard, TheRecentPageNamesTheSystemsOwnDatumTransformation)
 {
