@@ -158,10 +158,36 @@ public:
         if (wizard_->HasOption(kWizNoGeographic))
             GetDlgItem(5014)->ShowWindow(SW_HIDE);
         int type = kTypeZone;
-        if (isSite(wizard_->InitialSystem()) && !wizard_->InitialSystem()->IsTemporary())
+        CVornaRecord* initial = wizard_->InitialSystem();
+        if (initial && initial->IsTemporary())
+            type = dynamic_cast<tPlaneSiteRecord*>(initial->m_pRecord) ? kTypePlane : kTypeTM;
+        else if (isSite(initial))
             type = kTypeSite;
-        else if (!wizard_->InitialSystem() && wizard_->InitialDatum() && !wizard_->HasOption(kWizNoGeographic))
+        else if (!initial && wizard_->InitialDatum() && !wizard_->HasOption(kWizNoGeographic))
             type = kTypeGeographic;
+        // Kinds the database has no valid record of are not offered.
+        if (!hasValidSite()) {
+            GetDlgItem(5010 + kTypeSite)->EnableWindow(FALSE);
+            if (type == kTypeSite)
+                type = kTypeZone;
+        }
+        if (!hasValidZone()) {
+            GetDlgItem(5010 + kTypeZone)->EnableWindow(FALSE);
+            if (type == kTypeZone) {
+                if (!wizard_->HasOption(kWizNoPlane))
+                    type = kTypePlane;
+                else if (wizard_->HasOption(kWizOfferTM))
+                    type = kTypeTM;
+                else if (wizard_->HasOption(kWizNoGeographic)) {
+                    AfxMessageBox("Coordinate System Database does not contain any valid records.",
+                                  MB_OK | MB_ICONSTOP);
+                    GetSheet()->PressButton(PSBTN_CANCEL);
+                    return TRUE;
+                } else {
+                    type = kTypeGeographic;
+                }
+            }
+        }
         CheckRadioButton(5010, 5014, 5010 + type);
         return TRUE;
     }
@@ -179,6 +205,29 @@ public:
                 type = i;
         wizard_->SetSystemType(type);
         return 0;
+    }
+
+private:
+    // Valid: not hidden and supported in the document's CSIB version.
+    bool hasValidSite() const
+    {
+        const double version = wizard_->Document()->CSIBVersion();
+        for (CVornaSiteRecord* site : wizard_->Document()->m_sites)
+            if (!site->IsHidden() && site->IsSupportedInVersion(version))
+                return true;
+        return false;
+    }
+    bool hasValidZone() const
+    {
+        const double version = wizard_->Document()->CSIBVersion();
+        for (CVornaZoneGroupRecord* g : wizard_->Document()->m_zoneGroups) {
+            if (g->IsHidden())
+                continue;
+            for (CVornaZoneRecord* z : g->m_members)
+                if (!z->IsHidden() && z->IsSupportedInVersion(version))
+                    return true;
+        }
+        return false;
     }
 };
 

@@ -393,6 +393,38 @@ TEST_F(SelectionWizard, AZoneBringsItsOwnGeoidWhenNoGeoidPageAsks)
     EXPECT_DOUBLE_EQ(separation, 12.5);
 }
 
+// The system type page offers only kinds the database holds valid records of: without sites the
+// site choice is disabled; without zones the first kind offered instead is chosen, and with nothing
+// at all the wizard says so and ends.
+TEST_F(SelectionWizard, TheSystemTypePageOffersWhatTheDatabaseHolds)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+        ASSERT_TRUE(sheet.Create());
+        CPropertyPage* page = sheet.GetActivePage();
+        EXPECT_FALSE(page->GetDlgItem(5010 + kTypeSite)->IsWindowEnabled()) << "the seed holds no sites";
+        EXPECT_TRUE(page->IsDlgButtonChecked(5010 + kTypeZone));
+    }
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        g->SetHidden(true);
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+        ASSERT_TRUE(sheet.Create());
+        CPropertyPage* page = sheet.GetActivePage();
+        EXPECT_FALSE(page->GetDlgItem(5010 + kTypeZone)->IsWindowEnabled());
+        EXPECT_TRUE(page->IsDlgButtonChecked(5010 + kTypePlane));
+    }
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizNoPlane | kWizNoGeographic);
+        sheet.Create();
+        EXPECT_TRUE(sheet.IsEnded());
+        EXPECT_EQ(prompter.LastText(), "Coordinate System Database does not contain any valid records.");
+    }
+}
+
 // The recent page's details name the datum transformation the chosen coordinate system carries.
 TEST_F(SelectionWizard, TheRecentPageNamesTheSystemsOwnDatumTransformation)
 {
