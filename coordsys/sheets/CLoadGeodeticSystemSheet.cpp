@@ -626,28 +626,41 @@ public:
         CheckRadioButton(5060, 5061, msl ? 5061 : 5060);
         return TRUE;
     }
-    LRESULT OnWizardNext() override
+    BOOL OnSetActive() override
     {
-        take();
-        return 0;
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        apply();
+        return active;
     }
-    BOOL OnWizardFinish() override
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        take();
-        return CVornaPropertyPage::OnWizardFinish();
+        if ((LOWORD(wParam) == 5060 || LOWORD(wParam) == 5061) && HIWORD(wParam) == BN_CLICKED) {
+            apply();
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        wizard_->Display().AltitudeReference(IsDlgButtonChecked(5061) ? 3 : 1);
+        return TRUE;
     }
     void SaveData() override { wizard_->WriteProfileText("Altitude Reference", IsDlgButtonChecked(5061) ? "1" : "0"); }
 
 private:
-    void take()
+    // Heights above mean sea level need the geoid page, heights above the ellipsoid do not; the
+    // buttons follow the pages that are left.
+    void apply()
     {
-        if (IsDlgButtonChecked(5061)) {
-            wizard_->Display().AltitudeReference(3);
+        if (IsDlgButtonChecked(5061))
             wizard_->EnsureGeoidPage();
-        } else {
-            wizard_->Display().AltitudeReference(1);
+        else
             wizard_->RemoveGeoidPage();
-        }
+        CPropertySheet* sheet = GetSheet();
+        if (sheet->GetPageIndex(this) == sheet->GetPageCount() - 1)
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        else
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
     }
 };
 
@@ -657,40 +670,70 @@ public:
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        for (int id : {5070, 5071}) {
+        for (int id : {kHorizontal, kVertical}) {
             auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
             for (int u = 0; u <= 12; ++u)
                 combo->AddString(CVornaAppManager::LengthUnitName(u).c_str());
         }
-        static_cast<CComboBox*>(GetDlgItem(5070))->SetCurSel(wizard_->Display().HorizontalUnit());
-        static_cast<CComboBox*>(GetDlgItem(5071))->SetCurSel(wizard_->Display().VerticalUnit());
-        if (!wizard_->HasOption(kWizUnitsBox))
-            GetDlgItem(5072)->ShowWindow(SW_HIDE);
+        // The system's own units: those of the zone or site record, else metres.
+        CVornaRecord* system = wizard_->CurrentSystem();
+        const auto* shown = system ? dynamic_cast<const tDisplayArea*>(system->m_pRecord) : nullptr;
+        const bool own = shown && (dynamic_cast<const tZoneRecord*>(system->m_pRecord) ||
+                                   dynamic_cast<const tSiteRecord*>(system->m_pRecord));
+        systemHorizontal_ = own ? shown->AziParameters().HorizontalUnit() : 0;
+        systemVertical_ = own ? shown->AziParameters().VerticalUnit() : 0;
+        select(systemHorizontal_, systemVertical_);
+        CheckDlgButton(kCurrent, BST_UNCHECKED);
+        const bool box = wizard_->HasOption(kWizUnitsBox);
+        GetDlgItem(kCurrent)->ShowWindow(box ? SW_SHOW : SW_HIDE);
+        GetDlgItem(kCurrent)->EnableWindow(box);
         return TRUE;
     }
-    LRESULT OnWizardNext() override
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        take();
-        return 0;
+        if (LOWORD(wParam) == kCurrent && HIWORD(wParam) == BN_CLICKED) {
+            const bool current = IsDlgButtonChecked(kCurrent) == BST_CHECKED;
+            if (current)
+                select(callerHorizontal(), callerVertical());
+            else
+                select(systemHorizontal_, systemVertical_);
+            for (int id : {kHorizontal, kVertical})
+                GetDlgItem(id)->EnableWindow(!current);
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
     }
-    BOOL OnWizardFinish() override
+    BOOL ValidateData() override
     {
-        take();
-        return CVornaPropertyPage::OnWizardFinish();
+        if (wizard_->HasOption(kWizUnitsBox) && IsDlgButtonChecked(kCurrent)) {
+            wizard_->Display().HorizontalUnit(callerHorizontal());
+            wizard_->Display().VerticalUnit(callerVertical());
+            return TRUE;
+        }
+        // A unit not chosen keeps the user on its list, without a message.
+        for (int id : {kHorizontal, kVertical})
+            if (static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel() < 0) {
+                FailAt(GetDlgItem(id), nullptr);
+                return FALSE;
+            }
+        wizard_->Display().HorizontalUnit(static_cast<CComboBox*>(GetDlgItem(kHorizontal))->GetCurSel());
+        wizard_->Display().VerticalUnit(static_cast<CComboBox*>(GetDlgItem(kVertical))->GetCurSel());
+        return TRUE;
     }
 
 private:
-    void take()
+    static constexpr int kHorizontal = 5070, kVertical = 5071, kCurrent = 5072;
+    std::int32_t callerHorizontal() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(wizard_->Options()) >> 28); }
+    std::int32_t callerVertical() const
     {
-        const auto o = static_cast<std::uint32_t>(wizard_->Options());
-        if (wizard_->HasOption(kWizUnitsBox) && IsDlgButtonChecked(5072)) {
-            wizard_->Display().HorizontalUnit(static_cast<std::int32_t>(o >> 28));
-            wizard_->Display().VerticalUnit(static_cast<std::int32_t>((o >> 24) & 0xFu));
-            return;
-        }
-        wizard_->Display().HorizontalUnit(std::max(0, static_cast<CComboBox*>(GetDlgItem(5070))->GetCurSel()));
-        wizard_->Display().VerticalUnit(std::max(0, static_cast<CComboBox*>(GetDlgItem(5071))->GetCurSel()));
+        return static_cast<std::int32_t>((static_cast<std::uint32_t>(wizard_->Options()) >> 24) & 0xFu);
     }
+    void select(std::int32_t horizontal, std::int32_t vertical)
+    {
+        static_cast<CComboBox*>(GetDlgItem(kHorizontal))->SetCurSel(horizontal);
+        static_cast<CComboBox*>(GetDlgItem(kVertical))->SetCurSel(vertical);
+    }
+    std::int32_t systemHorizontal_ = 0, systemVertical_ = 0;
 };
 
 // The plane and default transverse Mercator pages edit the temporary site's values directly: the

@@ -425,6 +425,55 @@ TEST_F(SelectionWizard, TheSystemTypePageOffersWhatTheDatabaseHolds)
     }
 }
 
+// The altitude page takes the geoid page out for heights above the ellipsoid and puts it back in
+// front of the units page for mean sea level, as each button is clicked; the units page starts from
+// the system's own units and keeps the user on an empty choice.
+TEST_F(SelectionWizard, AltitudeAndUnitsPagesFollowTheirChoices)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizAltitudePage | kWizUnitsPage | kWizUnitsBox | (7L << 28));
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    pick(5040, 0)(sheet, *sheet.GetActivePage());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    CPropertyPage* page = sheet.GetActivePage();
+    ASSERT_EQ(static_cast<CLoadGeodeticSystemPage*>(page)->Id(), static_cast<UINT>(kPageAltitude));
+    auto click = [&](int id) {
+        page->CheckRadioButton(5060, 5061, id);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    };
+    click(5060);
+    EXPECT_EQ(sheet.Sequence(), (std::vector<UINT>{kPageSystemType, kPageDatum, kPageAltitude, kPageUnits}));
+    click(5061);
+    EXPECT_EQ(sheet.Sequence(), (std::vector<UINT>{kPageSystemType, kPageDatum, kPageAltitude, kPageGeoid, kPageUnits}));
+    click(5060);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    page = sheet.GetActivePage();
+    ASSERT_EQ(static_cast<CLoadGeodeticSystemPage*>(page)->Id(), static_cast<UINT>(kPageUnits));
+    // A geographic system has no units of its own: metres; the caller's current units on request.
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(5070))->GetCurSel(), 0);
+    page->CheckDlgButton(5072, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(5072, BN_CLICKED), 0);
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(5070))->GetCurSel(), 7);
+    EXPECT_FALSE(page->GetDlgItem(5070)->IsWindowEnabled());
+    page->CheckDlgButton(5072, BST_UNCHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(5072, BN_CLICKED), 0);
+    static_cast<CComboBox*>(page->GetDlgItem(5071))->SetCurSel(-1);
+    const std::size_t before = prompter.Prompts().size();
+    sheet.PressButton(PSBTN_FINISH);
+    EXPECT_FALSE(sheet.IsEnded());
+    EXPECT_EQ(prompter.Prompts().size(), before) << "no message for a unit not chosen";
+    static_cast<CComboBox*>(page->GetDlgItem(5071))->SetCurSel(1);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    ASSERT_TRUE(sheet.IsEnded());
+    EXPECT_EQ(sheet.Display().HorizontalUnit(), 0);
+    EXPECT_EQ(sheet.Display().VerticalUnit(), 1);
+    EXPECT_EQ(sheet.Display().AltitudeReference(), 1);
+}
+
 // The recent page's details name the datum transformation the chosen coordinate system carries.
 TEST_F(SelectionWizard, TheRecentPageNamesTheSystemsOwnDatumTransformation)
 {
