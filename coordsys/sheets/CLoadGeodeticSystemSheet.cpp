@@ -404,6 +404,40 @@ private:
     std::vector<CVornaZoneRecord*> zones_;
 };
 
+// The methods of one datum transformation group that the CSIB version supports; OK takes the one
+// selected.
+class SelectDatumMethod final : public CDialog {
+public:
+    SelectDatumMethod(std::vector<CVornaDatumMethodRecord*> methods, CVornaDatumMethodRecord* preferred, CWnd* parent)
+        : CDialog(224, parent), methods_(std::move(methods)), chosen_(preferred)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(2178));
+        for (std::size_t i = 0; i < methods_.size(); ++i) {
+            list->AddString(wide(methods_[i]->GetNameW()));
+            if (methods_[i] == chosen_)
+                list->SetCurSel(static_cast<int>(i));
+        }
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        const int sel = static_cast<CListBox*>(GetDlgItem(2178))->GetCurSel();
+        if (sel < 0 || sel >= static_cast<int>(methods_.size()))
+            return;
+        chosen_ = methods_[static_cast<std::size_t>(sel)];
+        EndDialog(IDOK);
+    }
+    CVornaDatumMethodRecord* Chosen() const { return chosen_; }
+
+private:
+    std::vector<CVornaDatumMethodRecord*> methods_;
+    CVornaDatumMethodRecord* chosen_;
+};
+
 class DatumPage final : public CLoadGeodeticSystemPage {
 public:
     explicit DatumPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageDatum) {}
@@ -430,7 +464,29 @@ public:
                 break;
             }
         }
+        groupChanged();
         return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        groupChanged();
+        return active;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == 5040 && header->code == LVN_ITEMCHANGED)
+            groupChanged();
+        return CLoadGeodeticSystemPage::OnNotify(wParam, lParam, result);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 2242 && HIWORD(wParam) == BN_CLICKED) {
+            changeMethod();
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
     }
     LRESULT OnWizardNext() override { return take() ? 0 : -1; }
     BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
@@ -450,16 +506,59 @@ private:
         CVornaDatumMethodRecord* m = g ? g->GetPreferredMethod(version) : nullptr;
         return m && !m->IsHidden() && m->IsSupportedInVersion(version) ? m : nullptr;
     }
-    bool take()
+    // The group's members the document's CSIB version can use.
+    std::vector<CVornaDatumMethodRecord*> usableMembers(int item) const
+    {
+        std::vector<CVornaDatumMethodRecord*> out;
+        auto* g = dynamic_cast<CVornaDatumGroupRecord*>(groups_.GetRecord(item));
+        const double version = wizard_->Document()->CSIBVersion();
+        if (g)
+            for (CVornaDatumMethodRecord* m : g->m_members)
+                if (m && !m->IsHidden() && m->IsSupportedInVersion(version))
+                    out.push_back(m);
+        return out;
+    }
+    // A new group: its preferred method, or the initial datum when the group holds it; Change
+    // Method only for a group of more than one usable method.
+    void groupChanged()
+    {
+        if (!groups_.GetSafeHwnd())
+            return;
+        const int sel = groups_.GetNextItem(-1, LVNI_SELECTED);
+        if (sel == item_)
+            return;
+        item_ = sel;
+        method_ = sel >= 0 ? methodOf(sel) : nullptr;
+        const std::vector<CVornaDatumMethodRecord*> members = sel >= 0 ? usableMembers(sel) : std::vector<CVornaDatumMethodRecord*>{};
+        if (members.size() > 1)
+            for (CVornaDatumMethodRecord* m : members)
+                if (m == wizard_->InitialDatum())
+                    method_ = m;
+        GetDlgItem(2242)->EnableWindow(members.size() > 1);
+        SetDlgItemText(2243, method_ ? wide(method_->GetNameW()) : CString());
+    }
+    void changeMethod()
     {
         const int sel = groups_.GetNextItem(-1, LVNI_SELECTED);
-        CVornaDatumMethodRecord* m = sel >= 0 ? methodOf(sel) : nullptr;
-        if (!m)
+        if (sel < 0)
+            return;
+        SelectDatumMethod dialog(usableMembers(sel), method_, this);
+        if (dialog.DoModal() != IDOK || !dialog.Chosen())
+            return;
+        method_ = dialog.Chosen();
+        SetDlgItemText(2243, wide(method_->GetNameW()));
+    }
+    bool take()
+    {
+        groupChanged();
+        if (!method_)
             return Refuse("Select a datum transformation.");  // the page stays
-        wizard_->SetDatum(m);
+        wizard_->SetDatum(method_);
         return true;
     }
     CVornaListCtrl groups_;
+    int item_ = -2;
+    CVornaDatumMethodRecord* method_ = nullptr;
 };
 
 // The geoid page: no geoid model (choice 0), a predefined model from the list (1) or a constant

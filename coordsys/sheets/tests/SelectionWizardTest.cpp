@@ -4,6 +4,7 @@
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaListCtrl.h"
 #include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
@@ -472,6 +473,73 @@ TEST_F(SelectionWizard, AltitudeAndUnitsPagesFollowTheirChoices)
     EXPECT_EQ(sheet.Display().HorizontalUnit(), 0);
     EXPECT_EQ(sheet.Display().VerticalUnit(), 1);
     EXPECT_EQ(sheet.Display().AltitudeReference(), 1);
+}
+
+// The datum page names the method it takes; Change Method, offered only for a group of more than
+// one method, lists the group's methods and takes the one chosen.
+TEST_F(SelectionWizard, TheDatumPageTakesTheMethodChosen)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    // A Molodensky transformation beside a seven parameter one of the same name: one group of two.
+    tSevenParameterRecord* seven = nullptr;
+    for (tMiroskDatabaseRecord* r : doc->Database()->SevenParameterRecords())
+        if ((seven = dynamic_cast<tSevenParameterRecord*>(r)) && seven->Ellipsoid())
+            break;
+    ASSERT_NE(seven, nullptr);
+    tDatumCreationBlock b;
+    b.Name = seven->Name();
+    b.ExportName = seven->ExportName() + "M";
+    b.Ellipsoid = seven->Ellipsoid();
+    doc->Database()->Add(new tMolodenskyRecord(b, 0, tVector3(1, 2, 3)));
+    doc->BuildRecordObjects();
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    CPropertyPage* page = sheet.GetActivePage();
+    auto* list = dynamic_cast<CVornaListCtrl*>(page->GetDlgItem(5040));
+    ASSERT_NE(list, nullptr);
+    const double version = doc->CSIBVersion();
+    int item = -1;
+    std::vector<CVornaDatumMethodRecord*> usable;
+    for (int i = 0; i < list->GetItemCount() && item < 0; ++i) {
+        auto* g = dynamic_cast<CVornaDatumGroupRecord*>(list->GetRecord(i));
+        usable.clear();
+        for (CVornaDatumMethodRecord* m : g ? g->m_members : std::vector<CVornaDatumMethodRecord*>{})
+            if (!m->IsHidden() && m->IsSupportedInVersion(version))
+                usable.push_back(m);
+        if (usable.size() > 1)
+            item = i;
+    }
+    ASSERT_GE(item, 0) << "the seed has a group of two methods";
+    list->SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    auto* group = dynamic_cast<CVornaDatumGroupRecord*>(list->GetRecord(item));
+    CVornaDatumMethodRecord* preferred = group->GetPreferredMethod(version);
+    CVornaDatumMethodRecord* other = usable[0] == preferred ? usable[1] : usable[0];
+    EXPECT_TRUE(page->GetDlgItem(2242)->IsWindowEnabled());
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    std::vector<std::string> offered;
+    frontEnd.Add([&](CWnd& w) {
+        auto* methods = static_cast<CListBox*>(w.GetDlgItem(2178));
+        for (int i = 0; i < methods->GetCount(); ++i) {
+            CString text;
+            methods->GetText(i, text);
+            offered.push_back(text.GetString());
+            if (text.GetString() == Utf16ToUtf8(other->GetNameW()))
+                methods->SetCurSel(i);
+        }
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(2242, BN_CLICKED), 0);
+    EXPECT_EQ(offered.size(), usable.size());
+    CString shown;
+    page->GetDlgItemText(2243, shown);
+    EXPECT_EQ(std::string(shown.GetString()), Utf16ToUtf8(other->GetNameW()));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    EXPECT_EQ(sheet.Datum(), other);
 }
 
 // The recent page's details name the datum transformation the chosen coordinate system carries.
