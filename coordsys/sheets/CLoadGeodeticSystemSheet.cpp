@@ -77,6 +77,22 @@ namespace wizard_pages {
 
 using namespace wizard_sheet_detail;
 
+// The buttons of a page that needs a choice: Back with Next, or with Finish on the last page,
+// once there is one; Back alone without.
+void SetChoiceButtons(CPropertyPage& page, bool chosen)
+{
+    CPropertySheet* sheet = page.GetSheet();
+    if (!sheet)
+        return;
+    const bool last = sheet->GetPageIndex(&page) == sheet->GetPageCount() - 1;
+    if (!chosen)
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
+    else if (last)
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    else
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+}
+
 class RecentPage final : public CLoadGeodeticSystemPage {
 public:
     explicit RecentPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageRecent) {}
@@ -248,7 +264,24 @@ public:
             if (s == wizard_->InitialSystem() || (!last.empty() && s->GetKeyText() == last))
                 list->SetCurSel(i);
         }
+        // Without a site to preselect, the first.
+        if (list->GetCurSel() < 0 && !sites_.empty())
+            list->SetCurSel(0);
         return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        SetChoiceButtons(*this, selected() != nullptr);
+        return active;
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        if (LOWORD(w) == 5020 && HIWORD(w) == LBN_SELCHANGE) {
+            SetChoiceButtons(*this, selected() != nullptr);
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(w, l);
     }
     LRESULT OnWizardNext() override
     {
@@ -323,9 +356,20 @@ public:
     {
         if (LOWORD(w) == 5030 && HIWORD(w) == CBN_SELCHANGE) {
             fillZones();
+            SetChoiceButtons(*this, selected() != nullptr);
+            return TRUE;
+        }
+        if (LOWORD(w) == 5031 && HIWORD(w) == LBN_SELCHANGE) {
+            SetChoiceButtons(*this, selected() != nullptr);
             return TRUE;
         }
         return CVornaPropertyPage::OnCommand(w, l);
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        SetChoiceButtons(*this, selected() != nullptr);
+        return active;
     }
     LRESULT OnWizardNext() override
     {
@@ -394,6 +438,9 @@ private:
             if (z == wizard_->InitialSystem() || (!last.empty() && z->GetKeyText() == last))
                 list->SetCurSel(i);
         }
+        // Without a zone to preselect, the first.
+        if (list->GetCurSel() < 0 && !zones_.empty())
+            list->SetCurSel(0);
     }
     CVornaRecord* selected() const
     {
@@ -464,12 +511,16 @@ public:
                 break;
             }
         }
+        // Without a datum to preselect, the first group.
+        if (groups_.GetNextItem(-1, LVNI_SELECTED) < 0 && groups_.GetItemCount() > 0)
+            groups_.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
         groupChanged();
         return TRUE;
     }
     BOOL OnSetActive() override
     {
         const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        item_ = -2;  // the buttons are set again for the page now shown
         groupChanged();
         return active;
     }
@@ -536,6 +587,7 @@ private:
                     method_ = m;
         GetDlgItem(2242)->EnableWindow(members.size() > 1);
         SetDlgItemText(2243, method_ ? wide(method_->GetNameW()) : CString());
+        SetChoiceButtons(*this, method_ != nullptr);
     }
     void changeMethod()
     {

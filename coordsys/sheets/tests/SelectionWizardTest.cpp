@@ -72,10 +72,13 @@ Step type(int t)
 Step pick(int listId, int index)
 {
     return [listId, index](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
-        if (auto* records = dynamic_cast<CListCtrl*>(p.GetDlgItem(listId)))
+        if (auto* records = dynamic_cast<CListCtrl*>(p.GetDlgItem(listId))) {
             records->SetItemState(index, LVIS_SELECTED, LVIS_SELECTED);
-        else
+        } else {
+            // As a click in the list: the page hears of the new selection.
             static_cast<CListBox*>(p.GetDlgItem(listId))->SetCurSel(index);
+            p.SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), 0);
+        }
     };
 }
 Step pickGroup(int index)
@@ -203,11 +206,16 @@ TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
     ASSERT_TRUE(refused.Create());
     refused.GetActivePage()->CheckRadioButton(5010, 5014, 5010);
     ASSERT_TRUE(refused.PressButton(PSBTN_NEXT));
-    static_cast<CListBox*>(refused.GetActivePage()->GetDlgItem(5031))->SetCurSel(-1);
-    refused.PressButton(PSBTN_FINISH);
+    // Without a zone the page offers Back alone.
+    CPropertyPage* zones = refused.GetActivePage();
+    static_cast<CListBox*>(zones->GetDlgItem(5031))->SetCurSel(-1);
+    zones->SendMessage(WM_COMMAND, MAKEWPARAM(5031, LBN_SELCHANGE), 0);
+    EXPECT_EQ(refused.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_DISABLEDFINISH));
+    EXPECT_FALSE(refused.PressButton(PSBTN_FINISH));
     EXPECT_FALSE(refused.IsEnded());
-    ASSERT_FALSE(prompter.Prompts().empty());
-    EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a coordinate system zone.");
+    static_cast<CListBox*>(zones->GetDlgItem(5031))->SetCurSel(0);
+    zones->SendMessage(WM_COMMAND, MAKEWPARAM(5031, LBN_SELCHANGE), 0);
+    EXPECT_EQ(refused.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
 }
 
 // The plane pages of a new plane system (its site starts with zeros and scale 1.0): emptied false
@@ -672,15 +680,19 @@ TEST_F(SelectionWizard, TheDatumPageListsTheGroupsAndTakesTheChosenGroupsMethod)
     const std::u16string hiddenName = hidden->GetNameW();
     hidden->SetHidden(true);
 
-    // Nothing chosen: the page refuses to go on, with its message.
+    // Nothing preselected: the first group is; with no group chosen the page offers Back alone.
     {
         CLoadGeodeticSystemSheet none(doc, nullptr, nullptr, 0, 0);
-        const WizardRun refused = run(none, {{kPageSystemType, type(kTypeGeographic)}});
-        EXPECT_EQ(refused.pages, (std::vector<UINT>{kPageSystemType, kPageDatum}));
+        ASSERT_TRUE(none.Create());
+        none.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+        ASSERT_TRUE(none.PressButton(PSBTN_NEXT));
+        auto* list = dynamic_cast<CVornaListCtrl*>(none.GetActivePage()->GetDlgItem(5040));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+        list->SetItemState(0, 0, LVIS_SELECTED);
+        EXPECT_EQ(none.GetWizardButtons() & (PSWIZB_NEXT | PSWIZB_FINISH), 0u);
+        EXPECT_FALSE(none.PressButton(PSBTN_NEXT));
         EXPECT_EQ(none.Datum(), nullptr);
-        EXPECT_FALSE(none.IsEnded());
-        ASSERT_FALSE(prompter.Prompts().empty());
-        EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a datum transformation.");
     }
 
     std::vector<std::string> shown;
