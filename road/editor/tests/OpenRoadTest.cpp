@@ -188,4 +188,16 @@ TEST_F(OpenRoad, ALibraryChosenInTheTemplatesWindowIsTheProjectsCurrentOneAtOnce
         << ReadText(statdat);
 }
 
+TEST_F(OpenRoad, ARoadOpenedFromItsFileEndsAtItsEndStation)
+{
+    // The master alignment's end, which the station checks and the linework's walk over the
+    // sections read, is the definition's end station before any alignment is recomputed.
+    SavedRoad(3, "Ramp", 240);
+    ResetRoadEditState();
+    RoadModel().masterEnd = 0;
+    ASSERT_TRUE(OpenRoadByName("Ramp"));
+    EXPECT_DOUBLE_EQ(RoadModel().endStation, 240);
+    EXPECT_DOUBLE_EQ(RoadModel().masterEnd, 240);
+}
+
 }  // namespace
