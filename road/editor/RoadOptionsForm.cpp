@@ -10,6 +10,7 @@
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -635,6 +636,16 @@ void TPellamOptionsForm::DeleteButtonClick(TObject*)
         return;
     }
     surfacesChanged_ = true;
+    // The surface's lines leave the road's natural cross-sections, which are saved at once.
+    TNatXSSection section;
+    if (FirstNatXS(section)) {
+        do remove_surface_line(n);
+        while (NextNatXS(section));
+        if (!save_db()) {
+            ShowMessage(LoadLangString(TextStoreFailed));
+            return;
+        }
+    }
     shownSecondary_ = -1;
     FillSecondaryList();
     const int count = SecondarySurfaceList->Items.Count();

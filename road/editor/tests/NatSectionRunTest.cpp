@@ -847,6 +847,39 @@ TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
     EXPECT_TRUE(Has("Rock"));
 }
 
+// A secondary surface deleted leaves every natural cross-section of the road, in the saved file too.
+TEST_F(RoadOptions, ADeletedSurfaceLeavesTheNaturalSections)
+{
+    PellamState().SkinMode = false;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    const int sub = NatSurfaceNumber("SUB");
+    auto sectionsWith = [](int surface) {
+        int count = 0;
+        TNatXSSection s;
+        TNatXSSurfaceLine line;
+        for (bool more = FirstNatXS(s); more; more = NextNatXS(s))
+            if (FindNatXSSurface(surface, line)) ++count;
+        return count;
+    };
+    ASSERT_GT(sectionsWith(sub), 0);
+    const int ground = sectionsWith(NatSurfaceNumber("GROUND"));
+    ASSERT_GT(ground, 0);
+    WithForm([](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        f.SecondarySurfaceList->UserSelect(0);
+        ASSERT_EQ(f.SecondarySurfaceList->Items.Get(0), "SUB");
+        f.DeleteButton->Click();
+        EXPECT_EQ(f.SecondarySurfaceList->Items.Count(), 0);
+    }, mrCancel);
+    EXPECT_FALSE(Has("SUB"));
+    EXPECT_EQ(sectionsWith(sub), 0);
+    // Read again from the file: the ground's lines stay, the deleted surface's are gone.
+    ReleaseNatXS();
+    EXPECT_EQ(sectionsWith(sub), 0);
+    EXPECT_EQ(sectionsWith(NatSurfaceNumber("GROUND")), ground);
+}
+
 TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
 {
     PellamState().SkinMode = false;
