@@ -847,6 +847,49 @@ TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
     EXPECT_TRUE(Has("Rock"));
 }
 
+// The materials library fills both material lists; a material chosen for the primary or for the
+// shown secondary surface is stored in that surface and saved with OK.
+TEST_F(RoadOptions, MaterialsChosenForThePrimaryAndASecondarySurfaceAreStored)
+{
+    PellamState().SkinMode = false;
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+    machine.WriteString("LibraryDir", folder);
+    const std::string in = dir.write("matlib.json", R"([{"type":"header","version":3},{"type":"item","name":"Clay"},
+                                                        {"type":"item","name":"Gravel"}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack MATLIB '" + folder +
+                           "MATLIB01.DAT' < '" + in + "'").c_str()), 0);
+    ResetDesignLibraries();
+    auto material = [](const std::string& name) {
+        TNatSurfaceRecord r;
+        return ReadNatSurface(NatSurfaceNumber(name), r) ? NatSurfaceRecordMaterial(r) : std::string("?");
+    };
+    WithForm([](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        EXPECT_EQ(Items(f.PrimaryMaterial->Items), (std::vector<std::string>{"Clay", "Gravel"}));
+        EXPECT_EQ(Items(f.SecondaryMaterial->Items), (std::vector<std::string>{"Clay", "Gravel"}));
+        // No secondary surface shown: its material list waits.
+        EXPECT_FALSE(f.SecondaryMaterial->Enabled());
+        f.PrimaryMaterial->UserSelect(1);
+        f.SecondarySurfaceList->UserSelect(0);
+        ASSERT_TRUE(f.SecondaryMaterial->Enabled());
+        f.SecondaryMaterial->UserSelect(0);
+        f.OKButton->Click();
+    });
+    ResetNatSurfaces();
+    EXPECT_EQ(material("GROUND"), "Gravel");
+    EXPECT_EQ(material("SUB"), "Clay");
+    // Shown again, each list shows its surface's material.
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_EQ(f.PrimaryMaterial->ItemIndex(), 1);
+        f.SecondarySurfaceList->UserSelect(0);
+        EXPECT_EQ(f.SecondaryMaterial->ItemIndex(), 0);
+    }, mrCancel);
+    ResetDesignLibraries();
+}
+
 // A secondary surface deleted leaves every natural cross-section of the road, in the saved file too.
 TEST_F(RoadOptions, ADeletedSurfaceLeavesTheNaturalSections)
 {
