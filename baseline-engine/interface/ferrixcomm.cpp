@@ -280,7 +280,8 @@ enum : std::uint16_t {
     kRefVarTest = 20313, kTroposphere = 20314, kTropoModel = 20319, kZenithInterval = 20320, kMets = 20321,
     kIonosphere = 20322, kFrequencies = 20325, kThreshold = 20326, kAmbiguityPass = 20327, kFinalPass = 20328,
     kFinalHeading = 20329, kSolution = 20338, kSatellites = 20339, kPresent = 20340, kUsed = 20341,
-    kUnknown = 20343, kNone = 20344, kOn = 20346, kOff = 20347, kL1 = 20348, kL2 = 20349
+    kUnknown = 20343, kNone = 20344, kOn = 20346, kOff = 20347, kL1 = 20348, kL2 = 20349,
+    kEditThreshold = 20308, kRatioThreshold = 20309, kContinuation = 20342
 };
 constexpr int kLevel = LOG_HOST | 5;
 
@@ -319,10 +320,10 @@ std::string joined(const std::vector<std::uint16_t>& items)
 }
 std::string confidence(float level) { return format(res_string(kConfidence), level <= 1.0f ? level * 100.0 : level); }
 // A test's value: off, the threshold (1) or the confidence level (2); another value is unknown.
-std::string testValue(int test, double threshold, float level, bool thresholdKind)
+std::string testValue(int test, double threshold, float level, std::uint16_t thresholdText)
 {
     if (test == 0) return text(kOff);
-    if (test == 1 && thresholdKind) return format("%.1f", threshold);
+    if (test == 1 && thresholdText) return format(res_string(thresholdText), threshold);
     if (test == 2) return confidence(level);
     return text(kUnknown);
 }
@@ -342,7 +343,7 @@ std::string satellites(const auto_control_t* c, bool used)
     for (int sv = 1; sv <= 32; ++sv) {
         if (!(used ? c->Satellites[sv].Enable : c->Satellites[sv].Present)) continue;
         list += format("%.2d ", sv);
-        if (++written % 16 == 0) list += "\n" + std::string(33, ' ');
+        if (++written % 16 == 0) list += "\n" + text(kContinuation);
     }
     return list;
 }
@@ -392,9 +393,9 @@ void ferrixcomm_log_settings(const auto_control_t* c)
     entry(kPositionOutput, ferrix_CKPosOutputName(c->CKPositionOutput));
 
     heading(kQuality);
-    entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, true));
-    entry(kRatioTest, testValue(c->RatioTest, c->RatioCutoff, c->RatioConfidenceLevel, true));
-    entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, false));
+    entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, kEditThreshold));
+    entry(kRatioTest, testValue(c->RatioTest, c->RatioCutoff, c->RatioConfidenceLevel, kRatioThreshold));
+    entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, 0));
 
     heading(kTroposphere);
     entry(kTropoModel, ferrix_TropoModelName(c->TropoModel));
