@@ -12,6 +12,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
@@ -97,7 +98,7 @@ int AdjustNetwork(int)
 }
 int GetStrategy(int, int, int, void* record)
 {
-    const double scalar = 1.0;
+    const double scalar = 1.5;  // the category scalar the engine computed
     std::memcpy(static_cast<char*>(record) + 8, &scalar, sizeof scalar);
     return 0;
 }
@@ -378,8 +379,16 @@ TEST_F(NetworkLoad, PassesOfTheAdjustCommand)
             EXPECT_EQ(shown, LoadStr(40097)) << c.what;
         else
             EXPECT_EQ(shown, "") << c.what;
-        // Automatic weighting ends with the engine's computed scalar.
-        EXPECT_EQ(network.Entry(1).weighting, c.weighting == 4 ? 2 : c.weighting) << c.what;
+        // Weights that settled are taken over as the user's scalar for the last pass; weights
+        // that never settled leave the engine estimating them.
+        const int kind = c.weighting != 4 ? c.weighting : c.unsettled ? 2 : 3;
+        EXPECT_EQ(network.Entry(1).weighting, kind) << c.what;
+        if (kind == 3) {
+            EXPECT_DOUBLE_EQ(network.GroupWeight(1).GlobalWeight(), 1.5) << c.what;
+            double stored = 0;
+            EXPECT_TRUE(tProjCfg::Get(tString("Adjustment User Weights 1"), tString("Global"), stored)) << c.what;
+            EXPECT_DOUBLE_EQ(stored, 1.5) << c.what;
+        }
     }
 }
 
