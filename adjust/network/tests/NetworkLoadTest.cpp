@@ -13,6 +13,7 @@
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
+#include "framework/app/DesktopResources.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
@@ -43,6 +44,7 @@ struct Engine {
     KT_Callback callback = nullptr;
     std::vector<KT_GPSModel> models;
     suite_testing::FullDisk* fillAtAdjustment = nullptr;  // the disk fills once the engine adjusts
+    std::vector<std::vector<std::string>> loadBars;  // the load's bars seen by each observation made
 };
 Engine g_engine;
 
@@ -76,8 +78,29 @@ int Model(int, KT_GPSModel* model)
     g_engine.models.push_back(*model);
     return 0;
 }
+// The count line of every progress window shown with the title, as the engine is called.
+std::vector<std::string> ShownProgress(const std::string& title)
+{
+    std::vector<std::string> shown;
+    std::pair<const std::string*, std::vector<std::string>*> wanted(&title, &shown);
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& out = *reinterpret_cast<std::pair<const std::string*, std::vector<std::string>*>*>(data);
+            CWnd* window = CWnd::FromHandle(hwnd);
+            if (window && window->IsWindowVisible() && window->GetWindowTextString().GetString() == *out.first) {
+                CString count;
+                window->GetDlgItemText(IDC_DESKTOP_PROGRESS_COUNT, count);
+                out.second->emplace_back(count.GetString());
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&wanted));
+    return shown;
+}
+
 int Create(int, int kind, void*, int, int* handles)
 {
+    g_engine.loadBars.push_back(ShownProgress(LoadStr(40100)));
     if (kind == g_engine.refuseKind) return KT_StatusBadDefinition;
     g_engine.kinds.push_back(kind);
     const int n = kind == KT_KindGPSVector ? 3 : 1;
@@ -258,6 +281,11 @@ TEST_F(NetworkLoad, TheRowsThatTakePartBecomeStationsAndObservations)
     EXPECT_EQ(g_engine.modified.size(), 3u);
     for (const auto& m : g_engine.modified) EXPECT_EQ(m.first, 6);
     EXPECT_TRUE(prompter.Prompts().empty());
+    // One bar over the nine rows of the five tables, advanced row by row, gone once they are read.
+    ASSERT_EQ(g_engine.loadBars.size(), g_engine.kinds.size());
+    EXPECT_EQ(g_engine.loadBars.front(), std::vector<std::string>{"1 of 9"});
+    EXPECT_EQ(g_engine.loadBars.back(), std::vector<std::string>{"8 of 9"});
+    EXPECT_TRUE(ShownProgress(LoadStr(40100)).empty());
 }
 
 TEST_F(NetworkLoad, FailuresSayWhichRowAndStopTheLoad)
