@@ -45,6 +45,7 @@ struct Engine {
     std::vector<KT_GPSModel> models;
     suite_testing::FullDisk* fillAtAdjustment = nullptr;  // the disk fills once the engine adjusts
     std::vector<std::vector<std::string>> loadBars;  // the load's bars seen by each observation made
+    std::vector<std::vector<std::string>> writeBars;  // the write-back's bars seen by each station read
 };
 Engine g_engine;
 
@@ -108,7 +109,11 @@ int Create(int, int kind, void*, int, int* handles)
     return 0;
 }
 int StationCount(int) { return static_cast<int>(g_engine.stations.size()); }
-int GetStationByNumber(int handle, int, int number, KT_Station* out) { return GetStation(handle, number, out); }
+int GetStationByNumber(int handle, int, int number, KT_Station* out)
+{
+    g_engine.writeBars.push_back(ShownProgress(LoadStr(40075)));
+    return GetStation(handle, number, out);
+}
 int ObservationCount(int) { return static_cast<int>(g_engine.kinds.size()); }
 int DisabledCount(int) { return g_engine.disabled; }
 int AdjustNetwork(int)
@@ -348,7 +353,11 @@ TEST_F(NetworkLoad, AdjustedCoordinatesReplaceThePreviousAdjustmentsRows)
         s.elevation = 40.0;
     }
     tAdjustStationTable& stations = network.StationsAsTheyAre();
+    g_engine.writeBars.clear();
     ASSERT_TRUE(stations.WriteAdjustedCoordinates());
+    // A bar over the three stations, advanced station by station, gone once they are written.
+    EXPECT_EQ(g_engine.writeBars, (std::vector<std::vector<std::string>>{{"1 of 3"}, {"2 of 3"}, {"3 of 3"}}));
+    EXPECT_TRUE(ShownProgress(LoadStr(40075)).empty());
     const std::string query =
         "SELECT PointID, Elevation IS NULL, EllipsoidHeight, HorizontalQuality, ElevationQuality, "
         "EllipsoidHeightQuality, HorizSourceRefID = (SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50), "
