@@ -388,7 +388,8 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
     try {
         RecordSets rs;
         long rows = 0;
-        if (tTableQuery* query = KodrinClient::IsValid() ? KodrinClient::InternalClient()->TableQuery() : nullptr)
+        KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+        if (tTableQuery* query = client ? client->TableQuery() : nullptr)
             for (tTableType type : {ttVector, ttTerrestrialObservation, ttAzimuth, ttLevelRun, ttObservedGeoidHeight})
                 rows += query->RecordCount(type);
         rs.bar = std::make_unique<tProgressBar>(tString(LoadStr(kProgressTitle)), rows, tDuration(-1.0), 0,
