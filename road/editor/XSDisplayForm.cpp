@@ -21,6 +21,7 @@
 namespace {
 
 constexpr unsigned ReviewCaptionText = 20312, ReviewReportText = 22993, ReviewHoldViewText = 23215;
+const char* const ReviewPlacement = "ViewSections";
 
 TXSDisplayForm*& ReviewSlot()
 {
@@ -178,6 +179,7 @@ bool OpenSectionReview()
         return false;
     }
     ReviewSlot() = form;
+    manager->RestoreWindowPos(form, ReviewPlacement);
     form->Compute = [form](int number, double& station, bool keepScale) {
         return ComputeSectionAtNatXS(
             number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,
@@ -185,7 +187,10 @@ bool OpenSectionReview()
     };
     form->WriteReport = [] { WriteStationReport(); };
     form->AddStation = AddReviewSectionStation;
-    form->OnClose = [](TObject*, TCloseAction&) { CloseSectionReview(); };
+    form->OnClose = [form](TObject*, TCloseAction&) {
+        if (TDisplayManager* m = DisplayManager()) m->SaveWindowPos(form, ReviewPlacement);
+        CloseSectionReview();
+    };
     // The points of the section shown, for the station report; a list that cannot be made is
     // reported by the store, and the review goes on without it.
     CreateSectionDisplayList();

@@ -44,6 +44,8 @@ public:
     void SectionEntered();
     void SectionButtonClick();
     int LastComputed() const { return lastComputed_; }
+    // The review is not one of the project's windows: its place is kept under its own name.
+    bool SaveInLayout() override { return false; }
 
 private:
     void ComputeAt(int position);
