@@ -125,12 +125,20 @@ TEST_F(OccupationEditing, TheUsedWindowCutsAnOccupationsStartAndGivesItBack)
     survey->ApplyWindow();
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,900] ");
     EXPECT_EQ(Occ(0)->m_bExcluded, 1);
+    // Its markers show it excluded with it, and come back with it.
+    ASSERT_NE(Occ(0)->m_pAntenna, nullptr);
+    EXPECT_EQ(Occ(0)->m_pAntenna->m_bExcluded, 1);
+    ASSERT_NE(Occ(0)->m_pStation, nullptr);
+    EXPECT_EQ(Occ(0)->m_pStation->m_bExcluded, 1);
     data.SetStartTime(kT0 + 620, 0);
     survey->ApplyWindow();
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|620,900] ") << "moved back, not yet past the old start";
     data.SetStartTime(kT0, 0);
     survey->ApplyWindow();
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|600,900] ") << "the start it had before";
+    EXPECT_EQ(Occ(0)->m_bExcluded, 0);
+    EXPECT_EQ(Occ(0)->m_pAntenna->m_bExcluded, 0);
+    EXPECT_EQ(Occ(0)->m_pStation->m_bExcluded, 0);
     EXPECT_TRUE(Occ(1)->m_tDragStart.IsNull());
     // The stop side likewise.
     data.SetStopTime(kT0 + 800, 0);
