@@ -182,6 +182,24 @@ TEST_F(OccupationEditing, TheLatestOccupationBefore)
     EXPECT_EQ(survey->FindLatestBefore(At(-10)), Occ(1)) << "none before: the latest of all";
 }
 
+// New times reach what shows them: the open sheet's occupation page and the survey's summary row
+// (the sheet only while it is open).
+TEST_F(OccupationEditing, NewTimesReachTheOpenSheetAndTheSummaryRow)
+{
+    std::vector<Cviewobj*> reloaded, summarised;
+    tTimelineSeams::Get().reloadOccupationPage = [&](CTimelineDoc&, Cvoccobj& occ) { reloaded.push_back(&occ); };
+    tTimelineSeams::Get().summaryUpdateImage = [&](CTimelineDoc&, Cviewobj& object) { summarised.push_back(&object); };
+    ASSERT_EQ(Occ(1)->SetTimes(At(650), CTimePlus(), 1, 1, 1), 1);
+    EXPECT_TRUE(reloaded.empty()) << "no sheet open";
+    EXPECT_EQ(summarised, std::vector<Cviewobj*>{Occ(1)});
+    Occ(1)->m_bDialogOpen = 1;
+    ASSERT_EQ(Occ(1)->SetTimes(CTimePlus(), At(850), 1, 2, 1), 1);
+    EXPECT_EQ(reloaded, std::vector<Cviewobj*>{Occ(1)});
+    EXPECT_EQ(summarised.size(), 2u);
+    Occ(1)->m_bDialogOpen = 0;
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,850] ");
+}
+
 // The markers draw their glyph of the resource library by their look.
 TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
 {
