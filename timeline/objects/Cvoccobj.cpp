@@ -172,7 +172,7 @@ void Cvoccobj::UpdateAfterEdit()
     Invalidate(kInvOwnPane);
     if (m_pStation) m_pStation->InvalidateWide(kInvOwnPane);
     const tTimelineSeams& seams = tTimelineSeams::Get();
-    if (m_pDoc && m_bDialogOpen && seams.refreshOccupationPage) seams.refreshOccupationPage(*m_pDoc, *this);
+    if (m_pDoc && m_bDialogOpen && seams.reloadOccupationPage) seams.reloadOccupationPage(*m_pDoc, *this);
     UpdatePlan();
 }
 

@@ -319,7 +319,7 @@ TEST_F(AppendedOccupations, AnEditedSegmentMovesTheBarAndRefreshesItsOpenSheet)
     auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
     ASSERT_NE(occ, nullptr);
     std::vector<Cvoccobj*> refreshed;
-    tTimelineSeams::Get().refreshOccupationPage = [&](CTimelineDoc&, Cvoccobj& o) { refreshed.push_back(&o); };
+    tTimelineSeams::Get().reloadOccupationPage = [&](CTimelineDoc&, Cvoccobj& o) { refreshed.push_back(&o); };
     occ->m_bDialogOpen = 1;
     const long segment = occ->m_pOcc->GetOccID(0);
     const double start = occ->m_pOcc->GetStartTime(0);
@@ -340,7 +340,7 @@ TEST_F(AppendedOccupations, AnEditedSegmentMovesTheBarAndRefreshesItsOpenSheet)
     EXPECT_EQ(occ->m_nBarHeight, 19) << "the look of its new type";
     EXPECT_EQ(refreshed, std::vector<Cvoccobj*>{occ});
     occ->m_bDialogOpen = 0;
-    tTimelineSeams::Get().refreshOccupationPage = nullptr;
+    tTimelineSeams::Get().reloadOccupationPage = nullptr;
     doc.DropRows();
 }
 
