@@ -1487,7 +1487,8 @@ void CWeatherCodeDlg::OnOK()
 }
 
 // ---- Sheet ----------------------------------------------------------------------------------------
-CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl) : CPropertySheet(kBlueBookExportName), ctrl_(ctrl)
+CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl)
+    : CPropertySheet(kBlueBookExportName, ctrl.ParentWnd()), ctrl_(ctrl)
 {
     preWeather.other = &postWeather;
     postWeather.other = &preWeather;

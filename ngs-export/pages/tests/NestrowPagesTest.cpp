@@ -503,6 +503,27 @@ TEST_F(Pages, CancelWhileReadingEndsTheConvert)
     EXPECT_FALSE(std::filesystem::exists(coords));     // the host's file is deleted
 }
 
+// The host's window owns the sheet (and, through it, the dialogs it opens); a later 0 leaves
+// that owner in place.
+TEST_F(Pages, TheHostsWindowOwnsTheSheet)
+{
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "Desktop", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+    const auto handle = reinterpret_cast<std::intptr_t>(host.GetSafeHwnd());
+    DispatchCall(disp, "SetParentWindow", {_variant_t(static_cast<long>(handle))});
+    DispatchCall(disp, "SetParentWindow", {_variant_t(0L)});
+    CWnd* owner = nullptr;
+    frontEnd.Add([&](CWnd& w) {
+        owner = w.GetOwner();
+        Sheet(w).PressButton(PSBTN_CANCEL);
+    });
+    CScriptedPrompter answers{IDNO};   // "Save work before exiting?"
+    CPrompterScope answersScope(answers);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(WriteCoordinates(dir))})));
+    EXPECT_EQ(owner, &host);
+    host.DestroyWindow();
+}
+
 TEST_F(Pages, FileNamesDialogDeletesNothing)
 {
     std::filesystem::create_directories(dir.file("Export"));
