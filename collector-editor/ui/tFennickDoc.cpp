@@ -1,5 +1,8 @@
 #include "collector-editor/ui/tFennickDoc.h"
 
+#include "collector-editor/ui/tHobrinApp.h"
+#include "platform/mfc/Chooser.h"
+
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
 #include "collector-editor/ui/tNewFileDlg.h"
@@ -322,7 +325,16 @@ BOOL tFennickDoc::OnSaveDocument(LPCTSTR path)
 
 BOOL tFennickDoc::DoSave(LPCTSTR path, BOOL replace)
 {
-    if (!CDocument::DoSave(path, replace))
+    // Save As asks through the editor's file dialog, which keeps the filter chosen last.
+    CString target(path ? path : "");
+    if (target.IsEmpty())
+        if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp())) {
+            target = GetPathName().IsEmpty() ? GetTitle() : GetPathName();
+            if (!app->PromptFileName(target, replace ? 61441 : 61444, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, false,
+                                     GetDocTemplate()))
+                return FALSE;
+        }
+    if (!CDocument::DoSave(target.IsEmpty() ? nullptr : target.GetString(), replace))
         return FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
