@@ -174,6 +174,8 @@ TEST(MainFrame, FileDialogsStartOnTheFilterChosenLast)
     EXPECT_EQ(chooser.seen[1].filterIndex, 2);
     EXPECT_STREQ(chooser.seen[1].title.GetString(), "Save As");
     EXPECT_STREQ(chooser.seen[1].defaultExt.GetString(), "dc");
+    EXPECT_EQ(std::string(chooser.seen[1].fileName.GetString()), file);   // the document's own name first
+    EXPECT_TRUE(chooser.seen[1].flags & OFN_PATHMUSTEXIST);
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.dc")));
     EXPECT_EQ(GetPrivateProfileInt("Settings", "File filter", 0, hobrin::SettingsFile().c_str()), 1u);
 }
