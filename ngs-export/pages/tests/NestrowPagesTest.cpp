@@ -250,6 +250,38 @@ TEST_F(Pages, OkStoresTheCellBeingEdited)
     EXPECT_EQ(stored, "Typed, not left");
 }
 
+// A receiver chosen in an occupation's row is the receiver that occupation is exported with; the
+// occupation keeps its own CDB id.
+TEST_F(Pages, AReceiverChosenInTheGridIsTheOccupationsReceiver)
+{
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        CSession& session = ctrl->Data().sessions.at(0);
+        CPointObs& obs = session.Occupation(session.occupations.at(0));
+        const std::int32_t cdb = obs.receiver.cdbId;
+        const CEquipmentInfo* other = nullptr;
+        for (const auto& e : ctrl->Data().receivers)
+            if (e.serialNumber != obs.receiver.serialNumber) other = &e;
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(s.session.info.SetCurrentCell(1, 2));
+        ASSERT_TRUE(s.session.info.StartEditing());
+        CGXControl* editor = s.session.info.GetCurrentCellControl();
+        ASSERT_NE(editor, nullptr);
+        editor->SetCurrentText(other->EquipmentKey().c_str(), true);
+        ASSERT_TRUE(s.session.info.TransferCurrentCell(true));
+        EXPECT_EQ(s.session.info.Cell(1, 2), other->EquipmentKey());
+        EXPECT_EQ(obs.receiver.serialNumber, other->serialNumber);
+        EXPECT_EQ(obs.receiver.infoId, other->infoId);
+        EXPECT_EQ(obs.receiver.cdbId, cdb);
+        s.EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 // Inside the desktop, whose own window resources hold dialogs with the numbers of the pages and of
 // the file names dialog: the sheet is still made of the export's pages.
 TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)
