@@ -175,8 +175,13 @@ void tGISDGNExportFilter::UseWriterSettings(tGISCoordinateFormatter& settings)
     auto& s = static_cast<tGISDGNWriterSettings&>(settings);
     s.onePerName = 0;
     s.originMethod = options_.originMethod;
+    // The origin is kept in metres; the writer places it in the output units.
+    const tGISCoordinateSettings& output = s.Settings();
     for (int axis = 0; axis < 3; ++axis)
-        s.globalOrigin[axis] = options_.origin[axis];
+        s.globalOrigin[axis] = options_.origin[axis] == kNullDouble
+                                   ? 0.0
+                                   : LengthFromMetres(options_.origin[axis],
+                                                      static_cast<std::uint32_t>(axis < 2 ? output.CoordinateUnits : output.HeightUnits));
     s.uorMethod = options_.uorMethod;
     s.uor = options_.uor;
     s.uorSub = options_.uorSub;
