@@ -66,8 +66,10 @@ void tGISDXFExportFilter::DoOptionsDlg(unsigned i, int)
         options_.useUnderscores = dialog.useUnderscores;
         options_.useOneLayer = dialog.oneLayerChoice == 0 ? 1 : 0;
         options_.autoTextSize = dialog.textSizeChoice == 0 ? 1 : 0;
-        // A size that is no number reads as 0; a fraction is cut off.
-        options_.textSize = static_cast<std::int32_t>(std::strtod(dialog.textSize.GetString(), nullptr));
+        // A size that is no number reads as 0; a fraction is cut off. A negative size or one
+        // beyond the integers also reads as 0: the drawing would get texts of billions of units.
+        const double size = std::strtod(dialog.textSize.GetString(), nullptr);
+        options_.textSize = size >= 0.0 && size < 2147483648.0 ? static_cast<std::int32_t>(size) : 0;
         options_.layerName = tString(dialog.layerName.GetString());
         options_.blockOrigin = dialog.blockOriginChoice == 0 ? 1 : 0;
         tGISExportSettings::StoreGeneral(general_);

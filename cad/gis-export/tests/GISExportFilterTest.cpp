@@ -752,7 +752,8 @@ TEST_F(GISExport, TheDXFOptionsStoreWhatTheDialogShows)
         long storedSize;
         bool closes;
     };
-    for (const Case& c : {Case{"12.7", "Survey", 12, true}, Case{"abc", "Survey", 0, true}, Case{"5", "", -9, false}}) {
+    for (const Case& c : {Case{"12.7", "Survey", 12, true}, Case{"abc", "Survey", 0, true}, Case{"-3", "Survey", 0, true},
+                         Case{"1e20", "Survey", 0, true}, Case{"5", "", -9, false}}) {
         SCOPED_TRACE(c.size);
         tAppConfig::DeleteValue("General", "GIS DXF Text Size");
         auto filter = Row<tGISDXFExportFilter>(4);
