@@ -375,7 +375,8 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         TPointRecord p;
         if (ReadListedPoint(model, r.Point, p))
             ShowPointRows(model, p, 1);
-        ShowProperty(PropertyText(3684), FormatAzimuth(r.Direction * 180 / M_PI));
+        // The direction is held as a bearing in degrees.
+        ShowProperty(PropertyText(3684), FormatAzimuth(r.Direction));
         break;
     }
     case ekTriangle:

@@ -413,7 +413,7 @@ bool RDXSInitialise()
             r.H.Layer = p.H.Layer;
             r.H.Style = static_cast<std::int16_t>(GetDefaultLineStyle());
             r.Point = point;
-            r.Direction = angle * 3.14159265358979323846 / 180.0;
+            r.Direction = angle;  // a ray's direction is a bearing in degrees
             std::int32_t ray = 0;
             if (store.AddEntityRaw(ekRay, &r, ray) != arStored) RoadError(13, std::string());
         }

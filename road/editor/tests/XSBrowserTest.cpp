@@ -135,7 +135,12 @@ TEST_F(XSBrowserTest, TheInitialiserMakesTheLayersAndTheOriginMark)
     EXPECT_EQ(store.Count(ekRay), 4);
     TRayRecord r{};
     store.GetEntity(ekRay, 2, &r);
-    EXPECT_NEAR(r.Direction, 3.14159265358979323846 / 2, 1e-12);
+    // Directions are bearings in degrees, as the displayer and the pick read them: the four quarters.
+    const double second = r.Direction;
+    EXPECT_EQ(second, 90.0);
+    store.GetEntity(ekRay, 4, &r);
+    const double fourth = r.Direction;
+    EXPECT_EQ(fourth, 270.0);
     EXPECT_TRUE(static_cast<bool>(XS().FOnBrowse));
     ASSERT_TRUE(XS().FQuadTree);
     EXPECT_TRUE(static_cast<bool>(XS().FQuadTree->FPickTieBreak));
