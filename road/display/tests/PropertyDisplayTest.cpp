@@ -256,12 +256,12 @@ TEST_F(PropertyDisplayTest, CurveEndsTellTheirHandlesAndAPlugInListsItsOwnRows)
     ShowEntityProperties(*model, ekCurve, 1);
     std::vector<std::string> ends;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].first == LoadLangString(62100)) {
+        if (rows[i].first == LoadLangString(1336)) {
             ends.push_back(rows[i].second);
-            if (rows[i].second == LoadLangString(62103) && i + 2 < rows.size())
+            if (rows[i].second == LoadLangString(604) && i + 2 < rows.size())
                 ends.push_back(rows[i + 1].second + " " + rows[i + 2].second);
         }
-    EXPECT_EQ(ends, (std::vector<std::string>{LoadLangString(62102), LoadLangString(62103),
+    EXPECT_EQ(ends, (std::vector<std::string>{LoadLangString(1350), LoadLangString(604),
                                               FormatValueOrNull(12.5) + " " + FormatValueOrNull(-2)}));
 
     RegisterPlanPlugins(*model);
