@@ -2,7 +2,12 @@
 
 #include "framework/app/tProgressBar.h"
 #include "framework/app/tReporterHTML.h"
+#include "desktop/exchange/tQueryParmDlg.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
+#include "framework/app/tDesktop.h"
+#include "framework/app/tPanel.h"
+#include "engine/records/tSurveyPacketDefn.h"
+#include "engine/access/tPacketUtility.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
@@ -16,6 +21,7 @@
 #include "engine/schema/tSchema.h"
 #include "platform/mfc/Prompter.h"
 
+#include <cstring>
 #include <string>
 
 namespace dbreports {
@@ -26,6 +32,12 @@ constexpr int kAll = 1237;
 constexpr int kNew = 1025;
 constexpr int kEdit = 1030;
 constexpr int kDelete = 1028;
+constexpr int kSortCheck = 7045;
+constexpr int kSortList = 7046;
+constexpr UINT kSelectAllRecords = 34161;
+constexpr UINT kChoose = 563;
+constexpr UINT kParametersCaption = 592;
+constexpr int kPointTableType = 27;
 constexpr UINT kNoRow = 561;
 constexpr UINT kUnreadable = 564;
 constexpr UINT kUnknownTable = 565;
@@ -49,12 +61,17 @@ BEGIN_MESSAGE_MAP(tDBReportsDlg, tDialog)
     ON_BN_CLICKED(dbreports::kNew, OnNew)
     ON_BN_CLICKED(dbreports::kEdit, OnEdit)
     ON_BN_CLICKED(dbreports::kDelete, OnDelete)
+    ON_BN_CLICKED(dbreports::kSortCheck, OnSortCheck)
+    ON_MESSAGE(tQueryParmDlg::kConfirmed, OnParametersConfirmed)
+    ON_MESSAGE(tQueryParmDlg::kCancelled, OnParametersCancelled)
 END_MESSAGE_MAP()
 
 tDBReportsDlg::tDBReportsDlg(CWnd* parent) : tDialog(IDD, parent), path_(ASCIIFormatFilePath(kAsciiReportFile)) {}
 
 tDBReportsDlg::~tDBReportsDlg()
 {
+    // Whichever way the dialog went, the main window is not left disabled.
+    EnableMainWindow(true);
     if (writeBack_ && modified_) {
         tASCIIFormatList user;
         for (int i = builtIn_; i < formats_.Count(); ++i)
@@ -70,11 +87,31 @@ void tDBReportsDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, dbreports::kList, list_);
     DDX_Control(pDX, dbreports::kSelected, selected_);
     DDX_Control(pDX, dbreports::kAll, all_);
+    DDX_Control(pDX, dbreports::kSortCheck, sortCheck_);
+    DDX_Control(pDX, dbreports::kSortList, sortList_);
+}
+
+void tDBReportsDlg::EnableMainWindow(bool enable)
+{
+    CWnd* main = tDesktop::_FrameWnd();
+    if (!main || !main->GetSafeHwnd()) {
+        mainDisabled_ = false;
+        return;
+    }
+    if (enable && mainDisabled_) {
+        main->EnableWindow(TRUE);
+        mainDisabled_ = false;
+    } else if (!enable && main->IsWindowEnabled()) {
+        main->EnableWindow(FALSE);
+        mainDisabled_ = true;
+    }
 }
 
 BOOL tDBReportsDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
+    EnableMainWindow(false);
+    Kodrin::StatusBarMessage(LoadStr(dbreports::kChoose));
     tASCIIFormatList read;
     if (!ReadASCIIFormatFile(path_, kAsciiReportCategory, read)) {
         AfxMessageBox(dbreports::Insert(dbreports::kUnreadable, path_).GetString(), MB_OK);
@@ -86,6 +123,7 @@ BOOL tDBReportsDlg::OnInitDialog()
     builtIn_ = formats_.Count();
     SelectASCIIFormats(read, 3, formats_);
     FillList();
+    Kodrin::ResetStatusBarMessage();
     RestoreSetting(list_, stMemory);
     OnSelectionChange();
     if (!RequestedReport.IsEmpty()) {
@@ -97,7 +135,24 @@ BOOL tDBReportsDlg::OnInitDialog()
                 break;
             }
     }
+    sortQueries_.clear();
+    sortList_.ResetContent();
+    if (const tSchema* schema = tTableQuery::CurrentSchema())
+        sortQueries_ = schema->ListQueries("SortSS_");
+    for (size_t i = 0; i < sortQueries_.size(); ++i) {
+        const int item = sortList_.AddString(tSchema::StripPrefix(sortQueries_[i]->Caption(), "SortSS_").GetString());
+        sortList_.SetItemData(item, static_cast<DWORD_PTR>(i));
+    }
+    OnSortCheck();
     return TRUE;
+}
+
+void tDBReportsDlg::OnSortCheck()
+{
+    const bool on = sortCheck_.GetCheck() == BST_CHECKED;
+    if (on && sortList_.GetCurSel() < 0 && sortList_.GetCount() > 0)
+        sortList_.SetCurSel(0);
+    sortList_.EnableWindow(on);
 }
 
 void tDBReportsDlg::FillList()
@@ -129,6 +184,8 @@ void tDBReportsDlg::OnSelectionChange()
         selected_.EnableWindow(FALSE);
         all_.EnableWindow(FALSE);
         selectedOnly_ = 0;
+        sortList_.EnableWindow(FALSE);
+        sortCheck_.EnableWindow(FALSE);
         Kodrin::StatusBarMessage(" ");
         return;
     }
@@ -141,6 +198,16 @@ void tDBReportsDlg::OnSelectionChange()
     all_.EnableWindow(some);
     selectedOnly_ = some ? 1 : 0;
     const DWORD_PTR data = list_.GetItemData(row);
+    // Only a report of points can be sorted by a stored sort query.
+    tString primary;
+    tSchema::ExtractQueryPrimaryTableIdentifier(formats_[static_cast<int>(data >> 16)].TableName, primary);
+    if (tTableQuery::TableTypeFromViewID(tTableQuery::TableID(primary)) == dbreports::kPointTableType) {
+        sortCheck_.EnableWindow(TRUE);
+    } else {
+        sortList_.EnableWindow(FALSE);
+        sortCheck_.SetCheck(BST_UNCHECKED);
+        sortCheck_.EnableWindow(FALSE);
+    }
     const tString description = formats_[static_cast<int>(data >> 16)].Description;
     Kodrin::StatusBarMessage(description.IsEmpty() ? tString(" ") : description);
     for (int id : {dbreports::kEdit, dbreports::kDelete})
@@ -200,16 +267,86 @@ void tDBReportsDlg::OnOK()
     if (RunRow(row)) {
         Kodrin::ResetStatusBarMessage();
         SaveSetting(list_, stMemory);
+        EnableMainWindow(true);
+        // The run may have selected all records and ordered them: the selection comes back.
+        if (KodrinMasterClient* client = tTolvarApp::Client())
+            client->TheSelectionSet(saved_, 0);
         tDialog::OnOK();
     }
+}
+
+void tDBReportsDlg::OnCancel()
+{
+    Kodrin::ResetStatusBarMessage();
+    EnableMainWindow(true);
+    tDialog::OnCancel();
 }
 
 int tDBReportsDlg::RunRow(int row)
 {
     const tASCIIFormatItem format = formats_[static_cast<int>(list_.GetItemData(row) >> 16)];
-    const int written = WriteReport(format);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    const tSurveyPacketDefn* definition = query ? query->ParametersDefinition(format.TableID) : nullptr;
+    int written = 0;
+    if (!query || query->Class(format.TableID) == spcTable || !definition || parameters_) {
+        Prepare();
+        written = WriteReport(format);
+    } else {
+        // The parameters first, without blocking: their dialog hides this one and reports back.
+        parameters_.reset(definition->Generate());
+        CString caption;
+        GetWindowText(caption);
+        caption += LoadStr(dbreports::kParametersCaption);
+        EnableMainWindow(true);
+        tQueryParmDlg::Asking() = this;
+        const int shown = parameters_ ? tQueryParmDlg::Open(parameters_.get(), tString(caption.GetString())) : 0;
+        tQueryParmDlg::Asking() = nullptr;
+        if (!shown) {
+            parameters_.reset();
+            EnableMainWindow(false);
+        }
+    }
     Kodrin::ResetStatusBarMessage();
     return written;
+}
+
+LRESULT tDBReportsDlg::OnParametersConfirmed(WPARAM, LPARAM)
+{
+    // The held packet makes the run write the report.
+    OnOK();
+    return 1;
+}
+
+LRESULT tDBReportsDlg::OnParametersCancelled(WPARAM, LPARAM)
+{
+    parameters_.reset();
+    EnableMainWindow(false);
+    return 1;
+}
+
+void tDBReportsDlg::Prepare()
+{
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tSelectionSet* selection = client ? client->TheSelectionSet() : nullptr;
+    saved_ = selection ? *selection : tSelectionSet();
+    if (sortCheck_.GetCheck() != BST_CHECKED)
+        return;
+    if (all_.GetCheck() == BST_CHECKED) {
+        if (CWnd* frame = tDesktop::_FrameWnd(); frame && frame->GetSafeHwnd())
+            frame->SendMessage(WM_COMMAND, dbreports::kSelectAllRecords, 0);
+        selectedOnly_ = 1;
+    }
+    const int item = sortList_.GetCurSel();
+    if (item < 0)
+        return;
+    const CString chosen = sortList_.GetLBText(item);
+    for (const tSurveyPacketDefn* sort : sortQueries_) {
+        if (std::strcmp(tSchema::StripPrefix(sort->Caption(), "SortSS_").GetString(), chosen.GetString()) != 0)
+            continue;
+        tPropertyDialogFrame::DoSort(tPropertyDialogFrame::RunQuery(sort->TableName()));
+        return;
+    }
 }
 
 int tDBReportsDlg::WriteReport(const tASCIIFormatItem& format)
@@ -225,6 +362,10 @@ int tDBReportsDlg::WriteReport(const tASCIIFormatItem& format)
     tString primary;
     tSchema::ExtractQueryPrimaryTableIdentifier(table, primary);
     tPacketRS rs(static_cast<int>(format.TableID));
+    const tSurveyPacketDefn* definition = query->Definition(format.TableID);
+    if (definition && (definition->Class() == spcReportQuery || definition->Class() == spcSelectionQuery) &&
+        rs.ParametersPacket() && parameters_)
+        tPacketUtility::Assign(rs.ParametersPacket(), parameters_.get(), 1, 0, 0);
     long count = 0;
     if (selectedOnly_) {
         tSelectionSet* selection = client->TheSelectionSet();
@@ -247,6 +388,21 @@ int tDBReportsDlg::WriteReport(const tASCIIFormatItem& format)
     customisation.Value(tString(LoadStr(dbreports::kNameValue)), static_cast<tSurveyFieldTypes>(168), format.Name);
     const char* header = Token(LoadStr(dbreports::kHeaderValue), 0);
     customisation.Value(tString(header ? header : "header"), static_cast<tSurveyFieldTypes>(168), reporter.Header());
+    if (parameters_) {
+        const tSurveyPacketDefn* pd = parameters_->Definition();
+        for (int f = 0; pd && f < pd->FieldCount(); ++f) {
+            const tString caption = parameters_->Caption(f);
+            const tSurveyFieldTypes type = pd->SurveyFieldType(f);
+            switch (pd->FieldType(f)) {
+            case tPacketBase::ftDouble: case tPacketBase::ftDouble8: { double v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
+            case tPacketBase::ftLong: case tPacketBase::ftLong4: case tPacketBase::ftLong10: { std::int32_t v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, static_cast<long>(v)); break; }
+            case tPacketBase::ftShort: case tPacketBase::ftShort2: { short v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
+            case tPacketBase::ftChar: case tPacketBase::ftByte: case tPacketBase::ftByte1: case tPacketBase::ftBoolean: { signed char v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
+            case tPacketBase::ftFixedText: case tPacketBase::ftString: { tString v; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
+            default: break;
+            }
+        }
+    }
     tProgressBar progress(LoadStr(dbreports::kTitle), count, tDuration(-1.0), 0, LoadStr(dbreports::kWorking));
     progress.ShowProgress();
     macros->InitialiseDoHTMLSubstitution(1);

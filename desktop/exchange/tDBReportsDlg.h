@@ -5,7 +5,14 @@
 // through the framework's reporter and shows it.
 #include "framework/app/tDialog.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
+#include "engine/access/tSelectionSet.h"
 #include "platform/mfc/Controls.h"
+
+#include <memory>
+#include <vector>
+
+class tSurveyPacket;
+class tSurveyPacketDefn;
 
 class tDBReportsDlg : public tDialog {
 public:
@@ -16,7 +23,9 @@ public:
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
     void OnSelectionChange();
+    void OnSortCheck();
     void OnNew();
     void OnEdit();
     void OnDelete();
@@ -29,15 +38,29 @@ public:
     const tASCIIFormatList& Formats() const { return formats_; }
     // The page written by the last run (empty when none was).
     const std::string& LastReport() const { return lastReport_; }
+    // The stored sort queries offered in the sort list (names starting "SortSS_").
+    const std::vector<const tSurveyPacketDefn*>& SortQueries() const { return sortQueries_; }
+    // The parameters asked for the chosen report, held until it is written.
+    const tSurveyPacket* Parameters() const { return parameters_.get(); }
 
 private:
     void FillList();
     int RunRow(int row);
+    void Prepare();
     int WriteReport(const tASCIIFormatItem& format);
+    void EnableMainWindow(bool enable);
+    LRESULT OnParametersConfirmed(WPARAM, LPARAM);
+    LRESULT OnParametersCancelled(WPARAM, LPARAM);
 
     CListBox list_;
     CButton selected_;
     CButton all_;
+    CButton sortCheck_;
+    CComboBox sortList_;
+    std::vector<const tSurveyPacketDefn*> sortQueries_;
+    std::unique_ptr<tSurveyPacket> parameters_;
+    tSelectionSet saved_;
+    bool mainDisabled_ = false;
     tASCIIFormatList formats_;
     int builtIn_ = 0;
     int modified_ = 0;

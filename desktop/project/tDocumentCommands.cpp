@@ -109,8 +109,13 @@ tString SelectionSetMenuLabel(int j, const tString& name)
         if (c == '&')
             label += '&';
     }
-    if (label.size() > 100)
-        label = label.substr(0, 100) + ".";
+    if (label.size() > 100) {
+        // Cut at a character boundary: a name in UTF-8 keeps whole characters.
+        size_t cut = 100;
+        while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80)
+            --cut;
+        label = label.substr(0, cut) + ".";
+    }
     return tString(label.c_str());
 }
 

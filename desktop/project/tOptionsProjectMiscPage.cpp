@@ -243,7 +243,8 @@ void tOptionsProjectFeaturePage::OnOK()
     tOSFile::Split(path, drive, folder, name, extension);
     bool temporary = false;
     if (extension.CompareNoCase(".FCL") == 0) {
-        // The feature code library converter of the library editor: not installed here yet.
+        // The feature code library converter, served by the library editor's program once it is
+        // registered; without it the library cannot be taken.
         CLSID clsid{};
         IDispatch* converter = nullptr;
         const bool made = SUCCEEDED(CLSIDFromProgID("LintroveCOM.Converter_v40", &clsid)) &&

@@ -51,6 +51,7 @@ void CGfxOutBarCtrl::Create(int width, int height, unsigned flags)
 
 void CGfxOutBarCtrl::SetClientSize(int width, int height)
 {
+    EndSlide();
     width_ = std::max(0, width);
     height_ = std::max(0, height);
     Changed();
@@ -63,6 +64,7 @@ void CGfxOutBarCtrl::Changed() const
 
 int CGfxOutBarCtrl::AppendFolder(const tString& name, DWORD data)
 {
+    EndSlide();
     auto folder = std::make_unique<CBarFolder>();
     folder->name = name;
     folder->data = data;
@@ -79,6 +81,7 @@ tString CGfxOutBarCtrl::FolderName(int index) const
 void CGfxOutBarCtrl::DeleteFolder(int index)
 {
     if (index < 0 || index >= FolderCount()) return;
+    EndSlide();
     folders_.erase(folders_.begin() + index);
     // The selection moves to the folder before the deleted one, not to the folder that was selected.
     if (index <= selected_) selected_ = std::max(0, index - 1);
@@ -90,9 +93,20 @@ void CGfxOutBarCtrl::DeleteFolder(int index)
 
 void CGfxOutBarCtrl::SelectFolder(int index)
 {
+    EndSlide();
+    const int old = selected_;
     selected_ = index;
     firstVisible_ = 0;
     hotItem_ = -1;
+    // A change of folder slides the buttons that change sides, when the flags ask for it and a
+    // front end drives the steps.
+    if (index != old && (flags_ & kAnimate) && kAnimationTick >= 0 && slideDriven_ && old >= 0 &&
+        old < FolderCount() && index >= 0 && index < FolderCount()) {
+        slideFrom_ = old;
+        slideTo_ = index;
+        slideOffset_ = 0;
+        sliding_ = SlideLimit() > 0;
+    }
     if (notify) notify(kFolderSelected, selected_);
     Changed();
 }
@@ -335,7 +349,7 @@ CGfxOutBarCtrl::HitResult CGfxOutBarCtrl::HitTestBar(POINT at) const
 
 void CGfxOutBarCtrl::HotTrackFolder(int index)
 {
-    if (index == hotFolder_) return;
+    if (sliding_ || index == hotFolder_) return;
     hotFolder_ = index;
     Changed();
 }
@@ -355,9 +369,29 @@ outlook::Scene CGfxOutBarCtrl::Describe() const
     s.height = height_;
     s.itemArea = ItemArea();
     s.smallIcons = UsesSmallIcons();
-    for (int i = 0; i < FolderCount(); ++i) {
+    const int h = kFolderHeight, n = FolderCount();
+    s.sliding = sliding_;
+    if (sliding_) {
+        const int k = slideOffset_;
+        if (slideTo_ < slideFrom_) {
+            const int y0 = (slideTo_ + 1) * h, y1 = height_ - (n - slideFrom_ - 1) * h;
+            const int d = (slideFrom_ - slideTo_) * h;
+            s.slideCover = RECT{0, std::min(y0 + k + d, y1), width_, y1};
+        } else {
+            const int b = height_ - (n - slideTo_) * h, ys = b - (slideTo_ - slideFrom_ - 1) * h;
+            s.slideCover = RECT{0, (slideFrom_ + 1) * h - 1, width_, std::max((slideFrom_ + 1) * h - 1, ys - k)};
+        }
+    }
+    for (int i = 0; i < n; ++i) {
         outlook::FolderButton b;
         FolderRect(i, b.rect);
+        if (SlidingFolder(i)) {
+            // Where the button stood before the change, moved by the slide so far.
+            if (slideTo_ < slideFrom_)
+                b.rect = RECT{0, -1 + i * h + slideOffset_, width_, -1 + (i + 1) * h + slideOffset_};
+            else
+                b.rect = RECT{0, height_ - (n - i) * h - slideOffset_, width_, height_ - (n - i - 1) * h - slideOffset_};
+        }
         b.name = folders_[static_cast<size_t>(i)]->name.GetString();
         b.hot = i == hotFolder_;
         b.pressed = press_ == Press::Folder && pressIndex_ == i && pressDrawn_;
@@ -398,6 +432,10 @@ outlook::Scene CGfxOutBarCtrl::Describe() const
 void CGfxOutBarCtrl::MousePress(POINT at)
 {
     if (press_ != Press::None) return;
+    if (sliding_) {
+        EndSlide();
+        Changed();
+    }
     const HitResult hit = HitTestBar(at);
     pressIndex_ = hit.index;
     pressDrawn_ = true;
@@ -505,4 +543,43 @@ void CGfxOutBarCtrl::MouseLeave()
     if (press_ != Press::None) return;
     HotTrackFolder(-1);
     HotTrackItem(-1, false);
+}
+
+void CGfxOutBarCtrl::EnableSlide(bool on)
+{
+    slideDriven_ = on;
+    if (!on) EndSlide();
+}
+
+int CGfxOutBarCtrl::SlideLimit() const
+{
+    const int h = kFolderHeight, n = FolderCount();
+    if (slideTo_ < slideFrom_) {
+        const int y0 = (slideTo_ + 1) * h, y1 = height_ - (n - slideFrom_ - 1) * h;
+        return (y1 - y0) - (slideFrom_ - slideTo_) * h;
+    }
+    const int b = height_ - (n - slideTo_) * h, ys = b - (slideTo_ - slideFrom_ - 1) * h;
+    return ys - (slideFrom_ + 1) * h;
+}
+
+bool CGfxOutBarCtrl::SlidingFolder(int index) const
+{
+    if (!sliding_) return false;
+    return index > std::min(slideFrom_, slideTo_) && index <= std::max(slideFrom_, slideTo_);
+}
+
+void CGfxOutBarCtrl::EndSlide() { sliding_ = false; }
+
+bool CGfxOutBarCtrl::SlideTick()
+{
+    if (!sliding_) return false;
+    slideOffset_ += kSlideStep;
+    if (slideOffset_ >= SlideLimit()) sliding_ = false;
+    Changed();
+    return sliding_;
+}
+
+int CGfxOutBarCtrl::CursorAt(POINT at) const
+{
+    return HitTestBar(at).kind == kHitFolder ? kHandCursor : 0;
 }

@@ -39,6 +39,9 @@ public:
     // Metrics.
     static constexpr int kFolderHeight = 22, kSmallLabelGap = 4, kLargeLabelGap = 3, kSmallSpacing = 10,
                          kLargeSpacing = 8, kMargin = 5, kArrowSide = 16;
+    // The animation tick (a slide step pauses for half of it), the slide step in pixels and the
+    // cursor shown over folder buttons.
+    static constexpr int kAnimationTick = 10, kSlideStep = 20, kHandCursor = 176;
 
     struct HitResult {
         int kind = kHitNothing;
@@ -104,6 +107,11 @@ public:
     void MouseRelease(POINT at) override;
     void MouseLeave() override;
     void RepeatTick() override;
+    void EnableSlide(bool on) override;
+    bool SlideTick() override;
+    int SlidePause() const override { return kAnimationTick / 2; }
+    int CursorAt(POINT at) const override;
+    bool Sliding() const override { return sliding_; }
 
 private:
     struct CBarItem {
@@ -130,6 +138,11 @@ private:
     void ArrowsShown(bool& up, bool& down) const;
     bool LastItemBelowArea() const;
     void Changed() const;
+    // The slide: the buttons between the two folders move by slideOffset_ pixels; the limit is
+    // the offset at which they reach their new side.
+    int SlideLimit() const;
+    bool SlidingFolder(int index) const;
+    void EndSlide();
 
     int width_ = 0, height_ = 0;
     unsigned flags_ = 0;
@@ -146,4 +159,8 @@ private:
     Press press_ = Press::None;
     int pressIndex_ = -1;
     bool pressDrawn_ = false;  // folder or item drawn pressed / arrow held
+
+    bool slideDriven_ = false;
+    bool sliding_ = false;
+    int slideFrom_ = 0, slideTo_ = 0, slideOffset_ = 0;
 };

@@ -13,10 +13,16 @@
 
 namespace {
 
-// The plan views draw their model through port slot 0.
-constexpr std::uint16_t kLayerViewPortBit = 1;
+tSurveyPlanView* layerActivePlanView() { return dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView()); }
 
-bool layerPlanViewActive() { return dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView()) != nullptr; }
+bool layerPlanViewActive() { return layerActivePlanView() != nullptr; }
+
+// The visibility bit of the active plan view's own port slot: visibility is per view.
+std::uint16_t layerActivePortBit()
+{
+    const tSurveyPlanView* view = layerActivePlanView();
+    return view ? view->PortBit() : 0;
+}
 
 constexpr DWORD kLayerClipSiblings = 0x04000000, kLayerClipChildren = 0x02000000;
 constexpr DWORD kLayerBarStyle = WS_CHILD | WS_VISIBLE | kLayerClipSiblings | kLayerClipChildren | CBRS_ALIGN_TOP |
@@ -84,10 +90,10 @@ void CLayerComboBox::SystemEventCallback(void* combo, tSystemEvent* event)
 void CLayerComboBox::FillList()
 {
     ResetContent();
-    const bool plan = layerPlanViewActive();
+    const std::uint16_t bit = layerActivePortBit();
     for (const tLayerComboSource::Layer& l : source_.Layers()) {
         int image = (!l.layer || l.layer->Selectable()) ? 0 : 2;
-        if (plan && l.layer && !(l.layer->PortVisibility() & kLayerViewPortBit)) image = image == 2 ? 4 : 6;
+        if (bit && l.layer && !(l.layer->PortVisibility() & bit)) image = image == 2 ? 4 : 6;
         InsertItem(-1, l.name.c_str(), image, image + 1);
     }
     if (SelectString(-1, source_.CurrentName().c_str()) == kError) SetCurSel(GetCount() > 0 ? 0 : -1);
@@ -131,7 +137,7 @@ int CLayerComboBox::NextImage(int image, int item, int column)
         const bool plan = layerPlanViewActive();
         if (visibility) {
             if (plan && layer) {
-                layer->SetPortVisibility(show, kLayerViewPortBit);
+                layer->SetPortVisibility(show, layerActivePortBit());
                 if (atOnce) {
                     if (sendCommand) sendCommand(kRedrawCommand);
                 } else {

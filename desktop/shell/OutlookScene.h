@@ -44,6 +44,10 @@ struct Scene {
     bool upArrow = false, downArrow = false;
     bool upHeld = false, downHeld = false;
     RECT upRect{}, downRect{};
+    // While a folder change slides the buttons: the folders' rectangles are those of the moment, and
+    // the cover is the part of the band that still shows the old item area (painted as background).
+    bool sliding = false;
+    RECT slideCover{};
 };
 
 // Measures a label: one line (wrapWidth 0) or word-wrapped and centred in wrapWidth pixels.
@@ -62,6 +66,14 @@ public:
     virtual void MouseLeave() = 0;
     // The repeat tick of a held scroll arrow (every 300 ms while the button is held).
     virtual void RepeatTick() = 0;
+    // A front end that can animate says so; the model then slides its folder buttons on a folder
+    // change, one step per SlideTick (every SlidePause milliseconds) until it answers false.
+    virtual void EnableSlide(bool) {}
+    virtual bool SlideTick() { return false; }
+    virtual bool Sliding() const { return false; }
+    virtual int SlidePause() const { return 5; }
+    // The cursor resource to show at a point; 0 for the window's own cursor.
+    virtual int CursorAt(POINT) const { return 0; }
     // Called by the model whenever the scene changed.
     std::function<void()> changed;
 };

@@ -98,7 +98,7 @@ void paintOutlookPicture(QPainter& p, const QRect& r, const outlook::Picture* pi
 }
 
 OutlookBarWidget::OutlookBarWidget(outlook::Source& source, QWidget* parent)
-    : QWidget(parent), source_(source), repeat_(new QTimer(this))
+    : QWidget(parent), source_(source), repeat_(new QTimer(this)), slide_(new QTimer(this))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -109,13 +109,25 @@ OutlookBarWidget::OutlookBarWidget(outlook::Source& source, QWidget* parent)
         const QRect r = fm.boundingRect(QRect(0, 0, wrap, 10000), Qt::AlignHCenter | Qt::TextWordWrap, t);
         return SIZE{r.width(), r.height()};
     });
-    source_.changed = [this] { update(); };
+    source_.changed = [this] {
+        update();
+        if (source_.Sliding() && !slide_->isActive()) slide_->start(source_.SlidePause());
+    };
     repeat_->setInterval(300);
     connect(repeat_, &QTimer::timeout, this, [this] { source_.RepeatTick(); });
+    // Each slide step is painted at once, so the buttons move even while the loop is busy.
+    connect(slide_, &QTimer::timeout, this, [this] {
+        if (!source_.SlideTick()) slide_->stop();
+        repaint();
+    });
+    source_.EnableSlide(true);
+    // A press takes the keyboard focus.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 OutlookBarWidget::~OutlookBarWidget()
 {
+    source_.EnableSlide(false);
     source_.changed = nullptr;
     source_.SetTextMeasure(nullptr);
 }
@@ -127,19 +139,6 @@ void OutlookBarWidget::paintEvent(QPaintEvent*)
     const outlook::Scene s = source_.Describe();
     QPainter p(this);
     p.fillRect(rect(), kOutlookBackground);
-    for (const outlook::FolderButton& b : s.folders) {
-        QRect r = outlookRect(b.rect);
-        p.setPen(kOutlookBackground);
-        p.drawLine(r.topLeft(), r.topRight());
-        r.setTop(r.top() + 1);
-        p.fillRect(r, kOutlookFace);
-        if (b.pressed)
-            outlookFrame3d(p, r, kOutlookDark, kOutlookHighlight);
-        else
-            outlookFrame3d(p, r, kOutlookHighlight, b.hot ? kOutlookDark : kOutlookBackground);
-        p.setPen(Qt::black);
-        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(b.name.c_str()));
-    }
     p.save();
     QRegion clip(outlookRect(s.itemArea));
     if (s.upArrow) clip -= QRegion(outlookRect(s.upRect));
@@ -162,11 +161,28 @@ void OutlookBarWidget::paintEvent(QPaintEvent*)
     p.restore();
     if (s.upArrow) outlookArrow(p, outlookRect(s.upRect), true, s.upHeld);
     if (s.downArrow) outlookArrow(p, outlookRect(s.downRect), false, s.downHeld);
+    // During a slide the part of the band behind the moving buttons shows the old item area.
+    if (s.sliding) p.fillRect(outlookRect(s.slideCover), kOutlookBackground);
+    // The folder buttons come last: while they slide they pass over the item area.
+    for (const outlook::FolderButton& b : s.folders) {
+        QRect r = outlookRect(b.rect);
+        p.setPen(kOutlookBackground);
+        p.drawLine(r.topLeft(), r.topRight());
+        r.setTop(r.top() + 1);
+        p.fillRect(r, kOutlookFace);
+        if (b.pressed)
+            outlookFrame3d(p, r, kOutlookDark, kOutlookHighlight);
+        else
+            outlookFrame3d(p, r, kOutlookHighlight, b.hot ? kOutlookDark : kOutlookBackground);
+        p.setPen(Qt::black);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(b.name.c_str()));
+    }
 }
 
 void OutlookBarWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     const QPoint at = event->position().toPoint();
     source_.MousePress(POINT{at.x(), at.y()});
     repeat_->start();
@@ -176,6 +192,11 @@ void OutlookBarWidget::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
     source_.MouseMove(POINT{at.x(), at.y()});
+    // The hand over folder buttons; the window's own cursor elsewhere.
+    if (source_.CursorAt(POINT{at.x(), at.y()}) != 0)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
 }
 
 void OutlookBarWidget::mouseReleaseEvent(QMouseEvent* event)

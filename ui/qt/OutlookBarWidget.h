@@ -26,6 +26,7 @@ protected:
 private:
     outlook::Source& source_;
     QTimer* repeat_;
+    QTimer* slide_;
 };
 
 // Draws a picture of the list bar's image lists into a rectangle: pixels when it has them, else a

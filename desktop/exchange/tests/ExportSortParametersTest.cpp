@@ -1,12 +1,15 @@
 // The export filter dialog's sort and parameter steps: a sort order of all records selects them
 // first (command 34161) and exports them in the order's sequence; a format over a query with
 // parameters asks for them in a dialog that hides the filter dialog, and the export runs once they
-// are confirmed; a cancelled file dialog asks again. The selection before OK comes back.
+// are confirmed; a cancelled file dialog asks again. The selection before OK comes back. The
+// database reports dialog takes the same two steps before it writes its page.
 #include "desktop/shell/tests/ShellTestSupport.h"
 
 #include "framework/app/tDesktop.h"
 #include "framework/app/tDialog.h"
 #include "framework/app/tTreeListBox.h"
+#include "framework/app/tReporterHTML.h"
+#include "desktop/exchange/tDBReportsDlg.h"
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/exchange/tFilterDlg.h"
 #include "desktop/exchange/tQueryParmDlg.h"
@@ -211,6 +214,146 @@ TEST(ExportDialogSteps, ParametersAreAskedFirstAndAgainAfterACancelledFile)
     });
     EXPECT_EQ(tDocumentDialogs::Current().exportFilter(tString()), IDOK);
     EXPECT_EQ(Slurp(out), "C\r\nB\r\n") << "the query's rows between 15 and 35, in its order";
+}
+
+// The database reports dialog over the same project: the supplied report formats and a user
+// report over the query with parameters; the pages go to a folder of the test.
+struct Reports {
+    explicit Reports(Opened& o) : opened(o)
+    {
+        tReporterBase::SetTemplateDirectory(SUITE_SOURCE_DIR "/resources/desktopfw/Reports");
+        tReporterBase::SetReportsDirectory(o.shell.dir.file("Reports").c_str());
+        tReporterBase::SetViewer([](const tString&) { return true; });
+        tASCIIFormatList formats;
+        EXPECT_EQ(ReadASCIIFormatFile(SUITE_SOURCE_DIR "/resources/brannock/System/asciirpt.dat", kAsciiReportCategory, formats), 1);
+        for (const char* table : {"Point", "Report(Point)_Elevation range"}) {
+            tASCIIFormatItem item;
+            item.Name = std::string(table) == "Point" ? "Names" : "Range";
+            item.TableName = table;
+            item.RecordTemplate = "<p>pt-[Name]</p>\\n";
+            formats.Add(item);
+        }
+        // The user's formats are those after the supplied ones (tab 3, no "+" before the name).
+        EXPECT_EQ(SaveASCIIFormatFile((o.folder + "/asciirpt.dat").c_str(), kAsciiReportCategory, formats), 1);
+    }
+    ~Reports()
+    {
+        tReporterBase::SetViewer(nullptr);
+        tReporterBase::SetTemplateDirectory("");
+        tReporterBase::SetReportsDirectory("");
+    }
+    static int Row(tDBReportsDlg& d, const std::string& text)
+    {
+        for (int i = 0; i < d.List().GetCount(); ++i)
+            if (std::string(d.List().GetText(i).GetString()) == text)
+                return i;
+        return -1;
+    }
+    // The order in which the page names the points, e.g. "ABC".
+    static std::string Order(const std::string& page)
+    {
+        const std::string html = Slurp(page);
+        std::string order;
+        for (size_t at = html.find("pt-"); at != std::string::npos; at = html.find("pt-", at + 3))
+            order += html.substr(at + 3, 1);
+        return order;
+    }
+    Opened& opened;
+};
+
+TEST(ReportsDialogSteps, SortingAllRecordsSelectsThemAndTheSelectionComesBack)
+{
+    Opened o;
+    Reports r(o);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    tSelectionSet mine;
+    mine.Append(client->TableQuery()->PointTableID(), 1);
+    mine.Name("mine");
+    client->TheSelectionSet(mine, 0);
+    CWnd* frame = tDesktop::_FrameWnd();
+    ASSERT_NE(frame, nullptr);
+    std::string page;
+    o.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDBReportsDlg&>(w);
+        Closer closer{d};
+        EXPECT_FALSE(frame->IsWindowEnabled()) << "the main window waits while the dialog is open";
+        ASSERT_GE(Reports::Row(d, "Names"), 0);
+        d.List().SetCurSel(Reports::Row(d, "Names"));
+        d.OnSelectionChange();
+        auto* sort = static_cast<CButton*>(d.GetDlgItem(7045));
+        auto* orders = static_cast<CComboBox*>(d.GetDlgItem(7046));
+        EXPECT_TRUE(sort->IsWindowEnabled()) << "a report of points can be sorted";
+        EXPECT_FALSE(orders->IsWindowEnabled());
+        sort->Click();
+        EXPECT_TRUE(orders->IsWindowEnabled());
+        EXPECT_GE(orders->GetCurSel(), 0) << "the first order is chosen";
+        orders->SetCurSel(orders->FindStringExact(-1, "Sort points by elevation"));
+        static_cast<CButton*>(d.GetDlgItem(1237))->Click();
+        d.OnOK();
+        EXPECT_TRUE(d.IsEnded());
+        page = d.LastReport();
+    });
+    {
+        tDBReportsDlg dialog(nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    EXPECT_TRUE(frame->IsWindowEnabled());
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(Reports::Order(page), "ABC") << "all records, by elevation";
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 1) << "the selection before OK comes back";
+    EXPECT_EQ(std::string(client->TheSelectionSet()->Name().GetString()), "mine");
+
+    // Cancel gives the main window back too.
+    o.shell.frontEnd.Add([&](CWnd& w) { dynamic_cast<tDBReportsDlg&>(w).OnCancel(); });
+    {
+        tDBReportsDlg dialog(nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    }
+    EXPECT_TRUE(frame->IsWindowEnabled());
+}
+
+TEST(ReportsDialogSteps, AReportWithParametersAsksThemFirst)
+{
+    Opened o;
+    Reports r(o);
+    std::string page;
+    o.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDBReportsDlg&>(w);
+        Closer closer{d};
+        const int row = Reports::Row(d, "Range...");
+        ASSERT_GE(row, 0) << "a report with parameters is listed with \"...\"";
+        d.List().SetCurSel(row);
+        d.OnSelectionChange();
+        // The first OK asks: this dialog is hidden and the main window usable meanwhile.
+        d.OnOK();
+        auto* ask = dynamic_cast<tQueryParmDlg*>(tSemiModality::TheDialog());
+        ASSERT_NE(ask, nullptr);
+        EXPECT_EQ(ask->HiddenDialog(), &d);
+        EXPECT_FALSE(d.IsWindowVisible());
+        EXPECT_TRUE(tDesktop::_FrameWnd()->IsWindowEnabled());
+        EXPECT_FALSE(d.IsEnded());
+        // Cancelled: back, nothing held; asked again on the next OK.
+        ask->OnCancel();
+        EXPECT_TRUE(d.IsWindowVisible());
+        EXPECT_EQ(d.Parameters(), nullptr);
+        EXPECT_FALSE(tDesktop::_FrameWnd()->IsWindowEnabled());
+        d.OnOK();
+        ask = dynamic_cast<tQueryParmDlg*>(tSemiModality::TheDialog());
+        ASSERT_NE(ask, nullptr);
+        ask->SelectField(0);
+        ASSERT_TRUE(ask->List().UserType("15"));
+        ask->SelectField(1);
+        ASSERT_TRUE(ask->List().UserType("35"));
+        ask->OnOK();
+        EXPECT_TRUE(d.IsEnded()) << "confirmed, the report is written";
+        page = d.LastReport();
+    });
+    {
+        tDBReportsDlg dialog(nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(Reports::Order(page), "CB") << "the query's rows between 15 and 35";
 }
 
 } // namespace exportsortparameters_test

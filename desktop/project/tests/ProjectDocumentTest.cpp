@@ -528,6 +528,13 @@ TEST(DocumentCommands, UndoTextsAndSelectionSetMenu)
     const std::string cut = project_commands::SelectionSetMenuLabel(0, longName.c_str()).GetString();
     EXPECT_EQ(cut.size(), 101u);
     EXPECT_EQ(cut.substr(98), "nn.");
+    // A cut that would fall inside a character of a UTF-8 name keeps the character whole.
+    std::string accented;
+    for (int i = 0; i < 60; ++i)
+        accented += "\xC3\xA9";
+    const std::string cutAccented = project_commands::SelectionSetMenuLabel(0, accented.c_str()).GetString();
+    EXPECT_EQ(cutAccented.size(), 100u);
+    EXPECT_EQ(cutAccented.substr(97), "\xC3\xA9.");
 
     tMRUList* recent = tSelectionSet::MRUList();
     recent->Clear();

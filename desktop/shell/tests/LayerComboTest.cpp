@@ -138,6 +138,32 @@ TEST_F(LayerComboTest, ImagesFollowVisibilityAndSelectability)
     EXPECT_EQ(prunes, 1);
 }
 
+TEST_F(LayerComboTest, VisibilityIsThatOfTheActivePlanViewsOwnPort)
+{
+    // Two plan views: each has its own visibility bit; the bar shows and changes the active one's.
+    tSurveyPlanView second;
+    ASSERT_NE(second.PortBit(), plan.PortBit());
+    source.Find("Control")->SetPortVisibility(false, plan.PortBit());
+    source.current = "Roads";
+    tDataView::SetActiveView(&second);
+    CLayerBar bar(source);
+    MakeCombo(bar);
+    CLayerComboBox& combo = bar.Combo();
+    int redraws = 0;
+    combo.sendCommand = [&redraws](int command) { redraws += command == 32855; };
+    bar.OnIdleUpdate();
+    ASSERT_EQ(combo.GetCount(), 3);
+    EXPECT_EQ(combo.GetItem(1)->image, 0);  // hidden only in the other view
+    combo.ChangeState(0, -1);               // hide the current layer, Roads, in this view
+    EXPECT_EQ(redraws, 1);
+    EXPECT_FALSE(source.Find("Roads")->PortVisibility() & second.PortBit());
+    EXPECT_TRUE(source.Find("Roads")->PortVisibility() & plan.PortBit());
+    tDataView::SetActiveView(&plan);
+    bar.OnIdleUpdate();
+    EXPECT_EQ(combo.GetItem(1)->image, 6);
+    EXPECT_EQ(combo.GetItem(2)->image, 0);
+}
+
 TEST_F(LayerComboTest, CurrentLayerAndRefills)
 {
     tDataView::SetActiveView(&plan);

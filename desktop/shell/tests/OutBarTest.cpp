@@ -205,4 +205,74 @@ TEST_F(OutBarTest, FolderDeletionAndItemInsertion)
     EXPECT_EQ(empty.Describe().folders.size(), 0u);
 }
 
+TEST_F(OutBarTest, AFolderChangeSlidesTheButtonsInTwentyPixelSteps)
+{
+    // Without a front end that drives the steps the change is immediate.
+    bar.SelectFolder(2);
+    EXPECT_FALSE(bar.Sliding());
+    bar.SelectFolder(0);
+    notes.clear();
+
+    bar.EnableSlide(true);
+    bar.MouseMove(Centre(bar.Describe().folders[1].rect));
+    ASSERT_EQ(bar.HotFolder(), 1);
+    // Down the bar (0 to 2): buttons 1 and 2 move up from the bottom, 20 pixels a step.
+    bar.SelectFolder(2);
+    ASSERT_TRUE(bar.Sliding());
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0], std::make_pair(5, 2));
+    EXPECT_EQ(bar.SlidePause(), 5);
+    const int h = CGfxOutBarCtrl::kFolderHeight;
+    EXPECT_EQ(bar.Describe().folders[1].rect.top, 300 - 2 * h);
+    EXPECT_EQ(bar.Describe().folders[0].rect.top, -1);
+    // No hover feedback while the buttons slide.
+    bar.HotTrackFolder(-1);
+    EXPECT_EQ(bar.HotFolder(), 1);
+    int steps = 0;
+    while (bar.SlideTick()) {
+        ++steps;
+        const outlook::Scene s = bar.Describe();
+        EXPECT_EQ(s.folders[1].rect.top, 300 - 2 * h - 20 * steps);
+        EXPECT_EQ(s.folders[2].rect.top - s.folders[1].rect.top, h);
+        EXPECT_TRUE(s.sliding);
+    }
+    // The band from 278 - 22 = 256 travels to 22: (256 - 22) / 20 rounded up.
+    EXPECT_EQ(steps + 1, (256 - 22 + 19) / 20);
+    EXPECT_FALSE(bar.Sliding());
+    RECT r{};
+    bar.FolderRect(1, r);
+    EXPECT_EQ(bar.Describe().folders[1].rect.top, r.top);
+
+    // Up the bar (2 to 0): buttons 1 and 2 move down; the old item area below them is covered.
+    bar.SelectFolder(0);
+    ASSERT_TRUE(bar.Sliding());
+    bar.SlideTick();
+    const outlook::Scene s = bar.Describe();
+    EXPECT_EQ(s.folders[1].rect.top, -1 + h + 20);
+    EXPECT_EQ(s.slideCover.top, h + 20 + 2 * h);
+    EXPECT_EQ(s.slideCover.bottom, 300);
+    // A press ends the slide at once; the same folder again does not slide.
+    bar.MousePress(POINT{1, 1});
+    EXPECT_FALSE(bar.Sliding());
+    bar.MouseRelease(POINT{1, 1});
+    bar.SelectFolder(0);
+    EXPECT_FALSE(bar.Sliding());
+    // Without the animation flag there is no slide.
+    CGfxOutBarCtrl still;
+    still.Create(100, 200, 0);
+    still.EnableSlide(true);
+    for (const char* name : {"A", "B"}) still.AppendFolder(name, 0);
+    still.SelectFolder(1);
+    EXPECT_FALSE(still.Sliding());
+}
+
+TEST_F(OutBarTest, TheHandCursorShowsOverFolderButtonsOnly)
+{
+    RECT b{};
+    bar.FolderRect(1, b);
+    EXPECT_EQ(bar.CursorAt(Centre(b)), 176);
+    EXPECT_EQ(bar.CursorAt(Centre(bar.ItemIconRect(0, 0))), 0);
+    EXPECT_EQ(bar.CursorAt(POINT{5, 150}), 0);
+}
+
 } // namespace

@@ -18,6 +18,8 @@ protected:
     {
         DisplayTest::SetUp();
         ForgetSurfaceParams();
+        // The count of reads runs on over the program's tests: each test counts from here.
+        readsBefore = SurfaceParamsReads();
         folder = dir.path() + "/";
         SetProjectDirs(dir.path(), "", "", "", "");
     }
@@ -41,6 +43,7 @@ protected:
     }
     suite_testing::TempDir dir;
     std::string folder;
+    int readsBefore = 0;
     bool lowerCaseCoord = false;
 };
 
@@ -68,7 +71,7 @@ TEST_F(SurfaceParams, ParametersWithTheirDefaultsAndTheCache)
     EXPECT_EQ(2, +h.Version);
     EXPECT_EQ(6, h.SurfaceName[0]);
     EXPECT_EQ(0, std::memcmp(h.SurfaceName + 1, "Ground", 6));
-    EXPECT_EQ(1, SurfaceParamsReads());  // the second load came from the cache
+    EXPECT_EQ(1, SurfaceParamsReads() - readsBefore);  // the second load came from the cache
 
     // A missing file keeps the cache; a changed file is read again once forgotten.
     EXPECT_FALSE(LoadSurfaceParams(folder, "002"));
@@ -85,7 +88,7 @@ TEST_F(SurfaceParams, ParametersWithTheirDefaultsAndTheCache)
     EXPECT_EQ(-1.0, +p.MajorInterval);
     EXPECT_EQ(-1.0, +p.MinorInterval);
     EXPECT_EQ(1, p.ShowTriangles);
-    EXPECT_EQ(2, SurfaceParamsReads());
+    EXPECT_EQ(2, SurfaceParamsReads() - readsBefore);
 }
 
 TEST_F(SurfaceParams, RealsAreWrittenWithAPointInADecimalCommaLocale)

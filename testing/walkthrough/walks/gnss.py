@@ -724,8 +724,12 @@ def edit_an_antenna_height_in_the_timeline(walk):
              check=True)
     for _ in range(4):
         walk.run(["xdotool", "click", "4"], check=True)
+    # The bar is looked for once the zoom has been drawn: on a loaded machine that takes longer
+    # than a screenshot waits.
+    walk.idle()
     x, y = an_occupation_in_the_timeline(walk, "timeline-antenna")
     walk.click(main, x, y)
+    walk.idle()
     walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
     sheet = walk.window("Occupation.*", 20)
     walk.screenshot("occupation-sheet.png")

@@ -1,10 +1,11 @@
 // Shows the desktop application's list bar and saves a picture of it:
-//   uiqt_listbarshot [--hold ms] [--open] [--small] <file.png>
+//   uiqt_listbarshot [--hold ms] [--open] [--small] [--slide] <file.png>
 // Four made-up projects are the recent projects; each has a thumbnail "thmbnail.bmp" drawn by the
 // zoom navigator's thumbnail builder from a small made-up plan. The utility folder holds two
 // shortcuts. Without --open the bar shows the items for no project; with --open the second project
 // is opened (its items come from "ProjBar.csv", written from the built-in items) and the navigator
-// shows its plan with the view frame. Everything lives in a temporary folder removed at the end.
+// shows its plan with the view frame. With --slide the picture is taken halfway through the slide
+// of a change to the last folder. Everything lives in a temporary folder removed at the end.
 #include "framework/plan/tPlanView.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tNavigatorWindow.h"
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Survey Office"));
     uiqt::installFrontEnd();
     int hold = 300;
-    bool open = false, small = false;
+    bool open = false, small = false, slide = false;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--hold") && i + 1 < argc)
@@ -72,11 +73,13 @@ int main(int argc, char** argv)
             open = true;
         else if (!std::strcmp(argv[i], "--small"))
             small = true;
+        else if (!std::strcmp(argv[i], "--slide"))
+            slide = true;
         else
             file = argv[i];
     }
     if (file.empty()) {
-        std::fprintf(stderr, "usage: uiqt_listbarshot [--hold ms] [--open] [--small] <file.png>\n");
+        std::fprintf(stderr, "usage: uiqt_listbarshot [--hold ms] [--open] [--small] [--slide] <file.png>\n");
         uiqt::uninstallFrontEnd();
         return 2;
     }
@@ -135,6 +138,13 @@ int main(int argc, char** argv)
     widget.show();
     int code = 0;
     QTimer::singleShot(hold, [&] {
+        CGfxOutBarCtrl& bar = listbar.Bar();
+        if (slide && bar.FolderCount() > 1) {
+            // The steps are taken here, inside one callback, so the picture shows the same moment
+            // on every run.
+            bar.SelectFolder(bar.FolderCount() - 1);
+            for (int step = 0; step < 6 && bar.Sliding(); ++step) bar.SlideTick();
+        }
         if (!widget.grab().save(QString::fromStdString(file))) {
             std::fprintf(stderr, "cannot grab the list bar into %s\n", file.c_str());
             code = 1;

@@ -4,6 +4,7 @@
 
 #include "framework/app/tDesktop.h"
 #include "framework/plan/tPlanView.h"
+#include "desktop/shell/CGfxOutBarCtrl.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tNavigatorWindow.h"
 #include "engine/base/tOSDirectory.h"
@@ -68,6 +69,14 @@ TEST(ListBarWidgetTest, OpensFollowsTheModelAndCloses)
         ASSERT_TRUE(::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
         EXPECT_EQ(msg.message, static_cast<UINT>(WM_COMMAND));
         EXPECT_EQ(msg.wParam, 104u);
+        // The press took the keyboard focus; the hand shows over a folder button, not over items.
+        EXPECT_EQ(widget.focusWidget(), widget.outlookBar());
+        RECT folder{};
+        ASSERT_TRUE(view.Bar().FolderRect(0, folder));
+        QTest::mouseMove(widget.outlookBar(), QPoint((folder.left + folder.right) / 2, (folder.top + folder.bottom) / 2));
+        EXPECT_EQ(widget.outlookBar()->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(widget.outlookBar(), QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
+        EXPECT_EQ(widget.outlookBar()->cursor().shape(), Qt::ArrowCursor);
 
         // A project with a plan view: the navigator shows below the items and paints the thumbnail.
         tDataView::SetActiveView(&plan);
@@ -96,4 +105,24 @@ TEST(ListBarWidgetTest, OpensFollowsTheModelAndCloses)
     tOSDirectory::SetCurrentProject("");
     tAppConfig::Shutdown();
     tDesktop::Reset();
+}
+
+TEST(ListBarWidgetTest, AFolderClickSlidesTheButtonsOnScreen)
+{
+    CGfxOutBarCtrl bar;
+    bar.Create(120, 300, CGfxOutBarCtrl::kAnimate);
+    for (const char* name : {"A", "B", "C"}) bar.AppendFolder(name, 0);
+    uiqt::OutlookBarWidget widget(bar);
+    widget.resize(120, 300);
+    widget.show();
+    QCoreApplication::processEvents();
+    RECT c{};
+    ASSERT_TRUE(bar.FolderRect(2, c));
+    QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, QPoint((c.left + c.right) / 2, (c.top + c.bottom) / 2));
+    EXPECT_EQ(bar.SelectedFolder(), 2);
+    EXPECT_TRUE(bar.Sliding());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.Sliding(); }, 2000));
+    RECT b{};
+    bar.FolderRect(1, b);
+    EXPECT_EQ(bar.Describe().folders[1].rect.top, b.top);
 }
