@@ -7,6 +7,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/DesignHeights.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/RoadEditor.h"
@@ -490,6 +491,9 @@ void ShowLSText(TBrowse& b)
 {
     Heading(9001);
     Row(20290, std::to_string(b.entity.Header().TextStyle));
+    const TTextRecord& t = b.entity.As<TTextRecord>();
+    if (const TFontEntry* font = FontEntry(t.Font)) Row(6680, font->Name);
+    Row(3307, SizeText(t.HeightUnit, t.HeightValue));
 }
 
 bool ShowRoadEntity(TBrowse& b, double x, double y)

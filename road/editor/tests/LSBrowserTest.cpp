@@ -9,6 +9,7 @@
 #include "road/display/QuadTree.h"
 #include "road/display/Selection.h"
 #include "road/display/TagManager.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/LSBrowser.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadRecords.h"
@@ -218,6 +219,22 @@ TEST_F(LSBrowser, TheVerticalAlignmentsVIPCurveAndGradeLines)
     EXPECT_EQ(Value(20290), Cap(LoadLangString(20287)));
     EXPECT_EQ(Value(22827), GradeText(-0.01));
     EXPECT_EQ(Value(4500), FormatValueOrNull(80));
+}
+
+// A text of the vertical alignment's layer lists its style number, its font and its size.
+TEST_F(LSBrowser, AVerticalLayerTextShowsItsStyleFontAndSize)
+{
+    LongSection().FLayerManager->SetCurrentLayer(RoadEditState().layerNames[3], true);
+    TTextRecord t{};
+    t.Font = RegisterFont("Courier New", 0);
+    t.HeightUnit = 1;
+    t.HeightValue = 2.5;
+    std::int32_t id = 0;
+    ASSERT_EQ(LongSection().FEntityManager->AddEntity(ekText, &t, id), 0);
+    id = LongSection().FEntityManager->Count(ekText);
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekText, 1, id, 0, 0));
+    EXPECT_EQ(Value(6680), "Courier New");
+    EXPECT_EQ(Value(3307), SizeText(1, 2.5));
 }
 
 }  // namespace
