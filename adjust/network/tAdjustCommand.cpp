@@ -296,9 +296,15 @@ void tAdjustNetwork::Adjust()
         }
         KT_NetworkResults results{};
         if (KeltorNetworkCalls().GetNetworkAdjustResults(handle_, 0, &results) == 0 && results.chiSquarePassed) {
-            // Settled: one more pass with the computed weights, which writes everything back.
-            for (int k = 0; k < 2; ++k)
-                if (weighting_.entries[k].weighting == 4) weighting_.entries[k].weighting = 2;
+            // Settled: one more pass with the computed weights taken as the user's, which writes
+            // everything back.
+            for (int k = 0; k < 2; ++k) {
+                tAdjustWeightingEntry& entry = weighting_.entries[k];
+                if (entry.weighting != 4) continue;
+                entry.weighting = 2;
+                weights_.TakeComputedScalars(GroupWeight(k), k, entry.strategy, entry.weighting);
+                GroupWeight(k).Save();
+            }
             weighting_.Save();
             iterating_ = 0;
             pass = limit - 2;

@@ -11,6 +11,8 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tNetworkAdjustmentParams.h"
 #include "engine/settings/tProjCfg.h"
+#include "framework/app/tProgressBar.h"
+#include "platform/mfc/ResourceStrings.h"
 
 #include <cmath>
 #include <cstring>
@@ -19,6 +21,7 @@ namespace adjusted_coordinates {
 
 const char* const kSection = "Adjustment";
 const char* const kThumpingDone = "Thumping Done";
+constexpr unsigned kProgressTitle = 40075, kProgressText = 1011;
 
 bool AnyValue(double a, double b, double c, double d)
 {
@@ -92,8 +95,11 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
     const bool wgs = network->Mode() == 1;
     bool thumped = false;
     bool refused = false;
+    tProgressBar bar(tString(LoadStr(kProgressTitle)), n, tDuration(-1.0), 0, tString(LoadStr(kProgressText)));
+    bar.ShowProgress();
     OpenPoints();
     for (int i = 1; i <= n; ++i) {
+        bar.CountComplete(i);
         KT_Station record{};
         if (ReadStationByNumber(i, record) != 0) continue;
         // A point the adjustment left out keeps the coordinates it has.
@@ -177,6 +183,7 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
         }
     }
     ClosePoints();
+    bar.KillProgress();
     geodetic.Close();
     grid.Close();
     return !refused;

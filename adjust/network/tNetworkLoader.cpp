@@ -6,10 +6,13 @@
 #include "adjustment-engine/Keltor.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/base/TempHeap.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tddbase.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "framework/app/tProgressBar.h"
 #include "platform/ado/Ado.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -47,6 +50,21 @@ void FailRow(tAdjustNetwork& network, const char* table, long id)
     Fail(network, Format(tNetworkLoader::kRowText, table, std::to_string(id)), false);
 }
 
+constexpr unsigned kProgressTitle = 40100, kProgressText = 1011, kReadText = 945;
+
+// The wait cursor over the whole load; the status bar is given back as the load ends.
+class LoadWait {
+public:
+    LoadWait() { Kodrin::BeginWaitCursor(); }
+    ~LoadWait()
+    {
+        Kodrin::EndWaitCursor();
+        Kodrin::ResetStatusBarMessage();
+    }
+    LoadWait(const LoadWait&) = delete;
+    LoadWait& operator=(const LoadWait&) = delete;
+};
+
 bool StateClear(std::int32_t status, std::int32_t usage) { return status == 0 && usage == 0; }
 
 // Every record set of the load, closed on every way out.
@@ -61,9 +79,18 @@ struct RecordSets {
     tLevelRunRS levelRuns;
     tObservedGeoidHeightRS geoid;
     tAdjustStationTable* stations = nullptr;
+    // The bar over every row the load reads, advanced by one for each.
+    std::unique_ptr<tProgressBar> bar;
+    long read = 0;
+
+    void Step()
+    {
+        if (bar) bar->CountComplete(++read);
+    }
 
     ~RecordSets()
     {
+        if (bar) bar->KillProgress();
         for (tViewRS* rs : std::initializer_list<tViewRS*>{&vectors, &qualities, &pairs, &pointObs, &terrestrial,
                                                            &setups, &azimuths, &levelRuns, &geoid})
             rs->Close();
@@ -143,6 +170,7 @@ void LoadVectors(tAdjustNetwork& network, RecordSets& rs)
         pointOf.emplace(rs.pointObs.RowData().PointObservationID, rs.pointObs.RowData().PointID);
     rs.pointObs.Close();
     for (rs.vectors.MoveFirst(); !rs.vectors.IsEOF(); rs.vectors.MoveNext()) {
+        rs.Step();
         const tVectorTbl vector = rs.vectors.RowData();
         // The vectors come in the order of their pairs, the order of the pair table's walk.
         while (!rs.pairs.IsEOF() && rs.pairs.RowData().PointObsPairID < vector.PointObsPairID) rs.pairs.MoveNext();
@@ -192,6 +220,7 @@ void LoadTerrestrial(tAdjustNetwork& network, RecordSets& rs)
     tTerrestrialSet set;
     long current = 0;
     for (rs.terrestrial.MoveFirst(); !rs.terrestrial.IsEOF() && !network.LoadError(); rs.terrestrial.MoveNext()) {
+        rs.Step();
         const tTerrestrialObservationTbl row = rs.terrestrial.RowData();
         if (!StateClear(row.ObservationStatus, row.ObservationUsage)) continue;
         if (!set.items.empty() && row.TerrestrialSetupID != current) FlushSet(network, set);
@@ -230,6 +259,7 @@ void LoadAzimuths(tAdjustNetwork& network, RecordSets& rs)
     tNetObservations& obs = network.ObservationsAsTheyAre();
     rs.azimuths.Open(nullptr, 0, 1, 512);
     for (rs.azimuths.MoveFirst(); !rs.azimuths.IsEOF(); rs.azimuths.MoveNext()) {
+        rs.Step();
         const tAzimuthTbl row = rs.azimuths.RowData();
         if (!StateClear(row.ObservationStatus, row.ObservationUsage)) continue;
         const bool enabled = row.fAdjustmentEnabled != 0;
@@ -250,6 +280,7 @@ void LoadLevelRuns(tAdjustNetwork& network, RecordSets& rs)
     tNetObservations& obs = network.ObservationsAsTheyAre();
     rs.levelRuns.Open(nullptr, 0, 1, 512);
     for (rs.levelRuns.MoveFirst(); !rs.levelRuns.IsEOF(); rs.levelRuns.MoveNext()) {
+        rs.Step();
         const tLevelRunTbl row = rs.levelRuns.RowData();
         if (!StateClear(row.ObservationStatus, row.ObservationUsage)) continue;
         if (IsNullDouble(row.DeltaHeightStdError) && row.NumberOfTurns <= 0) continue;
@@ -271,6 +302,7 @@ void LoadGeoidHeights(tAdjustNetwork& network, RecordSets& rs)
     tNetObservations& obs = network.ObservationsAsTheyAre();
     rs.geoid.Open(nullptr, 0, 1, 512);
     for (rs.geoid.MoveFirst(); !rs.geoid.IsEOF() && !network.LoadError(); rs.geoid.MoveNext()) {
+        rs.Step();
         const tObservedGeoidHeightTbl row = rs.geoid.RowData();
         std::int32_t station = 0;
         if (row.fAdjustmentEnabled &&
@@ -352,8 +384,17 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
     using namespace network_loader;
     network.ClearLoadError();
     network.SetTerrestrialMessage(0);
+    const LoadWait wait;
     try {
         RecordSets rs;
+        long rows = 0;
+        KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+        if (tTableQuery* query = client ? client->TableQuery() : nullptr)
+            for (tTableType type : {ttVector, ttTerrestrialObservation, ttAzimuth, ttLevelRun, ttObservedGeoidHeight})
+                rows += query->RecordCount(type);
+        rs.bar = std::make_unique<tProgressBar>(tString(LoadStr(kProgressTitle)), rows, tDuration(-1.0), 0,
+                                                tString(LoadStr(kProgressText)));
+        rs.bar->ShowProgress();
         network.StationsAsTheyAre().OpenPoints();
         rs.stations = &network.StationsAsTheyAre();
         LoadVectors(network, rs);
@@ -364,6 +405,7 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
     } catch (const _com_error&) {
         FailRow(network, "project", 0);
     }
+    Kodrin::StatusBarMessage(kReadText);
     if (!network.LoadError()) PrepareStations(network);
     if (network.LoadError()) return 0;
 

@@ -235,6 +235,9 @@ void tWeightingStrategyDlg::BuildGrid()
     grid_.Initialize();
     grid_.SetRowCount(0);
     grid_.SetColCount(1);
+    GXUseDialogFont(grid_, *this);
+    grid_.ChangeRowHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
+    grid_.ChangeColHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
     grid_.SetValueRange(CGXRange(0, 0), Text(kGroupTitle).GetString());
     grid_.SetValueRange(CGXRange(0, 1), Text(kScalarTitle).GetString());
 }

@@ -1,6 +1,7 @@
 #include "baseline-engine/crblsum/ckqsum.h"
 
 #include "baseline-engine/crblsum/plotutil.h"
+#include "baseline-engine/crblsum/mcsolssf.h"
 #include "baseline-engine/crblsum/ssfdtl.h"
 #include "baseline-engine/crssf/ssftrans.h"
 #include "baseline-engine/phase/ssf.h"
@@ -158,7 +159,7 @@ int ckqsum_render(CDC* dc, int x, int y, void* request)
 {
     const CkQualityPlotRequest& req = *static_cast<const CkQualityPlotRequest*>(request);
     if (req.kind != CKQSUM_RMS && req.kind != CKQSUM_PRECISION) return ckqsum_fail(__LINE__), 0;
-    std::FILE* f = mcdbbl_open_result_file(req.path);
+    std::FILE* f = mcdbbl_open_result_file(ssfname_result_path(req.path).c_str());
     if (!f) return ckqsum_fail(__LINE__), 0;
     SsfPointSolution head{};
     CkqsumScan scan;

@@ -129,6 +129,16 @@ char* ssfname_map_find(const char* key, char* buffer, std::size_t size)
     return buffer;
 }
 
+std::string ssfname_result_path(const char* path)
+{
+    if (!path) return std::string();
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    char mapped[4096];
+    if (*name && ssfname_map_find(name, mapped, sizeof mapped)) return mapped;
+    return path;
+}
+
 void ssfname_map_clear()
 {
     using namespace mcsolssf_impl;

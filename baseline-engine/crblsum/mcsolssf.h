@@ -4,6 +4,7 @@
 // to the names under which the run handed them to the host (module "MAPSSF").
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // "%.8lu.sst" of the number (eight digits at least).
 void mcsolssf_result_name(std::uint32_t number, char* buffer, std::size_t size);
@@ -29,3 +30,6 @@ int ssfname_map_add(const char* key, const char* value);
 // or a value that does not fit (traced).
 char* ssfname_map_find(const char* key, char* buffer, std::size_t size);
 void ssfname_map_clear();
+// The path a plot reads a result file from: the map's value for the file name part of the path,
+// or the path itself when the name is not mapped.
+std::string ssfname_result_path(const char* path);

@@ -1,5 +1,6 @@
 #include "baseline-engine/crblsum/ressum.h"
 
+#include "baseline-engine/crblsum/mcsolssf.h"
 #include "baseline-engine/crblsum/ssfdtl.h"
 #include "baseline-engine/crssf/ssfrec.h"
 #include "baseline-engine/crssf/ssftrans.h"
@@ -320,9 +321,7 @@ bool ressum_curve(CDC* dc, std::FILE* f, const ResidualPlotRequest& req, const R
 int ressum_render(CDC* dc, int x, int y, void* request)
 {
     const ResidualPlotRequest& req = *static_cast<const ResidualPlotRequest*>(request);
-    // The result file name map of the session's delivered files is not kept by this engine: the
-    // request's path is the file.
-    std::FILE* f = mcdbbl_open_result_file(req.path);
+    std::FILE* f = mcdbbl_open_result_file(ssfname_result_path(req.path).c_str());
     if (!f) return ressum_fail(__LINE__), 0;
     const StagePair wanted{req.kind, req.combination};
     ResidualSvStatistics stats{};

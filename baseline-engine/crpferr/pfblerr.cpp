@@ -1,5 +1,6 @@
 #include "baseline-engine/crpferr/pfblerr.h"
 
+#include "baseline-engine/crblsum/mcsolssf.h"
 #include "baseline-engine/crblsum/ssfdtl.h"
 #include "baseline-engine/crssf/ssfrec.h"
 #include "baseline-engine/crssf/ssftrans.h"
@@ -283,7 +284,7 @@ namespace {
 int pfblerr_render(CDC* dc, int x, int y, void* request)
 {
     const ExpectedPrecisionPlotRequest& req = *static_cast<const ExpectedPrecisionPlotRequest*>(request);
-    std::FILE* f = mcdbbl_open_result_file(req.path);
+    std::FILE* f = mcdbbl_open_result_file(ssfname_result_path(req.path).c_str());
     if (!f) {
         pfblerr_fail(__LINE__);
         return 0;

@@ -63,20 +63,22 @@ constexpr const char* kModule = "FERRIXCOMM";
 constexpr std::size_t kSchemaPathLimit = 45;
 
 // Texts of the run.
-constexpr std::uint16_t kTextFailed = 59800;       // "%d: %s"
-constexpr std::uint16_t kTextBatch = 59801;
-constexpr std::uint16_t kTextSchema = 59803;
-constexpr std::uint16_t kTextRegister = 59804;
-constexpr std::uint16_t kTextChecks = 59805;
-constexpr std::uint16_t kTextDisk = 59806;         // "%ld"
-constexpr std::uint16_t kTextNoOverlap = 59807;
-constexpr std::uint16_t kTextSession = 59808;
-constexpr std::uint16_t kTextPrepare = 59809;
-constexpr std::uint16_t kTextPlan = 59810;
-constexpr std::uint16_t kTextSolve = 59811;
-constexpr std::uint16_t kTextLoad = 59812;
-constexpr std::uint16_t kTextSettingsBanner = 59813;
-constexpr std::uint16_t kTextSettingsEnd = 59814;
+constexpr std::uint16_t kTextFailed = 20191;       // "%d: %s"
+constexpr std::uint16_t kTextBatch = 20192;        // the batch layer or the run's database
+constexpr std::uint16_t kTextSchema = 20204;
+constexpr std::uint16_t kTextRegister = 20206;
+constexpr std::uint16_t kTextChecks = 20207;
+constexpr std::uint16_t kTextDisk = 20208;         // "%ld"
+constexpr std::uint16_t kTextNoOverlap = 20209;
+constexpr std::uint16_t kTextSession = 20210;
+constexpr std::uint16_t kTextPrepare = 20211;
+constexpr std::uint16_t kTextPlan = 20212;
+constexpr std::uint16_t kTextSolve = 20213;
+constexpr std::uint16_t kTextLoad = 20180;
+constexpr std::uint16_t kTextSettingsBanner = 20264;
+constexpr std::uint16_t kTextSettingsEnd = 20157;
+constexpr std::uint16_t kTextDatabaseBanner = 20263;
+constexpr std::uint16_t kTextPlanningStatus = 20151;
 constexpr std::uint16_t kTextTitle = 59829;
 constexpr std::uint16_t kTextNothingSolved = 59830;
 
@@ -196,11 +198,15 @@ bool preparePlan()
     stblsol_init_list(0, 0);
     statnet_free_plan();
     if (mcqcdb_count() <= 0) return true;
+    show_status_text(res_string(kTextPlanningStatus));
     derive_controls();
-    if (stocclst_build() != 0) return false;
-    statnet_log_occupations();
-    mcusredt_dump();
-    return true;
+    const bool built = stocclst_build() == 0;
+    if (built) {
+        statnet_log_occupations();
+        mcusredt_dump();
+    }
+    clear_status_text();
+    return built;
 }
 
 
@@ -264,14 +270,18 @@ namespace ferrixcomm_summary {
 
 // Texts of the settings summary.
 enum : std::uint16_t {
-    kHeading = 58500, kStart, kStop, kMask, kIterations, kSlip, kEphemeris, kResiduals, kAntenna, kObservables,
-    kL1Phase, kL2FullPhase, kL2HalfPhase, kL1PCode, kL2PCode, kL1CCode, kL2XCode, kNetwork, kMinStatic,
-    kKinematicKinds, kForced, kStopAndGo, kContinuous, kEvents, kMinBase, kMinInit, kPdop, kRejection, kMinOtf,
-    kPositionOutput, kQuality, kEditTest, kRatioTest, kRefVarTest, kConfidence, kTroposphere, kTropoModel,
-    kZenithInterval, kMets, kIonosphere, kAmbiguityPass, kFinalPass, kFrequencies, kThreshold, kFinalHeading,
-    kSolution, kSatellites, kPresent, kOn,
-    kStaticHeading = 59210, kKinematicHeading = 59900, kUsed = 23164, kOff = 417, kNone = 419, kUnknown = 400,
-    kL1 = 23019, kL2 = 23020
+    kHeading = 20265, kStart = 20266, kStop = 20267, kMask = 20268, kIterations = 20269, kSlip = 20270,
+    kEphemeris = 20274, kResiduals = 20275, kAntenna = 20276, kObservables = 20277, kL1Phase = 20278,
+    kL2FullPhase = 20279, kL2HalfPhase = 20280, kL1PCode = 20281, kL2PCode = 20282, kL1CCode = 20283,
+    kL2XCode = 20284, kStaticHeading = 20285, kNetwork = 20291, kMinStatic = 20292, kKinematicHeading = 20293,
+    kForced = 20294, kStopAndGo = 20295, kContinuous = 20296, kEvents = 20297, kKinematicKinds = 20298,
+    kMinBase = 20299, kMinInit = 20300, kPdop = 20301, kRejection = 20302, kMinOtf = 20303,
+    kPositionOutput = 20306, kQuality = 20307, kConfidence = 20310, kEditTest = 20311, kRatioTest = 20312,
+    kRefVarTest = 20313, kTroposphere = 20314, kTropoModel = 20319, kZenithInterval = 20320, kMets = 20321,
+    kIonosphere = 20322, kFrequencies = 20325, kThreshold = 20326, kAmbiguityPass = 20327, kFinalPass = 20328,
+    kFinalHeading = 20329, kSolution = 20338, kSatellites = 20339, kPresent = 20340, kUsed = 20341,
+    kUnknown = 20343, kNone = 20344, kOn = 20346, kOff = 20347, kL1 = 20348, kL2 = 20349,
+    kEditThreshold = 20308, kRatioThreshold = 20309, kContinuation = 20342
 };
 constexpr int kLevel = LOG_HOST | 5;
 
@@ -310,10 +320,10 @@ std::string joined(const std::vector<std::uint16_t>& items)
 }
 std::string confidence(float level) { return format(res_string(kConfidence), level <= 1.0f ? level * 100.0 : level); }
 // A test's value: off, the threshold (1) or the confidence level (2); another value is unknown.
-std::string testValue(int test, double threshold, float level, bool thresholdKind)
+std::string testValue(int test, double threshold, float level, std::uint16_t thresholdText)
 {
     if (test == 0) return text(kOff);
-    if (test == 1 && thresholdKind) return format("%.1f", threshold);
+    if (test == 1 && thresholdText) return format(res_string(thresholdText), threshold);
     if (test == 2) return confidence(level);
     return text(kUnknown);
 }
@@ -333,7 +343,7 @@ std::string satellites(const auto_control_t* c, bool used)
     for (int sv = 1; sv <= 32; ++sv) {
         if (!(used ? c->Satellites[sv].Enable : c->Satellites[sv].Present)) continue;
         list += format("%.2d ", sv);
-        if (++written % 16 == 0) list += "\n" + std::string(33, ' ');
+        if (++written % 16 == 0) list += "\n" + text(kContinuation);
     }
     return list;
 }
@@ -383,9 +393,9 @@ void ferrixcomm_log_settings(const auto_control_t* c)
     entry(kPositionOutput, ferrix_CKPosOutputName(c->CKPositionOutput));
 
     heading(kQuality);
-    entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, true));
-    entry(kRatioTest, testValue(c->RatioTest, c->RatioCutoff, c->RatioConfidenceLevel, true));
-    entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, false));
+    entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, kEditThreshold));
+    entry(kRatioTest, testValue(c->RatioTest, c->RatioCutoff, c->RatioConfidenceLevel, kRatioThreshold));
+    entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, 0));
 
     heading(kTroposphere);
     entry(kTropoModel, ferrix_TropoModelName(c->TropoModel));
@@ -495,19 +505,20 @@ int ferrixcomm_run_session(FerrixSession* session)
         if (mcdb_is_open()) mcdb_close();
         if (ph_exists()) ph_destroy();
         if (mcldcdb_database_exists(s.database.c_str())) mcdb_remove_files(s.database.c_str());
-        if (cdbinfo_build() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+        if (cdbinfo_build() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextBatch);
         show_status_text(res_string(LOAD_TEXT_STATUS));
+        log_banner(5, res_string(kTextDatabaseBanner));
         // The run's database is its scratch, removed when it ends: nothing of it is synced.
         mcdb_set_scratch(1);
         if (mcdb_create(s.database.c_str()) != 0 || mcdb_open(s.database.c_str()) != 0) {
             if (mcdb_last_error() > 0) log_printf(LOG_ERROR, "%s\n", mcdb_error_message(mcdb_last_error()));
-            return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+            return failWith(FERRIXCOMM_EXIT_FAILED, kTextBatch);
         }
         if (const char* precise = ferrix_GetDirectory(4); precise && *precise) precise_eph_open(precise);
         mcusredt_reset();
         obsedit_reset();
         derive_controls();
-        if (!preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
+        if (!preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextBatch);
         clear_status_text();
     }
     // 11. room for loading

@@ -18,19 +18,19 @@ struct StaticSegmentInfo {
 };
 
 // Texts of the pass.
-inline constexpr std::uint16_t LOAD_TEXT_LOADING_TITLE = 59815;
-inline constexpr std::uint16_t LOAD_TEXT_REMOVING_TITLE = 59816;
-inline constexpr std::uint16_t LOAD_TEXT_FILE_OF = 59817;
-inline constexpr std::uint16_t LOAD_TEXT_LOAD_FAILED = 59818;
-inline constexpr std::uint16_t LOAD_TEXT_CANCELLED = 59819;
-inline constexpr std::uint16_t LOAD_TEXT_NO_ROOM = 59820;
-inline constexpr std::uint16_t LOAD_TEXT_NO_POSITION = 59821;
-inline constexpr std::uint16_t LOAD_TEXT_WEATHER = 59822;
-inline constexpr std::uint16_t LOAD_TEXT_STATUS = 59827;
-inline constexpr std::uint16_t LOAD_TEXT_LOADING = 59823;
-inline constexpr std::uint16_t LOAD_TEXT_REMOVING = 59824;
-inline constexpr std::uint16_t LOAD_TEXT_UNPOSITIONED = 59825;
-inline constexpr std::uint16_t LOAD_TEXT_WEATHER_LOG = 59826;
+inline constexpr std::uint16_t LOAD_TEXT_LOADING_TITLE = 20091;
+inline constexpr std::uint16_t LOAD_TEXT_REMOVING_TITLE = 20092;
+inline constexpr std::uint16_t LOAD_TEXT_FILE_OF = 20093;
+inline constexpr std::uint16_t LOAD_TEXT_LOAD_FAILED = 20095;
+inline constexpr std::uint16_t LOAD_TEXT_CANCELLED = 20096;
+inline constexpr std::uint16_t LOAD_TEXT_NO_ROOM = 20097;
+inline constexpr std::uint16_t LOAD_TEXT_NO_POSITION = 20098;
+inline constexpr std::uint16_t LOAD_TEXT_WEATHER = 20099;
+inline constexpr std::uint16_t LOAD_TEXT_STATUS = 20145;
+inline constexpr std::uint16_t LOAD_TEXT_LOADING = 20238;
+inline constexpr std::uint16_t LOAD_TEXT_REMOVING = 20239;
+inline constexpr std::uint16_t LOAD_TEXT_UNPOSITIONED = 20240;
+inline constexpr std::uint16_t LOAD_TEXT_WEATHER_LOG = 20243;
 inline constexpr std::uint16_t LOAD_TEXT_POSITIONING_TITLE = 24000;
 inline constexpr std::uint16_t LOAD_TEXT_POSITIONING = 24011;
 

@@ -193,6 +193,68 @@ std::int32_t ph_map_span_count(const PhaseMap* map)
     return n;
 }
 
+SpanAmbiguity* ph_map_ambiguity_at(MapTimeCursor* cursor, const GpsTime* time, std::int16_t observable)
+{
+    if (!cursor || !cursor->map || !time) {
+        trace_error(PH_MAP_MODULE, __LINE__);
+        return nullptr;
+    }
+    MapSpan* span = cursor->span ? cursor->span : cursor->map->head;
+    if (!span) return nullptr;
+    while (phTimeCompare(time, &span->end) > 0) {
+        if (!span->next) {
+            cursor->span = span;
+            return nullptr;
+        }
+        span = span->next;
+    }
+    while (phTimeCompare(time, &span->start) < 0) {
+        if (!span->previous) {
+            cursor->span = span;
+            return nullptr;
+        }
+        span = span->previous;
+    }
+    cursor->span = span;
+    // A time in the gap before the span stops the backward walk on the span after it.
+    if (phTimeCompare(time, &span->end) > 0) return nullptr;
+    return ph_span_ambiguity(span, observable, 0);
+}
+
+std::int16_t ph_map_slip_totals(PhaseMap* map, const GpsTime* time1, const GpsTime* time2, std::int16_t observable,
+                                SlipSlot totals[2])
+{
+    if (!map || !time1 || !time2 || !totals) {
+        trace_error(PH_MAP_MODULE, __LINE__);
+        return -1;
+    }
+    for (int k = 0; k < 2; ++k) totals[k] = SlipSlot{0.0, 0.0, 1};
+    MapSpan* span = ph_map_find_span(map, time1);
+    MapSpan* last = ph_map_find_span(map, time2);
+    if (!span || !last) {
+        for (int k = 0; k < 2; ++k) totals[k].known = 0;
+        return 0;
+    }
+    for (; span && span != last; span = span->next) {
+        const GapSlip* slip = span->gap_after ? ph_gap_slip(span->gap_after, observable) : nullptr;
+        for (int k = 0; k < 2; ++k) {
+            if (!slip || !slip->slot[k].known) {
+                totals[k] = SlipSlot{0.0, 0.0, 0};
+                continue;
+            }
+            if (!totals[k].known) continue;
+            totals[k].whole += slip->slot[k].whole;
+            totals[k].fraction += slip->slot[k].fraction;
+        }
+    }
+    if (span != last) {
+        // Time 2 lies before time 1: its span is not reached going forward.
+        for (int k = 0; k < 2; ++k) totals[k] = SlipSlot{0.0, 0.0, 0};
+        return 0;
+    }
+    return totals[0].known || totals[1].known ? 1 : 0;
+}
+
 // ---- chains, slips, estimates and cuts
 
 namespace {

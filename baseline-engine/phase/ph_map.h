@@ -107,6 +107,24 @@ SpanAmbiguity* ph_span_ambiguity(MapSpan* span, std::int16_t observable, int cre
 GapSlip* ph_gap_slip(MapGap* gap, std::int16_t observable);
 std::int32_t ph_map_span_count(const PhaseMap* map);
 
+// A time cursor of a map: the map and the span a lookup last stood on (null: start at the head).
+struct MapTimeCursor {
+    PhaseMap* map;
+    MapSpan* span;
+};
+// The record of the observable in the span that contains the time, searched from the cursor's
+// span: forward while the time lies after a span, backward while it lies before one. The cursor
+// keeps the span it stopped on (the tail or the head when the walk ran off the map). Null when no
+// span contains the time or the span has no record of the observable.
+SpanAmbiguity* ph_map_ambiguity_at(MapTimeCursor* cursor, const GpsTime* time, std::int16_t observable);
+// The slips of the observable summed over every gap between the span that contains time 1 and
+// the one that contains time 2: per slot the whole cycles and the fractions, known only when
+// every gap's record holds that slot (a slot a gap lacks is cleared). 1 when time 2 lies in a
+// span reached from time 1's span with at least one slot known, 0 otherwise, -1 for absent
+// arguments.
+std::int16_t ph_map_slip_totals(PhaseMap* map, const GpsTime* time1, const GpsTime* time2, std::int16_t observable,
+                                SlipSlot totals[2]);
+
 // ---- process-wide counters
 std::int32_t ph_span_serial();
 void ph_set_span_serial(std::int32_t value);

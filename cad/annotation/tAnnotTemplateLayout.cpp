@@ -295,6 +295,9 @@ void tAnnotationWriter::Write(const tRecordHandle& record, double azimuth, int k
         measured = heights_.emplace(key, std::make_pair(style ? long(style->ID()) : 0L, tAnnotTextBlock::LineHeight(style.get()))).first;
     }
     const double textHeight = measured->second.second;
+    // The row buffer is set up once per record: a paragraph without a layer directive goes on the
+    // layer of the last paragraph of this record that named one, else on the label layer.
+    long layer = labelLayer;
     std::vector<long>* written = nullptr;
     if (existingLoaded_)
         written = &existing_[record.recordID];
@@ -317,7 +320,9 @@ void tAnnotationWriter::Write(const tRecordHandle& record, double azimuth, int k
             out.Northing2 = at.y;
             out.ParentID = record.recordID;
             out.TextStyleID = static_cast<std::int32_t>(block.StyleIDs[j]);
-            out.LayerID = static_cast<std::int32_t>(block.LayerIDs[j] != 0 ? block.LayerIDs[j] : labelLayer);
+            if (block.LayerIDs[j] != 0)
+                layer = block.LayerIDs[j];
+            out.LayerID = static_cast<std::int32_t>(layer);
             PlacementOffset(block.Offsets[j], block.Heights[j], p, out.Easting, out.Northing);
             const long id = addSet_->UpdateAndMoveLast();
             if (id > 0) {

@@ -20,6 +20,7 @@
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WaitCursor.h"
 
 #include <cstring>
 #include <type_traits>
@@ -529,6 +530,7 @@ void tAnnotateDialog::OnRemoveAnnotation()
 {
     const int selectedOnly = IsDlgButtonChecked(kSelected) == BST_CHECKED ? 1 : 0;
     tDialog::OnCancel();
+    const win::WaitCursorScope waiting;
     const std::unique_ptr<tUndoAction> undo = UndoStep(kUndoName);
     tAnnotTemplateLayout layout(nullptr);
     layout.Remove(selectedOnly);
@@ -556,6 +558,7 @@ void RunAnnotateCommand(CWnd* parent)
     tAnnotTemplateCache* cache = Cache();
     if (!cache)
         return;
+    const win::WaitCursorScope waiting;
     const std::unique_ptr<tUndoAction> undo = UndoStep(tAnnotateDialog::kUndoName);
     const tAnnotTemplate* chosen = cache->Find(dialog.TemplateID());
     cache->SetCurrentID(dialog.TemplateID());

@@ -22,6 +22,7 @@
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
@@ -442,6 +443,8 @@ void RunFeatureCodeProcessing(CWnd* parent)
     }
     KodrinClient* client = Client();
     const tString library = tOSFile::MakeAbsolute(ResolveLibrary(dialog.libraryName));
+    // The hourglass from the report's opening to the selection's return.
+    win::WaitCursorScope waiting;
     desktopfw::tSysLog log;
     OpenProcessingReport(log, library, dialog.useCurrentSelection ? FCText(kCurrentSelection) : dialog.selectionSetName);
     ReportCloser closer{log};

@@ -232,6 +232,8 @@ bool tFCLibrary::Prepare(bool showProgress)
     }
     if (tFCSeams::LinkBodies())
         tFCSeams::LinkBodies()(*this);
+    if (showProgress)
+        bar.ZoomToCompletion();
     bar.KillProgress();
     return true;
 }

@@ -5,11 +5,17 @@
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
 
+#include <algorithm>
+
 namespace hobrin {
 
 namespace dropdown_detail {
 
 constexpr int kWindowFrame = 6;   // COLOR_WINDOWFRAME
+constexpr UINT kGetDlgCode = 0x0087;   // WM_GETDLGCODE
+constexpr LRESULT kWantTab = 0x0002, kWantAllKeys = 0x0004;
+constexpr LRESULT kActivate = 1, kActivateAndEat = 2;   // MA_ACTIVATE, MA_ACTIVATEANDEAT
+constexpr int kPageItems = 5;
 
 }  // namespace dropdown_detail
 
@@ -95,14 +101,17 @@ BEGIN_MESSAGE_MAP(tCellComboBox, CListBox)
     ON_WM_KILLFOCUS()
     ON_WM_LBUTTONUP()
     ON_WM_KEYDOWN()
+    ON_MESSAGE(dropdown_detail::kGetDlgCode, OnGetDlgCode)
+    ON_MESSAGE(WM_MOUSEACTIVATE, OnMouseActivate)
 END_MESSAGE_MAP()
 
-void tCellComboBox::Show(CWnd* target, int parameter, const CRect& cell, CWnd* parent)
+void tCellComboBox::Show(CWnd* target, int parameter, const CRect& cell, CWnd* parent, const COLORREF* textColour)
 {
     target_ = target;
     parameter_ = parameter;
     if (active_ || GetSafeHwnd())
         return;
+    textColour_ = textColour ? *textColour : static_cast<COLORREF>(-1);
     const int x = cell.left + 5;
     const int y = cell.top - 4;
     const CRect place(x, y, cell.right, cell.bottom + dropHeight_);
@@ -151,6 +160,40 @@ void tCellComboBox::OnLButtonUp(UINT, CPoint)
     FocusToGrid();
 }
 
+LRESULT tCellComboBox::OnGetDlgCode(WPARAM wParam, LPARAM lParam)
+{
+    return CListBox::DefWindowProc(dropdown_detail::kGetDlgCode, wParam, lParam) | dropdown_detail::kWantAllKeys | dropdown_detail::kWantTab;
+}
+
+LRESULT tCellComboBox::OnMouseActivate(WPARAM, LPARAM)
+{
+    if (CWnd::GetFocus() == this)
+        return dropdown_detail::kActivate;
+    // The click is not passed on: the list takes the focus as though pressed, nothing is chosen.
+    SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    SetFocus();
+    return dropdown_detail::kActivateAndEat;
+}
+
+void tCellComboBox::moveSelection(UINT key)
+{
+    const int count = GetCount();
+    if (count == 0)
+        return;
+    const int at = GetCurSel();
+    int to = at;
+    switch (key) {
+    case VK_DOWN: to = at < 0 ? 0 : at + 1; break;
+    case VK_UP: to = at < 0 ? 0 : at - 1; break;
+    case VK_NEXT: to = at < 0 ? 0 : at + dropdown_detail::kPageItems; break;
+    case VK_PRIOR: to = at < 0 ? 0 : at - dropdown_detail::kPageItems; break;
+    case VK_HOME: to = 0; break;
+    case VK_END: to = count - 1; break;
+    default: return;
+    }
+    SetCurSel(std::clamp(to, 0, count - 1));
+}
+
 void tCellComboBox::OnKeyDown(UINT key, UINT, UINT)
 {
     switch (key) {
@@ -171,6 +214,9 @@ void tCellComboBox::OnKeyDown(UINT key, UINT, UINT)
     case VK_ESCAPE: cancel(); break;
     default: break;
     }
+    // Then the list's own handling of the key, while the list is still open.
+    if (GetSafeHwnd())
+        moveSelection(key);
 }
 
 }  // namespace hobrin

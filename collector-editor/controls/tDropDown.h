@@ -40,8 +40,10 @@ public:
     CString ItemAt(int i) const { return i >= 0 && i < static_cast<int>(items_.size()) ? items_[static_cast<std::size_t>(i)] : CString(); }
     // Opens the list over the cell in the parent window (x = left + 5, y = top - 4, down to the
     // cell's bottom and the drop height further) with the items, and gives it the focus. Nothing
-    // while the list is open.
-    void Show(CWnd* target, int parameter, const CRect& cell, CWnd* parent);
+    // while the list is open. textColour, when given, is the colour the items are written in.
+    void Show(CWnd* target, int parameter, const CRect& cell, CWnd* parent, const COLORREF* textColour = nullptr);
+    // The colour of the items' text while shown; -1 (as unsigned) when the list's own is used.
+    COLORREF TextColour() const { return textColour_; }
     bool IsActive() const { return active_; }
     void ClearSelection();
     void SetDropHeight(int h = 100) { dropHeight_ = h; }
@@ -55,11 +57,17 @@ protected:
     void OnKillFocus(CWnd* next);
     void OnLButtonUp(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    // Every key, Tab included, comes to the list while it is open.
+    LRESULT OnGetDlgCode(WPARAM, LPARAM);
+    // A click into the list while another window has the focus only takes the focus.
+    LRESULT OnMouseActivate(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
 
 private:
     // No choice; the focus goes to the parent, which closes the list.
     void cancel();
+    // The list's own keys: the arrows, Home, End and the page keys move the selection.
+    void moveSelection(UINT key);
 
     CWnd* grid_;
     int dropHeight_ = 0;
@@ -67,6 +75,7 @@ private:
     std::vector<CString> items_;
     CWnd* target_ = nullptr;
     int parameter_ = 0;
+    COLORREF textColour_ = static_cast<COLORREF>(-1);
 };
 
 }  // namespace hobrin

@@ -119,7 +119,7 @@ public:
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
-    // Makes the record of the document index current; false, with message 40155 shown, when the
+    // Makes the record of the document index current; false, with message 40153 shown, when the
     // view does not show it (past the file's end or hidden by the record type filter).
     bool GoToRecord(int documentIndex);
     // Go To Record: the record number dialog.

@@ -5,9 +5,12 @@
 #include "engine/base/tOSFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileReplace.h"
+#include "platform/win/Registry.h"
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -108,11 +111,20 @@ std::string FormatLine(const tListItemDescr& d)
 
 } // namespace listbarfile
 
-tString tListbarView::ItemFilePath() { return tOSFile::Join(tOSDirectory::Home(), "ProjBar.csv"); }
+// The user's own list bar lives in the user's settings folder; the program's folder holds only
+// the one shipped with it, read until the user has a list of their own. Nothing is written
+// beside the program.
+tString tListbarView::ItemFilePath()
+{
+    return tOSFile::Join(tString(win::RegistryStore::folder().c_str()), "ProjBar.csv");
+}
+
+tString tListbarView::ShippedItemFilePath() { return tOSFile::Join(tOSDirectory::Home(), "ProjBar.csv"); }
 
 void tListbarView::ReadItemFile()
 {
     FILE* in = tOSFile::Open(ItemFilePath(), "rb");
+    if (!in) in = tOSFile::Open(ShippedItemFilePath(), "rb");
     if (!in) return;
     std::string bytes;
     char chunk[4096];
@@ -160,5 +172,7 @@ bool tListbarView::WriteItemFile() const
         if (c == '\n') bytes += '\r';
         bytes += c;
     }
+    std::error_code made;
+    std::filesystem::create_directories(win::RegistryStore::folder(), made);
     return win::replaceFileContents(ItemFilePath().GetString(), bytes, 0644, false).ok;
 }

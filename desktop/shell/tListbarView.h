@@ -128,8 +128,10 @@ public:
     // 8 both allowed, 4 baseline processing only, 2 network adjustment only, 1 neither.
     static int AvailabilityState();
 
-    // The list bar file "ProjBar.csv" in the home folder.
+    // The list bar file "ProjBar.csv": the user's, in the settings folder, and the one shipped in
+    // the program's folder, read while the user has none.
     static tString ItemFilePath();
+    static tString ShippedItemFilePath();
     void ReadItemFile();
     bool WriteItemFile() const;
 

@@ -7,10 +7,37 @@
 BEGIN_MESSAGE_MAP(CProgressWindow, CDialog)
 END_MESSAGE_MAP()
 
+CProgressWindow::~CProgressWindow()
+{
+    enableOwner();
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+void CProgressWindow::enableOwner()
+{
+    if (disabledOwner_ && disabledOwner_->GetSafeHwnd())
+        disabledOwner_->EnableWindow(TRUE);
+    disabledOwner_ = nullptr;
+}
+
+void CProgressWindow::OnDestroyWindow()
+{
+    enableOwner();
+    CDialog::OnDestroyWindow();
+}
+
 bool CProgressWindow::Create(CWnd* owner)
 {
-    if (!CDialog::Create(IDD_PROGRESS, owner))
+    CWnd* top = owner ? owner->GetTopLevelParent() : nullptr;
+    if (top && top->GetSafeHwnd() && top->IsWindowEnabled()) {
+        top->EnableWindow(FALSE);
+        disabledOwner_ = top;
+    }
+    if (!CDialog::Create(IDD_PROGRESS, owner)) {
+        enableOwner();
         return false;
+    }
     ShowWindow(SW_SHOW);
     Show();
     return true;

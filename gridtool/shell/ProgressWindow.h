@@ -9,7 +9,13 @@
 class CProgressWindow : public CDialog, public drummel::ProgressModel {
 public:
     CProgressWindow() = default;
-    // Makes the window; false when it cannot be made (the model still works without it).
+    // Enables the owner again when Create disabled it, and closes the window.
+    ~CProgressWindow() override;
+    CProgressWindow(const CProgressWindow&) = delete;
+    CProgressWindow& operator=(const CProgressWindow&) = delete;
+    // Makes the window; false when it cannot be made (the model still works without it). While the
+    // window is up, the top-level window of the owner takes no input, so that no other command
+    // starts during the operation (the operation runs on this thread and lets messages through).
     bool Create(CWnd* owner);
 
     void SetRange(int lower, int upper) override;
@@ -17,9 +23,17 @@ public:
     int StepIt() override;
     void SetText(const std::string& text) override;
     void OnCancel() override;
+    // Enter does not close the window.
+    void OnOK() override {}
 
 protected:
     void Pump() override;
     void Show();
+    // The owner takes input again as soon as the window goes.
+    void OnDestroyWindow() override;
+    void enableOwner();
     DECLARE_MESSAGE_MAP()
+
+private:
+    CWnd* disabledOwner_ = nullptr;
 };

@@ -313,6 +313,7 @@ public:
     void OnRButtonUp(UINT, CPoint) {}
     void OnMButtonDown(UINT, CPoint) {}
     void OnMButtonUp(UINT, CPoint) {}
+    void OnMButtonDblClk(UINT, CPoint) {}
     void OnMouseMove(UINT, CPoint) {}
     BOOL OnMouseWheel(UINT, short, CPoint) { return FALSE; }
     void OnKeyDown(UINT, UINT, UINT) {}
@@ -440,6 +441,7 @@ private:
 #define ON_WM_RBUTTONUP() SUITE_WND_MOUSE(WM_RBUTTONUP, OnRButtonUp)
 #define ON_WM_MBUTTONDOWN() SUITE_WND_MOUSE(WM_MBUTTONDOWN, OnMButtonDown)
 #define ON_WM_MBUTTONUP() SUITE_WND_MOUSE(WM_MBUTTONUP, OnMButtonUp)
+#define ON_WM_MBUTTONDBLCLK() SUITE_WND_MOUSE(WM_MBUTTONDBLCLK, OnMButtonDblClk)
 #define ON_WM_MOUSEMOVE() SUITE_WND_MOUSE(WM_MOUSEMOVE, OnMouseMove)
 #define ON_WM_MOUSEWHEEL() \
     SUITE_WND_ENTRY(WM_MOUSEWHEEL, return self->OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));)

@@ -171,6 +171,11 @@ void InstallDisplayWindowSeams()
         if (m && m->CurrentDisplay)
             m->CurrentDisplay->ZoomExtentsItemClick();
     };
+    // Refresh draws every display window and the floating window again.
+    s.Commands["Refresh"] = [] {
+        if (DisplayManager())
+            DisplayManager()->RefreshAll();
+    };
     s.Commands["ZoomPrevious"] = [] {
         TDisplayManager* m = DisplayManager();
         if (m && m->CurrentDisplay)

@@ -10,6 +10,7 @@
 #include "road/display/TextDisplayer.h"
 #include "road/display/mapctrls.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RVal.h"
@@ -56,13 +57,13 @@ public:
     TSectionPen(TDQM* model, double station) : model_(model), station_(station) {}
     // A point at (offset, level) of the station keyed to its record; its id, 0 when the model
     // refused it.
-    std::int32_t Point(double offset, double level, std::int32_t key)
+    std::int32_t Point(double offset, double level, std::int32_t key, int style = -1)
     {
         TPointRecord r;
         TEntityManager::InitEntityRecord(r);
         r.Id = 0;
         r.H.OwnerTag = key;
-        r.H.Style = static_cast<std::int16_t>(GetCurrentPointStyle());
+        r.H.Style = static_cast<std::int16_t>(style >= 0 ? style : GetCurrentPointStyle());
         r.H.TextStyle = static_cast<std::int16_t>(GetCurrentTextStyle());
         // The cross-section's axes: the offset across, the level up.
         const double coords[5] = {NullValue, NullValue, level, station_, offset};
@@ -174,18 +175,32 @@ bool DrawDesignSectionAt(TDQM* model, double station)
     if (!model || !StartSectionLayer(model, LoadLangString(DesignLayerText))) return false;
     TDesXSElement section;
     if (!FindDesXS(section, station) || std::fabs(section.DoubleAt(1) - station) > SectionStationTol) return false;
+    // The library styles become current while they are looked up: the current ones come back after.
+    struct TStylesKept {
+        int line = GetCurrentLineStyle(), point = GetCurrentPointStyle();
+        ~TStylesKept()
+        {
+            SetCurrentLineStyle(line);
+            SetCurrentPointStyle(point);
+        }
+    } kept;
     TSectionPen pen(model, station);
     TDesXSElement surface;
-    int place = 0;
     for (bool more = FirstDesXSSurface(surface); more; more = NextDesXSSurface(surface)) {
-        const std::int32_t key = MakeRecordKey(DesignLineKey, ++place);
+        // Each design surface in its line style from the design surface library, keyed by its
+        // number there (0 for a name the library does not hold).
+        const std::string name = surface.ShortStringAt(17, 20);
+        const int style = DesignSurfaceLineStyle(name);
+        int number = 0;
+        if (!FindDesignSurfaceIndex(name, number)) number = 0;
+        const std::int32_t key = MakeRecordKey(DesignLineKey, number);
         TDesXSElement line;
         for (bool lines = FirstDesXSLine(line); lines; lines = NextDesXSLine(line)) {
             std::int32_t previous = 0;
             TDesXSElement v;
             for (bool vertex = FirstDesXSVertex(v); vertex; vertex = NextDesXSVertex(v)) {
-                const std::int32_t id = pen.Point(v.DoubleAt(1), v.DoubleAt(9), key);
-                if (id == 0 || (previous != 0 && !pen.Line(previous, id, key))) return false;
+                const std::int32_t id = pen.Point(v.DoubleAt(1), v.DoubleAt(9), key, kept.point);
+                if (id == 0 || (previous != 0 && !pen.Line(previous, id, key, style))) return false;
                 previous = id;
             }
         }
@@ -198,9 +213,14 @@ bool DrawDesignSectionAt(TDQM* model, double station)
         }
     }
     TDesXSElement point;
-    int number = 0;
     for (bool more = FirstDesXSPoint(point); more; more = NextDesXSPoint(point)) {
-        if (pen.Point(point.DoubleAt(1), point.DoubleAt(9), MakeRecordKey(DesignPointKey, ++number)) == 0) {
+        // Each design point in its own style from the design point library, keyed by its number
+        // there (0 when the library does not hold it, and in skin mode).
+        const std::string name = point.ShortStringAt(21, 20);
+        const int style = DesignPointStyle(name);
+        int number = 0;
+        if (!FindDesignPointIndex(name, number)) number = 0;
+        if (pen.Point(point.DoubleAt(1), point.DoubleAt(9), MakeRecordKey(DesignPointKey, number), style) == 0) {
             RoadError(7, std::string());
             return false;
         }

@@ -7,9 +7,11 @@
 #include "road/editor/RoadDisplay.h"
 #include "road/editor/RoadEditor.h"
 #include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/NatXS.h"
+#include "road/roaddata/NatXSDatabase.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -31,7 +33,7 @@ namespace {
 
 constexpr unsigned TextCaption = 21056, TextSurfaceUnreadable = 20400, TextInsertPrompt = 20401,
                    TextInsertCaption = 20402, TextRenamePrompt = 20403, TextRenameCaption = 20404,
-                   TextStoreFailed = 20405, TextNone = 23187;
+                   TextStoreFailed = 20405, TextPrimaryMissing = 20406, TextNone = 23187;
 constexpr int NameLength = 34;
 constexpr int InputHelp = 3538;
 
@@ -381,6 +383,8 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
                        SecondarySurfaceListKeyDown(s, k, sh);
                    }));
     RegisterMethod("DerivationClick", TNotifyEvent([this](TObject* s) { DerivationClick(s); }));
+    RegisterMethod("PrimaryMaterialChange", TNotifyEvent([this](TObject* s) { PrimaryMaterialChange(s); }));
+    RegisterMethod("SecondaryMaterialChange", TNotifyEvent([this](TObject* s) { SecondaryMaterialChange(s); }));
     RegisterMethod("AnnotBoxClick", TNotifyEvent([this](TObject* s) { AnnotBoxClick(s); }));
     RegisterMethod("InsertButtonClick", TNotifyEvent([this](TObject* s) { InsertButtonClick(s); }));
     RegisterMethod("DeleteButtonClick", TNotifyEvent([this](TObject* s) { DeleteButtonClick(s); }));
@@ -396,6 +400,8 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     DTMSurfaceList = Find<TComboBox>("DTMSurfaceList");
     SampleWidth = Find<TDistanceEdit>("SampleWidth");
     PrimaryDTMSurfaceList = Find<TComboBox>("PrimaryDTMSurfaceList");
+    PrimaryMaterial = Find<TComboBox>("PrimaryMaterial");
+    SecondaryMaterial = Find<TComboBox>("SecondaryMaterial");
     SecondarySurfaceList = Find<TListBox>("SecondarySurfaceList");
     SecondaryDTM = Find<TRadioButton>("SecondaryDTM");
     SecondaryParallel = Find<TRadioButton>("SecondaryParallel");
@@ -475,6 +481,18 @@ void TPellamOptionsForm::FormShow(TObject*)
     // The one surface of the road is chosen here only in skin mode; otherwise on the Surfaces page.
     DTMSurfaceList->SetVisible(skin);
     if (auto* label = Find<TResLabel>("DTMSurfaceLabel")) label->SetVisible(skin);
+    // Both material lists offer the materials library; the primary shows its surface's material.
+    PrimaryMaterial->Items.Clear();
+    SecondaryMaterial->Items.Clear();
+    for (const std::string& material : MaterialNames()) {
+        PrimaryMaterial->Items.Add(material);
+        SecondaryMaterial->Items.Add(material);
+    }
+    TNatSurfaceRecord primaryRecord;
+    const int primaryNumber = SurfaceNamed(Trim(primary));
+    PrimaryMaterial->SetItemIndex(primaryNumber > 0 && ReadNatSurface(primaryNumber, primaryRecord)
+                                      ? PrimaryMaterial->Items.IndexOf(NatSurfaceRecordMaterial(primaryRecord))
+                                      : -1);
     FillSecondaryList();
     ShowSecondary(-1);
     surfacesChanged_ = false;
@@ -515,6 +533,12 @@ void TPellamOptionsForm::ShowSecondary(int index)
             if (kind == 1) source = Trim(SourceName(d.front())), offset = HeightOffset(d.front());
         }
     }
+    TNatSurfaceRecord shown;
+    const int shownNumber = shownSecondary_ >= 0 ? SurfaceNamed(SecondarySurfaceList->Items.Get(shownSecondary_)) : 0;
+    SecondaryMaterial->SetItemIndex(shownNumber > 0 && ReadNatSurface(shownNumber, shown)
+                                        ? SecondaryMaterial->Items.IndexOf(NatSurfaceRecordMaterial(shown))
+                                        : -1);
+    SecondaryMaterial->SetEnabled(shownNumber > 0);
     SecondaryDTM->SetChecked(kind == 3);
     SecondaryParallel->SetChecked(kind == 1);
     SecondaryParallelName->SetItemIndex(source.empty() ? -1 : SecondaryParallelName->Items.IndexOf(source));
@@ -607,6 +631,49 @@ void TPellamOptionsForm::DerivationClick(TObject*)
     }
 }
 
+namespace {
+
+// The surface's material set and the surface stored again with its definitions.
+bool StoreMaterial(int n, const std::string& material)
+{
+    TNatSurfaceRecord r;
+    if (!ReadNatSurface(n, r)) return false;
+    SetNatSurfaceRecordMaterial(r, material);
+    return AddNatSurface(r, ReadNatSurfaceDefinitions(n));
+}
+
+}  // namespace
+
+void TPellamOptionsForm::PrimaryMaterialChange(TObject*)
+{
+    if (showing_) return;
+    const int at = PrimaryMaterial->ItemIndex();
+    if (at < 0) return;
+    const int n = SurfaceNamed(Trim(PrimaryRoadSurfaceName()));
+    if (n <= 0) {
+        ShowMessage(LoadLangString(TextPrimaryMissing));
+        return;
+    }
+    if (!StoreMaterial(n, PrimaryMaterial->Items.Get(at))) {
+        ShowMessage(LoadLangString(TextStoreFailed));
+        return;
+    }
+    surfacesChanged_ = true;
+}
+
+void TPellamOptionsForm::SecondaryMaterialChange(TObject*)
+{
+    if (showing_ || shownSecondary_ < 0) return;
+    const int at = SecondaryMaterial->ItemIndex();
+    const int n = SurfaceNamed(SecondarySurfaceList->Items.Get(shownSecondary_));
+    if (at < 0 || n <= 0) return;
+    if (!StoreMaterial(n, SecondaryMaterial->Items.Get(at))) {
+        ShowMessage(LoadLangString(TextStoreFailed));
+        return;
+    }
+    surfacesChanged_ = true;
+}
+
 void TPellamOptionsForm::InsertButtonClick(TObject*)
 {
     if (!KeepSecondary()) return;
@@ -635,6 +702,16 @@ void TPellamOptionsForm::DeleteButtonClick(TObject*)
         return;
     }
     surfacesChanged_ = true;
+    // The surface's lines leave the road's natural cross-sections, which are saved at once.
+    TNatXSSection section;
+    if (FirstNatXS(section)) {
+        do remove_surface_line(n);
+        while (NextNatXS(section));
+        if (!save_db()) {
+            ShowMessage(LoadLangString(TextStoreFailed));
+            return;
+        }
+    }
     shownSecondary_ = -1;
     FillSecondaryList();
     const int count = SecondarySurfaceList->Items.Count();

@@ -53,6 +53,8 @@ public:
     TComboBox* DTMSurfaceList = nullptr;
     TDistanceEdit* SampleWidth = nullptr;
     TComboBox* PrimaryDTMSurfaceList = nullptr;
+    TComboBox* PrimaryMaterial = nullptr;
+    TComboBox* SecondaryMaterial = nullptr;
     TListBox* SecondarySurfaceList = nullptr;
     TRadioButton* SecondaryDTM = nullptr;
     TRadioButton* SecondaryParallel = nullptr;
@@ -74,6 +76,8 @@ public:
     void SecondarySurfaceListClick(TObject* sender);
     void SecondarySurfaceListKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
     void DerivationClick(TObject* sender);
+    void PrimaryMaterialChange(TObject* sender);
+    void SecondaryMaterialChange(TObject* sender);
     void AnnotBoxClick(TObject* sender);
     void InsertButtonClick(TObject* sender);
     void DeleteButtonClick(TObject* sender);

@@ -202,6 +202,7 @@ bool MaterialLibraryThere()
 std::string NatSurfaceRecordName(const TNatSurfaceRecord& r) { return ShortString(r.name, 34); }
 void SetNatSurfaceRecordName(TNatSurfaceRecord& r, const std::string& name) { SetShortString(r.name, 34, name); }
 std::string NatSurfaceRecordMaterial(const TNatSurfaceRecord& r) { return ShortString(r.material, 20); }
+void SetNatSurfaceRecordMaterial(TNatSurfaceRecord& r, const std::string& material) { SetShortString(r.material, 20, material); }
 
 bool LoadNatSurfaces()
 {

@@ -53,6 +53,7 @@ inline constexpr unsigned NatSurfFileText = 8481;
 std::string NatSurfaceRecordName(const TNatSurfaceRecord& r);
 void SetNatSurfaceRecordName(TNatSurfaceRecord& r, const std::string& name);
 std::string NatSurfaceRecordMaterial(const TNatSurfaceRecord& r);
+void SetNatSurfaceRecordMaterial(TNatSurfaceRecord& r, const std::string& material);
 
 bool LoadNatSurfaces();
 // Frees a loaded table (a failed load stays failed).

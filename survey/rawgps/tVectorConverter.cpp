@@ -41,9 +41,9 @@ tECEF Minus(const tECEF& a, const tECEF& b) { return tECEF(a.X() - b.X(), a.Y() 
 tLLH Raised(const tLLH& p, double h) { return tLLH(p.Latitude(), p.Longitude(), p.Height() + h); }
 
 // Resource texts of the catalogue failure report.
-constexpr int kHeightFailurePattern = 55420;
-constexpr int kHeightFailureWhat = 55421;
-constexpr int kHeightFailureOutcome = 55422;
+constexpr int kHeightFailurePattern = 1361;
+constexpr int kHeightFailureWhat = 50457;
+constexpr int kHeightFailureOutcome = 1328;
 constexpr int kUnreadableVector = 55423;
 
 } // namespace vector_converter

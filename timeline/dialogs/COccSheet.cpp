@@ -210,6 +210,10 @@ void InstallOccupationSheet(tTimelineSeams& seams)
     seams.showOccupationSheetPage = [](CTimelineDoc&, COccSheet& sheet, int page) {
         if (sheet.GetSafeHwnd()) sheet.SetActivePage(page);
     };
+    seams.reloadOccupationPage = [](CTimelineDoc&, Cvoccobj& occ) {
+        COccSheet* sheet = occ.m_pSheet;
+        if (sheet && sheet->GetSafeHwnd() && sheet->m_occPage.GetSafeHwnd()) sheet->m_occPage.UpdateData(FALSE);
+    };
     seams.refreshOccupationPage = [](CTimelineDoc&, Cvoccobj& occ) {
         COccSheet* sheet = occ.m_pSheet;
         if (sheet && sheet->GetSafeHwnd() && sheet->GetActivePage() == &sheet->m_occPage) sheet->m_occPage.RefreshStation();

@@ -415,14 +415,19 @@ int CTimelineDoc::ZoomToRange(double a, double b)
     }
     if (!(std::floor(a) < std::floor(b))) {
         MessageBeep(kWarningBeep);
+        UpdateRuler();
         return -1;
     }
     const int width = std::max(1, m_nClientWidth);
     const double factor = (TimeToX(b) - TimeToX(a)) * m_dSecPerPixel / (width * m_dFullSecPerPixel);
+    const POINT before = ScrollPosition();
     if (!SetZoom(factor, 1, 1)) {
         MessageBeep(kWarningBeep);
         return 0;
     }
+    // The range asked for starts at the window's left edge.
+    ScrollTo(POINT{TimeToX(a), before.y});
+    UpdateRuler();
     return static_cast<int>(100 / factor);
 }
 
@@ -433,6 +438,9 @@ void CTimelineDoc::SaveViewSettings()
     settings = UlvantaViewSettings();
     for (int k = 0; k < 7; ++k) settings.filters[k] = *Filters(k);
     settings.zoom = m_dZoom;
+    const POINT scroll = ScrollPosition();
+    settings.scrollX = scroll.x;
+    settings.scrollY = scroll.y;
     for (POSITION pos = m_Rows.GetHeadPosition(); pos;) {
         const auto* row = static_cast<const Cvrowobj*>(m_Rows.GetNext(pos));
         if (row->GetRowState() == 2) settings.expandedRows.push_back(row->GetLabel());

@@ -160,11 +160,7 @@ void CTimelineSS::UpdateAfterEdit(tCRUDEvent& event)
     case ttSegment:
         if (!m_RecordIndex.Lookup(CRecordIndex::kSegment, id, entry) || editing) return;
         if (shown && entry.object) {
-            auto* occ = static_cast<Cvoccobj*>(entry.object);
-            occ->Invalidate(kInvMain);
-            if (occ->m_pOcc) occ->m_pOcc->RefreshData();
-            occ->UpdateExtent();
-            occ->Invalidate(kInvMain);
+            static_cast<Cvoccobj*>(entry.object)->UpdateAfterEdit();
         } else if (entry.data) {
             static_cast<Cdoccobj*>(entry.data)->RefreshData();
         }

@@ -126,6 +126,8 @@ struct tTimelineSeams {
     // The occupation's open sheet, when its occupation page is the active one, shows the
     // station's name again (the times being edited are left alone).
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> refreshOccupationPage;
+    // The open sheet of an occupation shows its times again on its occupation page.
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> reloadOccupationPage;
     // The properties dialog of a survey: the open one restored and focused, else one made
     // modeless (parent the given window or the main view), placed beside the survey.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;

@@ -131,7 +131,76 @@ void Cvoccobj::UpdateExtent()
     if (m_pStation) m_pStation->UpdateExtent();
 }
 
+void Cvoccobj::MarkAsDeleted()
+{
+    Cviewobj::MarkAsDeleted();
+    if (m_pStation) m_pStation->MarkAsDeleted();
+    if (m_pAntenna) m_pAntenna->MarkAsDeleted();
+}
+
+void Cvoccobj::UnDelete()
+{
+    Cviewobj::UnDelete();
+    if (m_pStation) m_pStation->UnDelete();
+    if (m_pAntenna) m_pAntenna->UnDelete();
+}
+
+void Cvoccobj::MarkAsExcluded()
+{
+    Cviewobj::MarkAsExcluded();
+    if (m_pStation) m_pStation->MarkAsExcluded();
+    if (m_pAntenna) m_pAntenna->MarkAsExcluded();
+}
+
+void Cvoccobj::UnExclude()
+{
+    Cviewobj::UnExclude();
+    if (m_pStation) m_pStation->UnExclude();
+    if (m_pAntenna) m_pAntenna->UnExclude();
+}
+
+void Cvoccobj::UpdateAfterEdit()
+{
+    Invalidate(kInvOwnPane);
+    if (m_pOcc) m_pOcc->RefreshData();
+    if (!m_pStation && m_pOcc && m_pOcc->GetStatInfo()) {
+        m_pStation = new Cvstatobj(this, m_pOcc, m_pDoc, m_pSurvey->GetOccBaseY());
+        m_pStation->CreateBaselines();
+    }
+    Layout(m_pSurvey->GetOccBaseY());
+    UpdateExtent();
+    Invalidate(kInvOwnPane);
+    if (m_pStation) m_pStation->InvalidateWide(kInvOwnPane);
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    if (m_pDoc && m_bDialogOpen && seams.reloadOccupationPage) seams.reloadOccupationPage(*m_pDoc, *this);
+    UpdatePlan();
+}
+
 // ---- Cvstatobj
+
+void Cvstatobj::MarkAsDeleted()
+{
+    Cviewobj::MarkAsDeleted();
+    if (m_pBaselines) m_pBaselines->MarkAsDeleted();
+}
+
+void Cvstatobj::UnDelete()
+{
+    Cviewobj::UnDelete();
+    if (m_pBaselines) m_pBaselines->UnDelete();
+}
+
+void Cvstatobj::MarkAsExcluded()
+{
+    Cviewobj::MarkAsExcluded();
+    if (m_pBaselines) m_pBaselines->MarkAsExcluded();
+}
+
+void Cvstatobj::UnExclude()
+{
+    Cviewobj::UnExclude();
+    if (m_pBaselines) m_pBaselines->UnExclude();
+}
 
 Cvstatobj::Cvstatobj(Cvoccobj* occupation, Cdoccobj* occ, CTimelineDoc* doc, int)
     : Cviewobj(doc, occ->GetStatInfo()), m_pOcc(occ), m_pOccupation(occupation), m_pStat(occ->GetStatInfo())

@@ -27,6 +27,16 @@ public:
     Cvsurvobj* GetSurveyObject() override { return m_pSurvey; }
     Cvrowobj* GetRowObject() override;
     void UpdateExtent() override;
+    // The occupation and, with it, its station and antenna markers (the markers show deleted or
+    // excluded as their occupation does).
+    void MarkAsDeleted() override;
+    void UnDelete() override;
+    void MarkAsExcluded() override;
+    void UnExclude() override;
+    // After the occupation's Segment row changed: the data read again, a station marker made when
+    // station data appeared, the bar laid out and repainted, the open sheet's occupation page
+    // showing the new values, the satellite plan following.
+    void UpdateAfterEdit();
 
     // Editing the occupation's times (a null time keeps that edge): edge 1 the start, 2 the stop,
     // 3 both; which 1 the inner interval, 2 the outer, 3 both; userEdit set for the surveyor's own
@@ -110,6 +120,11 @@ public:
     void UpdateExtent() override;
     Cvsurvobj* GetSurveyObject() override;
     Cvrowobj* GetRowObject() override;
+    // The marker and its baselines object together.
+    void MarkAsDeleted() override;
+    void UnDelete() override;
+    void MarkAsExcluded() override;
+    void UnExclude() override;
     // The triangle glyph clipped to its triangle and the short name beside it (in the background
     // colour where it crosses the filled bar), while occupations are shown; then the baselines.
     void DrawStation(CDC* dc);

@@ -7,6 +7,7 @@
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
+#include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvantobj.h"
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvrowobj.h"
@@ -91,6 +92,11 @@ int Cvoccobj::SetTimes(const CTimePlus& startIn, const CTimePlus& stopIn, int us
         if (edge & 1) m_tDragStart = CTimePlus();
         if (edge & 2) m_tDragStop = CTimePlus();
     }
+    // What shows the times follows: the open sheet, the survey's summary row, the plan.
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    if (m_pDoc && m_bDialogOpen && seams.reloadOccupationPage) seams.reloadOccupationPage(*m_pDoc, *this);
+    if (m_pDoc && seams.summaryUpdateImage) seams.summaryUpdateImage(*m_pDoc, *this);
+    UpdatePlan();
     return 1;
 }
 

@@ -21,6 +21,8 @@ BEGIN_MESSAGE_MAP(COmbrelLabelView, CView)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_LBUTTONUP()
+    ON_WM_RBUTTONUP()
+    ON_WM_MBUTTONUP()
     ON_WM_MOUSEMOVE()
     ON_WM_RBUTTONDOWN()
 END_MESSAGE_MAP()
@@ -39,7 +41,7 @@ void COmbrelLabelView::OnInitialUpdate()
     }
 }
 
-void COmbrelLabelView::UpdateToolTip(UINT flags, CPoint point)
+void COmbrelLabelView::UpdateToolTip(UINT flags, CPoint point, UINT message)
 {
     if (!m_toolTip.GetSafeHwnd() || (flags & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) return;
     // A label the column shows whole has no tip (nor keeps the tip of a longer one).
@@ -62,7 +64,7 @@ void COmbrelLabelView::UpdateToolTip(UINT flags, CPoint point)
     m_toolTip.Activate(TRUE);
     MSG relayed{};
     relayed.hwnd = GetSafeHwnd();
-    relayed.message = WM_MOUSEMOVE;
+    relayed.message = message;
     relayed.pt = POINT{point.x, point.y};
     m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
 }
@@ -158,14 +160,20 @@ void COmbrelLabelView::OnLButtonDblClk(UINT flags, CPoint point)
     if (Cviewobj* s = doc->GetNextSelected(TRUE); s && s->m_nKind == label_view::kSatelliteLabelKind && s->m_nDragMode) s->EndDrag();
 }
 
-void COmbrelLabelView::OnLButtonUp(UINT, CPoint)
+void COmbrelLabelView::OnLButtonUp(UINT flags, CPoint point)
 {
     if (GetCapture() == this) ReleaseCapture();
     m_bTracking = 0;
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     if (Cviewobj* s = doc->GetNextSelected(TRUE); s && s->m_nKind == label_view::kSatelliteLabelKind && s->m_nDragMode) s->EndDrag();
+    UpdateToolTip(flags, point, WM_LBUTTONUP);
 }
+
+// A released button with none held any more shows the tip of the label under the mouse.
+void COmbrelLabelView::OnRButtonUp(UINT flags, CPoint point) { UpdateToolTip(flags, point, WM_RBUTTONUP); }
+
+void COmbrelLabelView::OnMButtonUp(UINT flags, CPoint point) { UpdateToolTip(flags, point, WM_MBUTTONUP); }
 
 void COmbrelLabelView::OnMouseMove(UINT flags, CPoint point)
 {

@@ -33,6 +33,8 @@ public:
     void OnLButtonDown(UINT flags, CPoint point);
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnLButtonUp(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
+    void OnMButtonUp(UINT flags, CPoint point);
     void OnMouseMove(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
 
@@ -44,7 +46,7 @@ private:
     Cvrowobj* RowAt(POINT logical) const;
     // With no button down: the label of the row under the point as the tip when it is too wide
     // for the column, and the move relayed to the tip.
-    void UpdateToolTip(UINT flags, CPoint point);
+    void UpdateToolTip(UINT flags, CPoint point, UINT message = WM_MOUSEMOVE);
     POINT m_ptDrag{0, 0};
     int m_bTracking = 0;
     UINT m_nLastMenu = 0;

@@ -95,6 +95,8 @@ BEGIN_MESSAGE_MAP(COmbrelMainView, CScrollView32)
     ON_WM_RBUTTONDOWN()
     ON_WM_MBUTTONDOWN()
     ON_WM_MBUTTONUP()
+    ON_WM_MBUTTONDBLCLK()
+    ON_WM_RBUTTONUP()
     ON_WM_MOUSEWHEEL()
     ON_WM_HSCROLL()
     ON_WM_SIZE()
@@ -410,7 +412,9 @@ void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
         }
         m_bBandDrawn = 0;
         m_rcBand = RECT{0, 0, 0, 0};
-    } else if (m_bTracking || m_nMouseMode != 0) {
+    } else {
+        // A click: a tracked span under the point starts a span selection, also after a row took
+        // the press.
         EachRow<Cvrowobj>(doc, [&](Cvrowobj* row) {
             if (Holds(row->m_rcExtent, p)) row->BeginSpanSelection(flags, p.x, p.y, 1);
             else if (row->m_bActive) row->DeactivateRow();
@@ -429,6 +433,7 @@ void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
         m_rcBand = RECT{0, 0, 0, 0};
     }
     m_bTracking = 0;
+    RelayToolTip(WM_LBUTTONUP, flags, point);
 }
 
 void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
@@ -540,11 +545,19 @@ void COmbrelMainView::OnMButtonDown(UINT, CPoint point)
     SetFocus();
 }
 
-void COmbrelMainView::OnMButtonUp(UINT, CPoint)
+void COmbrelMainView::OnMButtonUp(UINT flags, CPoint point)
 {
     m_ptPan = POINT{-1, -1};
     if (GetCapture() == this) ReleaseCapture();
+    RelayToolTip(WM_MBUTTONUP, flags, point);
 }
+
+void COmbrelMainView::OnMButtonDblClk(UINT, CPoint)
+{
+    if (GetCapture() == this) ReleaseCapture();
+}
+
+void COmbrelMainView::OnRButtonUp(UINT flags, CPoint point) { RelayToolTip(WM_RBUTTONUP, flags, point); }
 
 BOOL COmbrelMainView::OnMouseWheel(UINT, short rotation, CPoint screenPoint)
 {

@@ -53,6 +53,8 @@ public:
     void OnRButtonDown(UINT flags, CPoint point);
     void OnMButtonDown(UINT flags, CPoint point);
     void OnMButtonUp(UINT flags, CPoint point);
+    void OnMButtonDblClk(UINT flags, CPoint point);
+    void OnRButtonUp(UINT flags, CPoint point);
     BOOL OnMouseWheel(UINT flags, short rotation, CPoint screenPoint);
     void OnHScroll(UINT code, UINT position, CWnd* bar);
     void OnSize(UINT type, int cx, int cy);

@@ -12,6 +12,8 @@
 #include "engine/base/TempHeap.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/settings/tProjCfg.h"
+#include "framework/app/DesktopResources.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Registry.h"
@@ -42,6 +44,8 @@ struct Engine {
     KT_Callback callback = nullptr;
     std::vector<KT_GPSModel> models;
     suite_testing::FullDisk* fillAtAdjustment = nullptr;  // the disk fills once the engine adjusts
+    std::vector<std::vector<std::string>> loadBars;  // the load's bars seen by each observation made
+    std::vector<std::vector<std::string>> writeBars;  // the write-back's bars seen by each station read
 };
 Engine g_engine;
 
@@ -75,8 +79,29 @@ int Model(int, KT_GPSModel* model)
     g_engine.models.push_back(*model);
     return 0;
 }
+// The count line of every progress window shown with the title, as the engine is called.
+std::vector<std::string> ShownProgress(const std::string& title)
+{
+    std::vector<std::string> shown;
+    std::pair<const std::string*, std::vector<std::string>*> wanted(&title, &shown);
+    EnumWindows(
+        [](HWND hwnd, LPARAM data) -> BOOL {
+            auto& out = *reinterpret_cast<std::pair<const std::string*, std::vector<std::string>*>*>(data);
+            CWnd* window = CWnd::FromHandle(hwnd);
+            if (window && window->IsWindowVisible() && window->GetWindowTextString().GetString() == *out.first) {
+                CString count;
+                window->GetDlgItemText(IDC_DESKTOP_PROGRESS_COUNT, count);
+                out.second->emplace_back(count.GetString());
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&wanted));
+    return shown;
+}
+
 int Create(int, int kind, void*, int, int* handles)
 {
+    g_engine.loadBars.push_back(ShownProgress(LoadStr(40100)));
     if (kind == g_engine.refuseKind) return KT_StatusBadDefinition;
     g_engine.kinds.push_back(kind);
     const int n = kind == KT_KindGPSVector ? 3 : 1;
@@ -84,7 +109,11 @@ int Create(int, int kind, void*, int, int* handles)
     return 0;
 }
 int StationCount(int) { return static_cast<int>(g_engine.stations.size()); }
-int GetStationByNumber(int handle, int, int number, KT_Station* out) { return GetStation(handle, number, out); }
+int GetStationByNumber(int handle, int, int number, KT_Station* out)
+{
+    g_engine.writeBars.push_back(ShownProgress(LoadStr(40075)));
+    return GetStation(handle, number, out);
+}
 int ObservationCount(int) { return static_cast<int>(g_engine.kinds.size()); }
 int DisabledCount(int) { return g_engine.disabled; }
 int AdjustNetwork(int)
@@ -97,7 +126,7 @@ int AdjustNetwork(int)
 }
 int GetStrategy(int, int, int, void* record)
 {
-    const double scalar = 1.0;
+    const double scalar = 1.5;  // the category scalar the engine computed
     std::memcpy(static_cast<char*>(record) + 8, &scalar, sizeof scalar);
     return 0;
 }
@@ -257,6 +286,11 @@ TEST_F(NetworkLoad, TheRowsThatTakePartBecomeStationsAndObservations)
     EXPECT_EQ(g_engine.modified.size(), 3u);
     for (const auto& m : g_engine.modified) EXPECT_EQ(m.first, 6);
     EXPECT_TRUE(prompter.Prompts().empty());
+    // One bar over the nine rows of the five tables, advanced row by row, gone once they are read.
+    ASSERT_EQ(g_engine.loadBars.size(), g_engine.kinds.size());
+    EXPECT_EQ(g_engine.loadBars.front(), std::vector<std::string>{"1 of 9"});
+    EXPECT_EQ(g_engine.loadBars.back(), std::vector<std::string>{"8 of 9"});
+    EXPECT_TRUE(ShownProgress(LoadStr(40100)).empty());
 }
 
 TEST_F(NetworkLoad, FailuresSayWhichRowAndStopTheLoad)
@@ -319,7 +353,11 @@ TEST_F(NetworkLoad, AdjustedCoordinatesReplaceThePreviousAdjustmentsRows)
         s.elevation = 40.0;
     }
     tAdjustStationTable& stations = network.StationsAsTheyAre();
+    g_engine.writeBars.clear();
     ASSERT_TRUE(stations.WriteAdjustedCoordinates());
+    // A bar over the three stations, advanced station by station, gone once they are written.
+    EXPECT_EQ(g_engine.writeBars, (std::vector<std::vector<std::string>>{{"1 of 3"}, {"2 of 3"}, {"3 of 3"}}));
+    EXPECT_TRUE(ShownProgress(LoadStr(40075)).empty());
     const std::string query =
         "SELECT PointID, Elevation IS NULL, EllipsoidHeight, HorizontalQuality, ElevationQuality, "
         "EllipsoidHeightQuality, HorizSourceRefID = (SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50), "
@@ -378,8 +416,16 @@ TEST_F(NetworkLoad, PassesOfTheAdjustCommand)
             EXPECT_EQ(shown, LoadStr(40097)) << c.what;
         else
             EXPECT_EQ(shown, "") << c.what;
-        // Automatic weighting ends with the engine's computed scalar.
-        EXPECT_EQ(network.Entry(1).weighting, c.weighting == 4 ? 2 : c.weighting) << c.what;
+        // Weights that settled are taken over as the user's scalar for the last pass; weights
+        // that never settled leave the engine estimating them.
+        const int kind = c.weighting != 4 ? c.weighting : c.unsettled ? 2 : 3;
+        EXPECT_EQ(network.Entry(1).weighting, kind) << c.what;
+        if (kind == 3) {
+            EXPECT_DOUBLE_EQ(network.GroupWeight(1).GlobalWeight(), 1.5) << c.what;
+            double stored = 0;
+            EXPECT_TRUE(tProjCfg::Get(tString("Adjustment User Weights 1"), tString("Global"), stored)) << c.what;
+            EXPECT_DOUBLE_EQ(stored, 1.5) << c.what;
+        }
     }
 }
 

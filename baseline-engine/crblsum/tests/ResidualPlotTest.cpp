@@ -2,6 +2,7 @@
 // with its pens, the screen path renders once into a bitmap and then only copies it, the flush
 // every 100 points, gaps breaking the line, markers under 20 residuals, clipping at the top and
 // the failures that leave an empty area.
+#include "baseline-engine/crblsum/mcsolssf.h"
 #include "baseline-engine/crblsum/plotseries.h"
 #include "baseline-engine/crblsum/plotutil.h"
 #include "baseline-engine/crblsum/ressum.h"
@@ -247,6 +248,20 @@ TEST_F(ResidualPlotTest, FailuresLeaveAnEmptyArea)
         ressum_free(req);
     }
     ressum_free(nullptr);
+}
+
+TEST_F(ResidualPlotTest, ThePlotReadsTheResultFileTheNameMapGivesForTheRequestsName)
+{
+    // The request names a file of a folder that does not exist; the map leads to the real one.
+    ResidualPlotRequest* req = request(dir.file("moved/handed.sst"), 3);
+    RecordingDC printer(DT_RASPRINTER);
+    EXPECT_EQ(ressum_draw(&printer.dc, 0, 0, 3000, req), 0) << "not mapped: the request's path";
+    ASSERT_EQ(ssfname_map_add("handed.sst", path.c_str()), 0);
+    RecordingDC again(DT_RASPRINTER);
+    EXPECT_EQ(ressum_draw(&again.dc, 0, 0, 3000, req), 1);
+    ssfname_map_clear();
+    EXPECT_EQ(ssfname_result_path("/a/b.sst"), "/a/b.sst");
+    ressum_free(req);
 }
 
 TEST(PlotCurveTest, ClipsAtTheTopAndWrapsTheWeek)

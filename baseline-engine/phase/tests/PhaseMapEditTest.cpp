@@ -194,6 +194,52 @@ TEST_F(PhaseMapEditTest, FloatChainsCrossFloatSlipsAndFixedChainsStop)
     ph_map_free(map);
 }
 
+TEST_F(PhaseMapEditTest, AmbiguityLookupsWalkFromTheRememberedSpanAndSlipTotalsNeedEveryGap)
+{
+    PhaseMap* map = makeMap(3);
+    std::vector<MapSpan*> s = spansOf(map);
+    ASSERT_EQ(setEstimate(map, s[0], 1, 0, 20.0), 0);
+    ph_span_ambiguity(s[2], 2, 1);
+    MapTimeCursor cursor{map, nullptr};
+    const GpsTime inLast = T(320), inFirst = T(50), inGap = T(120), after = T(900), before = T(-10);
+    EXPECT_EQ(ph_map_ambiguity_at(&cursor, &inLast, 2), ph_span_ambiguity(s[2], 2, 0));
+    EXPECT_EQ(cursor.span, s[2]);
+    EXPECT_EQ(ph_map_ambiguity_at(&cursor, &inFirst, 1), ph_span_ambiguity(s[0], 1, 0)) << "walks back";
+    EXPECT_EQ(cursor.span, s[0]);
+    EXPECT_EQ(ph_map_ambiguity_at(&cursor, &inFirst, 2), nullptr) << "no record of the observable";
+    EXPECT_EQ(ph_map_ambiguity_at(&cursor, &inGap, 1), nullptr) << "a time in a gap";
+    EXPECT_EQ(ph_map_ambiguity_at(&cursor, &after, 1), nullptr);
+    EXPECT_EQ(cursor.span, s[2]) << "ran off the tail";
+    EXPECT_EQ(ph_map_ambiguity_at(&cursor, &before, 1), nullptr);
+    EXPECT_EQ(cursor.span, s[0]) << "ran off the head";
+    EXPECT_EQ(ph_map_ambiguity_at(nullptr, &inFirst, 1), nullptr);
+
+    // Slips: both gaps fixed, only the first float.
+    MapGap* g0 = s[0]->gap_after;
+    MapGap* g1 = s[1]->gap_after;
+    ASSERT_EQ(ph_map_set_float_slip(map, 1, &g0->from, &g0->to, 5, 9, 4.0, 0.25, 0), 0);
+    ASSERT_EQ(fixedSlip(map, g0, 1, 3.0), 0);
+    ASSERT_EQ(fixedSlip(map, g1, 1, -1.0), 0);
+    const GpsTime inMiddle = T(200);
+    SlipSlot totals[2];
+    EXPECT_EQ(ph_map_slip_totals(map, &inFirst, &inLast, 1, totals), 1);
+    EXPECT_EQ(totals[0].known, 0) << "the second gap has no float slip";
+    EXPECT_EQ(totals[0].whole, 0.0);
+    EXPECT_EQ(totals[1].known, 1);
+    EXPECT_DOUBLE_EQ(totals[1].whole, 2.0);
+    EXPECT_EQ(ph_map_slip_totals(map, &inFirst, &inMiddle, 1, totals), 1);
+    EXPECT_EQ(totals[0].known, 1);
+    EXPECT_DOUBLE_EQ(totals[0].whole, 4.0);
+    EXPECT_DOUBLE_EQ(totals[0].fraction, 0.25);
+    EXPECT_EQ(ph_map_slip_totals(map, &inFirst, &inMiddle, 2, totals), 0) << "no slips of that observable";
+    EXPECT_EQ(ph_map_slip_totals(map, &inLast, &inFirst, 1, totals), 0) << "time 2 before time 1";
+    EXPECT_EQ(ph_map_slip_totals(map, &inFirst, &inGap, 1, totals), 0) << "time 2 in no span";
+    EXPECT_EQ(ph_map_slip_totals(map, &inMiddle, &inMiddle, 1, totals), 1) << "one span: nothing to add";
+    EXPECT_EQ(totals[1].whole, 0.0);
+    EXPECT_EQ(ph_map_slip_totals(nullptr, &inFirst, &inLast, 1, totals), -1);
+    ph_map_free(map);
+}
+
 TEST_F(PhaseMapEditTest, WideAndNarrowLaneSlipsMustAgreeInParity)
 {
     const struct {

@@ -5,6 +5,7 @@
 #include "baseline-engine/phase/ph_io.h"
 #include "baseline-engine/phase/ph_load.h"
 #include "baseline-engine/phase/ph_map.h"
+#include "baseline-engine/util/vsstring.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
@@ -192,6 +193,47 @@ TEST_F(PhaseStoreTest, LoadStateNeedsAStoreAndMakesTheFilesTable)
     PhaseLoadState* again = ph_load_state_create(4);
     EXPECT_EQ(again->table, state->table);
     ph_load_state_free(again);
+    ph_load_state_free(state);
+}
+
+TEST_F(PhaseStoreTest, TheEpochAccumulatorFlushesARunWhenItsSatelliteLeavesOrBreaks)
+{
+    vs_RegisterInstance(res_load_library("ferrix/Daxrel313"));
+    ASSERT_EQ(ph_create(1), 0);
+    PhaseLoadState* state = ph_load_state_create(4);
+    ASSERT_NE(state, nullptr);
+    // Satellite 5 on L1 over epochs 0-30, broken at 20; on L2 absent at 10; satellite 7 present
+    // only at 30 and flushed by the end; satellite 9 breaks while absent.
+    testing::internal::CaptureStderr();
+    for (int i = 0; i <= 3; ++i) {
+        std::uint8_t present[2][33] = {}, broken[2][33] = {};
+        present[0][5] = 1;
+        broken[0][5] = i == 2;
+        present[1][5] = i != 1;
+        present[0][7] = i == 3;
+        broken[0][9] = i == 1;
+        const GpsTime t = T(1, 10.0 * i);
+        ASSERT_EQ(ph_load_add_epoch(state, &t, present, broken), 0) << i;
+    }
+    ASSERT_EQ(ph_load_flush_all(state), 0);
+    const std::string lines = testing::internal::GetCapturedStderr();
+    std::int16_t orientation = 1;
+    const auto spans = [&](std::int16_t slot, std::int16_t sv) {
+        std::vector<std::string> out;
+        PhaseMap* map = ph_sv_table_map(state->table, 0, slot, sv, 0, &orientation, 0);
+        for (MapSpan* s = map ? map->head : nullptr; s; s = s->next)
+            out.push_back(std::to_string(static_cast<int>(s->start.seconds)) + "-" +
+                          std::to_string(static_cast<int>(s->end.seconds)) + "/" + std::to_string(s->epoch_count));
+        return out;
+    };
+    EXPECT_EQ(spans(0, 5), (std::vector<std::string>{"0-10/2", "20-30/2"}));
+    EXPECT_EQ(spans(1, 5), (std::vector<std::string>{"0-0/1", "20-30/2"}));
+    EXPECT_EQ(spans(0, 7), (std::vector<std::string>{"30-30/1"}));
+    EXPECT_TRUE(spans(0, 9).empty());
+    EXPECT_NE(lines.find("satellite 9"), std::string::npos) << lines;
+    EXPECT_EQ(ph_load_flush_all(state), 0) << "nothing left open";
+    EXPECT_EQ(spans(0, 5).size(), 2u);
+    EXPECT_EQ(ph_load_flush_run(state, 2, 5, &state->current), -1);
     ph_load_state_free(state);
 }
 

@@ -14,6 +14,8 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/TempHeap.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -256,7 +258,11 @@ TEST(AnnotateCommand, AppliesTheChosenTemplateToTheSelectionOrEverything)
         d.Templates().SetWindowText("Lot");
         d.OnOK();
     });
+    std::vector<bool> hourglass;
+    const win::WaitCursorObserver previous = win::setWaitCursorObserver([&](bool shown) { hourglass.push_back(shown); });
     ASSERT_TRUE(a.Run(132));
+    win::setWaitCursorObserver(previous);
+    EXPECT_EQ(hourglass, (std::vector<bool>{true, false})) << "the hourglass while the template is applied";
     EXPECT_EQ(a.Count("Point Annotation"), 3);
     EXPECT_EQ(a.Count("Line Annotation"), 1);
     EXPECT_EQ(cache->CurrentID(), 1) << "the chosen template becomes current";

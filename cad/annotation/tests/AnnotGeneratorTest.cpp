@@ -246,11 +246,12 @@ TEST(AnnotationWriter, WritesPlacedRowsOnTheirLayers)
     EXPECT_EQ(p.Rows("Line Annotation", "TextExpression, Easting, Northing, fAnnotationFlag", "LocationType = 1"),
               (std::vector<std::string>{"f1|1053.0|1997.0|-1", "f2|1053.0|1997.0|-1"}));
     EXPECT_EQ(p.Count("Line Annotation"), 5) << "line 2 ends at a point without a position";
-    // The arc's paragraph with a layer directive on that layer, the next one on the label layer.
+    // The arc's paragraph with a layer directive on that layer, and the next one, which names none,
+    // on the same layer.
     const long arcs = tDesktop::TheLayerNames()->Handle("Arcs");
     ASSERT_NE(arcs, 0);
     EXPECT_EQ(p.Rows("Arc Annotation", "TextExpression, LayerID"),
-              (std::vector<std::string>{"r|" + std::to_string(arcs), "s|1"}));
+              (std::vector<std::string>{"r|" + std::to_string(arcs), "s|" + std::to_string(arcs)}));
 
     // The plan draws each label with its record's values, turned and anchored by its placement.
     const tQuastelRecordEntities plan(tQuastelTables::Current());

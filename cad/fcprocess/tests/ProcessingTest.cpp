@@ -21,6 +21,8 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/Wnd.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -276,11 +278,18 @@ TEST_F(FeatureCodeCommand, ProcessingRunsInOneUndoStep)
     Write(System("fc.fcl"), kLibrary);
     StoreSet("Survey", {"1", "2", "3", "4"});
     CPrompterScope prompts(prompter);
+    std::vector<bool> hourglass;
+    const win::WaitCursorObserver previous = win::setWaitCursorObserver([&](bool shown) { hourglass.push_back(shown); });
     Run([&](tProcessFCDialog& d) {
         d.SetList().SetCurSel(0);
         d.OnSelectionSetChange();
         Choose(d, "fc.fcl");
     });
+    win::setWaitCursorObserver(previous);
+    ASSERT_FALSE(hourglass.empty()) << "the run shows the hourglass";
+    EXPECT_TRUE(hourglass.front());
+    EXPECT_FALSE(hourglass.back());
+    EXPECT_EQ(win::waitCursorCount(), 0);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Line"), "2");
     EXPECT_EQ(Sql("SELECT Description FROM Point WHERE Name='4'"), "Tree");
     EXPECT_EQ(Sql("SELECT [Selection set name] FROM [Selection Set Name] ORDER BY 1"), "Feature Code Processing\nSurvey\nTrees");

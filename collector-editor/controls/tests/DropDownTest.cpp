@@ -126,4 +126,43 @@ TEST(CellComboBox, KeysFocusAndMessages)
     grid.DestroyWindow();
 }
 
+// The list's own keys, its dialog code, its text colour and a click into the focused list.
+TEST(CellComboBox, ArrowKeysDialogCodeAndFocusClick)
+{
+    Grid grid;
+    ASSERT_TRUE(grid.Create(nullptr, "grid", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 1));
+    hobrin::tCellComboBox list(&grid);
+    list.SetDropHeight();
+    for (const char* t : {"a", "b", "c", "d", "e", "f", "g"})
+        list.AddItem(t);
+    const COLORREF blue = RGB(0, 0, 200);
+    list.Show(&grid, 0, CRect(10, 10, 100, 30), &grid, &blue);
+    ASSERT_TRUE(list.IsActive());
+    EXPECT_EQ(list.TextColour(), blue);
+    // It wants every key and the Tab key, so a dialog passes them on.
+    EXPECT_EQ(list.SendMessage(0x0087, 0, 0) & 0x0006, 0x0006);
+    // From no selection Down picks the first item; the keys then walk the list and stop at its ends.
+    struct Step { UINT key; int sel; };
+    for (const Step s : {Step{VK_DOWN, 0}, Step{VK_DOWN, 1}, Step{VK_UP, 0}, Step{VK_UP, 0}, Step{VK_NEXT, 5},
+                         Step{VK_NEXT, 6}, Step{VK_HOME, 0}, Step{VK_END, 6}, Step{VK_PRIOR, 1}}) {
+        list.SendMessage(WM_KEYDOWN, s.key, 0);
+        EXPECT_EQ(list.GetCurSel(), s.sel) << "key " << s.key;
+    }
+    // Enter then accepts the item the keys chose.
+    list.SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    Pump();
+    ASSERT_EQ(grid.got.size(), 1u);
+    EXPECT_EQ(list.GetCurSel(), 1);
+    // Focused: a click activates normally and reaches the list.
+    EXPECT_EQ(list.SendMessage(WM_MOUSEACTIVATE, 0, 0), 1);
+    // Shown again without a colour, the list's own is used.
+    grid.SetFocus();
+    Pump();
+    ASSERT_FALSE(list.GetSafeHwnd());
+    list.Show(&grid, 0, CRect(10, 10, 100, 30), &grid);
+    ASSERT_TRUE(list.IsActive());
+    EXPECT_EQ(list.TextColour(), static_cast<COLORREF>(-1));
+    grid.DestroyWindow();
+}
+
 }  // namespace dropdown_test

@@ -183,6 +183,32 @@ TEST_F(ListbarTest, WriteFailureLeavesNoFileAndIsSeen)
     EXPECT_TRUE(std::filesystem::is_directory(tListbarView::ItemFilePath().GetString()));
 }
 
+// The list shipped beside the program is read while the user has none of their own; the list
+// the bar writes goes to the user's settings folder, and the program's folder is left as shipped.
+TEST_F(ListbarTest, TheShippedListIsReadUntilTheUserHasOneAndNothingIsWrittenBesideTheProgram)
+{
+    std::filesystem::create_directories(tOSDirectory::Home().GetString());
+    const std::string shipped = tListbarView::ShippedItemFilePath().GetString();
+    ASSERT_NE(shipped, tListbarView::ItemFilePath().GetString());
+    std::ofstream(shipped, std::ios::binary) << "Group,Caption,Icon,CommandID,CommandStr,Parameters\r\n"
+                                             << "\"Shipped\",\"Process Baselines\",1396,33338,\"\",\"\"\r\n";
+    std::filesystem::remove(tListbarView::ItemFilePath().GetString());
+    tListbarView view;
+    view.Create(180, 600);
+    view.ProjectOpened();
+    ASSERT_FALSE(Groups(view.Bar()).empty());
+    EXPECT_EQ(Groups(view.Bar())[0], "Shipped: Process Baselines");
+    EXPECT_FALSE(std::filesystem::exists(tListbarView::ItemFilePath().GetString())) << "nothing to write yet";
+
+    // A shipped list of no items: the built-in items, written to the user's folder only.
+    std::ofstream(shipped, std::ios::binary) << "Group,Caption,Icon,CommandID,CommandStr,Parameters\r\n";
+    view.ProjectClosed();
+    view.ProjectOpened();
+    EXPECT_EQ(view.Items().size(), 33u);
+    EXPECT_TRUE(std::filesystem::exists(tListbarView::ItemFilePath().GetString()));
+    EXPECT_EQ(std::filesystem::file_size(shipped), std::string("Group,Caption,Icon,CommandID,CommandStr,Parameters\r\n").size());
+}
+
 TEST_F(ListbarTest, AvailabilityStatesChooseTheProjectRows)
 {
     struct Case {

@@ -161,6 +161,15 @@ object PellamOptionsForm: TPellamOptionsForm
             TabOrder = 0
             Style = csDropDownList
           end
+          object PrimaryMaterial: TComboBox
+            Left = 160
+            Top = 34
+            Width = 180
+            Height = 21
+            TabOrder = 6
+            Style = csDropDownList
+            OnChange = PrimaryMaterialChange
+          end
           object SecondaryLabel: TResLabel
             Left = 10
             Top = 42
@@ -174,10 +183,19 @@ object PellamOptionsForm: TPellamOptionsForm
             Left = 10
             Top = 60
             Width = 140
-            Height = 120
+            Height = 98
             TabOrder = 1
             OnClick = SecondarySurfaceListClick
             OnKeyDown = SecondarySurfaceListKeyDown
+          end
+          object SecondaryMaterial: TComboBox
+            Left = 10
+            Top = 160
+            Width = 140
+            Height = 21
+            TabOrder = 7
+            Style = csDropDownList
+            OnChange = SecondaryMaterialChange
           end
           object SecondaryDTM: TResRadioButton
             Left = 160

@@ -902,6 +902,23 @@ TEST_F(DisplayWindowSeamsTest, ZoomPreviousStepsTheCurrentWindowBackThroughItsZo
     EXPECT_EQ(window(), first);
 }
 
+// Refresh of the main window draws every window again, the current one among them.
+TEST_F(DisplayWindowSeamsTest, RefreshRedrawsEveryWindow)
+{
+    TDQMDisplayBaseForm* second = Open("PLAN");
+    manager->SetCurrent(second);
+    Application()->ProcessMessages();
+    int drawnFirst = 0, drawnSecond = 0;
+    form->MapDisplay->OnDrawn = [&] { ++drawnFirst; };
+    second->MapDisplay->OnDrawn = [&] { ++drawnSecond; };
+    Run("Refresh");
+    Application()->ProcessMessages();
+    EXPECT_GE(drawnFirst, 1);
+    EXPECT_GE(drawnSecond, 1);
+    form->MapDisplay->OnDrawn = nullptr;
+    second->MapDisplay->OnDrawn = nullptr;
+}
+
 TEST_F(DisplayWindowSeamsTest, TheMainWindowsViewToolsReachEveryWindowAndItsStatusBar)
 {
     TDQMDisplayBaseForm* second = Open("PLAN");

@@ -12,7 +12,9 @@
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
 #include "road/shell/units/CurStyles.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/DesignSection.h"
+#include "road/shell/units/NetFind.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
@@ -182,13 +184,89 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
         EXPECT_EQ(texts, 1);
     }
     const TDrawn d = Drawn(DesignLayerText);
-    const double line = MakeRecordKey(3, 1), point = MakeRecordKey(4, 1);
+    // Neither the surface nor the point has a name the libraries hold: both are numbered 0.
+    const double line = MakeRecordKey(3, 0), point = MakeRecordKey(4, 0);
     EXPECT_EQ(d.points, (std::vector<std::vector<double>>{
                             {0, 100, line}, {3.5, 99.93, line}, {-3.5, 99.93, line}, {2, 99.96, point}}));
     EXPECT_EQ(d.lines, (std::set<std::pair<std::size_t, std::size_t>>{{0, 1}}));
     // The natural layer kept its drawing.
     EXPECT_EQ(Drawn(NaturalLayerText).points.size(), 2u);
     EXPECT_FALSE(DrawDesignSectionAt(model, 101));
+}
+
+// The design surfaces and design points are drawn in the styles of their libraries and keyed by
+// their numbers there; the current styles are what they were before.
+TEST_F(SectionDrawingTest, DesignSurfacesAndPointsTakeTheirLibraryStylesAndNumbers)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    suite_testing::TempDir search;
+    ClearSearchFolders();
+    SetSearchFolder(1, search.path() + "/");
+    ResetDesignLibraries();
+    auto pack = [&](const std::string& kind, const std::string& file, const std::string& records) {
+        const std::string in = search.write("records.json", records);
+        return std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack " + kind + " '" +
+                            search.file(file) + "' < '" + in + "'").c_str());
+    };
+    ASSERT_EQ(pack("DESURF", "DESURF01.DAT",
+                   R"([{"type":"header","kind":2,"count":2},{"type":"item","name":"Base","style":4},
+                       {"type":"item","name":"Top","style":6,"f42":3}])"), 0);
+    ASSERT_EQ(pack("DEPNTS", "DEPNTS01.DAT",
+                   R"([{"type":"header","kind":3,"count":2},{"type":"item","name":"CL","style":2,"symbol":5},
+                       {"type":"item","name":"EP","style":1,"symbol":7}])"), 0);
+    auto named = [](TDesXSElement e, int at, const std::string& name) {
+        e.content[at] = static_cast<std::uint8_t>(name.size());
+        std::memcpy(e.content + at + 1, name.data(), name.size());
+        return e;
+    };
+    NaturalSection(100, {{-10, 5}, {10, 5}}, {});
+    ASSERT_TRUE(BeginDesignSection(At(100)));
+    ASSERT_TRUE(AddDesignSurface(named(At(0, 100), 17, "Top")));
+    TDesXSElement a = At(0, 100), b = At(3.5, 99.93);
+    ASSERT_TRUE(AddDesignLinePoint("TOP", a, 0));
+    ASSERT_TRUE(AddDesignLinePoint("TOP", b, a.Int32At(17)));
+    ASSERT_TRUE(AddDesignPoint(named(At(3.5, 99.93), 21, "EP")));
+    const int lineBefore = GetCurrentLineStyle(), pointBefore = GetCurrentPointStyle();
+    const int topStyle = DesignSurfaceLineStyle("Top"), epStyle = DesignPointStyle("EP");
+    ASSERT_NE(topStyle, GetDefaultLineStyle());
+    ASSERT_NE(epStyle, GetDefaultPointStyle());
+    SetCurrentLineStyle(lineBefore);
+    SetCurrentPointStyle(pointBefore);
+
+    ASSERT_TRUE(DrawDesignSectionAt(model, 100));
+    EXPECT_EQ(GetCurrentLineStyle(), lineBefore);
+    EXPECT_EQ(GetCurrentPointStyle(), pointBefore);
+    const TDrawn d = Drawn(DesignLayerText);
+    const double top = MakeRecordKey(3, 2), ep = MakeRecordKey(4, 2);
+    EXPECT_EQ(d.points, (std::vector<std::vector<double>>{{0, 100, top}, {3.5, 99.93, top}, {3.5, 99.93, ep}}));
+    TEntityManager& store = *model->FEntityManager;
+    int lines = 0, points = 0;
+    for (std::int32_t i = 1; i <= store.Count(ekLine); ++i) {
+        if (!store.IsLive(ekLine, i)) continue;
+        TLineRecord l{};
+        store.GetEntity(ekLine, i, &l);
+        if (static_cast<double>(l.H.OwnerTag) != top) continue;
+        ++lines;
+        EXPECT_EQ(int{l.H.Style}, topStyle);
+    }
+    for (std::int32_t i = 1; i <= store.Count(ekPoint); ++i) {
+        if (!store.IsLive(ekPoint, i)) continue;
+        TPointRecord p;
+        store.GetPointRecord(i, p);
+        if (static_cast<double>(p.H.OwnerTag) == ep) {
+            ++points;
+            EXPECT_EQ(int{p.H.Style}, epStyle);
+        } else if (static_cast<double>(p.H.OwnerTag) == top) {
+            EXPECT_EQ(int{p.H.Style}, pointBefore);
+        }
+    }
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(points, 1);
+    ResetDesignLibraries();
+    ClearSearchFolders();
 }
 
 TEST_F(SectionDrawingTest, TheRoadValueStringsOfAStationArePointsWithRaysWhereTheyHaveNoOffsetOrLevel)

@@ -847,6 +847,82 @@ TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
     EXPECT_TRUE(Has("Rock"));
 }
 
+// The materials library fills both material lists; a material chosen for the primary or for the
+// shown secondary surface is stored in that surface and saved with OK.
+TEST_F(RoadOptions, MaterialsChosenForThePrimaryAndASecondarySurfaceAreStored)
+{
+    PellamState().SkinMode = false;
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+    machine.WriteString("LibraryDir", folder);
+    const std::string in = dir.write("matlib.json", R"([{"type":"header","version":3},{"type":"item","name":"Clay"},
+                                                        {"type":"item","name":"Gravel"}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack MATLIB '" + folder +
+                           "MATLIB01.DAT' < '" + in + "'").c_str()), 0);
+    ResetDesignLibraries();
+    auto material = [](const std::string& name) {
+        TNatSurfaceRecord r;
+        return ReadNatSurface(NatSurfaceNumber(name), r) ? NatSurfaceRecordMaterial(r) : std::string("?");
+    };
+    WithForm([](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        EXPECT_EQ(Items(f.PrimaryMaterial->Items), (std::vector<std::string>{"Clay", "Gravel"}));
+        EXPECT_EQ(Items(f.SecondaryMaterial->Items), (std::vector<std::string>{"Clay", "Gravel"}));
+        // No secondary surface shown: its material list waits.
+        EXPECT_FALSE(f.SecondaryMaterial->Enabled());
+        f.PrimaryMaterial->UserSelect(1);
+        f.SecondarySurfaceList->UserSelect(0);
+        ASSERT_TRUE(f.SecondaryMaterial->Enabled());
+        f.SecondaryMaterial->UserSelect(0);
+        f.OKButton->Click();
+    });
+    ResetNatSurfaces();
+    EXPECT_EQ(material("GROUND"), "Gravel");
+    EXPECT_EQ(material("SUB"), "Clay");
+    // Shown again, each list shows its surface's material.
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_EQ(f.PrimaryMaterial->ItemIndex(), 1);
+        f.SecondarySurfaceList->UserSelect(0);
+        EXPECT_EQ(f.SecondaryMaterial->ItemIndex(), 0);
+    }, mrCancel);
+    ResetDesignLibraries();
+}
+
+// A secondary surface deleted leaves every natural cross-section of the road, in the saved file too.
+TEST_F(RoadOptions, ADeletedSurfaceLeavesTheNaturalSections)
+{
+    PellamState().SkinMode = false;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    const int sub = NatSurfaceNumber("SUB");
+    auto sectionsWith = [](int surface) {
+        int count = 0;
+        TNatXSSection s;
+        TNatXSSurfaceLine line;
+        for (bool more = FirstNatXS(s); more; more = NextNatXS(s))
+            if (FindNatXSSurface(surface, line)) ++count;
+        return count;
+    };
+    ASSERT_GT(sectionsWith(sub), 0);
+    const int ground = sectionsWith(NatSurfaceNumber("GROUND"));
+    ASSERT_GT(ground, 0);
+    WithForm([](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        f.SecondarySurfaceList->UserSelect(0);
+        ASSERT_EQ(f.SecondarySurfaceList->Items.Get(0), "SUB");
+        f.DeleteButton->Click();
+        EXPECT_EQ(f.SecondarySurfaceList->Items.Count(), 0);
+    }, mrCancel);
+    EXPECT_FALSE(Has("SUB"));
+    EXPECT_EQ(sectionsWith(sub), 0);
+    // Read again from the file: the ground's lines stay, the deleted surface's are gone.
+    ReleaseNatXS();
+    EXPECT_EQ(sectionsWith(sub), 0);
+    EXPECT_EQ(sectionsWith(NatSurfaceNumber("GROUND")), ground);
+}
+
 TEST_F(RoadOptions, AStartStationMoveMovesEveryStationOrNone)
 {
     PellamState().SkinMode = false;

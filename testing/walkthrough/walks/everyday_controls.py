@@ -414,10 +414,9 @@ def exit_cleanly(walk):
 
 
 def the_list_bar_file_of_this_build(walk):
-    """The list bar file lies in the program's folder, written once by the first program run there
-    (with the list bar's items as that program had them): one an older program wrote, whose
-    Shapefile item still names the shapefile writer by an older name, goes, and this program
-    writes its own."""
+    """A list bar file in the program's folder is read as the shipped list while the user has none:
+    one an older program wrote there, whose Shapefile item still names the shapefile writer by an
+    older name, goes, and this program writes the user's own in the walk's settings folder."""
     path = os.path.join(os.path.dirname(walk.program), "ProjBar.csv")
     try:
         stale = '"Export|Shape Files"' in open(path, encoding="latin-1").read()

@@ -309,6 +309,41 @@ protected:
     tUndoManager& Undo() { return *project.Master().TheUndoManager(); }
 };
 
+// A Segment row edited elsewhere (another editor's action): the shown bar takes the new times and
+// its type's look, and an open sheet's occupation page is told.
+TEST_F(AppendedOccupations, AnEditedSegmentMovesTheBarAndRefreshesItsOpenSheet)
+{
+    Show();
+    CTimelineDoc& doc = *ss->GetDocument();
+    auto* survey = static_cast<Cvsurvobj*>(doc.RowAt(0)->m_surveys.GetHead());
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    ASSERT_NE(occ, nullptr);
+    std::vector<Cvoccobj*> refreshed;
+    tTimelineSeams::Get().reloadOccupationPage = [&](CTimelineDoc&, Cvoccobj& o) { refreshed.push_back(&o); };
+    occ->m_bDialogOpen = 1;
+    const long segment = occ->m_pOcc->GetOccID(0);
+    const double start = occ->m_pOcc->GetStartTime(0);
+    const LONG left = occ->m_inner.m_rcExtent.left;
+    Undo().BeginAction(ActionUndoable, "edit");
+    tSegmentRS segments;
+    segments.OpenTable(3);
+    ASSERT_TRUE(segments.SeekByHandle(segment));
+    segments.Edit();
+    segments.RowData().EditStartTime += 600;
+    segments.RowData().SegmentType = 3;
+    segments.Update();
+    segments.Close();
+    Undo().EndAction();
+    EXPECT_DOUBLE_EQ(occ->m_pOcc->GetStartTime(0), start + 600);
+    EXPECT_EQ(occ->m_inner.m_rcExtent.left, doc.TimeToX(start + 600));
+    EXPECT_GT(occ->m_inner.m_rcExtent.left, left);
+    EXPECT_EQ(occ->m_nBarHeight, 19) << "the look of its new type";
+    EXPECT_EQ(refreshed, std::vector<Cvoccobj*>{occ});
+    occ->m_bDialogOpen = 0;
+    tTimelineSeams::Get().reloadOccupationPage = nullptr;
+    doc.DropRows();
+}
+
 TEST_F(AppendedOccupations, OccupationsAppendedToAFileJoinItInStartOrderAndRedrawItOnce)
 {
     Show();

@@ -335,14 +335,24 @@ TEST_F(TimelineModel, ZoomsThatCannotBeShown)
     // A range of half the data over half the width is zoom 1 again; a quarter is 0.5.
     EXPECT_EQ(doc.ZoomToRange(t0, t0 + 4000), 100);
     EXPECT_DOUBLE_EQ(doc.m_dZoom, 1.0);
+    POINT scroll{0, 7};
+    int rulerUpdates = 0;
+    tTimelineSeams::Get().mainScrollPosition = [&](CTimelineDoc&) { return scroll; };
+    tTimelineSeams::Get().scrollMainTo = [&](CTimelineDoc&, POINT p) { scroll = p; };
+    tTimelineSeams::Get().updateRuler = [&](CTimelineDoc&) { ++rulerUpdates; };
     EXPECT_EQ(doc.ZoomToRange(t0 + 1000, t0 + 3000), 200);
     EXPECT_DOUBLE_EQ(doc.m_dZoom, 0.5);
     EXPECT_DOUBLE_EQ(doc.m_dPrevZoom, 1.0);
+    // The range starts at the window's left edge (5 s a pixel: 1000 s in is x 200), the row kept.
+    EXPECT_EQ(scroll.x, 200);
+    EXPECT_EQ(scroll.y, 7);
+    EXPECT_EQ(rulerUpdates, 1);
     // Zero times mean the whole range; one second apart or less beeps and answers -1.
     beeps = 0;
     EXPECT_EQ(doc.ZoomToRange(0, 0), 50);
     EXPECT_EQ(doc.ZoomToRange(t0 + 10.2, t0 + 10.9), -1);
     EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(rulerUpdates, 3) << "a refused range still brings the ruler back to the view";
     // Outside the data: clamped with a beep.
     EXPECT_EQ(doc.ZoomToRange(t0 - 100, t0 + 4000), 100);
     EXPECT_EQ(beeps, 2);

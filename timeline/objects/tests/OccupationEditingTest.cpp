@@ -125,12 +125,20 @@ TEST_F(OccupationEditing, TheUsedWindowCutsAnOccupationsStartAndGivesItBack)
     survey->ApplyWindow();
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,900] ");
     EXPECT_EQ(Occ(0)->m_bExcluded, 1);
+    // Its markers show it excluded with it, and come back with it.
+    ASSERT_NE(Occ(0)->m_pAntenna, nullptr);
+    EXPECT_EQ(Occ(0)->m_pAntenna->m_bExcluded, 1);
+    ASSERT_NE(Occ(0)->m_pStation, nullptr);
+    EXPECT_EQ(Occ(0)->m_pStation->m_bExcluded, 1);
     data.SetStartTime(kT0 + 620, 0);
     survey->ApplyWindow();
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|620,900] ") << "moved back, not yet past the old start";
     data.SetStartTime(kT0, 0);
     survey->ApplyWindow();
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|600,900] ") << "the start it had before";
+    EXPECT_EQ(Occ(0)->m_bExcluded, 0);
+    EXPECT_EQ(Occ(0)->m_pAntenna->m_bExcluded, 0);
+    EXPECT_EQ(Occ(0)->m_pStation->m_bExcluded, 0);
     EXPECT_TRUE(Occ(1)->m_tDragStart.IsNull());
     // The stop side likewise.
     data.SetStopTime(kT0 + 800, 0);
@@ -172,6 +180,24 @@ TEST_F(OccupationEditing, TheLatestOccupationBefore)
     EXPECT_EQ(survey->FindLatestBefore(At(500)), Occ(0));
     EXPECT_EQ(survey->FindLatestBefore(At(1000)), Occ(1));
     EXPECT_EQ(survey->FindLatestBefore(At(-10)), Occ(1)) << "none before: the latest of all";
+}
+
+// New times reach what shows them: the open sheet's occupation page and the survey's summary row
+// (the sheet only while it is open).
+TEST_F(OccupationEditing, NewTimesReachTheOpenSheetAndTheSummaryRow)
+{
+    std::vector<Cviewobj*> reloaded, summarised;
+    tTimelineSeams::Get().reloadOccupationPage = [&](CTimelineDoc&, Cvoccobj& occ) { reloaded.push_back(&occ); };
+    tTimelineSeams::Get().summaryUpdateImage = [&](CTimelineDoc&, Cviewobj& object) { summarised.push_back(&object); };
+    ASSERT_EQ(Occ(1)->SetTimes(At(650), CTimePlus(), 1, 1, 1), 1);
+    EXPECT_TRUE(reloaded.empty()) << "no sheet open";
+    EXPECT_EQ(summarised, std::vector<Cviewobj*>{Occ(1)});
+    Occ(1)->m_bDialogOpen = 1;
+    ASSERT_EQ(Occ(1)->SetTimes(CTimePlus(), At(850), 1, 2, 1), 1);
+    EXPECT_EQ(reloaded, std::vector<Cviewobj*>{Occ(1)});
+    EXPECT_EQ(summarised.size(), 2u);
+    Occ(1)->m_bDialogOpen = 0;
+    EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,850] ");
 }
 
 // The markers draw their glyph of the resource library by their look.

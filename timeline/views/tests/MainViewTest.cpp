@@ -175,6 +175,18 @@ TEST_F(MainViewTest, TheTipNamesTheStationOrTheFileUnderTheMouse)
     // A button held: the tip stays as it was.
     view->OnMouseMove(MK_LBUTTON, onOccupation);
     EXPECT_FALSE(view->ToolTip().IsTipShown());
+    // Each button's release with no button held any more takes the tip text of what lies under
+    // it (the release itself, relayed, shows no tip).
+    for (int button = 0; button < 3; ++button) {
+        SCOPED_TRACE(button);
+        view->OnMouseMove(0, EmptySpace());
+        ASSERT_EQ(tip(), "");
+        if (button == 0) view->OnLButtonUp(0, onOccupation);
+        else if (button == 1) view->OnRButtonUp(0, onOccupation);
+        else view->OnMButtonUp(0, onOccupation);
+        EXPECT_EQ(tip(), "GEONET 0759");
+        EXPECT_FALSE(view->ToolTip().IsTipShown());
+    }
     tResourceModules::RemoveExtension(strings);
 }
 
@@ -277,6 +289,11 @@ TEST_F(MainViewTest, TheMiddleButtonPansOnlyContentWiderThanTheWindow)
     EXPECT_EQ(view->GetScrollPosition32().x, 100);
     view->OnMButtonUp(0, CPoint(200, 10));
     EXPECT_EQ(view->PanAnchor().x, -1);
+    // A middle double click lets go of the mouse as the release does.
+    view->OnMButtonDown(MK_MBUTTON, CPoint(300, 10));
+    ASSERT_EQ(CWnd::GetCapture(), view);
+    view->SendMessage(WM_MBUTTONDBLCLK, MK_MBUTTON, MAKELPARAM(300, 10));
+    EXPECT_NE(CWnd::GetCapture(), view);
 }
 
 TEST_F(MainViewTest, TheTimeUnderTheCursorGoesToTheStatusBar)

@@ -163,6 +163,19 @@ TEST_F(TimelineViewTest, ALongLabelShowsWholeAsTheTip)
     labels->GetClientRect(&client);
     labels->OnMouseMove(0, CPoint(20, client.bottom - 2));
     EXPECT_FALSE(labels->ToolTip().IsTipShown()) << "below the rows";
+    // A button released over the label takes its tip text (the release itself shows no tip).
+    auto tip = [&] {
+        CString text;
+        labels->ToolTip().GetText(text, labels);
+        return std::string(text.GetString());
+    };
+    ASSERT_EQ(tip(), "");
+    labels->OnLButtonUp(0, onRow);
+    EXPECT_EQ(tip(), row->GetLabel());
+    EXPECT_FALSE(labels->ToolTip().IsTipShown());
+    labels->OnMouseMove(0, CPoint(20, client.bottom - 2));
+    labels->OnRButtonUp(0, onRow);
+    EXPECT_EQ(tip(), row->GetLabel());
 }
 
 TEST_F(TimelineViewTest, TheRulerIsAboveTheLabelsAndTheMainView)
