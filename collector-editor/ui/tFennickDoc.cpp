@@ -1,5 +1,8 @@
 #include "collector-editor/ui/tFennickDoc.h"
 
+#include "collector-editor/ui/tHobrinApp.h"
+#include "platform/mfc/Chooser.h"
+
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tRecordSequenceRules.h"
 #include "collector-editor/ui/tNewFileDlg.h"
@@ -320,9 +323,46 @@ BOOL tFennickDoc::OnSaveDocument(LPCTSTR path)
     return TRUE;
 }
 
+namespace fennickdoc_detail {
+
+// The name Save As offers a document that has none: its title up to the first of " #%;/\\" and
+// at most 8 characters, then the template's extension ("#" extensions: the three characters after
+// their first "*" and the one after that when it holds a "*", else "." and the rest).
+std::string UntitledName(const std::string& title, const CDocTemplate* docTemplate)
+{
+    std::string name = title.substr(0, 8);
+    name = name.substr(0, name.find_first_of(" #%;/\\"));
+    CString ext;
+    if (!docTemplate || !docTemplate->GetDocString(ext, CDocTemplate::filterExt) || ext.IsEmpty())
+        return name;
+    const std::string text = ext.GetString();
+    if (text.front() != '#')
+        return name + text;
+    const std::size_t star = text.find('*');
+    if (star == std::string::npos)
+        return name + "." + text.substr(1);
+    std::string tail = text.substr(star + 1, 3);
+    if (tail.find('*') != std::string::npos && star + 4 < text.size())
+        tail += text[star + 4];
+    return name + tail;
+}
+
+}  // namespace fennickdoc_detail
+
 BOOL tFennickDoc::DoSave(LPCTSTR path, BOOL replace)
 {
-    if (!CDocument::DoSave(path, replace))
+    // Save As asks through the editor's file dialog, which keeps the filter chosen last.
+    CString target(path ? path : "");
+    if (target.IsEmpty())
+        if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp())) {
+            target = GetPathName();
+            if (target.IsEmpty() && replace)
+                target = fennickdoc_detail::UntitledName(GetTitle().str(), GetDocTemplate()).c_str();
+            if (!app->PromptFileName(target, replace ? 61441 : 61444, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false,
+                                     GetDocTemplate()))
+                return FALSE;
+        }
+    if (!CDocument::DoSave(target.IsEmpty() ? nullptr : target.GetString(), replace))
         return FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;

@@ -58,6 +58,15 @@ std::unique_ptr<vorna::tAngleConverter> MakeAngle(int format, int decimals, int 
     c->DecimalFill(fixed ? 1 : 0);
     vorna::tFormatSymbols symbols;
     symbols.DegreeMark(u"\u00b0");
+    // The hemisphere letters are the first characters of the editor's texts 40135 to 40138.
+    const auto letter = [](int id, char16_t fallback) {
+        const tCharString text = LoadText(id);
+        return std::u16string(1, text.empty() ? fallback : static_cast<char16_t>(static_cast<unsigned char>(text[0])));
+    };
+    symbols.North(letter(40135, u'N'));
+    symbols.South(letter(40136, u'S'));
+    symbols.East(letter(40137, u'E'));
+    symbols.West(letter(40138, u'W'));
     c->SetSymbols(symbols);
     c->AngleFormat(format);
     c->DecimalPlaces(decimals);

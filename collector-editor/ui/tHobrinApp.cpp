@@ -8,6 +8,8 @@
 #include "collector-editor/ui/tMainFrame.h"
 #include "collector-editor/ui/tNewFileDlg.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Chooser.h"
+#include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Prompter.h"
@@ -42,6 +44,75 @@ void tHobrinApp::OnOptions()
 {
     tOptionsDialog dialog(m_pMainWnd);
     dialog.DoModal();
+}
+
+namespace hobrinapp_detail {
+
+// The filter entry of a template: its filter name and its pattern. An extension text beginning
+// with "#" gives the text after "#" up to the first ";", then "*.*", then the rest from that ";";
+// any other gives "*" and the extension, a second extension after ";" getting its own "*".
+bool TemplateFilter(const CDocTemplate& docTemplate, std::string& entry, std::string& defaultExt)
+{
+    CString ext, name;
+    if (!docTemplate.GetDocString(ext, CDocTemplate::filterExt) || !docTemplate.GetDocString(name, CDocTemplate::filterName) ||
+        ext.IsEmpty() || name.IsEmpty())
+        return false;
+    std::string text = ext.GetString(), pattern;
+    if (text.front() == '#') {
+        const std::size_t semicolon = text.find(';');
+        pattern = text.substr(1, semicolon == std::string::npos ? std::string::npos : semicolon - 1) + "*.*" +
+                  (semicolon == std::string::npos ? std::string() : text.substr(semicolon));
+        defaultExt = "DC";
+    } else {
+        if (const std::size_t semicolon = text.find(';'); semicolon != std::string::npos)
+            text.insert(semicolon + 1, "*");
+        pattern = "*" + text;
+        defaultExt = text.substr(1);
+    }
+    entry = std::string(name.GetString()) + "|" + pattern + "|";
+    return true;
+}
+
+}  // namespace hobrinapp_detail
+
+bool tHobrinApp::PromptFileName(CString& name, UINT titleId, DWORD flags, bool open, CDocTemplate* docTemplate)
+{
+    std::string filter, defaultExt, ignored;
+    if (docTemplate) {
+        hobrinapp_detail::TemplateFilter(*docTemplate, filter, defaultExt);
+    } else {
+        for (const auto& t : m_templates) {
+            std::string entry;
+            if (hobrinapp_detail::TemplateFilter(*t, entry, ignored))
+                filter += entry;
+        }
+    }
+    CString raw, all;
+    tResourceModules::LoadString(409, raw);
+    tResourceModules::LoadString(61442, all);
+    filter += std::string(raw.GetString()) + "|*.RAW|" + all.GetString() + "|*.*||";
+    CString title;
+    tResourceModules::LoadString(titleId, title);
+    CFileDialog dialog(open ? TRUE : FALSE, defaultExt.empty() ? nullptr : defaultExt.c_str(), name,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | flags, filter.c_str(), m_pMainWnd);
+    dialog.m_choice.title = title;
+    // The stored number counts from 1; 0 (never chosen) selects the first filter.
+    const UINT stored = GetPrivateProfileInt("Settings", "File filter", 0, SettingsFile().c_str());
+    dialog.m_choice.filterIndex = stored == 0 ? 1 : static_cast<int>(stored);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    char number[16];
+    std::snprintf(number, sizeof number, "%lu", static_cast<unsigned long>(std::max(dialog.m_choice.filterIndex, 0)));
+    WritePrivateProfileString("Settings", "File filter", number, SettingsFile().c_str());
+    name = dialog.GetPathName();
+    return true;
+}
+
+void tHobrinApp::OnFileOpen()
+{
+    CString name;
+    if (PromptFileName(name, 61440, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, true, nullptr))
+        OpenDocumentFile(name);
 }
 
 void tHobrinApp::ReadBarSettings()

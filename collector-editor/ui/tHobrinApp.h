@@ -8,6 +8,7 @@
 
 #include <string>
 
+class CDocTemplate;
 class CMDIFrameWnd;
 
 namespace hobrin {
@@ -26,6 +27,13 @@ public:
     CMDIFrameWnd* MainFrame() const;
 
     void OnOptions();
+    // File > Open through the editor's file dialog; the chosen file is opened.
+    void OnFileOpen();
+    // The editor's file dialog, for File Open and Save As: the filter of the given template (of
+    // every template when none is given), then the first copies "*.RAW", then all files. The filter
+    // chosen last ([Settings] "File filter") is selected, and the one chosen is stored after OK.
+    // `name` is the initial name and, after OK, the chosen path; false when cancelled.
+    bool PromptFileName(CString& name, UINT titleId, DWORD flags, bool open, CDocTemplate* docTemplate);
     // Help > About: the About box.
     void OnAppAbout();
 

@@ -4,6 +4,7 @@
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tPlanView.h"
 #include "framework/plan/tStyleDDX.h"
+#include "desktop/edit/tCADLayerDlg.h"
 #include "desktop/edit/tEditTexts.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"
@@ -74,14 +75,10 @@ void tNewLayerDlg::OnOK()
         action.Unwind();
         return;
     }
+    // As the layer manager sets them: a change is followed by the plan views and the selection.
     if (tMapLayer* layer = layers->QuastelLayer(static_cast<std::int32_t>(LayerHandle))) {
-        const bool visible = IsDlgButtonChecked(new_layer_dialog::kVisible) != 0;
-        if (auto* view = dynamic_cast<tArtistView*>(tDataView::ActiveView()))
-            if (((layer->PortVisibility() & view->PortBit()) != 0) != visible)
-                layer->SetPortVisibility(visible, view->PortBit());
-        const bool selectable = !IsDlgButtonChecked(new_layer_dialog::kNotSelectable);
-        if (layer->Selectable() != selectable)
-            layer->Selectable(selectable);
+        tCADLayerDlg::SetLayerVisible(*layer, IsDlgButtonChecked(new_layer_dialog::kVisible) != 0);
+        tCADLayerDlg::SetLayerSelectable(*layer, !IsDlgButtonChecked(new_layer_dialog::kNotSelectable));
     }
     EndDialog(IDOK);
 }

@@ -5,6 +5,7 @@
 #include "engine/base/TempHeap.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
@@ -31,6 +32,13 @@ constexpr UINT kNoImportRecord = 1104;
 constexpr UINT kNoReportTemplate = 5;
 constexpr UINT kTableEntry = 1106;
 constexpr UINT kNoExtension = 306;
+constexpr UINT kExportLabel = 1107;
+constexpr UINT kExportEntries = 1108;
+constexpr UINT kReportLabel = 1109;
+constexpr UINT kReportNameKind = 1110;
+constexpr UINT kReportEntries = 1111;
+constexpr UINT kParameterEntry = 1112;
+constexpr UINT kReportName = 8896;
 
 tString Insert(UINT id, const tString& value)
 {
@@ -53,7 +61,9 @@ BEGIN_MESSAGE_MAP(tDefineASCIIFormatDlg, tDialog)
 END_MESSAGE_MAP()
 
 tDefineASCIIFormatDlg::tDefineASCIIFormatDlg(int kind, tASCIIFormatList* list, int index, CWnd* parent)
-    : tDialog(IDD, parent), kind_(kind), list_(list), index_(index)
+    : tDialog(IDD, parent), headerWizard_(tTolvarApp::Client()), footerWizard_(tTolvarApp::Client()),
+      recordWizard_(tTolvarApp::Client()), header_(&headerWizard_), footer_(&footerWizard_), record_(&recordWizard_),
+      kind_(kind), list_(list), index_(index)
 {
     if (index >= 0 && list && index < list->Count()) {
         item_ = (*list)[index];
@@ -161,8 +171,40 @@ long tDefineASCIIFormatDlg::SelectedTable() const
 
 void tDefineASCIIFormatDlg::OnRecordTypeChanged()
 {
-    // The macro edit wizards of the framework take their context from the record type; they are
-    // not part of this model, so there is nothing more to hand on.
+    if (recordTypes_.GetCurSel() < 0) {
+        for (tMacroEditWizard* wizard : {&headerWizard_, &footerWizard_, &recordWizard_})
+            wizard->Context(-1, 1, 0);
+        return;
+    }
+    const long table = SelectedTable();
+    // The header and footer offer the export's or the report's own values, and a query's
+    // parameters; the record offers the fields of the record type.
+    tString label;
+    tArrayOfStrings entries;
+    if (kind_ == 0) {
+        label = LoadStr(defineascii::kExportLabel);
+        entries.Add(tString(LoadStr(defineascii::kExportEntries)));
+    } else if (kind_ == 2) {
+        label = LoadStr(defineascii::kReportLabel);
+        const char* second = Token(LoadStr(defineascii::kReportNameKind), 1);
+        entries.Add(tString((std::string("|") + LoadStr(defineascii::kReportName) + "|" + (second ? second : "") + "|").c_str()));
+        entries.Add(tString(LoadStr(defineascii::kReportEntries)));
+    }
+    if (kind_ != 1) {
+        KodrinMasterClient* client = tTolvarApp::Client();
+        tTableQuery* query = client ? client->TableQuery() : nullptr;
+        if (const tSurveyPacketDefn* parameters = query ? query->ParametersDefinition(table) : nullptr)
+            for (int f = 0; f < parameters->FieldCount(); ++f)
+                entries.Add(tString((std::string("|") + parameters->Caption(f).GetString() + "|" +
+                                     LoadStr(defineascii::kParameterEntry) + "|").c_str()));
+    }
+    const long fieldsToo = kind_ != 1 ? 1 : 0;
+    for (tMacroEditWizard* wizard : {&headerWizard_, &footerWizard_}) {
+        wizard->Context(0, fieldsToo, 0);
+        if (entries.GetSize() > 0)
+            wizard->NamedContext(label, entries);
+    }
+    recordWizard_.Context(table, fieldsToo, 0);
 }
 
 void tDefineASCIIFormatDlg::OnWizard()

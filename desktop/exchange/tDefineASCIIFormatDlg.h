@@ -5,6 +5,7 @@
 // several lines and stored on one, with backslash-n for each line break. After IDOK the caller
 // takes Edited() into its list.
 #include "framework/app/tDialog.h"
+#include "framework/app/tMacroEditWizard.h"
 #include "framework/app/tTreeListBox.h"
 #include "desktop/exchange/tASCIIFormatFile.h"
 #include "platform/mfc/Controls.h"
@@ -23,6 +24,10 @@ public:
 
     const tASCIIFormatItem& Edited() const { return item_; }
     CComboBox& RecordTypes() { return recordTypes_; }
+    // The field menus of the header, footer and record template edits.
+    const tMacroEditWizard& HeaderWizard() const { return headerWizard_; }
+    const tMacroEditWizard& FooterWizard() const { return footerWizard_; }
+    const tMacroEditWizard& RecordWizard() const { return recordWizard_; }
 
     // The stored single-line form and the shown multi-line form of a template.
     static tString Shown(const tString& stored);
@@ -34,6 +39,8 @@ private:
 
     CEdit name_, description_, nullText_, extension_;
     CComboBox recordTypes_;
+    // Before the edits that point to them.
+    tMacroEditWizard headerWizard_, footerWizard_, recordWizard_;
     tMacroAwareEdit header_, footer_, record_;
     tASCIIFormatItem item_;
     int kind_;

@@ -3,6 +3,7 @@
 #include "desktop/exchange/tCustomiseDialog.h"
 #include "desktop/exchange/tPluginRegistration.h"
 #include "desktop/exchange/tQueryParmDlg.h"
+#include "platform/com/ClassFactory.h"
 
 #include "framework/app/tDesktop.h"
 #include "framework/app/tPanel.h"
@@ -80,11 +81,23 @@ BEGIN_MESSAGE_MAP(tFilterDlg, tDialog)
     ON_BN_CLICKED(filterdlg::kCustomise, OnCustomise)
 END_MESSAGE_MAP()
 
-tFilterDlg::tFilterDlg(UINT idTemplate, int import, CWnd* parent) : tDialog(idTemplate, parent), import_(import) {}
+tFilterDlg::tFilterDlg(UINT idTemplate, int import, CWnd* parent) : tDialog(idTemplate, parent), import_(import)
+{
+    if (const tDisplaySettings* global = tDisplaySettings::Global()) {
+        savedCoordinateUnits_ = global->CoordinateUnits();
+        savedHeightUnits_ = global->HeightUnits();
+    }
+}
 
 tFilterDlg::~tFilterDlg()
 {
+    if (oleInitialised_)
+        OleUninitialize();
     Kodrin::ResetStatusBarMessage();
+    if (tDisplaySettings* global = tDisplaySettings::Global()) {
+        global->CoordinateUnits(savedCoordinateUnits_);
+        global->HeightUnits(savedHeightUnits_);
+    }
     filterdlg::Publish(filterdlg::kClosedEvent);
 }
 
@@ -117,7 +130,8 @@ BOOL tFilterDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
     // The converter plug-ins are objects of this thread.
-    InitialiseOle();
+    if (!oleInitialised_)
+        oleInitialised_ = InitialiseOle();
     Initialise();
     return TRUE;
 }
@@ -259,7 +273,7 @@ void tFilterDlg::OnNew()
         FillList();
         for (int row = 0; row < list_.GetCount(); ++row) {
             const DWORD_PTR data = list_.GetItemData(row);
-            if (filters_[data & 0xFFFF].get() == userFilter_ && static_cast<int>(data >> 16) == made) {
+            if (FilterTab(*filters_[data & 0xFFFF]) == 3 && static_cast<int>(data >> 16) == made) {
                 list_.SetCurSel(row);
                 break;
             }
@@ -343,7 +357,14 @@ void tImportFilterDlg::OnOK()
     auto* importer = dynamic_cast<tFileImportFilter*>(filter);
     if (!importer)
         return;
+    CWnd* parent = GetParent();
+    if (parent)
+        parent->EnableWindow(TRUE);
     ShowWindow(SW_HIDE);
+    if (parent) {
+        parent->Invalidate();
+        parent->UpdateWindow();
+    }
     tFileImportDlg run(nullptr);
     run.SetFilter(importer, index);
     const bool quality = filter->OffersOptions() != 0;
@@ -364,6 +385,9 @@ void tImportFilterDlg::OnOK()
         filterdlg::ClearSecondary();
         filterdlg::Publish(filterdlg::kImportEvent);
     } else {
+        if (parent)
+            parent->EnableWindow(FALSE);
+        EnableWindow(TRUE);
         ShowWindow(SW_SHOW);
     }
     if (quality)

@@ -7,6 +7,7 @@
 #include "framework/app/tDialog.h"
 #include "engine/base/tFilterArray.h"
 #include "engine/base/tString.h"
+#include "engine/units/UnitTypes.h"
 #include "platform/mfc/Controls.h"
 
 #include <vector>
@@ -65,6 +66,11 @@ protected:
     int optionValue_ = 0;
     tString sortName_;
     int sortFlag_ = 0;
+    // The display units when the dialog was made: a filter's options may change them for one run,
+    // and closing the dialog gives them back.
+    tLengthUnits savedCoordinateUnits_ = static_cast<tLengthUnits>(0);
+    tLengthUnits savedHeightUnits_ = static_cast<tLengthUnits>(0);
+    int oleInitialised_ = 0;
 
     DECLARE_MESSAGE_MAP()
 };

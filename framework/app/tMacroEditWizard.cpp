@@ -5,11 +5,14 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/records/tSurveyPacketDefn.h"
 
+#include <string>
+
 void tMacroEditWizard::Context(long tableID, long flags, long options)
 {
     tableID_ = tableID;
     flags_ = flags;
     options_ = options;
+    label_ = tString();
     fields_.clear();
     tTableQuery* query = client_ ? client_->TableQuery() : nullptr;
     const tSurveyPacketDefn* definition = query ? query->Definition(tableID) : nullptr;
@@ -24,6 +27,25 @@ void tMacroEditWizard::Context(long tableID, long flags, long options)
         if (f.caption.IsEmpty())
             f.caption = definition->FieldName(i);
         f.code = tString("[") + definition->FieldName(i) + "]";
+        fields_.push_back(f);
+    }
+}
+
+void tMacroEditWizard::NamedContext(const tString& label, const tArrayOfStrings& entries)
+{
+    label_ = label;
+    for (int i = 0; i < entries.GetSize(); ++i) {
+        const std::string entry = entries[i].GetString();
+        std::size_t start = 0;
+        while (start < entry.size() && entry[start] == '|')
+            ++start;
+        const std::size_t end = entry.find('|', start);
+        const std::string name = entry.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (name.empty())
+            continue;
+        Field f;
+        f.caption = tString(name.c_str());
+        f.code = tString(("[" + name + "]").c_str());
         fields_.push_back(f);
     }
 }

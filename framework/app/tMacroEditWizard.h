@@ -22,6 +22,10 @@ public:
     // table's own fields only).
     void Context(long tableID, long flags, long options);
     long TableID() const { return tableID_; }
+    // Named values offered besides the table's fields, under a label: each entry is a
+    // bar-separated "|name|description|" whose name is inserted as "[name]". Context clears them.
+    void NamedContext(const tString& label, const tArrayOfStrings& entries);
+    const tString& NamedLabel() const { return label_; }
     // The table's fields in their order, the record's own id left out.
     const std::vector<Field>& Fields() const { return fields_; }
     // The captions as the menu lists them.
@@ -35,5 +39,6 @@ private:
     long tableID_ = 0;
     long flags_ = 0;
     long options_ = 0;
+    tString label_;
     std::vector<Field> fields_;
 };

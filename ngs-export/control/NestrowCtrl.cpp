@@ -160,6 +160,11 @@ void CNestrowCtrl::SetParentWindow(long wnd)
     if (wnd != 0) parent_ = wnd;
 }
 
+CWnd* CNestrowCtrl::ParentWnd() const
+{
+    return parent_ ? CWnd::FromHandle(reinterpret_cast<HWND>(static_cast<std::intptr_t>(parent_))) : nullptr;
+}
+
 void CNestrowCtrl::SetDatabaseName(const std::string& path)
 {
     CNestrowApp& app = NestrowApp();
@@ -201,7 +206,7 @@ bool CNestrowCtrl::Convert(const std::string& destFile)
     if (!db_.ReadPointInfo(db_.restore ? app.projectFolder + "/PointInfo.sav" : destFile)) return false;
     // The progress window (when its template is loaded) lets the user cancel the read.
     nestrowctrl_detail::CReadingProgressDialog progress;
-    const bool shown = CUiResources::FindDialog(212) && progress.Create(212, nullptr);
+    const bool shown = CUiResources::FindDialog(212) && progress.Create(212, ParentWnd());
     if (shown) {
         progress.SetWindowText(("Reading " + app.databasePath + " ...").c_str());
         if (auto* bar = dynamic_cast<CProgressCtrl*>(progress.GetDlgItem(281))) {

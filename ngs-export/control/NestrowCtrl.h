@@ -10,8 +10,11 @@
 #include "ngs-export/writer/ExportValues.h"
 #include "platform/com/OleControl.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
+
+class CWnd;
 
 namespace nestrow {
 
@@ -73,6 +76,9 @@ public:
     void SetParentWindow(long wnd);
     void SetDatabaseName(const std::string& path);
     long ParentWindow() const { return parent_; }
+    // The host's window of that handle: the owner of the property sheet and of the progress
+    // window; null when no window was given or the handle names no window of this process.
+    CWnd* ParentWnd() const;
 
     // The export command's writing steps: B file, G file, serial number file, each through a
     // temporary file; false after the message of the first failure.

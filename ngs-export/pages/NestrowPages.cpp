@@ -693,7 +693,10 @@ BOOL CSessionInformationPage::OnInitDialog()
     }
     if (n) info.SetStyleRange(CGXRange(1, 4, n, 4), CGXStyle().SetReadOnly(true).SetHorizontalAlignment(DT_RIGHT));
     RefreshEquipmentColumns();
-    info.cellChanged = [this](ROWCOL, ROWCOL) { if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages(); };
+    info.cellChanged = [this](ROWCOL row, ROWCOL col) {
+        if (col == 2 || col == 3) ApplyEquipmentChoice(row, col);
+        if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
+    };
     info.currentMoved = [this](ROWCOL row, ROWCOL col) {
         GetDlgItem(256)->EnableWindow(row > 0 && (col == 2 || col == 3 || col == 5));
     };
@@ -827,6 +830,28 @@ void CSessionInformationPage::LoadState()
         info.SetCell(r, 5, nestrowpages_detail::Decode(lines[i + 2]));
     }
     ApplyAntennaChoices();
+}
+
+// A receiver or antenna chosen in a row becomes that occupation's equipment: the list entry's
+// fields, keeping the occupation's own tail (the receiver's CDB id).
+void CSessionInformationPage::ApplyEquipmentChoice(ROWCOL row, ROWCOL col)
+{
+    auto& sessions = Ctrl().Data().sessions;
+    std::vector<tOccupationRef> rows = OccupationRows(sessions);
+    if (row == 0 || row > rows.size()) return;
+    CSession& s = sessions[static_cast<size_t>(rows[row - 1].session)];
+    CPointObs& obs = s.Occupation(s.occupations[static_cast<size_t>(rows[row - 1].occupation)]);
+    const std::string text = info.Cell(row, col);
+    CEquipmentInfo& target = col == 2 ? obs.receiver : obs.antennaSetup.equipment;
+    for (const auto& e : col == 2 ? Ctrl().Data().receivers : Ctrl().Data().antennas)
+        if (e.EquipmentKey() == text) {
+            const CEquipmentIdList ids = target.idList;
+            const std::int32_t cdb = target.cdbId;
+            target = e;
+            target.idList = ids;
+            target.cdbId = cdb;
+            return;
+        }
 }
 
 void CSessionInformationPage::ApplyAntennaChoices()
@@ -1487,7 +1512,8 @@ void CWeatherCodeDlg::OnOK()
 }
 
 // ---- Sheet ----------------------------------------------------------------------------------------
-CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl) : CPropertySheet(kBlueBookExportName), ctrl_(ctrl)
+CMyPropertySheet::CMyPropertySheet(CNestrowCtrl& ctrl)
+    : CPropertySheet(kBlueBookExportName, ctrl.ParentWnd()), ctrl_(ctrl)
 {
     preWeather.other = &postWeather;
     postWeather.other = &preWeather;

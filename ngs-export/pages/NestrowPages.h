@@ -151,6 +151,8 @@ public:
     void EditCurrent();
     void RefreshEquipmentColumns();
     void ApplyAntennaChoices();
+    // The receiver (column 2) or antenna (column 3) chosen in a row, given to its occupation.
+    void ApplyEquipmentChoice(ROWCOL row, ROWCOL col);
     void Values(std::vector<tOccupationRow>& rows);
 };
 

@@ -235,11 +235,6 @@ BOOL CAboutDlg::OnInitDialog()
 
 // ---- RINEX options
 
-BOOL CRinexOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    if (ConversionProgressOpen()) return TRUE;
-    return CDialog::OnCommand(wParam, lParam);
-}
 
 BEGIN_MESSAGE_MAP(CRinexOptionsDlg, CDialog)
     ON_CBN_SELCHANGE(1007, OnAntennaChange)
@@ -268,6 +263,15 @@ const tEdit kOptionEdits[] = {
 };
 
 }  // namespace ruxtal_dialogs
+
+BOOL CRinexOptionsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (ConversionProgressOpen()) return TRUE;
+    if (HIWORD(wParam) == EN_KILLFOCUS)
+        for (const tEdit& e : kOptionEdits)
+            if (e.id == LOWORD(wParam)) limitField(*this, e.id, e.limit);
+    return CDialog::OnCommand(wParam, lParam);
+}
 
 BOOL CRinexOptionsDlg::OnInitDialog()
 {
@@ -484,6 +488,15 @@ BEGIN_MESSAGE_MAP(CHeaderFieldsDlg, CDialog)
     ON_BN_CLICKED(1063, OnFromFile)
     ON_BN_CLICKED(1075, PressHelp)
 END_MESSAGE_MAP()
+
+// Leaving a text field with a limit cuts a longer text to it, with the question beep.
+BOOL CHeaderFieldsDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (HIWORD(wParam) == EN_KILLFOCUS)
+        for (const tEdit& e : kHeaderEdits)
+            if (e.limit && e.id == LOWORD(wParam)) limitField(*this, e.id, e.limit);
+    return CDialog::OnCommand(wParam, lParam);
+}
 
 BOOL CHeaderFieldsDlg::OnInitDialog()
 {

@@ -97,6 +97,7 @@ public:
     void OnFromFile();        // 1063
 
 protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     int antennaType_;
     DECLARE_MESSAGE_MAP()
 };

@@ -482,9 +482,11 @@ void TPellamOptionsForm::FormShow(TObject*)
     DTMSurfaceList->SetVisible(skin);
     if (auto* label = Find<TResLabel>("DTMSurfaceLabel")) label->SetVisible(skin);
     // Both material lists offer the materials library; the primary shows its surface's material.
+    // Opening the options offers no new library: without one the lists stay empty.
     PrimaryMaterial->Items.Clear();
     SecondaryMaterial->Items.Clear();
-    for (const std::string& material : MaterialNames()) {
+    const std::vector<std::string> materials = MaterialLibraryPresent() ? MaterialNames() : std::vector<std::string>();
+    for (const std::string& material : materials) {
         PrimaryMaterial->Items.Add(material);
         SecondaryMaterial->Items.Add(material);
     }

@@ -309,6 +309,14 @@ std::vector<std::string> MaterialNames()
     return names;
 }
 
+bool MaterialLibraryPresent()
+{
+    if (DlMaterials().count >= 0) return true;
+    std::string bytes, path;
+    return DlOpen(LibraryFileStem("MATLIB", GetMaterialLibraryNumber()), MaterialRecordSize, 3, 0,
+                  [](const std::string&) { return false; }, bytes, path);
+}
+
 int MaterialCount() { return LoadMaterials() ? DlMaterials().count : 0; }
 
 bool FindMaterial(const std::string& name, TMaterialRecord& out)

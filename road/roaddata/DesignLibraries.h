@@ -65,6 +65,8 @@ std::string LibraryWritePath(const std::string& name);
 bool OpenMatLibFile(bool create, std::string& file);
 bool LoadMaterials();
 std::vector<std::string> MaterialNames();
+// Whether the materials library can be read, without offering to make it when it is missing.
+bool MaterialLibraryPresent();
 int MaterialCount();
 bool FindMaterial(const std::string& name, TMaterialRecord& out);
 bool FirstMaterial(TMaterialRecord& out);

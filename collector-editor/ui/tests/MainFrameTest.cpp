@@ -6,6 +6,7 @@
 #include "collector-editor/ui/tHobrinApp.h"
 #include "collector-editor/ui/tMainFrame.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
@@ -14,6 +15,8 @@
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace mainframe_test {
 
@@ -124,6 +127,59 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
 
 // The modeless Find and Replace dialogs: opened by the frame, their requests handed to the
 // record view activated last, one dialog at a time.
+// File Open and Save As go through the editor's file dialog: the DC filter, the first copies and
+// all files, starting on the filter the user chose last.
+TEST(MainFrame, FileDialogsStartOnTheFilterChosenLast)
+{
+    suite_testing::TempDir dir;
+    hobrin::SetProgramFolder(dir.path());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const std::string file = dir.write("open.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    struct tFilterChooser : CScriptedChooser {
+        std::vector<CFileChoice> seen;
+        std::string answer;
+        int pick = 1;
+        bool ChooseFile(CFileChoice& choice) override
+        {
+            seen.push_back(choice);
+            choice.filterIndex = pick;
+            choice.chosen = {answer.c_str()};
+            return true;
+        }
+    } chooser;
+    CChooserScope chooserScope(chooser);
+    hobrin::tHobrinApp app;
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    chooser.answer = file;
+    chooser.pick = 2;
+    frame->SendMessage(WM_COMMAND, ID_FILE_OPEN, 0);
+    ASSERT_EQ(chooser.seen.size(), 1u);
+    EXPECT_TRUE(chooser.seen[0].open);
+    EXPECT_EQ(chooser.seen[0].filterIndex, 1);
+    EXPECT_STREQ(chooser.seen[0].title.GetString(), "Open Data Collector File");
+    EXPECT_STREQ(chooser.seen[0].filter.GetString(),
+                 "Data collector files (*.dc)|*.dc|First copies (*.RAW)|*.RAW|All Files (*.*)|*.*||");
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "File filter", 0, hobrin::SettingsFile().c_str()), 2u);
+    auto* doc = dynamic_cast<hobrin::tFennickDoc*>(frame->MDIGetActive()->GetActiveView()->GetDocument());
+    ASSERT_NE(doc, nullptr);
+    chooser.answer = dir.file("copy.dc");
+    chooser.pick = 1;
+    EXPECT_TRUE(doc->DoSave(nullptr));
+    ASSERT_EQ(chooser.seen.size(), 2u);
+    EXPECT_FALSE(chooser.seen[1].open);
+    EXPECT_EQ(chooser.seen[1].filterIndex, 2);
+    EXPECT_STREQ(chooser.seen[1].title.GetString(), "Save As");
+    EXPECT_STREQ(chooser.seen[1].defaultExt.GetString(), "dc");
+    EXPECT_EQ(std::string(chooser.seen[1].fileName.GetString()), file);   // the document's own name first
+    EXPECT_TRUE(chooser.seen[1].flags & OFN_PATHMUSTEXIST);
+    EXPECT_TRUE(std::filesystem::exists(dir.file("copy.dc")));
+    EXPECT_EQ(GetPrivateProfileInt("Settings", "File filter", 0, hobrin::SettingsFile().c_str()), 1u);
+}
+
 TEST(MainFrame, FindAndReplaceDialogs)
 {
     suite_testing::TempDir dir;

@@ -84,7 +84,23 @@ TEST(NewLayer, AddsAVisibleSelectableLayerAsOneUndoStep)
         d.CheckDlgButton(1907, BST_CHECKED);
         d.OnOK();
     });
+    // A layer made unselectable is announced as the layer manager announces it (event 16), so
+    // that the layer lists and the selection follow.
+    static int layerEvents = 0;
+    struct Counter {
+        static void Count(void*, tSystemEvent* event)
+        {
+            if (event && event->code == 16)
+                ++layerEvents;
+        }
+    };
+    int listener = 0;
+    KodrinMasterClient* client = tTolvarApp::Client();
+    client->SystemEventPublisher().Subscribe(&listener, &Counter::Count);
+    layerEvents = 0;
     EXPECT_EQ(tDesktopDialogs::Current().newLayer("Kerbs", id), IDOK);
+    client->SystemEventPublisher().Unsubscribe(&listener, &Counter::Count);
+    EXPECT_EQ(layerEvents, 1);
     EXPECT_EQ(layers->Handle("Kerbs"), id);
     EXPECT_FALSE(layers->QuastelLayer(id)->Selectable());
     tDesktopDialogs::Reset();

@@ -10,7 +10,9 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace defineformat_test {
 
@@ -125,6 +127,58 @@ TEST(DefineFormat, OkChecksNameTemplatesAndExtension)
         d.OnCancel();
     });
     EXPECT_EQ(tTextFileExportFilter::DefineFormat()(1, list, -1, edited), IDCANCEL);
+}
+
+// The template edits' field menus follow the record type: the record template offers the fields
+// of the chosen table, the header and footer the export's own values; a report's header offers
+// the report's name.
+TEST(DefineFormat, TemplateMenusFollowTheRecordType)
+{
+    Opened o;
+    tASCIIFormatList list;
+    const auto captions = [](const tMacroEditWizard& wizard) {
+        std::vector<std::string> out;
+        const tArrayOfStrings items = wizard.MenuItems();
+        for (int i = 0; i < items.GetSize(); ++i)
+            out.emplace_back(items[i].GetString());
+        return out;
+    };
+    const auto has = [](const std::vector<std::string>& items, const std::string& item) {
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+    o.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDefineASCIIFormatDlg&>(w);
+        const long points = tTolvarApp::Client()->TableQuery()->PointTableID();
+        EXPECT_EQ(d.RecordWizard().TableID(), points);
+        EXPECT_TRUE(has(captions(d.RecordWizard()), "Northing")) << ::testing::PrintToString(captions(d.RecordWizard()));
+        EXPECT_TRUE(has(captions(d.HeaderWizard()), "filename")) << ::testing::PrintToString(captions(d.HeaderWizard()));
+        EXPECT_TRUE(has(captions(d.FooterWizard()), "filename"));
+        EXPECT_EQ(Str(d.HeaderWizard().NamedLabel()), "Export");
+        // Another record type: the record menu follows it.
+        int other = -1;
+        for (int i = 0; i < d.RecordTypes().GetCount() && other < 0; ++i)
+            if (static_cast<long>(d.RecordTypes().GetItemData(i) / 65536) != points)
+                other = i;
+        ASSERT_GE(other, 0);
+        d.RecordTypes().SetCurSel(other);
+        d.OnRecordTypeChanged();
+        EXPECT_EQ(d.RecordWizard().TableID(), static_cast<long>(d.RecordTypes().GetItemData(other) / 65536));
+        d.RecordTypes().SetCurSel(-1);
+        d.OnRecordTypeChanged();
+        EXPECT_EQ(d.RecordWizard().TableID(), -1);
+        EXPECT_TRUE(captions(d.HeaderWizard()).empty());
+        d.OnCancel();
+    });
+    tASCIIFormatItem edited;
+    tTextFileExportFilter filter(3, &list, tString());
+    EXPECT_EQ(tTextFileExportFilter::DefineFormat()(0, list, -1, edited), IDCANCEL);
+    o.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tDefineASCIIFormatDlg&>(w);
+        EXPECT_TRUE(has(captions(d.HeaderWizard()), "reportname")) << ::testing::PrintToString(captions(d.HeaderWizard()));
+        EXPECT_TRUE(has(captions(d.HeaderWizard()), "header"));
+        d.OnCancel();
+    });
+    EXPECT_EQ(tTextFileExportFilter::DefineFormat()(2, list, -1, edited), IDCANCEL);
 }
 
 TEST(DefineFormat, WizardBuildsDelimitedAndFixedTemplates)

@@ -14,6 +14,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/settings/tAppConfig.h"
+#include "engine/units/tDisplaySettings.h"
+#include "platform/com/ClassFactory.h"
 #include "platform/mfc/Chooser.h"
 
 #include <cstdio>
@@ -147,6 +149,31 @@ TEST(FilterDialogs, ImportRunsTheChosenFormatAndPresetNames)
     });
     EXPECT_EQ(tDocumentDialogs::Current().importFilter("name, east"), IDOK);
     EXPECT_EQ(Sql(o.db, "SELECT Name, ROUND(Northing, 3), ROUND(Easting, 3), FeatureCode FROM Point WHERE Name = 'N1'"), "N1|10.0|20.0|code");
+}
+
+// Units a format's options change for one run are given back when the dialog closes, and the
+// thread's OLE use taken for the converter plug-ins ends with it.
+TEST(FilterDialogs, ClosingGivesBackTheDisplayUnits)
+{
+    Opened o;
+    tDisplaySettings* global = tDisplaySettings::Global();
+    ASSERT_NE(global, nullptr);
+    global->CoordinateUnits(luMeters);
+    global->HeightUnits(luMeters);
+    const HRESULT oleBefore = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    CoUninitialize();
+    o.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tExportFilterDlg&>(w);
+        global->CoordinateUnits(luUSSurveyFeet);
+        global->HeightUnits(luInternationalFeet);
+        d.OnCancel();
+    });
+    EXPECT_EQ(tDocumentDialogs::Current().exportFilter(tString()), IDCANCEL);
+    EXPECT_EQ(global->CoordinateUnits(), luMeters);
+    EXPECT_EQ(global->HeightUnits(), luMeters);
+    // Had the dialog kept its OLE use, the thread would now count as initialised already.
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), oleBefore);
+    CoUninitialize();
 }
 
 // The customise dialog writes each entry's choice under its own key, even when one name begins

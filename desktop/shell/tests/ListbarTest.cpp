@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 #include <functional>
 #include <map>
 #include <set>
@@ -38,6 +39,9 @@ protected:
         tOSDirectory::Initialise(tString(home.file("brannock").c_str()));
         tOSDirectory::SetCurrentProject("");
         tListbarPostedText::Reset();
+        // The user's list lives in the settings folder, which the program's tests share.
+        std::error_code ec;
+        std::filesystem::remove_all(tListbarView::ItemFilePath().GetString(), ec);
         Drain();
     }
     void TearDown() override

@@ -250,6 +250,38 @@ TEST_F(Pages, OkStoresTheCellBeingEdited)
     EXPECT_EQ(stored, "Typed, not left");
 }
 
+// A receiver chosen in an occupation's row is the receiver that occupation is exported with; the
+// occupation keeps its own CDB id.
+TEST_F(Pages, AReceiverChosenInTheGridIsTheOccupationsReceiver)
+{
+    std::string coords = WriteCoordinates(dir);
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        CSession& session = ctrl->Data().sessions.at(0);
+        CPointObs& obs = session.Occupation(session.occupations.at(0));
+        const std::int32_t cdb = obs.receiver.cdbId;
+        const CEquipmentInfo* other = nullptr;
+        for (const auto& e : ctrl->Data().receivers)
+            if (e.serialNumber != obs.receiver.serialNumber) other = &e;
+        ASSERT_NE(other, nullptr);
+        ASSERT_TRUE(s.session.info.SetCurrentCell(1, 2));
+        ASSERT_TRUE(s.session.info.StartEditing());
+        CGXControl* editor = s.session.info.GetCurrentCellControl();
+        ASSERT_NE(editor, nullptr);
+        editor->SetCurrentText(other->EquipmentKey().c_str(), true);
+        ASSERT_TRUE(s.session.info.TransferCurrentCell(true));
+        EXPECT_EQ(s.session.info.Cell(1, 2), other->EquipmentKey());
+        EXPECT_EQ(obs.receiver.serialNumber, other->serialNumber);
+        EXPECT_EQ(obs.receiver.infoId, other->infoId);
+        EXPECT_EQ(obs.receiver.cdbId, cdb);
+        s.EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 // Inside the desktop, whose own window resources hold dialogs with the numbers of the pages and of
 // the file names dialog: the sheet is still made of the export's pages.
 TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)
@@ -501,6 +533,27 @@ TEST_F(Pages, CancelWhileReadingEndsTheConvert)
     EXPECT_EQ(cancelling.ModalRuns(), 0);              // no sheet
     EXPECT_EQ(cancelling.progress, nullptr);           // the window was closed
     EXPECT_FALSE(std::filesystem::exists(coords));     // the host's file is deleted
+}
+
+// The host's window owns the sheet (and, through it, the dialogs it opens); a later 0 leaves
+// that owner in place.
+TEST_F(Pages, TheHostsWindowOwnsTheSheet)
+{
+    CWnd host;
+    ASSERT_TRUE(host.Create(nullptr, "Desktop", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+    const auto handle = reinterpret_cast<std::intptr_t>(host.GetSafeHwnd());
+    DispatchCall(disp, "SetParentWindow", {_variant_t(static_cast<long>(handle))});
+    DispatchCall(disp, "SetParentWindow", {_variant_t(0L)});
+    CWnd* owner = nullptr;
+    frontEnd.Add([&](CWnd& w) {
+        owner = w.GetOwner();
+        Sheet(w).PressButton(PSBTN_CANCEL);
+    });
+    CScriptedPrompter answers{IDNO};   // "Save work before exiting?"
+    CPrompterScope answersScope(answers);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(WriteCoordinates(dir))})));
+    EXPECT_EQ(owner, &host);
+    host.DestroyWindow();
 }
 
 TEST_F(Pages, FileNamesDialogDeletesNothing)

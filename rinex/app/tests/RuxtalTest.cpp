@@ -475,7 +475,13 @@ TEST_F(RuxtalTest, OptionsDialogListsAndCancelStoresEveryField)
     options.OnAntennaChange();
     EXPECT_EQ(s.ReadText(S::A, 14), std::string(antennas->GetLBText(1).GetString()).substr(0, 20));
     options.SetDlgItemText(1003, "runner");
-    options.SetDlgItemText(1004, std::string(25, 'o').c_str());   // cut to 20
+    options.SetDlgItemText(1004, std::string(25, 'o').c_str());
+    // Leaving the edit cuts the text to its 20 characters with the question beep.
+    options.SendMessage(WM_COMMAND, MAKEWPARAM(1004, EN_KILLFOCUS), 0);
+    EXPECT_EQ(frontEnd.Beeps(), 1);
+    CString cut;
+    options.GetDlgItemText(1004, cut);
+    EXPECT_EQ(std::string(cut.GetString()), std::string(20, 'o'));
     options.SetDlgItemText(1005, "agency");
     options.SetDlgItemText(1058, "MARK");
     options.SetDlgItemText(1059, "42");
@@ -521,6 +527,18 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
     EXPECT_STREQ(text.GetString(), "1.00");
     fields.GetDlgItemText(1060, text);
     EXPECT_STREQ(text.GetString(), "0.0000");
+    // Leaving the time system with more than its three characters cuts it, with the question beep;
+    // a field without a limit is left as typed.
+    const int beeps = frontEnd.Beeps();
+    fields.SetDlgItemText(1056, "UTCX");
+    fields.SendMessage(WM_COMMAND, MAKEWPARAM(1056, EN_KILLFOCUS), 0);
+    fields.GetDlgItemText(1056, text);
+    EXPECT_STREQ(text.GetString(), "UTC");
+    fields.SetDlgItemText(1055, std::string(30, '1').c_str());
+    fields.SendMessage(WM_COMMAND, MAKEWPARAM(1055, EN_KILLFOCUS), 0);
+    fields.GetDlgItemText(1055, text);
+    EXPECT_EQ(text.GetLength(), 30);
+    EXPECT_EQ(frontEnd.Beeps(), beeps + 1);
     struct Case {
         int id;
         const char* text;
