@@ -12,8 +12,7 @@ class tNEE;
 
 // The orientation of grid coordinates in a coordinate system (-1 the project's current one, -3
 // the one the oriented converters use when their flag is set).
-// These hand the coordinate back unchanged while the world coordinates of the coordinate system
-// subsystem are not available here.
+// Without a projection, or for axes increasing north and east, the coordinate comes back unchanged.
 tNEE OrientatedFromGrid(const tNEE& grid, long coordinateSystem);
 tNEE GridFromOrientated(const tNEE& orientated, long coordinateSystem);
 

@@ -1,6 +1,8 @@
 #include "engine/units/tUItoSIConverter.h"
 
+#include "engine/base/tValueTypes.h"
 #include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/fieldtypes/tSpecialTypeConverters.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 
@@ -15,10 +17,22 @@ tCOMLengthConverter* SILengthConverter(int type)
     return c && c->IsKindOf(kCvtLengthConverter) ? static_cast<tCOMLengthConverter*>(c) : nullptr;
 }
 
-// Grid coordinates on the coordinate system's own axes and on the plain north and east axes are
-// the same until the coordinate system subsystem supplies the orientation of its systems.
-double OrientatedToPlain(double value, bool /*secondary*/) { return value; }
-double PlainToOrientated(double value, bool /*secondary*/) { return value; }
+// The coordinate system of a grid value: the secondary system or the project's.
+long GridSystem(bool secondary) { return secondary ? -3 : -1; }
+
+// One grid value moved between the system's own axes (as the user reads it) and the plain north and
+// east axes, the other component 0. Systems whose axes increase north and east leave it as it is.
+double OrientatedToPlain(int type, double value, bool secondary)
+{
+    if (type == 69) return GridFromOrientated(tNEE(0, value, kNullDouble), GridSystem(secondary)).East();
+    return GridFromOrientated(tNEE(value, 0, kNullDouble), GridSystem(secondary)).North();
+}
+
+double PlainToOrientated(int type, double value, bool secondary)
+{
+    if (type == 69) return OrientatedFromGrid(tNEE(0, value, kNullDouble), GridSystem(secondary)).East();
+    return OrientatedFromGrid(tNEE(value, 0, kNullDouble), GridSystem(secondary)).North();
+}
 
 bool IsDegreeType(int t) { return t == 118 || t == 119 || t == 121 || t == 122 || t == 148; }
 
@@ -35,7 +49,7 @@ double tUItoSIConverter::AsSI(tSurveyFieldTypes type, double value, bool seconda
                 v = metres;
         }
         if ((t == 69 || t == 70) && v != kNullDouble)
-            v = OrientatedToPlain(v, secondary);
+            v = OrientatedToPlain(t, v, secondary);
         return v;
     }
     if (IsDegreeType(t))
@@ -49,7 +63,7 @@ double tUItoSIConverter::AsUI(tSurveyFieldTypes type, double value, bool seconda
     if (t == 69 || t == 70 || t == 71 || t == 74 || t == 75 || t == 120 || t == 123 || t == 139 || t == 140 || t == 141) {
         double v = value;
         if ((t == 69 || t == 70) && v != kNullDouble)
-            v = PlainToOrientated(v, secondary);
+            v = PlainToOrientated(t, v, secondary);
         if (tCOMLengthConverter* length = SILengthConverter(t == 71 || t == 75 || t == 120 || t == 123 ? 71 : 73)) {
             double shown = v;
             if (length->Convert(CORECVTLib::cvtMeters, v, static_cast<CORECVTLib::cvtLengthUnits>(length->GetUnits()), shown))

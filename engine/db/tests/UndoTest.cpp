@@ -153,6 +153,38 @@ TEST_F(UndoTest, EmptyAndNestedActionsAndActionsOutsideRecording)
     }
     undo_->Undo();
     EXPECT_EQ(Notes(), before);
+    // ...and redone with it.
+    undo_->Redo();
+    const std::string both = Notes();
+    EXPECT_NE(both.find("user row"), std::string::npos);
+    EXPECT_NE(both.find("system row"), std::string::npos);
+
+    // An ordinary action clears what could be redone, even one that records nothing.
+    undo_->Undo();
+    ASSERT_NE(undo_->CanRedo(), 0);
+    undo_->BeginAction(ActionUndoable, "nothing");
+    undo_->EndAction();
+    EXPECT_EQ(undo_->CanRedo(), 0);
+
+    // With only system actions to undo, Undo says nothing and changes nothing.
+    undo_->Clear();
+    {
+        tUndoSystemAction system(*undo_, false);
+        AddNote(rs, "system only");
+    }
+    const std::string systemOnly = Notes();
+    g_undoEvents.clear();
+    EXPECT_EQ(undo_->CanUndo(), 0);
+    undo_->Undo();
+    EXPECT_EQ(Notes(), systemOnly);
+    EXPECT_TRUE(g_undoEvents.empty());
+
+    // A scope told not to begin neither begins nor ends an action.
+    {
+        tUndoAction idle(*undo_, "idle", 0, ActionUndoable);
+        EXPECT_EQ(undo_->ActionInProgress(type), 0);
+    }
+    EXPECT_TRUE(g_undoEvents.empty());
 }
 
 TEST_F(UndoTest, ARefusedDeleteIsNotUndoneIntoADuplicate)

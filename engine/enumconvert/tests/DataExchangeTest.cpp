@@ -19,6 +19,7 @@
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
+#include "engine/units/tUItoSIConverter.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/Prompter.h"
@@ -437,6 +438,16 @@ TEST_F(DataExchange, GridValuesAndAzimuthsFollowTheProjectsZone)
     tString text;
     easting->ToString(kNullDouble, text);
     EXPECT_EQ(text, tDisplaySettings::GlobalNullString());
+
+    // Values typed by the user are read in the zone's sense as well, and shown back in it.
+    for (int type : {69, 70}) {
+        const auto t = static_cast<tSurveyFieldTypes>(type);
+        const double grid = type == 69 ? 510000.0 : 5300000.0;
+        const double shown = tUItoSIConverter::AsUI(t, grid, false);
+        EXPECT_LT(shown, 0.0) << type;
+        EXPECT_NEAR(tUItoSIConverter::AsSI(t, shown, false), grid, 1e-3) << type;
+        EXPECT_EQ(tUItoSIConverter::AsSI(t, kNullDouble, false), kNullDouble) << type;
+    }
 }
 
 TEST_F(DataExchange, NamesAndCharacterArrays)
