@@ -66,8 +66,10 @@ void tGISDXFExportFilter::DoOptionsDlg(unsigned i, int)
         options_.useUnderscores = dialog.useUnderscores;
         options_.useOneLayer = dialog.oneLayerChoice == 0 ? 1 : 0;
         options_.autoTextSize = dialog.textSizeChoice == 0 ? 1 : 0;
-        // A size that is no number reads as 0; a fraction is cut off.
-        options_.textSize = static_cast<std::int32_t>(std::strtod(dialog.textSize.GetString(), nullptr));
+        // A size that is no number reads as 0; a fraction is cut off. A negative size or one
+        // beyond the integers also reads as 0: the drawing would get texts of billions of units.
+        const double size = std::strtod(dialog.textSize.GetString(), nullptr);
+        options_.textSize = size >= 0.0 && size < 2147483648.0 ? static_cast<std::int32_t>(size) : 0;
         options_.layerName = tString(dialog.layerName.GetString());
         options_.blockOrigin = dialog.blockOriginChoice == 0 ? 1 : 0;
         tGISExportSettings::StoreGeneral(general_);
@@ -175,8 +177,13 @@ void tGISDGNExportFilter::UseWriterSettings(tGISCoordinateFormatter& settings)
     auto& s = static_cast<tGISDGNWriterSettings&>(settings);
     s.onePerName = 0;
     s.originMethod = options_.originMethod;
+    // The origin is kept in metres; the writer places it in the output units.
+    const tGISCoordinateSettings& output = s.Settings();
     for (int axis = 0; axis < 3; ++axis)
-        s.globalOrigin[axis] = options_.origin[axis];
+        s.globalOrigin[axis] = options_.origin[axis] == kNullDouble
+                                   ? 0.0
+                                   : LengthFromMetres(options_.origin[axis],
+                                                      static_cast<std::uint32_t>(axis < 2 ? output.CoordinateUnits : output.HeightUnits));
     s.uorMethod = options_.uorMethod;
     s.uor = options_.uor;
     s.uorSub = options_.uorSub;

@@ -30,6 +30,7 @@ tGISDGNWriter::tGISDGNWriter(const tString& folder, tGISDGNWriterSettings** sett
 {
     writeEmptyFeatures_ = 0;
     progressOn_ = 1;
+    WriteAllAtFinish();
 }
 
 tGISDGNWriter::~tGISDGNWriter() { Discard(); }

@@ -130,6 +130,7 @@ tGISDXFWriter::tGISDXFWriter(const tString& folder, tGISDXFWriterSettings** sett
 {
     writeEmptyFeatures_ = 0;
     progressOn_ = 1;
+    WriteAllAtFinish();
 }
 
 tGISDXFWriter::~tGISDXFWriter() { Discard(); }

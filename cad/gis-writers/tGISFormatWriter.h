@@ -138,6 +138,10 @@ public:
 
 protected:
     tOptionalString CountFeature(bool skipped);
+    // For formats whose file needs the extent of every feature before the first one is written
+    // (a design plane about the data's centre, a text height from the data's extent): the features
+    // are held and written once, by Finish.
+    void WriteAllAtFinish() { batchSize_ = UINT32_MAX; }
 
     std::int32_t writeEmptyFeatures_ = 1;
     std::int32_t progressOn_ = 1;

@@ -345,11 +345,13 @@ void tShapeMainFile::WritePoint(const tGISVertex& vertex, tGISCoordinateFormatte
     record.point.hasZ = record.point.hasM = withZ ? 1 : 0;
     const tShapeXYZ c = ShapeCoordinates(vertex, formatter, withZ);
     record.point.x = c.x, record.point.y = c.y, record.point.z = c.z;
+    // The ranges cover the values as they stand in the file (an unknown coordinate as 0).
+    const double x = StoredCoordinate(c.x), y = StoredCoordinate(c.y), z = StoredCoordinate(c.z);
     for (tShapeFileHeader* h : {&header_, &index.Header()}) {
-        h->WidenX(c.x);
-        h->WidenY(c.y);
+        h->WidenX(x);
+        h->WidenY(y);
         if (withZ)
-            h->WidenZ(c.z);
+            h->WidenZ(z);
     }
     if (ShapeTimeMeasures(formatter)) {
         record.point.m = c.m;
@@ -372,18 +374,19 @@ void tShapeMainFile::WritePoly(tGISVertexList& vertices, tGISCoordinateFormatter
         auto* point = new tShapePoint(withZ ? 1 : 0, withZ ? 1 : 0);
         const tShapeXYZ c = ShapeCoordinates(*vertices.At(i), formatter, withZ);
         point->x = c.x, point->y = c.y, point->z = c.z;
+        const double x = StoredCoordinate(c.x), y = StoredCoordinate(c.y), z = StoredCoordinate(c.z);
         for (tShapeFileHeader* h : {&header_, &index.Header()}) {
-            h->WidenX(c.x);
-            h->WidenY(c.y);
+            h->WidenX(x);
+            h->WidenY(y);
             if (withZ)
-                h->WidenZ(c.z);
+                h->WidenZ(z);
         }
         if (measures) {
             point->m = c.m;
             header_.WidenM(c.m);
             index.Header().WidenM(c.m);
         }
-        record.extent.IncludeXYZ(c.x, c.y, c.z);
+        record.extent.IncludeXYZ(x, y, z);
         record.Add(point);
     }
     // A ring of an area ends where it starts, as readers of the format require: the first point

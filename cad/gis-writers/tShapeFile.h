@@ -60,7 +60,12 @@ public:
     void WidenX(double v) { Widen(xmin, xmax, v); }
     void WidenY(double v) { Widen(ymin, ymax, v); }
     void WidenZ(double v) { Widen(zmin, zmax, v); }
-    void WidenM(double v) { Widen(mmin, mmax, v); }
+    // An unknown measure is the format's no-data, which takes no part in the range.
+    void WidenM(double v)
+    {
+        if (v != kNullDouble)
+            Widen(mmin, mmax, v);
+    }
     // The 100 bytes at offset 0; without Z the Z and M ranges are written as 0.0.
     void Write(tBufferedFile& file, std::int32_t withZ) const;
     // 1 when 100 bytes with the file code 9994 were read back.

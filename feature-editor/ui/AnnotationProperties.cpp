@@ -186,6 +186,7 @@ void TfrmAnnotationProperties::AddCharacters(TPopupMenu& menu, const std::string
 void TfrmAnnotationProperties::BuildMenus()
 {
     popPoint = new TPopupMenu(this);
+    popPoint->Alignment = paRight;
     popPoint->SetName("popPoint");
     struct Macro {
         const char* name;
@@ -217,6 +218,7 @@ void TfrmAnnotationProperties::BuildMenus()
     AddCharacters(*popPoint, "Point");
 
     popLine = new TPopupMenu(this);
+    popLine->Alignment = paRight;
     popLine->SetName("popLine");
     const Macro lines[] = {
         {"mnuLineGridDistance", 22797, 22798},     {"mnuLineGroundDistance", 22799, 22800},
@@ -229,6 +231,7 @@ void TfrmAnnotationProperties::BuildMenus()
     AddCharacters(*popLine, "Line");
 
     popArc = new TPopupMenu(this);
+    popArc->Alignment = paRight;
     popArc->SetName("popArc");
     const Macro arcs[] = {{"mnuArcRadius", 22811, 22812}, {"mnuArcLength", 22813, 22814}, {"mnuArcLine1", 0, 0}};
     for (const Macro& m : arcs)
@@ -298,9 +301,11 @@ void TfrmAnnotationProperties::ButMacroMouseDown(int tag)
     if (!menu)
         return;
     const TSpeedButton* button = MacroButtons[static_cast<std::size_t>(tag)];
-    // The menu's right edge at the button's lower right corner.
-    const int x = Left() + pageProperties->Left() + page->Left() + button->Left() + button->Width();
-    const int y = Top() + pageProperties->Top() + page->Top() + button->Top() + button->Height();
+    // The menu's right edge at the button's lower right corner, on the screen from the client
+    // area's corner.
+    const TPoint origin = ClientOrigin();
+    const int x = origin.X + pageProperties->Left() + page->Left() + button->Left() + button->Width();
+    const int y = origin.Y + pageProperties->Top() + page->Top() + button->Top() + button->Height();
     menu->PopupComponent = FMacroEdit;
     menu->Popup(x, y);
 }

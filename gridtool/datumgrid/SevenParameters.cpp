@@ -122,7 +122,22 @@ std::int32_t SolveSevenParameters(const CVector* from, const CVector* to, std::u
                 parameters[k] = p[k];
             return kSolveUndetermined;
         }
-        p += n.ldlt().solve(u);
+        // The correction from the inverse of the normal matrix, whose upper triangle holds the sums.
+        CMatrix normal(7, 7), inverse;
+        CVector rhs(7);
+        for (int k = 0; k < 7; ++k) {
+            rhs[k] = u[k];
+            for (int l = k; l < 7; ++l)
+                normal(k, l) = n(k, l);
+        }
+        if (!normal.SymmetricInverse(inverse)) {
+            for (int k = 0; k < 7; ++k)
+                parameters[k] = p[k];
+            return kSolveUndetermined;
+        }
+        const CVector correction = inverse * rhs;
+        for (int k = 0; k < 7; ++k)
+            p[k] += correction[k];
         if (iteration == maxIterations) {
             for (int k = 0; k < 7; ++k)
                 parameters[k] = p[k];

@@ -670,6 +670,8 @@ void TFormFrontEnd::ProcessMessages()
 }
 
 void TFormFrontEnd::Popup(TPopupMenu&, int, int) {}
+TPoint TFormFrontEnd::ClientOrigin(const TCustomForm& form) { return TPoint{form.Left(), form.Top()}; }
+TPoint TCustomForm::ClientOrigin() const { return FormFrontEnd().ClientOrigin(*this); }
 void TFormFrontEnd::FormToFront(TCustomForm&) {}
 
 void TScriptedFormFrontEnd::RunModal(TCustomForm& form)

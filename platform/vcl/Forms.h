@@ -79,6 +79,8 @@ public:
     // owner, as a dialog stays above the form it was opened over. A modal form without one is
     // owned while it runs by the form that was active, else by the main form.
     TCustomForm* PopupOwner() const { return popupOwner_; }
+    // The screen point of the top left corner of the client area (the front end knows it).
+    TPoint ClientOrigin() const;
     void SetPopupOwner(TCustomForm* owner) { popupOwner_ = owner == this ? nullptr : owner; }
 
     TNotifyEvent OnCreate;
@@ -260,6 +262,9 @@ public:
     virtual void ProcessMessages();
     // Shows a pop-up menu at screen point (x, y); the headless one chooses nothing.
     virtual void Popup(TPopupMenu& menu, int x, int y);
+    // The screen point of the top left corner of a form's client area; the headless one takes the
+    // form's own corner.
+    virtual TPoint ClientOrigin(const TCustomForm& form);
     // Brings a shown form's window in front of the others and activates it.
     virtual void FormToFront(TCustomForm& form);
 };

@@ -261,6 +261,11 @@ bool TPopupMenu::SetProperty(const std::string& name, const TPropValue& value)
     }
     if (std::string_view(name) == "AutoPopup")
         return true;
+    if (std::string_view(name) == "Alignment") {
+        const std::string a = value.AsString();
+        Alignment = a == "paRight" ? paRight : a == "paCenter" ? paCenter : paLeft;
+        return true;
+    }
     return TMenu::SetProperty(name, value);
 }
 

@@ -68,11 +68,15 @@ public:
     using TMenu::TMenu;
 };
 
+enum TPopupAlignment { paLeft, paRight, paCenter };
+
 class TPopupMenu : public TMenu {
     VCL_CLASS(TPopupMenu)
 public:
     using TMenu::TMenu;
     TNotifyEvent OnPopup;
+    // Which edge of the menu the point of Popup gives: its left, its right or its middle.
+    TPopupAlignment Alignment = paLeft;
     TComponent* PopupComponent = nullptr;
     // Runs OnPopup and asks the front end to show the menu at the screen point.
     void Popup(int x, int y);

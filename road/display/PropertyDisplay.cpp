@@ -358,7 +358,8 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         // Each end's handle: the end point itself, a handle point, or two coordinates stored with
         // the end (listed after it).
         auto endType = [&](const TCurveHandle& h) {
-            ShowProperty(PropertyText(62100), PropertyText(h.Tag == 1 ? 62102 : h.Tag == 2 ? 62103 : 62101));
+            static constexpr unsigned kinds[] = {1345, 1350, 604, 5056};
+            ShowProperty(PropertyText(1336), PropertyText(kinds[h.Tag <= 2 ? h.Tag : 3]));
             if (h.Tag == 2) {
                 ShowProperty(AxisLabel(xk), FormatValueOrNull(h.XY[0]));
                 ShowProperty(AxisLabel(yk), FormatValueOrNull(h.XY[1]));
@@ -375,7 +376,8 @@ void ShowEntityProperties(TDQM& model, int kind, std::int32_t id)
         TPointRecord p;
         if (ReadListedPoint(model, r.Point, p))
             ShowPointRows(model, p, 1);
-        ShowProperty(PropertyText(3684), FormatAzimuth(r.Direction * 180 / M_PI));
+        // The direction is held as a bearing in degrees.
+        ShowProperty(PropertyText(3684), FormatAzimuth(r.Direction));
         break;
     }
     case ekTriangle:

@@ -94,8 +94,9 @@ void TPropertyEditorForm::ResetColumnWidths()
 
 void TPropertyEditorForm::AddProperty(const std::string& name, const std::string& value, TFontStyles style)
 {
+    // Only a row left wholly empty is taken again: a heading (a name without a value) stays.
     int row = StringGrid1->RowCount() - 1;
-    if (!StringGrid1->Cells(0, row).empty() && !StringGrid1->Cells(1, row).empty()) {
+    if (!StringGrid1->Cells(0, row).empty() || !StringGrid1->Cells(1, row).empty()) {
         StringGrid1->SetRowCount(StringGrid1->RowCount() + 1);
         row = StringGrid1->RowCount() - 1;
     }

@@ -329,7 +329,7 @@ bool TQuadTree::HitTriangle(const void* record, double p1, double p2)
     // The first plan axis is the easting, the second the northing; the sides count as inside.
     TSurfaceTriangleRecord t;
     std::memcpy(&t, record, sizeof t);
-    return PlaceOnTriangle(t, p2, p1).Found;
+    return SurfaceTriangleHolds(t, p2, p1);
 }
 
 void TQuadTree::Rebuild(double min1, double min2, double max1, double max2)

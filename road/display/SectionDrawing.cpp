@@ -32,7 +32,8 @@ namespace {
 constexpr double SectionStationTol = 0.001;
 constexpr int NaturalKey = 1, DesignLineKey = 3, DesignPointKey = 4, RoadValueKey = 7;
 constexpr double NoLevelMark = -999999.999;
-constexpr double HalfTurnUp = 1.5707963267948966;
+// A ray holds its direction in degrees: the string carried at the surface draws its ray at 90.
+constexpr double SurfaceStringRay = 90.0;
 
 TDQM* SectionModel()
 {
@@ -255,7 +256,7 @@ bool DrawRoadValuePointsAt(TDQM* model, double station)
         const double offset = r.Kind() == 20 ? surfaceStart : r.DoubleAt(3);
         const std::int32_t id = pen.Point(offset, noLevel ? NoLevelMark : level, key);
         if (id == 0) return false;
-        if ((r.Kind() == 20 || noLevel) && !pen.Ray(id, r.Kind() == 20 ? HalfTurnUp : 0.0, key)) return false;
+        if ((r.Kind() == 20 || noLevel) && !pen.Ray(id, r.Kind() == 20 ? SurfaceStringRay : 0.0, key)) return false;
     }
     return true;
 }

@@ -12,6 +12,7 @@
 #include "road/display/MapTools.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/StyleTables.h"
+#include "road/display/SymPatt.h"
 #include "road/display/TerrainContours.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
@@ -188,7 +189,9 @@ void SetDefaultStyles(const TDisplayStyleSettings& settings)
     TDefaultStyles defaults;
     // Points.
     TPointStyleRec point{};
-    point.Symbol = static_cast<std::uint8_t>(settings.PointSymbol >= 1 && settings.PointSymbol <= 255 ? settings.PointSymbol : 1);
+    // A symbol the symbol table does not hold falls back to the first.
+    const int symbols = std::min(SymbolCount(), 255);
+    point.Symbol = static_cast<std::uint8_t>(settings.PointSymbol >= 1 && settings.PointSymbol <= symbols ? settings.PointSymbol : 1);
     point.SymbolSize.Unit = 1;
     point.SymbolSize.Value = settings.PointSize;
     point.Colour = 1;

@@ -1,6 +1,7 @@
 #include "road/display/SurfaceFiles.h"
 
 #include "road/display/MessageBoxes.h"
+#include "road/display/PlaneGeometry.h"
 #include "road/shell/UnitsConfig.h"
 #include "road/shell/units/LangText.h"
 
@@ -210,6 +211,17 @@ bool SurfaceTriangleContains(const TSurfaceTriangleRecord& t, long double north,
         d[k] = (b.North - a.North) * (east - a.East) - (b.East - a.East) * (north - a.North);
     }
     return (d[0] > 0 && d[1] > 0 && d[2] > 0) || (d[0] < 0 && d[1] < 0 && d[2] < 0);
+}
+
+bool SurfaceTriangleHolds(const TSurfaceTriangleRecord& t, double north, double east)
+{
+    double u[3], v[3];
+    for (int k = 0; k < 3; ++k) {
+        const TSurfaceVertex p = SurfaceVertex(t, k + 1);
+        u[k] = static_cast<double>(p.East);
+        v[k] = static_cast<double>(p.North);
+    }
+    return PointInTriangle(u, v, east, north);
 }
 
 TTrianglePlace PlaceOnTriangle(const TSurfaceTriangleRecord& t, long double north, long double east,

@@ -71,6 +71,9 @@ bool ReadSurfaceFilesQuiet(const std::string& folder, const std::string& code, T
 long double HeightInTriangle(const TSurfaceTriangleRecord& t, long double north, long double east);
 // Whether the point lies inside the triangle (either orientation; a point on a side is not).
 bool SurfaceTriangleContains(const TSurfaceTriangleRecord& t, long double north, long double east);
+// Whether a position lies inside a surface triangle or on its border: the plane test of the pick
+// and of the height at a point.
+bool SurfaceTriangleHolds(const TSurfaceTriangleRecord& t, double north, double east);
 
 // Where a point lies on a triangle: inside, on a vertex (1..3) or on a side (1..3).
 struct TTrianglePlace {

@@ -229,7 +229,7 @@ double TSurfaceManager::SurfaceHeightAt(double north, double east)
         if (kind != ekTriangle) continue;
         TSurfaceTriangleRecord t{};
         if (!ReadTriangle(id, t)) continue;
-        if (SurfaceTriangleContains(t, north, east)) return static_cast<double>(HeightInTriangle(t, north, east));
+        if (SurfaceTriangleHolds(t, north, east)) return static_cast<double>(HeightInTriangle(t, north, east));
     }
     return NullValue;
 }

@@ -14,7 +14,7 @@ void ReadDesignSettings()
     s = TDesignSettings{};
     if (!OpenDesignConfig()) return;
     std::int16_t n = 0;
-    if (DesignConfigInt16("MaxEQs", n) && n >= 1) s.maxEQs = n;
+    if (DesignConfigInt16("MaxEQs", n)) s.maxEQs = n;
     if (DesignConfigInt16("MaxParaLines", n)) s.maxParaLines = n;
     char c = 0;
     if (DesignConfigChar("OldDesignLineType", c)) s.oldDesignLineType = c != 'I';

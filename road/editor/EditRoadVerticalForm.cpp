@@ -1,5 +1,6 @@
 #include "road/editor/EditRoadVerticalForm.h"
 
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/YesNoAllBox.h"
 #include "road/editor/VIPFields.h"
@@ -809,6 +810,13 @@ void TEditRoadVerticalForm::FormClose(TObject*, TCloseAction& action)
 
 void VerticalCommand()
 {
+    // The profile is edited over the natural sections: sections out of date are computed first,
+    // after the user agrees (in skin mode without asking). The editor opens whatever the answer.
+    if (RoadModel().naturalSectionsStale) {
+        Screen()->Cursor = crHourGlass;
+        UpdateNaturalSectionsIfStale(true, true);
+        Screen()->Cursor = crDefault;
+    }
     if (TEditRoadVerticalForm* open = TEditRoadVerticalForm::Instance()) {
         open->ShowSemiModal();
         return;

@@ -7,9 +7,11 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/DesignHeights.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/RoadEditor.h"
+#include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -372,35 +374,103 @@ void ShowProfileEntity(TBrowse& b, int profile, double x)
     }
 }
 
-// A point or line of the vertical alignment.
-void ShowVerticalEntity(TBrowse& b)
+// The vertical IP an entity of the vertical alignment is keyed by (element code in the high half,
+// record number in the low half); false when the record is not a vertical IP.
+bool ReadVerticalIP(const TEntityBuffer& entity, VertIPRecord& vip, int& element)
+{
+    const std::uint32_t key = static_cast<std::uint32_t>(entity.Header().OwnerTag);
+    std::uint8_t bytes[298];
+    if (!ReadRecord(static_cast<int>(key & 0xFFFF), bytes) || bytes[RecordKindAt] != 1) return false;
+    std::memcpy(&vip, bytes, sizeof vip);
+    element = static_cast<int>(key >> 16);
+    return true;
+}
+
+// A point or line of the vertical alignment: a VIP, a part of its curve or a grade line.
+void ShowVerticalEntity(TBrowse& b, double x)
 {
     TDQM& model = *b.model;
     const int entry = RoadEditState().currentEntry;
-    ShowProperty(Capitalised(Text(20290)), [] {
-        std::string t = Text(8693);
-        for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        return t;
-    }());
-    RoadLine();
-    EntryLine(entry, true);
+    const double offset = EntryOffset(entry);
+    VertIPRecord vip{};
+    int element = -1;
+    const bool known = ReadVerticalIP(b.entity, vip, element);
+    const bool curve = known && vip.curveType <= 2 && VIPGet<std::uint8_t>(vip, vipfield::HasPrevious) != 0 &&
+                       VIPGet<std::uint8_t>(vip, vipfield::HasNext) != 0;
+    TPointRecord p1{}, p2{};
+    const bool line = b.kind == ekLine && LineEnds(model, b.entity.As<TLineRecord>(), p1, p2);
     if (b.kind == ekPoint) {
         const TPointRecord& p = b.entity.As<TPointRecord>();
-        StationAndHeight(p.Coords[3] - EntryOffset(entry), p.Coords[2]);
-    } else if (b.kind == ekLine) {
-        TPointRecord p1{}, p2{};
-        if (LineEnds(model, b.entity.As<TLineRecord>(), p1, p2)) {
-            const double run = p2.Coords[3] - p1.Coords[3];
-            if (run != 0) Row(22827, GradeText((p2.Coords[2] - p1.Coords[2]) / run));
-            Row(4500, Distance(std::fabs(run)));
-            Heading(3449);
-            SubRow(973, Station(p1.Coords[3] - EntryOffset(entry)));
-            SubRow(1173, Distance(p1.Coords[2]));
-            Heading(682);
-            SubRow(973, Station(p2.Coords[3] - EntryOffset(entry)));
-            SubRow(1173, Distance(p2.Coords[2]));
+        const bool atVIP = known && std::fabs(p.Coords[3] - offset - vip.chainage) <= 0.001 &&
+                           std::fabs(p.Coords[2] - vip.level) <= 0.001;
+        if (!curve || atVIP || element == 0) {
+            ShowProperty(Capitalised(Text(20290)), [] {
+                std::string t = Text(8693);
+                for (char& c : t) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                return t;
+            }());
+            RoadLine();
+            EntryLine(entry, true);
+            StationAndHeight(p.Coords[3] - offset, p.Coords[2]);
+            return;
         }
     }
+    if (b.kind == ekPoint || (line && curve && (element == 1 || element == 2))) {
+        // A point or a part of the VIP's curve.
+        TypeLine(vip.curveType == 0 ? 8999 : vip.curveType == 1 ? 8645 : 23167);
+        RoadLine();
+        EntryLine(entry, true);
+        if (vip.curveType == 0) Row(4500, Distance(vip.length1 + vip.length2));
+        if (vip.curveType == 1) {
+            Row(23168, Distance(vip.length1));
+            Row(23169, Distance(vip.length2));
+        }
+        if (vip.curveType == 2) Row(2551, Distance(vip.radius));
+        Heading(2694);
+        SubRow(973, Station(vip.bvcChainage));
+        SubRow(1173, Distance(vip.bvcLevel));
+        Heading(2602);
+        SubRow(973, Station(vip.evcChainage));
+        SubRow(1173, Distance(vip.evcLevel));
+        const double turning = VIPGet<double>(vip, vipfield::TurningStation);
+        if (IsSet(turning)) {
+            Heading(IsCrestCurve(vip) ? 3073 : 3074);
+            SubRow(973, Station(turning));
+            SubRow(1173, Distance(VIPGet<double>(vip, vipfield::TurningLevel)));
+        }
+    } else if (line) {
+        // A grade line: keyed by the VIP it leaves (a tangent of the curve's own drawing by the
+        // VIP it belongs to).
+        TypeLine(20287);
+        RoadLine();
+        EntryLine(entry, true);
+        const TPointRecord& a = p1.Coords[3] <= p2.Coords[3] ? p1 : p2;
+        const TPointRecord& z = p1.Coords[3] <= p2.Coords[3] ? p2 : p1;
+        const double run = z.Coords[3] - a.Coords[3];
+        if (element == 3 || !known) {
+            if (run != 0) Row(22827, GradeText((z.Coords[2] - a.Coords[2]) / run));
+        } else {
+            Row(22827, GradeText(vip.gradeOut));
+        }
+        Row(4500, Distance(std::fabs(run)));
+        Heading(3449);
+        SubRow(973, Station(a.Coords[3] - offset));
+        SubRow(1173, Distance(a.Coords[2]));
+        Heading(682);
+        SubRow(973, Station(z.Coords[3] - offset));
+        SubRow(1173, Distance(z.Coords[2]));
+        if (element != 3 && known) Row(8169, GradeText(VIPGet<double>(vip, vipfield::GradeOutAlong)));
+    } else {
+        return;
+    }
+    // The design height at the clicked station.
+    const double station = x - offset;
+    double design = NullValue;
+    DesignHeightAtStation(entry, station, design);
+    if (!IsSet(design)) return;
+    Heading(2792);
+    SubRow(973, Station(station));
+    SubRow(1173, Distance(design));
 }
 
 // A long-section feature: its station.
@@ -421,6 +491,9 @@ void ShowLSText(TBrowse& b)
 {
     Heading(9001);
     Row(20290, std::to_string(b.entity.Header().TextStyle));
+    const TTextRecord& t = b.entity.As<TTextRecord>();
+    if (const TFontEntry* font = FontEntry(t.Font)) Row(6680, font->Name);
+    Row(3307, SizeText(t.HeightUnit, t.HeightValue));
 }
 
 bool ShowRoadEntity(TBrowse& b, double x, double y)
@@ -449,7 +522,7 @@ bool ShowRoadEntity(TBrowse& b, double x, double y)
         ShowProfileEntity(b, 2, x);
     } else if (on(3)) {
         if (b.kind == ekText) ShowLSText(b);
-        else ShowVerticalEntity(b);
+        else ShowVerticalEntity(b, x);
     } else if (on(5)) {
         ShowFeatureEntity(b);
     } else {

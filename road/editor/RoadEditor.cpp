@@ -200,8 +200,9 @@ bool InitRoadEditor()
         plan->FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
     }
     FreeRoadModelTables();
-    // A station equation table below one record cannot be made; the settings never give one.
-    const bool tablesMade = CreateRoadModelTables(DesignSettings().maxEQs);
+    // A station equation table below one record cannot be made: a settings file that asks for one
+    // fails the editor as a table that could not be created.
+    const bool tablesMade = DesignSettings().maxEQs >= 1 && CreateRoadModelTables(DesignSettings().maxEQs);
     if (tablesMade) {
         // The road's first superelevation record, as a new one is made.
         const SuperelevationRecord r = InitSuperRecord();

@@ -10,6 +10,7 @@
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
 #include "road/display/PropertyDisplay.h"
+#include "road/display/QuadTree.h"
 #include "road/editor/DesignProfiles.h"
 #include "road/editor/EditorSeams.h"
 #include "road/editor/TemplateElements.h"
@@ -20,6 +21,7 @@
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/Project.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
@@ -365,6 +367,13 @@ bool XSBrowse(TDQM& model, int kind, int vertex, std::int32_t id, double x, doub
     return true;
 }
 
+bool XSPickTieBreak(int bestKind, const void* best, int kind, const void* candidate)
+{
+    if (bestKind != ekPoint || kind != ekPoint || !best || !candidate) return false;
+    const auto tagOf = [](const void* record) { return static_cast<const TEntityHeader*>(record)->OwnerTag; };
+    return SourceKindOfTag(tagOf(candidate)) == 4 && SourceKindOfTag(tagOf(best)) != 4;
+}
+
 bool RDXSInitialise()
 {
     TDQM* xs = ProgramModels().CrossSection;
@@ -404,10 +413,17 @@ bool RDXSInitialise()
             r.H.Layer = p.H.Layer;
             r.H.Style = static_cast<std::int16_t>(GetDefaultLineStyle());
             r.Point = point;
-            r.Direction = angle * 3.14159265358979323846 / 180.0;
+            r.Direction = angle;  // a ray's direction is a bearing in degrees
             std::int32_t ray = 0;
             if (store.AddEntityRaw(ekRay, &r, ray) != arStored) RoadError(13, std::string());
         }
+    }
+    // A pick that ties between points takes a road library point over any other.
+    if (xs->FQuadTree) xs->FQuadTree->FPickTieBreak = XSPickTieBreak;
+    // The project's road becomes the current one.
+    if (const TProject* project = CurrentProject()) {
+        const int road = project->Statdat.LastRoadEdited;
+        if (road >= 1 && road <= 255) SetCurrentRoadIndex(road);
     }
     xs->FOnBrowse = XSBrowse;
     return ReloadTemplateLibrary();

@@ -25,6 +25,9 @@ TXSBrowserSeams& XSBrowserSeams();
 
 // The ten layer names of the cross-section drawings, each with its first letter upper-cased.
 std::vector<std::string> CrossSectionLayerNames();
+// The cross-section model's tie of two picked points: true takes the candidate, a road library
+// point, over a best point that is not one.
+bool XSPickTieBreak(int bestKind, const void* best, int kind, const void* candidate);
 bool RDXSInitialise();
 bool RDXSFinalise();
 // The browse handler of the cross-section model (entity kind, vertex, entity id, clicked x and y).

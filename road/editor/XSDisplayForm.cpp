@@ -2,10 +2,13 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "road/editor/NatSectionRun.h"
+#include "road/editor/SectionStations.h"
 #include "road/roaddata/DesXS.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SectionCompute.h"
 #include "road/reports/AlignmentReport.h"
@@ -18,6 +21,7 @@
 namespace {
 
 constexpr unsigned ReviewCaptionText = 20312, ReviewReportText = 22993, ReviewHoldViewText = 23215;
+const char* const ReviewPlacement = "ViewSections";
 
 TXSDisplayForm*& ReviewSlot()
 {
@@ -47,6 +51,8 @@ TXSDisplayForm::TXSDisplayForm(TComponent* owner) : TDQMDisplayForm(owner)
     Section->OnKeyDown = [this](TObject*, unsigned short& key, TShiftState) {
         if (key == VK_RETURN) {
             key = 0;
+            // Enter hands the focus on to the track bar (leaving the edit already moves it).
+            if (SectionBar->CanFocus()) SectionBar->SetFocus();
             SectionEntered();
         }
     };
@@ -107,10 +113,22 @@ void TXSDisplayForm::SectionEntered()
 {
     if (!Section->ValidateQuiet()) return;
     const double station = static_cast<double>(Section->Value());
+    auto sectionAt = [station](int& number) {
+        TNatXSSection found;
+        return NatXSNumberAtStation(station, number) && FindNatXSByNumber(number, found) &&
+               std::fabs(found.station - station) <= 0.001;
+    };
     int number = 0;
-    if (!NatXSNumberAtStation(station, number)) return;
-    TNatXSSection found;
-    if (!FindNatXSByNumber(number, found) || std::fabs(found.station - station) > 0.001) return;
+    if (!sectionAt(number)) {
+        const TRoadModel& road = RoadModel();
+        if (!AddStation || !(station > road.startStation && station < road.endStation)) return;
+        if (!AddStation(station) || !sectionAt(number)) return;
+        // The sections after the new one moved up by one: the track bar takes the new count and
+        // the section is computed whatever the last position was.
+        TNatXSHeader header;
+        if (ReadNatXSHeader(header)) SectionBar->Max = std::max(1, static_cast<int>(header.sectionCount));
+        lastComputed_ = 0;
+    }
     if (number == lastComputed_) return;
     SectionBar->SetPosition(number);
     if (lastComputed_ != number) ComputeAt(number);
@@ -139,6 +157,14 @@ TXSDisplayForm::~TXSDisplayForm()
     if (ReviewSlot() == this) CloseSectionReview();
 }
 
+bool AddReviewSectionStation(double station)
+{
+    AddSectionStation(station);
+    RoadAlignmentChanged();
+    MarkRoadModified(true);
+    return SaveRoadIfModified() && BeginSectionCompute(true, true);
+}
+
 bool OpenSectionReview()
 {
     if (ReviewSlot()) return true;
@@ -153,13 +179,18 @@ bool OpenSectionReview()
         return false;
     }
     ReviewSlot() = form;
+    manager->RestoreWindowPos(form, ReviewPlacement);
     form->Compute = [form](int number, double& station, bool keepScale) {
         return ComputeSectionAtNatXS(
             number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,
             keepScale);
     };
     form->WriteReport = [] { WriteStationReport(); };
-    form->OnClose = [](TObject*, TCloseAction&) { CloseSectionReview(); };
+    form->AddStation = AddReviewSectionStation;
+    form->OnClose = [form](TObject*, TCloseAction&) {
+        if (TDisplayManager* m = DisplayManager()) m->SaveWindowPos(form, ReviewPlacement);
+        CloseSectionReview();
+    };
     // The points of the section shown, for the station report; a list that cannot be made is
     // reported by the store, and the review goes on without it.
     CreateSectionDisplayList();

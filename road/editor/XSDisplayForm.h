@@ -30,15 +30,22 @@ public:
     std::function<bool(int number, double& station, bool keepScale)> Compute;
     // The station report of the road.
     std::function<void()> WriteReport;
+    // A station of the road without a natural cross-section gets one: the station added to the
+    // road's section stations, the road saved (which takes the new section) and the computation
+    // begun again; false when that failed.
+    std::function<bool(double station)> AddStation;
 
     // The track bar over count sections, the first one computed.
     void Start(int count);
     void SectionBarChange();
     // A station typed into the edit (Enter or leaving it): the natural cross-section within 0.001
-    // of it is shown; any other station changes nothing.
+    // of it is shown; a station strictly between the road's start and end without one gets a
+    // section of its own first; any other station changes nothing.
     void SectionEntered();
     void SectionButtonClick();
     int LastComputed() const { return lastComputed_; }
+    // The review is not one of the project's windows: its place is kept under its own name.
+    bool SaveInLayout() override { return false; }
 
 private:
     void ComputeAt(int position);
@@ -53,3 +60,6 @@ bool OpenSectionReview();
 bool SectionReviewOpen();
 void CloseSectionReview();
 void InstallSectionReviewCommand();
+// The review's added station: a section station of the road, the road saved with its new natural
+// cross-section and the section computation begun again.
+bool AddReviewSectionStation(double station);

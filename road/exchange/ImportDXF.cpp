@@ -312,6 +312,9 @@ bool ImportDXFLinework(TDQM& model, const std::string& fileName, const std::stri
     // New entities go to the default layer until the drawing's layers are chosen.
     if (model.FLayerManager)
         model.FLayerManager->SetCurrentLayer(DefaultLayerName(), true);
+    // Every kind of entity is shown again, whatever an editor narrowed the mask to.
+    if (TDQMModelConfiguration* c = model.Configuration())
+        c->PickFilter = DefaultPickFilter;
     vdxf::TDXFReader reader(target);
     vdxf::loaddescription d;
     d.FileName = fileName;

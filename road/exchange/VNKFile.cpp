@@ -2,6 +2,7 @@
 #include "road/exchange/VNKFile.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
 #include "road/exchange/DcRoadExport.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -261,8 +262,11 @@ bool TVNKFile::WriteTemplateSection()
 
 void TVNKFile::AddTemplateName(const std::string& name)
 {
-    auto it = std::lower_bound(TemplateNames.begin(), TemplateNames.end(), name);
-    if (it == TemplateNames.end() || *it != name)
+    // Template names are the library's, which knows no case: sorted and kept once without regard
+    // to it, the first spelling met standing for the others.
+    const auto before = [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; };
+    auto it = std::lower_bound(TemplateNames.begin(), TemplateNames.end(), name, before);
+    if (it == TemplateNames.end() || CompareText(*it, name) != 0)
         TemplateNames.insert(it, name);
 }
 

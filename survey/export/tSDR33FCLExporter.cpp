@@ -55,16 +55,18 @@ int tSDR33FCLExporter::Export()
         AfxMessageBox(LoadStr(sdr33_fcl::kCannotOpen));
         return 0;
     }
-    int ok = WriteJobHeader();
-    ok = ok && WriteJobRecord();
+    const int header = WriteJobHeader();
+    int ok = header && WriteJobRecord();
     ok = ok && WriteFeatureCodes();
     if (ok) {
         ok = fclWriter_->Close();
         if (!ok) AfxMessageBox(fclWriter_->ErrorText().str().c_str());
     } else {
         // A cancelled or failed list leaves no file: an instrument would take a part for the whole.
-        if (fclWriter_->Failed()) {
-            if (!fclWriter_->ErrorText().IsEmpty()) AfxMessageBox(fclWriter_->ErrorText().str().c_str());
+        // A header the display units refuse has said why; the export then says that it stopped.
+        if (fclWriter_->Failed() || !header) {
+            if (fclWriter_->Failed() && !fclWriter_->ErrorText().IsEmpty())
+                AfxMessageBox(fclWriter_->ErrorText().str().c_str());
             AfxMessageBox(LoadStr(sdr33_fcl::kExportFailed));
         }
         fclWriter_->Discard();

@@ -1399,6 +1399,11 @@ private:
         tabs->setCurrentIndex(pages.ActivePageIndex());
     }
 
+public:
+    // The top left corner of the form's client area on the screen.
+    QPoint ClientOrigin() const { return client_ ? client_->mapToGlobal(QPoint(0, 0)) : mapToGlobal(QPoint(0, 0)); }
+
+private:
     TCustomForm* form_;
     QWidget* client_ = nullptr;
     QMdiArea* mdi_ = nullptr;
@@ -1497,8 +1502,23 @@ public:
     {
         QMenu popup;
         addVclMenuItems(&popup, menu.Items());
-        if (!popup.isEmpty())
-            popup.exec(QPoint(x, y));
+        if (popup.isEmpty())
+            return;
+        // The point is the menu's left edge, its right edge or its middle, as the menu is aligned.
+        QPoint at(x, y);
+        if (menu.Alignment == paRight)
+            at.rx() -= popup.sizeHint().width();
+        else if (menu.Alignment == paCenter)
+            at.rx() -= popup.sizeHint().width() / 2;
+        popup.exec(at);
+    }
+    TPoint ClientOrigin(const TCustomForm& form) override
+    {
+        const auto it = Reg().forms.find(&form);
+        if (it == Reg().forms.end())
+            return TFormFrontEnd::ClientOrigin(form);
+        const QPoint p = it->second->ClientOrigin();
+        return TPoint{p.x(), p.y()};
     }
 
 private:

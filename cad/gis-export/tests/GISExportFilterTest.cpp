@@ -8,6 +8,7 @@
 #include "cad/gis-export/tGISFeature.h"
 #include "cad/gis-export/tGISOptionsDialogs.h"
 #include "cad/gis-writers/tDXFSectionFile.h"
+#include "cad/gis-writers/tGISDGNWriter.h"
 #include "cad/gis-writers/tGISDXFWriter.h"
 #include "cad/gis-writers/tGISShapeWriter.h"
 #include "platform/mfc/TempHeap.h"
@@ -751,7 +752,8 @@ TEST_F(GISExport, TheDXFOptionsStoreWhatTheDialogShows)
         long storedSize;
         bool closes;
     };
-    for (const Case& c : {Case{"12.7", "Survey", 12, true}, Case{"abc", "Survey", 0, true}, Case{"5", "", -9, false}}) {
+    for (const Case& c : {Case{"12.7", "Survey", 12, true}, Case{"abc", "Survey", 0, true}, Case{"-3", "Survey", 0, true},
+                         Case{"1e20", "Survey", 0, true}, Case{"5", "", -9, false}}) {
         SCOPED_TRACE(c.size);
         tAppConfig::DeleteValue("General", "GIS DXF Text Size");
         auto filter = Row<tGISDXFExportFilter>(4);
@@ -809,6 +811,11 @@ TEST_F(GISExport, TheDGNOriginShowsInDisplayUnitsAndIsStoredInMetres)
     const tGISDGNOptions back = tGISExportSettings::LoadDGN();
     EXPECT_NEAR(back.origin[0], 1000, 1e-6);
     EXPECT_EQ(std::string(back.masterUnits.GetString()), "ft");
+    // The writer places the origin in the output units, feet here.
+    std::unique_ptr<tGISFormatWriter> writer(filter->CreateWriter(tString(".")));
+    auto* dgn = dynamic_cast<tGISDGNWriter*>(writer.get());
+    ASSERT_NE(dgn, nullptr);
+    EXPECT_NEAR(dgn->DGNSettings().globalOrigin[0], 3280.839895, 1e-6);
     // The file format chosen there stays with the filter.
     EXPECT_EQ(filter->General().fileFormat, 2);
     EXPECT_EQ(Stored("GIS File Format"), 0);

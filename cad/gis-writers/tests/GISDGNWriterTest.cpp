@@ -623,7 +623,7 @@ TEST_F(GISDGN, FailuresKeepTheEarlierFile)
         short2D << Bytes(SeedFolder() + "/SDMAPM2D.DGN").substr(0, 5000);
     }
     const std::string earlier = "the earlier design file";
-    enum Kind { Cancel, NoSeed, ShortSeed, UnknownKind, BeyondPlane, BeyondPlaneLater, NoScale };
+    enum Kind { Cancel, NoSeed, ShortSeed, UnknownKind, BeyondPlane, NoScale };
     const struct {
         Kind kind;
         std::string text;
@@ -633,7 +633,6 @@ TEST_F(GISDGN, FailuresKeepTheEarlierFile)
         {ShortSeed, GISMessage(kDGNBadSeed, tOSFile::Join(File("seeds").c_str(), "SDMAPM2D.DGN")).GetString()},
         {UnknownKind, LoadStr(kDGNUnknownKind)},
         {BeyondPlane, LoadStr(kDGNBeyondPlane)},
-        {BeyondPlaneLater, LoadStr(kDGNBeyondPlane)},
         {NoScale, LoadStr(kDGNNoScale)},
     };
     for (const auto& c : cases) {
@@ -644,7 +643,7 @@ TEST_F(GISDGN, FailuresKeepTheEarlierFile)
             o.seeds = File("nowhere");
         if (c.kind == ShortSeed)
             o.seeds = File("seeds");
-        if (c.kind == BeyondPlane || c.kind == BeyondPlaneLater)
+        if (c.kind == BeyondPlane)
             o.uorMethod = 1, o.uor = 1000000;
         std::unique_ptr<tGISDGNWriter> w;
         if (c.kind == NoScale) {
@@ -661,19 +660,24 @@ TEST_F(GISDGN, FailuresKeepTheEarlierFile)
         Add(*w, Feature(spots, {{1000.0, 2000.0, 0.0}}, "a", 1.0));
         if (c.kind == UnknownKind)
             Add(*w, Feature(odd, {{1000.0, 2000.0, 0.0}}, "b", 1.0));
-        // 1 km from the centre at a million units per metre lies beyond the plane; in a later
-        // batch the origin is already fixed by the first.
+        // 2.5 km from the centre at a million units per metre lies beyond the plane.
         if (c.kind == BeyondPlane)
             Add(*w, Feature(spots, {{6000.0, 2000.0, 0.0}}, "far", 1.0));
-        if (c.kind == BeyondPlaneLater)
-            for (int i = 0; i < 501; ++i)
-                Add(*w, Feature(spots, {{i < 500 ? 1000.0 : 5000.0, 2000.0, 0.0}}, "p", 1.0));
         const tOptionalString result = w->Finish();
         ASSERT_TRUE(result.IsSet());
         EXPECT_EQ(c.text, result.Text().GetString());
         EXPECT_EQ(earlier, Bytes(Design()));
         EXPECT_EQ((std::vector<std::string>{"export.dgn", "seeds"}), Files());
     }
+    // The plane is centred on every feature of the export, not on the first 501: a point 2 km from
+    // the others at a million units per metre still fits.
+    Options o;
+    o.uorMethod = 1, o.uor = 1000000;
+    auto w = Writer(o);
+    for (int i = 0; i < 501; ++i)
+        Add(*w, Feature(spots, {{i < 500 ? 1000.0 : 5000.0, 2000.0, 0.0}}, "p", 1.0));
+    EXPECT_FALSE(w->Finish().IsSet());
+    EXPECT_NE(earlier, Bytes(Design()));
 }
 
 // 2000.123 about a centre of 2005 reads back as 2000.123.

@@ -430,6 +430,13 @@ TEST_F(GISDXF, FixedAndAutomaticTextHeights)
         ASSERT_FALSE(w->Finish().IsSet());
         EXPECT_EQ(4u, Count(Groups(Bytes(Drawing())), " 40", c.height));
     }
+    // The automatic height comes from every feature of the export, not from the first 501 alone.
+    fs::remove(Drawing());
+    auto w = Writer(Options());
+    for (int i = 0; i < 600; ++i)
+        Add(*w, Feature(spots, {{1000.0, i < 501 ? 2000.0 : 2500.0, 0}}, "p"));
+    ASSERT_FALSE(w->Finish().IsSet());
+    EXPECT_EQ(1200u, Count(Groups(Bytes(Drawing())), " 40", "10.000"));
 }
 
 // A cancel, a section file that cannot be committed and a drawing that cannot be opened leave the

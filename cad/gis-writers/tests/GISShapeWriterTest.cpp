@@ -222,6 +222,32 @@ double Shoelace(const std::vector<XYZ>& ring)
     return ShoelaceSum(x.data(), y.data(), static_cast<std::int32_t>(ring.size()));
 }
 
+// A point without a height is written with Z 0: the file's and the record's Z ranges take that 0,
+// not the unknown value, which would leave a maximum below the minimum.
+TEST_F(GISShapes, RangesCoverAnUnknownHeightAsWritten)
+{
+    const tGISFeatureDefn* lines = Class("Kerb", 1, false);
+    auto w = Writer(Settings(3, 1));
+    Add(*w, Feature(lines, {{10.0, 20.0, 100.0}, {30.0, 40.0, kNullDouble}, {50.0, 60.0, 200.0}}, 3));
+    ASSERT_FALSE(w->Finish().IsSet());
+    const std::string shp = Bytes(File("Kerb.shp"));
+    ASSERT_EQ(100u + 8 + 176, shp.size());
+    const auto* b = reinterpret_cast<const unsigned char*>(shp.data());
+    EXPECT_NEAR(50.0, shapebytes::GetLittleDouble(b + 52), 1e-6);
+    EXPECT_NEAR(0.0, shapebytes::GetLittleDouble(b + 68), 1e-6);
+    EXPECT_NEAR(200.0, shapebytes::GetLittleDouble(b + 76), 1e-6);
+    // The record: type, box, parts, points, part start, three XY pairs, then Zmin, Zmax.
+    const unsigned char* z = b + 108 + 4 + 32 + 4 + 4 + 4 + 48;
+    EXPECT_NEAR(0.0, shapebytes::GetLittleDouble(z), 1e-6);
+    EXPECT_NEAR(200.0, shapebytes::GetLittleDouble(z + 8), 1e-6);
+    EXPECT_NEAR(0.0, shapebytes::GetLittleDouble(z + 24), 1e-6);
+    const std::string shx = Bytes(File("Kerb.shx"));
+    ASSERT_EQ(108u, shx.size());
+    EXPECT_NEAR(0.0, shapebytes::GetLittleDouble(reinterpret_cast<const unsigned char*>(shx.data()) + 68), 1e-6);
+    EXPECT_NEAR(200.0, shapebytes::GetLittleDouble(reinterpret_cast<const unsigned char*>(shx.data()) + 76), 1e-6);
+    EXPECT_EQ("ok\n", Oracle("info", File("Kerb.shp")));
+}
+
 TEST_F(GISShapes, EveryAreaIsWrittenClockwise)
 {
     const tGISFeatureDefn* areas = Class("Rings", 2, false);

@@ -12,6 +12,8 @@ public:
         shown = &menu;
         at = {x, y};
     }
+    // A client area whose corner lies below and right of the form's.
+    TPoint ClientOrigin(const TCustomForm& form) override { return TPoint{form.Left() + 4, form.Top() + 30}; }
     TPopupMenu* shown = nullptr;
     std::pair<int, int> at;
 };
@@ -96,8 +98,10 @@ TEST_F(AnnotationProperties, MacrosGoInAtTheCaret)
     EXPECT_EQ(form.FMacroEdit, form.txtArcFloating);
     const TSpeedButton& button = *form.MacroButtons[17];
     EXPECT_EQ(form.txtArcFloating->Tag, 17);
-    EXPECT_EQ(front.at.first, form.Left() + form.pageProperties->Left() + form.tabArcs->Left() + button.Left() + 17);
-    EXPECT_EQ(front.at.second, form.Top() + form.pageProperties->Top() + form.tabArcs->Top() + button.Top() + 17);
+    // The menu's right edge at the button's lower right corner, from the client area's corner.
+    EXPECT_EQ(form.popArc->Alignment, paRight);
+    EXPECT_EQ(front.at.first, form.Left() + 4 + form.pageProperties->Left() + form.tabArcs->Left() + button.Left() + 17);
+    EXPECT_EQ(front.at.second, form.Top() + 30 + form.pageProperties->Top() + form.tabArcs->Top() + button.Top() + 17);
     item(*form.popArc, "mnuArcRadius")->Click();
     EXPECT_EQ(form.txtArcFloating->Text(), "[Radius]");
 }

@@ -132,6 +132,49 @@ TEST_F(GridImportDialog, ImportsAnNtv2FileThroughItsConverter)
     EXPECT_EQ(app.GetProfileString("File", "Import", ""), "/usr/share/proj/");
 }
 
+// Several files at once stop at the first that fails: what was converted before it stays, the rest
+// is not tried, the user hears once that the file was not imported and the import folder stays.
+TEST_F(GridImportDialog, SeveralFilesStopAtTheFirstThatFails)
+{
+    const std::string input = "/usr/share/proj/ntf_r93.gsb";
+    if (!std::filesystem::exists(input))
+        GTEST_SKIP() << "proj-data is not installed";
+    app.WriteProfileString("File", "Import", "/old/");
+    const std::string in = dir.file("in");
+    std::filesystem::create_directory(in);
+    std::filesystem::copy_file(input, in + "/first.gsb");
+    dir.write("in/second.gsb", "not a grid at all");
+    std::filesystem::copy_file(input, in + "/third.gsb");
+    const std::string out = dir.file("out");
+    std::filesystem::create_directory(out);
+    chooser.AnswerFile({(in + "/first.gsb").c_str(), (in + "/second.gsb").c_str(), (in + "/third.gsb").c_str()});
+    chooser.AnswerFolder(out.c_str());
+    chooser.AnswerFolder(out.c_str());
+    chooser.AnswerFolder(out.c_str());
+    CGridImportDlg dlg;
+    frontEnd.Add([&](CWnd& w) {
+        List(w).UserSelect(Find(w, "NTv2 Canada"));
+        dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_IMPORT))->Click();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    int grids = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out)) {
+        std::int16_t status = -1;
+        gridfile::CGridFile grid(entry.path().string(), status);
+        EXPECT_EQ(status, 0) << entry.path();
+        ++grids;
+    }
+    EXPECT_EQ(grids, 2);  // the first file's pair; the third was not converted
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(prompter.Prompts().back().text, "File not imported.");
+    int notImported = 0;
+    for (const auto& p : prompter.Prompts())
+        notImported += p.text == "File not imported." ? 1 : 0;
+    EXPECT_EQ(notImported, 1);
+    EXPECT_EQ(app.GetProfileString("File", "Import", ""), "/old/");
+}
+
 TEST_F(GridImportDialog, OutputAndDescriptionDialogsRefuseEmptyDescriptions)
 {
     const std::string existing = dir.write("EXISTING.GGF", "x");

@@ -226,11 +226,17 @@ TEST_F(PropertyWindowTest, RowsAreAddedAfterTheEmptyOneAndABlankRowIsReused)
     EXPECT_EQ(form->StringGrid1->Cells(1, 2), "12.5 m");
     EXPECT_EQ(form->CellStyle(2), fsBold);
     EXPECT_EQ(form->CellStyle(3), 0u);
-    // A row without a value is filled by the next property.
+    // A heading (a name without a value) keeps its row; a wholly blank row is filled by the next
+    // property.
     form->AddProperty("Heading", "", 0);
     form->AddProperty("Point", "P1", 0);
-    EXPECT_EQ(form->StringGrid1->RowCount(), 5);
-    EXPECT_EQ(form->StringGrid1->Cells(0, 4), "Point");
+    EXPECT_EQ(form->StringGrid1->RowCount(), 6);
+    EXPECT_EQ(form->StringGrid1->Cells(0, 4), "Heading");
+    EXPECT_EQ(form->StringGrid1->Cells(0, 5), "Point");
+    form->AddProperty("  ", " ", 0);
+    form->AddProperty("Code", "TREE", 0);
+    EXPECT_EQ(form->StringGrid1->RowCount(), 7);
+    EXPECT_EQ(form->StringGrid1->Cells(0, 6), "Code");
     // No cell can be selected.
     bool can = true;
     form->StringGrid1->OnSelectCell(nullptr, 1, 1, can);

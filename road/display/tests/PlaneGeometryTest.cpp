@@ -8,6 +8,7 @@
 #include "road/display/MessageBoxes.h"
 #include "road/display/PlaneGeometry.h"
 #include "road/display/StartUp.h"
+#include "road/display/SymPatt.h"
 #include "road/display/StationData.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TerrainContours.h"
@@ -310,8 +311,14 @@ TEST_F(StartUpTest, StartUpMakesTheStyleTablesAndTheirDefaults)
     TPointStyleRec p{}, one{};
     GetPointStyle(GetDefaultPointStyle(), p);
     GetPointStyle(GetSymbolOnePointStyle(), one);
-    EXPECT_EQ(p.Symbol, 3);
+    // The configured symbol when the symbol table holds it, else the first.
+    EXPECT_EQ(p.Symbol, SymbolCount() >= 3 ? 3 : 1);
     EXPECT_EQ(one.Symbol, 1);
+    TDisplayStyleSettings beyond;
+    beyond.PointSymbol = SymbolCount() + 1;
+    SetDefaultStyles(beyond);
+    GetPointStyle(GetDefaultPointStyle(), p);
+    EXPECT_EQ(p.Symbol, 1) << "a symbol past the table's last";
     TLineStyleRec l{}, mark{};
     GetLineStyle(GetDefaultLineStyle(), l);
     GetLineStyle(GetDefaultMarkStyle(), mark);

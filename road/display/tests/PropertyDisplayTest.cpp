@@ -118,6 +118,19 @@ TEST_F(PropertyDisplayTest, ALevelLineShowsAGradeOfNoughtAsARatio)
     EXPECT_EQ(GradeText(0.025), "2.50%");
 }
 
+// A ray shows its point and its direction, a bearing in degrees, in the azimuth format.
+TEST_F(PropertyDisplayTest, ARayShowsItsDirectionAsTheBearingItHolds)
+{
+    TRayRecord r{};
+    r.Point = AddPoint(5, 5, 0);
+    r.Direction = 135;
+    std::int32_t out = 0;
+    ASSERT_EQ(model->FEntityManager->AddEntity(ekRay, &r, out), arStored);
+    ShowEntityProperties(*model, ekRay, model->FEntityManager->Count(ekRay));
+    const std::string bearing = LoadLangString(3684);
+    EXPECT_EQ(Value(bearing), FormatAzimuth(135)) << "rows: " << rows.size();
+}
+
 TEST_F(PropertyDisplayTest, AnArcListsItsRadiusLengthAndItsThreePoints)
 {
     const std::int32_t s = AddPoint(10, 0, NullValue), e = AddPoint(0, 10, NullValue), c = AddPoint(0, 0, NullValue);
@@ -243,12 +256,12 @@ TEST_F(PropertyDisplayTest, CurveEndsTellTheirHandlesAndAPlugInListsItsOwnRows)
     ShowEntityProperties(*model, ekCurve, 1);
     std::vector<std::string> ends;
     for (std::size_t i = 0; i < rows.size(); ++i)
-        if (rows[i].first == LoadLangString(62100)) {
+        if (rows[i].first == LoadLangString(1336)) {
             ends.push_back(rows[i].second);
-            if (rows[i].second == LoadLangString(62103) && i + 2 < rows.size())
+            if (rows[i].second == LoadLangString(604) && i + 2 < rows.size())
                 ends.push_back(rows[i + 1].second + " " + rows[i + 2].second);
         }
-    EXPECT_EQ(ends, (std::vector<std::string>{LoadLangString(62102), LoadLangString(62103),
+    EXPECT_EQ(ends, (std::vector<std::string>{LoadLangString(1350), LoadLangString(604),
                                               FormatValueOrNull(12.5) + " " + FormatValueOrNull(-2)}));
 
     RegisterPlanPlugins(*model);

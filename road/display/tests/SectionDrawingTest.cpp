@@ -296,7 +296,8 @@ TEST_F(SectionDrawingTest, TheRoadValueStringsOfAStationArePointsWithRaysWhereTh
     EXPECT_EQ(points, (std::vector<std::vector<double>>{{-10, 7.5, double(MakeRecordKey(7, 5))},
                                                         {0, 5.5, double(MakeRecordKey(7, 0))},
                                                         {4, -999999.999, double(MakeRecordKey(7, 3))}}));
-    // Two rays: up from the string carried at the surface, along 0 from the one without a level.
+    // Two rays (directions in degrees): 90 from the string carried at the surface, 0 from the one
+    // without a level.
     std::vector<double> directions;
     TEntityManager& store = *model->FEntityManager;
     for (std::int32_t i = 1; i <= store.Count(ekRay); ++i) {
@@ -305,7 +306,7 @@ TEST_F(SectionDrawingTest, TheRoadValueStringsOfAStationArePointsWithRaysWhereTh
         directions.push_back(double{r.Direction});
     }
     std::sort(directions.begin(), directions.end());
-    EXPECT_EQ(directions, (std::vector<double>{0.0, 1.5707963267948966}));
+    EXPECT_EQ(directions, (std::vector<double>{0.0, 90.0}));
     ReleaseRValStore();
     EXPECT_FALSE(DrawRoadValuePointsAt(model, 110));
 }

@@ -390,6 +390,9 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
         EXPECT_TRUE(m->HeightAt(e, n, h));
     }
     EXPECT_EQ(m->SurfaceHeightAt(150, 50), NullValue);
+    // The border of the surface and its corners are on the surface.
+    for (const SurfacePoint& corner : kCorners) EXPECT_NEAR(m->SurfaceHeightAt(corner.north, corner.east), corner.z, 1e-9);
+    EXPECT_NE(m->SurfaceHeightAt(kCorners[0].north, (kCorners[0].east + kCorners[1].east) / 2), NullValue);
 
     std::int32_t number = 0;
     TSurfaceTriangleRecord t{};

@@ -26,8 +26,8 @@ TEST(DesignSettingsTest, ReadsTheKeysInTheirOrder)
         {"all keys", "/* limits */\nMaxEQs 250\nMaxParaLines 12\nOldDesignLineType 'I'\nDBXSAtPinChainage 'f'\n", 250, 12,
          false, false},
         {"out of range", "MaxEQs 40000\nMaxParaLines 7\n", 100, 7, true, true},
-        {"negative capacity", "MaxEQs -5\nMaxParaLines 7\n", 100, 7, true, true},
-        {"zero capacity", "MaxEQs 0\n", 100, 100, true, true},
+        {"negative capacity", "MaxEQs -5\nMaxParaLines 7\n", -5, 7, true, true},
+        {"zero capacity", "MaxEQs 0\n", 0, 100, true, true},
         // MaxParaLines before MaxEQs: the scan for it starts after MaxEQs and runs to the end, so
         // the keys after it are missed too.
         {"keys out of order", "MaxParaLines 12\nMaxEQs 300\nDBXSAtPinChainage 'F'\n", 300, 100, true, true},

@@ -16,6 +16,7 @@
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadPlanDrawing.h"
+#include "road/shell/PellamState.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "platform/vcl/ComCtrls.h"
@@ -477,3 +478,38 @@ TEST_F(EditRoadVerticalFormTest, TheReportIsNamedLikeTheHorizontalOne)
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(LoadLangString(20288), "_Horizontal");
 }
+
+namespace {
+
+// The Vertical command brings the natural sections up to date first, asking the user; sections
+// up to date are not touched. The editor opens whatever the answer.
+TEST_F(EditRoadVerticalFormTest, VerticalCommandBringsStaleSectionsUpToDateFirst)
+{
+    std::vector<std::string> asked;
+    RoadDataSeams().ConfirmOkCancel = [&](const std::string& text) {
+        asked.push_back(text);
+        return false;
+    };
+    std::vector<std::string> errors;
+    RoadDataSeams().ShowError = [&](const std::string& text) { errors.push_back(text); };
+    PellamState().SkinMode = false;
+    for (const bool stale : {false, true}) {
+        SCOPED_TRACE(stale);
+        asked.clear();
+        RoadModel().naturalSectionsStale = stale;
+        VerticalCommand();
+        TEditRoadVerticalForm* open = TEditRoadVerticalForm::Instance();
+        ASSERT_NE(open, nullptr);
+        if (stale) {
+            ASSERT_FALSE(asked.empty()) << (errors.empty() ? std::string() : errors[0]);
+            EXPECT_EQ(asked[0], LoadLangString(8673) + " 'R1'?");
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+        open->EndVerticalEdit();
+        delete open;
+        EXPECT_EQ(TEditRoadVerticalForm::Instance(), nullptr);
+    }
+}
+
+}  // namespace

@@ -9,11 +9,15 @@
 #include "road/display/QuadTree.h"
 #include "road/display/Selection.h"
 #include "road/display/TagManager.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/LSBrowser.h"
+#include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 #include <string>
 #include <vector>
@@ -145,6 +149,92 @@ TEST_F(LSBrowser, AnotherLayersEntityShowsThePlansOwnListAndTheBackgroundItsStat
     EXPECT_EQ(Value(1173), FormatValueOrNull(35.5));
     // Nothing at all: nothing shown, not handled.
     EXPECT_FALSE(LongSection().FOnBrowse(LongSection(), ekNone, 1, 0, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+std::string Cap(std::string s)
+{
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = static_cast<char>(s[0] - 'a' + 'A');
+    return s;
+}
+
+// The vertical alignment in the long section: a VIP point is named as such, a part of its curve
+// shows the curve's type, length and ends, and a grade line the VIP's grade out and its ends.
+TEST_F(LSBrowser, TheVerticalAlignmentsVIPCurveAndGradeLines)
+{
+    // VIP 5 at station 200, elevation 50, a symmetric parabola of 40 from 180 to 220.
+    std::uint8_t bytes[RoadDefIPSize] = {};
+    InitAlignmentRecord(1, bytes, 0);
+    VertIPRecord v;
+    std::memcpy(&v, bytes, sizeof v);
+    v.chainage = 200, v.level = 50;
+    v.gradeIn = 0.02, v.gradeOut = -0.01;
+    v.curveType = 0;
+    v.length1 = v.length2 = 20;
+    v.bvcChainage = 180, v.bvcLevel = 49.6;
+    v.evcChainage = 220, v.evcLevel = 49.8;
+    VIPSet<std::uint8_t>(v, vipfield::HasPrevious, 1);
+    VIPSet<std::uint8_t>(v, vipfield::HasNext, 1);
+    VIPSet<double>(v, vipfield::TurningStation, NullValue);
+    PagedArrayPut(RoadModel().alignmentTable, 5, &v);
+    RoadEditState().stationOffsets[0] = 0;
+    LongSection().FLayerManager->SetCurrentLayer(RoadEditState().layerNames[3], true);
+    const auto keyed = [](int element) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(element) << 16 | 5u); };
+    const auto add = [&](int kind, void* record, std::int32_t key) {
+        reinterpret_cast<TEntityHeader*>(record)->OwnerTag = key;
+        std::int32_t id = 0;
+        EXPECT_EQ(LongSection().FEntityManager->AddEntity(kind, record, id), 0);
+        return id;
+    };
+    TPointRecord vipPoint;
+    TEntityManager::InitEntityRecord(vipPoint);
+    vipPoint.Coords[0] = vipPoint.Coords[3] = 200, vipPoint.Coords[1] = vipPoint.Coords[2] = 50;
+    const std::int32_t vipId = add(ekPoint, &vipPoint, keyed(0));
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekPoint, 1, vipId, 200, 50));
+    std::string upper = LoadLangString(8693);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(Value(20290), upper);
+    EXPECT_EQ(Value(973), Station(200));
+
+    // A part of the curve: between two of its points.
+    const std::int32_t a = Point(LongSection(), 190, 49.8, 190, 49.8), b = Point(LongSection(), 200, 49.9, 200, 49.9);
+    TLineRecord part{};
+    part.Point1 = a, part.Point2 = b;
+    add(ekLine, &part, keyed(2));
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekLine, 1, part.OwnId, 195, 49.85));
+    EXPECT_EQ(Value(20290), Cap(LoadLangString(8999)));
+    EXPECT_EQ(Value(4500), FormatValueOrNull(40));
+    EXPECT_EQ(Value(2694), "");
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::make_pair(" " + Cap(LoadLangString(973)), Station(220))), rows.end());
+
+    // The grade line leaving the VIP's curve: its grade out, not the line's own.
+    const std::int32_t c = Point(LongSection(), 220, 49.8, 220, 49.8), d = Point(LongSection(), 300, 49.0, 300, 49.0);
+    TLineRecord grade{};
+    grade.Point1 = c, grade.Point2 = d;
+    add(ekLine, &grade, keyed(0));
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekLine, 1, grade.OwnId, 250, 49.5));
+    EXPECT_EQ(Value(20290), Cap(LoadLangString(20287)));
+    EXPECT_EQ(Value(22827), GradeText(-0.01));
+    EXPECT_EQ(Value(4500), FormatValueOrNull(80));
+}
+
+// A text of the vertical alignment's layer lists its style number, its font and its size.
+TEST_F(LSBrowser, AVerticalLayerTextShowsItsStyleFontAndSize)
+{
+    LongSection().FLayerManager->SetCurrentLayer(RoadEditState().layerNames[3], true);
+    TTextRecord t{};
+    t.Font = RegisterFont("Courier New", 0);
+    t.HeightUnit = 1;
+    t.HeightValue = 2.5;
+    std::int32_t id = 0;
+    ASSERT_EQ(LongSection().FEntityManager->AddEntity(ekText, &t, id), 0);
+    id = LongSection().FEntityManager->Count(ekText);
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekText, 1, id, 0, 0));
+    EXPECT_EQ(Value(6680), "Courier New");
+    EXPECT_EQ(Value(3307), SizeText(1, 2.5));
 }
 
 }  // namespace

@@ -1128,14 +1128,43 @@ TEST_F(NatSectionRun, TheReviewStepsThroughTheSectionsByTrackBarAndStation)
     EXPECT_EQ(form.SectionBar->Position(), 5);
     ASSERT_EQ(computed.back().first, 5);
     EXPECT_NEAR(static_cast<double>(form.Section->Value()), stationOf(5), 1e-9);
-    // A station between sections, and one beyond the road's end, change nothing.
-    const std::size_t before = computed.size();
-    form.Section->SetValue((stationOf(5) + stationOf(6)) / 2);
-    form.SectionEntered();
-    form.Section->SetValue(RoadModel().endStation + 50);
-    form.SectionEntered();
+    // Stations before the road's start or beyond its end get no section of their own.
+    std::vector<double> added;
+    form.AddStation = [&](double station) {
+        added.push_back(station);
+        return AddReviewSectionStation(station);
+    };
+    std::size_t before = computed.size();
+    for (double s : {RoadModel().endStation + 50, RoadModel().startStation - 5}) {
+        form.Section->SetValue(s);
+        form.SectionEntered();
+    }
+    EXPECT_TRUE(added.empty());
     EXPECT_EQ(computed.size(), before);
     EXPECT_EQ(form.SectionBar->Position(), 5);
+    // A station between the fifth and sixth sections gets one: the road is saved with it, the
+    // track bar takes the new count and the new sixth section is shown.
+    const double between = (stationOf(5) + stationOf(6)) / 2;
+    ClearSectionStations();
+    form.Section->SetValue(between);
+    form.SectionEntered();
+    ASSERT_EQ(added, std::vector<double>{between});
+    EXPECT_EQ(ExtraSectionStations(), std::vector<double>{between});
+    EXPECT_FALSE(RoadFlags().modified);
+    ASSERT_TRUE(ReadNatXSHeader(header));
+    EXPECT_EQ(static_cast<int>(header.sectionCount), count + 1);
+    EXPECT_EQ(form.SectionBar->Max, count + 1);
+    EXPECT_EQ(form.SectionBar->Position(), 6);
+    ASSERT_EQ(computed.back().first, 6);
+    EXPECT_NEAR(static_cast<double>(form.Section->Value()), between, 1e-3);
+    // The same station again shows that section without adding another.
+    form.SectionBar->SetPosition(2);
+    form.Section->SetValue(between);
+    form.SectionEntered();
+    EXPECT_EQ(added.size(), 1u);
+    EXPECT_EQ(form.SectionBar->Position(), 6);
+    form.SectionBar->SetPosition(5);
+    before = computed.size();
     // Report shows the last computed station again and writes the report.
     int reports = 0;
     form.WriteReport = [&] { ++reports; };

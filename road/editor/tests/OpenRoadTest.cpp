@@ -5,6 +5,7 @@
 #include "road/display/DisplayForms.h"
 #include "road/editor/OpenRoad.h"
 #include "road/editor/TemplatesForm.h"
+#include "road/editor/XSBrowser.h"
 #include "road/exchange/dc/DcVersions.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -201,3 +202,17 @@ TEST_F(OpenRoad, ARoadOpenedFromItsFileEndsAtItsEndStation)
 }
 
 }  // namespace
+
+// The cross-section initialiser makes the project's road the current one; a number out of the
+// road range leaves the current road as it is.
+TEST_F(OpenRoad, TheSectionModelInitialiserTakesTheProjectsRoad)
+{
+    ASSERT_NE(ProgramModels().CrossSection, nullptr);
+    for (const auto& [stored, current] : std::vector<std::pair<int, int>>{{9, 9}, {0, 3}, {300, 3}}) {
+        SCOPED_TRACE(stored);
+        SetCurrentRoadIndex(3);
+        CurrentProject()->Statdat.LastRoadEdited = stored;
+        ASSERT_TRUE(RDXSInitialise());
+        EXPECT_EQ(GetCurrentRoadIndex(), current);
+    }
+}

@@ -91,24 +91,33 @@ TEST_F(RoadEditorInit, SkinModeAndFootUnits)
     EXPECT_NEAR(RoadModel().samplingInterval, 20 * 0.3048, 1e-12);
 }
 
-// The station equation table takes the capacity of "DESIGN.CFG"; a capacity the table cannot have
-// keeps the default instead of failing the editor for the whole project.
+// The station equation table takes the capacity of "DESIGN.CFG"; a value out of the integer range
+// keeps the default, and a capacity below one record fails the editor with the tables message.
 TEST_F(RoadEditorInit, StationEquationCapacityFromTheDesignSettings)
 {
     struct Case {
         const char* file;  // nullptr: no file
-        int capacity;
+        int capacity;      // 0: the editor fails
     } cases[] = {{nullptr, 100},
                  {"MaxEQs 250\n", 250},
                  {"MaxParaLines 7\nMaxEQs 250\n", 250},
                  {"MaxEQs 40000\n", 100},
-                 {"MaxEQs -5\n", 100}};
+                 {"MaxEQs -5\n", 0},
+                 {"MaxEQs 0\n", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file ? c.file : "no file");
         if (c.file)
             dir.write("DESIGN.CFG", c.file);
         else
             std::remove(dir.file("DESIGN.CFG").c_str());
+        errors.clear();
+        if (c.capacity == 0) {
+            EXPECT_FALSE(RDEDInitialise());
+            EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(TextRoadTablesNotCreated)});
+            EXPECT_FALSE(RoadEditState().initialised);
+            RDEDFinalise();
+            continue;
+        }
         ASSERT_TRUE(RDEDInitialise());
         EXPECT_EQ(PagedArrayHighestIndex(RoadModel().equations), c.capacity);
         EXPECT_TRUE(errors.empty());

@@ -135,8 +135,40 @@ TEST_F(XSBrowserTest, TheInitialiserMakesTheLayersAndTheOriginMark)
     EXPECT_EQ(store.Count(ekRay), 4);
     TRayRecord r{};
     store.GetEntity(ekRay, 2, &r);
-    EXPECT_NEAR(r.Direction, 3.14159265358979323846 / 2, 1e-12);
+    // Directions are bearings in degrees, as the displayer and the pick read them: the four quarters.
+    const double second = r.Direction;
+    EXPECT_EQ(second, 90.0);
+    store.GetEntity(ekRay, 4, &r);
+    const double fourth = r.Direction;
+    EXPECT_EQ(fourth, 270.0);
     EXPECT_TRUE(static_cast<bool>(XS().FOnBrowse));
+    ASSERT_TRUE(XS().FQuadTree);
+    EXPECT_TRUE(static_cast<bool>(XS().FQuadTree->FPickTieBreak));
+    EXPECT_TRUE(RDXSFinalise());
+}
+
+// Two points picked at the same distance: a road library point (source 4) takes the place of one
+// that is not; between two library points, two other points, or a point and a line the first stays.
+TEST_F(XSBrowserTest, APickTieTakesTheRoadLibraryPoint)
+{
+    ASSERT_TRUE(RDXSInitialise());
+    const auto& tie = XS().FQuadTree->FPickTieBreak;
+    ASSERT_TRUE(static_cast<bool>(tie));
+    const auto point = [](std::int32_t tag) {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.H.OwnerTag = tag;
+        return p;
+    };
+    const TPointRecord plain = point(Tag(6, 3)), library = point(Tag(4, 1)), other = point(Tag(4, 2));
+    TLineRecord line{};
+    line.H.OwnerTag = Tag(4, 1);
+    EXPECT_TRUE(tie(ekPoint, &plain, ekPoint, &library));
+    EXPECT_FALSE(tie(ekPoint, &library, ekPoint, &plain));
+    EXPECT_FALSE(tie(ekPoint, &library, ekPoint, &other));
+    EXPECT_FALSE(tie(ekPoint, &plain, ekPoint, &plain));
+    EXPECT_FALSE(tie(ekPoint, &plain, ekLine, &line));
+    EXPECT_FALSE(tie(ekLine, &line, ekPoint, &library));
     EXPECT_TRUE(RDXSFinalise());
 }
 

@@ -74,7 +74,9 @@ protected:
 TEST_F(ImportDXFTest, LineworkLandsOnPrefixedLayersInColour)
 {
     const std::string path = dir.write("site.dxf", SmallDrawing());
+    model->Configuration()->PickFilter = 113;  // as a road editor leaves it
     ASSERT_TRUE(ImportDXFLinework(*model, path, "site", 1));
+    EXPECT_EQ(model->Configuration()->PickFilter, DefaultPickFilter);
     EXPECT_EQ(Live(ekLine), 2);
     EXPECT_EQ(Live(ekArc), 1);
     EXPECT_EQ(Live(ekText), 1);

@@ -449,4 +449,18 @@ TEST_F(VNKFileTest, CurrentRoadComesThroughTheEditorsEntry)
                                                      {dir.file("missing/road.vnk")}, true));
 }
 
+// The templates of the assignments are written once each in the order of their names without
+// regard to case: "road7" before "WIDE9", and "Road7" the same template as "road7".
+TEST_F(VNKFileTest, TemplateNamesAreSortedAndKeptOnceWithoutRegardToCase)
+{
+    templates["road7"] = templates["ROAD7"];
+    templates["road7"].name = "road7";
+    TVnkRoad road = FixtureRoad();
+    road.assignments = {{0, "WIDE9", "road7"}, {200, "Road7", "WIDE9"}, {260, "road7", "wide9"}, {350, "WIDE9", "road7"}};
+    TVNKFile file(road, source);
+    ASSERT_TRUE(file.BuildLines()) << prompter.LastText();
+    EXPECT_EQ(file.TemplateNames, (std::vector<std::string>{"road7", "WIDE9"}));
+}
+
+
 } // namespace vnk_test

@@ -535,6 +535,29 @@ TEST_F(CodeLists, OneUpperCaseNotePerCodeUnderTheLibrarysDescription)
     EXPECT_NE(got.find("13FCMH-01"), std::string::npos) << got;
 }
 
+TEST_F(CodeLists, DisplayUnitsTheHeaderRefusesStopTheListAndSaySo)
+{
+    tDisplaySettings* d = tDisplaySettings::Global();
+    ASSERT_NE(d, nullptr);
+    const tLengthUnits before = d->CoordinateUnits();
+    d->CoordinateUnits(tLengthUnits(2));  // no distance code of the file carries it
+    frame_->codes = {"TREE"};
+    const std::string library = dir_.write("codes.fcl", "X\nDESCRIPTION Town\n");
+    Choose(library);
+    tSDR33FCLExportFilter f;
+    ASSERT_EQ(f.CanExport(), 1);
+    prompter_ = CScriptedPrompter();
+    prompter_.Answer(IDOK);
+    prompter_.Answer(IDOK);
+    const std::string out = dir_.file("refused.sdr");
+    EXPECT_EQ(f.ExportFile(0, out, nullptr), 0);
+    d->CoordinateUnits(before);
+    ASSERT_EQ(prompter_.Prompts().size(), 2u);
+    EXPECT_STREQ(prompter_.Prompts()[0].text.GetString(), LoadStr(1048)) << "the header names the refused unit";
+    EXPECT_STREQ(prompter_.Prompts()[1].text.GetString(), LoadStr(1053)) << "then the export says it stopped";
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 TEST_F(CodeLists, TheLibraryChoice)
 {
     const std::string longPath = "/" + std::string(600, 'a') + ".fcl";
