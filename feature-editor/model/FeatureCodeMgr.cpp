@@ -4,6 +4,7 @@
 #include "feature-editor/source/Awk.h"
 #include "feature-editor/symbols/SymbolMgr.h"
 #include "feature-editor/source/Parser.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
 #include "road/shell/units/LangText.h"
@@ -493,9 +494,20 @@ void readLibraryFile(const std::string& fileName, TStringList& lines)
 }
 } // namespace
 
+namespace {
+// The renames the parser made (a duplicate name or match text given a free one), each told in a
+// warning box as the library opens.
+void ShowRenames(const std::vector<std::string>& warnings)
+{
+    for (const std::string& w : warnings)
+        AfxMessageBox(w.c_str(), MB_OK | MB_ICONWARNING);
+}
+} // namespace
+
 bool TFeatureCodeLibrary::New(const std::string& folder)
 {
     Clear();
+    Warnings.clear();
     std::string dir = folder;
     if (dir.empty()) {
         std::error_code ec;
@@ -506,9 +518,11 @@ bool TFeatureCodeLibrary::New(const std::string& folder)
         TStringList lines;
         readLibraryFile(path, lines);
         ParseLibrarySource(lines, *this);
+        ShowRenames(Warnings);
         FileName = LoadLangString(22135);
         return true;
     } catch (const std::exception& e) {
+        ShowRenames(Warnings);
         Clear();
         LastError = Msg(22136, {path, "\r\n", e.what()});
         ErrorBox(LastError);
@@ -532,9 +546,13 @@ bool TFeatureCodeLibrary::LoadFromFile(const std::string& fileName)
         TStringList lines;
         readLibraryFile(fileName, lines);
         ParseLibrarySource(lines, *this);
+        if (!Silent)
+            ShowRenames(Warnings);
         FileName = fileName;
         ok = true;
     } catch (const std::exception& e) {
+        if (!Silent)
+            ShowRenames(Warnings);
         Clear();
         LastError = Msg(22138, {fileName, "\r\n", e.what()});
         if (!Silent)

@@ -43,6 +43,14 @@ std::string AngleToText(int kind, double radians)
         double restMin = (deg - d) * 60;
         double m = std::trunc(restMin);
         double s = std::round((restMin - m) * 60);
+        // Seconds that round up to a whole minute carry into the minutes (and on into the degrees).
+        if (s >= 60) {
+            s = 0;
+            if (++m >= 60) {
+                m = 0;
+                d += 1;
+            }
+        }
         char buf[64];
         std::snprintf(buf, sizeof buf, "%.0f\u00B0%02.0f'%02.0f\"", d, m, s);
         text = buf;

@@ -1,5 +1,6 @@
 #include "feature-editor/source/tests/LintroveTest.h"
 
+#include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "testing/TempDir.h"
 
@@ -275,6 +276,31 @@ TEST_F(ModelTest, NewReadsTheTemplateBesideTheProgram)
     EXPECT_EQ(lib.FileName, LoadLangString(22135));
     EXPECT_EQ(lib.FeatureCodes.size(), 1u);
     EXPECT_EQ(lib.Header.Count(), 2);
+}
+
+TEST_F(ModelTest, ALibraryOpenedWithADuplicateNameTellsTheRename)
+{
+    suite_testing::TempDir dir;
+    const std::string twice = dir.write("Twice.fcl", "VERSION FC SRCLIB C\r\nPROCEDURE A\r\nBEGIN\r\nEND\r\n"
+                                                     "PROCEDURE a\r\nBEGIN\r\nEND\r\n");
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    ASSERT_TRUE(lib.LoadFromFile(twice));
+    ASSERT_EQ(lib.FeatureCodes.size(), 2u);
+    EXPECT_EQ(lib.FeatureCodes[1]->Name, "a2");
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_EQ(prompter.LastText(), Msg(22343, {"a", "a2"}));
+    EXPECT_EQ(prompter.Prompts()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+
+    // The template of a new library tells it too; a silent load (the converter, without a
+    // window) keeps the renames in Warnings for its caller and shows nothing.
+    dir.write("New.dft", "VERSION FC SRCLIB C\r\nPROCEDURE A\r\nBEGIN\r\nEND\r\nPROCEDURE A\r\nBEGIN\r\nEND\r\n");
+    ASSERT_TRUE(lib.New(dir.path()));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    lib.Silent = true;
+    ASSERT_TRUE(lib.LoadFromFile(twice));
+    EXPECT_EQ(prompter.Prompts().size(), 2u);
+    EXPECT_EQ(lib.Warnings.size(), 1u);
 }
 
 TEST_F(ModelTest, LoadAndSaveReportTheirStatusUnderTheHourglass)

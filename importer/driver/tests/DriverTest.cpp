@@ -90,6 +90,9 @@ TEST(ImporterSurvey, AnglesAndDirections)
     EXPECT_NEAR(zenith, 100, 1e-9);
 
     EXPECT_EQ(AngleToText(1, pi / 2), "90\u00B000'00\"");
+    // 12 degrees 5 minutes 59.7 seconds and 29 degrees 59 minutes 59.8 seconds round up whole.
+    EXPECT_EQ(AngleToText(1, (12 + 5 / 60.0 + 59.7 / 3600) * pi / 180), "12\u00B006'00\"");
+    EXPECT_EQ(AngleToText(1, (29 + 59 / 60.0 + 59.8 / 3600) * pi / 180), "30\u00B000'00\"");
     EXPECT_EQ(AngleToText(0, pi), "180.00000");
     EXPECT_EQ(AngleToText(2, pi), "200.00000");
     EXPECT_EQ(AngleToText(3, pi), "3200.00000");

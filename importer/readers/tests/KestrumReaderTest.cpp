@@ -157,6 +157,14 @@ TEST_F(KestrumReader, RewritingSteps)
     Items b{"62=", "37=5", "7=1", "62=", "39=0"};
     FixEmptyBacksights(b);
     EXPECT_EQ(b, (Items{"62=AutoBS1", "37=5", "7=1", "62=AutoBS2", "39=0"})) << "the last item is never removed";
+    // After a set-up's start the backsight is the point before that start; a start that is the
+    // first item counts as none.
+    Items s{"5=A", "0=s/1", "5=B", "62="};
+    FixEmptyBacksights(s);
+    EXPECT_EQ(s, (Items{"5=A", "0=s/1", "5=B", "62=A"}));
+    Items f{"0=s/1", "5=B", "62="};
+    FixEmptyBacksights(f);
+    EXPECT_EQ(f, (Items{"0=s/1", "5=B", "62=B"}));
 
     TheKestrumUnits().angleUnit = 0;
     Items c{"2=S", "5=A", "5=B", "7=45.3000", "11=25.000", "10=1.2", "14=4.8", "5=C"};
@@ -166,6 +174,10 @@ TEST_F(KestrumReader, RewritingSteps)
     Items d{"5=A", "5=B", "7=x", "11=2"};
     MergeInverseResults(d);
     EXPECT_EQ(d, (Items{"-1=A - B: Azimuth: ?  HD: 2"}));
+    // A grade two places after the distance without a height difference: the item between stays.
+    Items g{"5=A", "5=B", "7=x", "11=2", "9=3", "14=4.8", "5=C"};
+    MergeInverseResults(g);
+    EXPECT_EQ(g, (Items{"-1=A - B: Azimuth: ?  HD: 2", "-1=A - B:   Grade: 4.8%", "9=3", "5=C"}));
 
     Items e{"2=S", "7=1", "3=1.5", "5=P", "2=T", "5=Q", "3=2"};
     ReorderInstrumentHeights(e);
