@@ -897,8 +897,9 @@ class Walk:
         self.settle()
         # What the input's handling left for the idle time (a window repainted after a dialog has
         # closed) is on the screen once the program has come to rest: a screenshot waits for that
-        # a little, but is taken all the same from a program that stays busy (a failure's picture).
-        if self.rested(1.0 * self.scale):
+        # (a few seconds: on a loaded machine the repaint takes longer), but is taken all the same
+        # from a program that stays busy (a failure's picture).
+        if self.rested(3.0 * self.scale):
             self.settle()
         path = os.path.join(self.out, name)
         width, height, rgb = self.pinger.capture()
