@@ -497,9 +497,9 @@ TEST_F(AutomationDocument, CreateHarmuneExportsTheNamedSystems)
     EXPECT_EQ(doc->CreateHarmune(nullptr, keys({key(1032)})), E_INVALIDARG);
     EXPECT_EQ(doc->CreateHarmune(&out, keys({"6000FFFF"})), VORNA_E_NO_SYSTEM);
     ASSERT_EQ(doc->CreateHarmune(&out, keys({key(1032), key(1201)})), S_OK);
-    EXPECT_TRUE(std::filesystem::exists(data.file("export.CSW")));
-    EXPECT_TRUE(std::filesystem::exists(data.file("export.CSE")));
-    const std::vector<std::string> rows = sqlite(data.file("export.CSW"), "SELECT name FROM record ORDER BY name");
+    EXPECT_TRUE(std::filesystem::exists(data.file("export.csw")));
+    EXPECT_TRUE(std::filesystem::exists(data.file("export.cse")));
+    const std::vector<std::string> rows = sqlite(data.file("export.csw"), "SELECT name FROM record ORDER BY name");
     EXPECT_NE(std::find(rows.begin(), rows.end(), "WGS 84 / UTM zone 32N"), rows.end());
     EXPECT_NE(std::find(rows.begin(), rows.end(), "OSGB36 / British National Grid"), rows.end());
 }

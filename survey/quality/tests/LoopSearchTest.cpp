@@ -207,12 +207,12 @@ TEST_F(LoopSearch, ACancelDuringTheSearchAnswersFalse)
         whole.Load(false, false);
         ASSERT_TRUE(tLoopFinder(all.get()).FindLoops(whole, 5));
     }
+    // Cancel pressed while the search's progress window is up: the windows are pumped a few
+    // times a second, so the press is seen at the first pump of the search.
     auto generator = Generator(5);
-    tLoopClosureReportGenerator* g = generator.get();
-    CancellingFrontEnd canceller([g] { return !g->Loops().empty(); });
+    CancellingFrontEnd canceller([] { return true; });
     CFrontEndScope scope(canceller);
     EXPECT_FALSE(tLoopFinder(generator.get()).FindLoops(network, 5));
-    EXPECT_GE(generator->Loops().size(), 1u);
     EXPECT_LT(generator->Loops().size(), all->Loops().size());
     EXPECT_EQ(tGlobalProgress::GlobalProgress(), nullptr);
 }

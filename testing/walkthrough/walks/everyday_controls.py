@@ -26,7 +26,8 @@ import plan_mouse as pm  # noqa: E402  (the plan's state, its place on the scree
 LIST_BAR_HEADER = 22                                     # the height of a list bar group's header
 LIST_BAR_PROJECTS = (92, wt.LIST_BAR_TOOLS[1] - 5 * LIST_BAR_HEADER)  # the closed Projects group, second of seven
 PROPERTY_SHEET_UNITS_TAB = (257, 24)   # the Units tab, from the sheet's upper left corner
-UNITS_DEGREES_FORMAT = (300, 216)      # the Units page's Degrees format value (its twelfth row)
+UNITS_DEGREES_FORMAT = (100, 216)      # the Units page's Degrees format row, by its name (its twelfth row;
+#                                        a click on the value drops its list)
 DEGREES_ROW, DISTANCE_ROW, COORDINATE_ROW = 11, 5, 0
 US_SURVEY_FOOT = 1200.0 / 3937.0       # metres
 CHOSEN = "C3"                           # the field book's point the steps work on
