@@ -264,13 +264,16 @@ unsigned char InvertSymmetricMatrix(const Matrix* source, Matrix* target)
     double** w = work.data;
     for (int i = 0; i < n; ++i)
         for (int j = i; j < n; ++j) w[i][j] = w[j][i] = source->data[i][j];
-    // Cholesky: the lower triangle becomes L with A = L·Lᵀ.
+    // Cholesky: the lower triangle becomes L with A = L·Lᵀ. A pivot that vanishes against its
+    // diagonal (relative to rounding) leaves the matrix singular, as in the LU decomposition: no
+    // inverse is made up from rounding errors.
     for (int j = 0; j < n; ++j)
         for (int i = j; i < n; ++i) {
+            const double diagonal = w[i][j];
             double s = w[i][j];
             for (int k = 0; k < j; ++k) s -= w[i][k] * w[j][k];
             if (i == j) {
-                if (s <= 0) {
+                if (s <= 0 || s <= n * DBL_EPSILON * diagonal) {
                     FreeMatrix(&work);
                     return 0;
                 }

@@ -1,6 +1,8 @@
-// Seven-parameter solution: Gauss-Newton on the exact derivatives of T + s·R·x; the normal
-// equations of the free parameters are solved with Eigen.
+// Seven-parameter solution: Gauss-Newton on the exact derivatives of T + s·R·x; a fixed parameter
+// is a heavy pseudo-observation, and the normal matrix is inverted by its Cholesky factor.
 #include "engine/geodesy/tParametersCalculator.h"
+
+#include "engine/geodesy/MatrixRoutines.h"
 
 #include <Eigen/Dense>
 
@@ -64,74 +66,63 @@ double tParametersCalculator::GetParameter(tSevenParameters which) const
 
 int tParametersCalculator::Compute()
 {
-    Eigen::Matrix<double, 7, 1> p;
-    for (int i = 0; i < 7; ++i) p(i) = guesses_[i];
+    double p[7];
+    for (int i = 0; i < 7; ++i) p[i] = guesses_[i];
     // The iteration counter is 16 bits wide: a limit of 0 allows 65536 iterations.
     const std::uint32_t limit = (maxIterations_ & 0xFFFF) == 0 ? 65536 : (maxIterations_ & 0xFFFF);
-    int free[7];
-    int freeCount = 0;
-    for (int i = 0; i < 7; ++i)
-        if (IsNullDouble(constraints_[i])) free[freeCount++] = i;
+    // A fixed parameter is a pseudo-observation of this weight on its value.
+    constexpr double kFixedWeight = 1e70;
 
+    Matrix normal{}, inverse{};
+    if (!AllocMatrix(&normal, 7, 7) || !AllocMatrix(&inverse, 7, 7)) {
+        FreeMatrix(&normal);
+        for (int i = 0; i < 7; ++i) parameters_[i] = guesses_[i];
+        return 0;
+    }
     bool converged = false, singular = false;
     for (std::uint32_t k = 0; k < limit; ++k) {
-        // A fixed parameter takes its value; only the free ones are estimated.
-        Eigen::Matrix<double, 7, 1> q = p;
-        for (int i = 0; i < 7; ++i)
-            if (!IsNullDouble(constraints_[i])) q(i) = constraints_[i];
-        const SevenRotation rot(q(3), q(4), q(5));
-        const Eigen::Vector3d t(q(0), q(1), q(2));
-        const double s = q(6);
-        Eigen::Matrix<double, 7, 7> n = Eigen::Matrix<double, 7, 7>::Zero();
-        Eigen::Matrix<double, 7, 1> u = Eigen::Matrix<double, 7, 1>::Zero();
+        const SevenRotation rot(p[3], p[4], p[5]);
+        const Eigen::Vector3d t(p[0], p[1], p[2]);
+        const double s = p[6];
+        ZeroMatrix(&normal);
+        double u[7] = {0, 0, 0, 0, 0, 0, 0};
         double worst = -1e70;
         for (const auto& pair : pairs_) {
             const Eigen::Vector3d x(pair[0], pair[1], pair[2]), y(pair[3], pair[4], pair[5]);
             const Eigen::Vector3d rx = rot.r * x;
             const Eigen::Vector3d v = y - (t + s * rx);
             worst = std::max(worst, v.norm());
-            Eigen::Matrix<double, 3, 7> a;
-            a.leftCols<3>() = Eigen::Matrix3d::Identity();
-            a.col(3) = s * rot.drx * x;
-            a.col(4) = s * rot.dry * x;
-            a.col(5) = s * rot.drz * x;
-            a.col(6) = rx;
-            n += a.transpose() * a;
-            u += a.transpose() * v;
+            const Eigen::Vector3d d3 = s * rot.drx * x, d4 = s * rot.dry * x, d5 = s * rot.drz * x;
+            for (int c = 0; c < 3; ++c) {
+                const double a[7] = {c == 0 ? 1.0 : 0.0, c == 1 ? 1.0 : 0.0, c == 2 ? 1.0 : 0.0, d3(c), d4(c), d5(c), rx(c)};
+                for (int j = 0; j < 7; ++j) {
+                    u[j] += a[j] * v(c);
+                    for (int m = j; m < 7; ++m) normal.data[j][m] += a[j] * a[m];
+                }
+            }
         }
-        if (freeCount == 0) {
-            p = q;
-        } else {
-            Eigen::MatrixXd nf(freeCount, freeCount);
-            Eigen::VectorXd uf(freeCount);
-            for (int i = 0; i < freeCount; ++i) {
-                uf(i) = u(free[i]);
-                for (int j = 0; j < freeCount; ++j) nf(i, j) = n(free[i], free[j]);
+        for (int j = 0; j < 7; ++j)
+            if (!IsNullDouble(constraints_[j])) {
+                normal.data[j][j] += kFixedWeight;
+                u[j] += (constraints_[j] - p[j]) * kFixedWeight;
             }
-            // Translations, rotations and scale differ in size by many orders: the system is
-            // equilibrated by its diagonal before it is factored and tested for singularity.
-            const Eigen::VectorXd diagonal = nf.diagonal();
-            if (!(diagonal.minCoeff() > 0)) {
-                singular = true;
-                break;
-            }
-            const Eigen::VectorXd w = diagonal.cwiseSqrt().cwiseInverse();
-            const Eigen::MatrixXd scaled = w.asDiagonal() * nf * w.asDiagonal();
-            const Eigen::LDLT<Eigen::MatrixXd> ldlt(scaled);
-            const Eigen::VectorXd d = ldlt.vectorD().cwiseAbs();
-            if (ldlt.info() != Eigen::Success || !ldlt.isPositive() || !(d.minCoeff() > 1e-12)) {
-                singular = true;
-                break;
-            }
-            const Eigen::VectorXd delta = w.asDiagonal() * ldlt.solve(w.asDiagonal() * uf);
-            p = q;
-            for (int i = 0; i < freeCount; ++i) p(free[i]) += delta(i);
+        // Only the upper triangle is filled: the inversion reads no more.
+        if (!InvertSymmetricMatrix(&normal, &inverse)) {
+            singular = true;
+            break;
+        }
+        for (int j = 0; j < 7; ++j) {
+            double delta = 0;
+            for (int m = 0; m < 7; ++m) delta += inverse.data[j][m] * u[m];
+            p[j] += delta;
         }
         if (worst < acceptableError_) {
             converged = true;
             break;
         }
     }
-    for (int i = 0; i < 7; ++i) parameters_[i] = singular ? guesses_[i] : p(i);
-    return converged && !singular ? 1 : 0;
+    FreeMatrix(&normal);
+    FreeMatrix(&inverse);
+    for (int i = 0; i < 7; ++i) parameters_[i] = singular ? guesses_[i] : p[i];
+    return converged ? 1 : 0;
 }

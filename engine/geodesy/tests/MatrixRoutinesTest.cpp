@@ -93,6 +93,17 @@ TEST(MatrixRoutines, SingularMatricesAreRefused)
         src.Set(c);
         EXPECT_EQ(InvertMatrix(&src.m, &inv.m), 0) << c;
     }
+    // The symmetric inverse: a normal matrix of two design rows (rank 2) leaves only rounding on
+    // its last pivot, here a positive 2.2e-16; a negative pivot too.
+    const Eigen::MatrixXd design = (Eigen::MatrixXd(2, 3) << -0.7819084623568421, -0.2571922406188707,
+                                    0.008142180518343508, -0.2756029052993704, 1.2940638143982073, 1.0067243153057943)
+                                       .finished();
+    for (const Eigen::MatrixXd& c : {Eigen::MatrixXd(design.transpose() * design),
+                                     Eigen::MatrixXd((Eigen::MatrixXd(3, 3) << 1, 2, 0, 2, 1, 0, 0, 0, 1).finished())}) {
+        OwnedMatrix src(3, 3), inv(3, 3);
+        src.Set(c);
+        EXPECT_EQ(InvertSymmetricMatrix(&src.m, &inv.m), 0) << c;
+    }
 }
 
 TEST(MatrixRoutines, ShapesAndMissingData)
