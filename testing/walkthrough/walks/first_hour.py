@@ -47,8 +47,10 @@ def choose_a_library_on_the_feature_page(walk):
     sheet = walk.window("Project Properties", 30)
     walk.click(sheet, *PROPERTY_SHEET_FEATURE_TAB)
     walk.key(sheet, "alt+p")
-    # The box enables Browse when the page takes its state up in the program's idle time: until
-    # then Alt+B goes to the library's field. Browse is pressed again until the chooser is up.
+    # The box enables Browse when the page takes its state up in the program's idle time (under
+    # a modal window a timer's, 100 ms after the last): until then Alt+B goes to the library's
+    # field. The program is let come to rest first; Browse is pressed again until the chooser is up.
+    walk.idle()
     chooser = None
     for attempt in range(5):
         if attempt:
