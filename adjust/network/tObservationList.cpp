@@ -83,11 +83,17 @@ void tObservationList::Build(tVarianceComponentGroupList* variances, tParameterG
         row.first = entry.first;
         row.second = entry.second;
         if (entry.groupKind == 2) {
+            // A geoid row is filled from its record as a refresh fills it: no observation index,
+            // the default groups.
             if (observations.SeekGeoidRow(entry.second.recordID) && observations.GeoidRow()) {
                 const tObservedGeoidHeightTbl& g = *observations.GeoidRow();
-                row.enabled = g.fAdjustmentEnabled ? 1 : 0;
-                row.firstValue = g.GeoidSeparation;
-                row.secondValue = g.GeoidSeparationStdError;
+                tObservedGeoidHeightRecord record;
+                record.rowID = entry.second.recordID;
+                record.pointID = g.PointID;
+                record.value = g.GeoidSeparation;
+                record.standardError = g.GeoidSeparationStdError;
+                record.enabled = g.fAdjustmentEnabled ? 1 : 0;
+                FillGeoidRow(row, record, variances_, parameters_);
             }
             geoid_ = 1;
         } else if (observations.SelectAdapter(entry.second)) {
@@ -182,8 +188,7 @@ void tObservationList::FillGeoidRow(tObservationListRow& row, const tObservedGeo
     row.firstValue = record.value;
     row.secondValue = record.standardError;
     if (variances) row.varianceGroupName = variances->GroupName(2, 0);
-    row.parameterGroupName = tParameterGroupList::DefaultGroupName(2);
-    (void)parameters;
+    row.parameterGroupName = parameters ? parameters->GroupName(2, 0) : tParameterGroupList::DefaultGroupName(2);
 }
 
 void tObservationList::RefreshGeoidRows()

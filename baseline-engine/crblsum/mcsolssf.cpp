@@ -36,7 +36,8 @@ bool knownNumber(std::uint32_t number)
     if (const auto& knows = ferrix_seams().kinvect_knows_number; knows && knows(number)) return true;
     PointPosition* points = nullptr;
     const std::int32_t n = stblsol_point_list(&points);
-    for (std::int32_t i = 0; points && i < n; ++i)
+    // A point entry of number 0 has no result file (a position estimated on loading).
+    for (std::int32_t i = 0; points && i < n && number != 0; ++i)
         if (points[i].number == number) return true;
     return false;
 }

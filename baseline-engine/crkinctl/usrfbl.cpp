@@ -104,22 +104,29 @@ int usrfbl_best(std::uint32_t x, std::uint32_t y, double* vector)
 {
     using namespace usrfbl_impl;
     if (!vector) return trace_error(kModule, __LINE__), -1;
-    const auto it = state().table.find({std::min(x, y), std::max(x, y)});
-    if (it == state().table.end()) return 0;
+    // The pair's vectors as usrfbl_get gives them, oriented from x to y; the longest span wins.
+    DArray* entries = darray_new(0);
+    if (!entries) return trace_error(kModule, __LINE__), -1;
+    if (usrfbl_get(x, y, entries) != 0) {
+        darray_free(entries);
+        return -1;
+    }
     // The first vector counts whatever its span: one given at an epoch has none.
     const UserVector* best = nullptr;
     double longest = 0;
-    for (const UserVector& v : it->second) {
-        const double span = gps_time_diff(&v.end, &v.start);
+    for (std::int32_t i = 0; i < darray_count(entries); ++i) {
+        const auto* v = static_cast<const UserVector*>(darray_seek(entries, i));
+        if (!v) continue;
+        const double span = gps_time_diff(&v->end, &v->start);
         if (!best || span > longest) {
-            best = &v;
+            best = v;
             longest = span;
         }
     }
-    if (!best) return 0;
-    const UserVector o = oriented(*best, x);
-    for (int i = 0; i < 3; ++i) vector[i] = o.vector[i];
-    return 1;
+    if (best)
+        for (int i = 0; i < 3; ++i) vector[i] = best->vector[i];
+    darray_free(entries);
+    return best ? 1 : 0;
 }
 
 int usrfbl_free()

@@ -226,7 +226,7 @@ int stblsol_point_remove(std::int32_t fileId, const char* station)
         std::memmove(s.points + i, s.points + i + 1, sizeof(PointPosition) * static_cast<std::size_t>(s.pointCount - i - 1));
         --s.pointCount;
         char path[261];
-        if (resultPath(number, path, sizeof path)) std::remove(path);
+        if (number != 0 && resultPath(number, path, sizeof path)) std::remove(path);  // 0: no result file
         break;
     }
     report_refresh_points();
@@ -275,6 +275,15 @@ int statnet_seed_points()
         if (mcdbutil_set_station_solved(s.points[i].station, &s.points[i].position, true) != 0)
             return trace_error(kNetModule, __LINE__), -1;
     return 0;
+}
+
+void statnet_free_plan()
+{
+    stblsol_free_list();
+    statgrph_free();
+    statadj_free();
+    stocclst_free();
+    stblsol_free_network();
 }
 
 void statnet_free_all()

@@ -96,6 +96,9 @@ int statnet_seed_points();
 // Frees the solution table, the point table, the forest and station list, the candidate lists,
 // the occupation table and the network table.
 void statnet_free_all();
+// Every table of the static planning but the point table, which carries the positions computed
+// in a session run into its plans.
+void statnet_free_plan();
 
 // The tables freed and the counter back to 0 (tests).
 void stblsol_reset_state();

@@ -6,6 +6,7 @@
 #include "baseline-engine/observations/llist.h"
 #include "baseline-engine/phase/ph_cntxt.h"
 #include "baseline-engine/phase/ph_gambi.h"
+#include "baseline-engine/phase/ph_gamct.h"
 #include "baseline-engine/phase/ph_sslip.h"
 #include "baseline-engine/phase/ph_tq6.h"
 #include "baseline-engine/util/darray.h"
@@ -239,6 +240,9 @@ std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_
                                   : singleFrequency             ? set->context->observable
                                                                 : 2;
     if (ph_satellite_spans(set->context, 0, spans, 4, spanKind) != 0) return abort(12, __LINE__);
+    // While the sets hold the arcs, a slip removed in the store does not restart the chain after
+    // it; writing the ambiguities back (amb_store_all) ends this.
+    ph_propagation_suspend();
     (void)logSwitch;  // the tracking table of the class is written by the result writers' log
 
     if (list_length(spans) < 4) {

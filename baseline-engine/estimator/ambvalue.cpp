@@ -11,6 +11,7 @@
 #include "baseline-engine/observations/obsmngr.h"
 #include "baseline-engine/phase/ph_cntxt.h"
 #include "baseline-engine/phase/ph_gambi.h"
+#include "baseline-engine/phase/ph_gamct.h"
 #include "baseline-engine/phase/ph_sslip.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/vsstring.h"
@@ -568,6 +569,7 @@ std::int16_t amb_span_records(const RunObservable& observable, std::vector<Ambig
 
 std::int16_t amb_store_all(EstimatorRun* run)
 {
+    ph_propagation_resume();
     AmbManagerState& state = amb_state();
     for (std::uint16_t bi = 0; bi < run->baseline_count; ++bi) {
         RunBaseline& baseline = run->baselines[bi];

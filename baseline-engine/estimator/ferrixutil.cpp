@@ -10,6 +10,7 @@
 #include "baseline-engine/estimator/lsq.h"
 #include "baseline-engine/estimator/matrix.h"
 #include "baseline-engine/estimator/met.h"
+#include "baseline-engine/phase/ph_gamct.h"
 #include "baseline-engine/estimator/modmngr.h"
 #include "baseline-engine/estimator/obstrk.h"
 #include "baseline-engine/mcdb/mcdb.h"
@@ -92,6 +93,8 @@ EstimatorRun* estimator_run_alloc(const auto_control_t* controls)
 
 std::int16_t estimator_run_free(EstimatorRun* run)
 {
+    // A run that ends without writing its ambiguities back leaves the chains restarting again.
+    ph_propagation_resume();
     if (!run) return 0;
     std::free(run->file_ids);
     std::free(run->sv_list);

@@ -678,6 +678,14 @@ void fix_window_close(const EstimatorRun* run, FixWindow* w)
     }
     gps_time_normalize(&w->start);
     gps_time_normalize(&w->end);
+    // The window's ends settle on epochs of the observation manager: the first epoch not before
+    // the start, the last not after the end.
+    if (ObsManager* m = run->obs_manager) {
+        GpsTime settled = w->start;
+        if (obsmngr_seek_near(m, 1, &settled) == 0) w->start = settled;
+        settled = w->end;
+        if (obsmngr_seek_near(m, 0, &settled) == 0) w->end = settled;
+    }
 }
 
 std::int16_t fix_windows_static(EstimatorRun* run, std::int16_t* count, FixWindow* windows)

@@ -194,10 +194,11 @@ void setConfigurationDirectory()
 bool preparePlan()
 {
     stblsol_init_list(0, 0);
-    statnet_free_all();
+    statnet_free_plan();
     if (mcqcdb_count() <= 0) return true;
     derive_controls();
     if (stocclst_build() != 0) return false;
+    statnet_log_occupations();
     mcusredt_dump();
     return true;
 }
@@ -487,7 +488,8 @@ int ferrixcomm_run_session(FerrixSession* session)
     stblsol_set_number_base(stblsol_base_for_process(pid));
     s.database = "ferrix" + std::to_string(n);
     projinfo_set_mcdb_name(s.database.c_str());
-    // 10. the database of the run
+    // 10. the database of the run; the point positions of an earlier session are not this one's
+    stblsol_point_reset();
     {
         // A fresh database: nothing of an earlier one stays open, its phase store included.
         if (mcdb_is_open()) mcdb_close();
@@ -577,6 +579,7 @@ void ferrixcomm_end_run()
     }
     batch_free();
     kinnet_free_all();
+    statnet_free_all();
     // The run's database is removed below: what it holds at the end need not be written first.
     if (s.database.empty())
         mcdb_close();

@@ -5,6 +5,7 @@
 #include "baseline-engine/crbatch/batch.h"
 #include "baseline-engine/crbatch/sesapply.h"
 #include "baseline-engine/crpdbio/projinfo.h"
+#include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/crstcntl/statnet.h"
 #include "baseline-engine/interface/cdbinfo.h"
 #include "baseline-engine/interface/catalog.h"
@@ -414,6 +415,14 @@ int mcdbutil_position_occupations(std::uint32_t fileId)
             return fail(__LINE__);
         if (onSegment(c.id, [&](McdbRecordSet* set, McdbNode* node) { return toAntenna(set, node, estimate); }) != 0)
             return -1;
+        // The run's point table keeps the position for the plans, which seed it into the station.
+        // The estimate writes no result file of its own: its solution number is 0.
+        PointPosition point{};
+        std::snprintf(point.station, sizeof point.station, "%s", c.station);
+        point.fileId = static_cast<std::int32_t>(fileId);
+        point.duration = gps_time_diff(&c.end, &c.start);
+        point.position = estimate;
+        if (stblsol_point_add(&point) != 0) return fail(__LINE__);
     }
     return 0;
 }

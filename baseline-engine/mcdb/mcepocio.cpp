@@ -204,7 +204,7 @@ int readEpoch(Context& c, File& f)
         const double l2Code = b.code + b.l2CodeDifference;
         auto phase = [](std::uint32_t w, std::uint8_t& flags, double& value, double stored) {
             if (!(w & PH_PHASE_PRESENT)) return;
-            if ((w & PH_PHASE_ENABLED) && !(w & PH_PHASE_REMOVED)) {
+            if (ph_phase_usable(w)) {
                 flags |= SVOBS_PHASE;
                 if (w & PH_PHASE_FULL_CYCLE) flags |= SVOBS_FULL_CYCLE;
                 value = stored;
@@ -212,11 +212,11 @@ int readEpoch(Context& c, File& f)
             if (!(w & (PH_PHASE_BREAK | PH_PHASE_BREAK2))) flags |= SVOBS_CONTINUOUS;
         };
         auto code = [](std::uint32_t w, std::uint8_t& flags, double& c, double& p, double stored) {
-            if ((w & PH_CODE_C) && (w & PH_CODE_C_ENABLED) && !(w & PH_CODE_C_REMOVED)) {
+            if (ph_c_code_usable(w)) {
                 flags |= SVOBS_CA_CODE;
                 c = stored;
             }
-            if ((w & PH_CODE_P) && (w & PH_CODE_P_ENABLED) && !(w & PH_CODE_P_REMOVED)) {
+            if (ph_p_code_usable(w)) {
                 flags |= SVOBS_P_CODE;
                 p = stored;
             }

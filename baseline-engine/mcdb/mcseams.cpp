@@ -1,4 +1,5 @@
 // The observables database's entries of the engine's seams, filled when the engine is loaded.
+#include "baseline-engine/estimator/caltime.h"
 #include "baseline-engine/mcdb/mcdb.h"
 #include "baseline-engine/mcdb/mcepocio.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
@@ -9,6 +10,7 @@
 #include "baseline-engine/util/ferrixseams.h"
 #include "baseline-engine/util/gpstime.h"
 
+#include <algorithm>
 #include <vector>
 
 void mcdb_install_seams()
@@ -40,10 +42,7 @@ void mcdb_install_seams()
         std::uint8_t svs[32] = {};
         std::int16_t length = 0;
         if (ph_observed_svs(files.data(), n, start, end, svs, &length) != 0) return -1;
-        *svMask = 0;
-        for (int i = 0; i < length && i < 32; ++i)
-            if (svs[i] >= 1 && svs[i] <= 32) *svMask |= sv_bit(svs[i]);
-        return 0;
+        return static_cast<std::int16_t>(sv_mask_from_list(svs, std::min<std::int16_t>(length, 32), svMask));
     };
     seams.ph_sv_used = [](std::int16_t sv) { return ph_sv_used(sv); };
 }

@@ -197,6 +197,7 @@ std::int32_t ph_map_span_count(const PhaseMap* map)
 
 namespace {
 
+constexpr std::uint16_t PH_TEXT_REANCHOR_DROPPED = 757;
 constexpr std::uint16_t PH_TEXT_MERGED_FLOAT = 758;
 constexpr std::uint16_t PH_TEXT_MERGED_FIXED = 759;
 constexpr std::uint16_t PH_TEXT_DOUBLE_SLIP = 760;
@@ -824,6 +825,48 @@ std::int16_t ph_map_cut_window(PhaseMap* map, const GpsTime* windowStart, const 
             }
         }
         s = next;
+    }
+    return 0;
+}
+
+std::int16_t ph_map_reanchor(PhaseMap* map, std::int16_t observable, std::int16_t second)
+{
+    if (!map) return phMapFail(__LINE__);
+    for (MapSpan* s = map->head; s;) {
+        const std::int16_t slot = phHasEstimate(s, observable, 1) ? 1 : 0;
+        MapSpan* reference = phHasEstimate(s, observable, slot) ? ph_chain_longest(s, observable, slot, 2) : s;
+        if (!reference) return phMapFail(__LINE__);
+        if (second != 0) {
+            MapSpan* other = ph_chain_longest(s, second, 1, 2);
+            if (other && phTimeCompare(&other->start, &reference->start) != 0) reference = other;
+        }
+        if (reference->next) {
+            const std::int16_t observables[2] = {observable, second};
+            for (std::int16_t obs : observables) {
+                if (obs == 0) continue;
+                SpanAmbiguity* record = ph_span_ambiguity(reference, obs, 1);
+                if (!record) return phMapFail(__LINE__);
+                record->slot[0].offset = 0.0;
+                record->slot[1].offset = 0.0;
+                for (int direction : {1, 0})
+                    for (std::int16_t k = 0; k < 2; ++k)
+                        if (ph_chain_propagate(reference, obs, k, direction) != 0) return phMapFail(__LINE__);
+            }
+        }
+        // On to the span after the end of this chain.
+        MapSpan* last = s;
+        while (last->next && ph_gap_slip(last->gap_after, observable)) {
+            MapGap* gap = last->gap_after;
+            if (second != 0 && !ph_gap_slip(gap, second)) {
+                log_printf(98, "%s %.3f %.3f\n", res_string(PH_TEXT_REANCHOR_DROPPED), gap->from.seconds,
+                           gap->to.seconds);
+                phUnlinkSlip(gap, ph_gap_slip(gap, observable));
+                phStampSlips(map);
+                break;
+            }
+            last = last->next;
+        }
+        s = last->next;
     }
     return 0;
 }

@@ -165,6 +165,11 @@ std::int16_t ph_map_delete_span(PhaseMap* map, MapSpan* span);
 // Removes the window's phase; spans and gaps whose bounds move get their lengths recomputed and
 // their epoch counts made negative.
 std::int16_t ph_map_cut_window(PhaseMap* map, const GpsTime* windowStart, const GpsTime* windowEnd);
+// Moves the zero of every chain of the observable to its longest estimated span (slot 1 when the
+// chain's first span has a fixed estimate, else slot 0) and carries both slots from there. With a
+// second observable the second's longest fixed span is the reference where it differs, and a gap
+// holding a slip of the first observable only loses it.
+std::int16_t ph_map_reanchor(PhaseMap* map, std::int16_t observable, std::int16_t second);
 
 void ph_map_set_merge(int on);
 std::int16_t ph_map_propagation_off();

@@ -116,9 +116,9 @@ int tBaselineSolutionList::Compare(const FerrixSolution* a, const FerrixSolution
     const int p = Sign(static_cast<double>(list.PairOf(*a)), static_cast<double>(list.PairOf(*b)));
     const FerrixSolutionRow* ra = a->rowCount > 0 && a->rows ? &a->rows[0] : nullptr;
     const FerrixSolutionRow* rb = b->rowCount > 0 && b->rows ? &b->rows[0] : nullptr;
-    // Byte order of the texts, then the pair order.
+    // The texts in the locale's collation, then the pair order.
     const auto texts = [&](const char* x, const char* y) {
-        const int c = std::strcmp(x, y);
+        const int c = std::strcoll(x, y);
         return (c < 0 ? -1 : c > 0 ? 1 : p) * d;
     };
     const auto numbers = [&](double x, double y) {

@@ -104,6 +104,10 @@ BOOL tSurveyDataLayersDialog::OnInitDialog()
     grid.NoLayerText = CString(LoadStr(kNoLayer));
     grid.SetRowCount(0);
     grid.SetColCount(1);
+    grid.ChangeRowHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
+    grid.ChangeColHeaderStyle(CGXStyle().SetFont(CGXFont().SetWeight(400)));
+    // The dialog's own font; a font of another character set than ANSI is shown in "System".
+    GXUseDialogFont(grid, *this);
     grid.SetValueRange(CGXRange(0, 0), LoadStr(kKindHeader));
     grid.SetValueRange(CGXRange(0, 1), LoadStr(kLayerHeader));
     grid.LayerListStyle = grid.GetStylesMap().RegisterStyle(

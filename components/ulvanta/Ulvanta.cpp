@@ -122,13 +122,30 @@ struct Reader {
     bool weekKnown = false;
     double lastTowMs = -1;
     long epoch = -1;
-    double smallestInterval = 0, lastTime = kUlvantaNull;
+    double lastTime = kUlvantaNull;
+    // How often each interval between epochs occurs, to the millisecond.
+    std::map<long long, long> intervals;
     bool dual = false, l2Code = false, kinematic = false;
     std::map<int, std::vector<Span>> spans;
     std::vector<ephinfo_t> fileEphemerides;
     std::vector<int> fileEphemerisSv;
 
     double timeOfMs(double towMs) const { return UlvantaTime(week, towMs / 1000.0); }
+
+    // The interval the receiver logged at: the most frequent one between its epochs (the shorter
+    // of two as frequent). A receiver that steers its clock in millisecond steps logs a few
+    // intervals a millisecond short; gaps log longer ones. 0 for fewer than two epochs.
+    double loggingInterval() const
+    {
+        long long best = 0;
+        long count = 0;
+        for (const auto& [step, n] : intervals)
+            if (n > count) {
+                best = step;
+                count = n;
+            }
+        return static_cast<double>(best) / 1000.0;
+    }
 
     void closeSegment(int closingKind)
     {
@@ -274,8 +291,8 @@ struct Reader {
         const double t = timeOfMs(tow);
         ++epoch;
         if (lastTime != kUlvantaNull) {
-            const double step = t - lastTime;
-            if (step > 0.002 && (smallestInterval == 0 || step < smallestInterval)) smallestInterval = step;
+            const long long step = std::llround((t - lastTime) * 1000.0);
+            if (step > 2) ++intervals[step];
         }
         lastTime = t;
         if (current.first == kUlvantaNull) current.first = t;
@@ -629,7 +646,7 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
     cdb.editStart = cdb.start;
     cdb.editStop = cdb.stop;
     copyText(cdb.metFileName, sizeof cdb.metFileName, companion(fileName_, "met"));
-    cdb.settings[0] = static_cast<float>(r.smallestInterval);
+    cdb.settings[0] = static_cast<float>(r.loggingInterval());
     cdb.settings[1] = 0.0f;
     cdb.values[0] = static_cast<std::int16_t>(r.receiverCode);
     cdb.values[1] = static_cast<std::int16_t>(r.spans.size());

@@ -17,11 +17,12 @@
 //   survey        one per file; kind 1 (static) unless a ROVING, FORCEROV or CONTIN note occurs
 //                 (kind 2, kinematic)
 //   CDB record    the file's name, first and last epoch (edit times the same), the ".met" beside
-//                 the file (any letter case; empty when there is none), settings[0] the smallest
-//                 epoch interval in seconds, settings[1] 0, values[0] the receiver's type code,
-//                 values[1] the number of satellites tracked, flags[0] 1 when a satellite block
-//                 carries L2, flags[1] 1 when one carries the L2 code, flags[2] met records
-//                 present, flags[3] events present, flags[4] ephemerides present
+//                 the file (any letter case; empty when there is none), settings[0] the most
+//                 frequent epoch interval in seconds (the logging rate), settings[1] 0,
+//                 values[0] the receiver's type code, values[1] the number of satellites
+//                 tracked, flags[0] 1 when a satellite block carries L2, flags[1] 1 when one
+//                 carries the L2 code, flags[2] met records present, flags[3] events present,
+//                 flags[4] ephemerides present
 //   receiver      record 5/2: type through the receiver catalogue (an old code below 10 becomes
 //                 its current type), text1 the type's name in the receiver catalogue (empty for
 //                 a type it does not hold), text2 the serial number (the record's name field),

@@ -253,15 +253,40 @@ int tPlotSetup::DoFFI(tFFI* ffi)
     const int field = ffi->Field();
     if (field != kSecondCoord && field != kFirstCoord) return 0;
     if (_FFI_KeepFocus(ffi, kSecondCoord) || _FFI_KeepFocus(ffi, kFirstCoord)) return 1;
+    const int kind = ffi->EventKind();
+    if (kind == tFFI::kClear) {
+        // The pointer left the plan without a click: the origin the user had comes back, as typed.
+        if (!following_) return 1;
+        following_ = false;
+        SetDlgItemText(EastID(), aside_[0].GetString());
+        SetDlgItemText(NorthID(), aside_[1].GetString());
+        if (lenient_) UpdateData(TRUE);
+        UpdatePreview(false);
+        return 1;
+    }
     double east = kNullDouble, north = kNullDouble;
-    if (FFI_Easting(ffi, field, east)) settings_.originX = east;
-    if (FFI_Northing(ffi, field, north)) settings_.originY = north;
+    const bool hasEast = FFI_Easting(ffi, field, east) != 0, hasNorth = FFI_Northing(ffi, field, north) != 0;
+    if (!hasEast && !hasNorth) return 1;
+    // The origin follows the pointer with the user's own aside (the edits' texts, typing that has
+    // not left its edit included) until a click places it.
+    if (kind == tFFI::kCursor && !following_) {
+        aside_[0] = GetDlgItem(EastID())->GetWindowTextString();
+        aside_[1] = GetDlgItem(NorthID())->GetWindowTextString();
+    }
+    following_ = kind == tFFI::kCursor;
+    if (hasEast) settings_.originX = east;
+    if (hasNorth) settings_.originY = north;
+    ShowOrigin();
+    if (kind == tFFI::kCursor) UpdatePreview(false);
+    return 1;
+}
+
+void tPlotSetup::ShowOrigin()
+{
     CDataExchange load(this, FALSE);
     double x = settings_.originX, y = settings_.originY;
     DDX_Easting(&load, EastID(), x, 8);
     DDX_Northing(&load, NorthID(), y, 8);
-    if (ffi->EventKind() == tFFI::kCursor) UpdatePreview(false);
-    return 1;
 }
 
 void tPlotSetup::RemoveRegion()

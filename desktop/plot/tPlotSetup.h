@@ -65,6 +65,8 @@ public:
 private:
     bool ExchangePlanform(CDataExchange* pDX, long flags);
     void ShowPlotArea();
+    // The origin's edits show the settings' origin.
+    void ShowOrigin();
     void RemoveRegion();
     int EastID() const;
     int NorthID() const;
@@ -75,6 +77,10 @@ private:
     tTMPlotRegion* region_ = nullptr;
     int lenient_ = 1;
     bool noPrinter_ = false;
+    // While the origin follows the pointer over the plan: the easting and northing texts the user
+    // had before.
+    bool following_ = false;
+    CString aside_[2];
 
     DECLARE_MESSAGE_MAP()
 };

@@ -245,6 +245,10 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
         tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr;
         return status ? status->DescribeScene(width, height) : statusbar::Scene{};
     };
+    bars.statusWatch = [&](std::function<void()> changed) {
+        if (tStatusBar* status = app && app->MainFrame() ? app->MainFrame()->StatusBar() : nullptr)
+            status->messageChanged = std::move(changed);
+    };
     // The status bar's mouse: moves and releases go where the platform's message loop hands them,
     // through PreTranslateMessage (its tooltips), double clicks to the bar's window.
     bars.statusMouse = [&](unsigned message, int x, int y) -> std::string {

@@ -311,7 +311,7 @@ void tMainFrame::SetMessageString(UINT id, const char* text)
     else if (id != 0 && shown.IsEmpty())
         shown = frameText(id);
     if (statusBar_->m_hWnd)
-        statusBar_->SetPaneText(0, shown);
+        statusBar_->ShowMessage(shown);
 }
 
 void tMainFrame::StatusBarMessage(tString text)

@@ -282,17 +282,37 @@ void tStatusBar::ShowInPositionPane(const CString& text, int extra)
     SetPaneInfo(kPositionPane, ID_SEPARATOR, SBPS_NORMAL, TextWidth(text) + extra);
     SetPaneText(kPositionPane, text);
     InvalidateToolTips();
-    // With CORVANE_VIEW_STATE naming a folder, the pane's text and how wide it is inside its
-    // border against the text's own width go to "status-bar.txt" there.
+    positionText_ = text;
+    positionExtra_ = extra;
+    WriteViewState();
+}
+
+void tStatusBar::ShowMessage(const CString& text)
+{
+    if (GetPaneText(0) == text)
+        return;
+    SetPaneText(0, text);
+    WriteViewState();
+    if (messageChanged)
+        messageChanged();
+}
+
+void tStatusBar::WriteViewState() const
+{
+    // With CORVANE_VIEW_STATE naming a folder, the position pane's text and how wide it is inside
+    // its border against the text's own width, and the message pane's text, go to
+    // "status-bar.txt" there.
     const char* folder = std::getenv("CORVANE_VIEW_STATE");
-    if (!folder || !*folder)
+    if (!folder || !*folder || GetCount() <= kPositionPane)
         return;
     const std::string file = std::string(folder) + "/status-bar.txt", temporary = file + ".part";
     std::FILE* out = std::fopen(temporary.c_str(), "w");
     if (!out)
         return;
-    std::fprintf(out, "mode %d\nwidth %d %d\nposition %s\n", mode_, PaneInnerRect(kPositionPane).Width(),
-                 TextWidth(text) + extra, text.GetString());
+    const CString position = GetPaneText(kPositionPane);
+    const int needed = TextWidth(position) + (position == positionText_ ? positionExtra_ : 0);
+    std::fprintf(out, "mode %d\nwidth %d %d\nposition %s\nmessage %s\n", mode_, PaneInnerRect(kPositionPane).Width(), needed,
+                 position.GetString(), GetPaneText(0).GetString());
     const bool written = std::fflush(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0)
         std::remove(temporary.c_str());

@@ -98,6 +98,9 @@ public:
     // Where the pointer is, in screen pixels; false while it is not known (it is not, until the
     // front end says where it is).
     std::function<bool(POINT&)> cursorPosition;
+    // The message pane's text; whoever paints the bar is told at once (messageChanged).
+    void ShowMessage(const CString& text);
+    std::function<void()> messageChanged;
     // The innermost visible window of the application at a screen point (the main window and its
     // descendants, the later of overlapping siblings on top); null outside them.
     static CWnd* WindowAtPoint(POINT screen);
@@ -115,6 +118,7 @@ private:
     void IdlePositionPane();
     void ResetCoordinatePanes();
     void ShowInPositionPane(const CString& text, int extra);
+    void WriteViewState() const;
     LRESULT ShowPosition(const double* xy);
     LRESULT ShowText(const CString& text);
     LRESULT ShowExtent(const tArtistView* view);
@@ -123,6 +127,8 @@ private:
     std::vector<tStatusIndicator> indicators_;
     int suspendCount_ = 0;
     int mode_ = 0;
+    CString positionText_;
+    int positionExtra_ = 0;
     bool gridShown_ = false;
     bool tipsStale_ = true;
     bool subscribed_ = false;

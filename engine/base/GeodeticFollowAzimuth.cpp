@@ -82,6 +82,12 @@ void SetProjectCoordinateGeometry(std::shared_ptr<tGeodeticDirectGeometry> geome
 tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distance, const tWorldAzimuth& azimuth,
                                  const tWorldAzimuth& zenith, tLLH& end)
 {
+    return GeodeticFollowAzimuth(ProjectCoordinateGeometry().get(), start, distance, azimuth, zenith, end);
+}
+
+tCogoError GeodeticFollowAzimuth(tGeodeticDirectGeometry* geometry, const tLLH& start, const tWorldDistance& distance,
+                                 const tWorldAzimuth& azimuth, const tWorldAzimuth& zenith, tLLH& end)
+{
     const tMeasurementSpace space = distance.MeasurementSpace();
     tCogoError error;
     if (!ValidCoordinateForSpace(start, space, error)) return error;
@@ -93,7 +99,7 @@ tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distan
 
     int failed = 1;
     double lat2 = 0, lon2 = 0, azi2 = 0;
-    if (const std::shared_ptr<tGeodeticDirectGeometry> geometry = ProjectCoordinateGeometry()) {
+    if (geometry) {
         double savedHeight = 0;
         bool heightSet = false;
         try {

@@ -55,3 +55,7 @@ void SetProjectCoordinateGeometry(std::shared_ptr<tGeodeticDirectGeometry> geome
 // geometry object or it fails (the end is then all null), 0 on success.
 tCogoError GeodeticFollowAzimuth(const tLLH& start, const tWorldDistance& distance, const tWorldAzimuth& azimuth,
                                  const tWorldAzimuth& zenith, tLLH& end);
+// The same on a given system's geometry object (none: code 2), for a coordinate that carries a
+// system of its own.
+tCogoError GeodeticFollowAzimuth(tGeodeticDirectGeometry* geometry, const tLLH& start, const tWorldDistance& distance,
+                                 const tWorldAzimuth& azimuth, const tWorldAzimuth& zenith, tLLH& end);

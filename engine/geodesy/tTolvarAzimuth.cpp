@@ -1,6 +1,7 @@
 #include "engine/geodesy/tTolvarAzimuth.h"
 
-#include "geodesy/engine/geo_geodesic.h"
+#include "engine/base/GeodeticFollowAzimuth.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/geodesy/MeasurementSpaceCogo.h"
 #include "engine/geodesy/tCoordinateGeometry.h"
 #include "engine/geodesy/tEllipsoid.h"
@@ -21,41 +22,6 @@ double TolvarAzDefaultElevation(const tTolvarWorldCoord& coord)
 }
 
 }  // namespace
-
-tCogoError FollowAzimuthOnEllipsoid(const tLLH& start, const tEllipsoid& ellipsoid, const tWorldDistance& distance,
-                                    const tWorldAzimuth& azimuth, const tWorldAzimuth& zenith, tLLH& end)
-{
-    const tMeasurementSpace space = distance.MeasurementSpace();
-    tCogoError error;
-    if (!ValidCoordinateForSpace(start, space, error))
-        return error;
-    const bool ground = TolvarAzIsGroundSpace(space);
-    if (ground && IsNullDouble(start.Height()))
-        return tCogoError(kCogoGroundNeedsHeight);
-    end = tLLH();
-    if (IsNullDouble(distance.Distance()) || IsNullDouble(azimuth.Azimuth()))
-        return tCogoError(kCogoNoLocalCoordinates);
-
-    const bool noZenith = IsNullDouble(zenith.Azimuth());
-    // A slope distance without a zenith angle is taken as it stands.
-    const double horizontal = TolvarAzIsHorizontalSpace(space) || noZenith
-                                  ? distance.Distance()
-                                  : distance.Distance() * std::sin(zenith.Azimuth());
-    const double raise = ground ? start.Height() : 0.0;
-    const double a = ellipsoid.SemiMajorAxis() + raise, b = ellipsoid.SemiMinorAxis() + raise;
-    if (!(a > 0) || !(b > 0))
-        return tCogoError(kCogoNoLocalCoordinates);
-    double lat2 = 0, lon2 = 0, azi2 = 0;
-    if (geo_geodesic_direct(a, (a - b) / a, start.Latitude(), start.Longitude(), azimuth.Azimuth(), horizontal, &lat2,
-                            &lon2, &azi2) < 0 ||
-        !std::isfinite(lat2) || !std::isfinite(lon2))
-        return tCogoError(kCogoNoLocalCoordinates);
-    double height = start.Height();
-    if (!IsNullDouble(height) && !TolvarAzIsHorizontalSpace(space))
-        height = noZenith ? kNullDouble : height + distance.Distance() * std::cos(zenith.Azimuth());
-    end = tLLH(lat2, lon2, height);
-    return tCogoError(kCogoOK);
-}
 
 void GridDistanceAndAzimuth(const tNEE& from, const tNEE& to, double& distance, double& azimuth)
 {
@@ -129,9 +95,15 @@ tCogoError tTolvarAzimuth::FollowFromStart(const tFollowStart& start, const tWor
     const double onEllipsoid = NormaliseAngleFrom(NormaliseAngleFrom(azimuth.Azimuth(), 0.0) + start.convergence, 0.0);
     const tWorldAzimuth ellipsoidAzimuth(onEllipsoid, azimuth.MeasurementSpace());
     tLLH end;
-    const tCogoError error = start.transformer ? FollowAzimuthOnEllipsoid(start.llh, start.transformer->Ellipsoid(),
-                                                                          distance, ellipsoidAzimuth, secondAzimuth, end)
-                                               : tCogoError(kCogoNoLocalCoordinates);
+    tCogoError error(kCogoNoLocalCoordinates);
+    if (start.transformer) {
+        // The direct problem on the start's own system, through that system's geometry object.
+        CoreGeodeticLib::ICoordinateGeometry* object = start.transformer->CoordinateGeometry();
+        tComponentCoordinateGeometry geometry(object);
+        if (object)
+            object->Release();
+        error = GeodeticFollowAzimuth(&geometry, start.llh, distance, ellipsoidAzimuth, secondAzimuth, end);
+    }
     if (error.ErrorCode() == kCogoOK) {
         to.AsLocalLLH(end, kNullDouble);
         const tNEE& from = start.gridStart;

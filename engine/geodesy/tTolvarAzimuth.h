@@ -37,15 +37,6 @@ public:
                                       tTolvarWorldCoord& to);
 };
 
-// The direct geodesic problem on the ellipsoid, azimuths clockwise from north. Slope distances
-// (spaces 4 and 5) are reduced by the zenith angle (the second azimuth), which also carries the
-// height; ground distances (spaces 3 and 5) are followed on the ellipsoid raised to the start's
-// height. Code 20 for a start without latitude or longitude, 4 for a ground distance from a start
-// without height (the end is not written then), 2 when the geodesic cannot be followed (the end is
-// then null), 0 on success.
-tCogoError FollowAzimuthOnEllipsoid(const tLLH& start, const tEllipsoid& ellipsoid, const tWorldDistance& distance,
-                                    const tWorldAzimuth& azimuth, const tWorldAzimuth& zenith, tLLH& end);
-
 // The grid distance and the grid bearing (clockwise from north) from one grid position to
 // another; both 0 when either lacks north or east.
 void GridDistanceAndAzimuth(const tNEE& from, const tNEE& to, double& distance, double& azimuth);

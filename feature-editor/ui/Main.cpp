@@ -480,13 +480,17 @@ void TfrmMain::BuildToolbars()
     tbNewAnnotationStyle = AddButton(tbEditNew, "tbNewAnnotationStyle", "Annotation", 0, newOn(TLibraryPage::tabAnnotationStyles));
     tbNewControlCode = AddButton(tbEditNew, "tbNewControlCode", "Control Code", 0, newOn(TLibraryPage::tabControlCodes));
     LayoutToolbars();
-    // Their first places: after each other in the order made (saved places replace them).
+    // Their first places: after each other in one row in the order made (saved places replace
+    // them).
     int x = 0;
     for (TToolbar97* t : {static_cast<TToolbar97*>(tbFile), static_cast<TToolbar97*>(tbMain), static_cast<TToolbar97*>(tbEditNew)}) {
+        t->DockRow = 0;
         t->DockPos = x;
         x += t->Width();
     }
     dockTop->ArrangeToolbars();
+    // The dock may have its width already: a bar past its end goes to a row of its own now.
+    KeepToolbarsInView(*dockTop);
 }
 
 void TfrmMain::KeepToolbarsInView(TDock97& dock)
@@ -506,9 +510,14 @@ void TfrmMain::KeepToolbarsInView(TDock97& dock)
             cursor = 0;
         }
         int pos = std::max(cursor, t->DockPos);
-        if (cursor > 0 && pos + t->Width() > width) {
-            ++row;
-            pos = 0;
+        if (pos + t->Width() > width) {
+            if (cursor > 0) {
+                ++row;
+                pos = 0;
+            } else {
+                // First in its row but past the dock's end: moved back as far as it needs.
+                pos = std::max(0, width - t->Width());
+            }
         }
         moved = moved || t->DockRow != row || t->DockPos != pos;
         t->DockRow = row;
@@ -536,6 +545,8 @@ void TfrmMain::LayoutToolbars()
     }
     for (TDock97* d : {dockTop, dockBottom, dockLeft, dockRight})
         d->ArrangeToolbars();
+    for (TDock97* d : {dockTop, dockBottom})
+        KeepToolbarsInView(*d);
 }
 
 void TfrmMain::BuildPages()

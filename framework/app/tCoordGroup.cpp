@@ -313,6 +313,19 @@ void tCoordGroup::WriteControls()
     DDX(&dx, false);
 }
 
+void tCoordGroup::EditTexts(CString (&texts)[4], bool write) const
+{
+    if (!parent_ || !parent_->GetSafeHwnd()) return;
+    const int ids[4] = {kCoordValues[0], kCoordValues[1], kCoordValues[2], kCoordSecond};
+    for (int i = 0; i < 4; ++i)
+        if (CWnd* edit = parent_->GetDlgItem(ids[i])) {
+            if (write)
+                edit->SetWindowText(texts[i]);
+            else
+                texts[i] = edit->GetWindowTextString();
+        }
+}
+
 int tCoordGroup::FFI(tFFI* ffi)
 {
     if (!ffi || readOnly_) return 0;
@@ -325,6 +338,7 @@ int tCoordGroup::FFI(tFFI* ffi)
         following_ = false;
         Enter(aside_.form, aside_.values[0], aside_.values[1], aside_.values[2], aside_.second);
         WriteControls();
+        EditTexts(asideTexts_, true);
         return 1;
     }
     double north = kNullDouble, east = kNullDouble, elevation = kNullDouble;
@@ -338,6 +352,7 @@ int tCoordGroup::FFI(tFFI* ffi)
         own.form = entered_;
         std::copy(std::begin(values_), std::end(values_), std::begin(own.values));
         own.second = second_;
+        if (ffi->EventKind() == tFFI::kCursor) EditTexts(asideTexts_, false);
     }
     following_ = ffi->EventKind() == tFFI::kCursor;
     if (following_) aside_ = own;

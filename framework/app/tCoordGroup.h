@@ -124,6 +124,8 @@ private:
     void Enter(int form, double a, double b, double c, double second);
     // Writes the position and the qualities into the parent's controls.
     void WriteControls();
+    // Reads the texts of the parent's coordinate edits, or writes them back.
+    void EditTexts(CString (&texts)[4], bool write) const;
     tTolvarWorldCoord* World() const;
 
     const tTolvarWorldTransformer* transformer_;
@@ -156,4 +158,6 @@ private:
     };
     bool following_ = false;
     Entered aside_;
+    // The edits' texts kept aside with it: what the user is typing and has not left yet.
+    CString asideTexts_[4];
 };

@@ -126,6 +126,8 @@ int tVirtualTreeListBox::SetCurSel(int row)
 {
     ClearEdit(0);
     m_nCurSel = row >= 0 && row < GetNodeCount() ? row : -1;
+    // Picks from the plan go to the current row.
+    m_nFFIRow = m_nCurSel;
     NotifyObserver(WNDCHANGE_VALUE);
     return m_nCurSel;
 }
@@ -303,7 +305,7 @@ void tVirtualTreeListBox::UserClickRow(int row)
         if (row == m_nCurSel && row >= 0) Edit();
         return;
     }
-    m_nCurSel = row;
+    m_nCurSel = m_nFFIRow = row;
     NotifyObserver(WNDCHANGE_VALUE);
     NotifyParent(TLN_SELCHANGE);
 }

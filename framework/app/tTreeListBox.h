@@ -132,8 +132,8 @@ public:
     // The row under a client point, -1 for none.
     int RowFromPoint(POINT point) const;
 
-    // The row the value exchange reads and writes, the row field input acts on, the row under
-    // validation; -1 when none.
+    // The row the value exchange reads and writes, the row field input acts on (a selection makes
+    // it the row selected), the row under validation; -1 when none.
     int m_nExchangeRow = -1;
     int m_nFFIRow = -1;
     int m_nValidateRow = -1;

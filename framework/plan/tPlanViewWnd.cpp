@@ -250,8 +250,9 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN: {
         // The semi-modal dialog's pick, when the dialog takes it.
         POINT pick = planViewPoint(lParam);
+        pressPicked_ = false;
         if (tPlanPickTool* picks = Picks(pick); picks && picks->OnLButtonDown(this, static_cast<UINT>(wParam), pick.x, pick.y)) {
-            picking_ = true;
+            picking_ = pressPicked_ = true;
             Invalidate(FALSE);
             return 0;
         }
@@ -307,7 +308,9 @@ LRESULT tPlanViewWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDBLCLK: {
         POINT pick = planViewPoint(lParam);
         tPlanPickTool* picks = Picks(pick);
-        if (!picks || !picks->OnLButtonDblClk(this, static_cast<UINT>(wParam), pick.x, pick.y)) OpenProperties(planViewPoint(lParam));
+        // The dialog's double click; the property window only when the click was no pick.
+        const bool handled = picks && picks->OnLButtonDblClk(this, static_cast<UINT>(wParam), pick.x, pick.y);
+        if (!handled && !(picks && pressPicked_)) OpenProperties(planViewPoint(lParam));
         Invalidate(FALSE);
         return 0;
     }

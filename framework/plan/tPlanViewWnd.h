@@ -109,9 +109,11 @@ private:
     double fittedScale_ = 0;
     double fittedCentre_[2] = {0, 0};
     std::unique_ptr<tPlanTools> tools_;
-    // The semi-modal dialog's picks, and whether the left button's press went to the dialog.
+    // The semi-modal dialog's picks, whether the left button is down on a pick, and whether its
+    // last press was one.
     std::unique_ptr<tPlanPickTool> picks_;
     bool picking_ = false;
+    bool pressPicked_ = false;
     // A drag of the middle button: the pane it pans and where the pointer was.
     tNormalView* panning_ = nullptr;
     POINT panLast_{0, 0};

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <cctype>
 #include <fstream>
 
 namespace nestrow {
@@ -651,7 +652,12 @@ std::string CNestrowDatabase::GetGeoidModelName() const
     std::string line;
     if (!in || !std::getline(in, line)) return {};
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return nestrowdatabase_detail::Trim(nestrowdatabase_detail::Field(line, 227, 32));
+    const std::string name = nestrowdatabase_detail::Trim(nestrowdatabase_detail::Field(line, 227, 32));
+    // The desktop fills a field it has no value for with "None": a coordinate system without a
+    // geoid model has no geoid model name.
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper == "NONE" ? std::string() : name;
 }
 
 }  // namespace nestrow

@@ -1,6 +1,5 @@
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
 
-#include "framework/app/tDesktop.h"
 #include "framework/app/tProjectionModifier.h"
 #include "framework/plan/tFileImport.h"
 #include "engine/access/tAccessContext.h"
@@ -169,19 +168,6 @@ void tDataCollectorFileImportFilter::DropSourceReference(const tString& file, lo
     tAccessTable(ttSourceReference).Delete(id);
 }
 
-namespace dc_import_filter {
-// A file imported without failure is offered to the CAD library, which processes its records'
-// feature codes when the project asks for it (and reports what stops it there).
-void AnnounceImported(const tSelectionSet* imported)
-{
-    CWnd* frame = tDesktop::_FrameWnd();
-    if (!imported || imported->IsEmpty() || !frame)
-        return;
-    static const UINT message = RegisterWindowMessage("Lumaric_AutoFeatureCodeEvent");
-    tSelectionSet copy(*imported);
-    frame->SendMessage(message, reinterpret_cast<WPARAM>(&copy), 0);
-}
-} // namespace dc_import_filter
 
 tImportResult tDataCollectorFileImportFilter::ImportFile(unsigned i, tString& file, unsigned,
                                                         tFileImportFilterOptions& options,
@@ -192,10 +178,9 @@ tImportResult tDataCollectorFileImportFilter::ImportFile(unsigned i, tString& fi
     const std::size_t jobsBefore = dcFiles.size();
     std::string reason;
     try {
-        const tImportResult result = ImportJob(i, file, options, progress, reporter, importSet);
-        if (result == 0)
-            AnnounceImported(importSet);
-        return result;
+        // The records it made reach the automatic feature code run through the framework once
+        // the whole import is over.
+        return ImportJob(i, file, options, progress, reporter, importSet);
     } catch (const _com_error& e) {
         reason = KodrinDatabase::WriteFailureCause(e).str();
     } catch (const std::exception& e) {

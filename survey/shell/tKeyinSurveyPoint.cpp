@@ -275,13 +275,28 @@ int tKeyinSurveyPoint::DoFFI(tFFI* ffi)
     if (!ffi)
         return 0;
     _FFI_DoubleClick(ffi, this, &tKeyinSurveyPoint::DoubleClickAdd);
+    // Only the field the pick filled shows it again: what the user typed in the others stays.
     int filled = 0;
-    filled |= FFI_Name(ffi, kName, m_pointName);
-    filled |= FFI_Description(ffi, kDescription, m_description);
-    filled |= FFI_FeatureCode(ffi, kFeatureCode, m_featureCode);
-    filled |= FFI_LayerID(ffi, kLayer, m_layerID);
-    filled |= FFI_PointStyleID(ffi, kPointStyle, m_pointStyleID);
-    if (filled)
-        UpdateData(FALSE);
+    CDataExchange load(this, FALSE);
+    if (FFI_Name(ffi, kName, m_pointName)) {
+        DDX_Name(&load, kName, m_pointName, static_cast<int>(m_nameLength));
+        filled = 1;
+    }
+    if (FFI_Description(ffi, kDescription, m_description)) {
+        DDX_String(&load, kDescription, m_description);
+        filled = 1;
+    }
+    if (FFI_FeatureCode(ffi, kFeatureCode, m_featureCode)) {
+        DDX_String(&load, kFeatureCode, m_featureCode);
+        filled = 1;
+    }
+    if (FFI_LayerID(ffi, kLayer, m_layerID)) {
+        tDesktop::DDX(19, &load, kLayer, m_layerID, 0);
+        filled = 1;
+    }
+    if (FFI_PointStyleID(ffi, kPointStyle, m_pointStyleID)) {
+        tDesktop::DDX(20, &load, kPointStyle, m_pointStyleID, 0);
+        filled = 1;
+    }
     return m_coordGroup.FFI(ffi) | filled;
 }

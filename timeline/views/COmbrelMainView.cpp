@@ -248,9 +248,10 @@ void COmbrelMainView::OnDraw(CDC* dc)
 void COmbrelMainView::WriteState() const
 {
     // With CORVANE_VIEW_STATE naming a folder, what the view shows goes to "timeline.txt" there:
-    // each receiver row with its label, each file with its name and session, each occupation with
-    // its station, its segment and its inner times, with their boxes on the screen, and the
-    // occupations and files whose dialogs are open.
+    // each receiver row with its label, each file with its name and session (the label of its
+    // bar), each occupation with its station, its segment, its inner times and the name its
+    // station marker writes, with their boxes on the screen, and the occupations and files whose
+    // dialogs are open.
     const char* folder = std::getenv("CORVANE_VIEW_STATE");
     CTimelineDoc* doc = GetDocument();
     if (!folder || !*folder || !doc) return;
@@ -292,11 +293,14 @@ void COmbrelMainView::WriteState() const
                 if (!occ->m_pOcc || occ->m_bRemoved) continue;
                 const RECT b = screen(occ->m_inner.m_rcExtent);
                 const Cdstatobj* station = occ->m_pOcc->GetStatInfo();
-                std::fprintf(out, "occupation %d %ld %ld %ld %ld %ld %d %d %.3f %.3f %s\n", rowNumber,
+                // The name its station marker writes beside the bar.
+                const Cdstatobj* marked = occ->m_pStation ? occ->m_pStation->m_pStat : nullptr;
+                const std::string label = marked ? std::string(marked->point_.shortName).substr(0, 10) : std::string();
+                std::fprintf(out, "occupation %d %ld %ld %ld %ld %ld %d %d %.3f %.3f %s|%s\n", rowNumber,
                              static_cast<long>(b.left), static_cast<long>(b.top), static_cast<long>(b.right),
                              static_cast<long>(b.bottom), occ->m_pOcc->GetOccID(1), occ->m_pSheet ? 1 : 0,
                              occ->m_bSelected ? 1 : 0, occ->m_pOcc->GetStartTime(0), occ->m_pOcc->GetStopTime(0),
-                             station ? station->GetStationID(1).c_str() : "");
+                             station ? station->GetStationID(1).c_str() : "", label.c_str());
             }
         }
         ++rowNumber;

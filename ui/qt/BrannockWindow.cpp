@@ -72,8 +72,15 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
         strip->addWidget(new CoolBarWidget(*cool, strip));
         window.addToolBar(Qt::TopToolBarArea, strip);
     }
-    if (bars.statusScene)
-        shown.emplace_back(new StatusBarWidget(bars.statusScene, window.statusBar(), bars.statusMouse));
+    if (bars.statusScene) {
+        auto* status = new StatusBarWidget(bars.statusScene, window.statusBar(), bars.statusMouse);
+        shown.emplace_back(status);
+        if (bars.statusWatch)
+            bars.statusWatch([status = QPointer<QWidget>(status)] {
+                if (status)
+                    status->update();
+            });
+    }
     if (bars.listWindowHeight) {
         QDockWidget* dock = bottomDock(window, QStringLiteral("List Window"), QStringLiteral("brannock-listwindow"));
         shown.emplace_back(dock);
@@ -179,6 +186,8 @@ int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>&
                 bars.watch(nullptr);
             if (bars.listWindowWatch)
                 bars.listWindowWatch(nullptr);
+            if (bars.statusWatch)
+                bars.statusWatch(nullptr);
             finish();
         },
         width, height, [&](FrameWindow& window) { dockBrannockBars(window, bars); });

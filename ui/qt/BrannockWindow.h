@@ -53,6 +53,9 @@ struct BrannockBars {
     std::function<void(std::function<void()> changed)> listWindowWatch;
     // The status bar's panes and icons, painted over the window's status bar.
     std::function<statusbar::Scene(int width, int height)> statusScene;
+    // A way to be told at once when the status bar's message changes (the bar is painted again
+    // then, not at its next refresh).
+    std::function<void(std::function<void()> changed)> statusWatch;
     // A mouse message for the status bar at a point of it (a move, a release, a double click);
     // answers the tool tip it shows then, empty for none.
     std::function<std::string(unsigned message, int x, int y)> statusMouse;

@@ -487,6 +487,12 @@ void GridWidget::syncEditor()
         view_->openPersistentEditor(index);
         if (QWidget* e = view_->indexWidget(index)) {
             e->setFocus();
+            // The view selects a new line editor's whole text; the cell's editor opens with the
+            // caret behind its text, so that keys typed at once add to it instead of replacing it.
+            if (auto* line = qobject_cast<QLineEdit*>(e)) {
+                line->deselect();
+                line->end(false);
+            }
             if (auto* combo = dynamic_cast<GridCombo*>(e))
                 QMetaObject::invokeMethod(combo, [combo] { combo->followControl(); }, Qt::QueuedConnection);
         }

@@ -229,6 +229,41 @@ TEST_F(GroupDialogs, EveryValueStandsUnderItsCaption)
     }
 }
 
+TEST_F(GroupDialogs, TheListsGeoidRowsComeLastWithoutAnObservationIndexInTheDefaultGroups)
+{
+    MakeNetwork();
+    ASSERT_TRUE(network.EnsureBuilt());
+    tObservationList list;
+    list.Build(nullptr, nullptr, 0);
+    ASSERT_GT(list.Count(), 2);
+    tVarianceComponentGroupList& variances = network.VarianceGroupsAsTheyAre();
+    int geoidRows = 0;
+    bool geoidSeen = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        tObservationListRow row;
+        ASSERT_TRUE(list.Get(i, row));
+        if (row.groupKind != 2) {
+            EXPECT_FALSE(geoidSeen) << "row " << i << " after a geoid row";
+            EXPECT_EQ(row.observation, i);
+            continue;
+        }
+        geoidSeen = true;
+        ++geoidRows;
+        EXPECT_EQ(row.observation, -1) << i;
+        EXPECT_EQ(row.varianceGroup, 0);
+        EXPECT_EQ(row.parameterGroup, 0);
+        EXPECT_EQ(row.varianceGroupName, variances.GroupName(2, 0));
+        EXPECT_EQ(row.parameterGroupName, tParameterGroupList::DefaultGroupName(2));
+        EXPECT_EQ(row.second.TableType(), ttObservedGeoidHeight);
+        EXPECT_EQ(row.first.TableType(), ttPoint);
+        EXPECT_DOUBLE_EQ(row.firstValue, 47.5);
+        EXPECT_DOUBLE_EQ(row.secondValue, 0.05);
+        EXPECT_EQ(row.enabled, 0);
+        EXPECT_TRUE(row.secondPoint.IsEmpty());
+    }
+    EXPECT_EQ(geoidRows, 2);
+}
+
 TEST_F(GroupDialogs, TheTypeFlagsHideRowsByKind)
 {
     CListCtrl list;

@@ -659,6 +659,54 @@ TEST(FixWindows, LongestUnfixedArcsThatOverlapNoWindowAndNoFortyFirst)
     EXPECT_EQ(count, 0);  // no set of the combination
 }
 
+TEST(FixWindows, AWindowsEndsSettleOnEpochsOfTheObservationManager)
+{
+    // Epochs every 30 s from 0 to 4500 in the manager's epoch file; one arc from 10 to 4400.
+    suite_testing::TempDir dir;
+    ObsManager manager{};
+    manager.slots = 1;
+    manager.recordSize = sizeof(ObsEpochHeader) + sizeof(ObsRecord);
+    std::vector<std::uint8_t> current(manager.recordSize, 0), epoch(manager.recordSize, 0);
+    manager.currentEpoch = current.data();
+    manager.file = bfile_open(dir.file("epochs.obs").c_str(), static_cast<int>(manager.recordSize), 4, "w+b");
+    ASSERT_NE(manager.file, nullptr);
+    for (int k = 0; k <= 150; ++k) {
+        obsmngr_header(epoch.data())->time = at(30.0 * k);
+        ASSERT_EQ(bfile_write(manager.file, k, epoch.data()), 0);
+    }
+    manager.epochCount = 151;
+    manager.first = at(0);
+    manager.last = at(4500);
+    HandSet h({1}, {{1, 10, 4400, 0}}, 1.0);
+    amb_find_satellite(h.set, 1)->arcs[0].param_index = 1;
+    EstimatorRun run{};
+    RunBaseline baseline{};
+    baseline.observable_count = 1;
+    baseline.observables[0].observable[0] = OBSKIND_PHASE;
+    baseline.observables[0].observable[1] = 1;
+    baseline.observables[0].obs_param_flags = PARAM_AMBIGUITIES;
+    baseline.observables[0].ambiguities = h.set;
+    run.baselines = &baseline;
+    run.baseline_count = 1;
+    run.amb_combination[0] = 1;
+    run.span_start = at(0);
+    run.span_end = at(9000);
+    run.epoch_interval = 1.0;
+    run.obs_manager = &manager;
+    FixWindow windows[FIX_WINDOW_CAPACITY];
+    std::int16_t count = 0;
+    ASSERT_EQ(fix_windows_static(&run, &count, windows), 0);
+    ASSERT_EQ(count, 1);
+    EXPECT_DOUBLE_EQ(windows[0].start.seconds, 30);    // the first epoch not before 10
+    EXPECT_DOUBLE_EQ(windows[0].end.seconds, 4380);    // the last epoch not after 4400
+    // Without a manager the ends stay on the epoch interval.
+    run.obs_manager = nullptr;
+    ASSERT_EQ(fix_windows_static(&run, &count, windows), 0);
+    EXPECT_DOUBLE_EQ(windows[0].start.seconds, 10);
+    EXPECT_DOUBLE_EQ(windows[0].end.seconds, 4400);
+    bfile_close(manager.file, 1);
+}
+
 // ---- kinematic fixing windows (no statistics records: no epoch runs, no reference epoch)
 
 TEST(FixWindows, KinematicWindowsAreNarrowedByTheirChainsAndArcsAtAReferenceGiveNone)

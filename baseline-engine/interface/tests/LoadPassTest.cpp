@@ -273,6 +273,9 @@ TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
         int hasPosition = -1;
         std::int32_t flags = 0;
         std::int16_t stationFlags = 0;
+        std::int32_t pointCount = -1;
+        PointPosition point{};
+        std::string station;
         InRun([&] {
             mcdb_close();
             if (ph_exists()) ph_destroy();
@@ -296,7 +299,12 @@ TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
                 mcdbseg_write(set, node);
                 mcdbseg_close(set);
             }
+            stblsol_point_reset();
             result = mcdbutil_position_occupations(1);
+            PointPosition* points = nullptr;
+            pointCount = stblsol_point_list(&points);
+            if (pointCount == 1) point = points[0];
+            station = s.station;
             if (McdbRecordSet* set = mcdbseg_open(1, MCDB_READ)) {
                 McdbNode* node = mcdbseg_find_by_key(set, s.id);
                 hasPosition = node && mcdbseg_get_field(node, 22, &position) == 0 ? 1 : 0;
@@ -311,6 +319,16 @@ TEST_F(LoadPass, OccupationsArePositionedFromTheStationOrAnEstimate)
         if (!std::isnan(c.dx)) EXPECT_NEAR(position.x - files[0].x, c.dx, 1e-6);
         EXPECT_EQ((flags & SEGMENT_NO_PAIRING) != 0, c.excluded);
         EXPECT_EQ((stationFlags & 0x08) != 0, c.asks == 1 && c.estimate);
+        // An estimated occupation is a point of the run's point table, which the plans seed.
+        const bool estimated = c.asks == 1 && c.estimate;
+        ASSERT_EQ(pointCount, estimated ? 1 : 0);
+        if (estimated) {
+            EXPECT_EQ(station, point.station);
+            EXPECT_EQ(point.fileId, 1);
+            EXPECT_EQ(point.number, 0u);
+            EXPECT_NEAR(point.duration, c.seconds, 1e-6);
+            EXPECT_NEAR(point.position.x - files[0].x, 1.0, 1e-6);
+        }
     }
     EXPECT_NE(suite_testing::readFile(Path("ferrix.log")).find("takes no part in processing"), std::string::npos);
 }

@@ -76,6 +76,19 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(solution->kind, 1);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
+    // The occupation table of the plan, as the log shows it.
+    EXPECT_NE(log.find("\nOccupation List:\nOccupation: 1\nSegment ID: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Occupation: 2\n"), std::string::npos) << log;
+    // Each phase solution's report is followed by the tracking chart of its pass: a row per
+    // satellite between two banner rows of 80 columns.
+    EXPECT_NE(log.find("Tracking of the float pass"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tracking of the fixed pass"), std::string::npos) << log;
+    const std::string banner = "     |" + std::string(80, '*') + "|\n";
+    const std::size_t chart = log.find(banner);
+    ASSERT_NE(chart, std::string::npos) << log;
+    const std::string chartRow = log.substr(chart + banner.size(), 88);
+    EXPECT_EQ(chartRow.substr(4, 2), " |") << chartRow;
+    EXPECT_NE(chartRow.find('-'), std::string::npos) << chartRow;
     EXPECT_EQ(log.find("TRACE"), std::string::npos) << log;  // no step of a sound run failed
 
     // The result file read back: it holds a solution per stage of the run, and the row's ordinal

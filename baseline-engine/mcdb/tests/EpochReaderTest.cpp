@@ -5,6 +5,8 @@
 #include "baseline-engine/mcdb/mc_cdbi.h"
 #include "baseline-engine/mcdb/mcepocio.h"
 #include "baseline-engine/mcdb/mcqobs.h"
+#include "baseline-engine/phase/ph_obsmp.h"
+#include "baseline-engine/phase/ph_query.h"
 #include "baseline-engine/phase/ph_svctl.h"
 #include "testing/FerrixGeonetPair.h"
 
@@ -546,6 +548,70 @@ TEST_F(EpochReader, SummariesOfThePair)
         EXPECT_EQ(mcdb_last_error(), 26);
         EXPECT_NE(text.str().find("No epoch with observations in the processing span."), std::string::npos);
     }
+}
+
+// What the reader hands the differencing of a pair agrees with the phase store's usable masks of
+// the two files: a satellite's observable is usable in the pair exactly when it is usable in both,
+// also after an edit removes an observable in one file.
+TEST_F(EpochReader, ObservablesUsableInBothFilesAreThoseOfTheUsableMasks)
+{
+    // A walked epoch is a copy: its satellite table still points into the reader's buffers.
+    auto entry = [](const ObsEpoch& e, int sv) -> const SvObs* {
+        for (int j = 0; j < e.count; ++j)
+            if (e.entries[j].sv == sv) return &e.entries[j];
+        return nullptr;
+    };
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, 0, 0, false), 0);
+    std::int32_t error = 0;
+    std::vector<Walked> forward = walk(1, &error);
+    ASSERT_GT(forward.size(), 3u);
+    // Remove the C code and the L2 phase of the first common satellite in the second file at the
+    // second epoch, then walk again.
+    const ObsEpoch& e1 = forward[1].epochs[1];
+    int edited = 0;
+    for (int sv = 1; sv <= 32 && !edited; ++sv)
+        if (entry(forward[1].epochs[0], sv) && entry(e1, sv)) edited = sv;
+    ASSERT_NE(edited, 0);
+    GpsTime at = e1.time;
+    ASSERT_EQ(ph_remove_observable(2, static_cast<std::int16_t>(edited), &at, 12), 0);
+    ASSERT_EQ(ph_remove_observable(2, static_cast<std::int16_t>(edited), &at, 21), 0);
+    mcepocio_release_epochs();
+    ASSERT_EQ(mcepocio_load_epochs(ids, 2, nullptr, nullptr, 0, 0, false), 0);
+    forward = walk(1, &error);
+    ASSERT_GT(forward.size(), 3u);
+
+    CursorSet* sets[2] = {ph_cursor_set_open(1), ph_cursor_set_open(2)};
+    ASSERT_TRUE(sets[0] && sets[1]);
+    int compared = 0;
+    for (std::size_t k = 0; k < forward.size(); ++k) {
+        const Walked& w = forward[k];
+        std::uint32_t masks[33];
+        ASSERT_EQ(ph_usable_masks(sets[0], sets[1], &w.epochs[0].time, masks), 0);
+        for (int sv = 1; sv <= 32; ++sv) {
+            const SvObs* a = entry(w.epochs[0], sv);
+            const SvObs* b = entry(w.epochs[1], sv);
+            if (!a || !b) continue;
+            SCOPED_TRACE(testing::Message() << "epoch " << w.ms << " satellite " << sv);
+            std::uint32_t pair = 0;
+            if (a->l1Flags & b->l1Flags & SVOBS_PHASE) pair |= PH_USE_L1_PHASE;
+            if (a->l2Flags & b->l2Flags & SVOBS_PHASE) pair |= PH_USE_L2_PHASE;
+            if (a->l1Flags & b->l1Flags & SVOBS_CA_CODE) pair |= PH_USE_C1;
+            if (a->l1Flags & b->l1Flags & SVOBS_P_CODE) pair |= PH_USE_P1;
+            if (a->l2Flags & b->l2Flags & SVOBS_CA_CODE) pair |= PH_USE_C2;
+            if (a->l2Flags & b->l2Flags & SVOBS_P_CODE) pair |= PH_USE_P2;
+            const std::uint32_t kept =
+                PH_USE_L1_PHASE | PH_USE_L2_PHASE | PH_USE_C1 | PH_USE_P1 | PH_USE_C2 | PH_USE_P2;
+            EXPECT_EQ(masks[sv] & kept, pair);
+            if (k == 1 && sv == edited) {
+                EXPECT_EQ(pair & (PH_USE_C1 | PH_USE_L2_PHASE), 0u);
+                EXPECT_NE(pair & PH_USE_L1_PHASE, 0u);
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 20);
+    ph_cursor_set_close(sets[0]);
+    ph_cursor_set_close(sets[1]);
 }
 
 }  // namespace epoch_reader_test

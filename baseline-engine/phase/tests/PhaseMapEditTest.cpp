@@ -129,6 +129,52 @@ TEST_F(PhaseMapEditTest, EstimateOnTheMiddleSpanIsCarriedBothWays)
     ph_map_free(map);
 }
 
+TEST_F(PhaseMapEditTest, ReanchoringCarriesEachChainFromItsLongestEstimatedSpan)
+{
+    // Spans of 50, 200 and 50 s joined by fixed wide lane slips of 2 and 3 cycles, with estimates
+    // that disagree; the longest span's estimate wins.
+    PhaseMap* map = ph_map_new();
+    const double bounds[][2] = {{0, 50}, {100, 300}, {350, 400}};
+    for (const auto& b : bounds) {
+        GpsTime a = T(b[0]), e = T(b[1]);
+        ASSERT_EQ(ph_map_append_span(map, 0, &a, &e, 10, 0), 0);
+    }
+    std::vector<MapSpan*> s = spansOf(map);
+    ASSERT_EQ(fixedSlip(map, s[0]->gap_after, 3, 2.0), 0);
+    ASSERT_EQ(fixedSlip(map, s[1]->gap_after, 3, 3.0), 0);
+    const double given[] = {99.0, 10.0, -99.0};
+    for (int i = 0; i < 3; ++i) {
+        SpanAmbiguity* a = ph_span_ambiguity(s[i], 3, 1);
+        ASSERT_NE(a, nullptr);
+        a->slot[1].estimate = given[i];
+        a->slot[1].offset = 7.0;
+        a->slot[1].flags |= PH_AMB_ESTIMATE;
+    }
+    ASSERT_EQ(ph_map_reanchor(map, 3, 0), 0);
+    const double estimates[] = {12.0, 10.0, 7.0};
+    const double offsets[] = {0.0, -2.0, -5.0};
+    for (int i = 0; i < 3; ++i) {
+        const SpanAmbiguity* a = ph_span_ambiguity(s[i], 3, 0);
+        EXPECT_DOUBLE_EQ(a->slot[1].estimate, estimates[i]) << i;
+        EXPECT_DOUBLE_EQ(a->slot[1].offset, offsets[i]) << i;
+    }
+
+    // With the narrow lane as second observable: the second gap holds a wide lane slip only, which
+    // is dropped, so each side is a chain of its own.
+    ASSERT_EQ(fixedSlip(map, s[0]->gap_after, 4, 4.0), 0);
+    const std::int32_t stamp = map->slip_stamp;
+    ASSERT_EQ(ph_map_reanchor(map, 3, 4), 0);
+    EXPECT_NE(ph_gap_slip(s[0]->gap_after, 3), nullptr);
+    EXPECT_NE(ph_gap_slip(s[0]->gap_after, 4), nullptr);
+    EXPECT_EQ(ph_gap_slip(s[1]->gap_after, 3), nullptr);
+    EXPECT_GT(map->slip_stamp, stamp);
+    EXPECT_DOUBLE_EQ(ph_span_ambiguity(s[0], 3, 0)->slot[1].estimate, 12.0);
+    EXPECT_DOUBLE_EQ(ph_span_ambiguity(s[2], 3, 0)->slot[1].estimate, 7.0);
+    checkInvariants(map, "after reanchoring");
+    EXPECT_EQ(ph_map_reanchor(nullptr, 3, 0), -1);
+    ph_map_free(map);
+}
+
 TEST_F(PhaseMapEditTest, FloatChainsCrossFloatSlipsAndFixedChainsStop)
 {
     PhaseMap* map = makeMap(2);

@@ -254,6 +254,15 @@ TEST(SurveyDataLayersDialog, TheColumnsFillTheGridsWidthInPixels)
         EXPECT_EQ(g.GetGridRect().Width(), shown.Width());
         EXPECT_EQ(g.GetColWidth(0) + g.GetColWidth(1), shown.Width());
         EXPECT_EQ(g.GetColWidth(0), 150 + (shown.Width() - 300) / 3);
+        // Headers in a normal weight, the cells in the dialog's own font.
+        EXPECT_EQ(g.RowHeaderStyle().GetFont().GetWeight(), 400);
+        EXPECT_EQ(g.ColHeaderStyle().GetFont().GetWeight(), 400);
+        if (auto* font = reinterpret_cast<CFont*>(d.SendMessage(WM_GETFONT))) {
+            LOGFONT lf{};
+            ASSERT_TRUE(font->GetLogFont(&lf));
+            EXPECT_EQ(std::string(g.StandardStyle().GetFont().GetFaceName().GetString()),
+                      lf.lfCharSet == 0 ? std::string(lf.lfFaceName) : std::string("System"));
+        }
         d.OnCancel();
     });
     ASSERT_TRUE(RunCommand(s, 33316));

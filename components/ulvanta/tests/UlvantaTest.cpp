@@ -422,6 +422,29 @@ TEST(UlvantaGeonet, StationFileAgainstTheRinex)
     EXPECT_GT(ephCount, 5);
 }
 
+// 3040's receiver steps its clock by a millisecond now and then: four of its intervals are
+// 29.999 s. Its logging rate is the 30 s of its RINEX header all the same, so that the timeline's
+// epochs fall on the file's.
+TEST(UlvantaGeonet, TheLoggingRateOfAReceiverThatStepsItsClock)
+{
+    suite_testing::TempDir dir;
+    const std::string obs = kGnss + "/30400920.05o", nav = kGnss + "/30400920.05n";
+    const std::string dat = dir.file("3040.dat"), eph = dir.file("3040.eph");
+    python(dir, "import rnx2dat\nrnx2dat.main(['" + obs + "', '--nav', '" + nav + "', '--eph', '" + eph + "', '-o', '" +
+                    dat + "'])\n");
+    std::istringstream lines(python(dir, "PATH = '" + obs + "'\n" + kRinexEpochs));
+    std::vector<double> times;
+    for (std::string line; std::getline(lines, line);) times.push_back(std::stod(line));
+    ASSERT_GT(times.size(), 100u);
+    int short_ = 0;
+    for (std::size_t k = 1; k < times.size(); ++k) short_ += std::fabs(times[k] - times[k - 1] - 29.999) < 1e-4;
+    ASSERT_EQ(short_, 4);
+
+    Cdgroupobj group(dat.c_str());
+    ASSERT_EQ(group.surveys.size(), 1u);
+    EXPECT_FLOAT_EQ(group.surveys[0]->GetSyncRate(1), 30.0f);
+}
+
 }  // namespace ulvanta_test
 
 namespace ulvanta_validation_test {

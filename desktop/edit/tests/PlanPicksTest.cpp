@@ -5,6 +5,7 @@
 #include "desktop/shell/tests/ShellTestSupport.h"
 
 #include "framework/app/tDialog.h"
+#include "framework/app/tPanel.h"
 #include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tPlanView.h"
 #include "framework/plan/tPlanViewWnd.h"
@@ -21,6 +22,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/CairoDriver.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 
 #include <cmath>
@@ -309,6 +311,61 @@ TEST(PlanPicks, PanToGoesToATypedOrPickedPoint)
     const CoreQuastel::CRectExtent there = p.plan->PlanView().CanvasInWorldCoords();
     EXPECT_NEAR((there.x1 + there.x2) / 2, e1, 1e-6);
     EXPECT_NEAR((there.y1 + there.y2) / 2, n1, 1e-6);
+    shell.app->CloseProject();
+}
+
+// A dialog whose edit takes the plan's clicks and that gives no double-click handler of its own.
+constexpr UINT kClicksDialog = 9701, kClicksEdit = 9702;
+
+class ClicksDialog : public tDialog {
+public:
+    ClicksDialog() : tDialog(kClicksDialog) {}
+    int DoFFI(tFFI* ffi) override
+    {
+        if (!ffi->IsMyFieldEvent(kClicksEdit)) return 0;
+        clicks += ffi->EventKind() == tFFI::kClick;
+        return 1;
+    }
+    int clicks = 0;
+};
+
+// A double click on a point that the dialog took as two clicks is no double click of the plan's
+// own: it neither selects the point nor opens the property window over the dialog.
+TEST(PlanPicks, ADoubleClickTheDialogTookOpensNoPropertyWindow)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Picks p(shell);
+    ASSERT_TRUE(p.opened);
+    ASSERT_NE(p.plan, nullptr);
+    std::string error;
+    ASSERT_NE(CUiResources::AddText("dialog 9701 0 0 120 40 \"Clicks\" popup caption\n"
+                                    "  edit 9702 10 10 60 12 \"\" tabstop\n"
+                                    "end\n",
+                                    "Clicks.ui", &error),
+              nullptr)
+        << error;
+    auto* d = new ClicksDialog;
+    ASSERT_TRUE(d->DoSemiModal());
+    d->GetDlgItem(kClicksEdit)->SetFocus();
+    double east, north;
+    p.Stored("SW", east, north);
+    const POINT at = p.Pixel(east, north);
+    p.Click(at);
+    p.plan->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    p.plan->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(d->clicks, 1);
+    EXPECT_EQ(p.Selected(), 0);
+    EXPECT_FALSE(tPropertyDialogFrame::IsShown());
+    d->OnCancel();
+    shell.Pump();
+    // Without the dialog the same double click is the plan's.
+    p.Click(at);
+    p.plan->SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+    p.plan->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    EXPECT_EQ(p.Selected(), 1);
+    EXPECT_TRUE(tPropertyDialogFrame::IsShown());
+    tPropertyDialogFrame::Destroy();
     shell.app->CloseProject();
 }
 

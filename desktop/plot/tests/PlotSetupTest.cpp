@@ -222,7 +222,9 @@ TEST_F(PlotSetupTest, DrawingTheRegionTwiceRestoresThePixels)
 }
 
 // The plot set-up opened from its command beside the project's plan window: with the focus in an
-// origin edit the preview follows the pointer over the plan, and a click there places the origin.
+// origin edit the preview follows the pointer over the plan, the pointer leaving without a click
+// gives the origin back, and a click there places the origin, which the pointer passing and
+// leaving again keeps.
 TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
 {
     shell.Pump();
@@ -236,21 +238,35 @@ TEST_F(PlotSetupTest, TheOriginFollowsThePointerOverThePlanAndAClickPlacesIt)
     tPlotSetup* d = tPlotSetup::Open(shell.Frame());
     ASSERT_NE(d, nullptr);
     ASSERT_EQ(tSemiModality::TheDialog(), d);
-    d->GetDlgItem(tPlotSetup::kSecondCoord)->SetFocus();
+    const int eastEdit = tDialog::EastXCtrlID(tPlotSetup::kSecondCoord, tPlotSetup::kFirstCoord);
+    // An easting typed and not yet left is the user's origin too.
+    d->GetDlgItem(eastEdit)->SetFocus();
+    Type(*d, eastEdit, "5100");
     const CoreQuastel::C2DCoord passing = plan->PlanView().WorldCoord(POINT{100, 100});
     plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
     EXPECT_DOUBLE_EQ(d->Settings().originX, passing.x);
     EXPECT_DOUBLE_EQ(d->Settings().originY, passing.y);
     // The outline's sheet corner (the origin 10 mm in and up at 1:1000) follows.
     EXPECT_NEAR(d->Region()->Polylines().points[0].X(), passing.x, 1e-6);
+    const double corner = d->Region()->Polylines().points[0].X() - passing.x;
+    plan->SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_DOUBLE_EQ(d->Settings().originX, 5100.0) << "the pointer passing placed nothing";
+    EXPECT_DOUBLE_EQ(d->Settings().originY, 8000.0);
+    EXPECT_EQ(Shown(*d, eastEdit), "5100") << "the edit shows the typing again";
+    EXPECT_NEAR(d->Region()->Polylines().points[0].X(), 5100.0 + corner, 1e-6);
     const CoreQuastel::C2DCoord clicked = plan->PlanView().WorldCoord(POINT{250, 180});
     plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(250, 180));
     plan->SetFocus();
     plan->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(250, 180));
     plan->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(250, 180));
-    EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(tPlotSetup::kSecondCoord));
+    EXPECT_EQ(CWnd::GetFocus(), d->GetDlgItem(eastEdit));
     EXPECT_DOUBLE_EQ(d->Settings().originX, clicked.x);
     EXPECT_DOUBLE_EQ(d->Settings().originY, clicked.y);
+    plan->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(100, 100));
+    plan->SendMessage(WM_MOUSELEAVE, 0, 0);
+    // The origin the click left, as its edits show it.
+    EXPECT_NEAR(d->Settings().originX, clicked.x, 0.001) << "the click's origin stays";
+    EXPECT_NEAR(d->Settings().originY, clicked.y, 0.001);
     d->OnOK();
     shell.Pump();
     double stored = 0;

@@ -4,6 +4,7 @@
 #include "desktop/shell/tests/ShellTestSupport.h"
 
 #include "framework/app/tDialog.h"
+#include "framework/app/tFFI.h"
 #include "framework/app/tPropertySheet.h"
 #include "desktop/project/tLocalSiteSettings.h"
 #include "desktop/project/tOptionsProjectProjectionPage.h"
@@ -140,6 +141,46 @@ TEST(LocalSite, OffsetsAreCutFromTheOriginOrTyped)
         EXPECT_FALSE(d->GetDlgItem(id)->IsWindowEnabled()) << id;
     d->OnCancel();
     EXPECT_TRUE(p.sheet->IsWindowVisible());
+}
+
+// The site is picked in the plan: with the focus in the site's coordinate it follows the pointer,
+// goes back to what it was when the pointer leaves without a click, and a click places it (the
+// elevation, which the plan does not give, kept).
+TEST(LocalSite, AClickInThePlanPlacesTheSiteAndThePointerPassingLeavesIt)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Opened p(shell);
+    ASSERT_NE(p.page, nullptr);
+    tLocalSiteSettings* d = p.Dialog();
+    ASSERT_NE(d, nullptr);
+    origin(*d, 5432109.876, 612345.5, 7032);
+    d->GetDlgItem(1445)->SetFocus();
+    const auto at = [](tFFI& ffi, double north, double east) { ffi.SetPosition(north, east, kNullDouble, tFFI::kPositionSet); };
+
+    tFFI passing(tFFI::kCursor, 1445);
+    at(passing, 5433000.0, 613000.0);
+    d->DoFFI(&passing);
+    EXPECT_NEAR(d->CoordGroup().NEE().North(), 5433000.0, 1e-6) << "the site follows the pointer";
+    tFFI leaving(tFFI::kClear, 1445);
+    d->DoFFI(&leaving);
+    EXPECT_NEAR(d->CoordGroup().NEE().North(), 5432109.876, 1e-6);
+    EXPECT_NEAR(d->CoordGroup().NEE().East(), 612345.5, 1e-6);
+
+    // A click, as the plan sends it: the fields defined first, then the position.
+    tFFI click(tFFI::kCursor, 1445);
+    at(click, 5433500.0, 613500.0);
+    click.Restart(tFFI::kDefine);
+    d->DoFFI(&click);
+    ASSERT_FALSE(click.Fields().empty());
+    click.Restart(tFFI::kClick);
+    EXPECT_NE(d->DoFFI(&click), 0);
+    d->DoFFI(&leaving);
+    const tNEE placed = d->CoordGroup().NEE();
+    EXPECT_NEAR(placed.North(), 5433500.0, 1e-6);
+    EXPECT_NEAR(placed.East(), 613500.0, 1e-6);
+    EXPECT_NEAR(placed.Elevation(), 10.0, 1e-6);
+    d->OnCancel();
 }
 
 TEST(LocalSite, CutOffsetsOpenAsCutOnlyWhileTheStoredOnesAreInUse)

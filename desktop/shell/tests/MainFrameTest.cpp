@@ -33,6 +33,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using shell_test::MakeProject;
 using shell_test::Shell;
@@ -112,10 +113,15 @@ TEST(MainFrame, MessagePaneAndIndicators)
         {0, nullptr, "Ready"},
         {AFX_IDS_IDLEMESSAGE, "ignored", "Ready"},
     };
+    // Whoever paints the bar is told of each new message at once, and of nothing else.
+    std::vector<std::string> told;
+    bar->messageChanged = [&] { told.push_back(std::string(bar->GetPaneText(0))); };
     for (const Case& c : cases) {
         frame->SetMessageString(c.id, c.text);
         EXPECT_EQ(std::string(bar->GetPaneText(0)), c.shown);
     }
+    EXPECT_EQ(told, (std::vector<std::string>{"Reading points", "Ready"}));
+    bar->messageChanged = nullptr;
     // While the status bar is suspended the engine's messages are not shown.
     tDesktop::SuspendStatusBar(true);
     Kodrin::StatusBarMessage(tString("hidden"));

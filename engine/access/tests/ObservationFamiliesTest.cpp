@@ -177,3 +177,41 @@ TEST_F(ObservationFamilies, RowsOfOnePointAndPositionSolutions)
 }
 
 }   // namespace
+
+TEST_F(ObservationFamilies, AnAzimuthIsFoundInEitherDirectionButSoughtOnlyInItsOwn)
+{
+    tRecordWriter writer(1);
+    tAzimuthTbl azimuth;
+    tZorPointTbl a, b;
+    writer.Initialise(azimuth);
+    writer.Initialise(a);
+    writer.Initialise(b);
+    std::strcpy(a.Name, "A");
+    std::strcpy(b.Name, "B");
+    azimuth.Azimuth = 1.25;
+    ASSERT_EQ(writer.FindOrCreate(azimuth, b, a), 1);  // stored from B to A
+    const long stored = writer.fAzimuthID;
+
+    struct Case {
+        const tZorPointTbl& from;
+        const tZorPointTbl& to;
+        int reversed;
+    } cases[] = {{a, b, 1}, {b, a, 0}};
+    for (const Case& c : cases) {
+        tAzimuthTbl found{};
+        int reversed = -1;
+        ASSERT_EQ(writer.FindInEitherDirection(c.from, c.to, found, reversed), 1);
+        EXPECT_EQ(found.AzimuthID, stored);
+        EXPECT_EQ(found.Azimuth, 1.25);
+        EXPECT_EQ(reversed, c.reversed);
+    }
+    EXPECT_EQ(writer.Find(azimuth, a, b), 0);
+    EXPECT_EQ(writer.Find(azimuth, b, a), 1);
+    tZorPointTbl nowhere;
+    writer.Initialise(nowhere);
+    std::strcpy(nowhere.Name, "C");
+    tAzimuthTbl none{};
+    int reversed = -1;
+    EXPECT_EQ(writer.FindInEitherDirection(a, nowhere, none, reversed), 0);
+    EXPECT_EQ(project_.Count("Azimuth"), 1);
+}

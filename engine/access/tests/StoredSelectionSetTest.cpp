@@ -176,3 +176,37 @@ TEST_F(StoredSelectionSets, TheLatestSetPassesOverTheRecomputationVectors)
 }
 
 }   // namespace
+
+TEST(SelectionSetOrder, PointsComeFirstThenOtherPrimaryRecordsThenSubrecords)
+{
+    ServerAccessProject project;
+    tSelectionSet set;
+    set.Name("Mixed");
+    set.Append(ttNECoordinate, 1);   // S1
+    set.Append(ttLine, 2);           // P1
+    set.Append(ttNECoordinate, 3);   // S2
+    set.Append(ttPoint, 4);          // Pt1
+    EXPECT_EQ(set.ContainsPointRecords(), 1);
+    const tSelectionSet ordered = set.OrderPrimaryRecordsFirst();
+    // Pass 1 gives P1 Pt1 S2 S1; pass 2 swaps Pt1 to the front.
+    const std::pair<tTableType, long> expected[] = {{ttPoint, 4}, {ttLine, 2}, {ttNECoordinate, 3}, {ttNECoordinate, 1}};
+    ASSERT_EQ(ordered.Count(), 4u);
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(ordered[k].TableType(), expected[k].first) << k;
+        EXPECT_EQ(ordered[k].recordID, expected[k].second) << k;
+    }
+    EXPECT_EQ(ordered.Name(), tString("Mixed"));
+    EXPECT_EQ(set[0].recordID, 1);   // the set itself keeps its order
+
+    // The scratch table holds the position of each point among all handles of the set.
+    tSelectionSet lines;
+    lines.Append(ttLine, 4);
+    lines.Append(ttPoint, 7);
+    lines.Append(ttPoint, 3);
+    lines.SaveToTemporarySSTable(ttPoint);
+    EXPECT_EQ(project.Column("SELECT TableID || ':' || Handle FROM TempSS ORDER BY TableID"), (Strings{"2:7", "3:3"}));
+
+    tSelectionSet empty;
+    EXPECT_EQ(empty.ContainsPointRecords(), 0);
+    EXPECT_EQ(empty.OrderPrimaryRecordsFirst().Count(), 0u);
+}

@@ -19,6 +19,7 @@
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
+#include "geodesy/geodetic/GeodeticLib.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/settings/tUndoManager.h"
 #include "engine/settings/tUndoStack.h"
@@ -519,6 +520,32 @@ TEST_F(ChangeWatchTest, FollowingAnAzimuthFromAPointOfTheProjectSystem)
         const tNEE oracle = geodesicEnd.AsNEE();
         EXPECT_NEAR(std::hypot(end.North() - startGrid.North(), end.East() - startGrid.East()),
                     std::hypot(oracle.North() - startGrid.North(), oracle.East() - startGrid.East()), 1e-6);
+    }
+
+    // A ground distance is followed on the system's geometry object raised to the start's height:
+    // the same length reaches a little less far than on the ellipsoid, by R / (R + h), and the
+    // object's working height is put back afterwards.
+    {
+        CoreGeodeticLib::ICoordinateGeometry* object = start.Transformer()->CoordinateGeometry();
+        ASSERT_NE(object, nullptr);
+        double before = 0;
+        ASSERT_EQ(object->get_WorkingHeight(&before), S_OK);
+        tTolvarWorldCoord onEllipsoid(-1L), atGround(-1L);
+        ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(5000.0, 2), tWorldAzimuth(1.1, 2),
+                                                      tWorldAzimuth(), onEllipsoid).ErrorCode(), 0);
+        ASSERT_EQ(tTolvarAzimuth::TolvarFollowAzimuth(start, tWorldDistance(5000.0, 3), tWorldAzimuth(1.1, 3),
+                                                      tWorldAzimuth(), atGround).ErrorCode(), 0);
+        const double h = start.AsLocalLLH().Height();
+        ASSERT_GT(h, 100.0);
+        const tNEE e = onEllipsoid.AsNEE(), g = atGround.AsNEE();
+        const double ratio = std::hypot(g.North() - startGrid.North(), g.East() - startGrid.East()) /
+                             std::hypot(e.North() - startGrid.North(), e.East() - startGrid.East());
+        EXPECT_NEAR(ratio, 6.38e6 / (6.38e6 + h), 1e-6);
+        EXPECT_LT(ratio, 1.0 - 1e-5);
+        double after = 0;
+        ASSERT_EQ(object->get_WorkingHeight(&after), S_OK);
+        EXPECT_EQ(after, before);
+        object->Release();
     }
 
     // A negative bearing is followed as the same direction turned once round.

@@ -4,6 +4,7 @@
 
 #include "geodesy/csdb/CsdInterfaces.h"
 #include "geodesy/csdb/CsdRecord.h"
+#include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
@@ -714,4 +715,26 @@ TEST_F(GeoParameters, ReversedDatumRecordsAreTurnedRound)
     EXPECT_EQ(back.DatumTranslationX(), -1.0);
     EXPECT_EQ(back.DatumTranslationY(), 2.0);
     EXPECT_EQ(back.DatumTranslationZ(), -3.0);
+}
+
+TEST_F(GeoParameters, NamesDefaultReadAsTheDefaultTextOnlyWhenSpelledExactly)
+{
+    tTolvarGeoParameters p = Complete();
+    p.CoordinateSystemName("Default");
+    p.ZoneName("Default");
+    p.SiteLocationLatitude(0.81);
+    p.SiteLocationLongitude(0.16);
+    p.SiteLocationHeight(412.5);
+    p.SiteName("DEFAULT");
+    COleVariant block;
+    ASSERT_EQ(p.GetCSIB(block, 0, 1), 1);
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    tTolvarGeoParameters back;
+    ASSERT_EQ(back.LoadCSIB(block, 1), 1);
+    const tString text(LoadStr(320));
+    EXPECT_STREQ(back.CoordinateSystemName(), text.GetString());
+    EXPECT_STREQ(back.ZoneName(), text.GetString());
+    EXPECT_STRNE(back.ZoneName(), "Default");
+    EXPECT_STREQ(back.SiteName(), "DEFAULT");
 }

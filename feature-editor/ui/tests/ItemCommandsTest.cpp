@@ -1,5 +1,6 @@
 #include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/AnnotationProperties.h"
+#include "feature-editor/ui/AttributeForms.h"
 #include "feature-editor/ui/StyleProperties.h"
 #include "feature-editor/ui/Properties.h"
 #include "feature-editor/source/tests/LintroveTest.h"
@@ -15,6 +16,8 @@
 #include "testing/TempDir.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 namespace item_commands_test {
 
@@ -952,6 +955,52 @@ TEST_F(ItemCommands, ANewCodesProcedureIsNamedAfterTheCodeTyped)
     select(TLibraryPage::tabFeatureCodes, {"TR"});
     w().lstFeatures->OnDblClick(w().lstFeatures);
     EXPECT_EQ(code("TREE").MatchText, "TRE");
+}
+
+// Two new codes, each given its own attribute in its properties form: File > Save writes each
+// code's attribute inside its own procedure, and the saved file opened again gives each code its
+// attribute back.
+TEST_F(ItemCommands, EachNewCodesOwnAttributeReachesTheSavedFile)
+{
+    const std::vector<std::pair<std::string, std::string>> made = {{"KERB", "Kerb height"}, {"POLE", "Pole kind"}};
+    for (const auto& [matched, attribute] : made) {
+        forms.Add([matched = matched](TCustomForm& form) {
+            auto& dialog = dynamic_cast<TfrmProperties&>(form);
+            dialog.txtCode->UserSetText(matched);
+            dialog.pageProperties->SetActivePage(dialog.tabAttributes);
+            dialog.butAttributeNewClick();
+            dialog.butOK->Click();
+        });
+        forms.Add([attribute = attribute](TCustomForm& form) {
+            auto& dialog = dynamic_cast<TfrmNewAttribute&>(form);
+            dialog.txtAttributeName->UserSetText(attribute);
+            dialog.butOK->Click();
+        });
+        w().tbNewFeatureCode->Click();
+    }
+    const std::string path = dir.file("Saved.fcl");
+    w().FLibrary->FileName = path;
+    w().mnuFileSave->Click();
+    EXPECT_FALSE(w().Modified());
+    std::ifstream in(path, std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        SCOPED_TRACE(made[i].first);
+        const std::size_t at = saved.find("PROCEDURE " + made[i].first);
+        ASSERT_NE(at, std::string::npos) << saved;
+        const std::size_t end = saved.find("\nEND", at);
+        const std::string body = saved.substr(at, end - at);
+        EXPECT_NE(body.find("\"" + made[i].second + "\""), std::string::npos) << body;
+        EXPECT_EQ(body.find("\"" + made[1 - i].second + "\""), std::string::npos) << body;
+    }
+    window = std::make_unique<TfrmMain>(nullptr, std::vector<std::string>{path});
+    for (const auto& [matched, attribute] : made) {
+        SCOPED_TRACE(matched);
+        const TFeatureCode* read = w().Library().FindFeatureCodeByMatch(matched, nullptr);
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->Attributes.Count(), 1);
+        EXPECT_EQ(read->Attributes.Items[0]->Name, attribute);
+    }
 }
 
 } // namespace item_commands_test

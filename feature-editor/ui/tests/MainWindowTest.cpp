@@ -280,6 +280,20 @@ TEST_F(MainWindow, ToolBarsThatNoLongerFitGoToANewRow)
             EXPECT_GE(bars[i]->Left(), bars[i - 1]->Left() + bars[i - 1]->Width());
 }
 
+// At the size the window first opens at, every tool bar is whole inside the dock: the last
+// one goes to a row of its own when the row is too short for it.
+TEST_F(MainWindow, EveryToolBarIsWholeAtTheFirstSize)
+{
+    TfrmMain& w = open();
+    ASSERT_GT(w.dockTop->ClientWidth(), 0);
+    for (TCustomToolWindow97* t : w.dockTop->ToolWindows()) {
+        SCOPED_TRACE(t->Name());
+        EXPECT_GE(t->Left(), 0);
+        EXPECT_LE(t->Left() + t->Width(), w.dockTop->ClientWidth());
+        EXPECT_LE(t->Top() + t->Height(), w.dockTop->ClientHeight());
+    }
+}
+
 TEST_F(MainWindow, PointStylePicturesAndDiameters)
 {
     TfrmMain& w = open();
@@ -514,9 +528,13 @@ TEST_F(MainWindow, ViewMenuStylesToolbarsAndTheirPlaces)
 {
     {
         TfrmMain& w = open();
-        // The three toolbars in their order along the top dock.
-        EXPECT_LT(w.tbFile->Left(), w.tbMain->Left());
-        EXPECT_LT(w.tbMain->Left(), w.tbEditNew->Left());
+        // The three toolbars in their order along the top dock, the last one that does not fit
+        // beginning the next row.
+        const auto before = [](const TControl* a, const TControl* b) {
+            return a->Top() < b->Top() || (a->Top() == b->Top() && a->Left() < b->Left());
+        };
+        EXPECT_TRUE(before(w.tbFile, w.tbMain));
+        EXPECT_TRUE(before(w.tbMain, w.tbEditNew));
         w.mnuViewDetails->Click();
         EXPECT_EQ(w.lstFeatures->ViewStyle(), vsReport);
         EXPECT_TRUE(w.tbDetails->Down());

@@ -18,11 +18,12 @@ namespace nestrowdatabase_test {
 
 using namespace nestrow;
 
-std::string CoordinateLine(const std::string& name, double lat, double lon, const std::string& height)
+std::string CoordinateLine(const std::string& name, double lat, double lon, const std::string& height,
+                           const char* geoid = "GEOID99 CONUS")
 {
     char buf[400];
     std::snprintf(buf, sizeof buf, "%-32s%-32.11f%-32.11f%-32.11f%-32.11f%32s %32s %-32s%-32s", name.c_str(), lat, lon,
-                  lat + 1, lon + 1, height.c_str(), height.c_str(), "GEOID99 CONUS", "WGS 84");
+                  lat + 1, lon + 1, height.c_str(), height.c_str(), geoid, "WGS 84");
     return buf;
 }
 
@@ -240,6 +241,10 @@ TEST(CoordinatesFile, ColumnsUnitsAndDamage)
     EXPECT_NEAR(h, 30.48, 1e-9);
     EXPECT_FALSE(d.pointInfo.FindPointInfo("P1", 1.5 + 2e-11, 2.25, 30.48, lat, lon, h));
     EXPECT_EQ(lat, 0.0);
+
+    // The desktop writes "None" for a coordinate system without a geoid model: no model name.
+    ASSERT_TRUE(d.ReadPointInfo(dir.write("none.txt", CoordinateLine("P1", 1.5, 2.25, "100.0000", "None") + "\n")));
+    EXPECT_EQ(d.GetGeoidModelName(), "");
 
     EXPECT_FALSE(d.ReadPointInfo(dir.file("missing.txt")));
     EXPECT_EQ(prompter.Prompts().back().text.str(), "Unable to read in Coordinates file\n");

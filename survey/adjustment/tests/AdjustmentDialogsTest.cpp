@@ -4,9 +4,11 @@
 #include "AdjustmentTestSupport.h"
 
 #include "framework/app/tDesktop.h"
+#include "framework/app/tFFI.h"
 #include "framework/app/tReporterHTML.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/TempHeap.h"
+#include "engine/base/tValueTypes.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -128,6 +131,71 @@ TEST_F(AdjustmentDialogsTest, TypingAnOriginCoordinateForgetsTheOriginPoint)
     Type(dialog, tCoordTransformDlg::kOriginNorth, "5");
     EXPECT_EQ(dialog->m_origin.point, 0);
     EXPECT_EQ(Field(dialog, tCoordTransformDlg::kOriginPoint), "");
+}
+
+// A click in the plan gives both tools their origin: on a point, with the focus in the origin
+// point's edit, the point and its position; into a coordinate edit, or beside every point, the
+// position clicked, which then stands alone (OK no longer takes the point's). The cursor passing
+// gives nothing, and what the user typed in the other fields stays.
+TEST_F(AdjustmentDialogsTest, AClickInThePlanGivesTheOriginItsPointOrPosition)
+{
+    const long origin = Point("ORIGIN", 1000, 2000, 0);
+    enum { kPoint = 1207, kEast = 1209, kNorth = 1208 };
+    for (const bool heights : {false, true}) {
+        SCOPED_TRACE(heights ? "height adjustment" : "coordinate transformation");
+        tDialog* dialog = heights ? static_cast<tDialog*>(Heights()) : static_cast<tDialog*>(Transformation());
+        ASSERT_NE(dialog, nullptr);
+        tAdjustmentOrigin& kept = heights ? static_cast<tHeightAdjustDlg*>(dialog)->m_origin
+                                          : static_cast<tCoordTransformDlg*>(dialog)->m_origin;
+        const int other = heights ? tHeightAdjustDlg::kHeightAtOrigin : tCoordTransformDlg::kShiftEast;
+        if (heights) Click(dialog, tHeightAdjustDlg::kPlaneRadio);
+        Type(dialog, other, "12.5");
+        // What the plan's tool sends: the pointer on the point, or the position beside every point.
+        const auto send = [&](int kind, int field, double north, double east, bool onPoint) {
+            tFFI ffi(kind, field);
+            ffi.SetPosition(north, east, kNullDouble, tFFI::kPositionSet | (onPoint ? tFFI::kPositionOnPoint : 0u));
+            if (onPoint) {
+                ffi.SetPointRecord(origin);
+                ffi.SetPointID(tString("ORIGIN"));
+            }
+            dialog->GetDlgItem(field)->SetFocus();
+            return dialog->DoFFI(&ffi);
+        };
+        const int eastEdit = tDialog::EastXCtrlID(kEast, kNorth), northEdit = tDialog::NorthYCtrlID(kEast, kNorth);
+        const auto number = [&](int id) {
+            std::string text = Field(dialog, id);
+            text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+            return text.empty() ? kNullDouble : std::stod(text);
+        };
+        const auto shows = [&](const char* point, double north, double east) {
+            EXPECT_EQ(Field(dialog, kPoint), point);
+            EXPECT_NEAR(number(northEdit), north, 0.001) << Field(dialog, northEdit);
+            EXPECT_NEAR(number(eastEdit), east, 0.001) << Field(dialog, eastEdit);
+        };
+
+        EXPECT_EQ(send(tFFI::kCursor, kPoint, 1000, 2000, true), 0);
+        EXPECT_EQ(Field(dialog, kPoint), "");
+        EXPECT_EQ(kept.point, 0);
+        EXPECT_EQ(send(tFFI::kClick, kPoint, 1000, 2000, true), 1);
+        EXPECT_EQ(kept.point, origin);
+        shows("ORIGIN", 1000, 2000);
+        // A position into a coordinate edit: both coordinates, and the point no more.
+        EXPECT_EQ(send(tFFI::kClick, eastEdit, 1234.5, 2345.25, false), 1);
+        EXPECT_EQ(kept.point, 0);
+        shows("", 1234.5, 2345.25);
+        // The point again, then a click beside every point with the focus in its edit.
+        send(tFFI::kClick, kPoint, 1000, 2000, true);
+        EXPECT_EQ(send(tFFI::kClick, kPoint, 1500, 2500, false), 1);
+        EXPECT_EQ(kept.point, 0);
+        shows("", 1500, 2500);
+        EXPECT_EQ(Field(dialog, other), "12.5") << "the picks rewrote a field the user typed";
+        ASSERT_TRUE(dialog->UpdateData(TRUE));
+        EXPECT_EQ(kept.point, 0);
+        EXPECT_DOUBLE_EQ(kept.east, 2500);
+        EXPECT_DOUBLE_EQ(kept.north, 1500);
+        Click(dialog, IDCANCEL);
+        AfxPumpPending();
+    }
 }
 
 TEST_F(AdjustmentDialogsTest, HeightDialogReadsOnlyTheChosenMethod)

@@ -4,6 +4,7 @@
 // an incomplete pair refused) and the tools' compute button.
 #include "AdjustmentTestSupport.h"
 #include "framework/app/tDesktop.h"
+#include "framework/app/tFFI.h"
 #include "framework/plan/tPlanOverlays.h"
 #include "engine/base/TempHeap.h"
 #include "engine/geodesy/tHorizontalPlaneAdjuster.h"
@@ -294,4 +295,33 @@ TEST_F(PointAdjustDialog, TheToolsComputeButtonFillsTheFieldsOnlyFromOK)
         EXPECT_NEAR(tool->m_scale, 1.0005, 1e-6);
         EXPECT_NEAR(tool->m_rotation, 0.001, 1e-8);
     }
+}
+
+// A click on a point in the plan with the pair's point row selected, as the plan's tool sends it
+// (the list defines its rows, then takes the click): the pair takes the point and its position in
+// every row of its input group; the cursor passing first takes nothing.
+TEST_F(PointAdjustDialog, AClickInThePlanFillsTheSelectedPairFromAPoint)
+{
+    const long id = Point("P1", 1000.5, 2000.25, 12.5);
+    tPointAdjustDlg* dialog = Open(tPointAdjustDlg::kHeightMode);
+    ASSERT_NE(dialog, nullptr);
+    dialog->List().UserClickRow(0);
+    dialog->List().SetFocus();
+    tFFI pick(tFFI::kCursor, tPointAdjustDlg::kList);
+    pick.SetPointRecord(id);
+    pick.SetPointID(tString("P1"));
+    pick.SetPosition(1000.5, 2000.25, 12.5, tFFI::kPositionSet | tFFI::kPositionOnPoint);
+    dialog->DoFFI(&pick);
+    EXPECT_EQ(dialog->WorkingList()[0].sourcePoint, 0) << "the cursor passing";
+    pick.Restart(tFFI::kDefine);
+    EXPECT_NE(dialog->DoFFI(&pick), 0);
+    EXPECT_GE(pick.Fields().size(), 4u) << "the point and its coordinate rows";
+    pick.Restart(tFFI::kClick);
+    EXPECT_NE(dialog->DoFFI(&pick), 0);
+    const tAdjustmentPointListItem& p = dialog->WorkingList()[0];
+    EXPECT_EQ(p.sourcePoint, id);
+    EXPECT_NEAR(p.sourceEasting, 2000.25, 1e-9);
+    EXPECT_NEAR(p.sourceNorthing, 1000.5, 1e-9);
+    EXPECT_NEAR(p.sourceElevation, 12.5, 1e-9);
+    EXPECT_EQ(dialog->List().GetNode(3)->value.str(), tConvert::Length(12.5).str());
 }

@@ -303,6 +303,47 @@ TEST_F(EntryDialogs, KeyinFillsFromAPickedPointAndAddsOnDoubleClick)
     EXPECT_EQ(Db("SELECT count(*) FROM Point"), "2\n");
 }
 
+// A pick fills the field it is for and no other: the name and the code typed before a click on a
+// point copies its description stay as typed.
+TEST_F(EntryDialogs, KeyinAPickKeepsWhatWasTypedInTheOtherFields)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->m_description = "kerb";
+    AddGridPoint(dlg, "K1", 5300000.0, 500000.0, 10.0);
+    const long picked = PointID("K1");
+    ASSERT_NE(picked, 0);
+    Type(dlg, 1795, "NEW7");
+    Type(dlg, 1448, "TREE");
+    Type(dlg, 1069, "");
+    dlg->GetDlgItem(1069)->SetFocus();
+    tFFI click(tFFI::kClick, 1069);
+    click.SetPointRecord(picked);
+    EXPECT_NE(dlg->DoFFI(&click), 0);
+    EXPECT_EQ(Shown(dlg, 1069), "kerb");
+    EXPECT_EQ(Shown(dlg, 1795), "NEW7");
+    EXPECT_EQ(Shown(dlg, 1448), "TREE");
+}
+
+// A coordinate typed and not yet left is the user's: the pointer passing over the plan shows its
+// position in the coordinate and, leaving without a click, gives the typing back.
+TEST_F(EntryDialogs, KeyinThePointerPassingGivesBackTheCoordinateBeingTyped)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->GetDlgItem(1445)->SetFocus();
+    Type(dlg, 1445, "1234.5");
+    const std::string north = Shown(dlg, 1446);
+    tFFI passing(tFFI::kCursor, 1445);
+    passing.SetPosition(5300100.0, 500050.0, kNullDouble, tFFI::kPositionSet);
+    EXPECT_NE(dlg->DoFFI(&passing), 0);
+    EXPECT_NE(Shown(dlg, 1445), "1234.5") << "the coordinate follows the pointer";
+    tFFI leaving(tFFI::kClear, 1445);
+    dlg->DoFFI(&leaving);
+    EXPECT_EQ(Shown(dlg, 1445), "1234.5");
+    EXPECT_EQ(Shown(dlg, 1446), north);
+}
+
 class InsertAzimuth : public EntryDialogs {
 protected:
     void SetUp() override
@@ -358,6 +399,29 @@ protected:
     }
     tInsertAzimuthDlg* dlg = nullptr;
 };
+
+// From and To picked by clicks on two points in the plan (the cursor passing over another picks
+// nothing); leaving To gives the grid azimuth between them.
+TEST_F(InsertAzimuth, ClicksOnTwoPointsInThePlanFillFromAndTo)
+{
+    const struct {
+        int field;
+        const char* name;
+    } picks[] = {{9022, "A"}, {1559, "B"}};
+    for (const auto& pick : picks) {
+        dlg->GetDlgItem(pick.field)->SetFocus();
+        tFFI passing(tFFI::kCursor, pick.field);
+        passing.SetPointRecord(PointID("C"));
+        dlg->DoFFI(&passing);
+        EXPECT_EQ(Shown(dlg, pick.field), "") << pick.name;
+        tFFI click(tFFI::kClick, pick.field);
+        click.SetPointRecord(PointID(pick.name));
+        EXPECT_NE(dlg->DoFFI(&click), 0);
+        EXPECT_EQ(Shown(dlg, pick.field), pick.name);
+    }
+    dlg->OnPointKillFocus();
+    EXPECT_NEAR(Bearing(dlg->m_azimuth), std::atan2(1500.0, 1200.0), 1e-9);
+}
 
 TEST_F(InsertAzimuth, GridAzimuthFilledInAndShownAsGeodeticAgreesWithGeographicLib)
 {

@@ -2,13 +2,16 @@
 alone, imported through "Other makers' data collector files" brings every observation of the
 file into the project with the file's distances and angles; so do the shared GSI-16 and Topcon
 GTS-229 files, shots from one set-up that the files do not name, whose values are compared with
-those Total Open Station's parser (totalopenstation-cli-parser) reads.
+those Total Open Station's parser (totalopenstation-cli-parser) reads. Names a file places more
+than once are told by the import's report, and a name shot twice at places apart is listed with
+its misclosure in the recompute report.
 
     /usr/bin/python3 field_files.py --program <build>/desktop/brannock --out <folder>
 """
 import json
 import math
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -203,6 +206,69 @@ def names_measured_twice_are_told(walk):
                              (name, counts[name], rows[0][0], rows[0][1]))
 
 
+def narrow(head, fields, code=""):
+    """One line of a narrow (SDR20) job: the record's head, each field right-aligned in its width."""
+    return head + "".join(text.rjust(width) for text, width in fields) + code + "\r\n"
+
+
+# Station 7001 keyed at 1000/1000/100 and oriented by a backsight azimuth of 0 to 7002; 7003 shot
+# twice, 20 m away at 90 and then at 91 degrees: 0.349 m apart.
+TWICE_JOB = ("00NMSDR20 V03-05    0001Twice job       111111\r\n" + "10NMTWICE           \r\n" +
+             narrow("02NM", [("7001", 4), ("1000.0000", 10), ("1000.0000", 10), ("100.0000", 10), ("1.500", 10)], "STN") +
+             narrow("03NM", [("1.500", 10)]) +
+             narrow("07NM", [("7001", 4), ("7002", 4), ("0.000000", 10), ("0.000000", 10)]) +
+             narrow("09F1", [("7001", 4), ("7003", 4), ("20.0000", 10), ("90.000000", 10), ("90.000000", 10)], "PEG") +
+             narrow("09F1", [("7001", 4), ("7003", 4), ("20.0000", 10), ("90.000000", 10), ("91.000000", 10)], "PEG"))
+TWICE_APART = 2 * 20.0 * math.sin(math.radians(0.5))
+
+
+def a_name_shot_twice_apart_is_told_and_its_misclosure_reported(walk):
+    """A data collector job that shoots 7003 twice from one set-up at places 0.349 m apart: the
+    import's report names 7003 among the names placed more than once, the project holds one point
+    7003 with both shots, and after Survey > Recompute the recompute report lists 7003 among the
+    points out of tolerance with a horizontal misclosure between half the distance of its two
+    places and the whole of it (the point lies on one of them or between them)."""
+    job = os.path.join(walk.work, "twice.sdr")
+    with open(job, "w", newline="") as out:
+        out.write(TWICE_JOB)
+    walk.click(walk.main, *LIST_BAR_FIRST_ITEM)
+    dialog = walk.window("Import")
+    walk.click_control(dialog, IMPORT, IMPORT_FILTER_LIST, DATA_COLLECTOR_FILES)
+    walk.type(dialog, "Data Collector Files")
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, job)
+    texts = read_messages(walk, lambda: not walk.windows("Import"))
+    said = [t for t in texts if "more than once" in t]
+    walk.note("the import's messages: %r" % texts)
+    if not said or "7003" not in said[0]:
+        raise StepFailed("the import report does not name 7003 as placed more than once: %r" % texts)
+    rows = walk.until(lambda: walk.sql("SELECT COUNT(DISTINCT p.PointID), COUNT(*) FROM [Terrestrial Observation] o "
+                                       "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
+                                       "JOIN Point p ON p.PointID = t.PointID WHERE p.Name = '7003'")[0], 60,
+                      "the project holds no shot to 7003")
+    if int(rows[0]) != 1 or int(rows[1]) != 2:
+        raise StepFailed("the name 7003 shot twice is %s points with %s shots in the project" % tuple(rows))
+    walk.menu(walk.main, SURVEY_MENU, "r")
+    walk.answer_messages()
+    walk.idle()
+    folder = os.path.join(walk.project, "Reports")
+    found = [os.path.join(d, "Recompute.html") for d, _, fs in os.walk(folder) if "Recompute.html" in fs]
+    if not found:
+        raise StepFailed("no recompute report in " + folder)
+    text = re.sub(r"\s+", " ", re.sub(r"<[^>]+>", " ", open(found[0], encoding="utf-8", errors="replace").read()))
+    at = text.find("Points out of tolerance")
+    listed = text[at:at + 3000] if at >= 0 else ""
+    m = re.search(r"\b7003 misclosure (\d+\.\d+) m horizontal", listed)
+    walk.note("the recompute report's tolerance list: %s" % listed[:400])
+    if not m:
+        raise StepFailed("the recompute report does not list 7003 with its misclosure: %r" % listed[:600])
+    misclosure = float(m.group(1))
+    walk.note("7003: its two shots %.3f m apart, the report's misclosure %.3f m" % (TWICE_APART, misclosure))
+    if not TWICE_APART / 2 - 0.002 <= misclosure <= TWICE_APART + 0.002:
+        raise StepFailed("the report gives 7003 a misclosure of %.3f m, its two shots are %.3f m apart" %
+                         (misclosure, TWICE_APART))
+
+
 def import_the_topcon_gts229_file(walk):
     """The shared Topcon GTS-229 file, an FC-5 stream without a job header, is recognised under
     all files and its 53 shots come in from its one unnamed set-up (STN1, instrument height
@@ -258,6 +324,8 @@ STEPS = [
     ("the Data Files keep each file's own name", data_files_keep_their_names),
     ("import a GSI-16 file whose measurements name no station", import_a_gsi16_file_measured_from_no_station),
     ("the names the GSI-16 file measures twice are told in the import report", names_measured_twice_are_told),
+    ("a name shot twice at places apart: told by the import, its misclosure in the recompute report",
+     a_name_shot_twice_apart_is_told_and_its_misclosure_reported),
     ("import the Topcon GTS-229 file picked under all files", import_the_topcon_gts229_file),
 ]
 

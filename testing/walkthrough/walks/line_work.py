@@ -8,7 +8,9 @@ each curve leaving and reaching its points along the bearings the project stores
 account of the points it strokes, found drawn on the screen), and the DXF export in version 2000
 (read with ezdxf) writes the fence's three lines end to end and the kerb as one spline-fit
 polyline whose curve leaves and reaches every kerb point along its stored bearing, its frame after
-its curve, so that no chord is drawn over the curve.
+its curve, so that no chord is drawn over the curve (GDAL reads the curve-fit vertices alone); the
+status line names the version the export writes. A data collector job keying a second fence then
+makes its three lines once.
 
     /usr/bin/python3 line_work.py --program <build>/desktop/brannock --out <folder>
 """
@@ -217,6 +219,16 @@ for e in doc.modelspace():
 print(json.dumps(out))
 """
 
+# The drawing as GDAL's reader takes it: each feature's geometry type and points.
+OGR_CHECK = r"""
+import json, sys
+from osgeo import ogr
+source = ogr.Open(sys.argv[1])
+layer = source.GetLayer(0)
+print(json.dumps([[f.GetGeometryRef().GetGeometryName(), [list(p)[:2] for p in f.GetGeometryRef().GetPoints() or []]]
+                  for f in layer]))
+"""
+
 
 def export_the_line_work_as_dxf(walk):
     """File > Export of the drawing in version 2000 (chosen in its settings; the status bar names
@@ -237,7 +249,10 @@ def export_the_line_work_as_dxf(walk):
     walk.screenshot("dxf-version-2000.png")
     walk.click_control(settings, DRAWING_SETTINGS, 1)
     walk.gone(settings, 10, "DWG/DXF Export (OK)")
-    walk.note("the status bar after the settings: " + walk.screenshot("dxf-export-status.png"))
+    # The status line names the version the export now writes, at once.
+    shown = walk.until(lambda: (lambda s: s if s and s.get("message") == "Version 2000, Ascii DXF" else None)(
+        plan_mouse.status_bar(walk)), 10, "the status line does not name version 2000: %s" % plan_mouse.status_bar(walk))
+    walk.note("the status line after the settings: %r (%s)" % (shown["message"], walk.screenshot("dxf-export-status.png")))
     walk.click_control(dialog, EXPORT, 1237)  # all records
     walk.click_control(dialog, EXPORT, 1)
     path = os.path.join(walk.work, "line work.dxf")
@@ -282,9 +297,49 @@ def export_the_line_work_as_dxf(walk):
         tangents.append((curve[0], bearing(*start), curve[2]))
         tangents.append((curve[1], bearing(*end), curve[3]))
     walk.note("DXF tangents (point, drawn, stored): %s" % ", ".join("%s %.3f/%.3f" % t for t in tangents))
+    # A reader that draws the curve-fit vertices and not the frame: the kerb is one line through
+    # them, without a chord.
+    features = json.loads(walk.run(["/usr/bin/python3", "-c", OGR_CHECK, path], check=True))
+    walk.note("GDAL reads: %s" % [(kind, len(points)) for kind, points in features])
+    kerbs = [points for kind, points in features if kind == "LINESTRING" and len(points) > 2]
+    if len(kerbs) != 1 or len(kerbs[0]) != len(fit) or not all(
+            math.hypot(a[0] - b[0], a[1] - b[1]) < 1e-3 for a, b in zip(kerbs[0], fit)):
+        raise StepFailed("GDAL reads the kerb as %s, not the %d curve-fit vertices" % (kerbs, len(fit)))
     worst = max(off(d, s) for _, d, s in tangents)
     if worst > TANGENT_TOLERANCE:
         raise StepFailed("the drawing's curve is %.3f degrees off its stored bearing: %s" % (worst, tangents))
+
+
+# A second fence, keyed in a data collector job.
+JOB_FENCE = [("G1", 4990.0, 1000.0, 10.0), ("G2", 4990.0, 1010.0, 10.0), ("G3", 4985.0, 1020.0, 10.0),
+             ("G4", 4980.0, 1030.0, 10.0)]
+
+
+def import_a_data_collector_job_of_coded_points(walk):
+    """File > Import of a data collector job keying a second fence's four posts: its three lines
+    made once, in the order of its posts (the import offers its records to the processing once)."""
+    lines = lambda: walk.sql("SELECT a.Name, b.Name FROM Line l JOIN Point a ON a.PointID = l.StartPointID "  # noqa: E731
+                             "JOIN Point b ON b.PointID = l.EndPointID ORDER BY l.[Line ID]")
+    before = lines()
+    path = os.path.join(walk.work, "second fence.sdr")
+    with open(path, "w", newline="") as f:
+        f.write("00NMSDR33 V04-04.28 0001Second fence    111111\r\n10NMSECONDFENCE     111111\r\n")
+        for name, north, east, elevation in JOB_FENCE:
+            f.write("08KI%-16s%16.4f%16.4f%16.4f%-16s\r\n" % (name, north, east, elevation, "FENCE"))
+    # The dialog opens on the tab the export used last: the Survey tab's data collector filter.
+    dialog = open_import_on(walk, SURVEY_TAB, DATA_COLLECTOR_FILES, scroll_up=0)
+    walk.click_control(dialog, IMPORT, 1)
+    choose_file(walk, path)
+    walk.answer_messages(60, until=lambda: not walk.windows("Import"))
+    walk.idle()
+    made = walk.until(lambda: (lambda now: now[len(before):] if len(now) > len(before) else None)(lines()), 30,
+                      "the job's import made no line work")
+    walk.idle()
+    made = lines()[len(before):]
+    walk.note("the job's fence lines: %s" % made)
+    names = [p[0] for p in JOB_FENCE]
+    if made != [list(p) for p in zip(names, names[1:])]:
+        raise StepFailed("the job's import made the lines %s, not G1-G2, G2-G3, G3-G4 once each" % made)
 
 
 STEPS = [
@@ -296,6 +351,7 @@ STEPS = [
     ("import a comma-delimited file of coded points: its line work made at once", import_the_coded_points),
     ("the CAD plan draws each curve along its stored bearings", the_plan_draws_each_curve_along_its_bearings),
     ("export the drawing in version 2000 and read it with ezdxf", export_the_line_work_as_dxf),
+    ("import a data collector job of coded points: its line work made once", import_a_data_collector_job_of_coded_points),
 ]
 
 if __name__ == "__main__":

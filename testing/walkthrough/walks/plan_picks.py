@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """The tools that take their positions from the plan: on the imported field files, Tools >
-Inverse from two clicks on points of the Survey plan (the names picked, the grid distance against
-the coordinates the project holds, read with sqlite3), Tools > Measure following the pointer and
-four clicks on the corners of a square (its area), and Tools > Pan To with a point's name typed
-(its coordinates shown, OK centring the plan on it); Survey > Key In Point's coordinate taking
-a clicked point's. The dialogs' fields are read as a screen
-reader reads them; the plan's extent from the state the program writes (CORVANE_VIEW_STATE).
+Inverse from two clicks on points of the Survey plan (the names picked, the grid azimuth and
+distance against atan2(dE, dN) and the distance of the coordinates the project holds, read with
+sqlite3), Tools > Measure following the pointer and four clicks on the corners of a square (its
+area), and Tools > Pan To with a point's name typed (its coordinates shown, OK centring the plan
+on it); Survey > Key In Point's coordinate taking a clicked point's; File > Plot Set-up's origin
+following the pointer, given back when the pointer leaves without a click and placed by a click
+(the project's settings file keeping it after OK). The dialogs' fields are read as a screen reader
+reads them; the plan's extent from the state the program writes (CORVANE_VIEW_STATE).
 
     /usr/bin/python3 testing/walkthrough/walks/plan_picks.py \\
         --program build-test/desktop/brannock --out /tmp/plan_picks
@@ -22,7 +24,8 @@ import walklib as wt  # noqa: E402
 from walklib import StepFailed  # noqa: E402
 import plan_mouse as pm  # noqa: E402
 
-INVERSE, MEASURE, PAN_TO = 1544, 231, 206   # the dialogs' templates
+INVERSE, MEASURE, PAN_TO, PLOT_SETUP = 1544, 231, 206, 151   # the dialogs' templates
+PLOT_EASTING, PLOT_NORTHING, PLOT_SCALE, PLOT_AZIMUTH = 1209, 1208, 1081, 1047
 KEY_IN = 2076                                # Survey > Key In Point (the survey library's)
 KEY_IN_FIRST_COORDINATE = 1445
 DIALOG_PLACE = (830, 60)                     # beside the main window, off the plan
@@ -182,12 +185,13 @@ def inverse_by_two_clicks_on_points(walk):
     if shown_distance is None:
         raise StepFailed("the Inverse dialog shows no grid distance of %.3f between %s and %s: %s (%s)"
                          % (distance, a[0][1], b[0][1], results, shot))
+    # The grid azimuth, to the tenth of a second the dialog shows.
     shown_azimuth = dms(results[0]) if results else None
-    if shown_azimuth is not None and abs((shown_azimuth - azimuth + 180) % 360 - 180) < 0.5 / 3600:
-        walk.note("the grid azimuth %s reads atan2(dE, dN)" % results[0])
-    else:
-        walk.note("the grid azimuth %s is not atan2(dE, dN) = %.6f deg (its arithmetic is mended elsewhere)"
-                  % (results[0] if results else None, azimuth))
+    if shown_azimuth is None or abs((shown_azimuth - azimuth + 180) % 360 - 180) > 0.06 / 3600:
+        raise StepFailed("the Inverse dialog's grid azimuth %s is not atan2(dE, dN) = %.6f deg (%s)"
+                         % (results[0] if results else None, azimuth, shot))
+    walk.note("the grid azimuth %s reads atan2(dE, dN) = %.6f deg (%.2f\" apart); the grid distance %s, the stored %.4f"
+              % (results[0], azimuth, abs((shown_azimuth - azimuth + 180) % 360 - 180) * 3600, shown_distance, distance))
     walk.click_control(dialog, INVERSE, 2)
     walk.gone(dialog, 20, "Inverse (Close)")
 
@@ -302,6 +306,79 @@ def pan_to_a_typed_point_name(walk):
         raise StepFailed("Pan To changed the plan's scale from %s to %s" % (state["scale"], moved["scale"]))
 
 
+def plot_origin_kept(walk):
+    """The plot origin of the project's settings file, as far as it is written."""
+    path = os.path.join(walk.project, "qvx_v160.ini")
+    try:
+        with open(path, encoding="latin-1") as f:
+            text = f.read()
+    except OSError as e:
+        return "unread (%s)" % e
+    section = re.search(r"^\[Plotting\]\s*$(.*?)(?=^\[|\Z)", text, re.M | re.S)
+    lines = re.findall(r"^(OriginX|OriginY)=(.*)$", section.group(1), re.M) if section else []
+    return {key: float(value) for key, value in lines if number(value) is not None}
+
+
+def plot_setup_origin_from_a_click(walk):
+    """File > Plot Set-up with the focus in its easting: the origin follows the pointer over the
+    plan, comes back when the pointer leaves without a click, and a click places it (the pointer
+    passing and leaving again keeps it); OK keeps it in the project's settings."""
+    state, origin = the_plan(walk)
+    w, h = state["size"]
+    per_pixel = (state["extent"][2] - state["extent"][0]) / w
+    dialog = open_tool(walk, "u", "Plot Set-up", PLOT_SETUP, menu="alt+f")
+    # A new project's plot has no scale, azimuth nor origin yet: the user's own first.
+    typed = state["extent"][0] + 10, state["extent"][1] + 10
+    for control, text in ((PLOT_SCALE, "500"), (PLOT_AZIMUTH, "90"), (PLOT_NORTHING, "%.3f" % typed[1]),
+                          (PLOT_EASTING, "%.3f" % typed[0])):
+        walk.click_control(dialog, PLOT_SETUP, control)
+        walk.key(dialog, "ctrl+a")
+        walk.type(dialog, text)
+    walk.settle()
+
+    def origin_shown():
+        # Planform, scale, azimuth, easting, northing.
+        fields = edits(walk, "^Plot Set-up$")
+        return (number(fields[3]), number(fields[4])) if len(fields) >= 5 else None
+
+    before = walk.until(lambda: (lambda o: o if o and o[0] is not None and abs(o[0] - typed[0]) < 0.001 else None)(origin_shown()),
+                        20, "the Plot Set-up dialog does not show the origin typed, %.3f %.3f: %s" % (typed[0], typed[1], origin_shown()))
+    passing = (origin[0] + w * 0.35, origin[1] + h * 0.45)
+    pm.move(walk, passing[0] - 2, passing[1])
+    pm.move(walk, *passing)
+    east, north = pm.to_world(state, origin, round(passing[0]), round(passing[1]))
+    followed = walk.until(lambda: (lambda o: o if o and o[0] is not None and abs(o[0] - east) <= 2 * per_pixel
+                                   and abs(o[1] - north) <= 2 * per_pixel else None)(origin_shown()),
+                          20, "the plot origin does not follow the pointer to %.3f %.3f: %s" % (east, north, origin_shown()))
+    walk.screenshot("plan-picks-plot-follows.png")
+    # Off the plan (onto the task pane) without a click: the origin the dialog had.
+    pm.move(walk, origin[0] - 40, passing[1])
+    back = walk.until(lambda: (lambda o: o if o == before else None)(origin_shown()), 20,
+                      "with the pointer gone from the plan the plot origin shows %s, not %s" % (origin_shown(), before))
+    placed_at = (origin[0] + w * 0.6, origin[1] + h * 0.6)
+    click_at(walk, *placed_at)
+    east, north = pm.to_world(state, origin, round(placed_at[0]), round(placed_at[1]))
+    pm.move(walk, origin[0] + w * 0.3, origin[1] + h * 0.3)
+    pm.move(walk, origin[0] - 40, placed_at[1])
+    placed = walk.until(lambda: (lambda o: o if o and o[0] is not None and abs(o[0] - east) <= 2 * per_pixel
+                                 and abs(o[1] - north) <= 2 * per_pixel else None)(origin_shown()),
+                        20, "the click on %.3f %.3f did not place the plot origin: %s" % (east, north, origin_shown()))
+    shot = walk.screenshot("plan-picks-plot-placed.png")
+    walk.note("Plot Set-up's origin: %s at the start, %s with the pointer over the plan, %s once it left, %s after a click on "
+              "%.3f %.3f and the pointer passing and leaving again (%s)" % (before, followed, back, placed, east, north, shot))
+    state = pm.plan_state(walk)
+    if state and state["selected"]:
+        raise StepFailed("the click for the plot origin selected %s" % state["selected"])
+    walk.click_control(dialog, PLOT_SETUP, 1)
+    walk.gone(dialog, 20, "Plot Set-up (OK)")
+    # The project's settings file keeps the origin clicked.
+    kept = walk.until(lambda: (lambda k: k if isinstance(k, dict) and len(k) == 2 else None)(plot_origin_kept(walk)), 20,
+                      "the project's settings file holds no plot origin after OK: %s" % (plot_origin_kept(walk),))
+    walk.note("the project's settings file after OK: %s" % kept)
+    if abs(kept["OriginX"] - placed[0]) > 0.001 or abs(kept["OriginY"] - placed[1]) > 0.001:
+        raise StepFailed("OK kept the plot origin %s, not the one clicked, %s" % (kept, placed))
+
+
 BEFORE_THE_START = [("ask the program for its views' state", pm.ask_for_the_views_state),
                     ("a session bus for a screen reader", wt.a_session_bus_for_a_screen_reader)]
 
@@ -344,6 +421,7 @@ STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("Measure follows the pointer over four clicks of a square", measure_follows_the_pointer_around_a_square),
     ("Key In Point takes a clicked point's coordinates", key_in_point_takes_a_clicked_point),
     ("Pan To with a point's name typed", pan_to_a_typed_point_name),
+    ("Plot Set-up's origin follows the pointer and a click places it", plot_setup_origin_from_a_click),
 ]
 
 if __name__ == "__main__":

@@ -14,8 +14,10 @@ from walklib import *  # noqa: E402,F401,F403
 
 TOOLS_SCROLL_DOWN = (167, 425)  # the open Tools group's scroll arrow: one item a click
 TOOLS_FEATURE_CODES = 6       # the feature code library editor among the Tools (command 34017)
-EDITOR_POINT_STYLES_TAB = (209, 57)  # the editor's Point Styles page tab, in its window
-EDITOR_FIRST_ICON = (57, 88)  # the first item of a page's list shown as large icons
+# The window opens too narrow for its tool bars in one row: the last one has a row of its own,
+# and the pages stand below the two rows.
+EDITOR_POINT_STYLES_TAB = (209, 83)  # the editor's Point Styles page tab, in its window
+EDITOR_FIRST_ICON = (57, 114)  # the first item of a page's list shown as large icons
 EDITOR_EMPTY_LIST = (330, 300)  # a place of that list beside its items
 
 

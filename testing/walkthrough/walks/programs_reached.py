@@ -2,8 +2,9 @@
 """The suite's converters reached from the desktop as a new user reaches them: the Blue Book export
 control installed through Export > Other > Customize... > Add..., and, with the GEONET baseline
 0759-3040 processed and saved, its sheet opened from the Export list over the project, its pages
-filled in with the mouse and the keyboard, and the B and G files it writes read back against the
-project.
+filled in with the mouse and the keyboard (a key typed at once after a double click on a cell
+adds to its text), and the B and G files it writes read back against the project (the receiver's
+serial number in its own field of the receiver record).
 
     /usr/bin/python3 programs_reached.py --program <build>/desktop/brannock --out <folder>
 """
@@ -160,13 +161,21 @@ def fill_the_station_page(walk):
 
 def fill_the_session_page(walk):
     """The session information page: the observer's initials typed into each occupation's cell
-    (the receiver and antenna come from the project)."""
+    (the receiver and antenna come from the project); the first one's last letter typed at once
+    after a double click on its cell has opened it again, which adds it to the cell's text."""
     walk.click(walk.sheet, *TABS["Session Information"])
     focus_the_grid(walk, INITIALS_CELL)
-    keys_typed(walk, TYPED["initials"])
+    keys_typed(walk, TYPED["initials"][:-1])
     walk.press("Down")
     keys_typed(walk, TYPED["initials"])
     walk.press("Up")
+    walk.run(["xdotool", "mousemove", "--window", walk.sheet, str(INITIALS_CELL), str(STATION_GRID_ROWS[0])],
+             check=True)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1", "type", "--delay", "0", "--",
+              TYPED["initials"][-1]], check=True)
+    walk.idle()
+    walk.screenshot("blue-book-session-double-click.png")
+    walk.press("Return")
     walk.screenshot("blue-book-session.png")
 
 
@@ -185,7 +194,8 @@ def fill_the_misc_page(walk):
 def export_the_b_and_g_files(walk):
     """OK with every page complete (no question about fields left empty): the file names dialog
     takes the three names, which it completes with the project's Export folder; the export says it
-    wrote them with no errors; Close, saving the work, ends the export with the program running."""
+    wrote them (and that the heights a geoid model would give were left blank); Close, saving the
+    work, ends the export with the program running."""
     export = os.path.join(walk.project, "Export")
     for name in ("geonet.b", "geonet.g", "geonet.s"):
         if os.path.exists(os.path.join(export, name)):
@@ -204,6 +214,7 @@ def export_the_b_and_g_files(walk):
     walk.screenshot("blue-book-file-names.png")
     walk.click_control(names, FILE_NAMES, 1)
     box = walk.until(lambda: walk.message_boxes() or None, 60, "the export's closing message")[0]
+    # It tells once that the coordinate system's missing geoid model left the heights blank.
     walk.screenshot("blue-book-exported.png")
     walk.key(box, "Return")
     walk.gone(box, 20, "the export's closing message")
@@ -310,6 +321,14 @@ def angle_of(text, degrees):
     return -value if text[-1] in "SW" else value
 
 
+def rinex_serial(path):
+    """The receiver's serial number in a RINEX header: the first 20 columns of REC # / TYPE / VERS."""
+    for line in open(path, encoding="latin-1"):
+        if line[60:].startswith("REC # / TYPE / VERS"):
+            return line[:20].strip()
+    return None
+
+
 def check_the_b_file(walk, path, typed, stations):
     """The B file against the project: the header, title and personnel records from the pages; the
     WGS 84 datum record; one occupation record per station with the initials typed and its weather
@@ -343,6 +362,16 @@ def check_the_b_file(walk, path, typed, stations):
             fields(datum, 71, 80)) != ("WGS84", "WGS84", "6378137000", " " * 10, "6356752314"):
         raise StepFailed("the datum record is not WGS 84's (semi-major axis in 51-60, 61-70 blank, "
                          "semi-minor axis in 71-80): %r" % datum)
+    # The receiver record of the stations' receiver: the catalogue's texts of its type, and the
+    # serial number the RINEX headers give (REC #) in its own field, not as the model.
+    serial = rinex_serial(os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss",
+                                       "07590920.05o"))
+    receivers = by_code.get("70", [])
+    walk.note("receiver records: %r; the RINEX header's serial %r" % (receivers, serial))
+    if len(receivers) != 1 or fields(receivers[0], 71, 80).rstrip() != serial or \
+            serial in fields(receivers[0], 11, 70):
+        raise StepFailed("the receiver record does not hold the serial number %r in columns 71-80 alone: %r" %
+                         (serial, receivers))
     occupations = by_code.get("25", [])
     if len(occupations) != 2 or any(fields(o, 25, 27).rstrip() != typed["initials"] for o in occupations):
         raise StepFailed("the occupation records do not hold the two stations with the initials typed: %r" % occupations)
@@ -366,6 +395,11 @@ def check_the_b_file(walk, path, typed, stations):
         eighty_six = heights.get(fields(line, 11, 14))
         if eighty_six is None or abs(int(fields(eighty_six, 46, 52)) / 1000.0 - height) > 0.0011:
             raise StepFailed("%s: the ellipsoid height record %r is not the project's %.4f m" % (name, eighty_six, height))
+        # The project's coordinate system has no geoid model (its coordinates file names "None"):
+        # the orthometric and geoid heights are unknown, their fields and codes blank.
+        if fields(eighty_six, 17, 43).strip():
+            raise StepFailed("%s: with no geoid model the height record gives an orthometric or geoid height: %r" %
+                             (name, eighty_six))
     if len(set(ssn.values())) != len(ssn) or any(not v.strip() for v in ssn.values()):
         raise StepFailed("the stations' serial numbers are not distinct: %s" % ssn)
     return ssn, {fields(o, 11, 14): fields(o, 15, 24) for o in occupations}

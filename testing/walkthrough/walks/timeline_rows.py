@@ -1,13 +1,15 @@
 #!/usr/bin/python3
 """The timeline of the GEONET pair 0759-3040: both receivers give the same type and serial number
 (00000, as many do) and recorded at the same time, so each file has a row of its own with its own
-occupation; a double click on each occupation opens the sheet of that occupation and on each file
-the dialog of that file (the timeline's own account of what it shows and opened, its boxes found
-drawn on the screen), and the end of an occupation dragged with the mouse drops on an epoch of
-the file and reaches the project's Segment row (sqlite3).
+occupation, each label naming what it stands for; a double click on each occupation opens the
+sheet of that occupation and on each file the dialog of that file (the timeline's own account of
+what it shows and opened, its boxes found drawn on the screen, the sheet and the dialog read as a
+screen reader reads them), and the end of an occupation dragged with the mouse drops on an epoch
+of the RINEX file and reaches the project's Segment row (sqlite3).
 
     /usr/bin/python3 timeline_rows.py --program <build>/desktop/brannock --out <folder>
 """
+import datetime
 import os
 import re
 import sys
@@ -16,6 +18,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 import plan_mouse  # noqa: E402  (the program's account of its views)
+import feet_project  # noqa: E402  (a window's texts as a screen reader reads them)
 
 STATIONS = ("0759", "3040")
 DRAG_PIXELS = 80          # how far the end of 3040's occupation is dragged to the left
@@ -51,9 +54,10 @@ def timeline(walk):
                                "name": name, "session": session})
         elif words[0] == "occupation":
             head = line.split(" ", 11)
+            station, _, label = head[11].partition("|")
             t["occupations"].append({"row": int(head[1]), "box": tuple(int(w) for w in head[2:6]), "segment": int(head[6]),
                                      "open": head[7] == "1", "selected": head[8] == "1", "start": float(head[9]),
-                                     "stop": float(head[10]), "station": head[11]})
+                                     "stop": float(head[10]), "station": station, "label": label})
     return t
 
 
@@ -109,7 +113,8 @@ def the_pair_on_two_rows(walk):
     shot = walk.screenshot("timeline-two-rows.png")
     walk.note("timeline rows: %s" % [(r["row"], r["label"]) for r in t["rows"]])
     walk.note("timeline files: %s" % [(f["row"], f["name"], f["session"]) for f in t["files"]])
-    walk.note("timeline occupations: %s" % [(o["row"], o["station"], o["segment"], o["box"]) for o in t["occupations"]])
+    walk.note("timeline occupations (row, station, label, segment, box): %s" %
+              [(o["row"], o["station"], o["label"], o["segment"], o["box"]) for o in t["occupations"]])
     if len(t["rows"]) != 2 or len(t["files"]) != 2:
         raise StepFailed("the pair is drawn on %d rows with %d files" % (len(t["rows"]), len(t["files"])))
     if sorted(f["row"] for f in t["files"]) != [0, 1]:
@@ -120,6 +125,12 @@ def the_pair_on_two_rows(walk):
         files = [f for f in t["files"] if f["row"] == occ["row"]]
         if len(files) != 1 or not files[0]["name"].startswith(station):
             raise StepFailed("the occupation of %s lies in the row of %s" % (station, [f["name"] for f in files]))
+        # Each label names what it stands for: the station marker its occupation's station, the
+        # file's bar its own file.
+        if occ["label"] != station:
+            raise StepFailed("the occupation of %s is labelled %r" % (station, occ["label"]))
+        if files[0]["session"] != os.path.splitext(files[0]["name"])[0]:
+            raise StepFailed("the bar of %s is labelled %r" % (files[0]["name"], files[0]["session"]))
         drawn = navy_in(walk, shot, occ["box"])
         walk.note("%s: row %d, file %s (session %s), occupation box %s with %d bar pixels on the screen" %
                   (station, occ["row"], files[0]["name"], files[0]["session"], occ["box"], drawn))
@@ -150,6 +161,11 @@ def each_double_click_opens_its_own(walk):
         if [o["station"] for o in opened] != [station]:
             raise StepFailed("a double click on the occupation labelled %s opened the sheet of %s" %
                              (station, [o["station"] for o in opened]))
+        texts = shown_in(walk, sheet)
+        walk.note("the sheet reads: %s" % texts)
+        other = [s for s in STATIONS if s != station][0]
+        if station not in texts or other in texts:
+            raise StepFailed("the sheet opened on the occupation labelled %s shows %s" % (station, texts))
         walk.key(sheet, "Escape")
         walk.gone(sheet, 10, "the occupation sheet (Escape)")
     for station in STATIONS:
@@ -171,14 +187,30 @@ def each_double_click_opens_its_own(walk):
         if [f["name"] for f in opened] != [strip["name"]]:
             raise StepFailed("a double click on the bar of %s opened the dialog of %s" %
                              (strip["name"], [f["name"] for f in opened]))
+        texts = shown_in(walk, dialog)
+        walk.note("the file's dialog reads: %s" % texts)
+        other = [f["name"] for f in t["files"] if f["name"] != strip["name"]][0]
+        if not any(strip["name"] in x for x in texts) or any(other in x for x in texts):
+            raise StepFailed("the dialog opened on the bar labelled %s shows %s" % (strip["session"], texts))
+        # The file's rate, as its dialog shows it: the interval the receiver logged at.
+        rates = [float(x) for x in texts if re.fullmatch(r"\d+(\.\d+)?", x)]
+        if 30.0 not in rates:
+            raise StepFailed("the dialog of %s shows no rate of 30 s: %s" % (strip["name"], texts))
         walk.key(dialog, "Escape")
         walk.gone(dialog, 10, "the file's dialog (Escape)")
 
 
+def shown_in(walk, window):
+    """The texts of a window as a screen reader reads them, once they are there."""
+    title = walk.run(["xdotool", "getwindowname", window]).strip()
+    return walk.until(lambda: feet_project.window_texts(walk, title) or None, 20,
+                      "the window %r shows nothing on the accessibility bus" % title)
+
+
 def drag_the_end_of_an_occupation(walk):
     """The right end of 3040's occupation dragged 80 pixels to the left with the mouse: the
-    occupation ends earlier, on an epoch of its file (a whole number of its sync intervals after
-    the file's start), and the project's Segment row holds that end; 0759's is untouched."""
+    occupation ends earlier, on an epoch of its file (within 10 ms of an epoch its RINEX file
+    gives), and the project's Segment row holds that end; 0759's is untouched."""
     before = segments(walk)
     t = timeline(walk)
     occ = occupation_of(t, "3040")
@@ -200,17 +232,45 @@ def drag_the_end_of_an_occupation(walk):
         raise StepFailed("the end dragged to the left stands at %r, before %r" % (after["3040"][2], before["3040"][2]))
     if after["0759"] != before["0759"]:
         raise StepFailed("0759's segment changed too: %s -> %s" % (before["0759"], after["0759"]))
-    file_start = float(walk.sql("SELECT c.StartTime FROM CDB c JOIN Segment s ON s.CDBID = c.CDBID WHERE s.SegmentID = %d"
-                                % after["3040"][0])[0][0])
-    rate = float(walk.sql("SELECT c.DataValue1 FROM CDB c JOIN Segment s ON s.CDBID = c.CDBID WHERE s.SegmentID = %d"
-                          % after["3040"][0])[0][0])
-    epochs = (after["3040"][2] - file_start) / rate if rate > 0 else 0
-    walk.note("file start %r, rate %r s: the new end lies %.3f epochs after the start" % (file_start, rate, epochs))
-    if rate > 0 and abs(epochs - round(epochs)) > 1e-6:
-        raise StepFailed("the new end %r is not on an epoch of the file (start %r, rate %r)" % (after["3040"][2], file_start, rate))
+    # The epochs of 3040's RINEX file on the project's time scale (GPS seconds since 6 January
+    # 1980): its receiver steps its clock by a millisecond now and then, so that they drift 4 ms
+    # from whole half minutes over the hour.
+    epochs = rinex_epochs(os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss", "30400920.05o"))
+    nearest = min(epochs, key=lambda e: abs(e - after["3040"][2]))
+    dropped = after["3040"][2]
+    walk.note("the new end of 3040's occupation: %r = %s GPS, %.3f s from the file's epoch %d at %s" %
+              (dropped, gps_text(dropped), dropped - nearest, epochs.index(nearest), gps_text(nearest)))
+    if abs(dropped - nearest) > 0.01:
+        raise StepFailed("the new end %s is %.3f s from the file's nearest epoch %s" %
+                         (gps_text(dropped), dropped - nearest, gps_text(nearest)))
+    if not before["3040"][2] - DRAG_PIXELS * 1.5 * (occ["stop"] - occ["start"]) / (box[2] - box[0]) < dropped:
+        raise StepFailed("the end dragged %d pixels went to %s" % (DRAG_PIXELS, gps_text(dropped)))
 
 
-STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_views_state)] + FROM_GEONET + [
+GPS_ORIGIN = datetime.datetime(1980, 1, 6)
+
+
+def rinex_epochs(path):
+    """The epoch times of a RINEX 2 observation file, in GPS seconds since 6 January 1980."""
+    times = []
+    with open(path) as f:
+        for line in f:
+            if "END OF HEADER" in line:
+                break
+        for line in f:
+            m = re.match(r"^ (\d\d) ([ \d]\d) ([ \d]\d) ([ \d]\d) ([ \d]\d) ([ \d]\d\.\d{7})  [0-6]", line)
+            if m:
+                y, mo, d, h, mi = (int(v) for v in m.groups()[:5])
+                t = datetime.datetime(2000 + y if y < 80 else 1900 + y, mo, d, h, mi) - GPS_ORIGIN
+                times.append(t.days * 86400 + t.seconds + float(m.group(6)))
+    return times
+
+
+def gps_text(t):
+    return (GPS_ORIGIN + datetime.timedelta(seconds=t)).strftime("%Y-%m-%d %H:%M:%S.%f")[:-3]
+
+STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_views_state),
+         ("a session bus for a screen reader", a_session_bus_for_a_screen_reader)] + FROM_GEONET + [
     ("View > Timeline: the GEONET pair on two rows, each file with its own occupation", the_pair_on_two_rows),
     ("a double click on each occupation and each file opens its own", each_double_click_opens_its_own),
     ("drag the end of 3040's occupation with the mouse: the new end in the project", drag_the_end_of_an_occupation),

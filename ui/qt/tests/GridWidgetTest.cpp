@@ -197,4 +197,38 @@ TEST_F(GridWidgetTest, DropDownCellsDropTheirListByKeys)
     EXPECT_TRUE(ran);
 }
 
+// A double click opens the cell's editor; a key typed at once, before anything else has run, goes
+// where the keyboard is and reaches the cell's text, after the text the cell held.
+TEST_F(GridWidgetTest, AKeyTypedJustAfterTheDoubleClickIsKept)
+{
+    GridTestDialog dlg;
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
+        ASSERT_NE(grid, nullptr);
+        TestGrid& g = dlg.values;
+        g.SetValueRange(CGXRange(2, COL_NAME), "CEDAR");
+        QWidget* viewport = grid->view()->viewport();
+        const QPointF at(grid->cellRect(2, COL_NAME).center());
+        const QPointF global(viewport->mapToGlobal(at));
+        const auto mouse = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, global, Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &e);
+        };
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+        mouse(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, Qt::NoButton);
+        QWidget* keyboard = QApplication::focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        SendKey(keyboard, Qt::Key_S, QStringLiteral("S"));
+        QApplication::processEvents();
+        auto* editor = qobject_cast<QLineEdit*>(grid->editor());
+        ASSERT_NE(editor, nullptr) << "the double click opened no editor";
+        EXPECT_EQ(editor->text(), QStringLiteral("CEDARS"));
+        SendKey(editor, Qt::Key_Return);
+        EXPECT_EQ(g.GetValueRowCol(2, COL_NAME), "CEDARS");
+    });
+    EXPECT_TRUE(ran);
+}
+
 } // namespace gridwidget_test
