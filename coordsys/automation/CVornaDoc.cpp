@@ -18,11 +18,14 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/Prompter.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Mutex.h"
 #include "platform/win/Registry.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -54,6 +57,20 @@ std::int64_t writeTime(const std::string& path)
     if (::stat(path.c_str(), &st) != 0)
         return 0;
     return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// The library's own messages, from its own string table: the host's texts of the same numbers
+// are other messages.
+inline constexpr unsigned kStrSaveReadOnly = 225;
+inline constexpr unsigned kStrOlderFormat = 341;
+inline constexpr unsigned kStrChangedOutside = 363;
+inline constexpr unsigned kStrSaveFailed = 61698;
+
+std::string ownText(unsigned id)
+{
+    const tStringTable* table = tResourceModules::LoadLibrary("vorna/VornaSelection");
+    const std::string* text = table ? table->Find(id) : nullptr;
+    return text ? *text : std::string();
 }
 
 // A text argument: none for a missing or null one.
@@ -486,15 +503,34 @@ HRESULT CVornaDoc::OpenForEditing(const std::string& pathIn)
     return S_OK;
 }
 
-bool CVornaDoc::OnSaveDocument(const std::string& path)
+bool CVornaDoc::OnSaveDocument(const std::string& pathIn)
 {
+    namespace d = vornadoc_detail;
+    const std::string path = d::unixPath(pathIn);
     if (!database_)
         return false;
-    if (readOnly_ && path == path_)
+    struct stat target {}, loaded {};
+    const bool exists = ::stat(path.c_str(), &target) == 0;
+    const bool sameAsLoaded = !path_.empty() && exists && ::stat(path_.c_str(), &loaded) == 0 &&
+                              target.st_dev == loaded.st_dev && target.st_ino == loaded.st_ino;
+    if ((readOnly_ && (path == path_ || sameAsLoaded)) || (exists && ::access(path.c_str(), W_OK) != 0)) {
+        AfxMessageBox(d::ownText(d::kStrSaveReadOnly).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
-    if (FAILED(SaveDatabaseFile(*database_, Utf8ToUtf16(path))))
+    }
+    if (sameAsLoaded && database_->FormatVersion() != tMiroskDatabase::CurrentFormatVersion() &&
+        AfxMessageBox(d::ownText(d::kStrOlderFormat).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    fileTime_ = vornadoc_detail::writeTime(path);
+    // Another program wrote the file after it was read: its changes are lost only when asked.
+    if (sameAsLoaded && fileTime_ != 0 && d::writeTime(path) != fileTime_ &&
+        AfxMessageBox(d::ownText(d::kStrChangedOutside).c_str(), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    // The component writes a temporary file beside the target and renames it into place.
+    if (FAILED(SaveDatabaseFile(*database_, Utf8ToUtf16(path)))) {
+        AfxMessageBox(d::ownText(d::kStrSaveFailed).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    fileTime_ = d::writeTime(path);
+    database_->SetFormatVersion(tMiroskDatabase::CurrentFormatVersion());
     modified_ = false;
     return true;
 }

@@ -1,6 +1,7 @@
 // The editor's main window and its record view.
 #include "coordsys/editor/MainFrame.h"
 
+#include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
@@ -1044,6 +1045,9 @@ int CMainFrame::OnCreate(void* cs)
         return -1;
     if (!m_toolBar.Create(this) || !m_toolBar.LoadToolBar(128))
         return -1;
+    // The settings choose flat buttons (the default) or raised ones.
+    if (CVornaAppManager::Get().FlatToolBars())
+        m_toolBar.ModifyStyle(0, kToolBarFlatStyle);
     static const UINT indicators[4] = {ID_SEPARATOR, 59137, 59138, 59139};
     if (!m_statusBar.Create(this) || !m_statusBar.SetIndicators(indicators, 4))
         return -1;

@@ -199,6 +199,9 @@ private:
     int rowAt(POINT point) const;
 };
 
+// The tool bar style of flat buttons.
+inline constexpr DWORD kToolBarFlatStyle = 0x0800;
+
 class CMainFrame : public CFrameWnd {
     DECLARE_DYNCREATE(CMainFrame)
 public:

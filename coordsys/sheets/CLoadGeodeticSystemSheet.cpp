@@ -7,6 +7,7 @@
 #include "geodesy/engine/geo_param_block.h"
 #include "geodesy/engine/geo_support.h"
 #include "geodesy/engine/geo_wizard_system.h"
+#include "coordsys/records/ProjectionChecks.h"
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
@@ -59,21 +60,6 @@ bool parseInt(const std::string& s, int& out)
     return true;
 }
 
-bool parseDouble(const CString& text, double& out)
-{
-    const std::string s = text.GetString();
-    char* end = nullptr;
-    const double v = std::strtod(s.c_str(), &end);
-    if (s.empty() || end == s.c_str() || !std::isfinite(v))
-        return false;
-    while (*end == ' ')
-        ++end;
-    if (*end)
-        return false;
-    out = v;
-    return true;
-}
-
 CString number(double v, int decimals)
 {
     char buf[64];
@@ -90,6 +76,22 @@ CString wide(const std::u16string& s) { return CString(Utf16ToUtf8(s).c_str()); 
 namespace wizard_pages {
 
 using namespace wizard_sheet_detail;
+
+// The buttons of a page that needs a choice: Back with Next, or with Finish on the last page,
+// once there is one; Back alone without.
+void SetChoiceButtons(CPropertyPage& page, bool chosen)
+{
+    CPropertySheet* sheet = page.GetSheet();
+    if (!sheet)
+        return;
+    const bool last = sheet->GetPageIndex(&page) == sheet->GetPageCount() - 1;
+    if (!chosen)
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_DISABLEDFINISH);
+    else if (last)
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+    else
+        sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+}
 
 class RecentPage final : public CLoadGeodeticSystemPage {
 public:
@@ -172,10 +174,36 @@ public:
         if (wizard_->HasOption(kWizNoGeographic))
             GetDlgItem(5014)->ShowWindow(SW_HIDE);
         int type = kTypeZone;
-        if (isSite(wizard_->InitialSystem()) && !wizard_->InitialSystem()->IsTemporary())
+        CVornaRecord* initial = wizard_->InitialSystem();
+        if (initial && initial->IsTemporary())
+            type = dynamic_cast<tPlaneSiteRecord*>(initial->m_pRecord) ? kTypePlane : kTypeTM;
+        else if (isSite(initial))
             type = kTypeSite;
-        else if (!wizard_->InitialSystem() && wizard_->InitialDatum() && !wizard_->HasOption(kWizNoGeographic))
+        else if (!initial && wizard_->InitialDatum() && !wizard_->HasOption(kWizNoGeographic))
             type = kTypeGeographic;
+        // Kinds the database has no valid record of are not offered.
+        if (!hasValidSite()) {
+            GetDlgItem(5010 + kTypeSite)->EnableWindow(FALSE);
+            if (type == kTypeSite)
+                type = kTypeZone;
+        }
+        if (!hasValidZone()) {
+            GetDlgItem(5010 + kTypeZone)->EnableWindow(FALSE);
+            if (type == kTypeZone) {
+                if (!wizard_->HasOption(kWizNoPlane))
+                    type = kTypePlane;
+                else if (wizard_->HasOption(kWizOfferTM))
+                    type = kTypeTM;
+                else if (wizard_->HasOption(kWizNoGeographic)) {
+                    AfxMessageBox("Coordinate System Database does not contain any valid records.",
+                                  MB_OK | MB_ICONSTOP);
+                    GetSheet()->PressButton(PSBTN_CANCEL);
+                    return TRUE;
+                } else {
+                    type = kTypeGeographic;
+                }
+            }
+        }
         CheckRadioButton(5010, 5014, 5010 + type);
         return TRUE;
     }
@@ -193,6 +221,29 @@ public:
                 type = i;
         wizard_->SetSystemType(type);
         return 0;
+    }
+
+private:
+    // Valid: not hidden and supported in the document's CSIB version.
+    bool hasValidSite() const
+    {
+        const double version = wizard_->Document()->CSIBVersion();
+        for (CVornaSiteRecord* site : wizard_->Document()->m_sites)
+            if (!site->IsHidden() && site->IsSupportedInVersion(version))
+                return true;
+        return false;
+    }
+    bool hasValidZone() const
+    {
+        const double version = wizard_->Document()->CSIBVersion();
+        for (CVornaZoneGroupRecord* g : wizard_->Document()->m_zoneGroups) {
+            if (g->IsHidden())
+                continue;
+            for (CVornaZoneRecord* z : g->m_members)
+                if (!z->IsHidden() && z->IsSupportedInVersion(version))
+                    return true;
+        }
+        return false;
     }
 };
 
@@ -213,14 +264,31 @@ public:
             if (s == wizard_->InitialSystem() || (!last.empty() && s->GetKeyText() == last))
                 list->SetCurSel(i);
         }
+        // Without a site to preselect, the first.
+        if (list->GetCurSel() < 0 && !sites_.empty())
+            list->SetCurSel(0);
         return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        SetChoiceButtons(*this, selected() != nullptr);
+        return active;
+    }
+    BOOL OnCommand(WPARAM w, LPARAM l) override
+    {
+        if (LOWORD(w) == 5020 && HIWORD(w) == LBN_SELCHANGE) {
+            SetChoiceButtons(*this, selected() != nullptr);
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(w, l);
     }
     LRESULT OnWizardNext() override
     {
         CVornaRecord* chosen = selected();
         if (!chosen)
             return Refuse("Select a site.") ? -1 : -1;
-        wizard_->SelectSystem(chosen);
+        choose(chosen);
         return 0;
     }
     BOOL OnWizardFinish() override
@@ -228,7 +296,7 @@ public:
         CVornaRecord* chosen = selected();
         if (!chosen)
             return Refuse("Select a site.");
-        wizard_->SelectSystem(chosen);
+        choose(chosen);
         return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override
@@ -238,6 +306,18 @@ public:
     }
 
 private:
+    // The site, with the geoid it carries itself (a zone based site may answer from its zone).
+    void choose(CVornaRecord* chosen)
+    {
+        wizard_->SelectSystem(chosen);
+        const auto* site = dynamic_cast<const tSiteRecord*>(chosen->m_pRecord);
+        if (!site)
+            return;
+        if (CVornaRecord* geoid = site->GeoidModel() ? wizard_->Document()->ObjectOf(site->GeoidModel()) : nullptr)
+            wizard_->SetGeoid(geoid, kGeoNull);
+        else
+            wizard_->SetGeoid(nullptr, site->GeoidSeparation());
+    }
     CVornaRecord* selected() const
     {
         const int sel = static_cast<CListBox*>(GetDlgItem(5020))->GetCurSel();
@@ -276,16 +356,27 @@ public:
     {
         if (LOWORD(w) == 5030 && HIWORD(w) == CBN_SELCHANGE) {
             fillZones();
+            SetChoiceButtons(*this, selected() != nullptr);
+            return TRUE;
+        }
+        if (LOWORD(w) == 5031 && HIWORD(w) == LBN_SELCHANGE) {
+            SetChoiceButtons(*this, selected() != nullptr);
             return TRUE;
         }
         return CVornaPropertyPage::OnCommand(w, l);
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        SetChoiceButtons(*this, selected() != nullptr);
+        return active;
     }
     LRESULT OnWizardNext() override
     {
         CVornaRecord* z = selected();
         if (!z)
             return Refuse("Select a coordinate system zone.") ? -1 : -1;
-        wizard_->SelectSystem(z);
+        choose(z);
         return 0;
     }
     BOOL OnWizardFinish() override
@@ -293,7 +384,7 @@ public:
         CVornaRecord* z = selected();
         if (!z)
             return Refuse("Select a coordinate system zone.");
-        wizard_->SelectSystem(z);
+        choose(z);
         return CVornaPropertyPage::OnWizardFinish();
     }
     void SaveData() override
@@ -304,6 +395,20 @@ public:
     }
 
 private:
+    // The zone, with its own geoid model or separation unless the geoid page follows to ask.
+    void choose(CVornaRecord* chosen)
+    {
+        wizard_->SelectSystem(chosen);
+        if (wizard_->HasOption(kWizGeoidAfterZone))
+            return;
+        const auto* zone = dynamic_cast<const tZoneRecord*>(chosen->m_pRecord);
+        if (!zone)
+            return;
+        if (CVornaRecord* geoid = zone->GeoidModel() ? wizard_->Document()->ObjectOf(zone->GeoidModel()) : nullptr)
+            wizard_->SetGeoid(geoid, kGeoNull);
+        else
+            wizard_->SetGeoid(nullptr, zone->GeoidSeparation());
+    }
     std::vector<CVornaZoneRecord*> zonesOf(CVornaZoneGroupRecord* g) const
     {
         std::vector<CVornaZoneRecord*> out;
@@ -333,6 +438,9 @@ private:
             if (z == wizard_->InitialSystem() || (!last.empty() && z->GetKeyText() == last))
                 list->SetCurSel(i);
         }
+        // Without a zone to preselect, the first.
+        if (list->GetCurSel() < 0 && !zones_.empty())
+            list->SetCurSel(0);
     }
     CVornaRecord* selected() const
     {
@@ -341,6 +449,40 @@ private:
     }
     std::vector<CVornaZoneGroupRecord*> groups_;
     std::vector<CVornaZoneRecord*> zones_;
+};
+
+// The methods of one datum transformation group that the CSIB version supports; OK takes the one
+// selected.
+class SelectDatumMethod final : public CDialog {
+public:
+    SelectDatumMethod(std::vector<CVornaDatumMethodRecord*> methods, CVornaDatumMethodRecord* preferred, CWnd* parent)
+        : CDialog(224, parent), methods_(std::move(methods)), chosen_(preferred)
+    {
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        auto* list = static_cast<CListBox*>(GetDlgItem(2178));
+        for (std::size_t i = 0; i < methods_.size(); ++i) {
+            list->AddString(wide(methods_[i]->GetNameW()));
+            if (methods_[i] == chosen_)
+                list->SetCurSel(static_cast<int>(i));
+        }
+        return TRUE;
+    }
+    void OnOK() override
+    {
+        const int sel = static_cast<CListBox*>(GetDlgItem(2178))->GetCurSel();
+        if (sel < 0 || sel >= static_cast<int>(methods_.size()))
+            return;
+        chosen_ = methods_[static_cast<std::size_t>(sel)];
+        EndDialog(IDOK);
+    }
+    CVornaDatumMethodRecord* Chosen() const { return chosen_; }
+
+private:
+    std::vector<CVornaDatumMethodRecord*> methods_;
+    CVornaDatumMethodRecord* chosen_;
 };
 
 class DatumPage final : public CLoadGeodeticSystemPage {
@@ -369,7 +511,33 @@ public:
                 break;
             }
         }
+        // Without a datum to preselect, the first group.
+        if (groups_.GetNextItem(-1, LVNI_SELECTED) < 0 && groups_.GetItemCount() > 0)
+            groups_.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        groupChanged();
         return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        item_ = -2;  // the buttons are set again for the page now shown
+        groupChanged();
+        return active;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->idFrom == 5040 && header->code == LVN_ITEMCHANGED)
+            groupChanged();
+        return CLoadGeodeticSystemPage::OnNotify(wParam, lParam, result);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 2242 && HIWORD(wParam) == BN_CLICKED) {
+            changeMethod();
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
     }
     LRESULT OnWizardNext() override { return take() ? 0 : -1; }
     BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
@@ -389,49 +557,156 @@ private:
         CVornaDatumMethodRecord* m = g ? g->GetPreferredMethod(version) : nullptr;
         return m && !m->IsHidden() && m->IsSupportedInVersion(version) ? m : nullptr;
     }
-    bool take()
+    // The group's members the document's CSIB version can use.
+    std::vector<CVornaDatumMethodRecord*> usableMembers(int item) const
+    {
+        std::vector<CVornaDatumMethodRecord*> out;
+        auto* g = dynamic_cast<CVornaDatumGroupRecord*>(groups_.GetRecord(item));
+        const double version = wizard_->Document()->CSIBVersion();
+        if (g)
+            for (CVornaDatumMethodRecord* m : g->m_members)
+                if (m && !m->IsHidden() && m->IsSupportedInVersion(version))
+                    out.push_back(m);
+        return out;
+    }
+    // A new group: its preferred method, or the initial datum when the group holds it; Change
+    // Method only for a group of more than one usable method.
+    void groupChanged()
+    {
+        if (!groups_.GetSafeHwnd())
+            return;
+        const int sel = groups_.GetNextItem(-1, LVNI_SELECTED);
+        if (sel == item_)
+            return;
+        item_ = sel;
+        method_ = sel >= 0 ? methodOf(sel) : nullptr;
+        const std::vector<CVornaDatumMethodRecord*> members = sel >= 0 ? usableMembers(sel) : std::vector<CVornaDatumMethodRecord*>{};
+        if (members.size() > 1)
+            for (CVornaDatumMethodRecord* m : members)
+                if (m == wizard_->InitialDatum())
+                    method_ = m;
+        GetDlgItem(2242)->EnableWindow(members.size() > 1);
+        SetDlgItemText(2243, method_ ? wide(method_->GetNameW()) : CString());
+        SetChoiceButtons(*this, method_ != nullptr);
+    }
+    void changeMethod()
     {
         const int sel = groups_.GetNextItem(-1, LVNI_SELECTED);
-        CVornaDatumMethodRecord* m = sel >= 0 ? methodOf(sel) : nullptr;
-        if (!m)
+        if (sel < 0)
+            return;
+        SelectDatumMethod dialog(usableMembers(sel), method_, this);
+        if (dialog.DoModal() != IDOK || !dialog.Chosen())
+            return;
+        method_ = dialog.Chosen();
+        SetDlgItemText(2243, wide(method_->GetNameW()));
+    }
+    bool take()
+    {
+        groupChanged();
+        if (!method_)
             return Refuse("Select a datum transformation.");  // the page stays
-        wizard_->SetDatum(m);
+        wizard_->SetDatum(method_);
         return true;
     }
     CVornaListCtrl groups_;
+    int item_ = -2;
+    CVornaDatumMethodRecord* method_ = nullptr;
 };
 
+// The geoid page: no geoid model (choice 0), a predefined model from the list (1) or a constant
+// separation (2).
 class GeoidPage final : public CLoadGeodeticSystemPage {
 public:
     explicit GeoidPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPageGeoid) {}
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        auto* list = static_cast<CListBox*>(GetDlgItem(5050));
+        auto* list = static_cast<CListBox*>(GetDlgItem(kList));
         geoids_.clear();
-        list->AddString("None");
-        geoids_.push_back(nullptr);
-        list->SetCurSel(0);
-        double separation = kGeoNull;
-        CVornaRecord* own = wizard_->InitialGeoid();
-        if (!own && !wizard_->InitialSystem())
-            own = wizard_->GetSystemGeoid(separation);
         for (CVornaGeoidRecord* g : wizard_->Document()->m_geoids) {
             if (g->IsHidden() || !CLoadGeodeticSystemSheet::GeoidAvailable(g))
                 continue;
-            const int i = list->AddString(wide(g->GetNameW()));
+            list->AddString(wide(g->GetNameW()));
             geoids_.push_back(g);
-            if (g == own)
-                list->SetCurSel(i);
         }
-        if (wizard_->HasOption(kWizNoSeparation)) {
-            GetDlgItem(5051)->ShowWindow(SW_HIDE);
-            GetDlgItem(5052)->ShowWindow(SW_HIDE);
+        if (!geoids_.empty())
+            list->SetCurSel(0);
+        const bool separations = !wizard_->HasOption(kWizNoSeparation);
+        double separation = kGeoNull;
+        CVornaRecord* own = wizard_->InitialGeoid();
+        if (own)
+            separation = kGeoNull;
+        else if (!wizard_->InitialSystem())
+            own = wizard_->GetSystemGeoid(separation);
+        else
+            separation = wizard_->Separation();
+        choice_ = 0;
+        if (separation != kGeoNull && separations) {
+            choice_ = 2;
+            separation_ = separation;
+        } else if (own && separation == kGeoNull) {
+            const auto at = std::find(geoids_.begin(), geoids_.end(), own);
+            if (at != geoids_.end()) {
+                list->SetCurSel(static_cast<int>(at - geoids_.begin()));
+                choice_ = 1;
+            }
+        }
+        if (geoids_.empty()) {
+            if (choice_ == 1)
+                choice_ = 0;
+            GetDlgItem(kPredefined)->EnableWindow(FALSE);
+        }
+        if (!separations) {
+            for (int id : {kConstant, kLabel, kSeparation, kNote})
+                GetDlgItem(id)->ShowWindow(SW_HIDE);
+            separation_ = kGeoNull;
+        }
+        CVornaAppManager::AppendSuffix(CVornaAppManager::Get().HeightSuffix(), GetDlgItem(kLabel));
+        CheckRadioButton(kNone, kConstant, choice_ == 0 ? kNone : choice_ == 1 ? kPredefined : kConstant);
+        exchangeSeparation(false);
+        enableControls();
+        return TRUE;
+    }
+    BOOL OnSetActive() override
+    {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        setButtons();
+        return active;
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        const int id = LOWORD(wParam), code = HIWORD(wParam);
+        if (code == BN_CLICKED && (id == kNone || id == kPredefined || id == kConstant)) {
+            choice_ = id == kNone ? 0 : id == kPredefined ? 1 : 2;
+            enableControls();
+            // Only the constant separation's choice looks at the buttons again.
+            if (id == kConstant)
+                setButtons();
+            return TRUE;
+        }
+        if (id == kList && code == LBN_SELCHANGE) {
+            setButtons();
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        if (choice_ == 2) {
+            if (!exchangeSeparation(true))
+                return FALSE;
+            wizard_->SetGeoid(nullptr, separation_);
+        } else if (choice_ == 1) {
+            const int sel = static_cast<CListBox*>(GetDlgItem(kList))->GetCurSel();
+            wizard_->SetGeoid(sel >= 0 && sel < static_cast<int>(geoids_.size())
+                                  ? geoids_[static_cast<std::size_t>(sel)]
+                                  : nullptr,
+                              kGeoNull);
+        } else {
+            wizard_->SetGeoid(nullptr, kGeoNull);
         }
         return TRUE;
     }
-    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
     void SaveData() override
     {
         if (CVornaRecord* g = wizard_->Geoid())
@@ -443,24 +718,50 @@ public:
     }
 
 private:
-    bool take()
+    static constexpr int kNone = 1001, kPredefined = 2218, kConstant = 2215, kList = 2178, kSeparation = 1024,
+                         kLabel = 2194, kNote = 1000;
+    // The separation through the height converter; a bad entry shows its message when asked to.
+    bool exchangeSeparation(bool save)
     {
-        if (!wizard_->HasOption(kWizNoSeparation) && IsDlgButtonChecked(5051)) {
-            CString text;
-            GetDlgItemText(5052, text);
-            double v = 0;
-            if (!parseDouble(text, v) || std::fabs(v) > 10000)
-                return Refuse("Enter a separation between -10000 and 10000 m.");  // the page stays
-            wizard_->SetGeoid(nullptr, v);
-            return true;
+        CDataExchange dx(this, save ? TRUE : FALSE);
+        try {
+            DDX_Height(&dx, kSeparation, separation_);
+        } catch (const CUserException&) {
+            return false;
         }
-        const int sel = static_cast<CListBox*>(GetDlgItem(5050))->GetCurSel();
-        wizard_->SetGeoid(sel > 0 && sel < static_cast<int>(geoids_.size()) ? geoids_[static_cast<std::size_t>(sel)]
-                                                                              : nullptr,
-                          kGeoNull);
         return true;
     }
+    void enableControls()
+    {
+        for (int id : {kSeparation, kLabel, kNote})
+            GetDlgItem(id)->EnableWindow(choice_ == 2);
+        GetDlgItem(kList)->EnableWindow(choice_ == 1);
+    }
+    void setButtons()
+    {
+        bool complete = choice_ == 0;
+        if (choice_ == 1)
+            complete = static_cast<CListBox*>(GetDlgItem(kList))->GetCurSel() >= 0;
+        if (choice_ == 2) {
+            // The entry as it stands, without a message for an unfinished one.
+            CString text;
+            GetDlgItemText(kSeparation, text);
+            vorna::tLengthConverter converter = CVornaAppManager::Get().m_heightConverter;
+            complete = !text.IsEmpty() && !converter.FromWideText(Utf8ToUtf16(text.GetString())).Failed() &&
+                       converter.Value() != kGeoNull;
+        }
+        CPropertySheet* sheet = GetSheet();
+        const bool last = sheet->GetPageIndex(this) == sheet->GetPageCount() - 1;
+        if (!complete)
+            sheet->SetWizardButtons(PSWIZB_BACK | (last ? PSWIZB_DISABLEDFINISH : 0));
+        else if (last)
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        else
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+    }
     std::vector<CVornaGeoidRecord*> geoids_;
+    int choice_ = 0;
+    double separation_ = kGeoNull;
 };
 
 class AltitudePage final : public CLoadGeodeticSystemPage {
@@ -476,28 +777,41 @@ public:
         CheckRadioButton(5060, 5061, msl ? 5061 : 5060);
         return TRUE;
     }
-    LRESULT OnWizardNext() override
+    BOOL OnSetActive() override
     {
-        take();
-        return 0;
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        apply();
+        return active;
     }
-    BOOL OnWizardFinish() override
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        take();
-        return CVornaPropertyPage::OnWizardFinish();
+        if ((LOWORD(wParam) == 5060 || LOWORD(wParam) == 5061) && HIWORD(wParam) == BN_CLICKED) {
+            apply();
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        wizard_->Display().AltitudeReference(IsDlgButtonChecked(5061) ? 3 : 1);
+        return TRUE;
     }
     void SaveData() override { wizard_->WriteProfileText("Altitude Reference", IsDlgButtonChecked(5061) ? "1" : "0"); }
 
 private:
-    void take()
+    // Heights above mean sea level need the geoid page, heights above the ellipsoid do not; the
+    // buttons follow the pages that are left.
+    void apply()
     {
-        if (IsDlgButtonChecked(5061)) {
-            wizard_->Display().AltitudeReference(3);
+        if (IsDlgButtonChecked(5061))
             wizard_->EnsureGeoidPage();
-        } else {
-            wizard_->Display().AltitudeReference(1);
+        else
             wizard_->RemoveGeoidPage();
-        }
+        CPropertySheet* sheet = GetSheet();
+        if (sheet->GetPageIndex(this) == sheet->GetPageCount() - 1)
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_FINISH);
+        else
+            sheet->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
     }
 };
 
@@ -507,102 +821,351 @@ public:
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        for (int id : {5070, 5071}) {
+        for (int id : {kHorizontal, kVertical}) {
             auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
             for (int u = 0; u <= 12; ++u)
                 combo->AddString(CVornaAppManager::LengthUnitName(u).c_str());
         }
-        static_cast<CComboBox*>(GetDlgItem(5070))->SetCurSel(wizard_->Display().HorizontalUnit());
-        static_cast<CComboBox*>(GetDlgItem(5071))->SetCurSel(wizard_->Display().VerticalUnit());
-        if (!wizard_->HasOption(kWizUnitsBox))
-            GetDlgItem(5072)->ShowWindow(SW_HIDE);
+        // The system's own units: those of the zone or site record, else metres.
+        CVornaRecord* system = wizard_->CurrentSystem();
+        const auto* shown = system ? dynamic_cast<const tDisplayArea*>(system->m_pRecord) : nullptr;
+        const bool own = shown && (dynamic_cast<const tZoneRecord*>(system->m_pRecord) ||
+                                   dynamic_cast<const tSiteRecord*>(system->m_pRecord));
+        systemHorizontal_ = own ? shown->AziParameters().HorizontalUnit() : 0;
+        systemVertical_ = own ? shown->AziParameters().VerticalUnit() : 0;
+        select(systemHorizontal_, systemVertical_);
+        CheckDlgButton(kCurrent, BST_UNCHECKED);
+        const bool box = wizard_->HasOption(kWizUnitsBox);
+        GetDlgItem(kCurrent)->ShowWindow(box ? SW_SHOW : SW_HIDE);
+        GetDlgItem(kCurrent)->EnableWindow(box);
         return TRUE;
     }
-    LRESULT OnWizardNext() override
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
     {
-        take();
-        return 0;
+        if (LOWORD(wParam) == kCurrent && HIWORD(wParam) == BN_CLICKED) {
+            const bool current = IsDlgButtonChecked(kCurrent) == BST_CHECKED;
+            if (current)
+                select(callerHorizontal(), callerVertical());
+            else
+                select(systemHorizontal_, systemVertical_);
+            for (int id : {kHorizontal, kVertical})
+                GetDlgItem(id)->EnableWindow(!current);
+            return TRUE;
+        }
+        return CLoadGeodeticSystemPage::OnCommand(wParam, lParam);
     }
-    BOOL OnWizardFinish() override
+    BOOL ValidateData() override
     {
-        take();
-        return CVornaPropertyPage::OnWizardFinish();
+        if (wizard_->HasOption(kWizUnitsBox) && IsDlgButtonChecked(kCurrent)) {
+            wizard_->Display().HorizontalUnit(callerHorizontal());
+            wizard_->Display().VerticalUnit(callerVertical());
+            return TRUE;
+        }
+        // A unit not chosen keeps the user on its list, without a message.
+        for (int id : {kHorizontal, kVertical})
+            if (static_cast<CComboBox*>(GetDlgItem(id))->GetCurSel() < 0) {
+                FailAt(GetDlgItem(id), nullptr);
+                return FALSE;
+            }
+        wizard_->Display().HorizontalUnit(static_cast<CComboBox*>(GetDlgItem(kHorizontal))->GetCurSel());
+        wizard_->Display().VerticalUnit(static_cast<CComboBox*>(GetDlgItem(kVertical))->GetCurSel());
+        return TRUE;
     }
 
 private:
-    void take()
+    static constexpr int kHorizontal = 5070, kVertical = 5071, kCurrent = 5072;
+    std::int32_t callerHorizontal() const { return static_cast<std::int32_t>(static_cast<std::uint32_t>(wizard_->Options()) >> 28); }
+    std::int32_t callerVertical() const
     {
-        const auto o = static_cast<std::uint32_t>(wizard_->Options());
-        if (wizard_->HasOption(kWizUnitsBox) && IsDlgButtonChecked(5072)) {
-            wizard_->Display().HorizontalUnit(static_cast<std::int32_t>(o >> 28));
-            wizard_->Display().VerticalUnit(static_cast<std::int32_t>((o >> 24) & 0xFu));
-            return;
-        }
-        wizard_->Display().HorizontalUnit(std::max(0, static_cast<CComboBox*>(GetDlgItem(5070))->GetCurSel()));
-        wizard_->Display().VerticalUnit(std::max(0, static_cast<CComboBox*>(GetDlgItem(5071))->GetCurSel()));
+        return static_cast<std::int32_t>((static_cast<std::uint32_t>(wizard_->Options()) >> 24) & 0xFu);
     }
+    void select(std::int32_t horizontal, std::int32_t vertical)
+    {
+        static_cast<CComboBox*>(GetDlgItem(kHorizontal))->SetCurSel(horizontal);
+        static_cast<CComboBox*>(GetDlgItem(kVertical))->SetCurSel(vertical);
+    }
+    std::int32_t systemHorizontal_ = 0, systemVertical_ = 0;
 };
 
-// The plane and default transverse Mercator pages: the temporary site's parameters, angles shown
-// in decimal degrees.
-class ParametersPage final : public CLoadGeodeticSystemPage {
+// The plane and default transverse Mercator pages edit the temporary site's values directly: the
+// plane site keeps central latitude, central longitude, heights above ellipsoid and geoid,
+// rotation, false northing, false easting and scale factor; the TM site central latitude and
+// longitude, false northing, false easting and scale factor.
+class ProjectionPageBase : public CLoadGeodeticSystemPage {
 public:
-    ParametersPage(CLoadGeodeticSystemSheet* s, UINT id, UINT first, int count)
-        : CLoadGeodeticSystemPage(s, id), first_(first), count_(count)
+    using CLoadGeodeticSystemPage::CLoadGeodeticSystemPage;
+    BOOL OnSetActive() override
     {
+        const BOOL active = CLoadGeodeticSystemPage::OnSetActive();
+        // The geoid page always follows: Back and Next, Finish shown disabled.
+        GetSheet()->SetWizardButtons(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH);
+        return active;
     }
+
+protected:
+    tPlaneSiteRecord* plane() const
+    {
+        CVornaRecord* s = wizard_->CurrentSystem();
+        return s ? dynamic_cast<tPlaneSiteRecord*>(s->m_pRecord) : nullptr;
+    }
+    tTMSiteRecord* tm() const
+    {
+        CVornaRecord* s = wizard_->CurrentSystem();
+        return s ? dynamic_cast<tTMSiteRecord*>(s->m_pRecord) : nullptr;
+    }
+    // The orientation flags of the site's display settings.
+    void loadOrientation(const tSiteRecord& site)
+    {
+        const tAziParameters& azi = site.AziParameters();
+        southAzimuth_ = azi.SouthAzimuth() ? 1 : 0;
+        northing_ = azi.IncreasesSouth() ? 1 : 0;
+        easting_ = azi.IncreasesWest() ? 1 : 0;
+    }
+    void saveOrientation(tSiteRecord& site) const
+    {
+        tAziParameters azi = site.AziParameters();
+        azi.SouthAzimuth(southAzimuth_);
+        azi.IncreasesSouth(northing_);
+        azi.IncreasesWest(easting_);
+        site.AziParameters(azi);
+    }
+    void exchangeOrientation(CDataExchange* pDX)
+    {
+        DDX_Check(pDX, 1015, southAzimuth_);
+        DDX_Radio(pDX, 1105, northing_);
+        DDX_Radio(pDX, 1107, easting_);
+    }
+    // The unit beside the labels of the lengths, heights and angles shown.
+    void labelUnits(std::initializer_list<std::pair<int, int>> labels)
+    {
+        const CVornaAppManager& settings = CVornaAppManager::Get();
+        for (const auto& [label, kind] : labels)
+            if (CWnd* w = GetDlgItem(label))
+                CVornaAppManager::AppendSuffix(kind == 4   ? settings.DistanceSuffix()
+                                               : kind == 5 ? settings.HeightSuffix()
+                                                           : settings.AngleSuffix(),
+                                               w);
+    }
+    // The record model's check of the values; a failure is shown at its control and keeps the page.
+    BOOL report(const tParameterCheck& result, int count, const int* controls, const int* kinds)
+    {
+        const tRangeReport check = RangeReportOf(result);
+        if (check.result == 0)
+            return TRUE;
+        ReportRangeError(this, check, count, controls, kinds);
+        return FALSE;
+    }
+    // The site's datum: the document's WGS 1984 record without datum transformation.
+    void useNoDatum(tLatLongSiteRecord& site) const
+    {
+        CVornaDatumMethodRecord* none = wizard_->Document() ? wizard_->Document()->GetNoDatumRecord() : nullptr;
+        site.SetDatum(none ? none->Datum() : nullptr);
+    }
+    int southAzimuth_ = 0, northing_ = 0, easting_ = 0;
+};
+
+class PlanePage final : public ProjectionPageBase {
+public:
+    explicit PlanePage(CLoadGeodeticSystemSheet* s) : ProjectionPageBase(s, kPagePlane) {}
     BOOL OnInitDialog() override
     {
         CVornaPropertyPage::OnInitDialog();
-        double* v = values();
-        for (int i = 0; v && i < count_; ++i)
-            SetDlgItemText(static_cast<int>(first_) + i,
-                           v[i] == kGeoNull ? CString("") : number(angle(i) ? v[i] / kDegree : v[i], angle(i) ? 9 : 4));
+        if (const tPlaneSiteRecord* p = plane()) {
+            loadOrientation(*p);
+            falseNorthing_ = p->Values[5];
+            falseEasting_ = p->Values[6];
+            scale_ = p->Values[7];
+        }
+        labelUnits({{2195, 4}, {2196, 4}});
+        UpdateData(FALSE);
         return TRUE;
     }
-    LRESULT OnWizardNext() override { return take() ? 0 : -1; }
-    BOOL OnWizardFinish() override { return take() && CVornaPropertyPage::OnWizardFinish(); }
-
-private:
-    bool angle(int i) const { return i < 2 || (count_ == 8 && i == 4); }
-    double* values() const
+    void DoDataExchange(CDataExchange* pDX) override
     {
-        CVornaRecord* s = wizard_->CurrentSystem();
-        if (!s)
-            return nullptr;
-        if (auto* p = dynamic_cast<tPlaneSiteRecord*>(s->m_pRecord))
-            return p->Values;
-        if (auto* t = dynamic_cast<tTMSiteRecord*>(s->m_pRecord))
-            return t->Values;
-        return nullptr;
+        CLoadGeodeticSystemPage::DoDataExchange(pDX);
+        exchangeOrientation(pDX);
+        DDX_Length(pDX, 1009, falseNorthing_);
+        DDX_Length(pDX, 1010, falseEasting_);
+        DDX_Number(pDX, 1012, scale_);
     }
-    bool take()
+    BOOL ValidateData() override
     {
-        double* v = values();
-        if (!v)
-            return true;
-        double read[8] = {};
-        for (int i = 0; i < count_; ++i) {
-            CString text;
-            GetDlgItemText(static_cast<int>(first_) + i, text);
-            if (!parseDouble(text, read[i]))
-                return Refuse("Enter a number.");  // the page stays
-        }
-        for (int i = 0; i < count_; ++i)
-            v[i] = angle(i) ? read[i] * kDegree : read[i];
-        return true;
+        static const int controls[8] = {1009, 1009, 1009, 1009, 1009, 1009, 1010, 1012};
+        static const int kinds[8] = {1, 2, 5, 5, 3, 4, 4, 0};
+        if (!report(CheckPlane(0, 0, 0, 0, 0, falseNorthing_, falseEasting_, scale_), 8, controls, kinds))
+            return FALSE;
+        // The advanced page checks its values together with these: the temporary site holds them
+        // from here on (a cancelled wizard drops the site).
+        SaveData();
+        return TRUE;
     }
-    UINT first_;
-    int count_;
-};
-
-class PlaneAdvancedPage final : public CLoadGeodeticSystemPage {
-public:
-    explicit PlaneAdvancedPage(CLoadGeodeticSystemSheet* s) : CLoadGeodeticSystemPage(s, kPagePlaneAdvanced) {}
     void SaveData() override
     {
-        wizard_->WriteProfileInt("Settings", "Advanced Plane", IsDlgButtonChecked(5090) ? 1 : 0);
+        tPlaneSiteRecord* p = plane();
+        if (!p)
+            return;
+        saveOrientation(*p);
+        p->Values[5] = falseNorthing_;
+        p->Values[6] = falseEasting_;
+        p->Values[7] = scale_;
     }
+
+private:
+    double falseNorthing_ = kGeoNull, falseEasting_ = kGeoNull, scale_ = 1.0;
+};
+
+class PlaneAdvancedPage final : public ProjectionPageBase {
+public:
+    explicit PlaneAdvancedPage(CLoadGeodeticSystemSheet* s) : ProjectionPageBase(s, kPagePlaneAdvanced) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        if (const tPlaneSiteRecord* p = plane())
+            for (int i = 0; i < 5; ++i)
+                values_[i] = p->Values[i];
+        automatic_ = values_[0] == 0 && values_[1] == 0 ? 1 : 0;
+        labelUnits({{2202, 5}, {2203, 5}, {2201, 3}});
+        UpdateData(FALSE);
+        enableEdits();
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CLoadGeodeticSystemPage::DoDataExchange(pDX);
+        DDX_Check(pDX, 2242, automatic_);
+        // While the parameters are calculated the five edits are shown but not read.
+        if (automatic_ && pDX->m_bSaveAndValidate)
+            return;
+        DDX_Latitude(pDX, 1070, values_[0]);
+        DDX_Longitude(pDX, 1072, values_[1]);
+        DDX_Height(pDX, 1014, values_[2]);
+        DDX_Height(pDX, 1018, values_[3]);
+        DDX_Angle(pDX, 1079, values_[4]);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 2242 && HIWORD(wParam) == BN_CLICKED) {
+            if (!UpdateData(TRUE))
+                automatic_ = IsDlgButtonChecked(2242) ? 1 : 0;
+            enableEdits();
+            return TRUE;
+        }
+        return ProjectionPageBase::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        const tPlaneSiteRecord* p = plane();
+        if (!p)
+            return TRUE;
+        static const int controls[8] = {1070, 1072, 1014, 1018, 1079, 1079, 1079, 1079};
+        static const int kinds[8] = {1, 2, 5, 5, 3, 4, 4, 0};
+        const double* v = p->Values;
+        if (automatic_)
+            return report(CheckPlane(0, 0, 0, 0, 0, v[5], v[6], v[7]), 8, controls, kinds);
+        return report(CheckPlane(values_[0], values_[1], values_[2], values_[3], values_[4], v[5], v[6], v[7]), 8,
+                      controls, kinds);
+    }
+    void SaveData() override
+    {
+        if (tPlaneSiteRecord* p = plane()) {
+            // Zero stands for parameters calculated from the points.
+            for (int i = 0; i < 5; ++i)
+                p->Values[i] = automatic_ ? 0.0 : values_[i];
+            useNoDatum(*p);
+        }
+        wizard_->WriteProfileInt("Settings", "Advanced Plane", automatic_ ? 1 : 0);
+    }
+
+private:
+    void enableEdits()
+    {
+        for (int id : {1070, 1072, 1014, 1018, 1079})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(!automatic_);
+    }
+    int automatic_ = 0;
+    double values_[5] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull, kGeoNull};
+};
+
+class TMPage final : public ProjectionPageBase {
+public:
+    explicit TMPage(CLoadGeodeticSystemSheet* s) : ProjectionPageBase(s, kPageTM) {}
+    BOOL OnInitDialog() override
+    {
+        CVornaPropertyPage::OnInitDialog();
+        if (const tTMSiteRecord* t = tm()) {
+            loadOrientation(*t);
+            for (int i = 0; i < 5; ++i)
+                values_[i] = t->Values[i];
+        }
+        automatic_ = values_[0] == 0 && values_[1] == 0 ? 1 : 0;
+        labelUnits({{2195, 4}, {2196, 4}});
+        UpdateData(FALSE);
+        enableEdits();
+        return TRUE;
+    }
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        CLoadGeodeticSystemPage::DoDataExchange(pDX);
+        exchangeOrientation(pDX);
+        DDX_Check(pDX, 2242, automatic_);
+        // While the origin is calculated its two edits are shown but not read.
+        if (!automatic_ || !pDX->m_bSaveAndValidate) {
+            DDX_Latitude(pDX, 1070, values_[0]);
+            DDX_Longitude(pDX, 1072, values_[1]);
+        }
+        DDX_Length(pDX, 1009, values_[2]);
+        DDX_Length(pDX, 1010, values_[3]);
+        DDX_Number(pDX, 1012, values_[4]);
+    }
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == 2242 && HIWORD(wParam) == BN_CLICKED) {
+            const bool read = UpdateData(TRUE);
+            if (!read)
+                automatic_ = IsDlgButtonChecked(2242) ? 1 : 0;
+            if (automatic_) {
+                // The calculated origin is shown as zero.
+                values_[0] = 0;
+                values_[1] = 0;
+                if (read)
+                    UpdateData(FALSE);
+            }
+            enableEdits();
+            return TRUE;
+        }
+        return ProjectionPageBase::OnCommand(wParam, lParam);
+    }
+    BOOL ValidateData() override
+    {
+        static const int controls[5] = {1070, 1072, 1009, 1010, 1012};
+        static const int kinds[5] = {1, 2, 4, 4, 0};
+        const double latitude = automatic_ ? 0.0 : values_[0], longitude = automatic_ ? 0.0 : values_[1];
+        return report(CheckTransverseMercator(latitude, longitude, values_[2], values_[3], values_[4]), 5, controls,
+                      kinds);
+    }
+    void SaveData() override
+    {
+        tTMSiteRecord* t = tm();
+        if (!t)
+            return;
+        t->Values[0] = automatic_ ? 0.0 : values_[0];
+        t->Values[1] = automatic_ ? 0.0 : values_[1];
+        useNoDatum(*t);
+        saveOrientation(*t);
+        for (int i = 2; i < 5; ++i)
+            t->Values[i] = values_[i];
+    }
+
+private:
+    void enableEdits()
+    {
+        for (int id : {1070, 1072})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(!automatic_);
+    }
+    int automatic_ = 0;
+    double values_[5] = {kGeoNull, kGeoNull, kGeoNull, kGeoNull, 1.0};
 };
 
 }  // namespace wizard_pages
@@ -645,9 +1208,9 @@ CLoadGeodeticSystemSheet::CLoadGeodeticSystemSheet(CVornaDoc* document, const ch
     pages_.emplace_back(new GeoidPage(this));
     pages_.emplace_back(new AltitudePage(this));
     pages_.emplace_back(new UnitsPage(this));
-    pages_.emplace_back(new ParametersPage(this, kPagePlane, 5080, 8));
+    pages_.emplace_back(new PlanePage(this));
     pages_.emplace_back(new PlaneAdvancedPage(this));
-    pages_.emplace_back(new ParametersPage(this, kPageTM, 5100, 5));
+    pages_.emplace_back(new TMPage(this));
     if (csib && csibLength > 0)
         csib_.assign(csib, csib + csibLength);
 

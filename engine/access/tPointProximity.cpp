@@ -1,8 +1,10 @@
 #include "engine/access/tPointProximity.h"
 
 #include "engine/access/tAccessContext.h"
+#include "engine/db/TolvarADO.h"
 #include "platform/ado/Ado.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -107,6 +109,19 @@ void tPointProximity::LoadPointsByEasting(std::vector<tPointSweepEntry>& points)
         if ((!SweepHas(e.northing) || !SweepHas(e.easting)) && !SweepHas(e.elevation)) continue;
         points.push_back(std::move(e));
     }
+    // The columns hold the database's units; the separations are in metres, as the query
+    // parameters hand them over. In metres the easting order may run the other way (eastings
+    // that increase westward): the points are put in it again, those without an easting first.
+    tADO units;
+    for (tPointSweepEntry& e : points) {
+        if (SweepHas(e.northing)) units.DBToSI(sftNorthing, e.northing);
+        if (SweepHas(e.easting)) units.DBToSI(sftEasting, e.easting);
+        if (SweepHas(e.elevation)) units.DBToSI(sftElevation, e.elevation);
+    }
+    std::stable_sort(points.begin(), points.end(), [](const tPointSweepEntry& a, const tPointSweepEntry& b) {
+        if (SweepHas(a.easting) != SweepHas(b.easting)) return !SweepHas(a.easting);
+        return SweepHas(a.easting) && a.easting < b.easting;
+    });
 }
 
 void tPointProximity::PrepareQueryTables(const char* queryName, int count, const _variant_t* values)

@@ -2,11 +2,14 @@
 
 #include "framework/app/tFileDlg.h"
 #include "framework/app/tProgressBar.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/base/UnendedLine.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
 #include "engine/db/tddbase.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/records/tSurveyPacketDefn.h"
 #include "platform/win/Messages.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/com/ComBase.h"
@@ -14,6 +17,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -37,7 +42,72 @@ void ShowRunReport(const tImportReporter& reporter)
     AfxMessageBox(tString(reporter.Text().c_str()), MB_OK | (problems ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
+std::string ImportReportEscape(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+// The reports of imported files lie in report location 19, each named after its file: "Job 1.sdr"
+// gives "Job 1(rpt)(sdr).html", the form the Import Reports list of the Survey workspace shows.
+tString tFileImportDlg::ImportReportName(const std::string& file)
+{
+    const tString name = tOSFile::GetName(tString(file));
+    const tString ext = tOSFile::GetExt(tString(file)).Replace(".", "");
+    return tString(name.str() + "(rpt)(" + ext.str() + ").html");
+}
+
+tString tFileImportDlg::WriteImportReport(const tString& filterName, const std::vector<std::string>& files,
+                                          const tImportReporter& reporter, const std::map<std::string, int>* made,
+                                          bool completed)
+{
+    if (files.empty()) return tString();
+    tReporterHTML report;
+    if (!report.InitReport(tReporterBase::PrependTemplateDir("Import.html"), ImportReportName(files.front()), kImportReportLocation,
+                           0, 0, "report header", 0, nullptr, tString()))
+        return tString();
+    std::string html = "<table class=\"about\">\n<tr><th>Filter</th><td>" + ImportReportEscape(filterName.str()) + "</td></tr>\n";
+    for (const std::string& file : files)
+        html += "<tr><th>File</th><td>" + ImportReportEscape(file) + "</td></tr>\n";
+    if (made) {
+        int total = 0;
+        for (const auto& [table, count] : *made) total += count;
+        html += "<tr><th>Records made</th><td class=\"n\">" + std::to_string(total) + "</td></tr>\n";
+        for (const auto& [table, count] : *made)
+            html += "<tr><td>" + ImportReportEscape(table) + "</td><td class=\"n\">" + std::to_string(count) + "</td></tr>\n";
+    }
+    html += "<tr><th>Errors</th><td class=\"n\">" + std::to_string(reporter.Count(tImportReporter::ErrorLine)) + "</td></tr>\n";
+    html += "<tr><th>Warnings</th><td class=\"n\">" + std::to_string(reporter.Count(tImportReporter::WarningLine)) + "</td></tr>\n";
+    html += "</table>\n";
+    html += completed ? "<p class=\"result\">The import completed.</p>\n"
+                      : "<p class=\"result\">The import did not complete.</p>\n";
+    if (reporter.Lines().empty()) {
+        html += "<p>The import reported no problems.</p>\n";
+    } else {
+        html += "<table class=\"messages\">\n<thead><tr><th>Kind</th><th>Message</th><th>Line</th><th>Column</th></tr></thead>\n<tbody>\n";
+        for (const tImportReporter::Line& l : reporter.Lines()) {
+            const char* kind = l.kind == tImportReporter::ErrorLine ? "Error" : l.kind == tImportReporter::WarningLine ? "Warning" : "Information";
+            html += std::string("<tr><td>") + kind + "</td><td>" + ImportReportEscape(l.text) + "</td><td class=\"n\">" +
+                    (l.line >= 0 ? std::to_string(l.line) : std::string()) + "</td><td class=\"n\">" +
+                    (l.column >= 0 ? std::to_string(l.column) : std::string()) + "</td></tr>\n";
+        }
+        html += "</tbody>\n</table>\n";
+    }
+    report.Write(tString(html));
+    if (!report.End()) return tString();
+    return report.OutputFileName();
+}
 
 tProgressBarDisplay::tProgressBarDisplay() = default;
 
@@ -253,6 +323,14 @@ int tFileImportDlg::ProcessFilesAndReport(tFileImportFilter& filter, unsigned in
     if (!made) made = &collected;
     const int before = made->GetSize();
     bool stopped = false;
+    // A report of the first file's name lying there before the run, by its time of writing: a
+    // filter that writes its own report there changes it.
+    const tString ownReport =
+        files.empty() ? tString() : tReporterBase::GetFullReportFileName(ImportReportName(files.front()), kImportReportLocation, 0);
+    std::error_code unknown;
+    const auto earlierReport = std::filesystem::is_regular_file(ownReport.GetString(), unknown)
+                                   ? std::filesystem::last_write_time(ownReport.GetString(), unknown)
+                                   : std::filesystem::file_time_type::min();
     // No import ends the program.
     try {
         done = ProcessFiles(filter, index, files, progress, &reporter, flags, options, made);
@@ -265,6 +343,25 @@ int tFileImportDlg::ProcessFilesAndReport(tFileImportFilter& filter, unsigned in
     }
     if (progress) progress->Finish();
     ShowRunReport(reporter);
+    // The run's report, kept with the project's reports of imported files and shown. A filter
+    // that writes a report of its own under that name (the level file import) has it shown.
+    if (!files.empty()) {
+        std::error_code ec;
+        const bool filterWrote = std::filesystem::is_regular_file(ownReport.GetString(), ec) &&
+                                 std::filesystem::last_write_time(ownReport.GetString(), ec) != earlierReport && !ec;
+        tString shown = filterWrote ? ownReport : tString();
+        if (shown.IsEmpty()) {
+            // The records made, counted by table.
+            std::map<std::string, int> byTable;
+            tAccessContext* context = tAccessContext::Current();
+            for (int k = before; k < made->GetSize(); ++k) {
+                const tSurveyPacketDefn* definition = context ? context->Definition(made->GetAt(k).viewID) : nullptr;
+                ++byTable[definition && !definition->TableName().IsEmpty() ? definition->TableName().str() : std::string("?")];
+            }
+            shown = WriteImportReport(filter.FilterName(index), files, reporter, stopped ? nullptr : &byTable, done && !stopped);
+        }
+        if (!shown.IsEmpty()) tReporterBase::ExecReport(shown, 0);
+    }
     // What a stopped import wrote was rolled back; what a completed one made is handed on.
     if (!stopped && made->GetSize() > before) {
         tSelectionSet imported;

@@ -5,6 +5,7 @@
 #include "platform/win/wintypes.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -140,7 +141,16 @@ public:
                             const std::vector<std::string>* displayNames = nullptr);
     // ProcessFiles as the dialog runs it: a filter that raises ends the run as failed, with the
     // reason in the report (what it wrote in its import's transaction was rolled back on the way);
-    // then the progress ends and the report is shown when it holds anything.
+    // then the progress ends, the report's messages are shown when it holds any, and the run's
+    // report is written into the reports of imported files and shown.
+    // The report location of imported files' reports, and the name of a file's report there.
+    static constexpr int kImportReportLocation = 19;
+    static tString ImportReportName(const std::string& file);
+    // Writes a run's report (the filter, the files, the records made by table unless `made` is
+    // null (a stopped run's were rolled back), every message); the file written, empty when none was.
+    static tString WriteImportReport(const tString& filterName, const std::vector<std::string>& files,
+                                     const tImportReporter& reporter, const std::map<std::string, int>* made,
+                                     bool completed);
     static int ProcessFilesAndReport(tFileImportFilter& filter, unsigned index, const std::vector<std::string>& files,
                                      tFileImportProgress* progress, tImportReporter& reporter, std::uint32_t flags = 0,
                                      tFileImportFilterOptions* options = nullptr, tSelectionSet* made = nullptr);

@@ -244,9 +244,19 @@ std::int16_t geo_get_geoid_kind(std::int16_t slot)
     return accTableCount(slot, &geo_slot::geoid, &geoid_functions::kind);
 }
 
+std::int16_t geo_get_datum_param_count(std::int16_t slot)
+{
+    return accTableCount(slot, &geo_slot::datum, &datum_functions::param_count);
+}
+
 std::int16_t geo_get_projection_param_count(std::int16_t slot)
 {
     return accTableCount(slot, &geo_slot::projection, &projection_functions::param_count);
+}
+
+std::int16_t geo_get_geoid_param_count(std::int16_t slot)
+{
+    return accTableCount(slot, &geo_slot::geoid, &geoid_functions::param_count);
 }
 
 void* geo_get_datum_param_address(std::int16_t slot, std::int16_t index)

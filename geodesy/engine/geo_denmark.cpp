@@ -1,9 +1,15 @@
 // Denmark (kind 16): a UTM-type transverse Mercator projection carried to the Danish zone grids by
 // two-dimensional polynomials, each evaluation checked by the reverse polynomial. The polynomial
-// tables are data supplied to the engine (geo_denmark_set_zone_tables); a zone without them
-// cannot be opened.
+// tables are data of the installation: the first open of a zone reads them from the zone table
+// file in the engine's data directories (or a caller installs them with
+// geo_denmark_set_zone_tables); a zone without them cannot be opened.
+#include "geodesy/engine/geo_modules.h"
 #include "geodesy/engine/geo_projection_kinds.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -53,6 +59,119 @@ std::size_t denmarkTableLength(double degree)
     return 2 * m + 1;
 }
 
+// What is known of each zone's tables: the degree, and per table (forward, reverse) the first
+// coefficient of output 1, the references of inputs 1 and 2 and the open windows of the inputs.
+struct DenmarkZoneFacts {
+    int degree;
+    double first[2], reference1[2], reference2[2];
+    double window[2][4];
+};
+
+const DenmarkZoneFacts kDenmarkZones[3] = {
+    {11,
+     {179608.42195, 6211357.5431},
+     {6211357.565339, 179608.367287},
+     {535887.734971, 259884.1271},
+     {{5900000, 6500000, 300000, 900000}, {-100000, 500000, -100000, 500000}}},
+    {11,
+     {108580.1864, 6143169.5373},
+     {6143171.658806, 108578.008582},
+     {679082.320128, 118029.907698},
+     {{5900000, 6400000, 400000, 1000000}, {-100000, 400000, -100000, 400000}}},
+    {4,
+     {52222.355954, 6109645.6608},
+     {6109645.68068, 52222.336107},
+     {495134.215516, 47875.442993},
+     {{6000000, 6200000, 400000, 600000}, {-50000, 150000, -50000, 150000}}},
+};
+
+// Whether a table read from the file is the zone's: its degree and the values known of it agree
+// to the millimetre.
+bool denmarkTableIsTheZones(const std::vector<double>& T, int zone, int which)
+{
+    const DenmarkZoneFacts& f = kDenmarkZones[zone - 1];
+    if (T.empty() || T[0] != f.degree)
+        return false;
+    const std::size_t m = static_cast<std::size_t>((f.degree + 1) * (f.degree + 2) / 2 + 1);
+    return T.size() == 2 * m + 1 && std::fabs(T[1] - f.first[which]) < 0.001 &&
+           std::fabs(T[m] - f.reference1[which]) < 0.001 && std::fabs(T[2 * m] - f.reference2[which]) < 0.001;
+}
+
+std::size_t denmarkTableLength(double degree);
+
+// Reads the zone table file: numbers separated by white space, '#' starting a comment to the end
+// of its line. Each table is its zone (1 to 3), its direction (1 forward, -1 reverse) and then the
+// table itself (degree, coefficients and references). Every table must be whole and be the
+// zone's; a file that fails anywhere installs nothing. Zones with both tables are installed.
+// 0, GEO_DENMARK_ERR_NO_TABLES (no file) or GEO_DENMARK_ERR_BAD_TABLES.
+std::int16_t denmarkLoadTables()
+{
+    std::FILE* f = geo_open_data_file(GEO_DENMARK_TABLE_FILE, "rb", nullptr);
+    if (!f)
+        return GEO_DENMARK_ERR_NO_TABLES;
+    std::string text;
+    char buffer[4096];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0 && text.size() < (1u << 22))
+        text.append(buffer, got);
+    std::fclose(f);
+    std::vector<double> numbers;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '#') {
+            while (i < text.size() && text[i] != '\n')
+                ++i;
+        } else if (std::isspace(c)) {
+            ++i;
+        } else {
+            const std::size_t end = text.find_first_of(" \t\r\n#", i);
+            const std::string token = text.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            char* stop = nullptr;
+            const double v = std::strtod(token.c_str(), &stop);
+            if (token.empty() || *stop != 0 || !std::isfinite(v))
+                return GEO_DENMARK_ERR_BAD_TABLES;
+            numbers.push_back(v);
+            i = end == std::string::npos ? text.size() : end;
+        }
+    }
+    std::vector<double> tables[3][2];
+    std::size_t k = 0;
+    while (k < numbers.size()) {
+        if (k + 3 > numbers.size())
+            return GEO_DENMARK_ERR_BAD_TABLES;
+        const double zone = numbers[k], direction = numbers[k + 1];
+        const std::size_t length = denmarkTableLength(numbers[k + 2]);
+        if ((zone != 1 && zone != 2 && zone != 3) || (direction != 1 && direction != -1) || length == 0 ||
+            k + 2 + length > numbers.size())
+            return GEO_DENMARK_ERR_BAD_TABLES;
+        const int z = static_cast<int>(zone), which = direction == 1 ? 0 : 1;
+        std::vector<double>& table = tables[z - 1][which];
+        if (!table.empty())
+            return GEO_DENMARK_ERR_BAD_TABLES;
+        table.assign(numbers.begin() + static_cast<std::ptrdiff_t>(k + 2),
+                     numbers.begin() + static_cast<std::ptrdiff_t>(k + 2 + length));
+        if (!denmarkTableIsTheZones(table, z, which))
+            return GEO_DENMARK_ERR_BAD_TABLES;
+        k += 2 + length;
+    }
+    for (int z = 1; z <= 3; ++z) {
+        if (tables[z - 1][0].empty() || tables[z - 1][1].empty())
+            continue;
+        geo_denmark_zone_tables t;
+        t.forward = tables[z - 1][0].data();
+        t.forward_count = tables[z - 1][0].size();
+        t.reverse = tables[z - 1][1].data();
+        t.reverse_count = tables[z - 1][1].size();
+        for (int w = 0; w < 4; ++w) {
+            t.forward_window[w] = kDenmarkZones[z - 1].window[0][w];
+            t.reverse_window[w] = kDenmarkZones[z - 1].window[1][w];
+        }
+        geo_denmark_set_zone_tables(z, &t);
+    }
+    return 0;
+}
+
 void denmarkEvaluate(const std::vector<double>& T, double x, double y, double& outX, double& outY)
 {
     const int n = static_cast<int>(T[0]);
@@ -91,8 +210,13 @@ std::int16_t denmarkOpen(std::int16_t slot, geo_block* block)
         return GEO_ERR_BLOCK;
     if (zone < 1 || zone > 3)
         return GEO_ERR_RANGE;
-    if (!denmarkHasTables(zone))
-        return GEO_DENMARK_ERR_NO_TABLES;
+    if (!denmarkHasTables(zone)) {
+        const std::int16_t loaded = denmarkLoadTables();
+        if (loaded < 0)
+            return loaded;
+        if (!denmarkHasTables(zone))
+            return GEO_DENMARK_ERR_NO_TABLES;
+    }
     const double params[5] = {0, zone == 3 ? 0.2617993877991494 : 0.15707963267948966, 0, 500000, 0.9996};
     const std::int16_t tm = geo_tm_open_record(params, el.a, el.b);
     if (tm < 0)

@@ -46,12 +46,18 @@ void geo_hungarian_reset();
 void geo_dstereo_reset();
 
 // ---- Denmark zone polynomials -------------------------------------------------------------------
-// The polynomial tables of the Danish zones are data that must be supplied before a zone can be
-// opened: until tables are installed for a zone, opening it fails with GEO_DENMARK_ERR_NO_TABLES.
+// The polynomial tables of the Danish zones are data of the installation: opening a zone without
+// tables reads the zone table file GEO_DENMARK_TABLE_FILE from the engine's data directories
+// (each table there is its zone, its direction 1 or -1, then the table below; the tables must be
+// the zones' own: degree, first coefficient, references). Without the file opening fails with
+// GEO_DENMARK_ERR_NO_TABLES, with a file that is not whole or not the zones' with
+// GEO_DENMARK_ERR_BAD_TABLES.
 // A table is (n, coefficients of output 1, reference of input 1, coefficients of output 2,
 // reference of input 2): 2m + 1 doubles with m = (n + 1)(n + 2)/2 + 1. Each window is the open
 // range of the table's inputs (south/north of input 1, then of input 2).
 inline constexpr std::int16_t GEO_DENMARK_ERR_NO_TABLES = -2905;
+inline constexpr std::int16_t GEO_DENMARK_ERR_BAD_TABLES = -2906;
+inline constexpr const char* GEO_DENMARK_TABLE_FILE = "denmark_zones.txt";
 struct geo_denmark_zone_tables {
     const double* forward = nullptr;
     std::size_t forward_count = 0;

@@ -6,6 +6,7 @@
 #include "road/display/QuadTree.h"
 #include "road/display/SurfaceParams.h"
 #include "road/display/mapctrls.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/Project.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/PagedArray.h"
@@ -40,11 +41,18 @@ bool TSurfaceManager::ReadTriangle(std::int32_t n, TSurfaceTriangleRecord& t) co
     return true;
 }
 
+std::string TSurfaceManager::SurfaceFolder() const
+{
+    if (!Folder.empty()) return Folder;
+    const std::string road = RoadProjectFolder();
+    if (!road.empty()) return road;
+    return CurrentProject() ? CurrentProject()->DataDir : GetCurrentJobDir();
+}
+
 bool TSurfaceManager::LoadSurface(const std::string& code)
 {
     if (!FStore) return false;
-    const std::string folder =
-        !Folder.empty() ? Folder : (CurrentProject() ? CurrentProject()->ProjectDir : GetCurrentJobDir());
+    const std::string folder = SurfaceFolder();
     SetMessageText(LoadLangString(TextLoadingPoints) + " ... ");
     TSurfaceData data;
     TEntityManager* store = FStore;

@@ -25,8 +25,10 @@ public:
     TQuadTree* FQuadTree = nullptr;
     TUDLTDisplayer* FPen = nullptr;
     TEntityManager* FStore = nullptr;
-    // The folder of the surface files; empty: the current project's folder.
+    // The folder of the surface files; empty: the road data folder of the open project, where the
+    // terrain model link and the road's natural sections keep them.
     std::string Folder;
+    std::string SurfaceFolder() const;
 
     bool ErrorShown = false;
     bool Drawing = false;

@@ -144,7 +144,7 @@ bool RunViewSurfaceDialog(const std::string& folder, TViewSurfaceChoice& choice)
 
 bool TSurfaceManager::ViewSurface()
 {
-    const std::string folder = Folder.empty() ? GetCurrentJobDir() : Folder;
+    const std::string folder = SurfaceFolder();
     TViewSurfaceChoice choice;
     if (!RunViewSurfaceDialog(folder, choice)) return ContoursShown;
     if (LoadSurfaceParams(folder, choice.Code)) {

@@ -25,6 +25,7 @@
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/Project.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
@@ -204,6 +205,7 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
     SetTemplateLibraryIndex(TemplateLibraryNumber(library));
     // The road keeps the number of the library its sections name, so that it opens with it again.
     SettingsA().templateLibrary = static_cast<std::int16_t>(GetTemplateLibraryIndex());
+    KeepCurrentTemplateLibrary();
     if (reported) {
         const std::string question =
             LoadLangString(TextDCTemplateErrors) + "\n\n" + LoadLangString(TemplateErrorsQuestionText);

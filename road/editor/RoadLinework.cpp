@@ -4,6 +4,7 @@
 #include "platform/win/CodePage.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
 #include "road/display/DisplayUtils.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
@@ -556,4 +557,11 @@ bool GenerateRoadLinework()
     return BuildRoadLinework();
 }
 
-void InstallRoadLinework() { VesqorSeams().Commands["DisplayLinework"] = [] { GenerateRoadLinework(); }; }
+void InstallRoadLinework()
+{
+    VesqorSeams().Commands["DisplayLinework"] = [] {
+        GenerateRoadLinework();
+        // The plan shows the linework (or that the old one is gone) at once, not at its next redraw.
+        if (DisplayManager() && ProgramModels().Plan) DisplayManager()->RefreshModel(ProgramModels().Plan);
+    };
+}

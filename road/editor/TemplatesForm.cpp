@@ -14,6 +14,7 @@
 #include "road/roaddata/RoadStrings.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/Project.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
@@ -463,6 +464,7 @@ void TTemplatesForm::LibraryComboChange(TObject*)
         const int number = libraryNumbers_[static_cast<std::size_t>(chosen)];
         SelectTemplateLibrary(TemplateLibraryName(number), true);
         SettingsA().templateLibrary = static_cast<std::int16_t>(GetTemplateLibraryIndex());
+        KeepCurrentTemplateLibrary();
         FillTemplateLists();
         for (int r = 1; r <= static_cast<int>(ReadRegions().size()); ++r) ShowRowTemplates(r);
         enteredLibraryIndex_ = chosen;
@@ -574,6 +576,7 @@ void TTemplatesForm::FormClose(TObject*, TCloseAction& action)
         if (GetTemplateLibraryIndex() != shownLibrary_) {
             SelectTemplateLibrary(TemplateLibraryName(shownLibrary_), true);
             SettingsA().templateLibrary = static_cast<std::int16_t>(GetTemplateLibraryIndex());
+            KeepCurrentTemplateLibrary();
         }
     } else if (EditRoadHooks().UpdateRoadDisplay) {
         if (EditorCloseRoadDisplay) EditorCloseRoadDisplay();

@@ -228,8 +228,12 @@ TSurfaceManager* ProgramSurfaceManager()
 
 std::string SurfaceImportProjectFolder()
 {
+    // The open project's road data folder, where the terrain model link writes its surfaces and the
+    // road's natural sections and the plan read them.
+    const std::string road = GetProjectDir();
+    if (!road.empty()) return WithSeparator(road);
     TProject* project = CurrentProject();
-    return WithSeparator(project && !project->ProjectDir.empty() ? project->ProjectDir : GetCurrentJobDir());
+    return WithSeparator(project && !project->DataDir.empty() ? project->DataDir : GetCurrentJobDir());
 }
 
 void TImportSurface::GetCaption(std::string& caption) { caption = LoadLangString(txSurfaceCaption); }

@@ -67,11 +67,15 @@ int FindVolumeStyleIndex()
     const TReportGenState* s = ReportGenState();
     if (!s || s->StyleName.empty())
         return 0;
-    // A style file that does not hold the style (or no style file at all, as the program comes)
-    // leaves the default style, without a message: only a style that is there and cannot be read
-    // is told.
     const int index = FindStyleIndex(s->StyleName);
-    return index == 255 ? 0 : index;
+    if (index != 255)
+        return index;
+    // Without a style file at all (as the program comes) the default style is the one there is,
+    // taken without a message; a style file that lacks the style fails to load it and says so.
+    TStyleFile f;
+    const bool there = OpenStyleFile(f, true);
+    CloseStyleFile(f);
+    return there ? 255 : 0;
 }
 
 bool CoordinateSectionWanted()

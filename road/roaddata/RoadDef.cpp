@@ -462,6 +462,8 @@ bool TRoadDefReader::Read(bool& converted)
     // The master alignment's stations are counted from the road's start station.
     m.masterStart = m.startStation;
     m.endStation = Get<double>(r, 36);
+    // And end at its end station, which the definition keeps for them.
+    m.masterEnd = m.endStation;
     m.naturalSectionsStale = r[44] == 1;
     m.currentString = Get<std::int16_t>(r, 45);
     m.markedString = Get<std::int16_t>(r, 47);

@@ -353,6 +353,19 @@ void TProject::RemoveRecentRoad(const std::string& name)
 
 TProject* CurrentProject() { return Manager().current.get(); }
 
+void KeepCurrentTemplateLibrary()
+{
+    TProject* p = CurrentProject();
+    if (!p || p->DataDir.empty())
+        return;
+    p->Statdat.CurrentTemplateLibrary = GetTemplateLibraryIndex();
+    try {
+        p->Statdat.Save(p->DataDir);
+    } catch (const std::exception& e) {
+        ErrorBox(e.what());
+    }
+}
+
 TProjectInitialiserList& ProjectInitialisers() { return Manager().initialisers; }
 
 std::unique_ptr<TInitialiser> MakePellamDQMInitialiser()

@@ -58,6 +58,9 @@ public:
 
 // The open project, or null.
 TProject* CurrentProject();
+// The template library now current becomes the open project's current one, written to its
+// STATDAT.INI at once (a later start of the link opens with it); nothing without a project.
+void KeepCurrentTemplateLibrary();
 
 // Project initialisers: the display models and the road editor attach themselves to an opening
 // project and detach from a closing one. They carry no state.

@@ -12,6 +12,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/CString.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/win/Mutex.h"
 #include "platform/win/Registry.h"
 #include "testing/ChildProcess.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -217,6 +219,47 @@ TEST_F(AutomationDocument, CreateRecordStoresTheSystemThroughEitherRoute)
     }
     const std::vector<std::string> rows = sqlite(file2, "SELECT name FROM record ORDER BY id");
     EXPECT_NE(std::find(rows.begin(), rows.end(), "WGS 84 / UTM zone 33S"), rows.end());
+}
+
+// Saving refuses a file the document holds read-only, asks before it overwrites a file another
+// program wrote after it was read or one of an older format, and says when the write fails.
+TEST_F(AutomationDocument, SavingAsksAndReportsWithTheLibrarysOwnMessages)
+{
+    using namespace automation_document_test;
+    namespace fs = std::filesystem;
+    const std::string file = emptyDatabase("saved.csd");
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    Doc doc;
+    ASSERT_EQ(doc->LoadFile(&file), S_OK);
+    EXPECT_FALSE(doc->OnSaveDocument(file));
+    EXPECT_EQ(prompter.LastText(), "Cannot save to this file\nFile is Read Only");
+
+    const std::string changed = "The file has been changed by another application since it was opened.  Do you "
+                                "want to overwrite the file and lose any external changes?";
+    ASSERT_EQ(doc->OpenForEditing(file), S_OK);
+    const auto later = fs::last_write_time(file) + std::chrono::seconds(5);
+    fs::last_write_time(file, later);
+    prompter.Answer(IDNO);
+    EXPECT_FALSE(doc->OnSaveDocument(file));
+    EXPECT_EQ(prompter.LastText(), changed);
+    EXPECT_EQ(fs::last_write_time(file), later) << "the other program's file is kept";
+    prompter.Answer(IDYES);
+    EXPECT_TRUE(doc->OnSaveDocument(file));
+    EXPECT_EQ(prompter.Count(changed), 2);
+    EXPECT_EQ(prompter.Remaining(), 0);
+    // Saved, the file is the document's own again: no question.
+    EXPECT_TRUE(doc->OnSaveDocument(file));
+    EXPECT_EQ(prompter.Count(changed), 2);
+
+    // A database of an older format is overwritten only when the user agrees.
+    doc->Database()->SetFormatVersion(tMiroskDatabase::CurrentFormatVersion() - 1);
+    prompter.Answer(IDNO);
+    EXPECT_FALSE(doc->OnSaveDocument(file));
+    EXPECT_NE(prompter.LastText().find("earlier version"), std::string::npos) << prompter.LastText();
+
+    EXPECT_FALSE(doc->OnSaveDocument(data.file("nowhere/saved.csd")));
+    EXPECT_EQ(prompter.LastText(), "Failed to save document.");
 }
 
 TEST_F(AutomationDocument, CreateRecordFailuresLeaveNoUnsavedRecordsBehind)
@@ -497,6 +540,7 @@ TEST_F(AutomationDocument, CreateHarmuneExportsTheNamedSystems)
     EXPECT_EQ(doc->CreateHarmune(nullptr, keys({key(1032)})), E_INVALIDARG);
     EXPECT_EQ(doc->CreateHarmune(&out, keys({"6000FFFF"})), VORNA_E_NO_SYSTEM);
     ASSERT_EQ(doc->CreateHarmune(&out, keys({key(1032), key(1201)})), S_OK);
+    // The files take the case of the extension typed ("export.csd").
     EXPECT_TRUE(std::filesystem::exists(data.file("export.csw")));
     EXPECT_TRUE(std::filesystem::exists(data.file("export.cse")));
     const std::vector<std::string> rows = sqlite(data.file("export.csw"), "SELECT name FROM record ORDER BY name");

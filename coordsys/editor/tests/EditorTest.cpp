@@ -689,6 +689,37 @@ TEST_F(Editor, AboutFieldsOfTheOpenDocument)
     EXPECT_EQ(VornaAboutFields(VORNA95_PROGRAM, nullptr).upgradeLevel, "?");
 }
 
+// The tool bar has flat buttons unless the settings turn them off: a value under HKLM is replaced
+// by the HKCU pass over an existing key, which starts again from flat.
+TEST_F(Editor, ToolBarButtonsAreFlatAsTheSettingsSay)
+{
+    struct Case {
+        const char* what;
+        int machine, user;  // -1: no value
+        bool flat;
+    } cases[] = {{"no setting", -1, -1, true}, {"off for the user", -1, 0, false}, {"off for the machine", 0, -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            const int value = root == HKEY_LOCAL_MACHINE ? c.machine : c.user;
+            win::RegKey parent, key;
+            ASSERT_EQ(parent.create(root, "Software\\Corvane"), ERROR_SUCCESS);
+            parent.deleteSubKey("VORNA", true);
+            ASSERT_EQ(key.create(root, "Software\\Corvane\\VORNA"), ERROR_SUCCESS);
+            if (value >= 0)
+                ASSERT_EQ(key.writeDword("FlatToolBars", static_cast<DWORD>(value)), ERROR_SUCCESS);
+        }
+        CVornaApp app;
+        const char* argv[] = {"vorna95"};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        auto* main = dynamic_cast<CMainFrame*>(app.StartInteractive());
+        ASSERT_NE(main, nullptr);
+        EXPECT_EQ((main->m_toolBar.GetStyle() & kToolBarFlatStyle) != 0, c.flat);
+        app.ExitInstance();
+    }
+}
+
 TEST_F(Editor, WindowListsTheRecordsOfEachTab)
 {
     const std::string file = data.file("window.csd");

@@ -534,6 +534,7 @@ TEST(DatabaseExport, RecordsWithWhatTheyNeedToBothFiles)
     EXPECT_TRUE(support.empty());
     EXPECT_TRUE(zoneOnly.Selection.empty());
     std::unique_ptr<tMiroskDatabase> back;
+    // An extension typed in lower case names the files in lower case.
     ASSERT_GE(LoadDatabaseFile(vorna::ToWide(dir.path() + "/zone.csw"), back), 0);
     EXPECT_EQ(back->Count(), 4);
     EXPECT_EQ(back->UpgradeLevel(), 3);

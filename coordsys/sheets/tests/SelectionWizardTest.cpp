@@ -4,7 +4,9 @@
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaListCtrl.h"
 #include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/records/tSiteRecord.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -70,10 +72,13 @@ Step type(int t)
 Step pick(int listId, int index)
 {
     return [listId, index](CLoadGeodeticSystemSheet&, CPropertyPage& p) {
-        if (auto* records = dynamic_cast<CListCtrl*>(p.GetDlgItem(listId)))
+        if (auto* records = dynamic_cast<CListCtrl*>(p.GetDlgItem(listId))) {
             records->SetItemState(index, LVIS_SELECTED, LVIS_SELECTED);
-        else
+        } else {
+            // As a click in the list: the page hears of the new selection.
             static_cast<CListBox*>(p.GetDlgItem(listId))->SetCurSel(index);
+            p.SendMessage(WM_COMMAND, MAKEWPARAM(listId, LBN_SELCHANGE), 0);
+        }
     };
 }
 Step pickGroup(int index)
@@ -159,12 +164,13 @@ TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
         {"geographic", kWizUnitsPage, {{kPageSystemType, type(kTypeGeographic)}, {kPageDatum, pick(5040, 0)}},
          {kPageSystemType, kPageDatum, kPageGeoid, kPageUnits}, 0, true},
         {"default transverse Mercator", kWizOfferTM,
-         {{kPageSystemType, type(kTypeTM)}, {kPageTM, text(5101, "9")}, {kPageTM, text(5103, "500000")}},
+         {{kPageSystemType, type(kTypeTM)}, {kPageTM, text(1010, "500000")}},
          {kPageSystemType, kPageTM, kPageGeoid}, kVornaTMSite, false},
         {"plane", kWizOfferTM,
-         {{kPageSystemType, type(kTypePlane)}},
+         {{kPageSystemType, type(kTypePlane)}, {kPagePlane, text(1009, "1000")}, {kPagePlane, text(1010, "2000")}},
          {kPageSystemType, kPagePlane, kPagePlaneAdvanced, kPageGeoid}, kVornaPlaneSite, false},
-        {"plane excluded becomes TM", kWizOfferTM | kWizNoPlane, {{kPageSystemType, type(kTypePlane)}},
+        {"plane excluded becomes TM", kWizOfferTM | kWizNoPlane,
+         {{kPageSystemType, type(kTypePlane)}},
          {kPageSystemType, kPageTM, kPageGeoid}, kVornaTMSite, false},
         {"TM not offered becomes geographic", 0,
          {{kPageSystemType, type(kTypeTM)}, {kPageDatum, pick(5040, 1)}},
@@ -200,11 +206,348 @@ TEST_F(SelectionWizard, ScriptedRunsFollowThePageSequencesOfTheOptions)
     ASSERT_TRUE(refused.Create());
     refused.GetActivePage()->CheckRadioButton(5010, 5014, 5010);
     ASSERT_TRUE(refused.PressButton(PSBTN_NEXT));
-    static_cast<CListBox*>(refused.GetActivePage()->GetDlgItem(5031))->SetCurSel(-1);
-    refused.PressButton(PSBTN_FINISH);
+    // Without a zone the page offers Back alone.
+    CPropertyPage* zones = refused.GetActivePage();
+    static_cast<CListBox*>(zones->GetDlgItem(5031))->SetCurSel(-1);
+    zones->SendMessage(WM_COMMAND, MAKEWPARAM(5031, LBN_SELCHANGE), 0);
+    EXPECT_EQ(refused.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_DISABLEDFINISH));
+    EXPECT_FALSE(refused.PressButton(PSBTN_FINISH));
     EXPECT_FALSE(refused.IsEnded());
-    ASSERT_FALSE(prompter.Prompts().empty());
-    EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a coordinate system zone.");
+    static_cast<CListBox*>(zones->GetDlgItem(5031))->SetCurSel(0);
+    zones->SendMessage(WM_COMMAND, MAKEWPARAM(5031, LBN_SELCHANGE), 0);
+    EXPECT_EQ(refused.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+}
+
+// The plane pages of a new plane system (its site starts with zeros and scale 1.0): emptied false
+// northing and easting are refused with the null-entry message, values out of range with their
+// bounds; the advanced page starts with its box checked (both central values 0), and with the box
+// checked the five values are stored as zeros, the site is on WGS 1984 without datum transformation
+// and the choice is remembered.
+TEST_F(SelectionWizard, PlanePagesCheckTheirValuesAndStoreTheCalculatedParametersAsZeros)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizOfferTM);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypePlane);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(page->Id(), static_cast<UINT>(kPagePlane));
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_NEXT | PSWIZB_DISABLEDFINISH));
+    auto active = [&] { return static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage())->Id(); };
+    page->SetDlgItemText(1009, "");
+    page->SetDlgItemText(1010, "");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(active(), static_cast<UINT>(kPagePlane));
+    EXPECT_EQ(prompter.LastText(), "Null Entries are not permitted");
+    page->SetDlgItemText(1009, "1000");
+    page->SetDlgItemText(1010, "2000");
+    page->SetDlgItemText(1012, "3");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(active(), static_cast<UINT>(kPagePlane));
+    EXPECT_EQ(prompter.LastText().rfind("Value entered is too high", 0), 0u) << prompter.LastText();
+    page->SetDlgItemText(1012, "1.0001");
+    page->CheckDlgButton(1015, BST_CHECKED);
+    page->CheckRadioButton(1107, 1108, 1108);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+
+    auto* advanced = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(advanced->Id(), static_cast<UINT>(kPagePlaneAdvanced));
+    EXPECT_TRUE(advanced->IsDlgButtonChecked(2242));
+    EXPECT_FALSE(advanced->GetDlgItem(1079)->IsWindowEnabled());
+    auto click = [](CPropertyPage* p, bool on) {
+        p->CheckDlgButton(2242, on ? BST_CHECKED : BST_UNCHECKED);
+        p->SendMessage(WM_COMMAND, MAKEWPARAM(2242, BN_CLICKED), 0);
+    };
+    // Cleared, the five values are the user's: a height beyond 10 km is refused at its edit.
+    click(advanced, false);
+    EXPECT_TRUE(advanced->GetDlgItem(1079)->IsWindowEnabled());
+    advanced->SetDlgItemText(1014, "20000");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(active(), static_cast<UINT>(kPagePlaneAdvanced));
+    EXPECT_EQ(prompter.LastText().rfind("Value entered is too high", 0), 0u) << prompter.LastText();
+    click(advanced, true);
+    EXPECT_FALSE(advanced->GetDlgItem(1014)->IsWindowEnabled());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    ASSERT_TRUE(sheet.IsEnded());
+
+    auto* site = dynamic_cast<tPlaneSiteRecord*>(sheet.CurrentSystem()->m_pRecord);
+    ASSERT_NE(site, nullptr);
+    const double expected[8] = {0, 0, 0, 0, 0, 1000, 2000, 1.0001};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_DOUBLE_EQ(site->Values[i], expected[i]) << i;
+    EXPECT_TRUE(site->AziParameters().SouthAzimuth());
+    EXPECT_TRUE(site->AziParameters().IncreasesWest());
+    EXPECT_FALSE(site->AziParameters().IncreasesSouth());
+    ASSERT_NE(doc->GetNoDatumRecord(), nullptr);
+    EXPECT_EQ(site->Datum(), doc->GetNoDatumRecord()->Datum());
+    win::RegKey key;
+    DWORD remembered = 0;
+    ASSERT_EQ(key.open(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings"), ERROR_SUCCESS);
+    ASSERT_EQ(key.readDword("Advanced Plane", remembered), ERROR_SUCCESS);
+    EXPECT_EQ(remembered, 1u);
+}
+
+// The default TM page: its origin is calculated while the box is checked (shown as zero, left out
+// of the check); cleared, a latitude beyond the pole is refused at its edit.
+TEST_F(SelectionWizard, TheTransverseMercatorPageCalculatesItsOriginWhenAsked)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizOfferTM);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeTM);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(page->Id(), static_cast<UINT>(kPageTM));
+    EXPECT_TRUE(page->IsDlgButtonChecked(2242));
+    EXPECT_FALSE(page->GetDlgItem(1070)->IsWindowEnabled());
+    auto click = [&](bool on) {
+        page->CheckDlgButton(2242, on ? BST_CHECKED : BST_UNCHECKED);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(2242, BN_CLICKED), 0);
+    };
+    click(false);
+    EXPECT_TRUE(page->GetDlgItem(1070)->IsWindowEnabled());
+    page->SetDlgItemText(1070, "95");
+    page->SetDlgItemText(1072, "9");
+    page->SetDlgItemText(1010, "500000");
+    sheet.PressButton(PSBTN_NEXT);
+    EXPECT_EQ(static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage())->Id(), static_cast<UINT>(kPageTM));
+    EXPECT_FALSE(prompter.Prompts().empty());
+    click(true);
+    EXPECT_FALSE(page->GetDlgItem(1070)->IsWindowEnabled());
+    CString latitude;
+    page->GetDlgItemText(1070, latitude);
+    EXPECT_NE(std::string(latitude.GetString()).find('0'), std::string::npos) << latitude.GetString();
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    auto* site = dynamic_cast<tTMSiteRecord*>(sheet.CurrentSystem()->m_pRecord);
+    ASSERT_NE(site, nullptr);
+    const double expected[5] = {0, 0, 0, 500000, 1.0};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_DOUBLE_EQ(site->Values[i], expected[i]) << i;
+}
+
+// The geoid page of a database without geoid models: the predefined choice is disabled; the
+// constant separation is complete only once it holds a value, and the buttons follow only a click of
+// that choice, not the typing.
+TEST_F(SelectionWizard, TheGeoidPageOffersNoModelAPredefinedOneOrAConstantSeparation)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    pick(5040, 0)(sheet, *sheet.GetActivePage());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    auto* page = static_cast<CLoadGeodeticSystemPage*>(sheet.GetActivePage());
+    ASSERT_EQ(page->Id(), static_cast<UINT>(kPageGeoid));
+    EXPECT_TRUE(page->IsDlgButtonChecked(1001));
+    EXPECT_FALSE(page->GetDlgItem(2218)->IsWindowEnabled());
+    EXPECT_FALSE(page->GetDlgItem(1024)->IsWindowEnabled());
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+    auto choose = [&](int id) {
+        page->CheckRadioButton(1001, 2215, id);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    };
+    choose(2215);
+    EXPECT_TRUE(page->GetDlgItem(1024)->IsWindowEnabled());
+    EXPECT_EQ(sheet.GetWizardButtons() & (PSWIZB_NEXT | PSWIZB_FINISH), 0u);
+    page->SetDlgItemText(1024, "12.5");
+    EXPECT_EQ(sheet.GetWizardButtons() & (PSWIZB_NEXT | PSWIZB_FINISH), 0u) << "typing alone changes nothing";
+    choose(2215);
+    EXPECT_EQ(sheet.GetWizardButtons(), static_cast<DWORD>(PSWIZB_BACK | PSWIZB_FINISH));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    ASSERT_TRUE(sheet.IsEnded());
+    EXPECT_EQ(sheet.Geoid(), nullptr);
+    EXPECT_DOUBLE_EQ(sheet.Separation(), 12.5);
+
+    // Without constant separations the choice is not offered.
+    CLoadGeodeticSystemSheet plain(doc, nullptr, nullptr, 0, kWizNoSeparation);
+    ASSERT_TRUE(plain.Create());
+    plain.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(plain.PressButton(PSBTN_NEXT));
+    pick(5040, 0)(plain, *plain.GetActivePage());
+    ASSERT_TRUE(plain.PressButton(PSBTN_NEXT));
+    EXPECT_FALSE(plain.GetActivePage()->GetDlgItem(2215)->IsWindowVisible());
+    ASSERT_TRUE(plain.PressButton(PSBTN_FINISH));
+    EXPECT_EQ(plain.Separation(), kGeoNull);
+}
+
+// A zone chosen without the geoid page brings its own geoid: here its constant separation, which
+// the key text of the choice carries.
+TEST_F(SelectionWizard, AZoneBringsItsOwnGeoidWhenNoGeoidPageAsks)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaZoneRecord* utm = zone(u"UTM North", 2);
+    ASSERT_TRUE(utm && utm->Zone());
+    utm->Zone()->GeoidSeparation(12.5);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    const WizardRun r = run(sheet, {{kPageSystemType, type(kTypeZone)}, {kPageZone, pickGroup(0)}, {kPageZone, pick(5031, 2)}});
+    ASSERT_EQ(r.result, static_cast<INT_PTR>(ID_WIZFINISH));
+    ASSERT_EQ(sheet.CurrentSystem(), utm);
+    EXPECT_EQ(sheet.Geoid(), nullptr);
+    EXPECT_DOUBLE_EQ(sheet.Separation(), 12.5);
+    CVornaRecord *system = nullptr, *datum = nullptr, *geoid = nullptr;
+    double separation = kGeoNull;
+    ASSERT_TRUE(doc->FindSystemByKeyText(sheet.BuildSystemKeyText(), system, datum, geoid, separation));
+    EXPECT_EQ(system, utm);
+    EXPECT_DOUBLE_EQ(separation, 12.5);
+}
+
+// The system type page offers only kinds the database holds valid records of: without sites the
+// site choice is disabled; without zones the first kind offered instead is chosen, and with nothing
+// at all the wizard says so and ends.
+TEST_F(SelectionWizard, TheSystemTypePageOffersWhatTheDatabaseHolds)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+        ASSERT_TRUE(sheet.Create());
+        CPropertyPage* page = sheet.GetActivePage();
+        EXPECT_FALSE(page->GetDlgItem(5010 + kTypeSite)->IsWindowEnabled()) << "the seed holds no sites";
+        EXPECT_TRUE(page->IsDlgButtonChecked(5010 + kTypeZone));
+    }
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        g->SetHidden(true);
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+        ASSERT_TRUE(sheet.Create());
+        CPropertyPage* page = sheet.GetActivePage();
+        EXPECT_FALSE(page->GetDlgItem(5010 + kTypeZone)->IsWindowEnabled());
+        EXPECT_TRUE(page->IsDlgButtonChecked(5010 + kTypePlane));
+    }
+    {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizNoPlane | kWizNoGeographic);
+        sheet.Create();
+        EXPECT_TRUE(sheet.IsEnded());
+        EXPECT_EQ(prompter.LastText(), "Coordinate System Database does not contain any valid records.");
+    }
+}
+
+// The altitude page takes the geoid page out for heights above the ellipsoid and puts it back in
+// front of the units page for mean sea level, as each button is clicked; the units page starts from
+// the system's own units and keeps the user on an empty choice.
+TEST_F(SelectionWizard, AltitudeAndUnitsPagesFollowTheirChoices)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, kWizAltitudePage | kWizUnitsPage | kWizUnitsBox | (7L << 28));
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    pick(5040, 0)(sheet, *sheet.GetActivePage());
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    CPropertyPage* page = sheet.GetActivePage();
+    ASSERT_EQ(static_cast<CLoadGeodeticSystemPage*>(page)->Id(), static_cast<UINT>(kPageAltitude));
+    auto click = [&](int id) {
+        page->CheckRadioButton(5060, 5061, id);
+        page->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+    };
+    click(5060);
+    EXPECT_EQ(sheet.Sequence(), (std::vector<UINT>{kPageSystemType, kPageDatum, kPageAltitude, kPageUnits}));
+    click(5061);
+    EXPECT_EQ(sheet.Sequence(), (std::vector<UINT>{kPageSystemType, kPageDatum, kPageAltitude, kPageGeoid, kPageUnits}));
+    click(5060);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    page = sheet.GetActivePage();
+    ASSERT_EQ(static_cast<CLoadGeodeticSystemPage*>(page)->Id(), static_cast<UINT>(kPageUnits));
+    // A geographic system has no units of its own: metres; the caller's current units on request.
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(5070))->GetCurSel(), 0);
+    page->CheckDlgButton(5072, BST_CHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(5072, BN_CLICKED), 0);
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(5070))->GetCurSel(), 7);
+    EXPECT_FALSE(page->GetDlgItem(5070)->IsWindowEnabled());
+    page->CheckDlgButton(5072, BST_UNCHECKED);
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(5072, BN_CLICKED), 0);
+    static_cast<CComboBox*>(page->GetDlgItem(5071))->SetCurSel(-1);
+    const std::size_t before = prompter.Prompts().size();
+    sheet.PressButton(PSBTN_FINISH);
+    EXPECT_FALSE(sheet.IsEnded());
+    EXPECT_EQ(prompter.Prompts().size(), before) << "no message for a unit not chosen";
+    static_cast<CComboBox*>(page->GetDlgItem(5071))->SetCurSel(1);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_FINISH));
+    ASSERT_TRUE(sheet.IsEnded());
+    EXPECT_EQ(sheet.Display().HorizontalUnit(), 0);
+    EXPECT_EQ(sheet.Display().VerticalUnit(), 1);
+    EXPECT_EQ(sheet.Display().AltitudeReference(), 1);
+}
+
+// The datum page names the method it takes; Change Method, offered only for a group of more than
+// one method, lists the group's methods and takes the one chosen.
+TEST_F(SelectionWizard, TheDatumPageTakesTheMethodChosen)
+{
+    using namespace selection_wizard_test;
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    // A Molodensky transformation beside a seven parameter one of the same name: one group of two.
+    tSevenParameterRecord* seven = nullptr;
+    for (tMiroskDatabaseRecord* r : doc->Database()->SevenParameterRecords())
+        if ((seven = dynamic_cast<tSevenParameterRecord*>(r)) && seven->Ellipsoid())
+            break;
+    ASSERT_NE(seven, nullptr);
+    tDatumCreationBlock b;
+    b.Name = seven->Name();
+    b.ExportName = seven->ExportName() + "M";
+    b.Ellipsoid = seven->Ellipsoid();
+    doc->Database()->Add(new tMolodenskyRecord(b, 0, tVector3(1, 2, 3)));
+    doc->BuildRecordObjects();
+    CLoadGeodeticSystemSheet sheet(doc, nullptr, nullptr, 0, 0);
+    ASSERT_TRUE(sheet.Create());
+    sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    CPropertyPage* page = sheet.GetActivePage();
+    auto* list = dynamic_cast<CVornaListCtrl*>(page->GetDlgItem(5040));
+    ASSERT_NE(list, nullptr);
+    const double version = doc->CSIBVersion();
+    int item = -1;
+    std::vector<CVornaDatumMethodRecord*> usable;
+    for (int i = 0; i < list->GetItemCount() && item < 0; ++i) {
+        auto* g = dynamic_cast<CVornaDatumGroupRecord*>(list->GetRecord(i));
+        usable.clear();
+        for (CVornaDatumMethodRecord* m : g ? g->m_members : std::vector<CVornaDatumMethodRecord*>{})
+            if (!m->IsHidden() && m->IsSupportedInVersion(version))
+                usable.push_back(m);
+        if (usable.size() > 1)
+            item = i;
+    }
+    ASSERT_GE(item, 0) << "the seed has a group of two methods";
+    list->SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
+    auto* group = dynamic_cast<CVornaDatumGroupRecord*>(list->GetRecord(item));
+    CVornaDatumMethodRecord* preferred = group->GetPreferredMethod(version);
+    CVornaDatumMethodRecord* other = usable[0] == preferred ? usable[1] : usable[0];
+    EXPECT_TRUE(page->GetDlgItem(2242)->IsWindowEnabled());
+    CScriptedFrontEnd frontEnd;
+    CFrontEndScope frontEndScope(frontEnd);
+    std::vector<std::string> offered;
+    frontEnd.Add([&](CWnd& w) {
+        auto* methods = static_cast<CListBox*>(w.GetDlgItem(2178));
+        for (int i = 0; i < methods->GetCount(); ++i) {
+            CString text;
+            methods->GetText(i, text);
+            offered.push_back(text.GetString());
+            if (text.GetString() == Utf16ToUtf8(other->GetNameW()))
+                methods->SetCurSel(i);
+        }
+        w.SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    page->SendMessage(WM_COMMAND, MAKEWPARAM(2242, BN_CLICKED), 0);
+    EXPECT_EQ(offered.size(), usable.size());
+    CString shown;
+    page->GetDlgItemText(2243, shown);
+    EXPECT_EQ(std::string(shown.GetString()), Utf16ToUtf8(other->GetNameW()));
+    ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+    EXPECT_EQ(sheet.Datum(), other);
 }
 
 // The recent page's details name the datum transformation the chosen coordinate system carries.
@@ -337,15 +680,19 @@ TEST_F(SelectionWizard, TheDatumPageListsTheGroupsAndTakesTheChosenGroupsMethod)
     const std::u16string hiddenName = hidden->GetNameW();
     hidden->SetHidden(true);
 
-    // Nothing chosen: the page refuses to go on, with its message.
+    // Nothing preselected: the first group is; with no group chosen the page offers Back alone.
     {
         CLoadGeodeticSystemSheet none(doc, nullptr, nullptr, 0, 0);
-        const WizardRun refused = run(none, {{kPageSystemType, type(kTypeGeographic)}});
-        EXPECT_EQ(refused.pages, (std::vector<UINT>{kPageSystemType, kPageDatum}));
+        ASSERT_TRUE(none.Create());
+        none.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kTypeGeographic);
+        ASSERT_TRUE(none.PressButton(PSBTN_NEXT));
+        auto* list = dynamic_cast<CVornaListCtrl*>(none.GetActivePage()->GetDlgItem(5040));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetNextItem(-1, LVNI_SELECTED), 0);
+        list->SetItemState(0, 0, LVIS_SELECTED);
+        EXPECT_EQ(none.GetWizardButtons() & (PSWIZB_NEXT | PSWIZB_FINISH), 0u);
+        EXPECT_FALSE(none.PressButton(PSBTN_NEXT));
         EXPECT_EQ(none.Datum(), nullptr);
-        EXPECT_FALSE(none.IsEnded());
-        ASSERT_FALSE(prompter.Prompts().empty());
-        EXPECT_EQ(std::string(prompter.Prompts().back().text.GetString()), "Select a datum transformation.");
     }
 
     std::vector<std::string> shown;

@@ -1,5 +1,7 @@
 #include "AccessTestProject.h"
 #include "engine/access/tPointProximity.h"
+#include "engine/db/TolvarADO.h"
+#include "engine/units/UnitTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +89,30 @@ TEST_F(PointProximity, NoPointsLeaveEmptyTables)
     project_.Connection()->Execute("INSERT INTO TempID (Handle) VALUES (5)");
     tPointProximity::PrepareQueryTables("App_PointsWithDuplicateCoordinates", 0, nullptr);
     EXPECT_EQ(Ids(), Strings{});
+}
+
+// A project that keeps its coordinates and heights in US survey feet: the separations are metres,
+// the stored values are read back to metres before they are compared.
+TEST_F(PointProximity, PointsStoredInFeetAreComparedInMetres)
+{
+    tDBSettings* db = tDBSettings::Instance();
+    const int coordinates = db->coordinateUnits, heights = db->heightUnits;
+    db->coordinateUnits = luUSSurveyFeet;
+    db->heightUnits = luUSSurveyFeet;
+    const double foot = 1200.0 / 3937.0;
+    auto feet = [&](double metres) { return std::to_string(metres / foot); };
+    Point(1, "A", feet(100).c_str(), feet(200).c_str(), feet(10).c_str());
+    Point(2, "B", feet(100.0004).c_str(), feet(200).c_str(), feet(10).c_str());   // 0.4 mm from A (1.3 mm in feet)
+    Point(3, "C", feet(100).c_str(), feet(201).c_str(), feet(10).c_str());        // a metre from A (3.3 in feet)
+    Point(4, "D", feet(500).c_str(), feet(300).c_str(), "NULL");
+
+    tPointProximity::PrepareQueryTables("App_PointsWithDuplicateCoordinates", 0, nullptr);
+    EXPECT_EQ(Ids(), (Strings{"1", "2"}));
+    _variant_t two[] = {_variant_t(2.0)};
+    tPointProximity::PrepareQueryTables("Select_Points with different names within distance", 1, two);
+    EXPECT_EQ(Ids(), (Strings{"1", "2", "3"})) << "C lies within 2 m of A, not within 2 ft";
+    db->coordinateUnits = coordinates;
+    db->heightUnits = heights;
 }
 
 }   // namespace

@@ -3,6 +3,7 @@
 #include "PlanProject.h"
 
 #include "framework/plan/tFileImport.h"
+#include "framework/app/tReporterHTML.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
@@ -477,4 +478,110 @@ TEST(FileFilterTest, TheRecordsAnImportMadeAreAnnouncedToTheSubsystemsOnce)
     throwing.thrower = "b.rec";
     EXPECT_EQ(tFileImportDlg::ProcessFilesAndReport(throwing, 0, {b}, nullptr, report), 0);
     EXPECT_EQ(listener.announced.size(), 2u);
+}
+
+namespace filefilter_runs_test {
+
+std::vector<std::string>& ShownReports()
+{
+    static std::vector<std::string> shown;
+    return shown;
+}
+
+bool RecordShownReport(const tString& file)
+{
+    ShownReports().push_back(file.str());
+    return true;
+}
+
+// The viewer of reports for one test: it notes what it is asked to show.
+struct RecordingViewer {
+    RecordingViewer()
+    {
+        ShownReports().clear();
+        tReporterBase::SetViewer(&RecordShownReport);
+    }
+    ~RecordingViewer() { tReporterBase::SetViewer(nullptr); }
+};
+
+// A recording import that reports a warning of each file, or writes a report of its own under the
+// name the run gives a file's report.
+class ReportingImport : public RecordingImport {
+public:
+    std::string ownReport;
+    tImportResult ImportFile(unsigned i, tString& file, unsigned flags, tFileImportFilterOptions& options,
+                             tFileImportProgress* progress, tImportReporter* reporter, tSelectionSet* set) override
+    {
+        const tImportResult result = RecordingImport::ImportFile(i, file, flags, options, progress, reporter, set);
+        if (reporter) reporter->Warning("Point <b>7</b> & its code", 3, 4);
+        if (!ownReport.empty()) std::ofstream(ownReport) << "the filter's own report";
+        return result;
+    }
+};
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace filefilter_runs_test
+
+// Every import run keeps its report among the reports of imported files (named after its first
+// file, the form the Import Reports list shows) and has it shown: the filter, the files, the records
+// made and each message with its line, escaped; a run that stopped says it did not complete; a
+// filter that wrote its own report under that name has that one shown, untouched.
+TEST(FileFilterTest, AnImportRunKeepsItsReportAndShowsIt)
+{
+    using namespace filefilter_runs_test;
+    PlanProject project;
+    suite_testing::TempDir dir;
+    ProjectFolder folder(dir.path());
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    RecordingViewer viewer;
+    const std::string a = dir.write("a.rec", "a"), b = dir.write("b.rec", "b"), c = dir.write("c.job", "c");
+
+    ReportingImport filter;
+    chooser.AnswerFile({CString(a.c_str())});
+    tFileImportDlg dlg(nullptr);
+    dlg.SetFilter(&filter, 0);
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    const std::string report = dir.file("Reports/19/a(rpt)(rec).html");
+    ASSERT_TRUE(std::filesystem::is_regular_file(report));
+    EXPECT_EQ(ShownReports(), std::vector<std::string>{report});
+    const std::string html = ReadAll(report);
+    for (const std::string& wanted : {std::string("<th>Filter</th><td>Recorder</td>"), "<th>File</th><td>" + a + "</td>",
+                                      std::string("<th>Records made</th><td class=\"n\">1</td>"),
+                                      std::string("<tr><td>Point</td><td class=\"n\">1</td></tr>"),
+                                      std::string("<th>Warnings</th><td class=\"n\">1</td>"), std::string("The import completed."),
+                                      std::string("<tr><td>Warning</td><td>Point &lt;b&gt;7&lt;/b&gt; &amp; its code</td>"
+                                                  "<td class=\"n\">3</td><td class=\"n\">4</td></tr>")})
+        EXPECT_NE(html.find(wanted), std::string::npos) << wanted << "\n" << html;
+    EXPECT_EQ(prompter.Prompts().size(), 1u) << "the message is also put before the user";
+
+    // A run that stops.
+    ReportingImport throwing;
+    throwing.thrower = "b.rec";
+    tImportReporter stopped;
+    EXPECT_EQ(tFileImportDlg::ProcessFilesAndReport(throwing, 0, {b}, nullptr, stopped), 0);
+    const std::string stoppedReport = dir.file("Reports/19/b(rpt)(rec).html");
+    ASSERT_EQ(ShownReports().size(), 2u);
+    EXPECT_EQ(ShownReports().back(), stoppedReport);
+    const std::string stoppedHtml = ReadAll(stoppedReport);
+    EXPECT_NE(stoppedHtml.find("The import did not complete."), std::string::npos) << stoppedHtml;
+    EXPECT_NE(stoppedHtml.find("The import stopped: broken file"), std::string::npos) << stoppedHtml;
+    EXPECT_EQ(stoppedHtml.find("Records made"), std::string::npos) << "what a stopped run made was rolled back";
+
+    // A filter with a report of its own.
+    ReportingImport own;
+    own.ownReport = dir.file("Reports/19/c(rpt)(job).html");
+    std::filesystem::create_directories(dir.file("Reports/19"));
+    tImportReporter ownReporter;
+    EXPECT_EQ(tFileImportDlg::ProcessFilesAndReport(own, 0, {c}, nullptr, ownReporter), 1);
+    ASSERT_EQ(ShownReports().size(), 3u);
+    EXPECT_EQ(ShownReports().back(), own.ownReport);
+    EXPECT_EQ(ReadAll(own.ownReport), "the filter's own report");
 }

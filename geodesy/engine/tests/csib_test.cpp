@@ -156,6 +156,12 @@ TEST_F(CsibTest, BothByteOrdersReadToTheSameSystemAndWriteBackExactly)
         EXPECT_EQ(geo_get_datum_kind(s), 3);
         EXPECT_EQ(geo_get_projection_kind(s), 14);
         EXPECT_EQ(geo_get_geoid_kind(s), 3);
+        const geo_slot* record = geo_slot_record(s);
+        EXPECT_EQ(geo_get_datum_param_count(s), record->datum.param_count());
+        EXPECT_EQ(geo_get_projection_param_count(s), record->projection.param_count());
+        EXPECT_EQ(geo_get_geoid_param_count(s), record->geoid.param_count());
+        EXPECT_GE(geo_get_datum_param_count(s), 7);
+        EXPECT_GE(geo_get_geoid_param_count(s), 1);
         EXPECT_EQ(geo_get_semi_major(s), kBesselA);
         EXPECT_EQ(*static_cast<double*>(geo_get_datum_param_address(s, 6)), 1.0000083);
         EXPECT_EQ(*static_cast<double*>(geo_get_projection_param_address(s, 3)), 500000.0);

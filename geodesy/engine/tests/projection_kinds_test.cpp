@@ -3,6 +3,7 @@
 #include "geodesy/engine/geo_modules.h"
 #include "geodesy/engine/geo_projection_kinds.h"
 #include "geodesy/engine/tests/EngineTestUtil.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <proj.h>
@@ -557,6 +558,93 @@ TEST_F(ProjectionKindsTest, DenmarkZonesProjectOnTheirOwnRecords)
     geo_close_system(s3);
     for (int i = 0; i < 5; ++i)
         EXPECT_GE(openTmSlot(0, 0, 1), 0);
+}
+
+namespace {
+
+// A zone table of the given degree that moves its inputs by a fixed offset: output 1 is
+// input 1 - reference 1 + c1, output 2 input 2 - reference 2 + c2; the higher terms are zero.
+std::string shiftTableText(int zone, int direction, int degree, double c1, double r1, double c2, double r2)
+{
+    const int m = (degree + 1) * (degree + 2) / 2 + 1;
+    std::vector<double> t(2 * m + 1, 0.0);
+    t[0] = degree;
+    t[1] = c1;
+    t[2] = 1;
+    t[m] = r1;
+    t[m + 1] = c2;
+    t[m + 2] = 1;
+    t[2 * m] = r2;
+    std::string out = "# zone " + std::to_string(zone) + "\n" + std::to_string(zone) + " " + std::to_string(direction);
+    char number[64];
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        std::snprintf(number, sizeof number, "%s%.17g", i % 6 == 0 ? "\n" : " ", t[i]);
+        out += number;
+    }
+    return out + "\n";
+}
+
+// Zone 1's two tables as shifts between the references the zone's tables carry.
+std::string zoneOneTables(int degree = 11)
+{
+    return shiftTableText(1, 1, degree, 179608.42195, 6211357.565339, 259884.1271, 535887.734971) +
+           shiftTableText(1, -1, degree, 6211357.5431, 179608.367287, 535887.734971, 259884.1271);
+}
+
+} // namespace
+
+// A zone's tables come from the zone table file of the data directories at its first open; a
+// file that is not whole, not numbers or not the zone's tables is refused and installs nothing.
+TEST_F(ProjectionKindsTest, DenmarkZoneTablesAreReadFromTheDataDirectory)
+{
+    suite_testing::TempDir dir;
+    const char* dirs[] = {dir.path().c_str()};
+    ASSERT_EQ(geo_set_data_directories(dirs, 1), 0);
+    const std::int16_t slot = geo_open_system(1, 6378388, 6356911.946);
+    const Bytes b1 = denmarkBlock(1);
+    EXPECT_EQ(geo_set_projection_kind(slot, 16, b1.data(), b1.size()), GEO_DENMARK_ERR_NO_TABLES);
+
+    const std::string good = zoneOneTables();
+    struct Bad {
+        const char* what;
+        std::string text;
+    };
+    const Bad bad[] = {
+        {"cut short", good.substr(0, good.size() - 40)},
+        {"a word among the numbers", good + "1 1 x\n"},
+        {"another degree", zoneOneTables(4)},
+        {"the other zone's references", shiftTableText(2, 1, 11, 179608.42195, 6211357.565339, 0, 535887.734971)},
+        {"a table twice", good + shiftTableText(1, 1, 11, 179608.42195, 6211357.565339, 259884.1271, 535887.734971)},
+        {"no zone", good + "4 1 1\n"},
+        {"garbage", std::string("\x01\xff\x00 7", 5)},
+    };
+    for (const Bad& c : bad) {
+        SCOPED_TRACE(c.what);
+        dir.write(GEO_DENMARK_TABLE_FILE, c.text);
+        EXPECT_EQ(geo_set_projection_kind(slot, 16, b1.data(), b1.size()), GEO_DENMARK_ERR_BAD_TABLES);
+        double x, y;
+        EXPECT_EQ(geo_denmark_zone_polynomial(6200000, 600000, &x, &y, 1, 1), GEO_DENMARK_ERR_NO_TABLES);
+    }
+
+    // Zone 1's tables alone: zone 1 opens and projects through them, zone 3 still has none.
+    dir.write(GEO_DENMARK_TABLE_FILE, good);
+    ASSERT_EQ(geo_set_projection_kind(slot, 16, b1.data(), b1.size()), 0);
+    double x = 0, y = 0;
+    EXPECT_EQ(geo_denmark_zone_polynomial(6211357.565339, 535887.734971, &x, &y, 1, 1), 0);
+    EXPECT_DOUBLE_EQ(x, 179608.42195);
+    EXPECT_DOUBLE_EQ(y, 259884.1271);
+    // The windows are the zone's own: its forward window ends at 6500000.
+    EXPECT_EQ(geo_denmark_zone_polynomial(6500000, 600000, &x, &y, 1, 1), -2);
+    const geo_position p = geo(56.1, 9.4, 20);
+    grid_position g;
+    ASSERT_EQ(geo_to_grid(slot, &p, &g), 0);
+    geo_position back;
+    ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+    EXPECT_NEAR(back.latitude, p.latitude, 1e-8);
+    EXPECT_NEAR(back.longitude, p.longitude, 1e-8);
+    const std::int16_t other = geo_open_system(1, 6378388, 6356911.946);
+    const Bytes b3 = denmarkBlock(3);
+    EXPECT_EQ(geo_set_projection_kind(other, 16, b3.data(), b3.size()), GEO_DENMARK_ERR_NO_TABLES);
 }
 
 // The zone polynomial: strict windows, the reference point gives the first coefficients, and a

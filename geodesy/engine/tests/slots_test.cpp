@@ -192,8 +192,14 @@ TEST_F(SlotTest, AccessorsAnswerForBadSlotsAndRanges)
     EXPECT_EQ(geo_get_display_code(9, 1), -20);
     EXPECT_EQ(geo_get_display_code(1, 1), -1);
     EXPECT_EQ(geo_get_semi_major(1), 0.0);
+    for (auto count : {geo_get_datum_param_count, geo_get_projection_param_count, geo_get_geoid_param_count}) {
+        EXPECT_EQ(count(9), GEO_ERR_BAD_SLOT);
+        EXPECT_EQ(count(1), GEO_ERR_NOT_IN_USE);
+    }
 
     const std::int16_t s = geo_open_system(0, kWgsA, kWgsB);
+    // An open system without a projection has no projection parameters.
+    EXPECT_EQ(geo_get_projection_param_count(s), 0);
     struct Code {
         int number, value;
         std::int16_t expected;

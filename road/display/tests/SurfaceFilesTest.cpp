@@ -11,6 +11,7 @@
 #include "road/display/SurfaceFiles.h"
 #include "road/display/SurfaceManager.h"
 #include "road/display/ViewSurface.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Graphics.h"
@@ -572,6 +573,24 @@ TEST_F(SurfaceFilesTest, TheViewSurfaceDialogChoosesTheSurfaceAndItsIntervals)
     EXPECT_FALSE(RunViewSurfaceDialog(empty.path(), choice));
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(prompter.LastText(), LoadLangString(20635));
+
+    // Without a folder of its own the manager lists and loads the surfaces of the road data
+    // folder, where the terrain model link writes them (not the job folder above it).
+    RoadDataSeams().ProjectFolder = [&] { return dir.path(); };
+    m->Folder.clear();
+    m->Reload = true;
+    EXPECT_EQ(m->SurfaceFolder(), dir.path() + "/");
+    frontEnd.Add([](TCustomForm& f) {
+        auto& form = dynamic_cast<TViewSurfaceForm&>(f);
+        form.SurfaceName->SetItemIndex(0);
+        form.SurfaceNameChange();
+        form.ViewButtonClick();
+    });
+    EXPECT_TRUE(m->ViewSurface());
+    EXPECT_TRUE(m->Loaded);
+    EXPECT_EQ(m->SurfaceCode, "001");
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
+    RoadDataSeams() = TRoadDataSeams{};
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 
 #include "road/display/DisplayForms.h"
 #include "road/editor/OpenRoad.h"
+#include "road/editor/TemplatesForm.h"
 #include "road/exchange/dc/DcVersions.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/Project.h"
 #include "road/shell/tests/ShellTest.h"
 
@@ -148,6 +151,53 @@ TEST_F(OpenRoad, RecentRoadsAreOpenedFromTheMainFormByName)
     EXPECT_EQ(GetCurrentRoadIndex(), 0);
     EXPECT_FALSE(PellamState().RoadOpen);
     EXPECT_EQ(prompter.LastText(), LoadLangString(TextRoadNotOpened));
+}
+
+TEST_F(OpenRoad, ALibraryChosenInTheTemplatesWindowIsTheProjectsCurrentOneAtOnce)
+{
+    bool existed = false;
+    ASSERT_TRUE(CreateTemplateLibrary("Standard", existed));
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    ASSERT_TRUE(SaveTemplateLibrary());
+    ASSERT_TRUE(CreateTemplateLibrary("Alpha", existed));
+    ASSERT_TRUE(TemplateCreate("WIDE"));
+    ASSERT_TRUE(SaveTemplateLibrary());
+    ASSERT_TRUE(SelectTemplateLibrary("Standard", false));
+    const int alpha = TemplateLibraryNumber("Alpha");
+    ASSERT_GT(alpha, 1);
+    SavedRoad(2, "Main", 100);
+    ResetRoadEditState();
+    ASSERT_TRUE(OpenRoadByName("Main"));
+    PellamState().RoadOpen = true;
+    const std::string statdat = data + "STATDAT.INI";
+    {
+        TTemplatesForm f(nullptr);
+        f.ShowSemiModal();
+        prompter.Answer(IDYES);
+        f.LibraryCombo->UserSelect(f.LibraryCombo->Items.IndexOf("Alpha"));
+        ASSERT_EQ(GetTemplateLibraryIndex(), alpha);
+        // Written while the project is still open, not only when it closes.
+        EXPECT_NE(ReadText(statdat).find("CurrentTemplateLibrary=" + std::to_string(alpha)), std::string::npos)
+            << ReadText(statdat);
+        // Cancel puts the library shown at the opening back, in the file too.
+        f.CancelButClick(f.CancelBut);
+    }
+    EXPECT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Standard");
+    EXPECT_NE(ReadText(statdat).find("CurrentTemplateLibrary=" + std::to_string(GetTemplateLibraryIndex())),
+              std::string::npos)
+        << ReadText(statdat);
+}
+
+TEST_F(OpenRoad, ARoadOpenedFromItsFileEndsAtItsEndStation)
+{
+    // The master alignment's end, which the station checks and the linework's walk over the
+    // sections read, is the definition's end station before any alignment is recomputed.
+    SavedRoad(3, "Ramp", 240);
+    ResetRoadEditState();
+    RoadModel().masterEnd = 0;
+    ASSERT_TRUE(OpenRoadByName("Ramp"));
+    EXPECT_DOUBLE_EQ(RoadModel().endStation, 240);
+    EXPECT_DOUBLE_EQ(RoadModel().masterEnd, 240);
 }
 
 }  // namespace

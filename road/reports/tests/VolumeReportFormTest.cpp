@@ -145,6 +145,15 @@ TEST_F(VolumeReportFormTest, TheCommandChecksStyleRoadAndRange)
     frontEnd.Add([&](TCustomForm& f) { ClickAndCheck(f, *Form(f).OKBut); });
     EXPECT_FALSE(PrepareVolumeReport());
     EXPECT_EQ(prompter.Count("No road is open: open a road before you report it."), 1);
+
+    // A style file without the volume style: told once, and the default style taken.
+    SetReportRoad(4);
+    dir.write("VOLMSTYL.DAT", "");
+    frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *Form(f).CancelBut)); });
+    EXPECT_FALSE(PrepareVolumeReport());
+    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 1);
+    EXPECT_EQ(prompter.Count("The report style file could not be read."), 0);
+    EXPECT_EQ(ReportGenState()->StyleName, TrimSpaces(ReportGenState()->DefaultStyleName));
 }
 
 TEST_F(VolumeReportFormTest, UnsetStationsComeFromTheRoadValueFile)

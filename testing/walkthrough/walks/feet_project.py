@@ -96,12 +96,33 @@ def a_new_project_in_us_survey_feet(walk):
 
 
 def the_metre_book_imported_and_recomputed(walk):
-    """The book in metres imported and recomputed: the database holds each point once converted into
-    the units its settings name, which are the book's metres within a millimetre."""
+    """The book in metres imported (its report kept among the reports of imported files and shown,
+    and shown again from Reports > Import Reports) and recomputed: the database holds each point once converted into the units its settings name,
+    which are the book's metres within a millimetre."""
     book = os.path.join(walk.home, "feet book.sdr")
     with open(book, "w", newline="") as out:
         out.write(BOOK)
     wt.import_field_file(walk, book)
+    # The import keeps its report among the reports of imported files and hands it out to be shown.
+    report = os.path.join(walk.project, "Reports", "19", "feet book(rpt)(sdr).html")
+    walk.until(lambda: os.path.exists(report) or None, 20, "the import kept no report in " + os.path.dirname(report))
+    opened = walk.until(lambda: (lambda o: o if any(report in line for line in o) else None)(
+        open(walk.opened_path).read().splitlines() if os.path.exists(walk.opened_path) else []), 20,
+        "the import's report %s was not shown" % report)
+    text = re.sub(r"\s+", " ", re.sub(r"<[^>]+>", " ", open(report, encoding="utf-8", errors="replace").read()))
+    walk.note("the import's report, shown (%s): %s" % (opened[-1], text[:400]))
+    if "The import completed." not in text or "feet book.sdr" not in text:
+        raise StepFailed("the import's report does not tell the book's import completed: %s" % text[:400])
+    wt.chromium(walk, report, "feet-import-report.png", (900, 500))
+    # Reports > Import Reports lists it and shows it again.
+    shown = len(opened)
+    walk.menu(walk.main, REPORTS_MENU, "p")
+    walk.until(lambda: len(walk.connection().popups(False)) >= 2 or None, 10, "Import Reports opened no list")
+    walk.screenshot("feet-import-reports.png")
+    walk.press("Return")
+    walk.until(lambda: (lambda o: o[shown:] if any(report in line for line in o[shown:]) else None)(
+        open(walk.opened_path).read().splitlines()), 20,
+        "Reports > Import Reports did not show %s again" % report)
     walk.menu(walk.main, wt.SURVEY_MENU, "r")
     walk.answer_messages()
     walk.idle()
@@ -248,11 +269,103 @@ def the_sdr_export_names_its_units_and_reads_back_in_metres(walk):
     walk.sdr_export = path
 
 
+def a_kestrum_job_in_metres(walk):
+    """The points exported as a Kestrum BRV job, its options' length unit Meters: the job gives each
+    point's northing (37) and easting (38) in metres, the book's to the millimetre, though the
+    project shows feet."""
+    nothing_selected(walk)
+    dialog = ep.open_export_on(walk, wt.SURVEY_TAB)
+    ep.choose_entry(walk, dialog, "Kestrum")
+    walk.click_control(dialog, ep.EXPORT, 1270)
+    options = walk.window("Kestrum Export Options", 20)
+    walk.idle()
+    texts = window_texts(walk, "Kestrum Export Options")
+    walk.note("the Kestrum options read: %s" % texts)
+    walk.screenshot("feet-kestrum-options.png")
+    if "Meters" not in texts:
+        raise StepFailed("the Kestrum options do not offer the length in Meters: %s" % texts)
+    walk.key(options, "Return")
+    walk.gone(options, 10, "Kestrum Export Options (OK)")
+    path = os.path.join(walk.work, "feet points.brv")
+    ep.save_as(walk, dialog, path)
+    walk.until(lambda: os.path.exists(path) or None, 30, "no BRV job was written to " + path)
+    job = open(path, encoding="latin-1").read()
+    walk.note("the Kestrum job: %r" % job[:400])
+    written, name = {}, None
+    for line in job.splitlines():
+        code, _, value = line.partition("=")
+        if code == "5":
+            name = value.strip()
+            written[name] = {}
+        elif name is not None:
+            written[name][code] = value.strip()
+    for point, want in BOOK_POINTS.items():
+        got = next((v for n, v in written.items() if (str(int(n)) if n.isdigit() else n) == point), None)
+        walk.note("Kestrum job's point %s: %s" % (point, got))
+        try:
+            north, east = float(got["37"]), float(got["38"])
+        except (TypeError, KeyError, ValueError):
+            raise StepFailed("the Kestrum job has no northing and easting of %s: %s" % (point, got))
+        if abs(north - want[0]) > 0.001 or abs(east - want[1]) > 0.001:
+            raise StepFailed("the Kestrum job gives %s at N %s E %s, the book's metres are %s" % (point, north, east, want))
+        walk.shown[point]["Kestrum job in metres"] = "N %s E %s" % (got["37"], got["38"])
+
+
+REPORTS_MENU = (164, 8)     # the Survey workspace's Reports menu, in the main window
+
+
+def the_point_derivation_report_in_feet(walk):
+    """Point 2 clicked in the plan and Reports > Point Derivation Report: the report gives its
+    northing and easting in US survey feet, as the views do."""
+    folder = os.path.join(walk.project, "Reports")
+
+    def reports():
+        return {os.path.join(d, f): os.path.getmtime(os.path.join(d, f)) for d, _, fs in os.walk(folder)
+                for f in fs if f.lower().endswith(".html")}
+
+    before = reports()
+    click_point(walk, "2")
+    walk.menu(walk.main, REPORTS_MENU, "d")
+    walk.answer_messages()
+    made = walk.until(lambda: [p for p, t in reports().items() if before.get(p) != t] or None, 30,
+                      "Point Derivation Report wrote no report into " + folder)
+    text = re.sub(r"\s+", " ", re.sub(r"<[^>]+>", " ", open(made[0], encoding="utf-8", errors="replace").read()))
+    text = text.replace("&nbsp;", " ")
+    walk.note("the point derivation report %s: %s" % (made[0], text[:600]))
+    north, east = BOOK_POINTS["2"][0] / US_SURVEY_FOOT, BOOK_POINTS["2"][1] / US_SURVEY_FOOT
+    numbers = feet_of(text)
+    for caption, value in (("northing", north), ("easting", east)):
+        if not any(abs(n - value) <= 0.001 for n in numbers):
+            raise StepFailed("the point derivation report gives no %s of %.3f ftUS for 2: %s" % (caption, value, text[:600]))
+    if any(abs(n - BOOK_POINTS["2"][0] / US_SURVEY_FOOT ** 2) <= 0.01 for n in numbers):
+        raise StepFailed("the point derivation report converts 2's northing twice: %s" % text[:600])
+    walk.shown["2"]["Point derivation report"] = "%.3f / %.3f" % (north, east)
+    nothing_selected(walk)
+
+
+FILE_MENU = (30, 8)         # the menu bar's File menu, in the main window
+
+
 def the_sdr_export_read_back_into_a_metre_project(walk):
+    """A new project in metres made from File > New Project while Tools > Inverse is open with a
+    result of the feet project: the dialog goes with the project it computed in; the SDR export
+    imported there gives the book's metres."""
     path = walk.sdr_export
     feet_project = walk.project
     walk.idle()
-    walk.key(walk.main, "ctrl+n")
+    walk.menu(walk.main, TOOLS_MENU, "i")
+    inverse = walk.window("^Inverse$", 20)
+    walk.idle()
+    points = stored_points(walk)
+    walk.click_control(inverse, INVERSE, INVERSE_FROM)
+    walk.type(inverse, points["1"][3])
+    walk.click_control(inverse, INVERSE, INVERSE_TO)
+    walk.type(inverse, points["2"][3])
+    walk.click_control(inverse, INVERSE, INVERSE_COMPUTE)
+    walk.idle()
+    walk.screenshot("feet-inverse-before-new-project.png")
+    # The menu bar opens beside the semi-modal dialog.
+    walk.menu(walk.main, FILE_MENU, "n")
     dialog = walk.window("New Project")
     walk.type(dialog, "Read Back Metres")
     walk.key(dialog, "Return")
@@ -260,6 +373,7 @@ def the_sdr_export_read_back_into_a_metre_project(walk):
     walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", "Read Back Metres")
     walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
     wt.close_the_property_sheet(walk)
+    walk.gone(inverse, 20, "Inverse, with the feet project's result, after another project was opened")
     wt.import_field_file(walk, path)
     back = walk.until(lambda: (lambda p: p if all(n in p for n in BOOK_POINTS) else None)(stored_points(walk)), 60,
                       "the SDR export did not come back: %s" % walk.sql("SELECT Name, Northing, Easting FROM Point"))
@@ -408,7 +522,9 @@ STEPS = [
     ("a book in metres imported and recomputed", the_metre_book_imported_and_recomputed),
     ("the List Window and Properties show each point once converted", the_views_show_each_point_once_converted),
     ("the SDR export names its units", the_sdr_export_names_its_units_and_reads_back_in_metres),
+    ("a Kestrum job in metres", a_kestrum_job_in_metres),
     ("the SDR export read back into a metre project", the_sdr_export_read_back_into_a_metre_project),
+    ("the point derivation report in feet", the_point_derivation_report_in_feet),
     ("the recompute report's misclosures in feet", the_recompute_report_gives_its_misclosures_in_feet),
     ("Tools > Inverse by typed names", inverse_from_the_tools_menu_by_typed_names),
     ("the figures of each view", the_figures),

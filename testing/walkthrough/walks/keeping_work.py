@@ -2,10 +2,11 @@
 """Work the program does not lose without a word: three shot points of the field book deleted
 from the plan, the status line saying how many records went with them and of which tables (read
 as a screen reader reads it), and Undo bringing every one back (sqlite3); then the GEONET pair
-processed again and its results left unsaved: closing the program (the main window's close box,
-the way File > Exit takes) asks about them before the project closes, Cancel (Escape) keeps the
-program and the project open with the run as it was, and closing again with No ends the program
-with status 0, the run's results left out of the project.
+processed again and its results left unsaved: File > Exit (the main window's menu bar opening
+its menu beside the processing window) asks about them before the project closes, Cancel (Escape)
+keeps the program and the project open with the run as it was, and closing again (the main
+window's close box) with No ends the program with status 0, the run's results left out of the
+project.
 
     /usr/bin/python3 testing/walkthrough/walks/keeping_work.py \\
         --program build-test/desktop/brannock --out /tmp/keeping_work
@@ -231,10 +232,18 @@ def process_and_leave_the_results_unsaved(walk):
         raise StepFailed("the run's results are in the project before anything was saved")
 
 
+FILE_MENU = (30, 8)     # the menu bar's File menu, in the main window
+
+
+def exit_from_the_file_menu(walk):
+    """File > Exit from the main window's menu bar: the menu opens while the processing window
+    keeps the activation the rest of the time."""
+    walk.menu(walk.main, FILE_MENU, "x")
+
+
 def close_the_main_window(walk):
     """A click on the close box of the main window's title bar (the window manager's): the
-    program is asked to close as File > Exit asks it. (While the processing window is shown, the
-    desktop hands the main window's activation to it, and the main window's menus stay shut.)"""
+    program is asked to close as File > Exit asks it."""
     info = walk.run(["xwininfo", "-id", walk.main])
     x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
     y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
@@ -251,12 +260,13 @@ def the_question(walk, before):
 
 
 def close_and_cancel(walk):
-    """The main window's close box: before anything closes a box asks whether to save the run's results, with Yes,
+    """File > Exit: before anything closes a box asks whether to save the run's results, with Yes,
     No and Cancel (read as a screen reader reads it); Escape cancels: the main window stays with
-    the project open, and the stored vectors are those of before the run."""
+    the project open, the stored vectors are those of before the run, and the processing window
+    has the activation again."""
     question = text_of(SOLVANE_STRINGS, 58304)
     before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
-    close_the_main_window(walk)
+    exit_from_the_file_menu(walk)
     box = the_question(walk, before)
     shot = walk.screenshot("keeping-work-exit-question.png")
     walk.until(lambda: question in labels(walk) or None, 30, "the box does not ask %r: %s" % (question, labels(walk)))
@@ -275,6 +285,10 @@ def close_and_cancel(walk):
         raise StepFailed("after Cancel the main window reads %r: the project is not open" % title)
     if walk.sql("SELECT VectorID, ProcessingRunID FROM Vector ORDER BY VectorID") != walk.vectors:
         raise StepFailed("the cancelled close changed the stored vectors")
+    # The menu and its question gone, the processing window has the activation again.
+    processing = [w for w in walk.windows(PROCESSING_TITLE) if walk.size(w)[0] >= 400]
+    walk.until(lambda: walk.active() in processing or None, 10,
+               "after Cancel the active window is %r, not the processing window %s" % (walk.active(), processing))
     walk.screenshot("keeping-work-cancelled.png")
 
 
@@ -299,7 +313,7 @@ STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader
     ("delete three shot points: the status line says what went with them, and Undo brings it back",
      delete_three_points_and_undo),
     ("process the GEONET pair again and leave its results unsaved", process_and_leave_the_results_unsaved),
-    ("closing the program asks about the unsaved results before anything closes, and Cancel keeps program and project",
+    ("File > Exit asks about the unsaved results before anything closes, and Cancel keeps program and project",
      close_and_cancel),
     ("closing it again, answered No: the program ends and the run's results stay out", close_without_saving),
 ]

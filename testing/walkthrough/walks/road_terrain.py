@@ -628,6 +628,11 @@ def the_exports_of_the_road_on_the_measured_ground(walk):
     for want in ("15=" + DESIGN_ROAD, "37=%.5f" % START[1], "38=%.5f" % START[0]):
         if want not in keys:
             raise StepFailed("the VNK file has no line %s" % want)
+    # A VNK template is a fixed list of points: the side slopes, which end where they meet the
+    # ground, have no place in it, so the export said so and kept the template sections empty.
+    after = keys[keys.index("#3.are"):] if "#3.are" in keys else []
+    if after != ["#3.are", "#4.are", "#5.are", "#6.are", "#7.are"]:
+        raise StepFailed("the VNK file's template sections of a template with side slopes are %s" % after)
     tdf = export_the_road(walk, "TDF file", os.path.join(out, "terrain-out.tdf"), "terrain-tdf-export")
     walk.note("TDF file:\n" + tdf)
     for want in ("PT,%.6f,%.6f," % START, "R.,%.6f,%.8f," % (ELEMENTS[0][1], BEARING),
@@ -863,31 +868,48 @@ def valley_areas(walk, station):
     return cut, fill
 
 
-def resources_snapshot():
-    """Every file under the program's resources folder and beside the two programs, with its size
-    and time."""
+def resources_snapshot(walk):
+    """Every file under the program's resources folder (and a resources folder beside the program
+    or in its share folder, where an installed program keeps it), and the files beside the desktop
+    program and the road link program, with its size and time."""
+    program = os.path.abspath(walk.program)
+    here = os.path.dirname(program)
+    link = os.path.join(os.path.dirname(here), "road", "program")
+    trees = [os.path.join(SOURCE, "resources"), os.path.join(here, "resources"),
+             os.path.join(here, "..", "share", "corvane", "resources")]
     seen = {}
-    for top in (os.path.join(SOURCE, "resources"),):
+    for top in trees:
         for root, _, names in os.walk(top):
             for name in names:
                 path = os.path.join(root, name)
+                st = os.stat(path)
+                seen[path] = (st.st_size, st.st_mtime_ns)
+    for folder in (here, link):
+        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+            path = os.path.join(folder, name)
+            if os.path.isfile(path):
                 st = os.stat(path)
                 seen[path] = (st.st_size, st.st_mtime_ns)
     return seen
 
 
 def take_the_resources_snapshot(walk):
-    walk.resources = resources_snapshot()
-    walk.note("the resources folder holds %d files" % len(walk.resources))
+    walk.resources = resources_snapshot(walk)
+    walk.note("the resources folder and the programs' folders hold %d files" % len(walk.resources))
 
 
 def the_resources_folder_is_unchanged(walk):
-    """Nothing the program did in the walk wrote into its own resources folder."""
-    now = resources_snapshot()
+    """Nothing the program did in the walk wrote into its own resources folder or beside its
+    programs: libraries, quantities, materials and settings went to the project or the home."""
+    now = resources_snapshot(walk)
     changed = sorted(p for p in set(now) | set(walk.resources) if now.get(p) != walk.resources.get(p))
-    walk.note("files of the resources folder made or changed by the walk: %s" % (changed or "none"))
+    walk.note("files of the resources folder and the programs' folders made or changed by the walk: %s"
+              % (changed or "none"))
     if changed:
-        raise StepFailed("the walk wrote into the program's resources folder: %s" % ", ".join(changed))
+        raise StepFailed("the walk wrote into the program's own folders: %s" % ", ".join(changed))
+    # The libraries the volume run wanted are the project's own.
+    made = sorted(n for n in os.listdir(walk.folder) if n.upper() in ("DEQUAN01.DAT", "MATLIB01.DAT"))
+    walk.note("the valley project's data folder holds %s" % (", ".join(made) or "neither library"))
 
 
 def exit_the_road_link(walk):
@@ -1262,8 +1284,83 @@ def exit_the_road_link_and_start_it_again(walk):
         raise StepFailed("opening the road again showed: " + ", ".join(titles))
     text, titles = volume_report(walk, "valley-volumes-again")
     plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
-    if plain != walk.valley_volumes[0]:
-        raise StepFailed("the volume report after the restart is not the one before it")
+    open(os.path.join(walk.out, "valley-volumes-again.txt"), "w").write(plain)
+    # The same report but for the time it was written.
+    undated = lambda t: re.sub(r"\d{2}/\d{2}/\d{4}\s+\d{1,2}:\d{2}(\s*[AP]M)?", "", t)
+    if undated(plain) != undated(walk.valley_volumes[0]):
+        raise StepFailed("the volume report after the restart is not the one before it (valley-volumes-again.txt)")
+
+
+def link_plan_drawn(walk, picture):
+    """The drawn (not black) pixels of the road link's plan, from a screenshot: the plan is the
+    black rectangle of the link's window (the rows and columns of it that are mostly black)."""
+    info = walk.run(["xwininfo", "-id", walk.link])
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    w, h = walk.size(walk.link)
+    shot = walk.screenshot(picture)
+    width, height, raw = walk.pixels(shot)
+    cols = range(max(x, 0), min(x + w, width))
+    dark = lambda i: raw[i] < 40 and raw[i + 1] < 40 and raw[i + 2] < 40
+    rows = [r for r in range(max(y, 0), min(y + h, height))
+            if sum(1 for c in cols if dark((r * width + c) * 3)) > len(cols) / 3]
+    if len(rows) < 50:
+        raise StepFailed("the road link shows no plan")
+    top, bottom = rows[0], rows[-1]
+    middle = (top + bottom) // 2
+    black = [c for c in cols if dark((middle * width + c) * 3)]
+    left, right = black[0], black[-1]
+    drawn = 0
+    for r in range(top + 3, bottom - 3):
+        at = r * width * 3
+        for c in range(left + 3, right - 3):
+            if not dark(at + c * 3):
+                drawn += 1
+    return drawn
+
+
+def answer_the_computation_question(walk, before, picture):
+    """The question whether to see the computation report (the section computation's warnings)
+    answered No; other boxes with their default button."""
+    def settled():
+        for w in walk.new_windows(before):
+            title = walk.run(["xdotool", "getwindowname", w]).strip()
+            if title:
+                walk.screenshot(picture)
+                walk.key(w, "n" if title == "Vesqor" else "Return")
+                walk.gone(w, 20, "a box of the road link")
+                before.append(w)
+                return None
+        return True
+    walk.until(settled, 120, "a box of the road link stayed open")
+
+
+def the_plan_draws_the_ground_and_the_linework(walk):
+    """The road link's plan draws the road's alignment; View > Surface with the valley chosen adds
+    the valley's contours, and Road > Display Linework the lines along the road's sections."""
+    link = walk.link
+    alone = link_plan_drawn(walk, "valley-plan-alignment.png")
+    walk.key(link, "alt+v")
+    walk.press("u")
+    dialog = walk.window("^View surface$", 20)
+    walk.press("V")
+    walk.screenshot("valley-view-surface.png")
+    before = present(walk)
+    walk.key(dialog, "Return")
+    walk.answer_windows(before, "valley-view-surface-message.png", until=lambda: dialog not in visible(walk))
+    contours = walk.until(lambda: (lambda n: n if n > alone + 2000 else None)(link_plan_drawn(walk, "valley-plan-contours.png")),
+                          30, "View > Surface drew no contours of the valley in the plan")
+    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
+    if "CurrentSurface=001" not in statdat:
+        raise StepFailed("the surface chosen for the plan is not the project's current one: " + statdat)
+    before = present(walk)
+    walk.key(link, "alt+r")
+    walk.press("l")
+    answer_the_computation_question(walk, before, "valley-linework-message.png")
+    lines = walk.until(lambda: (lambda n: n if n > contours + 200 else None)(link_plan_drawn(walk, "valley-plan-linework.png")),
+                       60, "Road > Display Linework drew nothing more in the plan")
+    walk.note("the link's plan: %d pixels drawn with the alignment alone, %d with the valley's contours, %d with the "
+              "road's linework" % (alone, contours, lines))
 
 
 STEPS = [
@@ -1288,6 +1385,7 @@ STEPS = [
     ("the level beside the centre line is the side slope's and the lane's", the_level_beside_the_centre_line),
     ("the volume report agrees with an average end area sum", the_volume_report_agrees_with_an_average_end_area_sum),
     ("exit the road link and start it again: the road keeps its templates", exit_the_road_link_and_start_it_again),
+    ("the plan draws the alignment, the valley's contours from View > Surface and the linework", the_plan_draws_the_ground_and_the_linework),
     ("the program's resources folder is unchanged", the_resources_folder_is_unchanged),
 ]
 
