@@ -46,6 +46,8 @@ protected:
 
 TEST_F(SurfaceParams, ParametersWithTheirDefaultsAndTheCache)
 {
+    // The reads are counted for the whole process (the tests before this one read surfaces too).
+    const int before = SurfaceParamsReads();
     Surface("001", "Ground", "ShowTriangles=0\nTrianglePenColour=70000\nMajorInterval=?\nMinorInterval=0.25\n"
                              "MinorLineStyle=3\nBillowRate=x\nMaxContourLevel=\n");
     ASSERT_TRUE(LoadSurfaceParams(folder, "001extra"));
@@ -68,7 +70,7 @@ TEST_F(SurfaceParams, ParametersWithTheirDefaultsAndTheCache)
     EXPECT_EQ(2, +h.Version);
     EXPECT_EQ(6, h.SurfaceName[0]);
     EXPECT_EQ(0, std::memcmp(h.SurfaceName + 1, "Ground", 6));
-    EXPECT_EQ(1, SurfaceParamsReads());  // the second load came from the cache
+    EXPECT_EQ(before + 1, SurfaceParamsReads());  // the second load came from the cache
 
     // A missing file keeps the cache; a changed file is read again once forgotten.
     EXPECT_FALSE(LoadSurfaceParams(folder, "002"));
@@ -85,7 +87,7 @@ TEST_F(SurfaceParams, ParametersWithTheirDefaultsAndTheCache)
     EXPECT_EQ(-1.0, +p.MajorInterval);
     EXPECT_EQ(-1.0, +p.MinorInterval);
     EXPECT_EQ(1, p.ShowTriangles);
-    EXPECT_EQ(2, SurfaceParamsReads());
+    EXPECT_EQ(before + 2, SurfaceParamsReads());
 }
 
 TEST_F(SurfaceParams, RealsAreWrittenWithAPointInADecimalCommaLocale)
