@@ -333,9 +333,10 @@ class Pinger:
                 found.append(str(window))
         return found
 
-    def window_manager(self, seconds):
+    def window_manager(self, seconds, more=None):
         """True once the window manager has handled what it was sent before: it answers the request
-        for a window's frame sizes in its order, after the windows the programs asked it to show."""
+        for a window's frame sizes in its order, after the windows the programs asked it to show.
+        When the time is up, more() (when given) may give it another second, as long as it says so."""
         x = self.x
         e = _Event()
         e.xclient.type = _CLIENT_MESSAGE
@@ -355,7 +356,9 @@ class Pinger:
                     return True
             left = end - time.monotonic()
             if left <= 0:
-                return False
+                if more is None or not more():
+                    return False
+                end, left = time.monotonic() + 1.0, 1.0
             select.select([fd], [], [], min(left, 0.5))
 
     def ping(self, windows, seconds):
@@ -441,6 +444,54 @@ def left_window_settings(settings, window):
     lines.append("end")
     with open(os.path.join(settings, "user.hive"), "w") as f:
         f.write("\n".join(lines) + "\n")
+
+
+class Deadline:
+    """The time-out of a wait, kept as the walk's waits keep theirs: a time-out is no measure of
+    the program on a loaded machine. over() is false until the time is up; then true once the
+    processes the walk started have come to rest (Walk.at_rest: the program has done what it was
+    going to do) or Walk.OVERTIME times the time has gone by with them at work all the while.
+    pause() waits between two looks, a little longer each time (FIRST_PAUSE to LAST_PAUSE), and
+    seen() starts the pauses again from the first after something happened."""
+
+    def __init__(self, walk, seconds):
+        self.walk = walk
+        self.began = time.monotonic()
+        self.limit = seconds * walk.scale
+        self.end = self.began + self.limit
+        self.last = self.began + self.limit * walk.OVERTIME
+        self.gap = walk.FIRST_PAUSE
+        self.resting = False
+
+    def up(self):
+        """The time-out has passed (whether or not the programs are still at work)."""
+        return time.monotonic() > self.end
+
+    def over(self):
+        now = time.monotonic()
+        if now <= self.end:
+            return False
+        self.resting = now <= self.last
+        return now > self.last or self.walk.at_rest()
+
+    def left(self):
+        """Seconds until the time-out (none left once it is up: then over() decides)."""
+        return max(0.0, self.end - time.monotonic())
+
+    def spent(self):
+        return time.monotonic() - self.began
+
+    def why(self):
+        """The end of a failure's message: how long it waited and what the programs did."""
+        return "after %.0f s, the time-out %g s, %s" % (self.spent(), self.limit, "the programs at rest" if self.resting
+                                                          else "the programs at work all the while")
+
+    def pause(self):
+        time.sleep(self.gap)
+        self.gap = min(self.gap * 1.5, self.walk.LAST_PAUSE)
+
+    def seen(self):
+        self.gap = self.walk.FIRST_PAUSE
 
 
 class Walk:
@@ -620,21 +671,22 @@ class Walk:
             windows.append(active)
         if not windows:
             return
-        end = time.monotonic() + seconds * self.scale
-        began = time.monotonic()
+        # A program at work past the time (a long computation on a loaded machine) is waited for
+        # as long as it works; one at rest that does not answer has stopped handling its input.
+        deadline = self.deadline(seconds)
         for _ in range(3):
             answered = []
             while len(answered) < len(windows):
                 if self.app is not None and not self.alive():
                     raise StepFailed("the program ended (exit %s)" % self.app.returncode)
-                answered = self.pinger.ping(windows, min(1.0, max(0.0, end - time.monotonic())))
-                if len(answered) < len(windows) and time.monotonic() > end:
-                    raise StepFailed("the program did not come back to its input within %g s" % (seconds * self.scale))
+                answered = self.pinger.ping(windows, min(1.0, deadline.left()) if not deadline.up() else 1.0)
+                if len(answered) < len(windows) and deadline.over():
+                    raise StepFailed("the program did not come back to its input (%s)" % deadline.why())
         # What the programs asked to show is on the screen once the window manager has caught up.
-        if not self.pinger.window_manager(max(1.0, end - time.monotonic())):
-            raise StepFailed("the window manager did not answer within %g s" % (seconds * self.scale))
-        if time.monotonic() - began > 1:
-            self.note("settled in %.1f s" % (time.monotonic() - began))
+        if not self.pinger.window_manager(max(1.0, deadline.left()), more=lambda: not deadline.over()):
+            raise StepFailed("the window manager did not answer (%s)" % deadline.why())
+        if deadline.spent() > 1:
+            self.note("settled in %.1f s" % deadline.spent())
 
     def rested(self, seconds):
         """True once the program's main thread has been seen waiting for events three times in a
@@ -686,34 +738,32 @@ class Walk:
     # the program has done what it was going to do, and what the step waits for is not there.
     OVERTIME = 4
 
+    def deadline(self, seconds):
+        """The time-out of a wait that a step keeps in a loop of its own (one that answers the
+        windows that come meanwhile): see Deadline."""
+        return Deadline(self, seconds)
+
     def until(self, condition, seconds, failure):
-        began = time.monotonic()
-        limit = seconds * self.scale
-        end, last = began + limit, began + limit * self.OVERTIME
-        pause = self.FIRST_PAUSE
+        deadline = self.deadline(seconds)
         while True:
             if self.app is not None and not self.alive():
                 raise StepFailed("the program ended (exit %s) while waiting: %s" % (self.app.returncode, failure))
             value = condition()
             if value:
-                if time.monotonic() > end:
+                if deadline.up():
                     self.note("waited %.1f s, over the time-out of %g s, while the programs were at work: %s"
-                              % (time.monotonic() - began, limit, failure))
+                              % (deadline.spent(), deadline.limit, failure))
                 return value
-            now = time.monotonic()
-            if now > end:
-                if now > last or self.at_rest():
-                    # (The programs at rest, the condition is looked at once more: it may have come
-                    # with their last piece of work.)
-                    value = condition() if now <= last else None
-                    if value:
-                        return value
-                    raise StepFailed(failure + " (after %.0f s, the time-out %g s%s)" % (
-                        now - began, limit, ", the programs at rest" if now <= last else
-                        ", the programs at work all the while"))
-                pause = self.FIRST_PAUSE
-            time.sleep(pause)
-            pause = min(pause * 1.5, self.LAST_PAUSE)
+            if deadline.over():
+                # (The programs at rest, the condition is looked at once more: it may have come
+                # with their last piece of work.)
+                value = condition() if deadline.resting else None
+                if value:
+                    return value
+                raise StepFailed("%s (%s)" % (failure, deadline.why()))
+            if deadline.up():
+                deadline.seen()
+            deadline.pause()
 
     def processes(self):
         """The ids of the processes the walk started and of theirs (the screen, the window
@@ -778,6 +828,33 @@ class Walk:
         read after its chooser has gone, then a message about it) is answered, not left in front
         of the dialog the step waits to see go."""
         return self.until(lambda: self.answer_messages(boxes) is not None and condition() or None, seconds, failure)
+
+    def until_ended(self, seconds, failure, picture=None, process=None, key="Return", title=None):
+        """Waits until the program (or the process given) has ended, answering with the key (None:
+        leaving) each window that comes up on the way out (the first one's picture kept): the
+        message boxes, or with a title pattern the windows of that title, besides the program's
+        main window."""
+        process = process or self.app
+        deadline = self.deadline(seconds)
+        answered = 0
+        while process.poll() is None:
+            if deadline.over():
+                raise StepFailed("%s (%s)" % (failure, deadline.why()))
+            boxes = [b for b in self.windows(title or self.MESSAGE) if b != self.main and b not in self.anchors] \
+                if key else []
+            if boxes:
+                deadline.seen()
+                answered += 1
+                if picture and answered == 1:
+                    try:
+                        self.note("answered on the way out: " + self.screenshot(picture))
+                    except StepFailed:
+                        if process.poll() is None:
+                            raise
+                        break
+                subprocess.run(["xdotool", "key", "--window", boxes[0], key], env=self.env, timeout=30)
+            deadline.pause()
+        return answered
 
     # ---- windows and input
 
@@ -897,8 +974,9 @@ class Walk:
         self.settle()
         # What the input's handling left for the idle time (a window repainted after a dialog has
         # closed) is on the screen once the program has come to rest: a screenshot waits for that
-        # a little, but is taken all the same from a program that stays busy (a failure's picture).
-        if self.rested(1.0 * self.scale):
+        # (a few seconds: on a loaded machine the repaint takes longer), but is taken all the same
+        # from a program that stays busy (a failure's picture).
+        if self.rested(3.0 * self.scale):
             self.settle()
         path = os.path.join(self.out, name)
         width, height, rgb = self.pinger.capture()
@@ -945,13 +1023,12 @@ class Walk:
         # program in front, such as the road link, hides it for a while).
         before = list(before) + ([self.main] if self.main else [])
         titles = []
-        end = time.monotonic() + seconds * self.scale
-        pause = self.FIRST_PAUSE
+        deadline = self.deadline(seconds)
         while True:
             self.settle()
             shown = self.new_windows(before)
             if shown:
-                pause = self.FIRST_PAUSE
+                deadline.seen()
                 title = self.run(["xdotool", "getwindowname", shown[0]]).strip()
                 if not titles and picture:
                     self.screenshot(picture)
@@ -962,11 +1039,10 @@ class Walk:
             elif until is None or until():
                 return titles
             else:
-                time.sleep(pause)
-                pause = min(pause * 1.5, self.LAST_PAUSE)
-            if time.monotonic() > end:
-                raise StepFailed("the windows after the input did not end within %g s (answered: %s)"
-                                 % (seconds * self.scale, ", ".join(titles)))
+                deadline.pause()
+            if deadline.over():
+                raise StepFailed("the windows after the input did not end (%s; answered: %s)"
+                                 % (deadline.why(), ", ".join(titles)))
 
     MESSAGE = "Corvane Fenwold"
 
@@ -978,13 +1054,12 @@ class Walk:
         """Answers with Enter every message box the last input brings up, their pictures kept, until
         the condition holds (by default: none is left) with no box on the screen and the program
         back at its event loop; the number answered. The time is the time-out."""
-        end = time.monotonic() + seconds * self.scale
+        deadline = self.deadline(seconds)
         answered = 0
-        pause = self.FIRST_PAUSE
         while True:
             boxes = self.message_boxes()
             if boxes:
-                pause = self.FIRST_PAUSE
+                deadline.seen()
                 answered += 1
                 picture = self.screenshot("message-%02d.png" % (len(self.messages) + 1))
                 self.messages.append(picture)
@@ -995,10 +1070,9 @@ class Walk:
             self.settle()
             if not self.message_boxes() and (until is None or until()):
                 return answered
-            if time.monotonic() > end:
-                raise StepFailed("the program's messages did not end within %g s" % (seconds * self.scale))
-            time.sleep(pause)
-            pause = min(pause * 1.5, self.LAST_PAUSE)
+            if deadline.over():
+                raise StepFailed("the program's messages did not end (%s)" % deadline.why())
+            deadline.pause()
 
 
 # ---- the steps --------------------------------------------------------------------------------
@@ -1084,12 +1158,9 @@ def choose_file(walk, path, title="Open"):
         walk.type(chooser, path)
         walk.key(chooser, "Return")
         # The chooser goes (the program may work a while with it still shown), tells of a file it
-        # did not find, or stays with its program waiting for input: then the keys went astray.
-        # A program that shows the chooser idle but is not seen waiting (its thread in another call)
-        # gets the path again after a while; only the last attempt's time-out fails the step.
-        end = time.monotonic() + (60 if attempt == 2 else 15) * walk.scale
-        idle = 0
-        pause = walk.FIRST_PAUSE
+        # did not find, or stays with the programs come to rest: then the keys went astray. Only
+        # the last attempt's time-out fails the step.
+        deadline = walk.deadline(60 if attempt == 2 else 15)
         while True:
             if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
                 return
@@ -1099,22 +1170,22 @@ def choose_file(walk, path, title="Open"):
                 walk.key(boxes[0], "Return")
                 walk.gone(boxes[0], 10, "the file chooser's message")
                 break
-            idle = idle + 1 if walk.waiting(walk.app.pid) else 0
-            if idle >= 3:
-                break
-            if time.monotonic() > end:
-                # A program still at work with the chooser shown is reading what it was given (on a
-                # loaded machine for longer): the path is not typed again into its queue of input.
-                if walk.working() and time.monotonic() < end + 3 * (60 if attempt == 2 else 15) * walk.scale:
-                    time.sleep(pause)
-                    continue
+            # Every process at rest, and the screen caught up with what the program asked of it
+            # (its answer to a ping comes after its chooser has gone): a chooser still shown then
+            # did not take the path.
+            if walk.at_rest():
+                walk.settle()
+                if chooser not in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+                    return
+                if not walk.working():
+                    break
+            if deadline.over():
                 if attempt == 2:
-                    raise StepFailed("the file chooser stayed after the path %s was typed" % path)
+                    raise StepFailed("the file chooser stayed after the path %s was typed (%s)" % (path, deadline.why()))
                 break
             # (The program may read a large file a while with the chooser shown: each look starts
             # xdotool twice.)
-            time.sleep(pause)
-            pause = min(pause * 1.5, 0.25)
+            deadline.pause()
     raise StepFailed("the file chooser did not take the path " + path)
 
 
@@ -1403,7 +1474,7 @@ class Browser:
 
     def message(self, wanted):
         """The next message from the browser that the test accepts (the others kept as events)."""
-        end = time.monotonic() + 60 * self.walk.scale
+        deadline = self.walk.deadline(60)
         while True:
             while b"\0" in self.buffer:
                 text, self.buffer = self.buffer.split(b"\0", 1)
@@ -1412,9 +1483,11 @@ class Browser:
                     return message
                 if "method" in message:
                     self.events.append(message)
-            left = end - time.monotonic()
+            left = deadline.left()
             if left <= 0:
-                raise StepFailed("headless Chromium did not answer within %g s" % (60 * self.walk.scale))
+                if deadline.over():
+                    raise StepFailed("headless Chromium did not answer (%s)" % deadline.why())
+                left = 0.5
             if select.select([self.from_browser], [], [], left)[0]:
                 chunk = os.read(self.from_browser, 1 << 20)
                 if not chunk:
@@ -1513,16 +1586,7 @@ def exit_the_program(walk):
     walk.key(walk.main, "alt+f")
     # The last key ends the program: it is sent without waiting for the program to answer.
     subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
-    end = time.monotonic() + 60 * walk.scale
-    while walk.app.poll() is None:
-        if time.monotonic() > end:
-            raise StepFailed("the program did not end after File > Exit")
-        boxes = [b for b in walk.run(["xdotool", "search", "--onlyvisible", "--name", "^Corvane Fenwold$"]).split()
-                 if b != walk.main]
-        if boxes:
-            walk.note("answered on the way out: " + walk.screenshot("exit-question.png"))
-            subprocess.run(["xdotool", "key", "--window", boxes[0], "Return"], env=walk.env, timeout=30)
-        time.sleep(0.2)
+    walk.until_ended(60, "the program did not end after File > Exit", "exit-question.png")
     if walk.app.returncode != 0:
         raise StepFailed("the program ended with status %d after File > Exit" % walk.app.returncode)
 

@@ -12,6 +12,7 @@
 #include "platform/win/WinUser.h"
 
 #include <QtCore/QAbstractTableModel>
+#include <QtCore/QPointer>
 #include <QtCore/QSignalBlocker>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -492,6 +493,7 @@ void GridWidget::syncEditor()
             if (auto* line = qobject_cast<QLineEdit*>(e)) {
                 line->deselect();
                 line->end(false);
+                editorOpened_.start();
             }
             if (auto* combo = dynamic_cast<GridCombo*>(e))
                 QMetaObject::invokeMethod(combo, [combo] { combo->followControl(); }, Qt::QueuedConnection);
@@ -616,6 +618,27 @@ bool GridWidget::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == view_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
         return forwardKey(event);
+    if (watched->objectName() == QStringLiteral("gridCellEditor") && event->type() == QEvent::MouseButtonDblClick &&
+        editorOpened_.isValid() && editorOpened_.elapsed() <= QApplication::doubleClickInterval()) {
+        // The idle time between the two clicks of a double click (a busy machine) showed the
+        // editor the first click opened, and the second click lands on it: the double click is
+        // the grid's, as it is when the editor comes after it, and the caret stays behind the
+        // cell's text rather than the editor selecting its word.
+        auto* m = static_cast<QMouseEvent*>(event);
+        auto* editorWidget = static_cast<QWidget*>(watched);
+        if (m->button() != Qt::LeftButton) return false;
+        editorOpened_.invalidate();
+        const QPointF at = view_->viewport()->mapFromGlobal(m->globalPosition());
+        QMouseEvent onGrid(QEvent::MouseButtonDblClick, at, m->globalPosition(), m->button(), m->buttons(),
+                           m->modifiers());
+        QPointer<QWidget> guard(editorWidget);
+        forwardMouse(&onGrid);
+        if (auto* line = qobject_cast<QLineEdit*>(guard.data())) {
+            line->deselect();
+            line->end(false);
+        }
+        return true;
+    }
     if (watched->objectName() == QStringLiteral("gridCellEditor") && event->type() == QEvent::KeyPress) {
         // Keys that end or leave the editing go to the grid; the editor keeps the others.
         auto* k = static_cast<QKeyEvent*>(event);

@@ -9,6 +9,7 @@
 // of its control's kind (line edit, multi-line edit, drop-down list) bound to that control.
 #include "platform/win/wintypes.h"
 
+#include <QtCore/QElapsedTimer>
 #include <QtWidgets/QWidget>
 
 class CWnd;
@@ -55,6 +56,9 @@ private:
     bool syncing_ = false;
     unsigned long editRow_ = ~0ul;
     unsigned long editCol_ = ~0ul;
+    // When the current line editor opened: a double click on it within the double-click time
+    // completes the click that opened it.
+    QElapsedTimer editorOpened_;
 };
 
 // The widget of a grid window inside a DialogWidget; null for other controls.

@@ -32,7 +32,9 @@ TEST(ReportViewerTest, AWrittenReportIsOpenedOrTheUserToldWhereItIsOnceASession)
 
     // In order: opened; not opened and the user offered the folder (Yes: the folder goes to the
     // opener, which cannot open it either: the user is told so); not opened again (the status bar
-    // only); not opened, shown unattended, after a reset.
+    // only); not opened, shown unattended, after a reset; kept back (a report the user did not ask
+    // for, such as the recompute after saved processing results): not handed to the opener at all,
+    // the status bar names it.
     struct Case {
         bool openerStarts;
         bool unattended;
@@ -40,12 +42,14 @@ TEST(ReportViewerTest, AWrittenReportIsOpenedOrTheUserToldWhereItIsOnceASession)
         int expected;
         int prompts;
         std::vector<std::string> opened;
+        bool keptBack = false;
     };
     const std::string folder = page.parent_path().string();
     for (const Case& c : {Case{true, false, false, TRUE, 0, {page.string()}},
                           Case{false, false, false, FALSE, 2, {page.string(), folder}},
                           Case{false, false, false, FALSE, 0, {page.string()}},
-                          Case{false, true, true, FALSE, 0, {page.string()}}}) {
+                          Case{false, true, true, FALSE, 0, {page.string()}},
+                          Case{true, false, true, TRUE, 0, {}, true}}) {
         if (c.reset) ResetReportViewer();
         std::vector<std::string> opened;
         const win::DocumentOpener before = win::setDocumentOpener([&](const std::string& path) {
@@ -58,6 +62,8 @@ TEST(ReportViewerTest, AWrittenReportIsOpenedOrTheUserToldWhereItIsOnceASession)
         {
             std::optional<tReporterBase::tUnattended> unattended;
             if (c.unattended) unattended.emplace();
+            std::optional<tReporterBase::tKeptBack> keptBack;
+            if (c.keptBack) keptBack.emplace();
             EXPECT_EQ(tReporterBase::ExecReport(tString(page.string().c_str()), 0), c.expected);
         }
         win::setDocumentOpener(before);

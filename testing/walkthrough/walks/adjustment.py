@@ -55,9 +55,9 @@ def look_at_the_weighting_strategy(walk):
     walk.run(["xdotool", "key", "d"], check=True)
     walk.run(["xdotool", "key", "w"], check=True)
     answered = 0
-    end = time.monotonic() + 20
+    deadline = walk.deadline(10)
     dialog = None
-    while time.monotonic() < end and not dialog:
+    while not deadline.over() and not dialog:
         dialog = (walk.windows("Weighting Strategy") or [None])[0]
         if not dialog:
             answered += walk.answer_messages()
@@ -98,9 +98,9 @@ def look_through_the_observation_groups(walk):
         walk.click(main, *SURVEY_MENU)
         walk.run(["xdotool", "key", "d"], check=True)
         walk.run(["xdotool", "key", letter], check=True)
-        end = time.monotonic() + 20 * walk.scale
+        deadline = walk.deadline(20)
         told = 0
-        while time.monotonic() < end:
+        while not deadline.over():
             shown = walk.windows(title)
             if shown:
                 return shown[0]

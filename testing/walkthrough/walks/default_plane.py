@@ -15,7 +15,6 @@ import re
 import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -96,8 +95,8 @@ def import_geonet_station(walk, station, shot):
     walk.click_control(review, REVIEW, 1)
     walk.gone(review, 20, "the raw data review")
     before = len(walk.messages)
-    end = time.monotonic() + 90 * walk.scale
-    while walk.windows("Import") and time.monotonic() < end:
+    deadline = walk.deadline(90)
+    while walk.windows("Import") and not deadline.over():
         boxes = walk.windows("Corvane Fenwold")
         boxes = [b for b in boxes if b != walk.main]
         if boxes:
@@ -106,7 +105,8 @@ def import_geonet_station(walk, station, shot):
             walk.note("message box answered with its default button: " + picture)
             walk.key(boxes[0], "Return")
             walk.gone(boxes[0], 10, "message box")
-        time.sleep(0.3)
+            deadline.seen()
+        deadline.pause()
     walk.until(lambda: not walk.windows("Import"), 5, "the Import dialog stayed open after the RINEX import")
     walk.until(lambda: walk.sql("SELECT o.PointObservationID FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
                                 "WHERE p.Name = '%s'" % station) or None, 30, "the station %s has no occupation" % station)
@@ -280,16 +280,7 @@ def end_the_program_and_start_it_again(walk):
     walk.key(walk.main, "alt+f")
     # The last key ends the program: it is sent without waiting for the program to answer.
     subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
-    end = time.monotonic() + 60 * walk.scale
-    while walk.app.poll() is None:
-        if time.monotonic() > end:
-            raise StepFailed("the program did not end after File > Exit")
-        boxes = [b for b in walk.run(["xdotool", "search", "--onlyvisible", "--name", "^Corvane Fenwold$"]).split()
-                 if b != walk.main]
-        if boxes:
-            walk.note("answered on the way out: " + walk.screenshot("default-plane-exit-question.png"))
-            subprocess.run(["xdotool", "key", "--window", boxes[0], "Return"], env=walk.env, timeout=30)
-        time.sleep(0.2)
+    walk.until_ended(60, "the program did not end after File > Exit", "default-plane-exit-question.png")
     walk.units_before_exit = units_section(walk)
     if walk.units_before_exit.get("Degrees Format") != "3" or len(walk.units_before_exit) < 33:
         raise StepFailed("the closed project does not keep its display settings: %s" % walk.units_before_exit)

@@ -16,7 +16,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -399,11 +398,7 @@ def exit_cleanly(walk):
     walk.menu_open()
     # The last key ends the program: it is sent without waiting for the program to answer.
     subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
-    end = time.monotonic() + 60 * walk.scale
-    while walk.app.poll() is None:
-        if time.monotonic() > end:
-            raise StepFailed("the program did not end after File > Exit")
-        time.sleep(0.2)
+    walk.until_ended(60, "the program did not end after File > Exit", key=None)
     with open(walk.stderr_path, errors="replace") as f:
         written = f.read()
     notes = [line for line in written.splitlines() if line.strip() and not line.startswith("qt.qpa.")]

@@ -348,8 +348,8 @@ def export_the_plan_as_a_map_interface_file(walk):
     walk.type(chooser, path)
     walk.key(chooser, "Return")
     answered = 0
-    end = time.monotonic() + 60
-    while time.monotonic() < end and not os.path.exists(path):
+    deadline = walk.deadline(30)
+    while not deadline.over() and not os.path.exists(path):
         answered += walk.answer_messages()
     if not os.path.exists(path):
         raise StepFailed("no map interface file was written to %s (%d messages answered)" % (path, answered))

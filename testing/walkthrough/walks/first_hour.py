@@ -10,7 +10,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -48,10 +47,14 @@ def choose_a_library_on_the_feature_page(walk):
     sheet = walk.window("Project Properties", 30)
     walk.click(sheet, *PROPERTY_SHEET_FEATURE_TAB)
     walk.key(sheet, "alt+p")
-    # The box enables Browse when the page takes its state up in the program's idle time: until
-    # then Alt+B goes to the library's field. Browse is pressed again until the chooser is up.
+    # The box enables Browse when the page takes its state up in the program's idle time (under
+    # a modal window a timer's, 100 ms after the last): until then Alt+B goes to the library's
+    # field. The program is let come to rest first; Browse is pressed again until the chooser is up.
+    walk.idle()
     chooser = None
     for attempt in range(5):
+        if attempt:
+            walk.retried("Alt+B on the Feature Codes page again (attempt %d)" % (attempt + 1))
         walk.key(sheet, "alt+b")
         try:
             chooser = walk.window("Choose a Feature Code Library", 2 if attempt < 4 else 10)
@@ -156,7 +159,7 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
     # a message box is answered with Enter, any other dialog (the choice of a datum transformation
     # this machine lacks) cancelled with Escape. The report comes when the import has ended.
     answered = 0
-    end = time.monotonic() + 90 * walk.scale
+    deadline = walk.deadline(90)
     while True:
         walk.settle()
         others = [w for w in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
@@ -175,9 +178,9 @@ def a_hostile_file_fails_and_the_program_goes_on(walk):
         # The program is back at its event loop with the Import dialog alone: the import has ended.
         if answered and walk.windows("Import"):
             break
-        if time.monotonic() > end:
-            raise StepFailed("the Import dialog did not come back after the failed import")
-        time.sleep(0.2)
+        if deadline.over():
+            raise StepFailed("the Import dialog did not come back after the failed import (%s)" % deadline.why())
+        deadline.pause()
     if not answered:
         raise StepFailed("the failed import showed no message")
     walk.key(walk.windows("Import")[0], "Escape")
@@ -605,11 +608,7 @@ def a_busy_project_stays_in_the_recent_list(walk):
         walk.key(main, "Escape")
         walk.key(main, "alt+f")
         subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
-        end = time.monotonic() + 60 * walk.scale
-        while second.poll() is None and time.monotonic() < end:
-            time.sleep(0.2)
-        if second.poll() is None:
-            raise StepFailed("the second copy did not end on File > Exit")
+        walk.until_ended(60, "the second copy did not end on File > Exit", process=second, key=None)
     finally:
         for window in anchored:
             if window in walk.anchors:

@@ -527,10 +527,10 @@ def process_the_gps_baselines(walk):
     # log is shown when the recompute has something to say; with no web browser here the program
     # says where the page is, and the window goes once that box is answered.
     walk.click_control(window, PROCESSING, PROCESSING_STOP)
-    end = time.monotonic() + 60
+    deadline = walk.deadline(30)
     while window in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
-        if time.monotonic() > end:
-            raise StepFailed("the processing window stayed open after Save (60 s)")
+        if deadline.over():
+            raise StepFailed("the processing window stayed open after Save (%s)" % deadline.why())
         walk.answer_messages()
     walk.answer_messages()
     walk.screenshot("gps-processing-saved.png")

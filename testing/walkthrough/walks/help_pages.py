@@ -8,7 +8,6 @@ each hand a help page of that program, which is shipped, to the desktop's progra
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -71,14 +70,15 @@ def program_window(walk, process, name):
 
 def close_program(walk, process, window, name):
     walk.key(window, "alt+F4")
-    end = time.monotonic() + 20 * walk.scale
-    while time.monotonic() < end and process.poll() is None:
+    deadline = walk.deadline(20)
+    while not deadline.over() and process.poll() is None:
         asked = [i for i in walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(process.pid), "--name", "."]).split()
                  if i != window]
         for i in asked:
             walk.note("closing %s asked: %s" % (name, walk.run(["xdotool", "getwindowname", i]).strip()))
             walk.key(i, "n")
-        time.sleep(0.3)
+            deadline.seen()
+        deadline.pause()
     if process.poll() is None:
         process.terminate()
         process.wait(10)

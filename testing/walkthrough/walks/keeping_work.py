@@ -15,7 +15,6 @@ import os
 import re
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -301,11 +300,7 @@ def close_without_saving(walk):
     box = the_question(walk, before)
     walk.screenshot("keeping-work-exit-again.png")
     subprocess.run(["xdotool", "key", "--window", box, "n"], env=walk.env, timeout=30)
-    end = time.monotonic() + 60 * walk.scale
-    while walk.app.poll() is None:
-        if time.monotonic() > end:
-            raise StepFailed("the program did not end after the question was answered No")
-        time.sleep(0.2)
+    walk.until_ended(60, "the program did not end after the question was answered No", key=None)
     if walk.app.returncode != 0:
         raise StepFailed("the program ended with status %d" % walk.app.returncode)
     kept = walk.sql("SELECT VectorID, ProcessingRunID FROM Vector ORDER BY VectorID")

@@ -205,8 +205,8 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
     # whether to keep the changes, and No leaves the road's files as they were.
     before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(link, "alt+F4")
-    deadline = time.monotonic() + 10 * walk.scale
-    while time.monotonic() < deadline and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+    deadline = walk.deadline(10)
+    while not deadline.over() and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
         asked = [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
                  if i not in before and walk.run(["xdotool", "getwindowname", i]).strip()]
         if asked:
@@ -215,7 +215,7 @@ def open_a_road_and_see_its_alignment_in_the_plan(walk):
             walk.key(asked[0], "n")
             walk.gone(asked[0], 10, "the question on closing the road link (No)")
             break
-        time.sleep(0.3)
+        deadline.pause()
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     if not walk.alive():
         raise StepFailed("the desktop ended with the road link")

@@ -180,11 +180,11 @@ def export_a_new_road_to_a_data_collector_file(walk):
     # The question and the message, each answered with Enter, until the dialog is back.
     boxes = []
     again = None
-    end = time.monotonic() + 30 * walk.scale
-    while time.monotonic() < end and again is None:
+    deadline = walk.deadline(30)
+    while not deadline.over() and again is None:
         shown = [i for i in new_windows(before) if i != dialog]
         if not shown:
-            time.sleep(0.2)
+            deadline.pause()
             continue
         title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
         if title == "Export":
@@ -361,7 +361,7 @@ def import_a_road_from_a_tdf_file(walk):
     def answer_messages():
         """Each window the import brings up answered with Enter (its picture kept), until the
         programs have handled everything with the Import dialog gone and no window left."""
-        end = time.monotonic() + 40 * walk.scale
+        deadline = walk.deadline(40)
         while True:
             walk.settle()
             shown = [i for i in visible() if i not in seen and i not in (link, dialog)
@@ -378,9 +378,9 @@ def import_a_road_from_a_tdf_file(walk):
                 continue
             if dialog not in visible():
                 return
-            if time.monotonic() > end:
-                raise StepFailed("the Import dialog stayed after the TDF import")
-            time.sleep(0.2)
+            if deadline.over():
+                raise StepFailed("the Import dialog stayed after the TDF import (%s)" % deadline.why())
+            deadline.pause()
 
     answer_messages()
     if dialog in visible():
@@ -614,11 +614,11 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
     walk.click(export, *ROAD_EXPORT_OK)
     boxes = []
     chooser = None
-    end = time.monotonic() + 60 * walk.scale
-    while time.monotonic() < end and chooser is None:
+    deadline = walk.deadline(60)
+    while not deadline.over() and chooser is None:
         shown = [i for i in new_windows(before) if i != export]
         if not shown:
-            time.sleep(0.2)
+            deadline.pause()
             continue
         title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
         if title == "Export DC File":
@@ -803,12 +803,12 @@ def export_a_road_with_templates_and_natural_sections_to_a_tdf_file(walk):
     walk.click(export, *ROAD_EXPORT_OK)
     boxes = []
     chooser = None
-    end = time.monotonic() + 90 * walk.scale
-    while time.monotonic() < end and chooser is None:
+    deadline = walk.deadline(90)
+    while not deadline.over() and chooser is None:
         walk.settle()
         shown = [i for i in walk.new_windows(before + [link]) if i != export]
         if not shown:
-            time.sleep(0.2)
+            deadline.pause()
             continue
         title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
         if title == "Export TDF File":
@@ -894,8 +894,8 @@ def the_road_data_folder_is_held_while_the_road_link_is_open(walk):
     walk.screenshot("vesqor-road-data-held.png")
     shown = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(link, "alt+F4")
-    deadline = time.monotonic() + 10 * walk.scale
-    while time.monotonic() < deadline and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+    deadline = walk.deadline(10)
+    while not deadline.over() and link in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
         asked = [i for i in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
                  if i not in shown and walk.run(["xdotool", "getwindowname", i]).strip()]
         if asked:
@@ -903,7 +903,7 @@ def the_road_data_folder_is_held_while_the_road_link_is_open(walk):
             walk.key(asked[0], "n")
             walk.gone(asked[0], 10, "the question on closing the road link (No)")
             break
-        time.sleep(0.3)
+        deadline.pause()
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     walk.until(lambda: not any(folder_held(f) for f in held), 20,
                "the road data folder is still held after the road link closed")

@@ -547,12 +547,12 @@ def export_the_road(walk, entry, target, picture):
     before = visible(walk) + [link]
     walk.click(export, *ROAD_EXPORT_OK)
     boxes, chooser, staking = [], None, False
-    end = time.monotonic() + 90 * walk.scale
-    while time.monotonic() < end and chooser is None:
+    deadline = walk.deadline(90)
+    while not deadline.over() and chooser is None:
         walk.settle()
         shown = [i for i in walk.new_windows(before) if i != export]
         if not shown:
-            time.sleep(0.2)
+            deadline.pause()
             continue
         title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
         if title not in ("Vesqor", "Export", "Stakeout"):
@@ -887,7 +887,9 @@ def resources_snapshot(walk):
     for folder in (here, link):
         for name in os.listdir(folder) if os.path.isdir(folder) else []:
             path = os.path.join(folder, name)
-            if os.path.isfile(path):
+            # The desktop's list bar file is written beside it by the first program of the build
+            # that starts, which may be another walk's (walks run beside each other).
+            if os.path.isfile(path) and not (folder == here and name == "ProjBar.csv"):
                 st = os.stat(path)
                 seen[path] = (st.st_size, st.st_mtime_ns)
     return seen

@@ -84,10 +84,8 @@ def exit_from_the_file_menu(walk):
     walk.menu_open()
     # The last key ends the program: it is sent without waiting for the program to answer.
     subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
-    try:
-        status = walk.app.wait(60 * walk.scale)
-    except subprocess.TimeoutExpired:
-        raise StepFailed("the program did not end after File > Exit")
+    walk.until_ended(60, "the program did not end after File > Exit", key=None)
+    status = walk.app.returncode
     with open(walk.stderr_path, errors="replace") as f:
         written = f.read()
     if status != 0:

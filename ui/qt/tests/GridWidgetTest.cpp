@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -227,6 +228,61 @@ TEST_F(GridWidgetTest, AKeyTypedJustAfterTheDoubleClickIsKept)
         EXPECT_EQ(editor->text(), QStringLiteral("CEDARS"));
         SendKey(editor, Qt::Key_Return);
         EXPECT_EQ(g.GetValueRowCol(2, COL_NAME), "CEDARS");
+    });
+    EXPECT_TRUE(ran);
+}
+
+// On a busy machine the program's idle time can come between the two clicks of a double click: the
+// first click's editor is then open when the second click comes, and the double click lands on the
+// editor. It leaves the caret behind the cell's text as well (not the word selected), and a key
+// typed at once adds to the text; a double click in an editor opened a while ago selects its word.
+TEST_F(GridWidgetTest, ADoubleClickLandingOnTheEditorItsFirstClickOpenedKeepsTheCaretBehindTheText)
+{
+    GridTestDialog dlg;
+    const bool ran = RunShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* grid = dynamic_cast<uiqt::GridWidget*>(w.widgetFor(IDC_VALUES));
+        ASSERT_NE(grid, nullptr);
+        TestGrid& g = dlg.values;
+        g.SetValueRange(CGXRange(2, COL_NAME), "CEDAR");
+        QWidget* viewport = grid->view()->viewport();
+        const QPointF at(grid->cellRect(2, COL_NAME).center());
+        const auto mouse = [&](QWidget* target, QPointF where, QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, where, target->mapToGlobal(where), Qt::LeftButton, buttons, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &e);
+        };
+        const auto afterTheDoubleClickTime = [] {
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < QApplication::doubleClickInterval() + 50)
+                QApplication::processEvents(QEventLoop::AllEvents, 10);
+        };
+        // A first click makes the cell current, a second one on it opens its editor; then the idle
+        // time's refresh shows the editor before the click after it.
+        for (int click = 0; click < 2 && !grid->editor(); ++click) {
+            mouse(viewport, at, QEvent::MouseButtonPress, Qt::LeftButton);
+            mouse(viewport, at, QEvent::MouseButtonRelease, Qt::NoButton);
+            grid->refresh(0);
+            if (!grid->editor()) afterTheDoubleClickTime();
+        }
+        auto* editor = qobject_cast<QLineEdit*>(grid->editor());
+        ASSERT_NE(editor, nullptr) << "a click on the current cell opened no editor";
+        // (The toolkit hands the second press to the widget under the pointer, then the double click.)
+        const QPointF inside(editor->rect().center());
+        mouse(editor, inside, QEvent::MouseButtonPress, Qt::LeftButton);
+        mouse(editor, inside, QEvent::MouseButtonDblClick, Qt::LeftButton);
+        mouse(editor, inside, QEvent::MouseButtonRelease, Qt::NoButton);
+        QWidget* keyboard = QApplication::focusWidget();
+        ASSERT_NE(keyboard, nullptr);
+        SendKey(keyboard, Qt::Key_S, QStringLiteral("S"));
+        QApplication::processEvents();
+        EXPECT_EQ(editor->text(), QStringLiteral("CEDARS"));
+        // Later, a double click in the open editor is the editor's own: it selects the word.
+        afterTheDoubleClickTime();
+        mouse(editor, inside, QEvent::MouseButtonPress, Qt::LeftButton);
+        mouse(editor, inside, QEvent::MouseButtonDblClick, Qt::LeftButton);
+        mouse(editor, inside, QEvent::MouseButtonRelease, Qt::NoButton);
+        EXPECT_EQ(editor->selectedText(), QStringLiteral("CEDARS"));
+        SendKey(editor, Qt::Key_Escape);
     });
     EXPECT_TRUE(ran);
 }
