@@ -887,9 +887,7 @@ def resources_snapshot(walk):
     for folder in (here, link):
         for name in os.listdir(folder) if os.path.isdir(folder) else []:
             path = os.path.join(folder, name)
-            # The desktop's list bar file is written beside it by the first program of the build
-            # that starts, which may be another walk's (walks run beside each other).
-            if os.path.isfile(path) and not (folder == here and name == "ProjBar.csv"):
+            if os.path.isfile(path):
                 st = os.stat(path)
                 seen[path] = (st.st_size, st.st_mtime_ns)
     return seen
