@@ -388,21 +388,7 @@ int tDBReportsDlg::WriteReport(const tASCIIFormatItem& format)
     customisation.Value(tString(LoadStr(dbreports::kNameValue)), static_cast<tSurveyFieldTypes>(168), format.Name);
     const char* header = Token(LoadStr(dbreports::kHeaderValue), 0);
     customisation.Value(tString(header ? header : "header"), static_cast<tSurveyFieldTypes>(168), reporter.Header());
-    if (parameters_) {
-        const tSurveyPacketDefn* pd = parameters_->Definition();
-        for (int f = 0; pd && f < pd->FieldCount(); ++f) {
-            const tString caption = parameters_->Caption(f);
-            const tSurveyFieldTypes type = pd->SurveyFieldType(f);
-            switch (pd->FieldType(f)) {
-            case tPacketBase::ftDouble: case tPacketBase::ftDouble8: { double v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            case tPacketBase::ftLong: case tPacketBase::ftLong4: case tPacketBase::ftLong10: { std::int32_t v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, static_cast<long>(v)); break; }
-            case tPacketBase::ftShort: case tPacketBase::ftShort2: { short v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            case tPacketBase::ftChar: case tPacketBase::ftByte: case tPacketBase::ftByte1: case tPacketBase::ftBoolean: { signed char v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            case tPacketBase::ftFixedText: case tPacketBase::ftString: { tString v; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            default: break;
-            }
-        }
-    }
+    if (parameters_) AddParameterValues(customisation, *parameters_);
     tProgressBar progress(LoadStr(dbreports::kTitle), count, tDuration(-1.0), 0, LoadStr(dbreports::kWorking));
     progress.ShowProgress();
     macros->InitialiseDoHTMLSubstitution(1);

@@ -82,6 +82,23 @@ tString EndsInLine(tString text)
 
 } // namespace textexport
 
+void AddParameterValues(tMacroCustomization& values, const tSurveyPacket& parameters)
+{
+    const tSurveyPacketDefn* pd = parameters.Definition();
+    for (int f = 0; pd && f < pd->FieldCount(); ++f) {
+        const tString caption = parameters.Caption(f);
+        const tSurveyFieldTypes type = pd->SurveyFieldType(f);
+        switch (pd->FieldType(f)) {
+        case tPacketBase::ftDouble: case tPacketBase::ftDouble8: { double v = 0; parameters.GetField(f, v); values.Value(caption, type, v); break; }
+        case tPacketBase::ftLong: case tPacketBase::ftLong4: case tPacketBase::ftLong10: { std::int32_t v = 0; parameters.GetField(f, v); values.Value(caption, type, static_cast<long>(v)); break; }
+        case tPacketBase::ftShort: case tPacketBase::ftShort2: { short v = 0; parameters.GetField(f, v); values.Value(caption, type, v); break; }
+        case tPacketBase::ftChar: case tPacketBase::ftByte: case tPacketBase::ftByte1: case tPacketBase::ftBoolean: { signed char v = 0; parameters.GetField(f, v); values.Value(caption, type, v); break; }
+        case tPacketBase::ftFixedText: case tPacketBase::ftString: { tString v; parameters.GetField(f, v); values.Value(caption, type, v); break; }
+        default: break;
+        }
+    }
+}
+
 tString ASCIIFormatDialogFilter(const tString& name, const tString& extension)
 {
     tString e = extension.Strip(tString::StripBoth, " ", true);
@@ -364,21 +381,7 @@ int tTextFileExportFilter::WriteSection(tASCIIFormatItem& section, const tString
     customisation.Scope(LoadStr(textexport::kExportScope));
     const char* fileValue = Token(LoadStr(textexport::kFileNameValue), 0);
     customisation.Value(tString(fileValue ? fileValue : "filename"), static_cast<tSurveyFieldTypes>(168), fileName);
-    if (parameters_) {
-        const tSurveyPacketDefn* pd = parameters_->Definition();
-        for (int f = 0; pd && f < pd->FieldCount(); ++f) {
-            const tString caption = parameters_->Caption(f);
-            const tSurveyFieldTypes type = pd->SurveyFieldType(f);
-            switch (pd->FieldType(f)) {
-            case tPacketBase::ftDouble: case tPacketBase::ftDouble8: { double v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            case tPacketBase::ftLong: case tPacketBase::ftLong4: case tPacketBase::ftLong10: { std::int32_t v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, static_cast<long>(v)); break; }
-            case tPacketBase::ftShort: case tPacketBase::ftShort2: { short v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            case tPacketBase::ftChar: case tPacketBase::ftByte: case tPacketBase::ftByte1: case tPacketBase::ftBoolean: { signed char v = 0; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            case tPacketBase::ftFixedText: case tPacketBase::ftString: { tString v; parameters_->GetField(f, v); customisation.Value(caption, type, v); break; }
-            default: break;
-            }
-        }
-    }
+    if (parameters_) AddParameterValues(customisation, *parameters_);
 
     tMacroParseInformation info;
     tProgressBar progress(LoadStr(textexport::kExportTitle), count, tDuration(-1.0), 1, LoadStr(textexport::kWorking));

@@ -13,6 +13,7 @@
 #include <memory>
 
 class tProgressBar;
+class tMacroCustomization;
 class tSurveyPacket;
 
 class tTextFileExportFilter : public tFileExportFilter {
@@ -77,3 +78,7 @@ private:
 // The file dialog's filter of a format: its name with the pattern of its extension ("txt" when
 // blank), the pattern shown once.
 tString ASCIIFormatDialogFilter(const tString& name, const tString& extension);
+
+// A query's parameter values as named values of the templates: each field of the packet under its
+// caption, in its own field type.
+void AddParameterValues(tMacroCustomization& values, const tSurveyPacket& parameters);
