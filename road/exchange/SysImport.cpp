@@ -341,8 +341,10 @@ bool TSysImportForm::RunFilter(int kind, int index)
     ImportedFileList = f->ImportedFiles;
     ImportedItemList = f->ImportedItems.empty() ? f->ImportedFiles : f->ImportedItems;
     ImportedFileUnits = f->FileUnits;
+    // One trailing separator, of the folder's own kind: a Linux folder gets '/', since a
+    // backslash would make it a folder that does not exist for the next file dialog.
     if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
-        folder += '\\';
+        folder += folder.find('/') == std::string::npos && folder.find('\\') != std::string::npos ? '\\' : '/';
     TRegistry reg;
     reg.SetRootKey(HKEY_CURRENT_USER);
     if (reg.OpenKey(VesqorProductKey, true))

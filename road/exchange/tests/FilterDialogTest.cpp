@@ -272,12 +272,13 @@ TEST_F(FilterDialogTest, AnExceptionIsReportedWithTheCaptionAndTheDialogComesBac
     EXPECT_NE(second.find("The error is \"no road\"."), std::string::npos) << second;
 }
 
-TEST_F(FilterDialogTest, ASuccessfulImportRemembersItsFolderWithOneBackslash)
+TEST_F(FilterDialogTest, ASuccessfulImportRemembersItsFolderWithOneSeparator)
 {
     struct Case {
         std::string folder, stored;
     };
-    for (const Case& c : {Case{"", ""}, Case{"/data/drawings", "/data/drawings\\"}, Case{"C:\\jobs\\", "C:\\jobs\\"}}) {
+    for (const Case& c : {Case{"", ""}, Case{"/data/drawings", "/data/drawings/"}, Case{"/data/drawings/", "/data/drawings/"},
+                          Case{"C:\\jobs", "C:\\jobs\\"}, Case{"C:\\jobs\\", "C:\\jobs\\"}}) {
         TSysImportForm f(nullptr);
         Fill(f);
         road[0].folderOut = c.folder;
