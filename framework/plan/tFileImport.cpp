@@ -3,6 +3,7 @@
 #include "framework/app/tFileDlg.h"
 #include "framework/app/tProgressBar.h"
 #include "framework/app/tReporterHTML.h"
+#include "engine/base/StringHelpers.h"
 #include "engine/base/UnendedLine.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tSubSystem.h"
@@ -42,20 +43,7 @@ void ShowRunReport(const tImportReporter& reporter)
     AfxMessageBox(tString(reporter.Text().c_str()), MB_OK | (problems ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
-std::string ImportReportEscape(const std::string& text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '&': out += "&amp;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+std::string ImportReportEscape(const std::string& text) { return MakePlainText(text.c_str()).GetString(); }
 
 } // namespace
 
