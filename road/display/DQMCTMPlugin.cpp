@@ -6,12 +6,14 @@
 #include "road/display/LayerManager.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/MessageBoxes.h"
+#include "road/display/QuadTree.h"
 #include "road/display/TerrainContours.h"
 #include "road/display/mapctrls.h"
 #include "road/shell/units/LangText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -378,6 +380,33 @@ std::int32_t AddPolylineEntity(TDQM& model, std::unique_ptr<TDQMPolylineEntity> 
 }
 
 // ---- Registration ----
+
+bool TerrainElevationAt(TDQM& model, double east, double north, double& elevation)
+{
+    TDQMPlugin* terrain = model.FPluginManager ? model.FPluginManager->FindByClass<TDQMCTMEntityPlugin>() : nullptr;
+    if (!terrain || !model.FQuadTree) return false;
+    const int kind = terrain->Kind();
+    if (kind < ekFirstPlugin || kind > ekLastPlugin) return false;
+    TQuadQuery q;
+    model.FQuadTree->BeginQuery(static_cast<std::int32_t>(2048u << (kind - ekFirstPlugin)), 0,
+                                {east - 0.1, north - 0.1, east + 0.1, north + 0.1}, true, q);
+    int k = 0;
+    std::int32_t id = 0;
+    TEntityBuffer b;
+    while (model.FQuadTree->NextMatch(q, k, id, b.Bytes)) {
+        if (k != kind) continue;
+        const TPluginRecord& r = b.As<TPluginRecord>();
+        if (model.FLayerManager && !model.FLayerManager->IsSetVisible(std::abs(r.H.Layer))) continue;
+        auto* entity = dynamic_cast<TDQMPluginEntity*>(terrain->EntityObject(r.Object));
+        if (!entity || entity->Flag == 0) continue;
+        double z = NullValue;
+        if (entity->HeightAt(z, east, north) && z != NullValue) {
+            elevation = z;
+            return true;
+        }
+    }
+    return false;
+}
 
 void RegisterPlanPlugins(TDQM& model)
 {

@@ -141,6 +141,10 @@ void RegisterPlanPlugins(TDQM& model);
 // layer: the new entity's id, 0 when the file could not be read (the message was shown) or the
 // model has no terrain model plug-in.
 std::int32_t AddTerrainModelEntity(TDQM& model, const std::string& fileName);
+// The elevation under the cursor from the model's terrain model entities: the first entity near
+// the point (within 0.1) on a shown layer, with its flag set, that holds the point. False when
+// none does or the model has no terrain model plug-in.
+bool TerrainElevationAt(TDQM& model, double east, double north, double& elevation);
 // The model's polyline plug-in (found by its class name; null when the model has none).
 TDQMPlugin* PolylinePlugin(TDQM& model);
 // Adds a polyline entity made by the model's polyline plug-in as an entity of that plug-in on the

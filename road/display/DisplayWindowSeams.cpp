@@ -4,6 +4,7 @@
 #include "platform/vcl/Forms.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/DQM.h"
+#include "road/display/DQMCTMPlugin.h"
 #include "road/display/LayerManager.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DQMgraph.h"
@@ -262,8 +263,11 @@ void InstallDisplayWindowSeams()
             PellamState().Hooks.Progress(percent);
     };
     DisplayFormGlobals().DragThreshold = 8;
-    // The cursor's elevation: the model's loaded ground surface.
+    // The cursor's elevation: a terrain model entity under the cursor, else the model's loaded
+    // ground surface.
     DisplayFormGlobals().ElevationAt = [](TDQM* model, double x, double y, double& elevation) {
+        if (model && TerrainElevationAt(*model, x, y, elevation))
+            return true;
         TSurfaceManagerBase* surfaces = model ? model->FSurfaceManager.get() : nullptr;
         return surfaces && surfaces->SurfacesLoaded() && surfaces->HeightAt(x, y, elevation);
     };

@@ -216,6 +216,25 @@ TEST_F(CTMPluginTest, PicksOnlyWhereTheModelHasAnElevation)
     EXPECT_EQ(cells[0], EverywhereCell);
 }
 
+TEST_F(CTMPluginTest, TheCursorElevationComesFromATerrainModelOnAShownLayer)
+{
+    TCorvaneTINModel m;
+    auto* a = m.Vertices().NewVertex(0, 0, 1);
+    auto* b = m.Vertices().NewVertex(10, 0, 2);
+    auto* c = m.Vertices().NewVertex(10, 10, 3);
+    m.Triangles().Add(m.Triangles().NewTriangle(a, b, c));
+    const std::string file = dir.file("cursor.ctm");
+    m.SaveToFile(file, true, 0.00001, 0.00001);
+    double z = 0;
+    EXPECT_FALSE(TerrainElevationAt(*model, 8, 2, z)) << "no terrain model entity yet";
+    ASSERT_GT(AddTerrainModelEntity(*model, file), 0);
+    ASSERT_TRUE(TerrainElevationAt(*model, 8, 2, z));
+    EXPECT_NEAR(z, 1 + 0.1 * 8 + 0.1 * 2, 1e-5);
+    EXPECT_FALSE(TerrainElevationAt(*model, 2, 8, z)) << "inside the extents, outside the triangle";
+    model->FLayerManager->HideLayer(DefaultLayerName(), false);
+    EXPECT_FALSE(TerrainElevationAt(*model, 8, 2, z)) << "a hidden layer's terrain model gives no elevation";
+}
+
 TEST_F(CTMPluginTest, AnUnreadableFileIsReportedByNameAndNotAdded)
 {
     const std::string file = dir.write("bad.ctm", "not a terrain model");
