@@ -633,7 +633,10 @@ bool TEditRoadVerticalForm::ApplyWorkingVIP()
     RecomputeStoredVIP(entryAtStart_, PreviousOf(n));
     RecomputeStoredVIP(entryAtStart_, NextOf(n));
     if (EditVerticalHooks().ClearMarks) EditVerticalHooks().ClearMarks();
-    if (EditVerticalHooks().DrawVIPLines) EditVerticalHooks().DrawVIPLines(n);
+    // The neighbours' curves and grades were recomputed with this VIP: they are drawn again too.
+    if (EditVerticalHooks().DrawVIPLines)
+        for (int vip : {n, PreviousOf(n), NextOf(n)})
+            if (vip != 0) EditVerticalHooks().DrawVIPLines(vip);
     needsRecompute_ = true;
     RefreshWorkingVIP(false);
     return true;

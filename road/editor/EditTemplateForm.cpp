@@ -1236,7 +1236,12 @@ bool TEditTemplate::SettlePendingDecision()
     const bool isCurrent = current_.number == decision.number;
     if (!MoveDecisionFollowers(decision, false)) return false;
     pendingRecord_ = decision.number;
-    if (isCurrent) current_ = decision;
+    // The working copy keeps what was typed into it (a decision's test); it takes the decision's
+    // new place.
+    if (isCurrent) {
+        current_.number = decision.number;
+        current_.owner = decision.owner;
+    }
     state_.modified = true;
     return true;
 }

@@ -91,7 +91,12 @@ void SetTraceMode(bool manual, bool extended)
     if (LineTraceHooks().SetPickFilter) LineTraceHooks().SetPickFilter(manual ? 4 : extended ? 112 : 48);
 }
 
-void ResetTrace() { LineTrace().current = 0; }
+void ResetTrace()
+{
+    // A pending end of the manual mode would otherwise start the next pair picked after a reset.
+    LineTrace().current = 0;
+    LineTrace().pendingEnd = 0;
+}
 
 void EndTrace()
 {

@@ -1,6 +1,7 @@
 #include "road/editor/TemplateEditing.h"
 
 #include "platform/vcl/Dialogs.h"
+#include "road/roaddata/Conditions.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/units/LangText.h"
@@ -118,6 +119,10 @@ bool ValidateTemplateElement(const TemplateElementRecord& e)
     case K::DesignPoint:
         if (TemplateText(e, F::PointName).empty()) return fail(66);
         return true;
+    case K::Decision:
+        // The test is read as the computation reads it, every measure counting as 0; a syntax
+        // error reports its column itself.
+        return EvaluateCondition(TemplateText(e, F::Condition, ConditionMaxLength), true, {}, {}).ok;
     case K::GoTo: {
         const std::string target = TemplateText(e, F::Target);
         if (target.empty()) return fail(67);

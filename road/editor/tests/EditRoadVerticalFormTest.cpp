@@ -312,9 +312,13 @@ TEST_F(EditRoadVerticalFormTest, SymmetricParabolaSplitsLengthAndApplyStoresIt)
 TEST_F(EditRoadVerticalFormTest, StationAndElevationAreStoredAtOnceAndOutOfRangeStationsRefused)
 {
     Profile({{0, 100}, {200, 104}, {400, 100}});
+    std::vector<int> drawn;
+    EditVerticalHooks().DrawVIPLines = [&drawn](int vip) { drawn.push_back(vip); };
     TEditRoadVerticalForm& f = Open();
     Enter(f.VIPHeight, 106, &TEditRoadVerticalForm::Group1Exit, f);
     EXPECT_DOUBLE_EQ(Stored(1).level, 106.0);
+    // The VIP and both neighbours, whose grades changed with it, are drawn again.
+    EXPECT_EQ(drawn, (std::vector<int>{ids[1], ids[0], ids[2]}));
     EXPECT_NEAR(Stored(1).gradeIn, 0.03, 1e-12);
     EXPECT_NEAR(Stored(2).gradeIn, -0.03, 1e-12);  // the neighbour follows
     EXPECT_NEAR(Stored(0).gradeOut, 0.03, 1e-12);

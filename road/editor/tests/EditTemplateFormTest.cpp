@@ -60,7 +60,7 @@ protected:
         start = s.number;
         lane = Line(s.number, "LANE", -0.025, 3.5, true);
         TemplateElementRecord d = MakeTemplateElement(K::Decision, "KERBED");
-        SetTemplateText(d, TemplateField::Condition, "CUT > 0", 90);
+        SetTemplateText(d, TemplateField::Condition, "OFFSET > 0", 90);
         ASSERT_TRUE(TemplateInsertElement(lane, true, true, false, d));
         decision = d.number;
         kerb = Line(d.number, "KERB", 0, 0.15, true);
@@ -185,7 +185,7 @@ TEST_F(EditTemplateFormTest, SelectingShowsEachKindsPageAndFields)
 
     ASSERT_TRUE(form->SelectRecord(decision));
     EXPECT_EQ(form->ElementPageControl->ActivePage()->Name(), "DecisionSheet");
-    EXPECT_EQ(EditText("TestValue"), "CUT > 0");
+    EXPECT_EQ(EditText("TestValue"), "OFFSET > 0");
     EXPECT_TRUE(form->TrueBranch->Checked());
 
     // A start: the start type lists only the offset start on the first surface.
@@ -337,6 +337,7 @@ TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
     ASSERT_TRUE(TemplateFindElement("SUBLINE", subline));
     ASSERT_TRUE(form->SelectRecord(subline.number));
     ChooseType(20060);
+    Type("TestValue", "OFFSET > 0");  // a decision is left only with a test that reads
     EXPECT_NE(TreeText().find("SUB:0 {T01:1 SUBLINE:2 SUBLINE:3}"), std::string::npos) << TreeText();
     // Deleting the kerb (confirmed) leaves the true branch empty.
     ASSERT_TRUE(form->SelectRecord(kerb));
@@ -369,6 +370,7 @@ TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSe
     // LANE made a decision: its followers hang on the true branch while the choice is open.
     ASSERT_TRUE(form->SelectRecord(lane));
     ChooseType(20060);
+    Type("TestValue", "OFFSET > 0");  // a decision is left only with a test that reads
     EXPECT_EQ(form->Current().kind, K::Decision);
     EXPECT_NE(TreeText().find("LANE:2 {KERBED:2 {KERB:1} KERBED:3 {VERGE:1 BATTER:1}} LANE:3"), std::string::npos)
         << TreeText();
@@ -389,9 +391,16 @@ TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSe
     TemplateElementRecord first;
     ASSERT_TRUE(TemplateBranchB(first));
     EXPECT_EQ(TemplateRecordName(first), "KERBED");
-    // Leaving it again settles nothing more.
+    // The test typed was not applied, so the stored decision has none: it is not left until one
+    // that reads is given. Leaving it again settles nothing more.
     ASSERT_TRUE(form->SelectRecord(made.number));
     EXPECT_FALSE(form->InsertBranch->Visible());
+    errors.clear();
+    form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "LANE");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(FormatRoadMessage(65, " 0"), 0), 0u) << errors[0];
+    Type("TestValue", "OFFSET > 0");
     form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
     EXPECT_NE(TreeText().find("LANE:2 LANE:3 {KERBED:2"), std::string::npos) << TreeText();
 
@@ -401,6 +410,7 @@ TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSe
     ASSERT_TRUE(TemplateFindElement("VERGE", v));
     ASSERT_TRUE(form->SelectRecord(v.number));
     ChooseType(20060);
+    Type("TestValue", "OFFSET > 0");  // a decision is left only with a test that reads
     form->InsertBranch->UserSelect(1);
     form->Apply->Click();
     EXPECT_NE(TreeText().find("VERGE:2 VERGE:3 {BATTER:1}"), std::string::npos) << TreeText();
@@ -408,6 +418,7 @@ TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSe
     EXPECT_EQ(form->Current().kind, K::Decision);
     ASSERT_TRUE(form->SelectRecord(kerb));
     ChooseType(20060);
+    Type("TestValue", "OFFSET > 0");  // a decision is left only with a test that reads
     form->SurfaceTreeView->SetSelected(form->NodeOfRecord(subline.number));
     EXPECT_NE(TreeText().find("KERB:2 KERB:3"), std::string::npos) << TreeText();
     // The decision's own false node chosen as its followers move there: the decision, put in
@@ -416,6 +427,7 @@ TEST_F(EditTemplateFormTest, ANewDecisionsFollowersGoOnTheBranchChosenWhenItIsSe
     form->NewElement->Click();
     ASSERT_TRUE(form->SelectRecord(subline.number));
     ChooseType(20060);
+    Type("TestValue", "OFFSET > 0");  // a decision is left only with a test that reads
     const std::int32_t made2 = form->Current().number;
     form->InsertBranch->UserSelect(1);
     form->SurfaceTreeView->SetSelected(form->NodeOfRecord(made2, true));

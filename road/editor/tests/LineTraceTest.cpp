@@ -185,6 +185,8 @@ TEST_F(LineTraceTest, ManualModeLinksPickedPointsAndClosesOnTheSameEndAgain)
     Point(1, 0, 0);
     Point(2, 100, 0);
     Point(3, 100, 100);
+    Point(4, 0, 100);
+    Point(5, 200, 0);
     Line(10, 1, 2);  // already in the plan
     int next = 50;
     std::vector<std::pair<std::int32_t, std::int32_t>> added, removed;
@@ -218,6 +220,16 @@ TEST_F(LineTraceTest, ManualModeLinksPickedPointsAndClosesOnTheSameEndAgain)
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_EQ(removed[0], std::make_pair(2, 3));
     EXPECT_EQ(LineTrace().pendingEnd, 0);
+    // A reset forgets the pending end: the next pair begins at the start given.
+    end = 4;
+    EXPECT_TRUE(TraceLineChain(1, end, false));
+    EXPECT_EQ(LineTrace().pendingEnd, 4);
+    ResetTrace();
+    EXPECT_EQ(LineTrace().pendingEnd, 0);
+    end = 5;
+    EXPECT_TRUE(TraceLineChain(1, end, false));
+    ASSERT_EQ(added.size(), 3u);
+    EXPECT_EQ(added[2], std::make_pair(1, 5));
     // Nothing is added when the store refuses the line.
     LineTraceHooks().AddChainLine = [](std::int32_t, std::int32_t) { return 0; };
     end = 1;

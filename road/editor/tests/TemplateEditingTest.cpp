@@ -205,6 +205,17 @@ TEST_F(TemplateEditingTest, ChecksBeforeAnElementIsLeft)
              return r;
          }, 69},
         {"point", [] { return MakeTemplateElement(K::DesignPoint, "Q"); }, 66},
+        {"decision without a test", [] { return MakeTemplateElement(K::Decision, "D"); }, 65},
+        {"decision test unreadable", [] {
+             TemplateElementRecord r = MakeTemplateElement(K::Decision, "D");
+             SetTemplateDecisionTest(r, "OFFSET > > 1");
+             return r;
+         }, 65},
+        {"decision test", [] {
+             TemplateElementRecord r = MakeTemplateElement(K::Decision, "D");
+             SetTemplateDecisionTest(r, "OFFSET > 1");
+             return r;
+         }, 0},
         {"start feature", [] {
              TemplateElementRecord r = MakeTemplateElement(K::Start, "S");
              SetTemplateText(r, TemplateField::SurfaceName, "TOP");
@@ -218,7 +229,9 @@ TEST_F(TemplateEditingTest, ChecksBeforeAnElementIsLeft)
         EXPECT_EQ(ok, c.error == 0) << c.what;
         if (c.error != 0) {
             ASSERT_EQ(errors.size(), 1u) << c.what;
-            EXPECT_EQ(errors[0].rfind(FormatRoadMessage(c.error, ""), 0), 0u) << c.what << ": " << errors[0];
+            // The syntax error of a decision's test names its column.
+            const std::string detail = c.error == 65 ? errors[0].substr(errors[0].size() - 3, 2) : std::string();
+            EXPECT_EQ(errors[0].rfind(FormatRoadMessage(c.error, detail), 0), 0u) << c.what << ": " << errors[0];
         }
     }
     // A rename to a name used in the template keeps the old one.
