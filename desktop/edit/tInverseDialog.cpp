@@ -1,5 +1,7 @@
 #include "desktop/edit/tInverseDialog.h"
 
+#include "framework/app/tDesktop.h"
+
 #include "framework/app/tFFI.h"
 #include "framework/app/tProgressBar.h"
 #include "framework/app/tReporterHTML.h"
@@ -330,6 +332,8 @@ void tInverseDialog::OnOK()
 {
     ResultLine->Show(false);
     PreviewLine->Show(false);
+    // The plan draws again without the lines.
+    tDesktop::RedrawPlanViews();
     Report(false);
 }
 

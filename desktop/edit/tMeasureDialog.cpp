@@ -1,5 +1,7 @@
 #include "desktop/edit/tMeasureDialog.h"
 
+#include "framework/app/tDesktop.h"
+
 #include "framework/app/tFFI.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "engine/base/tCogoError.h"
@@ -228,6 +230,8 @@ void tMeasureDialog::Restart()
     Count = 1;
     RemoveLines();
     CurrentLine = nullptr;
+    // The plan draws again without the chain.
+    tDesktop::RedrawPlanViews();
     Recompute();
 }
 
