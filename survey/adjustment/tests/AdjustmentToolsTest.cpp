@@ -519,6 +519,49 @@ TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPo
     EXPECT_NEAR(after.Northing() - before.Northing(), 0, 1e-3);
 }
 
+TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAHeightAdjustmentKeepsTheStoredPositions)
+{
+    // The point set gives the points converted into the secondary system; the elevation changes,
+    // the project's own northing and easting stay.
+    const long id = Point("Z", 5500000, 500000, 10);
+    struct Restore {
+        KodrinMasterClient& master;
+        ~Restore() { master.ClearSecondaryTransformer(); }
+    } restore{project.Master()};
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(server_test::OtherSystemParameters()), 1);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    project.Master().SetPendingSecondaryTransformer(secondary);
+    project.Master().EnableSecondaryTransformer(1);
+    Select({{ttPoint, id}});
+    const std::string where = " WHERE PointID = " + std::to_string(id);
+    double expected = 10;
+    for (bool selectionOnly : {true, false}) {
+        SCOPED_TRACE(selectionOnly);
+        auto parameters = Heights(1.5);
+        ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(parameters, false, selectionOnly), 1);
+        expected += 1.5;
+        EXPECT_NEAR(Value("SELECT Northing FROM Point" + where), 5500000, 1e-3);
+        EXPECT_NEAR(Value("SELECT Easting FROM Point" + where), 500000, 1e-3);
+        EXPECT_NEAR(Value("SELECT Elevation FROM Point" + where), expected, 1e-6);
+        const std::string last = where + " ORDER BY NECoordinateID DESC LIMIT 1";
+        EXPECT_NEAR(Value("SELECT Northing FROM NECoordinate" + last), 5500000, 1e-3);
+        EXPECT_NEAR(Value("SELECT Easting FROM NECoordinate" + last), 500000, 1e-3);
+    }
+    // The plane is evaluated where the secondary system shows the point: with its origin there,
+    // steep slopes add nothing to the height at the origin.
+    tNEEH shown;
+    shown.Northing(5500000);
+    shown.Easting(500000);
+    ASSERT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(shown), 1);
+    ASSERT_GT(std::fabs(shown.Northing() - 5500000) + std::fabs(shown.Easting() - 500000), 1.0) << "the systems differ";
+    auto plane = Heights(0.25, shown.Northing(), shown.Easting(), 0.01, -0.02);
+    ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(plane, false, true), 1);
+    EXPECT_NEAR(Value("SELECT Elevation FROM Point" + where), expected + 0.25, 1e-6);
+    EXPECT_NEAR(Value("SELECT Easting FROM Point" + where), 500000, 1e-3);
+}
+
 TEST_F(AdjustmentToolsTest, HeightQualityRulesAndReports)
 {
     const long a = Point("A", 10, 10, 1);
