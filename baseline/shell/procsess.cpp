@@ -418,7 +418,9 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
     // per point observation of the project.
     const long total = selected ? 2L * selection.GetSize()
                                 : procsess_impl::CountRows("[Point Obs Pair]") + procsess_impl::CountRows("[Point Obs]");
-    tProgressBar progress(tString(LoadStr(1122)), total, tDuration(-1.0), 0, tString(LoadStr(1011)));
+    // The title is a text of this library's own: 1122, first on the shared resource chain, is the
+    // desktop's text for opening a project.
+    tProgressBar progress(tString(LoadStr(59244)), total, tDuration(-1.0), 0, tString(LoadStr(1011)));
     progress.ShowProgress();
     long done = 0;
     const auto step = [&](long count) {

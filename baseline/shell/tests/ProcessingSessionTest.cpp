@@ -1446,7 +1446,7 @@ TEST_F(ProcessingSession, TheBuildShowsItsProgressOneStepPerHandleAndPass)
         std::vector<long> counts;
         for (const Shown& s : shown) {
             counts.push_back(s.count);
-            EXPECT_EQ(s.title, std::string(LoadStr(1122)));
+            EXPECT_EQ(s.title, "Choosing the baselines to process...");
             EXPECT_EQ(s.text, std::string(LoadStr(1011)));
             EXPECT_EQ(s.total, c.total);
             EXPECT_TRUE(s.visible);
