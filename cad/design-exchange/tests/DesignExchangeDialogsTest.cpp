@@ -291,6 +291,65 @@ TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
     EXPECT_EQ(record.points, 3) << "opened, read again, nothing added";
 }
 
+TEST_F(DesignExchangeDialogs, TheOpenSurfaceDialogNeedsAListedSurfaceAndOffersTheSetUsedLast)
+{
+    CorvaneContourRegisterClasses();
+    tNewSurfaceDialog create;
+    ASSERT_EQ(RunDialog(create, [&](tNewSurfaceDialog& d) {
+                  d.GetDlgItem(surfacedialog::kName)->SetWindowText("Ground");
+                  d.OnOK();
+              }),
+              IDOK);
+    const auto save = [](const char* name) {
+        tSelectionSet set;
+        set.Append(ttPoint, 1);
+        set.SaveToDatabase(tSelectionSet::ID(name), 1);
+    };
+    save("south");
+    save("east");
+    const auto offered = [](tOpenSurfaceDialog& d) {
+        CComboBox& sets = *dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kPointSets));
+        CString text;
+        if (sets.GetCurSel() >= 0)
+            sets.GetLBText(sets.GetCurSel(), text);
+        return std::string(text.GetString());
+    };
+    tOpenSurfaceDialog first;
+    ASSERT_EQ(first.LoadSurfaces(), 0);
+    INT_PTR answer = RunDialog(first, [&](tOpenSurfaceDialog& d) {
+        EXPECT_EQ(offered(d), "east") << "the newest set";
+        // Choosing a set switches the points to the saved set.
+        CComboBox& sets = *dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kPointSets));
+        sets.SetCurSel(sets.FindStringExact(-1, "south"));
+        d.OnSelectionSetChanged();
+        EXPECT_TRUE(Checked(d, surfacedialog::kStoredSet));
+        EXPECT_FALSE(Checked(d, surfacedialog::kCurrentSelection));
+        EXPECT_FALSE(Checked(d, surfacedialog::kAllPoints));
+        // No surface chosen: 205, and the dialog stays.
+        CComboBox& names = *dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kName));
+        names.SetCurSel(-1);
+        s.shell.prompter.Answer(IDOK);
+        d.OnOK();
+        EXPECT_EQ(s.shell.prompter.LastText(), std::string(LoadStr(205)));
+        names.SetCurSel(names.FindStringExact(-1, "Ground"));
+        d.OnSurfaceChanged();
+        d.OnOK();
+    });
+    EXPECT_EQ(answer, IDOK);
+    // Reopened with no newer set: the set chosen last; after a newer set: that one.
+    for (const char* newer : {static_cast<const char*>(nullptr), "north"}) {
+        if (newer)
+            save(newer);
+        tOpenSurfaceDialog again;
+        ASSERT_EQ(again.LoadSurfaces(), 0);
+        answer = RunDialog(again, [&](tOpenSurfaceDialog& d) {
+            EXPECT_EQ(offered(d), newer ? newer : "south");
+            d.PressEscape();
+        });
+        EXPECT_EQ(answer, IDCANCEL);
+    }
+}
+
 TEST_F(DesignExchangeDialogs, ANewSurfaceNeedsThreePointsWithElevation)
 {
     CorvaneContourRegisterClasses();
