@@ -32,6 +32,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace coord_transform {
 
@@ -375,10 +376,20 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         deleter.FindCoordinateHolders();
         long n = 0;
         if (selectionOnly) {
+            // The selected points are read ahead, a few hundred together.
+            int readUntil = 0;
             for (int i = 0; i < selection.GetSize() && result; ++i) {
                 progress.CountComplete(n++);
                 const tRecordHandle handle = selection.GetAt(i);
                 const long table = handle.TableID();
+                if (table == pointTable && i >= readUntil) {
+                    std::vector<long> ahead;
+                    for (readUntil = i; readUntil < selection.GetSize() && ahead.size() < tAccessTable::kReadTogether;
+                         ++readUntil)
+                        if (selection.GetAt(readUntil).TableID() == pointTable)
+                            ahead.push_back(selection.GetAt(readUntil).recordID);
+                    deleter.ReadPointsAhead(ahead);
+                }
                 if (table == pointTable) {
                     tZorPointTbl row{};
                     if (deleter.ReadStoredPoint(handle.recordID, row))
