@@ -933,6 +933,16 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
     }
 }
 
+std::vector<long> tAccessTable::IDs()
+{
+    std::vector<long> ids;
+    if (!Bind()) return ids;
+    ado::Statement st(context_->Connection(),
+                      "SELECT [" + names_[0] + "] FROM [" + AccessTableName(type_) + "] ORDER BY [" + names_[0] + "]");
+    while (st.Step()) ids.push_back(static_cast<long>(st.ColumnInt(0)));
+    return ids;
+}
+
 bool tAccessTable::HasRows()
 {
     if (!Bind()) return false;

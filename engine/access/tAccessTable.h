@@ -84,6 +84,8 @@ public:
     // these rows, until this table object writes that row or another ReadTogether reads.
     void ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit);
     static constexpr size_t kReadTogether = 256;
+    // The id of every row, in id order.
+    std::vector<long> IDs();
     // Whether the table holds a row (false when it cannot be read).
     bool HasRows();
     // Appends the row (its id column is given by the database); the new id, 0 when refused.

@@ -47,6 +47,8 @@ public:
     // and no point row was written other than through this deleter. The rows of an earlier call
     // not yet given are dropped.
     void ReadPointsAhead(const std::vector<long>& ids);
+    // The id of every stored point, in id order.
+    std::vector<long> PointIDs() { return Points().IDs(); }
     // For a task over many points that adds no observation or position solution rows while it
     // runs (a coordinate transformation): an observation or solution table that holds no row when
     // it is first searched is not searched again by this deleter. The coordinate tables are

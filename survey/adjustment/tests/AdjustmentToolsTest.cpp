@@ -508,7 +508,8 @@ TEST_F(AdjustmentToolsTest, ALargeSelectionIsOneActionThatRedoesAndTellsEveryCha
     // Points of every class, every third holding a local coordinate row, their whole numbers
     // stored nulls; one point selected twice, a text between them, a point left out. The run
     // tells each point's edit and each new coordinate row in selection order and each retired
-    // row; Undo gives every row back, Redo the rows of the run, ids included.
+    // row; Undo gives every row back, Redo the rows of the run, ids included. Then the same over
+    // all items.
     std::vector<long> ids;
     std::vector<std::pair<tTableType, long>> selected;
     for (int i = 0; i < 60; ++i) {
@@ -543,7 +544,18 @@ TEST_F(AdjustmentToolsTest, ALargeSelectionIsOneActionThatRedoesAndTellsEveryCha
             all.push_back("Text:" + row);
         return all;
     };
-    const Strings before = rows(true);
+    // The places of the rows alone, for an Undo after a Redo: that Undo stores zeros where the
+    // rows it gives back held whole numbers as nulls, which read the same.
+    const auto places = [&] {
+        Strings all = project.Rows("SELECT PointID, Northing, Easting, Elevation, PointClass FROM Point ORDER BY 1");
+        for (const std::string& row : project.Rows("SELECT NECoordinateID, PointID, Northing, Easting, "
+                                                   "ObservationStatus FROM NECoordinate ORDER BY 1"))
+            all.push_back("NECoordinate:" + row);
+        for (const std::string& row : project.Rows("SELECT [Text ID], Easting, Northing FROM Text"))
+            all.push_back("Text:" + row);
+        return all;
+    };
+    const Strings before = rows(true), placesBefore = places();
     const Strings localBefore = project.Rows("SELECT NECoordinateID FROM NECoordinate ORDER BY 1");
 
     ChangeLog log;
@@ -595,6 +607,29 @@ TEST_F(AdjustmentToolsTest, ALargeSelectionIsOneActionThatRedoesAndTellsEveryCha
     ASSERT_TRUE(undo->CanRedo());
     undo->Redo();
     EXPECT_EQ(rows(false), after);
+
+    // Over all items: every point in the table's order, then the text; one Undo gives every
+    // place back again.
+    undo->Undo();
+    ASSERT_EQ(places(), placesBefore);
+    ChangeLog all;
+    project.Master().CRUDPublisher().Subscribe(&all, &ChangeLog::Watch);
+    const int allApplied = tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, -5, 0, 1), false, false);
+    project.Master().CRUDPublisher().Unsubscribe(&all, &ChangeLog::Watch);
+    ASSERT_EQ(allApplied, 1);
+    std::vector<long> inOrder = all.Of(eAfterEdit, ttPoint);
+    inOrder.erase(std::unique(inOrder.begin(), inOrder.end()), inOrder.end());
+    EXPECT_EQ(inOrder, ids);
+    const auto lastEdit = [&](tTableType type) {
+        long at = -1;
+        for (size_t i = 0; i < all.events.size(); ++i)
+            if (all.events[i].kind == eAfterEdit && all.events[i].type == type) at = static_cast<long>(i);
+        return at;
+    };
+    EXPECT_GT(lastEdit(ttText), lastEdit(ttPoint));
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate"), Strings{"60"});
+    undo->Undo();
+    EXPECT_EQ(places(), placesBefore);
 }
 
 TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPositions)
