@@ -290,6 +290,44 @@ TEST(MacroValues, IncludeFileNames)
     name = "<" + Keyword(197).Mid(0, Keyword(197).GetLength() - 1) + ">\\a.txt";
     EXPECT_TRUE(ExpandIncludeFileName(name));
     EXPECT_EQ(name, tOSFile::Join(tOSDirectory::Home(), "a.txt"));
+
+    // The system and project prefixes are qualifiers too, so their keywords end without the colon
+    // the closing bracket becomes; the path after a prefix names a file of that folder, with the
+    // separators a template written for Windows folders has.
+    const tString project = tOSDirectory::CurrentProject();
+    tOSDirectory::SetCurrentProject("/jobs/site 4");
+    struct Case {
+        tString given;
+        tString expanded;
+    } cases[] = {
+        {"<" + Keyword(1) + ">\\data\\a.txt", "/jobs/site 4/data/a.txt"},
+        {" <" + Keyword(1).Upper() + ">data\\a.txt", "/jobs/site 4/data/a.txt"},
+        {"<" + Keyword(1) + ">/notes.txt", "/jobs/site 4/notes.txt"},
+        {"<" + Keyword(0) + ">\\x.txt", tOSFile::Join(tOSDirectory::System(), "x.txt")},
+        {"<" + Keyword(197).Mid(0, Keyword(197).GetLength() - 1) + ">sub\\b.txt",
+         tOSFile::Join(tOSDirectory::Home(), "sub/b.txt")},
+        {"/plain/c.txt", "/plain/c.txt"},
+    };
+    for (const Case& c : cases) {
+        name = c.given;
+        EXPECT_TRUE(ExpandIncludeFileName(name)) << c.given;
+        EXPECT_EQ(name, c.expanded) << c.given;
+    }
+    tOSDirectory::SetCurrentProject(project);
+}
+
+// An include file named under the project folder, as a report template on another system names it.
+TEST(MacroValues, AnIncludeFileOfTheProjectFolderIsRead)
+{
+    suite_testing::TempDir dir;
+    const tString project = tOSDirectory::CurrentProject();
+    tOSDirectory::SetCurrentProject(dir.path().c_str());
+    ASSERT_EQ(mkdir(dir.file("data").c_str(), 0700), 0);
+    std::ofstream(dir.file("data/header.txt")) << "Site 4 control\r\n";
+    tMacros macros;
+    EXPECT_EQ(macros.Substitute("[" + Keyword(9) + ".<" + Keyword(1) + ">\\data\\header.txt]"),
+              tString("Site 4 control\n"));
+    tOSDirectory::SetCurrentProject(project);
 }
 
 namespace {
