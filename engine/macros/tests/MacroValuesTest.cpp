@@ -353,6 +353,51 @@ TEST(MacroValues, ExtensionsAnswerTheirNames)
     EXPECT_EQ(macros.Substitute("[Title:8][x.Title]"), tString("  Survey[x.Title]"));
 }
 
+namespace {
+
+// An extension that knows one name and counts the macros it is asked about.
+class CountingExtension : public tMacroExtension {
+public:
+    CountingExtension(const char* answer, int& asked) : answer_(answer), asked_(asked) {}
+    int Evaluate(const tString&, const tString& nameKey, tString& result, const tString&) override
+    {
+        ++asked_;
+        if (nameKey != "title") return 0;
+        result = answer_;
+        return 1;
+    }
+
+private:
+    const char* answer_;
+    int& asked_;
+};
+
+}  // namespace
+
+// Extensions are asked in the order they were installed, the first answer wins; the header
+// qualifier and the engine's own setting names never reach them, recognised or not.
+TEST(MacroValues, ExtensionsComeLastAndInOrder)
+{
+    tMacros macros;
+    int firstAsked = 0, secondAsked = 0;
+    tMacroExtension* first = new CountingExtension("first", firstAsked);
+    tMacroExtension* second = new CountingExtension("second", secondAsked);
+    macros.InstallExtension(first);
+    macros.InstallExtension(second);
+    EXPECT_EQ(macros.Substitute("[Title]"), tString("first"));
+    EXPECT_EQ(firstAsked, 1);
+    EXPECT_EQ(secondAsked, 0);
+    EXPECT_EQ(macros.Substitute("[Other]"), tString("[Other]"));
+    EXPECT_EQ(secondAsked, 1) << "a name the first declines goes on to the second";
+
+    firstAsked = secondAsked = 0;
+    const tString header = Keyword(2) + ".Title";
+    EXPECT_EQ(macros.Substitute("[" + header + "]"), tString("[" + header + "]"));
+    for (const tString& own : {Keyword(41), Keyword(42), tString(Keyword(43) + ":Lines:"), Keyword(46), Keyword(47)})
+        macros.Substitute("[" + own + "]");
+    EXPECT_EQ(firstAsked + secondAsked, 0);
+}
+
 TEST(CompiledTemplate, RecordsItemsAndQueries)
 {
     tMacros macros;
