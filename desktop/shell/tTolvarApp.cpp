@@ -1,6 +1,7 @@
 #include "desktop/shell/tTolvarApp.h"
 
 #include "desktop/project/tCompaction.h"
+#include "desktop/project/tCopyProjectTo.h"
 
 #include "base/contour/Contour.h"
 #include "base/converter/Converters.h"
@@ -575,7 +576,7 @@ void tTolvarApp::OnOpenProject()
     tProjectDialogs& dialogs = tProjectDialogs::Current();
     if (!dialogs.selectProject || dialogs.selectProject(0, m_pMainWnd, choice) != IDOK)
         return;
-    const int length = choice.path.GetLength();
+    const int length = PathCharacterCount(choice.path);
     if (length > brannock::kMaxProjectPath) {
         AfxMessageBox(appFormat(appText(brannock::IDS_PATH_TOO_LONG),
                                 {std::to_string(brannock::kMaxProjectPath), choice.path.GetString(), std::to_string(length)}));

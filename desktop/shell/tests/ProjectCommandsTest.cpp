@@ -148,9 +148,10 @@ TEST(ProjectCommands, PathOf200CharactersOpensAnd201AreRefused)
         SCOPED_TRACE(length);
         Shell shell;
         ASSERT_TRUE(shell.Start());
-        std::string path = shell.dir.file("P");
-        path += std::string(static_cast<size_t>(length) - path.size(), 'x');
-        ASSERT_EQ(path.size(), static_cast<size_t>(length));
+        // The limit counts characters: an "\xC3\xA9" is one of them in two bytes.
+        std::string path = shell.dir.file("P\xC3\xA9");
+        path += std::string(static_cast<size_t>(length) + 1 - path.size(), 'x');
+        ASSERT_EQ(path.size(), static_cast<size_t>(length) + 1);
         if (length == 200)
             MakeProject(path);
         tProjectDialogs::Current().selectProject = [&](int mode, CWnd*, tSelectProjectChoice& c) {
