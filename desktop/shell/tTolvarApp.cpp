@@ -2,6 +2,7 @@
 
 #include "desktop/project/tCompaction.h"
 #include "desktop/project/tCopyProjectTo.h"
+#include "platform/win/WaitCursor.h"
 
 #include "base/contour/Contour.h"
 #include "base/converter/Converters.h"
@@ -602,6 +603,7 @@ void tTolvarApp::OnCopyProject()
     tString name = appFormat("Copy of %1", {std::string(slash >= 0 ? path.Mid(slash + 1).GetString() : path.GetString())});
     if (!dialogs.copyProjectTo || dialogs.copyProjectTo(folder, name) != IDOK)
         return;
+    win::WaitCursorScope wait;
     if (folder.IsEmpty() || name.IsEmpty())
         return;
     const tString target = folder + name;
