@@ -9,6 +9,8 @@
 #include "road/display/DQMModels.h"
 #include "road/display/DQMgraph.h"
 #include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/RoadStatus.h"
 #include "road/display/PanToForms.h"
 #include "road/display/MapTools.h"
 #include "road/display/PropertyEditor.h"
@@ -151,6 +153,21 @@ void InstallDisplayWindowSeams()
     s.RedrawAllDisplays = [] {
         if (DisplayManager())
             DisplayManager()->RefreshAll();
+    };
+    // A deleted road's plan layers and its road information flags (group 5, the roads that exist;
+    // group 2).
+    s.LayerExists = [](const std::string& layer) {
+        TDQM* plan = ProgramModels().Plan;
+        return plan && plan->FLayerManager && plan->FLayerManager->IndexOfLayer(layer) > 0;
+    };
+    s.DeleteLayerEntities = [](const std::string& layer) {
+        TDQM* plan = ProgramModels().Plan;
+        if (plan && plan->FLayerManager && plan->FEntityManager && plan->FLayerManager->IndexOfLayer(layer) > 0)
+            plan->FEntityManager->DeleteLayerWithEntities(layer);
+    };
+    s.ClearRoadInfoFlags = [](int road) {
+        SetRoadInfoFlag(road, 5, 0);
+        SetRoadInfoFlag(road, 2, 0);
     };
     s.CreatePropertyEditorForm = []() -> TCustomForm* { return CreatePropertyEditorForm(); };
     s.PropertyEditorVisible = [] { return PropertyEditorForm() && PropertyEditorForm()->Visible(); };
