@@ -10,6 +10,7 @@
 #include "road/display/DQMgraph.h"
 #include "road/display/DisplayForms.h"
 #include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
 #include "road/display/RoadStatus.h"
 #include "road/display/PanToForms.h"
 #include "road/display/MapTools.h"
@@ -153,6 +154,26 @@ void InstallDisplayWindowSeams()
     s.RedrawAllDisplays = [] {
         if (DisplayManager())
             DisplayManager()->RefreshAll();
+    };
+    // The statistics of the current view's model: its live points, cad points, lines, curves,
+    // arcs, rays and texts, and its terrain triangles.
+    s.CurrentModelEntityCounts = [](long counts[8]) {
+        TDisplayManager* m = DisplayManager();
+        TDQMDisplayBaseForm* f = m ? m->CurrentDisplay : nullptr;
+        TDQM* model = f ? f->Model() : nullptr;
+        if (!model || !model->FEntityManager)
+            return false;
+        TEntityManager& store = *model->FEntityManager;
+        const int kinds[7] = {ekPoint, ekCadPoint, ekLine, ekCurve, ekArc, ekRay, ekText};
+        for (int k = 0; k < 7; ++k) {
+            long live = 0;
+            for (std::int32_t id = 1; id <= store.Count(kinds[k]); ++id)
+                if (store.IsLive(kinds[k], id))
+                    ++live;
+            counts[k] = live;
+        }
+        counts[7] = store.SurfaceTriangleCount;
+        return true;
     };
     // A deleted road's plan layers and its road information flags (group 5, the roads that exist;
     // group 2).
