@@ -1,5 +1,5 @@
-// The statistics of the program's current view: the entities of the model that the display
-// manager's current window shows, counted as the main form's Statistics command shows them.
+// What the program's display installs for the shell: the statistics of the current window's model
+// as the Statistics command shows them, and the points of a project's ROADPTS file in the plan.
 #include "road/display/tests/DisplayTest.h"
 
 #include "road/display/DQM.h"
@@ -10,7 +10,12 @@
 #include "road/display/LayerManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/mapctrls.h"
+#include "road/display/PointNames.h"
+#include "road/display/StartUp.h"
+#include "road/shell/OlePellam.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/units/LangText.h"
+#include "testing/TempDir.h"
 #include "road/shell/StatisticsForm.h"
 #include "road/shell/VesqorSeams.h"
 
@@ -18,7 +23,7 @@
 
 namespace {
 
-class ModelStatisticsTest : public DisplayTest {
+class ProgramDisplaySeamsTest : public DisplayTest {
 protected:
     void SetUp() override
     {
@@ -62,7 +67,7 @@ protected:
     TVesqorSeams kept;
 };
 
-TEST_F(ModelStatisticsTest, TheCurrentWindowsModelIsCounted)
+TEST_F(ProgramDisplaySeamsTest, TheCurrentWindowsModelIsCounted)
 {
     long counts[8] = {};
     ASSERT_TRUE(VesqorSeams().CurrentModelEntityCounts);
@@ -88,6 +93,45 @@ TEST_F(ModelStatisticsTest, TheCurrentWindowsModelIsCounted)
     form.FormShow();
     const char* expected[8] = {"3", "0", "1", "0", "0", "0", "0", "0"};
     for (int i = 0; i < 8; ++i) EXPECT_EQ(form.Count[i]->Caption(), expected[i]) << i;
+}
+
+// An automation client's project with a ROADPTS file: its points land in the plan on their own
+// layer, named where the line names them, with the null height where it has none.
+TEST_F(ProgramDisplaySeamsTest, TheRoadPointsFileFillsThePlan)
+{
+    TDQMDisplayBaseForm* plan = Open("PLAN");
+    ASSERT_NE(plan, nullptr);
+    manager->SetCurrent(plan);
+    ProgramModels().Plan = plan->Model();
+    suite_testing::TempDir dir;
+    dir.write("ROADPTS", "1000.5,2000.25,10\r\n1000.5, 2000.25,?,P1\n1200,2100, ,A longer point name than twenty\n");
+    ASSERT_TRUE(CreateStyleTables());
+    EXPECT_EQ(LoadRoadPoints(dir.path() + "/"), 3);
+    TDQM& model = *plan->Model();
+    const std::string layer = LoadLangString(455);
+    ASSERT_GT(model.FLayerManager->IndexOfLayer(layer), 0);
+    EXPECT_TRUE(model.FLayerManager->IsLayerVisibleByName(layer));
+    TEntityManager& store = *model.FEntityManager;
+    ASSERT_EQ(store.Count(ekPoint), 3);
+    TPointRecord p;
+    store.GetPointRecord(1, p);
+    const double east = p.Coords[0], north = p.Coords[1], height = p.Coords[2];
+    EXPECT_EQ(east, 2000.25);
+    EXPECT_EQ(north, 1000.5);
+    EXPECT_EQ(height, 10.0);
+    EXPECT_EQ(model.FPointNameManager->PointName(1), "");
+    store.GetPointRecord(2, p);
+    const double none = p.Coords[2];
+    const int layerSet = p.H.Layer;
+    EXPECT_EQ(none, 1e308);
+    EXPECT_EQ(model.FPointNameManager->PointName(2), "P1");
+    EXPECT_EQ(model.FPointNameManager->PointName(3), "A longer point name");
+    EXPECT_EQ(layerSet, model.FLayerManager->CurrentLayerSet());
+    long counts[8] = {};
+    ASSERT_TRUE(VesqorSeams().CurrentModelEntityCounts(counts));
+    EXPECT_EQ(counts[0], 3);
+    ProgramModels() = TProgramModels{};
+    FreeStyleTables();
 }
 
 }  // namespace
