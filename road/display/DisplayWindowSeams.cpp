@@ -132,6 +132,8 @@ void InstallDisplayWindowSeams()
         lx = f->MapSurface->LimitX, ly = f->MapSurface->LimitY;
         return true;
     };
+    // The saved views of a project name the model configuration they were saved with.
+    s.ModelConfigurationExists = [](const std::string& typeName) { return ModelConfigurationExists(typeName); };
     s.CurrentDisplayModel = []() -> const void* {
         TDisplayManager* m = DisplayManager();
         return m && m->CurrentDisplay ? static_cast<const void*>(m->CurrentDisplay->Model()) : nullptr;

@@ -14,6 +14,7 @@
 #include "road/display/StartUp.h"
 #include "road/shell/OlePellam.h"
 #include "road/shell/PellamState.h"
+#include "road/shell/Project.h"
 #include "road/shell/units/LangText.h"
 #include "testing/TempDir.h"
 #include "road/shell/StatisticsForm.h"
@@ -132,6 +133,22 @@ TEST_F(ProgramDisplaySeamsTest, TheRoadPointsFileFillsThePlan)
     EXPECT_EQ(counts[0], 3);
     ProgramModels() = TProgramModels{};
     FreeStyleTables();
+}
+
+// A project's saved views: a view whose type names no display model configuration is left out and
+// the others keep their order.
+TEST_F(ProgramDisplaySeamsTest, SavedViewsOfUnknownModelsAreSkipped)
+{
+    suite_testing::TempDir dir;
+    dir.write("Views.Ini", "[Header]\nNViews=3\n[View1]\nType=PLAN\nName=Whole\n[View2]\nType=GRAPH\nName=Lost\n"
+                           "[View3]\nType=xs\nName=Section\nOriginX=5.5\n");
+    TProject project;
+    project.DataDir = dir.path() + "/";
+    project.LoadViews();
+    ASSERT_EQ(project.Views.size(), 2u);
+    EXPECT_EQ(project.Views[0].Name, "Whole");
+    EXPECT_EQ(project.Views[1].Name, "Section");
+    EXPECT_EQ(project.Views[1].OriginX, 5.5);
 }
 
 }  // namespace
