@@ -7,6 +7,8 @@
 
 #include "road/display/MarkManager.h"
 #include "road/display/SectionDrawing.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/LayerManager.h"
 #include "road/display/ViewManager.h"
 #include "platform/vcl/Forms.h"
 #include "road/roaddata/RVal.h"
@@ -1587,6 +1589,88 @@ TEST_F(RoadVolumes, TheComputationShowsItsProgressAndMarksEachSection)
     xs->FViewManager->FOnBeforeExtents();
     EXPECT_TRUE(xs->FLayerManager->IsLayerVisibleByName(strings)) << "the view manager's own hook is back";
     PellamState().Hooks.StatusText = nullptr;
+}
+
+}  // namespace
+
+// A natural surface whose points are to be shown: each point of its natural sections is a point of
+// the plan on the default layer named with the surface's label, the points of a recomputation
+// take the place of the old ones, and the plan's layers are as they were after each run.
+namespace {
+
+TEST_F(NatSectionRun, PointsOfAShownSurfaceStandInThePlan)
+{
+    InstallRoadDrawingSeams();
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("SUB")));
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("GROUND")));
+    TNatSurfaceRecord r{};
+    SetNatSurfaceRecordName(r, "GROUND");
+    r.number = 1, r.place = 1;
+    r.pointBlock[0] = 1;
+    r.pointBlock[17] = 2;
+    std::memcpy(r.pointBlock + 18, "GR", 2);
+    TNatSurfaceDefinition d{};
+    d.kind = 3, d.value1 = 0.001, d.value2 = 0.001;
+    ASSERT_TRUE(AddNatSurface(r, {d}));
+    ASSERT_TRUE(SaveNatSurfaces());
+    TLayerManager& layers = *Plan().FLayerManager;
+    ASSERT_EQ(layers.AddLayer("Work"), 0);
+    layers.SetCurrentLayer("Work", true);
+    const std::vector<std::int16_t> current = layers.CurrentLayers();
+    TEntityManager& store = *Plan().FEntityManager;
+    auto shown = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (std::int32_t id = 1; id <= store.Count(ekPoint); ++id) {
+            if (store.EntityExists(id) == 0) continue;
+            TPointRecord p;
+            store.GetPointRecord(id, p);
+            if (p.PointClass != 6) continue;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.Name), p.NameLength), "GR");
+            const double station = p.Coords[3], offset = p.Coords[4];
+            out.emplace_back(station, offset);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto stored = [] {
+        std::vector<std::pair<double, double>> out;
+        ReleaseNatXS();
+        TNatXSSection s;
+        for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+            const double station = s.station;
+            TNatXSSurfaceLine line;
+            for (bool l = FirstNatXSSurface(line); l; l = NextNatXSSurface(line)) {
+                TNatXSPoint p;
+                for (bool pm = FirstNatXSPoint(p); pm; pm = NextNatXSPoint(p)) {
+                    const double offset = p.offset;
+                    out.emplace_back(station, offset);
+                }
+            }
+        }
+        // The natural profile's points too, at offset 0.
+        TNatXSProfilePoint p;
+        for (bool more = FirstNatXSProfilePoint(p); more; more = NextNatXSProfilePoint(p)) {
+            const double station = p.station;
+            out.emplace_back(station, 0.0);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    PellamState().SkinMode = false;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        RoadModel().naturalSectionsStale = true;
+        ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(layers.CurrentLayers(), current);
+        const auto inPlan = shown();
+        const auto inSections = stored();
+        ASSERT_GT(inSections.size(), 10u);
+        ASSERT_EQ(inPlan.size(), inSections.size());
+        for (std::size_t k = 0; k < inPlan.size(); ++k) {
+            EXPECT_NEAR(inPlan[k].first, inSections[k].first, 1e-9);
+            EXPECT_NEAR(inPlan[k].second, inSections[k].second, 1e-9);
+        }
+    }
 }
 
 }  // namespace
