@@ -260,7 +260,29 @@ bool tFennickView::InsertRecord()
     return true;
 }
 
-void tFennickView::OnLButtonDown(UINT, CPoint point)
+void tFennickView::clickSelection(int record, UINT flags, bool select)
+{
+    if (record < 0 || record >= list().Count())
+        return;
+    if (flags & MK_CONTROL) {
+        list().SetMarked(record, !list().IsMarked(record));
+    } else if (flags & MK_SHIFT) {
+        if (lastClickedRecord_ >= 0 && lastClickedRecord_ < list().Count()) {
+            const bool state = !list().IsMarked(record);
+            for (int r = std::min(lastClickedRecord_, record); r <= std::max(lastClickedRecord_, record); ++r)
+                list().SetMarked(r, state);
+        }
+        list().SetMarked(record, true);
+    } else {
+        list().ClearMarks();
+        if (select)
+            list().SetMarked(record, true);
+    }
+    lastClickedRecord_ = record;
+    Invalidate();
+}
+
+void tFennickView::OnLButtonDown(UINT flags, CPoint point)
 {
     // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
     const tFennickDoc* doc = GetDocument();
@@ -281,8 +303,9 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
         const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
         const int record = static_cast<int>(next - rowStart_.begin()) - 1;
         if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
-            SetCurrent(record, field_);
-            ToggleMark();
+            if (!(flags & (MK_CONTROL | MK_SHIFT)))
+                SetCurrent(record, 1);
+            clickSelection(record, flags, true);
         }
         return;
     }
@@ -295,6 +318,7 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
             if (!CellAt(column, row, record, field))
                 return;
             SetCurrent(record, field);
+            clickSelection(record, flags, false);
             return;
         }
 }
@@ -402,7 +426,9 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
     } else if (key == ' ') {
         ToggleMark();
     } else if (key >= 0x20 && key != 0x7f && key < 0x100) {
-        // A character opens the editor on a value cell with the character typed.
+        // A character opens the editor on a value cell with the character typed; the selection
+        // of records goes.
+        list().ClearMarks();
         int column = 0, row = 0;
         SyncGrid();
         if (GridCellOf(record_, field_, column, row)) {
@@ -773,6 +799,42 @@ int tFennickView::rowsOf(int record) const
     // Fields 2 on, P pairs a row; a record of fields 0 and 1 only keeps one row for its code.
     const int fields = list().RecordAt(record)->Definition().FieldCount() - 2;
     return std::max(1, (fields + columns_ - 1) / columns_);
+}
+
+int tFennickView::recordOfRow(int row) const
+{
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back() || !GetDocument())
+        return -1;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    return record < list().Count() ? record : -1;
+}
+
+bool tFennickView::IsRowSelected(int row) const
+{
+    const int record = recordOfRow(row);
+    return record >= 0 && list().IsMarked(record);
+}
+
+void tFennickView::SetRowSelected(int row, bool selected, bool redraw)
+{
+    const int record = recordOfRow(row);
+    if (record < 0)
+        return;
+    if (Editing())
+        EndEdit();
+    list().SetMarked(record, selected);
+    if (redraw)
+        Invalidate();
+}
+
+void tFennickView::ClearSelection(bool redraw)
+{
+    if (!GetDocument() || list().NoneMarked())
+        return;
+    list().ClearMarks();
+    if (redraw)
+        Invalidate();
 }
 
 bool tFennickView::GridCellOf(int record, int field, int& column, int& row) const
