@@ -366,6 +366,21 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
+    // A move to another record with Shift held extends the selection to it, as a Shift click
+    // does; any other move makes the record the one later Shift clicks extend from.
+    struct TMoveSelection {
+        tFennickView& view;
+        const int before;
+        ~TMoveSelection()
+        {
+            if (view.record_ == before || view.record_ >= view.list().Count())
+                return;
+            if (GetKeyState(VK_SHIFT) < 0)
+                view.clickSelection(view.record_, MK_SHIFT, true);
+            else
+                view.lastClickedRecord_ = view.record_;
+        }
+    } moveSelection{*this, record_};
     switch (key) {
     case VK_RETURN: {
         // Enter opens the editor on a value cell with its text.

@@ -930,6 +930,14 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     EXPECT_EQ(doc.RecordCount(), records - 1) << "the selected record is deleted";
     view.OnLButtonDown(0, CellPoint(view, 1, 0));
     ASSERT_EQ(marked(), std::vector<int>{1});
+    // Shift with the arrow keys extends it record by record.
+    AfxSetKeyDown(VK_SHIFT, true);
+    view.OnKeyDown(VK_DOWN, 1, 0);
+    view.OnKeyDown(VK_DOWN, 1, 0);
+    AfxSetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
     view.SetCurrent(2, 6);
     view.OnChar('X', 1, 0);
     EXPECT_TRUE(marked().empty()) << "typing into a cell clears the selection";
