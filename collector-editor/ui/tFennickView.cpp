@@ -213,6 +213,10 @@ LRESULT tFennickView::OnFindReplace(WPARAM, LPARAM lParam)
     const auto* request = reinterpret_cast<const tFindRequest*>(lParam);
     if (!request || request->find.empty())
         return 0;
+    // A search starts from an ended edit and an empty selection.
+    if (Editing())
+        EndEdit();
+    ClearSelection(true);
     const bool sameType = !request->allFields;
     if (request->what & tFindRequest::kFindNext)
         FindNext(request->find, request->down, request->wholeWord, sameType);
@@ -248,6 +252,7 @@ bool tFennickView::InsertRecord()
         if (RefusalWaiting())
             return false;
     }
+    ClearSelection(true);
     tRecordTypeDlg dialog(*doc->Definitions(), this);
     dialog.after = 1;
     if (dialog.DoModal() != IDOK)
@@ -471,8 +476,10 @@ void tFennickView::OnEditUndo()
     // An open edit is stored first, so that Undo takes back the typing.
     if (Editing())
         EndEdit();
-    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo())
+    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo()) {
+        ClearSelection(true);
         doc->Undo();
+    }
 }
 
 void tFennickView::OnEditCopy()

@@ -942,6 +942,21 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     view.OnChar('X', 1, 0);
     EXPECT_TRUE(marked().empty()) << "typing into a cell clears the selection";
     Press(view, VK_ESCAPE, 0x1B);
+    // Undo and a search start from an empty selection too.
+    view.SetCurrent(1, 1);   // scrolled into sight
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    view.OnEditUndo();
+    EXPECT_TRUE(marked().empty());
+    EXPECT_EQ(doc.RecordCount(), records) << "the deleted record is back";
+    view.SetCurrent(1, 1);
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    hobrin::tFindRequest find;
+    find.what = hobrin::tFindRequest::kFindNext;
+    find.find = "no such text anywhere";
+    view.SendMessage(hobrin::FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(&find));
+    EXPECT_TRUE(marked().empty());
 }
 
 // While the editor is open the edit commands (their keys are the frame's accelerators) work on its
