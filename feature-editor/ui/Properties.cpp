@@ -974,7 +974,7 @@ void TfrmProperties::butOKClick()
     const bool borrowed = chkActionsOf->Checked();
     if (borrowed) {
         if (StripSpaces(lstActionsOf->Text()) != LoadLangString(22058))
-            if (const TFeatureCode* f = ResolveActionsOf(lstActionsOf->Text(), &code, false, false))
+            if (const TFeatureCode* f = ResolveActionsOf(lstActionsOf->Text(), &code, true, false))
                 code.ActionsOf = f->Name;
     } else {
         code.ActionsOf.clear();
