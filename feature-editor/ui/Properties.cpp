@@ -1045,7 +1045,7 @@ void TfrmProperties::AddAttributeRow(TAttributeBase& attribute, int index)
 {
     TListItem* row = lstAttributes->Add();
     row->SetCaption(attribute.Name);
-    row->SubItems = {attribute.TypeName()};
+    row->SubItems = {attribute.DisplayTypeName()};
     int image = -1;
     const auto& classes = AttributeClasses();
     for (std::size_t c = 0; c < classes.size(); ++c)
