@@ -315,6 +315,13 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         std::vector<TSplice> splices;
         for (size_t k = 0; k + 1 < x.size(); ++k) {
             const TCrossing &c1 = x[k], &c2 = x[k + 1];
+            // Between two runs of strings the design line only joins them: nothing is dug or
+            // filled there.
+            const double middle = (c1.p.offset + c2.p.offset) / 2;
+            if (std::none_of(spans.begin(), spans.end(), [middle](const std::pair<double, double>& span) {
+                    return middle >= span.first - 1e-6 && middle <= span.second + 1e-6;
+                }))
+                continue;
             const TSectionLine natural = Path(s.line, c1.a, c2.a);
             const TSectionLine back = Path(design, c2.b, c1.b);
             if (!partsFit(natural.size() + back.size()))

@@ -144,8 +144,8 @@ TEST_F(SectionPiecesTest, LayersAboveTheTieSurfaceNeverCountAnAreaTwice)
     ExpectPiece(pieces[1], deep[1], 0, 1);
 }
 
-// Two carriageways with ground left between them: the topsoil is stripped under each string only,
-// as two pieces; the ground under the gap counts neither as layer nor as cut.
+// Two carriageways with ground left between them: the topsoil is stripped under each run of
+// strings only, as two pieces; the ground under the gap counts neither as layer, cut nor fill.
 TEST_F(SectionPiecesTest, LayersAreMeasuredWithinEachDesignString)
 {
     const std::vector<std::array<double, 3>> expected = Shoelace({
@@ -175,6 +175,8 @@ TEST_F(SectionPiecesTest, LayersAreMeasuredWithinEachDesignString)
     ASSERT_EQ(cuts.size(), 2u);
     ExpectPiece(cuts[0], expected[2], 0, 2);
     ExpectPiece(cuts[1], expected[3], 0, 2);
+    for (const TMeasuredPiece& p : pieces)
+        EXPECT_FALSE(p.kind == 1 && p.area > 0) << "fill of " << p.area << " at " << p.centroid.offset;
     // Taken as one string, the layer would run on under the gap.
     design = joined;
     ASSERT_TRUE(MeasureStationPieces(surfaces, design, 1, 40, pieces, error)) << error;
