@@ -213,6 +213,10 @@ LRESULT tFennickView::OnFindReplace(WPARAM, LPARAM lParam)
     const auto* request = reinterpret_cast<const tFindRequest*>(lParam);
     if (!request || request->find.empty())
         return 0;
+    // A search starts from an ended edit and an empty selection.
+    if (Editing())
+        EndEdit();
+    ClearSelection(true);
     const bool sameType = !request->allFields;
     if (request->what & tFindRequest::kFindNext)
         FindNext(request->find, request->down, request->wholeWord, sameType);
@@ -248,6 +252,7 @@ bool tFennickView::InsertRecord()
         if (RefusalWaiting())
             return false;
     }
+    ClearSelection(true);
     tRecordTypeDlg dialog(*doc->Definitions(), this);
     dialog.after = 1;
     if (dialog.DoModal() != IDOK)
@@ -260,7 +265,29 @@ bool tFennickView::InsertRecord()
     return true;
 }
 
-void tFennickView::OnLButtonDown(UINT, CPoint point)
+void tFennickView::clickSelection(int record, UINT flags, bool select)
+{
+    if (record < 0 || record >= list().Count())
+        return;
+    if (flags & MK_CONTROL) {
+        list().SetMarked(record, !list().IsMarked(record));
+    } else if (flags & MK_SHIFT) {
+        if (lastClickedRecord_ >= 0 && lastClickedRecord_ < list().Count()) {
+            const bool state = !list().IsMarked(record);
+            for (int r = std::min(lastClickedRecord_, record); r <= std::max(lastClickedRecord_, record); ++r)
+                list().SetMarked(r, state);
+        }
+        list().SetMarked(record, true);
+    } else {
+        list().ClearMarks();
+        if (select)
+            list().SetMarked(record, true);
+    }
+    lastClickedRecord_ = record;
+    Invalidate();
+}
+
+void tFennickView::OnLButtonDown(UINT flags, CPoint point)
 {
     // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
     const tFennickDoc* doc = GetDocument();
@@ -281,8 +308,9 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
         const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
         const int record = static_cast<int>(next - rowStart_.begin()) - 1;
         if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
-            SetCurrent(record, field_);
-            ToggleMark();
+            if (!(flags & (MK_CONTROL | MK_SHIFT)))
+                SetCurrent(record, 1);
+            clickSelection(record, flags, true);
         }
         return;
     }
@@ -295,6 +323,7 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
             if (!CellAt(column, row, record, field))
                 return;
             SetCurrent(record, field);
+            clickSelection(record, flags, false);
             return;
         }
 }
@@ -342,6 +371,21 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
+    // A move to another record with Shift held extends the selection to it, as a Shift click
+    // does; any other move makes the record the one later Shift clicks extend from.
+    struct TMoveSelection {
+        tFennickView& view;
+        const int before;
+        ~TMoveSelection()
+        {
+            if (view.record_ == before || view.record_ >= view.list().Count())
+                return;
+            if (GetKeyState(VK_SHIFT) < 0)
+                view.clickSelection(view.record_, MK_SHIFT, true);
+            else
+                view.lastClickedRecord_ = view.record_;
+        }
+    } moveSelection{*this, record_};
     switch (key) {
     case VK_RETURN: {
         // Enter opens the editor on a value cell with its text.
@@ -402,7 +446,9 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
     } else if (key == ' ') {
         ToggleMark();
     } else if (key >= 0x20 && key != 0x7f && key < 0x100) {
-        // A character opens the editor on a value cell with the character typed.
+        // A character opens the editor on a value cell with the character typed; the selection
+        // of records goes.
+        list().ClearMarks();
         int column = 0, row = 0;
         SyncGrid();
         if (GridCellOf(record_, field_, column, row)) {
@@ -430,8 +476,10 @@ void tFennickView::OnEditUndo()
     // An open edit is stored first, so that Undo takes back the typing.
     if (Editing())
         EndEdit();
-    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo())
+    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo()) {
+        ClearSelection(true);
         doc->Undo();
+    }
 }
 
 void tFennickView::OnEditCopy()
@@ -773,6 +821,42 @@ int tFennickView::rowsOf(int record) const
     // Fields 2 on, P pairs a row; a record of fields 0 and 1 only keeps one row for its code.
     const int fields = list().RecordAt(record)->Definition().FieldCount() - 2;
     return std::max(1, (fields + columns_ - 1) / columns_);
+}
+
+int tFennickView::recordOfRow(int row) const
+{
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back() || !GetDocument())
+        return -1;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    return record < list().Count() ? record : -1;
+}
+
+bool tFennickView::IsRowSelected(int row) const
+{
+    const int record = recordOfRow(row);
+    return record >= 0 && list().IsMarked(record);
+}
+
+void tFennickView::SetRowSelected(int row, bool selected, bool redraw)
+{
+    const int record = recordOfRow(row);
+    if (record < 0)
+        return;
+    if (Editing())
+        EndEdit();
+    list().SetMarked(record, selected);
+    if (redraw)
+        Invalidate();
+}
+
+void tFennickView::ClearSelection(bool redraw)
+{
+    if (!GetDocument() || list().NoneMarked())
+        return;
+    list().ClearMarks();
+    if (redraw)
+        Invalidate();
 }
 
 bool tFennickView::GridCellOf(int record, int field, int& column, int& row) const

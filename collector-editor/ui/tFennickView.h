@@ -179,6 +179,10 @@ public:
     void CommitListIndex(int column, int row, int index) override;
     void CursorMoved(int column, int row) override;
     void CellClicked(int column, int row) override;
+    // A row is selected when its record is marked; selecting a row marks its record.
+    bool IsRowSelected(int row) const override;
+    void SetRowSelected(int row, bool selected, bool redraw) override;
+    void ClearSelection(bool redraw) override;
     void NextCell() override;
     void PreviousCell() override;
     bool MayResizeColumn(int) const override { return false; }
@@ -191,6 +195,8 @@ private:
         int x, y, w, h;
     };
     int rowsOf(int record) const;
+    // The record shown on a grid row; -1 for a row without one.
+    int recordOfRow(int row) const;
     // Makes the grid (in the area) when there is none and gives it the records' rows, the columns
     // and, after a change of the current cell here, its cursor.
     void syncGrid(const CRect& area);
@@ -216,6 +222,11 @@ private:
     mutable tRecordList list_;
     int record_ = 0;
     int field_ = 1;
+    int lastClickedRecord_ = -1;   // the record of the last selection click (Shift ranges)
+    // A click's selection of records by its keys: Ctrl toggles the record, Shift sets the records
+    // from the last clicked one to this one to this one's opposite state and selects this one,
+    // neither clears the selection (and, with select, selects this record alone).
+    void clickSelection(int record, UINT flags, bool select);
     int top_ = 0;
     // The first grid row of each shown record, and one past the last.
     std::vector<int> rowStart_;

@@ -18,11 +18,6 @@ namespace {
 
 bool ConverterIsNull(double v) { return v >= kNullDouble; }
 
-bool ConverterUninitialisedOrigin(const tTolvarGeoParameters& p)
-{
-    return p.ProjectionID() == 21 && p.ProjectionCentralLatitude() == 0.0 && p.ProjectionCentralLongitude() == 0.0;
-}
-
 // The grid bearing of true north at a grid position; 0 when the position has no geographic form.
 // The world coordinate's convergence is the bearing of grid north from true north, its negative.
 int ConverterPointConvergence(tTolvarWorldCoord& coord, const tNEE& grid, double& convergence)
@@ -154,7 +149,9 @@ tPointConverter::tPointConverter(const tTolvarWorldTransformer* target, const tT
     if (!target || !source) return;
     datumsEquivalent_ = DatumsEquivalent(*source, *target);
     const tTolvarGeoParameters tp = target->GeoParameters(), sp = source->GeoParameters();
-    gridOnly_ = ConverterUninitialisedOrigin(tp) || ConverterUninitialisedOrigin(sp) || gridOnly ? 1 : 0;
+    const bool uninitialisedOrigin = target->DefaultProjectionWithUninitialisedLatLongOrigin() ||
+                                     source->DefaultProjectionWithUninitialisedLatLongOrigin();
+    gridOnly_ = uninitialisedOrigin || gridOnly ? 1 : 0;
     sameProjection_ = !tTolvarWorldTransformer::ProjectionDifferent(&tp, &sp);
     sameDatum_ = !tTolvarWorldTransformer::DatumDifferent(&tp, &sp);
     sameGround_ = !tTolvarWorldTransformer::GroundCoordinatesDifferent(&tp, &sp);

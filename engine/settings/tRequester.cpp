@@ -289,9 +289,9 @@ void tRequester::DeriveGeodeticValues(int type)
         SetInfo(ReqType(kReqECEFZ), xyz.Z());
     }
     double v = kNullDouble;
-    if (geodesy.ScaleFactor(system, grid, v)) SetInfo(ReqType(kReqScaleFactor), v);
-    if (geodesy.CombinedFactor(system, grid, v)) SetInfo(ReqType(kReqCombinedFactor), v);
-    if (geodesy.ElevationFactor(system, grid, v)) SetInfo(ReqType(kReqElevationFactor), v);
+    if (geodesy.ScaleFactor(system, grid, secondHeight, v)) SetInfo(ReqType(kReqScaleFactor), v);
+    if (geodesy.CombinedFactor(system, grid, secondHeight, v)) SetInfo(ReqType(kReqCombinedFactor), v);
+    if (geodesy.ElevationFactor(system, grid, secondHeight, v)) SetInfo(ReqType(kReqElevationFactor), v);
     if (geodesy.Convergence(system, grid, v)) SetInfo(ReqType(kReqConvergence), v);
 }
 

@@ -1,5 +1,5 @@
 // The requester's geodesy over the project's coordinate systems: world coordinates for the
-// positions, the geodetic component's transformer for the factors and the convergence.
+// positions and the point factors, the geodetic component's transformer for the convergence.
 #include "engine/settings/tRequesterGeodesy.h"
 
 #include "geodesy/geodetic/GeodeticLib.h"
@@ -39,52 +39,50 @@ public:
         out = t3DCoord(xyz.X(), xyz.Y(), xyz.Z());
         return true;
     }
-    bool ScaleFactor(std::int32_t system, const tNEE& grid, double& out) override
+    // The factors are the point's own (tTolvarWorldCoord's, with their fallbacks): none where the
+    // position has no local form, and the height-dependent ones none without a height.
+    bool ScaleFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out) override
     {
-        return Factor(system, grid, out, [](CoreGeodeticLib::ICoordinateTransformer& t, const tLLH& p, double& v,
-                                           LONG& status) { return t.ScaleFactorAt(p.Latitude(), p.Longitude(), &v, &status); });
+        return PointFactor(system, grid, secondHeight, out, &tTolvarWorldCoord::GetPointScaleFactor);
     }
-    bool CombinedFactor(std::int32_t system, const tNEE& grid, double& out) override
+    bool CombinedFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out) override
     {
-        return Factor(system, grid, out, [](CoreGeodeticLib::ICoordinateTransformer& t, const tLLH& p, double& v,
-                                           LONG& status) {
-            return t.CombinedFactorAt(p.Latitude(), p.Longitude(), p.Height(), &v, &status);
-        });
+        return PointFactor(system, grid, secondHeight, out, &tTolvarWorldCoord::GetPointCombinedFactor);
     }
-    // The combined factor is the scale factor times the elevation factor.
-    bool ElevationFactor(std::int32_t system, const tNEE& grid, double& out) override
+    bool ElevationFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out) override
     {
-        double scale = kNullDouble, combined = kNullDouble;
-        if (!ScaleFactor(system, grid, scale) || !CombinedFactor(system, grid, combined) || scale == 0) return false;
-        out = combined / scale;
-        return true;
+        return PointFactor(system, grid, secondHeight, out, &tTolvarWorldCoord::GetPointElevationFactor);
     }
+    // The convergence as the point's own (GetPointConvergence: the component's at the local
+    // latitude and longitude), except that a convergence that cannot be computed is none rather
+    // than 0.
     bool Convergence(std::int32_t system, const tNEE& grid, double& out) override
-    {
-        return Factor(system, grid, out, [](CoreGeodeticLib::ICoordinateTransformer& t, const tLLH& p, double& v,
-                                           LONG& status) { return t.ConvergenceAt(p.Latitude(), p.Longitude(), &v, &status); });
-    }
-
-private:
-    // A value of the transformer at the grid position's local latitude and longitude (its height
-    // above the local ellipsoid where the position has an elevation).
-    template <typename Fn>
-    bool Factor(std::int32_t system, const tNEE& grid, double& out, Fn fn)
     {
         tTolvarWorldCoord coord(system);
         coord.AsNEE(grid, kNullDouble);
-        tLLH llh = coord.AsLocalLLH();
+        const tLLH llh = coord.AsLocalLLH();
         if (!Known(llh.Latitude()) || !Known(llh.Longitude())) return false;
-        if (!Known(llh.Height())) llh = tLLH(llh.Latitude(), llh.Longitude(), 0.0);
         const tTolvarWorldTransformer* transformer = coord.Transformer();
         if (!transformer) return false;
         CoreGeodeticLib::ICoordinateTransformer* t = transformer->CoordinateTransformer();
         if (!t) return false;
         double v = kNullDouble;
         LONG status = 1;
-        const HRESULT hr = fn(*t, llh, v, status);
+        const HRESULT hr = t->ConvergenceAt(llh.Latitude(), llh.Longitude(), &v, &status);
         t->Release();
-        if (FAILED(hr) || status != 0 || !Known(v)) return false;
+        if (FAILED(hr) || status != 0 || !Known(v) || v == CoreGeodeticLib::kMissing) return false;
+        out = v;
+        return true;
+    }
+
+private:
+    static bool PointFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out,
+                            int (tTolvarWorldCoord::*factor)(double&) const)
+    {
+        tTolvarWorldCoord coord(system);
+        coord.AsNEE(grid, secondHeight);
+        double v = kNullDouble;
+        if (!(coord.*factor)(v) || !Known(v)) return false;
         out = v;
         return true;
     }

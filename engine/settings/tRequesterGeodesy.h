@@ -15,9 +15,9 @@ public:
     virtual bool LocalLLH(std::int32_t system, const tNEE& grid, double secondHeight, tLLH& out) = 0;
     virtual bool WGS84LLH(std::int32_t system, const tNEE& grid, double secondHeight, tLLH& out) = 0;
     virtual bool ECEF(std::int32_t system, const tNEE& grid, double secondHeight, t3DCoord& out) = 0;
-    virtual bool ScaleFactor(std::int32_t system, const tNEE& grid, double& out) = 0;
-    virtual bool ElevationFactor(std::int32_t system, const tNEE& grid, double& out) = 0;
-    virtual bool CombinedFactor(std::int32_t system, const tNEE& grid, double& out) = 0;
+    virtual bool ScaleFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out) = 0;
+    virtual bool ElevationFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out) = 0;
+    virtual bool CombinedFactor(std::int32_t system, const tNEE& grid, double secondHeight, double& out) = 0;
     virtual bool Convergence(std::int32_t system, const tNEE& grid, double& out) = 0;
 
     // The geodesy in use: the installed one, else the project's coordinate system.

@@ -6,6 +6,9 @@
 #include "engine/base/tValueTypes.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tUndoManager.h"
 #include "engine/settings/tRequesterGeodesy.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/records/tSurveyPacket.h"
@@ -64,9 +67,9 @@ public:
         out = t3DCoord(1, 2, 3);
         return true;
     }
-    bool ScaleFactor(std::int32_t, const tNEE&, double& out) override { out = 0.9996; return true; }
-    bool ElevationFactor(std::int32_t, const tNEE&, double&) override { return false; }
-    bool CombinedFactor(std::int32_t, const tNEE&, double& out) override { out = 0.9995; return true; }
+    bool ScaleFactor(std::int32_t, const tNEE&, double, double& out) override { out = 0.9996; return true; }
+    bool ElevationFactor(std::int32_t, const tNEE&, double, double&) override { return false; }
+    bool CombinedFactor(std::int32_t, const tNEE&, double, double& out) override { out = 0.9995; return true; }
     bool Convergence(std::int32_t, const tNEE&, double& out) override
     {
         if (!convergence) return false;
@@ -308,4 +311,64 @@ TEST_F(RequesterProject, APointRecordContextGivesItsIdAndPosition)
     r.ConvertToPrimaryCoordinateSystem();
     ASSERT_EQ(r.GetInfo(sftEasting, e, 1), 1);
     EXPECT_EQ(e, 400);
+}
+
+TEST_F(RequesterProject, PointFactorsAreThoseOfThePointsOwnPositionAndHeight)
+{
+    // UTM zone 32 on the International 1924 ellipsoid, no geoid model: an elevation is taken as
+    // the height above the ellipsoid. On the central meridian the grid scale is the zone's 0.9996;
+    // a height h shrinks lengths by about R / (R + h).
+    constexpr double kDeg = 0.017453292519943295, kRadius = 6371000.0;
+    tTolvarGeoParameters p;
+    p.ZoneName("32 North");
+    p.EllipsoidSemiMajorAxis(6378388.0);
+    p.EllipsoidSemiMinorAxis(6356911.946127947);
+    p.DatumMethodID(tTolvarGeoParameters::dmMolodensky);
+    p.DatumTranslationX(-87.0);
+    p.DatumTranslationY(-98.0);
+    p.DatumTranslationZ(-121.0);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(9.0 * kDeg);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarWorldTransformer utm;
+    ASSERT_EQ(utm.Create(p), 1);
+    tUndoManager* undo = master_->TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->BeginAction(ActionUndoable);
+    master_->SetProjection(&utm, 0, false);
+    undo->EndAction();
+
+    const double none = kNullDouble;
+    const struct {
+        const char* what;
+        double elevation, height;  // the height above the ellipsoid, 123, when known
+        double factorHeight;       // the height the factors belong to; null: no height at all
+    } cases[] = {
+        {"an elevation alone", 500.0, none, 500.0},
+        {"a known ellipsoid height beside the elevation", 0.0, 2000.0, 2000.0},
+        {"neither height", none, none, none},
+    };
+    for (const auto& c : cases) {
+        tRequester r;
+        r.SetInfo(sftEasting, 500000.0);
+        r.SetInfo(sftNorthing, 5300000.0);
+        r.SetInfo(sftElevation, c.elevation);
+        if (c.height != none) r.SetInfo(Sft(123), c.height);
+        double scale = 0, elevation = 0, combined = 0;
+        ASSERT_EQ(r.GetInfo(Sft(125), scale, 1), 1) << c.what;
+        EXPECT_NEAR(scale, 0.9996, 1e-9) << c.what;
+        if (c.factorHeight == none) {
+            // A factor that depends on a height the point does not have is none.
+            EXPECT_EQ(r.GetInfo(Sft(126), elevation, 0), 0) << c.what;
+            EXPECT_EQ(r.GetInfo(Sft(127), combined, 0), 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(r.GetInfo(Sft(126), elevation, 1), 1) << c.what;
+        ASSERT_EQ(r.GetInfo(Sft(127), combined, 1), 1) << c.what;
+        EXPECT_NEAR(elevation, kRadius / (kRadius + c.factorHeight), 3e-6) << c.what;
+        EXPECT_NEAR(combined, scale * elevation, 1e-12) << c.what;
+    }
 }
