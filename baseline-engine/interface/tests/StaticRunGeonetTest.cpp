@@ -3,6 +3,7 @@
 #include "GeonetRunFixture.h"
 #include "baseline-engine/crauto/blpcntl.h"
 #include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/crbatch/bchtext.h"
 #include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/estimator/ambmngr.h"
 #include "baseline-engine/estimator/ferrixcal.h"
@@ -435,13 +436,16 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
                        // Cancel clicked while solving and its question answered No and Yes
         LRESULT code;
         bool logged;
+        unsigned says = 0;             // the step's own message in the log line, when it has one,
+        const char* about = nullptr;   // formatted with this
     };
     const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd";
     const std::vector<Case> cases = {
         {"no slot 3", "", schema, {files[0].dat, files[1].dat}, 0, 255, false},
         {"unwritable slot 3", locked, schema, {files[0].dat, files[1].dat}, 0, 255, false},
         {"no schema file", slot, empty, {files[0].dat, files[1].dat}, 0, 196, true},
-        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true},
+        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true,
+         22015, "missing.dat"},
         {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
         {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
         {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
@@ -484,6 +488,7 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         }
         const std::string log = suite_testing::readFile(Path("ferrix.log"));
         if (c.logged) EXPECT_NE(log.find("Run ended with exit code " + std::to_string(c.code)), std::string::npos) << log;
+        if (c.says) EXPECT_NE(log.find(bch_text(c.says, c.about)), std::string::npos) << log;
         EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
         EXPECT_EQ(std::filesystem::current_path().string(), folder);
     }
