@@ -4,6 +4,7 @@
 #include "baseline-engine/crauto/blpcntl.h"
 #include "baseline-engine/crbatch/batch.h"
 #include "baseline-engine/crbatch/bchtext.h"
+#include "baseline-engine/crbatch/session.h"
 #include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/estimator/ambmngr.h"
 #include "baseline-engine/estimator/ferrixcal.h"
@@ -20,6 +21,7 @@
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/observations/datwriter.h"
 #include "base/mirfex/Mirfex.h"
+#include "baseline-engine/util/darray.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
 #include "platform/mfc/Prompter.h"
@@ -438,6 +440,15 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         bool logged;
         unsigned says = 0;             // the step's own message in the log line, when it has one,
         const char* about = nullptr;   // formatted with this
+        std::function<void(FerrixSession*)> change = {};  // of the session before the run
+    };
+    // A station to rename that the run's database does not hold.
+    const auto unknownStation = [](FerrixSession* s) {
+        FerrixSessionStation station{};
+        std::snprintf(station.name, sizeof station.name, "%s", "NOSUCH");
+        std::snprintf(station.newName, sizeof station.newName, "%s", "OTHER");
+        if (!s->stations) s->stations = darray_new(0);
+        darray_append(s->stations, &station, sizeof station, 1);
     };
     const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd";
     const std::vector<Case> cases = {
@@ -446,6 +457,8 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         {"no schema file", slot, empty, {files[0].dat, files[1].dat}, 0, 196, true},
         {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true,
          22015, "missing.dat"},
+        {"a station the session cannot apply", slot, schema, {files[0].dat, files[1].dat}, 0, -1, true, 59212, "OTHER",
+         unknownStation},
         {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
         {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
         {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
@@ -481,7 +494,7 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
             }
             return LRESULT{1};
         });
-        EXPECT_EQ(Run(c.paths), c.code);
+        EXPECT_EQ(Run(c.paths, c.change), c.code);
         if (c.cancelAt >= 3) {
             ASSERT_EQ(script.Prompts().size(), 1u);
             EXPECT_EQ(std::string(script.Prompts()[0].text.GetString()), res_string(20131));
