@@ -27,6 +27,14 @@ bool IsPlainFolderName(const tString& name)
     return !name.IsEmpty() && tOSDirectory::ValidFormat(name) && name != "." && name != "..";
 }
 
+int PathCharacterCount(const tString& path)
+{
+    int count = 0;
+    for (int i = 0; i < path.GetLength(); ++i)
+        if ((static_cast<unsigned char>(path[i]) & 0xC0) != 0x80) ++count;
+    return count;
+}
+
 BEGIN_MESSAGE_MAP(tCopyProjectTo, tDialog)
     ON_BN_CLICKED(copy_project::kBrowse, OnBrowse)
 END_MESSAGE_MAP()
@@ -88,8 +96,8 @@ void tCopyProjectTo::OnOK()
     const tString target = folder + name;
     if (tOSDirectory::IsProject(target))
         return refuse(kIsProject, {target.GetString()}, kFolder, false);
-    if (target.GetLength() > kMaxPath)
-        return refuse(kTooLong, {std::to_string(kMaxPath), target.GetString(), std::to_string(target.GetLength())}, kName, true);
+    if (const int length = PathCharacterCount(target); length > kMaxPath)
+        return refuse(kTooLong, {std::to_string(kMaxPath), target.GetString(), std::to_string(length)}, kName, true);
     CopyName = name;
     CopyFolder = folder;
     tDialog::OnOK();

@@ -22,3 +22,6 @@ public:
 // A project folder name that stays in its parent folder: not empty, no separator or other
 // character a folder name cannot hold, not "." or "..".
 bool IsPlainFolderName(const tString& name);
+// The characters of a project path (UTF-8 code points, not bytes): what the 200-character limit
+// of project paths counts.
+int PathCharacterCount(const tString& path);

@@ -207,8 +207,8 @@ void tNewProject::OnOK()
         !templateProblem(tOSDirectory::Join(tOSDirectory::Templates(), TemplateName)).empty())
         return Refuse(kNoTemplate, {}, false);
     const tString path = tOSDirectory::Join(TargetFolder, ProjectName);
-    if (path.GetLength() > kMaxPath)
-        return Refuse(kTooLong, {std::to_string(kMaxPath), path.GetString(), std::to_string(path.GetLength())}, true);
+    if (const int length = PathCharacterCount(path); length > kMaxPath)
+        return Refuse(kTooLong, {std::to_string(kMaxPath), path.GetString(), std::to_string(length)}, true);
     if (!tOSDirectory::Create(path))
         return Refuse(kCannotCreate, {path.GetString()}, true);
     NewProjectPath = tOSFile::MakeAbsolute(path);

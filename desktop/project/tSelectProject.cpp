@@ -16,10 +16,12 @@
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinCtrl.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +58,8 @@ constexpr unsigned kAskUpgrade = 2133;
 constexpr unsigned kUpgradeStatus = 2134;
 constexpr unsigned kUpgradeNote = 2135;
 constexpr unsigned kInUse = 50545;
+// The folder could not be moved to the trash: %1 the folder, %2 the system's reason.
+constexpr unsigned kNotTrashed = 1286;
 
 struct ModeInfo {
     unsigned title;
@@ -197,14 +201,52 @@ void FillProjectDetails(CListCtrl& list, const tString& location, const tString&
 }
 
 
-bool MoveToTrash(const tString& folder, tString* trashedAs)
+namespace select_project {
+
+// The top directory of the mounted file system that holds a path: the last folder up the path
+// that is still on the path's device.
+std::filesystem::path mountTop(const std::filesystem::path& path)
+{
+    struct stat own {};
+    if (::stat(path.c_str(), &own) != 0) return {};
+    std::filesystem::path top = path;
+    while (top.has_parent_path() && top.parent_path() != top) {
+        struct stat up {};
+        if (::stat(top.parent_path().c_str(), &up) != 0 || up.st_dev != own.st_dev) break;
+        top = top.parent_path();
+    }
+    return top;
+}
+
+// The trash of the file system the folder lies on, when the user's own trash lies on another:
+// $topdir/.Trash/$uid when the administrator made $topdir/.Trash (a sticky folder, not a link),
+// else $topdir/.Trash-$uid, made for the user when missing.
+std::filesystem::path volumeTrash(const std::filesystem::path& source)
+{
+    namespace fs = std::filesystem;
+    const fs::path top = mountTop(source.parent_path());
+    if (top.empty()) return {};
+    const std::string uid = std::to_string(::getuid());
+    struct stat shared {};
+    if (::lstat((top / ".Trash").c_str(), &shared) == 0 && S_ISDIR(shared.st_mode) && (shared.st_mode & S_ISVTX)) {
+        const fs::path mine = top / ".Trash" / uid;
+        if (::mkdir(mine.c_str(), 0700) == 0 || errno == EEXIST) {
+            struct stat own {};
+            if (::lstat(mine.c_str(), &own) == 0 && S_ISDIR(own.st_mode) && own.st_uid == ::getuid()) return mine;
+        }
+    }
+    const fs::path mine = top / (".Trash-" + uid);
+    if (::mkdir(mine.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat own {};
+    if (::lstat(mine.c_str(), &own) != 0 || !S_ISDIR(own.st_mode) || own.st_uid != ::getuid()) return {};
+    return mine;
+}
+
+// Moves source into one trash folder; EXDEV when the trash lies on another file system.
+int moveInto(const std::filesystem::path& trash, const std::filesystem::path& source, tString* trashedAs)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path source = fs::absolute(folder.GetString(), ec);
-    if (ec || !fs::exists(source, ec))
-        return false;
-    const fs::path trash = select_project::trashHome();
     fs::create_directories(trash / "files", ec);
     fs::create_directories(trash / "info", ec);
     const std::string base = source.filename().string();
@@ -221,10 +263,11 @@ bool MoveToTrash(const tString& folder, tString* trashedAs)
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return false;
+            return errno;
         }
-        const std::string text = "[Trash Info]\nPath=" + select_project::trashEscape(source.string()) + "\nDeletionDate=" + stamp + "\n";
+        const std::string text = "[Trash Info]\nPath=" + trashEscape(source.string()) + "\nDeletionDate=" + stamp + "\n";
         const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        const int writeError = written ? 0 : (errno ? errno : EIO);
         ::close(fd);
         const fs::path target = trash / "files" / name;
         if (fs::exists(fs::symlink_status(target, ec))) {
@@ -234,13 +277,35 @@ bool MoveToTrash(const tString& folder, tString* trashedAs)
         if (written && std::rename(source.c_str(), target.c_str()) == 0) {
             if (trashedAs)
                 *trashedAs = target.c_str();
-            return true;
+            return 0;
         }
-        // The move itself failed (for one, the trash lies on another file system): nothing changed.
+        const int error = written ? errno : writeError;
+        // The move itself failed: nothing changed.
         fs::remove(info, ec);
+        return error;
+    }
+    return EEXIST;
+}
+
+}  // namespace select_project
+
+bool MoveToTrash(const tString& folder, tString* trashedAs, std::string* reason)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path source = fs::absolute(folder.GetString(), ec);
+    if (ec || !fs::exists(source, ec)) {
+        if (reason) *reason = std::strerror(ENOENT);
         return false;
     }
-    return false;
+    int error = select_project::moveInto(select_project::trashHome(), source, trashedAs);
+    // A folder on another file system than the user's trash goes to that file system's own trash.
+    if (error == EXDEV) {
+        const fs::path trash = select_project::volumeTrash(source);
+        error = trash.empty() ? EXDEV : select_project::moveInto(trash, source, trashedAs);
+    }
+    if (error != 0 && reason) *reason = std::strerror(error);
+    return error == 0;
 }
 
 bool ProjectDatabaseInUse(const tString& folder)
@@ -328,6 +393,7 @@ bool tSelectProject::TemplatesChosen() const
 
 void tSelectProject::FillProjectList()
 {
+    win::WaitCursorScope wait;
     const tString here(std::filesystem::current_path().c_str());
     const tArrayOfStrings folders = tOSDirectory::List(here, "*.*", kListFolders);
     m_name.ResetContent();
@@ -569,10 +635,11 @@ void tSelectProject::DeleteSelected(const CString& name)
         return;
     }
     const int before = m_name.GetCurSel();
-    const bool deleted = MoveToTrash(m_strSelectedProject);
+    std::string reason;
+    const bool deleted = MoveToTrash(m_strSelectedProject, nullptr, &reason);
     DrawThumbnail();
     if (!deleted) {
-        AfxMessageBox(project_texts::Format(kNotAProject, {m_strSelectedProject.GetString()}), MB_ICONERROR);
+        AfxMessageBox(project_texts::Format(kNotTrashed, {m_strSelectedProject.GetString(), reason}), MB_ICONERROR);
         return;
     }
     if (tTolvarApp* app = TheApp()) {

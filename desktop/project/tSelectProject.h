@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,9 +40,10 @@ void FillProjectDetails(CListCtrl& list, const tString& location, const tString&
 std::vector<std::pair<tString, tString>> ReadProjectSection(const tString& folder, const tString& section);
 
 // Moves a folder into the user's trash ($XDG_DATA_HOME/Trash, the freedesktop.org layout): its
-// entry under "files" (renamed on a name collision) and its ".trashinfo" under "info". False
-// when it could not be moved; nothing is then changed.
-bool MoveToTrash(const tString& folder, tString* trashedAs = nullptr);
+// entry under "files" (renamed on a name collision) and its ".trashinfo" under "info". A folder on
+// another file system goes to that file system's trash ($topdir/.Trash/$uid or $topdir/.Trash-$uid).
+// False when it could not be moved, with the system's reason; nothing is then changed.
+bool MoveToTrash(const tString& folder, tString* trashedAs = nullptr, std::string* reason = nullptr);
 // True when another program holds the project database open under a lock.
 bool ProjectDatabaseInUse(const tString& folder);
 

@@ -1,6 +1,8 @@
 #include "desktop/shell/tTolvarApp.h"
 
 #include "desktop/project/tCompaction.h"
+#include "desktop/project/tCopyProjectTo.h"
+#include "platform/win/WaitCursor.h"
 
 #include "base/contour/Contour.h"
 #include "base/converter/Converters.h"
@@ -575,7 +577,7 @@ void tTolvarApp::OnOpenProject()
     tProjectDialogs& dialogs = tProjectDialogs::Current();
     if (!dialogs.selectProject || dialogs.selectProject(0, m_pMainWnd, choice) != IDOK)
         return;
-    const int length = choice.path.GetLength();
+    const int length = PathCharacterCount(choice.path);
     if (length > brannock::kMaxProjectPath) {
         AfxMessageBox(appFormat(appText(brannock::IDS_PATH_TOO_LONG),
                                 {std::to_string(brannock::kMaxProjectPath), choice.path.GetString(), std::to_string(length)}));
@@ -601,6 +603,7 @@ void tTolvarApp::OnCopyProject()
     tString name = appFormat("Copy of %1", {std::string(slash >= 0 ? path.Mid(slash + 1).GetString() : path.GetString())});
     if (!dialogs.copyProjectTo || dialogs.copyProjectTo(folder, name) != IDOK)
         return;
+    win::WaitCursorScope wait;
     if (folder.IsEmpty() || name.IsEmpty())
         return;
     const tString target = folder + name;

@@ -526,11 +526,16 @@ void tSDRFileReaderBase::Initialise()
     header_.temperatureUnit = header_.coordinateOrder = header_.unit6 = 1;
     job_.setting1 = job_.setting2 = job_.setting3 = job_.setting4 = job_.setting5 = 1;
     job_.refraction = 0.2;
+    TakeProjectZoneOrientation();
+    dateConverter_ = sdr_reader_detail::DateTimeConverter(146, "yyyy-MM-dd");
+    timeConverter_ = sdr_reader_detail::DateTimeConverter(147, "HH:mm:ss");
+}
+
+void tSDRFileReaderBase::TakeProjectZoneOrientation()
+{
     tDCImportSeams& seams = tDCImportSeams::Get();
     tZoneOrientation zone;
     if (seams.projectZoneOrientation && seams.projectZoneOrientation(zone)) zone_ = zone;
-    dateConverter_ = sdr_reader_detail::DateTimeConverter(146, "yyyy-MM-dd");
-    timeConverter_ = sdr_reader_detail::DateTimeConverter(147, "HH:mm:ss");
 }
 
 tSDRFileReaderBase::~tSDRFileReaderBase()
@@ -1367,6 +1372,7 @@ bool JoinContinued(tString& first, const tString& second)
 bool tSDRFileReaderBase::ReadAll()
 {
     settingsNoteCounter_ = 0;
+    TakeProjectZoneOrientation();
     if (progress_) progress_->Refresh();
     bool failed = false;
     if (file_) {

@@ -160,7 +160,8 @@ public:
 
     void SetProgress(tFileImportProgress* progress) { progress_ = progress; }
     // The zone orientation that azimuths are turned into; taken from the project when the reader
-    // is made (tDCImportSeams::projectZoneOrientation).
+    // is made and again when ReadAll starts (tDCImportSeams::projectZoneOrientation), so that a
+    // coordinate system the import adopted between the two is the one the azimuths follow.
     void SetZoneOrientation(const tZoneOrientation& orientation) { zone_ = orientation; }
 
     // For handlers: the kept header and job records and the format flags.
@@ -294,6 +295,8 @@ private:
     tSDRFileReaderBase(const tSDRFileReaderBase& reader, tMeasuring);
 
     void Initialise();
+    // The open project's zone orientation, when the import seam gives one.
+    void TakeProjectZoneOrientation();
     bool ReadPhysicalLine();
     // Whether the line holds every field of its record kind as this reader would read it now.
     bool IsWholeRecord(std::string_view line) const;

@@ -25,7 +25,9 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
+#include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tDownloadImportFilter.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "survey/quality/tLoopClosureCommands.h"
 #include "survey/recompute/tRecomputeReport.h"
 #include "survey/shell/SurveyMessages.h"
@@ -112,6 +114,15 @@ tSurveySubSystem::tSurveySubSystem() : tSubSystem(new tSurveyAddIn, nullptr), cl
     };
     // The data collector import's stake-out writer.
     InstallStakeOutWriterSeams();
+    // The data collector reader turns the azimuths of a file by the open project's zone
+    // orientation (an azimuth from south, for one).
+    tDCImportSeams::Get().projectZoneOrientation = [](tZoneOrientation& orientation) {
+        KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
+        const tTolvarWorldTransformer* projection = client ? client->TheProjection() : nullptr;
+        if (!projection) return false;
+        orientation = projection->ZoneOrientation();
+        return true;
+    };
     // The text exports' filter rows.
     InstallTextExportRows();
     // The M5 job filters.

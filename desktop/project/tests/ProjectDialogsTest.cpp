@@ -68,13 +68,14 @@ TEST(NewProjectDialog, ChecksTheNameAndMakesTheFolder)
             EXPECT_EQ(lastPrompt(shell).rfind(c.message, 0), 0u) << c.name << ": " << lastPrompt(shell);
         }
         EXPECT_FALSE(fs::exists(projects + "/" + longName));
-        // Exactly 200 characters is accepted.
-        d.SetDlgItemText(1006, longName.substr(1).c_str());
+        // Exactly 200 characters is accepted, counted as characters: "\xC3\xA9" is one in two bytes.
+        d.SetDlgItemText(1006, ("\xC3\xA9" + longName.substr(2)).c_str());
         d.OnOK();
     });
     tNewProject dialog;
     ASSERT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(dialog.NewProjectPath.GetLength(), 200);
+    EXPECT_EQ(dialog.NewProjectPath.GetLength(), 201);
+    EXPECT_EQ(PathCharacterCount(dialog.NewProjectPath), 200);
     EXPECT_TRUE(fs::is_directory(dialog.NewProjectPath.GetString()));
     EXPECT_EQ(dialog.CreateAsTemplate, 0);
     tString stored;
@@ -201,6 +202,10 @@ TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
     Shell shell;
     ASSERT_TRUE(shell.Start());
     MakeProject(shell.dir.file("Copies/Existing"));
+    // Names that make the target 201 and 200 characters ("\xC3\xA9" is one character in two bytes).
+    const std::string folder = shell.dir.file("New/Folder") + "/";
+    const std::string longName(201 - folder.size(), 'x');
+    const std::string fitting = "Copy \xC3\xA9" + std::string(200 - folder.size() - 6, 'x');
     shell.frontEnd.Add([&](CWnd& w) {
         auto& d = dynamic_cast<tCopyProjectTo&>(w);
         {
@@ -230,6 +235,8 @@ TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
             {"Sub/Dir", shell.dir.file("Copies"), "\"Sub/Dir\" cannot be"},
             {"Copy", "", "Enter the folder"},
             {"Existing", shell.dir.file("Copies"), ""},
+            // 201 characters.
+            {longName.c_str(), folder, "A project path may have at most 200 characters"},
         };
         for (const Case& c : cases) {
             const size_t before = shell.prompter.Prompts().size();
@@ -238,9 +245,10 @@ TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
             d.OnOK();
             EXPECT_EQ(shell.prompter.Prompts().size(), before + 1) << c.name;
             EXPECT_EQ(lastPrompt(shell).rfind(c.message, 0), 0u) << c.name << ": " << lastPrompt(shell);
+            if (std::string(c.name) == "Existing")
+                EXPECT_NE(lastPrompt(shell).find("is already a project"), std::string::npos);
         }
-        EXPECT_NE(lastPrompt(shell).find("is already a project"), std::string::npos);
-        d.SetDlgItemText(1888, "Copy of Existing");
+        d.SetDlgItemText(1888, fitting.c_str());
         d.SetDlgItemText(1510, shell.dir.file("New/Folder").c_str());
         d.OnOK();
     });
@@ -249,7 +257,7 @@ TEST(CopyProjectDialog, NameStaysInTheChosenFolder)
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(std::string(dialog.CopyFolder.GetString()), shell.dir.file("New/Folder") + "/");
     EXPECT_TRUE(fs::is_directory(shell.dir.file("New/Folder")));
-    EXPECT_EQ(std::string(dialog.CopyName.GetString()), "Copy of Existing");
+    EXPECT_EQ(std::string(dialog.CopyName.GetString()), fitting);
 }
 
 }  // namespace project_dialogs_test

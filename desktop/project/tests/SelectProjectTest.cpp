@@ -8,8 +8,10 @@
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/gdi/Dib.h"
+#include "platform/win/WaitCursor.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -138,6 +140,76 @@ TEST(SelectProject, ListsProjectsWithDetailsAndThumbnail)
     EXPECT_EQ(dialog.Upgraded(), 0);
 }
 
+// The outside upgrade library's view, scripted: "Old" is a project of an older version until it
+// is upgraded, which makes it a project of this version.
+struct ScriptedUpgrades : tUpgradeInterface {
+    struct State {
+        tString selected;
+        int upgrades = 0;
+        int calls = 0;
+        bool listedUnderWaitCursor = false;   // the first call comes from the listing
+    };
+    explicit ScriptedUpgrades(State& state) : state(state) {}
+    bool SelectProject(const tString& folder) override
+    {
+        state.selected = folder;
+        if (state.calls++ == 0) state.listedUnderWaitCursor = win::waitCursorCount() > 0;
+        return true;
+    }
+    tString StatusText() override { return tString("Version 1.2"); }
+    bool NeedsUpgrade() override
+    {
+        return !state.upgrades && fs::path(state.selected.GetString()).filename() == "Old";
+    }
+    bool Upgrade() override
+    {
+        ++state.upgrades;
+        MakeProject(state.selected.GetString());
+        return true;
+    }
+    State& state;
+};
+
+TEST(SelectProject, AnOlderProjectIsListedAndUpgradedOnlyOnYes)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Projects projects(shell);
+    fs::create_directories(projects.home + "/Old");
+    ScriptedUpgrades::State state;
+    auto saved = tUpgradeInterface::Factory();
+    tUpgradeInterface::Factory() = [&] { return std::unique_ptr<tUpgradeInterface>(new ScriptedUpgrades(state)); };
+
+    shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tSelectProject&>(w);
+        EXPECT_EQ(comboItems(d), (std::vector<std::string>{"Bridge", "Canal", "Old"}));
+        auto* combo = dynamic_cast<CComboBox*>(d.GetDlgItem(1014));
+        combo->UserSelect(indexOf(d, "Old"));
+        EXPECT_EQ(details(d), (std::vector<std::string>{"Location=" + projects.home + "/Old", "Status=Version 1.2",
+                                                         "=The project will be upgraded when it is opened."}));
+        const size_t prompts = shell.prompter.Prompts().size();
+        for (int answer : {IDNO, IDCANCEL}) {
+            shell.prompter.Answer(answer);
+            d.OnOK();
+            EXPECT_EQ(state.upgrades, 0) << answer;
+            EXPECT_EQ(d.Upgraded(), 0);
+        }
+        ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 2);
+        EXPECT_NE(std::string(shell.prompter.Prompts().back().text.GetString()).find("must be upgraded"), std::string::npos);
+        EXPECT_EQ(shell.prompter.Prompts().back().type & MB_YESNOCANCEL, static_cast<UINT>(MB_YESNOCANCEL));
+        shell.prompter.Answer(IDYES);
+        d.OnOK();
+    });
+    tSelectProject dialog(0, nullptr);
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    tUpgradeInterface::Factory() = saved;
+    EXPECT_EQ(state.upgrades, 1);
+    EXPECT_EQ(dialog.Upgraded(), 1);
+    EXPECT_EQ(std::string(dialog.SelectedProject().GetString()), projects.home + "/Old");
+    EXPECT_TRUE(state.listedUnderWaitCursor) << "the listing asks the upgrade library without the wait cursor";
+    EXPECT_EQ(win::waitCursorCount(), 0);
+}
+
 TEST(SelectProject, DeleteGoesToTheTrashAndSparesTheOpenProjectAndOneInUse)
 {
     Shell shell;
@@ -174,12 +246,26 @@ TEST(SelectProject, DeleteGoesToTheTrashAndSparesTheOpenProjectAndOneInUse)
         EXPECT_NE(std::string(shell.prompter.Prompts().back().text.GetString()).find("in use"), std::string::npos);
         EXPECT_TRUE(fs::exists(projects.home + "/Canal/qvx_v160.MDB"));
 
-        // The entry goes; the one now at its place (the new last, when it was the last) is selected.
+        // A trash that cannot be written keeps the project and says why.
         const int at = indexOf(d, "Dam");
         ASSERT_GE(at, 0);
+        std::ofstream(shell.dir.file("notafolder")) << "x";
+        setenv("XDG_DATA_HOME", shell.dir.file("notafolder").c_str(), 1);
         combo->UserSelect(at);
         d.OnOK();
-        EXPECT_EQ(shell.prompter.Prompts().size(), prompts + 2);
+        setenv("XDG_DATA_HOME", projects.trash.c_str(), 1);
+        ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 3);
+        EXPECT_NE(std::string(shell.prompter.Prompts().back().text.GetString())
+                      .find("The project " + projects.home + "/Dam could not be moved to the trash: Not a directory"),
+                  std::string::npos)
+            << shell.prompter.Prompts().back().text.GetString();
+        EXPECT_TRUE(fs::exists(projects.home + "/Dam/qvx_v160.MDB"));
+        EXPECT_NE(combo->FindStringExact(-1, "Dam"), CB_ERR);
+
+        // The entry goes; the one now at its place (the new last, when it was the last) is selected.
+        combo->UserSelect(at);
+        d.OnOK();
+        EXPECT_EQ(shell.prompter.Prompts().size(), prompts + 3);
         EXPECT_FALSE(fs::exists(projects.home + "/Dam"));
         EXPECT_TRUE(fs::exists(projects.trash + "/Trash/files/Dam/qvx_v160.MDB"));
         std::ifstream info(projects.trash + "/Trash/info/Dam.trashinfo");
@@ -241,7 +327,49 @@ TEST(SelectProject, MoveToTrashRenamesOnCollision)
         ASSERT_TRUE(MoveToTrash(dir.file("Site").c_str(), &where));
         EXPECT_EQ(std::string(where.GetString()), dir.file(i ? "data/Trash/files/Site.2" : "data/Trash/files/Site"));
     }
-    EXPECT_FALSE(MoveToTrash(dir.file("Nowhere").c_str()));
+    std::string reason;
+    EXPECT_FALSE(MoveToTrash(dir.file("Nowhere").c_str(), nullptr, &reason));
+    EXPECT_EQ(reason, "No such file or directory");
+    unsetenv("XDG_DATA_HOME");
+}
+
+// A project on another file system than the user's trash (a second disk) goes to that file
+// system's own trash instead of failing to move.
+TEST(SelectProject, MoveToTrashOnAnotherFileSystemUsesItsOwnTrash)
+{
+    suite_testing::TempDir dir;
+    struct stat home {}, shm {};
+    if (::stat(dir.path().c_str(), &home) != 0 || ::stat("/dev/shm", &shm) != 0 || home.st_dev == shm.st_dev ||
+        ::access("/dev/shm", W_OK) != 0)
+        GTEST_SKIP() << "no second writable file system";
+    setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+    const std::string uid = std::to_string(::getuid());
+    const std::string volumeTrash = "/dev/shm/.Trash-" + uid;
+    const bool hadTrash = fs::exists(volumeTrash);
+    const std::string site = "/dev/shm/select-project-" + std::to_string(::getpid());
+    fs::create_directories(site);
+    std::ofstream(site + "/qvx_v160.MDB") << "db";
+
+    tString where;
+    std::string reason;
+    const bool moved = MoveToTrash(site.c_str(), &where, &reason);
+    const std::string name = fs::path(site).filename().string();
+    EXPECT_TRUE(moved) << reason;
+    EXPECT_FALSE(fs::exists(site));
+    EXPECT_EQ(std::string(where.GetString()), volumeTrash + "/files/" + name);
+    EXPECT_TRUE(fs::exists(volumeTrash + "/files/" + name + "/qvx_v160.MDB"));
+    std::ifstream info(volumeTrash + "/info/" + name + ".trashinfo");
+    std::string first, path;
+    std::getline(info, first);
+    std::getline(info, path);
+    EXPECT_EQ(path, "Path=" + site);
+    EXPECT_EQ(fs::status(volumeTrash).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    std::error_code ec;
+    fs::remove_all(site, ec);
+    fs::remove_all(volumeTrash + "/files/" + name, ec);
+    fs::remove(volumeTrash + "/info/" + name + ".trashinfo", ec);
+    if (!hadTrash) fs::remove_all(volumeTrash, ec);
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -14,6 +14,7 @@
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/win/Registry.h"
+#include "platform/win/WaitCursor.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -148,9 +149,10 @@ TEST(ProjectCommands, PathOf200CharactersOpensAnd201AreRefused)
         SCOPED_TRACE(length);
         Shell shell;
         ASSERT_TRUE(shell.Start());
-        std::string path = shell.dir.file("P");
-        path += std::string(static_cast<size_t>(length) - path.size(), 'x');
-        ASSERT_EQ(path.size(), static_cast<size_t>(length));
+        // The limit counts characters: an "\xC3\xA9" is one of them in two bytes.
+        std::string path = shell.dir.file("P\xC3\xA9");
+        path += std::string(static_cast<size_t>(length) + 1 - path.size(), 'x');
+        ASSERT_EQ(path.size(), static_cast<size_t>(length) + 1);
         if (length == 200)
             MakeProject(path);
         tProjectDialogs::Current().selectProject = [&](int mode, CWnd*, tSelectProjectChoice& c) {
@@ -324,9 +326,14 @@ TEST(ProjectCommands, AFailedCopyLeavesNoPartialCopy)
     ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
     EXPECT_NE(shell.prompter.Prompts()[0].text.Find("could not be copied"), -1);
 
-    // Without the unreadable file the copy is whole and carries its new title.
+    // Without the unreadable file the copy is whole and carries its new title; the copying shows
+    // the wait cursor.
     fs::remove_all(source + "/Data Files");
+    std::vector<bool> cursor;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool shown) { cursor.push_back(shown); });
     shell.app->OnCopyProject();
+    win::setWaitCursorObserver(before);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
     EXPECT_TRUE(fs::exists(shell.dir.file("Copy of Source/qvx_v160.MDB")));
     char title[64] = {};
     GetPrivateProfileString("Headers", "Title", "", title, sizeof title,

@@ -509,13 +509,25 @@ TEST(TestMenu, ShownOnlyWhenTheSettingIsOn)
     ASSERT_TRUE(shell.Start());
     MenuChooser chooser;
     CFrontEndScope scope(chooser);
+    // The menu's key, Ctrl+Shift+Alt+T, goes through the main window's accelerators to the
+    // application's command.
+    auto pressKey = [&] {
+        for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU}) AfxSetKeyDown(key, true);
+        MSG key{shell.app->m_pMainWnd->m_hWnd, WM_KEYDOWN, 'T', 0, 0, {0, 0}};
+        const BOOL translated = shell.app->PreTranslateMessage(&key);
+        for (int key : {VK_CONTROL, VK_SHIFT, VK_MENU}) AfxSetKeyDown(key, false);
+        return translated;
+    };
     for (const char* setting : {"absent", "0"}) {
         if (std::string(setting) == "0")
             tAppConfig::Put("Debug", "Enable Test Menu", 0);
-        shell.app->OnTestMenu();
+        EXPECT_TRUE(pressKey()) << setting;
         EXPECT_EQ(chooser.shown, 0) << setting;
     }
     tAppConfig::Put("Debug", "Enable Test Menu", 1);
+    EXPECT_TRUE(pressKey());
+    EXPECT_EQ(chooser.shown, 1);
+    chooser.shown = 0;
     // The property window with a goto button panel inside a child window.
     CWnd frame, holder;
     tGotoButtonPanel panel;

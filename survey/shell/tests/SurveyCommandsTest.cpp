@@ -16,6 +16,8 @@
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tZorPointRS.h"
 #include "engine/db/tddbase.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/points/tRecompute.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <fstream>
@@ -782,6 +785,88 @@ TEST(SurveyCommands, TheSetUpShowsTheBacksightAzimuthOfTheRecomputeAfterAnImport
     inset.DestroyWindow();
     host.DestroyWindow();
     tReporterBase::SetReportsDirectory("");
+}
+
+// The project's coordinate system as a CSIB in hexadecimal: UTM zone 33 on WGS 84, with azimuths
+// counted from south when asked.
+std::string Zone33Csib(bool southAzimuth)
+{
+    tTolvarGeoParameters p;
+    p.ZoneName("Zone 33");
+    p.EllipsoidSemiMajorAxis(6378137.0);
+    p.EllipsoidSemiMinorAxis(6356752.314245179);
+    p.DatumMethodID(tTolvarGeoParameters::dmWGS84);
+    p.ProjectionID(21);
+    p.ProjectionCentralLatitude(0.0);
+    p.ProjectionCentralLongitude(15.0 * 3.14159265358979323846 / 180);
+    p.ProjectionFalseNorthing(0.0);
+    p.ProjectionFalseEasting(500000.0);
+    p.ProjectionScaleFactor(0.9996);
+    tTolvarAziParameters azimuths = p.AziParameters();
+    azimuths.SouthAzimuth(southAzimuth ? 1 : 0);
+    p.AziParameters(azimuths);
+    tTolvarWorldTransformer transformer;
+    if (transformer.Create(p) != 1)
+        return {};
+    const COleVariant csib = transformer.GetProjectCSIB();
+    if (csib.vt != (VT_ARRAY | VT_UI1) || !csib.parray)
+        return {};
+    LONG lo = 0, hi = -1;
+    SafeArrayGetLBound(csib.parray, 1, &lo);
+    SafeArrayGetUBound(csib.parray, 1, &hi);
+    void* data = nullptr;
+    SafeArrayAccessData(csib.parray, &data);
+    // The stored blob is the block's byte count (four bytes, little-endian), then the block.
+    const auto n = static_cast<std::uint32_t>(hi - lo + 1);
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((n >> (8 * i)) & 0xFF);
+    bytes.append(static_cast<const char*>(data), n);
+    std::string hex;
+    char digits[3];
+    for (unsigned char c : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", c);
+        hex += digits;
+    }
+    SafeArrayUnaccessData(csib.parray);
+    return hex;
+}
+
+// The backsight azimuth of a data collector job lands in the project in the project's own
+// azimuth convention: in a system whose azimuths count from south it is the north-based one
+// turned by half a turn. The job's 07 record gives the backsight ST1 to BS1 at 26.5650511771
+// degrees; the set-up row holds the bearing in degrees.
+TEST(SurveyCommands, AnImportedBacksightAzimuthFollowsTheProjectsZoneOrientation)
+{
+    const struct {
+        bool south;
+        double bearing;
+    } cases[] = {{false, 26.5650511771}, {true, 206.5650511771}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.south ? "azimuths from south" : "azimuths from north");
+        CommandProject p;
+        // The system is made once the application has started, as the project open makes it.
+        ASSERT_TRUE(p.s.Start());
+        const std::string csib = Zone33Csib(c.south);
+        ASSERT_FALSE(csib.empty());
+        p.s.project = p.s.shell.dir.file("Commands");
+        shell_test::MakeProject(p.s.project);
+        EXPECT_EQ(Sqlite(p.s.Database(), "UPDATE CSIB SET CSIB = X'" + csib + "'"), "");
+        ASSERT_NE(p.s.shell.app->OpenDocumentFile(p.s.project.c_str()), nullptr);
+        p.s.shell.Pump();
+        ASSERT_NE(p.AddIn(), nullptr);
+        CScriptedPrompter prompter;
+        CPrompterScope scope(prompter);
+        tDataCollectorFileImportFilter filter(1);
+        tImportReporter reporter;
+        const std::string job = std::string(SUITE_SOURCE_DIR) + "/survey/dcimport/tests/data/reader_sdr33.sdr";
+        ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {job}, nullptr, &reporter), 1) << reporter.Text();
+        const std::string stored = p.Column("SELECT printf('%.9f', s.BacksightBearing) FROM [Terrestrial Setup] s "
+                                            "JOIN Point a ON a.PointID = s.PointID WHERE a.Name = 'ST1' "
+                                            "AND s.BacksightBearing IS NOT NULL LIMIT 1");
+        ASSERT_FALSE(stored.empty());
+        EXPECT_NEAR(std::stod(stored), c.bearing, 1e-8);
+    }
 }
 
 } // namespace survey_commands_test
