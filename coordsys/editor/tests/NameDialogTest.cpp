@@ -382,6 +382,12 @@ TEST_F(SiteDatumDialog, ChoosesAMethodOfAGroupOrRefusesWithoutGroups)
         site = NameDialogs::text(w, 2162);
         EXPECT_FALSE(w.GetDlgItem(2162)->IsWindowEnabled());
         EXPECT_TRUE(w.GetDlgItem(IDOK)->IsWindowEnabled());
+        // The "..." button tells what it opens when the mouse rests on it.
+        auto& dialog = static_cast<CSiteDatumDialog&>(w);
+        MSG move{w.GetDlgItem(2223)->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {3, 3}};
+        dialog.PreTranslateMessage(&move);
+        EXPECT_TRUE(dialog.m_toolTip.IsTipShown());
+        EXPECT_EQ(std::string(dialog.m_toolTip.GetShownText().GetString()), "View Datum Transformation Properties");
         static_cast<CDialog&>(w).PressEnter();
     });
     CSiteDatumDialog chooser(doc, u"Quarry");
