@@ -290,6 +290,29 @@ TEST(RecordStreams, MercatorAndKrovakVersionRules)
     EXPECT_EQ(second, 0.2617993877991);
 }
 
+// The oblique Mercator flags change the grid coordinates a zone gives (rectified or not, the grid
+// origin at the equator or at the centre, the azimuth taken at the centre or at the equator): two
+// zones that differ in one of them are different systems, so a block is not merged into the other.
+TEST(RecordStreams, ObliqueMercatorFlagsMakeDifferentZones)
+{
+    const auto angle = [](std::int32_t atCentre, std::int32_t rectified, std::int32_t atEquator) {
+        return tObliqueMercatorAngleZoneRecord(zoneBlock(), 0.1, 0.2, atCentre, 0.5, 0, 0, 0.9999, rectified, atEquator);
+    };
+    const tObliqueMercatorAngleZoneRecord base = angle(0, 0, 1);
+    const struct {
+        const char* what;
+        tObliqueMercatorAngleZoneRecord other;
+        bool same;
+    } cases[] = {
+        {"itself", angle(0, 0, 1), true},
+        {"azimuth at the centre", angle(1, 0, 1), false},
+        {"rectified", angle(0, 1, 1), false},
+        {"origin at the centre", angle(0, 0, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base.IsSame(c.other) != 0, c.same) << c.what;
+}
+
 TEST(RecordStreams, GridProjectionForms)
 {
     tGridProjectionZoneRecord pair;
