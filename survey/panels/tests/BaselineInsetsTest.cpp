@@ -366,12 +366,20 @@ TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInTheBaselineInse
     auto& b = static_cast<tBaselineInset&>(*vector.inset);
     EXPECT_EQ(b.ActiveVector(), tRecordHandle(ttVector, low));
     ASSERT_EQ(b.Solutions().GetCount(), 2);
-    ASSERT_GE(b.Solutions().GetCurSel(), 0) << "the list selects the vector shown";
-    EXPECT_EQ(static_cast<long>(b.Solutions().GetItemData(b.Solutions().GetCurSel())), low);
+    EXPECT_EQ(b.Solutions().GetCurSel(), -1) << "the pair has chosen no vector";
     EXPECT_DOUBLE_EQ(b.Group().neu[0], static_cast<double>(low));
     for (long v : converted) EXPECT_EQ(v, low);
     // Nothing stored changed.
     EXPECT_EQ(PairRow(pair), "2|0|-1|0");
+    // Choosing the stand-in makes it the pair's vector, and the list then selects it.
+    int lowAt = -1;
+    for (int i = 0; i < b.Solutions().GetCount(); ++i)
+        if (static_cast<long>(b.Solutions().GetItemData(i)) == low) lowAt = i;
+    ASSERT_GE(lowAt, 0);
+    b.Solutions().UserSelect(lowAt);
+    EXPECT_EQ(PairRow(pair), "2|0|-1|" + std::to_string(low));
+    b.Solutions().LoadVectors(pair);
+    EXPECT_EQ(b.Solutions().GetCurSel(), lowAt);
 }
 
 TEST_F(BaselineInsetsTest, ChoosingASolutionStoresItAndDeletingTheOthersIsOneStep)
