@@ -250,7 +250,7 @@ std::int16_t blpcntl_sv_table(const GpsTime* start, const GpsTime* end, const st
     for (std::int16_t sv = 1; sv <= 32; ++sv) {
         if (!(mask & sv_bit(sv))) continue;
         table[2 * sv] = 1;
-        table[2 * sv + 1] = !seams.ph_sv_used || seams.ph_sv_used(sv) ? 1 : 0;
+        table[2 * sv + 1] = !seams.ph_sv_healthy || seams.ph_sv_healthy(sv) ? 1 : 0;
     }
     return 0;
 }

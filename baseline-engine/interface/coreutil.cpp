@@ -4,8 +4,12 @@
 #include "baseline-engine/util/htab.h"
 #include "baseline-engine/util/inifile.h"
 #include "baseline-engine/util/userutil.h"
+#include "baseline-engine/util/vsstring.h"
+#include "platform/mfc/ResourceStrings.h"
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace coreutil_impl {
 
@@ -44,7 +48,16 @@ int coreutil_test_code_matches(const char* text)
 {
     if (!text) return 0;
     char code[64];
-    const int n = profile_get_string(CORE_SETTINGS_SECTION, CORE_TEST_CODE_KEY, "", code, sizeof code, CORE_SETTINGS_FILE);
+    int n = profile_get_string(CORE_SETTINGS_SECTION, CORE_TEST_CODE_KEY, "", code, sizeof code, CORE_SETTINGS_FILE);
+    // Without a code of the installation's own, the one the engine is delivered with: a text of
+    // its resource library, taken from the table itself, so that no stand-in text of a missing
+    // library or text can serve as a code.
+    if (n <= 0) {
+        const ResModule* module = res_string_instance();
+        const std::string* delivered =
+            module && module->strings ? module->strings->Find(CORE_DELIVERED_TEST_CODE_TEXT) : nullptr;
+        n = delivered ? std::snprintf(code, sizeof code, "%s", delivered->c_str()) : 0;
+    }
     const int matches = n > 0 && std::strcmp(text, code) == 0 ? 1 : 0;
     std::memset(code, 0, sizeof code);
     return matches;

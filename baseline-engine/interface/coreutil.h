@@ -2,9 +2,9 @@
 // Core values of the engine: the run-in-progress flag, the engine's own file version text and the
 // test-mode access code check.
 //
-// The access code is a setting of the installation: key "TestModeCode" of section "FERRIX" of the
-// settings file "pelmora.ini". The engine ships none, never writes it to its log and never shows
-// it; without it no text matches and test mode cannot be switched on.
+// The access code is a setting: key "TestModeCode" of section "FERRIX" of the settings file
+// "pelmora.ini", and without that key the code the engine is delivered with, text 4 of its
+// resource library. The engine never writes it to its log and never shows it.
 
 // 0 or 1; the run sets it while a session runs.
 void coreutil_set_running(int running);
@@ -18,5 +18,7 @@ int coreutil_test_code_matches(const char* text);
 inline constexpr const char* CORE_SETTINGS_FILE = "pelmora.ini";
 inline constexpr const char* CORE_SETTINGS_SECTION = "FERRIX";
 inline constexpr const char* CORE_TEST_CODE_KEY = "TestModeCode";
+// The engine's text that holds the delivered access code.
+inline constexpr unsigned short CORE_DELIVERED_TEST_CODE_TEXT = 4;
 // The flag and the cached version as at load (tests).
 void coreutil_reset_state();

@@ -25,6 +25,7 @@
 #include "baseline-engine/interface/ferrixrun.h"
 #include "baseline-engine/interface/mcusredt.h"
 #include "baseline-engine/interface/report.h"
+#include "baseline-engine/mcdb/mc_prjdb.h"
 #include "baseline-engine/mcdb/mcdb.h"
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/mcdb/mcdbplan.h"
@@ -591,6 +592,7 @@ void ferrixcomm_end_run()
     batch_free();
     kinnet_free_all();
     statnet_free_all();
+    prjdb_free_all();
     // The run's database is removed below: what it holds at the end need not be written first.
     if (s.database.empty())
         mcdb_close();

@@ -16,6 +16,9 @@
 #include <cstring>
 #include <new>
 
+// The bridge's receiver configuration list (the bridge answers it "not available").
+FERRIX_API std::int32_t db_ListRXC(void*, ...);
+
 namespace mc_prjdb_impl {
 
 constexpr const char* kModule = "mc_prjdb";
@@ -396,7 +399,7 @@ std::int32_t prjdb_file_interval_and_flag(std::uint32_t fileId, double* interval
     return 0;
 }
 
-std::int32_t prjdb_receiver_config_at(std::uint32_t, const GpsTime*, char*)
+std::int32_t prjdb_receiver_config_at(std::uint32_t fileId, const GpsTime*, char*)
 {
     using namespace mc_prjdb_impl;
     if (!on()) return -1;
@@ -404,9 +407,14 @@ std::int32_t prjdb_receiver_config_at(std::uint32_t, const GpsTime*, char*)
         trace_error(kModule, __LINE__);
         return -1;
     }
+    State& s = state();
     {
+        // The bridge answers "not available": no configuration is ever listed or cached.
         LockBracket bracket;
-        ++state().calls;  // the bridge has no receiver configurations: db_ListRXC answers "not available"
+        DbList* list = nullptr;
+        const std::int32_t key = static_cast<std::int32_t>(fileId);
+        ++s.calls;
+        db_ListRXC(reinterpret_cast<void*>(static_cast<std::intptr_t>(s.handle)), &list, &key);
     }
     log_text(LOG_ERROR, res_string(712));
     return -1;

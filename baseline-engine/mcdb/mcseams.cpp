@@ -44,7 +44,7 @@ void mcdb_install_seams()
         if (ph_observed_svs(files.data(), n, start, end, svs, &length) != 0) return -1;
         return static_cast<std::int16_t>(sv_mask_from_list(svs, std::min<std::int16_t>(length, 32), svMask));
     };
-    seams.ph_sv_used = [](std::int16_t sv) { return ph_sv_used(sv); };
+    seams.ph_sv_healthy = [](std::int16_t sv) { return ph_sv_healthy(sv); };
 }
 
 namespace mcseams_impl {

@@ -1,6 +1,8 @@
 // Slips set through a query context.
 #include "baseline-engine/phase/ph_sslip.h"
 
+#include "baseline-engine/phase/ph_index.h"
+#include "baseline-engine/phase/ph_map.h"
 #include "baseline-engine/util/enginelog.h"
 
 namespace {
@@ -35,3 +37,24 @@ std::int16_t ph_context_set_fixed_slip(PhaseContext* c, const GpsTime* time1, co
 }
 
 std::int16_t ph_sslip_propagation_off() { return ph_map_propagation_off(); }
+
+std::int16_t ph_context_reanchor(PhaseContext* c)
+{
+    if (!c || !c->sv_table) {
+        trace_error(PH_SSLIP_MODULE, __LINE__);
+        return -1;
+    }
+    ph_map_propagation_on();
+    const std::int16_t slot = ph_map_slot_of(c->observable);
+    if (slot < 0 || slot > 2) {
+        trace_error(PH_SSLIP_MODULE, __LINE__);
+        return -1;
+    }
+    for (std::int16_t i = 0; i < c->sv_table->count; ++i)
+        if (PhaseMap* map = c->sv_table->entries[i].maps[slot])
+            if (ph_map_reanchor(map, c->observable, 0) != 0) {
+                trace_error(PH_SSLIP_MODULE, __LINE__);
+                return -1;
+            }
+    return 0;
+}

@@ -29,6 +29,9 @@ std::int16_t ph_context_set_fixed_slip(PhaseContext* context, const GpsTime* tim
                                        std::int16_t sv1, std::int16_t sv2, double whole, double fraction,
                                        int relative);
 std::int16_t ph_sslip_propagation_off();
+// Switches chain repropagation on again and re-anchors every map of the context's frequency slot
+// in its satellite table (ph_map_reanchor). Nothing in the engine calls it.
+std::int16_t ph_context_reanchor(PhaseContext* context);
 
 // ---- slip flagging (cut modes: 0 keep the later span, 1 the earlier, 2 both)
 // Status of a failed cut: 1 no map, 2 the cut or a phase removal failed, 3 the phase at the

@@ -112,8 +112,9 @@ struct FerrixSeams {
     std::function<std::int16_t(const GpsTime* start, const GpsTime* end, const std::uint32_t* ids, std::int16_t n,
                                std::uint32_t* svMask)>
         ph_observed_svs;
-    // Nonzero when the phase store lets the satellite (1..32) be used. Empty: every one may.
-    std::function<int(std::int16_t sv)> ph_sv_used;
+    // Nonzero when the phase store marks the satellite (1..32) usable: its health flag, not the use
+    // switch that the applied controls set. Empty: every one is.
+    std::function<int(std::int16_t sv)> ph_sv_healthy;
 
     // ---- processing control
     // The half-cycle switch of the code baseline, from the observables database's settings at

@@ -62,7 +62,7 @@ constexpr unsigned kComponentsLeftOut = 59241, kCKQualityLeftOut = 59242;
 constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
-constexpr unsigned kSeveralPoints = 50427;
+constexpr unsigned kSeveralPoints = 59243;  // not 50427: the data engine's field method text
 constexpr unsigned kNoStyle = 61319;
 constexpr unsigned kWGSColumn = 59236, kWGSLatitude = 59237, kWGSLongitude = 59238, kWGSHeight = 59239;
 constexpr unsigned kNoFromTracking = 61297, kNoToTracking = 61298, kNoCombinedTracking = 61299;

@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr unsigned kMoreThanOneOccupation = 50427;
+// Our own number: the data engine's table, on the same resource chain, gives 50427 to a field
+// method, so that number would read as one here.
+constexpr unsigned kMoreThanOneOccupation = 59243;
 
 // A stored option text: the decimal number at its start (after blanks and a sign), 0 when none.
 int OptionValue(const tString& text)

@@ -66,6 +66,6 @@ double VectorRunTime(std::int32_t vectorID);
 bool OccupationColumn6Clear(std::int32_t pointObservationID);
 // True when the occupation exists, has a point and its segment is of type 4.
 bool OccupationIsKinematicWithPoint(std::int32_t pointObservationID);
-// The name of the point occupied in the raw file at the time (GPS seconds): text 50427 when the
-// segment there has more than one occupation, empty when none.
+// The name of the point occupied in the raw file at the time (GPS seconds): text 59243 ("Several
+// points") when the segment there has more than one occupation, empty when none.
 tString PointAtTime(std::int32_t cdbID, double time);

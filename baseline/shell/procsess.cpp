@@ -26,6 +26,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tTableRSCache.h"
+#include "platform/win/WaitCursor.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -40,6 +41,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace procsess_impl {
@@ -388,6 +390,9 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
     auto* controls = reinterpret_cast<unsigned char*>(&controlBlock);
     static_assert(sizeof(auto_control_t) == 512);
 
+    // The wait cursor while the baselines are chosen; gone before anything is asked or shown.
+    std::optional<win::WaitCursorScope> waiting;
+    waiting.emplace();
     baselines.Entries().clear();
     const std::tm now = procsess_impl::Now();
     char name[80] = {};
@@ -413,7 +418,9 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
     // per point observation of the project.
     const long total = selected ? 2L * selection.GetSize()
                                 : procsess_impl::CountRows("[Point Obs Pair]") + procsess_impl::CountRows("[Point Obs]");
-    tProgressBar progress(tString(LoadStr(1122)), total, tDuration(-1.0), 0, tString(LoadStr(1011)));
+    // The title is a text of this library's own: 1122, first on the shared resource chain, is the
+    // desktop's text for opening a project.
+    tProgressBar progress(tString(LoadStr(59244)), total, tDuration(-1.0), 0, tString(LoadStr(1011)));
     progress.ShowProgress();
     long done = 0;
     const auto step = [&](long count) {
@@ -502,6 +509,7 @@ int tProcessingSession::BuildRun(FerrixSession** engineSession)
     }
     pairs.Close();
     progress.KillProgress();
+    waiting.reset();
 
     if (baselines.Count() == 0) {
         PrompterMessageBox(LoadStr(selected ? 5115 : 5125), LoadStr(5116), MB_OK);

@@ -318,7 +318,9 @@ bool tAnnotTemplateSheet::NameAccepted()
         DialogMessage(kInvalidName);
         return false;
     }
-    if (!editing_ && cache && !cache->IsNameAvailable(stripped, 0)) {
+    // An edited template is checked as well: renamed to a name another template has, the cache
+    // would refuse the update without a word and the sheet would close as if it had stored it.
+    if (cache && !cache->IsNameAvailable(stripped, editing_ ? templateID_ : 0)) {
         DialogMessage(kNameTaken, stripped);
         return false;
     }

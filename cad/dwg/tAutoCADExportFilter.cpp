@@ -14,6 +14,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/mfc/TempHeap.h"
 
 #include <algorithm>
@@ -151,6 +152,7 @@ int tAutoCADExportFilter::ExportFile(unsigned, tString fileName, tExportOptions*
         AfxMessageBox(::Format(LoadStr(kPrototypeMissing), m_prototype.GetString()), MB_OK, 0);
         return 0;
     }
+    const win::WaitCursorScope waiting;
     tAD2Exporter exporter(selection, m_format, m_version, m_decimalPlaces, prototype);
     if (!exporter.ToolkitStarted()) return 0;
     return exporter.Export(fileName) ? 1 : 0;

@@ -473,6 +473,7 @@ void ProcessFeatureCodesOnImport(const tSelectionSet& imported)
     if (!tProjCfg::Get("General", "Feature Code Library", configured) || configured.IsEmpty())
         configured = "Default.fcl";
     const tString library = ResolveLibrary(configured);
+    const win::WaitCursorScope waiting;
     desktopfw::tSysLog log;
     OpenProcessingReport(log, configured, tString());
     ReportCloser closer{log};

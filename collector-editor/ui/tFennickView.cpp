@@ -86,6 +86,7 @@ std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
     std::vector<std::pair<int, int>> walk;
     const tFennickDoc* doc = GetDocument();
     searchStatus_.clear();
+    searchWrapAt_ = -1;
     if (!doc || list().Count() == 0)
         return walk;
     const int count = list().Count();
@@ -101,7 +102,7 @@ std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
         r += down ? 1 : -1;
         if (r >= count || r < 0) {
             r = r < 0 ? count - 1 : 0;
-            searchStatus_ = LoadText(40141);
+            searchWrapAt_ = static_cast<int>(walk.size());
         }
         if (r == start)
             break;
@@ -127,17 +128,37 @@ bool tFennickView::matches(int r, int f, const tCharString& find, bool wholeWord
     return !wholeWord || fennickview_detail::Trimmed(text) == fennickview_detail::Trimmed(wanted);
 }
 
+void tFennickView::searchWrapped()
+{
+    searchStatus_ = LoadText(40141);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(searchStatus_.c_str());
+}
+
 bool tFennickView::FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType)
 {
     const tFennickDoc* doc = GetDocument();
     if (!doc || list().Count() == 0)
         return false;
     const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
-    for (const auto& [r, f] : searchWalk(down))
+    const std::vector<std::pair<int, int>> walk = searchWalk(down);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (static_cast<int>(i) == searchWrapAt_)
+            searchWrapped();
+        const auto [r, f] = walk[i];
         if (matches(r, f, find, wholeWord, type)) {
             SetCurrent(r, f);
+            int column = 0, row = 0;
+            if (GridCellOf(r, f, column, row)) {
+                flashColumn_ = column;
+                flashRow_ = row;
+            }
+            Invalidate();
             return true;
         }
+    }
+    if (searchWrapAt_ == static_cast<int>(walk.size()))
+        searchWrapped();
     AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
     return false;
 }
@@ -194,13 +215,20 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
         replaceInCurrent(find, replacement))
         ++replaced;
     const int startRecord = record_, startField = field_;
-    for (const auto& [r, f] : searchWalk(down))
+    const std::vector<std::pair<int, int>> walk = searchWalk(down);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (static_cast<int>(i) == searchWrapAt_)
+            searchWrapped();
+        const auto [r, f] = walk[i];
         if (replaceable(r, f) && matches(r, f, find, wholeWord, type)) {
             record_ = r;
             field_ = f;
             if (replaceInCurrent(find, replacement))
                 ++replaced;
         }
+    }
+    if (searchWrapAt_ == static_cast<int>(walk.size()))
+        searchWrapped();
     doc->SetGrouping(false);
     SetCurrent(startRecord, startField);
     if (replaced == 0)
@@ -213,6 +241,10 @@ LRESULT tFennickView::OnFindReplace(WPARAM, LPARAM lParam)
     const auto* request = reinterpret_cast<const tFindRequest*>(lParam);
     if (!request || request->find.empty())
         return 0;
+    // A search starts from an ended edit and an empty selection.
+    if (Editing())
+        EndEdit();
+    ClearSelection(true);
     const bool sameType = !request->allFields;
     if (request->what & tFindRequest::kFindNext)
         FindNext(request->find, request->down, request->wholeWord, sameType);
@@ -248,6 +280,7 @@ bool tFennickView::InsertRecord()
         if (RefusalWaiting())
             return false;
     }
+    ClearSelection(true);
     tRecordTypeDlg dialog(*doc->Definitions(), this);
     dialog.after = 1;
     if (dialog.DoModal() != IDOK)
@@ -260,7 +293,29 @@ bool tFennickView::InsertRecord()
     return true;
 }
 
-void tFennickView::OnLButtonDown(UINT, CPoint point)
+void tFennickView::clickSelection(int record, UINT flags, bool select)
+{
+    if (record < 0 || record >= list().Count())
+        return;
+    if (flags & MK_CONTROL) {
+        list().SetMarked(record, !list().IsMarked(record));
+    } else if (flags & MK_SHIFT) {
+        if (lastClickedRecord_ >= 0 && lastClickedRecord_ < list().Count()) {
+            const bool state = !list().IsMarked(record);
+            for (int r = std::min(lastClickedRecord_, record); r <= std::max(lastClickedRecord_, record); ++r)
+                list().SetMarked(r, state);
+        }
+        list().SetMarked(record, true);
+    } else {
+        list().ClearMarks();
+        if (select)
+            list().SetMarked(record, true);
+    }
+    lastClickedRecord_ = record;
+    Invalidate();
+}
+
+void tFennickView::OnLButtonDown(UINT flags, CPoint point)
 {
     // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
     const tFennickDoc* doc = GetDocument();
@@ -281,8 +336,9 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
         const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
         const int record = static_cast<int>(next - rowStart_.begin()) - 1;
         if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
-            SetCurrent(record, field_);
-            ToggleMark();
+            if (!(flags & (MK_CONTROL | MK_SHIFT)))
+                SetCurrent(record, 1);
+            clickSelection(record, flags, true);
         }
         return;
     }
@@ -295,6 +351,7 @@ void tFennickView::OnLButtonDown(UINT, CPoint point)
             if (!CellAt(column, row, record, field))
                 return;
             SetCurrent(record, field);
+            clickSelection(record, flags, false);
             return;
         }
 }
@@ -342,6 +399,21 @@ void tFennickView::OnKeyDown(UINT key, UINT, UINT)
         Invalidate();
         return;
     }
+    // A move to another record with Shift held extends the selection to it, as a Shift click
+    // does; any other move makes the record the one later Shift clicks extend from.
+    struct TMoveSelection {
+        tFennickView& view;
+        const int before;
+        ~TMoveSelection()
+        {
+            if (view.record_ == before || view.record_ >= view.list().Count())
+                return;
+            if (GetKeyState(VK_SHIFT) < 0)
+                view.clickSelection(view.record_, MK_SHIFT, true);
+            else
+                view.lastClickedRecord_ = view.record_;
+        }
+    } moveSelection{*this, record_};
     switch (key) {
     case VK_RETURN: {
         // Enter opens the editor on a value cell with its text.
@@ -402,7 +474,9 @@ void tFennickView::OnChar(UINT key, UINT, UINT)
     } else if (key == ' ') {
         ToggleMark();
     } else if (key >= 0x20 && key != 0x7f && key < 0x100) {
-        // A character opens the editor on a value cell with the character typed.
+        // A character opens the editor on a value cell with the character typed; the selection
+        // of records goes.
+        list().ClearMarks();
         int column = 0, row = 0;
         SyncGrid();
         if (GridCellOf(record_, field_, column, row)) {
@@ -430,8 +504,10 @@ void tFennickView::OnEditUndo()
     // An open edit is stored first, so that Undo takes back the typing.
     if (Editing())
         EndEdit();
-    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo())
+    if (tFennickDoc* doc = GetDocument(); doc && doc->CanUndo()) {
+        ClearSelection(true);
         doc->Undo();
+    }
 }
 
 void tFennickView::OnEditCopy()
@@ -775,6 +851,42 @@ int tFennickView::rowsOf(int record) const
     return std::max(1, (fields + columns_ - 1) / columns_);
 }
 
+int tFennickView::recordOfRow(int row) const
+{
+    if (row < 0 || rowStart_.size() < 2 || row >= rowStart_.back() || !GetDocument())
+        return -1;
+    const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
+    const int record = static_cast<int>(next - rowStart_.begin()) - 1;
+    return record < list().Count() ? record : -1;
+}
+
+bool tFennickView::IsRowSelected(int row) const
+{
+    const int record = recordOfRow(row);
+    return record >= 0 && list().IsMarked(record);
+}
+
+void tFennickView::SetRowSelected(int row, bool selected, bool redraw)
+{
+    const int record = recordOfRow(row);
+    if (record < 0)
+        return;
+    if (Editing())
+        EndEdit();
+    list().SetMarked(record, selected);
+    if (redraw)
+        Invalidate();
+}
+
+void tFennickView::ClearSelection(bool redraw)
+{
+    if (!GetDocument() || list().NoneMarked())
+        return;
+    list().ClearMarks();
+    if (redraw)
+        Invalidate();
+}
+
 bool tFennickView::GridCellOf(int record, int field, int& column, int& row) const
 {
     if (record < 0 || record + 1 >= static_cast<int>(rowStart_.size()) || field < 0)
@@ -967,7 +1079,7 @@ void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
         b.backColour = GetSysColor(COLOR_APPWORKSPACE);
         return;
     }
-    if (list().IsMarked(record)) {
+    if (list().IsMarked(record) || (column == flashColumn_ && row == flashRow_)) {
         b.backColour = kMarkedBack;
         b.textColour = RGB(255, 255, 255);
     } else if (!cursor) {
@@ -1298,6 +1410,8 @@ void tFennickView::OnDraw(CDC* dcPointer)
     tGridView::OnDraw(&dc);
     paintList(dc);
     dc.SelectObject(oldFont);
+    // A found cell is flashed in one repaint only.
+    flashColumn_ = flashRow_ = -1;
 }
 
 bool tFennickView::DropDown(bool open)

@@ -179,6 +179,10 @@ public:
     void CommitListIndex(int column, int row, int index) override;
     void CursorMoved(int column, int row) override;
     void CellClicked(int column, int row) override;
+    // A row is selected when its record is marked; selecting a row marks its record.
+    bool IsRowSelected(int row) const override;
+    void SetRowSelected(int row, bool selected, bool redraw) override;
+    void ClearSelection(bool redraw) override;
     void NextCell() override;
     void PreviousCell() override;
     bool MayResizeColumn(int) const override { return false; }
@@ -191,6 +195,8 @@ private:
         int x, y, w, h;
     };
     int rowsOf(int record) const;
+    // The record shown on a grid row; -1 for a row without one.
+    int recordOfRow(int row) const;
     // Makes the grid (in the area) when there is none and gives it the records' rows, the columns
     // and, after a change of the current cell here, its cursor.
     void syncGrid(const CRect& area);
@@ -216,6 +222,11 @@ private:
     mutable tRecordList list_;
     int record_ = 0;
     int field_ = 1;
+    int lastClickedRecord_ = -1;   // the record of the last selection click (Shift ranges)
+    // A click's selection of records by its keys: Ctrl toggles the record, Shift sets the records
+    // from the last clicked one to this one to this one's opposite state and selects this one,
+    // neither clears the selection (and, with select, selects this record alone).
+    void clickSelection(int record, UINT flags, bool select);
     int top_ = 0;
     // The first grid row of each shown record, and one past the last.
     std::vector<int> rowStart_;
@@ -227,8 +238,15 @@ private:
     bool dropped_ = false;
     int dropIndex_ = 0;
     tCharString searchStatus_;
-    // The cells after the current one in the order of a search walk, ending at the current record.
+    // The cells after the current one in the order of a search walk, ending at the current record;
+    // the place in the walk where it passes the end of the records and goes on at the other end
+    // (-1 when it does not).
     std::vector<std::pair<int, int>> searchWalk(bool down);
+    int searchWrapAt_ = -1;
+    // The walk passed its wrap: the status bar says so.
+    void searchWrapped();
+    // The cell a search found, drawn in the highlight colours during one repaint.
+    int flashColumn_ = -1, flashRow_ = -1;
     bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
     bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
     // A field whose text can be replaced: neither chosen from a list nor derived.

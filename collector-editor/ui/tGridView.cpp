@@ -270,13 +270,52 @@ void tGridView::RefusedValue(int column, int row, const std::u16string& text)
     grid->BeginEdit(text, EditMask(column, row), PromptText(column, row), -1, column, row);
 }
 
+void tGridView::SelectRows(int from, int to, bool selected)
+{
+    if (from < 0 || to < 0)
+        return;
+    if (from > to)
+        std::swap(from, to);
+    for (int r = from; r <= to; ++r)
+        SetRowSelected(r, selected, false);
+}
+
 void tGridView::gridNotification(int code)
 {
     tGridNotify& b = tCellGrid::Block();
     const int column = b.column, row = b.row;
+    // The key state the grid hands with its notifications: 1 Ctrl, 2 Shift.
+    const bool ctrl = (b.param1 & 1) != 0, shift = (b.param1 & 2) != 0;
     switch (code) {
     case tCellGrid::kCellRequest: FillCellBlock(column, row, b); break;
+    case tCellGrid::kRowChanged:
+        // A drag from another row selects the rows it passed; Shift sets the rows from the last
+        // clicked one to this one's opposite state and selects this one; Ctrl toggles this one.
+        if (anchorRow_ >= 0 && row != anchorRow_) {
+            ClearSelection(false);
+            SelectRows(anchorRow_, row, true);
+            Invalidate();
+        } else if (shift) {
+            if (lastClickedRow_ >= 0)
+                SelectRows(lastClickedRow_, row, !IsRowSelected(row));
+            SetRowSelected(row, true, true);
+        } else if (ctrl) {
+            SetRowSelected(row, !IsRowSelected(row), true);
+        }
+        lastClickedRow_ = row;
+        rowChangedNow_ = true;
+        break;
+    case tCellGrid::kColumnChanged:
+        // Ctrl toggles the row (once: a move that changed the row as well toggled it already).
+        if (ctrl) {
+            if (!rowChangedNow_)
+                SetRowSelected(row, !IsRowSelected(row), true);
+        } else if (!IsRowSelected(row) && ((anchorColumn_ >= 0 && column != anchorColumn_) || shift)) {
+            SetRowSelected(row, true, true);
+        }
+        break;
     case tCellGrid::kKey: {
+        ClearSelection(false);
         const int key = b.param1;
         if (key == 3) {
             EndEdit();
@@ -304,6 +343,7 @@ void tGridView::gridNotification(int code)
             anchorColumn_ = column, anchorRow_ = row;
         } else {
             if ((b.param1 & 3) == 0 && column == anchorColumn_ && row == anchorRow_) {
+                ClearSelection(true);
                 CellClicked(column, row);
                 const int kind = CellKind(column, row);
                 if (kind == kList && list_.IsActive())
@@ -314,10 +354,19 @@ void tGridView::gridNotification(int code)
             anchorColumn_ = anchorRow_ = -1;
         }
         break;
-    case tCellGrid::kCursorChanged: CursorMoved(column, row); break;
+    case tCellGrid::kCursorChanged:
+        rowChangedNow_ = false;
+        CursorMoved(column, row);
+        break;
     case tCellGrid::kPressOnCursor: anchorColumn_ = column, anchorRow_ = row; break;
-    case tCellGrid::kDoubleClick: activate(column, row, 0); break;
-    case tCellGrid::kEnter: activate(column, row, 13); break;
+    case tCellGrid::kDoubleClick:
+        ClearSelection(true);
+        activate(column, row, 0);
+        break;
+    case tCellGrid::kEnter:
+        ClearSelection(true);
+        activate(column, row, 13);
+        break;
     case tCellGrid::kEditExit:
         switch (b.param1) {
         case tMaskedEdit::kExitEnter:
@@ -380,12 +429,48 @@ void tGridView::columnHeaderNotification(int code)
 void tGridView::rowHeaderNotification(int code)
 {
     tGridNotify& b = tCellGrid::Block();
-    if (code != tGridHeader::kTitleRequest)
-        return;
-    if (b.dc && DrawRowTitle(b.row, *b.dc, CRect(b.rect[0], b.rect[1], b.rect[2], b.rect[3])))
-        b.ownerDrawn = 1;
-    else
-        b.text = RowTitle(b.row);
+    const int row = b.row;
+    const bool ctrl = (b.param1 & 1) != 0, shift = (b.param1 & 2) != 0;
+    switch (code) {
+    case tGridHeader::kTitleRequest:
+        if (b.dc && DrawRowTitle(row, *b.dc, CRect(b.rect[0], b.rect[1], b.rect[2], b.rect[3])))
+            b.ownerDrawn = 1;
+        else
+            b.text = RowTitle(row);
+        break;
+    case tGridHeader::kRowDrag:
+        // Dragging over the row titles selects the rows from where the press began.
+        if (anchorRow_ >= 0) {
+            SelectRows(anchorRow_, row, true);
+            Invalidate();
+        }
+        break;
+    case tGridHeader::kLeftButton:
+        if (b.param2 == 1) {
+            anchorRow_ = row;
+            anchorColumn_ = 0;
+            if (!ctrl && !shift)
+                ClearSelection(false);
+            break;
+        }
+        if (ctrl) {
+            SetRowSelected(row, !IsRowSelected(row), false);
+        } else if (shift) {
+            SelectRows(lastClickedRow_ >= 0 ? lastClickedRow_ : row, row, true);
+        } else {
+            // A plain click on a row title: the cursor to the row's first cell, the rows from the
+            // press to the release selected.
+            EndEdit();
+            ::SendMessage(grid_, tCellGrid::kSetColumn, 0, 0);
+            ::SendMessage(grid_, tCellGrid::kSetRow, 0, row);
+            SelectRows(anchorRow_ >= 0 ? anchorRow_ : row, row, true);
+        }
+        Invalidate();
+        lastClickedRow_ = row;
+        anchorColumn_ = anchorRow_ = -1;
+        break;
+    default: break;
+    }
 }
 
 LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

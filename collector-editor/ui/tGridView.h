@@ -81,6 +81,11 @@ public:
     virtual void ColumnResized(int, bool, int) {}
     virtual void EndEditHook(int) {}
     virtual bool MayResizeColumn(int) const { return resizeAllowed_; }
+    // The selection of whole rows: whether a row is selected, selecting or deselecting one (with a
+    // redraw when asked), clearing every selection.
+    virtual bool IsRowSelected(int) const { return false; }
+    virtual void SetRowSelected(int, bool, bool) {}
+    virtual void ClearSelection(bool) {}
     // The grid's cursor moved to the cell; a click ended on the cell it started on.
     virtual void CursorMoved(int, int) {}
     virtual void CellClicked(int, int) {}
@@ -94,6 +99,8 @@ public:
 
     // Ends the editor or the list.
     void EndEdit();
+    // Rows from one to the other (either order) selected or deselected, without a redraw.
+    void SelectRows(int from, int to, bool selected);
     // A text the editor handed over was refused and waits for its question.
     static bool RefusalWaiting();
 
@@ -145,7 +152,9 @@ private:
     int columnsAtSetUp_ = 10;
     bool resizeAllowed_ = true;
     int editColumn_ = -1, editRow_ = -1;
-    int anchorColumn_ = -1, anchorRow_ = -1;
+    int anchorColumn_ = -1, anchorRow_ = -1;   // where a mouse press began, until its release
+    int lastClickedRow_ = -1;                 // the row of the last selection click (Shift ranges)
+    bool rowChangedNow_ = false;              // the cursor's row changed in this cursor move
     int widthAtDrag_ = -1;
     std::vector<std::u16string> columnTitles_;
     std::vector<std::u16string> rowTitles_;

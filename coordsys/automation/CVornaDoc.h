@@ -142,6 +142,10 @@ public:
     tMiroskDatabase* Database() const { return database_.get(); }
     const std::string& PathName() const { return path_; }
     double CSIBVersion() const { return csibVersion_; }
+    // Whether the lists show hidden records too (set by the editor's Hidden Records); a hidden
+    // record's sheets offer hidden records only then.
+    bool ShowHidden() const { return showHidden_; }
+    void SetShowHidden(bool show) { showHidden_ = show; }
     int Mode() const { return mode_; }
     bool IsModified() const { return modified_; }
     const std::string& ProfileSection() const { return section_; }
@@ -171,6 +175,7 @@ protected:
     std::string path_;
     std::int64_t fileTime_ = 0;
     double csibVersion_ = 1.1;
+    bool showHidden_ = false;
     int mode_ = 0;
     bool modified_ = false;
     bool readOnly_ = true;

@@ -9,13 +9,16 @@
 #include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/records/tZoneRecord.h"
+#include "geodesy/csdb/CsdInterfaces.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ClassFactory.h"
 #include "platform/mfc/CString.h"
 #include "platform/win/Registry.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <typeindex>
 #include <unordered_map>
 
@@ -692,6 +695,142 @@ CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(const std::string& keyText,
         site->SetGeoidModel(geoid);
     else if (separation != kGeoNull)
         site->SetGeoidSeparation(separation);
+    m_bValid = 1;
+}
+
+namespace vorna_temporary_site {
+
+// A projection parameter of the component's coordinate system as a double.
+bool ParameterValue(csdb::ICsdProjection* projection, const char* name, double& value)
+{
+    csdb::ICsdParameter* raw = nullptr;
+    BSTR key = BstrFromUtf8(name);
+    const HRESULT hr = projection->get_Parameter(key, &raw);
+    SysFreeString(key);
+    _com_ptr_t<csdb::ICsdParameter> parameter(raw, false);
+    if (FAILED(hr) || !parameter)
+        return false;
+    _variant_t v;
+    if (FAILED(parameter->get_Value(&v)))
+        return false;
+    _variant_t d;
+    if (FAILED(VariantChangeType(&d, &v, 0, VT_R8)))
+        return false;
+    value = d.dblVal;
+    return true;
+}
+
+}  // namespace vorna_temporary_site
+
+CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(const std::uint8_t* csib, std::uint32_t length, CVornaDoc* document,
+                                                     bool alwaysTM)
+    : CVornaSiteRecord(nullptr)
+{
+    using namespace vorna_temporary_site;
+    m_bOwnsRecord = 1;
+    constexpr LONG kPlaneZone = 2058, kTMZone = 2062;
+    // Central latitude, central longitude, false northing, false easting, scale factor; then
+    // height above ellipsoid, height above geoid, rotation about origin.
+    double values[8] = {0, 0, 0, 0, 1.0, 0, 0, 0};
+    int flags[3] = {0, 0, 0};
+    double separation = kGeoNull;
+    std::u16string geoidName;
+    LONG type = 0;
+    bool plane = false;
+    _com_ptr_t<csdb::ICsdCsib> reader;
+    csdb::ICsdRecord* parsed = nullptr;
+    if (csib && length > 0 && SUCCEEDED(reader.CreateInstance("Corvane.CoordinateSystemDatabase.CSIB"))) {
+        _variant_t bytes;
+        if (SAFEARRAY* sa = SafeArrayCreateVector(VT_UI1, 0, length)) {
+            void* p = nullptr;
+            SafeArrayAccessData(sa, &p);
+            std::memcpy(p, csib, length);
+            SafeArrayUnaccessData(sa);
+            bytes.vt = VT_ARRAY | VT_UI1;
+            bytes.parray = sa;
+            if (FAILED(reader->Parse(bytes, &parsed)))
+                parsed = nullptr;
+        }
+    }
+    _com_ptr_t<csdb::ICsdRecord> system(parsed, false);
+    if (system && SUCCEEDED(system->get_Type(&type))) {
+        bool geoidAndFlags = false;
+        if (_com_ptr_t<csdb::ICsdZone> zone(system.GetInterfacePtr()); zone) {
+            csdb::ICsdGeoid* g = nullptr;
+            bool geoidRead = SUCCEEDED(zone->get_Geoid(&g));
+            _com_ptr_t<csdb::ICsdGeoid> geoid(g, false);
+            if (geoidRead && geoid) {
+                if (_com_ptr_t<csdb::ICsdConstantSeparation> constant(geoid.GetInterfacePtr()); constant) {
+                    geoidRead = SUCCEEDED(constant->get_Separation(&separation));
+                } else {
+                    BSTR name = nullptr;
+                    geoidRead = SUCCEEDED(geoid->get_Name(&name));
+                    if (name)
+                        geoidName.assign(name, SysStringLen(name));
+                    SysFreeString(name);
+                }
+            }
+            _com_ptr_t<csdb::ICsdDisplaySettings> display(system.GetInterfacePtr());
+            VARIANT_BOOL f[3] = {VARIANT_FALSE, VARIANT_FALSE, VARIANT_FALSE};
+            const bool flagsRead = display && SUCCEEDED(display->get_SouthAzimuth(&f[0])) &&
+                                   SUCCEEDED(display->get_IncreasesSouth(&f[1])) &&
+                                   SUCCEEDED(display->get_IncreasesWest(&f[2]));
+            for (int i = 0; i < 3; ++i)
+                flags[i] = f[i] == VARIANT_TRUE ? 1 : 0;
+            geoidAndFlags = geoidRead && flagsRead;
+            csdb::ICsdProjection* pr = nullptr;
+            _com_ptr_t<csdb::ICsdProjection> projection;
+            if (SUCCEEDED(zone->get_Projection(&pr)))
+                projection.Attach(pr);
+            if (projection && (type == kPlaneZone || (type == kTMZone && geoidAndFlags))) {
+                static const char* const kFive[5] = {"Central Latitude", "Central Longitude", "False Northing",
+                                                     "False Easting", "Scale Factor"};
+                int read = 0;
+                while (read < 5 && ParameterValue(projection, kFive[read], values[read]))
+                    ++read;
+                // All five read: a transverse Mercator system (or any, when asked) is a TM site;
+                // a plane system needs its three more values to be a plane site.
+                if (read == 5 && type == kPlaneZone && !alwaysTM) {
+                    static const char* const kThree[3] = {"Height Above Ellipsoid", "Height Above Geoid",
+                                                          "Rotation About Origin"};
+                    int more = 0;
+                    while (more < 3 && ParameterValue(projection, kThree[more], values[5 + more]))
+                        ++more;
+                    plane = more == 3;
+                }
+            }
+        }
+    }
+    tLatLongSiteRecord* site = nullptr;
+    if (plane) {
+        auto* p = new tPlaneSiteRecord();
+        const double order[8] = {values[0], values[1], values[5], values[6], values[7], values[2], values[3], values[4]};
+        std::copy(order, order + 8, p->Values);
+        site = p;
+    } else {
+        // A transverse Mercator site: the values read so far, the defaults for the rest.
+        auto* t = new tTMSiteRecord();
+        std::copy(values, values + 5, t->Values);
+        site = t;
+        if (separation != kGeoNull) {
+            site->SetGeoidSeparation(separation);
+        } else if (document && !geoidName.empty()) {
+            for (CVornaGeoidRecord* g : document->m_geoids)
+                if (g->GetNameW() == geoidName) {
+                    site->SetGeoidModel(dynamic_cast<tGeoidConversionRecord*>(g->m_pRecord));
+                    break;
+                }
+        }
+    }
+    m_pRecord = site;
+    m_nKind = VornaKindOf(site);
+    tAziParameters azi = site->AziParameters();
+    azi.SouthAzimuth(flags[0]);
+    azi.IncreasesSouth(flags[1]);
+    azi.IncreasesWest(flags[2]);
+    site->AziParameters(azi);
+    CVornaDatumMethodRecord* none = document ? document->GetNoDatumRecord() : nullptr;
+    site->SetDatum(none ? none->Datum() : nullptr);
     m_bValid = 1;
 }
 

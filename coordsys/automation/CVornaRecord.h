@@ -218,6 +218,11 @@ public:
     // From a parameter text "$0..." (plane) or "$1..." (transverse Mercator), a line feed and the
     // system text of its datum and geoid, which the document resolves.
     CVornaTemporarySiteRecord(const std::string& keyText, CVornaDoc* document);
+    // From a caller's CSIB, read through the component: a plane system gives a plane site, a
+    // transverse Mercator system (or any system when `alwaysTM`) a transverse Mercator site with
+    // the values read; what cannot be read leaves a default transverse Mercator site. Both take
+    // the document's system no-datum transformation.
+    CVornaTemporarySiteRecord(const std::uint8_t* csib, std::uint32_t length, CVornaDoc* document, bool alwaysTM);
     ~CVornaTemporarySiteRecord() override;
 
     bool IsTemporary() const override { return true; }

@@ -271,6 +271,10 @@ CFrameWnd* CVornaApp::StartInteractive()
     if (frame) {
         frame->RestorePlacement();
         frame->SetMessageText(Vorna95Text(57345).c_str());
+        // Without a geodata folder the Options sheet opens as soon as the window runs, so that
+        // the user names one.
+        if (CVornaAppManager::Get().GetGeoDataDirectory().empty())
+            frame->PostMessage(WM_COMMAND, 32786, 0);
     }
     return frame;
 }

@@ -81,9 +81,6 @@ public:
     std::int16_t CurrentDataVersion() const { return currentDataVersion_; }
     void SetModifiedFlag(bool modified) { modified_ = modified; }
     void SetMode(int mode) { mode_ = mode; }
-    // Whether the lists show hidden records too (the View menu's Hidden Records).
-    bool ShowHidden() const { return showHidden_; }
-    void SetShowHidden(bool show) { showHidden_ = show; }
 
     // ---- the editor side of the automation edits (dispatch ids 2 and 3 of this document) ----
     // Opens the file (a new document without a path) for the client to edit; STG_E_INUSE while
@@ -223,7 +220,6 @@ public:
     void ReleaseFile();
 
 private:
-    bool showHidden_ = false;
     HRESULT openForAutomationEdit(const std::string* path);
 
     bool confirm(unsigned title, unsigned warning, const tRecordListPair& records) const;

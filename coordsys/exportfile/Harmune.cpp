@@ -501,13 +501,15 @@ private:
         hr = writeSections(ex, out, datums, geoids, groupList, sites, static_cast<std::int16_t>(nDatums),
                            static_cast<std::int16_t>(nGeoids), static_cast<std::int16_t>(nGroups),
                            static_cast<std::int16_t>(nSites));
-        if (SUCCEEDED(hr) && list)
-            hr = list->Write();
+        // The export file first, then its list; a list that cannot be written takes the export
+        // with it, so that no export stands without the list it was asked with.
         if (SUCCEEDED(hr)) {
             const win::FileReplaceResult w = win::replaceFileContents(path, out.data(), 0644, false);
             if (!w.ok)
                 hr = hmErrno(w.error);
         }
+        if (SUCCEEDED(hr) && list && FAILED(hr = list->Write()))
+            std::remove(path.c_str());
         if (FAILED(hr) && list)
             list->Abandon();
         return hr;

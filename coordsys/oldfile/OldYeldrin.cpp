@@ -3,6 +3,7 @@
 #include "geodesy/csdb/CsdRecord.h"
 
 #include "geodesy/csdb/CsdInterfaces.h"
+#include "geodesy/csdb/CsdStore.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/CodePage.h"
@@ -285,10 +286,22 @@ public:
         }
         if (FAILED(result))
             return result;
-        HRESULT hr = csdb::WrapDatabase(db, out);
+        // The database knows the file it came from: its name, then its last-write time.
+        const std::uint64_t written = csdb::FileWriteTime(BstrToUtf8(path));
+        if (written == 0)
+            return E_FAIL;
+        csdb::ICsdDatabase* made = nullptr;
+        HRESULT hr = csdb::WrapDatabase(db, &made);
         if (FAILED(hr))
             return hr;
-        (*out)->put_SourcePath(path);
+        _com_ptr_t<csdb::ICsdDatabase> holder(made, false);
+        _com_ptr_t<csdb::ICsdDatabaseSource> source(made);
+        if (!source)
+            return E_NOINTERFACE;
+        if (FAILED(hr = source->put_FileName(path)) ||
+            FAILED(hr = source->put_FileTime(static_cast<DWORD>(written & 0xFFFFFFFFu), static_cast<DWORD>(written >> 32))))
+            return hr;
+        *out = holder.Detach();
         return result;
     }
 

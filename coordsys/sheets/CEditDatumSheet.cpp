@@ -162,7 +162,9 @@ BOOL CEditDatumPage::OnInitDialog()
     tDatumConversionRecord* record = Record();
     CComboBox* list = EllipsoidList();
     CVornaDoc* document = m_pSheet->m_pDocument;
-    const bool datumHidden = m_pSheet->Datum() && m_pSheet->Datum()->IsHidden();
+    // Hidden ellipsoids are offered to a hidden transformation while the document shows hidden
+    // records.
+    const bool datumHidden = m_pSheet->Datum() && m_pSheet->Datum()->IsHidden() && document && document->ShowHidden();
     if (document && list) {
         for (CVornaEllipsoidRecord* e : document->m_ellipsoids) {
             if ((e->IsHidden() && !datumHidden) || !e->IsSupportedInVersion(document->CSIBVersion()))

@@ -25,11 +25,14 @@ constexpr const char* kEgm96 = "EGM96 (Global)";
 
 CComboBox* combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
 
+// Hidden records are offered to a hidden site while the document shows hidden records.
+bool hiddenAllowed(const CVornaDoc* document, bool siteHidden) { return siteHidden && document && document->ShowHidden(); }
+
 bool listed(const CVornaRecord& record, const CVornaDoc* document, bool siteHidden)
 {
     if (document && !record.IsSupportedInVersion(document->CSIBVersion()))
         return false;
-    return !record.IsHidden() || siteHidden;
+    return !record.IsHidden() || hiddenAllowed(document, siteHidden);
 }
 
 // Posted to the sheet from a page's start: the sheet is cancelled once its loop runs.
@@ -201,7 +204,7 @@ BOOL CEditZoneBasedSite::OnInitDialog()
     using namespace edit_site_detail;
     CEditSite::OnInitDialog();
     CVornaDoc* document = m_pSheet->m_pDocument;
-    const bool hidden = m_pSheet->SiteObject()->IsHidden();
+    const bool hidden = hiddenAllowed(document, m_pSheet->SiteObject()->IsHidden());
     auto* groups = combo(this, 2153);
     if (document)
         for (CVornaZoneGroupRecord* group : document->m_zoneGroups) {
@@ -256,7 +259,7 @@ void CEditZoneBasedSite::fillZones()
     const int at = combo(this, 2153)->GetCurSel();
     if (at < 0)
         return;
-    const bool hidden = m_pSheet->SiteObject()->IsHidden();
+    const bool hidden = hiddenAllowed(m_pSheet->m_pDocument, m_pSheet->SiteObject()->IsHidden());
     const tZoneRecord* current = dynamic_cast<tZoneBasedSiteRecord*>(m_pSheet->Site())->Zone();
     for (CVornaZoneRecord* zone : static_cast<CVornaZoneGroupRecord*>(combo(this, 2153)->GetItemDataPtr(at))->m_members) {
         if (zone->IsHidden() && !hidden)

@@ -1351,11 +1351,22 @@ void CLoadGeodeticSystemSheet::SetSystemType(int type)
         break;
     case kTypePlane:
     case kTypeTM: {
-        CVornaDatumMethodRecord* none = document_->GetNoDatumRecord();
-        tLatLongSiteRecord* site = type == kTypePlane ? static_cast<tLatLongSiteRecord*>(new tPlaneSiteRecord())
-                                                      : static_cast<tLatLongSiteRecord*>(new tTMSiteRecord());
-        temporary_ = new CVornaTemporarySiteRecord(site, none ? none->Datum() : nullptr);
-        temporary_->AddRef();
+        // The caller's system starts the pages when it is of the kind chosen (any system gives
+        // its values to a transverse Mercator choice); otherwise a new site of that kind.
+        if (!csib_.empty()) {
+            temporary_ = new CVornaTemporarySiteRecord(csib_.data(), static_cast<std::uint32_t>(csib_.size()), document_,
+                                                       type == kTypeTM);
+            temporary_->AddRef();
+            if (temporary_->m_nKind != (type == kTypePlane ? kVornaPlaneSite : kVornaTMSite))
+                releaseTemporary();
+        }
+        if (!temporary_) {
+            CVornaDatumMethodRecord* none = document_->GetNoDatumRecord();
+            tLatLongSiteRecord* site = type == kTypePlane ? static_cast<tLatLongSiteRecord*>(new tPlaneSiteRecord())
+                                                          : static_cast<tLatLongSiteRecord*>(new tTMSiteRecord());
+            temporary_ = new CVornaTemporarySiteRecord(site, none ? none->Datum() : nullptr);
+            temporary_->AddRef();
+        }
         system_ = temporary_;
         if (type == kTypePlane) {
             appendPage(kPagePlane);

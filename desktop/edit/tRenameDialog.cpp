@@ -261,7 +261,10 @@ int tRenameDialog::RenamePoints(const tString& text, int mode, int reportWanted,
         tPacketRS rs(static_cast<int>(pointTable));
         std::unique_ptr<tProgressBar> progress;
         try {
-            rs.OpenTable(3);
+            // The rows as they are when the run starts: the run writes each row it renames once
+            // (a cut name twice), and nothing else writes point rows while it runs, so a row is not
+            // read again each time the run moves onto it after writing another.
+            rs.Open(nullptr, ado::adOpenStatic, 3, ado::adCmdTableDirect);
             tSurveyPacket* row = rs.RowPacket();
             int nameField = -1, idField = -1;
             if (!row || !tPacketUtility::FindFieldOfType(row, rename_dialog::kNameField, nameField) ||

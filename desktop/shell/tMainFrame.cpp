@@ -72,6 +72,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_REGISTERED_MESSAGE(shell_messages::EndRemoteSelect(), OnEndRemoteSelect)
     ON_REGISTERED_MESSAGE(shell_messages::DroppedFiles(), OnDroppedFiles)
     ON_REGISTERED_MESSAGE(shell_messages::RestoreWaitCursor(), OnRestoreWaitCursor)
+    ON_MESSAGE(WM_SETCURSOR, OnSetCursor)
     ON_COMMAND_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnMouseTool)
     ON_UPDATE_COMMAND_UI_RANGE(brannock::ID_TOOL_ZOOM_IN, brannock::ID_TOOL_PAN, OnUpdateMouseTool)
     ON_COMMAND_RANGE(brannock::ID_TOOL_6, brannock::ID_TOOL_8, OnMouseTool)
@@ -205,6 +206,15 @@ LRESULT tMainFrame::OnRestoreWaitCursor(WPARAM, LPARAM)
 {
     win::restoreWaitCursor();
     return 0;
+}
+
+LRESULT tMainFrame::OnSetCursor(WPARAM wParam, LPARAM lParam)
+{
+    if (KodrinClient::IsWaitingForVorna())
+        win::restoreWaitCursor();
+    else
+        CMDIFrameWnd::DefWindowProc(WM_SETCURSOR, wParam, lParam);
+    return TRUE;
 }
 
 LRESULT tMainFrame::OnDroppedFiles(WPARAM wParam, LPARAM lParam)

@@ -145,6 +145,9 @@ public:
     // "VornaRestoreWaitCursor" (the coordinate system selection wizard, as it finishes): shows the
     // wait cursor again when an operation still wants it; answers 0.
     LRESULT OnRestoreWaitCursor(WPARAM, LPARAM);
+    // WM_SETCURSOR: while the data engine waits for the coordinate system database component the
+    // wait cursor is shown again over the frame; otherwise the frame's own processing. Answers TRUE.
+    LRESULT OnSetCursor(WPARAM wParam, LPARAM lParam);
     // Message 2263: the plan views redraw.
     LRESULT OnRedrawPlanViews(WPARAM, LPARAM);
 

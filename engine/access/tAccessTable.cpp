@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -589,6 +590,9 @@ struct tAccessTable::Statements {
     // The row Read read last, until this table object writes: its columns stored as nulls ('1').
     long lastRead = 0;
     std::string lastReadNulls;
+    // The same of the rows ReadTogether read last, by id, each until this table object writes it.
+    std::unordered_map<long, std::string> togetherNulls;
+    std::unique_ptr<ado::Statement> together;
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
@@ -888,6 +892,57 @@ void tAccessTable::ForEachRow(void* row, const std::function<bool()>& visit)
     VisitRows(*statements_->all, row, visit);
 }
 
+void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit)
+{
+    if (!Bind()) return;
+    Statements& s = *statements_;
+    s.togetherNulls.clear();
+    if (ids.empty()) return;
+    if (!s.together) {
+        std::string markers;
+        for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
+        s.together = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM [" + AccessTableName(type_) +
+                                                                                  "] WHERE [" + names_[0] + "] IN (" +
+                                                                                  markers + ") ORDER BY [" + names_[0] + "]");
+    }
+    const size_t n = layout_->columns.size();
+    for (size_t first = 0; first < ids.size(); first += kReadTogether) {
+        // Each turn's rows are read before the first is visited, so that a visitor may write;
+        // the markers past the last id repeat it.
+        const size_t last = std::min(ids.size(), first + kReadTogether);
+        for (size_t i = 0; i < kReadTogether; ++i)
+            s.together->BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
+        std::string packed;
+        std::vector<long> read;
+        while (s.together->Step()) {
+            const long id = static_cast<long>(s.together->ColumnInt(0));
+            if (!PackRow(*s.together, packed)) continue;
+            std::string nulls(n, '0');
+            for (size_t i = 0; i < n; ++i)
+                if (s.together->ColumnKind(static_cast<int>(i)) == ado::Statement::kNull) nulls[i] = '1';
+            s.togetherNulls[id] = std::move(nulls);
+            read.push_back(id);
+        }
+        s.together->Reset();
+        const char* at = packed.data();
+        for (size_t k = 0; k < read.size(); ++k) {
+            at = AccessUnpackRow(*layout_, at, row);
+            ToSI(row);
+            if (!visit()) return;
+        }
+    }
+}
+
+std::vector<long> tAccessTable::IDs()
+{
+    std::vector<long> ids;
+    if (!Bind()) return ids;
+    ado::Statement st(context_->Connection(),
+                      "SELECT [" + names_[0] + "] FROM [" + AccessTableName(type_) + "] ORDER BY [" + names_[0] + "]");
+    while (st.Step()) ids.push_back(static_cast<long>(st.ColumnInt(0)));
+    return ids;
+}
+
 bool tAccessTable::HasRows()
 {
     if (!Bind()) return false;
@@ -1044,6 +1099,13 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
             if (columns[i] == '1' && s.lastReadNulls[i] == '1') mark(i);
         return true;
     }
+    if (const auto together = s.togetherNulls.find(id);
+        together != s.togetherNulls.end() && together->second.size() == columns.size()) {
+        // As ReadTogether read it, with no write of the row through this table since.
+        for (size_t i = 0; i < columns.size(); ++i)
+            if (columns[i] == '1' && together->second[i] == '1') mark(i);
+        return true;
+    }
     std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
     if (!st) {
         std::string list;
@@ -1165,6 +1227,7 @@ long tAccessTable::DeleteWhere(int column, long value)
         affected = st->Execute();
     }
     statements_->lastRead = 0;
+    statements_->togetherNulls.clear();
     if (affected > 0 && type_ >= 0 && type_ < 128) {
         ++gAccessGenerations[type_];
         ++ownWrites_;
@@ -1243,6 +1306,7 @@ const unsigned char* tAccessTable::ToDatabase(const void* row)
 void tAccessTable::Publish(int kind, long id)
 {
     statements_->lastRead = 0;
+    if (!statements_->togetherNulls.empty()) statements_->togetherNulls.erase(id);
     if (type_ >= 0 && type_ < 128) {
         ++gAccessGenerations[type_];
         ++ownWrites_;

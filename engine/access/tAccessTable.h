@@ -77,6 +77,15 @@ public:
     void ForEachNamed(int column, const std::string& name, void* row, const std::function<bool()>& visit);
     // Every row, in id order.
     void ForEachRow(void* row, const std::function<bool()>& visit);
+    // The rows of the ids (an id without a row is passed over), each read as Read reads it and
+    // handed to the visitor, through one statement for every kReadTogether ids in turn (the rows
+    // of a turn in id order).
+    // What Read keeps of the row it read for UpdateFrom (its stored nulls) is kept of each of
+    // these rows, until this table object writes that row or another ReadTogether reads.
+    void ReadTogether(const std::vector<long>& ids, void* row, const std::function<bool()>& visit);
+    static constexpr size_t kReadTogether = 256;
+    // The id of every row, in id order.
+    std::vector<long> IDs();
     // Whether the table holds a row (false when it cannot be read).
     bool HasRows();
     // Appends the row (its id column is given by the database); the new id, 0 when refused.

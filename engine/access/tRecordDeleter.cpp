@@ -25,6 +25,7 @@ std::uint64_t tRecordDeleter::OtherWritesNow()
 void tRecordDeleter::Touch(long pointID)
 {
     if (holdersKnown_) touched_.insert(pointID);
+    if (!ahead_.empty()) ahead_.erase(pointID);
 }
 
 void tRecordDeleter::FindCoordinateHolders()
@@ -297,7 +298,32 @@ void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl
     DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);
 }
 
-int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row) { return Points().Read(pointID, &row); }
+void tRecordDeleter::ReadPointsAhead(const std::vector<long>& ids)
+{
+    ahead_.clear();
+    aheadMarks_ = MarksOf(Points());
+    aheadOthers_ = OtherWritesNow();
+    tZorPointTbl row{};
+    Points().ReadTogether(ids, &row, [&] {
+        ahead_[row.PointID] = row;
+        return true;
+    });
+}
+
+int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row)
+{
+    if (!ahead_.empty()) {
+        const auto at = ahead_.find(pointID);
+        if (at != ahead_.end() && OnlyOwnWritesSince(Points(), aheadMarks_) && OtherWritesNow() == aheadOthers_) {
+            // The point's own writes went through Touch, which dropped its row.
+            row = at->second;
+            ahead_.erase(at);
+            return 1;
+        }
+        if (at != ahead_.end()) ahead_.clear();
+    }
+    return Points().Read(pointID, &row);
+}
 
 void tRecordDeleter::Update(const tZorPointTbl& point, const tZorPointTbl* stored)
 {

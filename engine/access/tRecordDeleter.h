@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 class tRecordDeleter : public tRecordFinder {
 public:
@@ -39,6 +41,14 @@ public:
     void Update(const tZorPointTbl& point, const tZorPointTbl* stored = nullptr);
     // The point's row as stored (as Update takes it); 0 when there is none.
     int ReadStoredPoint(long pointID, tZorPointTbl& row);
+    // For a task that reads many points in a known order: the stored rows of the ids are read
+    // now, together (tAccessTable::ReadTogether), and ReadStoredPoint gives each of them from
+    // what was read, once, while this deleter has not expanded, disabled or written that point
+    // and no point row was written other than through this deleter. The rows of an earlier call
+    // not yet given are dropped.
+    void ReadPointsAhead(const std::vector<long>& ids);
+    // The id of every stored point, in id order.
+    std::vector<long> PointIDs() { return Points().IDs(); }
     // For a task over many points that adds no observation or position solution rows while it
     // runs (a coordinate transformation): an observation or solution table that holds no row when
     // it is first searched is not searched again by this deleter. The coordinate tables are
@@ -104,4 +114,8 @@ private:
     std::unordered_set<long> holders_, touched_;
     WriteMarks neMarks_, llMarks_;
     std::uint64_t holdersOthers_ = 0;
+    // ReadPointsAhead: the rows read and not yet given, and the point table's writes then.
+    std::unordered_map<long, tZorPointTbl> ahead_;
+    WriteMarks aheadMarks_;
+    std::uint64_t aheadOthers_ = 0;
 };

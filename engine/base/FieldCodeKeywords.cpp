@@ -15,10 +15,11 @@ struct FieldCodeRun {
     unsigned firstText;
 };
 
-// Text numbers by field code: code a to b take texts x, x+1, ...
+// Text numbers by field code: code a to b take texts x, x+1, ... Codes 36 to 40 are reserved and
+// have no keyword.
 constexpr FieldCodeRun kFieldCodeRuns[] = {
     {0, 2, 354}, {3, 3, 1385}, {4, 4, 357}, {5, 5, 59472}, {6, 7, 1383}, {8, 8, 1772}, {9, 13, 358},
-    {14, 17, 422}, {18, 22, 363}, {23, 25, 463}, {26, 34, 454}, {35, 35, 368}, {36, 40, 1460},
+    {14, 17, 422}, {18, 22, 363}, {23, 25, 463}, {26, 34, 454}, {35, 35, 368},
     {41, 42, 466}, {43, 43, 429}, {44, 46, 426}, {47, 47, 50569}, {48, 48, 369}, {49, 49, 371},
     {50, 50, 370}, {51, 51, 372}, {52, 54, 50570}, {55, 60, 373}, {61, 61, 382}, {62, 62, 384},
     {63, 63, 2156}, {64, 65, 385}, {66, 66, 578}, {67, 67, 50243}, {68, 69, 2141}, {70, 74, 388},
@@ -110,7 +111,12 @@ bool ExpandIncludeFileName(tString& name)
         const tString* keyword = FieldCodeKeyword(code, 1);
         if (!keyword || keyword->IsEmpty() || lower.Find(keyword->GetString()) != 0) continue;
         tString rest = name.Mid(keyword->GetLength());
-        if (!rest.IsEmpty() && rest[0] == '\\') rest = rest.Mid(1);
+        // A keyword that is also a qualifier ends without the colon: the colon after it (the
+        // closing bracket's) goes with it. Then one separator; the rest's backslashes (templates
+        // written for the Windows folders) become this system's separator.
+        if ((*keyword)[keyword->GetLength() - 1] != ':' && !rest.IsEmpty() && rest[0] == ':') rest = rest.Mid(1);
+        if (!rest.IsEmpty() && (rest[0] == '\\' || rest[0] == '/')) rest = rest.Mid(1);
+        rest = rest.Replace("\\", "/");
         const tString folder = code == 197 ? tOSDirectory::Home()
                              : code == 0   ? tOSDirectory::System()
                                            : tOSDirectory::CurrentProject();

@@ -5,6 +5,7 @@
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tdserver.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/win/WaitCursor.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeSettings.h"
 #include "engine/macros/tMacros.h"
@@ -159,7 +160,17 @@ void KodrinClient::DragHandler() { Server()->DragHandler(); }
 IDispatch* KodrinClient::TheVornaInterface() { return g_kodrinVornaDispatch; }
 void KodrinClient::SetVornaInterface(IDispatch* dispatch) { g_kodrinVornaDispatch = dispatch; }
 long KodrinClient::IsWaitingForVorna() { return g_kodrinWaitingForVorna; }
-void KodrinClient::SetWaitingForVorna(long busy) { g_kodrinWaitingForVorna = busy; }
+void KodrinClient::SetWaitingForVorna(long busy)
+{
+    // The wait cursor is wanted for as long as the flag is set (the main frame shows it again
+    // whenever the pointer comes back over it meanwhile).
+    const bool was = g_kodrinWaitingForVorna != 0;
+    g_kodrinWaitingForVorna = busy;
+    if (!was && busy)
+        win::beginWaitCursor();
+    else if (was && !busy)
+        win::endWaitCursor();
+}
 
 // ---- KodrinMasterClient
 

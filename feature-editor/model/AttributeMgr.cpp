@@ -309,3 +309,11 @@ void TFeatureCodeAttributes::WriteToDictionary(TSusxddfState& w) const
         if (a)
             a->WriteToDictionary(w);
 }
+
+std::string TMenuAttribute::DisplayTypeName() const { return LoadLangString(22701); }
+std::string TNumericAttribute::DisplayTypeName() const { return LoadLangString(22703); }
+std::string TTextAttribute::DisplayTypeName() const { return LoadLangString(22705); }
+std::string TDateAttribute::DisplayTypeName() const { return LoadLangString(22707); }
+std::string TTimeAttribute::DisplayTypeName() const { return LoadLangString(22709); }
+std::string TFileNameAttribute::DisplayTypeName() const { return LoadLangString(22711); }
+std::string TSeparatorAttribute::DisplayTypeName() const { return LoadLangString(22713); }

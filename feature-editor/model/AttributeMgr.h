@@ -19,6 +19,8 @@ public:
     virtual void WriteSource(TStringList& lines) const;
     virtual bool IsEqual(const TAttributeBase& other) const;
     virtual std::string TypeName() const = 0;
+    // The type's name for the user, from the language library.
+    virtual std::string DisplayTypeName() const = 0;
     // The kind word of the ";<-- ATTRIBUTE" line.
     virtual std::string KindWord() const = 0;
     // The property lines after the name, comment and field entry.
@@ -47,6 +49,7 @@ public:
     void Assign(const TAttributeBase& source) override;
     bool IsEqual(const TAttributeBase& other) const override;
     std::string TypeName() const override { return "Menu"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "MENU"; }
     void WriteOwnLines(TStringList& lines) const override;
     void WriteToDictionary(TSusxddfState& writer) const override;
@@ -61,6 +64,7 @@ public:
     void Assign(const TAttributeBase& source) override;
     bool IsEqual(const TAttributeBase& other) const override;
     std::string TypeName() const override { return "Numeric"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "NUMERIC"; }
     void WriteOwnLines(TStringList& lines) const override;
     void WriteToDictionary(TSusxddfState& writer) const override;
@@ -74,6 +78,7 @@ public:
     void Assign(const TAttributeBase& source) override;
     bool IsEqual(const TAttributeBase& other) const override;
     std::string TypeName() const override { return "Text"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "TEXT"; }
     void WriteOwnLines(TStringList& lines) const override;
     void WriteToDictionary(TSusxddfState& writer) const override;
@@ -86,6 +91,7 @@ public:
     void Assign(const TAttributeBase& source) override;
     bool IsEqual(const TAttributeBase& other) const override;
     std::string TypeName() const override { return "Date"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "DATE"; }
     void WriteOwnLines(TStringList& lines) const override;
     void WriteToDictionary(TSusxddfState& writer) const override;
@@ -99,6 +105,7 @@ public:
     void Assign(const TAttributeBase& source) override;
     bool IsEqual(const TAttributeBase& other) const override;
     std::string TypeName() const override { return "Time"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "TIME"; }
     void WriteOwnLines(TStringList& lines) const override;
     void WriteToDictionary(TSusxddfState& writer) const override;
@@ -110,6 +117,7 @@ class TFileNameAttribute : public TAttributeBase {
 public:
     using TAttributeBase::TAttributeBase;
     std::string TypeName() const override { return "File name"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "FILE NAME"; }
     void WriteOwnLines(TStringList&) const override {}
     void WriteToDictionary(TSusxddfState& writer) const override;
@@ -119,6 +127,7 @@ class TSeparatorAttribute : public TAttributeBase {
 public:
     using TAttributeBase::TAttributeBase;
     std::string TypeName() const override { return "Separator"; }
+    std::string DisplayTypeName() const override;
     std::string KindWord() const override { return "SEPARATOR"; }
     void WriteOwnLines(TStringList&) const override {}
     void WriteToDictionary(TSusxddfState& writer) const override;

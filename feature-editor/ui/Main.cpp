@@ -229,7 +229,7 @@ TfrmMain::TfrmMain(TComponent* owner, std::vector<std::string> arguments) : TAut
     cmdSave->Title = LoadLangString(22683);
     cmdSave->Filter = LoadLangString(22684);
     cmdSave->DefaultExt = "fcl";
-    cmdSave->Options = ofOverwritePrompt | ofPathMustExist | ofHideReadOnly;
+    cmdSave->Options = ofOverwritePrompt | ofPathMustExist | ofHideReadOnly | ofNoReadOnlyReturn;
     cmdImport = new TResOpenDialog(this);
     cmdImport->SetName("cmdImport");
     cmdImport->Title = LoadLangString(22687);
@@ -240,7 +240,7 @@ TfrmMain::TfrmMain(TComponent* owner, std::vector<std::string> arguments) : TAut
     cmdExport->SetName("cmdExport");
     cmdExport->Title = LoadLangString(22689);
     cmdExport->DefaultExt = "ddf";
-    cmdExport->Options = ofOverwritePrompt | ofPathMustExist | ofHideReadOnly;
+    cmdExport->Options = ofOverwritePrompt | ofPathMustExist | ofHideReadOnly | ofNoReadOnlyReturn;
 
     OnActivate = [this](TObject*) { FormActivate(); };
     OnCloseQuery = [this](TObject*, bool& canClose) { canClose = FormCloseQuery(); };

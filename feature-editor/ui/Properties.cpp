@@ -974,7 +974,7 @@ void TfrmProperties::butOKClick()
     const bool borrowed = chkActionsOf->Checked();
     if (borrowed) {
         if (StripSpaces(lstActionsOf->Text()) != LoadLangString(22058))
-            if (const TFeatureCode* f = ResolveActionsOf(lstActionsOf->Text(), &code, false, false))
+            if (const TFeatureCode* f = ResolveActionsOf(lstActionsOf->Text(), &code, true, false))
                 code.ActionsOf = f->Name;
     } else {
         code.ActionsOf.clear();
@@ -1045,7 +1045,7 @@ void TfrmProperties::AddAttributeRow(TAttributeBase& attribute, int index)
 {
     TListItem* row = lstAttributes->Add();
     row->SetCaption(attribute.Name);
-    row->SubItems = {attribute.TypeName()};
+    row->SubItems = {attribute.DisplayTypeName()};
     int image = -1;
     const auto& classes = AttributeClasses();
     for (std::size_t c = 0; c < classes.size(); ++c)

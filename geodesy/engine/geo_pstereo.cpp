@@ -93,7 +93,9 @@ std::int16_t pstereoToGeographic(std::int16_t instance, const grid_position* in,
     if (std::isnan(tau))
         return kPsNoConvergence;
     const double phi = std::atan(tau);
-    const double lambda = r.lambdac + (rho != 0 ? std::atan2(x, -y) : 0.0);
+    // The pole itself gives the longitude a quarter turn from the central meridian, as the
+    // quadrant rule does for a point on the grid's x axis.
+    const double lambda = r.lambdac + (rho != 0 ? std::atan2(x, -y) : geokind::kPi / 2);
     out->latitude = sign * phi;
     out->longitude = geokind::wrap(sign * lambda);
     return geokind::finish(in, out, -1604);

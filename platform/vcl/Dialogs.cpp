@@ -3,6 +3,8 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 
+#include <sys/stat.h>
+
 bool TOpenDialog::Execute()
 {
     CFileChoice c;
@@ -24,8 +26,20 @@ bool TOpenDialog::Execute()
         c.flags |= OFN_ALLOWMULTISELECT;
     if (Options & ofHideReadOnly)
         c.flags |= OFN_HIDEREADONLY;
+    if (Options & ofNoReadOnlyReturn)
+        c.flags |= OFN_NOREADONLYRETURN;
     if (!AfxGetChooser().ChooseFile(c) || c.chosen.empty())
         return false;
+    if (Options & ofNoReadOnlyReturn)
+        for (const CString& s : c.chosen) {
+            struct stat st {};
+            if (::stat(s.GetString(), &st) == 0 && S_ISREG(st.st_mode) &&
+                (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+                AfxMessageBox((std::string(s.GetString()) + " is read-only.\nUse a different name.").c_str(),
+                              MB_OK | MB_ICONEXCLAMATION);
+                return false;
+            }
+        }
     Files.clear();
     for (const CString& s : c.chosen)
         Files.emplace_back(s.GetString());
@@ -51,12 +65,13 @@ bool TOpenDialog::SetProperty(const std::string& name, const TPropValue& value)
     else if (std::string_view(name) == "Options") {
         if (value.kind != TPropValue::Set)
             throw EReadError("Invalid property value: a set expected");
-        static const char* const names[] = {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofAllowMultiSelect",
-                                            "ofPathMustExist", "ofFileMustExist", "ofCreatePrompt", "ofEnableSizing"};
+        static const char* const names[] = {"ofReadOnly",      "ofOverwritePrompt", "ofHideReadOnly",
+                                            "ofAllowMultiSelect", "ofPathMustExist", "ofFileMustExist",
+                                            "ofCreatePrompt",  "ofEnableSizing",    "ofNoReadOnlyReturn"};
         Options = 0;
         for (const std::string& item : value.items) {
             bool found = false;
-            for (unsigned b = 0; b < 8; ++b)
+            for (unsigned b = 0; b < 9; ++b)
                 if (item == names[b]) {
                     Options |= 1u << b;
                     found = true;

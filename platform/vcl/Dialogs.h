@@ -15,6 +15,8 @@ enum TOpenOptionFlag : unsigned {
     ofFileMustExist = 32,
     ofCreatePrompt = 64,
     ofEnableSizing = 128,
+    // A chosen file that exists and is read-only (no write permission bit) is refused.
+    ofNoReadOnlyReturn = 256,
 };
 using TOpenOptions = unsigned;
 

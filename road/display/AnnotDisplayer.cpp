@@ -196,21 +196,23 @@ bool TAnnotDisplayer::LayoutPointAnnotation(const TPointRecord& point, const TTe
     for (int i = 1; i <= n; ++i) {
         TAnnotLine& line = L.Lines[static_cast<std::size_t>(i - 1)];
         const double b = n == 1 ? -L.Height : (2.0 * i - n) * L.Height * 0.5 - L.Height;
-        const double sx = L.AnchorX + L.OffsetAlong - b * L.Sin * xd;
-        const double sy = L.AnchorY + L.OffsetAcross + b * L.Cos * yd;
+        // Angles are bearings (pi/2 writes along the first axis): the text runs along (sin, cos)
+        // and lines step across it along (-cos, sin).
+        const double sx = L.AnchorX + L.OffsetAlong - b * L.Cos * xd;
+        const double sy = L.AnchorY + L.OffsetAcross + b * L.Sin * yd;
         if (split) {
             // The integer part ends at the anchor plus the offset, the decimals start there.
             double ex = L.AnchorX + L.OffsetAlong, ey = L.AnchorY + L.OffsetAcross;
             if (L.AutoOffset)
                 ey -= L.OffsetAcross;
             const double wi = Width(line.Label, style, L.Height);
-            line.LabelX = ex - wi * L.Cos, line.LabelY = ey - wi * L.Sin;
+            line.LabelX = ex - wi * L.Sin, line.LabelY = ey - wi * L.Cos;
             line.ValueX = ex, line.ValueY = ey;
             continue;
         }
         line.LabelX = sx, line.LabelY = sy;
         const double shift = L.ColumnWidth - Width(line.Value, style, L.Height);
-        line.ValueX = sx + shift * L.Cos, line.ValueY = sy + shift * L.Sin;
+        line.ValueX = sx + shift * L.Sin, line.ValueY = sy + shift * L.Cos;
     }
     return n > 0 && L.LongestText > 0;
 }

@@ -38,6 +38,15 @@ TDQMModel* TDQMModelManager::NewModel(const std::string& name, int xKind, int yK
     return models_.back().get();
 }
 
+bool ModelConfigurationExists(const std::string& name)
+{
+    const std::string key = ModelNameKey(name);
+    for (const char* known : {"PLAN", "XS", "LS", "SUPER"})
+        if (key == ModelNameKey(known))
+            return true;
+    return false;
+}
+
 TDQMModel* TDQMModelManager::CreateModel(const std::string& name)
 {
     if (name == "PLAN")

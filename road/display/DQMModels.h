@@ -46,6 +46,9 @@ private:
 // The program's model manager (it lives to the end of the process; the project finalisers free its
 // models), and the models the project initialisers and display windows keep.
 TDQMModelManager& ModelManager();
+// Whether a display model configuration of that name exists (the four kinds a model is made as:
+// "PLAN", "XS", "LS", "SUPER"), without regard to case.
+bool ModelConfigurationExists(const std::string& name);
 struct TProgramModels {
     TDQM* Plan = nullptr;
     TDQM* CrossSection = nullptr;

@@ -9,6 +9,12 @@
 #include "road/display/DQMModels.h"
 #include "road/display/DQMgraph.h"
 #include "road/display/DisplayForms.h"
+#include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/RoadStatus.h"
+#include "road/display/PointNames.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/display/PanToForms.h"
 #include "road/display/MapTools.h"
 #include "road/display/PropertyEditor.h"
@@ -126,6 +132,8 @@ void InstallDisplayWindowSeams()
         lx = f->MapSurface->LimitX, ly = f->MapSurface->LimitY;
         return true;
     };
+    // The saved views of a project name the model configuration they were saved with.
+    s.ModelConfigurationExists = [](const std::string& typeName) { return ModelConfigurationExists(typeName); };
     s.CurrentDisplayModel = []() -> const void* {
         TDisplayManager* m = DisplayManager();
         return m && m->CurrentDisplay ? static_cast<const void*>(m->CurrentDisplay->Model()) : nullptr;
@@ -151,6 +159,93 @@ void InstallDisplayWindowSeams()
     s.RedrawAllDisplays = [] {
         if (DisplayManager())
             DisplayManager()->RefreshAll();
+    };
+    // The statistics of the current view's model: its live points, cad points, lines, curves,
+    // arcs, rays and texts, and its terrain triangles.
+    s.CurrentModelEntityCounts = [](long counts[8]) {
+        TDisplayManager* m = DisplayManager();
+        TDQMDisplayBaseForm* f = m ? m->CurrentDisplay : nullptr;
+        TDQM* model = f ? f->Model() : nullptr;
+        if (!model || !model->FEntityManager)
+            return false;
+        TEntityManager& store = *model->FEntityManager;
+        const int kinds[7] = {ekPoint, ekCadPoint, ekLine, ekCurve, ekArc, ekRay, ekText};
+        for (int k = 0; k < 7; ++k) {
+            long live = 0;
+            for (std::int32_t id = 1; id <= store.Count(kinds[k]); ++id)
+                if (store.IsLive(kinds[k], id))
+                    ++live;
+            counts[k] = live;
+        }
+        counts[7] = store.SurfaceTriangleCount;
+        return true;
+    };
+    // The points of a project's ROADPTS file, as an automation client opens the project: on their
+    // layer (added when missing, shown, made the only current one) with their fixed style; the
+    // current window fitted to its model and the plan's spatial index rebuilt after.
+    s.BeginRoadPoints = [](const std::string& layer) {
+        TDQM* plan = ProgramModels().Plan;
+        if (!plan || !plan->FLayerManager)
+            return false;
+        TLayerManager& layers = *plan->FLayerManager;
+        if (layers.IndexOfLayer(layer) <= 0)
+            layers.AddLayer(layer);
+        if (layers.IndexOfLayer(layer) <= 0)
+            return false;
+        layers.ShowLayer(layer, false);
+        layers.SetCurrentLayer(layer, true);
+        return true;
+    };
+    s.AddRoadPoint = [](double north, double east, double height, const std::string& name) {
+        TDQM* plan = ProgramModels().Plan;
+        if (!plan || !plan->FEntityManager || !plan->FLayerManager)
+            return false;
+        TPointStyleRec style{};
+        style.Symbol = 2;
+        style.SymbolSize = {0, 1.0};
+        style.Colour = 1;
+        SetCurrentPointAttributes(StyleBytes(style));
+        if (!FindOrAddPointStyle())
+            return false;
+        TPointRecord r;
+        TEntityManager::InitEntityRecord(r);
+        r.Coords[0] = east;
+        r.Coords[1] = north;
+        r.Coords[2] = height;
+        r.H.Layer = static_cast<std::int16_t>(plan->FLayerManager->CurrentLayerSet());
+        r.H.Style = static_cast<std::int16_t>(GetCurrentPointStyle());
+        std::int32_t id = 0;
+        if (plan->FEntityManager->AddEntityRaw(ekPoint, &r, id) != 0 || id <= 0)
+            return false;
+        if (!name.empty() && plan->FPointNameManager)
+            plan->FPointNameManager->SetPointName(id, name);
+        return true;
+    };
+    s.EndRoadPoints = [] {
+        TDQM* plan = ProgramModels().Plan;
+        if (!plan)
+            return;
+        TDisplayManager* m = DisplayManager();
+        if (TDQMDisplayBaseForm* f = m ? m->CurrentDisplay : nullptr; f && f->Model()) {
+            f->Model()->SetCurrentView(f->View());
+            f->Model()->FViewManager->ZoomExtents(true, true);
+        }
+        plan->Rebuild();
+    };
+    // A deleted road's plan layers and its road information flags (group 5, the roads that exist;
+    // group 2).
+    s.LayerExists = [](const std::string& layer) {
+        TDQM* plan = ProgramModels().Plan;
+        return plan && plan->FLayerManager && plan->FLayerManager->IndexOfLayer(layer) > 0;
+    };
+    s.DeleteLayerEntities = [](const std::string& layer) {
+        TDQM* plan = ProgramModels().Plan;
+        if (plan && plan->FLayerManager && plan->FEntityManager && plan->FLayerManager->IndexOfLayer(layer) > 0)
+            plan->FEntityManager->DeleteLayerWithEntities(layer);
+    };
+    s.ClearRoadInfoFlags = [](int road) {
+        SetRoadInfoFlag(road, 5, 0);
+        SetRoadInfoFlag(road, 2, 0);
     };
     s.CreatePropertyEditorForm = []() -> TCustomForm* { return CreatePropertyEditorForm(); };
     s.PropertyEditorVisible = [] { return PropertyEditorForm() && PropertyEditorForm()->Visible(); };

@@ -113,6 +113,9 @@ void InstallDisplayModelSeams()
     shell.StopPlanDisplay = [] { CloseStationDataLock(); };
     TRoadDataSeams& road = RoadDataSeams();
     road.ShowError = DQMShowError;
+    // The road data's progress lines (reading and writing the road's files, computing its
+    // sections): the main window's message line; an empty text clears it.
+    road.ShowMessageText = ShowMessageText;
     // The road data's questions with OK and Cancel (a road exported without templates, a
     // template library deleted): without this box they answered Cancel unasked.
     road.ConfirmOkCancel = ConfirmOKCancel;

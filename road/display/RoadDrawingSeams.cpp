@@ -13,6 +13,8 @@
 #include "road/display/TextDisplayer.h"
 #include "road/display/ViewManager.h"
 #include "road/roaddata/LongSectionUpkeep.h"
+#include "road/roaddata/NatXSDatabase.h"
+#include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/shell/units/CurStyles.h"
@@ -245,6 +247,33 @@ void DeleteSectionEntityOf(TDQM* model, std::int32_t id)
     store.DeleteCurrent(ekText);
 }
 
+// A point of a natural cross-section shown in the plan: a point entity of class 6 on the default
+// layer with its station and offset, the current road's number and the surface's label as its
+// name; the new id out, false when the model refuses it.
+bool AddNaturalPlanPoint(TDQM* model, const TNatPlanPoint& point, std::int32_t& id)
+{
+    id = 0;
+    if (!model || !model->FEntityManager || !model->FLayerManager)
+        return false;
+    TLayerManager& layers = *model->FLayerManager;
+    if (layers.IndexOfLayer(DefaultLayerName()) > 0)
+        layers.SetCurrentLayer(DefaultLayerName(), true);
+    TPointRecord r;
+    TEntityManager::InitEntityRecord(r);
+    r.PointClass = 6;
+    r.Spare = point.road > 0 ? static_cast<std::uint8_t>(point.road & 0xFF) : 0;
+    const double coords[5] = {point.east, point.north, point.height == RoadNull ? NullValue : point.height,
+                              point.station, point.offset};
+    std::memcpy(r.Coords, coords, sizeof r.Coords);
+    const std::size_t n = std::min<std::size_t>(point.name.size(), sizeof r.Name);
+    r.NameLength = static_cast<std::uint8_t>(n);
+    std::memcpy(r.Name, point.name.data(), n);
+    r.H.Layer = static_cast<std::int16_t>(layers.CurrentLayerSet());
+    r.H.Style = static_cast<std::int16_t>(GetCurrentPointStyle());
+    r.H.TextStyle = static_cast<std::int16_t>(GetCurrentTextStyle());
+    return model->FEntityManager->AddEntityRaw(ekPoint, &r, id) == 0 && id > 0;
+}
+
 void Redraw(TDQM* model)
 {
     if (model && DisplayManager())
@@ -265,6 +294,39 @@ void InstallRoadDrawingSeams()
     s.DeletePlanCadPoint = [](std::int32_t id) { DeleteCadPoint(ProgramModels().Plan, id); };
     s.UseStringLineStyle = UseStyleBlock;
     InstallStringStyleSeams();
+    // The plan point entities of the natural and design cross-sections: whether a plan point
+    // (positive id) or a temporary cad point (negative id) exists, the natural section points
+    // shown in the plan and their deletion (class 6 only), and the layer states the natural
+    // section computation saves and restores around its run.
+    s.EntityExists = [](long id) {
+        TDQM* plan = ProgramModels().Plan;
+        return plan && plan->FEntityManager && id > 0 && plan->FEntityManager->EntityExists(static_cast<std::int32_t>(id)) != 0;
+    };
+    s.SecondModelEntityExists = [](long id) {
+        TDQM* plan = ProgramModels().Plan;
+        return plan && plan->FEntityManager && id < 0 && plan->FEntityManager->EntityExists(static_cast<std::int32_t>(id)) != 0;
+    };
+    s.AddNatPlanPoint = [](const TNatPlanPoint& point, std::int32_t& id) {
+        return AddNaturalPlanPoint(ProgramModels().Plan, point, id);
+    };
+    s.DeleteNatPlanPoint = [](std::int32_t id) {
+        TDQM* plan = ProgramModels().Plan;
+        if (!plan || !plan->FEntityManager || id <= 0 || plan->FEntityManager->EntityExists(id) == 0)
+            return;
+        TPointRecord p;
+        plan->FEntityManager->GetPointRecord(id, p);
+        if (p.PointClass == 6)
+            DeleteCadPoint(plan, id);
+    };
+    s.SavePlanLayerStates = [] {
+        TDQM* plan = ProgramModels().Plan;
+        return plan && plan->FLayerManager && plan->FLayerManager->PushLayerFlags();
+    };
+    s.RestorePlanLayerStates = [](int mask) {
+        TDQM* plan = ProgramModels().Plan;
+        if (plan && plan->FLayerManager)
+            plan->FLayerManager->PopLayerFlags(mask == 255);
+    };
     s.MakeAlignmentLayerCurrent = [] { MakeOnlyCurrent(ProgramModels().Plan, LoadLangString(AlignmentLayerText)); };
     // The long section: chainage is the model's fourth value, the level its third.
     s.AddSectionCadPoint = [](std::uint32_t key, double chainage, double level, std::int32_t& id) {

@@ -3,6 +3,8 @@
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/display/DisplayForms.h"
+#include "road/display/DisplayUtils.h"
+#include "road/display/ViewManager.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
@@ -18,6 +20,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/SectionCompute.h"
+#include "road/shell/PellamState.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
@@ -301,6 +304,24 @@ void InstallSectionDrawingSeams()
         surface->CentreOn(x, y + levelChange);
     };
     s.RedrawSectionView = [] { RedrawSectionModel(); };
+    // The computation's hooks around a zoom to the view's extents (the string layer kept out of
+    // them); none given puts the view manager's own back.
+    s.SetSectionViewHooks = [](std::function<void()> before, std::function<void()> after) {
+        TDQM* model = SectionModel();
+        if (!model || !model->FViewManager) return;
+        model->FViewManager->SetBeforeExtentsHook(before ? std::move(before) : [] {});
+        model->FViewManager->SetAfterExtentsHook(std::move(after));
+    };
+    // A computation's progress in the main window's status bar, and the hourglass while it runs.
+    s.ShowStatusText = [](const std::string& text) {
+        if (PellamState().Hooks.StatusText) PellamState().Hooks.StatusText(text);
+    };
+    s.SetBusyCursor = [](bool busy) {
+        if (busy)
+            PushCursor(0);
+        else
+            PopCursor();
+    };
 }
 
 // ---- Properties of design lines and points ----

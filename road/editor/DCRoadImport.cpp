@@ -78,6 +78,8 @@ bool ReadWholeFile(const std::string& path, std::string& text)
     return !in.bad();
 }
 
+constexpr unsigned CentreLineNotWrittenText = 59832;
+
 void ShowImportText(int text, double station = ClineNull)
 {
     std::string t = LoadLangString(static_cast<unsigned>(text));
@@ -516,7 +518,14 @@ bool ExportCentreLineFile(const std::string& fileName)
     }
     file.templates = ClineTemplatesOfSections(file.sections);
     file.supers = SupersFromRoad();
-    return WriteCentreLineFile(target, file, vips, TClineWriteOptions{RoadImportFiles().zeroAzimuth, false, !skin}) == 0;
+    // Construction lines are offered by the template editor outside the simplified program, and
+    // are marked so there.
+    const int written = WriteCentreLineFile(target, file, vips, TClineWriteOptions{RoadImportFiles().zeroAzimuth, !skin, !skin});
+    if (written == 22048)
+        ShowImportText(22048);
+    else if (written != 0)
+        RoadDataShowError(FormatLangMessage(LoadLangString(CentreLineNotWrittenText), {target}, true));
+    return written == 0;
 }
 
 bool ImportRoadFromDCFile(bool /*automatic*/)

@@ -119,6 +119,18 @@ void InstallPlanMarkHooks()
     if (!RoadDataSeams().MarkLongSectionPoint)
         RoadDataSeams().MarkLongSectionPoint = [](double chainage, double level) { AddStationMarkTo(true, 0, chainage, level); };
     if (!VertShiftHooks().AddMark) VertShiftHooks().AddMark = MarkLongSection;
+    // The section computation's marks: the plan position of each section it computes, and in the
+    // long section the reviewed station at the profile's level.
+    if (!RoadDataSeams().MarkPlanPoint)
+        RoadDataSeams().MarkPlanPoint = [](double north, double east, int style) {
+            if (TMarkManager* marks = Marks()) marks->AddMark(static_cast<std::uint8_t>(style), 0, east, north);
+        };
+    if (!RoadDataSeams().LongSectionMark)
+        RoadDataSeams().LongSectionMark = [](double station, double& level) {
+            if (!LongSectionMarks()) return;
+            ClearLongSectionMarks();
+            AddStationMarkTo(true, 0, station, level);
+        };
     if (!ElementHooks().MarkPlanPoint)
         ElementHooks().MarkPlanPoint = [](const TRecPoint& p) { MarkPlanPoint(p.north, p.east); };
 }

@@ -6,6 +6,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/StyleTables.h"
 #include "road/display/TagManager.h"
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/NatSectionRun.h"
@@ -223,14 +224,14 @@ bool PointStillAt(TDQM& plan, std::int32_t id, double north, double east)
 // kept.
 std::int32_t AddDesignPoint(TDQM& plan, const std::string& layer, const std::string& name, double north,
                             double east, bool& screenError, double height = NullValue, double chainage = NullValue,
-                            std::int32_t ownerTag = 0)
+                            std::int32_t ownerTag = 0, int pointStyle = 0, int textStyle = 0)
 {
     plan.FLayerManager->SetCurrentLayer(layer, true);
     TPointRecord r;
     TEntityManager::InitEntityRecord(r);
     r.H.Layer = static_cast<std::int16_t>(plan.FLayerManager->CurrentLayerSet());
-    r.H.Style = static_cast<std::int16_t>(GetSymbolOnePointStyle());
-    r.H.TextStyle = static_cast<std::int16_t>(GetDefaultTextStyle());
+    r.H.Style = static_cast<std::int16_t>(pointStyle > 0 ? pointStyle : GetSymbolOnePointStyle());
+    r.H.TextStyle = static_cast<std::int16_t>(textStyle > 0 ? textStyle : GetDefaultTextStyle());
     r.PointClass = DesignPointClass;
     r.H.OwnerTag = ownerTag;
     r.Spare = static_cast<std::uint8_t>(std::max(GetCurrentRoadIndex(), 0) & 0xFF);
@@ -350,6 +351,50 @@ bool NextOpenNatSection(TNatXSSection& section)
 
 namespace {
 
+// The styles of a position label at a section of the given bearing: the block's text style with
+// the point's name written along the bearing, set off from the point by the label size, and the
+// block's symbol turned to the bearing. The defaults when a style table is full.
+struct TLabelStyles {
+    int text = 0, point = 0;
+};
+
+TLabelStyles PositionLabelStyles(const TPositionLabels& block, double bearing, const TDQM& plan)
+{
+    TLabelStyles out;
+    const TDQMModelConfiguration* config = plan.Configuration();
+    const double xd = config ? config->XDirection : 1, yd = config ? config->YDirection : 1;
+    TTextStyleRec text{};
+    GetTextStyle(block.textStyle, text);
+    std::memset(text.Items, 0, sizeof text.Items);
+    text.Items[0] = 1 << 4;  // the name
+    text.Height = {0, block.size};
+    text.AbsoluteAngle = 1;
+    text.Angle = bearing;
+    text.AutoOffset = 0;
+    text.OffsetEast = {0, block.size * std::sin(bearing) * xd};
+    text.OffsetNorth = {0, block.size * std::cos(bearing) * yd};
+    TTextStyleRecord savedText;
+    GetCurrentTextStyleRecord(savedText);
+    const int currentText = GetCurrentTextStyle();
+    SetCurrentTextAttributes(StyleBytes(text));
+    out.text = FindOrAddTextStyle() ? GetCurrentTextStyle() : GetDefaultTextStyle();
+    SetCurrentTextAttributes(savedText);
+    SetCurrentTextStyle(currentText);
+
+    TPointStyleRec point{};
+    GetPointStyle(GetSymbolOnePointStyle(), point);
+    point.Symbol = static_cast<std::uint8_t>(block.symbol);
+    point.SymbolValue = bearing;
+    TPointStyleRecord savedPoint;
+    GetCurrentPointAttributes(savedPoint);
+    const int currentPoint = GetCurrentPointStyle();
+    SetCurrentPointAttributes(StyleBytes(point));
+    out.point = FindOrAddPointStyle() ? GetCurrentPointStyle() : GetSymbolOnePointStyle();
+    SetCurrentPointAttributes(savedPoint);
+    SetCurrentPointStyle(currentPoint);
+    return out;
+}
+
 // The points at the natural cross-sections of the open road under the position label rules: the
 // open road's labels on its road layer, or the closed road's station points on its design point
 // layer.
@@ -368,6 +413,10 @@ int DrawSectionPoints(bool closed)
     if (!ReadStationExclusions(RoadProjectFolder(), road, exclusions, error)) RoadDataShowError(error);
     const TRoadModel& m = RoadModel();
     int drawn = 0, sections = 0;
+    // Each label kind's styles, turned to the bearing of the section, made again when the
+    // station changes.
+    TLabelStyles styles[2];
+    double styledStation = NullValue;
     TNatXSSection section{};
     bool more = EnsureNatXSLoaded() && FirstNatXS(section);
     if (more && section.flags == 8) more = NextOpenNatSection(section);
@@ -385,7 +434,14 @@ int DrawSectionPoints(bool closed)
         DesignHeightAtStation(0, station, height);
         bool screenError = false;
         const std::string name = !curvePoint ? std::string() : closed ? KeyPointLabel(station) : ElementPointNameAt(station);
-        AddDesignPoint(*plan, layer, name, section.north, section.east, screenError, height, station);
+        if (station != styledStation) {
+            for (int k = 0; k < 2; ++k)
+                if (st.labels[k].on) styles[k] = PositionLabelStyles(st.labels[k], section.direction, *plan);
+            styledStation = station;
+        }
+        const TLabelStyles& style = styles[curvePoint ? 0 : 1];
+        AddDesignPoint(*plan, layer, name, section.north, section.east, screenError, height, station, 0, style.point,
+                       style.text);
         if (!screenError) ++drawn;
     }
     if (sections == 0) ReportRoadCondition(RoadConditionNoSections, 0);

@@ -9,6 +9,8 @@
 #include "road/editor/IPChainWalk.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
+#include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/shell/units/PagedArray.h"
@@ -183,8 +185,27 @@ bool TRDEDFieldHandlers::FillChainageFromPlan(TFFIInfoPacket& packet)
         HorizIPRecord ip;
         std::uint8_t* bytes = reinterpret_cast<std::uint8_t*>(&ip);
         if (!ReadAlignmentRecord(record, bytes)) continue;
-        // Records of offset alignments (kind 2) are placed through the alignment geometry, which
-        // this editor does not draw on yet.
+        // An element of an offset alignment (kind 2) carries two master positions, at its start
+        // and at its end: the one whose alignment point lies nearer the pick (the end on a tie).
+        if (bytes[RecordKindAt] == 2) {
+            DependentElementRecord element{};
+            std::memcpy(&element, bytes, sizeof element);
+            const AlignmentPosition ends[2] = {element.start, element.end};
+            int nearer = -1;
+            double best = 0;
+            for (int k = 0; k < 2; ++k) {
+                TPlanePoint at{};
+                Real bearing = 0;
+                if (!HorizPointAtStation(ends[k], at, bearing, 0)) continue;
+                const double d = std::hypot(static_cast<double>(at.north) - y, static_cast<double>(at.east) - x);
+                if (nearer < 0 || d <= best) nearer = k, best = d;
+            }
+            if (nearer < 0) continue;
+            static_assert(sizeof(ChainageReference) == sizeof(AlignmentPosition));
+            std::memcpy(&result, &ends[nearer], sizeof result);
+            found = true;
+            continue;
+        }
         if (bytes[RecordKindAt] != 0 || EntryOf(bytes) != 0) continue;
         const double pickNorth = y, pickEast = x;
         const double m = ip.middleStation, a = ip.arcLength, l1 = ip.entrySpiral, l2 = ip.exitSpiral;

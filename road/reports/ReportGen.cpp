@@ -3,6 +3,7 @@
 #include "platform/vcl/SysUtils.h"
 #include "road/display/MessageBoxes.h"
 #include "road/reports/BAutils.h"
+#include "road/roaddata/AdjFiles.h"
 #include "road/roaddata/DesignConfig.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/NatSurf.h"
@@ -167,10 +168,23 @@ void InitReportStationRange()
         return;
     }
     if (s->ReportType == 3 || s->ReportType == 4) {
-        // The measured outline files of the coordinate reports are not written by this program
-        // yet, so they cannot be opened.
-        clear();
-        ErrorBox(LoadLangString(72) + " " + std::to_string(s->RoadNo));
+        // The coordinate reports take their range from the road's outline files of their kind.
+        double start = 0, end = 0;
+        const bool open = OpenAdjFiles(s->RoadNo, false, start, s->ReportType == 3 ? 3 : 5, end);
+        CloseAdjFiles();
+        if (!open) {
+            clear();
+            ErrorBox(LoadLangString(72) + " " + std::to_string(s->RoadNo));
+            return;
+        }
+        if (s->StartUnset) {
+            s->StartStation = start;
+            s->StartUnset = 0;
+        }
+        if (s->EndUnset) {
+            s->EndStation = end;
+            s->EndUnset = 0;
+        }
         return;
     }
     // The road value file's header record holds the road's start and end stations.

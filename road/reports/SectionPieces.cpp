@@ -199,7 +199,8 @@ void PolygonPiece(const TSectionLine& upperPath, const TSectionLine& lowerPathBa
 }
 
 bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLine& design, int pass, double station,
-                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines)
+                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines,
+                          const std::vector<TSectionLine>* strings)
 {
     using namespace section_pieces;
     pieces.clear();
@@ -229,30 +230,63 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         return true;
     };
 
-    // Layers above the tie surface: between each surface and the next one down, inside the design
-    // line's outermost crossings with both.
+    // The offset span of each run of design strings (strings that touch end to start make one
+    // run): the layers are stripped under the runs only, not under the ground between two of them.
+    std::vector<std::pair<double, double>> spans;
+    if (strings) {
+        for (const TSectionLine& s : *strings)
+            if (!s.empty() && std::fabs(s.back().offset - s.front().offset) > 1e-6)
+                spans.push_back(std::minmax(s.front().offset, s.back().offset));
+        std::sort(spans.begin(), spans.end());
+        std::vector<std::pair<double, double>> runs;
+        for (const auto& span : spans)
+            if (!runs.empty() && span.first <= runs.back().second + 0.0001)
+                runs.back().second = std::max(runs.back().second, span.second);
+            else
+                runs.push_back(span);
+        spans = runs;
+    }
+    if (spans.empty() && !design.empty())
+        spans.push_back(std::minmax(design.front().offset, design.back().offset));
+    // The first and the last crossing along the design line that lie within a span.
+    auto within = [](const std::vector<TCrossing>& all, const std::pair<double, double>& span, TCrossing& first,
+                     TCrossing& last) {
+        int n = 0;
+        for (const TCrossing& c : all)
+            if (c.p.offset >= span.first - 1e-6 && c.p.offset <= span.second + 1e-6) {
+                if (n++ == 0)
+                    first = c;
+                last = c;
+            }
+        return n >= 2;
+    };
+
+    // Layers above the tie surface: between each surface and the next one down, within each design
+    // string inside the string's outermost crossings with both.
     for (int i = 0; i < tie; ++i) {
         const TSectionLine& upper = surfaces[static_cast<size_t>(i)].line;
         const TSectionLine& lower = surfaces[static_cast<size_t>(i) + 1].line;
         const std::vector<TCrossing> cu = Crossings(design, upper), cl = Crossings(design, lower);
-        if (cu.size() < 2 || cl.size() < 2)
-            continue;
-        const TCrossing &uL = cu.front(), &uR = cu.back(), &lL = cl.front(), &lR = cl.back();
-        const TSectionLine ring = Join(Join(Path(upper, uL.b, uR.b), Path(design, uR.a, lR.a)),
-                                       Join(Path(lower, lR.b, lL.b), Path(design, lL.a, uL.a)));
-        if (!partsFit(ring.size()))
-            return false;
-        TMeasuredPiece piece;
-        piece.surface = surfaces[static_cast<size_t>(i)].surface;
-        piece.pass = pass;
-        piece.left = uL.p;
-        piece.right = uR.p;
-        int kind = 0;
-        Polygon(ring, piece.area, piece.centroid, kind);
-        piece.outline = Outline(ring);
-        piece.kind = 0;
-        if (!store(piece))
-            return false;
+        for (const auto& span : spans) {
+            TCrossing uL{}, uR{}, lL{}, lR{};
+            if (!within(cu, span, uL, uR) || !within(cl, span, lL, lR))
+                continue;
+            const TSectionLine ring = Join(Join(Path(upper, uL.b, uR.b), Path(design, uR.a, lR.a)),
+                                           Join(Path(lower, lR.b, lL.b), Path(design, lL.a, uL.a)));
+            if (!partsFit(ring.size()))
+                return false;
+            TMeasuredPiece piece;
+            piece.surface = surfaces[static_cast<size_t>(i)].surface;
+            piece.pass = pass;
+            piece.left = uL.p;
+            piece.right = uR.p;
+            int kind = 0;
+            Polygon(ring, piece.area, piece.centroid, kind);
+            piece.outline = Outline(ring);
+            piece.kind = 0;
+            if (!store(piece))
+                return false;
+        }
     }
 
     // Cut and fill from the lowest surface up to the tie surface; cut below a surface is taken out
@@ -281,6 +315,13 @@ bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLin
         std::vector<TSplice> splices;
         for (size_t k = 0; k + 1 < x.size(); ++k) {
             const TCrossing &c1 = x[k], &c2 = x[k + 1];
+            // Between two runs of strings the design line only joins them: nothing is dug or
+            // filled there.
+            const double middle = (c1.p.offset + c2.p.offset) / 2;
+            if (std::none_of(spans.begin(), spans.end(), [middle](const std::pair<double, double>& span) {
+                    return middle >= span.first - 1e-6 && middle <= span.second + 1e-6;
+                }))
+                continue;
             const TSectionLine natural = Path(s.line, c1.a, c2.a);
             const TSectionLine back = Path(design, c2.b, c1.b);
             if (!partsFit(natural.size() + back.size()))

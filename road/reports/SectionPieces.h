@@ -48,9 +48,11 @@ void PolygonPiece(const TSectionLine& upperPath, const TSectionLine& lowerPathBa
 // against, with the crossings of every piece of area put into it. False, with the message in
 // error, when no surface carries the tie flag or the station would need more pieces, or a piece more
 // outline parts, than they hold. changedLines (when given) counts the design lines the cut of a
-// surface made.
+// surface made. The layers above the tie surface are measured within each design string (strings,
+// when given: the strings the design line was joined from; else the whole line is one string).
 bool MeasureStationPieces(const std::vector<TSurfaceLine>& surfaces, TSectionLine& design, int pass, double station,
-                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines = nullptr);
+                          std::vector<TMeasuredPiece>& pieces, std::string& error, int* changedLines = nullptr,
+                          const std::vector<TSectionLine>* strings = nullptr);
 
 // The pieces of one surface and pass summed for the report: the cut and fill areas, and a summary
 // piece with the left crossing of the first such piece, the right crossing of the last, the total

@@ -9,6 +9,8 @@
 #include "road/exchange/dc/StakeList.h"
 #include "road/reports/HtmlReport.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/shell/units/LangText.h"
@@ -212,6 +214,20 @@ void StakeSection(TRun& r, double station)
                     }
                 StakePoint(r, station, p.offset, p.level, code);
             }
+    } else {
+        // Codes mode: every design line of the section must be a design surface of the library
+        // (in skin mode the one surface "Subgrade"), or the run ends here.
+        for (bool fm = FirstDesXSSurface(e); fm && r.run; fm = NextDesXSSurface(e)) {
+            TDesXSElement line;
+            for (bool lm = FirstDesXSLine(line); lm && r.run; lm = NextDesXSLine(line)) {
+                TDesignSurfaceRecord surface{};
+                const std::string name = RoadDataSeams().SkinMode && RoadDataSeams().SkinMode()
+                                             ? std::string("Subgrade")
+                                             : line.ShortStringAt(1, 20);
+                if (!FindDesignSurface(name, surface))
+                    r.run = false;
+            }
+        }
     }
     for (const auto& [at, code] : designPoints) {
         if (!r.run)

@@ -462,6 +462,7 @@ struct TOutlinePiece {
     int item = 0;
     int kind = 0;  // 0 cut, 1 fill
     double area = 0;
+    TSectionPoint left{0, 0}, right{0, 0};  // where the piece starts and ends across the section
     TSectionPoint centroid{0, 0};
     std::vector<TSectionPoint> points;
 };
@@ -521,10 +522,17 @@ std::string OutlineItemName(int reportKind, int item)
     return SurfaceRefText(item, 0);
 }
 
+// A column of the section: the letter, printed at its cell's width, and two blanks.
+std::string Piece(char letter) { return DirectiveField(letter, 2); }
+
+// Each piece: its head line (kind, item, station, area and where it starts), its centroid and
+// where it ends, its numbered outline points, and a rule.
 void WriteStationPieces(std::FILE* f, int reportKind, double station, const std::vector<int>& items,
                         const std::vector<TOutlinePiece>& pieces)
 {
-    const std::string rule(75, '-');
+    const std::string values = Piece('h') + Piece('q') + Piece('r') + Piece('r');
+    const std::string pair = Piece('r') + Piece('r');
+    const std::string rule;  // only its length matters to the fill letters
     for (const int item : items)
         for (const int kind : {0, 1})
             for (const TOutlinePiece& p : pieces) {
@@ -533,17 +541,21 @@ void WriteStationPieces(std::FILE* f, int reportKind, double station, const std:
                 const std::string title = Upper(kind == 0 ? 3291 : 3251);
                 const std::string name = TruncStr(OutlineItemName(reportKind, item), 34);
                 const double shown = ShownStation(station), area = p.area;
+                const double lo = p.left.offset, ll = p.left.level, ro = p.right.offset, rl = p.right.level;
                 const double co = p.centroid.offset, cl = p.centroid.level;
-                W(f, XmpLiteral(XmpSafe(title)) + " " + XmpLiteral(XmpSafe(name)) + "  %h  %q\\n" +
-                         XmpLiteral(LoadLangString(11823)) + ": %r %r\\n",
-                  {ArgRef(shown), ArgRef(area), ArgRef(co), ArgRef(cl)});
+                const std::string gap;
+                W(f, XmpLiteral(XmpSafe(title)) + " " + XmpLiteral(XmpSafe(name)) + "%o" + values + "\\n" +
+                         XmpLiteral(XmpSafe(LoadLangString(11823))) + ": " + pair + XmpLiteral(XmpSafe(LoadLangString(682))) +
+                         ": " + pair + "\\n",
+                  {ArgRef(gap), ArgRef(shown), ArgRef(area), ArgRef(lo), ArgRef(ll), ArgRef(co), ArgRef(cl), ArgRef(ro),
+                   ArgRef(rl)});
                 std::int16_t n = 0;
                 for (const TSectionPoint& q : p.points) {
                     ++n;
                     const double o = q.offset, l = q.level;
-                    W(f, "%i %r %r\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
+                    W(f, "%i " + pair + "\\n", {ArgRef(n), ArgRef(o), ArgRef(l)});
                 }
-                W(f, XmpLiteral(rule) + "\\n");
+                W(f, "%w\\n", {ArgRef(rule)});
             }
 }
 
@@ -574,6 +586,8 @@ void WritePieceOutlines(std::FILE* f, int reportKind, double start, double end)
         } else if (r[0] == 2 && inRange) {
             TOutlinePiece p;
             p.item = RecordInt16(r, 1);
+            p.left = {RecordReal(r, 4), RecordReal(r, 12)};
+            p.right = {RecordReal(r, 20), RecordReal(r, 28)};
             p.centroid = {RecordReal(r, 36), RecordReal(r, 44)};
             p.area = RecordReal(r, 52);
             p.kind = r[60] != 0 && reportKind != 2 ? 1 : 0;
@@ -584,15 +598,19 @@ void WritePieceOutlines(std::FILE* f, int reportKind, double start, double end)
     }
     flush();
     const bool sixValues = ReadSysDatInteger(6014) == 1;
+    const std::string stationPiece = Piece('h'), value = Piece('r'), area = Piece('q');
+    const std::string rule;
     for (const int item : items) {
         W(f, "\\n" +
                  XmpLiteral(XmpSafe(TruncStr(LoadLangString(11826) + " " + LoadLangString(reportKind == 2 ? 8241 : 1828) +
                                                   ": " + OutlineItemName(reportKind, item),
                                               80))) +
-                 "\\n" + XmpLiteral(std::string(75, '=')) + "\\n");
+                 "\\n%x\\n",
+          {ArgRef(rule)});
         SeekAdj(1);
         std::uint8_t j[AdjRecordSize];
         double at = 0;
+        bool first = true;
         while (!AdjEof() && ReadAdjRecord(j)) {
             if (j[0] == 1) {
                 at = RecordReal(j, 1);
@@ -606,10 +624,14 @@ void WritePieceOutlines(std::FILE* f, int reportKind, double start, double end)
             if (j[59] != 0 && reportKind != 3)
                 v[5] = -v[5];
             const double shown = ShownStation(at);
+            // Each item's table starts on a page of its own.
+            const std::string feed = first ? "\\f" : "";
+            first = false;
             if (sixValues)
-                W(f, "%h %r %r %r %q %q\\n", {ArgRef(shown), ArgRef(v[1]), ArgRef(v[2]), ArgRef(v[3]), ArgRef(v[4]), ArgRef(v[5])});
+                W(f, feed + stationPiece + value + value + value + area + area + "\\n",
+                  {ArgRef(shown), ArgRef(v[1]), ArgRef(v[2]), ArgRef(v[3]), ArgRef(v[4]), ArgRef(v[5])});
             else
-                W(f, "%h %r %r %r %r %q %q\\n",
+                W(f, feed + stationPiece + value + value + value + value + area + area + "\\n",
                   {ArgRef(shown), ArgRef(v[0]), ArgRef(v[1]), ArgRef(v[2]), ArgRef(v[3]), ArgRef(v[4]), ArgRef(v[5])});
         }
     }
@@ -631,8 +653,10 @@ void WriteCoordinateListing(std::FILE* f)
         double v[12];
         for (int k = 0; k < 12; ++k)
             v[k] = RecordReal(r, 19 + 8 * k);
-        for (int line = 0; line < 3; ++line)
-            W(f, "%r %r %r\\n", {ArgRef(v[3 * line]), ArgRef(v[3 * line + 1]), ArgRef(v[3 * line + 2])});
+        for (int line = 0; line < 3; ++line) {
+            const double point[3] = {v[3 * line], v[3 * line + 1], v[3 * line + 2]};
+            W(f, "%z\\n", {ArgRef(point)});
+        }
         W(f, "%q %q %q\\n", {ArgRef(v[9]), ArgRef(v[10]), ArgRef(v[11])});
         for (int k = 0; k < 3; ++k)
             sums[k] += v[9 + k];
@@ -644,11 +668,42 @@ void WriteCoordinateListing(std::FILE* f)
 
 }  // namespace volume_report
 
+namespace volume_report {
+
+// The letters of the section from line record 1 of the loaded (coordinate) style: its cells 0
+// (station), 1 (area), 2 (coordinates, and the offsets and levels of the outlines) and 5 (the gap
+// before the values of a piece).
+void SetOutlineDirectives(const TStyleRecord& line)
+{
+    auto width = [&line](int k) { return static_cast<int>(line[static_cast<size_t>(85 + 4 * k)]); };
+    auto decimals = [&line](int k) { return static_cast<int>(line[static_cast<size_t>(86 + 4 * k)]); };
+    for (const char to : {'w', 'x', 'o'})
+        CopyDirective('f', to);
+    CopyDirective('i', 'u');
+    SetDirectiveWidth('h', width(0), decimals(0));
+    SetDirectiveWidth('q', width(1), decimals(1));
+    SetDirectiveUnits('q', false);
+    SetDirectiveWidth('c', width(2), decimals(2));
+    SetDirectiveWidth('z', width(2), decimals(2));
+    // Offsets and levels across a section are no north and east: they print as plain reals.
+    SetDirectiveWidth('r', width(2), decimals(2));
+    SetDirectiveWidth('f', 5, ' ');
+    SetDirectiveWidth('o', width(5), ' ');
+    SetDirectiveWidth('i', 5, 0);
+    SetDirectiveJustify('i', 1);
+    SetDirectiveWidth('w', 75, '-');
+    SetDirectiveWidth('x', 75, '=');
+    SetDirectiveWidth('j', 0, 0);
+}
+
+} // namespace volume_report
+
 void WriteOutlineSection(std::FILE* f)
 {
     using namespace volume_report;
     const TReportGenState* g = ReportGenState();
-    if (!g || g->Records[0] == NoBigArray)
+    const int slot = g && g->StyleSlot == 1 ? 1 : 0;
+    if (!g || g->Records[slot] == NoBigArray)
         return;
     if (g->RoadNo == NoReportRoad) {
         DQMShowError(LoadLangString(11829));
@@ -661,15 +716,17 @@ void WriteOutlineSection(std::FILE* f)
         DQMShowError(LoadLangString(11827) + " " + LoadLangString(11828) + " " + std::to_string(g->RoadNo));
         return;
     }
+    // The files are closed and the section's letters go back to their defaults on every way out.
     struct TClose {
-        ~TClose() { CloseAdjFiles(); }
+        ~TClose()
+        {
+            CloseAdjFiles();
+            FreeFormatDirectives();
+        }
     } close;
-    SetDirectiveWidth('h', 10, 3);
-    SetDirectiveWidth('q', 12, 3);
-    SetDirectiveUnits('q', false);
-    SetDirectiveWidth('r', 12, 3);
-    SetDirectiveWidth('i', 5, 0);
-    SetDirectiveJustify('i', 1);
+    TStyleRecord line{};
+    PagedArrayGet(g->Records[slot], 1, line.data());
+    SetOutlineDirectives(line);
     if (reportKind == 4)
         WriteCoordinateListing(f);
     else

@@ -535,7 +535,8 @@ bool MeasureStation(TVolumeRunState& r, TVolumeRunStation& slot)
     int lines = 2 + static_cast<int>(slot.lines[0].natural.size());
     int changed = 0;
     TSectionLine design = slot.lines[0].design;
-    if (!MeasureStationPieces(slot.lines[0].natural, design, 1, station, slot.pieces, error, &changed)) {
+    if (!MeasureStationPieces(slot.lines[0].natural, design, 1, station, slot.pieces, error, &changed,
+                              &slot.lines[0].strings)) {
         Error(error);
         return false;
     }
@@ -549,7 +550,8 @@ bool MeasureStation(TVolumeRunState& r, TVolumeRunStation& slot)
         }
         std::vector<TMeasuredPiece> second;
         TSectionLine design2 = slot.lines[1].design;
-        if (!MeasureStationPieces(slot.lines[1].natural, design2, 0, station, second, error, &changed)) {
+        if (!MeasureStationPieces(slot.lines[1].natural, design2, 0, station, second, error, &changed,
+                                  &slot.lines[1].strings)) {
             Error(error);
             return false;
         }

@@ -158,6 +158,14 @@ void WriteReportFormatted(TReportText& f, const std::string& format, const std::
     f.Write(out);
 }
 
+namespace {
+
+// A line of a report's body: the text as it stands, made safe for the block it goes into (the
+// shared report frame shows its body as typed, so it takes no entities).
+void CrBodyLine(TReportText& f, const std::string& text) { WriteReportFormatted(f, "%s\\n", {text}, {}); }
+
+}  // namespace
+
 // --- the template error report ---------------------------------------------------------------------
 
 void TTemplateErrorReporter::SetTemplate(const std::string& name)
@@ -177,7 +185,7 @@ void TTemplateErrorReporter::Report(const std::string& element, double value)
             return;
         open_ = true;
         WriteReportHeader(file_, LoadLangString(TemplateErrorsTitleText));
-        file_.WriteLine(HtmlEscape(LoadLangString(TemplateErrorsLineText)));
+        CrBodyLine(file_, LoadLangString(TemplateErrorsLineText));
     }
     if (!headerWritten_) {
         WriteReportFormatted(file_, "\\n%s\\n", {template_}, {});
@@ -262,7 +270,7 @@ void CrMessageLines(const std::string& message)
     size_t start = 0;
     for (;;) {
         const size_t cr = text.find('\r', start);
-        s.report.WriteLine("     " + HtmlEscape(text.substr(start, cr == std::string::npos ? std::string::npos : cr - start)));
+        CrBodyLine(s.report, "     " + text.substr(start, cr == std::string::npos ? std::string::npos : cr - start));
         if (cr == std::string::npos) break;
         start = cr + 1;
     }
@@ -301,8 +309,8 @@ void WriteReportHeadings()
         return;
     if (!OpenComputeReport()) return;
     if (s.station != s.lastStation) {
-        s.report.WriteLine("");
-        s.report.WriteLine(HtmlEscape(LoadLangString(8132)) + ": " + TrimSpaces(FormatStation(3, s.station)));
+        CrBodyLine(s.report, "");
+        CrBodyLine(s.report, LoadLangString(8132) + ": " + TrimSpaces(FormatStation(3, s.station)));
         s.lastStation = s.station;
         s.lastString = -1;
         s.lastSide = 0;
@@ -313,15 +321,15 @@ void WriteReportHeadings()
         const std::string sideName = CrLower(s.side < 0 ? 1223 : 1400);
         const std::string stringName =
             s.stringHasRecord ? win::AnsiFileToUtf8(win::Utf8ToAnsiFile(s.stringName).substr(0, 16)) : LoadLangString(1535);
-        s.report.WriteLine(HtmlEscape("  " + LoadLangString(8135) + " " + s.templateName + " " + CrLower(8136) + " " +
+        CrBodyLine(s.report, "  " + LoadLangString(8135) + " " + s.templateName + " " + CrLower(8136) + " " +
                                       sideName + " " + CrLower(4094) + " " + CrLower(1818) + " " + stringName + " " +
                                       CrLower(1894) + " " + CrDistance(20, s.stringOffset) + ", " +
-                                      CrDistance(20, s.stringLevel)));
+                                      CrDistance(20, s.stringLevel));
         s.lastString = s.string;
         s.lastSide = s.side;
         s.lastElement.clear();
     }
-    s.report.WriteLine(HtmlEscape("    " + LoadLangString(8138) + " " + s.elementName));
+    CrBodyLine(s.report, "    " + LoadLangString(8138) + " " + s.elementName);
     s.lastElement = s.elementName;
 }
 
@@ -356,7 +364,7 @@ void TraceTemplateElement(const TTraceElement& e)
     if (!(s.reportLevel == 0 || (s.reportLevel == 1 && e.kind == 7))) return;
     WriteReportHeadings();
     if (!s.report.IsOpen()) return;
-    const auto line = [&](const std::string& t) { s.report.WriteLine(HtmlEscape("      " + t)); };
+    const auto line = [&](const std::string& t) { CrBodyLine(s.report, "      " + t); };
     const auto points = [&] {
         line(LoadLangString(8161) + ":");
         for (const TSectionPoint& p : e.points) line("        " + CrPoint(p));

@@ -2,6 +2,7 @@
 
 #include "road/roaddata/DesignFieldHandlers.h"
 #include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/RoadContext.h"
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/VesqorSeams.h"
 
@@ -12,6 +13,18 @@ void InstallRoadDataShellSeams()
 {
     TVesqorSeams& s = VesqorSeams();
     s.TemplateLibraryName = [](int library) { return TemplateLibraryName(library); };
+    // Delete Road's removal of the template library that bears the road's name: the library made
+    // current (what was loaded is put away unsaved, as a library change does), and the current
+    // library's file deleted.
+    s.SetCurrentTemplateLibrary = [](int library) {
+        if (library == GetTemplateLibraryIndex()) return;
+        FreeTemplateRecords();
+        SetTemplateLibraryIndex(library);
+    };
+    s.DeleteTemplateLibrary = [] {
+        const int library = GetTemplateLibraryIndex();
+        DeleteTemplateLibrary(TemplateLibraryName(library), false, 0);
+    };
     s.TemplateNames = [] {
         std::vector<std::string> names;
         TemplateElementRecord t;

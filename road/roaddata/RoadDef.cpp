@@ -80,6 +80,21 @@ void SetShortBytes(std::uint8_t* p, int room, const std::string& bytes)
 
 void Condition(int kind, long double value = 0) { ReportRoadCondition(kind, value); }
 
+// The hourglass while a road is closed or saved.
+class TRdBusyCursor {
+public:
+    TRdBusyCursor()
+    {
+        if (RoadDataSeams().SetBusyCursor) RoadDataSeams().SetBusyCursor(true);
+    }
+    ~TRdBusyCursor()
+    {
+        if (RoadDataSeams().SetBusyCursor) RoadDataSeams().SetBusyCursor(false);
+    }
+    TRdBusyCursor(const TRdBusyCursor&) = delete;
+    TRdBusyCursor& operator=(const TRdBusyCursor&) = delete;
+};
+
 void ResetModel()
 {
     if (RoadDataSeams().ResetRoadModel) {
@@ -867,6 +882,7 @@ void DiscardRoadChanges()
 bool CloseRoad(bool ask, bool force)
 {
     if (GetCurrentRoadIndex() <= 0) return true;
+    const TRdBusyCursor busy;
     TRoadModel& m = RoadModel();
     TRoadFlags& flags = RoadFlags();
     EraseRValIfTemporary();
@@ -917,6 +933,7 @@ bool CloseRoad(bool ask, bool force)
 
 bool SaveRoadIfModified()
 {
+    const TRdBusyCursor busy;
     if (!RoadFlags().modified && RValFileExists()) return true;
     const TRoadSaveScope saving;
     if (RoadDataSeams().UpdateNaturalSectionsIfStale) RoadDataSeams().UpdateNaturalSectionsIfStale();

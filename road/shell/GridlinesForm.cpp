@@ -50,10 +50,10 @@ TGridlinesForm::TGridlinesForm(TComponent* owner) : TPellamForm(owner)
         g.Number->MinValue = 2;
         g.Number->MaxValue = 100;
         g.Interval = MakeControl<TRadioButton>(this, g.Sheet, "Interval" + n, 24, 62, 190, 20, LoadLangString(23309));
-        MakeControl<TLabel>(this, g.Sheet, "XLabel" + n, 40, 90, 170, 16, LoadLangString(p == 0 ? 23310 : 23311));
+        g.XLabel = MakeControl<TLabel>(this, g.Sheet, "XLabel" + n, 40, 90, 170, 16, LoadLangString(p == 0 ? 23310 : 23311));
         g.XInterval = MakeControl<TDistanceEdit>(this, g.Sheet, "XInterval" + n, 220, 88, 80, 22);
         if (p > 0) {
-            MakeControl<TLabel>(this, g.Sheet, "YLabel" + n, 40, 116, 170, 16, LoadLangString(p == 3 ? 23313 : 23312));
+            g.YLabel = MakeControl<TLabel>(this, g.Sheet, "YLabel" + n, 40, 116, 170, 16, LoadLangString(p == 3 ? 23313 : 23312));
             if (p == 3)
                 g.YInterval = MakeControl<TFloatEdit>(this, g.Sheet, "YInterval" + n, 220, 114, 80, 22);
             else
@@ -116,9 +116,14 @@ void TGridlinesForm::EnablePage(int p)
     g.Fixed->SetEnabled(on);
     g.Interval->SetEnabled(on);
     g.Number->SetEnabled(on && g.Fixed->Checked());
-    g.XInterval->SetEnabled(on && g.Interval->Checked());
-    if (g.YInterval)
-        g.YInterval->SetEnabled(on && g.Interval->Checked());
+    // The interval boxes and their labels go with the interval choice.
+    const bool interval = on && g.Interval->Checked();
+    g.XInterval->SetEnabled(interval);
+    g.XLabel->SetEnabled(interval);
+    if (g.YInterval) {
+        g.YInterval->SetEnabled(interval);
+        g.YLabel->SetEnabled(interval);
+    }
 }
 
 bool TGridlinesForm::PageValid(int p, bool report)

@@ -26,6 +26,8 @@ public:
         TIntegerEdit* Number = nullptr;
         TFloatEdit* XInterval = nullptr;
         TFloatEdit* YInterval = nullptr; // none on the Horizontal page
+        TLabel* XLabel = nullptr;
+        TLabel* YLabel = nullptr;        // none on the Horizontal page
     };
     TPageControl* Pages = nullptr;
     TPage Page[4];

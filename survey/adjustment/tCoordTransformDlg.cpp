@@ -30,8 +30,11 @@
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/WaitCursor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace coord_transform {
 
@@ -322,12 +325,11 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         const long pointTable = query->PointTableID();
         const long textTable = query->TextTableID();
         const long arcTable = query->ArcTableID();
-        tZorPointRS points;
         tTextRS texts;
         tArcRS arcs;
-        // A record set is opened when the run first needs it: a selection of points read as
-        // stored needs none.
-        bool pointsOpen = false, textsOpen = false, arcsOpen = false;
+        // The texts' and arcs' record sets are opened when the run first needs them (the points
+        // are read through the deleter).
+        bool textsOpen = false, arcsOpen = false;
         const auto open = [](auto& rs, bool& opened) -> auto& {
             if (!opened) rs.Open(nullptr, 3, 3, 512);
             opened = true;
@@ -356,7 +358,7 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         deleter.SkipEmptyObservationTables();
         const long source = tSourceReference::NewSourceReference(Text(kSourceText), stTransformation, 1);
 
-        // The points are read as stored, through the deleter (the point set's rows are those
+        // The points are read as stored, through the deleter (a point record set's rows are those
         // converted for a secondary system, which the deleter would write back as they are). With
         // a secondary system in use the similarity works on the positions as that system shows
         // them, and each result is converted back into the project's system.
@@ -375,10 +377,20 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
         deleter.FindCoordinateHolders();
         long n = 0;
         if (selectionOnly) {
+            // The selected points are read ahead, a few hundred together.
+            int readUntil = 0;
             for (int i = 0; i < selection.GetSize() && result; ++i) {
                 progress.CountComplete(n++);
                 const tRecordHandle handle = selection.GetAt(i);
                 const long table = handle.TableID();
+                if (table == pointTable && i >= readUntil) {
+                    std::vector<long> ahead;
+                    for (readUntil = i; readUntil < selection.GetSize() && ahead.size() < tAccessTable::kReadTogether;
+                         ++readUntil)
+                        if (selection.GetAt(readUntil).TableID() == pointTable)
+                            ahead.push_back(selection.GetAt(readUntil).recordID);
+                    deleter.ReadPointsAhead(ahead);
+                }
                 if (table == pointTable) {
                     tZorPointTbl row{};
                     if (deleter.ReadStoredPoint(handle.recordID, row))
@@ -391,17 +403,19 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                 }
             }
         } else {
-            open(points, pointsOpen);
             open(texts, textsOpen);
             open(arcs, arcsOpen);
-            for (points.MoveFirst(); !points.IsEOF() && result; points.MoveNext()) {
+            // Every point in the table's order, read as stored a few hundred together, as the
+            // points of a selection are.
+            const std::vector<long> ids = deleter.PointIDs();
+            for (size_t i = 0; i < ids.size() && result; ++i) {
                 progress.CountComplete(n++);
-                if (!shown) {
-                    result = TransformPoint(points.RowData(), false, adjuster, deleter, reporter.get(), source);
-                    continue;
-                }
+                if (i % tAccessTable::kReadTogether == 0)
+                    deleter.ReadPointsAhead(std::vector<long>(
+                        ids.begin() + static_cast<std::ptrdiff_t>(i),
+                        ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), i + tAccessTable::kReadTogether))));
                 tZorPointTbl row{};
-                if (deleter.ReadStoredPoint(points.RowData().PointID, row))
+                if (deleter.ReadStoredPoint(ids[i], row))
                     result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source, shown.get(), back.get());
             }
             if (result) {
@@ -416,7 +430,6 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             }
         }
 
-        if (pointsOpen) points.Close();
         if (textsOpen) texts.Close();
         if (arcsOpen) arcs.Close();
         progress.KillProgress();

@@ -187,24 +187,30 @@ int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReferenc
                                         tReporterBase* reporter)
 {
     using namespace height_adjust;
-    tZorPointTbl row = points.RowData();
+    // The point set shows the point as the surveyor sees it (converted into a secondary system
+    // when one is in use): the plane is evaluated there. What is written back starts from the
+    // point as stored, which the deleter would otherwise overwrite with the converted position.
+    const tZorPointTbl& shown = points.RowData();
+    tZorPointTbl row{};
+    if (!deleter.ReadStoredPoint(shown.PointID, row)) return 1;
     if (Refused(row.ElevationQuality) || Refused(row.EllipsoidHeightQuality)) return 0;
     if (IsNullDouble(row.Elevation)) return 1;
 
     const double before = row.Elevation;
-    double after = 0;
+    double correction = 0;
     const char* section = nullptr;
     if (constant) {
-        after = before + parameters.HeightHeightAboveOrigin();
+        correction = parameters.HeightHeightAboveOrigin();
         section = "ConstTableRow";
     } else {
-        if (IsNullDouble(row.Northing) || IsNullDouble(row.Easting)) return 1;
-        after = parameters.HeightHeightAboveOrigin();
-        after += parameters.HeightUnitSlopeNorth() * (row.Northing - parameters.HeightOriginNorthing());
-        after += parameters.HeightUnitSlopeEast() * (row.Easting - parameters.HeightOriginEasting());
-        after += before;
+        if (IsNullDouble(shown.Northing) || IsNullDouble(shown.Easting)) return 1;
+        correction = parameters.HeightHeightAboveOrigin();
+        correction += parameters.HeightUnitSlopeNorth() * (shown.Northing - parameters.HeightOriginNorthing());
+        correction += parameters.HeightUnitSlopeEast() * (shown.Easting - parameters.HeightOriginEasting());
         section = "ParmsTableRow";
     }
+    const double after = before + correction;
+    const double shownNorth = shown.Northing, shownEast = shown.Easting;
 
     const long id = row.PointID;
     deleter.ExpandForUpdate(id, row.PointClass);
@@ -229,11 +235,11 @@ int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReferenc
         tMacroCustomization values;
         values.Scope("$Elevation Adjustment");
         values.Value("Name", sftName, tString(row.Name));
-        values.Value("Northing", sftNorthing, row.Northing);
-        values.Value("Easting", sftEasting, row.Easting);
+        values.Value("Northing", sftNorthing, shownNorth);
+        values.Value("Easting", sftEasting, shownEast);
         values.Value("Original_Elevation", sftElevation, before);
         values.Value("Adjusted_Elevation", sftElevation, after);
-        values.Value("Difference", sftDeltaElevation, after - before);
+        values.Value("Difference", sftDeltaElevation, correction);
         reporter->OutputSection(section, &values, nullptr, 1);
     }
     return 1;

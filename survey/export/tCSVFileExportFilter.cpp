@@ -15,6 +15,7 @@
 #include "engine/macros/tMacros.h"
 #include "engine/units/tConvert.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/win/WaitCursor.h"
 #include "survey/shell/tSurveySubSystem.h"
 
 #include <cctype>
@@ -142,6 +143,7 @@ void tCSVFileExportFilter::ProduceUploadFile(tString deviceName, long, tString& 
     using namespace csv_export;
     outPath = tString();
     const tString local = LocalFileName(deviceName);
+    const win::WaitCursorScope wait;
     const tDisplaySettings* settings = tDisplaySettings::Global();
     const long units = settings ? static_cast<long>(settings->CoordinateUnits()) : 0;
     for (auto& converter : converters_)

@@ -228,6 +228,15 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
         if (!IsIgnoredShape(l.types))
             for (int b = 0; b < 3; ++b)
                 DecodeValue(kind, l.types[b], l.values[b], l.point, l.types[(b + 1) % 3], l.types[(b + 2) % 3]);
+        // An object height: the angles to the object, then its measurement with a distance on a
+        // line of the same name, which completes the observation.
+        if ((program == 9 || program == 38) && IsAnglesOnlyLine(l.types) && SamePointWithShape(i + 1, pointName, 1) &&
+            (LineHasType(i + 1, vtSD) || LineHasType(i + 1, vtD))) {
+            ++i;
+            DecodeLine(lines[static_cast<std::size_t>(i)], l);
+            for (int b = 0; b < 3; ++b)
+                DecodeValue(kind, l.types[b], l.values[b], l.point, l.types[(b + 1) % 3], l.types[(b + 2) % 3]);
+        }
         // A staked point's differences follow its measurement on lines of the same name.
         if ((program == 7 || program == 8 || program == 39) && l.point)
             while ((IsPolarLine(l.types) || IsDifferenceLine(l.types)) && i + 1 < n &&

@@ -840,7 +840,8 @@ void tZeissM5FileReader::DecodeValue(int textKind, int type, const std::string& 
     case vtn:
     case vty:
         if (lineProgram) {
-            if (lookAhead2) linePoints.aheadNorth = number;
+            if (textKind == 16) linePoints.offsetNorth = number;
+            else if (lookAhead2) linePoints.aheadNorth = number;
             else if (program == 8) {
                 stakeOut.north = number;
                 stakeOut.defined = true;

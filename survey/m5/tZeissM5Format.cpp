@@ -217,6 +217,8 @@ bool IsPolarLine(const int t[3])
     return Has(t, vtHz) && HasVertical(t) && (Has(t, vtSD) || Has(t, vtD) || Has(t, vtEmpty));
 }
 
+bool IsAnglesOnlyLine(const int t[3]) { return Has(t, vtHz) && HasVertical(t) && Has(t, vtEmpty); }
+
 bool IsReducedLine(const int t[3])
 {
     if ((Has(t, vtSD) || Has(t, vtD)) && (Has(t, vtHD) || Has(t, vtE)) && (Has(t, vtEl) || Has(t, vtZ) || Has(t, vth)))

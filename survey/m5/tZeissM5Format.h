@@ -147,6 +147,8 @@ bool IsCoordinateLine(const int types[3]);
 bool IsCoordinateTriple(const int types[3], bool lineProgram);
 bool IsLocatedLine(const int types[3], bool lineProgram);
 bool IsPolarLine(const int types[3]);
+// Angles without a distance: Hz, a vertical angle and an empty block.
+bool IsAnglesOnlyLine(const int types[3]);
 bool IsReducedLine(const int types[3]);
 bool IsDifferenceLine(const int types[3]);
 bool IsLineOffsetShape(const int types[3]);

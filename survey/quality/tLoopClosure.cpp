@@ -391,10 +391,14 @@ bool tNetwork::AddVector(const tVectorTbl& vector, bool activeOnly)
     const double components[3] = {vector.DeltaX, vector.DeltaY, vector.DeltaZ};
     for (double v : components)
         if (loop_search::IsNull(v)) return false;
-    // The vector's from end: the stored position of its from point, or of its to point less the
-    // vector. With neither it stays null: a loop through it is oriented at another of its points.
-    double reference[3] = {kNullReal, kNullReal, kNullReal};
-    if (!PointPosition(first.PointID, reference)) {
+    // The vector's from end: the earth-centred position stored with it (the three columns after
+    // its components, where the baseline results and the vector imports keep it); without one,
+    // the stored position of its from point, or of its to point less the vector. With none of
+    // them it stays null: a loop through it is oriented at another of its points.
+    double reference[3] = {vector.DeltaNorth, vector.DeltaEast, vector.DeltaUp};
+    const bool stored = !loop_search::IsNull(reference[0]) && !loop_search::IsNull(reference[1]) &&
+                        !loop_search::IsNull(reference[2]);
+    if (!stored && !PointPosition(first.PointID, reference)) {
         if (PointPosition(second.PointID, reference))
             for (int k = 0; k < 3; ++k)
                 reference[k] -= components[k];

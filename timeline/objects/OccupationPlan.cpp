@@ -5,6 +5,7 @@
 #include "baseline-engine/observations/ephcodec.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Screen.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -131,6 +132,17 @@ void InstallOccupationPlots(tTimelineSeams& seams)
         const RECT& e = occ.m_rcExtent;
         RECT rect{e.left, e.bottom, e.left + 800, e.bottom + 600};
         if (const auto& toScreen = tTimelineSeams::Get().mainToScreen) rect = toScreen(doc, rect);
+        // Moved left and up as far as needed to lie inside the screen's work area.
+        const LONG workRight = GetSystemMetrics(SM_CXSCREEN);
+        const LONG workBottom = GetSystemMetrics(SM_CYSCREEN);
+        if (rect.right > workRight) {
+            rect.left -= rect.right - workRight;
+            rect.right = workRight;
+        }
+        if (rect.bottom > workBottom) {
+            rect.top -= rect.bottom - workBottom;
+            rect.bottom = workBottom;
+        }
         const Cdstatobj* station = occ.m_pOcc->GetStatInfo();
         const std::string caption = std::string(LoadStr(which == 0 ? 32357 : 32358)) +
                                     (station ? station->point_.shortName : "");

@@ -682,6 +682,24 @@ void COmbrelMainView::InstallPaneSeams(tTimelineSeams& seams)
         view->DeviceRectFromLogical(&device, TRUE);
         view->InvalidateRect(&device, TRUE);
     };
+    // Dialogs and plot windows are placed beside an object: its rectangle on the screen, and the
+    // screen x of the pane's visible left edge (the object may start left of it when scrolled).
+    seams.mainToScreen = [](CTimelineDoc& doc, const RECT& logical) {
+        const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        if (!view) return logical;
+        RECT device = logical;
+        view->DeviceRectFromLogical(&device, FALSE);
+        POINT corners[2] = {{device.left, device.top}, {device.right, device.bottom}};
+        view->ClientToScreen(&corners[0]);
+        view->ClientToScreen(&corners[1]);
+        return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    };
+    seams.mainVisibleLeftOnScreen = [](CTimelineDoc& doc) {
+        const COmbrelMainView* view = PaneOf<COmbrelMainView>(doc);
+        POINT left{0, 0};
+        if (view) view->ClientToScreen(&left);
+        return static_cast<int>(left.x);
+    };
     // The station baselines' list, a child of the main view under its marker.
     seams.openBaselineList = [](CTimelineDoc& doc, Cvstatblobj& owner, CBaselineList* open,
                                 const RECT& logical) -> CBaselineList* {

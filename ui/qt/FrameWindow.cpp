@@ -1386,6 +1386,10 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* event)
                 break;
             }
     }
+    else if (watched == this && event->type() == QEvent::Enter && frame_)
+        // The pointer came over the window: the frame chooses the cursor, as a window does for
+        // WM_SETCURSOR (the main frame shows the wait cursor again while the data engine waits).
+        frame_->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(frame_->GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     else if (event->type() == QEvent::Move && watched != this && frame_)
         // A floating bar's window moved, not by this front end placing it: the user dragged it.
         // Its new place is the bar's floating position in the model (which the bar state saves),

@@ -79,7 +79,7 @@ protected:
             *mask = svMask;
             return 0;
         };
-        s.ph_sv_used = [](std::int16_t sv) { return sv != 3; };
+        s.ph_sv_healthy = [](std::int16_t sv) { return sv != 3; };
         s.mcepocio_load_epochs = [](const GpsTime*, const GpsTime*, const std::uint32_t*, std::int16_t) -> std::int16_t {
             return 0;
         };

@@ -197,7 +197,7 @@ TEST_F(ControlFile, BadLinesStopTheFileWithTheirMessage)
         {"RatioCutoff = 0.5", 22020, std::string(res_string(22031))},
         {"ObsEnableL1Phase = 2", 22020, std::string(res_string(22025))},
         {"FinalSolution = Best", 22020, "The final solution is Code, Float or Fixed."},
-        {"SetTestMode = WUMBA", 22020, ""},
+        {"SetTestMode = WUMBI", 22020, ""},
         {"DataDirectory = /no/such/folder", 22020, e22042},
     };
     for (const Case& c : cases) {

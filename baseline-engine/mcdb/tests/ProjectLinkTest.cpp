@@ -78,7 +78,7 @@ protected:
             const HostOccupation& o = occupations.at(static_cast<std::size_t>(q->id - 700));
             for (int i = 0; i < 4; ++i) q->times[i] = o.times[i];
             q->flags = o.flags;
-            q->antennaHeight = 1.25;
+            q->antennaHeight = antennaHeight;
             q->method = 2;
             return LRESULT{1};
         });
@@ -147,6 +147,7 @@ protected:
     std::uint32_t fileFlags = 0;
     std::int32_t family = 0x12;
     std::int32_t option1 = 0;
+    float antennaHeight = 1.25f;
     int locks = 0, unlocks = 0;
 };
 
@@ -291,6 +292,33 @@ TEST_F(ProjectLink, CoveredFractionOfTheOccupationsOrOfTheFile)
         byOccupations = prjdb_covered_fraction(31, &a, &b);
     });
     EXPECT_DOUBLE_EQ(byOccupations, (500.0 + 500.0) / 3000.0);
+}
+
+TEST_F(ProjectLink, TheEndOfARunEmptiesTheCacheSoTheNextRunAsksTheHostAgain)
+{
+    // The host's record of file 31 changes between two runs (another receiver family, an antenna
+    // height edited): the second run must not answer from what the first run cached.
+    occupations = {Span(1000, 2000, 1000, 2000)};
+    std::int32_t families[2] = {};
+    float heights[2] = {};
+    const GpsTime a = G(1500), b = G(1600);
+    for (int run = 0; run < 2; ++run) {
+        ferrix_seams().run_session = [&, run](FerrixSession*) {
+            families[run] = prjdb_receiver_family(31);
+            prjdb_occupation_info(31, &a, &b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  nullptr, &heights[run], nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+            return 0;  // no emptying here: the end of the run does it
+        };
+        ASSERT_EQ(ferrix_Process(host.window(), session), 0);
+        ASSERT_TRUE(host.waitFinished());
+        family = 0x20;
+        antennaHeight = 1.75f;
+    }
+    EXPECT_EQ(families[0], 0x12);
+    EXPECT_EQ(families[1], 0x20);
+    EXPECT_FLOAT_EQ(heights[0], 1.25f);
+    EXPECT_FLOAT_EQ(heights[1], 1.75f);
+    EXPECT_EQ(asked[DBQ_FILE], 2);
 }
 
 TEST_F(ProjectLink, IntervalFlagFromBits20To23)

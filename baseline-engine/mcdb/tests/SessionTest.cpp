@@ -3,6 +3,8 @@
 #include "baseline-engine/mcdb/mcmemory.h"
 #include "baseline-engine/phase/ph_io.h"
 #include "baseline-engine/phase/ph_sslip.h"
+#include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/util/ferrixseams.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -408,6 +410,24 @@ TEST_F(McdbSession, TheDiskHasRoomForAByteButNotForAnExabyte)
     EXPECT_FALSE(mcdb_disk_has_room(1));
     EXPECT_EQ(mcdb_disk_free(&free), -1);
     EXPECT_EQ(free, 0);
+}
+
+// The planner enables a satellite by its health in the phase store, not by the use switch that
+// the controls applied last set: otherwise a satellite once switched off would stay off in every
+// block derived from the data.
+TEST(PlannerSeams, TheSatelliteMarkIsTheHealthFlag)
+{
+    ferrix_seams_reset();
+    mcdb_install_seams();
+    ASSERT_EQ(ph_svctl_create(), 0);
+    ph_sv_set_used(3, 0);
+    ph_sv_set_unhealthy(5);
+    const auto& healthy = ferrix_seams().ph_sv_healthy;
+    ASSERT_TRUE(healthy);
+    EXPECT_EQ(healthy(3), 1) << "switched off, still healthy";
+    EXPECT_EQ(healthy(5), 0);
+    EXPECT_EQ(healthy(7), 1);
+    ph_svctl_reset_state();
 }
 
 }  // namespace mcdb_test

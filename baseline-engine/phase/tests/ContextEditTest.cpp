@@ -301,6 +301,18 @@ TEST_F(ContextPairTest, ValuesAreStoredInTheMapsOrientation)
     ASSERT_EQ(ph_context_set_fixed_slip(rx, &t1, &t2, 5, 0, 4, 0.0, 0), 0);
     EXPECT_DOUBLE_EQ(ph_gap_slip(m->head->gap_after, 1)->slot[1].whole, 4);
 
+    // Re-anchoring through the context switches repropagation on again and reaches the context's
+    // maps: the chain's zero is its one estimated span, the head, where a second re-anchoring
+    // leaves it.
+    ASSERT_EQ(ph_sslip_propagation_off(), 0);
+    ASSERT_EQ(ph_context_reanchor(rx), 0);
+    EXPECT_EQ(ph_sslip_propagation_off(), 0) << "on again";
+    EXPECT_DOUBLE_EQ(ph_span_ambiguity(m->head, 1, 0)->slot[0].offset, 0.0);
+    const double head = ph_span_ambiguity(m->head, 1, 0)->slot[0].estimate;
+    ASSERT_EQ(ph_context_reanchor(rx), 0);
+    EXPECT_DOUBLE_EQ(ph_span_ambiguity(m->head, 1, 0)->slot[0].estimate, head);
+    EXPECT_EQ(ph_context_reanchor(nullptr), -1);
+
     // Errors: no map (33), bad slots and no context (-65535).
     PhaseContext* u = ph_context_create(&a, &b, 1, 0, 1, 0, 0);
     EXPECT_EQ(ph_context_set_ambiguities(u, &ws, &we, 9, 0, 1.0, 0.5, 0, 0, 0), -1);

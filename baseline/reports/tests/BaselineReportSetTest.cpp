@@ -437,7 +437,7 @@ TEST_F(ReportSet, TheToNameOfAKindZeroSolutionIsTheSeveralPointsText)
                     std::to_string(occupation()) + " WHERE PointObsPairID = " + std::to_string(pairs.back()));
         Run({&s});
         const std::string page = Page(Name(pairs.size() - 1) + ".html");
-        const std::string to = kind == 0 ? LoadStr(50427) : "ROVER";
+        const std::string to = kind == 0 ? "Several points" : "ROVER";
         // The point names are the result file's stations of that solution kind; this file holds
         // a static solution only, so kind 0 finds none and the heading's names are empty.
         const std::string rover = kind == 0 ? "" : "ROVER";

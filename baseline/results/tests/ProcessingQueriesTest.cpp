@@ -9,7 +9,11 @@
 namespace {
 
 struct ProcessingQueries : ::testing::Test {
-    ProcessingQueries() { tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes")); }
+    ProcessingQueries()
+    {
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("brannock/BrannockRes"));
+        tResourceModules::AddExtension(tResourceModules::LoadLibrary("solvane/SolvaneRes"));
+    }
     ~ProcessingQueries() override { tResourceModules::Reset(); }
 
     long Point(const std::string& name) { return project.Sql("INSERT INTO Point (Name, HorizontalQuality) VALUES ('" + name + "', 1)"); }
@@ -46,7 +50,7 @@ TEST_F(ProcessingQueries, PointAtTimeNamesTheOccupiedPoint)
     // The segment's edit start and stop lie inside it.
     EXPECT_EQ(std::string(PointAtTime(cdb, 1000.0).GetString()), "ALPHA");
     EXPECT_EQ(std::string(PointAtTime(cdb, 2000.0).GetString()), "ALPHA");
-    EXPECT_EQ(std::string(PointAtTime(cdb, 3500.0).GetString()), "Fast static");
+    EXPECT_EQ(std::string(PointAtTime(cdb, 3500.0).GetString()), "Several points");
     EXPECT_EQ(std::string(PointAtTime(cdb, 2500.0).GetString()), "");
     EXPECT_EQ(std::string(PointAtTime(cdb + 1, 1500.0).GetString()), "");
 }

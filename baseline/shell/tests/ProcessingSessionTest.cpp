@@ -46,6 +46,8 @@
 #include "engine/records/tRecordHandle.h"
 #include "engine/access/tPacketUtility.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -1413,11 +1415,13 @@ TEST_F(ProcessingSession, TheBuildShowsItsProgressOneStepPerHandleAndPass)
         std::string title, text;
         long total, count;
         bool visible, cancel;
+        int waiting;
     };
     std::vector<Shown> shown;
     tProcessingSession::BuildProgressWatch() = [&](tProgressBar& bar) {
         shown.push_back({bar.Window() ? std::string(bar.Window()->GetWindowTextString().GetString()) : std::string(),
-                         bar.Text().GetString(), bar.Total(), bar.Count(), bar.Visible(), bar.CancelOffered()});
+                         bar.Text().GetString(), bar.Total(), bar.Count(), bar.Visible(), bar.CancelOffered(),
+                         win::waitCursorCount()});
     };
     tSelectionSet& projectSelection = *tFerrixSubSystem::Client()->TheSelectionSet();
     struct Case {
@@ -1442,12 +1446,14 @@ TEST_F(ProcessingSession, TheBuildShowsItsProgressOneStepPerHandleAndPass)
         std::vector<long> counts;
         for (const Shown& s : shown) {
             counts.push_back(s.count);
-            EXPECT_EQ(s.title, std::string(LoadStr(1122)));
+            EXPECT_EQ(s.title, "Choosing the baselines to process...");
             EXPECT_EQ(s.text, std::string(LoadStr(1011)));
             EXPECT_EQ(s.total, c.total);
             EXPECT_TRUE(s.visible);
             EXPECT_FALSE(s.cancel);
+            EXPECT_GT(s.waiting, 0) << "the wait cursor is shown while the baselines are chosen";
         }
+        EXPECT_EQ(win::waitCursorCount(), 0);
         EXPECT_EQ(counts, c.counts);
         RunToEnd();
         tProcessingSession::CloseSession();

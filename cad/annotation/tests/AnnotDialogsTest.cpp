@@ -140,6 +140,9 @@ TEST(AnnotTemplateSheet, EditingKeepsTheIdAndTheTextNumber)
         // Cancelled: nothing written, the page remembered.
         d.OnProperties();
         EXPECT_EQ(d.LastPage(), 3);
+        // Renamed to the other template's name: refused, so the list keeps both.
+        d.OnProperties();
+        EXPECT_EQ(a.Listed(d.List()), (std::vector<std::string>{LoadStr(490), "Lot"}));
         d.EndDialog(IDOK);
     });
     a.s.shell.frontEnd.Add([&](CWnd& w) {
@@ -178,6 +181,14 @@ TEST(AnnotTemplateSheet, EditingKeepsTheIdAndTheTextNumber)
         auto& sheet = dynamic_cast<tAnnotTemplateSheet&>(w);
         sheet.SetActivePage(3);
         sheet.GeneralPage().SetDlgItemText(tAnnotTemplateGeneralPage::kName, "changed");
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    a.s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& sheet = dynamic_cast<tAnnotTemplateSheet&>(w);
+        sheet.SetActivePage(0);
+        NameAndOK(w, "Lot");
+        EXPECT_FALSE(sheet.IsEnded());
+        EXPECT_EQ(a.s.shell.prompter.LastText(), "An annotation template named \"Lot\" already exists.");
         sheet.PressButton(PSBTN_CANCEL);
     });
     ASSERT_TRUE(a.Run(33427));

@@ -153,6 +153,59 @@ TEST_F(DesignExchangeDialogs, RoadPointsGoToTheFileAndTheRoadLinkIsAskedToExecut
     EXPECT_EQ(files, 1);
 }
 
+TEST_F(DesignExchangeDialogs, TheRoadPointsDialogOffersTheSetUsedLastUntilANewerOneIsSaved)
+{
+    const auto save = [](const char* name, long point) {
+        tSelectionSet set;
+        set.Append(ttPoint, point);
+        set.SaveToDatabase(tSelectionSet::ID(name), 1);
+    };
+    save("south", 4);
+    save("east", 2);
+    const std::string file = Folder() + "/ROADPTS";
+    // Each run: the set offered on opening, then OK with the set of that name chosen (none: the
+    // list's text cleared, so the current selection goes).
+    struct Run {
+        const char* newer;     // a set saved before the run, or null
+        const char* offered;   // the entry selected on opening
+        const char* chosen;    // the entry chosen before OK, "" for no name
+        const char* written;   // the file after OK
+    };
+    const Run runs[] = {
+        {nullptr, "east", "south", "4999.000000,2003.000000,9.900000e+01,P4\r\n"},
+        // The set used last is offered again while no newer set was saved.
+        {nullptr, "south", "", "5002.000000,1999.000000,1.010000e+02,P3\r\n"},
+        // A set saved after the last export is offered instead.
+        {"north", "north", "north", "5000.000000,2000.000000,1.005000e+02,P1\r\n"},
+    };
+    tCADSubSystem::TheClient()->TheSelectionSet()->Append(ttPoint, 3);
+    for (const Run& run : runs) {
+        if (run.newer)
+            save(run.newer, 1);
+        tRoadPointsDialog dialog;
+        const INT_PTR answer = RunDialog(dialog, [&](tRoadPointsDialog& d) {
+            CComboBox& sets = d.Sets();
+            ASSERT_GE(sets.GetCurSel(), 0) << run.offered;
+            CString offered;
+            sets.GetLBText(sets.GetCurSel(), offered);
+            EXPECT_EQ(std::string(offered.GetString()), run.offered);
+            dynamic_cast<CButton*>(d.GetDlgItem(tRoadPointsDialog::kCurrentSelection))->SetCheck(0);
+            dynamic_cast<CButton*>(d.GetDlgItem(tRoadPointsDialog::kStoredSet))->SetCheck(1);
+            d.OnSourceChoiceClicked();
+            if (*run.chosen)
+                sets.SetCurSel(sets.FindStringExact(-1, run.chosen));
+            else {
+                sets.SetCurSel(-1);
+                sets.SetWindowText("");
+            }
+            s.shell.prompter.Answer(IDOK);
+            d.OnOK();
+        });
+        EXPECT_EQ(answer, IDOK) << run.offered;
+        EXPECT_EQ(Read(file), run.written) << run.offered;
+    }
+}
+
 TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
 {
     CorvaneContourRegisterClasses();
@@ -236,6 +289,65 @@ TEST_F(DesignExchangeDialogs, SurfaceDialogsRefuseAskAndRememberTheSurface)
     EXPECT_FALSE(std::filesystem::exists(Folder() + "/SPARM001.pts.new"));
     ASSERT_TRUE(ContourSurfaceRecord(Folder().c_str(), "Ground", record));
     EXPECT_EQ(record.points, 3) << "opened, read again, nothing added";
+}
+
+TEST_F(DesignExchangeDialogs, TheOpenSurfaceDialogNeedsAListedSurfaceAndOffersTheSetUsedLast)
+{
+    CorvaneContourRegisterClasses();
+    tNewSurfaceDialog create;
+    ASSERT_EQ(RunDialog(create, [&](tNewSurfaceDialog& d) {
+                  d.GetDlgItem(surfacedialog::kName)->SetWindowText("Ground");
+                  d.OnOK();
+              }),
+              IDOK);
+    const auto save = [](const char* name) {
+        tSelectionSet set;
+        set.Append(ttPoint, 1);
+        set.SaveToDatabase(tSelectionSet::ID(name), 1);
+    };
+    save("south");
+    save("east");
+    const auto offered = [](tOpenSurfaceDialog& d) {
+        CComboBox& sets = *dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kPointSets));
+        CString text;
+        if (sets.GetCurSel() >= 0)
+            sets.GetLBText(sets.GetCurSel(), text);
+        return std::string(text.GetString());
+    };
+    tOpenSurfaceDialog first;
+    ASSERT_EQ(first.LoadSurfaces(), 0);
+    INT_PTR answer = RunDialog(first, [&](tOpenSurfaceDialog& d) {
+        EXPECT_EQ(offered(d), "east") << "the newest set";
+        // Choosing a set switches the points to the saved set.
+        CComboBox& sets = *dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kPointSets));
+        sets.SetCurSel(sets.FindStringExact(-1, "south"));
+        d.OnSelectionSetChanged();
+        EXPECT_TRUE(Checked(d, surfacedialog::kStoredSet));
+        EXPECT_FALSE(Checked(d, surfacedialog::kCurrentSelection));
+        EXPECT_FALSE(Checked(d, surfacedialog::kAllPoints));
+        // No surface chosen: 205, and the dialog stays.
+        CComboBox& names = *dynamic_cast<CComboBox*>(d.GetDlgItem(surfacedialog::kName));
+        names.SetCurSel(-1);
+        s.shell.prompter.Answer(IDOK);
+        d.OnOK();
+        EXPECT_EQ(s.shell.prompter.LastText(), std::string(LoadStr(205)));
+        names.SetCurSel(names.FindStringExact(-1, "Ground"));
+        d.OnSurfaceChanged();
+        d.OnOK();
+    });
+    EXPECT_EQ(answer, IDOK);
+    // Reopened with no newer set: the set chosen last; after a newer set: that one.
+    for (const char* newer : {static_cast<const char*>(nullptr), "north"}) {
+        if (newer)
+            save(newer);
+        tOpenSurfaceDialog again;
+        ASSERT_EQ(again.LoadSurfaces(), 0);
+        answer = RunDialog(again, [&](tOpenSurfaceDialog& d) {
+            EXPECT_EQ(offered(d), newer ? newer : "south");
+            d.PressEscape();
+        });
+        EXPECT_EQ(answer, IDCANCEL);
+    }
 }
 
 TEST_F(DesignExchangeDialogs, ANewSurfaceNeedsThreePointsWithElevation)

@@ -20,6 +20,8 @@
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -199,7 +201,13 @@ TEST_F(DrawingExport, FilterExportsFromABarePrototypeOfTheSystemFolderAndStopsOn
         filter.SetVersion(kAD2Version2000);
         filter.SetPrototype(tString("plan-proto.dxf"));
         tExportOptions options;
+        // The export runs under the wait cursor, which ends with it.
+        int shown = 0;
+        const win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool on) { shown += on ? 1 : 0; });
         EXPECT_EQ(1, filter.ExportFile(0, tString(Out("proto.dxf")), &options));
+        win::setWaitCursorObserver(before);
+        EXPECT_GE(shown, 1);
+        EXPECT_EQ(win::waitCursorCount(), 0);
         EXPECT_NE(std::string::npos, suite_testing::readFile(Out("proto.dxf")).find("ELLIPSE"));
 
         // A prototype that is not there: message 475 and nothing written, before any toolkit work.

@@ -477,7 +477,13 @@ TEST_F(FeatureCodeCommand, ProcessingOnImport)
     ProcessFeatureCodesOnImport(imported);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Line"), "0");
     WritePrivateProfileString("General", "Feature Code On Import", "1", ini.c_str());
+    // The run shows the wait cursor while it works, and only then.
+    int shown = 0;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool on) { shown += on ? 1 : 0; });
     ProcessFeatureCodesOnImport(imported);
+    win::setWaitCursorObserver(before);
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(win::waitCursorCount(), 0);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Line"), "2");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Selection Set Name]"), "0") << "no output set is stored";
     WritePrivateProfileString("General", "Feature Code Library", "missing.fcl", ini.c_str());

@@ -46,6 +46,21 @@ public:
     void NextCell() override { ++nextCells; }
     void PreviousCell() override { ++previousCells; }
     bool MayResizeColumn(int) const override { return allowResize; }
+    // The selected rows.
+    std::vector<bool> selected = std::vector<bool>(8, false);
+    bool IsRowSelected(int row) const override { return row >= 0 && row < 8 && selected[static_cast<size_t>(row)]; }
+    void SetRowSelected(int row, bool on, bool) override
+    {
+        if (row >= 0 && row < 8) selected[static_cast<size_t>(row)] = on;
+    }
+    void ClearSelection(bool) override { selected.assign(8, false); }
+    std::vector<int> Selected() const
+    {
+        std::vector<int> out;
+        for (int r = 0; r < 8; ++r)
+            if (selected[static_cast<size_t>(r)]) out.push_back(r);
+        return out;
+    }
 };
 
 void Pump()
@@ -271,6 +286,44 @@ TEST_F(GridView, ThumbTracking)
     view.SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(across.right - tGridView::kBarWidth - 4, y));
     EXPECT_FALSE(view.TrackingThumb());
     EXPECT_GT(view.GridControl()->LeftColumn(), 0);
+}
+
+// Rows are selected through the row titles: a click selects the row alone and puts the cursor on
+// its first cell, Ctrl toggles a row, Shift extends from the last clicked row, a drag selects the
+// rows it passes; a key in the grid clears the selection.
+TEST_F(GridView, RowTitlesSelectRows)
+{
+    HWND header = view.RowHeader();
+    ASSERT_NE(header, nullptr);
+    const int h = view.GridControl()->RowHeight();
+    auto click = [&](int row, UINT key) {
+        if (key) AfxSetKeyDown(key, true);
+        const LPARAM at = MAKELPARAM(5, row * h + h / 2);
+        ::SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        ::SendMessage(header, WM_LBUTTONUP, 0, at);
+        if (key) AfxSetKeyDown(key, false);
+    };
+    click(2, 0);
+    EXPECT_EQ(view.Selected(), std::vector<int>{2});
+    EXPECT_EQ(view.GridControl()->CurrentRow(), 2);
+    EXPECT_EQ(view.GridControl()->CurrentColumn(), 0);
+    click(5, VK_SHIFT);
+    EXPECT_EQ(view.Selected(), (std::vector<int>{2, 3, 4, 5}));
+    click(3, VK_CONTROL);
+    EXPECT_EQ(view.Selected(), (std::vector<int>{2, 4, 5}));
+    click(6, 0);
+    EXPECT_EQ(view.Selected(), std::vector<int>{6}) << "a plain click selects that row alone";
+    // A drag from row 1 down to row 3.
+    ::SendMessage(header, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 1 * h + h / 2));
+    ::SendMessage(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 2 * h + h / 2));
+    ::SendMessage(header, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 3 * h + h / 2));
+    ::SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(5, 3 * h + h / 2));
+    EXPECT_EQ(view.Selected(), (std::vector<int>{1, 2, 3}));
+    // A character typed into the grid clears it.
+    ::SendMessage(view.Grid(), WM_CHAR, 'x', 0);
+    Pump();
+    EXPECT_TRUE(view.Selected().empty());
+    view.EndEdit();
 }
 
 }  // namespace gridview_test

@@ -409,6 +409,7 @@ TEST_F(Search, FindNextWrapsAndIgnoresCase)
     ASSERT_TRUE(view.FindNext("stn1", true, false, false));
     EXPECT_EQ(view.CurrentRecord(), 5);
     EXPECT_EQ(view.CurrentField(), 2);
+    EXPECT_EQ(view.SearchStatus(), "") << "a find before the end says nothing of wrapping";
     ASSERT_TRUE(view.FindNext("stn1", true, false, false));
     EXPECT_EQ(view.CurrentRecord(), 6);
     // Past the end the walk goes on at the top and says so.
@@ -892,6 +893,98 @@ TEST_F(RecordView, EditCommandStatesFollowTheMarksAndTheRecordClipboard)
     win::resetClipboard();
 }
 
+// Records are selected with the mouse as rows of a list are: a click on a record's type selects it
+// alone and puts the cursor on its code, Ctrl toggles, Shift extends from the last clicked record,
+// a plain click on a value cell or typing clears the selection; the edit commands then act on the
+// records so chosen.
+TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
+{
+    doc.ClearMarks();
+    auto marked = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < doc.RecordCount(); ++i)
+            if (doc.IsMarked(i)) out.push_back(i);
+        return out;
+    };
+    const struct {
+        int record, field;
+        UINT flags;
+        std::vector<int> expected;
+    } clicks[] = {
+        {1, 0, 0, {1}},                    // a type cell: that record alone
+        {3, 0, MK_SHIFT, {1, 2, 3}},       // Shift: from the last clicked one
+        {2, 0, MK_CONTROL, {1, 3}},        // Ctrl: toggles
+        {4, 3, MK_CONTROL, {1, 3, 4}},     // Ctrl on a value cell toggles its record too
+        {2, 3, MK_SHIFT, {1, 2, 3, 4}},    // Shift on a value cell: 4 back to 2 take 2's opposite
+        {3, 3, 0, {}},                     // a plain click on a value cell clears the selection
+        {2, 0, 0, {2}},
+    };
+    for (const auto& c : clicks) {
+        SCOPED_TRACE(::testing::Message() << c.record << "/" << c.field << " flags " << c.flags);
+        view.OnLButtonDown(c.flags, CellPoint(view, c.record, c.field));
+        EXPECT_EQ(marked(), c.expected);
+    }
+    EXPECT_EQ(view.CurrentRecord(), 2);
+    EXPECT_EQ(view.CurrentField(), 1) << "a type cell puts the cursor on the record's code";
+    const int records = doc.RecordCount();
+    view.OnEditDelete();
+    EXPECT_EQ(doc.RecordCount(), records - 1) << "the selected record is deleted";
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    // Shift with the arrow keys extends it record by record.
+    AfxSetKeyDown(VK_SHIFT, true);
+    view.OnKeyDown(VK_DOWN, 1, 0);
+    view.OnKeyDown(VK_DOWN, 1, 0);
+    AfxSetKeyDown(VK_SHIFT, false);
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    view.SetCurrent(2, 6);
+    view.OnChar('X', 1, 0);
+    EXPECT_TRUE(marked().empty()) << "typing into a cell clears the selection";
+    Press(view, VK_ESCAPE, 0x1B);
+    // Undo and a search start from an empty selection too.
+    view.SetCurrent(1, 1);   // scrolled into sight
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    view.OnEditUndo();
+    EXPECT_TRUE(marked().empty());
+    EXPECT_EQ(doc.RecordCount(), records) << "the deleted record is back";
+    view.SetCurrent(1, 1);
+    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    ASSERT_EQ(marked(), std::vector<int>{1});
+    hobrin::tFindRequest find;
+    find.what = hobrin::tFindRequest::kFindNext;
+    find.find = "no such text anywhere";
+    view.SendMessage(hobrin::FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(&find));
+    EXPECT_TRUE(marked().empty());
+}
+
+// A cell that a search found is drawn in the highlight colours in one repaint.
+TEST_F(RecordView, AFoundCellFlashesOnce)
+{
+    view.SetCurrent(0, 1);
+    view.SyncGrid();
+    ASSERT_TRUE(view.FindNext("gps", true, false, false));
+    const int record = view.CurrentRecord(), field = view.CurrentField();
+    int column = 0, row = 0;
+    ASSERT_TRUE(view.GridCellOf(record, field, column, row));
+    hobrin::tGridNotify block;
+    block.param1 = 1;
+    view.FillCellBlock(column, row, block);
+    EXPECT_EQ(block.backColour, RGB(49, 106, 197));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 1000, 600));
+    dc.SelectObject(&bitmap);
+    view.OnDraw(&dc);
+    hobrin::tGridNotify after;
+    after.param1 = 1;
+    view.FillCellBlock(column, row, after);
+    EXPECT_NE(after.backColour, RGB(49, 106, 197)) << "only in one repaint";
+}
+
 // While the editor is open the edit commands (their keys are the frame's accelerators) work on its
 // text: Copy and Cut take its selection to the clipboard, Delete and Paste change it; the marked
 // records stay.
@@ -1123,7 +1216,6 @@ TEST_F(RecordView, InsertWhileEditingStoresTheTypingFirst)
 TEST_F(RecordView, PaintsTheEditorAndTheHeaders)
 {
     ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
-    doc.SetMarked(3, true);
     view.SetCurrent(2, 6);
     view.SyncGrid();
     ASSERT_EQ(view.HeaderPainter().Width(), 12);
@@ -1131,6 +1223,8 @@ TEST_F(RecordView, PaintsTheEditorAndTheHeaders)
     EXPECT_EQ(view.ColumnHeaderHeight(), 20);
     Type(view, "AB");
     ASSERT_TRUE(view.Editing());
+    // Typing cleared any selection; record 3 is marked while the editor stays open.
+    doc.SetMarked(3, true);
     const int width = 1000, height = 600;
     CDC dc;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));

@@ -720,6 +720,31 @@ TEST_F(Editor, ToolBarButtonsAreFlatAsTheSettingsSay)
     }
 }
 
+// A window started without a geodata folder opens the Options sheet as soon as it runs, so that
+// the user names one; with a folder it does not.
+TEST_F(Editor, AStartWithoutAGeodataFolderOpensTheOptions)
+{
+    for (const bool folder : {false, true}) {
+        win::RegKey share;
+        ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+        // The fixture starts with an empty registry: the first start has no folder.
+        if (folder)
+            ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+        CVornaApp app;
+        const char* argv[] = {"vorna95"};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        CFrameWnd* frame = app.StartInteractive();
+        ASSERT_NE(frame, nullptr);
+        bool options = false;
+        MSG msg{};
+        while (PeekMessage(&msg, frame->GetSafeHwnd(), 0, 0, PM_REMOVE))
+            options = options || (msg.message == WM_COMMAND && LOWORD(msg.wParam) == 32786);
+        EXPECT_EQ(options, !folder) << folder;
+        app.ExitInstance();
+    }
+}
+
 TEST_F(Editor, WindowListsTheRecordsOfEachTab)
 {
     const std::string file = data.file("window.csd");

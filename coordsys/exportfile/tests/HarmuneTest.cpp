@@ -6,6 +6,8 @@
 #include "geodesy/gridfile/GridFile.h"
 #include "testing/TempDir.h"
 
+#include <filesystem>
+
 #include "platform/win/Registry.h"
 
 #include "platform/com/ClassFactory.h"
@@ -425,6 +427,18 @@ TEST(Harmune, AFailedExportKeepsTheOldFiles)
     EXPECT_EQ(some, VARIANT_TRUE);
     EXPECT_EQ(suite_testing::readFile(path), "old export");
     EXPECT_EQ(suite_testing::readFile(dir.file("keep.log")), "old list");
+    // An export or a list that cannot be written (a folder holds its name): neither file stands
+    // without the other.
+    for (const char* blocked : {"a.cse", "b.log"}) {
+        std::filesystem::create_directory(dir.file(blocked));
+        const std::string base = dir.file(std::string(1, blocked[0]));
+        EXPECT_LT(writer()->CSEWrite(_bstr_t((base + ".cse").c_str()), wrap(Small().db), 10.3, VARIANT_TRUE,
+                                     VARIANT_FALSE, &incompatible, &some),
+                  0)
+            << blocked;
+        EXPECT_EQ(std::filesystem::is_regular_file(base + ".cse"), false) << blocked;
+        EXPECT_EQ(std::filesystem::is_regular_file(base + ".log"), false) << blocked;
+    }
     // A folder that does not exist.
     EXPECT_LT(writer()->CSEWrite(_bstr_t(dir.file("no/such.cse").c_str()), wrap(Small().db), 10.3, VARIANT_FALSE,
                                  VARIANT_FALSE, &incompatible, &some),

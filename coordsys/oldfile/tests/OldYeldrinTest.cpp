@@ -1,6 +1,7 @@
 // Old database files: every kind written and read back, golden bytes of the layout, damaged files,
 // and writes that must not touch the old file.
 #include "coordsys/oldfile/OldYeldrin.h"
+#include "geodesy/csdb/CsdStore.h"
 #include "geodesy/csdb/CsdInterfaces.h"
 #include "geodesy/csdb/CsdRecord.h"
 #include "testing/TempDir.h"
@@ -701,12 +702,22 @@ TEST(OldYeldrin, DamagedFilesGiveACodeAndNoDatabase)
         EXPECT_FALSE(readDb(dir.write("cut.dat", good.substr(0, n)), hr)) << n;
         EXPECT_TRUE(hr == YELDRIN_E_DATA || hr == YELDRIN_E_SIGNATURE) << n << " " << std::hex << hr;
     }
-    // A header alone is an empty database.
+    // A header alone is an empty database; it knows the file it came from and when that was written.
     HRESULT hr = E_FAIL;
     auto empty = readDb(dir.write("empty.dat", header(5)), hr);
     ASSERT_TRUE(empty);
     EXPECT_EQ(hr, S_OK);
     EXPECT_TRUE(empty->Records().empty());
+    _com_ptr_t<csdb::ICsdDatabase> d;
+    ASSERT_EQ(reader()->Read(_bstr_t(dir.file("empty.dat").c_str()), &d), S_OK);
+    BSTR source = nullptr;
+    ASSERT_EQ(d->get_SourcePath(&source), S_OK);
+    EXPECT_EQ(BstrToUtf8(source), dir.file("empty.dat"));
+    SysFreeString(source);
+    DWORD low = 0, high = 0;
+    ASSERT_EQ(d->get_LastWriteTime(&low, &high), S_OK);
+    EXPECT_EQ((static_cast<std::uint64_t>(high) << 32) | low, csdb::FileWriteTime(dir.file("empty.dat")));
+    EXPECT_NE(high, 0u);
 }
 
 TEST(OldYeldrin, RecordsLeftOutRenamedOrReported)

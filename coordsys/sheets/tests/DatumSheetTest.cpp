@@ -216,6 +216,30 @@ TEST_F(DatumSheet, NewTransformationNamesAreCheckedAgainstTheGroups)
     EXPECT_EQ(record->Name(), otherCase);
 }
 
+// A hidden ellipsoid is offered to a hidden transformation only while the document shows hidden
+// records, and never to a visible one.
+TEST_F(DatumSheet, HiddenEllipsoidsAreOfferedToHiddenTransformationsWhileShown)
+{
+    CVornaEllipsoidRecord* hiddenEllipsoid = doc->m_ellipsoids.back();
+    hiddenEllipsoid->SetHidden(true);
+    const std::string hiddenName = Utf16ToUtf8(hiddenEllipsoid->GetNameW());
+    const struct {
+        bool datumHidden, shown, offered;
+    } cases[] = {{false, false, false}, {false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        doc->SetShowHidden(c.shown);
+        CVornaDatumMethodRecord* object = adopt(new tMolodenskyRecord(block(u"", ""), 0, tVector3(1, 2, 3)));
+        object->SetHidden(c.datumHidden);
+        bool offered = false;
+        run(object, FALSE, [&](CEditDatumSheet& sheet) {
+            auto* list = static_cast<CComboBox*>(sheet.Page()->GetDlgItem(1041));
+            offered = list->FindStringExact(-1, hiddenName.c_str()) >= 0;
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(offered, c.offered) << c.datumHidden << c.shown;
+    }
+}
+
 // Datum grid files come from the geodata folder; the empty height entry is a valid choice; a
 // folder without grid files cancels the sheet.
 TEST_F(DatumSheet, DatumGridPageListsTheGeodataFolder)

@@ -6,6 +6,7 @@
 #include "coordsys/records/RecordKeys.h"
 #include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoidConversionRecord.h"
+#include "coordsys/records/tProjectionZoneRecords.h"
 #include "coordsys/records/tSiteRecord.h"
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
@@ -661,6 +662,51 @@ TEST_F(SelectionWizard, AnOlderCSIBFindsItsZoneByKeyWhenTwoGroupsShareTheName)
     std::vector<std::uint8_t> junk(block.begin(), block.begin() + 20);
     CLoadGeodeticSystemSheet none(doc, nullptr, junk.data(), static_cast<std::uint32_t>(junk.size()), 0);
     EXPECT_EQ(none.InitialSystem(), nullptr);
+}
+
+// A caller's transverse Mercator system starts the default TM choice with its values, read from
+// its CSIB; a plane choice over that block starts with a new plane site.
+TEST_F(SelectionWizard, TheCallersSystemStartsATransverseMercatorChoice)
+{
+    using namespace selection_wizard_test;
+    const tTransverseMercatorZoneRecord* tm = nullptr;
+    CVornaZoneRecord* chosen = nullptr;
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        for (CVornaZoneRecord* z : g->m_members)
+            if (auto* r = dynamic_cast<const tTransverseMercatorZoneRecord*>(z->Zone()); r && !tm && r->FalseEasting() != 0) {
+                tm = r;
+                chosen = z;
+            }
+    ASSERT_NE(tm, nullptr);
+    const std::string key = chosen->GetKeyText();
+    _variant_t csib;
+    ASSERT_EQ(doc->LoadGeodeticSystem(&path, &key, 0, csib), S_OK);
+    void* bytes = nullptr;
+    ASSERT_EQ(SafeArrayAccessData(csib.parray, &bytes), S_OK);
+    const auto length = static_cast<std::uint32_t>(csib.parray->rgsabound[0].cElements);
+    std::vector<std::uint8_t> block(static_cast<std::uint8_t*>(bytes), static_cast<std::uint8_t*>(bytes) + length);
+    SafeArrayUnaccessData(csib.parray);
+    for (const int kind : {kTypeTM, kTypePlane}) {
+        CLoadGeodeticSystemSheet sheet(doc, nullptr, block.data(), length, kWizOfferTM);
+        ASSERT_TRUE(sheet.Create());
+        sheet.GetActivePage()->CheckRadioButton(5010, 5014, 5010 + kind);
+        ASSERT_TRUE(sheet.PressButton(PSBTN_NEXT));
+        ASSERT_NE(sheet.CurrentSystem(), nullptr);
+        ASSERT_TRUE(sheet.CurrentSystem()->IsTemporary());
+        if (kind == kTypeTM) {
+            auto* site = dynamic_cast<tTMSiteRecord*>(sheet.CurrentSystem()->m_pRecord);
+            ASSERT_NE(site, nullptr);
+            const double expected[5] = {tm->CentralLatitude(), tm->CentralLongitude(), tm->FalseNorthing(),
+                                        tm->FalseEasting(), tm->ScaleFactor()};
+            for (int i = 0; i < 5; ++i)
+                EXPECT_NEAR(site->Values[i], expected[i], 1e-9) << i;
+        } else {
+            auto* site = dynamic_cast<tPlaneSiteRecord*>(sheet.CurrentSystem()->m_pRecord);
+            ASSERT_NE(site, nullptr);
+            EXPECT_EQ(site->Values[6], 0.0);
+            EXPECT_EQ(site->Values[7], 1.0);
+        }
+    }
 }
 
 // The datum page is the document's record list of datum transformation groups: in text order, a

@@ -151,6 +151,44 @@ TEST_F(SiteSheet, NewCoordinateSystemBasedSiteWalkedAsAWizardAndSavedReadsBackEq
     EXPECT_EQ(r->HasWorkingArea(), record->HasWorkingArea());
 }
 
+// A hidden coordinate system is offered to a hidden site only while the document shows hidden
+// records, and never to a visible one.
+TEST_F(SiteSheet, HiddenSystemsAreOfferedToHiddenSitesWhileShown)
+{
+    CVornaZoneRecord* hiddenZone = zoneWithDatum(true);
+    ASSERT_NE(hiddenZone, nullptr);
+    CVornaZoneGroupRecord* group = nullptr;
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        for (CVornaZoneRecord* z : g->m_members)
+            if (z == hiddenZone)
+                group = g;
+    ASSERT_NE(group, nullptr);
+    hiddenZone->SetHidden(true);
+    const std::string groupName = Utf16ToUtf8(group->GetNameW()), zoneName = Utf16ToUtf8(hiddenZone->GetNameW());
+    const struct {
+        bool siteHidden, shown, offered;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        doc->SetShowHidden(c.shown);
+        auto* record = new tZoneBasedSiteRecord();
+        CVornaSiteRecord* object = addSite(record, kVornaZoneBasedSite);
+        object->SetHidden(c.siteHidden);
+        bool offered = false;
+        run(object, [&](CEditSiteSheet& sheet) {
+            CWnd* site = sheet.GetActivePage();
+            const int at = combo(site, 2153)->FindStringExact(-1, groupName.c_str());
+            if (at >= 0) {
+                combo(site, 2153)->SetCurSel(at);
+                site->SendMessage(WM_COMMAND, MAKEWPARAM(2153, CBN_SELENDOK), 0);
+                offered = combo(site, 2154)->FindStringExact(-1, zoneName.c_str()) >= 0;
+            }
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(offered, c.offered) << n++;
+    }
+}
+
 // A site whose system has no datum transformation and which has none of its own: choosing one in the
 // property sheet is a change, so the warning is asked; No keeps the page, Yes stores the choice.
 TEST_F(SiteSheet, ChoosingADatumForASiteWithoutOneAsksTheWarning)

@@ -374,6 +374,32 @@ TEST(MainFrame, TheCoordinateSystemWizardGetsTheWaitCursorBack)
     win::setWaitCursorObserver(std::move(before));
 }
 
+TEST(MainFrame, WhileTheEngineWaitsForTheCoordinateSystemComponentThePointerOverTheFrameShowsTheWaitCursor)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    int shown = 0, hidden = 0;
+    win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool on) { ++(on ? shown : hidden); });
+    const HWND frame = shell.Frame()->GetSafeHwnd();
+    const LPARAM overClient = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+    EXPECT_EQ(SendMessage(frame, WM_SETCURSOR, reinterpret_cast<WPARAM>(frame), overClient), TRUE);
+    EXPECT_EQ(shown, 0) << "not waiting: the frame's own cursor";
+
+    KodrinClient::SetWaitingForVorna(1);
+    EXPECT_EQ(win::waitCursorCount(), 1);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(SendMessage(frame, WM_SETCURSOR, reinterpret_cast<WPARAM>(frame), overClient), TRUE);
+    EXPECT_EQ(shown, 2) << "shown again while waiting";
+    KodrinClient::SetWaitingForVorna(1);
+    EXPECT_EQ(win::waitCursorCount(), 1) << "setting the flag twice asks once";
+    KodrinClient::SetWaitingForVorna(0);
+    EXPECT_EQ(win::waitCursorCount(), 0);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(SendMessage(frame, WM_SETCURSOR, reinterpret_cast<WPARAM>(frame), overClient), TRUE);
+    EXPECT_EQ(shown, 2);
+    win::setWaitCursorObserver(std::move(before));
+}
+
 TEST(MainFrame, WorkspacesFramesAndTitles)
 {
     Shell shell;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,53 @@ TEST(AccessTable, RowsRoundTripWithNullsAndQuotesAndArePublished)
     for (auto& e : project.events) kinds.push_back(e.kind);
     EXPECT_EQ(kinds, (std::vector<int>{4, 4, 2, 3, 5, 6}));
     EXPECT_EQ(project.events[0].view, project.Context().PointTableID());
+}
+
+// Ids read together in turns: every row of an id once, whatever the order and count of the ids
+// (ids without rows, ids given twice in a turn, more ids than one turn takes), none of another.
+TEST(AccessTable, RowsReadTogetherAreThoseOfTheIdsGiven)
+{
+    AccessTestProject project;
+    tAccessTable points(ttPoint);
+    std::vector<long> stored;
+    for (int i = 0; i < 400; ++i) {
+        tZorPointTbl p{};
+        std::snprintf(p.Name, sizeof p.Name, "R%d", i);
+        p.Northing = i;
+        stored.push_back(points.Append(&p));
+    }
+    const struct {
+        const char* what;
+        std::vector<long> ids;
+    } cases[] = {
+        {"none", {}},
+        {"one", {stored[17]}},
+        {"every row backwards and a missing id between", [&] {
+             std::vector<long> ids(stored.rbegin(), stored.rend());
+             ids.insert(ids.begin() + 300, stored.back() + 1000);
+             return ids;
+         }()},
+        {"every other row twice", [&] {
+             std::vector<long> ids;
+             for (size_t i = 0; i < stored.size(); i += 2) ids.insert(ids.end(), {stored[i], stored[i]});
+             return ids;
+         }()},
+    };
+    for (const auto& c : cases) {
+        std::set<long> expected;
+        for (long id : c.ids)
+            if (std::find(stored.begin(), stored.end(), id) != stored.end()) expected.insert(id);
+        std::multiset<long> seen;
+        tZorPointTbl row{};
+        points.ReadTogether(c.ids, &row, [&] {
+            seen.insert(row.PointID);
+            const auto at = std::find(stored.begin(), stored.end(), row.PointID);
+            EXPECT_EQ(std::string(row.Name), "R" + std::to_string(at - stored.begin()));
+            return true;
+        });
+        EXPECT_EQ(std::set<long>(seen.begin(), seen.end()), expected) << c.what;
+        EXPECT_EQ(seen.size(), expected.size()) << c.what;
+    }
 }
 
 // A write binds only the columns that differ from the row written before it through the same
@@ -562,7 +610,9 @@ TEST(AccessTable, UpdateFromTheStoredRowPublishesTheImageTheRowReadsBackAs)
                               "] = " + std::to_string(id));
     };
     long updates = 0;
+    int tableIndex = 0;
     for (tTableType t : {ttPoint, ttNECoordinate, ttAzimuth, ttPointObs}) {
+        ++tableIndex;
         const long table = project.Context().TableIDFromTableType(t);
         const tSurveyPacketDefn* d = project.Context().Definition(table);
         ASSERT_NE(d, nullptr) << t;
@@ -583,8 +633,28 @@ TEST(AccessTable, UpdateFromTheStoredRowPublishesTheImageTheRowReadsBackAs)
                                               values + ")");
             }
             std::vector<unsigned char> stored(layout.size), row(layout.size), other(layout.size);
-            ASSERT_EQ(access.Read(some, stored.data()), 1);
-            ASSERT_EQ(access.Read(whole, other.data()), 1);
+            // The stored row as Read reads it or, every other run, as ReadTogether reads it among
+            // others (an id without a row, one twice): the same bytes, and the same image.
+            const bool together = (tableIndex + k) % 2 == 0;
+            if (together) {
+                std::vector<unsigned char> each(layout.size), single(layout.size);
+                std::vector<long> seen;
+                access.ReadTogether({some + 500000, some, whole, some}, each.data(), [&] {
+                    std::int32_t id;
+                    std::memcpy(&id, each.data() + layout.columns[0].offset, sizeof id);
+                    seen.push_back(id);
+                    EXPECT_EQ(access.Read(id, single.data()), 1);
+                    EXPECT_EQ(std::memcmp(each.data(), single.data(), layout.size), 0) << id;
+                    if (id == some) stored = each;
+                    return true;
+                });
+                EXPECT_EQ(seen, (std::vector<long>{whole, some}));
+                // A Read of another row since leaves what ReadTogether kept of this one.
+                ASSERT_EQ(access.Read(whole, other.data()), 1);
+            } else {
+                ASSERT_EQ(access.Read(some, stored.data()), 1);
+                ASSERT_EQ(access.Read(whole, other.data()), 1);
+            }
             // The second column changed (a name, a link, ...), the others as read.
             row = stored;
             const tRowColumn& c = layout.columns[1];

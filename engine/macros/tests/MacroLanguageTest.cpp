@@ -7,6 +7,7 @@
 #include "engine/macros/tMacros.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
+#include "engine/units/tDisplaySettings.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,37 @@ TEST(MacroLanguage, RunValues)
     EXPECT_EQ(macros.Substitute("[" + tMacros::GetFieldCodeText(25) + "]"), tString("Corvane Fenwold, Version 1.6"));
     // Another qualifier than the system keyword is declined.
     EXPECT_EQ(macros.Substitute("[x." + character + ":65]"), tString("[x." + character + ":65]"));
+}
+
+// The record's own field by name comes before any field code; a qualifier must name the record's
+// table or its caption; the coordinates in display order follow the display settings.
+TEST(MacroLanguage, RecordFieldsQualifiersAndCoordinatesInDisplayOrder)
+{
+    tMacros macros;
+    Point p("PT1", 5000.0, 2000.0, 12.5, "corner");
+    const tString coord1 = tMacros::GetFieldCodeText(48), caption1 = tMacros::GetFieldCodeText(49);
+    const tString coord2 = tMacros::GetFieldCodeText(50), caption2 = tMacros::GetFieldCodeText(51);
+    tDisplaySettings eastFirst;
+    eastFirst.PutEastBeforeNorth(1);
+    struct Case {
+        const char* what;
+        tDisplaySettings* settings;
+        tString text, expected;
+    } cases[] = {
+        {"a field by its name", nullptr, "[Northing:.1] [description]", "5000.0 corner"},
+        {"qualified by the table", nullptr, "[Points.Name]", "PT1"},
+        {"north first", nullptr, "[" + coord1 + ":.1] [" + caption1 + "] [" + coord2 + ":.1] [" + caption2 + "]",
+         "5000.0 Northing 2000.0 Easting"},
+        {"east first", &eastFirst, "[" + coord1 + ":.1] [" + caption1 + "] [" + coord2 + ":.1] [" + caption2 + "]",
+         "2000.0 Easting 5000.0 Northing"},
+    };
+    for (const Case& c : cases) {
+        tDisplaySettings* before = tDisplaySettings::Global(c.settings ? c.settings : tDisplaySettings::Global());
+        EXPECT_EQ(macros.Substitute(c.text, p.packet.get()), c.expected) << c.what;
+        tDisplaySettings::Global(before);
+    }
+    // A qualifier naming another table leaves the record's field alone.
+    EXPECT_NE(macros.Substitute("[Lines.Name]", p.packet.get()), tString("PT1"));
 }
 
 TEST(MacroLanguage, FieldCodesOfThePointRecord)

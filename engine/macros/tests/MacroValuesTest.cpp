@@ -290,6 +290,44 @@ TEST(MacroValues, IncludeFileNames)
     name = "<" + Keyword(197).Mid(0, Keyword(197).GetLength() - 1) + ">\\a.txt";
     EXPECT_TRUE(ExpandIncludeFileName(name));
     EXPECT_EQ(name, tOSFile::Join(tOSDirectory::Home(), "a.txt"));
+
+    // The system and project prefixes are qualifiers too, so their keywords end without the colon
+    // the closing bracket becomes; the path after a prefix names a file of that folder, with the
+    // separators a template written for Windows folders has.
+    const tString project = tOSDirectory::CurrentProject();
+    tOSDirectory::SetCurrentProject("/jobs/site 4");
+    struct Case {
+        tString given;
+        tString expanded;
+    } cases[] = {
+        {"<" + Keyword(1) + ">\\data\\a.txt", "/jobs/site 4/data/a.txt"},
+        {" <" + Keyword(1).Upper() + ">data\\a.txt", "/jobs/site 4/data/a.txt"},
+        {"<" + Keyword(1) + ">/notes.txt", "/jobs/site 4/notes.txt"},
+        {"<" + Keyword(0) + ">\\x.txt", tOSFile::Join(tOSDirectory::System(), "x.txt")},
+        {"<" + Keyword(197).Mid(0, Keyword(197).GetLength() - 1) + ">sub\\b.txt",
+         tOSFile::Join(tOSDirectory::Home(), "sub/b.txt")},
+        {"/plain/c.txt", "/plain/c.txt"},
+    };
+    for (const Case& c : cases) {
+        name = c.given;
+        EXPECT_TRUE(ExpandIncludeFileName(name)) << c.given;
+        EXPECT_EQ(name, c.expanded) << c.given;
+    }
+    tOSDirectory::SetCurrentProject(project);
+}
+
+// An include file named under the project folder, as a report template on another system names it.
+TEST(MacroValues, AnIncludeFileOfTheProjectFolderIsRead)
+{
+    suite_testing::TempDir dir;
+    const tString project = tOSDirectory::CurrentProject();
+    tOSDirectory::SetCurrentProject(dir.path().c_str());
+    ASSERT_EQ(mkdir(dir.file("data").c_str(), 0700), 0);
+    std::ofstream(dir.file("data/header.txt")) << "Site 4 control\r\n";
+    tMacros macros;
+    EXPECT_EQ(macros.Substitute("[" + Keyword(9) + ".<" + Keyword(1) + ">\\data\\header.txt]"),
+              tString("Site 4 control\n"));
+    tOSDirectory::SetCurrentProject(project);
 }
 
 namespace {
@@ -313,6 +351,51 @@ TEST(MacroValues, ExtensionsAnswerTheirNames)
     macros.InstallExtension(extension);
     EXPECT_EQ(extension, nullptr);
     EXPECT_EQ(macros.Substitute("[Title:8][x.Title]"), tString("  Survey[x.Title]"));
+}
+
+namespace {
+
+// An extension that knows one name and counts the macros it is asked about.
+class CountingExtension : public tMacroExtension {
+public:
+    CountingExtension(const char* answer, int& asked) : answer_(answer), asked_(asked) {}
+    int Evaluate(const tString&, const tString& nameKey, tString& result, const tString&) override
+    {
+        ++asked_;
+        if (nameKey != "title") return 0;
+        result = answer_;
+        return 1;
+    }
+
+private:
+    const char* answer_;
+    int& asked_;
+};
+
+}  // namespace
+
+// Extensions are asked in the order they were installed, the first answer wins; the header
+// qualifier and the engine's own setting names never reach them, recognised or not.
+TEST(MacroValues, ExtensionsComeLastAndInOrder)
+{
+    tMacros macros;
+    int firstAsked = 0, secondAsked = 0;
+    tMacroExtension* first = new CountingExtension("first", firstAsked);
+    tMacroExtension* second = new CountingExtension("second", secondAsked);
+    macros.InstallExtension(first);
+    macros.InstallExtension(second);
+    EXPECT_EQ(macros.Substitute("[Title]"), tString("first"));
+    EXPECT_EQ(firstAsked, 1);
+    EXPECT_EQ(secondAsked, 0);
+    EXPECT_EQ(macros.Substitute("[Other]"), tString("[Other]"));
+    EXPECT_EQ(secondAsked, 1) << "a name the first declines goes on to the second";
+
+    firstAsked = secondAsked = 0;
+    const tString header = Keyword(2) + ".Title";
+    EXPECT_EQ(macros.Substitute("[" + header + "]"), tString("[" + header + "]"));
+    for (const tString& own : {Keyword(41), Keyword(42), tString(Keyword(43) + ":Lines:"), Keyword(46), Keyword(47)})
+        macros.Substitute("[" + own + "]");
+    EXPECT_EQ(firstAsked + secondAsked, 0);
 }
 
 TEST(CompiledTemplate, RecordsItemsAndQueries)

@@ -155,6 +155,7 @@ class TColourAttribute final : public TAttributeBase {
 public:
     using TAttributeBase::TAttributeBase;
     std::string TypeName() const override { return "Colour"; }
+    std::string DisplayTypeName() const override { return "Colour"; }
     std::string KindWord() const override { return "COLOUR"; }
     void WriteOwnLines(TStringList&) const override {}
     void WriteToDictionary(TSusxddfState&) const override {}

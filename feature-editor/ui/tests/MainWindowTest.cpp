@@ -430,6 +430,21 @@ TEST_F(MainWindow, FileCommands)
     w.OpenLibrary(town);
     EXPECT_EQ(w.FMruList->Files, (std::vector<std::string>{copy}));
 
+    // A read-only file is refused as the target of Save As: it is left as it was and the library
+    // stays modified under its own name.
+    const std::string locked = dir.write("Locked.fcl", "kept");
+    std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    w.SetModified(true);
+    const auto promptsBefore = prompter.Prompts().size();
+    chooser.AnswerFile({locked.c_str()});
+    w.mnuFileSaveAsClick();
+    EXPECT_EQ(suite_testing::readFile(locked), "kept");
+    EXPECT_TRUE(w.FModified);
+    EXPECT_EQ(w.Library().FileName, town);
+    ASSERT_EQ(prompter.Prompts().size(), promptsBefore + 1);
+    EXPECT_NE(prompter.LastText().find("read-only"), std::string::npos);
+    w.SetModified(false);
+
     // A recent file that fails to load goes from the list; the library stays.
     const std::string gone = dir.file("Gone.fcl");
     w.FMruList->Add(gone);

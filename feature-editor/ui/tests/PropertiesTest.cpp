@@ -233,6 +233,23 @@ TEST_F(Properties, BorrowedActionsShowTheirSettingsReadOnly)
     EXPECT_EQ(ok(*loop), msg(22822, {"L2"}));
 }
 
+// Borrowed actions that cannot be shown by name: a missing feature leaves the box empty and OK
+// asks for one; the unnamed-expression label keeps the stored name without resolving it.
+TEST_F(Properties, BorrowedActionsThatAreNotShownByName)
+{
+    code("WALL").ActionsOf = "GONE";
+    auto form = load("WALL");
+    EXPECT_TRUE(form->chkActionsOf->Checked());
+    EXPECT_EQ(form->lstActionsOf->Text(), "");
+    EXPECT_EQ(ok(*form), msg(22425));
+    EXPECT_EQ(code("WALL").ActionsOf, "GONE");
+
+    form = load("SHRUB");
+    form->lstActionsOf->UserSetText(LoadLangString(22058));
+    EXPECT_EQ(ok(*form), "");
+    EXPECT_EQ(code("SHRUB").ActionsOf, "TREE");
+}
+
 TEST_F(Properties, OkChecksThePagesInOrder)
 {
     struct Case {

@@ -387,6 +387,29 @@ TEST_F(ProjectionEdgesTest, StereographicOriginsAtBothPoles)
         }
 }
 
+// The polar stereographic grid origin is the pole; its longitude is a quarter turn from the
+// central meridian (east of it about the north pole, west of it about the south pole).
+TEST_F(ProjectionEdgesTest, PolarStereographicPoleGivesAQuarterTurnFromTheCentralMeridian)
+{
+    for (const double lat0 : {70.0, -71.0, 90.0, -90.0}) {
+        SCOPED_TRACE(lat0);
+        const std::int16_t slot = openKind(kWgsA, kWgsB, 11, edgeHead(lat0, 30, 0.994));
+        ASSERT_GE(slot, 0);
+        const double sign = lat0 > 0 ? 1 : -1;
+        grid_position g;
+        const geo_position pole = geo(sign * 90, 10);
+        ASSERT_EQ(geo_to_grid(slot, &pole, &g), 0);
+        EXPECT_NEAR(g.north, 0, 1e-6);
+        EXPECT_NEAR(g.east, 0, 1e-6);
+        g.north = g.east = 0;
+        geo_position back;
+        ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+        EXPECT_NEAR(back.latitude, sign * M_PI / 2, 1e-12);
+        EXPECT_NEAR(back.longitude, (30 + sign * 90) * kDeg, 1e-12);
+        geo_close_system(slot);
+    }
+}
+
 // The Cassini inverse agrees with its own forward far from the origin, where the inverse series
 // alone are centimetres off, and with PROJ's iterated inverse.
 TEST_F(ProjectionEdgesTest, CassiniInverseAgreesWithItsForward)

@@ -100,29 +100,43 @@ TEST_F(AnnotTest, ArrangementsAndLineOffsets)
     EXPECT_EQ(Layout(Style({1, 2}, 0)).Lines[0].Value, joined);
     EXPECT_EQ(Layout(Style({1, 2}, 0)).Lines[0].Label, "");
 
-    // Lines at -h across the text for one, -h and 0 for two, -1.5h, -0.5h, 0.5h for three.
+    // Lines at -h across the text for one, -h and 0 for two, -1.5h, -0.5h, 0.5h for three. Angles
+    // are bearings: a text at pi/2 runs along the first axis and its lines step along the second;
+    // one at 0 runs along the second and its lines step back along the first.
     const double h = 2.0;
+    auto along = [](std::initializer_list<int> items, int arrangement, double angle) {
+        TTextStyleRec s = Style(items, arrangement);
+        s.Angle = angle;
+        return s;
+    };
     struct Case {
         std::initializer_list<int> items;
         std::vector<double> across;
     };
-    for (const Case& c : {Case{{4}, {-h}}, Case{{1, 2}, {-h, 0}}, Case{{1, 2, 4}, {-1.5 * h, -0.5 * h, 0.5 * h}}}) {
-        const TAnnotLayout L = Layout(Style(c.items, 2));
-        ASSERT_EQ(L.Lines.size(), c.across.size());
-        for (std::size_t i = 0; i < L.Lines.size(); ++i) {
-            EXPECT_NEAR(L.Lines[i].LabelY, c.across[i], 1e-12);
-            EXPECT_NEAR(L.Lines[i].LabelX, 0, 1e-12);
+    for (const double angle : {M_PI / 2, 0.0}) {
+        SCOPED_TRACE(angle);
+        for (const Case& c : {Case{{4}, {-h}}, Case{{1, 2}, {-h, 0}}, Case{{1, 2, 4}, {-1.5 * h, -0.5 * h, 0.5 * h}}}) {
+            const TAnnotLayout L = Layout(along(c.items, 2, angle));
+            ASSERT_EQ(L.Lines.size(), c.across.size());
+            for (std::size_t i = 0; i < L.Lines.size(); ++i) {
+                EXPECT_NEAR(angle == 0 ? -L.Lines[i].LabelX : L.Lines[i].LabelY, c.across[i], 1e-12);
+                EXPECT_NEAR(angle == 0 ? L.Lines[i].LabelY : L.Lines[i].LabelX, 0, 1e-12);
+            }
         }
     }
-    // Values end in one column.
-    const TAnnotLayout L = Layout(Style({1, 2, 4}, 2));
+    // Values end in one column along the text.
+    const TAnnotLayout upright = Layout(along({1, 2, 4}, 2, 0.0));
+    for (const TAnnotLine& line : upright.Lines)
+        EXPECT_NEAR(line.ValueY + 0.6 * h * line.Value.size(), upright.Lines[0].ValueY + 0.6 * h * upright.Lines[0].Value.size(),
+                    1e-9);
+    const TAnnotLayout L = Layout(along({1, 2, 4}, 2, M_PI / 2));
     const double end0 = L.Lines[0].ValueX + 0.6 * h * L.Lines[0].Value.size();
     for (const TAnnotLine& line : L.Lines)
         EXPECT_NEAR(line.ValueX + 0.6 * h * line.Value.size(), end0, 1e-9);
 
     // Arrangement 3: the height split at its point, the integer part ending at the anchor; with
     // a symbol above 3 it falls back to arrangement 2.
-    const TAnnotLayout split = Layout(Style({3}, 3), 2);
+    const TAnnotLayout split = Layout(along({3}, 3, M_PI / 2), 2);
     EXPECT_EQ(split.Arrangement, 3);
     ASSERT_EQ(split.Lines.size(), 1u);
     EXPECT_EQ(split.Lines[0].Label, "12");

@@ -6,7 +6,9 @@
 #include "road/display/DisplaySeams.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/RoadStatus.h"
+#include "road/roaddata/DesXS.h"
 #include "road/roaddata/RoadContext.h"
+#include "road/shell/PellamState.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -91,6 +93,20 @@ TEST_F(RoadQuestionsTest, RoadInformationFlagsGoToTheStatusCache)
     RoadDataSeams().SetRoadInfoFlag(9, 5, 0);
     GetRoadFileFlags(5, flags);
     EXPECT_EQ(flags[1], 0);
+}
+
+// The road data's progress goes to the main window's message line: loading the design
+// sections names what is read and the line goes back to the idle hint after.
+TEST_F(RoadQuestionsTest, ProgressLinesGoToTheMessageLine)
+{
+    std::vector<std::string> lines;
+    PellamState().Hooks.StatusText = [&](const std::string& text) { lines.push_back(text); };
+    SetCurrentRoadIndex(7);
+    ReleaseDesXS();
+    ASSERT_TRUE(EnsureDesXSLoaded());
+    PellamState().Hooks.StatusText = nullptr;
+    ReleaseDesXS();
+    EXPECT_EQ(lines, (std::vector<std::string>{LoadLangString(8477) + "...", LoadLangString(20564)}));
 }
 
 }  // namespace

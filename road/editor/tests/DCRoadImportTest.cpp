@@ -601,4 +601,44 @@ TEST_F(DCRoadImport, ACentreLineFileWrittenAndReadAgainWritesTheSameFile)
     EXPECT_FALSE(std::filesystem::exists(folder + "none.tdf"));
 }
 
+// The templates of a road written out: a construction line keeps its mark outside the simplified
+// program and comes back as one; a line with a negative offset refuses the whole file and says
+// so, as does a file that cannot be written.
+TEST_F(DCRoadImport, ACentreLineFileKeepsConstructionLinesAndSaysWhyItIsNotWritten)
+{
+    PellamState().SkinMode = false;
+    const std::string head = "CLINE FILE V1.00\r\nMETRES\r\nDEGREES\r\nSTART CHAINAGE,0.0000\r\nHORIZ\r\n"
+                             "RN,KERBS\r\nN,MAIN\r\nPT,5000.000000,2000.000000,\r\nR.,300.000000,90.00000000,\r\n\r\n";
+    const std::string text = head + "TEMPLATE\r\nN,T1\r\nO,0.000,0.000\r\nD,3.500,-0.070,Y,N,EDGE,CN\r\n"
+                                    "G,1.000,-0.04000,Y,Y,SHOULDER,CY\r\n\r\nSECTION\r\n0.000,T1,T1\r\n\r\n";
+    SetCentreLineFileName(dir.write("kerbs.tdf", text));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    const std::string first = folder + "kerbs1.tdf", second = folder + "kerbs2.tdf";
+    ASSERT_TRUE(ExportCentreLineFile(first)) << (errors.empty() ? "" : errors.back());
+    const std::string written = suite_testing::readFile(first);
+    EXPECT_NE(written.find("D,3.500,-0.070,Y,N,EDGE,CN\r\nG,1.000,-0.04000,Y,Y,SHOULDER,CY\r\n"), std::string::npos)
+        << written;
+    SetCentreLineFileName(first);
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    ASSERT_TRUE(ExportCentreLineFile(second));
+    EXPECT_NE(suite_testing::readFile(second).find("SHOULDER,CY"), std::string::npos);
+
+    errors.clear();
+    EXPECT_FALSE(ExportCentreLineFile(folder + "no-such-folder/kerbs.tdf"));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], FormatLangMessage(LoadLangString(59832), {folder + "no-such-folder/kerbs.tdf"}, true));
+
+    // A negative offset is kept by the import (and reported there); the export refuses the file.
+    prompter.Answer(IDNO);
+    SetCentreLineFileName(dir.write("negative.tdf", head + "TEMPLATE\r\nN,T2\r\nO,0.000,0.000\r\n"
+                                                          "D,-0.500,0.100,N,N,,CN\r\n\r\nSECTION\r\n0.000,T2,T2\r\n\r\n"));
+    ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
+    errors.clear();
+    const std::string refused = folder + "negative-out.tdf";
+    EXPECT_FALSE(ExportCentreLineFile(refused));
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], LoadLangString(22048));
+}
+
 }  // namespace

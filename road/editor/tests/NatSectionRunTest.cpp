@@ -6,6 +6,11 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/display/MarkManager.h"
+#include "road/display/SectionDrawing.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/LayerManager.h"
+#include "road/display/ViewManager.h"
+#include "platform/vcl/Forms.h"
 #include "road/roaddata/RVal.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
@@ -1482,6 +1487,190 @@ print(repr(float(np.sum((np.array(F)[1:] + np.array(F)[:-1]) / 2 * np.diff(st)))
     EXPECT_NEAR(pageCut, cutVolume, 0.005 * pageLines);
     EXPECT_NEAR(pageFill, fillVolume, 0.005 * pageLines);
     EXPECT_GT(fillVolume, 1000.0);
+}
+
+}  // namespace
+
+// What the surveyor sees while the sections of the road are designed: the progress in the status
+// bar with the hourglass up, each section's plan position marked as it is computed, and in the
+// review the section marked in the plan and on the long section at the profile's level; the
+// string layer is kept out of the cross-section view's zoom to its extents while the review runs.
+namespace {
+
+TEST_F(RoadVolumes, TheComputationShowsItsProgressAndMarksEachSection)
+{
+    CutTemplate();
+    AssignFromStart("CUT");
+    RoadModel().strings[0][StringActive] = 1;
+    Profile();
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    MarkRoadModified(true);
+    ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    InstallSectionDrawingSeams();
+    std::vector<TNatXSSection> sections;
+    {
+        TNatXSSection s;
+        for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) sections.push_back(s);
+    }
+    ASSERT_GT(sections.size(), 5u);
+    auto* plan = dynamic_cast<TMarkManager*>(ProgramModels().Plan->FMarkManager.get());
+    auto* ls = dynamic_cast<TMarkManager*>(ProgramModels().LongSection->FMarkManager.get());
+    ASSERT_TRUE(plan && ls);
+    struct Shown {
+        std::string text;
+        bool busy = false;
+        int marks = 0;
+        double east = 0, north = 0;
+    };
+    std::vector<Shown> shown;
+    PellamState().Hooks.StatusText = [&](const std::string& text) {
+        Shown s{text, Screen()->Cursor == crHourGlass, plan->Count()};
+        if (plan->First()) s.east = plan->First()->X, s.north = plan->First()->Y;
+        shown.push_back(s);
+    };
+    // The plan as each mark is put.
+    std::vector<Shown> marked;
+    ASSERT_TRUE(RoadDataSeams().MarkPlanPoint);
+    RoadDataSeams().MarkPlanPoint = [&, mark = RoadDataSeams().MarkPlanPoint](double north, double east, int style) {
+        mark(north, east, style);
+        Shown s{"", false, plan->Count()};
+        if (plan->First()) s.east = plan->First()->X, s.north = plan->First()->Y;
+        marked.push_back(s);
+    };
+    Screen()->Cursor = crDefault;
+    ASSERT_TRUE(BeginSectionCompute(false, false));
+    SectionComputeModes().display = false;
+    RunSectionCompute(false, true);
+    EXPECT_TRUE(EndSectionCompute());
+    ASSERT_EQ(shown.size(), sections.size() + 3);
+    EXPECT_EQ(shown.front().text, LoadLangString(SectionComputeStatusText));
+    ASSERT_EQ(marked.size(), sections.size());
+    for (std::size_t k = 0; k < sections.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(shown[k + 1].busy);
+        EXPECT_NE(shown[k + 1].text.find(std::to_string(k + 1)), std::string::npos) << shown[k + 1].text;
+        EXPECT_EQ(shown[k + 1].marks, 0) << "the mark of the section before goes";
+        ASSERT_EQ(marked[k].marks, 1);
+        EXPECT_NEAR(marked[k].east, sections[k].east, 1e-9);
+        EXPECT_NEAR(marked[k].north, sections[k].north, 1e-9);
+    }
+    EXPECT_EQ(shown[sections.size() + 1].text, LoadLangString(SectionComputeFinishText));
+    EXPECT_EQ(shown.back().text, "");
+    EXPECT_EQ(Screen()->Cursor, crDefault) << "the cursor is put back";
+    EXPECT_EQ(plan->Count(), 0);
+
+    // The review of the third section.
+    TDQM* xs = ModelManager().FindModel("XS")->Model();
+    ASSERT_TRUE(xs && xs->FViewManager && xs->FLayerManager);
+    ASSERT_TRUE(BeginSectionCompute(true, true));
+    const std::string strings = LoadLangString(StringLayerText);
+    if (xs->FLayerManager->IndexOfLayer(strings) <= 0) xs->FLayerManager->AddLayer(strings);
+    xs->FLayerManager->ShowLayer(strings, false);
+    ASSERT_TRUE(xs->FViewManager->FOnBeforeExtents && xs->FViewManager->FOnAfterExtents);
+    xs->FViewManager->FOnBeforeExtents();
+    EXPECT_FALSE(xs->FLayerManager->IsLayerVisibleByName(strings));
+    xs->FViewManager->FOnAfterExtents();
+    EXPECT_TRUE(xs->FLayerManager->IsLayerVisibleByName(strings));
+    double station = 0;
+    std::string status;
+    ASSERT_TRUE(ComputeSectionAtNatXS(3, [&](const std::string& t) { status = t; }, nullptr, false, station, false, false));
+    EXPECT_NEAR(station, sections[2].station, 1e-9);
+    ASSERT_EQ(marked.size(), sections.size() + 1);
+    EXPECT_NE(status.find(std::to_string(sections.size())), std::string::npos) << status;
+    ASSERT_EQ(plan->Count(), 1);
+    EXPECT_NEAR(plan->First()->X, sections[2].east, 1e-9);
+    EXPECT_NEAR(plan->First()->Y, sections[2].north, 1e-9);
+    ASSERT_TRUE(ComputeSectionAtNatXS(4, nullptr, nullptr, false, station, false, false));
+    ASSERT_EQ(ls->Count(), 1) << "the mark of the section before goes";
+    EXPECT_NEAR(ls->First()->X, sections[3].station, 1e-9);
+    EXPECT_NEAR(ls->First()->Y, RoadDataSeams().VerticalElevationAtStation(0, sections[3].station), 1e-9);
+    EndSectionDisplay();
+    xs->FViewManager->FOnBeforeExtents();
+    EXPECT_TRUE(xs->FLayerManager->IsLayerVisibleByName(strings)) << "the view manager's own hook is back";
+    PellamState().Hooks.StatusText = nullptr;
+}
+
+}  // namespace
+
+// A natural surface whose points are to be shown: each point of its natural sections is a point of
+// the plan on the default layer named with the surface's label, the points of a recomputation
+// take the place of the old ones, and the plan's layers are as they were after each run.
+namespace {
+
+TEST_F(NatSectionRun, PointsOfAShownSurfaceStandInThePlan)
+{
+    InstallRoadDrawingSeams();
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("SUB")));
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("GROUND")));
+    TNatSurfaceRecord r{};
+    SetNatSurfaceRecordName(r, "GROUND");
+    r.number = 1, r.place = 1;
+    r.pointBlock[0] = 1;
+    r.pointBlock[17] = 2;
+    std::memcpy(r.pointBlock + 18, "GR", 2);
+    TNatSurfaceDefinition d{};
+    d.kind = 3, d.value1 = 0.001, d.value2 = 0.001;
+    ASSERT_TRUE(AddNatSurface(r, {d}));
+    ASSERT_TRUE(SaveNatSurfaces());
+    TLayerManager& layers = *Plan().FLayerManager;
+    ASSERT_EQ(layers.AddLayer("Work"), 0);
+    layers.SetCurrentLayer("Work", true);
+    const std::vector<std::int16_t> current = layers.CurrentLayers();
+    TEntityManager& store = *Plan().FEntityManager;
+    auto shown = [&] {
+        std::vector<std::pair<double, double>> out;
+        for (std::int32_t id = 1; id <= store.Count(ekPoint); ++id) {
+            if (store.EntityExists(id) == 0) continue;
+            TPointRecord p;
+            store.GetPointRecord(id, p);
+            if (p.PointClass != 6) continue;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(p.Name), p.NameLength), "GR");
+            const double station = p.Coords[3], offset = p.Coords[4];
+            out.emplace_back(station, offset);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    auto stored = [] {
+        std::vector<std::pair<double, double>> out;
+        ReleaseNatXS();
+        TNatXSSection s;
+        for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+            const double station = s.station;
+            TNatXSSurfaceLine line;
+            for (bool l = FirstNatXSSurface(line); l; l = NextNatXSSurface(line)) {
+                TNatXSPoint p;
+                for (bool pm = FirstNatXSPoint(p); pm; pm = NextNatXSPoint(p)) {
+                    const double offset = p.offset;
+                    out.emplace_back(station, offset);
+                }
+            }
+        }
+        // The natural profile's points too, at offset 0.
+        TNatXSProfilePoint p;
+        for (bool more = FirstNatXSProfilePoint(p); more; more = NextNatXSProfilePoint(p)) {
+            const double station = p.station;
+            out.emplace_back(station, 0.0);
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    PellamState().SkinMode = false;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        RoadModel().naturalSectionsStale = true;
+        ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+        EXPECT_EQ(layers.CurrentLayers(), current);
+        const auto inPlan = shown();
+        const auto inSections = stored();
+        ASSERT_GT(inSections.size(), 10u);
+        ASSERT_EQ(inPlan.size(), inSections.size());
+        for (std::size_t k = 0; k < inPlan.size(); ++k) {
+            EXPECT_NEAR(inPlan[k].first, inSections[k].first, 1e-9);
+            EXPECT_NEAR(inPlan[k].second, inSections[k].second, 1e-9);
+        }
+    }
 }
 
 }  // namespace

@@ -347,12 +347,13 @@ protected:
         ResetNatXSDatabase();
         RoadDisplay::TearDown();
     }
-    static void Section(double station, std::uint8_t flags)
+    static void Section(double station, std::uint8_t flags, double direction = 0)
     {
         TNatXSSection s{};
         s.kind = 1;
         s.station = station;
         s.north = 5000 + station, s.east = 2000;
+        s.direction = direction;
         s.flags = flags;
         std::uint8_t r[84] = {};
         std::memcpy(r, &s, sizeof s);
@@ -397,6 +398,62 @@ TEST_F(RoadPositionLabels, SectionsGetTheirLabelsByKindAndExclusion)
     EXPECT_EQ(DrawPositionLabels(), 4);
     EXPECT_EQ(Labels(), (std::vector<std::pair<double, std::string>>{
                             {40, ""}, {100.0000001, ""}, {270, arc}, {550, arcNoSpirals}}));
+}
+
+// Each label is written along its section: its text style names the point, at the label size,
+// turned to the section's bearing and set off along it by the label size; its point style is the
+// block's symbol turned the same way. Sections of one bearing share their styles.
+TEST_F(RoadPositionLabels, LabelsAreTurnedToTheirSectionsBearing)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    Section(40, 1, 0.5);
+    Section(60, 2, 0.5);
+    Section(270, 4, 2.0);
+    TRoadEditState& st = RoadEditState();
+    st.labels[0].on = st.labels[1].on = true;
+    st.labels[0].size = 4, st.labels[1].size = 2.5;
+    ASSERT_EQ(DrawPositionLabels(), 3);
+    std::map<double, TPointRecord> points;
+    TPointRecord p;
+    std::int32_t id = 0;
+    for (bool more = Plan().FEntityManager->Find(ekPoint, id, &p, 0, true); more;
+         more = Plan().FEntityManager->Find(ekPoint, id, &p, 1, true))
+        if (p.PointClass == DesignPointClass) {
+            const double chainage = p.Coords[3];  // the record is packed
+            points[chainage] = p;
+        }
+    ASSERT_EQ(points.size(), 3u);
+    struct Case {
+        double station, bearing, size;
+    } const cases[] = {{40, 0.5, 2.5}, {60, 0.5, 2.5}, {270, 2.0, 4}};
+    const double xd = Plan().Configuration()->XDirection, yd = Plan().Configuration()->YDirection;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.station);
+        const TPointRecord& label = points[c.station];
+        const int textStyle = label.H.TextStyle, pointStyle = label.H.Style;
+        TTextStyleRec text{};
+        GetTextStyle(textStyle, text);
+        EXPECT_NE(textStyle, GetDefaultTextStyle());
+        EXPECT_EQ(text.Items[0], 1 << 4) << "the point's name";
+        EXPECT_EQ(text.AbsoluteAngle, 1);
+        const double angle = text.Angle, height = text.Height.Value;
+        const double east = text.OffsetEast.Value, north = text.OffsetNorth.Value;
+        EXPECT_DOUBLE_EQ(angle, c.bearing);
+        EXPECT_DOUBLE_EQ(height, c.size);
+        EXPECT_NEAR(east, c.size * std::sin(c.bearing) * xd, 1e-12);
+        EXPECT_NEAR(north, c.size * std::cos(c.bearing) * yd, 1e-12);
+        TPointStyleRec point{};
+        GetPointStyle(pointStyle, point);
+        EXPECT_EQ(point.Symbol, st.labels[1].symbol);
+        const double turned = point.SymbolValue;
+        EXPECT_DOUBLE_EQ(turned, c.bearing);
+    }
+    const int at40 = points[40].H.TextStyle, at60 = points[60].H.TextStyle, at270 = points[270].H.TextStyle;
+    EXPECT_EQ(at40, at60);
+    EXPECT_NE(at40, at270);
 }
 
 TEST_F(RoadPositionLabels, SwitchesDecideTheLabelKind)

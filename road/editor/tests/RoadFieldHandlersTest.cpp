@@ -7,6 +7,9 @@
 #include "road/display/Selection.h"
 #include "road/editor/RoadFieldHandlers.h"
 #include "road/editor/RoadPoints.h"
+#include "road/roaddata/AlignmentProjection.h"
+#include "road/roaddata/RoadAlignment.h"
+#include "road/roaddata/RoadDef.h"
 #include "road/roaddata/RoadRecords.h"
 
 #include <cmath>
@@ -195,6 +198,45 @@ TEST_F(RoadFieldHandlers, ArcThenLineTheLaterWins)
     EXPECT_EQ(p.reference.keyPoint, 3);
     EXPECT_NEAR(static_cast<double>(p.reference.distance), 30, 1e-9);
     EXPECT_NEAR(p.real, 400 + 100 + 30, 1e-9);
+}
+
+// A pick on an element of an offset alignment gives the master position at the element's start or
+// at its end, whichever alignment point lies nearer the pick.
+TEST_F(RoadFieldHandlers, AnOffsetElementGivesItsNearerMasterPosition)
+{
+    std::uint8_t bytes[RoadDefIPSize] = {};
+    InitAlignmentRecord(2, bytes, 1);
+    DependentElementRecord e{};
+    std::memcpy(&e, bytes, sizeof e);
+    e.start = AlignmentPosition{4, 420, 8, 1, 20};
+    e.end = AlignmentPosition{4, 530, 8, 3, 30};
+    PagedArrayPut(RoadModel().alignmentTable, 20, &e);
+    TPlanePoint at[2];
+    for (int k = 0; k < 2; ++k) {
+        Real bearing = 0;
+        ASSERT_TRUE(HorizPointAtStation(k == 0 ? e.start : e.end, at[k], bearing, 0));
+    }
+    const std::string road = RoadEditState().layerNames[0];
+    const double a[5] = {0, 0, NullValue, NullValue, NullValue}, b[5] = {1, 1, NullValue, NullValue, NullValue};
+    const std::int32_t line = Line(Plan(), road, 20, a, b);
+    struct Case {
+        const char* what;
+        TPlanePoint pick;
+        double station;
+        int part;
+    } const cases[] = {{"by the start", at[0], 420, 1}, {"by the end", at[1], 530, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        selection->Clear();
+        selection->Add(ekLine, line, static_cast<double>(c.pick.east), static_cast<double>(c.pick.north), NullValue, 0);
+        const Packet p = Fill(Plan(), ed_chn_plan_fld);
+        ASSERT_TRUE(p.filled);
+        const int kind = p.reference.kind, record = p.reference.ipRecord, part = p.reference.keyPoint;
+        EXPECT_DOUBLE_EQ(p.real, c.station);
+        EXPECT_EQ(kind, 4);
+        EXPECT_EQ(record, 8);
+        EXPECT_EQ(part, c.part);
+    }
 }
 
 TEST_F(RoadFieldHandlers, IPNumbersAndTransitionLengths)

@@ -274,4 +274,34 @@ TEST_F(HtmlReportTest, RoadDataReportsWriteThroughTheSeams)
     EXPECT_STREQ(buffer, "  T<1>& ( 12.500 Metres) < /xmp>\r\n</xmp>\r\n<HR WIDTH=\"100%\">\r\n<p>\r\n<xmp>\r\n");
 }
 
+// The computation report in the shared frame: its headings and messages show as typed (a
+// condition's "<" is no entity), and a text cannot end the block.
+TEST_F(HtmlReportTest, ComputationReportLinesShowAsTyped)
+{
+    ASSERT_TRUE(NewProject("Seams"));
+    RoadModel().roadName = "Main";
+    InstallReportSeams();
+    ResetComputeReport();
+    TComputeReportState& r = ComputeReportState();
+    r.computationOpen = true;
+    r.station = 100;
+    r.string = 1;
+    r.side = -1;
+    r.templateName = "T<1>";
+    r.stringName = "CL";
+    r.stringHasRecord = true;
+    r.stringOffset = 0;
+    r.stringLevel = 10;
+    r.elementName = "E&1";
+    ResetReportHeadings();
+    ReportComputeWarning(99, "OFFSET<3 & </xmp>");
+    TTemplateErrorReporter* none = nullptr;
+    CloseComputeReports(none);
+    const std::string text = suite_testing::readFile(ComputeReportPath());
+    EXPECT_NE(text.find("  Template T<1> on left side"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n    Element E&1\r\n     OFFSET<3 & < /xmp>\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("&lt;"), std::string::npos) << text;
+    ResetComputeReport();
+}
+
 } // namespace

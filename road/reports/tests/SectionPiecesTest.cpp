@@ -144,6 +144,45 @@ TEST_F(SectionPiecesTest, LayersAboveTheTieSurfaceNeverCountAnAreaTwice)
     ExpectPiece(pieces[1], deep[1], 0, 1);
 }
 
+// Two carriageways with ground left between them: the topsoil is stripped under each run of
+// strings only, as two pieces; the ground under the gap counts neither as layer, cut nor fill.
+TEST_F(SectionPiecesTest, LayersAreMeasuredWithinEachDesignString)
+{
+    const std::vector<std::array<double, 3>> expected = Shoelace({
+        "-12,0 -2,0 -2,-1 -12,-1",
+        "2,0 12,0 12,-1 2,-1",
+        "-12,-1 -2,-1 -2,-2 -12,-2",
+        "2,-1 12,-1 12,-2 2,-2",
+    });
+    ASSERT_EQ(expected.size(), 4u);
+    // The left carriageway as two strings that touch at -7 (one run), the right one as one.
+    const std::vector<TSectionLine> strings = {{{-12, -2}, {-7, -2}}, {{-7, -2}, {-2, -2}}, {{2, -2}, {12, -2}}};
+    // The joined line as the volume run builds it: each string stepped up to the top at its ends.
+    const TSectionLine joined = {{-12, 0}, {-12, -1}, {-12, -2}, {-2, -2}, {-2, -1}, {-2, 0},
+                                 {2, 0},   {2, -1},   {2, -2},   {12, -2}, {12, -1}, {12, 0}};
+    const std::vector<TSurfaceLine> surfaces = {{1, false, Flat(0)}, {2, true, Flat(-1)}};
+    std::vector<TMeasuredPiece> pieces;
+    std::string error;
+    TSectionLine design = joined;
+    ASSERT_TRUE(MeasureStationPieces(surfaces, design, 1, 40, pieces, error, nullptr, &strings)) << error;
+    std::vector<TMeasuredPiece> layers, cuts;
+    for (const TMeasuredPiece& p : pieces)
+        if (p.kind == 0)
+            (p.surface == 1 ? layers : cuts).push_back(p);
+    ASSERT_EQ(layers.size(), 2u);
+    ExpectPiece(layers[0], expected[0], 0, 1);
+    ExpectPiece(layers[1], expected[1], 0, 1);
+    ASSERT_EQ(cuts.size(), 2u);
+    ExpectPiece(cuts[0], expected[2], 0, 2);
+    ExpectPiece(cuts[1], expected[3], 0, 2);
+    for (const TMeasuredPiece& p : pieces)
+        EXPECT_FALSE(p.kind == 1 && p.area > 0) << "fill of " << p.area << " at " << p.centroid.offset;
+    // Taken as one string, the layer would run on under the gap.
+    design = joined;
+    ASSERT_TRUE(MeasureStationPieces(surfaces, design, 1, 40, pieces, error)) << error;
+    EXPECT_NEAR(pieces.front().area, 24, 1e-9);
+}
+
 TEST_F(SectionPiecesTest, LinesThatDoNotCrossAndTheLimits)
 {
     std::vector<TMeasuredPiece> pieces;

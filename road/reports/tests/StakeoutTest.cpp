@@ -67,10 +67,23 @@ protected:
         ResetDesignSectionBuilder();
         ASSERT_TRUE(InitDesXSStore());
         MessageHooks().MessageLine = [this](const std::string* text) { messageLine.push_back(text ? *text : "-"); };
+        // The design surface library: the sections' lines lie on "TOP".
+        ClearSearchFolders();
+        SetSearchFolder(1, library.path() + "/");
+        ResetDesignLibraries();
+        const std::string in = library.write("records.json", R"([{"type":"header","kind":2,"count":2},
+            {"type":"item","name":"Subgrade","style":4},{"type":"item","name":"Top","style":4}])");
+        ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack DESURF '" +
+                               library.file("DESURF01.DAT") + "' < '" + in + "'")
+                                  .c_str()),
+                  0);
     }
     void TearDown() override
     {
         MessageHooks().MessageLine = nullptr;
+        RoadDataSeams().SkinMode = nullptr;
+        ResetDesignLibraries();
+        ClearSearchFolders();
         dcw::ResetStakeList();
         dcw::GetDcTextFile().Abandon();
         dcw::ResetDcWriter();
@@ -110,8 +123,9 @@ protected:
         return e;
     }
     // Design sections at every fixture station: the design points, and a surface whose outline
-    // runs through the points (a shade off them) with one more point at the left edge.
-    void DesignSections()
+    // runs through the points (a shade off them) with one more point at the left edge, on the
+    // design surface "TOP" (at station 20 the one given).
+    void DesignSections(const std::string& surfaceAt20 = "TOP")
     {
         for (const TNatural& n : Naturals) {
             ASSERT_TRUE(BeginDesignSection(At(n.station)));
@@ -121,7 +135,7 @@ protected:
             for (const TDesignPoint& p : {TDesignPoint{-4, 9.8, ""}, TDesignPoint{-3.5004, 10.2003, ""},
                                           TDesignPoint{0.0002, 10.5, ""}, TDesignPoint{3.5, 10.2, ""}}) {
                 TDesXSElement v = At(p.offset, p.level);
-                ASSERT_TRUE(AddDesignLinePoint("TOP", v, previous));
+                ASSERT_TRUE(AddDesignLinePoint(n.station == 20 ? surfaceAt20 : "TOP", v, previous));
                 previous = v.Int32At(17);
             }
         }
@@ -165,7 +179,7 @@ protected:
         }
         return out;
     }
-    suite_testing::TempDir data;
+    suite_testing::TempDir data, library;
     std::vector<std::string> opened;
     std::vector<std::string> messageLine;
 
@@ -311,6 +325,43 @@ TEST_F(StakeoutTest, ARunStoppedByAMissingNaturalSectionSaysWhereAndFails)
     s.cancel = true;
     EXPECT_FALSE(RunStakeout(1, 0, false, "Main", false, file, ""));
     for (const auto& p : prompter.Prompts()) EXPECT_EQ(p.text.GetString(), text);
+}
+
+// By codes, a section whose design line lies on no surface of the design surface library ends
+// the run there, before its points; in skin mode every line stands for "Subgrade". Staking the
+// design surface asks for no library surface.
+TEST_F(StakeoutTest, ByCodesASectionOnAnUnknownDesignSurfaceEndsTheRun)
+{
+    NaturalSections(3);
+    DesignSections("KERB");
+    struct Case {
+        bool designSurface, skin;
+        size_t points;
+        bool completed;
+    };
+    const Case cases[] = {{false, false, 1, false}, {false, true, 3, true}, {true, false, 0, true}};
+    for (const Case& c : cases) {
+        TStakeoutState& s = StakeoutState();
+        s.designSurfaceMode = c.designSurface;
+        s.checkedCodes = {"CL"};
+        s.startStation = 0;
+        s.endStation = 40;
+        const bool skin = c.skin;
+        RoadDataSeams().SkinMode = [skin] { return skin; };
+        const std::string file = job + "STAKE.ARE";
+        EXPECT_EQ(RunStakeout(1, 0, false, "Main", false, file, ""), c.completed) << c.designSurface << c.skin << prompter.LastText();
+        if (!c.completed)
+            EXPECT_EQ(prompter.Count("The stakeout stopped at station " + TrimSpaces(FormatStation(3, 20)) +
+                                     ": 1 points were written. The export is not complete."),
+                      1);
+        const std::vector<TWritten> points = NumberedPoints(file);
+        if (c.points)
+            EXPECT_EQ(points.size(), c.points) << c.designSurface << c.skin;
+        else
+            EXPECT_GT(points.size(), 3u) << "the outlines and the code CL at every section";
+    }
+    RoadDataSeams().SkinMode = nullptr;
+    EXPECT_EQ(prompter.Prompts().size(), 1u) << prompter.LastText();
 }
 
 TEST_F(StakeoutTest, DeviceSaveAsWritesTheFileOfEachType)

@@ -4,6 +4,7 @@
 #include "road/reports/ReportGen.h"
 #include "road/reports/VolumeReport.h"
 #include "road/reports/VolumeReportForm.h"
+#include "road/roaddata/AdjFiles.h"
 
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
@@ -169,15 +170,40 @@ TEST_F(VolumeReportFormTest, UnsetStationsComeFromTheRoadValueFile)
     InitReportStationRange();
     EXPECT_EQ(ReportGenState()->StartStation, 25);
     EXPECT_EQ(ReportGenState()->EndStation, 500);  // chosen: kept
-    // Without a road both are unset; the coordinate reports have no outline files to take them from.
+    // Without a road both are unset.
     SetReportRoad(255);
     InitReportStationRange();
     EXPECT_EQ(ReportGenState()->StartStation, 1e308);
     EXPECT_EQ(ReportGenState()->EndUnset, 1);
+    // The coordinate reports take theirs from the outline files of their kind (3, and 5 for the
+    // listing); without those files both are unset and the road is named.
     SetReportRoad(4);
-    SetReportType(3);
-    InitReportStationRange();
-    EXPECT_EQ(ReportGenState()->EndStation, 1e308);
+    double from = 40, to = 260;
+    ASSERT_TRUE(OpenAdjFiles(4, true, from, 5, to));
+    ASSERT_TRUE(CloseAdjFiles());
+    struct Case {
+        int type;
+        bool endChosen;
+        double start, end;
+        bool told;
+    };
+    const Case cases[] = {{4, false, 40, 260, false}, {4, true, 40, 500, false}, {3, false, 1e308, 1e308, true}};
+    for (const Case& c : cases) {
+        SetReportType(c.type);
+        TReportGenState* g = ReportGenState();
+        g->StartStation = g->EndStation = 1e308;
+        g->StartUnset = g->EndUnset = 1;
+        if (c.endChosen) {
+            g->EndStation = 500;
+            g->EndUnset = 0;
+        }
+        const int prompts = static_cast<int>(prompter.Prompts().size());
+        InitReportStationRange();
+        EXPECT_EQ(g->StartStation, c.start) << c.type << c.endChosen;
+        EXPECT_EQ(g->EndStation, c.end) << c.type << c.endChosen;
+        EXPECT_EQ(g->StartUnset, c.told ? 1 : 0);
+        EXPECT_EQ(static_cast<int>(prompter.Prompts().size()) - prompts, c.told ? 1 : 0);
+    }
     EXPECT_EQ(prompter.LastText(), "The measured outlines cannot be read for road 4");
     SetReportType(1);
 }

@@ -34,6 +34,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -222,6 +223,16 @@ protected:
         g->StartStation = 0;
         g->EndStation = 40;
         return g;
+    }
+    // The coordinate section wanted, with the default coordinate style in the attached slot, as a
+    // primary style that names an attached style without a name loads it.
+    static bool AttachCoordinateStyle(TReportGenState* g)
+    {
+        g->ReportFlags[0] = 1;
+        g->StyleSlot = 1;
+        const bool loaded = LoadReportStyle(0, false);
+        g->StyleSlot = 0;
+        return loaded;
     }
     suite_testing::TempDir data;
 
@@ -469,7 +480,7 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     for (int n = 1; n <= 8; ++n)
         title[static_cast<size_t>(235 + n)] = 1;
     PagedArrayPut(g->Records[0], 1, title.data());
-    g->ReportFlags[0] = 1;
+    ASSERT_TRUE(AttachCoordinateStyle(g));
     const bool written = WriteVolumeReport();
     const int road = g->RoadNo, records = g->Records[0];
     ReportGenDone();
@@ -489,7 +500,17 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     EXPECT_NE(page.find("Ground < /xmp> & <b>"), std::string::npos);
     // The measured pieces: each trapezoid's outline, numbered.
     EXPECT_NE(page.find(LoadLangString(11826)), std::string::npos);
-    EXPECT_NE(page.find("    2        6.000       10.000\r\n    3        4.000        8.000"), std::string::npos);
+    // In the columns of the default coordinate style: the station, the area, where the piece starts,
+    // its centroid and where it ends; the numbered points, a rule after each piece; then each
+    // surface's table under a double rule, on a page of its own.
+    EXPECT_NE(page.find(" 0+010.00   20.0000     -6.00     10.00  \r\n" + LoadLangString(11823) + ":     0.00      9.07  " +
+                        LoadLangString(682) + ":     6.00     10.00  \r\n    1    -6.00     10.00"),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("    2     6.00     10.00  \r\n    3     4.00      8.00"), std::string::npos) << page;
+    EXPECT_NE(page.find("\r\n" + std::string(75, '-') + "\r\n"), std::string::npos);
+    EXPECT_NE(page.find(": Ground < /xmp> & <b>\r\n" + std::string(75, '=') + "\r\n\f 0+000.00"), std::string::npos);
+    EXPECT_EQ(std::count(page.begin(), page.end(), '\f'), 1) << "one surface, one table";
     // 20 square metres over 40 metres.
     EXPECT_NE(page.find("800.00"), std::string::npos) << page;
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + file + "' 2>&1; echo rc=$?");
@@ -732,12 +753,22 @@ TEST_F(VolumeRunTest, CoordinateSectionListsQuantitiesAndCoordinateEntries)
         std::fwrite(j, 1, sizeof j, a);
         std::fclose(a);
     }
-    auto section = [this](int kind) {
+    // The coordinate style's cells: the station (0), the area (1) and the coordinates (2).
+    auto section = [this](int kind, const std::function<void(TStyleRecord&)>& cells = {}) {
         ReportGenInit();
         SetReportType(kind);
         SetReportRoad(4);
         LoadStyleNames();
         EXPECT_TRUE(LoadReportStyle(0, false));
+        TReportGenState* g = ReportGenState();
+        EXPECT_TRUE(AttachCoordinateStyle(g));
+        if (cells) {
+            TStyleRecord line{};
+            PagedArrayGet(g->Records[1], 1, line.data());
+            cells(line);
+            PagedArrayPut(g->Records[1], 1, line.data());
+        }
+        g->StyleSlot = 1;
         const std::string path = data.file("section.txt");
         std::FILE* f = std::fopen(path.c_str(), "wb");
         EXPECT_NE(f, nullptr);
@@ -746,22 +777,30 @@ TEST_F(VolumeRunTest, CoordinateSectionListsQuantitiesAndCoordinateEntries)
         ReportGenDone();
         return suite_testing::readFile(path);
     };
-    const std::string quantities = section(2);
+    const std::string quantities = section(2, [](TStyleRecord& line) {
+        line[85] = 9;  // the station, three decimals
+        line[86] = 3;
+        line[89] = 6;  // the area, one decimal
+        line[90] = 1;
+        line[93] = 7;  // the offsets and levels, three decimals
+        line[94] = 3;
+    });
     EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
-    // The volume item only, named as typed inside the preformatted block, with its three outline points.
+    // The volume item only, named as typed inside the preformatted block, with its three outline
+    // points, in the columns the style gives.
     EXPECT_NE(quantities.find("Base <course>"), std::string::npos) << quantities;
     EXPECT_EQ(quantities.find("Kerb"), std::string::npos) << quantities;
-    EXPECT_NE(quantities.find("    3        1.250        8.000"), std::string::npos) << quantities;
-    EXPECT_NE(quantities.find("2.500"), std::string::npos) << quantities;
-    EXPECT_EQ(quantities.find("5.000"), std::string::npos) << quantities;
+    EXPECT_NE(quantities.find("0+010.000     2.5"), std::string::npos) << quantities;
+    EXPECT_NE(quantities.find("    3   1.250    8.000"), std::string::npos) << quantities;
+    EXPECT_EQ(quantities.find("5.0"), std::string::npos) << quantities;
 
+    // The coordinate lines in the coordinate cell (east first, as the listing's titles).
     const std::string listing = section(4);
     EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
-    EXPECT_NE(listing.find("100.000      101.000      102.000"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("206.000      207.000      208.000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  101.00   100.00   102.00"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("  207.00   206.00   208.00"), std::string::npos) << listing;
     // The values 9 to 11 of each entry summed.
-    EXPECT_NE(listing.find(UpFirstChar(LoadLangString(3591))), std::string::npos) << listing;
-    EXPECT_NE(listing.find("318.000      320.000      322.000"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(UpFirstChar(LoadLangString(3591)) + "  318.0000  320.0000  322.0000"), std::string::npos) << listing;
     EXPECT_NE(listing.find(LoadLangString(12600)), std::string::npos) << listing;
     ResetDesignLibraries();
     SetSearchFolder(1, "");

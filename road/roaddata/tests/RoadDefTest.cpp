@@ -557,16 +557,21 @@ TEST_F(RoadDefTest, CloseRoadDecisions)
     dir.write("RVAL007", std::string(149, 'r'));
     // While the files are written the road save guard is held (the project cannot close); after
     // the save it is free again.
-    int saved = 0;
+    // The hourglass is up meanwhile, and down again after.
+    int saved = 0, busy = 0, busyWhileSaving = 0;
     bool guarded = false;
+    RoadDataSeams().SetBusyCursor = [&](bool on) { busy += on ? 1 : -1; };
     RoadDataSeams().RValWritten = [&] {
         ++saved;
         guarded = OleCriticalSection().InUse();
+        busyWhileSaving = busy;
     };
     EXPECT_TRUE(CloseRoad(false, true));
     RoadDataSeams().RValWritten = nullptr;
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(guarded);
+    EXPECT_EQ(busyWhileSaving, 1);
+    EXPECT_EQ(busy, 0);
     EXPECT_FALSE(OleCriticalSection().InUse());
     EXPECT_FALSE(RoadModified());
     EXPECT_TRUE(fs::exists(dir.file("RDEF007")));
@@ -590,6 +595,7 @@ TEST_F(RoadDefTest, CloseRoadDecisions)
     RecordFileFaults().BeforeWrite = [](const std::string&, long) { return EIO; };
     EXPECT_FALSE(CloseRoad(false, false));
     RecordFileFaults() = TRecordFileFaults{};
+    EXPECT_EQ(busy, 0) << "a failed save puts the cursor back too";
     EXPECT_TRUE(RoadFlags().toBeSaved);
     EXPECT_EQ(conditions, std::vector<int>{RoadConditionIoError});
 

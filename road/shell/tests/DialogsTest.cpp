@@ -301,6 +301,13 @@ TEST_F(DialogsTest, GridLinesValidateApplyAndStore)
     form.Page[0].Show->Toggle();
     EXPECT_TRUE(form.Page[0].Number->Enabled());
     EXPECT_FALSE(form.Page[0].XInterval->Enabled());
+    EXPECT_FALSE(form.Page[0].XLabel->Enabled()) << "an interval's label goes with its box";
+    form.Page[0].Interval->SetChecked(true);
+    form.Page[0].Interval->Click();
+    EXPECT_TRUE(form.Page[0].XInterval->Enabled() && form.Page[0].XLabel->Enabled());
+    form.Page[0].Fixed->SetChecked(true);
+    form.Page[0].Fixed->Click();
+    EXPECT_FALSE(form.Page[0].XLabel->Enabled());
     // One line is refused when leaving the page.
     form.Page[0].Number->UserSetText("1");
     form.Pages->UserSelectPage(1);

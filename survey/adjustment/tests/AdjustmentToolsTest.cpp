@@ -6,6 +6,8 @@
 #include "framework/app/tDesktop.h"
 #include "framework/app/tReporterHTML.h"
 #include "engine/db/tests/ProjectFolder.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/geodesy/tSecondaryTransformer.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -478,6 +481,157 @@ TEST_F(AdjustmentToolsTest, ASelectionMixingPointsWithAndWithoutCoordinateRowsRe
     EXPECT_EQ(project.Rows("SELECT * FROM LLCoordinate ORDER BY LLCoordinateID"), wgs);
 }
 
+// The change events of the run: each as its kind, its table type and its record.
+struct ChangeLog {
+    static void Watch(void* self, tCRUDEvent* event)
+    {
+        const int type = static_cast<int>(tTableQuery::TableTypeFromViewID(event->Handle().TableID()));
+        static_cast<ChangeLog*>(self)->events.push_back({static_cast<int>(event->Kind()), type, event->Handle().recordID});
+    }
+    struct Event {
+        int kind, type;
+        long id;
+    };
+    std::vector<Event> events;
+    // The records of the table type with events of the kind, in the order of their events.
+    std::vector<long> Of(int kind, tTableType type) const
+    {
+        std::vector<long> ids;
+        for (const Event& e : events)
+            if (e.kind == kind && e.type == type) ids.push_back(e.id);
+        return ids;
+    }
+};
+
+TEST_F(AdjustmentToolsTest, ALargeSelectionIsOneActionThatRedoesAndTellsEveryChange)
+{
+    // Points of every class, every third holding a local coordinate row, their whole numbers
+    // stored nulls; one point selected twice, a text between them, a point left out. The run
+    // tells each point's edit and each new coordinate row in selection order and each retired
+    // row; Undo gives every row back, Redo the rows of the run, ids included. Then the same over
+    // all items.
+    std::vector<long> ids;
+    std::vector<std::pair<tTableType, long>> selected;
+    for (int i = 0; i < 60; ++i) {
+        const long id = Point(("L" + std::to_string(i)).c_str(), 3000 + i, 4000 - 2 * i, 7 + 0.5 * i);
+        ids.push_back(id);
+        const std::string p = std::to_string(id);
+        project.Execute("UPDATE Point SET PointClass = " + std::to_string(i % 4) + " WHERE PointID = " + p);
+        if (i % 3 == 0)
+            project.Execute("INSERT INTO NECoordinate (PointID, Northing, Easting, ObservationStatus, [CSIB Reference]) "
+                            "VALUES (" + p + ", 1, 2, 0, -1)");
+        if (i != 59) selected.push_back({ttPoint, id});
+    }
+    const long text = project.Execute("INSERT INTO Text (TextExpression, Easting, Northing) VALUES ('t', 5, 5)");
+    selected.insert(selected.begin() + 20, {static_cast<tTableType>(36), text});
+    selected.push_back({ttPoint, ids[7]});
+    Select(selected);
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->Clear();
+    // Every row whole; for Redo, of the point rows what the move writes (a compact point's
+    // expansion stores zeros where Redo gives back its nulls, which read the same).
+    const auto rows = [&](bool whole) {
+        Strings all = project.Rows(whole ? "SELECT * FROM Point ORDER BY 1"
+                                         : "SELECT PointID, Name, Latitude, Longitude, Northing, Easting, Elevation, "
+                                           "EllipsoidHeight, HorizontalQuality, ElevationQuality, "
+                                           "EllipsoidHeightQuality, PointClass FROM Point ORDER BY 1");
+        for (const char* table : {"NECoordinate", "LLCoordinate"})
+            for (const std::string& row : project.Rows(std::string("SELECT * FROM ") + table + " ORDER BY 1"))
+                all.push_back(std::string(table) + ":" + row);
+        // Of the text its place (its undo stores zeros where it held nulls, which read the same).
+        for (const std::string& row : project.Rows("SELECT [Text ID], Easting, Northing FROM Text"))
+            all.push_back("Text:" + row);
+        return all;
+    };
+    // The places of the rows alone, for an Undo after a Redo: that Undo stores zeros where the
+    // rows it gives back held whole numbers as nulls, which read the same.
+    const auto places = [&] {
+        Strings all = project.Rows("SELECT PointID, Northing, Easting, Elevation, PointClass FROM Point ORDER BY 1");
+        for (const std::string& row : project.Rows("SELECT NECoordinateID, PointID, Northing, Easting, "
+                                                   "ObservationStatus FROM NECoordinate ORDER BY 1"))
+            all.push_back("NECoordinate:" + row);
+        for (const std::string& row : project.Rows("SELECT [Text ID], Easting, Northing FROM Text"))
+            all.push_back("Text:" + row);
+        return all;
+    };
+    const Strings before = rows(true), placesBefore = places();
+    const Strings localBefore = project.Rows("SELECT NECoordinateID FROM NECoordinate ORDER BY 1");
+
+    ChangeLog log;
+    project.Master().CRUDPublisher().Subscribe(&log, &ChangeLog::Watch);
+    const int applied = tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, -5, 0, 1), false, true);
+    project.Master().CRUDPublisher().Unsubscribe(&log, &ChangeLog::Watch);
+    ASSERT_EQ(applied, 1);
+    const Strings after = rows(false);
+
+    // Every selected point moved once (the one selected twice too), the last one not.
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const double times = i == 59 ? 0 : 1;
+        const std::string where = " FROM Point WHERE PointID = " + std::to_string(ids[i]);
+        EXPECT_NEAR(Value("SELECT Easting" + where), 4000 - 2.0 * static_cast<double>(i) + 10 * times, 1e-6) << i;
+        EXPECT_NEAR(Value("SELECT Northing" + where), 3000 + static_cast<double>(i) - 5 * times, 1e-6) << i;
+        if (times > 0) EXPECT_EQ(project.Rows("SELECT PointClass" + where), Strings{"3"}) << i;
+    }
+    EXPECT_EQ(Value("SELECT Easting FROM Text"), 15);
+
+    // Each point's edits in selection order, once each; each point's new coordinate row told as
+    // appended, and every row retired told as deleted: those held before and the coordinate row a
+    // compact point's expansion wrote on the way.
+    std::vector<long> moved;
+    for (const auto& [type, id] : selected)
+        if (type == ttPoint && std::find(moved.begin(), moved.end(), id) == moved.end()) moved.push_back(id);
+    std::vector<long> edited = log.Of(eAfterEdit, ttPoint);
+    edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
+    EXPECT_EQ(edited, moved);
+    const Strings local = project.Rows("SELECT NECoordinateID FROM NECoordinate ORDER BY PointID");
+    EXPECT_EQ(local.size(), moved.size());
+    std::vector<long> kept, retired;
+    for (const std::string& id : localBefore) retired.push_back(std::stol(id));
+    for (long id : log.Of(eAfterAppend, ttNECoordinate)) {
+        const bool stays = std::find(local.begin(), local.end(), std::to_string(id)) != local.end();
+        (stays ? kept : retired).push_back(id);
+    }
+    EXPECT_EQ(kept.size(), moved.size());
+    EXPECT_EQ(retired.size(), localBefore.size() + 15);
+    std::vector<long> deleted = log.Of(eAfterDelete, ttNECoordinate);
+    std::sort(deleted.begin(), deleted.end());
+    std::sort(retired.begin(), retired.end());
+    EXPECT_EQ(deleted, retired);
+    EXPECT_EQ(log.Of(eAfterEdit, ttText), std::vector<long>{text});
+
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(rows(true), before);
+    EXPECT_FALSE(undo->CanUndo());
+    ASSERT_TRUE(undo->CanRedo());
+    undo->Redo();
+    EXPECT_EQ(rows(false), after);
+
+    // Over all items: every point in the table's order, then the text; one Undo gives every
+    // place back again.
+    undo->Undo();
+    ASSERT_EQ(places(), placesBefore);
+    ChangeLog all;
+    project.Master().CRUDPublisher().Subscribe(&all, &ChangeLog::Watch);
+    const int allApplied = tCoordTransformDlg::ApplyTransformation(Plane(0, 0, 10, -5, 0, 1), false, false);
+    project.Master().CRUDPublisher().Unsubscribe(&all, &ChangeLog::Watch);
+    ASSERT_EQ(allApplied, 1);
+    std::vector<long> inOrder = all.Of(eAfterEdit, ttPoint);
+    inOrder.erase(std::unique(inOrder.begin(), inOrder.end()), inOrder.end());
+    EXPECT_EQ(inOrder, ids);
+    const auto lastEdit = [&](tTableType type) {
+        long at = -1;
+        for (size_t i = 0; i < all.events.size(); ++i)
+            if (all.events[i].kind == eAfterEdit && all.events[i].type == type) at = static_cast<long>(i);
+        return at;
+    };
+    EXPECT_GT(lastEdit(ttText), lastEdit(ttPoint));
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM NECoordinate"), Strings{"60"});
+    undo->Undo();
+    EXPECT_EQ(places(), placesBefore);
+}
+
 TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPositions)
 {
     // The record sets give the points converted into the secondary system: what the run writes
@@ -517,6 +671,49 @@ TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPo
     const tNEEH after = shown();
     EXPECT_NEAR(after.Easting() - before.Easting(), 10, 1e-3);
     EXPECT_NEAR(after.Northing() - before.Northing(), 0, 1e-3);
+}
+
+TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAHeightAdjustmentKeepsTheStoredPositions)
+{
+    // The point set gives the points converted into the secondary system; the elevation changes,
+    // the project's own northing and easting stay.
+    const long id = Point("Z", 5500000, 500000, 10);
+    struct Restore {
+        KodrinMasterClient& master;
+        ~Restore() { master.ClearSecondaryTransformer(); }
+    } restore{project.Master()};
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(server_test::OtherSystemParameters()), 1);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    project.Master().SetPendingSecondaryTransformer(secondary);
+    project.Master().EnableSecondaryTransformer(1);
+    Select({{ttPoint, id}});
+    const std::string where = " WHERE PointID = " + std::to_string(id);
+    double expected = 10;
+    for (bool selectionOnly : {true, false}) {
+        SCOPED_TRACE(selectionOnly);
+        auto parameters = Heights(1.5);
+        ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(parameters, false, selectionOnly), 1);
+        expected += 1.5;
+        EXPECT_NEAR(Value("SELECT Northing FROM Point" + where), 5500000, 1e-3);
+        EXPECT_NEAR(Value("SELECT Easting FROM Point" + where), 500000, 1e-3);
+        EXPECT_NEAR(Value("SELECT Elevation FROM Point" + where), expected, 1e-6);
+        const std::string last = where + " ORDER BY NECoordinateID DESC LIMIT 1";
+        EXPECT_NEAR(Value("SELECT Northing FROM NECoordinate" + last), 5500000, 1e-3);
+        EXPECT_NEAR(Value("SELECT Easting FROM NECoordinate" + last), 500000, 1e-3);
+    }
+    // The plane is evaluated where the secondary system shows the point: with its origin there,
+    // steep slopes add nothing to the height at the origin.
+    tNEEH shown;
+    shown.Northing(5500000);
+    shown.Easting(500000);
+    ASSERT_EQ(tPointConverter(&other, nullptr, 0).ConvertNEEH(shown), 1);
+    ASSERT_GT(std::fabs(shown.Northing() - 5500000) + std::fabs(shown.Easting() - 500000), 1.0) << "the systems differ";
+    auto plane = Heights(0.25, shown.Northing(), shown.Easting(), 0.01, -0.02);
+    ASSERT_EQ(tHeightAdjustDlg::ApplyHeightAdjustment(plane, false, true), 1);
+    EXPECT_NEAR(Value("SELECT Elevation FROM Point" + where), expected + 0.25, 1e-6);
+    EXPECT_NEAR(Value("SELECT Easting FROM Point" + where), 500000, 1e-3);
 }
 
 TEST_F(AdjustmentToolsTest, HeightQualityRulesAndReports)

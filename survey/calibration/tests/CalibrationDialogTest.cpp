@@ -717,6 +717,21 @@ TEST_F(CalibrationDialogTest, OKOnThePointListChecksThePairsAndCancelKeepsTheCal
     });
 }
 
+TEST_F(CalibrationDialogTest, APointLookUpTheProjectFailsIsANameNotFound)
+{
+    using namespace calibration_dialog_test;
+    WithPointList(*this, {pairs_[0]}, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg&, tCalibPointListDlg& list) {
+        // The point table is gone under the dialog: the look-up of a typed name fails in the
+        // database, and the row says the name names no GPS point.
+        project.Execute("ALTER TABLE Point RENAME TO PointMoved");
+        TypeRow(list, RowOf(list, 1, 13), "GPS1");
+        EXPECT_EQ(prompter.Count(LoadStr(1404)), 1);
+        EXPECT_EQ(tSemiModality::TheDialog(), &list) << "the list stays open";
+        EXPECT_EQ(list.WorkingList()[1].gpsPointId, 0) << "nothing was taken from the failed look-up";
+        project.Execute("ALTER TABLE PointMoved RENAME TO Point");
+    });
+}
+
 namespace calibration_dialog_test {
 
 // The sections of a written calibration report, in order, as the template marks them.

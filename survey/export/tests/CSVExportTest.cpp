@@ -14,6 +14,7 @@
 #include "engine/units/tBasicConverters.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WaitCursor.h"
 #include "survey/export/tCSVFileExportFilter.h"
 #include "survey/shell/tSurveySubSystem.h"
 #include "testing/FakeDravel.h"
@@ -26,6 +27,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace csv_export_test {
 
@@ -96,6 +98,8 @@ TEST_F(CSVExport, TheDeviceReceivesOneQuotedLinePerPoint)
     Point("'P1', 'TREE', 5000.25, 3000.5, 100.125");
     Point("'Say \"hi\", now', 'CODE,\"X\"', 1, 2, NULL");
     Point("'unselected', 'X', 1, 2, 3", false);
+    std::vector<bool> cursor;
+    const auto previous = win::setWaitCursorObserver([&cursor](bool shown) { cursor.push_back(shown); });
     tCSVFileExportFilter filter;
     EXPECT_EQ(filter.NoSaveDialog(), 1);
     tArrayOfStrings files;
@@ -118,6 +122,10 @@ TEST_F(CSVExport, TheDeviceReceivesOneQuotedLinePerPoint)
         }
     EXPECT_EQ(lf, 2u);
     EXPECT_EQ(crlf, 2u);
+    // The wait cursor is shown while the file is produced, and put away after.
+    win::setWaitCursorObserver(previous);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(win::waitCursorCount(), 0);
 }
 
 TEST_F(CSVExport, EastBeforeNorthPutsTheEastingFirst)

@@ -84,6 +84,9 @@ TEST(M5Format, ShapesOfTheThreeValueTypes)
     const auto polar = t(vtHz, vtV1, vtEmpty);
     EXPECT_TRUE(IsPolarLine(polar.data()));
     EXPECT_TRUE(IsPolarLine(t(vtSD, vtHz, vtV2).data()));
+    // Angles without a distance are a polar line and an angles-only line at once.
+    EXPECT_TRUE(IsAnglesOnlyLine(polar.data()));
+    EXPECT_FALSE(IsAnglesOnlyLine(t(vtSD, vtHz, vtV2).data()));
     const auto local = t(vtx, vty, vtz);
     EXPECT_TRUE(IsCoordinateTriple(local.data(), false));
     EXPECT_FALSE(IsCoordinateTriple(local.data(), true));

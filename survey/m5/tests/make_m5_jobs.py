@@ -181,6 +181,19 @@ def k500_job():
     j.point("104", "", block("e", "12.345", "m"), block("n", "-6.789", "m"), block("z", "0.250", "m"))
     j.expected.append(fmt_pt("104", stn[1] - 6.789, stn[0] + 12.345, stn[2] + 0.25))
 
+    # An object height: the angles to the object, then its measurement on a line of the same name;
+    # the two lines give one observation, the measured one.
+    j.text("OBJECT HEIGHT")
+    tower = (1065.0, 2045.0, 103.0)
+    hd, dv, sd, z = polar(stn, ih, tower, th)
+    az = bearing(stn, tower)
+    hz_t, v_t, sd_t = f(az / GON, 5), f(z / GON, 5), f(sd, 4)
+    j.point("105", "", block("Hz", f((az + 0.01) / GON, 5), "gon"), block("V1", f((z - 0.2) / GON, 5), "gon"))
+    j.point("105", "", block("Hz", hz_t, "gon"), block("V1", v_t, "gon"), block("SD", sd_t, "m"))
+    j.expected.append("obs STN1 %s 105 0 %.9f %.9f %.9f" % (bs_name, norm(num(hz_t) * GON - om - bs_raw),
+                                                          num(v_t) * GON, num(sd_t)))
+    j.expected.append("truth 105 %.6f %.6f %.6f" % (tower[1], tower[0], tower[2]))
+
     # A point staked out: its measurement, then the differences to its design.
     j.text("ST-OUT")
     staked = (1030.0, 2055.0, 100.0)

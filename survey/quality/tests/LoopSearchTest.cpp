@@ -489,6 +489,48 @@ TEST_F(LoopSearch, VectorsBetweenPointsWithoutAPositionStillCloseTheirLoops)
     }
 }
 
+// A processed vector carries the position of its from end: its loop is oriented there even when
+// none of the loop's points holds a position yet.
+TEST_F(LoopSearch, AVectorsStoredFromEndOrientsItsLoop)
+{
+    const long a = project.Station("A", 47.5, 8.3, 420.0);
+    const long b = project.Station("B", 47.51, 8.32, 455.0);
+    const long c = project.Station("C", 47.495, 8.335, 390.0);
+    const tECEF pa = LoopTestProject::Position(a), pb = LoopTestProject::Position(b), pc = LoopTestProject::Position(c);
+    for (long point : {a, b, c}) {
+        tZorPointTbl row{};
+        tAccessTable(ttPoint).Read(point, &row);
+        row.Latitude = row.Longitude = row.EllipsoidHeight = row.Northing = row.Easting = row.Elevation = 1e308;
+        tAccessTable(ttPoint).Update(&row);
+    }
+    const auto vector = [&](long from, long to, const tECEF& p, const tECEF& q, double ex, double ey, double ez) {
+        project.Vector(project.Baseline(from, to), q.X() - p.X() + ex, q.Y() - p.Y() + ey, q.Z() - p.Z() + ez, false, 4,
+                       &p);
+    };
+    vector(b, c, pb, pc, 0.004, -0.002, 0.001);
+    vector(c, a, pc, pa, 0.002, 0.003, -0.006);
+    vector(a, b, pa, pb, 0.0, 0.0, 0.0);
+
+    tNetwork network;
+    network.Load(false, false);
+    network.Prune();
+    network.LoadPointNames();
+    auto generator = Generator(3, true, 0.005, 0.01);
+    ASSERT_TRUE(tLoopFinder(generator.get()).FindLoops(network, 3));
+    ASSERT_EQ(Describe(*generator), "B: C: A: B x1");
+    const tLoop& loop = *generator->Loops()[0];
+    EXPECT_NEAR(loop.reference[0], pb.X(), 1e-6);
+    EXPECT_NEAR(loop.reference[1], pb.Y(), 1e-6);
+    EXPECT_NEAR(loop.reference[2], pb.Z(), 1e-6);
+    const tLoopCombination& combination = loop.combinations[0];
+    EXPECT_TRUE(combination.oriented);
+    const Local l = LocalOf(pb, tECEF(pb.X() + 0.006, pb.Y() + 0.001, pb.Z() - 0.005));
+    EXPECT_NEAR(combination.dN, l.n, 1e-6);
+    EXPECT_NEAR(combination.dE, l.e, 1e-6);
+    EXPECT_NEAR(combination.dU, l.u, 1e-6);
+    EXPECT_EQ(generator->Settings().horizontal.Count(), 1) << "an oriented loop counts in the statistics";
+}
+
 TEST(LoopNetworkPrune, ARingWithASpurKeepsTheRingWhateverTheNumbering)
 {
     // The ring's five points and a spur of two points hanging off the ring's third point: the

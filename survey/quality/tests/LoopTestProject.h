@@ -53,7 +53,9 @@ public:
         return tAccessTable(ttPointObsPair).Append(&pair);
     }
     // A vector of the baseline; the first vector of a baseline (or one made active) is its active one.
-    long Vector(long baseline, double dx, double dy, double dz, bool makeActive = false, int solutionType = 4)
+    // A vector may carry the earth-centred position of its from end, as processed vectors do.
+    long Vector(long baseline, double dx, double dy, double dz, bool makeActive = false, int solutionType = 4,
+                const tECEF* from = nullptr)
     {
         tSolutionTbl s{};
         s.SolutionType = solutionType;
@@ -71,6 +73,7 @@ public:
         v.DeltaY = dy;
         v.DeltaZ = dz;
         v.DeltaNorth = v.DeltaEast = v.DeltaUp = v.HorizontalPrecision = v.VerticalPrecision = 1e308;
+        if (from) v.DeltaNorth = from->X(), v.DeltaEast = from->Y(), v.DeltaUp = from->Z();
         const long id = tAccessTable(ttVector).Append(&v);
         tPointObsPairTbl pair{};
         tAccessTable(ttPointObsPair).Read(baseline, &pair);

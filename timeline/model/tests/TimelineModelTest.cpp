@@ -7,6 +7,7 @@
 #include "baseline-engine/observations/ephcodec.h"
 #include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Screen.h"
 #include "platform/win/UiThread.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/CTimelineSS.h"
@@ -525,6 +526,13 @@ for sv in sorted(best): print(best[sv][1])
     }
     occ->UpdatePlan();
     InstallOccupationPlots(tTimelineSeams::Get());
+    // The occupation lies near the screen's lower right corner: the plot window is moved left
+    // and up to lie inside the screen, keeping its size.
+    const LONG screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    tTimelineSeams::Get().mainToScreen = [&](CTimelineDoc&, const RECT& r) {
+        const LONG left = screenWidth - 100, top = screenHeight - 50;
+        return RECT{left, top, left + (r.right - r.left), top + (r.bottom - r.top)};
+    };
     occ->Select(0, 0);
     doc.OnSkyPlot();
     doc.OnDopPlot();
@@ -536,6 +544,15 @@ for sv in sorted(best): print(best[sv][1])
     // Each plot is shown in a frame of its own, whose view draws the plot.
     CFrameWnd* frame = PlanPlotFrame(sky);
     ASSERT_NE(frame, nullptr);
+    {
+        CRect placed;
+        frame->GetWindowRect(&placed);
+        EXPECT_EQ(placed.right, screenWidth);
+        EXPECT_EQ(placed.bottom, screenHeight);
+        EXPECT_EQ(placed.Width(), 800);
+        EXPECT_EQ(placed.Height(), 600);
+    }
+    tTimelineSeams::Get().mainToScreen = nullptr;
     ASSERT_NE(PlanPlotFrame(occ->m_hDopPlot), nullptr);
     EXPECT_TRUE(frame->IsWindowVisible());
     CString title;

@@ -332,4 +332,36 @@ TEST_F(MainViewTest, ARequesterGetsTheOccupationsStartAndStopInGPSSeconds)
     }
 }
 
+TEST_F(MainViewTest, ADialogBesideAnObjectIsPlacedOnTheScreenUnderIt)
+{
+    // The pane's window stands away from the screen's corner and is scrolled, so logical, client
+    // and screen coordinates all differ.
+    parent.MoveWindow(100, 50, 900, 400, FALSE);
+    doc.ZoomBy(4.0, 0);
+    view->ScrollToPosition(CPoint(500, 0));
+    ASSERT_EQ(view->GetScrollPosition32().x, 500);
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    ASSERT_TRUE(seams.mainToScreen && seams.mainVisibleLeftOnScreen);
+    const RECT screen = seams.mainToScreen(doc, RECT{300, 20, 360, 40});
+    EXPECT_EQ(screen.left, 100 + 300 - 500);
+    EXPECT_EQ(screen.top, 50 + 20);
+    EXPECT_EQ(screen.right, 100 + 360 - 500);
+    EXPECT_EQ(screen.bottom, 50 + 40);
+    EXPECT_EQ(seams.mainVisibleLeftOnScreen(doc), 100);
+
+    // The occupation starts left of what the pane shows: its dialog starts at the pane's visible
+    // left edge, under the occupation.
+    CWnd dialog;
+    ASSERT_TRUE(dialog.Create(nullptr, "dialog", 0, CRect(0, 0, 120, 80), nullptr, 0));
+    auto* occ = static_cast<Cviewobj*>(survey->m_occs.GetHead());
+    ASSERT_LT(occ->m_rcExtent.left, 500);
+    occ->PlaceDialog(&dialog, RECT{});
+    CRect placed;
+    dialog.GetWindowRect(&placed);
+    EXPECT_EQ(placed.left, 100);
+    EXPECT_EQ(placed.top, 50 + occ->m_rcExtent.bottom);
+    EXPECT_EQ(placed.Width(), 120);
+    dialog.DestroyWindow();
+}
+
 } // namespace main_view_test

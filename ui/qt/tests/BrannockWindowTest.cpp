@@ -17,6 +17,7 @@
 #include "desktop/shell/tListWindow.h"
 
 #include "desktop/shell/tStatusBar.h"
+#include "engine/db/KodrinClient.h"
 #include "ui/qt/DrawView.h"
 
 #include <QtGui/QCursor>
@@ -49,6 +50,39 @@ TEST(BrannockWindow, MainWindowWithTheListBar)
     frame->SendMessage(WM_COMMAND, brannock::ID_VIEW_LISTBAR, 0);
     EXPECT_TRUE(dock->isVisible());
     frame->barsChanged = nullptr;
+    delete window;
+}
+
+// While the data engine waits for the coordinate system component the wait cursor shows; when the
+// component's own window changed the cursor, the pointer coming back over the main window brings
+// the wait cursor back, and nothing of it stays once the wait ends.
+TEST(BrannockWindow, ThePointerBackOverTheWindowShowsTheWaitCursorWhileTheEngineWaits)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    auto* window = new uiqt::FrameWindow(shell.Frame());
+    window->resize(600, 400);
+    window->show();
+    QApplication::processEvents();
+    const auto pointerComesBack = [&] {
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(window, &enter);
+    };
+    pointerComesBack();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "not waiting";
+
+    KodrinClient::SetWaitingForVorna(1);
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QGuiApplication::restoreOverrideCursor(); // the component's window took the cursor
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    pointerComesBack();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    KodrinClient::SetWaitingForVorna(0);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    pointerComesBack();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     delete window;
 }
 
