@@ -109,6 +109,87 @@ TEST_F(ObservationFamilies, VectorsShareTheirBaseOccupationAndMarkItsCoordinates
               (Strings{"1", "0", "1"}));
 }
 
+// The plain finder, whose rows are all equal, on points and local coordinates: names that differ
+// only in letter case are one point; a simple coordinate of a new point is held by a compact point,
+// with no coordinate row, and found again through it; a coordinate of a point that exists is a row
+// of its own; a coordinate search settles on the point's id.
+TEST_F(ObservationFamilies, PointsAndLocalCoordinatesOfThePlainFinder)
+{
+    tRecordFinder finder;
+    tZorPointTbl point, sameName;
+    tNECoordinateTbl coordinate;
+    finder.Initialise(point);
+    finder.Initialise(sameName);
+    finder.Initialise(coordinate);
+    std::strcpy(point.Name, "CP1");
+    std::strcpy(sameName.Name, "cp1");
+    coordinate.Northing = 5000;
+    coordinate.Easting = 2000;
+    coordinate.Elevation = 10;
+
+    EXPECT_EQ(finder.Find(coordinate, point), 0);
+    EXPECT_EQ(finder.fPointID, 0);
+    ASSERT_EQ(finder.Create(coordinate, point), 1);
+    const long compact = finder.fPointID;
+    ASSERT_NE(compact, 0);
+    EXPECT_EQ(project_.Column("SELECT PointClass || '|' || Northing || '|' || Easting FROM Point"),
+              (Strings{"1|5000.0|2000.0"}));
+    EXPECT_EQ(project_.Count("NECoordinate"), 0);
+
+    finder.fPointID = 0;
+    ASSERT_EQ(finder.Find(coordinate, sameName), 1);
+    EXPECT_EQ(finder.fPointID, compact);
+    ASSERT_EQ(finder.Find(sameName), 1);
+    EXPECT_EQ(finder.fPointID, compact);
+
+    // The point exists: however simple, the coordinate is a row of its own under that point.
+    ASSERT_EQ(finder.Create(coordinate, sameName), 1);
+    EXPECT_EQ(finder.fPointID, compact);
+    EXPECT_EQ(project_.Count("Point"), 1);
+    EXPECT_EQ(project_.Column("SELECT PointID FROM NECoordinate"), (Strings{std::to_string(compact)}));
+
+    // A coordinate that is not simple (an ellipsoid height of its own) writes the point and a row.
+    tZorPointTbl second;
+    tNECoordinateTbl withHeight;
+    finder.Initialise(second);
+    finder.Initialise(withHeight);
+    std::strcpy(second.Name, "CP2");
+    withHeight.Northing = 10;
+    withHeight.Easting = 20;
+    withHeight.EllipsoidHeight = 30;
+    ASSERT_EQ(finder.FindOrCreate(withHeight, second), 1);
+    EXPECT_EQ(Counts({"Point", "NECoordinate"}), (Strings{"2", "2"}));
+    EXPECT_EQ(project_.Column("SELECT PointClass FROM Point WHERE Name = 'CP2'"), (Strings{"3"}));
+}
+
+// Rows start from the defaults of their tables; a station and offset row alone starts without the
+// default source, and a new finder numbers terrestrial observations from 1 again.
+TEST_F(ObservationFamilies, RowDefaults)
+{
+    tRecordFinder finder;
+    tZorPointTbl point;
+    tStationAndOffsetTbl station;
+    tStakeOutPointTbl stakeOut;
+    finder.Initialise(point);
+    finder.Initialise(station);
+    finder.Initialise(stakeOut);
+    EXPECT_EQ(point.Northing, 1e308);
+    EXPECT_EQ(point.PointClass, 3);
+    EXPECT_EQ(point.VerticalFixed, 2);
+    EXPECT_EQ(point.GeoidDerived, 3);
+    EXPECT_EQ(station.SourceReferenceID, 0);
+    EXPECT_EQ(stakeOut.SourceReferenceID, point.SourceReferenceID);
+    EXPECT_EQ(stakeOut.LinkType, 5);
+    tTerrestrialObservationTbl a, b;
+    finder.Initialise(a);
+    finder.Initialise(b);
+    EXPECT_EQ(a.SequenceNumber, 1);
+    EXPECT_EQ(b.SequenceNumber, 2);
+    tRecordFinder fresh;
+    fresh.Initialise(a);
+    EXPECT_EQ(a.SequenceNumber, 1);
+}
+
 TEST_F(ObservationFamilies, TerrestrialObservationsAreNumberedAndFoundAgain)
 {
     auto import = [&](tRecordWriter& writer, double angle) {
