@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -188,6 +189,60 @@ TEST_F(ObservationFamilies, RowDefaults)
     tRecordFinder fresh;
     fresh.Initialise(a);
     EXPECT_EQ(a.SequenceNumber, 1);
+}
+
+namespace {
+
+// A finder that records the points its finds report as used.
+class UsedPointsFinder : public tRecordFinder {
+public:
+    std::vector<long> used;
+
+protected:
+    void PointUsed(long pointID) override { used.push_back(pointID); }
+};
+
+}  // namespace
+
+// A found observation between two points tells its to point first, then its from point, in every
+// two-point family.
+TEST_F(ObservationFamilies, AFoundObservationTellsItsToPointFirst)
+{
+    UsedPointsFinder finder;
+    tZorPointTbl from, to;
+    finder.Initialise(from);
+    finder.Initialise(to);
+    std::strcpy(from.Name, "BM1");
+    std::strcpy(to.Name, "BM2");
+    tLevelRunTbl run;
+    tAzimuthTbl azimuth;
+    tReducedObservationTbl reduced;
+    finder.Initialise(run);
+    finder.Initialise(azimuth);
+    finder.Initialise(reduced);
+    run.DeltaElevation = 1.25;
+    ASSERT_EQ(finder.Create(run, from, to), 1);
+    ASSERT_EQ(finder.Create(azimuth, from, to), 1);
+    ASSERT_EQ(finder.Create(reduced, from, to), 1);
+    ASSERT_EQ(finder.Find(to), 1);
+    const long toID = finder.fPointID;
+    ASSERT_EQ(finder.Find(from), 1);
+    const long fromID = finder.fPointID;
+    const std::vector<long> expected{toID, fromID};
+    struct Case {
+        const char* family;
+        std::function<int()> find;
+    } cases[] = {
+        {"level run", [&] { return finder.Find(run, from, to); }},
+        {"azimuth", [&] { return finder.Find(azimuth, from, to); }},
+        {"reduced observation", [&] { return finder.Find(reduced, from, to); }},
+    };
+    for (const Case& c : cases) {
+        finder.used.clear();
+        ASSERT_EQ(c.find(), 1) << c.family;
+        EXPECT_EQ(finder.used, expected) << c.family;
+        EXPECT_EQ(finder.fPointID, toID) << c.family;
+    }
 }
 
 TEST_F(ObservationFamilies, TerrestrialObservationsAreNumberedAndFoundAgain)
