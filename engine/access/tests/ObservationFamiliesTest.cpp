@@ -1,5 +1,7 @@
 #include "AccessTestProject.h"
 #include "engine/access/tImportWriter.h"
+#include "engine/access/tLazyPointExpander.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordDeleter.h"
 #include "engine/access/tSelectionSet.h"
 
@@ -243,6 +245,38 @@ TEST_F(ObservationFamilies, AFoundObservationTellsItsToPointFirst)
         EXPECT_EQ(finder.used, expected) << c.family;
         EXPECT_EQ(finder.fPointID, toID) << c.family;
     }
+}
+
+// A compact point becomes full once, with one coordinate row made from its own coordinate (the
+// heights its geoid flags derive left out); a point of another class only changes its class.
+TEST_F(ObservationFamilies, TheLazyExpanderMakesPointsFullOnce)
+{
+    tRecordFinder finder;
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name, int pointClass, int geoidDerived) {
+        tZorPointTbl p;
+        finder.Initialise(p);
+        std::strcpy(p.Name, name);
+        p.Northing = 100;
+        p.Easting = 200;
+        p.Elevation = 30;
+        p.EllipsoidHeight = 40;
+        p.ElevationQuality = p.EllipsoidHeightQuality = 1;
+        p.PointClass = pointClass;
+        p.GeoidDerived = geoidDerived;
+        return points.Append(&p);
+    };
+    const long compact = add("C1", 1, 0), derived = add("C2", 1, 3), partial = add("P2", 2, 0);
+    tLazyPointExpander expander;
+    for (long id : {compact, compact, derived, partial, 0L, 999L}) expander.Expand(id);
+    EXPECT_EQ(project_.Column("SELECT Name || '|' || PointClass FROM Point ORDER BY Name"),
+              (Strings{"C1|3", "C2|3", "P2|3"}));
+    // Qualities are the point's; a height its geoid flags derive is null with quality 4.
+    EXPECT_EQ(project_.Column("SELECT PointID || '|' || Northing || '|' || IFNULL(Elevation, '-') || '|' || "
+                              "IFNULL(EllipsoidHeight, '-') || '|' || ElevationQuality || '|' || EllipsoidHeightQuality "
+                              "|| '|' || [CSIB Reference] FROM NECoordinate ORDER BY PointID"),
+              (Strings{std::to_string(compact) + "|100.0|30.0|40.0|1|1|-1",
+                       std::to_string(derived) + "|100.0|-|-|4|4|-1"}));
 }
 
 TEST_F(ObservationFamilies, TerrestrialObservationsAreNumberedAndFoundAgain)
