@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace nestrowpages_test {
 
@@ -466,6 +467,18 @@ TEST_F(Pages, EquipmentDialogsWriteTheEquipmentTable)
                 ASSERT_GT(prompter.Prompts().size(), asked);
                 EXPECT_EQ(prompter.Prompts().back().text.str(), c.message);
             }
+        }
+        // Opened for a type, the dialog starts with that catalogue entry selected (the antenna of
+        // type 0 by its value -9999999).
+        for (const auto& pre : {std::make_tuple(false, 10, "Generic Generic single"), std::make_tuple(true, -9999999, "NO None")}) {
+            CAddEquipmentDlg dlg(std::get<0>(pre), std::get<1>(pre));
+            frontEnd.Add([&](CWnd& d) {
+                auto* box = dynamic_cast<CListBox*>(d.GetDlgItem(std::get<0>(pre) ? 265 : 262));
+                ASSERT_GE(box->GetCurSel(), 0);
+                EXPECT_EQ(std::string(box->GetText(box->GetCurSel())).rfind(std::get<2>(pre), 0), 0u) << std::get<2>(pre);
+                dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL);
         }
         // A receiver shared by two rows is edited in both; an antenna only in its own row.
         CEditEquipmentDlg editReceiver(false, 1);
