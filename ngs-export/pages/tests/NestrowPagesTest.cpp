@@ -317,6 +317,48 @@ TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)
     CUiResources::Reset();
 }
 
+// OK with incomplete pages asks first: No writes nothing and does not ask for names; Yes goes on
+// to the file names, whose Cancel writes nothing. Cancel of the sheet asks whether to save: Cancel
+// keeps the sheet open and saves nothing; No closes it and leaves Saved as it was.
+TEST_F(Pages, IncompletePagesAskBeforeTheExportAndCancelAsksBeforeClosing)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::filesystem::create_directories(dir.file("Export"));
+    bool namesAsked = false, openAfterNames = false, openAfterCancel = false;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        s.PressButton(PSBTN_OK);   // the question: No
+        frontEnd.Add([&](CWnd& d) {
+            namesAsked = true;
+            dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL);
+        });
+        s.PressButton(PSBTN_OK);   // the question: Yes, then the names are cancelled
+        openAfterNames = !s.IsEnded();
+        EXPECT_EQ(std::string(s.station.GetPageTitle()).back(), '*');
+        s.PressButton(PSBTN_CANCEL);   // save? Cancel
+        openAfterCancel = !s.IsEnded();
+        s.PressButton(PSBTN_CANCEL);   // save? No
+    });
+    CScriptedPrompter prompter{IDNO, IDYES, IDCANCEL, IDNO};
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    EXPECT_TRUE(namesAsked);
+    EXPECT_TRUE(openAfterNames);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    ASSERT_EQ(prompter.Prompts().size(), 4u);
+    const std::string question = "Not all required fields have been filled in.\nDo you wish to continue with the export?";
+    EXPECT_EQ(prompter.Prompts()[0].text.str(), question);
+    EXPECT_EQ(prompter.Prompts()[1].text.str(), question);
+    EXPECT_EQ(prompter.Prompts()[2].text.str(), "Save work before exiting?");
+    EXPECT_EQ(prompter.Prompts()[3].text.str(), "Save work before exiting?");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("Export")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("PointObsPairs.sav")));
+    char flag[16] = {};
+    GetPrivateProfileString("Flags", "Saved", "unset", flag, sizeof flag, dir.file("Nestrow.ini").c_str());
+    EXPECT_STREQ(flag, "unset");
+}
+
 TEST_F(Pages, CancelAndYesThenYesRestoresAllSixPages)
 {
     std::string coords = WriteCoordinates(dir);
