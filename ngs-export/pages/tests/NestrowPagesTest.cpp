@@ -525,6 +525,10 @@ TEST_F(Pages, EquipmentDialogsWriteTheEquipmentTable)
         // A receiver shared by two rows is edited in both; an antenna only in its own row.
         CEditEquipmentDlg editReceiver(false, 1);
         frontEnd.Add([&](CWnd& d) {
+            // The receiver as read is selected, shown by its maker and model as in the add dialog.
+            auto* receivers = dynamic_cast<CListBox*>(d.GetDlgItem(262));
+            ASSERT_GE(receivers->GetCurSel(), 0);
+            EXPECT_EQ(std::string(receivers->GetText(receivers->GetCurSel())), "Generic Generic dual-frequency receiver");
             d.SetDlgItemText(223, "9999");
             dynamic_cast<CDialog&>(d).PressEnter();
         });
