@@ -359,6 +359,55 @@ TEST_F(Pages, IncompletePagesAskBeforeTheExportAndCancelAsksBeforeClosing)
     EXPECT_STREQ(flag, "unset");
 }
 
+// Over-long project entries are cut to their limits when the pages are checked, the caret after the
+// last character kept; the entries but the title are remembered in the settings file and come back
+// at the next export of the project, without any saved state.
+TEST_F(Pages, ProjectEntriesAreCutToTheirLimitsAndRemembered)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::string stateCode;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        Complete(s);
+        s.project.SetDlgItemText(205, std::string(50, 'O').c_str());
+        s.project.SetDlgItemText(211, std::string(20, 'S').c_str());
+        s.project.SetDlgItemText(217, "Changed title");
+        EXPECT_TRUE(s.project.IsComplete());   // cutting does not make the page incomplete
+        EXPECT_EQ(s.project.organisation, std::string(42, 'O'));
+        CString shown;
+        s.project.GetDlgItemText(205, shown);
+        EXPECT_EQ(std::string(shown.GetString()), std::string(42, 'O'));
+        int start = -1, end = -1;
+        dynamic_cast<CEdit*>(s.project.GetDlgItem(205))->GetSel(start, end);
+        EXPECT_EQ(start, 42);
+        EXPECT_EQ(end, 42);
+        EXPECT_EQ(s.project.chief, std::string(18, 'S'));
+        stateCode = s.project.StateCodeText();
+        s.PressButton(PSBTN_CANCEL);
+    });
+    {
+        CScriptedPrompter prompter{IDNO};   // "Save work before exiting?"
+        CPrompterScope scope(prompter);
+        EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    }
+    char name[64] = {};
+    GetPrivateProfileString("Project", "Name", "", name, sizeof name, dir.file("Nestrow.ini").c_str());
+    EXPECT_EQ(std::string(name), std::string(42, 'O'));
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        EXPECT_EQ(s.project.organisation, std::string(42, 'O'));
+        EXPECT_EQ(s.project.chief, std::string(18, 'S'));
+        EXPECT_EQ(s.project.chief2Initials, "AJ");
+        EXPECT_EQ(s.project.StateCodeText(), stateCode);
+        EXPECT_EQ(s.project.title, std::string(std::filesystem::path(dir.path()).filename()));   // the title is not kept
+        s.PressButton(PSBTN_CANCEL);
+    });
+    CScriptedPrompter prompter{IDNO};
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(WriteCoordinates(dir))})));
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 TEST_F(Pages, CancelAndYesThenYesRestoresAllSixPages)
 {
     std::string coords = WriteCoordinates(dir);
