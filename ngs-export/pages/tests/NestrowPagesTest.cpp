@@ -723,10 +723,27 @@ TEST_F(Pages, HeaderButtonsClickOnlyWhenReleasedInside)
         grid.SendMessage(WM_LBUTTONUP, 0, outside);
         EXPECT_EQ(clicks, 0);
         grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        auto* header = dynamic_cast<CHeaderBtnControl*>(grid.GetControl(0, 2));
+        ASSERT_NE(header, nullptr);
+        // One control draws every header cell: only the pressed one looks pushed in, and drawing
+        // the others in between does not move the click to them.
+        EXPECT_TRUE(header->DrawnDown(0, 2));
+        EXPECT_FALSE(header->DrawnDown(0, 3));
         grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, outside);
+        EXPECT_FALSE(header->DrawnDown(0, 2));
         grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, inside);
+        header->Init(0, 4);
         grid.SendMessage(WM_LBUTTONUP, 0, inside);
         EXPECT_EQ(clicks, 1);
+        // The space key presses the button; its release clicks it. Other keys are taken too.
+        header->Init(0, 2);
+        EXPECT_TRUE(header->KeyPressed(WM_KEYDOWN, VK_SPACE));
+        EXPECT_TRUE(header->DrawnDown(0, 2));
+        EXPECT_TRUE(header->KeyPressed(WM_KEYUP, VK_SPACE));
+        EXPECT_EQ(clicks, 2);
+        EXPECT_FALSE(header->DrawnDown(0, 2));
+        EXPECT_TRUE(header->KeyPressed(WM_KEYDOWN, 'A'));
+        EXPECT_EQ(clicks, 2);
         Sheet(w).EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;
