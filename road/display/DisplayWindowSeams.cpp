@@ -324,6 +324,12 @@ void InstallDisplayWindowSeams()
         if (DisplayManager())
             DisplayManager()->UpdateCursors();
     };
+    // A road editor coming up (or back to the front): the current window's cursor follows it,
+    // the pick cursor while the editor's field takes a pick from the plan.
+    s.DisplayManagerSemiModalHook = [] {
+        if (DisplayManager())
+            DisplayManager()->UpdateCurrentCursor();
+    };
     const auto magnifier = [] {
         PellamState().ViewTool = mtFourth;
         OpenSlaveView();
