@@ -86,6 +86,7 @@ std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
     std::vector<std::pair<int, int>> walk;
     const tFennickDoc* doc = GetDocument();
     searchStatus_.clear();
+    searchWrapAt_ = -1;
     if (!doc || list().Count() == 0)
         return walk;
     const int count = list().Count();
@@ -101,7 +102,7 @@ std::vector<std::pair<int, int>> tFennickView::searchWalk(bool down)
         r += down ? 1 : -1;
         if (r >= count || r < 0) {
             r = r < 0 ? count - 1 : 0;
-            searchStatus_ = LoadText(40141);
+            searchWrapAt_ = static_cast<int>(walk.size());
         }
         if (r == start)
             break;
@@ -127,17 +128,37 @@ bool tFennickView::matches(int r, int f, const tCharString& find, bool wholeWord
     return !wholeWord || fennickview_detail::Trimmed(text) == fennickview_detail::Trimmed(wanted);
 }
 
+void tFennickView::searchWrapped()
+{
+    searchStatus_ = LoadText(40141);
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(searchStatus_.c_str());
+}
+
 bool tFennickView::FindNext(const tCharString& find, bool down, bool wholeWord, bool sameType)
 {
     const tFennickDoc* doc = GetDocument();
     if (!doc || list().Count() == 0)
         return false;
     const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
-    for (const auto& [r, f] : searchWalk(down))
+    const std::vector<std::pair<int, int>> walk = searchWalk(down);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (static_cast<int>(i) == searchWrapAt_)
+            searchWrapped();
+        const auto [r, f] = walk[i];
         if (matches(r, f, find, wholeWord, type)) {
             SetCurrent(r, f);
+            int column = 0, row = 0;
+            if (GridCellOf(r, f, column, row)) {
+                flashColumn_ = column;
+                flashRow_ = row;
+            }
+            Invalidate();
             return true;
         }
+    }
+    if (searchWrapAt_ == static_cast<int>(walk.size()))
+        searchWrapped();
     AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
     return false;
 }
@@ -194,13 +215,20 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
         replaceInCurrent(find, replacement))
         ++replaced;
     const int startRecord = record_, startField = field_;
-    for (const auto& [r, f] : searchWalk(down))
+    const std::vector<std::pair<int, int>> walk = searchWalk(down);
+    for (std::size_t i = 0; i < walk.size(); ++i) {
+        if (static_cast<int>(i) == searchWrapAt_)
+            searchWrapped();
+        const auto [r, f] = walk[i];
         if (replaceable(r, f) && matches(r, f, find, wholeWord, type)) {
             record_ = r;
             field_ = f;
             if (replaceInCurrent(find, replacement))
                 ++replaced;
         }
+    }
+    if (searchWrapAt_ == static_cast<int>(walk.size()))
+        searchWrapped();
     doc->SetGrouping(false);
     SetCurrent(startRecord, startField);
     if (replaced == 0)
@@ -1051,7 +1079,7 @@ void tFennickView::FillCellBlock(int column, int row, tGridNotify& b)
         b.backColour = GetSysColor(COLOR_APPWORKSPACE);
         return;
     }
-    if (list().IsMarked(record)) {
+    if (list().IsMarked(record) || (column == flashColumn_ && row == flashRow_)) {
         b.backColour = kMarkedBack;
         b.textColour = RGB(255, 255, 255);
     } else if (!cursor) {
@@ -1382,6 +1410,8 @@ void tFennickView::OnDraw(CDC* dcPointer)
     tGridView::OnDraw(&dc);
     paintList(dc);
     dc.SelectObject(oldFont);
+    // A found cell is flashed in one repaint only.
+    flashColumn_ = flashRow_ = -1;
 }
 
 bool tFennickView::DropDown(bool open)

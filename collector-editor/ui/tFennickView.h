@@ -238,8 +238,15 @@ private:
     bool dropped_ = false;
     int dropIndex_ = 0;
     tCharString searchStatus_;
-    // The cells after the current one in the order of a search walk, ending at the current record.
+    // The cells after the current one in the order of a search walk, ending at the current record;
+    // the place in the walk where it passes the end of the records and goes on at the other end
+    // (-1 when it does not).
     std::vector<std::pair<int, int>> searchWalk(bool down);
+    int searchWrapAt_ = -1;
+    // The walk passed its wrap: the status bar says so.
+    void searchWrapped();
+    // The cell a search found, drawn in the highlight colours during one repaint.
+    int flashColumn_ = -1, flashRow_ = -1;
     bool matches(int record, int field, const tCharString& find, bool wholeWord, int type) const;
     bool replaceInCurrent(const tCharString& find, const tCharString& replacement);
     // A field whose text can be replaced: neither chosen from a list nor derived.

@@ -518,8 +518,9 @@ bool ExportCentreLineFile(const std::string& fileName)
     }
     file.templates = ClineTemplatesOfSections(file.sections);
     file.supers = SupersFromRoad();
-    // Every design line is marked construction line or not: the import reads the marks back.
-    const int written = WriteCentreLineFile(target, file, vips, TClineWriteOptions{RoadImportFiles().zeroAzimuth, true, !skin});
+    // Construction lines are offered by the template editor outside the simplified program, and
+    // are marked so there.
+    const int written = WriteCentreLineFile(target, file, vips, TClineWriteOptions{RoadImportFiles().zeroAzimuth, !skin, !skin});
     if (written == 22048)
         ShowImportText(22048);
     else if (written != 0)

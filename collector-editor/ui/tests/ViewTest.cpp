@@ -409,6 +409,7 @@ TEST_F(Search, FindNextWrapsAndIgnoresCase)
     ASSERT_TRUE(view.FindNext("stn1", true, false, false));
     EXPECT_EQ(view.CurrentRecord(), 5);
     EXPECT_EQ(view.CurrentField(), 2);
+    EXPECT_EQ(view.SearchStatus(), "") << "a find before the end says nothing of wrapping";
     ASSERT_TRUE(view.FindNext("stn1", true, false, false));
     EXPECT_EQ(view.CurrentRecord(), 6);
     // Past the end the walk goes on at the top and says so.
@@ -957,6 +958,31 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     find.find = "no such text anywhere";
     view.SendMessage(hobrin::FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(&find));
     EXPECT_TRUE(marked().empty());
+}
+
+// A cell that a search found is drawn in the highlight colours in one repaint.
+TEST_F(RecordView, AFoundCellFlashesOnce)
+{
+    view.SetCurrent(0, 1);
+    view.SyncGrid();
+    ASSERT_TRUE(view.FindNext("gps", true, false, false));
+    const int record = view.CurrentRecord(), field = view.CurrentField();
+    int column = 0, row = 0;
+    ASSERT_TRUE(view.GridCellOf(record, field, column, row));
+    hobrin::tGridNotify block;
+    block.param1 = 1;
+    view.FillCellBlock(column, row, block);
+    EXPECT_EQ(block.backColour, RGB(49, 106, 197));
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 1000, 600));
+    dc.SelectObject(&bitmap);
+    view.OnDraw(&dc);
+    hobrin::tGridNotify after;
+    after.param1 = 1;
+    view.FillCellBlock(column, row, after);
+    EXPECT_NE(after.backColour, RGB(49, 106, 197)) << "only in one repaint";
 }
 
 // While the editor is open the edit commands (their keys are the frame's accelerators) work on its

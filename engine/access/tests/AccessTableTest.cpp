@@ -116,7 +116,8 @@ TEST(AccessTable, RowsReadTogetherAreThoseOfTheIdsGiven)
         tZorPointTbl row{};
         points.ReadTogether(c.ids, &row, [&] {
             seen.insert(row.PointID);
-            EXPECT_EQ(std::string(row.Name), "R" + std::to_string(std::find(stored.begin(), stored.end(), row.PointID) - stored.begin()));
+            const auto at = std::find(stored.begin(), stored.end(), row.PointID);
+            EXPECT_EQ(std::string(row.Name), "R" + std::to_string(at - stored.begin()));
             return true;
         });
         EXPECT_EQ(std::set<long>(seen.begin(), seen.end()), expected) << c.what;
