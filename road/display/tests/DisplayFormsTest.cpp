@@ -973,6 +973,25 @@ TEST_F(DisplayWindowSeamsTest, AnEditorComingUpGivesTheCurrentWindowThePickCurso
     editor->Close();
     Application()->ProcessMessages();
     delete editor;
+    // An editor with a typed coordinate field: asking it whether the field takes a pick brings it
+    // to the front, which comes back to the hook once more.
+    auto* coordinates = new TCoordinateEditor(nullptr);
+    coordinates->ShowSemiModal();
+    coordinates->Find<TBasicEdit>("E")->SetFocus();
+    {
+        TPellamForm other(nullptr);
+        other.Show();
+        other.SetFocus();
+        ASSERT_FALSE(coordinates->Active());
+        form->MapSurface->Cursor = g.ModeCursors[mtSelect];
+        coordinates->Activate();
+        EXPECT_TRUE(coordinates->Active());
+        EXPECT_EQ(form->MapSurface->Cursor, g.PickCursor);
+        other.Close();
+    }
+    coordinates->Close();
+    Application()->ProcessMessages();
+    delete coordinates;
 }
 
 }  // namespace
