@@ -42,6 +42,7 @@ public:
         std::string selectFolder;
         long selectVersion = 0;
         std::u16string selectKinds;
+        long selectWindow = 0;
         // SaveFiles: the requests it makes of the save-as callback, in order; the file kind and job
         // it was given; the files the callback answered (each read at once).
         struct SaveRequest {
@@ -51,6 +52,7 @@ public:
         };
         std::vector<SaveRequest> saveRequests;
         std::string saveKind, saveJob;
+        long saveWindow = 0;
         std::vector<Received> saved;
     };
 
@@ -136,6 +138,7 @@ private:
             Members().AddMethod("SelectFiles", 5, [this](const DispatchArgs& args, _variant_t& r) {
                 Reach();
                 if (args.size() != 5) throw _com_error(E_INVALIDARG);
+                script_->selectWindow = static_cast<long>(args[0]);
                 script_->selectFolder = static_cast<std::string>(_bstr_t(args[2]));
                 script_->selectVersion = static_cast<long>(args[3]);
                 script_->selectKinds = std::u16string(_bstr_t(args[4]).view());
@@ -152,6 +155,7 @@ private:
             Members().AddMethod("SaveFiles", 5, [this](const DispatchArgs& args, _variant_t& r) {
                 Reach();
                 if (args.size() != 5) throw _com_error(E_INVALIDARG);
+                script_->saveWindow = static_cast<long>(args[0]);
                 script_->saveKind = static_cast<std::string>(_bstr_t(args[2]));
                 script_->saveJob = static_cast<std::string>(_bstr_t(args[3]));
                 _variant_t object;

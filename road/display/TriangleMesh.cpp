@@ -218,17 +218,21 @@ double ElevationInTriangle(const TPoint3& a, const TPoint3& b, const TPoint3& c,
     const bool c1 = EdgeCrossingAtEast(a, b, e, n1, z1);
     const bool c2 = EdgeCrossingAtEast(b, c, e, n2, z2);
     const bool c3 = EdgeCrossingAtEast(a, c, e, n3, z3);
-    double na, za, nb, zb;
-    if (c1 && c2) {
-        na = n1, za = z1, nb = n2, zb = z2;
-    } else if (c1 && c3) {
-        na = n1, za = z1, nb = n3, zb = z3;
-    } else if (c2 && c3) {
-        na = n2, za = z2, nb = n3, zb = z3;
-    } else {
-        return NoValueMarker;
-    }
-    return InterpolateAt(na, za, nb, zb, n);
+    // The first pair of crossings that spans the line; a line through a corner meets the two sides
+    // at that corner in one point, which spans nothing, and the third side then gives the pair (a
+    // point inside the triangle always has the plane's elevation).
+    const struct {
+        bool both;
+        double na, za, nb, zb;
+    } pairs[] = {{c1 && c2, n1, z1, n2, z2}, {c1 && c3, n1, z1, n3, z3}, {c2 && c3, n2, z2, n3, z3}};
+    for (const auto& p : pairs)
+        if (p.both && p.na != p.nb)
+            return InterpolateAt(p.na, p.za, p.nb, p.zb, n);
+    // The line touches the triangle at one corner only: that corner's elevation there.
+    for (const auto& p : pairs)
+        if (p.both && std::fabs(n - p.na) <= 1e-9)
+            return p.za;
+    return NoValueMarker;
 }
 
 bool MeshPointInTriangle(const TPoint3& a, const TPoint3& b, const TPoint3& c, double e, double n)

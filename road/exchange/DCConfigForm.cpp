@@ -161,6 +161,6 @@ void TDCConfigForm::CancelButtonClick()
 
 void TDCConfigForm::FormCloseQuery(bool& canClose)
 {
-    if (ModalResult() == mrOk && AppendCheckBox->Checked() && !FileName->Text().empty())
+    if (AppendCheckBox->Checked() && !FileName->Text().empty())
         canClose = CheckAppendFileInfo(FileName->Text());
 }

@@ -40,6 +40,9 @@ void SetOwner(IDispatch* component, long owner)
         DispatchCall(component, "SetOwner", {_variant_t(TruncStr(Application()->Title, 1000).c_str()), _variant_t(owner)});
 }
 
+// The application's window, which the device manager's own dialogs belong to.
+long ApplicationWindow() { return static_cast<long>(Application()->Handle); }
+
 } // namespace devicebridge_detail
 
 TDeviceList SplitKindList(const std::string& text)
@@ -106,7 +109,7 @@ std::unique_ptr<std::vector<std::string>> DeviceSelectFiles(const std::string& f
         const TDeviceList kindList = SplitKindList(kinds);
         const _variant_t answer =
             DispatchCall(component, "SelectFiles",
-                         {_variant_t(0L), _variant_t(4L), _variant_t(start.c_str()),
+                         {_variant_t(ApplicationWindow()), _variant_t(4L), _variant_t(start.c_str()),
                           _variant_t(static_cast<long>(LastDCVersionObject().InterfaceVersion())),
                           _variant_t(_bstr_t(std::u16string_view(kindList.text)))});
         // The whole list, however long.
@@ -133,7 +136,7 @@ bool DeviceSaveFiles(const std::string& fileKind, const std::string& jobName, lo
         SetOwner(component, owner);
         const _variant_t answer =
             DispatchCall(component, "SaveFiles",
-                         {_variant_t(0L), _variant_t(0L), _variant_t(fileKind.c_str()),
+                         {_variant_t(ApplicationWindow()), _variant_t(0L), _variant_t(fileKind.c_str()),
                           _variant_t(TruncStr(jobName, 1000).c_str()), _variant_t(static_cast<IDispatch*>(callback))});
         return static_cast<bool>(answer);
     } catch (...) {

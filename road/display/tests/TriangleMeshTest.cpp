@@ -71,14 +71,26 @@ TEST(TriangleMeshTest, ElevationAtIsThePlaneThroughTheVerticesAsNumpySolvesIt)
     }
 }
 
-TEST(TriangleMeshTest, PointsOutsideOrOnAConstantEastLineThroughTheMiddleCornerHaveNoElevation)
+// Points outside have no elevation; a point on the line of constant east through a corner has the
+// plane's (the two sides at that corner meet the line in one point, the third side gives the span).
+TEST(TriangleMeshTest, PointsOutsideHaveNoElevationAndPointsInLineWithACornerHaveThePlanes)
 {
     TriMeshFixture f;
+    // The plane z = 10 + e; each corner in turn lies on the line e = its east.
     TTriangle* t = f.T(f.V(0, 0, 10), f.V(10, 5, 20), f.V(20, 0, 30));
     EXPECT_TRUE(IsNoValue(t->ElevationAt(10, -1)));     // beyond side V1-V3
     EXPECT_TRUE(IsNoValue(t->ElevationAt(30, 0)));      // beyond the triangle's east range
-    EXPECT_TRUE(IsNoValue(t->ElevationAt(10, 2)));      // the line e = 10 runs through V2
-    EXPECT_FALSE(IsNoValue(t->ElevationAt(10.5, 2)));
+    EXPECT_TRUE(IsNoValue(t->ElevationAt(10, 6)));      // beyond V2 on its own line
+    struct Case {
+        double east, north;
+    } const inside[] = {{10, 2}, {10, 5}, {10, 0}, {10.5, 2}, {0, 0}, {20, 0}};
+    for (const Case& c : inside)
+        EXPECT_DOUBLE_EQ(t->ElevationAt(c.east, c.north), 10 + c.east) << c.east << " " << c.north;
+    // The corners in another order: the line through the first or the last corner.
+    TTriangle* u = f.T(f.V(10, 5, 20), f.V(0, 0, 10), f.V(20, 0, 30));
+    EXPECT_DOUBLE_EQ(u->ElevationAt(10, 2), 20);
+    TTriangle* w = f.T(f.V(0, 0, 10), f.V(20, 0, 30), f.V(10, 5, 20));
+    EXPECT_DOUBLE_EQ(w->ElevationAt(10, 2), 20);
     EXPECT_NE(static_cast<double>(NoValueMarker), 1e308);
 }
 

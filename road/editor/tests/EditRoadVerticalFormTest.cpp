@@ -21,6 +21,7 @@
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/StdCtrls.h"
+#include "testing/TempDir.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -36,6 +37,10 @@ protected:
     void SetUp() override
     {
         RoadFormsTest::SetUp();
+        // Bringing stale sections up to date writes the road's natural surface file: it goes
+        // into a folder of the test's own, not the folder the tests run in.
+        savedDataDir_ = GetRoadDataDir();
+        SetRoadDataDir(dataDir_.path() + "/");
         PagedArrayResetAll();
         ASSERT_TRUE(CreateRoadModelTables());
         EditVerticalHooks() = TEditVerticalHooks{};
@@ -58,6 +63,7 @@ protected:
         RoadModel().verticalChains[0] = TAlignmentEntry{};
         FreeRoadModelTables();
         RoadDataSeams() = TRoadDataSeams{};
+        SetRoadDataDir(savedDataDir_);
         RoadFormsTest::TearDown();
     }
     // A profile of (station, elevation) VIPs; the inner ones carry a symmetric parabola of
@@ -111,6 +117,8 @@ protected:
     std::vector<int> ids;
     std::vector<std::pair<int, double>> conditions;
     int dependentRecomputes = 0;
+    suite_testing::TempDir dataDir_;
+    std::string savedDataDir_;
 };
 
 }  // namespace

@@ -116,8 +116,11 @@ TEST_F(DCConfigFormTest, AppendFileIsCheckedBeforeTheFormCloses)
     chooser.AnswerFile({CString(file.c_str())});
     form.BrowseButtonClick();
     EXPECT_EQ(form.FileName->Text(), file);
-    form.OKButtonClick();
     bool canClose = true;
+    form.FormCloseQuery(canClose);
+    EXPECT_FALSE(canClose) << "closed from its frame, the file is checked all the same";
+    form.OKButtonClick();
+    canClose = true;
     form.FormCloseQuery(canClose);
     EXPECT_FALSE(canClose) << "another version";
     EXPECT_EQ(prompter.LastText(), LoadLangString(DcAppendVersionText));

@@ -2,11 +2,13 @@
 #include "road/exchange/dc/tests/DcTest.h"
 
 #include "base/dravel/Dravel.h"
+#include "platform/vcl/Forms.h"
 #include "platform/com/ClassFactory.h"
 #include "road/exchange/DeviceBridge.h"
 #include "road/exchange/DcConfig.h"
 #include "testing/FakeDravel.h"
 
+#include <cstdint>
 #include <fstream>
 
 namespace {
@@ -68,7 +70,10 @@ TEST_F(DeviceTest, SelectionWithAndWithoutFiles)
     for (int i = 0; i < 400; ++i)
         many.push_back("/device/jobs/a-rather-long-job-name-" + std::to_string(i) + ".dc");
     fake.script().selection = many;
+    const std::uintptr_t savedWindow = Application()->Handle;
+    Application()->Handle = 4242;
     auto files = DeviceSelectFiles("/device/jobs/", std::string("DC\0CTM\0", 7), 77);
+    Application()->Handle = savedWindow;
     ASSERT_TRUE(files);
     EXPECT_EQ(*files, many);
     EXPECT_EQ(fake.script().selectFolder, "/device/jobs");
@@ -76,6 +81,7 @@ TEST_F(DeviceTest, SelectionWithAndWithoutFiles)
     EXPECT_TRUE(LastDCVersionObject().Used());
     EXPECT_EQ(fake.script().selectKinds, std::u16string(u"DC\0CTM\0", 7));
     EXPECT_EQ(fake.script().owner, 77);
+    EXPECT_EQ(fake.script().selectWindow, 4242) << "the device manager's dialog belongs to the application";
 
     fake.script().selection.clear();
     EXPECT_FALSE(DeviceSelectFiles("/device", "DC", 0)) << "nothing picked: no list";
@@ -88,7 +94,11 @@ TEST_F(DeviceTest, SaveRequestsAreAnsweredWithTheFileList)
     fake.script().saveRequests = {{"ROAD", "DC", 1070, 266}, {"ROAD", "CTM", 1070, 7}};
     TTestSaveAs* callback = new TTestSaveAs(dir.path());
     callback->AddRef();
+    const std::uintptr_t savedWindow = Application()->Handle;
+    Application()->Handle = 4343;
     EXPECT_TRUE(DeviceSaveFiles("DC", "ROAD", 0, callback));
+    Application()->Handle = savedWindow;
+    EXPECT_EQ(fake.script().saveWindow, 4343);
     EXPECT_EQ(fake.script().saveKind, "DC");
     EXPECT_EQ(fake.script().saveJob, "ROAD");
     ASSERT_EQ(fake.script().saved.size(), 2u);
