@@ -642,6 +642,22 @@ CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(tSiteRecord* site, tDatumCo
     m_bValid = datum != nullptr;
 }
 
+namespace {
+
+// The three azimuth flags of a temporary site's key (south azimuth, increasing south, increasing
+// west) set on the site.
+template <class Site>
+void SetAzimuthFlags(Site& site, const int flags[3])
+{
+    tAziParameters azi = site.AziParameters();
+    azi.SouthAzimuth(flags[0]);
+    azi.IncreasesSouth(flags[1]);
+    azi.IncreasesWest(flags[2]);
+    site.AziParameters(azi);
+}
+
+}  // namespace
+
 CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(const std::string& keyText, CVornaDoc* document)
     : CVornaSiteRecord(nullptr)
 {
@@ -676,11 +692,7 @@ CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(const std::string& keyText,
     }
     m_pRecord = site;
     m_nKind = VornaKindOf(site);
-    tAziParameters azi = site->AziParameters();
-    azi.SouthAzimuth(flags[0]);
-    azi.IncreasesSouth(flags[1]);
-    azi.IncreasesWest(flags[2]);
-    site->AziParameters(azi);
+    SetAzimuthFlags(*site, flags);
     tDatumConversionRecord* datum = nullptr;
     tGeoidConversionRecord* geoid = nullptr;
     double separation = kGeoNull;
@@ -824,11 +836,7 @@ CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(const std::uint8_t* csib, s
     }
     m_pRecord = site;
     m_nKind = VornaKindOf(site);
-    tAziParameters azi = site->AziParameters();
-    azi.SouthAzimuth(flags[0]);
-    azi.IncreasesSouth(flags[1]);
-    azi.IncreasesWest(flags[2]);
-    site->AziParameters(azi);
+    SetAzimuthFlags(*site, flags);
     CVornaDatumMethodRecord* none = document ? document->GetNoDatumRecord() : nullptr;
     site->SetDatum(none ? none->Datum() : nullptr);
     m_bValid = 1;
