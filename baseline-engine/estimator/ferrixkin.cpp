@@ -108,11 +108,14 @@ std::int16_t ferrixkin_process_otf(std::uint32_t solutionNumber, GpsTime start, 
             result = 12;
         }
     }
-    const std::int16_t status = kin_map(result);
+    // As the static baseline entry: nothing left to resolve (10) is a success, accepted.
+    const std::int16_t status = result == 10 ? 0 : kin_map(result);
     bool continueWindow = false;
-    if (result == 0 || result == 10) {
+    if (result == 0) {
         *solutionId = run->solution_id;
-        *solutionAccepted = result == 10 || run->solution_id != 0 ? 1 : 0;
+        *solutionAccepted = run->solution_id != 0 ? 1 : 0;
+    } else if (result == 10) {
+        *solutionAccepted = 1;
     }
     if (result == 0) continueWindow = run->controls.StaticNetwork == 0;
     estimator_run_free(run);

@@ -5,6 +5,7 @@
 #include "baseline-engine/crauto/obsedit.h"
 #include "baseline-engine/crbatch/batch.h"
 #include "baseline-engine/crbatch/bchctl.h"
+#include "baseline-engine/crbatch/cmderr.h"
 #include "baseline-engine/crbatch/sesapply.h"
 #include "baseline-engine/crbatch/session.h"
 #include "baseline-engine/crblsum/mcsolssf.h"
@@ -115,13 +116,11 @@ int failWith(int code, const char* message)
 
 int failWith(int code, std::uint16_t text) { return failWith(code, res_string(text)); }
 
-// The session reader's message when it left one, else the text.
+// The message the batch layer holds for the step's failure (the command error that the file check
+// and the session readers set), else the text.
 int failWithError(int code, std::uint16_t text)
 {
-    char module[32] = {};
-    std::int32_t errorCode = 0, value = 0, line = 0;
-    if (error_last(&errorCode, &value, module, sizeof module, &line) > 0 && errorCode > 0)
-        return failWith(code, res_string(static_cast<std::uint16_t>(errorCode)));
+    if (cmd_error_is_set()) return failWith(code, cmd_error_text());
     return failWith(code, text);
 }
 
@@ -492,6 +491,8 @@ int ferrixcomm_run_session(FerrixSession* session)
     set_time_offset(timezone);
     // 7, 8
     if (int rc = session_load_batch_files(session); rc != 0) return failWith(rc, kTextRegister);
+    // A message an earlier run or step left is not this step's.
+    cmd_error_clear();
     if (int rc = batch_check_files(); rc != 0) return failWithError(rc, kTextChecks);
     // 9. run number, database name and the solution numbers
     const long pid = static_cast<long>(getpid());
@@ -535,6 +536,7 @@ int ferrixcomm_run_session(FerrixSession* session)
         return failWith(FERRIXCOMM_EXIT_DISK, text);
     }
     // 12
+    cmd_error_clear();
     if (session->obsEdits)
         if (int rc = session_apply_obs_edits(session->obsEdits); rc != 0) return failWithError(rc, kTextSession);
     // 13. loading
@@ -545,6 +547,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     if (loaded != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextLoad);
     // 14, 15, 16
     if (!mcdbutil_files_overlap()) return failWith(FERRIXCOMM_EXIT_NO_OVERLAP, kTextNoOverlap);
+    cmd_error_clear();
     if (int rc = session_apply(session); rc != 0) return failWithError(rc, kTextSession);
     if (!preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPrepare);
     // 17. the host's controls over the span of the loaded files

@@ -204,16 +204,9 @@ void tRecordDeleter::DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to
 void tRecordDeleter::DisableObservations(long pointID)
 {
     unsigned long readAt = 0;
-    DisableObservationsOf(pointID, readAt);
-}
-
-void tRecordDeleter::DisableObservationsAndSolutions(long pointID)
-{
-    unsigned long readAt = 0;
-    const tZorPointTbl expanded = DisableObservationsOf(pointID, readAt);
-    // Disabling observations writes no point row: the point is still as read after its
-    // expansion, unless a point row was written meanwhile.
-    DisablePositionSolutionsOf(pointID, tAccessTable::Generation(ttPoint) == readAt ? expanded : StoredPoint(pointID));
+    afterObservations_.point = DisableObservationsOf(pointID, readAt);
+    afterObservations_.pointID = pointID;
+    afterObservations_.generation = readAt;
 }
 
 tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& readAt)
@@ -280,7 +273,16 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
     return expanded;
 }
 
-void tRecordDeleter::DisablePositionSolutions(long pointID) { DisablePositionSolutionsOf(pointID, StoredPoint(pointID)); }
+void tRecordDeleter::DisablePositionSolutions(long pointID)
+{
+    // Disabling observations writes no point row: right after DisableObservations of the point,
+    // the point is as that call read it after its expansion, unless a point row was written since.
+    const bool asRead = afterObservations_.pointID == pointID && afterObservations_.pointID != 0 &&
+                        tAccessTable::Generation(ttPoint) == afterObservations_.generation;
+    const tZorPointTbl point = asRead ? afterObservations_.point : StoredPoint(pointID);
+    afterObservations_.pointID = 0;
+    DisablePositionSolutionsOf(pointID, point);
+}
 
 void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl& point)
 {

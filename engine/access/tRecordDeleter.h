@@ -25,10 +25,9 @@ public:
     // their pairs), terrestrial observations, level runs, reduced observations, azimuths and laser
     // observations.
     void DisableObservations(long pointID);
-    // Disables every position solution of every occupation of the point.
+    // Disables every position solution of every occupation of the point. Called right after
+    // DisableObservations of the point, it takes the point as that call read it.
     void DisablePositionSolutions(long pointID);
-    // DisableObservations, then DisablePositionSolutions, the point read once for both.
-    void DisableObservationsAndSolutions(long pointID);
     // Expand for a move that ends with Update of the point: a compact point is made full now (its
     // coordinate row written); a point of another class but 3, which only changes class, is held
     // full by this deleter and written full by that Update, so that its row is written once.
@@ -101,6 +100,13 @@ private:
     void DisableTwoPoint(tAccessTable& table, const tZorPointTbl& to);
 
     bool skipEmpty_ = false;
+    // The point as DisableObservations last read it after its expansion, and the point table's
+    // write generation then (pointID 0: none held).
+    struct AfterObservations {
+        long pointID = 0;
+        unsigned long generation = 0;
+        tZorPointTbl point{};
+    } afterObservations_;
     std::map<int, bool> emptyTables_;   // by table type: found empty
     long heldFull_ = 0;   // the point ExpandForUpdate left for Update to write full
     // The class of the point ExpandForUpdate settled, while no point row has been written since.

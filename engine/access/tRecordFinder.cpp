@@ -493,8 +493,9 @@ int tRecordFinder::TwoPointFind(const Row& row, const tZorPointTbl& from, const 
     tIDList ids, fromIDs, toIDs;
     IDList(row, from, to, &ids, &fromIDs, &toIDs);
     if (!SettleFirst(ids, toIDs, &current)) return 0;
-    PointUsed(fromIDs[0]);
+    // The to end first, as every observation family tells its points.
     PointUsed(fPointID);
+    PointUsed(fromIDs[0]);
     return 1;
 }
 

@@ -181,7 +181,7 @@ void tSelectionSet::DeleteEntities(int quiet, tSelectionSet* spared)
     tUndoManager* undo = c->UndoManager();
     tCommandActionType type = 0;
     bool ownAction = undo && !undo->ActionInProgress(type);
-    if (ownAction) undo->BeginAction(ActionUndoable);
+    if (ownAction) undo->BeginAction(ActionUndoable, tString(LoadStr(1014)));
     struct ActionEnd {
         tUndoManager* undo;
         bool own;

@@ -43,8 +43,13 @@ tString tOSFile::ExpandCommand(tString command)
     };
     for (const auto& p : placeholders) {
         const int n = static_cast<int>(std::strlen(p.text));
-        if (command.GetLength() >= n && std::strncmp(command.GetString(), p.text, static_cast<size_t>(n)) == 0)
-            return Join(p.folder(), command.Mid(n));
+        if (command.GetLength() >= n && std::strncmp(command.GetString(), p.text, static_cast<size_t>(n)) == 0) {
+            // Commands are written with backslashes between folder and program
+            // ("%UTILITY%\program"); here the separator is '/'.
+            tString rest = command.Mid(n);
+            rest = rest.Replace("\\", "/");
+            return Join(p.folder(), rest);
+        }
     }
     return command;
 }

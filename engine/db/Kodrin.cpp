@@ -2,6 +2,7 @@
 #include "engine/db/Kodrin.h"
 
 #include "engine/base/TempHeap.h"
+#include "platform/win/WaitCursor.h"
 
 #include <xmmintrin.h>
 
@@ -22,7 +23,11 @@ void Kodrin::Owner(KodrinNotificationTarget* target) { kodrinState().target = ta
 KodrinNotificationTarget* Kodrin::Owner() { return kodrinState().target; }
 void Kodrin::Syslog(tKodrinSysLog* log) { kodrinState().log = log; }
 tKodrinSysLog* Kodrin::Syslog() { return kodrinState().log; }
-void Kodrin::Reset() { kodrinState() = KodrinState(); }
+void Kodrin::Reset()
+{
+    for (int depth = kodrinState().waitCursor; depth > 0; --depth) win::endWaitCursor();
+    kodrinState() = KodrinState();
+}
 
 void Kodrin::StatusBarMessage(tString text) {
     KodrinNotificationTarget* t = Owner();
@@ -82,10 +87,16 @@ int Kodrin::ProgressBarCancelPressed() {
     return t ? t->ProgressBarCancelPressed() : 0;
 }
 
-// The wait cursor belongs to the application's main window; headless, only the nesting is kept.
-void Kodrin::BeginWaitCursor() { ++kodrinState().waitCursor; }
+// The application's wait cursor, counted in nested pairs: the front end shows it while any
+// request remains (headless, only the count changes).
+void Kodrin::BeginWaitCursor() {
+    ++kodrinState().waitCursor;
+    win::beginWaitCursor();
+}
 void Kodrin::EndWaitCursor() {
-    if (kodrinState().waitCursor > 0) --kodrinState().waitCursor;
+    if (kodrinState().waitCursor <= 0) return;
+    --kodrinState().waitCursor;
+    win::endWaitCursor();
 }
 int Kodrin::WaitCursorDepth() { return kodrinState().waitCursor; }
 

@@ -1,5 +1,7 @@
 #include "engine/db/tTableQuery.h"
 
+#include "engine/access/tPacketUtility.h"
+
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/base/StringHelpers.h"
@@ -284,6 +286,9 @@ void tTableQuery::OnCRUDEvent(void* self, tCRUDEvent* event)
     auto* tq = static_cast<tTableQuery*>(self);
     switch (event->Kind()) {
     case eProjectClosing: {
+        // The project's summary templates go with it: the next project reads its own.
+        if (tq->Owner())
+            if (tPacketUtility* utility = tq->PacketUtility()) utility->ResetCache();
         tq->ResetCaches();
         tq->subscribed_ = 0;
         KodrinServer* server = KodrinServer::Server();

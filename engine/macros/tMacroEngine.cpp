@@ -1258,7 +1258,7 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tStri
         case 30: value = tOSDirectory::CurrentProjectSubDir("Reports"); break;
         case 31: value = tOSDirectory::CurrentProject(); break;
         case 32: value = tOSDirectory::CurrentProjectSubDir("Checkin"); break;
-        case 33: value = tOSDirectory::CurrentProjectSubDir("Data Files\\Corvane Files"); break;
+        case 33: value = tOSDirectory::CurrentProjectSubDir(tOSFile::Join("Data Files", "Corvane Files")); break;
         default: value = tOSDirectory::CurrentProjectSubDir("Export"); break;
         }
         return true;

@@ -2,6 +2,7 @@
 #include "gridtool/shell/PrintSetupDlg.h"
 
 #include "gridtool/app/DrummelStrings.h"
+#include "gridtool/import/DfhbfLibrary.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
@@ -95,6 +96,12 @@ BOOL CDrummelApp::InitInstance()
             AddToRecentFileList(file.c_str());
     ::DragAcceptFiles(frame->GetSafeHwnd(), TRUE);
     return TRUE;
+}
+
+int CDrummelApp::ExitInstance()
+{
+    drummel::DfhbfLibrary::Instance().Unload();
+    return CWinApp::ExitInstance();
 }
 
 CDocument* CDrummelApp::OpenDocumentFile(LPCTSTR path)

@@ -20,6 +20,8 @@ public:
     // Opens a grid file into the one document, which holds several grids: the file the document
     // opened last is no reason to skip it (its grid may have been closed since).
     CDocument* OpenDocumentFile(LPCTSTR path) override;
+    // Exit: the DFHBF library, when one was loaded, releases its database and is let go.
+    int ExitInstance() override;
 
     // Grid files named on the command line, opened after start-up.
     std::vector<std::string> files;

@@ -291,6 +291,8 @@ bool CGridImportDlg::ConvertFile(const std::string& entryText, const std::string
     std::string description;
     if (kind == ConverterKind::Ntv2 || kind == ConverterKind::Tokyo) {
         CFolderPickerDialog folder(FileSetting("Domestic").c_str(), 0, this);
+        if (kind == ConverterKind::Ntv2)
+            folder.m_choice.title = drummel::LoadResourceText(1073).c_str();
         if (folder.DoModal() != IDOK)
             return false;
         output = folder.GetFolderPath().GetString();

@@ -21,8 +21,8 @@ struct tEntry {
 };
 
 // The catalogue in its order: antennas by type number with their type values, receivers as the
-// receiver catalogue lists them.
-std::vector<tEntry> Catalogue(bool antenna, bool editForm)
+// receiver catalogue lists them, each as its maker and model (the add and the edit dialogs alike).
+std::vector<tEntry> Catalogue(bool antenna)
 {
     std::vector<tEntry> out;
     if (antenna) {
@@ -35,7 +35,7 @@ std::vector<tEntry> Catalogue(bool antenna, bool editForm)
         std::int32_t cursor = 0;
         tMirfexReceiverRecord r;
         while (MirfexNextReceiver(&cursor, &r, 1) == 0)
-            out.push_back({editForm ? std::string(r.name) + " " + r.maker : std::string(r.maker) + " " + r.name, r.typeNumber});
+            out.push_back({std::string(r.maker) + " " + r.name, r.typeNumber});
     }
     return out;
 }
@@ -62,10 +62,10 @@ std::string NoBlanks(const std::string& s)
 
 CListBox* List(const CDialog* dlg, bool antenna) { return dynamic_cast<CListBox*>(dlg->GetDlgItem(antenna ? 265 : 262)); }
 
-void FillCatalogue(CDialog* dlg, bool antenna, bool editForm, std::int32_t select)
+void FillCatalogue(CDialog* dlg, bool antenna, std::int32_t select)
 {
     CListBox* list = List(dlg, antenna);
-    for (const auto& e : Catalogue(antenna, editForm)) {
+    for (const auto& e : Catalogue(antenna)) {
         int i = list->AddString(e.text.c_str());
         list->SetItemData(i, static_cast<DWORD_PTR>(static_cast<std::uint32_t>(e.type)));
         if (select != 0 && e.type == select) list->SetCurSel(i);
@@ -156,7 +156,7 @@ CAddEquipmentDlg::CAddEquipmentDlg(bool isAntenna, std::int32_t pre)
 BOOL CAddEquipmentDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    equipmentdialogs_detail::FillCatalogue(this, antenna, false, preselect);
+    equipmentdialogs_detail::FillCatalogue(this, antenna, preselect);
     return TRUE;
 }
 
@@ -207,7 +207,7 @@ CEditEquipmentDlg::CEditEquipmentDlg(bool isAntenna, std::int32_t id)
 BOOL CEditEquipmentDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    equipmentdialogs_detail::FillCatalogue(this, antenna, true, typeAsRead);
+    equipmentdialogs_detail::FillCatalogue(this, antenna, typeAsRead);
     SetDlgItemText(223, serial.c_str());
     return TRUE;
 }

@@ -119,8 +119,31 @@ const COLORREF kSessionColours[2] = {RGB(175, 245, 240), RGB(255, 255, 255)};
 bool CHeaderBtnControl::LButtonDown(const CRect&, UINT, CPoint)
 {
     pressed = captured = true;
+    pressedRow_ = m_nRow;
+    pressedCol_ = m_nCol;
     Grid()->RedrawRowCol(m_nRow, m_nCol);
     return true;
+}
+
+bool CHeaderBtnControl::KeyPressed(UINT message, UINT key, UINT, UINT)
+{
+    if (key != VK_SPACE) return true;
+    if (message == WM_KEYDOWN) {
+        pressed = true;
+        pressedRow_ = m_nRow;
+        pressedCol_ = m_nCol;
+        Grid()->RedrawRowCol(m_nRow, m_nCol);
+    } else if (message == WM_KEYUP && pressed) {
+        Grid()->OnClickedButtonRowCol(pressedRow_ == GX_INVALID ? 0 : pressedRow_, pressedCol_);
+        pressed = false;
+        Grid()->RedrawRowCol(pressedRow_, pressedCol_);
+    }
+    return true;
+}
+
+bool CHeaderBtnControl::DrawnDown(ROWCOL row, ROWCOL col)
+{
+    return (pressed && row == pressedRow_ && col == pressedCol_) || Grid()->GetParam()->GetMarkedColumn() == col;
 }
 
 bool CHeaderBtnControl::MouseMove(const CRect& rect, UINT, CPoint pt)
@@ -136,9 +159,11 @@ bool CHeaderBtnControl::MouseMove(const CRect& rect, UINT, CPoint pt)
 
 bool CHeaderBtnControl::LButtonUp(const CRect& rect, UINT, CPoint pt)
 {
-    if (captured && pressed && rect.PtInRect(pt)) Grid()->OnClickedButtonRowCol(m_nRow == GX_INVALID ? 0 : m_nRow, m_nCol);
+    // The pressed cell is clicked: drawing the other header cells in between moves m_nRow and m_nCol.
+    if (captured && pressed && rect.PtInRect(pt))
+        Grid()->OnClickedButtonRowCol(pressedRow_ == GX_INVALID ? 0 : pressedRow_, pressedCol_);
     pressed = captured = false;
-    Grid()->RedrawRowCol(m_nRow, m_nCol);
+    Grid()->RedrawRowCol(pressedRow_, pressedCol_);
     return true;
 }
 
@@ -148,7 +173,7 @@ void CHeaderBtnControl::Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const
     m_nCol = col;
     if (rect.Width() < 2 || rect.Height() < 2) return;
     DrawBackground(pDC, rect, style);
-    const bool down = pressed || Grid()->GetParam()->GetMarkedColumn() == col;
+    const bool down = DrawnDown(row, col);
     pDC->Draw3dRect(&rect, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
     CRect inner = rect;
     inner.DeflateRect(1, 1);

@@ -26,7 +26,15 @@ public:
     bool LButtonDown(const CRect& rect, UINT flags, CPoint pt) override;
     bool MouseMove(const CRect& rect, UINT flags, CPoint pt) override;
     bool LButtonUp(const CRect& rect, UINT flags, CPoint pt) override;
+    // The space key presses the button and its release clicks it; every key is taken.
+    bool KeyPressed(UINT message, UINT key, UINT repeat = 1, UINT flags = 0) override;
     void Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const CGXStyle& style, const CGXStyle* standard) override;
+    // Whether the cell is drawn pushed in: the pressed button's own cell, or the marked column.
+    bool DrawnDown(ROWCOL row, ROWCOL col);
+
+private:
+    // The cell the button was pressed in (one control draws every header cell).
+    ROWCOL pressedRow_ = GX_INVALID, pressedCol_ = GX_INVALID;
 };
 
 // A grid of the pages: header buttons, a hidden row header column, columns by table.

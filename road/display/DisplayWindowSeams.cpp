@@ -324,6 +324,18 @@ void InstallDisplayWindowSeams()
         if (DisplayManager())
             DisplayManager()->UpdateCursors();
     };
+    // A road editor coming up (or back to the front): the current window's cursor follows it,
+    // the pick cursor while the editor's field takes a pick from the plan.
+    // Asking the editor whether its field takes a pick activates it when it is not yet active,
+    // which comes back here: that inner call is left out.
+    s.DisplayManagerSemiModalHook = [] {
+        static bool updating = false;
+        if (updating || !DisplayManager())
+            return;
+        updating = true;
+        DisplayManager()->UpdateCurrentCursor();
+        updating = false;
+    };
     const auto magnifier = [] {
         PellamState().ViewTool = mtFourth;
         OpenSlaveView();

@@ -17,6 +17,8 @@
 #include "road/display/StartUp.h"
 #include "road/display/StationData.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/roaddata/RoadFiles.h"
+#include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
 
@@ -130,6 +132,15 @@ void InstallDisplayModelSeams()
     // marks its road present).
     road.SetRoadInfoFlag = [](int road, int group, int mode) { SetRoadInfoFlag(road, group, mode); };
     road.FindPointSymbol = FindSymbol;
+    // The stored symbol numbers of the design surfaces and profiles follow the symbol names in the
+    // program's symbol table (a table rebuilt with another order renumbers them).
+    road.FindSymbol = FindSymbol;
+    // A road condition (a damaged IP chain, a superelevation table out of order, ...) is told in
+    // the error box; without it the road data only answered the failure.
+    road.RoadCondition = RoadConditionText;
+    // The road opened names its template library: that library becomes the loaded one, not the
+    // library of the road before.
+    road.ReloadTemplateLibrary = [] { ReloadTemplateLibrary(); };
     DisplaySeams().CreateSymbolAndPatternTables = LoadSymbolsAndPatterns;
     DisplaySeams().SharedDisplayShutDown = FreeSymbolsAndPatterns;
     InstallRoadStatFileSeams();

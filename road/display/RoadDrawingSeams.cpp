@@ -7,6 +7,7 @@
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
+#include "road/display/RoadStatus.h"
 #include "road/display/Selection.h"
 #include "road/display/StringStyles.h"
 #include "road/display/StyleTables.h"
@@ -17,6 +18,7 @@
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
+#include "road/shell/Project.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 
@@ -326,6 +328,30 @@ void InstallRoadDrawingSeams()
         TDQM* plan = ProgramModels().Plan;
         if (plan && plan->FLayerManager)
             plan->FLayerManager->PopLayerFlags(mask == 255);
+    };
+    // After a natural section run: the road's job record in its folder's road status file keeps
+    // the offset limits, the height range and the first and last station of its sections (the
+    // first six values of the record's block), the road's natural section mark is set and the
+    // road becomes the project's last road.
+    s.NaturalSectionsComputed = [](double left, double right, double lowest, double highest, double first,
+                                   double last) {
+        const int road = GetCurrentRoadIndex();
+        const std::string folder = GetRoadDataDir();
+        if (road <= 0 || folder.empty())
+            return;
+        TRoadStatusBlock block;
+        InitRoadStatusBlock(block);
+        const double values[6] = {left, right, lowest, highest, first, last};
+        for (int v = 0; v < 6; ++v) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &values[v], sizeof bits);
+            for (int b = 0; b < 8; ++b)
+                block[static_cast<std::size_t>(4 + 8 * v + b)] = static_cast<std::uint8_t>(bits >> (8 * b));
+        }
+        SetFolderRoadStatusBlock(folder, road, block);
+        SetFolderRoadInfoFlag(folder, road, 4, 2);
+        if (TProject* project = CurrentProject())
+            project->Statdat.LastRoadEdited = road;
     };
     s.MakeAlignmentLayerCurrent = [] { MakeOnlyCurrent(ProgramModels().Plan, LoadLangString(AlignmentLayerText)); };
     // The long section: chainage is the model's fourth value, the level its third.

@@ -19,6 +19,7 @@
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/NatSections.h"
 #include "road/editor/IPChainCommit.h"
+#include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadUpkeep.h"
 #include "road/editor/SectionStations.h"
 #include "road/editor/LayersForm.h"
@@ -276,6 +277,9 @@ void InstallRoadEditorSeams()
     EditorSetRoadCaption = [](const std::string& name) {
         if (TDisplayManager* manager = DisplayManager()) manager->SetCaption(name);
     };
+    // A dependent string's grades along its own alignment: the length between two stations
+    // measured along it (the station difference for the master).
+    EditorDistanceAlongAlignment = AlignmentLengthBetween;
     RegisterNewRoadForm();
     RegisterRoadOptionsForm();
     InstallRoadCursorSeams();

@@ -104,6 +104,9 @@ bool MarkStation(const AlignmentPosition& reference, int kind)
         EditorAddStationMark(true, kind, AddStationOffset(reference.station, st.currentEntry), height);
         return true;
     }
+    // A station the alignment does not reach (a new road without IPs) has no plan position; it
+    // is no damaged chain.
+    if (reference.ip <= 0) return false;
     TPlanePoint point;
     Real bearing = 0;
     if (!HorizPointAtStation(reference, point, bearing, 0)) return false;

@@ -244,7 +244,8 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
     const long id = row.PointID;
     deleter.ExpandForUpdate(id, row.PointClass);
     deleter.DisableWGSDeleteLocalCoordinates(id);
-    deleter.DisableObservationsAndSolutions(id);
+    deleter.DisableObservations(id);
+    deleter.DisablePositionSolutions(id);
 
     tNECoordinateTbl coordinate{};
     deleter.MakeCoordinate(row, coordinate);

@@ -215,7 +215,8 @@ int tHeightAdjustDlg::AdjustPointHeight(tZorPointRS& points, long sourceReferenc
     const long id = row.PointID;
     deleter.ExpandForUpdate(id, row.PointClass);
     deleter.DisableWGSDeleteLocalCoordinates(id);
-    deleter.DisableObservationsAndSolutions(id);
+    deleter.DisableObservations(id);
+    deleter.DisablePositionSolutions(id);
 
     tNECoordinateTbl coordinate{};
     deleter.MakeCoordinate(row, coordinate);

@@ -191,6 +191,33 @@ TEST_F(RunSetup, BaselineAndSegmentEntriesMapThePassResult)
         EXPECT_EQ(ferrixstat_process_segment(7, start, end, 1, 2, &id, &accepted), c.segment);
         EXPECT_EQ(accepted, c.pass == 0 ? 1 : 0);
         EXPECT_EQ(calls, 2);
+        // The on-the-fly entry maps as the static baseline entry: an initialisation with nothing
+        // left to resolve is a success, accepted, and the kinematic run goes on. A solved pass
+        // writes the kinematic records and stores the solution, whose id it hands over.
+        estimator_seams().kinematic_dual = [&](EstimatorRun* run, std::uint32_t number, const PassRequest&) {
+            ++calls;
+            EXPECT_EQ(number, 0u);  // the passes of the initialisation write no result file
+            EXPECT_EQ(run->processing_mode, RUN_MODE_OTF);
+            return c.pass;
+        };
+        estimator_seams().write_kinematic_result = [](EstimatorRun*, std::uint32_t number) -> std::int16_t {
+            EXPECT_EQ(number, 7u);
+            return 0;
+        };
+        estimator_seams().log_solution_summary = [](EstimatorRun*) -> std::int16_t { return 0; };
+        estimator_seams().store_solution = [](EstimatorRun*, std::uint32_t, std::uint32_t* stored) -> std::int16_t {
+            *stored = 4343;
+            return 0;
+        };
+        id = 1;
+        accepted = 1;
+        EXPECT_EQ(ferrixkin_process_otf(7, start, end, 1, 2, &id, &accepted), c.baseline);
+        EXPECT_EQ(accepted, c.accepted);
+        EXPECT_EQ(id, c.pass == 0 ? 4343u : 0u);
+        EXPECT_EQ(calls, 3);
+        estimator_seams().write_kinematic_result = nullptr;
+        estimator_seams().log_solution_summary = nullptr;
+        estimator_seams().store_solution = nullptr;
     }
 }
 

@@ -23,6 +23,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace geonet_run_test {
@@ -53,14 +54,15 @@ protected:
         MirfexUnloadCatalogue();
         FerrixGeonetPair::TearDown();
     }
-    // Runs a session of the files (keys 1, 2, ...) through ferrix_Process; the exit code of the
-    // run's notification 1.
-    LRESULT Run(const std::vector<std::string>& paths)
+    // Runs a session of the files (keys 1, 2, ...) through ferrix_Process, after the given change
+    // of the session when there is one; the exit code of the run's notification 1.
+    LRESULT Run(const std::vector<std::string>& paths, const std::function<void(FerrixSession*)>& change = {})
     {
         const int before = host.count(FERRIX_RUN_FINISHED);
         FerrixSession* s = ferrix_CreateSession();
         for (std::size_t i = 0; i < paths.size(); ++i)
             ferrix_SessionAddFile(s, paths[i].c_str(), static_cast<std::int32_t>(i + 1));
+        if (change) change(s);
         EXPECT_EQ(ferrix_Process(host.window(), s), 0);
         EXPECT_TRUE(host.pumpUntil([&] { return host.count(FERRIX_RUN_FINISHED) > before && !ferrix_run_active(); },
                                    300000));

@@ -3,6 +3,8 @@
 #include "GeonetRunFixture.h"
 #include "baseline-engine/crauto/blpcntl.h"
 #include "baseline-engine/crbatch/batch.h"
+#include "baseline-engine/crbatch/bchtext.h"
+#include "baseline-engine/crbatch/session.h"
 #include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/estimator/ambmngr.h"
 #include "baseline-engine/estimator/ferrixcal.h"
@@ -19,6 +21,7 @@
 #include "baseline-engine/mcdb/mcdbload.h"
 #include "baseline-engine/observations/datwriter.h"
 #include "base/mirfex/Mirfex.h"
+#include "baseline-engine/util/darray.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
 #include "platform/mfc/Prompter.h"
@@ -435,13 +438,27 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
                        // Cancel clicked while solving and its question answered No and Yes
         LRESULT code;
         bool logged;
+        unsigned says = 0;             // the step's own message in the log line, when it has one,
+        const char* about = nullptr;   // formatted with this
+        std::function<void(FerrixSession*)> change = {};  // of the session before the run
+    };
+    // A station to rename that the run's database does not hold.
+    const auto unknownStation = [](FerrixSession* s) {
+        FerrixSessionStation station{};
+        std::snprintf(station.name, sizeof station.name, "%s", "NOSUCH");
+        std::snprintf(station.newName, sizeof station.newName, "%s", "OTHER");
+        if (!s->stations) s->stations = darray_new(0);
+        darray_append(s->stations, &station, sizeof station, 1);
     };
     const std::string schema = std::string(SUITE_SOURCE_DIR) + "/resources/ferrix/dbd";
     const std::vector<Case> cases = {
         {"no slot 3", "", schema, {files[0].dat, files[1].dat}, 0, 255, false},
         {"unwritable slot 3", locked, schema, {files[0].dat, files[1].dat}, 0, 255, false},
         {"no schema file", slot, empty, {files[0].dat, files[1].dat}, 0, 196, true},
-        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true},
+        {"a missing session file", slot, schema, {files[0].dat, Path("missing.dat")}, 0, 145, true,
+         22015, "missing.dat"},
+        {"a station the session cannot apply", slot, schema, {files[0].dat, files[1].dat}, 0, -1, true, 59212, "OTHER",
+         unknownStation},
         {"files a day apart", slot, schema, {files[0].dat, shifted}, 0, 102, true},
         {"cancel while loading", slot, schema, {files[0].dat, files[1].dat}, 1, 1, false},
         {"cancel while solving", slot, schema, {files[0].dat, files[1].dat}, 2, 1, false},
@@ -477,13 +494,14 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
             }
             return LRESULT{1};
         });
-        EXPECT_EQ(Run(c.paths), c.code);
+        EXPECT_EQ(Run(c.paths, c.change), c.code);
         if (c.cancelAt >= 3) {
             ASSERT_EQ(script.Prompts().size(), 1u);
             EXPECT_EQ(std::string(script.Prompts()[0].text.GetString()), res_string(20131));
         }
         const std::string log = suite_testing::readFile(Path("ferrix.log"));
         if (c.logged) EXPECT_NE(log.find("Run ended with exit code " + std::to_string(c.code)), std::string::npos) << log;
+        if (c.says) EXPECT_NE(log.find(bch_text(c.says, c.about)), std::string::npos) << log;
         EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
         EXPECT_EQ(std::filesystem::current_path().string(), folder);
     }

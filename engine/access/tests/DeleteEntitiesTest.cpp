@@ -1,4 +1,5 @@
 #include "ServerAccessProject.h"
+#include "engine/access/tDeletionOrder.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/Kodrin.h"
@@ -135,3 +136,49 @@ TEST_F(DeleteEntities, DesignatedCoordinatesAreSparedWhenNamedAndActionsAreJoine
 }
 
 }   // namespace
+
+namespace {
+
+// Views of a fixed schema: 1 Vector, 2 Point Obs Pair, 3 Point Obs, 4 Line, 5 Point, and two
+// views (6, 7) of one table of another type; 8 and 9 are feature attribute tables.
+class DeletionViews : public tViewLookup {
+public:
+    long TableID(long view) const override { return view == 7 ? 6 : view; }
+    tTableType TableTypeFromViewID(long view) const override
+    {
+        switch (view) {
+        case 1: return ttVector;
+        case 2: return ttPointObsPair;
+        case 3: return ttPointObs;
+        case 4: return ttLine;
+        case 5: return ttPoint;
+        case 6:
+        case 7: return ttNECoordinate;
+        case 8:
+        case 9: return ttFeatureAttribute;
+        default: return ttNone;
+        }
+    }
+    long ViewIDFromTableType(tTableType) const override { return 0; }
+};
+
+}  // namespace
+
+// Dependent records come first (vectors, pairs, point observations), then the other tables by
+// table type, points last; one record reached through two views is one handle.
+TEST(DeletionOrder, DependentRecordsFirstPointsLast)
+{
+    DeletionViews views;
+    const tViewLookup* previous = tViewLookup::SetCurrent(&views);
+    tDeletionCollection order;
+    for (tRecordHandle h : {tRecordHandle(5, 1), tRecordHandle(4, 9), tRecordHandle(3, 2), tRecordHandle(6, 4),
+                            tRecordHandle(2, 7), tRecordHandle(1, 8), tRecordHandle(7, 4), tRecordHandle(6, 3),
+                            tRecordHandle(5, 0)})
+        order.insert(h);
+    std::vector<std::pair<long, long>> got;
+    for (tRecordHandle h : order) got.emplace_back(h.viewID, h.recordID);
+    EXPECT_EQ(got, (std::vector<std::pair<long, long>>{{1, 8}, {2, 7}, {3, 2}, {4, 9}, {6, 3}, {6, 4}, {5, 0}, {5, 1}}));
+    EXPECT_LT(tDeletionOrder::Rank(ttLine), tDeletionOrder::Rank(ttPoint));
+    EXPECT_EQ(tDeletionOrder::Rank(ttLine), 125);
+    tViewLookup::SetCurrent(previous);
+}

@@ -1,11 +1,14 @@
 #include "AccessTestProject.h"
 #include "engine/access/tImportWriter.h"
+#include "engine/access/tLazyPointExpander.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tRecordDeleter.h"
 #include "engine/access/tSelectionSet.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -107,6 +110,173 @@ TEST_F(ObservationFamilies, VectorsShareTheirBaseOccupationAndMarkItsCoordinates
     deleter.DisableObservations(t1);
     EXPECT_EQ(project_.Column("SELECT ObservationStatus FROM [Point Obs Pair] ORDER BY PointObsPairID"),
               (Strings{"1", "0", "1"}));
+}
+
+// The plain finder, whose rows are all equal, on points and local coordinates: names that differ
+// only in letter case are one point; a simple coordinate of a new point is held by a compact point,
+// with no coordinate row, and found again through it; a coordinate of a point that exists is a row
+// of its own; a coordinate search settles on the point's id.
+TEST_F(ObservationFamilies, PointsAndLocalCoordinatesOfThePlainFinder)
+{
+    tRecordFinder finder;
+    tZorPointTbl point, sameName;
+    tNECoordinateTbl coordinate;
+    finder.Initialise(point);
+    finder.Initialise(sameName);
+    finder.Initialise(coordinate);
+    std::strcpy(point.Name, "CP1");
+    std::strcpy(sameName.Name, "cp1");
+    coordinate.Northing = 5000;
+    coordinate.Easting = 2000;
+    coordinate.Elevation = 10;
+
+    EXPECT_EQ(finder.Find(coordinate, point), 0);
+    EXPECT_EQ(finder.fPointID, 0);
+    ASSERT_EQ(finder.Create(coordinate, point), 1);
+    const long compact = finder.fPointID;
+    ASSERT_NE(compact, 0);
+    EXPECT_EQ(project_.Column("SELECT PointClass || '|' || Northing || '|' || Easting FROM Point"),
+              (Strings{"1|5000.0|2000.0"}));
+    EXPECT_EQ(project_.Count("NECoordinate"), 0);
+
+    finder.fPointID = 0;
+    ASSERT_EQ(finder.Find(coordinate, sameName), 1);
+    EXPECT_EQ(finder.fPointID, compact);
+    ASSERT_EQ(finder.Find(sameName), 1);
+    EXPECT_EQ(finder.fPointID, compact);
+
+    // The point exists: however simple, the coordinate is a row of its own under that point.
+    ASSERT_EQ(finder.Create(coordinate, sameName), 1);
+    EXPECT_EQ(finder.fPointID, compact);
+    EXPECT_EQ(project_.Count("Point"), 1);
+    EXPECT_EQ(project_.Column("SELECT PointID FROM NECoordinate"), (Strings{std::to_string(compact)}));
+
+    // A coordinate that is not simple (an ellipsoid height of its own) writes the point and a row.
+    tZorPointTbl second;
+    tNECoordinateTbl withHeight;
+    finder.Initialise(second);
+    finder.Initialise(withHeight);
+    std::strcpy(second.Name, "CP2");
+    withHeight.Northing = 10;
+    withHeight.Easting = 20;
+    withHeight.EllipsoidHeight = 30;
+    ASSERT_EQ(finder.FindOrCreate(withHeight, second), 1);
+    EXPECT_EQ(Counts({"Point", "NECoordinate"}), (Strings{"2", "2"}));
+    EXPECT_EQ(project_.Column("SELECT PointClass FROM Point WHERE Name = 'CP2'"), (Strings{"3"}));
+}
+
+// Rows start from the defaults of their tables; a station and offset row alone starts without the
+// default source, and a new finder numbers terrestrial observations from 1 again.
+TEST_F(ObservationFamilies, RowDefaults)
+{
+    tRecordFinder finder;
+    tZorPointTbl point;
+    tStationAndOffsetTbl station;
+    tStakeOutPointTbl stakeOut;
+    finder.Initialise(point);
+    finder.Initialise(station);
+    finder.Initialise(stakeOut);
+    EXPECT_EQ(point.Northing, 1e308);
+    EXPECT_EQ(point.PointClass, 3);
+    EXPECT_EQ(point.VerticalFixed, 2);
+    EXPECT_EQ(point.GeoidDerived, 3);
+    EXPECT_EQ(station.SourceReferenceID, 0);
+    EXPECT_EQ(stakeOut.SourceReferenceID, point.SourceReferenceID);
+    EXPECT_EQ(stakeOut.LinkType, 5);
+    tTerrestrialObservationTbl a, b;
+    finder.Initialise(a);
+    finder.Initialise(b);
+    EXPECT_EQ(a.SequenceNumber, 1);
+    EXPECT_EQ(b.SequenceNumber, 2);
+    tRecordFinder fresh;
+    fresh.Initialise(a);
+    EXPECT_EQ(a.SequenceNumber, 1);
+}
+
+namespace {
+
+// A finder that records the points its finds report as used.
+class UsedPointsFinder : public tRecordFinder {
+public:
+    std::vector<long> used;
+
+protected:
+    void PointUsed(long pointID) override { used.push_back(pointID); }
+};
+
+}  // namespace
+
+// A found observation between two points tells its to point first, then its from point, in every
+// two-point family.
+TEST_F(ObservationFamilies, AFoundObservationTellsItsToPointFirst)
+{
+    UsedPointsFinder finder;
+    tZorPointTbl from, to;
+    finder.Initialise(from);
+    finder.Initialise(to);
+    std::strcpy(from.Name, "BM1");
+    std::strcpy(to.Name, "BM2");
+    tLevelRunTbl run;
+    tAzimuthTbl azimuth;
+    tReducedObservationTbl reduced;
+    finder.Initialise(run);
+    finder.Initialise(azimuth);
+    finder.Initialise(reduced);
+    run.DeltaElevation = 1.25;
+    ASSERT_EQ(finder.Create(run, from, to), 1);
+    ASSERT_EQ(finder.Create(azimuth, from, to), 1);
+    ASSERT_EQ(finder.Create(reduced, from, to), 1);
+    ASSERT_EQ(finder.Find(to), 1);
+    const long toID = finder.fPointID;
+    ASSERT_EQ(finder.Find(from), 1);
+    const long fromID = finder.fPointID;
+    const std::vector<long> expected{toID, fromID};
+    struct Case {
+        const char* family;
+        std::function<int()> find;
+    } cases[] = {
+        {"level run", [&] { return finder.Find(run, from, to); }},
+        {"azimuth", [&] { return finder.Find(azimuth, from, to); }},
+        {"reduced observation", [&] { return finder.Find(reduced, from, to); }},
+    };
+    for (const Case& c : cases) {
+        finder.used.clear();
+        ASSERT_EQ(c.find(), 1) << c.family;
+        EXPECT_EQ(finder.used, expected) << c.family;
+        EXPECT_EQ(finder.fPointID, toID) << c.family;
+    }
+}
+
+// A compact point becomes full once, with one coordinate row made from its own coordinate (the
+// heights its geoid flags derive left out); a point of another class only changes its class.
+TEST_F(ObservationFamilies, TheLazyExpanderMakesPointsFullOnce)
+{
+    tRecordFinder finder;
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name, int pointClass, int geoidDerived) {
+        tZorPointTbl p;
+        finder.Initialise(p);
+        std::strcpy(p.Name, name);
+        p.Northing = 100;
+        p.Easting = 200;
+        p.Elevation = 30;
+        p.EllipsoidHeight = 40;
+        p.ElevationQuality = p.EllipsoidHeightQuality = 1;
+        p.PointClass = pointClass;
+        p.GeoidDerived = geoidDerived;
+        return points.Append(&p);
+    };
+    const long compact = add("C1", 1, 0), derived = add("C2", 1, 3), partial = add("P2", 2, 0);
+    tLazyPointExpander expander;
+    for (long id : {compact, compact, derived, partial, 0L, 999L}) expander.Expand(id);
+    EXPECT_EQ(project_.Column("SELECT Name || '|' || PointClass FROM Point ORDER BY Name"),
+              (Strings{"C1|3", "C2|3", "P2|3"}));
+    // Qualities are the point's; a height its geoid flags derive is null with quality 4.
+    EXPECT_EQ(project_.Column("SELECT PointID || '|' || Northing || '|' || IFNULL(Elevation, '-') || '|' || "
+                              "IFNULL(EllipsoidHeight, '-') || '|' || ElevationQuality || '|' || EllipsoidHeightQuality "
+                              "|| '|' || [CSIB Reference] FROM NECoordinate ORDER BY PointID"),
+              (Strings{std::to_string(compact) + "|100.0|30.0|40.0|1|1|-1",
+                       std::to_string(derived) + "|100.0|-|-|4|4|-1"}));
 }
 
 TEST_F(ObservationFamilies, TerrestrialObservationsAreNumberedAndFoundAgain)

@@ -67,14 +67,14 @@ TEST(RecordDeleter, CoordinatesGoObservationsToThePointAreDisabled)
     EXPECT_EQ(project.Column("SELECT Northing FROM Point WHERE PointID = " + id), Strings{"500"});
 }
 
-// The transformation tools disable a point's observations and position solutions in one call that
-// reads the point once: it leaves the rows as the two calls one after the other do, for a compact
-// point (made full by the first) as for a full one.
-TEST(RecordDeleter, ObservationsAndSolutionsInOneCallAsInTwo)
+// The transformation tools disable a point's observations and then its position solutions with
+// one deleter, the second call taking the point as the first read it: the rows end as when each
+// call reads the point itself, for a compact point (made full by the first) as for a full one.
+TEST(RecordDeleter, SolutionsAfterObservationsAsWhenEachReadsThePoint)
 {
-    // twoCalls: the two calls; oneCall: the one; skipping: the one, the deleter leaving out the
-    // tables it finds empty (here every observation table but the level runs and the position
-    // solutions, which it must still search).
+    // twoCalls: each call by a deleter of its own; oneCall: both by one deleter; skipping: both
+    // by one deleter leaving out the tables it finds empty (here every observation table but the
+    // level runs and the position solutions, which it must still search).
     enum Mode { twoCalls, oneCall, skipping };
     const auto run = [](int pointClass, Mode mode) {
         AccessTestProject project;
@@ -109,11 +109,12 @@ TEST(RecordDeleter, ObservationsAndSolutionsInOneCallAsInTwo)
                                       " WHERE PointID = " + std::to_string(b));
         tRecordDeleter deleter;
         if (mode == skipping) deleter.SkipEmptyObservationTables();
+        deleter.DisableObservations(b);
         if (mode != twoCalls) {
-            deleter.DisableObservationsAndSolutions(b);
-        } else {
-            deleter.DisableObservations(b);
             deleter.DisablePositionSolutions(b);
+        } else {
+            tRecordDeleter other;
+            other.DisablePositionSolutions(b);
         }
         Strings rows = project.Column("SELECT 'level ' || ObservationStatus FROM [Level Run]");
         for (const std::string& r : project.Column("SELECT 'solution ' || ObservationStatus FROM [Position Solution]"))

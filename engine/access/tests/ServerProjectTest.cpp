@@ -1,7 +1,10 @@
 // The record access classes on a project opened by the project server.
 #include "ServerAccessProject.h"
+
+#include <fstream>
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
+#include "engine/access/tPacketUtility.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/dictionary/CDataDictionary.h"
 #include "engine/access/tImportWriter.h"
@@ -216,6 +219,28 @@ TEST_F(OpenedProject, EditAndDeleteEventsCarryTheOldRow)
         {eBeforeEdit, ttPoint, id, "OLD"}, {eAfterEdit, ttPoint, id, "NEW"},
         {eBeforeDelete, ttPoint, id, "NEW"}, {eAfterDelete, ttPoint, id, ""}};
     EXPECT_EQ(heard, expected);
+}
+
+// The summary templates are the open project's: a project opened after another summarises its
+// records with the templates of its own options file.
+TEST_F(OpenedProject, AProjectOpenedAfterAnotherSummarisesWithItsOwnTemplates)
+{
+    tAccessContext::Current()->Connection()->Execute("INSERT INTO Point (PointID, Name) VALUES (1, 'A')");
+    tPacketUtility::SetSummarySubstitution([](const tString& macro, const tSurveyPacket*) { return macro; });
+    // The project's rows are read through the table query, as every library reads them.
+    auto summary = [&] {
+        EXPECT_NE(master_->TableQuery()->RecordData(tRecordHandle(ttPoint, 1)), nullptr);
+        return master_->PacketUtility()->Summary(tRecordHandle(ttPoint, 1), nullptr);
+    };
+    std::ofstream(dir_.file("options.ini")) << "[Summary]\nPoint=\"first\"\n";
+    EXPECT_EQ(summary(), tString("first"));
+
+    master_->Close();
+    std::ofstream(dir_.file("options.ini")) << "[Summary]\nPoint=\"second\"\n";
+    ASSERT_EQ(master_->Open(dir_.path().c_str()), 1);
+    server_ = KodrinServer::Server();
+    EXPECT_EQ(summary(), tString("second"));
+    tPacketUtility::SetSummarySubstitution(nullptr);
 }
 
 TEST_F(OpenedProject, ClosingDisconnectsTheAccessLayer)

@@ -309,17 +309,22 @@ TEST(tOSFile, RunStartsProgramsAndDocumentsWithoutAShell)
 
     EXPECT_GT(tOSFile::Run("%UTILITY%/probe"), 32);
     ASSERT_EQ(ProbeLines(log, 1).size(), 1u);
+    // A command as stored, with a backslash before the program's name, starts the same program.
+    EXPECT_GT(tOSFile::Run("%UTILITY%\\probe"), 32);
+    ASSERT_EQ(ProbeLines(log, 2).size(), 2u);
     EXPECT_GT(tOSFile::Run("%SYSTEM%sys probe;echo x"), 32);  // a name a shell would split is run as it stands
-    auto lines = ProbeLines(log, 2);
-    ASSERT_EQ(lines.size(), 2u);
+    auto lines = ProbeLines(log, 3);
+    ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], utility + "//probe");  // the rest is appended as it stands
-    EXPECT_EQ(lines[1], std::string(tOSDirectory::System().GetString()) + "/sys probe;echo x");
+    EXPECT_EQ(lines[1], utility + "//probe");
+    EXPECT_EQ(lines[2], std::string(tOSDirectory::System().GetString()) + "/sys probe;echo x");
 
     // Placeholders count only at the start and in their own letter case.
     EXPECT_STREQ(tOSFile::ExpandCommand("x%PROJECT%/a"), "x%PROJECT%/a");
     EXPECT_STREQ(tOSFile::ExpandCommand("%utility%/a"), "%utility%/a");
     EXPECT_STREQ(tOSFile::ExpandCommand("%HOME%"), tOSDirectory::Home());
     EXPECT_STREQ(tOSFile::ExpandCommand("%HOME%/a"), (tOSDirectory::Home() + "//a").GetString());
+    EXPECT_STREQ(tOSFile::ExpandCommand("%HOME%\\tools\\a"), (tOSDirectory::Home() + "//tools/a").GetString());
     EXPECT_STREQ(tOSFile::ExpandCommand(""), "");
     EXPECT_EQ(tOSFile::Run("%utility%/probe"), 3);  // no such folder
     EXPECT_EQ(tOSFile::Run("%UTILITY%/missing"), 2);
@@ -334,9 +339,9 @@ TEST(tOSFile, RunStartsProgramsAndDocumentsWithoutAShell)
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", bin.c_str(), 1);
     EXPECT_GT(tOSFile::Run(doc.c_str()), 32);
-    lines = ProbeLines(log, 3);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2], "xdg-open|" + doc);
+    lines = ProbeLines(log, 4);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[3], "xdg-open|" + doc);
     setenv("PATH", dir.file("nowhere").c_str(), 1);
     EXPECT_EQ(tOSFile::Run(doc.c_str()), 31);
     setenv("PATH", oldPath.c_str(), 1);

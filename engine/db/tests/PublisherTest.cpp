@@ -2,6 +2,8 @@
 #include "engine/db/tLumaricCSIB.h"
 #include "engine/db/tLumaricPublisher.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,11 +164,17 @@ TEST(KodrinNotificationTest, DroppedWithoutTargetAndForwardedWithOne) {
     EXPECT_EQ(Kodrin::ProgressBarCancelPressed(), 1);
     EXPECT_EQ(t.calls, (std::vector<std::string>{"status:busy", "update", "reset", "update", "update", "start:Importing",
                                                  "percent:1", "percent:50", "stop", "hide:3"}));
+    // The engine's wait cursor is the application's: the front end shows it while one is begun.
+    const int shownBefore = win::waitCursorCount();
     Kodrin::BeginWaitCursor();
     Kodrin::BeginWaitCursor();
     Kodrin::EndWaitCursor();
     EXPECT_EQ(Kodrin::WaitCursorDepth(), 1);
+    EXPECT_EQ(win::waitCursorCount(), shownBefore + 1);
     Kodrin::Reset();
+    EXPECT_EQ(win::waitCursorCount(), shownBefore) << "the reset ends what the engine began";
+    Kodrin::EndWaitCursor();
+    EXPECT_EQ(win::waitCursorCount(), shownBefore) << "an end without a begin ends nothing";
     EXPECT_EQ(Kodrin::Owner(), nullptr);
 
     unsigned csr = _mm_getcsr();

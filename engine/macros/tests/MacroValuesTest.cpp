@@ -316,6 +316,25 @@ TEST(MacroValues, IncludeFileNames)
     tOSDirectory::SetCurrentProject(project);
 }
 
+// The folders of the open project that templates name are made on demand, nested as on disk.
+TEST(MacroValues, ProjectFoldersAreMadeWhereTheirNamesSay)
+{
+    suite_testing::TempDir dir;
+    const tString project = tOSDirectory::CurrentProject();
+    tOSDirectory::SetCurrentProject(dir.path().c_str());
+    tMacros macros;
+    struct Case {
+        int code;
+        std::string folder;
+    } cases[] = {{30, "Reports"}, {32, "Checkin"}, {33, "Data Files/Corvane Files"}, {34, "Export"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(macros.Substitute("[" + Keyword(c.code) + "]"), tString(dir.file(c.folder).c_str())) << c.code;
+        struct stat st {};
+        EXPECT_TRUE(::stat(dir.file(c.folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) << c.folder;
+    }
+    tOSDirectory::SetCurrentProject(project);
+}
+
 // An include file named under the project folder, as a report template on another system names it.
 TEST(MacroValues, AnIncludeFileOfTheProjectFolderIsRead)
 {

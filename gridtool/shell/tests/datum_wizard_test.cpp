@@ -7,6 +7,7 @@
 #include "gridtool/app/AngleText.h"
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"
+#include "gridtool/import/DfhbfLibrary.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/DrummelView.h"
@@ -372,4 +373,8 @@ TEST(DfhbfImport, OpensTheChosenDatabaseAndSavesAGeoidGridFromIt)
     EXPECT_NEAR(value, 100 - (40 + 49 - 7), 1e-3);  // the ellipsoid height less the height above the surface
     doc.CloseGrids();
     EXPECT_FALSE(doc.dfhbfMode);
+    // The library stays loaded until the program ends.
+    EXPECT_TRUE(drummel::DfhbfLibrary::Instance().Loaded());
+    p.app.ExitInstance();
+    EXPECT_FALSE(drummel::DfhbfLibrary::Instance().Loaded());
 }

@@ -25,6 +25,17 @@ public:
     ImportApp() : CWinApp("Pallister") {}
 };
 
+// Records the folder choices it is asked for, with their titles.
+class FolderRecordingChooser : public CScriptedChooser {
+public:
+    bool ChooseFolder(CFolderChoice& choice) override
+    {
+        folders.push_back(choice);
+        return CScriptedChooser::ChooseFolder(choice);
+    }
+    std::vector<CFolderChoice> folders;
+};
+
 class GridImportDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -45,7 +56,7 @@ protected:
     CFrontEndScope frontEndScope{frontEnd};
     CScriptedPrompter prompter;
     CPrompterScope prompterScope{prompter};
-    CScriptedChooser chooser;
+    FolderRecordingChooser chooser;
     CChooserScope chooserScope{chooser};
 };
 
@@ -119,6 +130,8 @@ TEST_F(GridImportDialog, ImportsAnNtv2FileThroughItsConverter)
     ASSERT_EQ(chooser.FileChoices().size(), 1u);
     EXPECT_EQ(chooser.FileChoices()[0].title, "Please select the grid file that you want to import:");
     EXPECT_EQ(chooser.FileChoices()[0].filter, "NTV2 Grid Files (.gsb)|*.gsb|All Files (*.*)|*.*||");
+    ASSERT_EQ(chooser.folders.size(), 1u);
+    EXPECT_EQ(chooser.folders[0].title, "Please select a folder in which to put the new NTv2 grid files.");
     ASSERT_FALSE(prompter.Prompts().empty());
     EXPECT_EQ(prompter.Prompts().back().text, "The file has been imported.");
     int grids = 0;

@@ -231,6 +231,40 @@ TEST_F(Control, FailedWritesAreReported)
     EXPECT_FALSE(std::filesystem::exists(dir.file("job.g")));
 }
 
+// The list files beside the control: each read once and held line by line; a last line without
+// its end is an entry, an empty line an empty entry; a file longer than its list's room keeps the
+// whole lines that fit; a missing file holds nothing and is tried again.
+TEST(LookupListFiles, ReadOnceLineByLineWithinTheirRoom)
+{
+    suite_testing::TempDir module;
+    const std::string before = NestrowApp().moduleFolder;
+    NestrowApp().moduleFolder = module.path() + "/";
+    LookupLists().Reset();
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    std::string text;
+    EXPECT_FALSE(LookupLists().Get(CLookupLists::IonoUses, text));
+    module.write("IonoUse.txt", "00 - none\r\n\r\n01 - model");
+    ASSERT_TRUE(LookupLists().Get(CLookupLists::IonoUses, text));
+    EXPECT_EQ(text, "00 - none\n\n01 - model\n");
+    module.write("IonoUse.txt", "changed\n");
+    ASSERT_TRUE(LookupLists().Get(CLookupLists::IonoUses, text));
+    EXPECT_EQ(text, "00 - none\n\n01 - model\n");   // held until the module goes
+    // 100 characters of room: ten lines of nine characters and their line ends fill it.
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "line " + std::to_string(1000 + i) + "\n";
+    module.write("IonoUse.txt", lines);
+    LookupLists().Reset();
+    ASSERT_TRUE(LookupLists().Get(CLookupLists::IonoUses, text));
+    EXPECT_EQ(text, lines.substr(0, 100));
+    // A list that cannot be read (here the state codes, the first) stops the export with its name.
+    EXPECT_FALSE(LookupLists().LoadAll());
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(prompter.Prompts().back().text.str(), "Unable to read the list file " + module.file("StateCodes.txt"));
+    NestrowApp().moduleFolder = before;
+    LookupLists().Reset();
+}
+
 TEST(NestrowRegistration, KeysOfTheControlAndItsPage)
 {
     ASSERT_EQ(DllRegisterServer(), S_OK);

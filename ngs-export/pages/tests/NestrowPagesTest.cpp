@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <tuple>
 
 namespace nestrowpages_test {
 
@@ -316,6 +317,97 @@ TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)
     CUiResources::Reset();
 }
 
+// OK with incomplete pages asks first: No writes nothing and does not ask for names; Yes goes on
+// to the file names, whose Cancel writes nothing. Cancel of the sheet asks whether to save: Cancel
+// keeps the sheet open and saves nothing; No closes it and leaves Saved as it was.
+TEST_F(Pages, IncompletePagesAskBeforeTheExportAndCancelAsksBeforeClosing)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::filesystem::create_directories(dir.file("Export"));
+    bool namesAsked = false, openAfterNames = false, openAfterCancel = false;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        s.PressButton(PSBTN_OK);   // the question: No
+        frontEnd.Add([&](CWnd& d) {
+            namesAsked = true;
+            dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL);
+        });
+        s.PressButton(PSBTN_OK);   // the question: Yes, then the names are cancelled
+        openAfterNames = !s.IsEnded();
+        EXPECT_EQ(std::string(s.station.GetPageTitle()).back(), '*');
+        s.PressButton(PSBTN_CANCEL);   // save? Cancel
+        openAfterCancel = !s.IsEnded();
+        s.PressButton(PSBTN_CANCEL);   // save? No
+    });
+    CScriptedPrompter prompter{IDNO, IDYES, IDCANCEL, IDNO};
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    EXPECT_TRUE(namesAsked);
+    EXPECT_TRUE(openAfterNames);
+    EXPECT_TRUE(openAfterCancel);
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    ASSERT_EQ(prompter.Prompts().size(), 4u);
+    const std::string question = "Not all required fields have been filled in.\nDo you wish to continue with the export?";
+    EXPECT_EQ(prompter.Prompts()[0].text.str(), question);
+    EXPECT_EQ(prompter.Prompts()[1].text.str(), question);
+    EXPECT_EQ(prompter.Prompts()[2].text.str(), "Save work before exiting?");
+    EXPECT_EQ(prompter.Prompts()[3].text.str(), "Save work before exiting?");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("Export")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("PointObsPairs.sav")));
+    char flag[16] = {};
+    GetPrivateProfileString("Flags", "Saved", "unset", flag, sizeof flag, dir.file("Nestrow.ini").c_str());
+    EXPECT_STREQ(flag, "unset");
+}
+
+// Over-long project entries are cut to their limits when the pages are checked, the caret after the
+// last character kept; the entries but the title are remembered in the settings file and come back
+// at the next export of the project, without any saved state.
+TEST_F(Pages, ProjectEntriesAreCutToTheirLimitsAndRemembered)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::string stateCode;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        Complete(s);
+        s.project.SetDlgItemText(205, std::string(50, 'O').c_str());
+        s.project.SetDlgItemText(211, std::string(20, 'S').c_str());
+        s.project.SetDlgItemText(217, "Changed title");
+        EXPECT_TRUE(s.project.IsComplete());   // cutting does not make the page incomplete
+        EXPECT_EQ(s.project.organisation, std::string(42, 'O'));
+        CString shown;
+        s.project.GetDlgItemText(205, shown);
+        EXPECT_EQ(std::string(shown.GetString()), std::string(42, 'O'));
+        int start = -1, end = -1;
+        dynamic_cast<CEdit*>(s.project.GetDlgItem(205))->GetSel(start, end);
+        EXPECT_EQ(start, 42);
+        EXPECT_EQ(end, 42);
+        EXPECT_EQ(s.project.chief, std::string(18, 'S'));
+        stateCode = s.project.StateCodeText();
+        s.PressButton(PSBTN_CANCEL);
+    });
+    {
+        CScriptedPrompter prompter{IDNO};   // "Save work before exiting?"
+        CPrompterScope scope(prompter);
+        EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(coords)})));
+    }
+    char name[64] = {};
+    GetPrivateProfileString("Project", "Name", "", name, sizeof name, dir.file("Nestrow.ini").c_str());
+    EXPECT_EQ(std::string(name), std::string(42, 'O'));
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        EXPECT_EQ(s.project.organisation, std::string(42, 'O'));
+        EXPECT_EQ(s.project.chief, std::string(18, 'S'));
+        EXPECT_EQ(s.project.chief2Initials, "AJ");
+        EXPECT_EQ(s.project.StateCodeText(), stateCode);
+        EXPECT_EQ(s.project.title, std::string(std::filesystem::path(dir.path()).filename()));   // the title is not kept
+        s.PressButton(PSBTN_CANCEL);
+    });
+    CScriptedPrompter prompter{IDNO};
+    CPrompterScope scope(prompter);
+    EXPECT_TRUE(static_cast<bool>(DispatchCall(disp, "Convert", {_variant_t(WriteCoordinates(dir))})));
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
 TEST_F(Pages, CancelAndYesThenYesRestoresAllSixPages)
 {
     std::string coords = WriteCoordinates(dir);
@@ -467,9 +559,25 @@ TEST_F(Pages, EquipmentDialogsWriteTheEquipmentTable)
                 EXPECT_EQ(prompter.Prompts().back().text.str(), c.message);
             }
         }
+        // Opened for a type, the dialog starts with that catalogue entry selected (the antenna of
+        // type 0 by its value -9999999).
+        for (const auto& pre : {std::make_tuple(false, 10, "Generic Generic single"), std::make_tuple(true, -9999999, "NO None")}) {
+            CAddEquipmentDlg dlg(std::get<0>(pre), std::get<1>(pre));
+            frontEnd.Add([&](CWnd& d) {
+                auto* box = dynamic_cast<CListBox*>(d.GetDlgItem(std::get<0>(pre) ? 265 : 262));
+                ASSERT_GE(box->GetCurSel(), 0);
+                EXPECT_EQ(std::string(box->GetText(box->GetCurSel())).rfind(std::get<2>(pre), 0), 0u) << std::get<2>(pre);
+                dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL);
+            });
+            EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        }
         // A receiver shared by two rows is edited in both; an antenna only in its own row.
         CEditEquipmentDlg editReceiver(false, 1);
         frontEnd.Add([&](CWnd& d) {
+            // The receiver as read is selected, shown by its maker and model as in the add dialog.
+            auto* receivers = dynamic_cast<CListBox*>(d.GetDlgItem(262));
+            ASSERT_GE(receivers->GetCurSel(), 0);
+            EXPECT_EQ(std::string(receivers->GetText(receivers->GetCurSel())), "Generic Generic dual-frequency receiver");
             d.SetDlgItemText(223, "9999");
             dynamic_cast<CDialog&>(d).PressEnter();
         });
@@ -615,10 +723,27 @@ TEST_F(Pages, HeaderButtonsClickOnlyWhenReleasedInside)
         grid.SendMessage(WM_LBUTTONUP, 0, outside);
         EXPECT_EQ(clicks, 0);
         grid.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, inside);
+        auto* header = dynamic_cast<CHeaderBtnControl*>(grid.GetControl(0, 2));
+        ASSERT_NE(header, nullptr);
+        // One control draws every header cell: only the pressed one looks pushed in, and drawing
+        // the others in between does not move the click to them.
+        EXPECT_TRUE(header->DrawnDown(0, 2));
+        EXPECT_FALSE(header->DrawnDown(0, 3));
         grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, outside);
+        EXPECT_FALSE(header->DrawnDown(0, 2));
         grid.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, inside);
+        header->Init(0, 4);
         grid.SendMessage(WM_LBUTTONUP, 0, inside);
         EXPECT_EQ(clicks, 1);
+        // The space key presses the button; its release clicks it. Other keys are taken too.
+        header->Init(0, 2);
+        EXPECT_TRUE(header->KeyPressed(WM_KEYDOWN, VK_SPACE));
+        EXPECT_TRUE(header->DrawnDown(0, 2));
+        EXPECT_TRUE(header->KeyPressed(WM_KEYUP, VK_SPACE));
+        EXPECT_EQ(clicks, 2);
+        EXPECT_FALSE(header->DrawnDown(0, 2));
+        EXPECT_TRUE(header->KeyPressed(WM_KEYDOWN, 'A'));
+        EXPECT_EQ(clicks, 2);
         Sheet(w).EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;

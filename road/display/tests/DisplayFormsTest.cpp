@@ -951,4 +951,47 @@ TEST_F(DisplayWindowSeamsTest, TheMainWindowsViewToolsReachEveryWindowAndItsStat
     EXPECT_TRUE(infos.empty());
 }
 
+// A road editor that comes up is given the pick cursor in the current window while its field takes
+// picks from the plan (the start-up hands the display manager's hook to the editors' registry).
+TEST_F(DisplayWindowSeamsTest, AnEditorComingUpGivesTheCurrentWindowThePickCursor)
+{
+    ASSERT_TRUE(VesqorSeams().DisplayManagerSemiModalHook);
+    TSemiModality::Instance().ActivationHook = VesqorSeams().DisplayManagerSemiModalHook;
+    manager->SetCurrent(form);
+    PellamState().ViewTool = mtSelect;
+    Run("ViewToolChanged");
+    const TDisplayFormGlobals& g = DisplayFormGlobals();
+    ASSERT_NE(g.PickCursor, g.ModeCursors[mtSelect]);
+    EXPECT_EQ(form->MapSurface->Cursor, g.ModeCursors[mtSelect]);
+    auto* editor = new PickingEditor(nullptr);
+    editor->ShowSemiModal();
+    EXPECT_EQ(form->MapSurface->Cursor, g.PickCursor);
+    // Back to the front with a field that takes no pick: the select cursor again.
+    editor->takes = false;
+    editor->Activate();
+    EXPECT_EQ(form->MapSurface->Cursor, g.ModeCursors[mtSelect]);
+    editor->Close();
+    Application()->ProcessMessages();
+    delete editor;
+    // An editor with a typed coordinate field: asking it whether the field takes a pick brings it
+    // to the front, which comes back to the hook once more.
+    auto* coordinates = new TCoordinateEditor(nullptr);
+    coordinates->ShowSemiModal();
+    coordinates->Find<TBasicEdit>("E")->SetFocus();
+    {
+        TPellamForm other(nullptr);
+        other.Show();
+        other.SetFocus();
+        ASSERT_FALSE(coordinates->Active());
+        form->MapSurface->Cursor = g.ModeCursors[mtSelect];
+        coordinates->Activate();
+        EXPECT_TRUE(coordinates->Active());
+        EXPECT_EQ(form->MapSurface->Cursor, g.PickCursor);
+        other.Close();
+    }
+    coordinates->Close();
+    Application()->ProcessMessages();
+    delete coordinates;
+}
+
 }  // namespace

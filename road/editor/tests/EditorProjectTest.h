@@ -111,6 +111,7 @@ protected:
         EditorElementsToIPs = nullptr;
         EditorRecomputeRoadIPs = nullptr;
         EditorAddStationMark = nullptr;
+        EditorDistanceAlongAlignment = nullptr;
         ResetPellamState();
         RoadFormsTest::TearDown();
     }

@@ -5,6 +5,7 @@
 // below it for the parallel surface); the ranges a road without them gets; the temporary points.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/display/DisplaySeams.h"
 #include "road/display/MarkManager.h"
 #include "road/display/SectionDrawing.h"
 #include "road/display/DisplayForms.h"
@@ -1671,6 +1672,44 @@ TEST_F(NatSectionRun, PointsOfAShownSurfaceStandInThePlan)
             EXPECT_NEAR(inPlan[k].second, inSections[k].second, 1e-9);
         }
     }
+}
+
+}  // namespace
+
+// After a run the road's job record in the road status file keeps what its sections span (offset
+// limits, height range, first and last station) and the road is marked in the natural section set.
+namespace {
+
+TEST_F(NatSectionRun, TheRunsSummaryGoesIntoTheRoadsJobRecord)
+{
+    InstallRoadDrawingSeams();
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true)) << (errors.empty() ? "" : errors.front());
+    TNatXSHeader h{};
+    ASSERT_TRUE(ReadNatXSHeader(h));
+    TNatXSSection first{}, last{};
+    ASSERT_TRUE(FirstNatXS(first));
+    ASSERT_TRUE(LastNatXS(last));
+    const double firstStation = first.station, lastStation = last.station;
+    ASSERT_LT(firstStation, lastStation);
+    road_info_rec* slot = RoadStatusCache().Slots[RoadStatusSlotOf(folder)].get();
+    ASSERT_NE(slot, nullptr);
+    std::array<std::uint8_t, RoadStatusItemSize> item{};
+    ASSERT_TRUE(DisplaySeams().ReadRoadStatusItem(*slot, 1, item));
+    auto value = [&](int v) {
+        double d;
+        std::memcpy(&d, item.data() + RoadStatusBlockOffset + 4 + 8 * v, sizeof d);
+        return d;
+    };
+    const double want[6] = {h.leftLimit, h.rightLimit, h.lowest, h.highest, firstStation, lastStation};
+    for (int v = 0; v < 6; ++v) EXPECT_EQ(value(v), want[v]) << v;
+    EXPECT_LT(value(0), value(1));
+    EXPECT_LT(value(2), value(3));
+    EXPECT_EQ(value(6), 1e308) << "the rest of the block stays unset";
+    std::array<std::uint8_t, 32> flags{};
+    GetRoadFileFlags(4, flags);
+    EXPECT_EQ(flags[0] & 2, 2) << "road 1's bit";
 }
 
 }  // namespace

@@ -46,6 +46,7 @@ protected:
         RoadEditState() = TRoadEditState{};
         RememberedRoad() = 0;
         EditorSetRoadCaption = nullptr;
+        EditorDistanceAlongAlignment = nullptr;
     }
     static std::vector<std::string>& Recent() { return CurrentProject()->Roads; }
     std::string data;

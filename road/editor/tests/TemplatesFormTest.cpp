@@ -1,6 +1,7 @@
 // The "Templates" window over a road from 0 to 500 and two template libraries: what it shows on
 // opening, typed stations and their limits, insert, delete and Delete All, template choices, the
 // checks before OK, Cancel putting everything back, the library change and the report.
+#include "road/editor/EditorSeams.h"
 #include "road/editor/TemplatesForm.h"
 
 #include "road/editor/EditRoadForm.h"
@@ -169,6 +170,22 @@ TEST_F(TemplatesFormTest, OpeningMakesTheDefaultRegionAndListsLibrariesAndTempla
     EXPECT_EQ(Master(), (Names{{0, "", ""}}));
     EXPECT_EQ(Regions(), (Spans{{0, 500}}));
     g.CancelButClick(g.CancelBut);
+}
+
+// A new road without IPs: the row's station has no place in the plan, so it is not marked, and
+// that is no damaged road.
+TEST_F(TemplatesFormTest, ARoadWithoutIPsOpensWithoutAMarkOrARoadCondition)
+{
+    int marks = 0;
+    EditorAddStationMark = [&](bool, int, double, double) { ++marks; };
+    ASSERT_EQ(RoadModel().ipChains[0].first, 0);
+    TTemplatesForm f(nullptr);
+    f.ShowSemiModal();
+    EXPECT_EQ(Regions(), (Spans{{0, 500}}));
+    EXPECT_EQ(marks, 0);
+    EXPECT_TRUE(conditions.empty()) << ::testing::PrintToString(conditions);
+    f.CancelButClick(f.CancelBut);
+    EditorAddStationMark = nullptr;
 }
 
 TEST_F(TemplatesFormTest, WithoutAnOpenRoadTheWindowStaysEmpty)
