@@ -130,10 +130,13 @@ void TMarkManager::RemoveMarkAt(double x, double y)
 
 void TMarkManager::Clear()
 {
+    // Newest first, each erased where it is shown. The head is unlinked directly: looked up by
+    // its position, a mark at a position equal to nothing (not a number) would never go and the
+    // loop would not end.
     while (head_) {
-        const TMark* first = head_.get();
-        const double x = first->X, y = first->Y;
-        RemoveMarkAt(x, y);
+        if (FSurface)
+            DrawMarkInViews(*head_, false);
+        Unlink(head_.get());
     }
 }
 

@@ -334,6 +334,19 @@ double TTextDisplayer::TextWidth(const std::string& line, int font, double heigh
     return FSurface->TextWidthInFont(line, f) * FSurface->UnitsPerPixelX / b;
 }
 
+namespace {
+
+// A point of the block given by its offsets from the position (along A, along B before turning),
+// turned clockwise by the block's angle about the position.
+void TurnedAboutPosition(const TTextBlock& L, double da, double db, double& a, double& b)
+{
+    const double s = std::sin(L.Angle), c = std::cos(L.Angle);
+    a = L.A + da * c + db * s;
+    b = L.B - da * s + db * c;
+}
+
+}  // namespace
+
 TTextBlock TTextDisplayer::TextBox(const TTextRecord& r)
 {
     TTextBlock L;
@@ -363,15 +376,13 @@ TTextBlock TTextDisplayer::TextBox(const TTextRecord& r)
     default: L.Left = L.B; break;
     }
     L.Angle = r.Angle;
-    // The block is drawn along the B axis at angle pi/2 (angles run clockwise from the A axis).
-    const double s = std::sin(L.Angle), c = std::cos(L.Angle);
+    // The block is laid out with its lines along B and turned clockwise by the angle about the
+    // position, as a bearing turns: at pi/2 the lines run along A, the way the surface writes a
+    // text of that angle, and each next line lies further down B.
     const double bs[4] = {L.Left, L.Left + w, L.Left + w, L.Left};
     const double as[4] = {L.Lower, L.Lower, L.Lower + L.Height, L.Lower + L.Height};
-    for (int i = 0; i < 4; ++i) {
-        const double db = bs[i] - L.B, da = as[i] - L.A;
-        L.CornerB[i] = L.B + db * s - da * c;
-        L.CornerA[i] = L.A + db * c + da * s;
-    }
+    for (int i = 0; i < 4; ++i)
+        TurnedAboutPosition(L, as[i] - L.A, bs[i] - L.B, L.CornerA[i], L.CornerB[i]);
     return L;
 }
 
@@ -388,8 +399,8 @@ int TTextDisplayer::HitTestText(const TTextRecord& r, double p1, double p2, doub
     // Turn the point back about the position.
     const double s = std::sin(L.Angle), c = std::cos(L.Angle);
     const double da = p1 - L.A, db = p2 - L.B;
-    const double b = L.B + db * s + da * c;
-    const double a = L.A - db * c + da * s;
+    const double a = L.A + da * c - db * s;
+    const double b = L.B + da * s + db * c;
     const double outB = std::max({0.0, L.Left - b, b - (L.Left + L.Width)});
     const double outA = std::max({0.0, L.Lower - a, a - (L.Lower + L.Height)});
     distance = std::max(outA, outB);
@@ -458,7 +469,6 @@ void TTextDisplayer::DrawText(const TTextRecord& r)
             styles |= fsUnderline;
         font.SetStyle(styles);
     }
-    const double s = std::sin(L.Angle), c = std::cos(L.Angle);
     const std::vector<std::string> lines = Lines(r);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string line = lines[i].substr(0, 250);
@@ -472,9 +482,9 @@ void TTextDisplayer::DrawText(const TTextRecord& r)
         case 3: left = L.Left - L.Descent; break;
         default: break;
         }
-        const double da = L.Lower + static_cast<double>(i) * L.LineHeight - L.A, db = left - L.B;
-        FSurface->DrawRotatedText(line, font, L.A + db * c + da * s, L.B + db * s - da * c, L.LineHeight, L.Angle,
-                                  PlanColourOf(r.Colour));
+        double a = 0, b = 0;
+        TurnedAboutPosition(L, L.Lower + static_cast<double>(i) * L.LineHeight - L.A, left - L.B, a, b);
+        FSurface->DrawRotatedText(line, font, a, b, L.LineHeight, L.Angle, PlanColourOf(r.Colour));
     }
     if (selected) {
         const std::uint8_t mode = FSurface->GetDrawMode();

@@ -6,6 +6,7 @@
 #include "platform/win/Profile.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
+#include "road/display/MapTools.h"
 #include "road/display/MessageBoxes.h"
 #include "road/exchange/ExchangeSeams.h"
 #include "road/shell/PellamState.h"
@@ -40,6 +41,8 @@ bool TImportImage::Execute(std::string&)
 {
     if (!IsEnabled())
         return false;
+    // A press on the plan selects while the form is open, rather than panning or zooming under it.
+    SetMapTool(mtSelect);
     TImportImageForm* form = new TImportImageForm(nullptr);
     form->ShowSemiModal();
     return true;

@@ -42,6 +42,13 @@ std::string Bs(const std::string& stn, const std::string& bs, double circle, dou
     return "07TP" + PadLeft(stn, 16) + PadLeft(bs, 16) + Num(az, 5) + Num(circle, 5);
 }
 
+// The instrument record of a zenith instrument with the EDM offset, prism offset and constant.
+std::string Instrument(double edm, double prism, double constant)
+{
+    return "01NM1" + std::string(16, ' ') + "000000" + std::string(16, ' ') + "000000" + "11" + Num(edm, 3) +
+           Num(prism, 3) + Num(constant, 3);
+}
+
 class FBKReader : public ::testing::Test {
 protected:
     void TearDown() override { ResetFiles(); }
@@ -140,6 +147,11 @@ TEST_F(FBKReader, RecordsInTheUnitsInForce)
          {Stn("1", 1.5), Reduced("1", "9", n, n, 45.5), Bs("1", "9", 10, 45.5)}},
         {"a record whose number does not read writes nothing", "STN 1 x\nAD 2 abc 10\nNE 3 7000\nPRISM 1.6\n",
          {"03NM" + Num(1.6, 3)}},
+        {"a stadia shot writes its own instrument and rod height; the next observation puts both back",
+         "STN 1 1.5\nPRISM 1.6\nSTADIA 2 0 100 2.0 95\nAD 3 0 50\n",
+         {Stn("1", 1.5), "03NM" + Num(1.6, 3), Instrument(n, n, 0), "03NM" + Num(2.0, 3),
+          Obs("1", "2", 100 * std::sin(95 * M_PI / 180), 95, 0), Instrument(n, n, n), "03NM" + Num(1.6, 3),
+          Obs("1", "3", 50, 90, 0)}},
         {"an offset point from the last observation", "STN 1 1.5\nAD 2 0 100\nPOINT OFFSET 2L 5\n",
          {Stn("1", 1.5), Obs("1", "2", 100, 90, 0), Obs("1", "2L", std::sqrt(10025.0), 90, 2.86241)}},
     };

@@ -18,6 +18,7 @@
 #include "road/shell/units/CurStyles.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +309,16 @@ TEST_F(MarksTest, RemovalErasesShownMarksAndComparesPositionsExactly)
     marks->RemoveMarkOfShape(3);
     EXPECT_EQ(marks->Count(), 0);
     EXPECT_EQ(Lines(), 8);
+    // Clearing removes every mark, also one stored while drawing was suspended at a position
+    // that compares equal to nothing, and erases the shown ones.
+    model->Configuration()->SuspendDrawing = 1;
+    marks->AddMark(1, 1, std::nan(""), 100);
+    model->Configuration()->SuspendDrawing = 0;
+    marks->AddMark(1, 4, 300, 300);
+    record.Clear();
+    marks->Clear();
+    EXPECT_EQ(marks->Count(), 0);
+    EXPECT_EQ(Lines(), 2) << "the shown plus erased, the mark never drawn left undrawn";
 }
 
 TEST_F(MarksTest, RemovalErasesTheMarkInEveryView)

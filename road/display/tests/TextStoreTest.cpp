@@ -171,12 +171,12 @@ TEST_F(TextStore, TextBoxesMatchNumpyRotations)
            << "    j, t = int(v[i]), v[i + 1]\n"
            << "    lower = [A - h - d, A - d, A - (h + 2 * d) / 2, A - h - 2 * d][(j >> 2) & 3]\n"
            << "    left = [B, B - w, B - w / 2, B][j & 3]\n"
-           << "    c = np.array([[left, lower], [left + w, lower], [left + w, lower + n * 1.6 * h], [left, lower + n * 1.6 * h]])\n"
-           << "    rel = c - np.array([B, A])\n"
-           << "    phi = np.pi / 2 - t\n"  // clockwise angles from the A axis; pi/2 runs along B
-           << "    R = np.array([[np.cos(phi), -np.sin(phi)], [np.sin(phi), np.cos(phi)]])\n"
-           << "    r = rel @ R.T + np.array([B, A])\n"
-           << "    print('%.9f %.9f %.9f %.9f' % (r[:, 1].min(), r[:, 0].min(), r[:, 1].max(), r[:, 0].max()))\n";
+           << "    c = np.array([[lower, left], [lower, left + w], [lower + n * 1.6 * h, left + w], [lower + n * 1.6 * h, left]])\n"
+           << "    rel = c - np.array([A, B])\n"
+           // Turned clockwise by the angle, as a bearing: at pi/2 the lines run along A.
+           << "    R = np.array([[np.cos(t), np.sin(t)], [-np.sin(t), np.cos(t)]])\n"
+           << "    r = rel @ R.T + np.array([A, B])\n"
+           << "    print('%.9f %.9f %.9f %.9f' % (r[:, 0].min(), r[:, 1].min(), r[:, 0].max(), r[:, 1].max()))\n";
     suite_testing::TempDir dir;
     std::istringstream out(
         suite_testing::CommandOutput("/usr/bin/python3 " + dir.write("texts.py", script.str()) + args.str()));
@@ -213,13 +213,20 @@ TEST_F(TextStore, HitsOutsideTheBlockCountWithinThePickTolerance)
     TTextDisplayer::InitTextRecord(t);
     t.Position[0] = 0, t.Position[1] = 0;
     t.HeightUnit = 0, t.HeightValue = 1;
-    SetRecordText(t, "abcd");  // block B 0 .. 2.4, A -1.3 .. 0.3
+    SetRecordText(t, "abcd");  // at the default angle the block runs A 0 .. 2.4, B -0.3 .. 1.3
+    double min1, min2, max1, max2;
+    texts->GetTextExtent(t, min1, min2, max1, max2);
+    EXPECT_NEAR(min1, 0, 1e-12);
+    EXPECT_NEAR(max1, 2.4, 1e-12);
+    EXPECT_NEAR(min2, -0.3, 1e-12);
+    EXPECT_NEAR(max2, 1.3, 1e-12);
     double d = 0;
-    EXPECT_EQ(texts->HitTestText(t, 0, 2.8, d), 2);
+    EXPECT_EQ(texts->HitTestText(t, 2.0, 1.0, d), 1);
+    EXPECT_EQ(texts->HitTestText(t, 2.8, 0, d), 2);
     EXPECT_NEAR(d, 0.4, 1e-12);
-    EXPECT_EQ(texts->HitTestText(t, 0, 3.0, d), 0);
-    EXPECT_EQ(texts->HitTestText(t, 0.7, 1.0, d), 2);
-    EXPECT_EQ(texts->HitTestText(t, -2.0, 1.0, d), 0);
+    EXPECT_EQ(texts->HitTestText(t, 3.0, 0, d), 0);
+    EXPECT_EQ(texts->HitTestText(t, 1.0, -0.7, d), 2);
+    EXPECT_EQ(texts->HitTestText(t, 1.0, 2.0, d), 0);
 }
 
 TEST_F(TextStore, SizesAndPlacementModes)
@@ -325,13 +332,15 @@ protected:
         std::memcpy(t.Text, text.data(), text.size());
         return t;
     }
-    // The device x of each text written.
-    std::vector<int> Written() const
+    // The device x and y of each text written.
+    std::vector<std::pair<int, int>> Written() const
     {
-        std::vector<int> xs;
-        for (const std::string& c : record.Of("Text"))
-            xs.push_back(std::stoi(c.substr(c.find('(') + 1)));
-        return xs;
+        std::vector<std::pair<int, int>> at;
+        for (const std::string& c : record.Of("Text")) {
+            const size_t open = c.find('('), comma = c.find(',', open);
+            at.emplace_back(std::stoi(c.substr(open + 1)), std::stoi(c.substr(comma + 1)));
+        }
+        return at;
     }
     RecordingCanvas record;
     std::unique_ptr<TMapSurface> surface;
@@ -359,16 +368,35 @@ TEST_F(TextDrawing, SmallTextsAreDrawnAsTheirOutline)
     }
 }
 
-// Lines follow each other one text height apart along the first axis; a blank line keeps its
-// place but writes nothing; a selected text is outlined in exclusive-or after its lines.
+// A text of the default angle is written along the first axis: its lines start at the same x,
+// each next one a text height further down; a blank line keeps its place but writes nothing; a
+// selected text is outlined in exclusive-or after its lines. At a quarter turn less the lines
+// run up the second axis and follow each other along the first.
 TEST_F(TextDrawing, LinesTakeTheirPlacesAndSelectionOutlinesInExclusiveOr)
 {
     TTextRecord t = Text("first\r\n  \r\nthird", 10);
     texts->DrawText(t);
-    const std::vector<int> xs = Written();
-    ASSERT_EQ(xs.size(), 2u);
-    EXPECT_EQ(std::abs(xs[1] - xs[0]), 20);
+    std::vector<std::pair<int, int>> at = Written();
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[1].first, at[0].first);
+    EXPECT_EQ(std::abs(at[1].second - at[0].second), 20);
     EXPECT_TRUE(record.Of("Polyline").empty());
+    // The first line's top is the block's upper edge: 1.3 heights above the position.
+    double min1, min2, max1, max2;
+    texts->GetTextExtent(t, min1, min2, max1, max2);
+    EXPECT_NEAR(min1, 100, 1e-9);
+    EXPECT_NEAR(max2, 213, 1e-9);
+    int x = 0, y = 0;
+    surface->WorldToDevice(100, 213, x, y);
+    EXPECT_EQ(at[0], std::make_pair(x, y));
+    record.Clear();
+    TTextRecord up = t;
+    up.Angle = 0;
+    texts->DrawText(up);
+    at = Written();
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_EQ(at[1].second, at[0].second);
+    EXPECT_EQ(std::abs(at[1].first - at[0].first), 20);
     record.Clear();
     t.H.Flags |= 1u << 5;
     texts->DrawText(t);

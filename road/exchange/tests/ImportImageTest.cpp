@@ -5,6 +5,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/win/Profile.h"
 #include "road/exchange/ExchangeSeams.h"
+#include "road/display/MapTools.h"
 #include "road/exchange/ImportImage.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/units/NumComps.h"
@@ -33,6 +34,7 @@ protected:
     {
         ExchangeSeams() = TExchangeSeams();
         PellamState().Hooks.UpdateMainFormState = nullptr;
+        ResetMapTool();
         TSemiModality::Instance().Reset();
         Application()->ProcessMessages();
         SetProjectDirs("", "", "", "", "");
@@ -95,9 +97,11 @@ TEST_F(ImportImageTest, OKHandsTheImageOverAndRecordsIt)
     ResetUnitSettings();
     LoadUnitSettings();
 
+    SetMapTool(mtPan);
     TImportImageForm* form = Open();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->MainWindowState(), 15);
+    EXPECT_EQ(MapToolMode(), mtSelect) << "the plan selects while the form is open";
     // An empty name keeps the form open.
     Fill(form, "   ", "1", "2", "3", "4");
     form->Button1Click();
