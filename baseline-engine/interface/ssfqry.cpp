@@ -132,6 +132,8 @@ int position_next(std::FILE* file, GpsTime* time, double* scaled, double* positi
     SsfqryState& s = ssfqry_state();
     if (s.left <= 0) return -1;
     if (!file) return ssfqry_fail(__LINE__);
+    // The next position forward: records of other kinds between two positions are passed over.
+    if (ssf_find_record(file, SSF_FORWARD, SSF_KINEMATIC_EPOCH, nullptr) != 0) return ssfqry_fail(__LINE__);
     std::int16_t week = 0;
     double seconds = 0.0;
     const SsfqryOutputs out{time, scaled, position, covariance, kind, satellites, value, runningCount, antennaIndex};

@@ -9,6 +9,7 @@
 #include "engine/settings/tAppConfig.h"
 #include "engine/enumconvert/DataExchange.h"
 #include "platform/mfc/Controls.h"
+#include "platform/win/WaitCursor.h"
 #include "survey/export/tDTMFileExporter.h"
 #include "survey/shell/tSurveySubSystem.h"
 
@@ -81,8 +82,12 @@ int tDTMFileExportFilter::GetFiles(unsigned, tArrayOfStrings& files)
 
 int tDTMFileExportFilter::ExportFile(unsigned, tString fileName, tExportOptions* options)
 {
-    writer_ = std::make_unique<tDTMFileExporter>(fileName, options ? options->m_nSelectedOnly : 0, name_);
-    const int prepared = writer_->Prepare();
+    int prepared = 0;
+    {
+        const win::WaitCursorScope wait;
+        writer_ = std::make_unique<tDTMFileExporter>(fileName, options ? options->m_nSelectedOnly : 0, name_);
+        prepared = writer_->Prepare();
+    }
     int result = 0;
     if (!variant_) {
         result = prepared && writer_->Write();
@@ -103,6 +108,7 @@ void tDTMFileExportFilter::ProduceUploadFile(tString deviceName, long, tString& 
 {
     outPath = tString();
     if (!writer_) return;
+    const win::WaitCursorScope wait;
     writer_->SetName(deviceName);
     if (writer_->Write()) outPath = uploadPath_;
 }

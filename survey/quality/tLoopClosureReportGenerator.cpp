@@ -137,14 +137,15 @@ void tLoop::WriteCombinations(tReporterBase* reporter, bool failedPart, bool pas
         WriteSelectLines(reporter, combination);
         c->Value("Loop", sftString, combination.description);
         c->Value("Total Length", sftDistance, combination.totalLength);
-        c->Value("PPM", sftString, tConvert::Real(combination.ppm));
         if (combination.oriented) {
             c->Value("dHoriz", sftDeltaCoordinate, combination.Horizontal());
             c->Value("dVert", sftDeltaElevation, combination.dU);
+            c->Value("PPM", sftString, tConvert::Real(combination.ppm));
             loop_report::Output(reporter, combination.passed ? "Passed Loop Detail" : "Failed Loop Detail", c.get());
         } else {
             // No point of the loop has a stored position to turn the misclosure into north, east and up.
             loop_report::XYZ(c.get(), combination);
+            c->Value("PPM", sftString, tConvert::Real(combination.ppm));
             loop_report::Output(reporter, combination.passed ? "Passed Loop Detail XYZ" : "Failed Loop Detail XYZ",
                                 c.get());
         }

@@ -126,6 +126,7 @@ struct Epoch {
     double precision;
     std::int16_t svCount;
     std::uint8_t code;
+    bool recordAfter = false;  // another record (an event) follows this position
 };
 
 struct Event {
@@ -177,6 +178,11 @@ long writePoint(std::FILE* f, const char* name, std::uint16_t week, double start
         r.referenceAntenna = static_cast<std::int16_t>(7 + k);
         r.roverAntenna = 1;
         put(f, SSF_KINEMATIC_EPOCH, r);
+        if (e.recordAfter) {
+            SsfEventEpoch between{};
+            between.seconds = e.seconds + 1.0;
+            put(f, SSF_EVENT_EPOCH, between);
+        }
         ++k;
     }
     head.epochCount = static_cast<std::uint32_t>(epochs.size());
@@ -547,6 +553,27 @@ TEST_F(ResultReadersTest, PositionWalkWithTheWeekWrapAndCountOne)
     EXPECT_FALSE(traced("SSFQRY"));
     EXPECT_EQ(position_first(f, 3, &t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
     EXPECT_TRUE(traced("SSFQRY"));
+    std::fclose(f);
+}
+
+TEST_F(ResultReadersTest, PositionWalkPassesOverOtherRecordsBetweenPositions)
+{
+    // A record of another kind between two positions is passed over: the walk finds the next
+    // position and delivers every one the head announces.
+    std::vector<Epoch> epochs = {{100.0, 0.01, 1.0, 5, 1}, {105.0, 0.01, 1.0, 5, 1}, {110.0, 0.01, 1.0, 5, 1}};
+    epochs[0].recordAfter = true;
+    epochs[1].recordAfter = true;
+    const std::string path = makeFile("between.ssf", RESIDUALS, {epochs}, {});
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    GpsTime t{};
+    std::vector<double> seconds;
+    ASSERT_EQ(position_first(f, 1, &t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    seconds.push_back(t.seconds);
+    while (position_next(f, &t, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr) == 0)
+        seconds.push_back(t.seconds);
+    EXPECT_EQ(seconds, (std::vector<double>{100.0, 105.0, 110.0}));
+    EXPECT_FALSE(traced("SSFQRY"));
     std::fclose(f);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WaitCursor.h"
 #include "framework/app/tDCExportDlgVersions.h"
 #include "engine/settings/tAppConfig.h"
 #include "survey/export/tDTMFileExportFilter.h"
@@ -255,7 +256,13 @@ TEST_F(DTMExport, TheUploadVariantSendsTheModelWithTheDevicesNameAndLeavesNoFile
     const std::string path = files[0].str();
     EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("EXPORT", 0), 0u) << path;
     tExportOptions options;
+    // The wait cursor is shown while the grid is analysed and again while the device's file is
+    // written.
+    std::vector<bool> cursor;
+    const auto previous = win::setWaitCursorObserver([&cursor](bool shown) { cursor.push_back(shown); });
     ASSERT_EQ(filter->ExportFile(0, files[0], &options), 1) << prompter_.LastText();
+    win::setWaitCursorObserver(previous);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false, true, false}));
     ASSERT_EQ(device.script().received.size(), 1u);
     const auto& got = device.script().received[0];
     EXPECT_EQ(got.kind, "7");

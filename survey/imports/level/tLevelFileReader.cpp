@@ -3,6 +3,7 @@
 #include "framework/plan/tFileImport.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSFile.h"
+#include "platform/win/WaitCursor.h"
 #include "survey/imports/level/tLevelObsWriter.h"
 
 #include <algorithm>
@@ -115,7 +116,12 @@ int tLevelFileReader::Import(const tString& name, tImportReporter* r)
     if (Read(name, r, writer)) {
         tLevelImportSeams& seams = tLevelImportSeams::Get();
         const int answer = seams.review ? seams.review(tOSFile::GetFile(name), writer) : 2;
-        result = answer == 1 ? writer.WriteAll() : 1;
+        if (answer == 1) {
+            const win::WaitCursorScope wait;
+            result = writer.WriteAll();
+        } else {
+            result = 1;
+        }
     }
     carried_.Clear();
     return result;

@@ -9,6 +9,7 @@
 #include "engine/base/tOSFile.h"
 #include "platform/com/ComBase.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/WaitCursor.h"
 #include "survey/imports/level/tLevelFileImportFilter.h"
 #include "survey/imports/level/tLevelFileReader.h"
 #include "survey/imports/level/tLevelObsWriter.h"
@@ -354,7 +355,13 @@ TEST_F(LevelWriter, LeicaAndZeissFilesOfOneLineGiveTheSameRuns)
     std::unique_ptr<tFileFilter> row = tSurveySeams::Current().importRow[8]();
     auto* filter = dynamic_cast<tLevelFileImportFilter*>(row.get());
     ASSERT_NE(filter, nullptr);
-    tLevelImportSeams::Get().review = &TickAllButTurningPoints;
+    // The review itself runs without the wait cursor; the writing after it shows it.
+    std::vector<bool> cursor;
+    const auto previous = win::setWaitCursorObserver([&cursor](bool shown) { cursor.push_back(shown); });
+    tLevelImportSeams::Get().review = [](const tString& name, tLevelObsWriter& writer) {
+        EXPECT_EQ(win::waitCursorCount(), 0);
+        return TickAllButTurningPoints(name, writer);
+    };
     tFileImportFilterOptions options;
     tFileImportProgress progress;
     std::vector<std::string> results;
@@ -366,6 +373,8 @@ TEST_F(LevelWriter, LeicaAndZeissFilesOfOneLineGiveTheSameRuns)
     }
     EXPECT_EQ(results[0], "1.200000000000|2|70.000000000000\n");
     EXPECT_EQ(results[0], results[1]);
+    win::setWaitCursorObserver(previous);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false, true, false}));
     EXPECT_TRUE(reporter_.Lines().empty()) << reporter_.Text();
     tSurveySeams::Reset();
 }

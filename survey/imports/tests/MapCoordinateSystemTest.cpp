@@ -265,6 +265,15 @@ TEST_F(MapCoordinateSystem, HeightAdjustmentAndLocalSite)
     tSDRMapDatFileImportFilter bare;
     ASSERT_TRUE(Read(bare, kTM + K("HEIGHT TRANS", "Inclined Plane") + K("END")));
     EXPECT_NE(bare.SiteAdjustment().HeightOriginEasting(), 304.8);
+
+    // The method word is compared exactly: one in another case is no method, and its values are
+    // not taken as a plane.
+    reporter_ = tImportReporter();
+    tSDRMapDatFileImportFilter other;
+    ASSERT_TRUE(Read(other, kTM + K("HEIGHT TRANS", "Inclined plane,1000.0,2000.0,0.5,0.0001,0.0002") + K("END"),
+                     luInternationalFeet));
+    EXPECT_NE(other.SiteAdjustment().HeightOriginEasting(), 304.8);
+    EXPECT_EQ(Warnings(), 0);
 }
 
 TEST_F(MapCoordinateSystem, EachBlockNamesItsOwnProjection)
