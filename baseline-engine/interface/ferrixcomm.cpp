@@ -832,7 +832,8 @@ FerrixSolution* ferrixcomm_build_solution(std::int32_t solutionId, int kind)
         row.length = v.length;
         row.value232 = record->entryValue;
         row.value240 = summary.precisionFigure;
-        row.byteCount = static_cast<std::int32_t>(sizeof(FerrixSolutionRow));
+        // The used length of the summary's satellite list: the satellites the solution used.
+        row.byteCount = summary.satelliteCount;
         row.one252 = 1;
         row.one256 = 1;
     }

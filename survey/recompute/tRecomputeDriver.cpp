@@ -406,6 +406,28 @@ void EndRecompute()
     ResetNetworkState();
 }
 
+void DeriveAndWriteBack(tNetwork& network, tRecomputeReport& report, tReportProgressDetails* progress)
+{
+    using namespace recompute_driver_detail;
+    tNetworkState& state = NetworkState();
+    network.Derive();
+    CheckAzimuths(report);
+    tRecomputeExtents extents;
+    NodePass(report, extents, progress);
+    if (!extents.InsideCoordinateSystem()) report.AddGeneralError(11);
+
+    // The report owns the azimuths from here on.
+    for (tReportAzimuth*& azimuth : state.reportAzimuths) {
+        const long point = azimuth->backsightPointId;
+        report.AddPoint(point);
+        report.AddContribution(point, azimuth, 0);
+        azimuth = nullptr;
+    }
+    state.reportAzimuths.clear();
+
+    report.Finish();
+}
+
 int ComputeAndReport(desktopfw::tSysLog* log)
 {
     using namespace recompute_driver_detail;
@@ -418,22 +440,7 @@ int ComputeAndReport(desktopfw::tSysLog* log)
     progress->Begin(items * kUnitsPerItemHTML + items * kUnitsPerItemFlags + state.worker->Network().LinkCount() +
                     network.NodeCount());
 
-    state.worker->Network().Derive();
-    CheckAzimuths(report);
-    tRecomputeExtents extents;
-    NodePass(report, extents, progress.get());
-    if (!extents.InsideCoordinateSystem()) report.AddGeneralError(11);
-
-    // The report owns the azimuths from here on.
-    for (tReportAzimuth*& azimuth : network.reportAzimuths) {
-        const long point = azimuth->backsightPointId;
-        report.AddPoint(point);
-        report.AddContribution(point, azimuth, 0);
-        azimuth = nullptr;
-    }
-    network.reportAzimuths.clear();
-
-    report.Finish();
+    DeriveAndWriteBack(state.worker->Network(), report, progress.get());
     // The walks read the point rows from the write-back's record set, which holds each as written.
     std::optional<tReportPointRows> pointRows;
     if (network.pointRS && network.pointRS->IsOpen()) pointRows.emplace(*network.pointRS);

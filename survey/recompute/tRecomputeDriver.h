@@ -94,6 +94,10 @@ int BeginRecompute(desktopfw::tSysLog* log);
 int RunRecompute(desktopfw::tSysLog* log);
 void EndRecompute();
 int ComputeAndReport(desktopfw::tSysLog* log);
+// The derivation and its results, steps of ComputeAndReport before the report is written: the
+// network derives, the azimuths are checked, every node is written back with its sources, report
+// item, traverse link and errors, the extents are tested and the report is finished.
+void DeriveAndWriteBack(tNetwork& network, tRecomputeReport& report, tReportProgressDetails* progress);
 // The point derivation report of the selected records into the log.
 void ReportPointDerivations(desktopfw::tSysLog* log);
 // The flag pass after a finished report (points out of tolerance, failing starting points, the

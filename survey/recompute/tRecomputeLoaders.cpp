@@ -13,6 +13,7 @@
 #include "survey/recompute/tDerivationAverager.h"
 #include "survey/recompute/tNetwork.h"
 #include "survey/recompute/tObservationKinds.h"
+#include "survey/recompute/tRecomputeDriver.h"
 #include "survey/recompute/tRecomputeReport.h"
 
 #include <algorithm>
@@ -629,30 +630,11 @@ int RecomputeNetwork()
     OpenNetworkState();
     try {
         tNetworkState& state = NetworkState();
-        tRecomputeReport& report = *state.report;
-        {
-            auto network = std::make_unique<tNetwork>();
-            tRecomputePoint point;
-            LoadRecomputeNetwork(*network, point);
-            network->Derive();
-        }
-        for (tNode* node : state.Nodes()) {
-            node->WriteBack();
-            const long id = node->PointId();
-            if (tReportItem* item = report.FindItem(id)) {
-                item->SetCoordinate(node->Coordinate());
-                item->quality = tTolerances::GetCoordinateQuality(node->Coordinate());
-                item->controlPoint = node->HasFlag(tNode::eNodeZeroQuality);
-            }
-            if (!node->HasCoordinate() && node->LinkCount() > 0) {
-                if (node->HasFlag(tNode::eNodeTerrBase))
-                    report.AddPointError(id, 18);
-                else if (IsNullDouble(node->Coordinate().Elevation()) && IsNullDouble(node->Coordinate().LocalHeight()))
-                    report.AddPointError(id, 8);
-            }
-            node->ReportIdleObservations();
-        }
-        report.Finish();
+        tNetwork network;
+        tRecomputePoint point;
+        LoadRecomputeNetwork(network, point);
+        // The recompute's own steps after the loading pass, without its progress and report.
+        DeriveAndWriteBack(network, *state.report, nullptr);
     } catch (...) {
         CloseNetworkState();
         throw;

@@ -77,6 +77,10 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_LT(solution->valueC7, 2.0);
     EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
     EXPECT_EQ(solution->kind, 1);
+    // The row's quality count is the number of satellites the solution used (the host stores it
+    // with the vector's quality), not a size.
+    EXPECT_GE(row.byteCount, 4);
+    EXPECT_LE(row.byteCount, 30);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
     // The occupation table of the plan, as the log shows it.

@@ -15,6 +15,10 @@
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tddbase.h"
+#include "engine/db/tZorPointRS.h"
+#include "engine/db/tests/ProjectFolder.h"
+#include "engine/geodesy/tSecondaryTransformer.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
@@ -31,6 +35,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -363,6 +368,50 @@ TEST_F(Driver, RecomputedRowsMatchTheOracleAndOneUndoRestoresThem)
     EXPECT_EQ(events.pointChanges, 0);
     EXPECT_EQ(events.recomputed, 3);
     EXPECT_EQ(PointRows(), settled);
+}
+
+// A secondary coordinate system left enabled (an export chose one) shows the point rows
+// converted into it: the recompute still starts from and writes the project's own coordinates.
+TEST_F(Driver, ASecondarySystemInUseLeavesTheRecomputedRowsAsWithoutIt)
+{
+    const long k1 = Control("K1", kOrigin, kElevation);
+    const long b = Control("B", kBacksight, kElevation);
+    const std::vector<long> points =
+        Radiate(k1, kOrigin, b, kBacksight, {0.2, 1.1, -0.6}, {150.0, 275.5, 98.25}, "R");
+    RequestRecompute(false);
+    RecomputeIdle();
+    std::map<long, std::vector<double>> plainRows;
+    for (long id : {k1, b, points[0], points[1], points[2]}) plainRows[id] = Stored(id);
+    ASSERT_NE(plainRows[points[0]][0], kNull);
+
+    struct Restore {
+        ~Restore() { Client().ClearSecondaryTransformer(); }
+    } restore;
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(other.Create(server_test::OtherSystemParameters()), 1);
+    auto* secondary = new tSecondaryTransformer(&other, 0);
+    ASSERT_TRUE(secondary->Converts());
+    Client().SetPendingSecondaryTransformer(secondary);
+    Client().EnableSecondaryTransformer(1);
+    {
+        // The secondary system shows the points elsewhere: a record set opened now converts.
+        tZorPointRS shown;
+        shown.Open(nullptr, 3, 3, 512);
+        ASSERT_TRUE(shown.IsOpen());
+        ASSERT_TRUE(shown.SeekByHandle(k1));
+        ASSERT_GT(std::fabs(shown.RowData().Northing - kOrigin.north), 1.0);
+    }
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        RequestRecompute(false);
+        RecomputeIdle();
+        for (long id : {k1, b, points[0], points[1], points[2]}) {
+            SCOPED_TRACE(id);
+            const auto row = Stored(id);
+            ASSERT_EQ(row.size(), 3u);
+            for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(row[i], plainRows[id][i], 1e-4);
+        }
+    }
 }
 
 // A recompute whose results the disk refuses at the end of its action says so, and the project
