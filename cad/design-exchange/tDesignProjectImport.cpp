@@ -394,12 +394,12 @@ std::int32_t tDesignProjectImport::LineStyleForColour(std::int32_t colour)
     tLineStyleLib* library = tDesktop::TheLineStyleLib();
     if (!library)
         return fallback;
+    // A style of its own: the colour, the default style's linetype and dimension space 2; the
+    // default style's other properties are not taken over.
     tLineStyle style;
     if (auto base = library->Style(fallback))
         if (auto* line = dynamic_cast<tLineStyle*>(base.get()))
-            style = *line;
-    style.SetID(0);
-    style.SetStyleRef(0);
+            style.linetype = line->linetype;
     style.SetName("TemporaryStyleName");
     style.SetColour(colour);
     style.SetDimensionSpace(2);

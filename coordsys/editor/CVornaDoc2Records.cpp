@@ -218,19 +218,35 @@ tRecordList CVornaDoc2::containerOf(const CVornaRecord* object) const
 
 CVornaRecord* CVornaDoc2::DuplicateRecord(CVornaRecord* object)
 {
-    // Datum transformations and their groups are not duplicated by this dialog.
-    if (!object || !object->m_pRecord || !database_ || dynamic_cast<CVornaDatumGroupRecord*>(object) ||
-        dynamic_cast<CVornaDatumMethodRecord*>(object))
+    // A datum transformation on its own is not duplicated; its group is, with every member.
+    auto* datumGroup = dynamic_cast<CVornaDatumGroupRecord*>(object);
+    if (!object || !database_ || dynamic_cast<CVornaDatumMethodRecord*>(object) ||
+        (datumGroup ? datumGroup->m_members.empty() || !datumGroup->m_members.front()->m_pRecord : !object->m_pRecord))
         return nullptr;
     CUiResources::LoadLibrary("vorna95/Vorna95");
-    CCopyItemDialog dialog(object->m_pRecord, containerOf(object), this);
+    tMiroskDatabaseRecord* source = datumGroup ? datumGroup->m_members.front()->m_pRecord : object->m_pRecord;
+    // A group's copy needs names that none of the transformations has, its own group's included.
+    CCopyItemDialog dialog(source, datumGroup ? database_->DatumTransformations() : containerOf(object), this);
+    if (datumGroup)
+        for (CVornaDatumMethodRecord* m : datumGroup->m_members)
+            if (m && m->m_pRecord)
+                dialog.m_groupMembers.push_back(m->m_pRecord);
     if (dialog.DoModal() != IDOK || !dialog.m_pResult)
         return nullptr;
     modified_ = true;
     CVornaRecord* copy = ObjectOf(dialog.m_pResult);
-    // The copy stays whatever its sheet answers.
-    if (copy)
-        copy->Edit(mode_ != 1, this);
+    if (datumGroup)
+        for (CVornaDatumGroupRecord* g : m_datumGroups)
+            if (g && std::any_of(g->m_members.begin(), g->m_members.end(),
+                                 [&](const CVornaDatumMethodRecord* m) { return m && m->m_pRecord == dialog.m_pResult; }))
+                copy = g;
+    // The copy stays whatever its sheet answers; a datum transformation group shows the sheet of
+    // its preferred method, as Properties does.
+    CVornaRecord* sheet = copy;
+    if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(copy))
+        sheet = group->GetPreferredMethod(CSIBVersion());
+    if (sheet)
+        sheet->Edit(mode_ != 1, this);
     return copy;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/ToolTip.h"
 
 namespace vorna95_chooser_dialogs {
 
@@ -140,7 +141,17 @@ BOOL CSiteDatumDialog::OnInitDialog()
     }
     names->SetCurSel(0);
     OnNameChange();
+    if (!m_toolTip.GetSafeHwnd() && m_toolTip.Create(this, WS_VISIBLE | TTS_ALWAYSTIP))
+        if (CWnd* view = GetDlgItem(2223))
+            m_toolTip.AddTool(view, Vorna95Text(303).c_str());
     return TRUE;
+}
+
+BOOL CSiteDatumDialog::PreTranslateMessage(MSG* msg)
+{
+    if (m_toolTip.GetSafeHwnd() && msg)
+        m_toolTip.SendMessage(TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(msg));
+    return CDialog::PreTranslateMessage(msg);
 }
 
 void CSiteDatumDialog::OnNameChange()

@@ -2,6 +2,7 @@
 // Small dialogs of the editor: the Export command's choice of records and its list of support
 // files, and the choice of the group a new datum transformation or coordinate system joins.
 #include "platform/mfc/Dialog.h"
+#include "platform/mfc/ToolTip.h"
 
 #include <cstdint>
 #include <string>
@@ -87,7 +88,10 @@ public:
     void OnNameChange();
     void OnMethodChange();
     void OnViewProperties();
+    // Mouse messages reach the tooltip of the "..." button.
+    BOOL PreTranslateMessage(MSG* msg) override;
     tMiroskDatabaseRecord* m_pResult = nullptr;
+    CToolTipCtrl m_toolTip;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -846,9 +846,10 @@ void CVornaListView::OnDuplicate()
 void CVornaListView::OnUpdateDuplicate(CCmdUI* ui)
 {
     CVornaRecord* record = CurrentRecord();
-    // Datum transformations and their groups are not duplicated.
-    ui->Enable(record && record->IsComplete() && !dynamic_cast<CVornaDatumGroupRecord*>(record) &&
-                       !dynamic_cast<CVornaDatumMethodRecord*>(record)
+    // A datum transformation on its own is not duplicated, nor the "No datum transformation"
+    // record; a group with members is.
+    ui->Enable(record && record->IsComplete() && !dynamic_cast<CVornaDatumMethodRecord*>(record) &&
+                       !vornaframe_detail::holdsNoDatum(record)
                    ? TRUE
                    : FALSE);
 }

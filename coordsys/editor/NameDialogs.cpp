@@ -126,15 +126,43 @@ bool CCopyItemDialog::ValidateNames() { return checkFree(nullptr); }
 
 void CCopyItemDialog::ApplyNames()
 {
-    // Datum transformations are not duplicated on their own.
-    if (!m_pRecord || !m_pDocument || dynamic_cast<tDatumConversionRecord*>(m_pRecord))
+    if (!m_pRecord || !m_pDocument)
         return;
-    tMiroskDatabaseRecord* copy = m_pRecord->Clone();
-    copy->Name(m_strToName);
-    copy->ExportName(m_strToExportName);
-    copy->SystemNumber(-1);
+    const auto copyOf = [this](const tMiroskDatabaseRecord* source) {
+        tMiroskDatabaseRecord* copy = source->Clone();
+        copy->Name(m_strToName);
+        copy->ExportName(m_strToExportName);
+        copy->SystemNumber(-1);
+        return copy;
+    };
+    if (dynamic_cast<tDatumConversionRecord*>(m_pRecord)) {
+        // A datum transformation group: each member copied under the group's new names. A
+        // transformation on its own is not duplicated.
+        for (const tMiroskDatabaseRecord* member : m_groupMembers) {
+            if (!member)
+                continue;
+            tMiroskDatabaseRecord* copy = copyOf(member);
+            m_pDocument->RegisterRecord(copy);
+            if (!m_pResult)
+                m_pResult = copy;
+        }
+        return;
+    }
+    // A coordinate system group takes copies of its coordinate systems, which keep their names.
+    tRecordList zones;
+    if (dynamic_cast<tZoneGroupRecord*>(m_pRecord) && m_pDocument->Database())
+        zones = m_pDocument->Database()->ZonesOfGroup(m_pRecord);
+    tMiroskDatabaseRecord* copy = copyOf(m_pRecord);
     m_pDocument->RegisterRecord(copy);
     m_pResult = copy;
+    for (const tMiroskDatabaseRecord* zone : zones) {
+        auto* zoneCopy = dynamic_cast<tZoneRecord*>(zone->Clone());
+        if (!zoneCopy)
+            continue;
+        zoneCopy->SystemNumber(-1);
+        zoneCopy->ZoneGroupReference().Target = copy;
+        m_pDocument->RegisterRecord(zoneCopy);
+    }
 }
 
 // ---- rename ------------------------------------------------------------------------------------

@@ -30,6 +30,9 @@ public:
     std::u16string m_strToName;
     std::string m_strToExportName;
     tMiroskDatabaseRecord* m_pResult = nullptr;  // the copy, or the renamed record
+    // The transformations of a datum transformation group being copied (the record is the first of
+    // them): the copy is a group of copies of each, under the new names.
+    tRecordList m_groupMembers;
 
 protected:
     // Whether a record of the container other than `self` has the name (or export name).

@@ -6,10 +6,12 @@
 
 #include "cad/design-exchange/tDesignProjectImport.h"
 #include "framework/app/tDesktop.h"
+#include "framework/plan/tColourLib.h"
 #include "framework/plan/tEntityStyleLib.h"
 #include "framework/plan/tFileImport.h"
 #include "base/kovrant/Kovrant.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/records/tSurveyFieldTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +430,45 @@ TEST_F(DesignProjectImport, ACancelKeepsWhatWasWrittenAndAStyleNameInUseIsPassed
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name LIKE 'C%'"), std::vector<std::string>{"48"});
     EXPECT_EQ(Sql("SELECT Name FROM [Line Style] WHERE Name LIKE 'PRO %' ORDER BY Name"),
               (std::vector<std::string>{"PRO 1", "PRO 2"}));
+}
+
+TEST_F(DesignProjectImport, DesignColoursTakeTheProjectColoursOfTheirTokens)
+{
+    // Text 1158 lists the colours after its separator; the desktop colour of this scheme is
+    // neither black nor white, so the table stays as read.
+    tDesignProjectImport run(tString(file_.c_str()), nullptr, &set_);
+    run.ReadColours();
+    const struct {
+        int design;
+        const char* colour;
+    } cases[] = {
+        {0, "Black"}, {1, "Dark Blue"}, {2, "Dark Green"}, {7, "Light Grey"}, {8, "Dark Grey"},
+        {9, "Blue"}, {15, "White"},
+        // Colours beyond 15 wrap round the sixteen entries.
+        {17, "Dark Blue"}, {31, "White"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(static_cast<std::uint32_t>(run.ColourID(c.design)), tColourLib::ColourID(c.colour)) << c.design;
+}
+
+TEST_F(DesignProjectImport, AColourStyleTakesOnlyTheDefaultStylesLinetype)
+{
+    // The default line style drawn dashed and wide: a polyline's colour style is dashed, not wide.
+    tLineStyle wide;
+    wide.SetName("Wide dashes");
+    wide.linetype = "DASHED";
+    wide.width = 0.5;
+    wide.length = 2;
+    ASSERT_TRUE(tDesktop::TheLineStyleLib()->Store(wide));
+    const tSurveyFieldTypeInfo defaultStyle = TypeFlags(static_cast<tSurveyFieldTypes>(21));
+    const long before = defaultStyle.DefaultLong();
+    defaultStyle.DefaultLong(wide.ID());
+    g.records.push_back({3, 0, 3, 0, 2, "edge"});
+    g.records.back().controls = {Vertex(0, 0), Vertex(10, 0)};
+    ASSERT_EQ(Import(), 0);
+    EXPECT_EQ(Sql("SELECT Name, LineType, LineWidth, LineLength, DimensionSpace FROM [Line Style] WHERE Name LIKE 'PRO %'"),
+              std::vector<std::string>{"PRO 1|DASHED|0.0|0.0|2"});
+    defaultStyle.DefaultLong(before);
 }
 
 } // namespace design_project_import_test

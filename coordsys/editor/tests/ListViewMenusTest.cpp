@@ -199,6 +199,28 @@ TEST_F(ListViewMenus, CommandsAreOfferedByTheSelectedRecord)
     EXPECT_EQ(update(32779), std::make_pair(false, 2));
 }
 
+TEST_F(ListViewMenus, ADatumTransformationGroupIsDuplicatedButNotOneTransformation)
+{
+    view->SelectTab(2);
+    std::string plain, none;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && !g->m_members.empty())
+            (g->FindSystemNoDatumMethod() ? none : plain) = Utf16ToUtf8(g->GetNameW());
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(none.empty());
+    const struct {
+        const std::string* group;
+        bool member;
+        bool offered;
+    } cases[] = {{&plain, false, true}, {&plain, true, false}, {&none, false, false}};
+    for (const auto& c : cases) {
+        selectLeft(*c.group);
+        if (c.member)
+            view->SelectRight(0);
+        EXPECT_EQ(update(32820).first, c.offered) << *c.group << (c.member ? " member" : "");
+    }
+}
+
 TEST_F(ListViewMenus, HideStateOverRecords)
 {
     view->SelectTab(3);

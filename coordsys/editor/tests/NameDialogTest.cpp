@@ -15,6 +15,7 @@
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
@@ -140,6 +141,80 @@ TEST_F(NameDialogs, AClashingPasteAsksForNewNamesAndCancelAddsNothing)
     EXPECT_EQ(target->Database()->Count(), count);
     EXPECT_EQ(lastPrompt(), "Failed to Paste records into database.");
     EXPECT_EQ(frontEnd.Remaining(), 0);
+}
+
+TEST_F(NameDialogs, DuplicatesOfGroupsBringTheirMembers)
+{
+    CVornaDoc2* doc = newDoc();
+    // The copy dialog, then the copy's property sheet (left with Cancel; the copy stays).
+    const auto duplicate = [&](CVornaRecord* object, const std::string& name, const std::string& exportName) {
+        frontEnd.Add([&, name, exportName](CWnd& w) {
+            auto& d = dynamic_cast<CCopyItemDialog&>(w);
+            EXPECT_EQ(text(d, 1030), "") << "the to-fields start empty";
+            type(d, 1030, name);
+            type(d, 1036, exportName);
+            d.PressEnter();
+        });
+        frontEnd.Add([](CWnd& w) {
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(&w))
+            sheet->PressButton(PSBTN_CANCEL);
+        else
+            static_cast<CDialog&>(w).PressEscape();
+    });
+        return doc->DuplicateRecord(object);
+    };
+    // A coordinate system group: a new group with a copy of each of its systems.
+    // (The document builds its record objects again with every record it takes.)
+    const tMiroskDatabaseRecord* group = doc->m_zoneGroups.front()->m_pRecord;
+    const std::size_t systems = doc->Database()->ZonesOfGroup(group).size();
+    ASSERT_GT(systems, 0u);
+    CVornaRecord* copy = duplicate(doc->m_zoneGroups.front(), "Copied group", "CPYGRP");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy->m_pRecord, group);
+    EXPECT_EQ(copy->GetNameW(), u"Copied group");
+    EXPECT_EQ(doc->Database()->ZonesOfGroup(copy->m_pRecord).size(), systems);
+    EXPECT_EQ(doc->Database()->ZonesOfGroup(group).size(), systems) << "the original keeps its own";
+
+    // A datum transformation group: a group of the same size under the new names.
+    CVornaDatumGroupRecord* datums = nullptr;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (g && !g->m_members.empty() && !g->IsHidden() &&
+            std::none_of(g->m_members.begin(), g->m_members.end(),
+                         [](const CVornaDatumMethodRecord* m) { return m->m_nKind == kVornaNoDatum; }))
+            datums = g;
+    ASSERT_TRUE(datums);
+    const std::size_t members = datums->m_members.size();
+    const std::u16string original = datums->GetNameW();
+    const tMiroskDatabaseRecord* single = datums->m_members.front()->m_pRecord;
+    // Its own name is taken: the copy needs another.
+    frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<CCopyItemDialog&>(w);
+        EXPECT_EQ(text(d, 1033), Utf16ToUtf8(original));
+        type(d, 1030, Utf16ToUtf8(original));
+        type(d, 1036, "NEWDAT");
+        d.PressEnter();
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(lastPrompt(), "A Record with this name already exists.");
+        type(d, 1030, "Copied datum");
+        d.PressEnter();
+    });
+    frontEnd.Add([](CWnd& w) {
+        if (auto* sheet = dynamic_cast<CPropertySheet*>(&w))
+            sheet->PressButton(PSBTN_CANCEL);
+        else
+            static_cast<CDialog&>(w).PressEscape();
+    });
+    auto* datumCopy = dynamic_cast<CVornaDatumGroupRecord*>(doc->DuplicateRecord(datums));
+    ASSERT_TRUE(datumCopy);
+    EXPECT_EQ(datumCopy->GetNameW(), u"Copied datum");
+    EXPECT_EQ(datumCopy->GetExportName(), "NEWDAT");
+    EXPECT_EQ(datumCopy->m_members.size(), members);
+    for (CVornaDatumMethodRecord* m : datumCopy->m_members)
+        EXPECT_FALSE(m->IsSystemRecord());
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+
+    // A transformation on its own is not duplicated.
+    EXPECT_EQ(doc->DuplicateRecord(doc->ObjectOf(single)), nullptr);
 }
 
 TEST_F(NameDialogs, RenameChecks)
@@ -382,6 +457,12 @@ TEST_F(SiteDatumDialog, ChoosesAMethodOfAGroupOrRefusesWithoutGroups)
         site = NameDialogs::text(w, 2162);
         EXPECT_FALSE(w.GetDlgItem(2162)->IsWindowEnabled());
         EXPECT_TRUE(w.GetDlgItem(IDOK)->IsWindowEnabled());
+        // The "..." button tells what it opens when the mouse rests on it.
+        auto& dialog = static_cast<CSiteDatumDialog&>(w);
+        MSG move{w.GetDlgItem(2223)->GetSafeHwnd(), WM_MOUSEMOVE, 0, 0, 0, {3, 3}};
+        dialog.PreTranslateMessage(&move);
+        EXPECT_TRUE(dialog.m_toolTip.IsTipShown());
+        EXPECT_EQ(std::string(dialog.m_toolTip.GetShownText().GetString()), "View Datum Transformation Properties");
         static_cast<CDialog&>(w).PressEnter();
     });
     CSiteDatumDialog chooser(doc, u"Quarry");

@@ -2,6 +2,8 @@
 // carry refused rather than dropped.
 #include "geodesy/engine/geo_csib_holder.h"
 #include "geodesy/engine/geo_engine.h"
+#include "coordsys/records/RecordKeys.h"
+#include "coordsys/records/tDatumConversionRecord.h"
 #include "coordsys/records/tGeoSystemAssembler.h"
 #include "coordsys/records/tObliqueMercatorZoneRecord.h"
 #include "coordsys/records/tRecordsFromCSIB.h"
@@ -320,6 +322,45 @@ TEST_F(AssemblerTest, RecordsFromABlockReuseWhatTheDatabaseHolds)
     tCSIBSystem garbage(reinterpret_cast<const std::uint8_t*>("VRZ CSIB garbage"), 16);
     EXPECT_EQ(RecordFromCSIB(garbage, u"", db, kCSIBZone, true, key), kCSIBCannotOpen);
     EXPECT_EQ(bare.Count(), 1);
+}
+
+// Datums that change nothing on WGS-84 stand for the database's own WGS-84 record; a constant
+// separation answers with its key.
+TEST_F(AssemblerTest, NeutralDatumsOnWgs84AndConstantSeparations)
+{
+    for (tMiroskDatabaseRecord* r : {static_cast<tMiroskDatabaseRecord*>(wgs84), static_cast<tMiroskDatabaseRecord*>(noDatum),
+                                     static_cast<tMiroskDatabaseRecord*>(group)})
+        r->ExportName(vorna::ToNarrow(r->Name()));
+    tDatumCreationBlock b;
+    static_cast<tRecordCreationBlock&>(b) = userBlock("Neutral");
+    b.Ellipsoid = wgs84;
+    // (A multiple regression block needs its file in the data folder to be made.)
+    tSevenParameterRecord zeros(b, 0, tVector3(), tVector3(), 1.0);
+    tSevenParameterRecord shifted(b, 0, tVector3(0.5, 0, 0), tVector3(), 1.0);
+    const struct {
+        tDatumConversionRecord* datum;
+        bool standsForWgs84;
+    } cases[] = {{&zeros, true}, {&shifted, false}};
+    for (const auto& c : cases) {
+        std::unique_ptr<tCSIBSystem> csib = tGeoSystemAssembler(c.datum, nullptr, nullptr, kGeoNull, u"").MakeCSIB();
+        ASSERT_TRUE(csib) << c.standsForWgs84;
+        const std::int32_t count = db.Count();
+        tCharString key;
+        const std::int32_t rc = RecordFromCSIB(*csib, u"", db, kCSIBDatumTransformation, false, key);
+        // (A transformation of its own is merged by its names, which this block does not carry.)
+        EXPECT_EQ(rc == kCSIBDone && key == noDatum->Key(), c.standsForWgs84) << rc;
+        EXPECT_EQ(db.Count(), count) << "nothing added";
+    }
+
+    // A zone with a constant separation: kind 2 gives the separation's key and adds nothing.
+    tTransverseMercatorZoneRecord zone(zoneOn(noDatum, "UTM32N"), 0, 9 * kDeg, 0, 500000, 0.9996);
+    std::unique_ptr<tCSIBSystem> csib = tGeoSystemAssembler(&zone, nullptr, nullptr, 10.0, u"").MakeCSIB();
+    ASSERT_TRUE(csib);
+    const std::int32_t count = db.Count();
+    tCharString key;
+    ASSERT_EQ(RecordFromCSIB(*csib, u"", db, kCSIBGeoidModel, false, key), kCSIBDone);
+    EXPECT_EQ(key, ConstantSeparationKey(10.0));
+    EXPECT_EQ(db.Count(), count);
 }
 
 TEST_F(AssemblerTest, SitesMakeBlocksAndComeBackAsTheSameRecords)

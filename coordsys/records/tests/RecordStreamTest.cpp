@@ -290,6 +290,58 @@ TEST(RecordStreams, MercatorAndKrovakVersionRules)
     EXPECT_EQ(second, 0.2617993877991);
 }
 
+// The oblique Mercator flags change the grid coordinates a zone gives (rectified or not, the grid
+// origin at the equator or at the centre, the azimuth taken at the centre or at the equator): two
+// zones that differ in one of them are different systems, so a block is not merged into the other.
+// The oldest block version has no axis directions, and a projection shift grid needs 10.3.
+TEST(RecordStreams, ZonesFitTheBlockVersionsThatCanCarryThem)
+{
+    const auto zone = [](bool south, bool west, bool southAzimuth, const char16_t* grid) {
+        tZoneCreationBlock b = zoneBlock();
+        b.ShiftGridFile = grid;
+        b.AziParameters.IncreasesSouth(south);
+        b.AziParameters.IncreasesWest(west);
+        b.AziParameters.SouthAzimuth(southAzimuth);
+        return tTransverseMercatorZoneRecord(b, 0, 0.1, 0, 500000, 0.9996);
+    };
+    const struct {
+        const char* what;
+        tTransverseMercatorZoneRecord zone;
+        double version;
+        bool fits;
+    } cases[] = {
+        {"plain at 1.0", zone(false, false, false, u""), 1.0, true},
+        {"south azimuth alone at 1.0", zone(false, false, true, u""), 1.0, true},
+        {"increasing south at 1.0", zone(true, false, false, u""), 1.0, false},
+        {"increasing west at 1.0", zone(false, true, false, u""), 1.0, false},
+        {"increasing west at 1.1", zone(false, true, false, u""), 1.1, true},
+        {"shift grid at 10.2", zone(false, false, false, u"g.sgf"), 10.2, false},
+        {"shift grid at 10.3", zone(false, false, false, u"g.sgf"), 10.3, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.zone.IsCompatible(c.version), c.fits) << c.what;
+}
+
+TEST(RecordStreams, ObliqueMercatorFlagsMakeDifferentZones)
+{
+    const auto angle = [](std::int32_t atCentre, std::int32_t rectified, std::int32_t atEquator) {
+        return tObliqueMercatorAngleZoneRecord(zoneBlock(), 0.1, 0.2, atCentre, 0.5, 0, 0, 0.9999, rectified, atEquator);
+    };
+    const tObliqueMercatorAngleZoneRecord base = angle(0, 0, 1);
+    const struct {
+        const char* what;
+        tObliqueMercatorAngleZoneRecord other;
+        bool same;
+    } cases[] = {
+        {"itself", angle(0, 0, 1), true},
+        {"azimuth at the centre", angle(1, 0, 1), false},
+        {"rectified", angle(0, 1, 1), false},
+        {"origin at the centre", angle(0, 0, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(base.IsSame(c.other) != 0, c.same) << c.what;
+}
+
 TEST(RecordStreams, GridProjectionForms)
 {
     tGridProjectionZoneRecord pair;
