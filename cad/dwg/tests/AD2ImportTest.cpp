@@ -405,6 +405,41 @@ TEST_F(StyleImport, FindOrReserveFindsEqualStylesAndReleasesWhatItReserved)
     EXPECT_EQ(points->StyleFromSymbol("TREE", 255), -1);
 }
 
+// Colour by block with no insertion being expanded: lines take colour 0, points and texts 1. A
+// block name that cannot be a style name (an external reference's "DRAW|TREE") names the new
+// point style from a blank and a number; a second symbol of that kind takes the next number.
+TEST_F(StyleImport, ByBlockOutsideABlockAndSymbolNamesThatCannotBeStyleNames)
+{
+    tAD2ImportWriter writer(nullptr, nullptr, nullptr);
+    tAD2LayerCombination combination;
+    combination.colour = 4242;
+    tAD2AnyEntity any(dwg::kInsert);
+    const struct {
+        std::int16_t colour;
+        std::int32_t outside, expected;
+    } colours[] = {{0, 0, 0}, {0, 1, 1}, {256, 0, 4242}, {256, 1, 4242}};
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.colour);
+        any.SetColour(c.colour);
+        EXPECT_EQ(writer.StyleColour(combination, &any, c.outside), c.expected);
+    }
+    any.SetColour(7);
+    EXPECT_EQ(writer.StyleColour(combination, &any, 0), static_cast<std::int32_t>(tAutoCADColours::GetTolvarColour(7)));
+    any.Insert().xScale = -20;
+    std::vector<std::string> names;
+    for (const char* block : {"DRAW|TREE", "[MH]"}) {
+        tAD2Insert insert(any);
+        insert.SetBlockName(block);
+        const std::int32_t id = writer.MapPointStyle(combination, &insert);
+        ASSERT_GT(id, 0) << block;
+        const auto style = tDesktop::ThePointStyleLib()->Style(id);
+        ASSERT_TRUE(style) << block;
+        names.push_back(style->Name());
+        EXPECT_EQ(static_cast<tPointStyle&>(*style).symbol, block);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"  1", "  2"}));
+}
+
 // Records the layers the engine is asked to hide.
 class HiddenLayers : public KodrinNotificationTarget {
 public:
