@@ -321,6 +321,24 @@ TEST_F(SymbolImport, ASymbolInsertionIsOnePointWithItsAttributes)
     EXPECT_EQ(Sql(s.Database(), "SELECT Name FROM [Point Style] WHERE PointStyleID > 1"), std::vector<std::string>{"TREE 1"});
 }
 
+// The ends of a line have no entity of their own: they take the default point style, as points
+// made by hand do, while the symbol's point takes the style of its symbol.
+TEST_F(SymbolImport, PointsOfNoEntityOfTheirOwnTakeTheDefaultPointStyle)
+{
+    const tSurveyFieldTypeInfo pointStyle = TypeFlags(static_cast<tSurveyFieldTypes>(20));
+    const long before = pointStyle.DefaultLong();
+    pointStyle.DefaultLong(1);
+    const auto imported = Import(Fixture("symbol"));
+    pointStyle.DefaultLong(before);
+    ASSERT_EQ(imported, kImportDone) << s.shell.prompter.LastText();
+    const auto ends = Sql(s.Database(), "SELECT DISTINCT P.PointStyleID FROM Line JOIN Point P ON P.PointID IN "
+                                        "(Line.StartPointID, Line.EndPointID)");
+    EXPECT_EQ(ends, std::vector<std::string>{"1"});
+    const auto symbols = Sql(s.Database(), "SELECT S.Name FROM Point P JOIN [Point Style] S ON S.PointStyleID = P.PointStyleID "
+                                           "WHERE P.PointID NOT IN (SELECT StartPointID FROM Line UNION SELECT EndPointID FROM Line)");
+    EXPECT_EQ(symbols, std::vector<std::string>{"TREE 1"});
+}
+
 // ---- styles and layers ----------------------------------------------------------------------------
 
 class StyleImport : public DrawingImport {
