@@ -18,6 +18,10 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "cad/shell/tCADSubSystem.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -230,6 +234,31 @@ TEST_F(DrawingImport, CoordinatesAreTheUsersUnitsAndNullsStayNull)
     EXPECT_TRUE(IsNullDouble(importer.Prepare(p).z));
     importer.Abandon();
     tDisplaySettings::Global()->CoordinateUnits(luMeters);
+}
+
+// A project whose default plane projection has no origin yet: the first circle's centre is added
+// as a point before the circle's own point.
+TEST_F(DrawingImport, TheFirstCircleOfAProjectWithoutAnOriginAddsItsCentreFirst)
+{
+    KodrinClient* client = tCADSubSystem::TheClient();
+    ASSERT_NE(client, nullptr);
+    tTolvarGeoParameters plane = client->TheProjection()->GeoParameters();
+    plane.ProjectionID(21);
+    plane.ProjectionCentralLatitude(0.0);
+    plane.ProjectionCentralLongitude(0.0);
+    plane.ProjectionFalseNorthing(0.0);
+    plane.ProjectionFalseEasting(0.0);
+    plane.ProjectionScaleFactor(1.0);
+    tTolvarWorldTransformer t;
+    ASSERT_TRUE(t.Create(plane));
+    client->SetProjection(&t, -1, false);
+    ASSERT_EQ(client->TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), 1);
+    ASSERT_EQ(Import(Fixture("circle")), kImportDone) << s.shell.prompter.LastText();
+    const auto points = Sql(s.Database(), "SELECT printf('%.3f %.3f', Easting, Northing) FROM Point ORDER BY PointID");
+    EXPECT_EQ(points, (std::vector<std::string>{"100.000 200.000", "100.000 195.000"}));
+    const auto arcs = Sql(s.Database(), "SELECT printf('%.3f %.3f', P.Easting, P.Northing) FROM Arc JOIN Point P ON "
+                                        "P.PointID = Arc.StartPointID");
+    EXPECT_EQ(arcs, std::vector<std::string>{"100.000 195.000"});
 }
 
 TEST_F(DrawingImport, TextsAreCutAtAWholeCharacter)
