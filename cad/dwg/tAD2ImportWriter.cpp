@@ -157,7 +157,9 @@ long tAD2ImportWriter::WritePoint(double east, double north, double elevation, c
     coordinate.Northing = north;
     coordinate.Easting = east;
     coordinate.Elevation = elevation;
-    point.PointStyleID = combination ? MapPointStyle(*combination, entity) : 0;
+    // A point of no entity of its own (the ends of lines and arcs, a block's insertion point) takes
+    // the default point style.
+    point.PointStyleID = combination ? MapPointStyle(*combination, entity) : DefaultPointStyle();
     point.LayerID = layer;
     if (attributes) attributes->AttributeRowFill(point, &coordinate);
     Compute(point, coordinate);

@@ -297,7 +297,10 @@ void CSummListView::SwapRows(int a, int b)
         SetItemText(a, c, GetItemText(b, c));
         SetItemText(b, c, ta);
     }
-    // The warning bits go with the rows; the selection stays with the positions.
+    // The pictures and the warning bits go with the rows; the selection stays with the positions.
+    const int ia = GetItemImage(a), ib = GetItemImage(b);
+    SetItemImage(a, ib);
+    SetItemImage(b, ia);
     const UINT wa = GetItemState(a, kListWarningState), wb = GetItemState(b, kListWarningState);
     SetItemState(a, wb, kListWarningState);
     SetItemState(b, wa, kListWarningState);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -151,13 +152,12 @@ HGLOBAL GlyphDib(UINT id)
     const auto found = glyphs.find(id);
     if (found != glyphs.end()) return found->second;
     HGLOBAL block = nullptr;
+    // The bitmap resource loaded as a bitmap, then made the packed DIB the drawing draws.
     if (const std::string* file = CUiResources::FindBitmap(id)) {
         if (const std::optional<DibBlock> dib = ReadBmpFile(*file); dib && !dib->empty()) {
-            block = GlobalAlloc(GMEM_MOVEABLE, dib->size());
-            if (void* bytes = block ? GlobalLock(block) : nullptr) {
-                std::memcpy(bytes, dib->data(), dib->size());
-                GlobalUnlock(block);
-            }
+            std::unique_ptr<Bitmap> bits = DIBToBitmap(&*dib, nullptr);
+            CBitmap bitmap;
+            if (bits && bitmap.Attach(std::shared_ptr<Bitmap>(std::move(bits)))) block = BitmapToDib(&bitmap, 0, 0, nullptr);
         }
     }
     glyphs[id] = block;

@@ -18,6 +18,10 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "cad/shell/tCADSubSystem.h"
 #include "engine/records/tSurveyFieldTypes.h"
 #include "engine/settings/tAppConfig.h"
 #include "engine/settings/tProjCfg.h"
@@ -232,6 +236,31 @@ TEST_F(DrawingImport, CoordinatesAreTheUsersUnitsAndNullsStayNull)
     tDisplaySettings::Global()->CoordinateUnits(luMeters);
 }
 
+// A project whose default plane projection has no origin yet: the first circle's centre is added
+// as a point before the circle's own point.
+TEST_F(DrawingImport, TheFirstCircleOfAProjectWithoutAnOriginAddsItsCentreFirst)
+{
+    KodrinClient* client = tCADSubSystem::TheClient();
+    ASSERT_NE(client, nullptr);
+    tTolvarGeoParameters plane = client->TheProjection()->GeoParameters();
+    plane.ProjectionID(21);
+    plane.ProjectionCentralLatitude(0.0);
+    plane.ProjectionCentralLongitude(0.0);
+    plane.ProjectionFalseNorthing(0.0);
+    plane.ProjectionFalseEasting(0.0);
+    plane.ProjectionScaleFactor(1.0);
+    tTolvarWorldTransformer t;
+    ASSERT_TRUE(t.Create(plane));
+    client->SetProjection(&t, -1, false);
+    ASSERT_EQ(client->TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin(), 1);
+    ASSERT_EQ(Import(Fixture("circle")), kImportDone) << s.shell.prompter.LastText();
+    const auto points = Sql(s.Database(), "SELECT printf('%.3f %.3f', Easting, Northing) FROM Point ORDER BY PointID");
+    EXPECT_EQ(points, (std::vector<std::string>{"100.000 200.000", "100.000 195.000"}));
+    const auto arcs = Sql(s.Database(), "SELECT printf('%.3f %.3f', P.Easting, P.Northing) FROM Arc JOIN Point P ON "
+                                        "P.PointID = Arc.StartPointID");
+    EXPECT_EQ(arcs, std::vector<std::string>{"100.000 195.000"});
+}
+
 TEST_F(DrawingImport, TextsAreCutAtAWholeCharacter)
 {
     const std::string a254(254, 'a');
@@ -321,6 +350,24 @@ TEST_F(SymbolImport, ASymbolInsertionIsOnePointWithItsAttributes)
     EXPECT_EQ(Sql(s.Database(), "SELECT Name FROM [Point Style] WHERE PointStyleID > 1"), std::vector<std::string>{"TREE 1"});
 }
 
+// The ends of a line have no entity of their own: they take the default point style, as points
+// made by hand do, while the symbol's point takes the style of its symbol.
+TEST_F(SymbolImport, PointsOfNoEntityOfTheirOwnTakeTheDefaultPointStyle)
+{
+    const tSurveyFieldTypeInfo pointStyle = TypeFlags(static_cast<tSurveyFieldTypes>(20));
+    const long before = pointStyle.DefaultLong();
+    pointStyle.DefaultLong(1);
+    const auto imported = Import(Fixture("symbol"));
+    pointStyle.DefaultLong(before);
+    ASSERT_EQ(imported, kImportDone) << s.shell.prompter.LastText();
+    const auto ends = Sql(s.Database(), "SELECT DISTINCT P.PointStyleID FROM Line JOIN Point P ON P.PointID IN "
+                                        "(Line.StartPointID, Line.EndPointID)");
+    EXPECT_EQ(ends, std::vector<std::string>{"1"});
+    const auto symbols = Sql(s.Database(), "SELECT S.Name FROM Point P JOIN [Point Style] S ON S.PointStyleID = P.PointStyleID "
+                                           "WHERE P.PointID NOT IN (SELECT StartPointID FROM Line UNION SELECT EndPointID FROM Line)");
+    EXPECT_EQ(symbols, std::vector<std::string>{"TREE 1"});
+}
+
 // ---- styles and layers ----------------------------------------------------------------------------
 
 class StyleImport : public DrawingImport {
@@ -403,6 +450,41 @@ TEST_F(StyleImport, FindOrReserveFindsEqualStylesAndReleasesWhatItReserved)
     EXPECT_EQ(points->StyleFromSymbol("MH", 0xFF0000), blue.ID());
     EXPECT_EQ(points->StyleFromSymbol("MH", 7), red.ID());
     EXPECT_EQ(points->StyleFromSymbol("TREE", 255), -1);
+}
+
+// Colour by block with no insertion being expanded: lines take colour 0, points and texts 1. A
+// block name that cannot be a style name (an external reference's "DRAW|TREE") names the new
+// point style from a blank and a number; a second symbol of that kind takes the next number.
+TEST_F(StyleImport, ByBlockOutsideABlockAndSymbolNamesThatCannotBeStyleNames)
+{
+    tAD2ImportWriter writer(nullptr, nullptr, nullptr);
+    tAD2LayerCombination combination;
+    combination.colour = 4242;
+    tAD2AnyEntity any(dwg::kInsert);
+    const struct {
+        std::int16_t colour;
+        std::int32_t outside, expected;
+    } colours[] = {{0, 0, 0}, {0, 1, 1}, {256, 0, 4242}, {256, 1, 4242}};
+    for (const auto& c : colours) {
+        SCOPED_TRACE(c.colour);
+        any.SetColour(c.colour);
+        EXPECT_EQ(writer.StyleColour(combination, &any, c.outside), c.expected);
+    }
+    any.SetColour(7);
+    EXPECT_EQ(writer.StyleColour(combination, &any, 0), static_cast<std::int32_t>(tAutoCADColours::GetTolvarColour(7)));
+    any.Insert().xScale = -20;
+    std::vector<std::string> names;
+    for (const char* block : {"DRAW|TREE", "[MH]"}) {
+        tAD2Insert insert(any);
+        insert.SetBlockName(block);
+        const std::int32_t id = writer.MapPointStyle(combination, &insert);
+        ASSERT_GT(id, 0) << block;
+        const auto style = tDesktop::ThePointStyleLib()->Style(id);
+        ASSERT_TRUE(style) << block;
+        names.push_back(style->Name());
+        EXPECT_EQ(static_cast<tPointStyle&>(*style).symbol, block);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"  1", "  2"}));
 }
 
 // Records the layers the engine is asked to hide.

@@ -739,4 +739,26 @@ TEST_F(FeatureCodeNames, UnchangedLibraryTemplateWritesNothing)
     EXPECT_EQ(Logged(), "");
 }
 
+
+// The run's errors: a join-to point and a coordination text follow the record's line; a template
+// found nowhere does not. Each failed statement leaves the next to run.
+TEST_F(FeatureCodeNames, FailedStatementsAreLoggedAndTheRunGoesOn)
+{
+    Load("procedure E\nbegin\nJoinTo(NOWHERE)\nAnnotate(this, No such labels)\nDistances(Q5)\n"
+         "Message(still running)\nend\n");
+    tTableQuery query;
+    const long point = query.PointTableID();
+    std::unique_ptr<tSurveyPacket> packet(query.Definition(point)->Generate());
+    tFCRecord record(point, packet.get());
+    tFCProcedureRecords records(static_cast<std::int32_t>(point), *packet);
+    tFCArgumentValues captures;
+    P("E").Program().Run(P("E"), record, records, captures, nullptr);
+    const auto text = [](unsigned id, const char* a, const char* b = "") {
+        return "Feature Code: " + std::string(Format(FCText(id), a, b)) + "\n";
+    };
+    const std::string recordLine = text(668, query.TableCaption(point).GetString(), "<null>");
+    EXPECT_EQ(Logged(), recordLine + text(638, "E", "NOWHERE") + text(639, "E", "No such labels") + recordLine +
+                            text(641, "E", "Q5") + "Feature Code: still running\n");
+}
+
 } // namespace

@@ -222,11 +222,12 @@ TEST_F(SummList, EachColumnSortsAsPythonSortsItsKeys)
     // By station the texts sort, the roving segment's included (no row has an empty text).
     view->SortRows(0);
     EXPECT_EQ(Column(0), (std::vector<std::string>{"A1", "B7", "K10", "K2", "K2", "Roving Segment"}));
-    // The texts moved with their rows.
+    // The texts and the pictures moved with their rows.
     for (int r = 0; r < view->GetItemCount(); ++r) {
         char height[16];
         std::snprintf(height, sizeof height, "%7.4f", view->OccupationAt(r)->m_pOcc->GetAntInfo()->GetAntHeight(1));
         EXPECT_EQ(std::string(view->GetItemText(r, 3)), height);
+        EXPECT_EQ(view->GetItemImage(r), view->OccupationAt(r)->m_pStation ? 0 : 2) << r;
     }
 }
 

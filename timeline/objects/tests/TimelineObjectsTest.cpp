@@ -516,6 +516,43 @@ TEST_F(TimelineObjects, AnAntennaSetUpGoesToTheLaterOccupationsOrToAllOfTheFile)
     EXPECT_DOUBLE_EQ(occs[0]->antenna_.setup_.antennaHeight, 1.84);
 }
 
+// A span joins a selection window when it starts inside it (the stop excluded), stops inside
+// it (the start excluded) or covers it; touching it at either edge is not enough.
+TEST_F(TimelineObjects, ASpanJoinsASelectionWindowItOverlaps)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1800, 1, 11, 21, 31}}, 0, {5}));
+    Build();
+    Cvsurvobj* survey = SurveyOf(0);
+    ASSERT_FALSE(survey->m_svRows.IsEmpty());
+    auto* svRow = static_cast<Cvsvrowobj*>(survey->m_svRows.GetHead());
+    ASSERT_FALSE(svRow->m_spans.IsEmpty());
+    auto* span = static_cast<Cvgpsobj*>(svRow->m_spans.GetHead());
+    const double a = span->m_pGps->GetStartTime(1), b = span->m_pGps->GetStopTime(1);
+    ASSERT_LT(a + 2, b);
+    const struct {
+        const char* what;
+        double from, to;
+        short answer;
+    } cases[] = {
+        {"starts at the window's stop", a - 60, a, 1},
+        {"stops at the window's start", b, b + 60, 1},
+        {"starts inside", a - 60, a + 1, 0},
+        {"stops inside", b - 1, b + 60, 0},
+        {"inside", a - 60, b + 60, 0},
+        {"covers", a + 1, b - 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Cvspanselobj selection(&doc, survey, CTimePlus(c.from), CTimePlus(c.to));
+        EXPECT_EQ(selection.AddSpan(span, nullptr, nullptr), c.answer);
+        if (c.answer == 0) {
+            EXPECT_EQ(selection.AddSpan(span, nullptr, nullptr), 2) << "listed once";
+            EXPECT_EQ(selection.m_rcExtent.top, span->m_rcExtent.top);
+            EXPECT_EQ(selection.m_rcExtent.bottom, span->m_rcExtent.bottom);
+        }
+    }
+}
+
 TEST_F(TimelineObjects, DeletedExcludedAndRemovedStates)
 {
     group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 1));

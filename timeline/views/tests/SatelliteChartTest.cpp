@@ -12,6 +12,8 @@
 #include "testing/TempDir.h"
 #include "timeline/views/CSatelliteSeries.h"
 #include "timeline/views/SatelliteChart.h"
+#include "components/ulvanta/project/CTimePlus.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 
@@ -185,6 +187,23 @@ TEST_F(SatelliteChartTest, TimeLabelsEvery900SecondsDoubledToEightAtMost)
     EXPECT_STREQ(XrtNthValueLabel(h, 0, 0).text, first);
     EXPECT_EQ(std::fmod(518400 + XrtNthValueLabel(h, 0, 0).value, 900), 0);
     EXPECT_EQ(XrtGetValue(h, XRT_X_ANNOTATION), 2);
+    // Times of day on the UTC scale (GPS is 13 s ahead in 2005): the 00:15:00 GPS label reads
+    // 00:14:47. Any other format leaves the labels to the chart's clock, based on the reference
+    // time on the UTC scale.
+    tDisplaySettings settings;
+    tDisplaySettings* before = tDisplaySettings::Global(&settings);
+    settings.GPSTimeFormat(2);
+    view->SetTimeAxis();
+    const std::string timeOfDay = XrtNthValueLabel(h, 0, 0).text;
+    const std::intptr_t dayAnnotation = XrtGetValue(h, XRT_X_ANNOTATION);
+    settings.GPSTimeFormat(1);
+    view->SetTimeAxis();
+    tDisplaySettings::Global(before);
+    EXPECT_EQ(timeOfDay, "00:14:47");
+    EXPECT_EQ(dayAnnotation, 2);
+    EXPECT_EQ(XrtGetValue(h, XRT_X_ANNOTATION), 3);
+    EXPECT_EQ(XrtGetValue(h, XRT_TIME_BASE),
+              static_cast<std::intptr_t>(CTimePlus(series->m_nReferenceTime).GetGPSTime()) - 13);
 }
 
 TEST_F(SatelliteChartTest, TheExportAndThePrintOfAChartWindow)

@@ -382,6 +382,35 @@ TEST(TimelineDib, DrawingWithoutADibFillsTheRectangle)
     EXPECT_EQ(BitmapToDib(nullptr, 0, 0, nullptr), nullptr);
 }
 
+// A glyph of the resource library is loaded as a bitmap and made a DIB of it: drawn, it shows
+// the file's pixels.
+TEST(TimelineDib, AGlyphIsTheResourceBitmapMadeADib)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    const std::string* file = CUiResources::FindBitmap(31162);
+    ASSERT_NE(file, nullptr);
+    const std::optional<DibBlock> bmp = ReadBmpFile(*file);
+    ASSERT_TRUE(bmp);
+    const std::unique_ptr<Bitmap> expected = DIBToBitmap(&*bmp, nullptr);
+    ASSERT_TRUE(expected);
+    HGLOBAL glyph = GlyphDib(31162);
+    ASSERT_NE(glyph, nullptr);
+    EXPECT_EQ(GlyphDib(31162), glyph) << "made once";
+    const int w = expected->width, h = expected->height;
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    CBitmap target;
+    ASSERT_TRUE(target.CreateCompatibleBitmap(&dc, w, h));
+    CBitmap* old = dc.SelectObject(&target);
+    EXPECT_NE(DrawDib(&dc, 0, 0, w, h, glyph, 0, 0, w, h, SRCCOPY), 0);
+    dc.SelectObject(old);
+    const auto bits = target.GetBits();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(bits->Pixel(x, y) & 0xFFFFFF, expected->Pixel(x, y) & 0xFFFFFF) << x << "," << y;
+}
+
 // BMP files of 1, 4, 8 and 24 bits made by ImageMagick: the DIB of a bitmap of that depth has
 // the file's header fields (read with Python's struct), the same colours at every pixel, and
 // ImageMagick reads it back with the same size and depth.
