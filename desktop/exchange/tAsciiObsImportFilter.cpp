@@ -166,6 +166,22 @@ int tAsciiObsImportFilter::BeginImport(tSelectionSet* importSet)
 {
     fields_.SetSeparator(0);
     fields_.SetMissingValue(tString());
+    // Each file states its own units, source, set-ups and corrections: what the file before it in
+    // the same import said must not carry over (a second file in metres read in the first one's
+    // feet, or dropped whole after a file of the older source).
+    fields_.SetCoordinateUnits(0);
+    fields_.SetHeightUnits(0);
+    fields_.SetDistanceUnits(0);
+    fields_.SetAngularUnits(1);
+    fields_.SetPressureUnits(2);
+    fields_.SetTemperatureUnits(0);
+    olderSource_ = 0;
+    setups_.clear();
+    atmospheric_ = 0;
+    pressure_ = 0;
+    temperature_ = 0;
+    curvature_ = 0;
+    refraction_ = 0.2;
     if (const tZoneOrientation* orientation = asciiobs::Orientation())
         fields_.SetOrientationCode(orientation->FirstCode());
     writer_ = std::make_unique<tImportWriter>(1, importSet);

@@ -4,6 +4,7 @@
 #include "framework/plan/tPlanView.h"
 #include "desktop/plot/tPlotTexts.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/db/Kodrin.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/base/tTime.h"
@@ -395,4 +396,6 @@ void tPlotSettings::EndProgress()
         progress_->KillProgress();
         progress_.reset();
     }
+    // What the drawing wrote to the status line goes with the plot.
+    Kodrin::ResetStatusBarMessage();
 }

@@ -212,6 +212,10 @@ void tPlotSetup::OnBrowsePlanform()
 {
     const tString filter = plot_texts::Text(plot_setup::kFilterName) + plot_texts::Text(plot_setup::kFilterAll) + "|";
     CFileDialog dialog(TRUE, "frm", nullptr, OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST, filter, this);
+    // The planforms live in the system folder: the dialog starts there (the chooser of this system
+    // takes its start folder from the request, not from the process's current folder).
+    dialog.m_choice.initialFolder = tOSDirectory::System().GetString();
+    dialog.m_choice.title = plot_texts::Text(plot_setup::kBrowseTitle).GetString();
     if (dialog.DoModal() == IDOK) {
         planformText_ = tPlanformFile::StoredName(tString(dialog.GetPathName().GetString()));
         UpdateData(FALSE);

@@ -21,6 +21,7 @@
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tSettingsSaver.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "framework/app/tPanel.h"
@@ -450,9 +451,12 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
     LoadSelectionSetList();
     LoadViewMemories();
     docStatus(project_texts::kOpenedStatus);
-    if (IDispatch* link = docLiveRoadLink()) {
-        if (!IOlePellam::Execute(link, projectFolder_.GetString()))
-            AfxMessageBox(project_texts::Text(project_texts::kRoadLinkRefusesProject), MB_OK);
+    {
+        win::WaitCursorScope wait;
+        if (IDispatch* link = docLiveRoadLink()) {
+            if (!IOlePellam::Execute(link, projectFolder_.GetString()))
+                AfxMessageBox(project_texts::Text(project_texts::kRoadLinkRefusesProject), MB_OK);
+        }
     }
     tDesktop::StatusText(tString());
     tSelectionSet none;
@@ -522,14 +526,17 @@ void tTolvarDoc::OnCloseDocument()
         }
         Recompute::tRecomputeSettings::Destruct();
         docStatus(project_texts::kClosingStatus);
+        win::beginWaitCursor();
         if (IDispatch* link = docLiveRoadLink()) {
             tDesktop::StatusText(tString());
             if (!IOlePellam::CloseProject(link)) {
+                win::endWaitCursor();
                 AfxMessageBox(project_texts::Text(project_texts::kRoadLinkRefusesClose), MB_OK);
                 tDesktop::StatusText(tString());
                 return;
             }
         }
+        win::endWaitCursor();
         tDesktop::StatusText(tString());
         if (!CanCloseFrame(nullptr)) {
             tSettingsSaver::Shutdown();

@@ -57,6 +57,14 @@ bool QualityOf(long vectorID, tVectorQualityTbl& row)
     return found;
 }
 
+// The vector the pair itself names (0 for none): the statistics are those of the pair's own
+// vector, never of one the sheet stands in with for a pair that names none.
+long PairVector(long pairID)
+{
+    tPointObsPairTbl pair{};
+    return ReadRow(ttPointObsPair, pairID, pair) ? pair.VectorID : 0;
+}
+
 // The dilution figure shown: the second when it is known, else the first.
 void Dilution(const tVectorQualityTbl& quality, double& figure, bool& secondMissing)
 {
@@ -99,8 +107,7 @@ int tBaselineObservationStatisticsInset::ReloadData()
     m_dilution = kNull;
     m_length = kNull;
     m_secondMissing = true;
-    // The vector the baseline shows (its own or the one standing in for it).
-    const long vectorID = ActiveVectorOfPair(RecordHandle().recordID);
+    const long vectorID = PairVector(RecordHandle().recordID);
     m_vector = tVectorTbl{};
     if (ReadRow(ttVector, vectorID, m_vector)) {
         if (m_vector.SolutionID != 0 && !ReadRow(ttSolution, m_vector.SolutionID, m_solution)) m_solution = tSolutionTbl{};
@@ -152,7 +159,7 @@ tRTKBaselineObservationStatisticsInset::~tRTKBaselineObservationStatisticsInset(
 int tRTKBaselineObservationStatisticsInset::ReloadData()
 {
     using namespace baseline_statistics;
-    const long vectorID = ActiveVectorOfPair(RecordHandle().recordID);
+    const long vectorID = PairVector(RecordHandle().recordID);
     m_vector = tVectorTbl{};
     bool found = false;
     if (vectorID != 0) {

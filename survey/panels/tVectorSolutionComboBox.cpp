@@ -67,9 +67,11 @@ void tVectorSolutionComboBox::LoadVectors(long pairID)
         const int at = AddString(text.GetString());
         if (at >= 0) SetItemData(at, static_cast<DWORD_PTR>(vector));
     }
-    // The vector the baseline shows: its own, or for a pair of status 2 that names none, the
-    // lowest-numbered one that stands in for it.
-    const long shown = tSurveyDataInsetSheet::VectorOfPair(pairID);
+    // The pair's chosen vector. A pair that names none (one of status 2 shows a stand-in) has no
+    // entry selected, so that choosing any of them, the stand-in too, stores it as the pair's.
+    tTableQuery* query = client ? client->TableQuery() : nullptr;
+    const auto* pair = query ? static_cast<const tPointObsPairTbl*>(query->RowData(ttPointObsPair, pairID)) : nullptr;
+    const long shown = pair ? pair->VectorID : 0;
     SetCurSel(-1);
     for (int i = 0; shown != 0 && i < GetCount(); ++i)
         if (static_cast<long>(GetItemData(i)) == shown) {

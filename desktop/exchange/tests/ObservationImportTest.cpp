@@ -113,6 +113,10 @@ struct ImportFixture {
     tImportResult Import(const std::string& path, tImportReporter& reporter)
     {
         tAsciiObsImportFilter filter;
+        return Import(filter, path, reporter);
+    }
+    tImportResult Import(tAsciiObsImportFilter& filter, const std::string& path, tImportReporter& reporter)
+    {
         tString file(path.c_str());
         tFileImportFilterOptions options;
         return filter.ImportFile(0, file, 0, options, nullptr, &reporter, &made);
@@ -178,6 +182,32 @@ TEST(ObservationImport, EveryRecordKindWithUnitsAndCorrections)
         << "the atmospheric correction applies after its record";
     EXPECT_NE(Sql(db, "SELECT ROUND(VerticalAngle, 9) FROM [Terrestrial Observation] ORDER BY Distance DESC LIMIT 1"),
               Sql(db, "SELECT ROUND(97 * " + std::to_string(kPi) + " / 200, 9)"));
+}
+
+// One filter imports the files of one run in turn: each file starts from the defaults, whatever
+// the file before it set.
+TEST(ObservationImport, EachFileOfARunStartsFromTheDefaults)
+{
+    ImportFixture o;
+    tAsciiObsImportFilter filter;
+    tImportReporter reporter;
+    const std::string older = o.shell.dir.file("older.obs"), plain = o.shell.dir.file("plain.obs");
+    std::ofstream(older, std::ios::binary) << "Source=Corvane Halvorn, Version 2.6\r\nSeparator=,\r\nCoordinateUnits=International Feet\r\n"
+                                              "ElevationHeightUnits=International Feet\r\nDistanceUnits=International Feet\r\n"
+                                              "AngularUnits=Grads\r\nTerrCorrn=1,0,1,900,40,1,0.5\r\n"
+                                              "GridCoord=1,0,OLD,1000,2000,50,,A,A,A,E\r\n";
+    std::ofstream(plain, std::ios::binary) << "Separator=,\r\nStation=1,0,NEW,,,,100,200,10\r\n"
+                                              "TerrObs=1,0,NEW,,T1,90,,90,,100,,,1.5,1.5,,,K1,E\r\n";
+    ASSERT_EQ(o.Import(filter, older, reporter), 0) << reporter.Text();
+    EXPECT_EQ(filter.OlderSource(), 1);
+    ASSERT_EQ(o.Import(filter, plain, reporter), 0) << reporter.Text();
+    EXPECT_EQ(filter.OlderSource(), 0);
+    // Read in metres and degrees, not as the first file's feet and grads; the older source's
+    // ignoring of Station lines and its corrections are gone too.
+    EXPECT_EQ(Sql(o.db, "SELECT ROUND(Northing, 6), ROUND(Easting, 6), ROUND(Elevation, 6) FROM Point WHERE Name = 'NEW'"),
+              "100.0|200.0|10.0");
+    // (The database keeps angles in degrees.)
+    EXPECT_EQ(Sql(o.db, "SELECT ROUND(Distance, 9), ROUND(VerticalAngle, 9) FROM [Terrestrial Observation]"), "100.0|90.0");
 }
 
 TEST(ObservationImport, FailingLinesEndTheImportWithTheirLineNumber)

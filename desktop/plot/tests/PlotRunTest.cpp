@@ -4,6 +4,8 @@
 #include "framework/app/tProgressBar.h"
 #include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tPlanView.h"
+#include "desktop/shell/tMainFrame.h"
+#include "desktop/shell/tStatusBar.h"
 #include "desktop/plot/tPlotCommands.h"
 #include "desktop/plot/tPlotSettings.h"
 #include "desktop/project/tDocumentCommands.h"
@@ -156,9 +158,13 @@ TEST_F(PlotRunTest, PlotsThePlanInsideThePlanform)
     chooser.AnswerPrint(print);  // the default printer, asked without showing a dialog
     chooser.AnswerPrint(print);  // the print dialog
     ASSERT_TRUE(tDocumentDialogs::Current().plot);
+    // A text on the status line while the plan is drawn goes with the plot.
+    shell.Frame()->StatusBar()->SetPaneText(0, "Drawing the plan");
     tDocumentDialogs::Current().plot();
     tDocumentDialogs::Reset();
     ASSERT_TRUE(fs::exists(output)) << shell.prompter.Prompts().size();
+    EXPECT_EQ(std::string(shell.Frame()->StatusBar()->GetPaneText(0).GetString()),
+              std::string(shell.Frame()->StatusBar()->IdleMessage().GetString()));
 
     const std::string info = Command("pdfinfo '" + output + "'");
     EXPECT_NE(info.find("595.276 x 841.89 pts (A4)"), std::string::npos) << info;

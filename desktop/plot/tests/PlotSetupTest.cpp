@@ -16,6 +16,7 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/mfc/Controls.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/win/Printers.h"
 #include "platform/win/WinUser.h"
 
@@ -131,6 +132,38 @@ TEST_F(PlotSetupTest, TheOutlineFollowsThePlanformAndTheValues)
     ASSERT_TRUE(tProjCfg::Get("Plotting", "Scale", stored));
     EXPECT_EQ(stored, 1000);
     tTMPlotRegion::KickViewRedraw() = nullptr;
+}
+
+// Browsing starts in the system folder, where the planforms are; one chosen there shows by its
+// bare name, one from elsewhere by its full path, and either gives its outline.
+TEST_F(PlotSetupTest, BrowsingStartsAmongThePlanformsAndNamesTheChoice)
+{
+    tPlotSetup d;
+    ASSERT_TRUE(d.Create(tPlotSetup::IDD));
+    const std::string system = tOSDirectory::System().GetString();
+    const std::string elsewhere = shell.dir.file("elsewhere.frm");
+    fs::copy_file(system + "/small.frm", elsewhere);
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    chooser.AnswerFile({CString((system + "/small.frm").c_str())});
+    chooser.AnswerFile({CString(elsewhere.c_str())});
+    chooser.Cancel();
+    d.OnBrowsePlanform();
+    EXPECT_EQ(Shown(d, tPlotSetup::kPlanform), "small.frm");
+    EXPECT_EQ(d.Region()->Polylines().counts, (std::vector<std::int32_t>{5}));
+    d.OnBrowsePlanform();
+    EXPECT_EQ(Shown(d, tPlotSetup::kPlanform), elsewhere);
+    EXPECT_EQ(d.Region()->Polylines().counts, (std::vector<std::int32_t>{5}));
+    d.OnBrowsePlanform();   // cancelled: the name stays
+    EXPECT_EQ(Shown(d, tPlotSetup::kPlanform), elsewhere);
+    ASSERT_EQ(chooser.FileChoices().size(), 3u);
+    for (const CFileChoice& asked : chooser.FileChoices()) {
+        EXPECT_EQ(std::string(asked.initialFolder.GetString()), system);
+        EXPECT_EQ(std::string(asked.title.GetString()), "Choose a Planform");
+        EXPECT_EQ(std::string(asked.defaultExt.GetString()), "frm");
+    }
+    EXPECT_EQ(chooser.Remaining(), 0);
+    d.OnCancel();
 }
 
 TEST_F(PlotSetupTest, OkStoresTheSettingsAndTheDrawingScaleFollows)

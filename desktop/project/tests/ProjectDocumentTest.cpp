@@ -500,6 +500,26 @@ TEST(ProjectOpen, UnusableFolderNamesTheFile)
     EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
 }
 
+// Opening and closing a project show the wait cursor while the road link is told, and leave none
+// behind.
+TEST(ProjectOpen, OpenAndCloseShowTheWaitCursorAndLeaveNone)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Cursor");
+    MakeProject(project);
+    std::vector<bool> cursor;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool shown) { cursor.push_back(shown); });
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false})) << "opening";
+    cursor.clear();
+    shell.app->CloseProject();
+    win::setWaitCursorObserver(before);
+    EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false})) << "closing";
+    EXPECT_EQ(win::waitCursorCount(), 0);
+}
+
 TEST(DocumentCommands, UndoTextsAndSelectionSetMenu)
 {
     Shell shell;

@@ -319,9 +319,9 @@ TEST_F(BaselineInsetsTest, StateAndFlagAreWrittenApartAndOnlyTheStateAsksForARec
     EXPECT_EQ(PairRow(pair), "0|1|-1|" + id);
 }
 
-// A pair that names no vector but has status 2 shows its lowest-numbered vector in the statistics
-// and baseline insets; its summary speaks of the chosen vector, of which it has none.
-TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInEveryInset)
+// A pair that names no vector but has status 2 shows its lowest-numbered vector in the baseline
+// inset; its summary and its statistics speak of the pair's own vector, of which it has none.
+TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInTheBaselineInsetOnly)
 {
     const long pair = Pair(0, 2);
     const long low = Vector(pair, 1, 3, Solution(8.5, 1.25, 0.006), 6, 8, 0);
@@ -345,24 +345,41 @@ TEST_F(BaselineInsetsTest, APairOfStatusTwoShowsItsLowestVectorInEveryInset)
     // Its flag stays greyed all the same: only a pair of status and class 0 takes it.
     EXPECT_FALSE(summary.Enabled(1844));
 
+    // Empty statistics, processed and real-time kinematic alike: the pair's VectorID is 0.
     Shown statistics(new tBaselineObservationStatisticsInset(tRecordHandle(ttPointObsPair, pair)));
     auto& st = static_cast<tBaselineObservationStatisticsInset&>(*statistics.inset);
-    EXPECT_EQ(st.Vector().VectorID, low);
-    EXPECT_DOUBLE_EQ(st.Solution().Ratio, 8.5);
-    EXPECT_DOUBLE_EQ(st.Length(), 10.0);
-    EXPECT_DOUBLE_EQ(st.Dilution(), 2.5);
-    EXPECT_EQ(statistics.Text(1650), std::string(tConvert::Length(10.0).GetString()));
+    EXPECT_EQ(st.Vector().VectorID, 0);
+    EXPECT_EQ(st.Solution().SolutionID, 0);
+    EXPECT_EQ(st.Length(), 1e308);
+    EXPECT_EQ(st.Dilution(), 1e308);
+    EXPECT_EQ(statistics.Text(1650), "");
+    EXPECT_EQ(statistics.Text(1863), "");
+    EXPECT_EQ(statistics.Text(7595), std::string(LoadStr(2216)));
+    // The kinematic inset writes its empty values as the null text of the display settings.
+    Shown rtk(new tRTKBaselineObservationStatisticsInset(tRecordHandle(ttPointObsPair, pair)));
+    const std::string nullText = tDisplaySettings::Global()->NullString().GetString();
+    EXPECT_EQ(rtk.Text(1342), nullText);
+    EXPECT_EQ(rtk.Text(1300), nullText);
+    EXPECT_EQ(rtk.Text(1299), nullText);
 
     Shown vector(new tBaselineInset(tRecordHandle(ttPointObsPair, pair)));
     auto& b = static_cast<tBaselineInset&>(*vector.inset);
     EXPECT_EQ(b.ActiveVector(), tRecordHandle(ttVector, low));
     ASSERT_EQ(b.Solutions().GetCount(), 2);
-    ASSERT_GE(b.Solutions().GetCurSel(), 0) << "the list selects the vector shown";
-    EXPECT_EQ(static_cast<long>(b.Solutions().GetItemData(b.Solutions().GetCurSel())), low);
+    EXPECT_EQ(b.Solutions().GetCurSel(), -1) << "the pair has chosen no vector";
     EXPECT_DOUBLE_EQ(b.Group().neu[0], static_cast<double>(low));
     for (long v : converted) EXPECT_EQ(v, low);
     // Nothing stored changed.
     EXPECT_EQ(PairRow(pair), "2|0|-1|0");
+    // Choosing the stand-in makes it the pair's vector, and the list then selects it.
+    int lowAt = -1;
+    for (int i = 0; i < b.Solutions().GetCount(); ++i)
+        if (static_cast<long>(b.Solutions().GetItemData(i)) == low) lowAt = i;
+    ASSERT_GE(lowAt, 0);
+    b.Solutions().UserSelect(lowAt);
+    EXPECT_EQ(PairRow(pair), "2|0|-1|" + std::to_string(low));
+    b.Solutions().LoadVectors(pair);
+    EXPECT_EQ(b.Solutions().GetCurSel(), lowAt);
 }
 
 TEST_F(BaselineInsetsTest, ChoosingASolutionStoresItAndDeletingTheOthersIsOneStep)
