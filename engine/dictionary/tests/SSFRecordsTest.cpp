@@ -316,4 +316,41 @@ TEST(SSFRecords, TimeConversions)
     }
 }
 
+// The setters of the writing interface put each value at its own offset and leave the rest.
+TEST(SSFRecords, SettersPlaceTheirFields)
+{
+    tSSFHeaderRecord header;
+    header.SetValue134(0x12345);
+    EXPECT_EQ(ssf::I32(header.image.data(), 134), 0x12345);
+    EXPECT_EQ(ssf::U16(header.image.data(), 94), 0x2345);
+    header.SetValue134(-1);
+    EXPECT_EQ(ssf::I32(header.image.data(), 134), -1);
+    EXPECT_EQ(ssf::U16(header.image.data(), 94), 0x2345);
+
+    tDDFormatRecord format;
+    ssf::SetU16(format.image.data(), 6, 0x8002);
+    format.SetWordAt6Bit1(true);
+    format.SetWordAt6Bit4(true);
+    EXPECT_EQ(ssf::U16(format.image.data(), 6), 0x8007);
+    format.SetWordAt6Bit1(false);
+    EXPECT_EQ(ssf::U16(format.image.data(), 6), 0x8006);
+
+    // Codes come from the first four characters of a text; a shorter one leaves zero bytes.
+    TempDir dir;
+    tStringDataRecord text(CString("ABCDE"), 2.5, CString("abc"));
+    EXPECT_EQ(text.GetCode(), CString("ABCD"));
+    text.SetValue(-0.75);
+    tStringDataRecord back;
+    ASSERT_EQ(ReadBlock(dir, back, Written(dir, text), text.GetLength()), 0u);
+    EXPECT_EQ(back.GetCode(), CString("ABCD"));
+    EXPECT_EQ(back.GetValue(), -0.75);
+    EXPECT_TRUE(back.IsValid());
+    back.SetCode(CString("AB"));
+    EXPECT_FALSE(back.IsValid());
+
+    tDDDataRecord entry;
+    entry.SetCode(CString("TREE"));
+    EXPECT_EQ(entry.GetCode(), CString("TREE"));
+}
+
 }  // namespace
