@@ -353,4 +353,32 @@ TEST(SSFRecords, SettersPlaceTheirFields)
     EXPECT_EQ(entry.GetCode(), CString("TREE"));
 }
 
+// Receiver kinds built from their fields: kind 22 goes back into the block it was built from
+// (reals narrowed to float32), and kind 57's embedded block decides its validity.
+TEST(SSFRecords, ReceiverKindsBuiltFromFields)
+{
+    const double reals[9] = {1.5, -2.25, 3, 4, 5, 6, 7, 8, 0.1};
+    const short words[3] = {-1, 7, -300};
+    const tSSFKind22Record kind22(9.5, reals, words);
+    EXPECT_EQ(ssf::F32(kind22.image.data(), 0), 9.5f);
+    double realsBack[9];
+    short wordsBack[3];
+    kind22.ToBlock(realsBack, wordsBack);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(realsBack[i], static_cast<double>(static_cast<float>(reals[i])));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(wordsBack[i], words[i]);
+    EXPECT_TRUE(kind22.IsValid());
+
+    tSSFKind57Record kind57;
+    kind57.SetEmbedded(0.25f, -1.5f, 12.0f, 0.125, -2);
+    EXPECT_EQ(ssf::F32(kind57.image.data(), 4), 0.25f);
+    EXPECT_EQ(ssf::F32(kind57.image.data(), 16), 0.125f);
+    EXPECT_EQ(ssf::I16(kind57.image.data(), 20), -2);
+    const tLLAPosDeltaFRecord embedded = kind57.Embedded();
+    EXPECT_EQ(ssf::F32(embedded.image.data(), 8), 12.0f);
+    EXPECT_TRUE(kind57.IsValid());
+    // A negative fourth value is out of the embedded kind's range, and so the outer record is invalid.
+    kind57.SetEmbedded(0.25f, -1.5f, 12.0f, -0.5, 0);
+    EXPECT_FALSE(kind57.IsValid());
+}
+
 }  // namespace
