@@ -106,6 +106,13 @@ struct tClipPoint {
     std::uint8_t outcode;
 };
 
+// What a port's context points to: a code saying whose port it is and the pointer of the plan
+// view's own port.
+struct tPortContext {
+    std::int32_t code = 0;
+    void* pointer = nullptr;
+};
+
 class t3DGraphicPort {
 public:
     explicit t3DGraphicPort(CRefPtr<tGraphicDriver> driver);

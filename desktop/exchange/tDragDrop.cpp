@@ -10,6 +10,7 @@
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tListbarPlugins.h"
 #include "desktop/shell/tShellSeams.h"
+#include "desktop/shell/StringUtils.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "desktop/shell/tTolvarDoc.h"
 #include "engine/access/tSelectionSet.h"
@@ -41,8 +42,11 @@ std::string LastComponent(const std::string& path)
     std::string trimmed = path;
     while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\'))
         trimmed.pop_back();
-    const std::size_t at = trimmed.find_last_of("/\\");
-    return at == std::string::npos ? trimmed : trimmed.substr(at + 1);
+    // The name after the last separator (either kind, as paths from older settings use the other).
+    CString name(trimmed.c_str());
+    for (const char separator : {'/', '\\'})
+        if (name.Find(separator) >= 0) name = StringAfterLast(name, separator, false);
+    return std::string(name.GetString());
 }
 
 std::string FolderOf(const std::string& path)
@@ -223,7 +227,7 @@ bool tDropTarget::ProcessDrop(win::DataObject& data, POINT point, bool rightButt
         };
         if (!project.empty()) {
             tString text = clipboard_texts::Text(clipboard_texts::kDropOpenProject);
-            text.Replace("%1", dragdrop::LastComponent(project).c_str());
+            text = text.Replace("%1", dragdrop::LastComponent(project).c_str());
             item(text, -2);
             menu.AppendMenu(MF_SEPARATOR);
         } else {

@@ -479,8 +479,14 @@ bool tPlotSettings::Plot(const tString& documentPath)
             CoreQuastel::CRefPtr<CoreQuastel::tGraphicDriver> shared(driver);
             driver = nullptr;
             {
+                // The plot's port carries the context of the plan view's own port.
+                CoreQuastel::tPortContext context;
+                context.code = 3;
+                if (const tArtistView* view = PlanView())
+                    if (const CoreQuastel::t3DGraphicPort* shown = view->ArtistPort()) context.pointer = shown->Context();
                 CoreQuastel::t3DGraphicPort port(shared);
                 port.SetDriver(shared);
+                port.SetContext(&context);
                 const CRect page = shared->DeviceRect();
                 port.Projection()->SetWorldTransform(WorldToPaper());
                 port.Projection()->SetClipWindow(CoreQuastel::CRectExtent(page.left, page.top, page.right, page.bottom));

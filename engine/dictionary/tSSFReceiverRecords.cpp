@@ -162,6 +162,15 @@ bool tLLAPosDeltaRecord::Validate() const
     return ssf::CheckRules(image.data(), rules);
 }
 
+tLLAPosDeltaFRecord::tLLAPosDeltaFRecord(float latitude, float longitude, float height, double fourth, short last)
+{
+    ssf::SetF32(image.data(), 0, latitude);
+    ssf::SetF32(image.data(), 4, longitude);
+    ssf::SetF32(image.data(), 8, height);
+    ssf::SetF32(image.data(), 12, static_cast<float>(fourth));
+    ssf::SetU16(image.data(), 16, static_cast<WORD>(last));
+}
+
 bool tLLAPosDeltaFRecord::Validate() const
 {
     static const RcvRule rules[] = {{0, 'f', -kRcvPi, kRcvPi},
@@ -182,6 +191,12 @@ tLLAPosDeltaFRecord tSSFKind57Record::Embedded() const
     tLLAPosDeltaFRecord e;
     std::memcpy(e.image.data(), image.data() + 4, tLLAPosDeltaFRecord::kSize);
     return e;
+}
+
+void tSSFKind57Record::SetEmbedded(float latitude, float longitude, float height, double fourth, short last)
+{
+    const tLLAPosDeltaFRecord e(latitude, longitude, height, fourth, last);
+    std::memcpy(image.data() + 4, e.image.data(), tLLAPosDeltaFRecord::kSize);
 }
 
 bool tENUVelRecord::Validate() const
@@ -417,6 +432,12 @@ tSSFKind22Record::tSSFKind22Record(double first, const double (&reals)[9], const
     ssf::SetF32(image.data(), 0, static_cast<float>(first));
     for (size_t i = 0; i < 9; ++i) ssf::SetF32(image.data(), 4 + 4 * i, static_cast<float>(reals[i]));
     for (size_t i = 0; i < 3; ++i) ssf::SetU16(image.data(), 40 + 2 * i, static_cast<WORD>(words[i]));
+}
+
+void tSSFKind22Record::ToBlock(double (&reals)[9], short (&words)[3]) const
+{
+    for (size_t i = 0; i < 9; ++i) reals[i] = ssf::F32(image.data(), 4 + 4 * i);
+    for (size_t i = 0; i < 3; ++i) words[i] = ssf::I16(image.data(), 40 + 2 * i);
 }
 
 bool tSSFKind22Record::Validate() const

@@ -66,6 +66,8 @@ public:
 class tLLAPosDeltaFRecord final : public tSSFFixedRecord<tLLAPosDeltaFRecord, 29, 18> {
 public:
     tLLAPosDeltaFRecord() = default;
+    // Three differences, the fourth value (narrowed to float32) and the 16-bit value at 16.
+    tLLAPosDeltaFRecord(float latitude, float longitude, float height, double fourth, short last);
     bool Validate() const override;
 };
 
@@ -74,6 +76,8 @@ public:
     tSSFKind22Record() = default;
     // The real at 0, then nine reals (narrowed to float32) and three 16-bit values.
     tSSFKind22Record(double first, const double (&reals)[9], const short (&words)[3]);
+    // Back into the block of nine reals and three 16-bit values.
+    void ToBlock(double (&reals)[9], short (&words)[3]) const;
     bool Validate() const override;
 };
 
@@ -81,6 +85,8 @@ class tSSFKind57Record final : public tSSFFixedRecord<tSSFKind57Record, 57, 24> 
 public:
     bool Validate() const override;
     tLLAPosDeltaFRecord Embedded() const;
+    // The embedded block from the fields of its kind.
+    void SetEmbedded(float latitude, float longitude, float height, double fourth, short last);
 };
 
 // A list of satellite numbers (16-bit), at most twelve; longer blocks are refused.

@@ -255,6 +255,7 @@ bool tDDDataRecord::Validate() const
 }
 
 CString tDDDataRecord::GetCode() const { return SSFCode(image.data()); }
+void tDDDataRecord::SetCode(const CString& code) { SSFSetCode(image.data(), code); }
 
 bool tDDFormatRecord::Validate() const { return image[3] <= 6; }
 
@@ -344,6 +345,12 @@ void tSSFHeaderRecord::SetEndTime(std::int64_t t)
     ssf::SetU32(image.data(), 90, static_cast<DWORD>(end));
 }
 
+void tSSFHeaderRecord::SetValue134(int v)
+{
+    ssf::SetU32(image.data(), 134, static_cast<DWORD>(v));
+    if (v != -1) ssf::SetU16(image.data(), 94, static_cast<WORD>(v & 0xFFFF));
+}
+
 // ---- Variable-length kinds ------------------------------------------------------------------------
 
 tStringDataRecord::tStringDataRecord() = default;
@@ -354,6 +361,9 @@ tStringDataRecord::tStringDataRecord(const CString& code, double value, const CS
     ssf::SetF32(head_.data(), 4, static_cast<float>(value));
     SetText(win::Utf8ToAnsiFile(text.str()));
 }
+
+CString tStringDataRecord::GetCode() const { return SSFCode(head_.data()); }
+void tStringDataRecord::SetCode(const CString& code) { SSFSetCode(head_.data(), code); }
 
 void tStringDataRecord::SetText(const std::string& bytes)
 {

@@ -168,6 +168,7 @@ public:
     std::uint32_t Read(CFile& file, std::uint32_t length) override;
     bool Validate() const override;
     CString GetCode() const;
+    void SetCode(const CString& code);
     CString GetName() const { return ssf::Text(image.data(), kSize, 4, 21); }
     CString GetFirstShortText() const { return ssf::Text(image.data(), kSize, 26, 7); }
     CString GetSecondShortText() const { return ssf::Text(image.data(), kSize, 34, 7); }
@@ -186,6 +187,16 @@ public:
     void SetFirstReal(double v) { ssf::SetF64(image.data(), 6, v); }
     void SetSecondReal(double v) { ssf::SetF64(image.data(), 14, v); }
     void SetWordAt8(WORD v) { ssf::SetU16(image.data(), 8, v); }
+    // Bits 0x0001 and 0x0004 of the word at offset 6, each set or cleared.
+    void SetWordAt6Bit1(bool on) { SetWordAt6Bit(0x0001, on); }
+    void SetWordAt6Bit4(bool on) { SetWordAt6Bit(0x0004, on); }
+
+private:
+    void SetWordAt6Bit(WORD mask, bool on)
+    {
+        const WORD w = ssf::U16(image.data(), 6);
+        ssf::SetU16(image.data(), 6, static_cast<WORD>(on ? (w | mask) : (w & ~mask)));
+    }
 };
 
 class tBeginFeatureRecord final : public tSSFFixedRecord<tBeginFeatureRecord, 48, 12> {
@@ -234,6 +245,7 @@ public:
     void SetEndTime(std::int64_t fileTime);
     void SetSecondsOfWeek(double v) { ssf::SetF64(image.data(), 98, v); }
     // The value at 134 with its low 16 bits at 94; -1 changes only 134.
+    void SetValue134(int v);
 
 private:
     std::int64_t epoch1970_ = kSSFEpoch1970;
@@ -258,6 +270,10 @@ public:
     void SetText(const std::string& bytes);
     const std::string& TextBytes() const { return text_; }
     WORD LengthField() const { return ssf::U16(head_.data(), 8); }
+    CString GetCode() const;
+    void SetCode(const CString& code);
+    double GetValue() const { return ssf::F32(head_.data(), 4); }
+    void SetValue(double v) { ssf::SetF32(head_.data(), 4, static_cast<float>(v)); }
 
 private:
     std::array<BYTE, 10> head_{};

@@ -274,8 +274,9 @@ void tMapSDRFileReader::OnRecord53(tSDRRecordCode53& r)
     baseSetupSeen_ = 1;
     if (!antennaRecordSeen_) Report(true, map_sdr_gps::kNoAntennaRecord);
 
+    // The base's position as a position record of its own: the base record's sub-code is not a
+    // position's (an "FD" there would drop the base's position).
     tSDRRecordCode66 position;
-    position.subCode = r.subCode;
     position.pointId = r.pointId;
     position.angle1 = r.angle1;
     position.angle2 = r.angle2;

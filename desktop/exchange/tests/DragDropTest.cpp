@@ -163,6 +163,18 @@ TEST(DragDrop, DroppedFilesAreImportedThroughTheFramesMessage)
         EXPECT_EQ(g_target->shown[1], "ASCII Observation File|-|Cancel|");
         EXPECT_EQ(Sql(db, "SELECT COUNT(*) FROM Point"), "2");
     }
+    // Another project dropped while one is open is offered by its folder's name; cancelled, nothing opens.
+    {
+        const std::string other = s.shell.dir.file("Projects/Other");
+        MakeProject(other);
+        g_target->shown.clear();
+        g_target->pick = -1;
+        win::DataObject data = DropShell::Files({other + "/"});
+        s.Drop(data);
+        ASSERT_EQ(g_target->shown.size(), 1u);
+        EXPECT_EQ(g_target->shown[0].rfind("&Open project Other|", 0), 0u) << g_target->shown[0];
+        EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName().GetString()).find("Other"), std::string::npos);
+    }
     EXPECT_EQ(tDroppedFilesPost::Pending(), 0);
     // A dropped-files message that no drop posted is ignored.
     s.shell.Frame()->SendMessage(shell_messages::DroppedFiles(), reinterpret_cast<WPARAM>(&s), -1);

@@ -279,6 +279,32 @@ TEST_F(PlotRunTest, CancelKeepsTheDecorationsAndWhatWasDrawn)
     EXPECT_NE(text.find("Test Planform"), std::string::npos) << "the decorations are printed";
 }
 
+// The entities draw into a port whose context names the plot (code 3) and carries the context
+// of the plan view's own port (none while the view is not drawing).
+TEST_F(PlotRunTest, EntitiesDrawIntoThePlotsPortContext)
+{
+    tPlotSettings s;
+    ASSERT_TRUE(s.Load(false));
+    struct Recording : tQuastelEntityDrawer {
+        std::int32_t code = -1;
+        void* pointer = &code;
+        void BeginPass(const tEntityDrawContext& c) override
+        {
+            if (const auto* context = static_cast<const CoreQuastel::tPortContext*>(c.port->Context())) {
+                code = context->code;
+                pointer = context->pointer;
+            }
+        }
+        void Draw(const tQuastelEntity&) override {}
+        void EndPass() override {}
+    } drawer;
+    model.SetEntityDrawer(&drawer);
+    ASSERT_TRUE(s.Plot("Site"));
+    model.SetEntityDrawer(nullptr);
+    EXPECT_EQ(drawer.code, 3);
+    EXPECT_EQ(drawer.pointer, nullptr);
+}
+
 TEST_F(PlotRunTest, GridLinesPrintInsideTheClip)
 {
     tGridLineModel grid;

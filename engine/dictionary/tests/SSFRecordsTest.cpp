@@ -316,4 +316,69 @@ TEST(SSFRecords, TimeConversions)
     }
 }
 
+// The setters of the writing interface put each value at its own offset and leave the rest.
+TEST(SSFRecords, SettersPlaceTheirFields)
+{
+    tSSFHeaderRecord header;
+    header.SetValue134(0x12345);
+    EXPECT_EQ(ssf::I32(header.image.data(), 134), 0x12345);
+    EXPECT_EQ(ssf::U16(header.image.data(), 94), 0x2345);
+    header.SetValue134(-1);
+    EXPECT_EQ(ssf::I32(header.image.data(), 134), -1);
+    EXPECT_EQ(ssf::U16(header.image.data(), 94), 0x2345);
+
+    tDDFormatRecord format;
+    ssf::SetU16(format.image.data(), 6, 0x8002);
+    format.SetWordAt6Bit1(true);
+    format.SetWordAt6Bit4(true);
+    EXPECT_EQ(ssf::U16(format.image.data(), 6), 0x8007);
+    format.SetWordAt6Bit1(false);
+    EXPECT_EQ(ssf::U16(format.image.data(), 6), 0x8006);
+
+    // Codes come from the first four characters of a text; a shorter one leaves zero bytes.
+    TempDir dir;
+    tStringDataRecord text(CString("ABCDE"), 2.5, CString("abc"));
+    EXPECT_EQ(text.GetCode(), CString("ABCD"));
+    text.SetValue(-0.75);
+    tStringDataRecord back;
+    ASSERT_EQ(ReadBlock(dir, back, Written(dir, text), text.GetLength()), 0u);
+    EXPECT_EQ(back.GetCode(), CString("ABCD"));
+    EXPECT_EQ(back.GetValue(), -0.75);
+    EXPECT_TRUE(back.IsValid());
+    back.SetCode(CString("AB"));
+    EXPECT_FALSE(back.IsValid());
+
+    tDDDataRecord entry;
+    entry.SetCode(CString("TREE"));
+    EXPECT_EQ(entry.GetCode(), CString("TREE"));
+}
+
+// Receiver kinds built from their fields: kind 22 goes back into the block it was built from
+// (reals narrowed to float32), and kind 57's embedded block decides its validity.
+TEST(SSFRecords, ReceiverKindsBuiltFromFields)
+{
+    const double reals[9] = {1.5, -2.25, 3, 4, 5, 6, 7, 8, 0.1};
+    const short words[3] = {-1, 7, -300};
+    const tSSFKind22Record kind22(9.5, reals, words);
+    EXPECT_EQ(ssf::F32(kind22.image.data(), 0), 9.5f);
+    double realsBack[9];
+    short wordsBack[3];
+    kind22.ToBlock(realsBack, wordsBack);
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(realsBack[i], static_cast<double>(static_cast<float>(reals[i])));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(wordsBack[i], words[i]);
+    EXPECT_TRUE(kind22.IsValid());
+
+    tSSFKind57Record kind57;
+    kind57.SetEmbedded(0.25f, -1.5f, 12.0f, 0.125, -2);
+    EXPECT_EQ(ssf::F32(kind57.image.data(), 4), 0.25f);
+    EXPECT_EQ(ssf::F32(kind57.image.data(), 16), 0.125f);
+    EXPECT_EQ(ssf::I16(kind57.image.data(), 20), -2);
+    const tLLAPosDeltaFRecord embedded = kind57.Embedded();
+    EXPECT_EQ(ssf::F32(embedded.image.data(), 8), 12.0f);
+    EXPECT_TRUE(kind57.IsValid());
+    // A negative fourth value is out of the embedded kind's range, and so the outer record is invalid.
+    kind57.SetEmbedded(0.25f, -1.5f, 12.0f, -0.5, 0);
+    EXPECT_FALSE(kind57.IsValid());
+}
+
 }  // namespace

@@ -516,6 +516,13 @@ std::vector<ShortJob> ShortJobs()
          {kOVHeader, kJob, catalogueHit, Height(1.45, false), "82NM4", BaseSetUp("B1"), Vector("R1")},
          {{kRoverSetup, "B1 1.45 1 -1\nR1 1.45 1 -1\n"}},
          {}},
+        {"a base set-up's position is written whatever the base record's sub-code",
+         {kHeader, kJob, Height(1.5, false), "53FD" + Id("BF") + "   47.4012345678    8.5012345678        523.4567" +
+                                                 Id("BASE") + "2"},
+         {{"SELECT p.Name FROM [Position Solution] s JOIN [Point Obs] o ON o.PointObservationID = s.PointObsID "
+           "JOIN Point p ON p.PointID = o.PointID;",
+           "BF\n"}},
+         {}},
         {"an interval end without a start: 1002",
          {kHeader, kJob, Interval(4, 100.0)},
          {{kSets, "0\n"}},

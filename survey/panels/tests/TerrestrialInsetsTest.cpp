@@ -8,6 +8,7 @@
 #include "survey/panels/tSurveyDataInsetSheet.h"
 
 #include "framework/app/tDesktop.h"
+#include "engine/access/tPacketUtility.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/settings/tRequester.h"
@@ -189,6 +190,42 @@ protected:
     tSubSystem survey{nullptr, new tSurveyRequester};
     int points = 0;
 };
+
+// The terrestrial and laser summaries name the station set-up after the template's caption; the
+// reduced summary keeps the template's caption, and so does a reading whose set-up is gone.
+TEST_F(TerrestrialInsetsTest, TheSummaryCaptionNamesTheStationSetup)
+{
+    // The record summaries' texts are the application's resources.
+    const tStringTable* application = tResourceModules::LoadLibrary("brannock/BrannockRes");
+    ASSERT_NE(application, nullptr);
+    tResourceModules::AddExtension(application);
+    tPacketUtility* packets = KodrinClient::InternalClient()->PacketUtility();
+    const Reading terrestrial = Terrestrial();
+    const Reading laser = Laser();
+    for (const auto& [inset, setup] :
+         {std::pair<std::shared_ptr<tSurveyDataInset>, long>{
+              std::make_shared<tTerrestrialObsSummaryInset>(tRecordHandle(ttTerrestrialObservation, terrestrial.obs)), terrestrial.station},
+          std::pair<std::shared_ptr<tSurveyDataInset>, long>{
+              std::make_shared<tLaserObsSummaryInset>(tRecordHandle(ttLaserObservation, laser.obs)), laser.station}}) {
+        const tString summary = packets->RecordHandleSummary(tRecordHandle(ttTerrestrialSetup, setup));
+        ASSERT_FALSE(summary.IsEmpty());
+        EXPECT_EQ(std::string(inset->Caption().GetString()),
+                  std::string(inset->OriginalCaption().GetString()) + ": " + summary.GetString());
+    }
+
+    tReducedObservationTbl o{};
+    o.FromPointID = static_cast<std::int32_t>(project.AddPoint("CaptionFrom"));
+    o.ToPointID = static_cast<std::int32_t>(project.AddPoint("CaptionTo"));
+    o.Azimuth = 0.0;
+    o.ReducedDistance1 = 10.0;
+    o.ReducedDistance2 = 0.0;
+    const tReducedObsSummaryInset reduced(tRecordHandle(ttReducedObservation, tAccessTable(ttReducedObservation).Append(&o)));
+    EXPECT_EQ(std::string(reduced.Caption().GetString()), std::string(reduced.OriginalCaption().GetString()));
+
+    project.Sql("DELETE FROM [Terrestrial Setup] WHERE TerrestrialSetupID=" + std::to_string(terrestrial.station));
+    const tTerrestrialObsSummaryInset orphan(tRecordHandle(ttTerrestrialObservation, terrestrial.obs));
+    EXPECT_EQ(std::string(orphan.Caption().GetString()), std::string(orphan.OriginalCaption().GetString()));
+}
 
 TEST_F(TerrestrialInsetsTest, TheAdjustmentBoxIsOfferedOnlyInTheNormalState)
 {
