@@ -1384,45 +1384,32 @@ bool PrintTextLines(const std::string& documentName, const std::vector<std::vect
 
 // ---- the wizard run
 
-namespace {
+int CDatumGridWindowsUi::AskYesNo(const std::string& text)
+{
+    return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES ? 6 : 7;
+}
 
-// The computation's questions, messages, progress and residuals in windows.
-class WzCWindowsDatumUi : public drummel::DatumGridUi {
-public:
-    WzCWindowsDatumUi(CDatumGridWizardPages& wizard) : wizard_(wizard) {}
-    int AskYesNo(const std::string& text) override
-    {
-        return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES ? 6 : 7;
-    }
-    void Message(const std::string& text) override { AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION); }
-    drummel::IProgress& Progress(unsigned captionId) override
-    {
-        progress_ = std::make_unique<CProgressWindow>();
-        progress_->Create(AfxGetMainWnd());
-        progress_->SetText(drummel::LoadResourceText(captionId));
-        return *progress_;
-    }
-    int ShowResiduals(const std::vector<drummel::ResidualRow>& rows, unsigned buttonTextId) override
-    {
-        if (progress_) {
-            progress_->DestroyWindow();
-            progress_.reset();
-        }
-        CResidualsDialog dlg(rows, buttonTextId, wizard_.model.settings.reportFileName, &wizard_.view);
-        return static_cast<int>(dlg.DoModal());
-    }
-    ~WzCWindowsDatumUi() override
-    {
-        if (progress_)
-            progress_->DestroyWindow();
-    }
+void CDatumGridWindowsUi::Message(const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION); }
 
-private:
-    CDatumGridWizardPages& wizard_;
-    std::unique_ptr<CProgressWindow> progress_;
-};
+drummel::IProgress& CDatumGridWindowsUi::Progress(unsigned captionId)
+{
+    progress_ = std::make_unique<CProgressWindow>();
+    progress_->Create(AfxGetMainWnd());
+    progress_->SetText(drummel::LoadResourceText(captionId));
+    return *progress_;
+}
 
-} // namespace
+void CDatumGridWindowsUi::EndProgress() { progress_.reset(); }
+
+int CDatumGridWindowsUi::ShowResiduals(const std::vector<drummel::ResidualRow>& rows, unsigned buttonTextId)
+{
+    CResidualsDialog dlg(rows, buttonTextId, wizard_.model.settings.reportFileName, &wizard_.view);
+    return static_cast<int>(dlg.DoModal());
+}
+
+CDatumGridWindowsUi::CDatumGridWindowsUi(CDatumGridWizardPages& wizard) : wizard_(wizard) {}
+
+CDatumGridWindowsUi::~CDatumGridWindowsUi() = default;
 
 CDatumGridWizardPages::CDatumGridWizardPages(CDrummelView& v) : view(v) {}
 
@@ -1471,7 +1458,7 @@ bool CDatumGridWizardPages::IsComplete()
 
 void CDatumGridWizardPages::Run()
 {
-    WzCWindowsDatumUi ui(*this);
+    CDatumGridWindowsUi ui(*this);
     drummel::RunDatumWizard([this](int page) { return static_cast<int>(Page(page)->DoModal()); },
                             [this, &ui] { return model.RunComputation(ui); }, &deepestStack);
 }

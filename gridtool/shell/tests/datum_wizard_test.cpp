@@ -12,6 +12,8 @@
 #include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/shell/ProgressWindow.h"
+#include "gridtool/datumgrid/SevenParameters.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -206,6 +208,66 @@ TEST(DatumWizard, WholeRunWritesTheGridsAndShowsTheResiduals)
     double la = 45.5, lo = 7.5, value = 0;
     ASSERT_EQ(lat.Interpolate(la, lo, value), 0);
     EXPECT_NEAR(value, 0.36, 0.01);  // seconds of arc
+}
+
+// A pass that stops (here three points on one straight line in space, which fix no parameters)
+// closes its progress window and gives the main window its input back before the wizard shows
+// its page again; so does a pass that ends normally before its residuals are shown.
+TEST(DatumWizard, PassesCloseTheirProgressWindowHoweverTheyEnd)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    drummel::CDatumGridWizard& m = wizard.model;
+    const drummel::DatumEllipsoid grs80{"GRS 1980", 6378137.0, 0.0066943800229008};
+    m.settings.from = m.settings.to = grs80;
+    const double rad = drummel::kRadiansPerDegree;
+    const drummel::CVector a = drummel::GeodeticToXYZ(grs80.semiMajorAxis, grs80.eccentricitySquared, 45 * rad, 7 * rad, 0);
+    const drummel::CVector b = drummel::GeodeticToXYZ(grs80.semiMajorAxis, grs80.eccentricitySquared, 45.1 * rad, 7.1 * rad, 0);
+    for (double t : {0.0, 1.0, 2.0}) {
+        drummel::ControlPoint pt;
+        pt.name = "L" + std::to_string(int(t));
+        drummel::XYZToGeodetic(grs80.semiMajorAxis, grs80.eccentricitySquared, a + t * (b - a), pt.fromLat, pt.fromLon, pt.fromHeight);
+        pt.toLat = pt.fromLat;
+        pt.toLon = pt.fromLon;
+        pt.toHeight = pt.fromHeight;
+        pt.toLatKnown = pt.toLonKnown = pt.toHeightKnown = true;
+        pt.toLatGiven = pt.toLonGiven = pt.toHeightGiven = true;
+        m.AddPoint(&pt);
+    }
+    m.PrepareControlPoints();
+    m.settings.latFileName = p.dir.file("lat.dgf");
+    m.settings.lonFileName = p.dir.file("lon.dgf");
+    m.settings.hgtFileName = p.dir.file("hgt.dgf");
+    m.settings.reportFileName = p.dir.file("report.asc");
+    auto progressWindows = [&] {
+        int n = 0;
+        for (CWnd* w : p.frontEnd.Shown())
+            n += dynamic_cast<CProgressWindow*>(w) != nullptr;
+        return n;
+    };
+    CWnd* main = AfxGetMainWnd();
+    ASSERT_NE(main, nullptr);
+    CDatumGridWindowsUi ui(wizard);
+    EXPECT_EQ(m.ComputePass(drummel::kMsgPassThreeD, ui), drummel::kPassBack);
+    EXPECT_EQ(p.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(progressWindows(), 0);
+    EXPECT_TRUE(main->IsWindowEnabled());
+
+    // Moved off the line, the same points solve; the residuals are shown with no progress window.
+    m.points[1].fromLat += 0.05 * rad;
+    m.points[1].toLat = m.points[1].fromLat;
+    m.PrepareControlPoints();
+    int windowsAtResiduals = -1;
+    bool enabledAtResiduals = false;
+    p.frontEnd.Add([&](CWnd& w) {
+        windowsAtResiduals = progressWindows();
+        enabledAtResiduals = main->IsWindowEnabled();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    EXPECT_EQ(m.ComputePass(drummel::kMsgPassThreeD, ui), IDOK);
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    EXPECT_EQ(windowsAtResiduals, 0);
+    EXPECT_TRUE(enabledAtResiduals);
 }
 
 TEST(DatumWizard, ExtentIntervalsSnapToNiceValues)
