@@ -1109,8 +1109,12 @@ void CGridExtentPage::DrawOutlineOnView()
 BOOL CGridExtentPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int f = 0; f < 6; ++f)
-        GetDlgItem(WzkExtentEdits[f])->SetWindowText(texts[static_cast<std::size_t>(f)]);
+    for (int f = 0; f < 6; ++f) {
+        CWnd* edit = GetDlgItem(WzkExtentEdits[f]);
+        if (auto* box = dynamic_cast<CEdit*>(edit))
+            box->SetLimitText(20);
+        edit->SetWindowText(texts[static_cast<std::size_t>(f)]);
+    }
     SyncOutline();
     CDrummelView& view = wizard_.view;
     drummel::CMapProjection& projection = view.projection;

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -289,6 +290,72 @@ TEST(DatumWizard, ExtentIntervalsSnapToNiceValues)
         EXPECT_EQ(CGridExtentPage::SnapInterval(interval, c.lower, c.upper), c.found) << c.interval;
         EXPECT_NEAR(interval, c.expected, 1e-12) << c.interval;
     }
+}
+
+// The extent page as the user edits it: a limit the interval no longer divides gets a new nice
+// interval, so does a typed interval that does not divide the extent; the page is complete only
+// with valid texts and as many nodes per axis as the method needs; a field takes 20 characters.
+TEST(DatumWizard, ExtentPageKeepsIntervalsThatDivideTheExtent)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    p.app.MainFrame()->runningWizard = &wizard;
+    wizard.CreatePages();
+    drummel::DatumGridSettings& s = wizard.model.settings;
+    s.minLat = 10, s.maxLat = 12, s.latInterval = 0.25;
+    s.minLon = 5, s.maxLon = 7, s.lonInterval = 0.25;
+    s.interpolationMethod = 2;  // bispline: four nodes per axis
+    CGridExtentPage& page = *wizard.gridExtentPage;
+    page.TakeDefaultExtent();
+    auto degrees = [&](CWnd& w, int id, int form) {
+        double v = NAN;
+        EXPECT_TRUE(drummel::ParseAngleDegrees(Text(w, id), v, form)) << Text(w, id);
+        return v;
+    };
+    auto leave = [&](CWnd& w, int id, const std::string& text) {
+        static_cast<CEdit*>(w.GetDlgItem(id))->UserType(text.c_str());
+        const int fields[6] = {1184, 1185, 1179, 1186, 1187, 1178};
+        page.OnKillFocusField(static_cast<int>(std::find(fields, fields + 6, id) - fields));
+    };
+    p.frontEnd.Add([&](CWnd& w) {
+        EXPECT_NEAR(degrees(w, 1185, drummel::kLatitudeText), 12, 1e-9);
+        EXPECT_TRUE(page.IsComplete());
+        // 2.1 / 0.25 is not whole: 2.1 / 15 snaps to 5', which does not divide 12.1, then to 2'.
+        leave(w, 1185, "12.1");
+        EXPECT_NEAR(page.values[2], 1 / 30.0, 1e-12);
+        EXPECT_NEAR(degrees(w, 1179, drummel::kIntervalText), 1 / 30.0, 1e-9);
+        EXPECT_NEAR(s.latInterval, 1 / 30.0, 1e-12);
+        // Back to 12 the interval divides the extent and stays; a typed 0.3 does not and is replaced
+        // by 2 / 15 snapped to 5'.
+        leave(w, 1185, "12");
+        EXPECT_NEAR(page.values[2], 1 / 30.0, 1e-12);
+        leave(w, 1179, "0.3");
+        EXPECT_NEAR(page.values[2], 1 / 12.0, 1e-12);
+        // Bispline: three intervals are enough, two are not.
+        leave(w, 1187, "5.75");
+        leave(w, 1178, "0.25");
+        EXPECT_NEAR(page.values[5], 0.25, 1e-12);
+        EXPECT_TRUE(page.IsComplete());
+        leave(w, 1187, "5.5");
+        EXPECT_NEAR(page.values[5], 0.25, 1e-12);
+        EXPECT_FALSE(page.IsComplete());
+        leave(w, 1187, "5.75");
+        // A cleared or unreadable field makes the page incomplete until its value is typed again.
+        const std::string before = Text(w, 1184);
+        leave(w, 1184, "");
+        EXPECT_FALSE(page.IsComplete());
+        leave(w, 1184, "north");
+        EXPECT_FALSE(page.IsComplete());
+        leave(w, 1184, before);
+        EXPECT_TRUE(page.IsComplete());
+        static_cast<CEdit*>(w.GetDlgItem(1186))->UserType("5.0000000000000000000001");
+        EXPECT_EQ(Text(w, 1186).size(), 20u);
+        page.OnCancel();
+    });
+    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    wizard.DeletePages();
+    p.app.MainFrame()->runningWizard = nullptr;
 }
 
 TEST(DatumWizard, EllipsoidChecksAndDeletion)
