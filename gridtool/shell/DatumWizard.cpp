@@ -327,12 +327,13 @@ void CEllipsoidPage::ComboLeft(bool fromSide)
     }
     if (typed == current)
         return;
-    const int found = box->FindStringExact(-1, typed.c_str());
-    if (found >= 0 && box->GetLBText(found) == typed.c_str()) {
-        item = found;
-        ShowSelection();
-        return;
-    }
+    // The list's own search ignores case; names that differ only in case are different entries.
+    for (int i = 0; i < box->GetCount(); ++i)
+        if (box->GetLBText(i) == typed.c_str()) {
+            item = i;
+            ShowSelection();
+            return;
+        }
     drummel::EllipsoidEntry added = entries[static_cast<std::size_t>(entry)];
     added.name = typed.substr(0, drummel::kEllipsoidNameLimit);
     entries.push_back(added);

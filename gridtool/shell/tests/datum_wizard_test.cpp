@@ -393,6 +393,18 @@ TEST(DatumWizard, EllipsoidChecksAndDeletion)
         EXPECT_EQ(page.toEntry, -1);
         EXPECT_FALSE(Enabled(w, 202));
         EXPECT_EQ(Combo(w, 1203).FindStringExact(-1, "Bessel 1841"), -1);
+        // A name that differs only in case is a new ellipsoid with the chosen one's values; typed
+        // again, the name finds that entry and adds none.
+        Choose(w, 1203, "GRS 1980");
+        const std::size_t count = page.entries.size();
+        for (int round = 0; round < 2; ++round) {
+            Choose(w, 1203, "GRS 1980");
+            Combo(w, 1203).UserType("grs 1980");
+            page.OnKillFocusFromCombo();
+            EXPECT_EQ(page.entries.size(), count + 1) << round;
+            EXPECT_EQ(page.FromName(), "grs 1980") << round;
+            EXPECT_EQ(page.FromSemiMajorAxis(), 6378137.0) << round;
+        }
         dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
     });
     wizard.Page(0)->DoModal();
