@@ -833,25 +833,12 @@ void COutputFilesPage::OnBrowse(int which)
     ApplyFinishRule();
 }
 
-namespace {
-
-class WzCWindowsDatumUi;
-
-} // namespace
-
 bool COutputFilesPage::BeforeLeaving(int id)
 {
     SyncSettings();
     if (id == 202 && !model_.overwriteConfirmed) {
-        std::string names;
-        for (const std::string* n : {&model_.settings.latFileName, &model_.settings.lonFileName, &model_.settings.hgtFileName}) {
-            std::error_code ec;
-            if (std::filesystem::exists(*n, ec))
-                names += "\n" + *n;
-        }
-        model_.overwriteConfirmed =
-            names.empty() ||
-            AfxMessageBox((drummel::LoadResourceText(drummel::kMsgOverwrite) + "\n" + names).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        CDatumGridWindowsUi ui(wizard_);
+        model_.overwriteConfirmed = model_.ConfirmOverwrite(ui) == 6;
     }
     return true;
 }

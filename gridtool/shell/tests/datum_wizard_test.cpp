@@ -358,6 +358,52 @@ TEST(DatumWizard, ExtentPageKeepsIntervalsThatDivideTheExtent)
     p.app.MainFrame()->runningWizard = nullptr;
 }
 
+// Next on the output files page asks before existing grids are replaced, naming them; the answer
+// holds for the computation until a name changes. No files, no question.
+TEST(DatumWizard, OutputFilesNextAsksOnceForExistingGrids)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    wizard.CreatePages();
+    drummel::CDatumGridWizard& m = wizard.model;
+    const std::string grids = p.dir.path() + "/grids/";
+    auto next = [&] {
+        p.frontEnd.Add([&](CWnd& w) { dynamic_cast<CWizardPage&>(w).OnNext(); });
+        EXPECT_EQ(wizard.Page(2)->DoModal(), 202);
+    };
+    // The default names: the grid folder and the three suffixes; none exists yet.
+    next();
+    EXPECT_EQ(m.settings.latFileName, grids + "lat.dgf");
+    EXPECT_EQ(m.settings.hgtFileName, grids + "hgt.dgf");
+    EXPECT_TRUE(p.prompter.Prompts().empty());
+    EXPECT_TRUE(m.overwriteConfirmed);
+
+    m.overwriteConfirmed = false;
+    p.dir.write("grids/lat.dgf", "x");
+    p.dir.write("grids/hgt.dgf", "x");
+    p.prompter.Answer(IDNO);
+    next();
+    EXPECT_EQ(p.prompter.LastText(), drummel::LoadResourceText(drummel::kMsgOverwrite) + "\n\n" + grids + "lat.dgf\n" + grids + "hgt.dgf");
+    EXPECT_FALSE(m.overwriteConfirmed);
+    p.prompter.Answer(IDYES);
+    next();
+    EXPECT_TRUE(m.overwriteConfirmed);
+    next();
+    EXPECT_EQ(p.prompter.Prompts().size(), 2u);  // answered Yes: not asked again
+
+    // A changed name takes the answer back.
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& page = dynamic_cast<COutputFilesPage&>(w);
+        Type(w, 1117, grids + "other.dgf");
+        page.OnKillFocusName(1);
+        EXPECT_FALSE(m.overwriteConfirmed);
+        page.OnBack();
+    });
+    EXPECT_EQ(wizard.Page(2)->DoModal(), 1046);
+    EXPECT_EQ(m.settings.lonFileName, grids + "other.dgf");
+    EXPECT_EQ(p.prompter.Prompts().size(), 2u);  // Back does not ask
+}
+
 TEST(DatumWizard, EllipsoidChecksAndDeletion)
 {
     Program p;
