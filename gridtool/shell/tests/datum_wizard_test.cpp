@@ -12,6 +12,7 @@
 #include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/view/Landmarks.h"
 #include "gridtool/shell/ProgressWindow.h"
 #include "gridtool/datumgrid/SevenParameters.h"
 #include "platform/mfc/Chooser.h"
@@ -402,6 +403,87 @@ TEST(DatumWizard, OutputFilesNextAsksOnceForExistingGrids)
     EXPECT_EQ(wizard.Page(2)->DoModal(), 1046);
     EXPECT_EQ(m.settings.lonFileName, grids + "other.dgf");
     EXPECT_EQ(p.prompter.Prompts().size(), 2u);  // Back does not ask
+}
+
+// The control point page's buttons: a file whose third group has no TO latitude, Add cancelled
+// and confirmed, Delete of the selected row, landmarks from the points, and Delete All, after
+// which the same file can be read again.
+TEST(DatumWizard, ControlPointPageButtons)
+{
+    Program p;
+    ASSERT_NE(p.view().landmarks, nullptr);
+    const std::string file = p.dir.write("three.asc",
+                                         "A\n45.1N, 7.1E, 400\n45.1001N, 7.1002E, 401\n\n"
+                                         "B\n45.9N, 7.9E, 410\n45.9001N, 7.9002E, 411\n"
+                                         "C\n45.5N, 7.5E, 420\n ,7.5002E, 421\n");
+    CDatumGridWizardPages wizard(p.view());
+    wizard.CreatePages();
+    drummel::CDatumGridWizard& m = wizard.model;
+    const std::size_t marksBefore = p.view().landmarks->Count();
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& page = dynamic_cast<CControlPointPage&>(w);
+        auto* list = static_cast<CListCtrl*>(w.GetDlgItem(1191));
+        EXPECT_FALSE(Enabled(w, 1065));
+        p.chooser.AnswerFile({file.c_str()});
+        page.OnFile();
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetItemText(2, 4), drummel::LoadResourceText(59429).c_str());
+        EXPECT_NE(list->GetItemText(2, 5), drummel::LoadResourceText(59429).c_str());
+        EXPECT_TRUE(m.points[2].Is2D());
+        EXPECT_TRUE(Enabled(w, 202));
+        EXPECT_FALSE(Enabled(w, 207));  // no row selected
+
+        // Add, cancelled: nothing changes.
+        p.frontEnd.Add([&](CWnd& d) { dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL); });
+        page.OnAdd();
+        EXPECT_EQ(m.PointCount(), 3);
+        EXPECT_EQ(list->GetItemCount(), 3);
+        // Add with a name and FROM position and no TO height: a 2D point in a fourth row.
+        p.frontEnd.Add([&](CWnd& d) {
+            EXPECT_NE(dynamic_cast<CControlPointDialog*>(&d), nullptr);
+            Type(d, 1168, "D");
+            Type(d, 1189, "45.2N");
+            Type(d, 1190, "7.2E");
+            Type(d, 1022, "430");
+            static_cast<CButton*>(d.GetDlgItem(1209))->Click();
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        page.OnAdd();
+        ASSERT_EQ(m.PointCount(), 4);
+        EXPECT_EQ(list->GetItemCount(), 4);
+        EXPECT_EQ(list->GetItemText(3, 0), "D");
+        EXPECT_EQ(list->GetItemText(3, 6), drummel::LoadResourceText(59429).c_str());
+        EXPECT_TRUE(m.points[3].Is2D());
+        EXPECT_FALSE(m.points[3].toHeightGiven);
+
+        // Delete the selected second row: B goes, the rows follow the points.
+        list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(Enabled(w, 207));
+        page.OnDelete();
+        ASSERT_EQ(m.PointCount(), 3);
+        EXPECT_EQ(list->GetItemText(1, 0), "C");
+        EXPECT_EQ(m.points[1].name, "C");
+
+        page.OnCreateLandmarks();
+        EXPECT_EQ(p.view().landmarks->Count(), marksBefore + 3);
+
+        // Delete All empties the list and forgets the file, so choosing it again reads it again.
+        page.OnDeleteAll();
+        EXPECT_EQ(m.PointCount(), 0);
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_FALSE(Enabled(w, 202));
+        EXPECT_FALSE(Enabled(w, 1067));
+        p.chooser.AnswerFile({file.c_str()});
+        page.OnFile();
+        EXPECT_EQ(list->GetItemCount(), 3);
+        dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    });
+    wizard.Page(1)->DoModal();
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    // The landmark file holds the three points added.
+    drummel::CLandmarkList saved(p.dir.path());
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.Count(), marksBefore + 3);
 }
 
 TEST(DatumWizard, EllipsoidChecksAndDeletion)
