@@ -243,6 +243,18 @@ int CDatumGridWizard::ComputePass(unsigned messageId, DatumGridUi& ui)
     groups_.clear();
     groupMap_.assign(static_cast<std::size_t>(rows) * columns, -1);
     IProgress& progress = ui.Progress(messageId);
+    // However the pass ends, its progress window goes and the main window takes input again.
+    struct ProgressEnd {
+        DatumGridUi& ui;
+        bool open = true;
+        void end()
+        {
+            if (open)
+                ui.EndProgress();
+            open = false;
+        }
+        ~ProgressEnd() { end(); }
+    } progressEnd{ui};
     progress.SetRange(0, 30000);
     progress.SetStep(30000 / rows);
     progress.SetPos(0);
@@ -321,6 +333,7 @@ int CDatumGridWizard::ComputePass(unsigned messageId, DatumGridUi& ui)
             return kPassBack;
         progress.StepIt();
     }
+    progressEnd.end();
     // The three grids are kept together or not at all.
     for (int k = 0; k < 3; ++k) {
         const std::string failed = out[k].Finish();

@@ -82,6 +82,8 @@ public:
     virtual void Message(const std::string& text) = 0;
     // The progress window of a pass, with its caption string.
     virtual IProgress& Progress(unsigned captionId) = 0;
+    // Closes the progress window of the pass; called once the rows are written or the pass stopped.
+    virtual void EndProgress() = 0;
     // The residuals dialog: 1046 Back, 1 OK, 2 closed.
     virtual int ShowResiduals(const std::vector<ResidualRow>& rows, unsigned buttonTextId) = 0;
 };

@@ -327,12 +327,13 @@ void CEllipsoidPage::ComboLeft(bool fromSide)
     }
     if (typed == current)
         return;
-    const int found = box->FindStringExact(-1, typed.c_str());
-    if (found >= 0 && box->GetLBText(found) == typed.c_str()) {
-        item = found;
-        ShowSelection();
-        return;
-    }
+    // The list's own search ignores case; names that differ only in case are different entries.
+    for (int i = 0; i < box->GetCount(); ++i)
+        if (box->GetLBText(i) == typed.c_str()) {
+            item = i;
+            ShowSelection();
+            return;
+        }
     drummel::EllipsoidEntry added = entries[static_cast<std::size_t>(entry)];
     added.name = typed.substr(0, drummel::kEllipsoidNameLimit);
     entries.push_back(added);
@@ -832,25 +833,12 @@ void COutputFilesPage::OnBrowse(int which)
     ApplyFinishRule();
 }
 
-namespace {
-
-class WzCWindowsDatumUi;
-
-} // namespace
-
 bool COutputFilesPage::BeforeLeaving(int id)
 {
     SyncSettings();
     if (id == 202 && !model_.overwriteConfirmed) {
-        std::string names;
-        for (const std::string* n : {&model_.settings.latFileName, &model_.settings.lonFileName, &model_.settings.hgtFileName}) {
-            std::error_code ec;
-            if (std::filesystem::exists(*n, ec))
-                names += "\n" + *n;
-        }
-        model_.overwriteConfirmed =
-            names.empty() ||
-            AfxMessageBox((drummel::LoadResourceText(drummel::kMsgOverwrite) + "\n" + names).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES;
+        CDatumGridWindowsUi ui(wizard_);
+        model_.overwriteConfirmed = model_.ConfirmOverwrite(ui) == 6;
     }
     return true;
 }
@@ -1109,8 +1097,12 @@ void CGridExtentPage::DrawOutlineOnView()
 BOOL CGridExtentPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    for (int f = 0; f < 6; ++f)
-        GetDlgItem(WzkExtentEdits[f])->SetWindowText(texts[static_cast<std::size_t>(f)]);
+    for (int f = 0; f < 6; ++f) {
+        CWnd* edit = GetDlgItem(WzkExtentEdits[f]);
+        if (auto* box = dynamic_cast<CEdit*>(edit))
+            box->SetLimitText(20);
+        edit->SetWindowText(texts[static_cast<std::size_t>(f)]);
+    }
     SyncOutline();
     CDrummelView& view = wizard_.view;
     drummel::CMapProjection& projection = view.projection;
@@ -1384,45 +1376,32 @@ bool PrintTextLines(const std::string& documentName, const std::vector<std::vect
 
 // ---- the wizard run
 
-namespace {
+int CDatumGridWindowsUi::AskYesNo(const std::string& text)
+{
+    return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES ? 6 : 7;
+}
 
-// The computation's questions, messages, progress and residuals in windows.
-class WzCWindowsDatumUi : public drummel::DatumGridUi {
-public:
-    WzCWindowsDatumUi(CDatumGridWizardPages& wizard) : wizard_(wizard) {}
-    int AskYesNo(const std::string& text) override
-    {
-        return AfxMessageBox(text.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES ? 6 : 7;
-    }
-    void Message(const std::string& text) override { AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION); }
-    drummel::IProgress& Progress(unsigned captionId) override
-    {
-        progress_ = std::make_unique<CProgressWindow>();
-        progress_->Create(AfxGetMainWnd());
-        progress_->SetText(drummel::LoadResourceText(captionId));
-        return *progress_;
-    }
-    int ShowResiduals(const std::vector<drummel::ResidualRow>& rows, unsigned buttonTextId) override
-    {
-        if (progress_) {
-            progress_->DestroyWindow();
-            progress_.reset();
-        }
-        CResidualsDialog dlg(rows, buttonTextId, wizard_.model.settings.reportFileName, &wizard_.view);
-        return static_cast<int>(dlg.DoModal());
-    }
-    ~WzCWindowsDatumUi() override
-    {
-        if (progress_)
-            progress_->DestroyWindow();
-    }
+void CDatumGridWindowsUi::Message(const std::string& text) { AfxMessageBox(text.c_str(), MB_ICONEXCLAMATION); }
 
-private:
-    CDatumGridWizardPages& wizard_;
-    std::unique_ptr<CProgressWindow> progress_;
-};
+drummel::IProgress& CDatumGridWindowsUi::Progress(unsigned captionId)
+{
+    progress_ = std::make_unique<CProgressWindow>();
+    progress_->Create(AfxGetMainWnd());
+    progress_->SetText(drummel::LoadResourceText(captionId));
+    return *progress_;
+}
 
-} // namespace
+void CDatumGridWindowsUi::EndProgress() { progress_.reset(); }
+
+int CDatumGridWindowsUi::ShowResiduals(const std::vector<drummel::ResidualRow>& rows, unsigned buttonTextId)
+{
+    CResidualsDialog dlg(rows, buttonTextId, wizard_.model.settings.reportFileName, &wizard_.view);
+    return static_cast<int>(dlg.DoModal());
+}
+
+CDatumGridWindowsUi::CDatumGridWindowsUi(CDatumGridWizardPages& wizard) : wizard_(wizard) {}
+
+CDatumGridWindowsUi::~CDatumGridWindowsUi() = default;
 
 CDatumGridWizardPages::CDatumGridWizardPages(CDrummelView& v) : view(v) {}
 
@@ -1471,7 +1450,7 @@ bool CDatumGridWizardPages::IsComplete()
 
 void CDatumGridWizardPages::Run()
 {
-    WzCWindowsDatumUi ui(*this);
+    CDatumGridWindowsUi ui(*this);
     drummel::RunDatumWizard([this](int page) { return static_cast<int>(Page(page)->DoModal()); },
                             [this, &ui] { return model.RunComputation(ui); }, &deepestStack);
 }

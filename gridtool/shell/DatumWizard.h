@@ -289,6 +289,24 @@ private:
 // commands do; false when nothing was printed (cancelled or not written, the message shown).
 bool PrintTextLines(const std::string& documentName, const std::vector<std::vector<std::string>>& rows, CWnd* parent);
 
+class CProgressWindow;
+
+// The computation's questions, messages, progress window and residuals dialog in windows.
+class CDatumGridWindowsUi : public drummel::DatumGridUi {
+public:
+    explicit CDatumGridWindowsUi(CDatumGridWizardPages& wizard);
+    ~CDatumGridWindowsUi() override;
+    int AskYesNo(const std::string& text) override;
+    void Message(const std::string& text) override;
+    drummel::IProgress& Progress(unsigned captionId) override;
+    void EndProgress() override;
+    int ShowResiduals(const std::vector<drummel::ResidualRow>& rows, unsigned buttonTextId) override;
+
+private:
+    CDatumGridWizardPages& wizard_;
+    std::unique_ptr<CProgressWindow> progress_;
+};
+
 // One run of the wizard: made by the main frame's Create Datum Grids command.
 class CDatumGridWizardPages {
 public:

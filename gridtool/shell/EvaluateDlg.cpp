@@ -5,6 +5,7 @@
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
+#include "platform/mfc/Controls.h"
 
 #include <cstdio>
 
@@ -47,10 +48,11 @@ BOOL CEvaluateDlg::OnInitDialog()
         label->SetWindowText(drummel::LoadResourceText(plane_ ? 59419 : 59444).c_str());
     if (CWnd* label = GetDlgItem(IDC_EVAL_SECOND_LABEL))
         label->SetWindowText(drummel::LoadResourceText(plane_ ? 59420 : 59445).c_str());
-    if (CWnd* edit = GetDlgItem(IDC_EVAL_FIRST))
-        edit->SetWindowText(firstText);
-    if (CWnd* edit = GetDlgItem(IDC_EVAL_SECOND))
-        edit->SetWindowText(secondText);
+    for (int id : {IDC_EVAL_FIRST, IDC_EVAL_SECOND})
+        if (auto* edit = dynamic_cast<CEdit*>(GetDlgItem(id))) {
+            edit->SetLimitText(20);
+            edit->SetWindowText(id == IDC_EVAL_FIRST ? firstText : secondText);
+        }
     Evaluate();
     return TRUE;
 }

@@ -38,11 +38,14 @@ struct FakeUi : DatumGridUi {
         return yesNo;
     }
     void Message(const std::string& text) override { messages.push_back(text); }
+    int progressOpen = 0;  // progress windows of passes not yet closed
     IProgress& Progress(unsigned captionId) override
     {
         captions.push_back(captionId);
+        ++progressOpen;
         return progress;
     }
+    void EndProgress() override { --progressOpen; }
     int ShowResiduals(const std::vector<ResidualRow>& rows, unsigned buttonTextId) override
     {
         residuals.push_back(rows);
@@ -280,6 +283,7 @@ TEST(DatumGrid, FailedPassesLeaveNoGrids)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], LoadResourceText(59462));
     EXPECT_EQ(filesIn(dir.path()), 0u);
+    EXPECT_EQ(ui.progressOpen, 0);
 
     // Cancel in the progress window.
     CDatumGridWizard v;
@@ -290,6 +294,7 @@ TEST(DatumGrid, FailedPassesLeaveNoGrids)
     ui.progress.RequestCancel();
     EXPECT_EQ(v.ComputePass(kMsgPassThreeD, ui), kPassBack);
     EXPECT_EQ(filesIn(dir.path()), 0u);
+    EXPECT_EQ(ui.progressOpen, 0);
 }
 
 TEST(DatumGrid, LongitudeShiftsEastOf180AreSmall)

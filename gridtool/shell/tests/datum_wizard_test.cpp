@@ -12,6 +12,9 @@
 #include "gridtool/shell/OutputDialogs.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
+#include "gridtool/view/Landmarks.h"
+#include "gridtool/shell/ProgressWindow.h"
+#include "gridtool/datumgrid/SevenParameters.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -19,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +212,66 @@ TEST(DatumWizard, WholeRunWritesTheGridsAndShowsTheResiduals)
     EXPECT_NEAR(value, 0.36, 0.01);  // seconds of arc
 }
 
+// A pass that stops (here three points on one straight line in space, which fix no parameters)
+// closes its progress window and gives the main window its input back before the wizard shows
+// its page again; so does a pass that ends normally before its residuals are shown.
+TEST(DatumWizard, PassesCloseTheirProgressWindowHoweverTheyEnd)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    drummel::CDatumGridWizard& m = wizard.model;
+    const drummel::DatumEllipsoid grs80{"GRS 1980", 6378137.0, 0.0066943800229008};
+    m.settings.from = m.settings.to = grs80;
+    const double rad = drummel::kRadiansPerDegree;
+    const drummel::CVector a = drummel::GeodeticToXYZ(grs80.semiMajorAxis, grs80.eccentricitySquared, 45 * rad, 7 * rad, 0);
+    const drummel::CVector b = drummel::GeodeticToXYZ(grs80.semiMajorAxis, grs80.eccentricitySquared, 45.1 * rad, 7.1 * rad, 0);
+    for (double t : {0.0, 1.0, 2.0}) {
+        drummel::ControlPoint pt;
+        pt.name = "L" + std::to_string(int(t));
+        drummel::XYZToGeodetic(grs80.semiMajorAxis, grs80.eccentricitySquared, a + t * (b - a), pt.fromLat, pt.fromLon, pt.fromHeight);
+        pt.toLat = pt.fromLat;
+        pt.toLon = pt.fromLon;
+        pt.toHeight = pt.fromHeight;
+        pt.toLatKnown = pt.toLonKnown = pt.toHeightKnown = true;
+        pt.toLatGiven = pt.toLonGiven = pt.toHeightGiven = true;
+        m.AddPoint(&pt);
+    }
+    m.PrepareControlPoints();
+    m.settings.latFileName = p.dir.file("lat.dgf");
+    m.settings.lonFileName = p.dir.file("lon.dgf");
+    m.settings.hgtFileName = p.dir.file("hgt.dgf");
+    m.settings.reportFileName = p.dir.file("report.asc");
+    auto progressWindows = [&] {
+        int n = 0;
+        for (CWnd* w : p.frontEnd.Shown())
+            n += dynamic_cast<CProgressWindow*>(w) != nullptr;
+        return n;
+    };
+    CWnd* main = AfxGetMainWnd();
+    ASSERT_NE(main, nullptr);
+    CDatumGridWindowsUi ui(wizard);
+    EXPECT_EQ(m.ComputePass(drummel::kMsgPassThreeD, ui), drummel::kPassBack);
+    EXPECT_EQ(p.prompter.Prompts().size(), 1u);
+    EXPECT_EQ(progressWindows(), 0);
+    EXPECT_TRUE(main->IsWindowEnabled());
+
+    // Moved off the line, the same points solve; the residuals are shown with no progress window.
+    m.points[1].fromLat += 0.05 * rad;
+    m.points[1].toLat = m.points[1].fromLat;
+    m.PrepareControlPoints();
+    int windowsAtResiduals = -1;
+    bool enabledAtResiduals = false;
+    p.frontEnd.Add([&](CWnd& w) {
+        windowsAtResiduals = progressWindows();
+        enabledAtResiduals = main->IsWindowEnabled();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    EXPECT_EQ(m.ComputePass(drummel::kMsgPassThreeD, ui), IDOK);
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    EXPECT_EQ(windowsAtResiduals, 0);
+    EXPECT_TRUE(enabledAtResiduals);
+}
+
 TEST(DatumWizard, ExtentIntervalsSnapToNiceValues)
 {
     struct Case {
@@ -227,6 +291,199 @@ TEST(DatumWizard, ExtentIntervalsSnapToNiceValues)
         EXPECT_EQ(CGridExtentPage::SnapInterval(interval, c.lower, c.upper), c.found) << c.interval;
         EXPECT_NEAR(interval, c.expected, 1e-12) << c.interval;
     }
+}
+
+// The extent page as the user edits it: a limit the interval no longer divides gets a new nice
+// interval, so does a typed interval that does not divide the extent; the page is complete only
+// with valid texts and as many nodes per axis as the method needs; a field takes 20 characters.
+TEST(DatumWizard, ExtentPageKeepsIntervalsThatDivideTheExtent)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    p.app.MainFrame()->runningWizard = &wizard;
+    wizard.CreatePages();
+    drummel::DatumGridSettings& s = wizard.model.settings;
+    s.minLat = 10, s.maxLat = 12, s.latInterval = 0.25;
+    s.minLon = 5, s.maxLon = 7, s.lonInterval = 0.25;
+    s.interpolationMethod = 2;  // bispline: four nodes per axis
+    CGridExtentPage& page = *wizard.gridExtentPage;
+    page.TakeDefaultExtent();
+    auto degrees = [&](CWnd& w, int id, int form) {
+        double v = NAN;
+        EXPECT_TRUE(drummel::ParseAngleDegrees(Text(w, id), v, form)) << Text(w, id);
+        return v;
+    };
+    auto leave = [&](CWnd& w, int id, const std::string& text) {
+        static_cast<CEdit*>(w.GetDlgItem(id))->UserType(text.c_str());
+        const int fields[6] = {1184, 1185, 1179, 1186, 1187, 1178};
+        page.OnKillFocusField(static_cast<int>(std::find(fields, fields + 6, id) - fields));
+    };
+    p.frontEnd.Add([&](CWnd& w) {
+        EXPECT_NEAR(degrees(w, 1185, drummel::kLatitudeText), 12, 1e-9);
+        EXPECT_TRUE(page.IsComplete());
+        // 2.1 / 0.25 is not whole: 2.1 / 15 snaps to 5', which does not divide 12.1, then to 2'.
+        leave(w, 1185, "12.1");
+        EXPECT_NEAR(page.values[2], 1 / 30.0, 1e-12);
+        EXPECT_NEAR(degrees(w, 1179, drummel::kIntervalText), 1 / 30.0, 1e-9);
+        EXPECT_NEAR(s.latInterval, 1 / 30.0, 1e-12);
+        // Back to 12 the interval divides the extent and stays; a typed 0.3 does not and is replaced
+        // by 2 / 15 snapped to 5'.
+        leave(w, 1185, "12");
+        EXPECT_NEAR(page.values[2], 1 / 30.0, 1e-12);
+        leave(w, 1179, "0.3");
+        EXPECT_NEAR(page.values[2], 1 / 12.0, 1e-12);
+        // Bispline: three intervals are enough, two are not.
+        leave(w, 1187, "5.75");
+        leave(w, 1178, "0.25");
+        EXPECT_NEAR(page.values[5], 0.25, 1e-12);
+        EXPECT_TRUE(page.IsComplete());
+        leave(w, 1187, "5.5");
+        EXPECT_NEAR(page.values[5], 0.25, 1e-12);
+        EXPECT_FALSE(page.IsComplete());
+        leave(w, 1187, "5.75");
+        // A cleared or unreadable field makes the page incomplete until its value is typed again.
+        const std::string before = Text(w, 1184);
+        leave(w, 1184, "");
+        EXPECT_FALSE(page.IsComplete());
+        leave(w, 1184, "north");
+        EXPECT_FALSE(page.IsComplete());
+        leave(w, 1184, before);
+        EXPECT_TRUE(page.IsComplete());
+        static_cast<CEdit*>(w.GetDlgItem(1186))->UserType("5.0000000000000000000001");
+        EXPECT_EQ(Text(w, 1186).size(), 20u);
+        page.OnCancel();
+    });
+    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    wizard.DeletePages();
+    p.app.MainFrame()->runningWizard = nullptr;
+}
+
+// Next on the output files page asks before existing grids are replaced, naming them; the answer
+// holds for the computation until a name changes. No files, no question.
+TEST(DatumWizard, OutputFilesNextAsksOnceForExistingGrids)
+{
+    Program p;
+    CDatumGridWizardPages wizard(p.view());
+    wizard.CreatePages();
+    drummel::CDatumGridWizard& m = wizard.model;
+    const std::string grids = p.dir.path() + "/grids/";
+    auto next = [&] {
+        p.frontEnd.Add([&](CWnd& w) { dynamic_cast<CWizardPage&>(w).OnNext(); });
+        EXPECT_EQ(wizard.Page(2)->DoModal(), 202);
+    };
+    // The default names: the grid folder and the three suffixes; none exists yet.
+    next();
+    EXPECT_EQ(m.settings.latFileName, grids + "lat.dgf");
+    EXPECT_EQ(m.settings.hgtFileName, grids + "hgt.dgf");
+    EXPECT_TRUE(p.prompter.Prompts().empty());
+    EXPECT_TRUE(m.overwriteConfirmed);
+
+    m.overwriteConfirmed = false;
+    p.dir.write("grids/lat.dgf", "x");
+    p.dir.write("grids/hgt.dgf", "x");
+    p.prompter.Answer(IDNO);
+    next();
+    EXPECT_EQ(p.prompter.LastText(), drummel::LoadResourceText(drummel::kMsgOverwrite) + "\n\n" + grids + "lat.dgf\n" + grids + "hgt.dgf");
+    EXPECT_FALSE(m.overwriteConfirmed);
+    p.prompter.Answer(IDYES);
+    next();
+    EXPECT_TRUE(m.overwriteConfirmed);
+    next();
+    EXPECT_EQ(p.prompter.Prompts().size(), 2u);  // answered Yes: not asked again
+
+    // A changed name takes the answer back.
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& page = dynamic_cast<COutputFilesPage&>(w);
+        Type(w, 1117, grids + "other.dgf");
+        page.OnKillFocusName(1);
+        EXPECT_FALSE(m.overwriteConfirmed);
+        page.OnBack();
+    });
+    EXPECT_EQ(wizard.Page(2)->DoModal(), 1046);
+    EXPECT_EQ(m.settings.lonFileName, grids + "other.dgf");
+    EXPECT_EQ(p.prompter.Prompts().size(), 2u);  // Back does not ask
+}
+
+// The control point page's buttons: a file whose third group has no TO latitude, Add cancelled
+// and confirmed, Delete of the selected row, landmarks from the points, and Delete All, after
+// which the same file can be read again.
+TEST(DatumWizard, ControlPointPageButtons)
+{
+    Program p;
+    ASSERT_NE(p.view().landmarks, nullptr);
+    const std::string file = p.dir.write("three.asc",
+                                         "A\n45.1N, 7.1E, 400\n45.1001N, 7.1002E, 401\n\n"
+                                         "B\n45.9N, 7.9E, 410\n45.9001N, 7.9002E, 411\n"
+                                         "C\n45.5N, 7.5E, 420\n ,7.5002E, 421\n");
+    CDatumGridWizardPages wizard(p.view());
+    wizard.CreatePages();
+    drummel::CDatumGridWizard& m = wizard.model;
+    const std::size_t marksBefore = p.view().landmarks->Count();
+    p.frontEnd.Add([&](CWnd& w) {
+        auto& page = dynamic_cast<CControlPointPage&>(w);
+        auto* list = static_cast<CListCtrl*>(w.GetDlgItem(1191));
+        EXPECT_FALSE(Enabled(w, 1065));
+        p.chooser.AnswerFile({file.c_str()});
+        page.OnFile();
+        ASSERT_EQ(list->GetItemCount(), 3);
+        EXPECT_EQ(list->GetItemText(2, 4), drummel::LoadResourceText(59429).c_str());
+        EXPECT_NE(list->GetItemText(2, 5), drummel::LoadResourceText(59429).c_str());
+        EXPECT_TRUE(m.points[2].Is2D());
+        EXPECT_TRUE(Enabled(w, 202));
+        EXPECT_FALSE(Enabled(w, 207));  // no row selected
+
+        // Add, cancelled: nothing changes.
+        p.frontEnd.Add([&](CWnd& d) { dynamic_cast<CDialog&>(d).EndDialog(IDCANCEL); });
+        page.OnAdd();
+        EXPECT_EQ(m.PointCount(), 3);
+        EXPECT_EQ(list->GetItemCount(), 3);
+        // Add with a name and FROM position and no TO height: a 2D point in a fourth row.
+        p.frontEnd.Add([&](CWnd& d) {
+            EXPECT_NE(dynamic_cast<CControlPointDialog*>(&d), nullptr);
+            Type(d, 1168, "D");
+            Type(d, 1189, "45.2N");
+            Type(d, 1190, "7.2E");
+            Type(d, 1022, "430");
+            static_cast<CButton*>(d.GetDlgItem(1209))->Click();
+            static_cast<CButton*>(d.GetDlgItem(IDOK))->Click();
+        });
+        page.OnAdd();
+        ASSERT_EQ(m.PointCount(), 4);
+        EXPECT_EQ(list->GetItemCount(), 4);
+        EXPECT_EQ(list->GetItemText(3, 0), "D");
+        EXPECT_EQ(list->GetItemText(3, 6), drummel::LoadResourceText(59429).c_str());
+        EXPECT_TRUE(m.points[3].Is2D());
+        EXPECT_FALSE(m.points[3].toHeightGiven);
+
+        // Delete the selected second row: B goes, the rows follow the points.
+        list->SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+        EXPECT_TRUE(Enabled(w, 207));
+        page.OnDelete();
+        ASSERT_EQ(m.PointCount(), 3);
+        EXPECT_EQ(list->GetItemText(1, 0), "C");
+        EXPECT_EQ(m.points[1].name, "C");
+
+        page.OnCreateLandmarks();
+        EXPECT_EQ(p.view().landmarks->Count(), marksBefore + 3);
+
+        // Delete All empties the list and forgets the file, so choosing it again reads it again.
+        page.OnDeleteAll();
+        EXPECT_EQ(m.PointCount(), 0);
+        EXPECT_EQ(list->GetItemCount(), 0);
+        EXPECT_FALSE(Enabled(w, 202));
+        EXPECT_FALSE(Enabled(w, 1067));
+        p.chooser.AnswerFile({file.c_str()});
+        page.OnFile();
+        EXPECT_EQ(list->GetItemCount(), 3);
+        dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
+    });
+    wizard.Page(1)->DoModal();
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    // The landmark file holds the three points added.
+    drummel::CLandmarkList saved(p.dir.path());
+    ASSERT_TRUE(saved.Load());
+    EXPECT_EQ(saved.Count(), marksBefore + 3);
 }
 
 TEST(DatumWizard, EllipsoidChecksAndDeletion)
@@ -264,6 +521,18 @@ TEST(DatumWizard, EllipsoidChecksAndDeletion)
         EXPECT_EQ(page.toEntry, -1);
         EXPECT_FALSE(Enabled(w, 202));
         EXPECT_EQ(Combo(w, 1203).FindStringExact(-1, "Bessel 1841"), -1);
+        // A name that differs only in case is a new ellipsoid with the chosen one's values; typed
+        // again, the name finds that entry and adds none.
+        Choose(w, 1203, "GRS 1980");
+        const std::size_t count = page.entries.size();
+        for (int round = 0; round < 2; ++round) {
+            Choose(w, 1203, "GRS 1980");
+            Combo(w, 1203).UserType("grs 1980");
+            page.OnKillFocusFromCombo();
+            EXPECT_EQ(page.entries.size(), count + 1) << round;
+            EXPECT_EQ(page.FromName(), "grs 1980") << round;
+            EXPECT_EQ(page.FromSemiMajorAxis(), 6378137.0) << round;
+        }
         dynamic_cast<CDialog&>(w).EndDialog(IDCANCEL);
     });
     wizard.Page(0)->DoModal();

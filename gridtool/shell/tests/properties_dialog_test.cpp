@@ -1,5 +1,6 @@
 // The Grid Properties dialog in the running program: the checks of Apply, the pole controls, the
-// cycle of Next Grid, Copy Properties, closing single grids, and the DFHBF variant.
+// cycle of Next Grid, Copy Properties, closing single grids, and the DFHBF variant; beside it the
+// two other dialogs over the open grids, Evaluate Grid Value and the colouring choice.
 #include "gridtool/shell/GridPropertiesDlg.h"
 
 #include "geodesy/gridfile/GridFile.h"
@@ -7,6 +8,9 @@
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelView.h"
+#include "gridtool/shell/EvaluateDlg.h"
+#include "gridtool/shell/GridColorDlg.h"
+#include "platform/mfc/Controls.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
@@ -450,6 +454,111 @@ TEST(GridPropertiesDialog, RightClickOverNothingBeepsAndOpensNothing)
     EXPECT_FALSE(p.view().OpenPropertiesAt(CPoint(-5000, -5000)));
     EXPECT_EQ(p.frontEnd.Beeps(), 1);
     EXPECT_EQ(p.frontEnd.ModalRuns(), runs);
+}
+
+// Evaluate Grid Value: the finest grid covering the point gives the value and the name; a gap in
+// the combined grid, a point outside everything and a grid without a name have their own texts.
+TEST(EvaluateDialog, FinestGridGivesTheValueAndItsName)
+{
+    struct Grid {
+        const char* name;
+        double minLat, maxLat, minLon, maxLon, latStep, lonStep;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Grid> grids;
+        double lat, lon;
+        std::string value, grid;  // "*" for the combined grid's name
+    };
+    const Case cases[] = {
+        {"the smaller of four intervals", {{"a", 0, 10, 0, 10, 1, 1}, {"b", 0, 10, 0, 10, 0.5, 2}}, 5, 5, "1.50000", "b"},
+        {"equal intervals: the first", {{"a", 0, 10, 0, 10, 1, 1}, {"b", 0, 10, 0, 10, 1, 1}}, 5, 5, "1.50000", "a"},
+        {"a gap between grids", {{"a", 0, 1, 0, 1, 0.5, 0.5}, {"b", 0, 1, 3, 4, 0.5, 0.5}}, 0.5, 2, Msg(1014), "*"},
+        {"outside everything", {{"a", 0, 1, 0, 1, 0.5, 0.5}}, 40, 40, "", Msg(1034)},
+        {"a grid without a name", {{"", 0, 10, 0, 10, 1, 1}}, 5, 5, "1.50000", Msg(1031)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Program p;
+        int n = 0;
+        for (const Grid& g : c.grids) {
+            p.open(WriteGrid(p.dir, "g" + std::to_string(n++), g.minLat, g.maxLat, g.minLon, g.maxLon, g.latStep, g.lonStep));
+            p.doc().Slot(p.doc().GridCount() - 1).header().description = g.name;
+        }
+        p.view().cursorLat = c.lat;
+        p.view().cursorLon = c.lon;
+        CEvaluateDlg dlg(p.view());
+        p.frontEnd.Add([&](CWnd& w) {
+            EXPECT_EQ(Text(w, 1023), c.value);
+            EXPECT_EQ(Text(w, 1168), c.grid == "*" ? p.doc().combinedGrid.description : c.grid);
+            EXPECT_EQ(Text(w, 1210), Msg(59444));
+            dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+        });
+        dlg.DoModal();
+        EXPECT_EQ(p.frontEnd.Remaining(), 0);
+    }
+}
+
+// Clearing a coordinate empties both results; a valid one brings them back, rewritten as text.
+TEST(EvaluateDialog, InvalidCoordinatesEmptyTheResults)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 0, 10, 0, 10, 1, 1));
+    p.view().cursorLat = 5;
+    p.view().cursorLon = 5;
+    CEvaluateDlg dlg(p.view());
+    p.frontEnd.Add([&](CWnd& w) {
+        const std::string shown = Text(w, 1212);
+        for (const char* typed : {"", "north"}) {
+            Type(w, 1212, typed);
+            dlg.OnKillFocusFirst();
+            EXPECT_EQ(Text(w, 1023), "") << typed;
+            EXPECT_EQ(Text(w, 1168), "") << typed;
+        }
+        Type(w, 1212, "5");
+        dlg.OnKillFocusFirst();
+        EXPECT_EQ(Text(w, 1212), shown);
+        EXPECT_EQ(Text(w, 1023), "1.50000");
+        EXPECT_EQ(Text(w, 1168), "a");
+        static_cast<CEdit*>(w.GetDlgItem(1213))->UserType("5.000000000000000000000001");
+        EXPECT_EQ(Text(w, 1213).size(), 20u);
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    EXPECT_EQ(p.frontEnd.Remaining(), 0);
+}
+
+// The colouring choice: every grid selected and the middle resolution at first; OK with none
+// selected is refused with a message; the resolution positions give their factors.
+TEST(GridColourDialog, SelectionAndResolution)
+{
+    Program p;
+    p.open(WriteGrid(p.dir, "a", 0, 10, 0, 10, 1, 1));
+    p.open(WriteGrid(p.dir, "b", 20, 30, 0, 10, 1, 1));
+    CGridColorDlg dlg(p.doc());
+    p.frontEnd.Add([&](CWnd& w) {
+        auto* list = static_cast<CListBox*>(w.GetDlgItem(1156));
+        auto* slider = static_cast<CSliderCtrl*>(w.GetDlgItem(1158));
+        ASSERT_EQ(list->GetCount(), 2);
+        EXPECT_GT(list->GetSel(0), 0);
+        EXPECT_GT(list->GetSel(1), 0);
+        EXPECT_EQ(slider->GetPos(), 5);
+        list->SetSel(0, FALSE);
+        list->SetSel(1, FALSE);
+        static_cast<CButton*>(w.GetDlgItem(IDOK))->Click();
+        EXPECT_EQ(p.messages(), std::vector<std::string>{Msg(1082)});
+        EXPECT_FALSE(dlg.IsEnded());
+        list->SetSel(1, TRUE);
+        slider->SetPos(0);
+        static_cast<CButton*>(w.GetDlgItem(IDOK))->Click();
+        EXPECT_TRUE(dlg.IsEnded());
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.Chosen(), std::vector<int>{1});
+    EXPECT_EQ(dlg.ResolutionFactor(), 0.125);  // cells eight times the grid's intervals
+    const std::pair<int, double> factors[] = {{-1, 2}, {0, 0.125}, {3, 1}, {5, 4}, {11, 256}, {12, 2}};
+    for (const auto& [position, factor] : factors)
+        EXPECT_EQ(CGridColorDlg::FactorOfPosition(position), factor) << position;
 }
 
 }  // namespace shell_properties_dialog_test

@@ -283,6 +283,46 @@ TEST_F(RuxtalTest, LogCallbackWritesTextsUnchanged)
     EXPECT_EQ(prompts()[0], RuxtalText(27005));
 }
 
+// The main dialog opens on the stored fields and the second RINEX version; its about button shows
+// the conversion library's own version, read from the library file.
+TEST_F(RuxtalTest, MainDialogOpensOnTheStoredFieldsAndNamesTheLibraryVersion)
+{
+    S s;
+    s.WriteText(S::B, 49, "/stored/in/site.dat");
+    s.WriteText(S::B, 51, "site");
+    s.WriteText(S::B, 52, "/stored/in");
+    s.WriteText(S::A, 50, "/stored/out/");
+    s.WriteInt(S::B, 110, 0);
+    s.WriteText(S::B, 109, "junk");
+    CConverterDlg main;
+    ASSERT_TRUE(main.Create(CConverterDlg::IDD));
+    struct Field {
+        int id;
+        const char* text;
+    } fields[] = {{1072, "site"}, {1080, "/stored/in"}, {1074, "/stored/out/"}};
+    for (const Field& f : fields) {
+        CString text;
+        main.GetDlgItemText(f.id, text);
+        EXPECT_STREQ(text.GetString(), f.text) << f.id;
+    }
+    EXPECT_EQ(main.fullPath, "/stored/in/site.dat");
+    EXPECT_EQ(s.ReadInt(S::B, 110, -1), 1);
+    EXPECT_EQ(s.ReadText(S::B, 109), RuxtalText(108));
+
+    std::string about;
+    frontEnd.Add([&](CWnd& w) {
+        CString text;
+        w.GetDlgItemText(1102, text);
+        about = text.GetString();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    auto* button = dynamic_cast<CButton*>(main.GetDlgItem(1099));
+    ASSERT_NE(button, nullptr);
+    button->Click();
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(about, RuxtalText(27008) + " 1.01");
+}
+
 TEST_F(RuxtalTest, ConversionThroughTheDialogs)
 {
     const std::string dat = makeDat("0759.dat");
