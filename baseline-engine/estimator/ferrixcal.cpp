@@ -412,6 +412,16 @@ std::int16_t antcal_write_tables(EstimatorRun* run, int both)
                 else
                     log_printf(10, "\n");
             }
+        // Then one line per azimuth and frequency, the top elevation first.
+        const std::size_t perAzimuth = static_cast<std::size_t>((elStop - elStart) / elInc + 1);
+        std::size_t first = 0;
+        for (int az = 0; az <= azStop; az += azInc, first += perAzimuth)
+            for (int k = 0; k < (l2 ? 2 : 1); ++k) {
+                const std::vector<double>& values = k == 0 ? v1 : v2;
+                log_printf(10, k == 0 ? "L1 %3d" : "L2 %3d", az);
+                for (std::size_t e = perAzimuth; e-- > 0;) log_printf(10, "%7.2lf", values[first + e]);
+                log_printf(10, "\n");
+            }
     }
     return finish(0);
 }

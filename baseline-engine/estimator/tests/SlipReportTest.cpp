@@ -6,6 +6,8 @@
 #include "baseline-engine/estimator/ferrixcal.h"
 #include "baseline-engine/estimator/ferrixslip.h"
 #include "baseline-engine/estimator/ferrixutil.h"
+#include "baseline-engine/estimator/matrix.h"
+#include "baseline-engine/util/enginelog.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +204,144 @@ TEST(AntennaCalibration, TablesAreNumberedPastEveryExistingFile)
     antcal_reset_state();
     EXPECT_EQ(antcal_next_table(dir.path(), &path), 5);
     EXPECT_EQ(path, dir.file("ferrix05.pct"));
+    antcal_reset_state();
+}
+
+// The text of the correction tables and their echo in the log, from the records of l1.cal and
+// l2.cal: a correction is the run's antenna term with the record's coefficients, here 2 mm (L1)
+// and 4 mm (L2) per radian of zenith angle.
+TEST(AntennaCalibration, CorrectionTablesAndTheirLogEcho)
+{
+    suite_testing::TempDir dir;
+    ProjInfoBlock block{};
+    block.projectId = 1;
+    std::snprintf(block.dataDir, sizeof block.dataDir, "%s", dir.path().c_str());
+    ASSERT_EQ(projinfo_set(&block), 0);
+    const std::string logPath = dir.file("ferrix.log");
+    log_reset_state();
+    log_set_file_name(logPath.c_str());
+    log_set_level(10);
+    ASSERT_EQ(log_open(LOG_REPLACE), 0);
+    antcal_reset_state();
+
+    std::vector<double> storage(6, 0.0);
+    std::vector<double*> rows;
+    for (double& v : storage) rows.push_back(&v);
+    EngineMatrix params{rows.data(), 6, 6, 1, 1, 1};
+    std::vector<RunFile> files(2);
+    files[0].antcal_param = 1;
+    files[1].antcal_param = 4;
+    EstimatorRun run{};
+    run.files = files.data();
+    run.file_count = 2;
+    run.lsq_params = &params;
+    run.antcal_coef_count = 3;
+    run.antcal_azimuth_order = 1;
+    run.antcal_elevation_order = 1;
+    run.controls.ElevationMask = 10;
+    run.controls.ElFitOrder = 1;
+    run.controls.AzFitOrder = 1;
+
+    auto records = [&](const char* name, double slope, int elevationOrder, int azimuthOrder, std::size_t count) {
+        std::vector<AntCalRecord> r(count);
+        for (AntCalRecord& x : r) {
+            std::snprintf(x.reference_antenna, sizeof x.reference_antenna, "REF ANTENNA");
+            std::snprintf(x.calibrated_antenna, sizeof x.calibrated_antenna, "ROVER ANTENNA");
+            x.elevation_order = static_cast<std::uint8_t>(elevationOrder);
+            x.azimuth_order = static_cast<std::uint8_t>(azimuthOrder);
+            x.mean_offset[0] = 0.0012;
+            x.mean_offset[1] = -0.0005;
+            x.mean_offset[2] = slope * 10.0;
+            x.coefficient_count = 3;
+            x.coefficients[0] = slope;
+        }
+        ASSERT_EQ(antcal_write_record_file(dir.file(name), r.data(), r.size()), 0);
+    };
+    auto value = [](double slope, int elevation) {
+        char text[16];
+        std::snprintf(text, sizeof text, " %5.1lf", slope * 1000.0 * (90 - elevation) * 0.017453292519943);
+        return std::string(text);
+    };
+    // One frequency's block of an azimuth: the line breaks before elevation 55.
+    auto column = [&](double slope, int start, int stop, int step) {
+        std::string text;
+        for (int el = start; el <= stop; el += step ? step : 1) text += (el == 55 ? "\n" : "") + value(slope, el);
+        return text;
+    };
+
+    // Two calibrated stations, both frequencies, an elevation and an azimuth model, mask 10.
+    records("l1.cal", 0.002, 1, 1, 2);
+    records("l2.cal", 0.004, 1, 1, 2);
+    ASSERT_EQ(antcal_write_tables(&run, 1), 0);
+    const std::string first = suite_testing::readFile(dir.file("ferrix01.pct"));
+    EXPECT_EQ(first, suite_testing::readFile(dir.file("ferrix02.pct")));
+    const std::string head = ";Processor name     : Ferrix ";
+    EXPECT_EQ(first.compare(0, head.size(), head), 0) << first.substr(0, 80);
+    const std::size_t time = first.find("\n;Calibration time   : ");
+    ASSERT_NE(time, std::string::npos);
+    const std::size_t names = first.find("\n;Reference antenna  : REF ANTENNA\n", time);
+    ASSERT_NE(names, std::string::npos);
+    const std::string body = first.substr(names + 1);
+    const std::string expectedHead = ";Reference antenna  : REF ANTENNA\n"
+                                     ";Calibrated antenna : ROVER ANTENNA\n"
+                                     ";Model              : Order=1 Degree=1 Polynomial\n"
+                                     "\n;Mean phase center (mm) North  East    Up\n"
+                                     "L1NominalOffset =         1.2  -0.5  20.0\n"
+                                     "L2NominalOffset =         1.2  -0.5  40.0\n"
+                                     "\n;Elevation range (deg)   Start  Stop  Step\n"
+                                     "ElevationRange =            10    90     5\n"
+                                     "\n;Azimuth step size (deg)\n"
+                                     "AzimuthStep =  5\n"
+                                     "\n;Azimuth/elevation corrections (mm)\n";
+    ASSERT_EQ(body.compare(0, expectedHead.size(), expectedHead), 0) << body.substr(0, expectedHead.size());
+    std::string corrections;
+    for (int az = 0; az <= 355; az += 5)
+        corrections += "\nAZ=" + std::to_string(az) + "\n\n;L1\n" + column(0.002, 10, 90, 5) + "\n;L2\n" +
+                       column(0.004, 10, 90, 5);
+    EXPECT_EQ(body.substr(expectedHead.size()), corrections);
+
+    // A second call while the engine stays loaded: one station, L1 only, no elevation or azimuth
+    // model, so elevation 0 and azimuth 0 alone; the numbering goes on.
+    files[1].antcal_param = 0;
+    records("l1.cal", 0.002, 0, 0, 1);
+    ASSERT_EQ(antcal_write_tables(&run, 0), 0);
+    const std::string third = suite_testing::readFile(dir.file("ferrix03.pct"));
+    EXPECT_NE(third.find("\nElevationRange =             0     0     0\n"), std::string::npos) << third;
+    EXPECT_NE(third.find("\nAzimuthStep =  0\n"), std::string::npos);
+    EXPECT_EQ(third.find("L2NominalOffset"), std::string::npos);
+    const std::string tail = "\n;Azimuth/elevation corrections (mm)\n\nAZ=0\n\n;L1\n" + column(0.002, 0, 0, 0);
+    ASSERT_GE(third.size(), tail.size());
+    EXPECT_EQ(third.substr(third.size() - tail.size()), tail);
+
+    // A missing l2.cal with both frequencies asked for fails before any table is made.
+    std::remove(dir.file("l2.cal").c_str());
+    EXPECT_EQ(antcal_write_tables(&run, 1), 12);
+    struct stat none;
+    EXPECT_NE(::stat(dir.file("ferrix04.pct").c_str(), &none), 0);
+
+    // The log: every azimuth and elevation with both values, then one line per azimuth and
+    // frequency from the top elevation down.
+    log_close();
+    const std::string log = suite_testing::readFile(logPath);
+    auto fixed = [](double slope, int elevation) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%7.2lf", slope * 1000.0 * (90 - elevation) * 0.017453292519943);
+        return std::string(text);
+    };
+    auto line = [&](const char* frequency, int az, double slope, int start, int stop) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%s %3d", frequency, az);
+        std::string out = text;
+        for (int el = stop; el >= start; el -= 5) out += fixed(slope, el);
+        return out + "\n";
+    };
+    EXPECT_NE(log.find("   0 10   2.8   5.6\n"), std::string::npos) << log.substr(0, 400);
+    EXPECT_NE(log.find(" 355 90   0.0   0.0\n"), std::string::npos);
+    EXPECT_NE(log.find(line("L1", 0, 0.002, 10, 90) + line("L2", 0, 0.004, 10, 90)), std::string::npos);
+    EXPECT_NE(log.find(line("L1", 355, 0.002, 10, 90) + line("L2", 355, 0.004, 10, 90)), std::string::npos);
+    EXPECT_NE(log.find("   0  0   3.1\nL1   0   3.14\n"), std::string::npos);
+    log_reset_state();
+    projinfo_free_all();
     antcal_reset_state();
 }
 
