@@ -61,6 +61,7 @@ CEditSiteSheet::CEditSiteSheet(CVornaDoc* document, CVornaSiteRecord* site, BOOL
         SetTitle("Lat/Long Site Properties");
     } else {
         m_pSitePage = std::make_unique<CEditSite>(this);
+        m_pSitePage->m_nIDHelp = 2256;
         SetTitle("Direct Calibration Site Properties");
     }
     m_pGeoidPage = std::make_unique<CEditSiteGeoid>(this);

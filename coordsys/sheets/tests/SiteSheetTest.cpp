@@ -13,6 +13,7 @@
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/WinApp.h"
 #include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -577,6 +578,43 @@ TEST_F(SiteSheet, NewLatLongSiteStartsOnTheGlobalGeoid)
     EXPECT_NE(record->Datum(), nullptr);
     if (hasEgm96) {
         EXPECT_EQ(Utf16ToUtf8(record->GeoidModel()->Name()), "EGM96 (Global)");
+    }
+}
+
+// Help asked on a page of a site sheet opens the page's own context: its dialog's number, except the
+// direct calibration's site and parameters pages, which share their dialogs with other kinds.
+TEST_F(SiteAdjustmentPages, HelpOnEachPageOpensItsOwnContext)
+{
+    struct HelpRecorder : CWinApp {
+        HelpRecorder() : CWinApp("SiteHelpTest") {}
+        void WinHelp(DWORD_PTR data, UINT command) override { asked.push_back(command == HELP_CONTEXT ? data : 0); }
+        std::vector<DWORD_PTR> asked;
+    } app;
+    const struct {
+        std::int32_t kind;
+        std::vector<UINT> contexts;
+    } cases[] = {
+        {kVornaZoneBasedSite, {1089, 2151, 1065, 1091, 1092, 1093, 2187}},
+        {kVornaLatLongSite, {2168, 2151, 1065, 1091}},
+        {kVornaDirectCalibrationSite, {2256, 1065, 2169, 2255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CVornaSiteRecord* object = makeSite(c.kind, ("Help " + std::to_string(c.kind)).c_str());
+        app.asked.clear();
+        EXPECT_EQ(run(object,
+                      [&](CEditSiteSheet& sheet) {
+                          for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                              sheet.SetActivePage(i);
+                              sheet.GetActivePage()->PressHelp();
+                          }
+                          sheet.PressButton(PSBTN_CANCEL);
+                      }),
+                  IDCANCEL);
+        std::vector<DWORD_PTR> expected;
+        for (UINT id : c.contexts)
+            expected.push_back(HID_BASE_RESOURCE + id);
+        EXPECT_EQ(app.asked, expected);
     }
 }
 
