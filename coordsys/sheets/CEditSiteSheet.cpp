@@ -143,9 +143,10 @@ BOOL CEditSite::OnInitDialog()
 void CEditSite::DoDataExchange(CDataExchange* pDX)
 {
     CEditSitePage::DoDataExchange(pDX);
-    DDX_ExportName(pDX, 2163, m_strExportName);
+    // The display name is checked before the export name.
     DDX_NameControl(pDX, 2162, m_nameEdit, &m_exportNameEdit);
     DDX_RecordName(pDX, 2162, m_strName);
+    DDX_ExportName(pDX, 2163, m_strExportName);
 }
 
 BOOL CEditSite::ValidateData()

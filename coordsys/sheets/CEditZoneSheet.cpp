@@ -212,9 +212,10 @@ void CEditZone::fillMethods()
 void CEditZone::DoDataExchange(CDataExchange* pDX)
 {
     CZonePropertyPage::DoDataExchange(pDX);
-    DDX_ExportName(pDX, 1006, m_strExportName);
+    // The display name is checked before the export name.
     DDX_NameControl(pDX, 1001, m_nameEdit, &m_exportNameEdit);
     DDX_RecordName(pDX, 1001, m_strName);
+    DDX_ExportName(pDX, 1006, m_strExportName);
 }
 
 BOOL CEditZone::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -618,4 +618,28 @@ TEST_F(SiteAdjustmentPages, HelpOnEachPageOpensItsOwnContext)
     }
 }
 
+// The site page reports a name too long before a reserved export name, and then the export name;
+// a refused page keeps the sheet open and the record's names as they were.
+TEST_F(SiteAdjustmentPages, NameIsCheckedBeforeTheExportName)
+{
+    CVornaSiteRecord* object = makeSite(kVornaLatLongSite, "Checked Names");
+    const std::size_t before = prompter.Prompts().size();
+    EXPECT_EQ(run(object,
+                  [&](CEditSiteSheet& sheet) {
+                      CWnd* site = sheet.GetActivePage();
+                      site->SetDlgItemText(2162, std::string(33, 'n').c_str());
+                      site->SetDlgItemText(2163, "Latitude/Longitude");
+                      sheet.PressButton(PSBTN_OK);
+                      EXPECT_EQ(lastPrompt(), "Please enter no more than 32 characters.");
+                      site->SetDlgItemText(2162, "Checked Names 2");
+                      sheet.PressButton(PSBTN_OK);
+                      EXPECT_EQ(lastPrompt(), "\"Latitude/Longitude\" is a reserved name\nPlease enter a different name.");
+                      EXPECT_EQ(sheet.GetActivePage(), site);
+                      sheet.PressButton(PSBTN_CANCEL);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(prompter.Prompts().size(), before + 2);
+    EXPECT_EQ(object->GetNameW(), u"Checked Names");
+}
+
 }  // namespace site_sheet_test

@@ -120,6 +120,15 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
                   sheet.PressButton(PSBTN_NEXT);
                   EXPECT_EQ(lastPrompt(), "Export Name is Invalid, Enter at least 1 character.");
                   EXPECT_EQ(sheet.GetActivePage(), zone);
+                  // A name too long beside a reserved export name: the name is reported first.
+                  zone->SetDlgItemText(1001, std::string(33, 'n').c_str());
+                  zone->SetDlgItemText(1006, "LATITUDE/longitude");
+                  sheet.PressButton(PSBTN_NEXT);
+                  EXPECT_EQ(lastPrompt(), "Please enter no more than 32 characters.");
+                  zone->SetDlgItemText(1001, "Test TM");
+                  sheet.PressButton(PSBTN_NEXT);
+                  EXPECT_EQ(lastPrompt(), "\"LATITUDE/longitude\" is a reserved name\nPlease enter a different name.");
+                  EXPECT_EQ(sheet.GetActivePage(), zone);
                   zone->SetDlgItemText(1006, "Test TM");
                   sheet.PressButton(PSBTN_NEXT);
                   CWnd* geoid = sheet.GetActivePage();
@@ -153,7 +162,7 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
               }),
               IDOK);
     EXPECT_FALSE(stayedOpen);
-    EXPECT_EQ(prompter.Prompts().size(), before + 5);
+    EXPECT_EQ(prompter.Prompts().size(), before + 7);
     EXPECT_EQ(record->Name(), u"Test TM");
     EXPECT_EQ(record->ZoneGroup(), group->m_pRecord);
     EXPECT_NEAR(record->CentralLongitude(), 27 * kPi / 180, 1e-12);
