@@ -539,4 +539,36 @@ TEST_F(RecordCommands, EditingARecordOthersDependOnAsksFirst)
     EXPECT_FALSE(doc->IsModified());
 }
 
+
+// While the editor opens, saves or makes a database the status bar says so (read here at the failure
+// message each one shows); the idle text is back once it ends.
+TEST_F(RecordCommands, StatusBarTellsWhatTheDocumentDoes)
+{
+    struct StatusPrompter : CScriptedPrompter {
+        CFrameWnd* frame = nullptr;
+        std::vector<std::string> statuses;
+        int Prompt(const CPrompt& prompt) override
+        {
+            statuses.push_back(frame->GetStatusBar()->GetPaneText(0).GetString());
+            return CScriptedPrompter::Prompt(prompt);
+        }
+    } status;
+    status.frame = frame;
+    CPrompterScope scope(status);
+    CDocument* document = frame->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const std::string garbage = data.file("garbage.csd"), nowhere = data.file("missing/out.csd");
+    std::ofstream(garbage) << "not a database";
+    EXPECT_FALSE(document->OnSaveDocument(nowhere.c_str()));
+    EXPECT_FALSE(document->OnOpenDocument(garbage.c_str()));
+    win::RegKey share;
+    ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(share.writeString("SystemDatabaseFile", data.file("gone.csd")), ERROR_SUCCESS);
+    EXPECT_FALSE(document->OnNewDocument());
+    EXPECT_EQ(status.statuses, (std::vector<std::string>{"Saving to Database " + nowhere + " ...",
+                                                         "Opening Database " + garbage + " ...",
+                                                         "Creating new database ..."}));
+    EXPECT_EQ(std::string(frame->GetStatusBar()->GetPaneText(0).GetString()), "For Help, press F1");
+}
+
 }  // namespace vorna95_record_commands_test
