@@ -1020,10 +1020,9 @@ void CMainFrame::OnExport()
         return;
     const std::string path = file.GetPathName().GetString();
     std::vector<std::string> supportFiles;
-    if (!doc->ExportRecords(path, kind, selected, supportFiles)) {
-        AfxMessageBox(Vorna95Text(165, path).c_str(), MB_OK | MB_ICONWARNING);
+    // The document tells of a failure itself.
+    if (!doc->ExportRecords(path, kind, selected, supportFiles))
         return;
-    }
     if (!supportFiles.empty()) {
         CExportSupportFiles files(supportFiles, this);
         files.DoModal();

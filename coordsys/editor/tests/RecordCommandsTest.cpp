@@ -414,6 +414,13 @@ TEST_F(RecordCommands, ExportAndAboutAreOfferedAndCarriedOut)
     frame->SendMessage(WM_COMMAND, 32828, 0);
     EXPECT_EQ(prompter.LastText(), "Export of Ellipsoid records is not supported");
     EXPECT_EQ(chooser.FileChoices().size(), 1u);
+    // A file that cannot be written: the failure is told once.
+    const std::string nowhere = data.file("missing/all.CSW");
+    const std::string failed = "Failed to export database to file " + nowhere + ".";
+    choose(2218);
+    chooser.AnswerFile({CString(nowhere.c_str())});
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(prompter.Count(failed), 1);
 }
 
 TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
