@@ -42,6 +42,9 @@ public:
     // The selection wizard: no record.
     CVornaPropertySheet(const char* caption, CVornaDoc* document, BOOL readOnly, CWnd* parent);
 
+    // No system menu; a read-only sheet says so after its title.
+    BOOL OnInitDialog() override;
+
     CVornaRecord* m_pRecord = nullptr;
     CVornaDoc* m_pDocument = nullptr;
 };

@@ -537,6 +537,14 @@ TEST_F(SiteAdjustmentPages, ReadOnlySheetDisablesTheValues)
             if (kind == kVornaDirectCalibrationSite) {
                 EXPECT_FALSE(sheet.m_pLLHAdjustmentPage->GetDlgItem(2156)->IsWindowVisible());
             }
+            // The title says the sheet is read-only; the sheet has no system menu.
+            CString caption;
+            sheet.GetWindowText(caption);
+            EXPECT_EQ(std::string(caption.GetString()), std::string(kind == kVornaDirectCalibrationSite
+                                                                        ? "Direct Calibration Site Properties"
+                                                                        : "Coordinate System Based Site Properties") +
+                                                            "    [Read Only]");
+            EXPECT_EQ(sheet.GetStyle() & WS_SYSMENU, 0u);
             sheet.PressButton(PSBTN_OK);
             stayedOpen = !sheet.IsEnded();
             if (stayedOpen)
