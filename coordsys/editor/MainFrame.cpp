@@ -123,10 +123,27 @@ BEGIN_MESSAGE_MAP(CVornaFrameDocument, CDocument)
     ON_UPDATE_COMMAND_UI(ID_APP_EXIT, OnUpdateExit)
 END_MESSAGE_MAP()
 
+namespace {
+
+// While a new, open, save or upgrade runs, the main window's status bar says so; the idle text
+// follows once it ends.
+template <class Work>
+bool WithStatusText(const std::string& text, Work&& work)
+{
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(text.c_str());
+    const bool done = work();
+    if (auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd()))
+        frame->SetMessageText(Vorna95Text(57345).c_str());
+    return done;
+}
+
+}  // namespace
+
 void CVornaFrameDocument::OnUpgrade()
 {
     CVornaDoc2* doc = Records();
-    if (doc && doc->CanUpgrade() && doc->UpgradeDatabase()) {
+    if (doc && doc->CanUpgrade() && WithStatusText(Vorna95Text(260), [doc] { return doc->UpgradeDatabase(); })) {
         SetModifiedFlag(TRUE);
         UpdateAllViews(nullptr);
     }
@@ -174,7 +191,8 @@ CVornaDoc2* CVornaFrameDocument::Records() const
 BOOL CVornaFrameDocument::OnNewDocument()
 {
     CVornaDoc2* doc = Records();
-    if (!CDocument::OnNewDocument() || !doc || !doc->OnNewDocument())
+    if (!CDocument::OnNewDocument() || !doc ||
+        !WithStatusText(Vorna95Text(179), [doc] { return doc->OnNewDocument(); }))
         return FALSE;
     UpdateAllViews(nullptr);
     return TRUE;
@@ -183,7 +201,7 @@ BOOL CVornaFrameDocument::OnNewDocument()
 BOOL CVornaFrameDocument::OnOpenDocument(LPCTSTR path)
 {
     CVornaDoc2* doc = Records();
-    if (!doc || !path || !doc->OnOpenDocument(path))
+    if (!doc || !path || !WithStatusText(Vorna95Text(101, path), [doc, path] { return doc->OnOpenDocument(path); }))
         return FALSE;
     SetModifiedFlag(FALSE);
     UpdateAllViews(nullptr);
@@ -200,7 +218,8 @@ BOOL CVornaFrameDocument::OnOpenDocument(LPCTSTR path)
 BOOL CVornaFrameDocument::OnSaveDocument(LPCTSTR path)
 {
     CVornaDoc2* doc = Records();
-    return doc && path && doc->OnSaveDocument(path) ? TRUE : FALSE;
+    return doc && path && WithStatusText(Vorna95Text(102, path), [doc, path] { return doc->OnSaveDocument(path); }) ? TRUE
+                                                                                                                 : FALSE;
 }
 
 BOOL CVornaFrameDocument::IsModified()
@@ -1001,10 +1020,9 @@ void CMainFrame::OnExport()
         return;
     const std::string path = file.GetPathName().GetString();
     std::vector<std::string> supportFiles;
-    if (!doc->ExportRecords(path, kind, selected, supportFiles)) {
-        AfxMessageBox(Vorna95Text(165, path).c_str(), MB_OK | MB_ICONWARNING);
+    // The document tells of a failure itself.
+    if (!doc->ExportRecords(path, kind, selected, supportFiles))
         return;
-    }
     if (!supportFiles.empty()) {
         CExportSupportFiles files(supportFiles, this);
         files.DoModal();

@@ -404,6 +404,7 @@ void CEditSiteOrigin::SaveData()
 CEditDirectCalSiteAdjustment::CEditDirectCalSiteAdjustment(CEditSiteSheet* sheet)
     : CEditSiteLLHAdjustment(sheet, edit_site_adjustment_detail::kDirectLayout)
 {
+    m_nIDHelp = 2255;
 }
 
 BOOL CEditDirectCalSiteAdjustment::OnInitDialog()

@@ -61,6 +61,7 @@ CEditSiteSheet::CEditSiteSheet(CVornaDoc* document, CVornaSiteRecord* site, BOOL
         SetTitle("Lat/Long Site Properties");
     } else {
         m_pSitePage = std::make_unique<CEditSite>(this);
+        m_pSitePage->m_nIDHelp = 2256;
         SetTitle("Direct Calibration Site Properties");
     }
     m_pGeoidPage = std::make_unique<CEditSiteGeoid>(this);
@@ -142,9 +143,10 @@ BOOL CEditSite::OnInitDialog()
 void CEditSite::DoDataExchange(CDataExchange* pDX)
 {
     CEditSitePage::DoDataExchange(pDX);
-    DDX_ExportName(pDX, 2163, m_strExportName);
+    // The display name is checked before the export name.
     DDX_NameControl(pDX, 2162, m_nameEdit, &m_exportNameEdit);
     DDX_RecordName(pDX, 2162, m_strName);
+    DDX_ExportName(pDX, 2163, m_strExportName);
 }
 
 BOOL CEditSite::ValidateData()

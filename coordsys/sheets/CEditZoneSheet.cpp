@@ -50,7 +50,7 @@ bool listed(const CVornaRecord& record, const CVornaDoc* document, bool zoneHidd
 {
     if (document && !record.IsSupportedInVersion(document->CSIBVersion()))
         return false;
-    return !record.IsHidden() || zoneHidden;
+    return !record.IsHidden() || (zoneHidden && document && document->ShowHidden());
 }
 
 CComboBox* combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
@@ -144,8 +144,9 @@ BOOL CEditZone::OnInitDialog()
             datums->SetItemDataPtr(at, group);
             ++listedGroups;
         }
-    if (listedGroups == 0 && !m_pSheet->IsReadOnly()) {
-        AfxMessageBox("Cannot create record\nThere are no valid Datum Transformations defined.", MB_OK | MB_ICONERROR);
+    if (listedGroups == 0) {
+        AfxMessageBox("Cannot create record\nThere are no valid Datum Transformations defined.",
+                      MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
         m_pSheet->PostMessage(WM_COMMAND, IDCANCEL, 0);
         m_pSheet->ShowWindow(SW_HIDE);
         return TRUE;
@@ -212,9 +213,10 @@ void CEditZone::fillMethods()
 void CEditZone::DoDataExchange(CDataExchange* pDX)
 {
     CZonePropertyPage::DoDataExchange(pDX);
-    DDX_ExportName(pDX, 1006, m_strExportName);
+    // The display name is checked before the export name.
     DDX_NameControl(pDX, 1001, m_nameEdit, &m_exportNameEdit);
     DDX_RecordName(pDX, 1001, m_strName);
+    DDX_ExportName(pDX, 1006, m_strExportName);
 }
 
 BOOL CEditZone::OnCommand(WPARAM wParam, LPARAM lParam)

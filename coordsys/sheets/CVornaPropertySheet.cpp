@@ -140,6 +140,18 @@ CVornaPropertySheet::CVornaPropertySheet(const char* caption, CVornaDoc* documen
 {
 }
 
+BOOL CVornaPropertySheet::OnInitDialog()
+{
+    const BOOL result = CPropertySheetEx2::OnInitDialog();
+    ModifyStyle(WS_SYSMENU, 0);
+    if (m_bReadOnly) {
+        CString caption;
+        GetWindowText(caption);
+        SetWindowText((std::string(caption.GetString()) + "    [Read Only]").c_str());
+    }
+    return result;
+}
+
 // ---- pages -------------------------------------------------------------------------------------------
 
 CPropertyPageEx2::CPropertyPageEx2(UINT idTemplate, CPropertySheetEx2* sheet) : CPropertyPage(idTemplate), m_pOwner(sheet)

@@ -42,6 +42,9 @@ public:
     // The selection wizard: no record.
     CVornaPropertySheet(const char* caption, CVornaDoc* document, BOOL readOnly, CWnd* parent);
 
+    // No system menu; a read-only sheet says so after its title.
+    BOOL OnInitDialog() override;
+
     CVornaRecord* m_pRecord = nullptr;
     CVornaDoc* m_pDocument = nullptr;
 };
@@ -78,10 +81,14 @@ protected:
 };
 
 // A record page: tooltips of its controls, and values exchanged through the display converters of
-// the settings (or the converter given), in the settings' units and formats.
+// the settings (or the converter given), in the settings' units and formats. Its help context is its
+// dialog's number unless the page gives another.
 class CVornaPropertyPage : public CPropertyPageEx2 {
 public:
-    CVornaPropertyPage(UINT idTemplate, CPropertySheetEx2* sheet) : CPropertyPageEx2(idTemplate, sheet) {}
+    CVornaPropertyPage(UINT idTemplate, CPropertySheetEx2* sheet) : CPropertyPageEx2(idTemplate, sheet)
+    {
+        m_nIDHelp = idTemplate;
+    }
 
     // Creates the tooltip control (once), then the page's own start.
     BOOL OnInitDialog() override;

@@ -414,6 +414,13 @@ TEST_F(RecordCommands, ExportAndAboutAreOfferedAndCarriedOut)
     frame->SendMessage(WM_COMMAND, 32828, 0);
     EXPECT_EQ(prompter.LastText(), "Export of Ellipsoid records is not supported");
     EXPECT_EQ(chooser.FileChoices().size(), 1u);
+    // A file that cannot be written: the failure is told once.
+    const std::string nowhere = data.file("missing/all.CSW");
+    const std::string failed = "Failed to export database to file " + nowhere + ".";
+    choose(2218);
+    chooser.AnswerFile({CString(nowhere.c_str())});
+    frame->SendMessage(WM_COMMAND, 32828, 0);
+    EXPECT_EQ(prompter.Count(failed), 1);
 }
 
 TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
@@ -537,6 +544,38 @@ TEST_F(RecordCommands, EditingARecordOthersDependOnAsksFirst)
     doc->EditRecord(ellipsoid, true);
     EXPECT_EQ(frontEnd.ModalRuns(), 4);
     EXPECT_FALSE(doc->IsModified());
+}
+
+
+// While the editor opens, saves or makes a database the status bar says so (read here at the failure
+// message each one shows); the idle text is back once it ends.
+TEST_F(RecordCommands, StatusBarTellsWhatTheDocumentDoes)
+{
+    struct StatusPrompter : CScriptedPrompter {
+        CFrameWnd* frame = nullptr;
+        std::vector<std::string> statuses;
+        int Prompt(const CPrompt& prompt) override
+        {
+            statuses.push_back(frame->GetStatusBar()->GetPaneText(0).GetString());
+            return CScriptedPrompter::Prompt(prompt);
+        }
+    } status;
+    status.frame = frame;
+    CPrompterScope scope(status);
+    CDocument* document = frame->GetActiveDocument();
+    ASSERT_NE(document, nullptr);
+    const std::string garbage = data.file("garbage.csd"), nowhere = data.file("missing/out.csd");
+    std::ofstream(garbage) << "not a database";
+    EXPECT_FALSE(document->OnSaveDocument(nowhere.c_str()));
+    EXPECT_FALSE(document->OnOpenDocument(garbage.c_str()));
+    win::RegKey share;
+    ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(share.writeString("SystemDatabaseFile", data.file("gone.csd")), ERROR_SUCCESS);
+    EXPECT_FALSE(document->OnNewDocument());
+    EXPECT_EQ(status.statuses, (std::vector<std::string>{"Saving to Database " + nowhere + " ...",
+                                                         "Opening Database " + garbage + " ...",
+                                                         "Creating new database ..."}));
+    EXPECT_EQ(std::string(frame->GetStatusBar()->GetPaneText(0).GetString()), "For Help, press F1");
 }
 
 }  // namespace vorna95_record_commands_test

@@ -13,6 +13,7 @@
 #include "coordsys/sheets/CLoadGeodeticSystemSheet.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/WinApp.h"
 #include "coordsys/sheets/tests/SheetTestSupport.h"
 #include "testing/TempDir.h"
 
@@ -536,6 +537,14 @@ TEST_F(SiteAdjustmentPages, ReadOnlySheetDisablesTheValues)
             if (kind == kVornaDirectCalibrationSite) {
                 EXPECT_FALSE(sheet.m_pLLHAdjustmentPage->GetDlgItem(2156)->IsWindowVisible());
             }
+            // The title says the sheet is read-only; the sheet has no system menu.
+            CString caption;
+            sheet.GetWindowText(caption);
+            EXPECT_EQ(std::string(caption.GetString()), std::string(kind == kVornaDirectCalibrationSite
+                                                                        ? "Direct Calibration Site Properties"
+                                                                        : "Coordinate System Based Site Properties") +
+                                                            "    [Read Only]");
+            EXPECT_EQ(sheet.GetStyle() & WS_SYSMENU, 0u);
             sheet.PressButton(PSBTN_OK);
             stayedOpen = !sheet.IsEnded();
             if (stayedOpen)
@@ -578,6 +587,67 @@ TEST_F(SiteSheet, NewLatLongSiteStartsOnTheGlobalGeoid)
     if (hasEgm96) {
         EXPECT_EQ(Utf16ToUtf8(record->GeoidModel()->Name()), "EGM96 (Global)");
     }
+}
+
+// Help asked on a page of a site sheet opens the page's own context: its dialog's number, except the
+// direct calibration's site and parameters pages, which share their dialogs with other kinds.
+TEST_F(SiteAdjustmentPages, HelpOnEachPageOpensItsOwnContext)
+{
+    struct HelpRecorder : CWinApp {
+        HelpRecorder() : CWinApp("SiteHelpTest") {}
+        void WinHelp(DWORD_PTR data, UINT command) override { asked.push_back(command == HELP_CONTEXT ? data : 0); }
+        std::vector<DWORD_PTR> asked;
+    } app;
+    const struct {
+        std::int32_t kind;
+        std::vector<UINT> contexts;
+    } cases[] = {
+        {kVornaZoneBasedSite, {1089, 2151, 1065, 1091, 1092, 1093, 2187}},
+        {kVornaLatLongSite, {2168, 2151, 1065, 1091}},
+        {kVornaDirectCalibrationSite, {2256, 1065, 2169, 2255}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        CVornaSiteRecord* object = makeSite(c.kind, ("Help " + std::to_string(c.kind)).c_str());
+        app.asked.clear();
+        EXPECT_EQ(run(object,
+                      [&](CEditSiteSheet& sheet) {
+                          for (int i = 0; i < sheet.GetPageCount(); ++i) {
+                              sheet.SetActivePage(i);
+                              sheet.GetActivePage()->PressHelp();
+                          }
+                          sheet.PressButton(PSBTN_CANCEL);
+                      }),
+                  IDCANCEL);
+        std::vector<DWORD_PTR> expected;
+        for (UINT id : c.contexts)
+            expected.push_back(HID_BASE_RESOURCE + id);
+        EXPECT_EQ(app.asked, expected);
+    }
+}
+
+// The site page reports a name too long before a reserved export name, and then the export name;
+// a refused page keeps the sheet open and the record's names as they were.
+TEST_F(SiteAdjustmentPages, NameIsCheckedBeforeTheExportName)
+{
+    CVornaSiteRecord* object = makeSite(kVornaLatLongSite, "Checked Names");
+    const std::size_t before = prompter.Prompts().size();
+    EXPECT_EQ(run(object,
+                  [&](CEditSiteSheet& sheet) {
+                      CWnd* site = sheet.GetActivePage();
+                      site->SetDlgItemText(2162, std::string(33, 'n').c_str());
+                      site->SetDlgItemText(2163, "Latitude/Longitude");
+                      sheet.PressButton(PSBTN_OK);
+                      EXPECT_EQ(lastPrompt(), "Please enter no more than 32 characters.");
+                      site->SetDlgItemText(2162, "Checked Names 2");
+                      sheet.PressButton(PSBTN_OK);
+                      EXPECT_EQ(lastPrompt(), "\"Latitude/Longitude\" is a reserved name\nPlease enter a different name.");
+                      EXPECT_EQ(sheet.GetActivePage(), site);
+                      sheet.PressButton(PSBTN_CANCEL);
+                  }),
+              IDCANCEL);
+    EXPECT_EQ(prompter.Prompts().size(), before + 2);
+    EXPECT_EQ(object->GetNameW(), u"Checked Names");
 }
 
 }  // namespace site_sheet_test

@@ -120,6 +120,15 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
                   sheet.PressButton(PSBTN_NEXT);
                   EXPECT_EQ(lastPrompt(), "Export Name is Invalid, Enter at least 1 character.");
                   EXPECT_EQ(sheet.GetActivePage(), zone);
+                  // A name too long beside a reserved export name: the name is reported first.
+                  zone->SetDlgItemText(1001, std::string(33, 'n').c_str());
+                  zone->SetDlgItemText(1006, "LATITUDE/longitude");
+                  sheet.PressButton(PSBTN_NEXT);
+                  EXPECT_EQ(lastPrompt(), "Please enter no more than 32 characters.");
+                  zone->SetDlgItemText(1001, "Test TM");
+                  sheet.PressButton(PSBTN_NEXT);
+                  EXPECT_EQ(lastPrompt(), "\"LATITUDE/longitude\" is a reserved name\nPlease enter a different name.");
+                  EXPECT_EQ(sheet.GetActivePage(), zone);
                   zone->SetDlgItemText(1006, "Test TM");
                   sheet.PressButton(PSBTN_NEXT);
                   CWnd* geoid = sheet.GetActivePage();
@@ -153,7 +162,7 @@ TEST_F(ZoneSheet, NewTransverseMercatorSystemWalkedAsAWizardAndSavedReadsBackEqu
               }),
               IDOK);
     EXPECT_FALSE(stayedOpen);
-    EXPECT_EQ(prompter.Prompts().size(), before + 5);
+    EXPECT_EQ(prompter.Prompts().size(), before + 7);
     EXPECT_EQ(record->Name(), u"Test TM");
     EXPECT_EQ(record->ZoneGroup(), group->m_pRecord);
     EXPECT_NEAR(record->CentralLongitude(), 27 * kPi / 180, 1e-12);
@@ -419,6 +428,49 @@ TEST_F(ZoneSheet, ReadOnlySheetShowsAndNeverWrites)
               }),
               IDOK);
     EXPECT_TRUE(zone->m_pRecord->IsSame(*before, 0, 1));
+}
+
+// Hidden datum transformation groups are offered to a hidden system while the document shows hidden
+// records, and never to a visible one; with every group hidden a new visible system cannot be made:
+// the page says so and the sheet closes without a change.
+TEST_F(ZoneSheet, HiddenDatumGroupsAndNoGroupLeft)
+{
+    constexpr const char* kNoDatum = "Cannot create record\nThere are no valid Datum Transformations defined.";
+    CVornaZoneRecord* zone = findZone<tTransverseMercatorZoneRecord>(doc);
+    ASSERT_NE(zone, nullptr);
+    CVornaDatumGroupRecord* hiddenGroup = doc->m_datumGroups.back();
+    hiddenGroup->SetHidden(true);
+    const std::string name = Utf16ToUtf8(hiddenGroup->GetNameW());
+    const struct {
+        bool zoneHidden, shown, offered;
+    } cases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.zoneHidden << c.shown);
+        doc->SetShowHidden(c.shown);
+        zone->SetHidden(c.zoneHidden);
+        bool offered = false;
+        run(zone, TRUE, [&](CEditZoneSheet& sheet) {
+            offered = static_cast<CComboBox*>(sheet.GetActivePage()->GetDlgItem(1002))->FindStringExact(0, name.c_str()) > 0;
+            sheet.PressButton(PSBTN_CANCEL);
+        });
+        EXPECT_EQ(offered, c.offered);
+    }
+    zone->SetHidden(false);
+
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        g->SetHidden(true);
+    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
+    auto* record = new tTransverseMercatorZoneRecord();
+    doc->Database()->Add(record);
+    auto* object = new CVornaZoneRecord(record, group);
+    group->AddChild(object);
+    for (BOOL readOnly : {FALSE, TRUE}) {
+        const int before = prompter.Count(kNoDatum);
+        EXPECT_EQ(run(object, readOnly, [](CEditZoneSheet&) {}), IDCANCEL);
+        EXPECT_EQ(prompter.Count(kNoDatum), before + 1) << readOnly;
+        EXPECT_TRUE(record->Name().empty());
+        EXPECT_EQ(record->Datum(), nullptr);
+    }
 }
 
 }  // namespace zone_sheet_test
