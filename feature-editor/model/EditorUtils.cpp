@@ -1,6 +1,7 @@
 #include "feature-editor/model/EditorUtils.h"
 
 #include "feature-editor/model/FeatureCodeMgr.h"
+#include "platform/win/CodePage.h"
 #include "road/shell/units/LangText.h"
 
 #include <cstdio>
@@ -78,16 +79,20 @@ std::string trimTrailingZeros(std::string text)
     return text;
 }
 
+// Length limits count the bytes of the library file's code page, in which every character is one
+// byte: an accented letter counts once, as the file stores it.
+size_t fileLength(const std::string& s) { return win::Utf8ToAnsiFile(s).size(); }
+
 } // namespace lintrove_utils
 
 using namespace lintrove_utils;
 
 bool IsValidFeatureCode(const std::string& s)
 {
-    return !StripSpaces(s).empty() && s.find_first_of("\",.:\\") == std::string::npos && s.size() <= 20;
+    return !StripSpaces(s).empty() && s.find_first_of("\",.:\\") == std::string::npos && fileLength(s) <= 20;
 }
 
-bool IsValidAttributeName(const std::string& s) { return s.size() <= 20; }
+bool IsValidAttributeName(const std::string& s) { return fileLength(s) <= 20; }
 bool IsValidStyleName(const std::string& s) { return styleRule(s, false); }
 bool IsValidControlCode(const std::string& s) { return styleRule(s, true); }
 

@@ -39,6 +39,15 @@ TEST_F(Utils, NameRules)
     }
     EXPECT_TRUE(IsValidAttributeName(""));
     EXPECT_FALSE(IsValidAttributeName(std::string(21, 'a')));
+    // The limit counts characters as the library file stores them, one byte each: twenty accented
+    // letters (forty bytes in memory) still fit.
+    std::string umlauts;
+    for (int i = 0; i < 20; ++i)
+        umlauts += "\xC3\x84";
+    EXPECT_TRUE(IsValidFeatureCode(umlauts));
+    EXPECT_TRUE(IsValidAttributeName(umlauts));
+    EXPECT_FALSE(IsValidFeatureCode(umlauts + "\xC3\x84"));
+    EXPECT_FALSE(IsValidAttributeName(umlauts + "A"));
 }
 
 TEST_F(Utils, ColoursByNameAndPrefix)

@@ -536,6 +536,11 @@ TEST_F(MainWindow, PrintsTheSelectionOrAll)
         EXPECT_EQ(text.find("Start a line") != std::string::npos, both) << text;
         EXPECT_EQ(text.find("_DEFAULT"), std::string::npos) << text;
     }
+    // A cancelled print dialog prints nothing, not even to the printer's own port.
+    chooser.Cancel();
+    w.mnuFilePrintClick();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("unused.pdf")));
+    EXPECT_EQ(Screen()->Cursor, crDefault);
     win::DeletePrinter("Listing");
 }
 

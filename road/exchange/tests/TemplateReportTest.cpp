@@ -1,6 +1,6 @@
-// The template library listing against its golden page (a fixed clock), one template and a
-// missing one, hostile names, the template file name, the copy into another library and the one
-// backup of a library file.
+// The template library listing against its golden page (a fixed clock), the line methods the
+// page leaves out, one template and a missing one, hostile names, the template file name, the
+// copy into another library and the one backup of a library file.
 #include "road/exchange/TemplateReport.h"
 
 #include "road/editor/TemplateSeams.h"
@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -191,6 +193,97 @@ TEST_F(TemplateReportTest, OneTemplateAndAMissingOne)
 
     // A file that cannot be made is no success, and nothing is left of it.
     EXPECT_FALSE(WriteTemplateReport("", dir.file("no/such/folder.htm")));
+}
+
+// Every line method the page above leaves out, a construction line, and the elements that
+// only carry a text: each value the method stores is shown under its own label (a wrong field
+// of the element record would show another value, or none).
+TEST_F(TemplateReportTest, EveryLineMethodShowsItsOwnValues)
+{
+    struct Case {
+        const char* name;
+        int kind, method;
+        std::function<void(TemplateElementRecord&)> fill;
+        std::string head;                // the element's line after its name
+        std::vector<std::string> more;   // its further lines
+    };
+    // Further lines start at the indentation plus 37 (the elements are at level 2); the two
+    // questions of a line are right-justified in the indentation plus 47.
+    const std::string more(39, ' ');
+    const std::string line = "     Design line Method: ";
+    const std::vector<Case> cases = {
+        {"M2", 3, 2, [](TemplateElementRecord& r) {
+             SetTemplateDouble(r, TemplateField::LineValue1, 4.25);
+             SetTemplateDouble(r, TemplateField::LineValue2, 101.5);
+         },
+         line + "target offset/Elevation", {more + "    Offset:     4.250", more + " Elevation:   101.500"}},
+        {"C4", 4, 4, [](TemplateElementRecord& r) { SetTemplateText(r, 33, "KERB"); },
+         // "Construction line" is longer than its 16 columns and meets the name.
+         "Construction line Method: join line", {more + "    Target: KERB"}},
+        {"M6", 3, 6, [](TemplateElementRecord& r) {
+             SetTemplateText(r, 33, "SUB");
+             SetTemplateDouble(r, 54, -0.02);
+         },
+         line + "design surface intersection", {more + "   Surface: SUB", more + "     Grade: -2.000%",
+          std::string(29, ' ') + "Apply superelevation: No", std::string(35, ' ') + "Apply widening: No"}},
+        {"M7", 3, 7, [](TemplateElementRecord& r) {
+             SetTemplateText(r, 33, "GROUND", 34);
+             SetTemplateDouble(r, 68, 0.04);
+         },
+         line + "natural surface intersection", {more + "   Surface: GROUND", more + "     Grade: 4.000%"}},
+        {"M8", 3, 8, [](TemplateElementRecord& r) {
+             r.body[33 - 30] = 1;
+             SetTemplateDouble(r, 34, 0.05);
+         },
+         line + "template intersection", {more + "     Grade: any"}},
+        {"M9", 3, 9, [](TemplateElementRecord& r) {
+             SetTemplateText(r, 33, "EXIST", 34);
+             SetTemplateDouble(r, 68, 12.5);
+         },
+         line + "trace natural surface", {more + "   Surface: EXIST", more + "    Offset:    12.500"}},
+        {"M10", 3, 10, [](TemplateElementRecord& r) {
+             SetTemplateText(r, 76, "WEST");
+             SetTemplateText(r, 97, "EAST");
+         },
+         line + "trace alignment", {more + " Left alignment: WEST", more + "Right alignment: EAST"}},
+        {"M13", 3, 13, [](TemplateElementRecord& r) { SetTemplateText(r, 54, "TOPKERB"); },
+         line + "trace design point", {more + "   Design point: TOPKERB"}},
+        {"M14", 3, 14, [](TemplateElementRecord& r) {
+             SetTemplateText(r, 49, "AL2");
+             SetTemplateDouble(r, TemplateField::LineValue1, 0.01);
+         },
+         line + "extend vertical", {more + "      Alignment: AL2", more + "     Grade: 1.000%"}},
+    };
+    ASSERT_TRUE(TemplateCreate("MODES"));
+    TemplateElementRecord s = MakeTemplateElement(2, "S");
+    Insert(0, s);
+    std::int32_t after = s.number;
+    for (const Case& c : cases) {
+        TemplateElementRecord r = MakeTemplateElement(c.kind, c.name);
+        r.body[TemplateField::Method - 30] = static_cast<std::uint8_t>(c.method);
+        c.fill(r);
+        Insert(after, r);
+        after = r.number;
+    }
+    const std::string path = dir.file("modes.htm");
+    ASSERT_TRUE(WriteTemplateReport("MODES", path));
+    std::vector<std::string> lines;
+    std::istringstream in(ReadFile(path));
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l.substr(0, l.find('\r')));
+    for (const Case& c : cases) {
+        // The element's own line: indentation, its name right-justified in 20, the kind's name in
+        // 16, then the method.
+        const std::string head = std::string(2, ' ') + std::string(20 - std::string(c.name).size(), ' ') + c.name;
+        auto at = std::find_if(lines.begin(), lines.end(),
+                               [&](const std::string& l) { return l.rfind(head, 0) == 0; });
+        ASSERT_NE(at, lines.end()) << c.name;
+        EXPECT_EQ(*at, head + c.head) << c.name;
+        for (const std::string& want : c.more) {
+            ASSERT_NE(++at, lines.end()) << c.name;
+            EXPECT_EQ(*at, want) << c.name;
+        }
+    }
 }
 
 TEST_F(TemplateReportTest, HostileNamesStayInsideTheirBlocks)

@@ -10,6 +10,7 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/shell/PellamState.h"
 #include "road/shell/units/NetFind.h"
+#include "road/shell/units/SysDat.h"
 #include "road/shell/units/tests/RoadFormsTest.h"
 #include "testing/TempDir.h"
 
@@ -189,6 +190,49 @@ TEST_F(ReportGenTest, AFailedRenameLeavesTheStyleFileAsItWas)
     ASSERT_TRUE(OpenStyleFile(f, true));
     EXPECT_FALSE(DeleteStyle(f, "keep"));
     CloseStyleFile(f);
+}
+
+// The quantity report's default: two column lines, the first with its factor and three blank
+// values, the second with the column titles and the money decimals of the settings.
+TEST_F(ReportGenTest, TheQuantityDefaultHasItsTitlesAndMoneyDecimals)
+{
+    WriteSysDatInteger(30, 3);
+    SetReportType(2);
+    LoadStyleNames();
+    ASSERT_TRUE(LoadReportStyle(0, false));
+    const TStyleRecord header = Loaded(0, 0);
+    EXPECT_EQ(header[1], 4);
+    EXPECT_EQ(StyleLineCount(header, 0), 0);
+    EXPECT_EQ(StyleLineCount(header, 1), 2);
+    EXPECT_EQ(StyleLineCount(header, 2), 0);
+    auto real = [](const TStyleRecord& r, size_t at) {
+        double v = 0;
+        std::memcpy(&v, r.data() + at, sizeof v);
+        return v;
+    };
+    const TStyleRecord first = Loaded(0, 1);
+    EXPECT_EQ(first[1], 1);
+    EXPECT_EQ(first[2], 1);
+    EXPECT_EQ(real(first, 272), 1.0);
+    for (const size_t at : {280u, 289u, 298u}) {
+        EXPECT_EQ(real(first, at), 1e308) << at;
+        EXPECT_EQ(first[at + 8], 1) << at;
+    }
+    EXPECT_EQ(first[462], 1);
+
+    const TStyleRecord second = Loaded(0, 2);
+    EXPECT_EQ(second[2], 0);
+    const std::vector<std::string> titles = {"Station", "code", "Quantity", "Description", "Measure",
+                                             "Unit",    "Rate", "Amount",   ""};
+    for (size_t k = 0; k < titles.size(); ++k)
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(&second[41 + 21 * k]), second[40 + 21 * k]), titles[k]) << k;
+    // Cells of position, width, decimals: the unit's 2 decimals, the money columns' from the settings.
+    const int cells[8][3] = {{0, 8, 0}, {0, 8, 0}, {1, 4, 0}, {2, 20, 0}, {4, 10, 0}, {3, 8, 2}, {5, 8, 3}, {6, 8, 3}};
+    for (size_t k = 0; k < 8; ++k)
+        for (size_t b = 0; b < 3; ++b)
+            EXPECT_EQ(second[3 + 4 * k + b], cells[k][b]) << k << " " << b;
+    EXPECT_EQ(second[36], 2);
+    EXPECT_EQ(second[37], 1);
 }
 
 TEST_F(ReportGenTest, AStyleWithAnAttachedCoordinateStyleLoadsBoth)
