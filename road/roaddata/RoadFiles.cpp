@@ -36,7 +36,12 @@ bool Earlier(const struct stat& a, const struct stat& b)
     return a.st_mtim.tv_nsec < b.st_mtim.tv_nsec;
 }
 
-std::string Distance(long double v) { return FormatDistance(ffFixed, 10, 3, v); }
+// A distance in a message: 3 decimals, right-aligned in at least 10 characters.
+std::string Distance(long double v)
+{
+    const std::string s = FormatDistance(ffFixed, 18, 3, v);
+    return s.size() < 10 ? std::string(10 - s.size(), ' ') + s : s;
+}
 std::string Station(long double v) { return FormatStation(3, v); }
 std::string Upper(unsigned n) { return UpperCase(LoadLangString(n)); }
 

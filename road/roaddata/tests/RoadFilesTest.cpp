@@ -229,7 +229,9 @@ TEST_F(RoadFilesTest, RoadConditionMessages)
         {40, 0, LoadLangString(8798)},
         {79, 0, LoadLangString(23278)},
         {1, 101, RuntimeErrorText(101)},
-        {4, 12.5, LoadLangString(8777) + " " + FormatDistance(ffFixed, 10, 3, 12.5)},
+        {4, 12.5, LoadLangString(8777) + "     12.500"},  // right-aligned in 10 characters
+        {6, 12345678.25, LoadLangString(2599) + "12345678.250"},  // wider than 10: never cut
+        {7, RoadNull, LoadLangString(2600) + "         ?"},
         {18, 1234.5, LoadLangString(8785) + ": " + LoadLangString(5075) + "=" + FormatStation(3, 1234.5)},
         {60, 0, LoadLangString(8820) + " " + UpperCase(LoadLangString(5701)) + " " + LoadLangString(161)},
         {75, 20, LoadLangString(20451) + " " + LoadLangString(5075) + FormatStation(3, 20)},
