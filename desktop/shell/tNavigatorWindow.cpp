@@ -15,6 +15,7 @@
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -80,6 +81,8 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     if (!view || !view->Model()) return;
     tNavigatorFit fit;
     if (!FitNavigatorSquare(view->Model()->BoundingBox(), tNavigatorWindow::kThumbnailSide, fit)) return;
+    // Drawing the whole plan may take a while on a large project.
+    const win::WaitCursorScope wait;
 
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr)) return;

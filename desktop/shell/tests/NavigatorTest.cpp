@@ -17,6 +17,7 @@
 #include "platform/gdi/Dib.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,7 +116,13 @@ TEST_F(NavigatorTest, ThumbnailIsWrittenAsA128PixelBmp)
     EXPECT_FALSE(std::filesystem::exists(project.file("thmbnail.bmp")));
 
     tDataView::SetActiveView(&view);
+    // The wait cursor shows while the plan is drawn, and goes again.
+    std::vector<bool> cursor;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&cursor](bool shown) { cursor.push_back(shown); });
     navigator.Refresh();
+    win::setWaitCursorObserver(before);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(win::waitCursorCount(), 0);
     ASSERT_TRUE(navigator.HasThumbnail());
     const Bitmap& t = *navigator.Thumbnail();
     ASSERT_EQ(t.width, 128);
