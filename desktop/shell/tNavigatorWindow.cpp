@@ -311,7 +311,11 @@ void tNavigatorWindow::LButtonUp(POINT at, bool inside)
     tool.OnLButtonUp(nullptr, 0, at);
 }
 
-void tNavigatorWindow::LButtonDblClk(POINT at) { ActiveTool().OnLButtonDblClk(nullptr, MK_LBUTTON, at); }
+void tNavigatorWindow::LButtonDblClk(POINT at)
+{
+    if (!thumbnail_) return;
+    ActiveTool().OnLButtonDblClk(nullptr, MK_LBUTTON, at);
+}
 
 void tNavigatorWindow::CancelAction() { tool_.CancelAction(); }
 

@@ -265,6 +265,13 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
     navigator.planCommand = [&command](int id) { command = id; };
     navigator.LButtonDblClk(POINT{1, 1});
     EXPECT_EQ(command, 120);
+    // Like every click, a double click goes to a tool only while a thumbnail is shown.
+    navigator.OnSystemEvent(17);
+    command = 0;
+    navigator.LButtonDblClk(POINT{1, 1});
+    EXPECT_EQ(command, 0);
+    navigator.Refresh();
+    ASSERT_TRUE(navigator.HasThumbnail());
 
     // A drag is an action of the navigation tool; hovering is not.
     navigator.MouseMove(POINT{10, 10});
