@@ -17,6 +17,7 @@
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
 #include "engine/db/KodrinClient.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/mfc/WinApp.h"
@@ -29,11 +30,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 namespace dragdrop {
 
 UINT IDListFormat() { return CShellIDListData::Format(); }
 UINT DragImagesFormat() { return RegisterClipboardFormat("Trennic Drag Images"); }
+UINT ObjectOffsetsFormat() { return RegisterClipboardFormat("Shell Object Offsets"); }
+UINT FileGroupFormat() { return RegisterClipboardFormat("FileGroupDescriptor"); }
 
 bool Offers(win::DataObject& data, UINT format) { return data.IsDataAvailable(format); }
 
@@ -85,7 +90,13 @@ tDropTarget::~tDropTarget()
 {
     if (window_ && win::findDropTarget(window_) == this)
         win::revokeDropTarget(window_);
+    EndFeedback();
+}
+
+void tDropTarget::EndFeedback()
+{
     images_.End();
+    dragDc_.reset();
 }
 
 bool tDropTarget::CanAcceptDrop(win::DataObject& data)
@@ -111,22 +122,26 @@ DWORD tDropTarget::DragEnter(HWND window, win::DataObject& data, DWORD keyState,
     keyState_ = keyState;
     effect_ = CanAcceptDrop(data) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     // The outlines of the dragged items follow the pointer.
-    const auto images = data.GetData(dragdrop::DragImagesFormat());
-    const auto list = data.GetData(dragdrop::IDListFormat());
-    const auto files = data.GetData(CF_HDROP);
-    const std::vector<std::uint8_t> imageBytes(images ? images->begin() : std::string::const_iterator{},
-                                               images ? images->end() : std::string::const_iterator{});
-    const std::vector<std::uint8_t> listBytes(list ? list->begin() : std::string::const_iterator{},
-                                              list ? list->end() : std::string::const_iterator{});
-    const std::vector<std::uint8_t> fileBytes(files ? files->begin() : std::string::const_iterator{},
-                                              files ? files->end() : std::string::const_iterator{});
+    EndFeedback();
+    auto bytesOf = [&data](UINT format) -> std::optional<std::vector<std::uint8_t>> {
+        const auto block = data.GetData(format);
+        if (!block) return std::nullopt;
+        return std::vector<std::uint8_t>(block->begin(), block->end());
+    };
+    const auto images = bytesOf(dragdrop::DragImagesFormat());
+    const auto list = bytesOf(dragdrop::IDListFormat());
+    const auto group = bytesOf(dragdrop::FileGroupFormat());
+    const auto files = bytesOf(CF_HDROP);
+    const auto offsets = bytesOf(dragdrop::ObjectOffsetsFormat());
     shell_drop::tDragFormats formats;
-    formats.dragImages = images ? &imageBytes : nullptr;
-    formats.idList = list ? &listBytes : nullptr;
-    formats.droppedFiles = files ? &fileBytes : nullptr;
+    formats.dragImages = images ? &*images : nullptr;
+    formats.idList = list ? &*list : nullptr;
+    formats.fileGroup = group ? &*group : nullptr;
+    formats.droppedFiles = files ? &*files : nullptr;
+    formats.objectOffsets = offsets ? &*offsets : nullptr;
     if (frame_) {
-        CClientDC dc(frame_);
-        images_.Begin(formats, &dc, frame_);
+        dragDc_ = std::make_unique<CClientDC>(frame_);
+        images_.Begin(formats, dragDc_.get(), frame_);
     }
     return DragOver(window, keyState, point);
 }
@@ -141,7 +156,7 @@ void tDropTarget::DragLeave(HWND)
 {
     keyState_ = 0;
     effect_ = DROPEFFECT_NONE;
-    images_.End();
+    EndFeedback();
 }
 
 bool tDropTarget::Drop(HWND window, win::DataObject& data, DWORD effect, POINT point)

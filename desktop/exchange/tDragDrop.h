@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 
+class CClientDC;
 class CMenu;
 class CWnd;
 class tFileFilter;
@@ -45,11 +46,18 @@ public:
 protected:
     // Shows the menu at the point (screen) and answers the chosen command, 0 when dismissed.
     virtual UINT ChooseFromMenu(CMenu& menu, POINT point);
+    // The feedback of the drag under way (its outlines, or the single item's icon).
+    const CDragImages& DragFeedback() const { return images_; }
 
 private:
+    // Ends the feedback and gives up the frame's DC it draws on.
+    void EndFeedback();
+
     CWnd* frame_;
     HWND window_ = nullptr;
     DWORD keyState_ = 0;
+    // The frame's DC the feedback draws on, from drag enter to drag leave.
+    std::unique_ptr<CClientDC> dragDc_;
     CDragImages images_;
     DWORD effect_ = DROPEFFECT_NONE;
 };

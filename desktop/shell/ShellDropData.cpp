@@ -348,13 +348,20 @@ void CDragImages::Move(POINT point)
     if (!dc_)
         return;
     if (images_.size() < 2) {
-        // The point in the window's rectangle: the client area begins at the window's corner.
+        // The drag image is placed in the window's rectangle, which includes its frame: the point,
+        // in client coordinates, through the screen to the window's corner.
         if (imageList_ && window_) {
+            POINT at = point;
+            window_->ClientToScreen(&at);
+            RECT frame{};
+            window_->GetWindowRect(&frame);
+            at.x -= frame.left;
+            at.y -= frame.top;
             if (!started_) {
                 dragging_ = ImageList_BeginDrag(imageList_, fileInfo_.iIcon, 0, 0) != FALSE;
-                ImageList_DragEnter(window_->GetSafeHwnd(), point.x, point.y);
+                ImageList_DragEnter(window_->GetSafeHwnd(), at.x, at.y);
             }
-            ImageList_DragMove(point.x, point.y);
+            ImageList_DragMove(at.x, at.y);
         }
     } else {
         const SIZE edge{1, 1};

@@ -15,6 +15,7 @@
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -80,6 +81,8 @@ void BuildPlanThumbnail(std::shared_ptr<Bitmap>& thumbnail)
     if (!view || !view->Model()) return;
     tNavigatorFit fit;
     if (!FitNavigatorSquare(view->Model()->BoundingBox(), tNavigatorWindow::kThumbnailSide, fit)) return;
+    // Drawing the whole plan may take a while on a large project.
+    const win::WaitCursorScope wait;
 
     CDC memory;
     if (!memory.CreateCompatibleDC(nullptr)) return;
@@ -308,7 +311,11 @@ void tNavigatorWindow::LButtonUp(POINT at, bool inside)
     tool.OnLButtonUp(nullptr, 0, at);
 }
 
-void tNavigatorWindow::LButtonDblClk(POINT at) { ActiveTool().OnLButtonDblClk(nullptr, MK_LBUTTON, at); }
+void tNavigatorWindow::LButtonDblClk(POINT at)
+{
+    if (!thumbnail_) return;
+    ActiveTool().OnLButtonDblClk(nullptr, MK_LBUTTON, at);
+}
 
 void tNavigatorWindow::CancelAction() { tool_.CancelAction(); }
 

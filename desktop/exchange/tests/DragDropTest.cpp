@@ -10,6 +10,7 @@
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
+#include "desktop/shell/ShellDropData.h"
 #include "desktop/shell/ShellMessages.h"
 #include "desktop/shell/tListbarPlugins.h"
 #include "engine/access/tSelectionSet.h"
@@ -17,7 +18,9 @@
 #include "platform/mfc/Menu.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DropFiles.h"
+#include "platform/win/Screen.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -61,6 +64,7 @@ struct ScriptedTarget : tDropTarget {
         shown.push_back(texts);
         return pick >= 0 && static_cast<std::size_t>(pick) < commands.size() ? commands[static_cast<std::size_t>(pick)] : 0;
     }
+    using tDropTarget::DragFeedback;
     std::vector<std::string> shown;
     int pick = -1;
 };
@@ -103,6 +107,76 @@ struct DropShell {
     }
     Shell shell;
 };
+
+void Put32(std::string& out, std::int64_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
+}
+
+// The shell's item list of files in one folder ("Shell IDList Array"), the parent list empty.
+std::string FileItems(const std::vector<std::string>& names)
+{
+    std::vector<std::string> lists{std::string(2, '\0')};
+    for (const std::string& name : names) {
+        std::string list;
+        list.push_back(static_cast<char>((name.size() + 3) & 0xFF));
+        list.push_back(static_cast<char>((name.size() + 3) >> 8));
+        list.push_back(static_cast<char>(shell_drop::kFileSystemItem));
+        list += name;
+        list += std::string(2, '\0');
+        lists.push_back(list);
+    }
+    std::string out;
+    Put32(out, static_cast<std::int64_t>(names.size()));
+    std::size_t at = 4 + 4 * lists.size();
+    for (const std::string& list : lists) {
+        Put32(out, static_cast<std::int64_t>(at));
+        at += list.size();
+    }
+    for (const std::string& list : lists)
+        out += list;
+    return out;
+}
+
+// A drag of several items over the main window shows one outline and label line per item at the
+// item offsets the drag carries (y divided by four), follows the pointer on the window's DC, and
+// ends when the drag leaves or drops; a drag without offsets shows none.
+TEST(DragDrop, SeveralDraggedItemsShowTheirOutlinesUntilTheDragEnds)
+{
+    DropShell s;
+    ASSERT_TRUE(s.shell.Start());
+    ASSERT_NE(g_target, nullptr);
+    HWND frame = s.shell.Frame()->GetSafeHwnd();
+    std::string points;
+    for (const std::int64_t v : {0, 0, 10, 40, 60, -8})
+        Put32(points, v);
+    const int w = GetSystemMetrics(49) > 0 ? GetSystemMetrics(49) : 16;
+    const int h = GetSystemMetrics(50) > 0 ? GetSystemMetrics(50) : 16;
+    for (const bool withOffsets : {true, false}) {
+        win::DataObject data;
+        data.SetData(CShellIDListData::Format(), FileItems({"tmp", "a.obs"}));
+        if (withOffsets) data.SetData(RegisterClipboardFormat("Shell Object Offsets"), points);
+        g_target->DragEnter(frame, data, 0, POINT{100, 100});
+        const CDragImages& feedback = g_target->DragFeedback();
+        EXPECT_EQ(feedback.Count(), 2);
+        EXPECT_TRUE(feedback.Started());
+        if (!withOffsets) {
+            EXPECT_TRUE(feedback.Images().empty());
+        } else {
+            ASSERT_EQ(feedback.Images().size(), 2u);
+            const RECT& second = feedback.Images()[1].icon;
+            EXPECT_EQ(std::vector<long>({second.left, second.top, second.right, second.bottom}),
+                      std::vector<long>({60 - w, -2, 60, -2 + h})) << "y -8 / 4";
+            g_target->DragOver(frame, 0, POINT{120, 90});
+            const RECT& drawn = feedback.Images()[0].lastIcon;
+            EXPECT_EQ(std::vector<long>({drawn.left, drawn.top}), std::vector<long>({10 - w + 120, 10 + 90}));
+        }
+        g_target->DragLeave(frame);
+        EXPECT_TRUE(feedback.Images().empty());
+        EXPECT_FALSE(feedback.Started());
+    }
+}
 
 TEST(DragDrop, DroppedFilesAreImportedThroughTheFramesMessage)
 {

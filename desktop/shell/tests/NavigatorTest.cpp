@@ -17,6 +17,7 @@
 #include "platform/gdi/Dib.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,7 +116,13 @@ TEST_F(NavigatorTest, ThumbnailIsWrittenAsA128PixelBmp)
     EXPECT_FALSE(std::filesystem::exists(project.file("thmbnail.bmp")));
 
     tDataView::SetActiveView(&view);
+    // The wait cursor shows while the plan is drawn, and goes again.
+    std::vector<bool> cursor;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&cursor](bool shown) { cursor.push_back(shown); });
     navigator.Refresh();
+    win::setWaitCursorObserver(before);
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
+    EXPECT_EQ(win::waitCursorCount(), 0);
     ASSERT_TRUE(navigator.HasThumbnail());
     const Bitmap& t = *navigator.Thumbnail();
     ASSERT_EQ(t.width, 128);
@@ -258,6 +265,13 @@ TEST_F(NavigatorTest, PanAndZoomByMouse)
     navigator.planCommand = [&command](int id) { command = id; };
     navigator.LButtonDblClk(POINT{1, 1});
     EXPECT_EQ(command, 120);
+    // Like every click, a double click goes to a tool only while a thumbnail is shown.
+    navigator.OnSystemEvent(17);
+    command = 0;
+    navigator.LButtonDblClk(POINT{1, 1});
+    EXPECT_EQ(command, 0);
+    navigator.Refresh();
+    ASSERT_TRUE(navigator.HasThumbnail());
 
     // A drag is an action of the navigation tool; hovering is not.
     navigator.MouseMove(POINT{10, 10});

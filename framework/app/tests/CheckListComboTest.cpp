@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -236,6 +238,85 @@ TEST_F(CheckListComboTest, ToolTipsNameEachImageColumnAndTheRest)
         EXPECT_EQ(t.id, tools[i].id);
         EXPECT_EQ(CRect(t.rect), CRect(tools[i].rect)) << t.id;
     }
+}
+
+// A 24-bit BMP file of width x height pixels, all white but for a black first column.
+std::string BmpFile(int width, int height)
+{
+    const int row = (width * 3 + 3) / 4 * 4;
+    const std::uint32_t size = 54 + static_cast<std::uint32_t>(row * height);
+    std::string out(size, '\0');
+    auto put = [&out](size_t at, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<std::uint32_t>(width), 4);
+    put(22, static_cast<std::uint32_t>(height), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < 3; ++c) out[54 + y * row + x * 3 + c] = x == 0 ? '\0' : '\xff';
+    return out;
+}
+
+// The full creation: the window is as high as the field, the list and the borders, the images
+// come from the bitmap resource a strip wide, and a missing, truncated or garbage bitmap fails it.
+TEST(CheckListComboCreate, ImagesFromTheBitmapResourceOrNoBox)
+{
+    const std::string dir = ::testing::TempDir() + "checklist-strips";
+    std::filesystem::create_directories(dir);
+    const std::string good = BmpFile(64, 16);
+    const struct {
+        UINT bitmap;
+        const char* file;  // written beside the resource text; nullptr: no resource line
+        std::string bytes;
+        bool created;
+    } cases[] = {
+        {2010, "Good.bmp", good, true},
+        {2011, nullptr, "", false},
+        {2012, "Short.bmp", good.substr(0, 70), false},
+        {2013, "Garbage.bmp", std::string(200, 'x'), false},
+    };
+    std::string text;
+    for (const auto& c : cases) {
+        if (!c.file) continue;
+        std::ofstream(dir + "/" + c.file, std::ios::binary) << c.bytes;
+        text += "bitmap " + std::to_string(c.bitmap) + " \"" + c.file + "\"\n";
+    }
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(text, dir + "/Strips.ui", &error), nullptr) << error;
+
+    for (const auto& c : cases) {
+        CheckListParent parent;
+        ASSERT_TRUE(parent.Create(nullptr, "", WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+        {
+            CheckListFake box;
+            const BOOL created = box.Create(WS_CHILD | WS_VISIBLE, CRect(10, 20, 210, 270), &parent, 167, 2, c.bitmap,
+                                            1473, RGB(255, 255, 255), 0, 16, 21, 0);
+            EXPECT_EQ(created != FALSE, c.created) << c.bitmap;
+            if (c.created) {
+                CRect r;
+                box.GetWindowRect(&r);
+                EXPECT_EQ(r.Width(), 200);
+                EXPECT_EQ(r.Height(), 19 * 11 + 2 + 21 + 4) << "the list, the field and their borders";
+                CImageList* images = box.GetImageList();
+                ASSERT_NE(images, nullptr);
+                int cx = 0, cy = 0;
+                EXPECT_TRUE(images->GetIconSize(cx, cy));
+                EXPECT_EQ(std::make_pair(cx, cy), std::make_pair(32, 16));
+                EXPECT_EQ(images->GetImageCount(), 2);
+                ASSERT_NE(box.EditPart().ToolTip(), nullptr);
+                EXPECT_EQ(box.EditPart().ToolTip()->GetToolCount(), 3);
+            }
+        }
+        parent.DestroyWindow();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 // The check combo box as the bulk edit page uses it: the derived box keeps its own items (no

@@ -345,6 +345,49 @@ TEST(FlatToolBarTest, IndeterminateCheckRepaintsOnlyWhenTheStyleChanges)
     frame->DestroyWindow();
 }
 
+// A bar that updates one of its own buttons.
+class OwnUpdateBar : public CFlatToolBar {
+public:
+    BOOL on = FALSE;
+    int asked = 0;
+    void OnUpdateOwn(CCmdUI* ui)
+    {
+        ++asked;
+        ui->Enable(on);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(OwnUpdateBar, CFlatToolBar)
+    ON_UPDATE_COMMAND_UI(33002, OnUpdateOwn)
+END_MESSAGE_MAP()
+
+// The bar's own update handler goes before the frame's route (which would disable a command it
+// has no handler for); disabling clears the pressed state, enabling clears the disabled one.
+TEST(FlatToolBarTest, TheBarsOwnHandlerUpdatesItsButtonBeforeTheFrame)
+{
+    auto* frame = new CheckTarget;
+    ASSERT_TRUE(frame->Create(nullptr, "Frame"));
+    OwnUpdateBar bar;
+    ASSERT_TRUE(bar.Create(frame));
+    const UINT ids[] = {33001, 33002};
+    ASSERT_TRUE(bar.SetButtons(ids, 2));
+    bar.SetButtonStyle(1, TBBS_CHECKBOX | TBBS_PRESSED);
+    const struct {
+        BOOL on;
+        UINT style;
+    } cases[] = {{FALSE, TBBS_CHECKBOX | TBBS_DISABLED}, {TRUE, TBBS_CHECKBOX}, {FALSE, TBBS_CHECKBOX | TBBS_DISABLED}};
+    int asked = 0;
+    for (const auto& c : cases) {
+        bar.on = c.on;
+        bar.OnUpdateCmdUI(frame, TRUE);
+        EXPECT_EQ(bar.asked, ++asked);
+        EXPECT_EQ(bar.GetButtonStyle(1), c.style) << "on " << c.on;
+        EXPECT_EQ(bar.GetButtonStyle(0), TBBS_CHECKBOX | TBBS_INDETERMINATE) << "the frame's handler";
+    }
+    bar.DestroyWindow();
+    frame->DestroyWindow();
+}
+
 TEST(FlatToolBarTest, LoadingAddsTheFlatStyleOnlyOnSuccess)
 {
     CUiResources::Reset();
