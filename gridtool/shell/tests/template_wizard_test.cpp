@@ -385,6 +385,50 @@ TEST_F(TemplateWizardTest, DegreeRangePageReadsKeepsAndRefuses)
     longitudes.DoModal();
 }
 
+// The value pages by file type and by the kinds checked: an ASCII file counts fields and leaves
+// the data types disabled; Next shows only when a later value page follows.
+TEST_F(TemplateWizardTest, ValueFieldPagesByFileTypeAndCheckedKinds)
+{
+    CTemplateWizard wizard(nullptr, {}, false);
+    wizard.CreatePages();
+    // The file type page takes the choice only when it is left.
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_EQ(dynamic_cast<CButton*>(w.GetDlgItem(1152))->GetCheck(), BST_CHECKED);
+        Press(w, 1151);
+        EXPECT_EQ(wizard.tmpl.fileType, 1);
+        Press(w, 1046);
+    });
+    wizard.Page(3)->DoModal();
+    EXPECT_EQ(wizard.tmpl.fileType, 0);
+
+    const struct {
+        int page;
+        bool lon, geoid, easting;
+        bool nextShown;
+    } cases[] = {
+        {19, false, false, false, false}, {19, true, false, false, true}, {19, false, true, false, true},
+        {20, true, false, false, false},  {20, true, true, false, true},  {23, false, false, false, false},
+        {23, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        wizard.tmpl.hasLatShifts = true;
+        wizard.tmpl.hasLonShifts = c.lon;
+        wizard.tmpl.hasGeoidSeparations = c.geoid;
+        wizard.tmpl.hasNorthingShifts = true;
+        wizard.tmpl.hasEastingShifts = c.easting;
+        frontEnd.Add([&](CWnd& w) {
+            EXPECT_EQ(Visible(w, 202), c.nextShown) << c.page;
+            EXPECT_FALSE(Enabled(w, 202)) << c.page;   // both boxes empty
+            EXPECT_TRUE(Visible(w, 1151)) << c.page;
+            EXPECT_FALSE(Visible(w, 1152)) << c.page;
+            for (int id : {1154, 1109, 1112, 1114})
+                EXPECT_FALSE(Enabled(w, id)) << c.page << " " << id;
+            Press(w, 2);
+        });
+        wizard.Page(c.page)->DoModal();
+    }
+}
+
 TEST_F(TemplateWizardTest, MissingValueAndValueFieldPages)
 {
     CTemplateWizard wizard(nullptr, {}, false);
