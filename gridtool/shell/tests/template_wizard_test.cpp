@@ -385,6 +385,36 @@ TEST_F(TemplateWizardTest, DegreeRangePageReadsKeepsAndRefuses)
     longitudes.DoModal();
 }
 
+// A new range page opens with Next enabled until the first change; a metre page takes a number
+// on leaving its box whatever the other boxes hold, and closed it fails while a value is unset.
+TEST_F(TemplateWizardTest, MetreRangePageTakesNumbersOnLeavingAndChecksClosedByValues)
+{
+    CTemplateWizard wizard(nullptr, {}, false);
+    wizard.CreatePages();
+    wizard.tmpl.columnAxis = 2;
+    auto& page = dynamic_cast<CAxisRangePage&>(*wizard.Page(12));   // rows are eastings
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_EQ(Caption(w), 153);
+        EXPECT_EQ(Text(w, 1099), "");
+        EXPECT_TRUE(Enabled(w, 202));
+        Type(w, 1099, "2");
+        EXPECT_FALSE(Enabled(w, 202));
+        Type(w, 1099, "not a number");
+        TypeAndLeave(w, 1102, "5");
+        EXPECT_EQ(wizard.tmpl.rowEastings.interval, 5);
+        EXPECT_EQ(Text(w, 1102), "5.000");
+        TypeAndLeave(w, 1099, "2500000");
+        Press(w, 1046);
+    });
+    page.DoModal();
+    // First and interval set, last never entered: the closed check fails.
+    EXPECT_EQ(wizard.tmpl.rowEastings.first, 2500000);
+    EXPECT_EQ(wizard.tmpl.rowEastings.last, drummel::kUnsetPlane);
+    EXPECT_FALSE(page.CheckPage());
+    wizard.tmpl.rowEastings.last = 1000000;   // runs downwards: valid
+    EXPECT_TRUE(page.CheckPage());
+}
+
 // The value pages by file type and by the kinds checked: an ASCII file counts fields and leaves
 // the data types disabled; Next shows only when a later value page follows.
 TEST_F(TemplateWizardTest, ValueFieldPagesByFileTypeAndCheckedKinds)
