@@ -433,11 +433,11 @@ bool tDCRecordDefinition::parseField(int i, const tCharString& text, tDCRecord& 
         return true;
     }
     if (type == kDCNinesType) {
-        const std::size_t end = text.find_last_not_of(' ') + 1;
-        if (text.find_first_not_of('9') >= end) {
-            // The count of nines is kept, so that the field is written back as it was read.
+        // Only a field of nines over its whole width is the state; "999" followed by spaces
+        // is the number 999.
+        if (text.find_first_not_of('9') == tCharString::npos) {
             r.SetState(i, kDCStateNines);
-            r.SetReal(i, static_cast<double>(end));
+            r.SetReal(i, 0.0);
             return true;
         }
     }
@@ -521,11 +521,8 @@ tCharString tDCRecordDefinition::formatField(int i, const tDCRecord& r) const
         return tCharString(1, static_cast<char>(r.GetChoice(i) & 0xff));
     if (type == kDCChoice2Type || type == kDCChoice3Type)
         return DCFit(DCIntegerText(r.GetChoice(i)), width, true, '0');
-    if (type == kDCNinesType && state == kDCStateNines) {
-        const double count = r.GetReal(i);
-        const int nines = count >= 1 && count <= width ? static_cast<int>(count) : width;
-        return DCFit(tCharString(static_cast<std::size_t>(nines), '9'), width);
-    }
+    if (type == kDCNinesType && state == kDCStateNines)
+        return tCharString(static_cast<std::size_t>(width), '9');
     if (type == kDCQualifiedType) {
         const char q = dcrecord_detail::QualifierOfState(state);
         if (q == 0)

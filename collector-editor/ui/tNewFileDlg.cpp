@@ -60,8 +60,12 @@ BOOL tNewFileDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     ReadDefaultFormat(SettingsFile().c_str(), format, version);
+    // Stored indices outside the lists (an edited settings file, a format list of another
+    // release) select the first format or version.
     if (format < 0 || format >= formats_.Count())
         format = 0;
+    if (version < 0 || version >= formats_.At(format).itemCount)
+        version = 0;
     if (auto* list = dynamic_cast<CComboBox*>(GetDlgItem(kFormats))) {
         for (int i = 0; i < formats_.Count(); ++i)
             list->AddString(newfiledlg_detail::Before(LoadText(formats_.At(i).nameId)).c_str());

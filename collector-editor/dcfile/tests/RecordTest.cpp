@@ -127,12 +127,15 @@ TEST(DCRecord, ReadingBlankShortAndBadFields)
     EXPECT_EQ(d47.ParseLine("47NM7", none).Kind(), hobrin::kDCStatusBadField);
     EXPECT_EQ(d47.ParseLine("47NM4abc", none).Kind(), hobrin::kDCStatusBadField);
 
-    // Nines (2049): a field of '9' characters is a state, written back as it was.
+    // Nines (2049): a field of '9' characters over its width is a state and is written back
+    // so; nines followed by spaces are a number.
     const tDCRecordDefinition& d42 = Def(k11, 42);
-    r = Parse(d42, "42NM999999          99999           ");
+    r = Parse(d42, "42NM" + std::string(16, '9') + "999999          ");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->GetState(2), hobrin::kDCStateNines);
-    EXPECT_EQ(d42.FormatLine(*r), "42NM999999          99999           ");
+    EXPECT_EQ(r->GetState(3), 0);
+    EXPECT_EQ(r->GetReal(3), 999999.0);
+    EXPECT_EQ(d42.FormatLine(*r), "42NM" + std::string(16, '9') + "999999.000000000");
 
     // Fixed fields stay fixed when blank when their blank is written as spaces; fixed numbers
     // that would be written as 0 go blank instead.

@@ -120,4 +120,30 @@ TEST_F(PrintLayout, LinesAgreeWithTheirCount)
     }
 }
 
+TEST_F(PrintLayout, PrintLabelsArePaddedToTheirWidth)
+{
+    // The print label is the part of a field's label after its first line break, followed by a
+    // blank and padded to the layout's width; a longer one is written whole.
+    auto r = Record(0, 50);   // H8 B(2,3;10,10) B(4,5;10,10) B(6,7;10,10)
+    for (int f = 2; f <= 7; ++f) {
+        r->SetText(f, "V" + std::to_string(f));
+        r->SetReal(f, 1.5 * f);
+        r->SetState(f, 0);
+    }
+    tStringTable table = *tResourceModules::ResourceHandle();
+    const hobrin::tDCRecordDefinition& d = r->Definition();
+    table.Set(static_cast<unsigned>(d.FieldLabelId(2, true)), "On screen\nN:");
+    table.Set(static_cast<unsigned>(d.FieldLabelId(3, true)), "On screen\nA much longer label");
+    table.Set(static_cast<unsigned>(d.FieldLabelId(4, true)), "Screen only");
+    tResourceModules::SetResourceHandle(&table);
+    auto text = [&](int f) { return formatter.DisplayText(*r, f); };
+    const tCharString start = Padded(hobrin::LoadText(d.TextIds().third), 8) + text(1);
+    const std::vector<tCharString> lines = tRecordPrinter(formatter, 0, true).Lines(*r);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], Padded(Padded(start, 12) + "N:        " + text(2), 46) + "A much longer label " + text(3));
+    // A label string without a line break prints the value alone, at its column.
+    EXPECT_EQ(lines[1].substr(0, 12 + text(4).size()), Padded("", 12) + text(4));
+    tResourceModules::SetResourceHandle(tResourceModules::LoadLibrary("hobrin/HobrinRes"));
+}
+
 }  // namespace printlayout_test

@@ -335,6 +335,23 @@ TEST_F(Dialogs, NewFileOfEveryFormat)
     EXPECT_EQ(std::string(cancelled.GetTitle().GetString()).rfind(hobrin::LoadText(61443) + ":", 0), 0u);
 }
 
+// Stored default indices outside the format list or its versions open the dialog on the first
+// entry, so that OK makes a file of a version the shown format holds.
+TEST_F(Dialogs, NewFileWithStoredIndicesOutsideTheLists)
+{
+    CFrontEndScope scope(frontEnd);
+    const struct {
+        int format, version, kind;
+    } cases[] = {{2, 5, 13}, {0, 99, 0}, {99, 3, 3}, {1, -4, 12}};
+    for (const auto& c : cases) {
+        hobrin::WriteDefaultFormat(hobrin::SettingsFile().c_str(), c.format, c.version);
+        frontEnd.Add([](CWnd& wnd) { wnd.SendMessage(WM_COMMAND, IDOK, 0); });
+        hobrin::tFennickDoc doc;
+        ASSERT_TRUE(doc.OnNewDocument()) << c.format << "/" << c.version;
+        EXPECT_EQ(doc.Version(), c.kind) << c.format << "/" << c.version;
+    }
+}
+
 TEST_F(Dialogs, BackupOption)
 {
     CFrontEndScope scope(frontEnd);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace drummel;
 
@@ -149,4 +151,17 @@ TEST(DrummelStrings, TableOfTheProgramAndBadTables)
     EXPECT_EQ(LoadResourceText(6), "six");  // the loaded texts stay
     EXPECT_FALSE(LoadStringTable(dir.file("missing.strings"), &error));
     ResetStringTable();
+}
+
+TEST(AngleText, ExpandWildcardKeepsThePatternsFolder)
+{
+    suite_testing::TempDir dir;
+    dir.write("a.grd", "x");
+    dir.write("b.grd", "x");
+    dir.write("c.txt", "x");
+    std::vector<std::string> found = ExpandWildcard(dir.path() + "/*.grd");
+    std::sort(found.begin(), found.end());
+    const std::vector<std::string> expected = {dir.path() + "/a.grd", dir.path() + "/b.grd"};
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(ExpandWildcard(dir.path() + "/*.none").empty());
 }

@@ -385,6 +385,80 @@ TEST_F(TemplateWizardTest, DegreeRangePageReadsKeepsAndRefuses)
     longitudes.DoModal();
 }
 
+// A new range page opens with Next enabled until the first change; a metre page takes a number
+// on leaving its box whatever the other boxes hold, and closed it fails while a value is unset.
+TEST_F(TemplateWizardTest, MetreRangePageTakesNumbersOnLeavingAndChecksClosedByValues)
+{
+    CTemplateWizard wizard(nullptr, {}, false);
+    wizard.CreatePages();
+    wizard.tmpl.columnAxis = 2;
+    auto& page = dynamic_cast<CAxisRangePage&>(*wizard.Page(12));   // rows are eastings
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_EQ(Caption(w), 153);
+        EXPECT_EQ(Text(w, 1099), "");
+        EXPECT_TRUE(Enabled(w, 202));
+        Type(w, 1099, "2");
+        EXPECT_FALSE(Enabled(w, 202));
+        Type(w, 1099, "not a number");
+        TypeAndLeave(w, 1102, "5");
+        EXPECT_EQ(wizard.tmpl.rowEastings.interval, 5);
+        EXPECT_EQ(Text(w, 1102), "5.000");
+        TypeAndLeave(w, 1099, "2500000");
+        Press(w, 1046);
+    });
+    page.DoModal();
+    // First and interval set, last never entered: the closed check fails.
+    EXPECT_EQ(wizard.tmpl.rowEastings.first, 2500000);
+    EXPECT_EQ(wizard.tmpl.rowEastings.last, drummel::kUnsetPlane);
+    EXPECT_FALSE(page.CheckPage());
+    wizard.tmpl.rowEastings.last = 1000000;   // runs downwards: valid
+    EXPECT_TRUE(page.CheckPage());
+}
+
+// The value pages by file type and by the kinds checked: an ASCII file counts fields and leaves
+// the data types disabled; Next shows only when a later value page follows.
+TEST_F(TemplateWizardTest, ValueFieldPagesByFileTypeAndCheckedKinds)
+{
+    CTemplateWizard wizard(nullptr, {}, false);
+    wizard.CreatePages();
+    // The file type page takes the choice only when it is left.
+    frontEnd.Add([&](CWnd& w) {
+        EXPECT_EQ(dynamic_cast<CButton*>(w.GetDlgItem(1152))->GetCheck(), BST_CHECKED);
+        Press(w, 1151);
+        EXPECT_EQ(wizard.tmpl.fileType, 1);
+        Press(w, 1046);
+    });
+    wizard.Page(3)->DoModal();
+    EXPECT_EQ(wizard.tmpl.fileType, 0);
+
+    const struct {
+        int page;
+        bool lon, geoid, easting;
+        bool nextShown;
+    } cases[] = {
+        {19, false, false, false, false}, {19, true, false, false, true}, {19, false, true, false, true},
+        {20, true, false, false, false},  {20, true, true, false, true},  {23, false, false, false, false},
+        {23, false, false, true, true},
+    };
+    for (const auto& c : cases) {
+        wizard.tmpl.hasLatShifts = true;
+        wizard.tmpl.hasLonShifts = c.lon;
+        wizard.tmpl.hasGeoidSeparations = c.geoid;
+        wizard.tmpl.hasNorthingShifts = true;
+        wizard.tmpl.hasEastingShifts = c.easting;
+        frontEnd.Add([&](CWnd& w) {
+            EXPECT_EQ(Visible(w, 202), c.nextShown) << c.page;
+            EXPECT_FALSE(Enabled(w, 202)) << c.page;   // both boxes empty
+            EXPECT_TRUE(Visible(w, 1151)) << c.page;
+            EXPECT_FALSE(Visible(w, 1152)) << c.page;
+            for (int id : {1154, 1109, 1112, 1114})
+                EXPECT_FALSE(Enabled(w, id)) << c.page << " " << id;
+            Press(w, 2);
+        });
+        wizard.Page(c.page)->DoModal();
+    }
+}
+
 TEST_F(TemplateWizardTest, MissingValueAndValueFieldPages)
 {
     CTemplateWizard wizard(nullptr, {}, false);

@@ -575,4 +575,50 @@ TEST_F(Writer, SerialNumberFileAndFilesOnDisk)
     EXPECT_EQ(bad.message.rfind("Unable to open G file - ", 0), 0u) << bad.message;
 }
 
+
+// Session letters run A-Z, a-z, 0-9 and back to A within a UTC day and start again at A on the
+// next day; the geoid model code is the first of its names found in the model's name.
+TEST_F(Writer, SessionLettersByDayAndGeoidModelCodes)
+{
+    const tUtcSeconds day = 1075593600;   // 2004-02-01 00:00 UTC
+    const CPointObsPair base = sessions[0].baselines[0];
+    auto session = [&](tUtcSeconds start) {
+        CSession s;
+        CPointObsPair b = base;
+        b.from.segment = {start, start + 600, 1};
+        b.to.segment = b.from.segment;
+        b.vector.start = start;
+        b.vector.stop = start + 600;
+        s.baselines.push_back(b);
+        s.BuildOccupations();
+        return s;
+    };
+    sessions.clear();
+    for (int k = 0; k < 63; ++k) sessions.push_back(session(day + 3600 + 60 * k));
+    sessions.push_back(session(day + 86400 + 3600));   // 2 February
+    sessions.push_back(session(day + 86400 + 7200));
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(BuildBFile(data, values, lines, error)) << error;
+    const struct {
+        size_t session;
+        char letter;
+        const char* dayAndYear;
+    } cases[] = {{0, 'A', "0324"}, {1, 'B', "0324"},  {25, 'Z', "0324"}, {26, 'a', "0324"}, {51, 'z', "0324"},
+                 {52, '0', "0324"}, {61, '9', "0324"}, {62, 'A', "0324"}, {63, 'A', "0334"}, {64, 'B', "0334"}};
+    for (const auto& c : cases) {
+        const std::string& code = sessions[c.session].occupations[0].occupationCode;
+        ASSERT_EQ(code.size(), 10u) << c.session;
+        EXPECT_EQ(code[5], c.letter) << c.session;
+        EXPECT_EQ(code.substr(1, 4), c.dayAndYear) << c.session;
+    }
+
+    const struct {
+        const char* name;
+        char code;
+    } models[] = {{"geoid99 conus", 'T'}, {"G99SSS and GEOID99", 'T'}, {"g99sss", 'U'}, {"EGM96 world", 'G'},
+                  {"OSU89B", 'B'},        {"Mexico97", 'J'},           {"unknown", ' '}, {"", ' '}};
+    for (const auto& m : models) EXPECT_EQ(GeoidModelCode(m.name), m.code) << m.name;
+}
+
 }  // namespace bluebookwriter_test
