@@ -314,6 +314,8 @@ int endSegment(int breakFlag, int newSegment, int kind)
         acc = &a1;
     }
     if (acc->counters[SEGC_EPOCHS] > 0) {
+        // Until the output module installs the writer, a segment has nowhere to go.
+        if (!s.writerInstalled) return fail(__LINE__);
         if (mcldseg_write_segment(isStatic ? 1 : 0, n, method, acc) != 0) return fail(__LINE__);
         for (int i = 0; i < SEGC_COUNT; ++i) s.totals[i] += acc->counters[i];
         if (isStatic)
@@ -960,6 +962,7 @@ int mcldseg_totals(std::int32_t* written, std::int32_t* current, std::int32_t to
 {
     using namespace mcldseg_impl;
     const State& s = state();
+    if (!s.writerInstalled) return fail(__LINE__);
     if (written) *written = s.written;
     if (current) *current = s.current;
     if (totals) std::memcpy(totals, s.totals, sizeof s.totals);
