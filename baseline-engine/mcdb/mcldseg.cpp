@@ -769,10 +769,12 @@ int mcldseg_write_segment(int st, int n, int m, const SegAccumulator* acc)
         McdbTagged tagged{{e.code, e.value, e.subtype}, e.time};
         if (mcdbseg_set_field(node, 20, &tagged) != 0) return fail(__LINE__);
     }
-    if (mcdbseg_write(s.segments, node) != 0) return fail(__LINE__);
+    // The segment got its id when it was made: the station's occupation names it before the
+    // segment's own fields are written.
     std::int32_t segmentId = 0;
     mcdbseg_get_field(node, 0, &segmentId);
     if (st && writeStation(setup, segmentId) != 0) return -1;
+    if (mcdbseg_write(s.segments, node) != 0) return fail(__LINE__);
     ++s.written;
     return 0;
 }
