@@ -314,6 +314,8 @@ int endSegment(int breakFlag, int newSegment, int kind)
         acc = &a1;
     }
     if (acc->counters[SEGC_EPOCHS] > 0) {
+        // Until the output module installs the writer, a segment has nowhere to go.
+        if (!s.writerInstalled) return fail(__LINE__);
         if (mcldseg_write_segment(isStatic ? 1 : 0, n, method, acc) != 0) return fail(__LINE__);
         for (int i = 0; i < SEGC_COUNT; ++i) s.totals[i] += acc->counters[i];
         if (isStatic)
@@ -767,10 +769,12 @@ int mcldseg_write_segment(int st, int n, int m, const SegAccumulator* acc)
         McdbTagged tagged{{e.code, e.value, e.subtype}, e.time};
         if (mcdbseg_set_field(node, 20, &tagged) != 0) return fail(__LINE__);
     }
-    if (mcdbseg_write(s.segments, node) != 0) return fail(__LINE__);
+    // The segment got its id when it was made: the station's occupation names it before the
+    // segment's own fields are written.
     std::int32_t segmentId = 0;
     mcdbseg_get_field(node, 0, &segmentId);
     if (st && writeStation(setup, segmentId) != 0) return -1;
+    if (mcdbseg_write(s.segments, node) != 0) return fail(__LINE__);
     ++s.written;
     return 0;
 }
@@ -960,6 +964,7 @@ int mcldseg_totals(std::int32_t* written, std::int32_t* current, std::int32_t to
 {
     using namespace mcldseg_impl;
     const State& s = state();
+    if (!s.writerInstalled) return fail(__LINE__);
     if (written) *written = s.written;
     if (current) *current = s.current;
     if (totals) std::memcpy(totals, s.totals, sizeof s.totals);

@@ -351,7 +351,9 @@ void tBRVFileReader::ReadP27()
                 const double azimuth = ToInternalAzimuth(angle);
                 Obs().SetBacksightReading(tString("AutoBS"), tString(), azimuth, angle, 0);
                 Obs().SetBacksightReading(tString("AutoBS"), tString(), azimuth, angle, 1);
-                for (int code : {6, 7, 8, 9, 17, 18, 24, 25}) TakeAngle(code, false);
+                for (int code : {6, 7, 8}) TakeAngle(code, false);
+                TakeLength(9, false);
+                for (int code : {17, 18, 24, 25}) TakeAngle(code, false);
             }
             p27Points_.insert(station);
             p27Points_.insert(reference);

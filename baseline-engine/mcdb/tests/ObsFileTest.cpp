@@ -151,6 +151,48 @@ TEST_F(McdbObsFiles, QueriesCountListAndReadSelected)
     EXPECT_EQ(Ids(), (std::vector<std::uint32_t>{5, 3, 9, 11, 12}));
 }
 
+TEST_F(McdbObsFiles, AnUpdateRewritesTheSummaryOfTheFileCreatedLast)
+{
+    OpenNew();
+    const GpsTime start{2000, {}, 100}, end{2000, {}, 200};
+    const std::int32_t counters[5] = {1, 2, 3, 4, 5};
+    // No file created yet: nothing owns the epochs.
+    EXPECT_EQ(mccdbo_update(&start, &end, 1, 1, 1, 2, 2, 10, 10, counters, false, false), -1);
+    EXPECT_EQ(mcdb_last_error(), MCDB_E_EPOCH_OWNER_CURRENT);
+
+    ASSERT_EQ(mccdbo_create(4, "/data/first.dat"), 4u);
+    ASSERT_EQ(mccdbo_create(7, "/data/second.dat"), 7u);
+    // A flag bit the loader does not own, set on the stored record.
+    NardoTask* task = mcdb_task();
+    std::uint8_t image[MCDB_OBSFILE_IMAGE];
+    ASSERT_EQ(nardo_owner_to_current(20001, 0, task), NARDO_OK);
+    ASSERT_EQ(nardo_read(image, 0, task), NARDO_OK);
+    image[318] |= 0x10;
+    ASSERT_EQ(nardo_write(image, 0, task), NARDO_OK);
+
+    struct Pass {
+        bool flag0, flag1;
+        std::uint32_t flags;
+    };
+    for (const Pass& pass : {Pass{true, true, 0x13u}, Pass{false, true, 0x12u}, Pass{false, false, 0x10u}}) {
+        SCOPED_TRACE(pass.flags);
+        ASSERT_EQ(mccdbo_update(&start, &end, 0x5u, 0x4u, 101, 0x0A, 0x02, 50, 50, counters, pass.flag0, pass.flag1), 0);
+        ObsFileInfo info[2] = {};
+        const std::uint32_t ids[2] = {7, 4};
+        ASSERT_EQ(mcqcdb_read_selected(ids, 2, info), 0);
+        EXPECT_STREQ(info[0].path, "/data/second.dat");
+        EXPECT_EQ(info[0].fileFlags, pass.flags);
+        EXPECT_EQ(info[0].epochCount, 101u);
+        EXPECT_DOUBLE_EQ(info[0].end.seconds, 200);
+        EXPECT_FLOAT_EQ(info[0].firstInterval, 5.0f);
+        EXPECT_EQ(info[0].l1SvCount, 2);
+        EXPECT_EQ(info[0].l2Svs[0], 3);
+        // The earlier file is left as created.
+        EXPECT_EQ(info[1].epochCount, 0u);
+        EXPECT_EQ(info[1].fileFlags, 0u);
+    }
+}
+
 TEST_F(McdbObsFiles, APathThatDoesNotFitTheRecordIsRefused)
 {
     OpenNew();

@@ -4,6 +4,13 @@
 #include "baseline-engine/interface/ferrixrun.h"
 #include "baseline-engine/interface/ferrixsession.h"
 #include "baseline-engine/mcdb/mc_prjdb.h"
+#include "baseline-engine/mcdb/mcdbseg.h"
+#include "baseline-engine/mcdb/mcdbstn.h"
+#include "baseline-engine/mcdb/mchealth.h"
+#include "baseline-engine/mcdb/mcldseg.h"
+#include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/observations/datwriter.h"
+#include "baseline-engine/observations/ephcodec.h"
 #include "baseline-engine/mcdb/tests/McdbFixture.h"
 #include "baseline-engine/util/enginelog.h"
 #include "testing/FerrixHost.h"
@@ -319,6 +326,70 @@ TEST_F(ProjectLink, TheEndOfARunEmptiesTheCacheSoTheNextRunAsksTheHostAgain)
     EXPECT_FLOAT_EQ(heights[0], 1.25f);
     EXPECT_FLOAT_EQ(heights[1], 1.75f);
     EXPECT_EQ(asked[DBQ_FILE], 2);
+}
+
+TEST_F(ProjectLink, AnOccupationNamesTheStationAndNarrowsTheSegmentToItsSelectedSpan)
+{
+    // Data from 1000 s to 3970 s; the surveyor selected 1600 s to 3400 s of the occupation.
+    // The host marks the occupation's method as known (bit 17).
+    occupations = {Span(1000, 5000, 1600, 3400, 0x20004)};
+    OpenNew();
+    int finished = -1, segments = 0;
+    GpsTime start{}, end{};
+    char name[21] = {};
+    std::int32_t occupation = 0, flags = -1, pointId = 0;
+    AntennaBlock antenna{};
+    bool station = false;
+    inRun([&] {
+        ASSERT_EQ(mchealth_open(), 0);
+        ASSERT_EQ(mccdbo_create(31, "/data/JOB1/site0031.dat"), 31u);
+        ASSERT_EQ(mccdbo_begin_segments(31, "/data/JOB1/site0031.dat"), 0);
+        for (int i = 0; i < 100; ++i) {
+            datwriter::SvBlock b;
+            b.sv = 5;
+            b.flagsA = 0x31;
+            b.code = 2.2e7;
+            const std::string bytes = datwriter::Epoch((1000.0 + 30 * i) * 1000, 0, {b});
+            const auto* raw = reinterpret_cast<const std::uint8_t*>(bytes.data());
+            EphioRecord r{};
+            ASSERT_EQ(ephcodec_lookup(17)(17, 0, static_cast<std::int16_t>(bytes.size() - 4), raw + 4, &r), 0);
+            ASSERT_EQ(mcldseg_dispatch(&r, 17, 0, 2100), 0);
+        }
+        finished = mcldseg_finish();
+        mccdbo_end_segments();
+        mchealth_close();
+        McdbRecordSet* set = mcdbseg_open(31, MCDB_READ);
+        ASSERT_NE(set, nullptr);
+        for (McdbNode* n = mcdbseg_move(set, MCDB_FIRST); n; n = mcdbseg_move(set, MCDB_NEXT)) {
+            if (segments++) continue;
+            mcdbseg_get_field(n, 7, &start);
+            mcdbseg_get_field(n, 8, &end);
+            mcdbseg_get_field(n, 6, name);
+            mcdbseg_get_field(n, 3, &occupation);
+            mcdbseg_get_field(n, 4, &flags);
+            mcdbseg_get_field(n, 10, &antenna);
+        }
+        mcdbseg_close(set);
+        McdbRecordSet* stations = mcdbstn_open(-1, MCDB_READ);
+        ASSERT_NE(stations, nullptr);
+        McdbNode* node = mcdbstn_find_by_name(stations, "PT700");
+        station = node != nullptr;
+        if (node) mcdbstn_get_field(node, 2, &pointId);
+        mcdbstn_close(stations);
+    });
+    ASSERT_EQ(finished, 0);
+    ASSERT_EQ(segments, 1);
+    EXPECT_DOUBLE_EQ(start.seconds, 1600.0);
+    EXPECT_DOUBLE_EQ(end.seconds, 3400.0);
+    EXPECT_STREQ(name, "PT700");
+    EXPECT_EQ(occupation, 700);
+    EXPECT_EQ(flags & SEGMENT_NO_PAIRING, 0);
+    // The host's method of 0 or more is a measured height, which the segment keeps as kind 1.
+    EXPECT_EQ(antenna.heightKind, ANTENNA_MEASURED);
+    EXPECT_EQ(antenna.method, 2);
+    EXPECT_FLOAT_EQ(antenna.measuredHeight, 1.25f);
+    EXPECT_TRUE(station);
+    EXPECT_EQ(pointId, 4700);
 }
 
 TEST_F(ProjectLink, IntervalFlagFromBits20To23)

@@ -214,6 +214,26 @@ TEST_F(SegmentBuilder, AFileWithoutEpochsWritesNoSegment)
     EXPECT_EQ(mcdb_last_error(), 71);
 }
 
+TEST_F(SegmentBuilder, WithoutTheOutputModulesWriterNothingIsWrittenOrCounted)
+{
+    // The builder opened directly, not through the output module: the stand-by writer and
+    // count refuse, so a load cannot report segments it never stored.
+    fileId = 900;
+    ASSERT_EQ(mccdbo_create(fileId, "/data/JOB1/site0900.dat"), fileId);
+    ASSERT_EQ(mcldseg_begin(fileId, "/data/JOB1/site0900.dat"), 0);
+    seconds = 518400;
+    Epochs(3);
+    EXPECT_EQ(mcldseg_finish(), -1);
+    std::int32_t written = -1;
+    EXPECT_EQ(mcldseg_totals(&written, nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(written, -1);
+    mcldseg_end();
+    McdbRecordSet* set = mcdbseg_open(static_cast<std::int32_t>(fileId), MCDB_READ);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(mcdbseg_move(set, MCDB_FIRST), nullptr);
+    mcdbseg_close(set);
+}
+
 TEST_F(SegmentBuilder, TenPositionsAreAveragedAndBoxed)
 {
     Begin();

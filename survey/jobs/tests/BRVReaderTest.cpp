@@ -380,6 +380,28 @@ TEST_F(BRVReader, P24NamesItsStraightLineAndStakesPointsAgainstIt)
     EXPECT_EQ(stake[1].recordValues[1][0], 7);
 }
 
+TEST_F(BRVReader, P21ReferencesMeasuredPointsAndCalculatedPoints)
+{
+    // P21: heights of the references, the first a backsight; a calculated point (P65) is observed
+    // but its coordinates stay out; a measured point's coordinates have quality 4.
+    Run("23=1111\n0=P21\n2=S\n3=1.5\n62=R1\n6=1.2\n39=10\n7=0\n8=100\n62=R2\n39=11\n7=50\n8=100\n"
+        "0=S_devZ:0.002\n0=P65\n0=Calc. Point\n5=C1\n37=1\n38=2\n39=3\n63=4\n7=10\n8=100\n"
+        "0=Measured point\n5=M\n6=1.3\n7=20\n8=100\n9=5\n37=7\n38=8\n39=9\n");
+    EXPECT_EQ(writer->Of("station").size(), 1u);
+    const auto coords = writer->Of("coord");
+    ASSERT_EQ(coords.size(), 3u);
+    EXPECT_EQ(coords[0].name, "R1");
+    EXPECT_TRUE(IsNullDouble(coords[0].values[0]));
+    EXPECT_EQ(coords[0].values[2], 10);
+    EXPECT_EQ(coords[1].name, "R2");
+    EXPECT_EQ(coords[1].values[2], 11);
+    EXPECT_EQ(coords[2].name, "M");
+    EXPECT_EQ(coords[2].values[3], 4);
+    std::string marks;
+    for (const auto& o : writer->Of("obs")) marks += o.name + std::to_string(int(o.values[4]));
+    EXPECT_EQ(marks, "R11R20C10M0");
+}
+
 TEST_F(BRVReader, P27PointsTakeQualityFourAndSkippedProgramsLeaveNothing)
 {
     Run("23=1111\n0=P27\n61=OS\n5=S\n3=1.5\n37=0\n38=0\n61=BS\n5=R\n37=10\n38=0\n21=0\n7=0\n8=100\n"
