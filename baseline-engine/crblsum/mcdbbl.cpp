@@ -198,9 +198,7 @@ TrackingPlotRequest* mcdbbl_tracking_request(const Sources& s, std::int16_t kind
         }
     }
     if (r->tracking) {
-        std::uint8_t svs[64];
-        const int count = trksum_select_svs(r->tracking, &r->start, &r->end, svs, static_cast<int>(sizeof svs));
-        *lines = 2 * count + 4;
+        *lines = 2 * ssfdtl_count_tracked(r->tracking, &d) + 4;
     } else {
         *lines = 4;
     }

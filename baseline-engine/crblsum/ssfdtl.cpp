@@ -4,7 +4,9 @@
 #include "baseline-engine/crssf/ssfrec.h"
 #include "baseline-engine/crssf/ssftrans.h"
 #include "baseline-engine/estimator/modmngr.h"
+#include "baseline-engine/phase/ph_tq8.h"
 #include "baseline-engine/phase/ssf.h"
+#include "baseline-engine/util/darray.h"
 #include "baseline-engine/util/enginelog.h"
 
 #include <algorithm>
@@ -496,6 +498,22 @@ int ssfdtl_stage_index(const DetailStageRow* row)
     if (row->combination == 1) return base - 4;
     if (row->combination == 2) return base - 2;
     return base;
+}
+
+int ssfdtl_count_tracked(EngineList* tracking, const SolutionDetail* detail)
+{
+    if (!tracking || !detail) return ssfdtl_fail(SSFDTL_LINE_ARGUMENTS), 0;
+    int count = 0;
+    for (auto* e = static_cast<TrackingSatellite*>(list_first(tracking, sizeof(TrackingSatellite))); e;
+         e = static_cast<TrackingSatellite*>(list_next(tracking, sizeof(TrackingSatellite)))) {
+        EngineList* spans = e->spans[0] ? e->spans[0] : e->spans[1];
+        if (!spans) continue;
+        const auto* first = static_cast<TrackingSpan*>(list_first(spans, sizeof(TrackingSpan)));
+        const auto* last = static_cast<TrackingSpan*>(list_last(spans, sizeof(TrackingSpan)));
+        if (first && last && gps_time_overlap(&first->start, &last->end, &detail->start, &detail->end, nullptr, nullptr) == 0)
+            ++count;
+    }
+    return count;
 }
 
 void ssfdtl_free(SolutionDetail* d)

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <cstdio>
 
+struct EngineList;
+
 struct AntennaSetup {
     std::int16_t antenna_type;
     std::uint8_t height_method;
@@ -117,6 +119,9 @@ int ssfdtl_check_version(const char* text, std::size_t length);
 std::int16_t ssfdtl_solution_type(std::int16_t stored);
 // The edit table of a stage row: 0 to 6, 6 for no row, -1 for an unknown kind.
 int ssfdtl_stage_index(const DetailStageRow* row);
+// The satellites of a combined tracking list whose tracking, from its first span's start to its
+// last span's end (the first frequency's spans, else the second's), overlaps the detail's span.
+int ssfdtl_count_tracked(EngineList* tracking, const SolutionDetail* detail);
 // The name of the n-th observation file of the result file (else the n-th old name record);
 // 0, or -1 with an empty buffer.
 int ssfdtl_data_file_name(const char* path, int n, char* buffer, std::size_t size);

@@ -2,6 +2,7 @@
 // for spans that begin inside the window as new acquisitions, half-cycle spans in the second
 // pen, the used intervals of kind 0, the box height, the widened short window and the one-line
 // message; the selection and the extent of a tracking list.
+#include "baseline-engine/crblsum/ssfdtl.h"
 #include "baseline-engine/crblsum/trksum.h"
 #include "baseline-engine/phase/ph_tq8.h"
 #include "baseline-engine/util/darray.h"
@@ -207,6 +208,29 @@ TEST(TrackingPlotTest, SelectionAndExtent)
     EXPECT_EQ(svs[2], 9);
     EXPECT_DOUBLE_EQ(earliest.seconds, 50.0);
     EXPECT_DOUBLE_EQ(latest.seconds, 600.0);
+    ph_tracking_free(list);
+}
+
+// The detail report reserves two lines for each satellite whose tracking, from the first span to
+// the last, meets the solution; the first frequency's spans decide when there are any.
+TEST(TrackingPlotTest, SatellitesTrackedOverTheSolutionForTheReportLines)
+{
+    EngineList* list = list_create();
+    add(list, 2, {{150, 300, 0, 0}}, {});                  // inside the solution
+    add(list, 5, {{500, 600, 0, 0}}, {});                  // after it
+    add(list, 7, {{0, 50, 0, 0}, {450, 500, 0, 0}}, {});  // lost over the whole solution, tracked either side
+    add(list, 11, {}, {{350, 420, 0, 0}});                 // the second frequency only
+    add(list, 13, {{500, 600, 0, 0}}, {{150, 200, 0, 0}}); // the first frequency decides
+    add(list, 17, {}, {});                                 // no tracking at all
+    SolutionDetail detail{};
+    detail.start = GpsTime{2000, {}, 100};
+    detail.end = GpsTime{2000, {}, 400};
+    EXPECT_EQ(ssfdtl_count_tracked(list, &detail), 3);
+    detail.start = GpsTime{2000, {}, 610};
+    detail.end = GpsTime{2000, {}, 700};
+    EXPECT_EQ(ssfdtl_count_tracked(list, &detail), 0);
+    EXPECT_EQ(ssfdtl_count_tracked(nullptr, &detail), 0);
+    EXPECT_EQ(ssfdtl_count_tracked(list, nullptr), 0);
     ph_tracking_free(list);
 }
 
