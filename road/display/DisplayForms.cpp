@@ -429,6 +429,24 @@ void TDQMDisplayBaseForm::ForwardMouse(const TDisplayMouseEvent& e, TMouseButton
         e(this, b, s, x, y);
 }
 
+namespace {
+
+// With the control key held the field pick takes every kind of entity (filter 3) for the time of
+// each call into the field interface, from the press through the moves to the release.
+template <class F>
+void WithFieldPickFilter(TDQM* model, TShiftState shift, F call)
+{
+    TDQMModelConfiguration* c = model ? model->Configuration() : nullptr;
+    const std::uint32_t saved = c ? c->PickFilter : 0;
+    if (c && (shift & ssCtrl))
+        c->PickFilter = 3;
+    call();
+    if (c)
+        c->PickFilter = saved;
+}
+
+}  // namespace
+
 void TDQMDisplayBaseForm::SurfaceMouseDown(TMouseButton button, TShiftState shift, double x, double y)
 {
     if (Busy)
@@ -487,16 +505,12 @@ void TDQMDisplayBaseForm::SurfaceMouseDown(TMouseButton button, TShiftState shif
             Picking = true;
             pickEditor_ = editor;
             editor->Picking = true;
-            TDQMModelConfiguration* c = model_ ? model_->Configuration() : nullptr;
-            const std::uint32_t saved = c ? c->PickFilter : 0;
-            if (c && (shift & ssCtrl))
-                c->PickFilter = 3;
-            if (g.StartPick)
-                g.StartPick(model_, editor, x, y);
-            else
-                BeginFieldPick(editor, shift, x, y);
-            if (c)
-                c->PickFilter = saved;
+            WithFieldPickFilter(model_, shift, [&] {
+                if (g.StartPick)
+                    g.StartPick(model_, editor, x, y);
+                else
+                    BeginFieldPick(editor, shift, x, y);
+            });
         }
     }
 }
@@ -519,10 +533,12 @@ void TDQMDisplayBaseForm::SurfaceMouseMove(TShiftState shift, double x, double y
                 UpdateCursor();
             }
         } else if (InViewWindow(x, y)) {
-            if (g.ContinuePick)
-                g.ContinuePick(model_, pickEditor_, x, y);
-            else
-                ContinueFieldPick(x, y);
+            WithFieldPickFilter(model_, shift, [&] {
+                if (g.ContinuePick)
+                    g.ContinuePick(model_, pickEditor_, x, y);
+                else
+                    ContinueFieldPick(x, y);
+            });
         }
     } else if (mode == mtPan) {
         if (TemporaryPan && ActionInProgress)
@@ -550,11 +566,13 @@ void TDQMDisplayBaseForm::SurfaceMouseUp(TMouseButton button, TShiftState shift,
     const int mode = MapToolMode();
     if (mode == mtSelect && Picking) {
         TDisplayFormGlobals& g = DisplayFormGlobals();
-        if (g.FinishPick)
-            g.FinishPick(model_, pickEditor_, x, y);
-        else
-            FinishFieldPick(x, y, !InViewWindow(x, y));
-        StopPicking(!InViewWindow(x, y), x, y);
+        WithFieldPickFilter(model_, shift, [&] {
+            if (g.FinishPick)
+                g.FinishPick(model_, pickEditor_, x, y);
+            else
+                FinishFieldPick(x, y, !InViewWindow(x, y));
+            StopPicking(!InViewWindow(x, y), x, y);
+        });
     }
     if (ActionInProgress) {
         MapSurface->EndPanPreview();

@@ -222,9 +222,11 @@ std::vector<TSlopeLotManager::TElement> TSlopeLotManager::ElementsOf(const TSlop
                 EntityManager->GetEntity(ekCurve, id, &c);
                 haveCurve = CurveDisplayer->CurveOf(c, cubic, straight) && !straight;
             }
-            auto at = [&](double t, double& x, double& y) {
+            // Kept with the element: it outlives this loop.
+            const auto at = [haveCurve, cubic, reversed, sx = e.SX, sy = e.SY, ex = e.EX, ey = e.EY](double t, double& x,
+                                                                                                 double& y) {
                 if (!haveCurve) {
-                    x = e.SX + t * (e.EX - e.SX), y = e.SY + t * (e.EY - e.SY);
+                    x = sx + t * (ex - sx), y = sy + t * (ey - sy);
                     return;
                 }
                 const TCurvePoint p = cubic.At(reversed ? 1 - t : t);
@@ -247,6 +249,7 @@ std::vector<TSlopeLotManager::TElement> TSlopeLotManager::ElementsOf(const TSlop
                 if (settled || n >= 2000)
                     break;
             }
+            e.At = at;
         } else {
             continue;
         }
@@ -282,7 +285,7 @@ std::vector<TSlopeLotManager::TTick> TSlopeLotManager::ComputeTicks(const TSlope
             x = e.CX + rx, y = e.CY + ry;
             return e.Sweep >= 0 ? Unit(-ry, rx) : Unit(ry, -rx);
         }
-        // A curve: the polyline parameter, evaluated on the polyline's points.
+        // A curve: the parameter of the distance along its polyline, evaluated on the curve.
         const int n = static_cast<int>(e.PX.size()) - 1;
         double rest = d;
         int k = 0;
@@ -294,18 +297,12 @@ std::vector<TSlopeLotManager::TTick> TSlopeLotManager::ComputeTicks(const TSlope
         }
         const double l = std::hypot(e.PX[k + 1] - e.PX[k], e.PY[k + 1] - e.PY[k]);
         const double f = l > 0 ? std::clamp(rest / l, 0.0, 1.0) : 0;
-        x = e.PX[k] + f * (e.PX[k + 1] - e.PX[k]), y = e.PY[k] + f * (e.PY[k + 1] - e.PY[k]);
-        // The chord between the points 0.01 of the parameter before and after.
         const double t = (k + f) / n;
-        auto pointAt = [&](double u, double& qx, double& qy) {
-            const double s = std::clamp(u, 0.0, 1.0) * n;
-            const int j = std::min(static_cast<int>(s), n - 1);
-            const double g = s - j;
-            qx = e.PX[j] + g * (e.PX[j + 1] - e.PX[j]), qy = e.PY[j] + g * (e.PY[j + 1] - e.PY[j]);
-        };
+        e.At(t, x, y);
+        // The chord between the curve's points 0.01 of the parameter before and after.
         double ax, ay, bx, by;
-        pointAt(t - 0.01, ax, ay);
-        pointAt(t + 0.01, bx, by);
+        e.At(std::max(t - 0.01, 0.0), ax, ay);
+        e.At(std::min(t + 0.01, 1.0), bx, by);
         return Unit(bx - ax, by - ay);
     };
 

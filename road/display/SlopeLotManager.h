@@ -9,6 +9,7 @@
 #include "road/shell/units/PagedArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TCurveDisplayer;
@@ -97,6 +98,7 @@ private:
         double CX = 0, CY = 0, Radius = 0, Sweep = 0;  // arcs: sweep signed, anticlockwise positive
         bool Turning = false;
         std::vector<double> PX, PY;  // curves: the polyline, its ends included
+        std::function<void(double t, double& x, double& y)> At;  // curves: the point at a parameter
         double Length = 0;
     };
     std::vector<TElement> ElementsOf(const TSlopePaths& paths, int first, int count);

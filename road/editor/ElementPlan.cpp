@@ -17,7 +17,7 @@ namespace {
 
 std::string g_elementLayer;
 
-// A plan point a third of the element's length from an end along a bearing.
+// The plan point a distance from a point along a bearing.
 TPlanePoint Along(const TRecPoint& from, double bearing, double distance)
 {
     return TPlanePoint{from.north + distance * std::cos(bearing), from.east + distance * std::sin(bearing)};
@@ -49,10 +49,12 @@ void DrawElementInPlan(int n, ElementRecord& e)
         store.AddEntity(ekArc, &a, id);
     } else if (e.elementType == etSpiral) {
         // The curve leaves its start along the bearing and reaches its end along the bearing
-        // turned by the deflection: both handles lie on those tangents.
-        const double third = e.length / 3;
-        const TPlanePoint h1 = Along(e.startPoint, e.bearing, third);
-        const TPlanePoint h2 = Along(e.endPoint, e.bearing + e.deflection + M_PI, third);
+        // turned by the deflection. The curve displayer starts a curve along the direction from
+        // its first handle to its far end and ends it along the direction from its near end to
+        // its second handle: the first handle lies back from the end along the start bearing,
+        // the second on from the start along the end bearing.
+        const TPlanePoint h1 = Along(e.endPoint, e.bearing + M_PI, e.length);
+        const TPlanePoint h2 = Along(e.startPoint, e.bearing + e.deflection, e.length);
         TCurveRecord c{};
         c.Point1 = e.startPointId;
         c.Point2 = e.endPointId;

@@ -330,22 +330,25 @@ public:
         store_.AddEntityRaw(ekArc, &r, id);
     }
 
-    // A curve leaving a along bearing ta and reaching b along bearing tb.
+    // A curve leaving a along bearing ta and reaching b along bearing tb. The curve displayer
+    // starts a curve along the direction from its first handle to its far end and ends it along
+    // the direction from its near end to its second handle, so the handles lie a chord's length
+    // back from b along ta and on from a along tb.
     void Curve(std::int32_t a, const TPlanePoint& pa, double ta, std::int32_t b, const TPlanePoint& pb, double tb,
                int style)
     {
-        const double third = std::hypot(pb.north - pa.north, pb.east - pa.east) / 3;
+        const double chord = std::hypot(pb.north - pa.north, pb.east - pa.east);
         TCurveRecord c{};
         c.H.Layer = set_;
         c.H.Style = static_cast<std::int16_t>(style);
         c.Point1 = a;
         c.Point2 = b;
         c.Handle1.Tag = 2;
-        c.Handle1.XY[0] = pa.east + third * std::sin(ta);
-        c.Handle1.XY[1] = pa.north + third * std::cos(ta);
+        c.Handle1.XY[0] = pb.east - chord * std::sin(ta);
+        c.Handle1.XY[1] = pb.north - chord * std::cos(ta);
         c.Handle2.Tag = 2;
-        c.Handle2.XY[0] = pb.east - third * std::sin(tb);
-        c.Handle2.XY[1] = pb.north - third * std::cos(tb);
+        c.Handle2.XY[0] = pa.east + chord * std::sin(tb);
+        c.Handle2.XY[1] = pa.north + chord * std::cos(tb);
         c.Tension = 1.0;
         std::int32_t id = 0;
         store_.AddEntityRaw(ekCurve, &c, id);

@@ -539,6 +539,25 @@ TEST_F(DisplayFormInputTest, ALeftPressPicksIntoAnOpenEditorThatTakesPicks)
     EXPECT_FALSE(editor->Picking);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(calls, (std::vector<std::string>{"start 100 200", "move", "finish", "finish"}));
+    // With the control key held every call into the pick, from the press to the release, takes
+    // every kind of entity (filter 3); the filter is put back after each.
+    TDQMModelConfiguration* c = form->Model()->Configuration();
+    const std::uint32_t before = c->PickFilter;
+    ASSERT_NE(before, 3u);
+    std::vector<std::uint32_t> filters;
+    g.StartPick = [&](TDQM*, TSemiModalForm*, double, double) { filters.push_back(c->PickFilter); };
+    g.ContinuePick = [&](TDQM*, TSemiModalForm*, double, double) { filters.push_back(c->PickFilter); };
+    g.FinishPick = [&](TDQM*, TSemiModalForm*, double, double) {
+        filters.push_back(c->PickFilter);
+        return false;
+    };
+    form->SurfaceMouseDown(mbLeft, ssCtrl, 100, 200);
+    EXPECT_EQ(c->PickFilter, before);
+    form->SurfaceMouseMove(ssLeft | ssCtrl, 110, 200);
+    EXPECT_EQ(c->PickFilter, before);
+    form->SurfaceMouseUp(mbLeft, ssCtrl, 110, 200);
+    EXPECT_EQ(c->PickFilter, before);
+    EXPECT_EQ(filters, (std::vector<std::uint32_t>{3, 3, 3, 3}));
     // An editor whose field takes no picks: the press selects.
     calls.clear();
     editor->takes = false;

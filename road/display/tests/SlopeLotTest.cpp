@@ -269,3 +269,40 @@ TEST_F(SlopeLotTest, ExtentsAndOutline)
 }
 
 } // namespace
+
+// The upper line a curve bowing north from (0, 0) to (100, 0), the lower line straight 10 south:
+// every tick starts on the curve as the displayer draws it, not on the chords that measure it.
+TEST_F(SlopeLotTest, TicksOfACurveStartOnTheCurve)
+{
+    const std::int32_t u0 = AddPoint(0, 0), u1 = AddPoint(100, 0);
+    const std::int32_t l0 = AddPoint(0, -10), l1 = AddPoint(100, -10);
+    TCurveRecord c{};
+    c.Point1 = u0, c.Point2 = u1, c.Tension = 1.0;
+    c.Handle1.Tag = 2, c.Handle1.XY[0] = 0, c.Handle1.XY[1] = -100;  // leaves north-east
+    c.Handle2.Tag = 2, c.Handle2.XY[0] = 100, c.Handle2.XY[1] = -100;  // arrives south-east
+    std::int32_t out = 0;
+    ASSERT_EQ(store->AddEntity(ekCurve, &c, out), arStored);
+    const std::int32_t curve = store->Count(ekCurve);  // a curve's number is its place in the store
+    ASSERT_TRUE(store->IsLive(ekCurve, curve));
+    const std::int32_t low = Line(l0, l1);
+    const TListRecord area =
+        Area({{ekPoint, u0}, {ekCurve, curve}, {ekPoint, l0}, {ekLine, low}, {ekNone, 0}}, 0, 10, 50);
+    const auto ticks = Ticks(area);
+    ASSERT_GE(ticks.size(), 10u);
+
+    const TCurvePoint p1{0, 0}, p2{100, 0}, h1{0, -100}, h2{100, -100};
+    const TCurveDisplayer::TCubic cubic = TCurveDisplayer::Construct(p1, p2, h1, h2, 1.0);
+    double rise = 0;
+    for (const auto& t : ticks) {
+        SCOPED_TRACE(t.X1);
+        double nearest = 1e9;
+        for (int k = 0; k <= 100000; ++k) {
+            const TCurvePoint p = cubic.At(k / 100000.0);
+            nearest = std::min(nearest, std::hypot(p.X - t.X1, p.Y - t.Y1));
+        }
+        EXPECT_LT(nearest, 0.002);
+        EXPECT_NEAR(t.Y2, -10, 1e-9);  // every tick reaches the lower line
+        rise = std::max(rise, t.Y1);
+    }
+    EXPECT_GT(rise, 10);  // the curve bows well clear of its chord
+}

@@ -1,11 +1,13 @@
 // The road's linework in the plan over computed sections of a road that runs north, then turns
 // east on an arc of radius 50: the features of a section, their points and names, the joins and
 // those left out, the batter split between cut and fill against numpy's interpolation, the arc
-// join about the arc's centre, and a second run that leaves one set.
+// join about the arc's centre, a join along a spiral that follows the route, and a second run that
+// leaves one set.
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/display/TagManager.h"
 
+#include "road/display/CurveDisplayer.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/LayerManager.h"
@@ -68,6 +70,10 @@ protected:
         std::vector<HorizIPRecord> ips = {IP(0, 0), IP(200, 0), IP(200, 200)};
         ips[1].curveType = 0;
         ips[1].radius = 50;
+        if (spiral > 0) {
+            ips[1].curveType = 1;
+            ips[1].entrySpiral = ips[1].exitSpiral = spiral;
+        }
         int prev = 0;
         std::vector<int> numbers;
         for (HorizIPRecord& r : ips) {
@@ -146,6 +152,7 @@ protected:
         std::map<std::string, std::vector<TPointRecord>> points;  // by name
         std::vector<TLineRecord> lines;
         std::vector<TArcRecord> arcs;
+        std::vector<TCurveRecord> curves;
         int pointCount = 0;
     };
     Drawn Linework()
@@ -172,6 +179,12 @@ protected:
                 store.GetEntity(ekArc, id, &a);
                 d.arcs.push_back(a);
             }
+        for (std::int32_t id = 1; id <= store.Count(ekCurve); ++id)
+            if (store.IsLive(ekCurve, id)) {
+                TCurveRecord c;
+                store.GetEntity(ekCurve, id, &c);
+                d.curves.push_back(c);
+            }
         return d;
     }
     TPointRecord PointOf(std::int32_t id)
@@ -191,6 +204,13 @@ protected:
     }
 
     TPlanePoint centre{};
+    double spiral = 0;  // the length of both spirals of the corner; 0: a plain arc
+};
+
+// The same road with spirals of 40 m either side of the arc.
+class RoadLineworkSpiralTest : public RoadLineworkPlanTest {
+protected:
+    RoadLineworkSpiralTest() { spiral = 40; }
 };
 
 }  // namespace
@@ -448,4 +468,63 @@ TEST_F(RoadLineworkPlanTest, AFeatureKeepingItsOffsetAlongTheArcIsJoinedAboutThe
     EXPECT_EQ(arc.Sense, 1);
     // One centre point of the linework with the section points.
     EXPECT_EQ(d.pointCount, 4);
+}
+
+TEST_F(RoadLineworkSpiralTest, AFeatureKeepingItsOffsetAlongASpiralIsACurveAlongTheRoute)
+{
+    // The entry spiral runs from about station 128.8 to 168.8.
+    for (const double station : {135.0, 165.0}) {
+        AlignmentPosition pos{};
+        ASSERT_EQ(FindHorizIPAtStation(pos, station), TChainResult::Found);
+        ASSERT_EQ(pos.part, 0) << station;
+    }
+    Section(135, {{"EDGE", 5, 100}});
+    Section(165, {{"EDGE", 5, 100}});
+    ASSERT_TRUE(Build());
+    Drawn d = Linework();
+    ASSERT_EQ(d.curves.size(), 1u);
+    EXPECT_TRUE(d.lines.empty());
+    EXPECT_TRUE(d.arcs.empty());
+
+    // The curve as the displayer draws it leaves and reaches its ends along the route and keeps
+    // near the feature's offset line between them.
+    const TCurveRecord& c = d.curves[0];
+    const auto at = [&](std::int32_t id) {
+        const TPointRecord p = PointOf(id);
+        return TCurvePoint{p.Coords[0], p.Coords[1]};
+    };
+    const auto handle = [](const TCurveHandle& h) { return TCurvePoint{h.XY[0], h.XY[1]}; };
+    ASSERT_EQ(c.Handle1.Tag, 2);
+    ASSERT_EQ(c.Handle2.Tag, 2);
+    const TCurvePoint p1 = at(c.Point1), p2 = at(c.Point2), h1 = handle(c.Handle1), h2 = handle(c.Handle2);
+    const TCurveDisplayer::TCubic cubic = TCurveDisplayer::Construct(
+        p1, p2, TCurveDisplayer::TangentPoint(c.Role1, p1, p2, h1, h2),
+        TCurveDisplayer::TangentPoint(c.Role2, p2, p1, h2, h1), c.Tension);
+    const auto route = [](double station, double offset, double& bearing) {
+        AlignmentPosition pos{};
+        TPlanePoint p{};
+        Real b = 0;
+        EXPECT_EQ(FindHorizIPAtStation(pos, station), TChainResult::Found);
+        EXPECT_TRUE(HorizPointAtStation(pos, p, b, offset));
+        bearing = static_cast<double>(b);
+        return TCurvePoint{p.east, p.north};
+    };
+    for (const auto& [t, station] : {std::pair{0.0, 135.0}, std::pair{1.0, 165.0}}) {
+        double bearing = 0;
+        route(station, 5, bearing);
+        const TCurvePoint v = cubic.Derivative(t);
+        const double n = std::hypot(v.X, v.Y);
+        EXPECT_NEAR(v.X / n, std::sin(bearing), 1e-9) << station;
+        EXPECT_NEAR(v.Y / n, std::cos(bearing), 1e-9) << station;
+    }
+    // Across the line, not along it: the nearest of its points every centimetre.
+    for (const double t : {0.25, 0.5, 0.75}) {
+        const TCurvePoint drawn = cubic.At(t);
+        double nearest = 1e9, bearing = 0;
+        for (int cm = 13500; cm <= 16500; ++cm) {
+            const TCurvePoint p = route(cm / 100.0, 5, bearing);
+            nearest = std::min(nearest, std::hypot(drawn.X - p.X, drawn.Y - p.Y));
+        }
+        EXPECT_LT(nearest, 0.05) << t;
+    }
 }
