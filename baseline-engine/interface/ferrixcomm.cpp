@@ -220,16 +220,12 @@ int planProcessing()
     for (std::int16_t sv = 1; sv <= 32; ++sv) ph_sv_set_used(sv, c->Satellites[sv].Enable != 0);
     if (ph_rebuild_maps() != 0) return -1;
     if (statnet_seed_points() != 0) return -1;
-    // The kinematic list first when kinematic processing is asked for. A forced kinematic run
-    // solves its vectors as listed, on the fly: no static network, no initialisations. Otherwise
-    // the static network, then the observed baselines and, with kinematic processing on, the
-    // kinematic vectors' initialisations.
-    if ((c->KinematicProcessing != 0 || c->ForceKinematicProcessing) && kinnet_build() != 0) return -1;
-    if (c->ForceKinematicProcessing) return 0;
+    // The kinematic list first, the static network, then the kinematic vectors' observed
+    // baselines and initialisations.
+    if (kinnet_build() != 0) return -1;
     const int planned = statnet_plan();
     if (planned != 0) return planned;
-    if (kinnet_build_observed() != 0) return -1;
-    if (c->KinematicProcessing != 0 && kinnet_plan() != 0) return -1;
+    if (kinnet_build_observed() != 0 || kinnet_plan() != 0) return -1;
     return stblsol_init_list(1, 0) == 0 ? 0 : -1;
 }
 

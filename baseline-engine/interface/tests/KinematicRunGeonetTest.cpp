@@ -90,41 +90,6 @@ TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicS
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
 }
 
-// What the run plans by the kinematic switch: with kinematic processing neither on nor forced the
-// pair is run static and nothing is listed or solved kinematically; forced, the vector is listed
-// once, without initialisations (no static network is planned for them), and solved on the fly.
-TEST_F(KinematicRunGeonet, AForcedRunListsItsVectorOnceAndSolvesItOnTheFly)
-{
-    struct Case {
-        std::uint8_t force;
-        std::size_t listings;
-        int kinematicSolutions;
-    };
-    const Case cases[] = {{0, 0, 0}, {1, 1, 1}};
-    const std::string listing = "Kinematic vector 1 (";
-    for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << "forced " << int(k.force));
-        auto_control_t c = *ferrix_GetControls();
-        c.KinematicProcessing = 0;
-        c.ForceKinematicProcessing = k.force;
-        ASSERT_EQ(ferrix_SetControls(&c), 0);
-        const std::size_t before = host.solutions().size();
-        Run({files[0].dat, files[1].dat});
-        // Each run writes its log afresh.
-        const std::string log = suite_testing::readFile(Path("ferrix.log"));
-        std::size_t listed = 0;
-        for (std::size_t at = log.find(listing); at != std::string::npos; at = log.find(listing, at + 1)) ++listed;
-        EXPECT_EQ(listed, k.listings) << log;
-        int kinematic = 0;
-        for (std::size_t i = before; i < host.solutions().size(); ++i) kinematic += host.solutions()[i]->kind == 2;
-        EXPECT_EQ(kinematic, k.kinematicSolutions) << log;
-        if (k.force) {
-            EXPECT_NE(log.find("no initialisation"), std::string::npos) << log;
-            EXPECT_EQ(log.find("could not be initialised"), std::string::npos) << log;
-        }
-    }
-}
-
 // An epoch is handed over fixed only where its geometry holds the fix. In the hour's last minutes
 // the PDOP climbs past the style's limit of 10 (22 to 33) and the epochs there lie 8 to 15 cm off
 // rnx2rtkp's: they are float, every fixed epoch stays within 30 mm of rnx2rtkp's. With a limit no
