@@ -42,6 +42,8 @@ protected:
         McdbTest::SetUp();
         ProjInfoBlock block{};
         block.projectId = 7;
+        // The test's own data folder kept, so no database lands in the working folder.
+        std::snprintf(block.dbfDir, sizeof block.dbfDir, "%s", dir.path().c_str());
         projinfo_free_all();
         projinfo_set(&block);
         prjdb_reset_state();
