@@ -78,6 +78,11 @@ struct tVornaSelectionSeams {
 };
 tVornaSelectionSeams& VornaSelectionSeams();
 
+namespace vornadoc_detail {
+// The bytes as a VT_ARRAY|VT_UI1 variant (empty for no bytes).
+_variant_t bytesVariant(const std::uint8_t* data, std::size_t size);
+}  // namespace vornadoc_detail
+
 class CVornaDoc : public DispatchObject<IDispatch> {
 public:
     CVornaDoc();

@@ -752,17 +752,9 @@ CVornaTemporarySiteRecord::CVornaTemporarySiteRecord(const std::uint8_t* csib, s
     _com_ptr_t<csdb::ICsdCsib> reader;
     csdb::ICsdRecord* parsed = nullptr;
     if (csib && length > 0 && SUCCEEDED(reader.CreateInstance("Corvane.CoordinateSystemDatabase.CSIB"))) {
-        _variant_t bytes;
-        if (SAFEARRAY* sa = SafeArrayCreateVector(VT_UI1, 0, length)) {
-            void* p = nullptr;
-            SafeArrayAccessData(sa, &p);
-            std::memcpy(p, csib, length);
-            SafeArrayUnaccessData(sa);
-            bytes.vt = VT_ARRAY | VT_UI1;
-            bytes.parray = sa;
-            if (FAILED(reader->Parse(bytes, &parsed)))
-                parsed = nullptr;
-        }
+        const _variant_t bytes = vornadoc_detail::bytesVariant(csib, length);
+        if (FAILED(reader->Parse(bytes, &parsed)))
+            parsed = nullptr;
     }
     _com_ptr_t<csdb::ICsdRecord> system(parsed, false);
     if (system && SUCCEEDED(system->get_Type(&type))) {
