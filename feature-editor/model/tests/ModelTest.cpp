@@ -100,6 +100,13 @@ TEST_F(ModelTest, CaseIsIgnoredByTheUsersLocale)
     } catch (const ELibraryError& e) {
         EXPECT_EQ(std::string(e.what()), Msg(22108, {"b\xC3\xA4ume"}));
     }
+    // Attributes compare their names and texts the same way.
+    TTextAttribute a(nullptr), b(nullptr);
+    a.Name = "H\xC3\xB6he";  // "Höhe"
+    b.Name = "H\xC3\x96HE";  // "HÖHE"
+    EXPECT_TRUE(a.IsEqual(b));
+    b.Name = "HOHE";
+    EXPECT_FALSE(a.IsEqual(b));
     std::setlocale(LC_CTYPE, previous.c_str());
 }
 
