@@ -389,9 +389,14 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         }
         r.SetInteger(i, v);
     } else if (type == kDCDerivationType) {
-        // Exactly two characters: a code of the table, or the blank code the record's list offers.
-        const tCharString code = input;
-        if (code.size() != 2 || (code != "  " && DerivationCodeTextId(code) == 0)) {
+        // Exactly two characters: a code of the table, or the blank code when the record's list
+        // offers it (the cell's mask takes no spaces, so the editor gives the blank code as an
+        // empty text).
+        const tCharString code = input.empty() ? tCharString("  ") : input;
+        int blank = 0;
+        const tChoiceList* list = d.FieldCodeList(i);
+        const bool blankOffered = code == "  " && list && list->FindValue(PackCode2("  "), blank);
+        if (code.size() != 2 || (!blankOffered && DerivationCodeTextId(code) == 0)) {
             reason = "Unknown derivation code.";
             return false;
         }
