@@ -7,6 +7,7 @@
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -221,9 +222,13 @@ TEST_F(GridView, TheViewsMouseResizesColumnsThroughTheHeader)
     const int dx = view.RowHeaderWidth() - 2;
     const auto at = [&](int x, int y) { return MAKELPARAM(dx + x, y); };
     const int row = view.GridControl()->CurrentRow();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    view.SendMessage(WM_MOUSEMOVE, 0, at(60, 5));
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_ARROW) << "inside a title";
     view.SendMessage(WM_MOUSEMOVE, 0, at(119, 5));
     ASSERT_EQ(hobrin::tGridHeader::FromWindow(view.ColumnHeader())->ResizeState(), hobrin::tGridHeader::kOnBorder);
     EXPECT_EQ(CWnd::GetCapture(), &view) << "on a border the header sees the mouse beyond its edges";
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_SIZEWE) << "the west-east size cursor on a border";
     view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(119, 5));
     view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(150, 5));
     EXPECT_EQ(view.GridControl()->ColumnWidth(0), 150);
@@ -240,6 +245,7 @@ TEST_F(GridView, TheViewsMouseResizesColumnsThroughTheHeader)
     view.SendMessage(WM_MOUSELEAVE, 0, 0);
     EXPECT_EQ(hobrin::tGridHeader::FromWindow(view.ColumnHeader())->ResizeState(), hobrin::tGridHeader::kIdle);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_ARROW) << "off the border the arrow again";
 }
 
 }  // namespace gridview_test
