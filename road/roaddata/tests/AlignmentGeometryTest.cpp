@@ -535,6 +535,13 @@ TEST(RoadPlanPrimitives, ArcsAnglesTrianglesAndPointGroups)
     EXPECT_EQ(found.count, 1);
     EXPECT_EQ(found.point[0].north, 10);
     EXPECT_FALSE(arc_seg_intersection(s, e, c, {-20, -20, 0}, {-20, 20, 0}, found));
+    // An east-west segment short of the circle: its line crosses the arc at east 8.66, the segment
+    // does not.
+    EXPECT_FALSE(arc_seg_intersection(s, e, c, {5, 0, 0}, {5, 2, 0}, found));
+    EXPECT_EQ(found.count, 0);
+    EXPECT_TRUE(arc_seg_intersection(s, e, c, {5, 0, 0}, {5, 9, 0}, found));
+    EXPECT_EQ(found.count, 1);
+    EXPECT_NEAR(static_cast<double>(found.point[0].east), std::sqrt(75.0), 1e-9);
 
     long double radius, startBearing, length, tangent;
     arc_point_length(c, s, e, true, radius, startBearing, length, tangent);
