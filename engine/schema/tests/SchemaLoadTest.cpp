@@ -273,6 +273,58 @@ TEST_F(SchemaLoad, CacheRoundTripsAndOlderCachesAreIgnored)
     }
 }
 
+// Little-endian 32-bit values and length-prefixed texts of a schema cache.
+std::int32_t CacheLong(const std::string& b, size_t at)
+{
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<size_t>(k)));
+    return static_cast<std::int32_t>(v);
+}
+void CachePutLong(std::string& b, size_t at, std::int32_t value)
+{
+    for (int k = 0; k < 4; ++k) b.at(at + static_cast<size_t>(k)) = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * k)) & 0xFF);
+}
+size_t CacheSkipText(const std::string& b, size_t at) { return at + 4 + static_cast<size_t>(CacheLong(b, at)); }
+
+TEST_F(SchemaLoad, ACachedViewThatNoLongerFitsItsTemplateFailsTheRead)
+{
+    auto loaded = Loaded(1);
+    const std::string bytes = suite_testing::readFile(Cache(*loaded));
+    // The point style view of view type -2: its first field's type and linked view.
+    size_t typeAt = 0;
+    const std::string name = std::string("\x0b\0\0\0Point Style", 15);
+    for (size_t at = bytes.find(name); at != std::string::npos && typeAt == 0; at = bytes.find(name, at + 1)) {
+        size_t p = CacheSkipText(bytes, CacheSkipText(bytes, at + name.size()));
+        if (CacheLong(bytes, p) != -2) continue;
+        p += 4 * 5;                                  // view type, flags, table type, class, field count
+        typeAt = CacheSkipText(bytes, p);            // after the field's name
+    }
+    ASSERT_NE(typeAt, 0u);
+    ASSERT_EQ(CacheLong(bytes, typeAt), sftRecordID);
+    const size_t linkAt = CacheSkipText(bytes, typeAt + 8);
+
+    struct Case {
+        std::int32_t type;
+        bool unlink;
+        const char* message;
+    } cases[] = {
+        {sftName, false, "Invalid field type. Field 0 of view -2 on table Point Style."},
+        {sftPointID, true, "Point ID field does not refer to a point table. Field 0 of view -2 on table Point Style."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string changed = bytes;
+        CachePutLong(changed, typeAt, c.type);
+        if (c.unlink) CachePutLong(changed, linkAt, 0);
+        std::string file = dir_.write("changed.DBS", changed);
+        const size_t before = prompter_.Prompts().size();
+        auto cached = NewSchema();
+        EXPECT_EQ(ReadCache(*cached, file), 0);
+        ASSERT_EQ(prompter_.Prompts().size(), before + 1);
+        EXPECT_EQ(prompter_.LastText(), c.message);
+    }
+}
+
 TEST_F(SchemaLoad, CaptionsFollowTheTextsOfTheRunningLanguage)
 {
     auto loaded = Loaded(1);
