@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,36 +287,64 @@ void CachePutLong(std::string& b, size_t at, std::int32_t value)
 }
 size_t CacheSkipText(const std::string& b, size_t at) { return at + 4 + static_cast<size_t>(CacheLong(b, at)); }
 
+// The end of one field of a cached view: name, type, size, caption, the fixed values and the
+// menu items.
+size_t CacheFieldEnd(const std::string& b, size_t at)
+{
+    size_t p = CacheSkipText(b, CacheSkipText(b, at) + 8) + 48;
+    const std::int32_t items = CacheLong(b, p);
+    p += 4;
+    for (std::int32_t i = 0; i < items * 3; ++i) p = CacheSkipText(b, p);
+    return p;
+}
+
 TEST_F(SchemaLoad, ACachedViewThatNoLongerFitsItsTemplateFailsTheRead)
 {
     auto loaded = Loaded(1);
     const std::string bytes = suite_testing::readFile(Cache(*loaded));
-    // The point style view of view type -2: its first field's type and linked view.
-    size_t typeAt = 0;
+    // The point style view of view type -2: where its field count and its fields lie.
+    size_t countAt = 0;
     const std::string name = std::string("\x0b\0\0\0Point Style", 15);
-    for (size_t at = bytes.find(name); at != std::string::npos && typeAt == 0; at = bytes.find(name, at + 1)) {
+    for (size_t at = bytes.find(name); at != std::string::npos && countAt == 0; at = bytes.find(name, at + 1)) {
         size_t p = CacheSkipText(bytes, CacheSkipText(bytes, at + name.size()));
-        if (CacheLong(bytes, p) != -2) continue;
-        p += 4 * 5;                                  // view type, flags, table type, class, field count
-        typeAt = CacheSkipText(bytes, p);            // after the field's name
+        if (CacheLong(bytes, p) == -2) countAt = p + 4 * 4;  // after view type, flags, table type, class
     }
-    ASSERT_NE(typeAt, 0u);
+    ASSERT_NE(countAt, 0u);
+    ASSERT_EQ(CacheLong(bytes, countAt), 8);
+    std::vector<size_t> fieldAt = {countAt + 4};
+    for (int f = 0; f < 8; ++f) fieldAt.push_back(CacheFieldEnd(bytes, fieldAt.back()));
+    const size_t typeAt = CacheSkipText(bytes, fieldAt[0]);
     ASSERT_EQ(CacheLong(bytes, typeAt), sftRecordID);
     const size_t linkAt = CacheSkipText(bytes, typeAt + 8);
+    const std::string lastField = bytes.substr(fieldAt[7], fieldAt[8] - fieldAt[7]);
 
     struct Case {
-        std::int32_t type;
-        bool unlink;
         const char* message;
+        std::function<void(std::string&)> change;
     } cases[] = {
-        {sftName, false, "Invalid field type. Field 0 of view -2 on table Point Style."},
-        {sftPointID, true, "Point ID field does not refer to a point table. Field 0 of view -2 on table Point Style."},
+        {"Invalid field type. Field 0 of view -2 on table Point Style.",
+         [&](std::string& b) { CachePutLong(b, typeAt, sftName); }},
+        {"Point ID field does not refer to a point table. Field 0 of view -2 on table Point Style.",
+         [&](std::string& b) {
+             CachePutLong(b, typeAt, sftPointID);
+             CachePutLong(b, linkAt, 0);
+         }},
+        {"More fields expected. Field 7 of view -2 on table Point Style.",
+         [&](std::string& b) {
+             CachePutLong(b, countAt, 7);
+             b.erase(fieldAt[7], lastField.size());
+         }},
+        // A field after the last kind meets the end of the template.
+        {"Invalid field type. Field 8 of view -2 on table Point Style.",
+         [&](std::string& b) {
+             CachePutLong(b, countAt, 9);
+             b.insert(fieldAt[8], lastField);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         std::string changed = bytes;
-        CachePutLong(changed, typeAt, c.type);
-        if (c.unlink) CachePutLong(changed, linkAt, 0);
+        c.change(changed);
         std::string file = dir_.write("changed.DBS", changed);
         const size_t before = prompter_.Prompts().size();
         auto cached = NewSchema();
