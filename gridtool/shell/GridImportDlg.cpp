@@ -270,7 +270,7 @@ bool CGridImportDlg::ImportWithTemplate(const std::string& templatePath, const s
         o.description = names->descriptions[static_cast<std::size_t>(slotOf(o.kind))].GetString();
     }
     CProgressWindow progress;
-    progress.Create(AfxGetMainWnd());
+    progress.Create(this);  // the Grid Import dialog stays disabled while the import runs
     progress.SetText(drummel::LoadResourceText(drummel::kMsgImporting) + " " + input + " ");
     const drummel::ConvertOutcome outcome = drummel::ImportWithTemplate(t, input, outputs, progress);
     progress.DestroyWindow();
