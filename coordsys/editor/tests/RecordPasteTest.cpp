@@ -676,6 +676,54 @@ TEST_F(RecordPaste, CoordinateSystemsDroppedOnAGroupJoinIt)
     closeWindow(app);
 }
 
+TEST_F(RecordPaste, EachListTakesTheFormatsOfItsKindAndHighlightsTheGroupUnderADrag)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaApp app;
+    CVornaListView* view = openWindow(app);
+    ASSERT_TRUE(view);
+    CVornaDoc2* source = newDoc();
+    ASSERT_TRUE(source->CopyRecords({userZone(source, u"Offered", "OFFERED", 3.0)}));
+    std::optional<win::DataObject> zone = win::DataObject::FromClipboard();
+    ASSERT_TRUE(zone);
+    ASSERT_TRUE(source->CopyRecords({source->m_ellipsoids.front()}));
+    std::optional<win::DataObject> ellipsoid = win::DataObject::FromClipboard();
+    ASSERT_TRUE(ellipsoid);
+    // Tabs: 0 coordinate systems, 1 sites, 2 datum transformations, 3 ellipsoids, 4 geoid models.
+    const struct {
+        int tab;
+        bool zone, ellipsoid;
+    } cases[] = {{0, true, false}, {1, true, false}, {2, false, false}, {3, false, true}, {4, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->SelectTab(c.tab);
+        EXPECT_EQ(view->CanTakeRecords(*zone), c.zone);
+        EXPECT_EQ(view->CanTakeRecords(*ellipsoid), c.ellipsoid);
+        // A drop the list refuses adds nothing.
+        if (!c.zone) {
+            const std::int32_t count = app.Document()->Database()->Count();
+            EXPECT_EQ(win::deliverDrop(view->m_hWnd, *zone, POINT{10, 40}, 0, DROPEFFECT_COPY), DROPEFFECT_NONE);
+            EXPECT_EQ(app.Document()->Database()->Count(), count);
+        }
+    }
+    // The members of a coordinate system group take coordinate systems, not ellipsoids.
+    view->SelectTab(0);
+    view->SelectLeft(0);
+    const POINT member = rightItem(view, 0), group = leftItem(1);
+    EXPECT_TRUE(view->CanTakeRecords(*zone, &member));
+    EXPECT_FALSE(view->CanTakeRecords(*ellipsoid, &member));
+    // Over the groups the item under the pointer is the drop target; elsewhere none.
+    view->HighlightDropTarget(&group);
+    EXPECT_EQ(view->DropTargetItem(), 1);
+    view->HighlightDropTarget(&member);
+    EXPECT_EQ(view->DropTargetItem(), -1);
+    view->HighlightDropTarget(nullptr);
+    EXPECT_EQ(view->DropTargetItem(), -1);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    closeWindow(app);
+}
+
 TEST_F(RecordPaste, DatumTransformationsDroppedOnAGroupJoinItUnlessItHasTheirMethod)
 {
     CScriptedPrompter prompter;
