@@ -199,32 +199,18 @@ void CVornaListView::OnKeyDown(UINT key, UINT, UINT)
 
 // ---- properties and edit -------------------------------------------------------------------------
 
-namespace vornalistcmd_detail {
-
-// The record Properties opens: a datum transformation group's preferred method for the document's
-// CSIB version, any other record itself; none when it is incomplete.
-CVornaRecord* propertiesTarget(CVornaRecord* record, const CVornaDoc2& doc)
-{
-    if (!record)
-        return nullptr;
-    if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(record))
-        return group->GetPreferredMethod(doc.CSIBVersion());
-    return record->IsComplete() ? record : nullptr;
-}
-
-}  // namespace vornalistcmd_detail
-
 void CVornaListView::OnProperties()
 {
-    CVornaDoc2* doc = vornalistcmd_detail::editorDocument();
-    if (CVornaRecord* target = doc ? vornalistcmd_detail::propertiesTarget(CurrentRecord(), *doc) : nullptr)
-        doc->EditRecord(target, true);
+    // The list control opens the one selected record's sheet read-only (a datum transformation
+    // group's preferred method).
+    ensureListed();
+    lists_[CurrentIsRight() ? 1 : 0].ShowProperties();
 }
 
 void CVornaListView::OnUpdateProperties(CCmdUI* ui)
 {
-    CVornaDoc2* doc = vornalistcmd_detail::editorDocument();
-    ui->Enable(doc && vornalistcmd_detail::propertiesTarget(CurrentRecord(), *doc) ? TRUE : FALSE);
+    ensureListed();
+    ui->Enable(lists_[CurrentIsRight() ? 1 : 0].CanShowProperties() ? TRUE : FALSE);
 }
 
 void CVornaListView::OnEditRecord()

@@ -882,6 +882,10 @@ bool CVornaListView::CanAddNew(UINT id, bool rightPane) const
     CVornaDoc2* doc = fd ? fd->Records() : nullptr;
     if (!doc || !doc->Database())
         return false;
+    // The group a member joins: the one group selected on the left.
+    ensureListed();
+    const std::vector<CVornaRecord*> chosen = selectedIn(0);
+    CVornaRecord* group = chosen.size() == 1 ? chosen.front() : nullptr;
     switch (PaneKind(rightPane)) {
     case 0: return false;
     case 2:
@@ -890,14 +894,14 @@ bool CVornaListView::CanAddNew(UINT id, bool rightPane) const
             return PaneKind(rightPane) == 2;
         if (!d::isDatumMethodCommand(id))
             return false;
-        auto* group = dynamic_cast<CVornaDatumGroupRecord*>(SelectedRecord());
-        return group && !group->FindMethodOfKind(CVornaDoc2::DatumKindOfCommand(id));
+        auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(group);
+        return datums && !datums->FindMethodOfKind(CVornaDoc2::DatumKindOfCommand(id));
     }
     case 5:
         if (id == 32787)
             return true;
-        return d::isZoneCommand(id) && SelectedRecord() != nullptr;
-    case 6: return d::isZoneCommand(id) && SelectedRecord() != nullptr;
+        return d::isZoneCommand(id) && group != nullptr;
+    case 6: return d::isZoneCommand(id) && group != nullptr;
     default: return true;
     }
 }
