@@ -258,6 +258,47 @@ TEST_F(RecordPaste, AClashIsRenamedAndTheSameRecordReused)
     EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Failed to Paste records into database.");
 }
 
+TEST_F(RecordPaste, CoordinateSystemsJoinTheGroupOfTheirGroupsNameWithoutAQuestion)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* source = newDoc();
+    CVornaRecord* zone = userZone(source, u"Regrouped", "REGROUP", 4.0);
+    ASSERT_TRUE(zone);
+    // The source's group shows its coordinates otherwise than the target's group of that name.
+    auto* group = dynamic_cast<tZoneGroupRecord*>(static_cast<tZoneRecord*>(zone->m_pRecord)->ZoneGroup());
+    ASSERT_TRUE(group);
+    const auto groupName = group->Name();
+    tAziParameters azi = group->AziParameters();
+    azi.IncreasesWest(azi.IncreasesWest() ? 0 : 1);
+    group->AziParameters(azi);
+    ASSERT_TRUE(source->CopyRecords({zone}));
+
+    CVornaDoc2* target = newDoc();
+    int asked = 0;
+    target->SetPasteClash([&](tMiroskDatabaseRecord&, const tMiroskDatabaseRecord&) { return ++asked, false; });
+    const std::size_t groups = target->Database()->ZoneGroups().size();
+    tRecordList added;
+    ASSERT_TRUE(target->PasteRecords(&added));
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(added.size(), 1u);
+    auto* pasted = dynamic_cast<tZoneRecord*>(added.front());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->ZoneGroup()->Name(), groupName);
+    EXPECT_EQ(target->Database()->ZoneGroups().size(), groups);
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    // A group the target does not have comes along as a new group.
+    CVornaDoc2* other = newDoc();
+    CVornaRecord* lone = userZone(other, u"Lone", "LONE", 6.0);
+    static_cast<tZoneRecord*>(lone->m_pRecord)->ZoneGroup()->Name(u"A group of its own");
+    ASSERT_TRUE(other->CopyRecords({lone}));
+    ASSERT_TRUE(target->PasteRecords(&added));
+    EXPECT_EQ(added.size(), 2u);
+    EXPECT_EQ(target->Database()->ZoneGroups().size(), groups + 1);
+    EXPECT_EQ(asked, 0);
+}
+
 // A Cancel in the name conflict of any record kind abandons the paste and adds nothing; only the
 // pastes of records that others depend on (coordinate systems, their groups, sites) report it.
 TEST_F(RecordPaste, CancelledClashIsReportedOnlyForDependantRecords)
@@ -579,7 +620,10 @@ TEST_F(RecordPaste, RecordsDraggedOutOfTheEditorWindowTravelAsCopyAndPasteDoes)
     DWORD taken = DROPEFFECT_NONE;
     drags.drop = [&](win::DataObject& data, DWORD allowed) {
         EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
-        EXPECT_EQ(data.GetData(CF_TEXT), zone->Key() + "\n" + std::string(1, '\0'));
+        // The text lists what the stream carries: the coordinate system and the records it needs.
+        const std::string text = data.GetData(CF_TEXT).value_or("");
+        EXPECT_EQ(text, VornaStreamText(*doc->Database(), {zone}));
+        EXPECT_EQ(text.rfind(zone->Key() + "\n", 0), 0u) << text;
         EXPECT_TRUE(data.IsDataAvailable(VornaCsibFormat()));
         const std::vector<std::uint8_t> version = bytesOf(data.GetData(VornaVersionFormat()));
         const std::vector<std::uint8_t> stream = bytesOf(data.GetData(VornaRecordFormat(kVornaZone)));
