@@ -21,6 +21,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Messages.h"
+#include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -352,6 +353,7 @@ bool CDrummelView::EscPressed()
     MSG msg{};
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE) {
+            ::MessageBeep(MB_ICONEXCLAMATION);
             ::PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
             return true;
         }
