@@ -1,5 +1,6 @@
-// The map view's grid outlines (the whole world as the globe's circle, a selected outline black) and its graticule labels: wherever the globe is turned and however far it is zoomed, no
-// two labels overprint or touch, also where the meridians crowd together near a pole and where the
+// The map view's grid outlines (the whole world as the globe's circle, a selected outline black)
+// and its graticule labels: wherever the globe is turned and however far it is zoomed, no two
+// labels overprint or touch, also where the meridians crowd together near a pole and where the
 // date line brings 180 W and 180 E onto one meridian.
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelView.h"
