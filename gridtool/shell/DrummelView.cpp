@@ -845,8 +845,10 @@ bool CDrummelView::PrintMapToPdf(const std::string& path)
 void CDrummelView::Centre()
 {
     CDrummelDoc* doc = GetDocument();
-    if (!doc || doc->GridCount() == 0)
-        return;  // nothing to centre on
+    if (!doc || doc->GridCount() == 0) {
+        AfxGetFrontEnd().Beep();  // nothing to centre on
+        return;
+    }
     const gridfile::GridFileHeader& c = doc->combinedGrid;
     if (gridMode == CDrummelDoc::kProjectionMode) {
         const double dE = (c.maxLon - c.minLon) / 10, dN = (c.maxLat - c.minLat) / 10;
@@ -857,7 +859,7 @@ void CDrummelView::Centre()
         FitPlaneExtent(nullptr);
     } else {
         const double west = c.minLon * kDegree, east = c.maxLon * kDegree, south = c.minLat * kDegree, north = c.maxLat * kDegree;
-        if (c.maxLon - c.minLon >= 360) {
+        if (drummel::IsWholeLongitudeRange(c)) {
             projection.SetCentreLatitude((south + north) / 2 >= 0 ? kPi / 2 : -kPi / 2);
         } else {
             projection.SetCentreLatitude((south + north) / 2);
@@ -1148,8 +1150,10 @@ void CDrummelView::OnLButtonDown(UINT, CPoint point)
     if (!PositionAt(point, a, b))
         return;
     SnapPosition(a, b);
-    if (!IsInGrid(a, b, doc->combinedGrid))
-        return;  // outside the combined grid: the band stays erased
+    if (!IsInGrid(a, b, doc->combinedGrid)) {
+        AfxGetFrontEnd().Beep();  // outside the combined grid: the band stays erased
+        return;
+    }
     anchorLat = a;
     anchorLon = b;
     doc->subGrid.minLat = doc->subGrid.maxLat = a;
@@ -1195,7 +1199,7 @@ void CDrummelView::UpdateSubGrid(double c1, double c2)
         std::swap(a2, c2);
     a1 = std::clamp(a1, comb.minLat, comb.maxLat);
     c1 = std::clamp(c1, comb.minLat, comb.maxLat);
-    const bool whole = gridMode != CDrummelDoc::kProjectionMode && comb.maxLon - comb.minLon >= 360;
+    const bool whole = gridMode != CDrummelDoc::kProjectionMode && drummel::IsWholeLongitudeRange(comb);
     if (!whole) {
         a2 = std::clamp(a2, comb.minLon, comb.maxLon);
         c2 = std::clamp(c2, comb.minLon, comb.maxLon);
@@ -1316,11 +1320,15 @@ void CDrummelView::OnLButtonUp(UINT, CPoint point)
         FitPlaneExtent(nullptr);
     } else {
         double lat = 0, lon = 0;
-        if (!projection.Unproject(point, lat, lon))
+        if (!projection.Unproject(point, lat, lon)) {
+            AfxGetFrontEnd().Beep();  // off the globe
             return;
+        }
         projection.SetCentreLatitude(lat);
         projection.SetCentreLongitude(lon);
-        if (zoomMode && projection.zoom() < 2048) {
+        if (zoomMode && projection.zoom() >= 2048) {
+            AfxGetFrontEnd().Beep();  // no further in; the new centre shows at the next drawing
+        } else if (zoomMode) {
             projection.SetZoom(projection.zoom() * 2);
             ShowZoomPane();
         }
@@ -1393,8 +1401,10 @@ void CDrummelView::OnRButtonUp(UINT, CPoint point)
         FitPlaneExtent(nullptr);
     } else {
         double lat = 0, lon = 0;
-        if (!projection.Unproject(point, lat, lon) || projection.zoom() < 2)
+        if (!projection.Unproject(point, lat, lon) || projection.zoom() < 2) {
+            AfxGetFrontEnd().Beep();  // off the globe, or no further out
             return;
+        }
         projection.SetCentreLatitude(lat);
         projection.SetCentreLongitude(lon);
         projection.SetZoom(projection.zoom() / 2);
