@@ -236,7 +236,11 @@ void CGridImportDlg::OnDelete()
 bool CGridImportDlg::ImportWithTemplate(const std::string& templatePath, const std::string& input)
 {
     drummel::GridImportTemplate t;
-    if (templatePath.empty() || !drummel::ReadTemplate(templatePath, t)) {
+    bool opened = false;
+    if (templatePath.empty() || !drummel::ReadTemplate(templatePath, t, &opened)) {
+        // A template file that cannot be opened says so before the template is called unreadable.
+        if (!opened)
+            AfxMessageBox(drummel::LoadResourceText(1017).c_str(), MB_ICONEXCLAMATION);
         AfxMessageBox(drummel::LoadResourceText(drummel::kMsgTemplateUnreadable).c_str(), MB_ICONEXCLAMATION);
         return false;
     }
