@@ -11,11 +11,13 @@
 #include "platform/mfc/DialogBar.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TipWindow.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -414,9 +416,40 @@ CRect DrawView::paintRect() const
     return painting_ ? paintRect_ : clientRect();
 }
 
+namespace {
+
+Qt::CursorShape cursorShape(int id)
+{
+    switch (id) {
+    case IDC_IBEAM: return Qt::IBeamCursor;
+    case IDC_WAIT: return Qt::WaitCursor;
+    case IDC_CROSS: return Qt::CrossCursor;
+    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE: return Qt::SizeHorCursor;
+    case IDC_SIZENS: return Qt::SizeVerCursor;
+    case IDC_SIZEALL: return Qt::SizeAllCursor;
+    case IDC_NO: return Qt::ForbiddenCursor;
+    case IDC_HAND: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
 LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
+    if (!hwnd_)
+        return 0;
+    const std::uint64_t sets = win::CursorSets();
+    QPointer<DrawView> alive(this);
+    const LRESULT result = SendMessage(hwnd_, message, wParam, lParam);
+    // A window that set a cursor while it handled the mouse shows it; one that set none keeps
+    // the shape the view has.
+    const bool mouse = (message >= WM_MOUSEMOVE && message <= 0x020E) || message == WM_MOUSELEAVE;
+    if (alive && mouse && win::CursorSets() != sets)
+        viewport()->setCursor(cursorShape(win::CursorId(GetCursor())));
+    return result;
 }
 
 void DrawView::syncScrollBars()
