@@ -20,6 +20,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Messages.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
@@ -1087,7 +1088,17 @@ void CDrummelView::OnPanMode()
     SetPaneText(6, drummel::LoadResourceText(1038));
 }
 
-void CDrummelView::OnCancelMode() { OnSubGridMode(); }
+void CDrummelView::OnCancelMode()
+{
+    OnSubGridMode();
+    ::SetCursor(ModeCursor());
+}
+
+HCURSOR CDrummelView::ModeCursor() const
+{
+    // The system's shapes stand for the mode's own cursors: a cross to zoom, the four arrows to pan.
+    return ::LoadCursor(nullptr, panMode ? IDC_SIZEALL : zoomMode ? IDC_CROSS : IDC_ARROW);
+}
 
 void CDrummelView::ClearSubGrid()
 {
@@ -1217,6 +1228,7 @@ void CDrummelView::OnMouseMove(UINT flags, CPoint point)
     if (inMouseMove)
         return;
     inMouseMove = true;
+    ::SetCursor(ModeCursor());
     CDrummelDoc* doc = GetDocument();
     double a = 0, b = 0;
     if (!PositionAt(point, a, b)) {

@@ -511,6 +511,30 @@ TEST(MapView, RefusedClicksAndCenterBeep)
     EXPECT_TRUE(p.messages().empty());
 }
 
+// The mouse shows the cursor of its mode as it moves; Esc goes back to the arrow.
+TEST(MapView, TheMouseShowsTheCursorOfItsMode)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    const struct {
+        void (CDrummelView::*mode)();
+        int cursor;
+    } cases[] = {{&CDrummelView::OnZoomMode, IDC_CROSS}, {&CDrummelView::OnPanMode, IDC_SIZEALL},
+                 {&CDrummelView::OnSubGridMode, IDC_ARROW}};
+    for (const auto& c : cases) {
+        (view.*c.mode)();
+        SetCursor(nullptr);
+        view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+        EXPECT_EQ(win::CursorId(GetCursor()), c.cursor);
+    }
+    view.OnZoomMode();
+    view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+    view.OnCancelMode();
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_ARROW);
+    EXPECT_FALSE(view.zoomMode);
+}
+
 // Center on a grid of every longitude from 0 to 360 looks down on the pole of its latitudes'
 // side; one given from -180 to 180 is held from 180 to 540, which is not that range: it is
 // centred on its middle.
