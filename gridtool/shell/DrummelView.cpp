@@ -16,6 +16,7 @@
 #include "gridtool/view/GridColouring.h"
 #include "gridtool/view/Landmarks.h"
 #include "base/graphics/globe/WorldMap.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
@@ -380,7 +381,7 @@ void CDrummelView::RebuildBackground(CDC* dc)
     memoryBitmap = std::make_unique<CBitmap>();
     memoryBitmap->CreateCompatibleBitmap(dc, std::max(1, client.Width()), std::max(1, client.Height()));
     memoryDC->SelectObject(memoryBitmap.get());
-    memoryDC->FillSolidRect(&client, RGB(255, 255, 255));
+    memoryDC->FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
     if (gridMode != CDrummelDoc::kProjectionMode) {
         ComputeVisibleExtent(dc);
         DrawWorldMap(*memoryDC);
