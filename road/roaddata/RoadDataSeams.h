@@ -58,6 +58,9 @@ struct TRoadDataSeams {
     // The plan display model's symbol numbers by name (trimmed, upper-cased): of the symbols and
     // of the point symbols. Empty: the stored numbers are kept.
     std::function<int(const std::string& name)> FindSymbol;
+    // The name of the project's current terrain surface (the surface code of its station data
+    // settings, read from that surface's parameter file). Empty or empty answer: none.
+    std::function<std::string()> CurrentTerrainSurfaceName;
     std::function<int(const std::string& name)> FindPointSymbol;
     // The plan display model's selection of a pick, as the field handlers walk it: the entity kind
     // and id of each entry, and the record key of an entity of a kind and id. Empty: no entries,
