@@ -384,6 +384,14 @@ bool FirstSurfaceDefined()
     return InUse(n) && GetRecord(n).definitionCount > 0 && GetDefinition(n, 1).kind != NatSurfNoDefinition;
 }
 
+bool NatSurfaceMaterial(int n, TMaterialRecord& material)
+{
+    TNatSurfaceRecord r{};
+    if (!ReadNatSurface(n, r)) return false;
+    const std::string name = NatSurfaceRecordMaterial(r);
+    return !TrimSpaces(name).empty() && FindMaterial(name, material);
+}
+
 bool AddNatSurface(const TNatSurfaceRecord& record, const std::vector<TNatSurfaceDefinition>& definitions)
 {
     if (!LoadNatSurfaces()) return false;

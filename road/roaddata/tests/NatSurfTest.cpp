@@ -450,6 +450,11 @@ TEST_F(NatSurfTest, DefaultSurfaceTakesTheStringStylesAndTheDefaultMaterial)
         TNatSurfaceRecord r{};
         ASSERT_TRUE(ReadNatSurface(1, r));
         EXPECT_EQ(NatSurfaceRecordMaterial(r), c.material);
+        // The surface's material record from the library.
+        TMaterialRecord got{};
+        ASSERT_TRUE(NatSurfaceMaterial(1, got));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.data() + 1), got[0]), c.material);
+        EXPECT_FALSE(NatSurfaceMaterial(2, got));  // no such surface
         // The material's display block: its symbol number at 58 and name at 60 of the material.
         std::int16_t symbol = 0;
         std::memcpy(&symbol, r.lineBlock + 3, 2);
@@ -501,6 +506,8 @@ TEST_F(NatSurfTest, DefaultSurfaceTakesTheStringStylesAndTheDefaultMaterial)
     TNatSurfaceRecord bare{};
     ASSERT_TRUE(ReadNatSurface(1, bare));
     EXPECT_EQ(NatSurfaceRecordMaterial(bare), "");
+    TMaterialRecord none{};
+    EXPECT_FALSE(NatSurfaceMaterial(1, none));
     EXPECT_EQ(asked, 0);
     ResetDesignLibraries();
 }
