@@ -425,9 +425,13 @@ TPlanePoint SidePoint(const TPlanePoint& p, Real r, Real bearing, bool right)
 
 // The shape of a transition of two arcs joined by a tangent: from the element's start point A
 // round the first arc (centre C1) to T1, along the tangent to T2 and round the second arc (centre
-// C2) to the end point B; false (with text 10005 or 10006 shown) when it cannot be made.
-bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionShape& shape)
+// C2) to the end point B; false (with text 10005 or 10006 shown unless quiet) when it cannot be
+// made.
+bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionShape& shape, bool quiet)
 {
+    const auto tell = [quiet](unsigned text) {
+        if (!quiet) RoadDataShowError(LoadLangString(text));
+    };
     if (IsRoadNull(rec.radius1) || IsRoadNull(rec.radius2)) return false;
     const Real r1 = rec.radius1, r2 = rec.radius2;
     shape.r1 = static_cast<double>(r1);
@@ -454,7 +458,7 @@ bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionS
     };
     bool qA = true, qB = true;
     if (!turn(chord, bA, qA) || !turn(bB, chord, qB)) {
-        RoadDataShowError(LoadLangString(10005));
+        tell(10005);
         return false;
     }
     const TPlanePoint c1 = SidePoint(a, r1, bA, qA);
@@ -464,7 +468,7 @@ bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionS
     const bool same = qA == qB;
     const Real k = same ? std::fabs(r1 - r2) : r1 + r2;
     if (k > dist + 0.001L) {
-        RoadDataShowError(LoadLangString(10006));
+        tell(10006);
         return false;
     }
     Real w = std::acos(std::fmin(1.0L, k / dist));
@@ -473,7 +477,7 @@ bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionS
     if (r1 != 0) {
         const Real ahead = AngleDifference(BearingTo(c1, t1), BearingTo(c1, a));
         if (qA ? ahead <= 0 : ahead >= 0) {
-            RoadDataShowError(LoadLangString(10006));
+            tell(10006);
             return false;
         }
     }
@@ -483,7 +487,7 @@ bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionS
     if (r2 != 0) {
         const Real ahead = AngleDifference(BearingTo(c2, b), BearingTo(c2, t2));
         if (qB ? ahead <= 0 : ahead >= 0) {
-            RoadDataShowError(LoadLangString(10006));
+            tell(10006);
             return false;
         }
     }

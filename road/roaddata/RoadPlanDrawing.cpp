@@ -237,7 +237,8 @@ bool DrawOffsetElement(int reference, int number, const DependentElementRecord& 
         // Two arcs joined by a tangent: the first arc from the start to T1, the tangent back from
         // T2 to T1 (to the start without a first arc), the second arc from T2 to the end.
         TCurvedTransitionShape shape;
-        if (!CurvedTransitionShape(e, shape)) return true;  // told; the element stays undrawn
+        // A shape that cannot be made is told where its offsets are asked for; undrawn here.
+        if (!CurvedTransitionShape(e, shape, true)) return true;
         const auto sweep = [](const TPlanePoint& centre, const TPlanePoint& from, const TPlanePoint& to, bool right) {
             Real b0, d0, b1, d1;
             BearingDistance(centre, from, b0, d0);

@@ -353,12 +353,17 @@ TEST_F(PlanDrawingTest, ACurvedTransitionIsTwoArcsJoinedByItsTangent)
     EXPECT_NEAR(offset, 8, 1e-6);
     EXPECT_NEAR(station, 120, 1e-6);
 
-    // Without its radii the element draws nothing.
-    rec.radius1 = RoadNull;
-    PagedArrayPut(RoadModel().alignmentTable, n, &rec);
-    ASSERT_TRUE(DrawStringPlan(3, true));
-    EXPECT_TRUE(PointsKeyed(0, n).empty());
-    EXPECT_TRUE(entities.empty());
+    // Without its radii, or with ends that do not turn, the element draws nothing, quietly (the
+    // offsets asked of it tell why).
+    for (const auto& [radius, endOffset] : {std::pair{RoadNull, 8.0}, std::pair{100.0, 2.0}}) {
+        rec.radius1 = radius;
+        rec.endOffset = endOffset;
+        PagedArrayPut(RoadModel().alignmentTable, n, &rec);
+        ASSERT_TRUE(DrawStringPlan(3, true));
+        EXPECT_TRUE(PointsKeyed(0, n).empty());
+        EXPECT_TRUE(entities.empty());
+        EXPECT_TRUE(errors.empty());
+    }
 }
 
 TEST_F(PlanDrawingTest, ABrokenReferenceChainLeavesTheStringUndrawnAndTheProgramRunning)
