@@ -152,6 +152,9 @@ struct TRoadDataSeams {
     std::function<double()> DefaultRoadWidth;
     // The plan's position mark of the road being written, the plan's temporary marks cleared first.
     std::function<void(double station)> MarkRoadPosition;
+    // The plan model's pick filter back to what picks may hit in normal work (the range reset
+    // leaves a picking mode that limited it). Empty: the plan keeps its filter.
+    std::function<void()> ResetPlanPickFilter;
     // The road editor's steps around opening, saving and closing a road. Empty: CreateNewRoad
     // fails, the others do nothing; AskYesNoCancel (1 yes, 2 no, 0 cancel) answers yes.
     std::function<bool()> CreateNewRoad;
