@@ -372,9 +372,9 @@ void AccessPackStored(const tRowColumn& c, const unsigned char* row, std::string
 // a record set over the same statement gives, for the values whose variant is plain: nulls,
 // integers and reals in columns declared for them, and UTF-8 text in text columns. False for any
 // other value: read the row through a record set.
-bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out,
+                             ado::Statement::Kind kind)
 {
-    const ado::Statement::Kind kind = st.ColumnKind(column);
     if (kind == ado::Statement::kNull) {
         // As AccessStoreCell stores a null.
         const std::int32_t zero = 0;
@@ -445,6 +445,11 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
     }
     }
     return false;
+}
+
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
+{
+    return AccessPackStatementCell(c, st, column, out, st.ColumnKind(column));
 }
 
 // Puts a packed row into the row structure; answers the end of the packed row.
@@ -748,11 +753,14 @@ int tAccessTable::ReadThroughRecordset(long id, void* row)
 }
 
 
-bool tAccessTable::PackRow(ado::Statement& st, std::string& out)
+bool tAccessTable::PackRow(ado::Statement& st, std::string& out, std::string* nulls)
 {
     const size_t start = out.size();
+    if (nulls) nulls->assign(layout_->columns.size(), '0');
     for (size_t i = 0; i < layout_->columns.size(); ++i) {
-        if (AccessPackStatementCell(layout_->columns[i], st, static_cast<int>(i), out)) continue;
+        const ado::Statement::Kind kind = st.ColumnKind(static_cast<int>(i));
+        if (nulls && kind == ado::Statement::kNull) (*nulls)[i] = '1';
+        if (AccessPackStatementCell(layout_->columns[i], st, static_cast<int>(i), out, kind)) continue;
         // Read again through a record set, by the row's id.
         out.resize(start);
         std::vector<unsigned char> row(layout_->size);
@@ -909,7 +917,6 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                   "] WHERE [" + names_[0] + "] IN (" +
                                                                                   markers + ") ORDER BY [" + names_[0] + "]");
     }
-    const size_t n = layout_->columns.size();
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is visited, so that a visitor may write;
         // the markers past the last id repeat it.
@@ -920,10 +927,10 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
         std::vector<long> read;
         while (s.together->Step()) {
             const long id = static_cast<long>(s.together->ColumnInt(0));
-            if (!PackRow(*s.together, packed)) continue;
-            std::string nulls(n, '0');
-            for (size_t i = 0; i < n; ++i)
-                if (s.together->ColumnKind(static_cast<int>(i)) == ado::Statement::kNull) nulls[i] = '1';
+            // The stored nulls as the columns hold them, also of a row read again through a
+            // record set.
+            std::string nulls;
+            if (!PackRow(*s.together, packed, &nulls)) continue;
             s.togetherNulls[id] = std::move(nulls);
             read.push_back(id);
         }

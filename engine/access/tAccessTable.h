@@ -129,8 +129,9 @@ private:
     struct Statements;
     bool Bind();
     int ReadThroughRecordset(long id, void* row);
-    // Packs the statement's current row; false when the row is gone.
-    bool PackRow(ado::Statement& st, std::string& out);
+    // Packs the statement's current row; false when the row is gone. `nulls`, when given, gets
+    // '1' by column for the columns the row holds as nulls.
+    bool PackRow(ado::Statement& st, std::string& out, std::string* nulls = nullptr);
     void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
     void PrepareInsert();

@@ -381,7 +381,8 @@ void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, co
         return;
     }
     Touch(point.PointID);
-    Kept kept{coordinate, stored, point};
+    if (kept_.empty()) kept_.reserve(tAccessTable::kReadTogether);
+    Kept& kept = kept_.emplace_back(Kept{coordinate, stored, point});
     // The coordinate row of the point found by its id, as Create gives it; the point keeps its
     // stored class, full for the point ExpandForUpdate holds, as Update writes it.
     kept.coordinate.PointID = point.PointID;
@@ -389,7 +390,6 @@ void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, co
     if (point.PointID == heldFull_) heldFull_ = 0;
     known_ = KnownClass{};
     keptPoints_.insert(point.PointID);
-    kept_.push_back(kept);
 }
 
 void tRecordDeleter::WriteKept()
