@@ -4,7 +4,16 @@
 #include "engine/access/tAccessTable.h"
 
 tRecordDeleter::tRecordDeleter() = default;
-tRecordDeleter::~tRecordDeleter() { WriteKept(); }
+tRecordDeleter::~tRecordDeleter()
+{
+    // A caller writes what it kept (WriteKept) before it lets the deleter go; rows still kept here
+    // are those of a run that an exception ends, whose error the caller hears already: they are
+    // written when the database takes them, and a refusal does not end the program on its way.
+    try {
+        WriteKept();
+    } catch (...) {
+    }
+}
 
 tRecordDeleter::WriteMarks tRecordDeleter::MarksOf(tAccessTable& table)
 {
