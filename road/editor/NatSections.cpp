@@ -1,6 +1,7 @@
 #include "road/editor/NatSections.h"
 
 #include "road/editor/DesignHeights.h"
+#include "road/editor/NatSectionRun.h"
 #include "road/roaddata/RoadGeometry.h"
 
 #include <cmath>
@@ -109,6 +110,12 @@ void SampleWidthsAtStation(double& left, double& right, double station)
         return;
     }
     const TSectionRange& r = NatSectionState().ranges[static_cast<std::size_t>(ri)];
-    left = -r.leftWidth;
-    right = r.rightWidth;
+    // A range made without widths (the regions a template assignment adds hold none) samples the
+    // default width, as its interval is the default one and as Road Options shows it; a section
+    // of no width would hold the ground at the centre line alone.
+    double width = 50, interval = 20;
+    DefaultRangeValues(width, interval);
+    auto valid = [](double w) { return w > 0 && w < 1e300; };
+    left = -(valid(r.leftWidth) ? r.leftWidth : width);
+    right = valid(r.rightWidth) ? r.rightWidth : width;
 }

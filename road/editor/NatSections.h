@@ -35,5 +35,6 @@ int RangeIndexAtStation(double station);
 // The section station after c for a section of the given kind; isKey 1 for a range limit, the
 // key's kind for a key station, else 0.
 void NextSectionStation(int kind, double& next, int& isKey, double c);
-// The sample widths of the range holding the station: minus its left width, its right width.
+// The sample widths of the range holding the station: minus its left width, its right width (a
+// width the range does not hold, none or not above 0, is the default one).
 void SampleWidthsAtStation(double& left, double& right, double station);

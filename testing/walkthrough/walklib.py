@@ -1414,6 +1414,274 @@ def new_road_in_the_road_link(walk, link, name):
     walk.gone(dialog, 20, "the New Road dialog (OK)")
 
 
+# ---- the road link's dialogs and files, as the road walks drive and read them -----------------
+DXF_IMPORT_OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
+DXF_FILES = 2                      # the drawing filter's row there
+NEW_SURFACE = 2082                 # the New Terrain Surface dialog template
+# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
+ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
+# The Road Options dialog's station interval, surface list and OK.
+OPTIONS_INTERVAL, OPTIONS_SURFACE, OPTIONS_OK = (262, 78), (262, 104), (253, 262)
+# The road link's Export dialog: its Road page's entries, 13 pixels apart from "DC" at the top.
+ROAD_EXPORT_ENTRY = {"VNK file": (80, 89), "stakeout DC file": (80, 154), "TDF file": (80, 219)}
+ROAD_EXPORT_OK = (371, 42)
+# The Horizontal dialog's Calc button; the Calculate dialog's station and offset and its button.
+HORIZONTAL_CALC = (620, 138)
+CALC_STATION, CALC_OFFSET, CALC_BUTTON = (214, 69), (214, 97), (182, 239)
+
+
+def read_the_terrain_model(folder, code):
+    """The link's files: the point table (two header slots, the points, the break points) as
+    (east, north, elevation) and the triangles as (neighbours, vertices)."""
+    coord = open(os.path.join(folder, "COORD" + code), "rb").read()
+    bkpts = open(os.path.join(folder, "BKPTS" + code), "rb").read()
+    dstri = open(os.path.join(folder, "DSTRI" + code), "rb").read()
+    n = struct.unpack_from("<i", coord, 3)[0]
+    m = struct.unpack_from("<i", bkpts, 3)[0]
+    t = struct.unpack_from("<i", dstri, 3)[0]
+    if len(coord) != 54 * (n + 2) or len(bkpts) != 33 * (m + 1) or len(dstri) != 25 * (t + 1):
+        raise StepFailed("the terrain model's files do not hold what their headers count")
+    table = [None, None]
+    for i in range(n):
+        north, east, z = struct.unpack_from("<ddd", coord, 54 * (i + 2) + 9)
+        table.append((east, north, z))
+    for i in range(m):
+        north, east, z = struct.unpack_from("<ddd", bkpts, 33 * (i + 1) + 9)
+        table.append((east, north, z))
+    triangles = [(struct.unpack_from("<iii", dstri, 25 * (i + 1) + 1), struct.unpack_from("<iii", dstri, 25 * (i + 1) + 13))
+                 for i in range(t)]
+    return table, triangles
+
+
+def box_at_left(walk, window, dialog, control):
+    """Where a check box or radio button of a dialog template takes a click: its box, at the
+    control's left end (the rest of its width may lie beyond its label)."""
+    width, height, controls = walk.layouts[dialog]
+    walk.settle()
+    pw, ph = walk.size(window)
+    x, y, w, h = controls[control]
+    return (x + 4) * pw / width, (y + h / 2) * ph / height
+
+
+def combo_field(walk, window, dialog, control):
+    """The field of a drop-down list of a dialog template (its height there is the open list's)."""
+    width, height, controls = walk.layouts[dialog]
+    walk.settle()
+    pw, ph = walk.size(window)
+    x, y, w, h = controls[control]
+    return (x + w / 2) * pw / width, (y + 6) * ph / height
+
+
+def visible(walk):
+    return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
+
+
+def no_or_ok(walk, window, what):
+    """Answers a road link box: No when it asks a question (whether to see the computation report
+    after a section computation with warnings), else its default button."""
+    walk.key(window, "n")
+    try:
+        walk.gone(window, 2, what)
+    except StepFailed:
+        walk.key(window, "Return")
+        walk.gone(window, 10, what)
+
+
+def present(walk):
+    return walk.run(["xdotool", "search", "--name", "."]).split()
+
+
+def export_the_road(walk, entry, target, picture):
+    """File > Export, the Road page's entry and OK; the messages before the save dialog answered
+    with Enter (their titles given back), the file name typed into it; the file written there."""
+    link = walk.link
+    if os.path.exists(target):
+        os.remove(target)
+    walk.key(link, "alt+f")
+    walk.press("x")
+    if not walk.windows("^Export$"):
+        walk.press("Return")
+    export = walk.window("^Export$", 20)
+    walk.click(export, *ROAD_EXPORT_ENTRY[entry])
+    before = visible(walk) + [link]
+    walk.click(export, *ROAD_EXPORT_OK)
+    boxes, chooser, staking = [], None, False
+    deadline = walk.deadline(90)
+    while not deadline.over() and chooser is None:
+        walk.settle()
+        shown = [i for i in walk.new_windows(before) if i != export]
+        if not shown:
+            deadline.pause()
+            continue
+        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
+        if title not in ("Vesqor", "Export", "Stakeout"):
+            chooser = shown[0]
+            break
+        boxes.append(title)
+        walk.screenshot("%s-message-%d.png" % (picture, len(boxes)))
+        if title == "Stakeout":
+            # The design surface's points. A mnemonic clicks its radio button a moment after the
+            # key (the button is shown pressed first): the form's OK waits for that click, which
+            # the program makes in its idle time, or it would stake the codes.
+            walk.key(shown[0], "alt+u")
+            walk.idle()
+            staking = True
+        if title == "Vesqor" and staking:
+            # The form's OK asks whether to stake the design surface though the top natural
+            # surface has no material that can be staked: Yes.
+            walk.key(shown[0], "y")
+            walk.gone(shown[0], 10, "the question whether to stake the design surface")
+        elif title == "Vesqor":
+            no_or_ok(walk, shown[0], "the box \"%s\" before the %s's save dialog" % (title, entry))
+        else:
+            walk.key(shown[0], "Return")
+        before.append(shown[0])
+        if len(boxes) > 6:
+            raise StepFailed("more windows than expected before the %s's save dialog: %s" % (entry, ", ".join(boxes)))
+    walk.note("before the save dialog the %s export showed: %s" % (entry, ", ".join(boxes)))
+    if chooser is None:
+        raise StepFailed("no save dialog came for the %s export (windows: %s)" % (entry, ", ".join(boxes)))
+    walk.screenshot(picture + "-save.png")
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, target)
+    seen = visible(walk)
+    walk.key(chooser, "Return")
+    for title in walk.answer_windows(seen + [chooser, export, link], picture + "-after.png",
+                                     until=lambda: os.path.exists(target)):
+        walk.note("after the save dialog the %s export showed: %s" % (entry, title))
+    if not os.path.exists(target):
+        raise StepFailed("the %s export wrote nothing to %s" % (entry, target))
+    for left in walk.windows("^Export$"):
+        walk.key(left, "Escape")
+        walk.gone(left, 20, "the Export dialog (Cancel)")
+    return open(target, encoding="latin-1").read()
+
+
+def start_with_the_views_state(walk):
+    """The program started with CORVANE_VIEW_STATE naming a folder of the walk's, where the road
+    link writes what its dialogs show."""
+    walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
+    os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
+    start(walk)
+
+
+class GroundIndex:
+    """The terrain model's triangles in 10 m buckets, for the ground under many points."""
+
+    def __init__(self, table, triangles):
+        self.table, self.buckets = table, {}
+        for _, v in triangles:
+            es = [table[k][0] for k in v]
+            ns = [table[k][1] for k in v]
+            for i in range(int(min(es) // 10), int(max(es) // 10) + 1):
+                for j in range(int(min(ns) // 10), int(max(ns) // 10) + 1):
+                    self.buckets.setdefault((i, j), []).append(v)
+
+    def height(self, e, n):
+        for v in self.buckets.get((int(e // 10), int(n // 10)), []):
+            (e1, n1, z1), (e2, n2, z2), (e3, n3, z3) = (self.table[k] for k in v)
+            d = (n2 - n3) * (e1 - e3) + (e3 - e2) * (n1 - n3)
+            if d == 0:
+                continue
+            a = ((n2 - n3) * (e - e3) + (e3 - e2) * (n - n3)) / d
+            b = ((n3 - n1) * (e - e3) + (e1 - e3) * (n - n3)) / d
+            if min(a, b, 1 - a - b) >= -1e-9:
+                return a * z1 + b * z2 + (1 - a - b) * z3
+        return None
+
+
+def exit_the_road_link(walk):
+    """File > Exit of the road link (its two "x" items: Export first, then Exit); a question on
+    the way answered with its default button."""
+    link = walk.link
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("x")
+    walk.press("x")
+    walk.press("Return")
+    walk.answer_windows(before, "valley-exit-message.png", until=lambda: link not in present(walk))
+    walk.gone(link, 30, "the road link after File > Exit")
+
+
+def calculate(walk, station, offset, picture):
+    """Road > Horizontal, Calc: Calculate Coordinate at the station and offset; the fields the
+    dialog shows, from the state the program writes into the views folder, and the titles of any
+    message."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("h")
+    horizontal = walk.window("^Horizontal$", 20)
+    walk.click(horizontal, *HORIZONTAL_CALC)
+    calc = walk.window("^Calculate$", 20)
+    walk.click(calc, *CALC_STATION)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "%.3f" % station)
+    walk.click(calc, *CALC_OFFSET)
+    walk.key(calc, "ctrl+a")
+    walk.type(calc, "%.3f" % offset)
+    state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "calculator.txt")
+    if os.path.exists(state):
+        os.remove(state)
+    before = present(walk)
+    walk.click(calc, *CALC_BUTTON)
+    titles = walk.answer_windows(before, picture + "-message.png")
+    walk.screenshot(picture + ".png")
+    walk.until(lambda: os.path.exists(state), 20, "the Calculate dialog's fields were not written after Calc")
+    shown = {}
+    with open(state, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            name, _, text = line.rstrip("\n").partition(" ")
+            number = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*", text.replace(",", ""))
+            shown[name] = float(number.group(1)) if number else text
+    walk.key(calc, "Escape")
+    before = present(walk)
+    walk.key(horizontal, "alt+c")
+    walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
+    return shown, titles
+
+
+def shown_agrees(got, wanted):
+    """A number the dialog shows (to the millimetre, without trailing zeros) agrees with one
+    computed here within 1 mm."""
+    return isinstance(got, float) and abs(got - wanted) <= 0.001
+
+
+def volume_report(walk, picture):
+    """Road > Reports > Volumes over the whole road (its form's range as offered, OK); the report's
+    text and the titles of the messages on the way."""
+    link = walk.link
+    stamp = time.time()
+    before = present(walk)
+    walk.key(link, "alt+r")
+    walk.press("r")
+    walk.press("v")
+    titles = []
+
+    def form_up():
+        for w in walk.new_windows(before):
+            title = walk.run(["xdotool", "getwindowname", w]).strip()
+            if title == "Vesqor":
+                walk.screenshot("%s-question-%d.png" % (picture, len(titles) + 1))
+                titles.append(title)
+                walk.key(w, "n")
+                walk.gone(w, 10, "a question before the volume form")
+                before.append(w)
+                return None
+            if title:
+                return w
+        return None
+    form = walk.until(form_up, 60, "the volume report's form did not come up")
+    walk.screenshot(picture + "-form.png")
+    seen = present(walk)
+    walk.key(form, "Return")
+    titles += walk.answer_windows(seen, picture + "-message.png", until=lambda: form not in visible(walk))
+    reports = [os.path.join(root, n) for root, _, names in os.walk(walk.project) for n in names
+               if n.lower().endswith(".htm") and "olume" in n and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
+    if not reports:
+        raise StepFailed("Road > Reports > Volumes wrote no report (messages: %s)" % ", ".join(titles))
+    return open(sorted(reports, key=os.path.getmtime)[-1], encoding="utf-8", errors="replace").read(), titles
+
+
 def plan_pixels(walk, shot, box):
     """The drawn (not white) pixels of the plan in a box of the screen, and the plan's area."""
     width, height, raw = walk.pixels(shot)

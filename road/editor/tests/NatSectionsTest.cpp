@@ -1,5 +1,6 @@
 // Natural section stations: intervals of the template ranges with the key stations between them.
 #include "road/editor/NatSections.h"
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
@@ -51,6 +52,22 @@ TEST_F(NatSectionsTest, RegularStations)
     SampleWidthsAtStation(left, right, 100);
     EXPECT_EQ(left, -30);
     EXPECT_EQ(right, 25);
+    // A range without widths (a region a template assignment made) samples the default width
+    // either side, not a section of no width; a width it holds is kept.
+    double width = 0, interval = 0;
+    DefaultRangeValues(width, interval);
+    ASSERT_GT(width, 0);
+    struct Widths {
+        double left, right, wantLeft, wantRight;
+    };
+    const Widths widths[] = {{0, 0, -width, width}, {-0.0, 12, -width, 12}, {1e308, 0, -width, width}, {7, -3, -7, width}};
+    for (const Widths& w : widths) {
+        NatSectionState().ranges[0].leftWidth = w.left;
+        NatSectionState().ranges[0].rightWidth = w.right;
+        SampleWidthsAtStation(left, right, 100);
+        EXPECT_EQ(left, w.wantLeft) << w.left;
+        EXPECT_EQ(right, w.wantRight) << w.right;
+    }
 }
 
 TEST_F(NatSectionsTest, KeyStationsComeBetweenTheIntervals)

@@ -13,7 +13,6 @@ level, the lane edges, the catch points on the terrain model's triangles) within
 import math
 import os
 import re
-import struct
 import sys
 import time
 
@@ -35,9 +34,6 @@ START = (4900.0, 2900.0)
 BEARING = 45.0
 ELEMENTS = [("Line", 150.0, None), ("Arc", 100.0, 200.0), ("Spiral", 60.0, None), ("Line", 140.0, None)]
 
-DXF_IMPORT_OTHER_TAB = (150, 14)   # the Import dialog's Other tab, in dialog units
-DXF_FILES = 2                      # the drawing filter's row there
-NEW_SURFACE = 2082                 # the New Terrain Surface dialog template
 INSERT_ELEMENT = (66, 344)         # the Horizontal dialog's Insert below the element grid
 
 
@@ -103,29 +99,6 @@ def import_the_measured_ground(walk):
         raise StepFailed("the ridge is not one line on layer Ridge: %s" % ridge)
 
 
-def read_the_terrain_model(folder, code):
-    """The link's files: the point table (two header slots, the points, the break points) as
-    (east, north, elevation) and the triangles as (neighbours, vertices)."""
-    coord = open(os.path.join(folder, "COORD" + code), "rb").read()
-    bkpts = open(os.path.join(folder, "BKPTS" + code), "rb").read()
-    dstri = open(os.path.join(folder, "DSTRI" + code), "rb").read()
-    n = struct.unpack_from("<i", coord, 3)[0]
-    m = struct.unpack_from("<i", bkpts, 3)[0]
-    t = struct.unpack_from("<i", dstri, 3)[0]
-    if len(coord) != 54 * (n + 2) or len(bkpts) != 33 * (m + 1) or len(dstri) != 25 * (t + 1):
-        raise StepFailed("the terrain model's files do not hold what their headers count")
-    table = [None, None]
-    for i in range(n):
-        north, east, z = struct.unpack_from("<ddd", coord, 54 * (i + 2) + 9)
-        table.append((east, north, z))
-    for i in range(m):
-        north, east, z = struct.unpack_from("<ddd", bkpts, 33 * (i + 1) + 9)
-        table.append((east, north, z))
-    triangles = [(struct.unpack_from("<iii", dstri, 25 * (i + 1) + 1), struct.unpack_from("<iii", dstri, 25 * (i + 1) + 13))
-                 for i in range(t)]
-    return table, triangles
-
-
 def height_in_model(table, triangles, e, n):
     """The ground at a point from the triangle under it (barycentric), or None."""
     for _, v in triangles:
@@ -139,25 +112,6 @@ def height_in_model(table, triangles, e, n):
         if min(a, b, c) >= -1e-9:
             return a * z1 + b * z2 + c * z3
     return None
-
-
-def box_at_left(walk, window, dialog, control):
-    """Where a check box or radio button of a dialog template takes a click: its box, at the
-    control's left end (the rest of its width may lie beyond its label)."""
-    width, height, controls = walk.layouts[dialog]
-    walk.settle()
-    pw, ph = walk.size(window)
-    x, y, w, h = controls[control]
-    return (x + 4) * pw / width, (y + h / 2) * ph / height
-
-
-def combo_field(walk, window, dialog, control):
-    """The field of a drop-down list of a dialog template (its height there is the open list's)."""
-    width, height, controls = walk.layouts[dialog]
-    walk.settle()
-    pw, ph = walk.size(window)
-    x, y, w, h = controls[control]
-    return (x + w / 2) * pw / width, (y + 6) * ph / height
 
 
 def send_the_ground_to_the_terrain_model_link(walk):
@@ -220,25 +174,6 @@ def send_the_ground_to_the_terrain_model_link(walk):
 
 def element_cell(col, row):
     return (ELEMENT_COLUMNS[col], 98 + 20 * row)
-
-
-def visible(walk):
-    return walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
-
-
-def no_or_ok(walk, window, what):
-    """Answers a road link box: No when it asks a question (whether to see the computation report
-    after a section computation with warnings), else its default button."""
-    walk.key(window, "n")
-    try:
-        walk.gone(window, 2, what)
-    except StepFailed:
-        walk.key(window, "Return")
-        walk.gone(window, 10, what)
-
-
-def present(walk):
-    return walk.run(["xdotool", "search", "--name", "."]).split()
 
 
 def a_new_road_on_the_measured_surface(walk):
@@ -308,11 +243,7 @@ def a_new_road_on_the_measured_surface(walk):
     if not sections or max(sections.values()) < 4000:
         raise StepFailed("the saved road has no natural cross-sections (section files: %s)" % sections)
 
-# The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
-ROAD_IMPORT_TDF_FILE, ROAD_IMPORT_OK = (80, 115), (371, 42)
 DESIGN_ROAD = "Design Road"  # a VNK file takes names of up to 13 characters
-# The Road Options dialog's station interval, surface list and OK.
-OPTIONS_INTERVAL, OPTIONS_SURFACE, OPTIONS_OK = (262, 78), (262, 104), (253, 262)
 # The profile: VPIs at 1000 (101.5 m), 1150 (103.0 m, a parabola of 80 m: its in length of 40 m is
 # what the TDF line gives) and 1450 (102.0 m).
 VIPS = [(1000.0, 101.5, 0.0), (1150.0, 103.0, 80.0), (1450.0, 102.0, 0.0)]
@@ -527,76 +458,6 @@ def best_turn(sections):
             best = (turn, worst)
     return best
 
-# The road link's Export dialog: its Road page's entries, 13 pixels apart from "DC" at the top.
-ROAD_EXPORT_ENTRY = {"VNK file": (80, 89), "stakeout DC file": (80, 154), "TDF file": (80, 219)}
-ROAD_EXPORT_OK = (371, 42)
-
-
-def export_the_road(walk, entry, target, picture):
-    """File > Export, the Road page's entry and OK; the messages before the save dialog answered
-    with Enter (their titles given back), the file name typed into it; the file written there."""
-    link = walk.link
-    if os.path.exists(target):
-        os.remove(target)
-    walk.key(link, "alt+f")
-    walk.press("x")
-    if not walk.windows("^Export$"):
-        walk.press("Return")
-    export = walk.window("^Export$", 20)
-    walk.click(export, *ROAD_EXPORT_ENTRY[entry])
-    before = visible(walk) + [link]
-    walk.click(export, *ROAD_EXPORT_OK)
-    boxes, chooser, staking = [], None, False
-    deadline = walk.deadline(90)
-    while not deadline.over() and chooser is None:
-        walk.settle()
-        shown = [i for i in walk.new_windows(before) if i != export]
-        if not shown:
-            deadline.pause()
-            continue
-        title = walk.run(["xdotool", "getwindowname", shown[0]]).strip()
-        if title not in ("Vesqor", "Export", "Stakeout"):
-            chooser = shown[0]
-            break
-        boxes.append(title)
-        walk.screenshot("%s-message-%d.png" % (picture, len(boxes)))
-        if title == "Stakeout":
-            # The design surface's points. A mnemonic clicks its radio button a moment after the
-            # key (the button is shown pressed first): the form's OK waits for that click, which
-            # the program makes in its idle time, or it would stake the codes.
-            walk.key(shown[0], "alt+u")
-            walk.idle()
-            staking = True
-        if title == "Vesqor" and staking:
-            # The form's OK asks whether to stake the design surface though the top natural
-            # surface has no material that can be staked: Yes.
-            walk.key(shown[0], "y")
-            walk.gone(shown[0], 10, "the question whether to stake the design surface")
-        elif title == "Vesqor":
-            no_or_ok(walk, shown[0], "the box \"%s\" before the %s's save dialog" % (title, entry))
-        else:
-            walk.key(shown[0], "Return")
-        before.append(shown[0])
-        if len(boxes) > 6:
-            raise StepFailed("more windows than expected before the %s's save dialog: %s" % (entry, ", ".join(boxes)))
-    walk.note("before the save dialog the %s export showed: %s" % (entry, ", ".join(boxes)))
-    if chooser is None:
-        raise StepFailed("no save dialog came for the %s export (windows: %s)" % (entry, ", ".join(boxes)))
-    walk.screenshot(picture + "-save.png")
-    walk.key(chooser, "ctrl+a")
-    walk.type(chooser, target)
-    seen = visible(walk)
-    walk.key(chooser, "Return")
-    for title in walk.answer_windows(seen + [chooser, export, link], picture + "-after.png",
-                                     until=lambda: os.path.exists(target)):
-        walk.note("after the save dialog the %s export showed: %s" % (entry, title))
-    if not os.path.exists(target):
-        raise StepFailed("the %s export wrote nothing to %s" % (entry, target))
-    for left in walk.windows("^Export$"):
-        walk.key(left, "Escape")
-        walk.gone(left, 20, "the Export dialog (Cancel)")
-    return open(target, encoding="latin-1").read()
-
 
 def the_exports_of_the_road_on_the_measured_ground(walk):
     """The stakeout as a data collector file, the road as a VNK file and as a TDF file, each
@@ -663,11 +524,6 @@ def the_exports_of_the_road_on_the_measured_ground(walk):
         raise StepFailed("the road link's TDF import made no road of the exported file")
 
 
-# The Horizontal dialog's Calc button; the Calculate dialog's station and offset and its button.
-HORIZONTAL_CALC = (620, 138)
-CALC_STATION, CALC_OFFSET, CALC_BUTTON = (214, 69), (214, 97), (182, 239)
-
-
 def calculate_the_coordinate_at_1200(walk):
     """Road > Horizontal, Calc: Calculate Coordinate at station 1200 on the centre line takes the
     station (it lay outside the road while the road's end station was not kept) and shows no
@@ -716,15 +572,6 @@ def calculate_the_coordinate_at_1200(walk):
     before = present(walk)
     walk.key(horizontal, "alt+c")
     walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
-
-
-def start_with_the_views_state(walk):
-    """The program started with CORVANE_VIEW_STATE naming a folder of the walk's, where the road
-    link writes what its dialogs show."""
-    walk.env["CORVANE_VIEW_STATE"] = os.path.join(walk.work, "views")
-    os.makedirs(walk.env["CORVANE_VIEW_STATE"], exist_ok=True)
-    start(walk)
-
 
 
 # ---- a road of our own over a valley of our own, in a second project ------------------------------
@@ -788,31 +635,6 @@ def valley_centre(station):
             bearing += k * h
             at += h
     return east, north, bearing
-
-
-class GroundIndex:
-    """The terrain model's triangles in 10 m buckets, for the ground under many points."""
-
-    def __init__(self, table, triangles):
-        self.table, self.buckets = table, {}
-        for _, v in triangles:
-            es = [table[k][0] for k in v]
-            ns = [table[k][1] for k in v]
-            for i in range(int(min(es) // 10), int(max(es) // 10) + 1):
-                for j in range(int(min(ns) // 10), int(max(ns) // 10) + 1):
-                    self.buckets.setdefault((i, j), []).append(v)
-
-    def height(self, e, n):
-        for v in self.buckets.get((int(e // 10), int(n // 10)), []):
-            (e1, n1, z1), (e2, n2, z2), (e3, n3, z3) = (self.table[k] for k in v)
-            d = (n2 - n3) * (e1 - e3) + (e3 - e2) * (n1 - n3)
-            if d == 0:
-                continue
-            a = ((n2 - n3) * (e - e3) + (e3 - e2) * (n - n3)) / d
-            b = ((n3 - n1) * (e - e3) + (e1 - e3) * (n - n3)) / d
-            if min(a, b, 1 - a - b) >= -1e-9:
-                return a * z1 + b * z2 + (1 - a - b) * z3
-        return None
 
 
 def valley_section(walk, station):
@@ -910,19 +732,6 @@ def the_resources_folder_is_unchanged(walk):
     # The libraries the volume run wanted are the project's own.
     made = sorted(n for n in os.listdir(walk.folder) if n.upper() in ("DEQUAN01.DAT", "MATLIB01.DAT"))
     walk.note("the valley project's data folder holds %s" % (", ".join(made) or "neither library"))
-
-
-def exit_the_road_link(walk):
-    """File > Exit of the road link (its two "x" items: Export first, then Exit); a question on
-    the way answered with its default button."""
-    link = walk.link
-    before = present(walk)
-    walk.key(link, "alt+f")
-    walk.press("x")
-    walk.press("x")
-    walk.press("Return")
-    walk.answer_windows(before, "valley-exit-message.png", until=lambda: link not in present(walk))
-    walk.gone(link, 30, "the road link after File > Exit")
 
 
 def a_new_project_for_the_valley(walk):
@@ -1095,49 +904,6 @@ def calculate_before_the_save(walk):
         raise StepFailed("saving the road of one surface showed: " + ", ".join(titles))
 
 
-def calculate(walk, station, offset, picture):
-    """Road > Horizontal, Calc: Calculate Coordinate at the station and offset; the fields the
-    dialog shows, from the state the program writes into the views folder, and the titles of any
-    message."""
-    link = walk.link
-    walk.key(link, "alt+r")
-    walk.press("h")
-    horizontal = walk.window("^Horizontal$", 20)
-    walk.click(horizontal, *HORIZONTAL_CALC)
-    calc = walk.window("^Calculate$", 20)
-    walk.click(calc, *CALC_STATION)
-    walk.key(calc, "ctrl+a")
-    walk.type(calc, "%.3f" % station)
-    walk.click(calc, *CALC_OFFSET)
-    walk.key(calc, "ctrl+a")
-    walk.type(calc, "%.3f" % offset)
-    state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "calculator.txt")
-    if os.path.exists(state):
-        os.remove(state)
-    before = present(walk)
-    walk.click(calc, *CALC_BUTTON)
-    titles = walk.answer_windows(before, picture + "-message.png")
-    walk.screenshot(picture + ".png")
-    walk.until(lambda: os.path.exists(state), 20, "the Calculate dialog's fields were not written after Calc")
-    shown = {}
-    with open(state, encoding="utf-8", errors="replace") as f:
-        for line in f:
-            name, _, text = line.rstrip("\n").partition(" ")
-            number = re.fullmatch(r"\s*(-?\d+(?:\.\d+)?)\s*", text.replace(",", ""))
-            shown[name] = float(number.group(1)) if number else text
-    walk.key(calc, "Escape")
-    before = present(walk)
-    walk.key(horizontal, "alt+c")
-    walk.answer_windows(before, None, until=lambda: horizontal not in visible(walk))
-    return shown, titles
-
-
-def shown_agrees(got, wanted):
-    """A number the dialog shows (to the millimetre, without trailing zeros) agrees with one
-    computed here within 1 mm."""
-    return isinstance(got, float) and abs(got - wanted) <= 0.001
-
-
 def the_level_at_the_vertex_station(walk):
     """Calculate Coordinate at 2150, the VPI of the sag parabola, on the centre line: the level of
     the parabola there (the VPI's own level plus the middle ordinate), not the VPI's, within 1 mm;
@@ -1180,42 +946,6 @@ def the_level_beside_the_centre_line(walk):
             if not shown_agrees(got, wanted):
                 raise StepFailed("at %.3f offset %.3f the Calculate dialog's %s is %r, the section gives %.4f"
                                  % (station, offset, name, got, wanted))
-
-
-def volume_report(walk, picture):
-    """Road > Reports > Volumes over the whole road (its form's range as offered, OK); the report's
-    text and the titles of the messages on the way."""
-    link = walk.link
-    stamp = time.time()
-    before = present(walk)
-    walk.key(link, "alt+r")
-    walk.press("r")
-    walk.press("v")
-    titles = []
-
-    def form_up():
-        for w in walk.new_windows(before):
-            title = walk.run(["xdotool", "getwindowname", w]).strip()
-            if title == "Vesqor":
-                walk.screenshot("%s-question-%d.png" % (picture, len(titles) + 1))
-                titles.append(title)
-                walk.key(w, "n")
-                walk.gone(w, 10, "a question before the volume form")
-                before.append(w)
-                return None
-            if title:
-                return w
-        return None
-    form = walk.until(form_up, 60, "the volume report's form did not come up")
-    walk.screenshot(picture + "-form.png")
-    seen = present(walk)
-    walk.key(form, "Return")
-    titles += walk.answer_windows(seen, picture + "-message.png", until=lambda: form not in visible(walk))
-    reports = [os.path.join(root, n) for root, _, names in os.walk(walk.project) for n in names
-               if n.lower().endswith(".htm") and "olume" in n and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
-    if not reports:
-        raise StepFailed("Road > Reports > Volumes wrote no report (messages: %s)" % ", ".join(titles))
-    return open(sorted(reports, key=os.path.getmtime)[-1], encoding="utf-8", errors="replace").read(), titles
 
 
 def the_volume_report_agrees_with_an_average_end_area_sum(walk):
