@@ -126,6 +126,10 @@ struct tTimelineSeams {
     // The occupation's open sheet, when its occupation page is the active one, shows the
     // station's name again (the times being edited are left alone).
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> refreshOccupationPage;
+    // The occupation's open sheet reads its antenna page from the antenna again: with activeOnly
+    // only while that page is the active one (which is then shown), else always, the controls
+    // taking the values when the page is the active one.
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation, bool activeOnly)> refreshAntennaPage;
     // The open sheet of an occupation shows its times again on its occupation page.
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> reloadOccupationPage;
     // The properties dialog of a survey: the open one restored and focused, else one made

@@ -333,6 +333,10 @@ void Cvantobj::ApplyAntenna(Cdantobj* source)
     m_pAnt->SetAntHeightMeasMethod(source->GetMethodData()->method, write);
     UpdateHeightText();
     Invalidate(kInvOwnPane);
+    // An open antenna page and the survey's summary list show the set-up taken.
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    if (m_pDoc && m_pOcc->m_pSheet && seams.refreshAntennaPage) seams.refreshAntennaPage(*m_pDoc, *m_pOcc, true);
+    if (m_pDoc && seams.summaryUpdateImage) seams.summaryUpdateImage(*m_pDoc, *m_pOcc);
     if (m_pDoc) m_pDoc->m_bEditing = wasEditing;
     if (opened) group->EndAction();
 }
@@ -343,6 +347,9 @@ void Cvantobj::RefreshFromData()
     m_pAnt->RefreshData();
     UpdateHeightText();
     Invalidate(kInvOwnPane);
+    // An open antenna page reads the set-up anew.
+    if (m_pDoc && m_pOcc && m_pOcc->m_pSheet)
+        if (const auto& refresh = tTimelineSeams::Get().refreshAntennaPage) refresh(*m_pDoc, *m_pOcc, false);
 }
 
 void Cvantobj::Draw(CDC* dc)

@@ -331,8 +331,9 @@ void COmbrelMainView::UpdateRuler()
 
 void COmbrelMainView::OnLButtonDown(UINT flags, CPoint point)
 {
-    if (m_forwarder.OnLButtonDown(flags, point)) return;
+    // The pane becomes active also when a semi-modal tool takes the press.
     ActivatePane();
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     if (m_pRuler && m_pRuler->GetSafeHwnd()) m_pRuler->SendMessage(WM_KILLFOCUS, 0, 0);

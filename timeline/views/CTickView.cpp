@@ -343,8 +343,9 @@ void CTickView::OnSize(UINT, int, int)
 
 void CTickView::OnLButtonDown(UINT flags, CPoint point)
 {
-    if (m_forwarder.OnLButtonDown(flags, point)) return;
+    // The pane becomes active also when a semi-modal tool takes the press.
     ActivatePane();
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     if (!m_rcStartBox.PtInRect(point) && !m_rcEndBox.PtInRect(point)) SetFocus();
     if (CTimelineDoc* doc = GetDocument()) doc->DeselectAll();
 }
