@@ -101,7 +101,12 @@ void Cvrowobj::AddSurvey(Cvsurvobj* survey, int redraw)
     m_nExpandedHeight = m_pRowDoc->m_bShowSatellites ? m_nFullHeight : m_nBaseHeight;
     survey->SetOccOffset(-1, 1);
     m_surveys.AddTail(survey);
-    if (m_nState == 2) SetHeight(m_nExpandedHeight);
+    if (m_nState == 2) {
+        // An expanded row grows to the new file's needs; the rows below move with it.
+        const int before = m_rcExtent.bottom - m_rcExtent.top;
+        SetHeight(m_nExpandedHeight);
+        m_pRowDoc->ShiftRowsBelow(this, m_nExpandedHeight - before);
+    }
     if (redraw) {
         m_pRowDoc->UpdateScrollSizes();
         Invalidate(kInvBoth);
