@@ -409,6 +409,22 @@ Cvsvrowobj* Cvsurvobj::FindSvRowByPrn(int n)
     return nullptr;
 }
 
+std::vector<std::pair<double, double>> Cvsurvobj::DataSpans() const
+{
+    std::vector<std::pair<double, double>> tracked;
+    if (!m_pSurv) return tracked;
+    for (const auto& sv : m_pSurv->satellites)
+        for (const auto& gps : sv->tracking) tracked.emplace_back(gps->GetStartTime(1), gps->GetStopTime(1));
+    std::sort(tracked.begin(), tracked.end());
+    const double rate = m_pSurv->GetSyncRate(1) > 0 ? m_pSurv->GetSyncRate(1) : 0.0;
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& [start, stop] : tracked) {
+        if (!spans.empty() && start <= spans.back().second + rate + 1e-6) spans.back().second = std::max(spans.back().second, stop);
+        else spans.emplace_back(start, stop);
+    }
+    return spans;
+}
+
 Cvoccobj* Cvsurvobj::GetNeighbourOccupation(Cvoccobj* occ, int direction)
 {
     const POSITION at = occ ? m_occs.Find(occ) : nullptr;
@@ -702,6 +718,25 @@ void Cvsurvobj::Draw(CDC* dc)
         RECT below = m_rcExtent;
         below.top = m_strip.m_rcExtent.bottom;
         if (MeetsClip(clip, below)) {
+            // The file's data along the occupations' baseline: a line over each period with data,
+            // dotted over the gaps between them (each part drawn where it meets the clip box).
+            const int y = GetOccBaseY();
+            int previous = m_rcExtent.left;
+            const auto meets = [&](int a, int b) { return b >= clip.left && a <= clip.right; };
+            for (const auto& [start, stop] : DataSpans()) {
+                const int x1 = TimeX(CTimePlus(start)), x2 = TimeX(CTimePlus(stop));
+                if (previous < x1 && meets(previous, x1)) {
+                    dc->SelectObject(&m_pDoc->m_penDotted);
+                    dc->MoveTo(previous, y);
+                    dc->LineTo(x1, y);
+                }
+                if (meets(x1, x2)) {
+                    dc->SelectStockObject(BLACK_PEN);
+                    dc->MoveTo(x1, y);
+                    dc->LineTo(x2, y);
+                }
+                previous = x2;
+            }
             dc->SelectStockObject(BLACK_PEN);
             dc->SelectObject(&background);
             for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {

@@ -200,6 +200,56 @@ TEST_F(OccupationEditing, NewTimesReachTheOpenSheetAndTheSummaryRow)
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,850] ");
 }
 
+// An expanded file draws its data along the occupations' baseline: a line over each period with
+// tracked data (satellites' spans joined), dotted over the gap between two periods; after a
+// scroll the part of a period that starts left of the visible area is still drawn.
+TEST_F(OccupationEditing, AnExpandedFileDrawsItsDataPeriodsAndDotsTheGaps)
+{
+    // PRN 5 tracks 0-300 and 600-900; a second satellite from 285 joins the first period (within
+    // one 15 s epoch of it).
+    auto sv = std::make_unique<Cdsvobj>();
+    sv->id_ = "PRN  9";
+    auto gps = std::make_unique<Cdgpsobj>();
+    gps->data_.startWeek = gps->data_.stopWeek = 1316;
+    gps->data_.startSeconds = 518400.0 + 315;
+    gps->data_.stopSeconds = 518400.0 + 400;
+    sv->tracking.push_back(std::move(gps));
+    survey->m_pSurv->satellites.push_back(std::move(sv));
+    EXPECT_EQ(survey->DataSpans().size(), 2u);
+    if (doc->RowAt(0)->GetRowState() != 2) doc->RowAt(0)->ToggleExpand();
+    ASSERT_EQ(doc->RowAt(0)->GetRowState(), 2);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    const int y = survey->GetOccBaseY();
+    const auto lines = [&] {
+        std::vector<std::string> found;
+        const std::string at = "," + std::to_string(y) + ")";
+        for (const std::string& call : recorder->Calls()) {
+            if (call.rfind("Polyline", 0) != 0) continue;
+            const size_t first = call.find(at), second = first == std::string::npos ? first : call.find(at, first + 1);
+            if (second == std::string::npos) continue;
+            found.push_back(call.substr(9, call.find(" pen=") - 9) + (call.find("pen=user(") != std::string::npos ? " dotted" : " solid"));
+        }
+        return found;
+    };
+    const auto x = [&](double t) { return std::to_string(doc->TimeToX(kT0 + t)); };
+    const auto line = [&](double a, double b, const char* look) {
+        return "(" + x(a) + "," + std::to_string(y) + ") (" + x(b) + "," + std::to_string(y) + ") " + look;
+    };
+    survey->Draw(&dc);
+    EXPECT_EQ(lines(), (std::vector<std::string>{line(0, 400, "solid"), line(400, 600, "dotted"), line(600, 900, "solid")}))
+        << ::testing::PrintToString(recorder->Calls());
+    // Only the second period shows: its whole line is drawn, the gap before it too.
+    recorder->Clear();
+    CRgn clip;
+    clip.CreateRectRgn(doc->TimeToX(kT0 + 700), 0, doc->TimeToX(kT0 + 800), 10000);
+    dc.SelectClipRgn(&clip);
+    survey->Draw(&dc);
+    EXPECT_EQ(lines(), (std::vector<std::string>{line(600, 900, "solid")})) << ::testing::PrintToString(recorder->Calls());
+}
+
 // The markers draw their glyph of the resource library by their look.
 TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
 {
