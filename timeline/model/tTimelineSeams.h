@@ -137,6 +137,9 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;
     // The survey's open properties dialog shows the file's values again.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> reloadSurveyDialog;
+    // Destroys the survey's open properties dialog, and the row's open receiver dialog.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> closeSurveyDialog;
+    std::function<void(CTimelineDoc& document, Cvrowobj& row)> closeReceiverDialog;
     // A help request of a timeline dialog, by its help context.
     std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.

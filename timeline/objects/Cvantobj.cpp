@@ -439,6 +439,11 @@ CWnd* Cvephobj::OpenDialog(CWnd* parent)
     return nullptr;
 }
 
+Cvephobj::~Cvephobj()
+{
+    if (m_pDialog) Cvephobj::CloseDialog();
+}
+
 void Cvephobj::CloseDialog()
 {
     if (m_pDialog && m_pDoc)
@@ -454,6 +459,11 @@ CWnd* Cvevtobj::OpenDialog(CWnd* parent)
     m_pDialog = open(*m_pDoc, *this, parent);
     m_bDialogOpen = m_pDialog ? 1 : 0;
     return nullptr;
+}
+
+Cvevtobj::~Cvevtobj()
+{
+    if (m_pDialog) Cvevtobj::CloseDialog();
 }
 
 void Cvevtobj::CloseDialog()

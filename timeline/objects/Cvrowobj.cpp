@@ -60,6 +60,7 @@ Cvrowobj::Cvrowobj(Cdsurvobj* first, CTimelineDoc* doc, int y) : Cviewobj(doc, n
 
 Cvrowobj::~Cvrowobj()
 {
+    if (m_pDialog) CloseDialog();
     timeline_objects::DeleteAll<Cvsurvobj>(m_surveys);
     timeline_objects::DeleteAll<Cvsvlabelobj>(m_svLabels);
 }
@@ -158,7 +159,13 @@ void Cvrowobj::UpdateExtent()
         static_cast<Cvsurvobj*>(m_surveys.GetNext(pos))->UpdateExtent();
 }
 
-void Cvrowobj::CloseDialog() { m_bDialogOpen = 0; }
+void Cvrowobj::CloseDialog()
+{
+    if (m_pDialog && m_pRowDoc)
+        if (const auto& close = tTimelineSeams::Get().closeReceiverDialog) close(*m_pRowDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
 
 void Cvrowobj::RemoveSurvey(Cvsurvobj* survey)
 {

@@ -67,6 +67,8 @@ Cvsurvobj::Cvsurvobj(Cdsurvobj* survey, Cvrowobj* row, CTimelineDoc* doc)
 
 Cvsurvobj::~Cvsurvobj()
 {
+    // No dialog outlives the objects it shows.
+    CloseAllDialogs();
     if (m_pDoc && m_pDoc->GetCurrentSurvey() == this) m_pDoc->SetCurrentSurvey(nullptr);
     timeline_objects::DeleteAllOf<Cvoccobj>(m_occs);
     timeline_objects::DeleteAllOf<Cvevtobj>(m_events);
@@ -407,6 +409,39 @@ Cvsvrowobj* Cvsurvobj::FindSvRowByPrn(int n)
         if (end != tail.c_str() && *end == '\0' && prn == n) return svRow;
     }
     return nullptr;
+}
+
+void Cvsurvobj::CloseDialog()
+{
+    if (m_pDialog && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeSurveyDialog) close(*m_pDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
+
+void Cvsurvobj::CloseAllDialogs()
+{
+    if (m_pDialog) CloseDialog();
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        if (occ->m_pSheet || occ->m_bDialogOpen) occ->CloseDialog();
+        occ->ClosePlan();
+    }
+    for (POSITION pos = m_events.GetHeadPosition(); pos;) {
+        auto* event = static_cast<Cvevtobj*>(m_events.GetNext(pos));
+        if (event->m_pDialog) event->CloseDialog();
+    }
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos));
+        if (selection->m_pDialog) selection->CloseDialog();
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        for (POSITION e = svRow->m_ephs.GetHeadPosition(); e;) {
+            auto* eph = static_cast<Cvephobj*>(svRow->m_ephs.GetNext(e));
+            if (eph->m_pDialog) eph->CloseDialog();
+        }
+    }
 }
 
 std::vector<std::pair<double, double>> Cvsurvobj::DataSpans() const

@@ -42,6 +42,11 @@ public:
     void ClearCurrent();
     // The tracking row whose satellite id ends in three characters that read as n; null.
     Cvsvrowobj* FindSvRowByPrn(int n);
+    // Destroys the open properties dialog.
+    void CloseDialog() override;
+    // Closes its own dialog, each occupation's sheet and plot windows, and the dialogs of its
+    // events, span selections and ephemeris markers.
+    void CloseAllDialogs();
     // The periods of the file that hold data, in time order: the satellites' tracked spans joined
     // where they overlap or follow one another within an epoch of the file's rate.
     std::vector<std::pair<double, double>> DataSpans() const;

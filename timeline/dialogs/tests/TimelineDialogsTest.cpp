@@ -169,6 +169,25 @@ TEST_F(TimelineDialogs, TheEventDialogTakesASecondEventAndKeepsWhatItCannotStore
     EXPECT_EQ(first->m_pDialog, nullptr);
 }
 
+// The rows going (the timeline built again or closed) take the information dialogs open on
+// their objects with them: none is left pointing at an object that is gone.
+TEST_F(TimelineDialogs, TheDialogsOfObjectsThatGoCloseWithThem)
+{
+    Event(0)->OpenDialog(nullptr);
+    Ephemeris()->OpenDialog(nullptr);
+    row->OpenReceiverDialog();
+    survey->OpenSurveyDialog();
+    ASSERT_NE(Event(0)->m_pDialog, nullptr);
+    ASSERT_NE(Ephemeris()->m_pDialog, nullptr);
+    ASSERT_NE(row->m_pDialog, nullptr);
+    ASSERT_NE(survey->m_pDialog, nullptr);
+    const HWND windows[] = {Event(0)->m_pDialog->GetSafeHwnd(), Ephemeris()->m_pDialog->GetSafeHwnd(),
+                            row->m_pDialog->GetSafeHwnd(), survey->m_pDialog->GetSafeHwnd()};
+    for (HWND window : windows) EXPECT_TRUE(IsWindow(window));
+    doc.DropRows();
+    for (HWND window : windows) EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(TimelineDialogs, TheReceiverDialogShowsTheFilesSerialAndTypeReadOnly)
 {
     row->OpenReceiverDialog();
