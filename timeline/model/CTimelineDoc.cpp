@@ -82,7 +82,20 @@ BOOL CTimelineDoc::OnNewDocument()
         const DWORD dots[2] = {1, 1};
         m_penDotted.CreatePen(PS_COSMETIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, &grey, 2, dots);
     }
+    if (!m_fontStation.GetSafeHandle() || !m_fontLabel.GetSafeHandle()) {
+        CFont status;
+        LOGFONT font{};
+        if (status.CreateStockObject(DEFAULT_GUI_FONT) && status.GetLogFont(&font)) {
+            if (!m_fontStation.GetSafeHandle()) m_fontStation.CreateFontIndirect(&font);
+            if (!m_fontLabel.GetSafeHandle()) m_fontLabel.CreateFontIndirect(&font);
+        }
+    }
     return TRUE;
+}
+
+void CTimelineDoc::UseFont(CDC& dc, CFont& font)
+{
+    if (font.GetSafeHandle()) dc.SelectObject(&font);
 }
 
 void CTimelineDoc::SetTitle(LPCTSTR) { CDocument::SetTitle("Timeline"); }

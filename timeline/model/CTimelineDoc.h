@@ -186,6 +186,11 @@ public:
 
     POINT m_ptPrevScroll{0, 0};
     CPen m_penDotted;
+    // Made from the status bar's font: station short names and the texts at markers; row labels,
+    // satellite labels and session names.
+    CFont m_fontStation, m_fontLabel;
+    // Selects the font into the DC when it was made.
+    static void UseFont(CDC& dc, CFont& font);
 
     CObList m_Stations;
     CObList m_Selection;

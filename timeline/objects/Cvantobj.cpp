@@ -367,6 +367,7 @@ void Cvantobj::Draw(CDC* dc)
     DrawDib(dc, r.left, r.top, m_nSymbolWidth, m_nSymbolHeight, GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0,
             m_nSymbolWidth, m_nSymbolHeight, MERGECOPY);
     dc->SetBkMode(OPAQUE);
+    CTimelineDoc::UseFont(*dc, m_pDoc->m_fontStation);
     dc->TextOut(r.left, r.bottom - 10, m_szHeight, static_cast<int>(std::strlen(m_szHeight)));
     dc->RestoreDC(saved);
 }

@@ -315,6 +315,7 @@ void Cvrowobj::DrawRow(CDC* dc, short where)
         dc->Rectangle(&m_label.m_rcExtent);
         dc->SelectObject(&background);
         dc->SetTextColor(m_pRowDoc->m_crText);
+        CTimelineDoc::UseFont(*dc, m_pRowDoc->m_fontLabel);
         dc->TextOut(m_label.m_rcExtent.left + 4, m_label.m_rcExtent.top, m_strLabel.c_str(),
                     static_cast<int>(m_strLabel.size()));
         if (m_pRowDoc->m_bShowSatellites && m_nState == 2)

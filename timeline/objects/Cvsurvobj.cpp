@@ -808,6 +808,7 @@ void Cvsurvobj::Draw(CDC* dc)
     }
     // The session name in the strip.
     dc->SetTextColor(m_pDoc->m_crText);
+    CTimelineDoc::UseFont(*dc, m_pDoc->m_fontLabel);
     dc->TextOut(m_strip.m_rcExtent.left + 10, m_strip.m_rcExtent.top + 1, m_strSession.c_str(),
                 static_cast<int>(m_strSession.size()));
     dc->RestoreDC(saved);

@@ -250,6 +250,42 @@ TEST_F(OccupationEditing, AnExpandedFileDrawsItsDataPeriodsAndDotsTheGaps)
     EXPECT_EQ(lines(), (std::vector<std::string>{line(600, 900, "solid")})) << ::testing::PrintToString(recorder->Calls());
 }
 
+// The texts of the timeline are written in the document's fonts (those of the status bar), not
+// in whatever font the device context holds: the receiver label, the session name, the station
+// name and the antenna height.
+TEST_F(OccupationEditing, TextsAreWrittenInTheDocumentsFonts)
+{
+    ASSERT_NE(doc->m_fontLabel.GetSafeHandle(), nullptr);
+    ASSERT_NE(doc->m_fontStation.GetSafeHandle(), nullptr);
+    LOGFONT label{}, station{};
+    doc->m_fontLabel.GetLogFont(&label);
+    doc->m_fontStation.GetLogFont(&station);
+    CFont status;
+    LOGFONT expected{};
+    ASSERT_TRUE(status.CreateStockObject(DEFAULT_GUI_FONT) && status.GetLogFont(&expected));
+    EXPECT_EQ(label.lfHeight, expected.lfHeight);
+    EXPECT_EQ(station.lfWeight, expected.lfWeight);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    const std::string font = "font=" + std::string(expected.lfFaceName) + "/" + std::to_string(std::abs(expected.lfHeight)) + "/" +
+                             std::to_string(expected.lfWeight);
+    const auto fontOf = [&](const std::string& text) {
+        for (const std::string& call : recorder->Calls())
+            if (call.rfind("Text", 0) == 0 && call.find('"' + text + '"') != std::string::npos)
+                return call.substr(call.find("font="), font.size());
+        return std::string("none");
+    };
+    doc->m_bShowOccupations = doc->m_bShowAntennas = 1;
+    doc->RowAt(0)->DrawRow(&dc, kInvLabel);
+    doc->RowAt(0)->DrawRow(&dc, kInvMain);
+    EXPECT_EQ(fontOf(doc->RowAt(0)->GetLabel()), font) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_EQ(fontOf(survey->m_strSession), font);
+    EXPECT_EQ(fontOf("S31"), font);
+    EXPECT_EQ(fontOf(Occ(0)->m_pAntenna->m_szHeight), font);
+}
+
 // The markers draw their glyph of the resource library by their look.
 TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
 {
