@@ -10,6 +10,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WindowCursor.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -395,6 +396,7 @@ void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
     if (m_bEdgeDragStarted) {
         m_bEdgeDragStarted = 0;
         m_nCursor = m_nModeCursor;
+        PublishCursor();
     }
     WriteState();
     CRect client;
@@ -447,9 +449,14 @@ void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
     bar->SendMessage(kStatusTimeMessage, reinterpret_cast<WPARAM>(&text), 0);
 }
 
+void COmbrelMainView::PublishCursor() { win::setWindowCursor(GetSafeHwnd(), m_nCursor); }
+
 void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
 {
-    if (m_forwarder.OnMouseMove(flags, point, m_nCursor)) return;
+    if (m_forwarder.OnMouseMove(flags, point, m_nCursor)) {
+        PublishCursor();
+        return;
+    }
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     CRect client;
@@ -512,6 +519,7 @@ void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
         m_bBandDrawn = 1;
     }
     ShowTimeInStatusBar(p.x);
+    PublishCursor();
     RelayToolTip(WM_MOUSEMOVE, flags, point);
 }
 

@@ -85,6 +85,8 @@ private:
     void UpdateRuler();
     // A mouse message with no button down goes on to the tip, its text following the point.
     void RelayToolTip(UINT message, UINT flags, CPoint point);
+    // The current cursor becomes the one the window shows.
+    void PublishCursor();
 
     UINT m_nCursor = kArrowCursor;
     UINT m_nModeCursor = kArrowCursor;

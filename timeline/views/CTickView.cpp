@@ -10,6 +10,7 @@
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WindowCursor.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/views/CFixedSplit.h"
@@ -352,7 +353,12 @@ void CTickView::OnLButtonDown(UINT flags, CPoint point)
 
 void CTickView::OnLButtonUp(UINT flags, CPoint point) { m_forwarder.OnLButtonUp(flags, point); }
 
-void CTickView::OnMouseMove(UINT flags, CPoint point) { m_forwarder.OnMouseMove(flags, point, m_nCursor); }
+void CTickView::OnMouseMove(UINT flags, CPoint point)
+{
+    m_forwarder.OnMouseMove(flags, point, m_nCursor);
+    // The cursor a semi-modal tool sets while it has the mouse, the saved one after it.
+    win::setWindowCursor(GetSafeHwnd(), m_nCursor);
+}
 
 void CTickView::OnLButtonDblClk(UINT, CPoint)
 {

@@ -13,7 +13,9 @@
 #include "platform/mfc/Frame.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/WindowCursor.h"
 #include "ui/qt/OwnerDrawnList.h"
+#include "ui/qt/PlanView.h"
 #include "ui/qt/TipWindow.h"
 
 #include <QtGui/QImage>
@@ -517,12 +519,25 @@ void DrawView::activatePane()
         window_->SetFocus();
 }
 
+void DrawView::applyWindowCursor()
+{
+    const unsigned cursor = hwnd_ && IsWindow(hwnd_) ? win::windowCursor(hwnd_) : 0;
+    if (cursor) {
+        viewport()->setCursor(planCursorShape(static_cast<int>(cursor)));
+        windowCursor_ = true;
+    } else if (windowCursor_) {
+        viewport()->unsetCursor();
+        windowCursor_ = false;
+    }
+}
+
 void DrawView::mousePressEvent(QMouseEvent* e)
 {
     activatePane();
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+    applyWindowCursor();
 }
 
 void DrawView::mouseReleaseEvent(QMouseEvent* e)
@@ -530,6 +545,7 @@ void DrawView::mouseReleaseEvent(QMouseEvent* e)
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+    applyWindowCursor();
 }
 
 void DrawView::mouseDoubleClickEvent(QMouseEvent* e)
@@ -543,6 +559,7 @@ void DrawView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     send(WM_MOUSEMOVE, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
+    applyWindowCursor();
     // The window may have shown a tip of its tool tip control (a window object of the handle: a
     // bare window procedure has no tools).
     if (window_ && hwnd_ && CWnd::FromHandle(hwnd_) == window_)

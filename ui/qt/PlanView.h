@@ -22,7 +22,8 @@ public:
     virtual int CursorId() const { return 0; }
 };
 
-// The Qt cursor of a platform cursor number (the tools' zoom cursors become crosses).
+// The Qt cursor of a platform cursor number (the tools' and the timeline's zoom cursors become
+// crosses, the timeline's occupation edge a west-east arrow).
 Qt::CursorShape planCursorShape(int cursorId);
 
 class PlanView : public DrawView {

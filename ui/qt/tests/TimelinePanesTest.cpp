@@ -143,6 +143,51 @@ TEST_F(TimelinePanes, TheStandAloneFrameShowsItsPanesAndTheRulersBoxesTakeTyping
     }
 }
 
+// The pointer over the main view is the view's own: a cross in a zoom mode, a west-east arrow over
+// the edge of the selected occupation, the arrow again in select mode.
+TEST_F(TimelinePanes, ThePointerOverTheMainViewFollowsItsModeAndTheOccupationEdges)
+{
+    uiqt::FrameWindow window(main);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    COmbrelMainView* view = frame->MainView();
+    ASSERT_NE(view, nullptr);
+    uiqt::DrawView* widget = uiqt::viewOf(view);
+    ASSERT_NE(widget, nullptr);
+    QWidget* surface = widget->viewport();
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    const RECT& bar = occ->m_inner.m_rcExtent;
+    POINT points[3] = {{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2},
+                       {bar.right - 1, (bar.top + bar.bottom) / 2},
+                       {(survey->m_rcExtent.left + bar.left) / 2, (bar.top + bar.bottom) / 2}};
+    view->DevicePointsFromLogical(points, 3);
+    const QPoint middle(points[0].x, points[0].y), edge(points[1].x, points[1].y), beside(points[2].x, points[2].y);
+
+    view->SetZoomMode(TRUE);
+    QTest::mouseMove(surface, beside);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::CrossCursor);
+    view->SetSelectMode();
+    QTest::mouseMove(surface, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
+    // The occupation selected, its right edge under the pointer.
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, middle);
+    QApplication::processEvents();
+    ASSERT_TRUE(occ->m_bSelected);
+    QTest::mouseMove(surface, edge);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(surface, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
+    frame->OnClose();
+    QApplication::processEvents();
+}
+
 // Tips fade out: waits until none shows.
 void WaitTipGone()
 {
