@@ -6,6 +6,7 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ParentNotify.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
@@ -62,6 +63,7 @@ BEGIN_MESSAGE_MAP(CTickView, CView)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_PARENTNOTIFY, OnParentNotify)
     ON_EN_SETFOCUS(CTickView::kStartBoxId, OnStartBoxSetFocus)
     ON_EN_SETFOCUS(CTickView::kEndBoxId, OnEndBoxSetFocus)
     ON_EN_KILLFOCUS(CTickView::kStartBoxId, OnStartBoxKillFocus)
@@ -382,6 +384,19 @@ void CTickView::OnKillFocus(CWnd*)
 {
     for (CTimeEdit* box : {&m_StartBox, &m_EndBox})
         if (box->GetSafeHwnd()) box->SendMessage(WM_KILLFOCUS, 0, 0);
+}
+
+LRESULT CTickView::OnParentNotify(WPARAM which, LPARAM point)
+{
+    const LRESULT answer = DefWindowProc(WM_PARENTNOTIFY, which, point);
+    if (LOWORD(which) != WM_LBUTTONDOWN) return answer;
+    ActivatePane();
+    SetFocus();
+    if (CTimelineDoc* doc = GetDocument()) doc->DeselectAll();
+    const POINT at{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    if (m_rcStartBox.PtInRect(at) && m_StartBox.GetSafeHwnd()) m_StartBox.SetFocus();
+    else if (m_rcEndBox.PtInRect(at) && m_EndBox.GetSafeHwnd()) m_EndBox.SetFocus();
+    return answer;
 }
 
 void CTickView::OnStartBoxSetFocus() { ActivatePane(); }

@@ -188,6 +188,29 @@ TEST_F(TimelinePanes, ThePointerOverTheMainViewFollowsItsModeAndTheOccupationEdg
     QApplication::processEvents();
 }
 
+// A click into a time box of the ruler reaches the ruler as the press of a child: the timeline's
+// selection goes and that box has the focus.
+TEST_F(TimelinePanes, AClickIntoARulerBoxClearsTheSelection)
+{
+    uiqt::FrameWindow window(main);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    CTickView* ruler = frame->Ruler();
+    ASSERT_NE(ruler, nullptr);
+    auto* occ = static_cast<Cvoccobj*>(static_cast<Cvsurvobj*>(static_cast<Cvrowobj*>(doc.Rows().GetHead())->m_surveys.GetHead())->m_occs.GetHead());
+    occ->Select(0, 0);
+    ASSERT_EQ(doc.m_Selection.GetCount(), 1);
+    auto* box = qobject_cast<QLineEdit*>(uiqt::viewOf(ruler)->childWidget(&ruler->EndBox()));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_EQ(CWnd::GetFocus(), &ruler->EndBox());
+    frame->OnClose();
+    QApplication::processEvents();
+}
+
 // Tips fade out: waits until none shows.
 void WaitTipGone()
 {
