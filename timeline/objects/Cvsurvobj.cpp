@@ -663,6 +663,8 @@ void Cvsurvobj::RemoveChild(Cviewobj* child)
         if (!at) return;
         auto* occ = static_cast<Cvoccobj*>(child);
         m_occs.RemoveAt(at);
+        // The other stations let go of the baselines to this occupation's station.
+        if (occ->m_pStation) m_pDoc->RemoveBaselinesTo(occ->m_pStation);
         Cdgroupobj* group = m_pDoc->GetDataGroup();
         const int opened = group ? group->BeginUndoAction(LoadStr(31)) : 0;
         Cdoccobj* data = occ->m_pOcc;
