@@ -4,6 +4,7 @@
 #include "baseline-engine/estimator/estimatorseams.h"
 #include "baseline-engine/estimator/ferrixutil.h"
 #include "baseline-engine/observations/llist.h"
+#include "baseline-engine/observations/obs.h"
 #include "baseline-engine/phase/ph_cntxt.h"
 #include "baseline-engine/phase/ph_gambi.h"
 #include "baseline-engine/phase/ph_gamct.h"
@@ -246,8 +247,15 @@ std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_
     (void)logSwitch;  // the tracking table of the class is written by the result writers' log
 
     if (list_length(spans) < 4) {
+        // Named as the engine names observables ("L1 phase"); a variant combination that has
+        // no name is given by its two codes.
         char name[128] = {};
-        std::snprintf(name, sizeof name, "%d/%d", observable->observable[0], observable->observable[1]);
+        const std::uint16_t code = static_cast<std::uint16_t>(observable->observable[0] | observable->observable[1] << 8);
+        const char* known = observable->observable[1] <= OBS_IONO_RESIDUAL ? obs_name(code) : nullptr;
+        if (known)
+            std::snprintf(name, sizeof name, "%s", known);
+        else
+            std::snprintf(name, sizeof name, "%d/%d", observable->observable[0], observable->observable[1]);
         log_printf(LOG_WARNING, "%s %s\n", res_string(amb_kTextTooFewSatellites), name);
         return abort(-1, __LINE__);
     }

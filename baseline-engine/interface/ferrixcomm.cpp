@@ -220,12 +220,16 @@ int planProcessing()
     for (std::int16_t sv = 1; sv <= 32; ++sv) ph_sv_set_used(sv, c->Satellites[sv].Enable != 0);
     if (ph_rebuild_maps() != 0) return -1;
     if (statnet_seed_points() != 0) return -1;
-    // The kinematic list first, the static network, then the kinematic vectors' observed
-    // baselines and initialisations.
-    if (kinnet_build() != 0) return -1;
+    // The kinematic list first when kinematic processing is on or forced. A forced run solves its
+    // vectors as they were listed: no static network, no observed baselines, no initialisations,
+    // and each vector keeps the solve flag its listing gave it. Otherwise the static network, the
+    // observed baselines and, with kinematic processing on, the kinematic vectors' initialisations.
+    if ((c->KinematicProcessing != 0 || c->ForceKinematicProcessing) && kinnet_build() != 0) return -1;
+    if (c->ForceKinematicProcessing) return 0;
     const int planned = statnet_plan();
     if (planned != 0) return planned;
-    if (kinnet_build_observed() != 0 || kinnet_plan() != 0) return -1;
+    if (kinnet_build_observed() != 0) return -1;
+    if (c->KinematicProcessing != 0 && kinnet_plan() != 0) return -1;
     return stblsol_init_list(1, 0) == 0 ? 0 : -1;
 }
 
@@ -506,6 +510,9 @@ int ferrixcomm_run_session(FerrixSession* session)
         // A fresh database: nothing of an earlier one stays open, its phase store included.
         if (mcdb_is_open()) mcdb_close();
         if (ph_exists()) ph_destroy();
+        // Nor an earlier run's kinematic list and its tables: a run that lists no kinematic
+        // vectors does not build the list afresh.
+        kinnet_free_all();
         if (mcldcdb_database_exists(s.database.c_str())) mcdb_remove_files(s.database.c_str());
         if (cdbinfo_build() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextBatch);
         show_status_text(res_string(LOAD_TEXT_STATUS));

@@ -86,10 +86,12 @@ void eop_read_pole_file(const char* path, EopPoleWindow* window)
         const long firstMjd = eopLe32(header), lastMjd = eopLe32(header + 4);
         const long from = std::max<long>(firstMjd, s.first);
         const long to = std::min<long>({lastMjd, s.last, static_cast<long>(s.first) + EOP_WINDOW_DAYS - 1});
-        if (from <= to && std::fseek(f, 8 + 4 * (from - firstMjd), SEEK_SET) == 0) {
+        // The overlap is read whole: a file cut short within it gives no day at all.
+        std::vector<unsigned char> cells(from <= to ? static_cast<std::size_t>(4 * (to - from + 1)) : 0);
+        if (from <= to && std::fseek(f, 8 + 4 * (from - firstMjd), SEEK_SET) == 0 &&
+            std::fread(cells.data(), 1, cells.size(), f) == cells.size()) {
             for (long day = from; day <= to; ++day) {
-                unsigned char cell[4];
-                if (std::fread(cell, 1, 4, f) != 4) break;
+                const unsigned char* cell = &cells[static_cast<std::size_t>(4 * (day - from))];
                 const long i = day - s.first;
                 s.x[i] = static_cast<std::int16_t>(cell[0] | cell[1] << 8);
                 s.y[i] = static_cast<std::int16_t>(cell[2] | cell[3] << 8);

@@ -54,7 +54,8 @@ struct EopPoleWindow {
     bool filled[EOP_WINDOW_DAYS] = {};
 };
 // Store the days of a binary pole file or of an Earth rotation parameter file that fall in the
-// window; a file that cannot be read, is cut short or holds no such day stores nothing more.
+// window. A pole file that cannot be read, is cut short within the window or holds no such day
+// stores nothing; a rotation parameter file stores the lines it holds.
 void eop_read_pole_file(const char* path, EopPoleWindow* window);
 void eop_read_erp_file(const char* path, EopPoleWindow* window);
 

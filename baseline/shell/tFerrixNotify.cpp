@@ -22,6 +22,7 @@
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Atom.h"
 #include "platform/win/Messages.h"
+#include "platform/win/UiThread.h"
 
 #include <algorithm>
 #include <cstring>
@@ -267,7 +268,10 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
                 // A finished run reads as all done, not as the empty bar of an idle one.
                 session->percent = 100;
                 session->state = tProcessingSession::kStateFinished;
-                if (session->alertOnCompletion) PostCommand(33339);
+                if (session->alertOnCompletion) {
+                    PostCommand(33339);
+                    MessageBeep(0);
+                }
             }
             if (session->log) {
                 session->log->Write();

@@ -27,6 +27,7 @@
 #include "road/shell/units/SysDat.h"
 
 #include <algorithm>
+#include <cmath>
 
 TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
 {
@@ -357,6 +358,10 @@ void TDQM::MapMouseDown(TMapSurface* surface, int button, double x, double y, in
 
 void TDQM::SurfaceScaled(TMapSurface* surface)
 {
-    if (surface)
-        config_->PixelSize = surface->UnitsPerPixelX;
+    if (!surface)
+        return;
+    config_->PixelSize = surface->UnitsPerPixelX;
+    // Picks and thinning out scale each axis by its own pixel size.
+    if (FQuadTree)
+        FQuadTree->PixelSize2 = std::fabs(surface->UnitsPerPixelY);
 }

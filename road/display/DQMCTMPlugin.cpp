@@ -255,6 +255,9 @@ void TDQMCTMEntityPlugin::DrawEntity(TMapSurface* surface, const TPluginRecord& 
     const double upper = s.Unlimited ? 1e100 : s.UpperLimit;
     surface->SetPenWidth(1);
 
+    // The surface drawn into is the tree's current map surface: its pixels thin out the triangles.
+    entity->QuadTree.PixelSize1 = std::fabs(surface->UnitsPerPixelX);
+    entity->QuadTree.PixelSize2 = std::fabs(surface->UnitsPerPixelY);
     TQuadQuery q;
     entity->QuadTree.BeginQuery(CtmTriangleKindMask, 0, {vMinX, vMinY, vMaxX, vMaxY}, false, q);
     int kind = 0, count = 0;

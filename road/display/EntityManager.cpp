@@ -1457,7 +1457,7 @@ void TEntityManager::DeletePointFully(std::int32_t id)
     DeletePoint(id, p, true);
 }
 
-void TEntityManager::DeleteOrRemove(int kind, std::int32_t id, bool deleting)
+void TEntityManager::DeleteOrRemove(int kind, std::int32_t id, bool deleting, bool dropOnDefault)
 {
     TEntityBuffer b;
     GetEntity(kind, id, b.Bytes);
@@ -1467,7 +1467,7 @@ void TEntityManager::DeleteOrRemove(int kind, std::int32_t id, bool deleting)
         if (!deleting) {
             set = b.Header().Layer;
             FLayerManager->SubtractCurrentLayers(set);
-            if (kind == ekPoint && set != 0) {
+            if (dropOnDefault && kind == ekPoint && set != 0) {
                 const auto& m = FLayerManager->SetMembers(set);
                 if (m.size() == 1 && FLayerManager->LayerName(m[0]) == DefaultLayerName()) {
                     FLayerManager->AdjustEntityCount(kind, set, 0);
@@ -1536,7 +1536,7 @@ void TEntityManager::RemoveCurrentLayersFromAll()
             GetEntity(countKind, id, b.Bytes);
             if (!FLayerManager->SetHasCurrentLayer(std::abs(b.Header().Layer)))
                 continue;
-            DeleteOrRemove(countKind, id, false);
+            DeleteOrRemove(countKind, id, false, true);
         }
     }
 }

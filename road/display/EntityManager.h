@@ -180,7 +180,9 @@ private:
     std::vector<std::int32_t> ListsHolding(int kind, std::int32_t id);
     void DeleteList(std::int32_t listId, bool deleting);
     void UnlinkMember(std::int32_t listId, const TListMember& m);
-    void DeleteOrRemove(int kind, std::int32_t id, bool deleting);
+    // Deletes the entity, or takes it off the current layers (deleting it when none is left);
+    // with dropOnDefault a point left on the default layer alone goes too.
+    void DeleteOrRemove(int kind, std::int32_t id, bool deleting, bool dropOnDefault = false);
     void DeletePointFully(std::int32_t id);
     void CountPoint(const TPointRecord& p, int change);
     std::int32_t* CountField(int kind);

@@ -697,8 +697,9 @@ void TQuadTree::BeginQuery(std::int32_t kindMask, std::uint8_t layerMask, TQuadB
     q.CellIndex = 1;
     q.InPlace = FStore && typeid(*this) == typeid(TQuadTree);
     q.NoDecimation = true;
-    if (!noDecimation && Configuration() && Configuration()->PixelSize > 0) {
-        const double g1 = Configuration()->PixelSize, g2 = PixelSize2 > 0 ? PixelSize2 : g1;
+    const double pixel1 = PixelSize1 > 0 ? PixelSize1 : Configuration() ? Configuration()->PixelSize : 0;
+    if (!noDecimation && pixel1 > 0) {
+        const double g1 = pixel1, g2 = PixelSize2 > 0 ? PixelSize2 : g1;
         const bool first = g1 / half1_ <= g2 / half2_;
         double g = first ? g1 : g2, o = 2 * (first ? half1_ : half2_);
         if (!(2 * g < o)) {
@@ -1107,7 +1108,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
     const int s2 = Configuration() ? Configuration()->YKind : 1;
     best = t * t;
     double pointLimit = t * t;
-    const double g1 = Configuration() ? Configuration()->PixelSize : 0;
+    const double g1 = PixelSize1 > 0 ? PixelSize1 : Configuration() ? Configuration()->PixelSize : 0;
     const double a = g1 > 0 && PixelSize2 > 0 ? PixelSize2 / g1 : 1.0;
     TQuadQuery q;
     BeginQuery(kindMask, 1, {p1 - t, p2 - t * a, p1 + t, p2 + t * a}, true, q);

@@ -154,9 +154,11 @@ public:
     // The model's surface manager: its loaded surface's triangles are picked by the position inside.
     TSurfaceManager* FSurfaceManager = nullptr;
     TDQMPluginManagerBase* FPluginManager = nullptr;
-    // World size of one pixel of the current view on the second axis (0: as on the first axis,
-    // the configuration's PixelSize).
-    double PixelSize2 = 0;
+    // World size of one pixel of the tree's current map surface on the first and the second axis,
+    // which drive thinning out and picking (0: the configuration's PixelSize; for the second axis,
+    // as on the first). A view whose axes are scaled apart (a long section's exaggerated heights)
+    // has them differ.
+    double PixelSize1 = 0, PixelSize2 = 0;
     // Decides ties of a pick (best kind, best record, new kind, new record): true takes the new.
     std::function<bool(int, const void*, int, const void*)> FPickTieBreak;
 

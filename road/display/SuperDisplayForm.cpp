@@ -128,10 +128,10 @@ bool ZoomSuperDisplayToIP(TSuperDisplayForm* form, const HorizIPRecord& ip,
 namespace {
 
 constexpr unsigned TextType = 20290, TextPointKind = 1926, TextStart = 3449, TextFont = 6680;
-constexpr unsigned TextLeftLine = 64001, TextRightLine = 64002, TextPivotLine = 64003, TextOtherLine = 64004,
-                   TextEnd = 64005, TextCoordinate = 64006, TextNothing = 64007, TextMissing = 64008,
-                   TextStation = 64009, TextSuper = 64010, TextPatternLength = 64011, TextPatternSize = 64012,
-                   TextFontNumber = 64013, TextHeight = 64014, TextAngle = 64015, TextEast = 64016, TextNorth = 64017;
+constexpr unsigned TextLeftLine = 23203, TextRightLine = 23202, TextPivotLine = 14081, TextOtherLine = 8760,
+                   TextEnd = 682, TextCoordinate = 92, TextNothing = 3732, TextMissing = 1118, TextStation = 4381,
+                   TextSuper = 8388, TextPatternLength = 2811, TextPatternSize = 6674, TextFontNumber = 2623,
+                   TextHeight = 1457, TextAngle = 5565, TextEast = 1079, TextNorth = 1275;
 
 std::string Missing() { return "<" + LoadLangString(TextMissing) + ">"; }
 

@@ -90,9 +90,6 @@ std::vector<HorizIPRecord> MasterIPRecords()
     return out;
 }
 
-// The widening limit: 20 metres, or 60 feet in a project of feet.
-double WideningLimit() { return CurrentDistanceFactor() == 1 ? 20.0 : 60.0 * 0.3048; }
-
 }  // namespace
 
 TApplySuperForm* TApplySuperForm::Instance() { return g_superForm; }
@@ -387,7 +384,7 @@ void TApplySuperForm::StoreAndMark()
 
 bool TApplySuperForm::CommitSuperCell(int col, int row)
 {
-    cellError_ = false;
+    cellError_ = rangeRefused_ = false;
     TPellamGrid& g = *SuperGrid;
     std::string text = SfTrim(g.Cells(col, row));
     const bool existing = row >= 0 && row < static_cast<int>(rows_.size());
@@ -415,13 +412,12 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
             }
             if (col >= 3) {
                 v *= static_cast<double>(CurrentDistanceFactor());
-                if (v < 0 || v > WideningLimit()) {
-                    MessageDlg(FormatLangMessage(SfLang(SuperWideningLimitText), {SfFixed(WideningLimit())}, true), mtError,
-                               mbOK, 0);
-                    cellError_ = true;
-                    return false;
-                }
             }
+        }
+        // The widenings' range, with its own message.
+        if (col >= 3 && !CheckSuperValue(blank, col, v)) {
+            cellError_ = rangeRefused_ = true;
+            return false;
         }
         SetSuperValue(r, which, blank && col >= 3 ? 0.0 : v);
         SetSuperBlank(r, which, blank);
@@ -442,11 +438,10 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
                 return false;
             }
             v = sign * std::fabs(v) * static_cast<double>(CurrentDistanceFactor());
-            if (v < -300 || v > 300) {
-                MessageDlg(FormatLangMessage(SfLang(SuperOffsetLimitText), {"-300", "300"}, true), mtError, mbOK, 0);
-                cellError_ = true;
-                return false;
-            }
+        }
+        if (!CheckSuperValue(false, col, v)) {
+            cellError_ = rangeRefused_ = true;
+            return false;
         }
         r.pivotValue = v;
     } else {
@@ -466,7 +461,10 @@ void TApplySuperForm::SuperGridSelectCell(TObject*, int, int, bool& canSelect)
     if (filling_) return;
     TPellamGrid& g = *SuperGrid;
     if (!CommitSuperCell(g.Col(), g.Row())) {
-        MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK, 0);
+        // A value out of range has said so already; only a cell that does not read is named.
+        if (!rangeRefused_)
+            MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK,
+                       0);
         canSelect = false;
     }
 }

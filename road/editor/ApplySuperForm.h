@@ -22,7 +22,7 @@ inline constexpr unsigned SuperPivotText[5] = {58902, 58903, 58904, 58905, 58906
 inline constexpr unsigned SuperNoCurveText = 58907, SuperCircularText = 20016, SuperSpiralText = 20017;
 inline constexpr unsigned SuperCaptionText = 58909, SuperDiagramCaptionText = 58910;
 inline constexpr unsigned SuperReportNameText = 58911, SuperReportTitleText = 58912;
-inline constexpr unsigned SuperClearAllText = 58917, SuperWideningLimitText = 58918, SuperOffsetLimitText = 58919;
+inline constexpr unsigned SuperClearAllText = 58917;
 inline constexpr unsigned SuperClearCurveText = 58920, SuperReportFailedText = 58921, SuperBadIPText = 58922;
 inline constexpr unsigned SuperBadNumberText = 20760, SuperBlankText = 23214;
 // Settings: the normal crossfall, the runoff percentages in the curve (in, out), the runoff
@@ -118,6 +118,8 @@ private:
     int ipNumber_ = 0;
     std::uint8_t pivotDefault_ = 0;
     bool cellError_ = false;
+    // The last refusal was a value out of range, already shown.
+    bool rangeRefused_ = false;
     bool filling_ = false;
 };
 

@@ -228,7 +228,9 @@ bool arc_seg_intersection(const ext_point& start, const ext_point& end, const ex
         else be += RoadTwoPi;
     }
     for (const ext_point& p : c) {
-        if (!in_range_tol(s1.north, p.north, s2.north)) continue;
+        // On the segment, not only on its line: an east-west segment's north range alone would take
+        // crossings beyond its ends.
+        if (!in_range_tol(s1.north, p.north, s2.north) || !in_range_tol(s1.east, p.east, s2.east)) continue;
         long double b = Bearing(centre, p);
         if (b < bs - AngleTol && b < be - AngleTol) b += RoadTwoPi;
         if (angle_in_range(be, b, bs)) add_found_point(found, p);

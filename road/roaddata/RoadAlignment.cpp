@@ -463,6 +463,8 @@ TChainResult ComputeIPStations(int alignment)
     if (e.first == 0) return TChainResult::NotFound;
     const int limit = PagedArrayHighestIndex(Table());
     Real station = alignment == 0 ? m.masterStart : 0;
+    // Half of the arc of the IP whose station was set last; the first IP's arc does not count.
+    Real half = 0;
     HorizIPRecord rec{};
     int n = e.first;
     if (!ReadIPRecord(Table(), n, rec)) {
@@ -483,9 +485,9 @@ TChainResult ComputeIPStations(int alignment)
             RoadDataCondition(RoadConditionDamagedChain, rec.next);
             return TChainResult::Damaged;
         }
-        const Real half = static_cast<Real>(rec.arcLength) / 2;
         const Real nextHalf = static_cast<Real>(nx.arcLength) / 2;
         station += half + rec.exitSpiral + PointDistance(ToPlane(rec.st), ToPlane(nx.ts)) + nx.entrySpiral + nextHalf;
+        half = nextHalf;
         n = rec.next;
         rec = nx;
     }

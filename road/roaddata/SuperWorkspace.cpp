@@ -105,7 +105,8 @@ int SuperRangeBackward(const std::vector<SuperelevationRecord>& records, double 
             break;
         }
         if (kind >= 6 && kind <= 9) break;
-        if (kind == 10 && SuperSet(r.superLeft) && SuperSet(r.superRight) && EndsAtTen(r, left, v)) break;
+        // Walking back, only a missing left value lets a kind 10 record in unchecked.
+        if (kind == 10 && SuperSet(r.superLeft) && EndsAtTen(r, left, v)) break;
         first = k + 1;
         v = SideValue(r, left);
     }

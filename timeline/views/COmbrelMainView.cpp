@@ -10,7 +10,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
-#include "platform/win/WindowCursor.h"
+#include "platform/win/Cursor.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -449,7 +449,19 @@ void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
     bar->SendMessage(kStatusTimeMessage, reinterpret_cast<WPARAM>(&text), 0);
 }
 
-void COmbrelMainView::PublishCursor() { win::setWindowCursor(GetSafeHwnd(), m_nCursor); }
+// The system cursor the pointer shows for a cursor of the view: a cross for the zoom cursors, the
+// west-east arrow over an occupation edge, else the system cursor of that number (the arrow for
+// one the set lacks).
+HCURSOR COmbrelMainView::ShownCursor(UINT cursor)
+{
+    const int id = cursor == kZoomInCursor || cursor == kZoomOutCursor ? IDC_CROSS
+                   : cursor == kEdgeCursor                           ? IDC_SIZEWE
+                                                                     : static_cast<int>(cursor);
+    HCURSOR shown = ::LoadCursor(nullptr, id);
+    return shown ? shown : ::LoadCursor(nullptr, IDC_ARROW);
+}
+
+void COmbrelMainView::PublishCursor() { ::SetCursor(ShownCursor(m_nCursor)); }
 
 void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
 {

@@ -11,7 +11,8 @@
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
-#include "platform/win/WindowCursor.h"
+#include "platform/win/Cursor.h"
+#include "timeline/views/COmbrelMainView.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/views/CFixedSplit.h"
@@ -359,7 +360,7 @@ void CTickView::OnMouseMove(UINT flags, CPoint point)
 {
     m_forwarder.OnMouseMove(flags, point, m_nCursor);
     // The cursor a semi-modal tool sets while it has the mouse, the saved one after it.
-    win::setWindowCursor(GetSafeHwnd(), m_nCursor);
+    ::SetCursor(COmbrelMainView::ShownCursor(m_nCursor));
 }
 
 void CTickView::OnLButtonDblClk(UINT, CPoint)

@@ -12,13 +12,13 @@
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/ParentNotify.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
-#include "platform/win/WindowCursor.h"
 #include "ui/qt/OwnerDrawnList.h"
-#include "ui/qt/PlanView.h"
 #include "ui/qt/TipWindow.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -425,9 +425,40 @@ CRect DrawView::paintRect() const
     return painting_ ? paintRect_ : clientRect();
 }
 
+namespace {
+
+Qt::CursorShape cursorShape(int id)
+{
+    switch (id) {
+    case IDC_IBEAM: return Qt::IBeamCursor;
+    case IDC_WAIT: return Qt::WaitCursor;
+    case IDC_CROSS: return Qt::CrossCursor;
+    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE: return Qt::SizeHorCursor;
+    case IDC_SIZENS: return Qt::SizeVerCursor;
+    case IDC_SIZEALL: return Qt::SizeAllCursor;
+    case IDC_NO: return Qt::ForbiddenCursor;
+    case IDC_HAND: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
 LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
+    if (!hwnd_)
+        return 0;
+    const std::uint64_t sets = win::CursorSets();
+    QPointer<DrawView> alive(this);
+    const LRESULT result = SendMessage(hwnd_, message, wParam, lParam);
+    // A window that set a cursor while it handled the mouse shows it; one that set none keeps
+    // the shape the view has.
+    const bool mouse = (message >= WM_MOUSEMOVE && message <= 0x020E) || message == WM_MOUSELEAVE;
+    if (alive && mouse && win::CursorSets() != sets)
+        viewport()->setCursor(cursorShape(win::CursorId(GetCursor())));
+    return result;
 }
 
 void DrawView::syncScrollBars()
@@ -528,18 +559,6 @@ void DrawView::activatePane()
         window_->SetFocus();
 }
 
-void DrawView::applyWindowCursor()
-{
-    const unsigned cursor = hwnd_ && IsWindow(hwnd_) ? win::windowCursor(hwnd_) : 0;
-    if (cursor) {
-        viewport()->setCursor(planCursorShape(static_cast<int>(cursor)));
-        windowCursor_ = true;
-    } else if (windowCursor_) {
-        viewport()->unsetCursor();
-        windowCursor_ = false;
-    }
-}
-
 void DrawView::mousePressEvent(QMouseEvent* e)
 {
     activatePane();
@@ -552,7 +571,6 @@ void DrawView::mousePressEvent(QMouseEvent* e)
             return;
     }
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
-    applyWindowCursor();
 }
 
 void DrawView::mouseReleaseEvent(QMouseEvent* e)
@@ -560,7 +578,6 @@ void DrawView::mouseReleaseEvent(QMouseEvent* e)
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
-    applyWindowCursor();
 }
 
 void DrawView::mouseDoubleClickEvent(QMouseEvent* e)
@@ -574,7 +591,6 @@ void DrawView::mouseMoveEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();
     send(WM_MOUSEMOVE, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
-    applyWindowCursor();
     // The window may have shown a tip of its tool tip control (a window object of the handle: a
     // bare window procedure has no tools).
     if (window_ && hwnd_ && CWnd::FromHandle(hwnd_) == window_)

@@ -82,8 +82,6 @@ private:
     void placeChild(CWnd& child, QWidget& widget);
     // A pressed pane becomes its frame's active view.
     void activatePane();
-    // The pointer over the client area shows the cursor the window set for itself.
-    void applyWindowCursor();
     // A pane's scroll bars from its window's scroll bar state.
     void syncScrollBars();
     void dropChild(CWnd& child);
@@ -98,8 +96,6 @@ private:
     bool showsChildren_ = false;
     // A draw view that shows a child window for its parent's draw view: the model's focus follows it.
     bool hosted_ = false;
-    // The window set a cursor of its own, shown over the client area.
-    bool windowCursor_ = false;
     std::map<CWnd*, QWidget*> children_;
     std::unique_ptr<ChildObserver> childObserver_;
 };

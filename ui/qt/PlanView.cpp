@@ -32,12 +32,7 @@ Qt::CursorShape planCursorShape(int cursorId)
     case 32515: // cross
     case 30001: // zoom in
     case 30002: // zoom out
-    case 127:   // the timeline's zoom in
-    case 128:   // the timeline's zoom out
         return Qt::CrossCursor;
-    case 32644: // west-east
-    case 31211: // the timeline's occupation edge
-        return Qt::SizeHorCursor;
     case 32645: return Qt::SizeVerCursor;
     case 32646: return Qt::ClosedHandCursor;
     case 32648: return Qt::ForbiddenCursor;

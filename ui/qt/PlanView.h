@@ -22,8 +22,7 @@ public:
     virtual int CursorId() const { return 0; }
 };
 
-// The Qt cursor of a platform cursor number (the tools' and the timeline's zoom cursors become
-// crosses, the timeline's occupation edge a west-east arrow).
+// The Qt cursor of a platform cursor number (the tools' zoom cursors become crosses).
 Qt::CursorShape planCursorShape(int cursorId);
 
 class PlanView : public DrawView {

@@ -157,7 +157,14 @@ TEST_F(AmbiguityGeonet, ThreeSatellitesAreTooFewAndLeaveNoSets)
     const std::string text = res_string(29001);
     log_close();
     EXPECT_FALSE(text.empty());
-    EXPECT_NE(suite_testing::readFile(Path("ferrix.log")).find(text), std::string::npos);
+    // The line names the observable as the engine names it.
+    const std::uint8_t* code = run->baselines[0].observables[0].observable;
+    ASSERT_EQ(code[0], 4);
+    const char* names[] = {nullptr, "L1 phase", "L2 phase", nullptr, "Wide lane phase", "Narrow lane phase",
+                           "Iono free phase"};
+    ASSERT_TRUE(code[1] >= 1 && code[1] <= 6 && names[code[1]]) << int(code[1]);
+    const std::string log = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(log.find(text + " " + names[code[1]] + "\n"), std::string::npos) << log;
 }
 
 }  // namespace ambiguity_geonet_test

@@ -502,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(Frequencies, MinuteKinematicGeonet, testing::Values(fal
 // span of common phase is initialised on the fly and each epoch is fixed where rnx2rtkp fixes it,
 // within 30 mm of rnx2rtkp's epoch. The fixes are the validation's: with a ratio cut-off that no
 // candidate meets, or a PDOP limit under every epoch's, every epoch is handed over float (not
-// fixed, and not code).
+// fixed, and not code). Under the least on-the-fly span time the span is listed and not solved.
 class TwoMinuteKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
 protected:
     TwoMinuteKinematicGeonet() : CutPairGeonet(2, GetParam()) {}
@@ -544,6 +544,20 @@ TEST_P(TwoMinuteKinematicGeonet, FiveEpochsAreInitialisedOnTheFlyAndFixedWhereTh
         ASSERT_EQ(refused->rowCount, 5);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(refused->rows[i].solutionType, 3) << refusal << " " << i;
     }
+
+    // Under the style's least on-the-fly span time (200 s) the span of common phase is listed,
+    // not solved: the log and the host's status line say so, and the run fails.
+    c = accepting;
+    c.MinOTFProcessTime = 200;
+    ASSERT_EQ(ferrix_SetControls(&c), 0);
+    EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    const std::string unsolved = suite_testing::readFile(Path("ferrix.log"));
+    EXPECT_NE(unsolved.find("spans only 120 s: it is listed, not solved"), std::string::npos) << unsolved;
+    bool shown = false;
+    for (const auto& n : host.notifications())
+        shown = shown || (n.code == FERRIX_STATUS && n.text.find("it is listed, not solved") != std::string::npos);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, TwoMinuteKinematicGeonet, testing::Values(false, true),
@@ -588,8 +602,8 @@ TEST_F(CodeKinematicGeonet, APairWithoutCommonPhaseIsSolvedFromItsCodeEpochByEpo
 // A single common epoch, with both frequencies and with L1 alone: the pair is planned from its
 // common code and the epoch handed over as a code solution with a covariance that covers its
 // error, not as a fix. Before, a window of no length was no common code (and a single epoch is
-// too little for common phase): nothing was planned and nothing handed over. A vector left
-// unsolved (shorter than the least on-the-fly span time) or an epoch with nothing to solve it
+// too little for common phase): nothing was planned and nothing handed over. The least on-the-fly
+// span time does not hold back a vector of the common code; an epoch with nothing to solve it
 // from is said in the log, and the run fails.
 class OneEpochKinematicGeonet : public CutPairGeonet, public testing::WithParamInterface<bool> {
 protected:
@@ -603,16 +617,23 @@ TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQualit
     // rnx2rtkp fixes the epoch with both frequencies and leaves it float with L1 alone.
     ASSERT_EQ(rtk.size(), 1u);
     EXPECT_EQ(rtk[0].quality, GetParam() ? 2 : 1);
-    // Under the style's least on-the-fly span time (200 s) the vector is listed and said to be
-    // too short, and the run fails.
+    // The style's least on-the-fly span time (200 s) holds back no vector of the common code: a
+    // forced run lists the vector once, without initialisations, and solves it.
     auto_control_t c = *ferrix_GetControls();
     ASSERT_EQ(c.MinOTFProcessTime, 200);
     c.MinRefObservationTime = 0;
     ASSERT_EQ(ferrix_SetControls(&c), 0);
-    EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
+    EXPECT_EQ(Run({files[0].dat, files[1].dat}), 0);
     const std::string listed = suite_testing::readFile(Path("ferrix.log"));
-    EXPECT_NE(listed.find("spans only 0 s: it is listed, not solved"), std::string::npos) << listed;
-    EXPECT_EQ(host.count(FERRIX_SOLUTION), 0);
+    std::size_t listings = 0;
+    for (std::size_t at = listed.find("Kinematic vector 1 ("); at != std::string::npos;
+         at = listed.find("Kinematic vector 1 (", at + 1))
+        ++listings;
+    EXPECT_EQ(listings, 1u) << listed;
+    EXPECT_NE(listed.find("no initialisation"), std::string::npos) << listed;
+    EXPECT_EQ(listed.find("it is listed, not solved"), std::string::npos) << listed;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << listed;
+    EXPECT_EQ(host.solutions().back()->solutionType, 1);
 
     c = WithoutLeastTimes();
     const LRESULT exitCode = Run({files[0].dat, files[1].dat});
@@ -622,7 +643,7 @@ TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQualit
     EXPECT_NE(log.find("A single epoch holds no phase span to fix ambiguities over; it is solved from its code"),
               std::string::npos)
         << log;
-    ASSERT_EQ(host.count(FERRIX_SOLUTION), 1) << log;
+    ASSERT_EQ(host.count(FERRIX_SOLUTION), 2) << log;
     const FerrixSolution* solution = host.solutions().back();
     ASSERT_EQ(solution->rowCount, 1);
     const FerrixSolutionRow& r = solution->rows[0];
@@ -650,7 +671,7 @@ TEST_P(OneEpochKinematicGeonet, TheEpochIsHandedOverAsACodeSolutionWithItsQualit
     EXPECT_EQ(Run({files[0].dat, files[1].dat}), FERRIXCOMM_EXIT_NOTHING_SOLVED);
     const std::string unsolved = suite_testing::readFile(Path("ferrix.log"));
     EXPECT_NE(unsolved.find("No baseline was solved"), std::string::npos) << unsolved;
-    EXPECT_EQ(host.count(FERRIX_SOLUTION), 1);
+    EXPECT_EQ(host.count(FERRIX_SOLUTION), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Frequencies, OneEpochKinematicGeonet, testing::Values(false, true),

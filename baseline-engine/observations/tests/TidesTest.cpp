@@ -274,6 +274,11 @@ TEST_F(Pole, BinaryPoleFileIsInterpolatedLinearly)
         EXPECT_NEAR(x, 0.1 + 0.001 * (mjd - 55000), 1e-4) << mjd;
         EXPECT_NEAR(y, -0.2 - 0.002 * (mjd - 55000), 1e-4) << mjd;
     }
+    // The window is [55044, 55071] now. A request on its last day refills it: the values of a
+    // file written since are read.
+    writePoleFile(55060, 55090);
+    ASSERT_EQ(eop_pole_at(55071.0 + 2400000.5, &x, &y), 0);
+    EXPECT_NEAR(x, 0.1 + 0.001 * 11, 1e-4);
     // Nothing around the date: no pole, and no pole for the rest of the process.
     EXPECT_EQ(eop_pole_at(60000.0 + 2400000.5, &x, &y), -1);
     EXPECT_EQ(eop_pole_at(55010.0 + 2400000.5, &x, &y), -1);
@@ -313,6 +318,27 @@ TEST_F(Pole, EarthRotationParameterFiles)
     ASSERT_EQ(eop_pole_at(55005.5 + 2400000.5, &x, &y), 0);
     EXPECT_NEAR(x, 0.11, 1e-4);
     EXPECT_NEAR(y, -0.23, 1e-4);
+}
+
+// A pole file cut short within the window gives no day, not the days before the cut.
+TEST_F(Pole, APoleFileCutShortGivesNoDay)
+{
+    writePoleFile(55000, 55059);
+    const std::string path = dir.path() + "/pole.dat";
+    std::string bytes = suite_testing::readFile(path);
+    bytes.resize(8 + 4 * 20);  // days 55000 to 55019
+    EopPoleWindow window;
+    window.first = 55010;
+    window.last = 55037;
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    eop_read_pole_file(path.c_str(), &window);
+    for (bool filled : window.filled) EXPECT_FALSE(filled);
+    // Whole over the window, it gives every day of it.
+    writePoleFile(55000, 55059);
+    eop_read_pole_file(path.c_str(), &window);
+    EXPECT_TRUE(window.filled[0]);
+    EXPECT_TRUE(window.filled[EOP_WINDOW_DAYS - 1]);
+    EXPECT_EQ(window.x[0], 1000 + 10 * 10);
 }
 
 TEST_F(Pole, NoDataSetsTheUnavailableFlag)

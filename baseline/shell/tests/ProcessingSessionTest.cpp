@@ -17,6 +17,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/Menu.h"
 #include "baseline-engine/interface/ferrixmain.h"
+#include "baseline/results/tProcessingQueries.h"
 #include "baseline/shell/procsess.h"
 #include "baseline/shell/tBaselinePicks.h"
 #include "engine/settings/tProjCfg.h"
@@ -38,6 +39,7 @@
 #include "platform/win/Atom.h"
 #include "platform/win/Messages.h"
 #include "platform/win/Registry.h"
+#include "platform/win/UiThread.h"
 #include "platform/win/WinBase.h"
 #include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
@@ -459,6 +461,34 @@ TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered
     EXPECT_EQ(Dump(false), before);
     undo->Redo();
     EXPECT_EQ(Dump(false), after);
+}
+
+// With the project's option to alert on completion, a run that ends with solutions shows its
+// dialog and sounds the default beep; without it, neither.
+TEST_F(ProcessingSession, TheEndOfARunAlertsOnlyWhenTheProjectAsksIt)
+{
+    std::vector<UINT> beeps;
+    const win::BeepHook before = win::setBeepHook([&](UINT type) { beeps.push_back(type); });
+    for (const int alert : {0, 1}) {
+        SCOPED_TRACE(alert);
+        tProcessingDisplayOptions options;
+        options.alertOnCompletion = alert;
+        WriteDisplayOptions(options);
+        beeps.clear();
+        main->commands.clear();
+        Script([&](HWND host, UINT notify, FerrixSession*) {
+            SendMessage(host, notify, FERRIX_SOLUTION, reinterpret_cast<LPARAM>(Solution("alert.ssf", segA, segB)));
+        });
+        ASSERT_EQ(tProcessingSession::StartProcessing(), 1);
+        RunToEnd();
+        main->Pump([] { return false; }, 20);
+        ASSERT_NE(Session(), nullptr);
+        EXPECT_EQ(Session()->state, tProcessingSession::kStateFinished);
+        EXPECT_EQ(main->commands, alert ? std::vector<unsigned>{33339} : std::vector<unsigned>{});
+        EXPECT_EQ(beeps, alert ? std::vector<UINT>{0} : std::vector<UINT>{});
+        tProcessingSession::CloseSession();
+    }
+    win::setBeepHook(before);
 }
 
 TEST_F(ProcessingSession, AReversedSolutionOnALockedPairIsStoredFromAToB)

@@ -80,6 +80,30 @@ TEST(HeadingsPage, ChangedValueAloneIsWrittenAndMacrosExpandOnce)
     shell.app->CloseProject();
 }
 
+// A project without headings: the box is empty, and leaving the page and OK touch no row and
+// write no heading.
+TEST(HeadingsPage, AProjectWithoutHeadingsShowsAnEmptyBox)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/NoHeads");
+    MakeProject(project);
+    const std::string ini = project + "/qvx_v160.ini";
+    WritePrivateProfileString("Headers", nullptr, nullptr, ini.c_str());
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tOptionsProjectHeadingsPage* page = openPage(shell);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->List().GetNodeCount(), 0);
+    EXPECT_TRUE(page->OnKillActive());
+    EXPECT_FALSE(page->HasChanges());
+    auto* sheet = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->PressButton(PSBTN_OK));
+    settle(shell);
+    EXPECT_TRUE(headers(ini).empty());
+    shell.app->CloseProject();
+}
+
 TEST(HeadingsPage, AddRenameDeleteRewriteTheLists)
 {
     Shell shell;

@@ -139,9 +139,12 @@ TEST_F(DQMTest, ViewsAreAddedMadeCurrentAndRemoved)
 
     // A scale change of the current surface reaches the configuration.
     w1.surface.UnitsPerPixelX = 0.25;
+    w1.surface.UnitsPerPixelY = 0.025;
     ASSERT_TRUE(w1.surface.OnViewChange);
     w1.surface.OnViewChange(&w1.surface);
     EXPECT_EQ(m.Configuration()->PixelSize, 0.25);
+    // The index picks and thins out with each axis's own pixel size.
+    EXPECT_EQ(m.FQuadTree->PixelSize2, 0.025);
 
     m.RemoveView(first);
     EXPECT_EQ(m.CurrentView(), second);

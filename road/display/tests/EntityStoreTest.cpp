@@ -240,6 +240,31 @@ TEST_F(EntityStore, AWalkOverTheCurrentLayersMayDeleteEachPointItVisits)
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 
+// Taking one point off the current layer keeps it on the default layer; the pass over everything
+// on the current layers (as a layer is deleted with its entities) drops such a point.
+TEST_F(EntityStore, OnlyTheWholeLayerPassDropsAPointLeftOnTheDefaultLayer)
+{
+    ASSERT_GE(layers->AddLayer("Survey"), 0);
+    layers->SetCurrentLayer("Survey", true);
+    layers->SetCurrentLayer(DefaultLayerName(), false);
+    const std::int32_t one = AddPoint(1, 1), two = AddPoint(2, 2);
+    layers->SetCurrentLayer("Survey", true);
+    TPointRecord p;
+    store->GetPointRecord(one, p);
+    store->SetCurrentPointRecord(p);
+    store->RemoveCurrentFromLayers(ekPoint);
+    ASSERT_TRUE(store->IsLive(ekPoint, one));
+    store->GetPointRecord(one, p);
+    const auto& members = layers->SetMembers(std::abs(p.H.Layer));
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(layers->LayerName(members[0]), DefaultLayerName());
+    store->RemoveCurrentLayersFromAll();
+    EXPECT_TRUE(store->IsLive(ekPoint, one));
+    EXPECT_FALSE(store->IsLive(ekPoint, two));
+    const auto faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
 TEST_F(EntityStore, LinesAreMatchedByTheirPointsNotTheirOwnId)
 {
     const std::int32_t a = AddPoint(0, 0), b = AddPoint(1, 0), c = AddPoint(2, 0);

@@ -203,6 +203,28 @@ TEST_F(QuadTreeIndex, WindowQueriesAndPicksAgreeWithABruteForceScan)
     }
 }
 
+// In a view whose heights are exaggerated ten times (a pixel 1 across, 0.1 up) the pick reaches
+// five pixels either way: a point 2 up is 20 pixels off and out of reach, one 0.4 up is 4 pixels
+// off and loses to one 3 across.
+TEST_F(QuadTreeIndex, PicksMeasureEachAxisInItsOwnPixels)
+{
+    const std::int32_t up = AddPoint(100, 100.4), across = AddPoint(103, 100), far = AddPoint(100, 102);
+    (void)up;
+    config->PixelSize = 1;
+    config->PickTolerance = 5;
+    tree->PixelSize2 = 0.1;
+    int kind = 0, end = 0;
+    std::int32_t id = 0;
+    double best = 0;
+    ASSERT_TRUE(tree->PickNearest(1 << 2, nullptr, 100, 100, kind, id, end, nullptr, best));
+    EXPECT_EQ(id, across);
+    EXPECT_NEAR(best, 9, 1e-9);
+    // Only the far point near the position: not within five pixels up.
+    EXPECT_FALSE(tree->PickNearest(1 << 2, nullptr, 100, 102.6, kind, id, end, nullptr, best)) << id;
+    ASSERT_TRUE(tree->PickNearest(1 << 2, nullptr, 100, 102.3, kind, id, end, nullptr, best));
+    EXPECT_EQ(id, far);
+}
+
 // A query keeps its place while the store changes between its steps: deleting what it just
 // returned and adding entities elsewhere (which split and thin the index's runs) neither skips
 // nor repeats an entity, and a second query over the same window runs interleaved with it.

@@ -245,14 +245,14 @@ TEST_F(SuperBrowseTest, PointsLinesAndTheCursorAreListedWithTheirStationAndSuper
     const std::int32_t pivot = Point(120, 2, SuperPivotKey);
     const std::string station100 = FormatStationDefault(100), station120 = FormatStationDefault(120);
 
-    EXPECT_EQ(Browse(ekPoint, left), (Rows{{T(20290), T(1926)}, {T(64009), station100}, {T(64010), "-6.0%"}}));
+    EXPECT_EQ(Browse(ekPoint, left), (Rows{{T(20290), T(1926)}, {T(4381), station100}, {T(8388), "-6.0%"}}));
     EXPECT_EQ(SuperEditState().lastBrowsedKind, ekPoint);
     // Beyond 100 percent the value is out of range; the pivot line's points carry none.
-    EXPECT_EQ(Browse(ekPoint, right).back(), std::make_pair(T(64010), T(6359)));
-    EXPECT_EQ(Browse(ekPoint, pivot), (Rows{{T(20290), T(1926)}, {T(64009), station120}}));
+    EXPECT_EQ(Browse(ekPoint, right).back(), std::make_pair(T(8388), T(6359)));
+    EXPECT_EQ(Browse(ekPoint, pivot), (Rows{{T(20290), T(1926)}, {T(4381), station120}}));
     // The editor switches the station rows off.
     SuperEditState().stationDisplayOff = true;
-    EXPECT_EQ(Browse(ekPoint, left), (Rows{{T(20290), T(1926)}, {T(64010), "-6.0%"}}));
+    EXPECT_EQ(Browse(ekPoint, left), (Rows{{T(20290), T(1926)}, {T(8388), "-6.0%"}}));
     SuperEditState().stationDisplayOff = false;
 
     // A dashed line of a user line type beyond 9: its pattern length and size in millimetres, then
@@ -265,25 +265,25 @@ TEST_F(SuperBrowseTest, PointsLinesAndTheCursorAreListedWithTheirStationAndSuper
     SetCurrentLineAttributes(StyleBytes(dashed));
     ASSERT_TRUE(FindOrAddLineStyle());
     const std::int32_t line = Line(left, right, SuperLeftKey, GetCurrentLineStyle());
-    EXPECT_EQ(Browse(ekLine, line), (Rows{{T(20290), T(64001)},
-                                          {T(64011), "1.50 mm"},
-                                          {T(64012), "0.25 mm"},
+    EXPECT_EQ(Browse(ekLine, line), (Rows{{T(20290), T(23203)},
+                                          {T(2811), "1.50 mm"},
+                                          {T(6674), "0.25 mm"},
                                           {T(3449) + " L1", ""},
-                                          {" " + T(64009), station100},
-                                          {" " + T(64010), "-6.0%"},
-                                          {T(64005) + " R1", ""},
-                                          {" " + T(64009), station120},
-                                          {" " + T(64010), T(6359)}}));
+                                          {" " + T(4381), station100},
+                                          {" " + T(8388), "-6.0%"},
+                                          {T(682) + " R1", ""},
+                                          {" " + T(4381), station120},
+                                          {" " + T(8388), T(6359)}}));
     // A continuous line of no known kind: no pattern rows; a point gone shows as missing.
     dashed.LineType = 1;
     SetCurrentLineAttributes(StyleBytes(dashed));
     ASSERT_TRUE(FindOrAddLineStyle());
     const std::int32_t plain = Line(pivot, right, 0, GetCurrentLineStyle());
-    EXPECT_EQ(Browse(ekLine, plain).front(), std::make_pair(T(20290), T(64004)));
+    EXPECT_EQ(Browse(ekLine, plain).front(), std::make_pair(T(20290), T(8760)));
     EXPECT_EQ(Browse(ekLine, plain).size(), 6u);
     rows.clear();
     ShowSuperPointInfo(*model, T(3449), 4711);
-    EXPECT_EQ(rows, (Rows{{"<" + T(64008) + ">", ""}}));
+    EXPECT_EQ(rows, (Rows{{"<" + T(1118) + ">", ""}}));
 
     // A point's coordinates under a label, in the order the settings ask for.
     TPointRecord p;
@@ -292,8 +292,8 @@ TEST_F(SuperBrowseTest, PointsLinesAndTheCursorAreListedWithTheirStationAndSuper
     model->FEntityManager->PutPointRecord(left, p);
     rows.clear();
     ShowSuperPointCoordinates(*model, "P", left);
-    const std::pair<std::string, std::string> east{" " + T(64016), FormatDistanceWithUnit(12)},
-        north{" " + T(64017), FormatDistanceWithUnit(34)};
+    const std::pair<std::string, std::string> east{" " + T(1079), FormatDistanceWithUnit(12)},
+        north{" " + T(1275), FormatDistanceWithUnit(34)};
     EXPECT_EQ(rows, GetEastBeforeNorth() ? (Rows{{"P", ""}, east, north}) : (Rows{{"P", ""}, north, east}));
 
     // A text's font, height in small units and angle in degrees.
@@ -303,13 +303,13 @@ TEST_F(SuperBrowseTest, PointsLinesAndTheCursorAreListedWithTheirStationAndSuper
     text.Angle = 0.7853981634;
     rows.clear();
     ShowSuperTextInfo(text);
-    EXPECT_EQ(rows, (Rows{{T(64013), std::to_string(text.Font) + ", " + T(6680) + " Arial"},
-                          {T(64014), "2.50 mm"},
-                          {T(64015), "45.00"}}));
+    EXPECT_EQ(rows, (Rows{{T(2623), std::to_string(text.Font) + ", " + T(6680) + " Arial"},
+                          {T(1457), "2.50 mm"},
+                          {T(5565), "45.00"}}));
 
     // The cursor: its station; other kinds a name alone; nothing picked lists nothing.
-    EXPECT_EQ(Browse(ekCoord, 0, 250), (Rows{{T(20290), T(64006)}, {T(64009), FormatStationDefault(250)}}));
-    EXPECT_EQ(Browse(ekText, 1), (Rows{{T(64007), ""}}));
+    EXPECT_EQ(Browse(ekCoord, 0, 250), (Rows{{T(20290), T(92)}, {T(4381), FormatStationDefault(250)}}));
+    EXPECT_EQ(Browse(ekText, 1), (Rows{{T(3732), ""}}));
     const int before = clears;
     EXPECT_TRUE(Browse(ekNone, 0).empty());
     EXPECT_EQ(clears, before + 1);

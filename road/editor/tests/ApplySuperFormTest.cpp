@@ -13,6 +13,8 @@
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/RoadFormat.h"
 
 #include <fstream>
 
@@ -180,14 +182,33 @@ TEST_F(ApplySuper, CellsReadBackOrAreRefused)
     EXPECT_EQ(g.Cells(2, 0), LoadLangString(SuperBlankText));
     EXPECT_EQ(g.Cells(6, 0), "2.500 in");
     // Refused: a crossfall that does not read, a widening beyond its limit, an offset beyond 300.
+    // The range refusals name their limits as distances; a cell that does not read has no message
+    // of its own here (the grid names it).
+    std::string widening, offsetText;
+    FormatMessageString(LoadLangString(22053), {FormatDistanceWithUnit(MaxWidening())}, widening, 1024);
+    FormatMessageString(LoadLangString(22051), {FormatDistanceWithUnit(-300), FormatDistanceWithUnit(300)}, offsetText,
+                        1024);
     struct Case {
         int col;
         std::string text;
+        std::string message;
     };
-    for (const Case& c : {Case{1, "abc"}, Case{3, "25"}, Case{3, "-1"}, Case{6, "301 out"}, Case{0, "x"}}) {
+    for (const Case& c : {Case{1, "abc", ""}, Case{3, "25", widening}, Case{3, "-1", widening},
+                          Case{6, "301 out", offsetText}, Case{6, "300 in", ""}, Case{0, "x", ""}}) {
+        errors.clear();
         g.SetCells(c.col, 0, c.text);
-        EXPECT_FALSE(f.CommitSuperCell(c.col, 0)) << c.text;
+        if (c.message.empty() && c.col == 6) {
+            EXPECT_TRUE(f.CommitSuperCell(c.col, 0)) << c.text;
+        } else {
+            EXPECT_FALSE(f.CommitSuperCell(c.col, 0)) << c.text;
+        }
+        EXPECT_EQ(errors, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message})
+            << c.text;
     }
+    // A widening of exactly the largest is taken.
+    g.SetCells(3, 0, "20");
+    EXPECT_TRUE(f.CommitSuperCell(3, 0));
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Rows()[0].wideningLeft), 20);
     EXPECT_DOUBLE_EQ(static_cast<double>(f.Rows()[0].superLeft), 2.5);
     // Deleting the last row leaves an empty table with one empty grid row.
     f.DelButClick(nullptr);

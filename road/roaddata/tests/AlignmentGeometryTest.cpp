@@ -99,6 +99,26 @@ TEST_F(RoadAlignmentTest, CurrentIPMovesAndDeletesWithItsNeighbours)
     EXPECT_EQ(AllocAlignmentRecord(), n[3] + 1);
 }
 
+TEST_F(RoadAlignmentTest, StationsCountNoArcOfTheFirstIP)
+{
+    const std::vector<int> n = BuildMaster({IPAt(0, 0), IPAt(100, 0), IPAt(250, 0)}, 500);
+    // An arc length left on the first IP (which carries no curve) must not move the others.
+    HorizIPRecord first{};
+    ASSERT_TRUE(ReadIPRecord(RoadModel().alignmentTable, n[0], first));
+    first.arcLength = 40;
+    WriteIPRecord(RoadModel().alignmentTable, n[0], first);
+    ASSERT_EQ(ComputeIPStations(0), TChainResult::Found);
+    std::vector<double> stations;
+    for (int k : n) {
+        HorizIPRecord r{};
+        ASSERT_TRUE(ReadIPRecord(RoadModel().alignmentTable, k, r));
+        stations.push_back(static_cast<double>(r.middleStation));
+        EXPECT_EQ(r.sequence, static_cast<int>(stations.size()) - 1);
+    }
+    EXPECT_EQ(stations, (std::vector<double>{500, 600, 750}));
+    EXPECT_DOUBLE_EQ(static_cast<double>(RoadModel().masterEnd), 750);
+}
+
 TEST_F(RoadAlignmentTest, TemplateChangeRecordsComeFromTheirFreeList)
 {
     RoadModel().masterStart = 250;
@@ -535,6 +555,13 @@ TEST(RoadPlanPrimitives, ArcsAnglesTrianglesAndPointGroups)
     EXPECT_EQ(found.count, 1);
     EXPECT_EQ(found.point[0].north, 10);
     EXPECT_FALSE(arc_seg_intersection(s, e, c, {-20, -20, 0}, {-20, 20, 0}, found));
+    // An east-west segment short of the circle: its line crosses the arc at east 8.66, the segment
+    // does not.
+    EXPECT_FALSE(arc_seg_intersection(s, e, c, {5, 0, 0}, {5, 2, 0}, found));
+    EXPECT_EQ(found.count, 0);
+    EXPECT_TRUE(arc_seg_intersection(s, e, c, {5, 0, 0}, {5, 9, 0}, found));
+    EXPECT_EQ(found.count, 1);
+    EXPECT_NEAR(static_cast<double>(found.point[0].east), std::sqrt(75.0), 1e-9);
 
     long double radius, startBearing, length, tangent;
     arc_point_length(c, s, e, true, radius, startBearing, length, tangent);

@@ -92,6 +92,26 @@ TEST_F(SuperWorkspaceTest, TheRunOffEndsWhereTheHighSideRisesAgainOrAnotherCurve
     for (const Case& c : cases) EXPECT_EQ(SuperRangeForward(c.records, 200), c.last) << c.what;
 }
 
+TEST_F(SuperWorkspaceTest, WalkingBackOnlyAMissingLeftValueLetsAKindTenRecordIn)
+{
+    // The arc starts at 100 (record 4, high side right at 6); the walk goes back from record 3.
+    struct Case {
+        const char* what;
+        SuperelevationRecord before;
+        int first;
+    } cases[] = {
+        {"no left value: included", Row(10, 50, RoadNull, 9), 2},
+        {"left set, the high side missing: ends there", Row(10, 50, -2, RoadNull), 4},
+        {"both set, the high side falling: included", Row(10, 50, -2, 3), 2},
+        {"both set, the high side rising: ends there", Row(10, 50, -2, 7), 4},
+    };
+    for (const Case& c : cases) {
+        const std::vector<SuperelevationRecord> records = {Row(7, 0, -2, -2), Row(4, 20, -2, 0), c.before,
+                                                           Row(6, 100, -6, 6)};
+        EXPECT_EQ(SuperRangeBackward(records, 100), c.first) << c.what;
+    }
+}
+
 TEST_F(SuperWorkspaceTest, TheDiagramWindowSpansTheRunOffAndTwoRecordsEitherSide)
 {
     TSuperWindow w;

@@ -392,6 +392,24 @@ TEST_F(RecordReader, JobRecordSettingsCarryOverInNarrowFiles)
     EXPECT_NE(t.find("flag1=1 flag2=1 jobSetting5=1"), std::string::npos) << t;
 }
 
+// A 24 line's latitude and longitude are sixteen characters wide in a narrow file too; its point id
+// and height keep the narrow widths, and so do the lines after it. A 52 line reads its angles at
+// the file's width, and its solution code 5 gives class 2.
+TEST_F(RecordReader, PositionLinesOfANarrowFile)
+{
+    const std::string t = Run(Lines({kNarrowHeader, "24NM0024            47.5          8.2500     500.0CODE24",
+                                     "52SO0052      47.5      8.25     400.0CODE52          5", "03NM     1.250"}));
+    EXPECT_NE(t.find("OnRecord66 kind=66 sub=\"NM\" pointId=24/\"24\" angle1=0.82903139469730658 "
+                     "angle2=0.14398966328953219 distance1=500 code=\"CODE24\" digit1=1 digit2=1 distance2=0 distance3=0"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("OnRecord66 kind=66 sub=\"SO\" pointId=52/\"52\" angle1=0.82903139469730658 "
+                     "angle2=0.14398966328953219 distance1=400 code=\"CODE52\" digit1=1 digit2=2 distance2=0 distance3=0"),
+              std::string::npos)
+        << t;
+    EXPECT_NE(t.find("OnRecord03 kind=3 sub=\"NM\" distance1=1.25\n"), std::string::npos) << t;
+}
+
 TEST_F(RecordReader, HeaderInFeetWithUSFeetDisplay)
 {
     Settings().CoordinateUnits(static_cast<tLengthUnits>(7));

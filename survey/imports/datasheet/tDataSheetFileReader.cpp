@@ -231,7 +231,11 @@ bool tDataSheetFileReader::Import()
     std::string line;
     bool ok = true;
     for (;;) {
-        if (progress_ && progress_->CancelPressed()) {
+        // The end of the file is looked at before a cancel: a cancel pressed while the last line
+        // was read still writes the station it completed.
+        const int next = std::fgetc(file_);
+        if (next != EOF) std::ungetc(next, file_);
+        if (next != EOF && progress_ && progress_->CancelPressed()) {
             ok = false;
             break;
         }

@@ -231,4 +231,53 @@ TEST_F(DatasheetImport, TheDatumQuestionAndFilesWithoutStations)
     EXPECT_EQ(Points(), "3\n");
 }
 
+// Cancel during the second station: the first, written when the second began, stays and the
+// answer is 1. A cancel as the last line is read still writes the last station. A file that opens
+// but cannot be read reports text 1600 and answers 2.
+TEST_F(DatasheetImport, CancelKeepsWhatWasWrittenAndAReadErrorIsReported)
+{
+    CPrompterScope scope(prompter);
+    Datum("NAD 1983 (Conus)");
+    // Cancelled once the first 16 lines are read: line 16 began the second station.
+    struct CancelAt : tFileImportProgress {
+        std::int64_t read = 0, at = 0;
+        int Progress(std::int64_t position) override
+        {
+            read = position;
+            return tFileImportProgress::Progress(position);
+        }
+        int CancelPressed() override { return read >= at; }
+    };
+    const std::string bytes = suite_testing::readFile("tests/data/datasheet/stations.dat");
+    CancelAt progress;
+    progress.at = static_cast<std::int64_t>(bytes.find(" CD5678  NAD 83"));
+    progress.read = -1;
+    tString file("tests/data/datasheet/stations.dat");
+    tFileImportFilterOptions options;
+    EXPECT_EQ(filter.ImportFile(0, file, 0, options, &progress, &reporter, &set), 1);
+    EXPECT_EQ(Sql("SELECT Description FROM Point;"), "AB1234\n");
+
+    // Cancelled as the last line is read: the end of the file comes first, so the last station
+    // is written too, and the answer is still 1.
+    CancelAt atEnd;
+    atEnd.at = static_cast<std::int64_t>(bytes.size());
+    atEnd.read = -1;
+    tImportReporter last;
+    EXPECT_EQ(filter.ImportFile(0, file, 0, options, &atEnd, &last, &set), 1);
+    EXPECT_EQ(Sql("SELECT group_concat(Description, ' ') FROM (SELECT DISTINCT Description FROM Point "
+                  "ORDER BY Description);"),
+              "AB1234 CD5678 EF9012\n");
+    EXPECT_EQ(last.Count(tImportReporter::InfoLine), 1) << last.Text();
+    const std::string points = Sql("SELECT count(*) FROM Point;");
+
+    suite_testing::TempDir dir;
+    tImportReporter errors;
+    tString folder(dir.path());
+    tFileImportProgress plain;
+    EXPECT_EQ(filter.ImportFile(0, folder, 0, options, &plain, &errors, &set), 2);
+    ASSERT_EQ(errors.Count(tImportReporter::ErrorLine), 1) << errors.Text();
+    EXPECT_EQ(errors.Lines().back().text, LoadStr(1600));
+    EXPECT_EQ(Sql("SELECT count(*) FROM Point;"), points);
+}
+
 } // namespace datasheet_test
