@@ -205,6 +205,9 @@ TEST_F(OccupationEditing, NewTimesReachTheOpenSheetAndTheSummaryRow)
 // scroll the part of a period that starts left of the visible area is still drawn.
 TEST_F(OccupationEditing, AnExpandedFileDrawsItsDataPeriodsAndDotsTheGaps)
 {
+    // The markers drawn on the way take their glyphs from the resource library.
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
     // PRN 5 tracks 0-300 and 600-900; a second satellite from 285 joins the first period (within
     // one 15 s epoch of it).
     auto sv = std::make_unique<Cdsvobj>();
@@ -255,6 +258,8 @@ TEST_F(OccupationEditing, AnExpandedFileDrawsItsDataPeriodsAndDotsTheGaps)
 // name and the antenna height.
 TEST_F(OccupationEditing, TextsAreWrittenInTheDocumentsFonts)
 {
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
     ASSERT_NE(doc->m_fontLabel.GetSafeHandle(), nullptr);
     ASSERT_NE(doc->m_fontStation.GetSafeHandle(), nullptr);
     LOGFONT label{}, station{};

@@ -184,6 +184,9 @@ TEST_F(TimelinePanes, ThePointerOverTheMainViewFollowsItsModeAndTheOccupationEdg
     QTest::mouseMove(surface, middle);
     QApplication::processEvents();
     EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
+    // The pointer leaves the occupation (a later move to the same place would be no move).
+    QTest::mouseMove(surface, QPoint(1, 1));
+    QApplication::processEvents();
     frame->OnClose();
     QApplication::processEvents();
 }
