@@ -11,6 +11,7 @@
 #include "platform/mfc/DialogBar.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/ParentNotify.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
@@ -98,6 +99,14 @@ protected:
         if (event->type() == QEvent::FocusIn) {
             if (CWnd::GetFocus() != edit_)
                 edit_->SetFocus();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            // The box's parents hear of a press into it, as of one into any child window.
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const UINT m = press->button() == Qt::RightButton ? WM_RBUTTONDOWN : press->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+            const QPoint p = press->position().toPoint();
+            NotifyParentsOfPress(*edit_, m, POINT{p.x(), p.y()});
+            if (!IsWindow(hwnd_))
+                return true;
         } else if (event->type() == QEvent::KeyPress) {
             // Enter, Tab and Escape end or undo the typing as the box decides.
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -555,6 +564,12 @@ void DrawView::mousePressEvent(QMouseEvent* e)
     activatePane();
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
     const QPoint p = e->position().toPoint();
+    // The parents of a child window hear of the press before the window takes it.
+    if (window_ && hwnd_ && IsWindow(hwnd_) && CWnd::FromHandle(hwnd_) == window_) {
+        NotifyParentsOfPress(*window_, m, POINT{p.x(), p.y()});
+        if (!IsWindow(hwnd_))
+            return;
+    }
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
 }
 
