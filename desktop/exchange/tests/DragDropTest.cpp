@@ -7,6 +7,7 @@
 #include "desktop/exchange/tClipboardCommands.h"
 #include "desktop/exchange/tDragDrop.h"
 #include "desktop/exchange/tExchangeInstall.h"
+#include "desktop/exchange/tExchangeSeams.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/project/tDocumentCommands.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -24,7 +25,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace dragdrop_test {
 
@@ -345,6 +348,84 @@ TEST(DragDrop, TheTextFormIsTheUsersFirstExportFormat)
     EXPECT_EQ(text->find('\r'), std::string::npos);
     EXPECT_EQ(text->substr(0, 3), "T2;");
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::temp_directory_path() / "temp-text-file"));
+    s.shell.app->CloseProject();
+}
+
+// A data collector export of the test: it writes the names it is given and counts its runs.
+struct CountingDCExport : tFileExportFilter {
+    static inline int runs = 0;
+    static inline bool fails = false;
+    tString FilterName(unsigned) override { return "DC"; }
+    int ExportFile(unsigned, tString fileName, tExportOptions* options) override
+    {
+        ++runs;
+        if (fails || !options || options->m_nSelectedOnly != 1)
+            return 0;
+        std::ofstream(fileName.GetString()) << "dc\n";
+        return 1;
+    }
+};
+
+TEST(DragDrop, TheFileFormIsOneDataCollectorFileNamedAfterTheProject)
+{
+    DropShell s;
+    ASSERT_TRUE(s.shell.Start());
+    const std::string folder = s.shell.dir.file("Projects/Dragged");
+    MakeProject(folder);
+    Sql(folder + "/qvx_v160.MDB", "INSERT INTO Point (Name, Northing, Easting, HorizontalQuality) VALUES ('F1', 1, 2, 0)");
+    ASSERT_NE(s.shell.app->OpenDocumentFile(folder.c_str()), nullptr);
+    tSelectionSet set;
+    set.Append(ttPoint, 1);
+    tTolvarApp::Client()->TheSelectionSet(set, 0);
+    tExchangeSeams::Get().createDCFileExportFilter = [] { return new CountingDCExport; };
+    const auto namesIn = [](const std::optional<std::string>& block) {
+        std::vector<std::string> names;
+        if (block)
+            win::parseDropFiles(reinterpret_cast<const unsigned char*>(block->data()), block->size(), names);
+        return names;
+    };
+
+    // Asked twice in one drag: one export, one file named after the project's folder; the file
+    // form rendered last keeps the file for the receiver.
+    CountingDCExport::runs = 0;
+    std::string kept;
+    {
+        tDragDataSource source;
+        const auto first = namesIn(source.GetData(CF_HDROP));
+        const auto second = namesIn(source.GetData(CF_HDROP));
+        EXPECT_EQ(CountingDCExport::runs, 1);
+        EXPECT_EQ(source.RenderedKind(), 1);
+        ASSERT_EQ(first.size(), 1u);
+        EXPECT_EQ(second, first);
+        const std::filesystem::path file(first[0]);
+        EXPECT_EQ(file.parent_path(), std::filesystem::temp_directory_path());
+        EXPECT_EQ(file.extension(), ".dc");
+        EXPECT_EQ(file.filename().string().rfind("Dragged", 0), 0u) << file;
+        kept = first[0];
+    }
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    std::filesystem::remove(kept);
+
+    // Another form rendered after the file: the file goes with the data source.
+    {
+        tDragDataSource source;
+        const auto names = namesIn(source.GetData(CF_HDROP));
+        ASSERT_EQ(names.size(), 1u);
+        kept = names[0];
+        ASSERT_TRUE(source.GetData(clipboard_commands::DataFormat()).has_value());
+        EXPECT_EQ(source.RenderedKind(), 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(kept));
+
+    // A failed export is not rendered.
+    CountingDCExport::fails = true;
+    {
+        tDragDataSource source;
+        EXPECT_FALSE(source.GetData(CF_HDROP).has_value());
+        EXPECT_EQ(source.RenderedKind(), 0);
+    }
+    CountingDCExport::fails = false;
+    tExchangeSeams::Reset();
     s.shell.app->CloseProject();
 }
 

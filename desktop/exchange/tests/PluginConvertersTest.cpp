@@ -361,6 +361,46 @@ TEST(PluginConverters, ExportsSelectedBaselinesWithTheirPoints)
     EXPECT_EQ(Slurp(target), "BASE\r\nROVER\r\nOTHER\r\n");
 }
 
+// A converter that writes its own output from the database: an empty "Format" means no
+// intermediate export; it is called with an intermediate name that does not exist, and is told the
+// project database's path.
+class ReadsTheDatabase final : public DispatchObject<IDispatch> {
+public:
+    ReadsTheDatabase()
+    {
+        Members().AddMethod("Format", 0, [](const DispatchArgs&, _variant_t& r) { r = _variant_t(""); });
+        Members().AddMethod("SetDatabaseName", 1, [this](const DispatchArgs& a, _variant_t& r) {
+            database = static_cast<const char*>(static_cast<_bstr_t>(a[0]));
+            r = _variant_t(true);
+        });
+        Members().AddMethod("Convert", 1, [this](const DispatchArgs& a, _variant_t& r) {
+            intermediate = static_cast<const char*>(static_cast<_bstr_t>(a[0]));
+            intermediateExisted = std::filesystem::exists(intermediate);
+            r = _variant_t(true);
+        });
+    }
+    std::string database, intermediate;
+    bool intermediateExisted = true;
+};
+
+TEST(PluginConverters, AnEmptyFormatWritesNoIntermediateFile)
+{
+    Opened o;
+    Sql(o.db, "INSERT INTO Point (PointID, Name, Northing, Easting, HorizontalQuality) VALUES (1, 'P', 1, 1, 0)");
+    tWrapPluginExportFilter filter;
+    auto* converter = new ReadsTheDatabase;
+    converter->AddRef();
+    *filter.ConverterSlot() = converter;
+    const std::string placeholder = o.shell.dir.file("intmed.tmp");
+    std::ofstream(placeholder) << "scratch";
+    tExportOptions all;
+    EXPECT_EQ(filter.ExportFile(0, placeholder.c_str(), &all), 1);
+    EXPECT_FALSE(converter->intermediate.empty());
+    EXPECT_FALSE(converter->intermediateExisted) << converter->intermediate;
+    EXPECT_EQ(std::filesystem::path(converter->database).filename(), "qvx_v160.MDB");
+    EXPECT_FALSE(std::filesystem::exists(placeholder));
+}
+
 // A converter object of the test's own: the members it offers and what "Convert"/"ConvertFile"
 // answer are set per case.
 class Scripted final : public DispatchObject<IDispatch> {

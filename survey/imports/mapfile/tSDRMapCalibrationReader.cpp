@@ -290,9 +290,13 @@ void tSDRMapCalibrationReader::ReadProjectionParameters(const std::string& line,
         break;
     case 3: {
         double ferro = kNullDouble;
+        // A longitude of the file, read as its other longitudes are (E and W).
         if (f.Next()) {
             const tString text = Stripped(tConvert::StandardToUserPunctuation(f.Text()));
-            tConvert::Longitude(text, ferro);
+            if (longitude_)
+                longitude_->FromString(text, ferro);
+            else
+                tConvert::Longitude(text, ferro);
         }
         p.ProjectionFerroConstant(IsNullDouble(ferro) ? kFerroConstant : ferro);
         break;

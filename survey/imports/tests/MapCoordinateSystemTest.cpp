@@ -12,6 +12,9 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
 #include "engine/settings/tProjCfg.h"
+#include "engine/comconvert/tCOMLatLongConverter.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/settings/tUndoManager.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -194,6 +197,24 @@ TEST_F(MapCoordinateSystem, ProjectionKinds)
         EXPECT_EQ(filter.ProjectionID(), c.id);
         c.check(filter.FileParameters());
     }
+}
+
+// The Ferro constant is a longitude of the file: its "E" is read whatever the user's own east
+// symbol is.
+TEST_F(MapCoordinateSystem, AKrovakConstantIsALongitudeOfTheFile)
+{
+    auto* shown = tTypeConversionLibrary::GetLibrary()->LongitudeCvtr(static_cast<tSurveyFieldTypes>(122));
+    ASSERT_NE(shown, nullptr);
+    auto* symbols = dynamic_cast<tCOMLongitudeConverter*>(shown->Component());
+    ASSERT_NE(symbols, nullptr);
+    const tString east = symbols->GetEastSymbol();
+    symbols->PutEastSymbol("O");
+    tSDRMapDatFileImportFilter filter;
+    const bool read = Read(filter, K("PROJECTION", "Krovak") + K("PROJ. PARAMS", "24.5000E") + K("END"));
+    symbols->PutEastSymbol(east);
+    ASSERT_TRUE(read);
+    // 24.5000E: 24 degrees 50 minutes, in the file's degrees, minutes and seconds.
+    EXPECT_NEAR(filter.FileParameters().ProjectionFerroConstant(), (24 + 50.0 / 60) * kDegree, 1e-12);
 }
 
 TEST_F(MapCoordinateSystem, EllipsoidInFeetAndTheNamesOfTheRecords)
