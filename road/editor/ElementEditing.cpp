@@ -2,16 +2,30 @@
 // and drawing on the element layer, and the edit flags of the element page.
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalElements.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/shell/VesqorSeams.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
+
+// The elements are drawn in the line style of the current road's own style block; a road
+// without one draws in the style already current.
+void UseRoadLineStyle()
+{
+    const int entry = CurrentHorizontalEntry();
+    if (entry < 0 || entry >= AlignmentCount) return;
+    const std::uint8_t* block = StringEntry(entry).style[0];
+    if (std::all_of(block, block + 39, [](std::uint8_t b) { return b == 0; })) return;
+    SetCurrentLineStyle(LineStyleOfRecord(block));
+}
 
 void ShowElementError(const std::string& text)
 {
@@ -25,10 +39,8 @@ void ShowElementError(const std::string& text)
 
 bool BeginElementEditing()
 {
-    if (ElementChain().handle == 0 && !CreateElementArray()) {
-        ShowElementError("Failed to init element BA");
-        return false;
-    }
+    // CreateElementArray says why it failed.
+    if (ElementChain().handle == 0 && !CreateElementArray()) return false;
     const TElementHooks& h = ElementHooks();
     const std::string layer = LoadLangString(8879);
     if (h.AddElementLayer && !h.AddElementLayer(layer)) {
@@ -61,6 +73,7 @@ void DrawElements()
     TElementChain& c = ElementChain();
     const TElementHooks& h = ElementHooks();
     if (h.EmptyElementLayer) h.EmptyElementLayer(LoadLangString(8879));
+    UseRoadLineStyle();
     double chainage = RoadModel().startStation;
     int n = c.head;
     for (int k = 0; n != 0 && k < c.count; ++k) {

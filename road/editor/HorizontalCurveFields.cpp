@@ -353,7 +353,9 @@ bool EndHorizontalEdit()
     if (t.HasDependants && t.HasDependants(entry) && !(t.ConfirmOKCancel && t.ConfirmOKCancel(LoadLangString(8611))))
         return false;
     if (t.DeleteRoadWithDependants) t.DeleteRoadWithDependants(entry);
-    if (e.roadAtStart != entry && t.SelectRoad)
-        t.SelectRoad(!t.RoadInUse || t.RoadInUse(e.roadAtStart) ? e.roadAtStart : 0);
+    // The road the edit began on again, while it is another road still in use; else the master
+    // alignment (the deleted road cannot stay current).
+    const bool back = e.roadAtStart != entry && (!t.RoadInUse || t.RoadInUse(e.roadAtStart));
+    if (t.SelectRoad) t.SelectRoad(back ? e.roadAtStart : 0);
     return true;
 }

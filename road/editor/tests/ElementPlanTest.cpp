@@ -6,10 +6,17 @@
 #include "road/display/CurveDisplayer.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
+#include "road/display/StartUp.h"
 #include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalElements.h"
+#include "road/editor/RoadCursor.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/shell/units/LangText.h"
+#include "road/shell/units/CurStyles.h"
 
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -87,4 +94,53 @@ TEST_F(ElementPlanTest, ASpiralIsDrawnAlongItsTangentsAndItsClothoid)
         }
         EXPECT_LT(nearest, 0.05) << t;
     }
+}
+
+// The solved chain is drawn in the line style of the current road's style block, and a road
+// without a style block draws in the style already current.
+TEST_F(ElementPlanTest, TheChainIsDrawnInTheLineStyleOfTheRoadsStyleBlock)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    // The layer the element page draws on.
+    ASSERT_FALSE(LoadLangString(8879).empty());
+    ASSERT_TRUE(ElementHooks().AddElementLayer(LoadLangString(8879)));
+    const int entry = CurrentHorizontalEntry();
+    ASSERT_GE(entry, 0);
+    ASSERT_LT(entry, AlignmentCount);
+    std::uint8_t* block = StringEntry(entry).style[0];
+    const auto lineStyles = [&] {
+        ResetElementChain();
+        ElementRecord start = FreshElement(etPoint);
+        start.startPoint = start.endPoint = TRecPoint{5000, 2000};
+        ElementRecord line = FreshElement(etLine);
+        line.givenLength = 100;
+        line.givenBearing = 0.5;
+        InsertElement(start, false);
+        InsertElement(line, false);
+        EXPECT_TRUE(SolveAndDrawElements());
+        TEntityManager& store = *Plan().FEntityManager;
+        std::vector<int> styles;
+        for (std::int32_t id = 1; id <= store.Count(ekLine); ++id) {
+            if (!store.IsLive(ekLine, id)) continue;
+            TLineRecord l{};
+            store.GetEntity(ekLine, id, &l);
+            styles.push_back(l.H.Style);
+        }
+        ResetElementChain();
+        return styles;
+    };
+
+    std::memset(block, 0, 39);
+    block[2] = 12;  // colour
+    const std::int16_t lineType = 3;
+    std::memcpy(block + 3, &lineType, 2);
+    const int roadStyle = LineStyleOfRecord(block);
+    ASSERT_GE(roadStyle, 1);
+    SetCurrentLineStyle(GetDefaultLineStyle());
+    ASSERT_NE(GetCurrentLineStyle(), roadStyle);
+    EXPECT_EQ(lineStyles(), std::vector<int>{roadStyle});
+
+    std::memset(block, 0, 39);
+    SetCurrentLineStyle(GetDefaultLineStyle());
+    EXPECT_EQ(lineStyles(), std::vector<int>{GetDefaultLineStyle()});
 }

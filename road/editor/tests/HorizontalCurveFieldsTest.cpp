@@ -340,3 +340,28 @@ TEST_F(WorkingIP, EndingAnotherEntryWithDependantsAsksFirst)
     EXPECT_EQ(deleted, 3);
     TransferHooks() = TTransferHooks{};
 }
+
+// After a road of one IP is given up, the road the edit began on is selected again while it is
+// another road still in use; otherwise the master alignment is.
+TEST_F(WorkingIP, GivingUpARoadSelectsTheRoadAtStartOrTheMaster)
+{
+    struct Case {
+        int roadAtStart;
+        bool inUse;
+        int selected;
+    };
+    for (const Case& c : {Case{5, true, 5}, Case{5, false, 0}, Case{3, true, 0}}) {
+        SCOPED_TRACE(c.roadAtStart);
+        const std::vector<int> chain = BuildAlignment(3, {IPAt(0, 0)});
+        ASSERT_TRUE(GoToIP(3, chain[0]));
+        HorizontalEdit().roadAtStart = c.roadAtStart;
+        int selected = -1;
+        TransferHooks().HasDependants = [](int) { return false; };
+        TransferHooks().DeleteRoadWithDependants = [](int) {};
+        TransferHooks().RoadInUse = [&](int) { return c.inUse; };
+        TransferHooks().SelectRoad = [&](int entry) { selected = entry; };
+        EXPECT_TRUE(EndHorizontalEdit());
+        EXPECT_EQ(selected, c.selected);
+        TransferHooks() = TTransferHooks{};
+    }
+}

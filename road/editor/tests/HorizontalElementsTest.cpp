@@ -222,6 +222,21 @@ TEST_F(HorizontalElements, ChainsSolveAsTheirCurvatureIntegratesForwardAndBackwa
     }
 }
 
+// A point in the middle of a chain, fixed by the line with a bearing before it: the chain goes on
+// past the point in that line's direction, and the line itself ends at the point.
+TEST_F(HorizontalElements, APointAfterALineCarriesTheLinesBearingOn)
+{
+    const double b = 0.7;
+    const std::vector<int> ids = Build({Line(50, b), Point(N0, E0), Line(80)});
+    ASSERT_TRUE(SolveElements()) << (conditions.empty() ? 0 : conditions[0]);
+    const ElementRecord before = Get(ids[0]), after = Get(ids[2]);
+    EXPECT_NEAR(before.startPoint.north, N0 - 50 * std::cos(b), 1e-6);
+    EXPECT_NEAR(before.startPoint.east, E0 - 50 * std::sin(b), 1e-6);
+    EXPECT_NEAR(after.bearing, b, 1e-12);
+    EXPECT_NEAR(after.endPoint.north, N0 + 80 * std::cos(b), 1e-6);
+    EXPECT_NEAR(after.endPoint.east, E0 + 80 * std::sin(b), 1e-6);
+}
+
 TEST_F(HorizontalElements, SpiralBetweenArcsRunsFromTheSharperArc)
 {
     const auto ids = Build({Point(N0, E0), Line(50, 0), Arc(200, 70), Spiral(50), Arc(400, 50)});
