@@ -116,6 +116,23 @@ def areas(station):
     return cut, fill
 
 
+def fill_centroid(station):
+    """The offset of the centroid of the section's fill (sampled every 0.1 % of its width)."""
+    line, (g0, k) = section(station)
+    left, right = line[0][0], line[-1][0]
+    steps = 2000
+    h = (right - left) / steps
+    area = moment = 0.0
+    for i in range(steps):
+        o = left + (i + 0.5) * h
+        (o1, z1), (o2, z2) = next(pair for pair in zip(line, line[1:]) if pair[0][0] <= o <= pair[1][0])
+        d = z1 + (z2 - z1) * (o - o1) / (o2 - o1) - (g0 + k * o)
+        if d > 0:
+            area += d * h
+            moment += d * h * o
+    return moment / area if area else 0.0
+
+
 def import_the_sloping_ground(walk):
     """The plane's spot heights as a drawing (a POINT with its elevation each) from File > Import,
     sent to the terrain model link as a new surface without break lines; its terrain model read
@@ -283,7 +300,8 @@ def the_road_report_gives_the_tangent_points(walk):
 def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     """Road > Reports > Volumes: a row for every section station (every 20 m, the tangent points,
     the road's end and the station Calculate added) whose cut and fill are the average end areas
-    of the exact sections over the plane; the totals within 0.1 % (and 0.05 m3) of the sum here."""
+    of the exact sections over the plane (on the curve over the path of the fill's centroids, its
+    cut being none there), each and the totals within 0.02 % (and 0.02 m3) of the sum here."""
     text, titles = volume_report(walk, "own-volumes")
     walk.note("the volume report showed: %s" % (", ".join(titles) or "nothing"))
     plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
@@ -304,10 +322,14 @@ def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     got = {s: areas(s) for s in stations}
     cut = fill = 0.0
     for a, b in zip(stations, stations[1:]):
-        here = ((got[a][0] + got[b][0]) / 2 * (b - a), (got[a][1] + got[b][1]) / 2 * (b - a))
+        # On the curve the spacing of two sections is taken along the path of their centroids:
+        # the stations' difference times 1 less the mean centroid offset over the radius (the
+        # curve's fill lies on its outside, to the left, so it grows).
+        bend = 1 - (fill_centroid(a) + fill_centroid(b)) / 2 / RADIUS if TC - 1e-6 <= a and b <= CT + 1e-6 else 1
+        here = ((got[a][0] + got[b][0]) / 2 * (b - a), (got[a][1] + got[b][1]) / 2 * (b - a) * bend)
         cut, fill = cut + here[0], fill + here[1]
         for value_shown, value, kind in ((rows[b][0], here[0], "cut"), (rows[b][1], here[1], "fill")):
-            if abs(value_shown - value) > 0.001 * value + 0.05:
+            if abs(value_shown - value) > 0.0002 * value + 0.02:
                 raise StepFailed("the report's %s from %.3f to %.3f is %.3f m3, the average end areas %.3f m3"
                                  % (kind, a, b, value_shown, value))
     got_cut = sum(r[0] for r in rows.values())
@@ -315,7 +337,7 @@ def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     walk.note("the report: cut %.3f m3, fill %.3f m3; the average end areas here: cut %.3f m3, fill %.3f m3 "
               "(areas at 700: %.3f / %.3f m2)" % (got_cut, got_fill, cut, fill, got[700.0][0], got[700.0][1]))
     for kind, total, value in (("cut", got_cut, cut), ("fill", got_fill, fill)):
-        if value <= 0 or abs(total - value) > 0.001 * value + 0.05:
+        if value <= 0 or abs(total - value) > 0.0002 * value + 0.02:
             raise StepFailed("the report's %s is %.3f m3, the average end areas give %.3f m3" % (kind, total, value))
 
 
