@@ -98,6 +98,14 @@ def section(station):
     return [points[-1], (-LANE, edge), (0.0, z), (LANE, edge), points[1]], (g0, k)
 
 
+def on_line(line, offset):
+    """The level of a section line at an offset."""
+    for (o1, z1), (o2, z2) in zip(line, line[1:]):
+        if o1 - 1e-9 <= offset <= o2 + 1e-9:
+            return z1 + (z2 - z1) * (offset - o1) / (o2 - o1)
+    raise ValueError("offset %.3f beyond the section" % offset)
+
+
 def areas(station):
     """Cut and fill of the section between its catch points, exact: on each stretch of the design
     line the height of the ground above it is linear, split where it changes sign."""
@@ -242,15 +250,19 @@ def import_the_road(walk):
 
 def calculate_on_the_curve_and_the_crest(walk):
     """Calculate Coordinate at the curve's middle (698.4) and at the crest's vertex (700), on the
-    centre line and on both lane edges: the plan point of the circle (a radius from its centre,
-    less the offset to the right), and the level of the parabola there, 3 % lower at the edges,
-    each within 1 mm."""
+    centre line and on both lane edges, and at the middle halfway down each side slope: the plan
+    point of the circle (a radius from its centre, less the offset to the right), and the level of
+    the parabola there, 3 % lower at the edges, on the slopes the level of the 1:2 slope from the
+    edge to where it meets the plane, each within 1 mm."""
     middle = (TC + CT) / 2
-    for station in (middle, VIPS[1][0]):
-        for offset in (0.0, -LANE, LANE):
+    line, _ = section(middle)
+    slopes = [round((line[0][0] + line[1][0]) / 2, 3), round((line[3][0] + line[4][0]) / 2, 3)]
+    for station, offsets in ((middle, [0.0, -LANE, LANE] + slopes), (VIPS[1][0], [0.0, -LANE, LANE])):
+        line, _ = section(station)
+        for offset in offsets:
             shown, titles = calculate(walk, station, offset, "own-calculate-%d-%d" % (round(station * 10), round(offset * 10)))
             e, n = at_offset(station, offset)
-            z = level(station) + (CROSS_FALL * LANE if offset else 0.0)
+            z = on_line(line, offset)
             c = arc_centre()
             walk.note("at %.3f offset %.2f the dialog shows %s; here E %.4f N %.4f (%.4f m from the curve's centre) "
                       "level %.4f" % (station, offset, shown, e, n, math.hypot(e - c[0], n - c[1]), z))
