@@ -283,8 +283,8 @@ def report_text(path):
 
 def the_road_report_gives_the_tangent_points(walk):
     """Road > Reports > Road: the report names the curve's tangent points at 623.400 and 773.400
-    with their coordinates (the ends of the first straight and of the arc, computed here), and its
-    radius 300."""
+    with their coordinates (the ends of the first straight and of the arc, computed here), its
+    radius, tangent lengths, deflection, intersection point and centre."""
     link = walk.link
     stamp = time.time()
     before = present(walk)
@@ -305,8 +305,20 @@ def the_road_report_gives_the_tangent_points(walk):
         for what, value in (("station", "%.3f" % station), ("easting", "%.3f" % e), ("northing", "%.3f" % n)):
             if not re.search(r"(?<![\d.])%s(?!\d)" % re.escape(value), text.replace(",", "")):
                 raise StepFailed("the road report has no tangent point %s %s (at %.3f)" % (what, value, station))
-    if not re.search(r"(?<![\d.])300\.0+(?!\d)", text):
-        raise StepFailed("the road report does not give the curve's radius 300")
+    # The curve itself: the intersection of the tangents a tangent length from each end, the
+    # centre, the tangent length R tan(D/2), the deflection D = arc / R in degrees, minutes, seconds.
+    deflection = ARC / RADIUS
+    tangent = RADIUS * math.tan(deflection / 2)
+    e, n, b = centre(TC)
+    ip = (e + tangent * math.sin(b), n + tangent * math.cos(b))
+    seconds = round(math.degrees(deflection) * 3600)
+    wanted = [("radius", r"Radius %.3f" % RADIUS),
+              ("tangent lengths", r"Tangent \(In\) %.3f Tangent \(Out\) %.3f" % (tangent, tangent)),
+              ("deflection", "Deflection %d°%02d'%02d\"" % (seconds // 3600, seconds // 60 % 60, seconds % 60)),
+              ("intersection point", r"IP %.3f %.3f" % ip), ("centre", r"Centre %.3f %.3f" % arc_centre())]
+    for what, pattern in wanted:
+        if not re.search(pattern, text):
+            raise StepFailed("the road report does not give the curve's %s as %s" % (what, pattern.replace("\\", "")))
 
 
 def the_volume_report_agrees_with_an_average_end_area_sum(walk):
