@@ -369,7 +369,8 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
     """File > Export, Stakeout to DC file: every stake point at a station of the curve lies on a
     circle about the curve's centre whose radius is 300 m less its offset, at the station's place
     on it: the centre, the lane edges and the catch points of the section computed here, within
-    1 mm in plan and level. The TDF export writes the curve with its radius positive (right)."""
+    1 mm in plan and level. The VNK export gives the start, the tangent points and the end at
+    their stations and coordinates and the curve's radius positive (right), as does the TDF export."""
     out = os.path.join(walk.work, "exported")
     os.makedirs(out, exist_ok=True)
     stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "own-stakeout.dc"), "own-stakeout-export")
@@ -395,6 +396,30 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
             raise StepFailed("the stake point (%.4f, %.4f, %.4f) at %.3f is %.4f m from the section's point at offset "
                              "%.4f (%.4f, %.4f, %.4f)" % (e, n, z, station, off, best[0], we, wn, best[1]))
     walk.note("the curve's stake points lie on their circles, at the sections' offsets and levels, to %.4f m" % worst)
+    # The VNK file's alignment: groups of station (80), northing (37) and easting (38) at the start,
+    # at each tangent point and at the end, the curve's radius (64, positive to the right) after
+    # the point where it starts.
+    vnk = export_the_road(walk, "VNK file", os.path.join(out, "own.vnk"), "own-vnk-export")
+    lines = [line.strip() for line in vnk.splitlines()]
+    horizontal = lines[lines.index("#1.are") + 1:lines.index("#2.are")] if "#1.are" in lines and "#2.are" in lines else []
+    walk.note("VNK file's alignment: %s" % "; ".join(horizontal))
+    groups = []
+    for line in horizontal:
+        key, _, value = line.partition("=")
+        if key == "80":
+            groups.append([float(value), None, None, None])
+        elif key in ("37", "38", "64") and groups:
+            groups[-1][{"37": 1, "38": 2, "64": 3}[key]] = float(value)
+    wanted = [(S0, None), (TC, RADIUS), (CT, None), (END, None)]
+    if len(groups) != len(wanted):
+        raise StepFailed("the VNK file's alignment has the points %s, not the start, the two tangent points and the end"
+                         % [g[0] for g in groups])
+    for (station, north, east, radius), (want_station, want_radius) in zip(groups, wanted):
+        e, n, _ = centre(want_station)
+        off = max(abs(station - want_station), abs(north - n), abs(east - e))
+        if off > 0.001 or (radius is None) != (want_radius is None) or (radius is not None and abs(radius - want_radius) > 0.001):
+            raise StepFailed("the VNK file gives %.4f N %.4f E %.4f radius %s where the road has %.4f N %.4f E %.4f radius %s"
+                             % (station, north, east, radius, want_station, n, e, want_radius))
     tdf = export_the_road(walk, "TDF file", os.path.join(out, "own-out.tdf"), "own-tdf-export")
     walk.note("TDF file:\n" + tdf)
     for want in ("PT,%.6f,%.6f," % P0, "CC,%.6f,%.6f," % (ARC, RADIUS)):
