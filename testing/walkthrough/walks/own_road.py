@@ -7,7 +7,7 @@ section interval. Each check is against the geometry computed here from the same
 Calculate dialog at the curve's middle and at the crest's vertex (the centre line and the lane
 edges: plan position and level), the road report's tangent points, the volume report against an
 average end area sum over the plane (exact, the ground being a plane), the stakeout file's points
-on the curve's circles and the TDF export's curve.
+on the curve's circles, the VNK export's alignment and profile and the TDF export's curve.
 
     /usr/bin/python3 own_road.py --program <build>/desktop/brannock --out <folder>
 """
@@ -370,7 +370,8 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
     circle about the curve's centre whose radius is 300 m less its offset, at the station's place
     on it: the centre, the lane edges and the catch points of the section computed here, within
     1 mm in plan and level. The VNK export gives the start, the tangent points and the end at
-    their stations and coordinates and the curve's radius positive (right), as does the TDF export."""
+    their stations and coordinates and the curve's radius positive (right), as does the TDF export,
+    and the profile's levels at its start, at the parabola's ends and at its end."""
     out = os.path.join(walk.work, "exported")
     os.makedirs(out, exist_ok=True)
     stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "own-stakeout.dc"), "own-stakeout-export")
@@ -420,6 +421,27 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
         if off > 0.001 or (radius is None) != (want_radius is None) or (radius is not None and abs(radius - want_radius) > 0.001):
             raise StepFailed("the VNK file gives %.4f N %.4f E %.4f radius %s where the road has %.4f N %.4f E %.4f radius %s"
                              % (station, north, east, radius, want_station, n, e, want_radius))
+    # Its profile: station (80) and level (39) at the start, where the parabola begins (a
+    # parabola: 84) and ends, and at the end.
+    vertical = lines[lines.index("#2.are") + 1:lines.index("#3.are")] if "#3.are" in lines else []
+    walk.note("VNK file's profile: %s" % "; ".join(vertical))
+    profile = []
+    for line in vertical:
+        key, _, value = line.partition("=")
+        if key == "80":
+            profile.append([float(value), None, False])
+        elif key == "39" and profile:
+            profile[-1][1] = float(value)
+        elif key == "84" and profile:
+            profile[-1][2] = True
+    half = VIPS[1][2] / 2
+    wanted = [(S0, False), (VIPS[1][0] - half, True), (VIPS[1][0] + half, False), (END, False)]
+    if [round(p[0], 3) for p in profile] != [round(w[0], 3) for w in wanted]:
+        raise StepFailed("the VNK file's profile has the stations %s, not %s" % ([p[0] for p in profile], [w[0] for w in wanted]))
+    for (station, z, parabola), (_, want_parabola) in zip(profile, wanted):
+        if z is None or abs(z - level(station)) > 0.001 or parabola != want_parabola:
+            raise StepFailed("the VNK file's profile gives %s at %.3f (a parabola from it: %s), the profile %.4f (%s)"
+                             % (z, station, parabola, level(station), want_parabola))
     tdf = export_the_road(walk, "TDF file", os.path.join(out, "own-out.tdf"), "own-tdf-export")
     walk.note("TDF file:\n" + tdf)
     for want in ("PT,%.6f,%.6f," % P0, "CC,%.6f,%.6f," % (ARC, RADIUS)):
