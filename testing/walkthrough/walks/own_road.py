@@ -369,7 +369,7 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
     """File > Export, Stakeout to DC file: every stake point at a station of the curve lies on a
     circle about the curve's centre whose radius is 300 m less its offset, at the station's place
     on it: the centre, the lane edges and the catch points of the section computed here, within
-    1 mm in plan and level. The VNK export gives the start, the tangent points and the end at
+    1 mm in plan and level; at every station of the road the five points of its section. The VNK export gives the start, the tangent points and the end at
     their stations and coordinates and the curve's radius positive (right), as does the TDF export,
     and the profile's levels at its start, at the parabola's ends and at its end."""
     out = os.path.join(walk.work, "exported")
@@ -397,6 +397,23 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
             raise StepFailed("the stake point (%.4f, %.4f, %.4f) at %.3f is %.4f m from the section's point at offset "
                              "%.4f (%.4f, %.4f, %.4f)" % (e, n, z, station, off, best[0], we, wn, best[1]))
     walk.note("the curve's stake points lie on their circles, at the sections' offsets and levels, to %.4f m" % worst)
+    # At every station, on the straights and at the tangent points too: the section's five points
+    # (catch point, lane edge, centre, lane edge, catch point), none more, none left out.
+    by_station = {}
+    for e, n, z, station in staked:
+        by_station.setdefault(round(station, 3), []).append((e, n, z))
+    for station, points in sorted(by_station.items()):
+        line, _ = section(station)
+        ce, cn, t = centre(station)
+        placed = sorted(((e - ce) * math.cos(t) - (n - cn) * math.sin(t), e, n, z) for e, n, z in points)
+        if len(placed) != len(line):
+            raise StepFailed("the stakeout file has %d points at %.3f, the section %d" % (len(placed), station, len(line)))
+        for (o, e, n, z), (wo, wz) in zip(placed, line):
+            we, wn = at_offset(station, wo)
+            if max(abs(e - we), abs(n - wn), abs(z - wz)) > 0.001:
+                raise StepFailed("at %.3f the stake point (%.4f, %.4f, %.4f) is not the section's point at offset %.4f "
+                                 "(%.4f, %.4f, %.4f)" % (station, e, n, z, wo, we, wn, wz))
+    walk.note("the stake points of all %d stations are their sections' five points" % len(by_station))
     # The VNK file's alignment: groups of station (80), northing (37) and easting (38) at the start,
     # at each tangent point and at the end, the curve's radius (64, positive to the right) after
     # the point where it starts.
