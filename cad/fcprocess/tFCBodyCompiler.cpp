@@ -14,6 +14,7 @@
 #include "engine/records/tSurveyPacketDefn.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 std::string LowerText(std::string s)
@@ -33,8 +34,14 @@ std::string KeywordText(int kind) { return std::string(ControlCodeKeyword(kind).
 
 tFCBodyCompiler::tFCBodyCompiler(tFCLibrary* library) : library_(library)
 {
+    // The keywords of the library's compiler while the library loads; outside a load a compiler of
+    // the moment builds the same table.
+    const tFCProcedureCompiler* compiler = library_ ? library_->Compiler() : nullptr;
+    std::optional<tFCProcedureCompiler> own;
+    if (!compiler)
+        compiler = &own.emplace(library_);
     for (int kind = 0; kind < fcsKindCount; ++kind)
-        keywords_[kind] = LowerText(KeywordText(kind));
+        keywords_[kind] = compiler->Keyword(kind);
     tTableQuery query;
     pointTable_ = query.PointTableID();
     lineTable_ = query.LineTableID();

@@ -247,7 +247,10 @@ bool tFCLibraryReader::Read()
                     SetFCWarning(bits, kw == "warning");
             }
         } else if (kw == "clonedata") {
-            library_->SetCloneData(tFCProcedureCompiler::ReadBooleanWord(argument_) != 0);
+            // A word that is neither yes nor no leaves the setting off.
+            int clone = 0;
+            tFCProcedureCompiler::ReadBooleanWord(argument_, clone);
+            library_->SetCloneData(clone != 0);
         } else if (kw == "table") {
             defaultTable_ = argument_;
             library_->SetTable(argument_);

@@ -210,14 +210,6 @@ bool tFCProcedureCompiler::CompileBody(tFCProcedure& procedure) const
     return tFCSeams::CompileBody() ? tFCSeams::CompileBody()(procedure) : true;
 }
 
-int tFCProcedureCompiler::ReadBooleanWord(const tString& word)
-{
-    tString w = word;
-    w.Trim();
-    w.MakeLower();
-    return w == "true" || w == "yes" || w == "on" || w == "1" ? 1 : 0;
-}
-
 int tFCProcedureCompiler::ReadBooleanWord(const tString& word, int& value)
 {
     tString w = word;

@@ -61,11 +61,9 @@ public:
     // The body through the engine's entry; true when there is none.
     bool CompileBody(tFCProcedure& procedure) const;
 
-    // 1 for "true", "yes", "on" and "1", 0 for "false", "no", "off", "0" and any other word; the
-    // word is trimmed and compared in lower case.
-    static int ReadBooleanWord(const tString& word);
-    // The same reading as a result: 1 with the value for a yes or no word, 0 and the value
-    // untouched for any other text.
+    // A yes or no word, blanks around it ignored and compared in lower case: "true", "yes", "on"
+    // and "1" give the value 1, "false", "no", "off" and "0" the value 0, and the result is 1; any
+    // other text gives 0 and leaves the value untouched.
     static int ReadBooleanWord(const tString& word, int& value);
 
     // The lower-case keyword of a statement kind, as body lines are matched against it.

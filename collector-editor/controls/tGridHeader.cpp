@@ -5,6 +5,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 
@@ -208,10 +209,13 @@ void tGridHeader::mouseMove(int x, int y, bool leftHeld)
         }
     }
     if (found) {
+        // On a border: the west-east size cursor.
         state_ = kOnBorder;
         startWidth_ = grid_->ColumnWidth(resizeColumn_);
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
     } else if (state_ == kOnBorder) {
         state_ = kIdle;
+        SetCursor(LoadCursor(nullptr, IDC_ARROW));
     }
 }
 

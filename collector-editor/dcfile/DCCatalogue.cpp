@@ -462,7 +462,8 @@ std::vector<tDCChoiceEntry> DerivationValues(int record)
         while (v.size() >= 4) {
             const std::size_t end = v.find(", ");
             const std::string_view e = v.substr(0, end);
-            entries.push_back({PackCode2(e.data()), std::atoi(std::string(e.substr(3)).c_str())});
+            // The text id follows the two code characters (and its blanks).
+            entries.push_back({PackCode2(e.data()), std::atoi(std::string(e.substr(2)).c_str())});
             if (end == std::string_view::npos)
                 break;
             v.remove_prefix(end + 2);

@@ -249,17 +249,18 @@ tCharString tFieldFormatter::EditText(const tDCRecord& r, int i) const
 {
     const int type = r.Definition().FieldType(i);
     const int state = r.GetState(i);
-    if (state == kDCStateBlank)
-        return tCharString();
+    // The record code and the derivation code are what they are, whatever the field's state.
     if (type == kDCRecordCodeType) {
         tDCRecordCode code;
         code.FromNumber(r.GetInteger(i));
         return code.Text();
     }
-    if (IsDCIntegerType(type))
-        return DCIntegerText(r.GetInteger(i));
     if (type == kDCDerivationType)
         return r.GetText(i);
+    if (state == kDCStateBlank)
+        return tCharString();
+    if (IsDCIntegerType(type))
+        return DCIntegerText(r.GetInteger(i));
     if (IsDCTextType(type))
         return fieldformatter_detail::Trim(r.GetText(i));
     if (type == kDCCharChoiceType)
@@ -307,7 +308,10 @@ tCharString tFieldFormatter::DisplayText(const tDCRecord& r, int i) const
 {
     const int type = i >= 0 && i < r.Definition().FieldCount() ? r.Definition().FieldType(i) : 0;
     const int state = i >= 0 && i < r.Definition().FieldCount() ? r.GetState(i) : 0;
-    if (state == kDCStateBlank && type != kDCDerivationType && type != kDCRecordCodeType)
+    // The record code field shows the record type's name.
+    if (type == kDCRecordCodeType)
+        return RecordName(r.Definition().RecordNumber());
+    if (state == kDCStateBlank && type != kDCDerivationType)
         return LoadText(40019);
     if (type == kDCNinesType || type == kDCQualifiedType)
         return gradeText(r, i);
@@ -385,8 +389,14 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         }
         r.SetInteger(i, v);
     } else if (type == kDCDerivationType) {
-        const tCharString code = DCFit(input, 2);
-        if (code != "  " && DerivationCodeTextId(code) == 0) {
+        // Exactly two characters: a code of the table, or the blank code when the record's list
+        // offers it (the cell's mask takes no spaces, so the editor gives the blank code as an
+        // empty text).
+        const tCharString code = input.empty() ? tCharString("  ") : input;
+        int blank = 0;
+        const tChoiceList* list = d.FieldCodeList(i);
+        const bool blankOffered = code == "  " && list && list->FindValue(PackCode2("  "), blank);
+        if (code.size() != 2 || (!blankOffered && DerivationCodeTextId(code) == 0)) {
             reason = "Unknown derivation code.";
             return false;
         }

@@ -512,22 +512,35 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
     case WM_LBUTTONDOWN: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (EditorMouse(message, wParam, point) || PressThumb(point) || ClickScrollBar(point))
+        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || PressThumb(point) ||
+            ClickScrollBar(point))
             return 0;
         break;
     }
     case WM_MOUSEMOVE: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (EditorMouse(message, wParam, point) || DragThumb(point))
+        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || DragThumb(point))
             return 0;
         break;
     }
     case WM_LBUTTONUP: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (EditorMouse(message, wParam, point) || ReleaseThumb(point))
+        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || ReleaseThumb(point))
             return 0;
         break;
     }
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (HeaderMouse(message, wParam, point))
+            return 0;
+        break;
+    }
+    case WM_MOUSELEAVE:
+        // The pointer left the view: a header on a border goes back to idle.
+        HeaderMouse(WM_MOUSEMOVE, 0, CPoint(-100, -100));
+        break;
     case WM_MOUSEWHEEL:
         if (grid_) {
             EndEdit();
@@ -599,6 +612,35 @@ bool tGridView::EditorMouse(UINT message, WPARAM flags, CPoint point)
                   MAKELPARAM(static_cast<short>(point.x - editor.left), static_cast<short>(point.y - editor.top)));
     Invalidate();
     return true;
+}
+
+bool tGridView::HeaderMouse(UINT message, WPARAM flags, CPoint point)
+{
+    tGridHeader* header = tGridHeader::FromWindow(columnHeader_);
+    if (!header || !grid_)
+        return false;
+    const int dx = rowHeaderWidth_ - 2;
+    const CRect area(dx, 0, dx + gridWidth_, columnHeaderHeight_ - 2);
+    const bool inside = area.PtInRect(point) != FALSE;
+    const bool held = header->ResizeState() != tGridHeader::kIdle || headerMouse_;
+    if (!inside && !held)
+        return false;
+    const bool dragging = header->ResizeState() == tGridHeader::kDragging;
+    if (message == WM_LBUTTONDOWN)
+        headerMouse_ = inside;
+    ::SendMessage(columnHeader_, message, flags,
+                  MAKELPARAM(static_cast<short>(point.x - dx), static_cast<short>(point.y)));
+    if (message == WM_LBUTTONUP)
+        headerMouse_ = false;
+    // The capture while the header follows the mouse beyond its edges, let go once it is idle.
+    const bool following = header->ResizeState() != tGridHeader::kIdle || headerMouse_;
+    if (following && CWnd::GetCapture() != this)
+        SetCapture();
+    else if (!following && CWnd::GetCapture() == this)
+        ReleaseCapture();
+    if (dragging || message == WM_LBUTTONUP)
+        Invalidate();
+    return inside || dragging || message == WM_LBUTTONUP;
 }
 
 bool tGridView::PressThumb(CPoint point)

@@ -120,6 +120,10 @@ public:
     // The mouse over the open editor: a press there, and the moves and release after it, go to the
     // editor (in its own coordinates); false when the press is elsewhere or no such press came.
     bool EditorMouse(UINT message, WPARAM flags, CPoint point);
+    // The mouse over the column header goes to it (in its own coordinates); while the header is
+    // on a column border or dragging one, the view holds the capture for it, so that it sees the
+    // mouse wherever it goes, and repaints as the width follows. True when the header took it.
+    bool HeaderMouse(UINT message, WPARAM flags, CPoint point);
     // The thumb's start and length along the bar's track, from the bar's start.
     void Thumb(bool vertical, int& start, int& length) const { thumb(vertical, start, length); }
 
@@ -163,6 +167,7 @@ private:
     int trackBar_ = 0;   // 1 vertical, 2 horizontal thumb being dragged
     int trackOffset_ = 0, trackStart_ = 0;
     bool editorMouse_ = false;   // the left button went down in the editor
+    bool headerMouse_ = false;   // the left button went down in the column header
 };
 
 }  // namespace hobrin

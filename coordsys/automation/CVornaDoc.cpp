@@ -378,6 +378,7 @@ std::unique_ptr<tMiroskDatabase> CVornaDoc::loadDatabaseFile(const std::string& 
 
 void CVornaDoc::DeleteContents()
 {
+    ++recordGeneration_;
     for (auto* r : m_sites) r->Release();
     for (auto* r : m_zoneGroups) r->Release();
     for (auto* r : m_datumGroups) r->Release();

@@ -150,6 +150,9 @@ public:
     // Whether the lists show hidden records too (set by the editor's Hidden Records); a hidden
     // record's sheets offer hidden records only then.
     bool ShowHidden() const { return showHidden_; }
+    // Counts the times the record objects were let go (closing, or making them again after a
+    // change): a holder of record objects lists again when it changed.
+    unsigned RecordGeneration() const { return recordGeneration_; }
     void SetShowHidden(bool show) { showHidden_ = show; }
     int Mode() const { return mode_; }
     bool IsModified() const { return modified_; }
@@ -181,6 +184,7 @@ protected:
     std::int64_t fileTime_ = 0;
     double csibVersion_ = 1.1;
     bool showHidden_ = false;
+    unsigned recordGeneration_ = 0;
     int mode_ = 0;
     bool modified_ = false;
     bool readOnly_ = true;

@@ -133,7 +133,7 @@ bool CVornaDoc2::FillDataSource(const std::vector<CVornaRecord*>& records, win::
     std::vector<std::uint8_t> stream;
     if (models.empty() || !WriteVornaRecordStream(*database_, models, stream))
         return false;
-    const std::string text = VornaRecordsText(records);
+    const std::string text = VornaStreamText(*database_, models);
     const std::vector<std::uint8_t> version = VornaVersionBlock(*database_);
     data.SetData(CF_TEXT, text);
     data.SetData(VornaVersionFormat(), std::string(version.begin(), version.end()));
@@ -255,7 +255,9 @@ bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& v
             text.replace(at, 2, pasted.ExportName());
         AfxMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
     };
-    const bool intoGroup = into.ZoneGroup || !into.DatumGroup.empty();
+    // Coordinate systems pasted on no group join the groups of their groups' names.
+    into.ZoneGroupsByName = !asSites && !into.ZoneGroup && format == VornaRecordFormat(kVornaZone);
+    const bool intoGroup = into.ZoneGroup || !into.DatumGroup.empty() || into.ZoneGroupsByName;
     const bool simple = format == VornaRecordFormat(kVornaEllipsoid) || format == VornaRecordFormat(kVornaGeoid);
     tVornaStreamRecords records;
     tRecordList taken;

@@ -8,6 +8,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/win/WinUser.h"
 
+#include <algorithm>
 #include <array>
 
 namespace vornalistcmd_detail {
@@ -131,10 +132,18 @@ void CVornaListView::OnRButtonDown(UINT, CPoint point)
         frame->SetActiveView(this);
     UINT menu = 0;
     if (row >= 0) {
-        if (pane == 0)
-            SelectLeft(row);
-        else
-            SelectRight(row);
+        // An item outside the selection becomes the selection; one inside it keeps the others.
+        ensureListed();
+        CVornaListCtrl& list = lists_[pane];
+        if (!(list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) || (pane == 1) != CurrentIsRight()) {
+            if (pane == 0)
+                SelectLeft(row);
+            else
+                SelectRight(row);
+        } else {
+            for (int i = 0; i < list.GetItemCount(); ++i)
+                list.SetItemState(i, i == row ? LVIS_FOCUSED : 0, LVIS_FOCUSED);
+        }
         menu = ItemMenuOfKind(PaneKind(pane == 1));
     } else {
         // An empty part of the right pane keeps its group; the list commands then act on it.
@@ -161,7 +170,7 @@ void CVornaListView::OnContextMenu(CWnd*, CPoint point)
     if (screen.x == -1 && screen.y == -1) {
         namespace d = vornalistcmd_detail;
         const RECT client = clientRect();
-        const int row = right ? right_ : left_;
+        const int row = std::max(0, right ? SelectedRight() : lists_[0].GetNextItem(-1, LVNI_SELECTED));
         screen = POINT{(right ? (client.right - client.left) / 2 : 0) + 10,
                        d::kTabHeight + d::kHeaderHeight + 2 + row * d::kRowHeight + d::kRowHeight};
         ClientToScreen(&screen);
@@ -190,32 +199,18 @@ void CVornaListView::OnKeyDown(UINT key, UINT, UINT)
 
 // ---- properties and edit -------------------------------------------------------------------------
 
-namespace vornalistcmd_detail {
-
-// The record Properties opens: a datum transformation group's preferred method for the document's
-// CSIB version, any other record itself; none when it is incomplete.
-CVornaRecord* propertiesTarget(CVornaRecord* record, const CVornaDoc2& doc)
-{
-    if (!record)
-        return nullptr;
-    if (auto* group = dynamic_cast<CVornaDatumGroupRecord*>(record))
-        return group->GetPreferredMethod(doc.CSIBVersion());
-    return record->IsComplete() ? record : nullptr;
-}
-
-}  // namespace vornalistcmd_detail
-
 void CVornaListView::OnProperties()
 {
-    CVornaDoc2* doc = vornalistcmd_detail::editorDocument();
-    if (CVornaRecord* target = doc ? vornalistcmd_detail::propertiesTarget(CurrentRecord(), *doc) : nullptr)
-        doc->EditRecord(target, true);
+    // The list control opens the one selected record's sheet read-only (a datum transformation
+    // group's preferred method).
+    ensureListed();
+    lists_[CurrentIsRight() ? 1 : 0].ShowProperties();
 }
 
 void CVornaListView::OnUpdateProperties(CCmdUI* ui)
 {
-    CVornaDoc2* doc = vornalistcmd_detail::editorDocument();
-    ui->Enable(doc && vornalistcmd_detail::propertiesTarget(CurrentRecord(), *doc) ? TRUE : FALSE);
+    ensureListed();
+    ui->Enable(lists_[CurrentIsRight() ? 1 : 0].CanShowProperties() ? TRUE : FALSE);
 }
 
 void CVornaListView::OnEditRecord()
@@ -224,20 +219,18 @@ void CVornaListView::OnEditRecord()
     CVornaRecord* record = CurrentRecord();
     if (!doc || !record || dynamic_cast<CVornaDatumGroupRecord*>(record))
         return;
-    const bool right = CurrentIsRight();
-    const std::string groupName = right ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
-    if (doc->EditRecord(record, !record->CanModify()) != kVornaIdOk)
+    record->AddRef();
+    const int answer = doc->EditRecord(record, !record->CanModify());
+    record->Release();
+    if (answer != kVornaIdOk)
         return;
     if (CVornaFrameDocument* fd = frameDocument(); fd && doc->IsModified())
         fd->SetModifiedFlag(TRUE);
-    // A new name moves the item to its sorted place.
-    const std::string name = Utf16ToUtf8(record->GetNameW());
-    if (right) {
-        SelectByName(groupName);
-        SelectByName(name, true);
-    } else {
-        SelectByName(name);
-    }
+    // A new name moves the item to its sorted place, no longer selected.
+    ensureListed();
+    if (lists_[1].GetSelectedCount() == 0)
+        active_ = 0;
+    PublishItemMenu();
     Invalidate();
 }
 
@@ -271,7 +264,7 @@ int CVornaListView::HideState(const std::vector<CVornaRecord*>& records)
 
 void CVornaListView::OnUpdateHide(CCmdUI* ui)
 {
-    const int state = HideState({CurrentRecord()});
+    const int state = HideState(SelectedRecords());
     ui->Enable(state == 0 || state == 1 ? TRUE : FALSE);
     ui->SetCheck(state < 0 ? 0 : state);
 }
@@ -279,34 +272,41 @@ void CVornaListView::OnUpdateHide(CCmdUI* ui)
 void CVornaListView::OnHide()
 {
     CVornaDoc2* doc = vornalistcmd_detail::editorDocument();
-    CVornaRecord* record = CurrentRecord();
-    const int state = HideState({record});
+    const std::vector<CVornaRecord*> chosen = SelectedRecords();
+    const int state = HideState(chosen);
     if (!doc || (state != 0 && state != 1))
         return;
     const bool right = CurrentIsRight();
-    const std::string groupName = right ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
-    // A group acts on its members by its own state; a coordinate system group on itself too.
-    std::vector<CVornaRecord*> targets;
-    bool hide = !record->IsHidden();
-    if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(record)) {
-        targets.assign(datums->m_members.begin(), datums->m_members.end());
-    } else {
-        targets.push_back(record);
-        if (auto* zones = dynamic_cast<CVornaZoneGroupRecord*>(record))
-            targets.insert(targets.end(), zones->m_members.begin(), zones->m_members.end());
-    }
+    const std::string groupName = right && SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
+    std::vector<std::string> chosenNames;
+    for (CVornaRecord* record : chosen)
+        chosenNames.push_back(Utf16ToUtf8(record->GetNameW()));
+    // Each record by its own state: a hidden one is shown, a visible one hidden; a datum
+    // transformation group acts on its members by the group's state, a coordinate system group on
+    // itself and its coordinate systems.
     tRecordList queue;
     bool changed = false;
-    for (CVornaRecord* t : targets) {
-        if (!t || !t->m_pRecord)
-            continue;
-        if (!hide) {
-            if (t->IsHidden()) {
-                doc->UnhideRecord(t);
-                changed = true;
+    for (CVornaRecord* record : chosen) {
+        const bool hide = !record->IsHidden();
+        std::vector<CVornaRecord*> targets;
+        if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(record)) {
+            targets.assign(datums->m_members.begin(), datums->m_members.end());
+        } else {
+            targets.push_back(record);
+            if (auto* zones = dynamic_cast<CVornaZoneGroupRecord*>(record))
+                targets.insert(targets.end(), zones->m_members.begin(), zones->m_members.end());
+        }
+        for (CVornaRecord* t : targets) {
+            if (!t || !t->m_pRecord)
+                continue;
+            if (!hide) {
+                if (t->IsHidden()) {
+                    doc->UnhideRecord(t);
+                    changed = true;
+                }
+            } else if (!t->IsHidden() && std::find(queue.begin(), queue.end(), t->m_pRecord) == queue.end()) {
+                queue.push_back(t->m_pRecord);
             }
-        } else if (!t->IsHidden()) {
-            queue.push_back(t->m_pRecord);
         }
     }
     if (!queue.empty() && doc->HideRecords(queue) != 0)
@@ -317,15 +317,27 @@ void CVornaListView::OnHide()
         if (CVornaFrameDocument* fd = frameDocument())
             fd->SetModifiedFlag(TRUE);
     }
+    // The lists again: with hidden records shown the items change their look and stay selected,
+    // otherwise they go and the list's first item is selected.
+    ensureListed();
     if (right) {
         // The group itself goes when its last listed member was hidden.
-        if (!SelectByName(groupName))
+        if (!SelectByName(groupName)) {
             SelectLeft(0);
-        else if (doc->ShowHidden())
-            SelectByName(Utf16ToUtf8(record->GetNameW()), true);
-    } else if (!doc->ShowHidden() || !SelectByName(Utf16ToUtf8(record->GetNameW()))) {
+        } else if (!doc->ShowHidden()) {
+            if (lists_[1].GetItemCount() > 0)
+                SelectRight(0);
+        } else {
+            for (int i = 0; i < lists_[1].GetItemCount(); ++i)
+                if (std::find(chosenNames.begin(), chosenNames.end(), std::string(lists_[1].GetItemText(i, 0).GetString())) !=
+                    chosenNames.end())
+                    lists_[1].SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+            active_ = lists_[1].GetSelectedCount() > 0 ? 1 : 0;
+        }
+    } else if (lists_[0].GetSelectedCount() == 0) {
         SelectLeft(0);
     }
+    PublishItemMenu();
     Invalidate();
 }
 
@@ -349,13 +361,11 @@ void CVornaListView::OnUpdateHiddenRecords(CCmdUI* ui)
 
 void CVornaListView::OnRefresh()
 {
-    // The selections are kept by name while their records are still listed.
-    const std::string left = SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
-    const std::string right = SelectedMember() ? Utf16ToUtf8(SelectedMember()->GetNameW()) : std::string();
-    if (left.empty() || !SelectByName(left))
-        SelectLeft(0);
-    if (!right.empty())
-        SelectByName(right, true);
+    // Both lists again; the selections are kept by name while their records are still listed.
+    relist();
+    if (lists_[1].GetSelectedCount() == 0)
+        active_ = 0;
+    PublishItemMenu();
     Invalidate();
 }
 

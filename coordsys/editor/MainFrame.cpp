@@ -42,63 +42,25 @@ bool holdsNoDatum(CVornaRecord* record)
     return false;
 }
 
-// Names of records listed (hidden ones unless they are shown, and those of another CSIB version
-// left out), sorted.
-template <class T>
-std::vector<std::string> listedNames(const std::vector<T*>& records, double version, bool showHidden)
-{
-    std::vector<std::string> names;
-    for (const T* r : records)
-        if (r && (showHidden || !r->IsHidden()) && r->IsSupportedInVersion(version))
-            names.push_back(Utf16ToUtf8(r->GetNameW()));
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// Whether each listed record (in the order of listedNames) is hidden.
-template <class T>
-std::vector<bool> listedHidden(const std::vector<T*>& records, double version, bool showHidden)
-{
-    std::vector<std::pair<std::string, bool>> listed;
-    for (const T* r : records)
-        if (r && (showHidden || !r->IsHidden()) && r->IsSupportedInVersion(version))
-            listed.emplace_back(Utf16ToUtf8(r->GetNameW()), r->IsHidden());
-    std::sort(listed.begin(), listed.end());
-    std::vector<bool> hidden;
-    for (const auto& l : listed)
-        hidden.push_back(l.second);
-    return hidden;
-}
-
-// The record at a position of the sorted, listed records.
-template <class T>
-T* groupAt(const std::vector<T*>& groups, double version, int index, bool showHidden)
-{
-    std::vector<T*> listed;
-    for (T* g : groups)
-        if (g && (showHidden || !g->IsHidden()) && g->IsSupportedInVersion(version))
-            listed.push_back(g);
-    std::sort(listed.begin(), listed.end(),
-              [](const T* a, const T* b) { return Utf16ToUtf8(a->GetNameW()) < Utf16ToUtf8(b->GetNameW()); });
-    return index >= 0 && index < static_cast<int>(listed.size()) ? listed[static_cast<std::size_t>(index)] : nullptr;
-}
-
-// Hidden records (listed while they are shown) are drawn grey.
-void drawPane(CDC* dc, const RECT& r, const char* heading, const std::vector<std::string>& names, int selected,
-              const std::vector<bool>& hidden)
+// Hidden records (listed while they are shown) are drawn grey; the selection of the pane the
+// commands do not act on is drawn light.
+void drawPane(CDC* dc, const RECT& r, const char* heading, const CVornaListCtrl& list, bool active)
 {
     dc->FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255));
     dc->FillSolidRect(r.left, r.top, r.right - r.left, kHeaderHeight, RGB(236, 236, 236));
     dc->SetTextColor(RGB(0, 0, 0));
     dc->TextOut(r.left + 6, r.top + 3, heading, static_cast<int>(std::char_traits<char>::length(heading)));
     int y = r.top + kHeaderHeight + 2;
-    for (std::size_t i = 0; i < names.size() && y < r.bottom; ++i, y += kRowHeight) {
-        const bool on = static_cast<int>(i) == selected;
+    for (int i = 0; i < list.GetItemCount() && y < r.bottom; ++i, y += kRowHeight) {
+        const bool on = (list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0;
         if (on)
-            dc->FillSolidRect(r.left + 1, y, r.right - r.left - 2, kRowHeight, RGB(51, 102, 204));
-        const bool grey = i < hidden.size() && hidden[i];
-        dc->SetTextColor(on ? RGB(255, 255, 255) : grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
-        dc->TextOut(r.left + 8, y + 2, names[i].c_str(), static_cast<int>(names[i].size()));
+            dc->FillSolidRect(r.left + 1, y, r.right - r.left - 2, kRowHeight,
+                              active ? RGB(51, 102, 204) : RGB(210, 210, 210));
+        const CVornaRecord* record = list.GetRecord(i);
+        const bool grey = record && record->IsHidden();
+        dc->SetTextColor(on && active ? RGB(255, 255, 255) : grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
+        const std::string name = list.GetItemText(i, 0).GetString();
+        dc->TextOut(r.left + 8, y + 2, name.c_str(), static_cast<int>(name.size()));
     }
     CPen border(PS_SOLID, 1, RGB(160, 160, 160));
     CPen* old = dc->SelectObject(&border);
@@ -291,153 +253,257 @@ CVornaFrameDocument* CVornaListView::frameDocument() const
     return dynamic_cast<CVornaFrameDocument*>(GetDocument());
 }
 
+CVornaDoc2* CVornaListView::records() const
+{
+    CVornaFrameDocument* fd = frameDocument();
+    return fd ? fd->Records() : nullptr;
+}
+
+// ---- the two record lists ----------------------------------------------------------------------
+
+bool CVornaListView::listsCurrent() const
+{
+    CVornaDoc2* doc = records();
+    if (doc != listedDocument_ || !doc || doc->RecordGeneration() != listedGeneration_ ||
+        listKind_[0] != PaneKind(false))
+        return false;
+    // The records are those the document holds: the lists are current when a fill of the same
+    // kinds gives the same texts and images (a record renamed, hidden or shown in another version
+    // behind the view's back shows otherwise).
+    for (int pane = 0; pane < 2; ++pane) {
+        CVornaListCtrl fresh(doc);
+        fresh.m_bShowHidden = doc->ShowHidden();
+        CVornaRecord* group = nullptr;
+        if (pane == 1) {
+            const std::vector<CVornaRecord*> chosen = selectedIn(0);
+            if (listKind_[1] != (chosen.size() == 1 ? PaneKind(true) : 0))
+                return false;
+            group = chosen.size() == 1 ? chosen.front() : nullptr;
+        }
+        fresh.FillByKind(listKind_[pane], group, ItemMenuOfKind(listKind_[pane]));
+        const CVornaListCtrl& held = lists_[pane];
+        if (fresh.GetItemCount() != held.GetItemCount())
+            return false;
+        for (int i = 0; i < held.GetItemCount(); ++i)
+            if (fresh.GetRecord(i) != held.GetRecord(i) || fresh.GetItemImage(i) != held.GetItemImage(i) ||
+                fresh.GetItemText(i, 0) != held.GetItemText(i, 0))
+                return false;
+    }
+    return true;
+}
+
+void CVornaListView::ensureListed() const
+{
+    if (!listsCurrent())
+        relist();
+}
+
+void CVornaListView::relist() const
+{
+    CVornaDoc2* doc = records();
+    // Records made anew are not asked anything: the selection is kept by the items' texts.
+    listedDocument_ = doc;
+    listedGeneration_ = doc ? doc->RecordGeneration() : 0;
+    const_cast<CVornaListView*>(this)->showRecords(0, doc ? PaneKind(false) : 0, nullptr);
+    showMembers();
+}
+
+void CVornaListView::showRecords(int pane, int kind, CVornaRecord* group) const
+{
+    CVornaListCtrl& list = lists_[pane];
+    CVornaDoc2* doc = records();
+    // The texts of the selected items, when the kind stays.
+    std::vector<std::string> kept;
+    const bool keep = kind == listKind_[pane] && kind != 0;
+    if (keep)
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (list.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED)
+                kept.emplace_back(list.GetItemText(i, 0).GetString());
+    bool hadFocus = false;
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        hadFocus = hadFocus || (list.GetItemState(i, LVIS_FOCUSED) & LVIS_FOCUSED) != 0;
+    list.DeleteAllRecords();
+    list.SetDocument(doc);
+    if (kind < 1 || kind > 7 || !doc)
+        kind = 0;
+    listKind_[pane] = kind;
+    if (doc) {
+        list.m_bShowHidden = doc->ShowHidden();
+        list.FillByKind(kind, group, ItemMenuOfKind(kind));
+    }
+    if (!kept.empty()) {
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            if (std::find(kept.begin(), kept.end(), std::string(list.GetItemText(i, 0).GetString())) != kept.end())
+                list.SetItemState(i, LVIS_SELECTED, LVIS_SELECTED);
+    } else if (list.GetItemCount() > 0 && (pane == 0 || !keep || hadFocus)) {
+        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    }
+}
+
+void CVornaListView::showMembers() const
+{
+    const std::vector<CVornaRecord*> chosen = selectedIn(0);
+    const int kind = chosen.size() == 1 ? PaneKind(true) : 0;
+    showRecords(1, kind, kind ? chosen.front() : nullptr);
+    // The right pane's selection is the user's: commands act on it only once an item is chosen there.
+    if (active_ == 0)
+        for (int i = 0; i < lists_[1].GetItemCount(); ++i)
+            lists_[1].SetItemState(i, 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void CVornaListView::ShowRecords(bool rightPane, int kind, CVornaRecord* group)
+{
+    ensureListed();
+    showRecords(rightPane ? 1 : 0, kind, group);
+    if (!rightPane)
+        showMembers();
+    PublishItemMenu();
+    Invalidate();
+}
+
+void CVornaListView::selectOnly(int pane, int index) const
+{
+    CVornaListCtrl& list = lists_[pane];
+    for (int i = 0; i < list.GetItemCount(); ++i)
+        list.SetItemState(i, i == index ? LVIS_SELECTED | LVIS_FOCUSED : 0, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+int CVornaListView::firstSelected(int pane) const
+{
+    return lists_[pane].GetNextItem(-1, LVNI_SELECTED);
+}
+
+std::vector<std::string> CVornaListView::names(int pane) const
+{
+    ensureListed();
+    std::vector<std::string> out;
+    for (int i = 0; i < lists_[pane].GetItemCount(); ++i)
+        out.emplace_back(lists_[pane].GetItemText(i, 0).GetString());
+    return out;
+}
+
+std::vector<CVornaRecord*> CVornaListView::selectedIn(int pane) const
+{
+    std::vector<CVornaRecord*> out;
+    for (int i = lists_[pane].GetNextItem(-1, LVNI_SELECTED); i >= 0; i = lists_[pane].GetNextItem(i, LVNI_SELECTED))
+        if (CVornaRecord* r = lists_[pane].GetRecord(i))
+            out.push_back(r);
+    return out;
+}
+
+std::vector<CVornaRecord*> CVornaListView::SelectedRecords() const
+{
+    ensureListed();
+    return selectedIn(CurrentIsRight() ? 1 : 0);
+}
+
 void CVornaListView::SelectTab(int index)
 {
     if (index < 0 || index >= static_cast<int>(TabTexts().size()))
         return;
     tab_ = index;
-    left_ = 0;
-    right_ = -1;
+    active_ = 0;
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
         frame->m_nSelectedTab = index;
-    PublishItemMenu();
-    Invalidate();
+    ShowRecords(false, PaneKind(false), nullptr);
 }
 
 void CVornaListView::SelectLeft(int index)
 {
-    left_ = std::max(0, std::min(index, static_cast<int>(LeftNames().size()) - 1));
-    right_ = -1;
+    ensureListed();
+    const int count = lists_[0].GetItemCount();
+    selectOnly(0, std::max(0, std::min(index, count - 1)));
+    active_ = 0;
+    showMembers();
     PublishItemMenu();
     Invalidate();
 }
 
 void CVornaListView::SelectRight(int index)
 {
-    right_ = index >= 0 && index < static_cast<int>(RightNames().size()) ? index : -1;
+    ensureListed();
+    const bool on = index >= 0 && index < lists_[1].GetItemCount();
+    selectOnly(1, on ? index : -1);
+    active_ = on ? 1 : 0;
     PublishItemMenu();
     Invalidate();
 }
 
+void CVornaListView::ToggleSelection(bool rightPane, int index)
+{
+    ensureListed();
+    const int pane = rightPane ? 1 : 0;
+    CVornaListCtrl& list = lists_[pane];
+    if (index < 0 || index >= list.GetItemCount())
+        return;
+    // A selection lies in one pane: adding to the other starts again there.
+    if (pane != (CurrentIsRight() ? 1 : 0))
+        selectOnly(pane, -1);
+    const bool on = (list.GetItemState(index, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    list.SetItemState(index, on ? 0 : LVIS_SELECTED | LVIS_FOCUSED, on ? LVIS_SELECTED : LVIS_SELECTED | LVIS_FOCUSED);
+    active_ = pane == 1 && list.GetSelectedCount() > 0 ? 1 : 0;
+    if (pane == 0)
+        showMembers();
+    PublishItemMenu();
+    Invalidate();
+}
+
+int CVornaListView::SelectedRight() const
+{
+    ensureListed();
+    return CurrentIsRight() ? firstSelected(1) : -1;
+}
+
 CVornaRecord* CVornaListView::SelectedMember() const
 {
-    namespace d = vornaframe_detail;
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    if (!doc || right_ < 0)
-        return nullptr;
-    const double v = doc->CSIBVersion();
-    if (tab_ == 0)
-        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, doc->ShowHidden()))
-            return d::groupAt(g->m_members, v, right_, doc->ShowHidden());
-    if (tab_ == 2)
-        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden()))
-            return d::groupAt(g->m_members, v, right_, doc->ShowHidden());
-    return nullptr;
+    ensureListed();
+    return CurrentIsRight() ? lists_[1].GetRecord(firstSelected(1)) : nullptr;
 }
 
-std::vector<std::string> CVornaListView::LeftNames() const
-{
-    namespace d = vornaframe_detail;
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    if (!doc)
-        return {};
-    const double v = doc->CSIBVersion();
-    switch (tab_) {
-    case 0: return d::listedNames(doc->m_zoneGroups, v, doc->ShowHidden());
-    case 1: return d::listedNames(doc->m_sites, v, doc->ShowHidden());
-    case 2: return d::listedNames(doc->m_datumGroups, v, doc->ShowHidden());
-    case 3: return d::listedNames(doc->m_ellipsoids, v, doc->ShowHidden());
-    case 4: return d::listedNames(doc->m_geoids, v, doc->ShowHidden());
-    default: return {};
-    }
-}
+std::vector<std::string> CVornaListView::LeftNames() const { return names(0); }
 
-std::vector<std::string> CVornaListView::RightNames() const
-{
-    namespace d = vornaframe_detail;
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    if (!doc)
-        return {};
-    const double v = doc->CSIBVersion();
-    if (tab_ == 0)
-        if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, doc->ShowHidden()))
-            return d::listedNames(g->m_members, v, doc->ShowHidden());
-    if (tab_ == 2)
-        if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden()))
-            return d::listedNames(g->m_members, v, doc->ShowHidden());
-    return {};
-}
-
-std::vector<bool> CVornaListView::paneHidden(bool rightPane) const
-{
-    namespace d = vornaframe_detail;
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    if (!doc || !doc->ShowHidden())
-        return {};
-    const double v = doc->CSIBVersion();
-    if (rightPane) {
-        if (tab_ == 0)
-            if (const auto* g = d::groupAt(doc->m_zoneGroups, v, left_, true))
-                return d::listedHidden(g->m_members, v, true);
-        if (tab_ == 2)
-            if (const auto* g = d::groupAt(doc->m_datumGroups, v, left_, true))
-                return d::listedHidden(g->m_members, v, true);
-        return {};
-    }
-    switch (tab_) {
-    case 0: return d::listedHidden(doc->m_zoneGroups, v, true);
-    case 1: return d::listedHidden(doc->m_sites, v, true);
-    case 2: return d::listedHidden(doc->m_datumGroups, v, true);
-    case 3: return d::listedHidden(doc->m_ellipsoids, v, true);
-    case 4: return d::listedHidden(doc->m_geoids, v, true);
-    default: return {};
-    }
-}
+std::vector<std::string> CVornaListView::RightNames() const { return names(1); }
 
 CVornaRecord* CVornaListView::SelectedRecord() const
 {
-    namespace d = vornaframe_detail;
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    if (!doc)
-        return nullptr;
-    const double v = doc->CSIBVersion();
-    switch (tab_) {
-    case 0: return d::groupAt(doc->m_zoneGroups, v, left_, doc->ShowHidden());
-    case 1: return d::groupAt(doc->m_sites, v, left_, doc->ShowHidden());
-    case 2: return d::groupAt(doc->m_datumGroups, v, left_, doc->ShowHidden());
-    case 3: return d::groupAt(doc->m_ellipsoids, v, left_, doc->ShowHidden());
-    case 4: return d::groupAt(doc->m_geoids, v, left_, doc->ShowHidden());
-    default: return nullptr;
-    }
+    ensureListed();
+    return lists_[0].GetRecord(firstSelected(0));
 }
 
 namespace vornaframe_detail {
 
-// The record view's drop target: copies only, of records whose versions the document shares.
+// The record view's drop target: copies only, of records the list under the pointer takes; a
+// group of the left pane under the pointer is highlighted as the group the records would join.
 class RecordDropTarget : public win::DropTarget {
 public:
     explicit RecordDropTarget(CVornaListView& view) : view_(view) {}
-    DWORD DragEnter(HWND, win::DataObject& data, DWORD, POINT) override
+    DWORD DragEnter(HWND, win::DataObject& data, DWORD, POINT point) override
     {
-        accept_ = view_.CanTakeRecords(data);
-        return accept_ ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+        data_ = &data;
+        return DragOver(nullptr, 0, point);
     }
-    DWORD DragOver(HWND, DWORD, POINT) override { return accept_ ? DROPEFFECT_COPY : DROPEFFECT_NONE; }
-    void DragLeave(HWND) override { accept_ = false; }
+    DWORD DragOver(HWND, DWORD, POINT point) override
+    {
+        view_.HighlightDropTarget(&point);
+        return data_ && view_.CanTakeRecords(*data_, &point) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    void DragLeave(HWND) override
+    {
+        data_ = nullptr;
+        view_.HighlightDropTarget(nullptr);
+    }
     bool Drop(HWND, win::DataObject& data, DWORD effect, POINT point) override
     {
-        accept_ = false;
-        return (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data) && view_.TakeRecords(data, &point);
+        data_ = nullptr;
+        view_.HighlightDropTarget(&point);
+        const bool taken = (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data, &point) && view_.TakeRecords(data, &point);
+        view_.HighlightDropTarget(nullptr);
+        return taken;
     }
 
 private:
     CVornaListView& view_;
-    bool accept_ = false;
+    win::DataObject* data_ = nullptr;
 };
 
 std::vector<std::uint8_t> bytesOf(const std::optional<std::string>& s)
@@ -445,14 +511,24 @@ std::vector<std::uint8_t> bytesOf(const std::optional<std::string>& s)
     return s ? std::vector<std::uint8_t>(s->begin(), s->end()) : std::vector<std::uint8_t>();
 }
 
-// The record format of the data, in the order a paste looks for them; 0 for none.
-unsigned recordFormatOf(win::DataObject& data)
+// The record format a list of the kind takes from the data, in the order the paste looks for
+// them; 0 when it takes none of the data's.
+unsigned acceptedFormat(win::DataObject& data, int kind)
 {
-    for (std::int32_t kind : {kVornaSite, kVornaZone, kVornaZoneGroup, kVornaDatum, kVornaDatumGroup, kVornaGeoid,
-                              kVornaEllipsoid})
-        if (data.IsDataAvailable(VornaRecordFormat(kind)))
-            return VornaRecordFormat(kind);
-    return 0;
+    auto has = [&](std::int32_t k) { return data.IsDataAvailable(VornaRecordFormat(k)); };
+    auto first = [&](std::int32_t a, std::int32_t b) -> unsigned {
+        return has(a) ? VornaRecordFormat(a) : b && has(b) ? VornaRecordFormat(b) : 0;
+    };
+    switch (kind) {
+    case 1: return first(kVornaEllipsoid, 0);
+    case 2: return first(kVornaDatum, kVornaDatumGroup);
+    case 3: return first(kVornaDatum, 0);
+    case 4: return first(kVornaGeoid, 0);
+    case 5: return first(kVornaZoneGroup, kVornaZone);
+    case 6: return first(kVornaZone, 0);
+    case 7: return first(kVornaSite, kVornaZone);
+    default: return 0;
+    }
 }
 
 }  // namespace vornaframe_detail
@@ -466,6 +542,7 @@ CVornaListView::~CVornaListView()
 void CVornaListView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    ShowRecords(false, PaneKind(false), nullptr);
     if (!dropTarget_ && m_hWnd) {
         dropTarget_ = std::make_unique<vornaframe_detail::RecordDropTarget>(*this);
         if (win::registerDropTarget(m_hWnd, dropTarget_.get()))
@@ -475,26 +552,27 @@ void CVornaListView::OnInitialUpdate()
 
 void CVornaListView::OnEditCopy()
 {
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    if (CVornaRecord* record = SelectedRecord(); doc && record)
-        doc->CopyRecords({record});
+    CVornaDoc2* doc = records();
+    const std::vector<CVornaRecord*> chosen = SelectedRecords();
+    if (doc && !chosen.empty())
+        doc->CopyRecords(chosen);
 }
 
 void CVornaListView::OnUpdateEditCopy(CCmdUI* ui)
 {
-    CVornaRecord* record = SelectedRecord();
-    ui->Enable(record && !vornaframe_detail::holdsNoDatum(record) ? TRUE : FALSE);
+    const std::vector<CVornaRecord*> chosen = SelectedRecords();
+    ui->Enable(!chosen.empty() && std::none_of(chosen.begin(), chosen.end(), vornaframe_detail::holdsNoDatum) ? TRUE
+                                                                                                               : FALSE);
 }
 
 unsigned long CVornaListView::DragSelected(bool member)
 {
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    CVornaRecord* record = member ? SelectedMember() : SelectedRecord();
-    if (!doc || !record || vornaframe_detail::holdsNoDatum(record))
+    CVornaDoc2* doc = records();
+    ensureListed();
+    const std::vector<CVornaRecord*> chosen = selectedIn(member ? 1 : 0);
+    if (!doc || chosen.empty() || std::any_of(chosen.begin(), chosen.end(), vornaframe_detail::holdsNoDatum))
         return DROPEFFECT_NONE;
-    return doc->DragRecords({record});
+    return doc->DragRecords(chosen);
 }
 
 int CVornaListView::paneAt(POINT point) const
@@ -540,42 +618,71 @@ void CVornaListView::OnLButtonUp(UINT, CPoint)
     dragArmed_ = false;
 }
 
-bool CVornaListView::CanTakeRecords(win::DataObject& data) const
+int CVornaListView::kindAt(const POINT* at) const
 {
-    CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    return doc && doc->Database() && vornaframe_detail::recordFormatOf(data) != 0 &&
+    if (!at)
+        return PaneKind(CurrentIsRight());
+    // Over the tab strip the records go to the tab's own list.
+    return PaneKind(paneAt(*at) == 1);
+}
+
+bool CVornaListView::CanTakeRecords(win::DataObject& data, const POINT* at) const
+{
+    CVornaDoc2* doc = records();
+    ensureListed();
+    // A list of members takes records only while it lists a group.
+    const int kind = kindAt(at);
+    if ((kind == 3 || kind == 6) && listKind_[1] != kind)
+        return false;
+    return doc && doc->Database() && vornaframe_detail::acceptedFormat(data, kind) != 0 &&
            VornaVersionMatches(vornaframe_detail::bytesOf(data.GetData(VornaVersionFormat())), *doc->Database());
+}
+
+void CVornaListView::HighlightDropTarget(const POINT* at)
+{
+    ensureListed();
+    // In the lists of groups the item under the pointer is the group the records would join.
+    int item = -1;
+    if (at && paneAt(*at) == 0 && (listKind_[0] == 2 || listKind_[0] == 5))
+        item = rowAt(*at);
+    for (int i = 0; i < lists_[0].GetItemCount(); ++i)
+        lists_[0].SetItemState(i, i == item ? LVIS_DROPHILITED : 0, LVIS_DROPHILITED);
+    if (item != dropTargetItem_) {
+        dropTargetItem_ = item;
+        Invalidate();
+    }
 }
 
 bool CVornaListView::TakeRecords(win::DataObject& data, const POINT* at)
 {
     namespace d = vornaframe_detail;
     CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    const unsigned format = d::recordFormatOf(data);
+    CVornaDoc2* doc = records();
+    ensureListed();
+    const int kind = kindAt(at);
+    const unsigned format = d::acceptedFormat(data, kind);
     if (!doc || !format)
         return false;
-    // The group a drop lands on: the left pane's group under the point, or the group whose members
-    // the right pane lists.
+    // The group the records join: the group the right pane lists, or in the lists of groups the
+    // group a drop lands on (none for a paste: each record comes with its own group).
     CVornaRecord* group = nullptr;
-    if (at && ((tab_ == 0 && format == VornaRecordFormat(kVornaZone)) ||
-               (tab_ == 2 && format == VornaRecordFormat(kVornaDatum)))) {
-        const double v = doc->CSIBVersion();
-        const int pane = paneAt(*at), row = rowAt(*at);
-        if (pane == 1)
-            group = SelectedRecord();
-        else if (pane == 0 && row >= 0)
-            group = tab_ == 0 ? static_cast<CVornaRecord*>(d::groupAt(doc->m_zoneGroups, v, row, doc->ShowHidden()))
-                              : static_cast<CVornaRecord*>(d::groupAt(doc->m_datumGroups, v, row, doc->ShowHidden()));
-    }
+    if (kind == 3 || kind == 6)
+        group = SelectedRecord();
+    else if ((kind == 2 && format == VornaRecordFormat(kVornaDatum)) ||
+             (kind == 5 && format == VornaRecordFormat(kVornaZone)))
+        group = lists_[0].GetRecord(dropTargetItem_);
+    if ((kind == 3 || kind == 6) && !group)
+        return false;
     const std::vector<std::uint8_t> version = d::bytesOf(data.GetData(VornaVersionFormat()));
     const std::vector<std::uint8_t> stream = d::bytesOf(data.GetData(format));
-    const bool taken = tab_ == 1 && format == VornaRecordFormat(kVornaZone)
+    const bool taken = kind == 7 && format == VornaRecordFormat(kVornaZone)
                            ? doc->PasteZonesAsSites(version, stream)
                            : doc->PasteRecordDataInto(format, version, stream, group);
     if (taken) {
         fd->SetModifiedFlag(TRUE);
+        // Both lists are filled again from the document's records.
+        relist();
+        PublishItemMenu();
         Invalidate();
     }
     return taken;
@@ -596,33 +703,53 @@ void CVornaListView::OnUpdateEditPaste(CCmdUI* ui)
 void CVornaListView::OnDelete()
 {
     CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    // A member selected in the right pane goes alone; its group stays selected while it lasts.
-    CVornaRecord* record = CurrentRecord();
-    const bool member = record && record == SelectedMember();
-    const std::string groupName = member ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
-    if (!doc || !record || record->IsSystemRecord())
+    CVornaDoc2* doc = records();
+    const std::vector<CVornaRecord*> chosen = SelectedRecords();
+    if (!doc || chosen.empty() ||
+        std::any_of(chosen.begin(), chosen.end(), [](CVornaRecord* r) { return r->IsSystemRecord(); }))
         return;
-    if (doc->DeleteRecords({record})) {
-        fd->SetModifiedFlag(TRUE);
-        left_ = 0;
-        right_ = -1;
-        if (member)
-            SelectByName(groupName);
-        Invalidate();
+    const int pane = CurrentIsRight() ? 1 : 0;
+    // Datum transformations that are all of their group's: the group goes with them.
+    const bool groupGoes = pane == 1 && listKind_[1] == 3 &&
+                           static_cast<int>(chosen.size()) == lists_[1].GetItemCount();
+    std::vector<CVornaRecord*> held(chosen);
+    for (CVornaRecord* r : held)
+        r->AddRef();
+    const bool deleted = doc->DeleteRecords(chosen);
+    for (CVornaRecord* r : held)
+        r->Release();
+    if (!deleted)
+        return;
+    fd->SetModifiedFlag(TRUE);
+    relist();
+    if (groupGoes || lists_[0].GetSelectedCount() == 0) {
+        selectOnly(0, lists_[0].GetItemCount() > 0 ? 0 : -1);
+        active_ = 0;
+        showMembers();
+    } else if (pane == 1) {
+        // The group stays: its first remaining member is selected.
+        selectOnly(1, lists_[1].GetItemCount() > 0 ? 0 : -1);
+        active_ = lists_[1].GetItemCount() > 0 ? 1 : 0;
     }
+    PublishItemMenu();
+    Invalidate();
 }
 
 void CVornaListView::OnUpdateDelete(CCmdUI* ui)
 {
-    CVornaRecord* record = CurrentRecord();
-    ui->Enable(record && !record->IsSystemRecord() ? TRUE : FALSE);
+    const std::vector<CVornaRecord*> chosen = SelectedRecords();
+    ui->Enable(!chosen.empty() &&
+                       std::none_of(chosen.begin(), chosen.end(), [](CVornaRecord* r) { return r->IsSystemRecord(); })
+                   ? TRUE
+                   : FALSE);
 }
 
 void CVornaListView::OnUpdate(CView*, LPARAM, CObject*)
 {
-    left_ = std::max(0, std::min(left_, static_cast<int>(LeftNames().size()) - 1));
-    right_ = -1;
+    // The document changed (new, open, upgrade): both lists again, keeping their selections.
+    relist();
+    if (lists_[1].GetSelectedCount() == 0)
+        active_ = 0;
     PublishItemMenu();
     Invalidate();
 }
@@ -668,17 +795,18 @@ void CVornaListView::OnDraw(CDC* dc)
                     static_cast<int>(tabs[static_cast<std::size_t>(i)].size()));
         x += w + 2;
     }
+    ensureListed();
     const bool split = HasRightPane(tab_);
     const RECT left{0, d::kTabHeight, split ? width / 2 : width, client.bottom};
-    d::drawPane(dc, left, "Name", LeftNames(), left_, paneHidden(false));
+    d::drawPane(dc, left, "Name", lists_[0], !CurrentIsRight());
     if (split) {
         const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
-        d::drawPane(dc, right, "Name", RightNames(), right_, paneHidden(true));
+        d::drawPane(dc, right, "Name", lists_[1], CurrentIsRight());
     }
     dc->SelectObject(oldFont);
 }
 
-void CVornaListView::OnLButtonDown(UINT, CPoint point)
+void CVornaListView::OnLButtonDown(UINT flags, CPoint point)
 {
     namespace d = vornaframe_detail;
     if (point.y < d::kTabHeight) {
@@ -698,7 +826,10 @@ void CVornaListView::OnLButtonDown(UINT, CPoint point)
     }
     const POINT at{point.x, point.y};
     const int pane = paneAt(at), row = rowAt(at);
-    if (pane == 0 && row >= 0) {
+    if ((flags & MK_CONTROL) && pane >= 0 && row >= 0) {
+        // With Ctrl the item joins the selection, or leaves it.
+        ToggleSelection(pane == 1, row);
+    } else if (pane == 0 && row >= 0) {
         SelectLeft(row);
     } else if (pane == 0) {
         SelectLeft((point.y - d::kTabHeight - d::kHeaderHeight - 2) / d::kRowHeight);
@@ -714,11 +845,11 @@ void CVornaListView::OnLButtonDown(UINT, CPoint point)
 
 bool CVornaListView::SelectByName(const std::string& name, bool rightPane)
 {
-    const std::vector<std::string> names = rightPane ? RightNames() : LeftNames();
-    const auto at = std::find(names.begin(), names.end(), name);
-    if (at == names.end())
+    const std::vector<std::string> listed = names(rightPane ? 1 : 0);
+    const auto at = std::find(listed.begin(), listed.end(), name);
+    if (at == listed.end())
         return false;
-    const int index = static_cast<int>(at - names.begin());
+    const int index = static_cast<int>(at - listed.begin());
     if (rightPane)
         SelectRight(index);
     else
@@ -751,6 +882,10 @@ bool CVornaListView::CanAddNew(UINT id, bool rightPane) const
     CVornaDoc2* doc = fd ? fd->Records() : nullptr;
     if (!doc || !doc->Database())
         return false;
+    // The group a member joins: the one group selected on the left.
+    ensureListed();
+    const std::vector<CVornaRecord*> chosen = selectedIn(0);
+    CVornaRecord* group = chosen.size() == 1 ? chosen.front() : nullptr;
     switch (PaneKind(rightPane)) {
     case 0: return false;
     case 2:
@@ -759,14 +894,14 @@ bool CVornaListView::CanAddNew(UINT id, bool rightPane) const
             return PaneKind(rightPane) == 2;
         if (!d::isDatumMethodCommand(id))
             return false;
-        auto* group = dynamic_cast<CVornaDatumGroupRecord*>(SelectedRecord());
-        return group && !group->FindMethodOfKind(CVornaDoc2::DatumKindOfCommand(id));
+        auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(group);
+        return datums && !datums->FindMethodOfKind(CVornaDoc2::DatumKindOfCommand(id));
     }
     case 5:
         if (id == 32787)
             return true;
-        return d::isZoneCommand(id) && SelectedRecord() != nullptr;
-    case 6: return d::isZoneCommand(id) && SelectedRecord() != nullptr;
+        return d::isZoneCommand(id) && group != nullptr;
+    case 6: return d::isZoneCommand(id) && group != nullptr;
     default: return true;
     }
 }
@@ -838,27 +973,26 @@ void CVornaListView::OnUpdateAddNew(CCmdUI* ui) { ui->Enable(CanAddNew(ui->m_nID
 
 CVornaRecord* CVornaListView::CurrentRecord() const
 {
-    if (CVornaRecord* member = SelectedMember())
-        return member;
-    return SelectedRecord();
+    // The commands on one record take it when exactly one item is selected.
+    const std::vector<CVornaRecord*> chosen = SelectedRecords();
+    return chosen.size() == 1 ? chosen.front() : nullptr;
 }
 
 void CVornaListView::OnDuplicate()
 {
     CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    const bool member = SelectedMember() != nullptr;
-    const std::string groupName = SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
-    CVornaRecord* copy = doc ? doc->DuplicateRecord(CurrentRecord()) : nullptr;
+    CVornaDoc2* doc = records();
+    CVornaRecord* record = CurrentRecord();
+    if (!doc || !record)
+        return;
+    // The copy is listed beside the record, which stays selected.
+    record->AddRef();
+    CVornaRecord* copy = doc->DuplicateRecord(record);
+    record->Release();
     if (!copy)
         return;
     fd->SetModifiedFlag(TRUE);
-    if (member) {
-        SelectByName(groupName);
-        SelectByName(Utf16ToUtf8(copy->GetNameW()), true);
-    } else {
-        SelectByName(Utf16ToUtf8(copy->GetNameW()));
-    }
+    ensureListed();
     Invalidate();
 }
 
@@ -876,20 +1010,21 @@ void CVornaListView::OnUpdateDuplicate(CCmdUI* ui)
 void CVornaListView::OnRename()
 {
     CVornaFrameDocument* fd = frameDocument();
-    CVornaDoc2* doc = fd ? fd->Records() : nullptr;
-    const bool member = SelectedMember() != nullptr;
-    const std::string groupName = SelectedRecord() ? Utf16ToUtf8(SelectedRecord()->GetNameW()) : std::string();
-    CVornaRecord* renamed = doc ? doc->RenameRecord(CurrentRecord()) : nullptr;
+    CVornaDoc2* doc = records();
+    CVornaRecord* record = CurrentRecord();
+    if (!doc || !record)
+        return;
+    record->AddRef();
+    CVornaRecord* renamed = doc->RenameRecord(record);
+    record->Release();
     if (!renamed)
         return;
     fd->SetModifiedFlag(TRUE);
-    // The item moves to its sorted place.
-    if (member) {
-        SelectByName(groupName);
-        SelectByName(Utf16ToUtf8(renamed->GetNameW()), true);
-    } else {
-        SelectByName(Utf16ToUtf8(renamed->GetNameW()));
-    }
+    // The item moves to its sorted place and is no longer selected.
+    ensureListed();
+    if (lists_[1].GetSelectedCount() == 0)
+        active_ = 0;
+    PublishItemMenu();
     Invalidate();
 }
 

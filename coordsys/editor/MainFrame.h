@@ -3,6 +3,7 @@
 // tabs (one per record family) over two list panes; the second pane lists the members of the
 // group selected in the first and is hidden for the families without groups. The window
 // placement and the column widths are kept in the profile section "Settings".
+#include "coordsys/automation/CVornaListCtrl.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
@@ -81,7 +82,14 @@ public:
     // Whether data of those versions and formats can be taken, and taking it. A drop (at a point of
     // the view) of coordinate systems or datum transformations on a group of the left pane puts
     // them into that group, and on the right pane into the group it lists.
-    bool CanTakeRecords(win::DataObject& data) const;
+    // At a point, the list under it decides; without one (a paste) the list the commands act on.
+    // Each list takes the formats of its kind (ellipsoids, geoid models, datum transformations or
+    // their groups, coordinate systems or their groups, sites or coordinate systems made sites).
+    bool CanTakeRecords(win::DataObject& data, const POINT* at = nullptr) const;
+    // While records are dragged over the view: the group of the left pane under the point (none
+    // for a point elsewhere or none at all) is highlighted as the one they would join.
+    void HighlightDropTarget(const POINT* at);
+    int DropTargetItem() const { return dropTargetItem_; }
     bool TakeRecords(win::DataObject& data, const POINT* at = nullptr);
 
     // Selects the item with exactly this name in the left pane (or the right one); false when none
@@ -108,7 +116,7 @@ public:
     void OnUpdateRename(CCmdUI* ui);
     CVornaRecord* CurrentRecord() const;
     // Whether the record commands act on the right pane (a member is selected there).
-    bool CurrentIsRight() const { return right_ >= 0; }
+    bool CurrentIsRight() const { return active_ == 1 && lists_[1].GetSelectedCount() > 0; }
 
     // The item menu (171, 172, 175, 188; 0 for none) and the menu of an empty part of a list
     // (181, 183, 186, 189, 191, 192, 193; 0 for none) of a list kind.
@@ -156,9 +164,19 @@ public:
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
 
-    // Selects the right pane's item by its position; -1 for none.
+    // Selects the right pane's item by its position; -1 for none (the commands act on the left
+    // pane again).
     void SelectRight(int index);
-    int SelectedRight() const { return right_; }
+    // The right pane's first selected item while the commands act on it; -1 otherwise.
+    int SelectedRight() const;
+    // Adds the item at the position to the pane's selection, or takes it out (a click with Ctrl).
+    void ToggleSelection(bool rightPane, int index);
+    // The records of the selected items of the pane the commands act on, in list order.
+    std::vector<CVornaRecord*> SelectedRecords() const;
+    // Refills a pane with the records of a list kind (kinds 3 and 6: the group's members), keeping
+    // the items of the same kind that were selected by their texts; without such, item 0 is
+    // selected. The lists are the record list control's.
+    void ShowRecords(bool rightPane, int kind, CVornaRecord* group);
     // The record selected in the right pane (a member of the left pane's group); none when none is.
     CVornaRecord* SelectedMember() const;
     // Drags a record out of the view: a press on an item of either pane selects it, and moving the
@@ -180,15 +198,32 @@ protected:
 
 private:
     CVornaFrameDocument* frameDocument() const;
-    // Whether each item of a pane is a hidden record (none while hidden records are not listed).
-    std::vector<bool> paneHidden(bool rightPane) const;
+    CVornaDoc2* records() const;
     RECT clientRect() const;
+    // The two record lists: the tab's records on the left, the members of the group selected on
+    // the left on the right. They hold their records; they are listed again whenever the
+    // document's records differ from what they show (made anew, renamed, hidden, another version).
+    mutable CVornaListCtrl lists_[2];
+    mutable int listKind_[2] = {0, 0};
+    mutable CVornaDoc2* listedDocument_ = nullptr;
+    mutable unsigned listedGeneration_ = 0;
+    int active_ = 0;  // the pane the record commands act on
+    int dropTargetItem_ = -1;  // the left pane's item a drag is over, -1 none
+    int kindAt(const POINT* at) const;
+    void ensureListed() const;
+    bool listsCurrent() const;
+    void relist() const;
+    void showRecords(int pane, int kind, CVornaRecord* group) const;
+    // The right pane follows the left one: the members of its group when exactly one is selected.
+    void showMembers() const;
+    void selectOnly(int pane, int index) const;
+    int firstSelected(int pane) const;
+    std::vector<std::string> names(int pane) const;
+    std::vector<CVornaRecord*> selectedIn(int pane) const;
     std::unique_ptr<win::DropTarget> dropTarget_;  // registered on the window while it lives
     HWND dropWindow_ = nullptr;
     int width_ = 0, height_ = 0;  // the size the window was given
     int tab_ = 0;
-    int left_ = 0;
-    int right_ = -1;
     // A press on an item that may become a drag: where, and in which pane.
     bool ignoreContextMenu_ = false;  // the right button's press showed the menu already
     bool dragArmed_ = false;

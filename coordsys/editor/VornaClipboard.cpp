@@ -22,20 +22,6 @@ std::uint32_t get32(const std::vector<std::uint8_t>& in, std::size_t at)
 }
 
 // Position of a family in the text: sites, coordinate systems, groups, datums, geoids, ellipsoids.
-int textRank(std::int32_t kind)
-{
-    switch (static_cast<std::uint32_t>(kind) & 0xF0000000u) {
-    case 0x70000000u: return 0;
-    case 0x60000000u: return 1;
-    case 0x50000000u: return 2;
-    case 0x30000000u:
-    case 0x40000000u: return 3;
-    case 0x20000000u: return 4;
-    case 0x10000000u: return 5;
-    default: return 6;
-    }
-}
-
 }  // namespace vornaclipboard_detail
 
 unsigned VornaCsibFormat() { return RegisterClipboardFormat("CSIB"); }
@@ -71,15 +57,4 @@ bool VornaVersionMatches(const std::vector<std::uint8_t>& block, const tMiroskDa
         return false;
     return vornaclipboard_detail::get32(block, 0) == static_cast<std::uint32_t>(tMiroskDatabase::CurrentFormatVersion()) &&
            vornaclipboard_detail::get32(block, 4) == static_cast<std::uint16_t>(target.UpgradeLevel());
-}
-
-std::string VornaRecordsText(const std::vector<CVornaRecord*>& records)
-{
-    std::string text;
-    for (int rank = 0; rank <= 6; ++rank)
-        for (const CVornaRecord* r : records)
-            if (r && vornaclipboard_detail::textRank(r->m_nKind) == rank)
-                text += r->GetKeyText() + "\n";
-    text.push_back('\0');
-    return text;
 }

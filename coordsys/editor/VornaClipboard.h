@@ -22,7 +22,3 @@ std::vector<std::uint8_t> VornaVersionBlock(const tMiroskDatabase& source);
 // two numbers equal the target's format version (the one the program writes) and data version.
 bool VornaVersionMatches(const std::vector<std::uint8_t>& block, const tMiroskDatabase& target);
 
-// The text format: each record's key text and a line feed, sites first, then coordinate systems,
-// coordinate system groups, datum transformations, geoid models and ellipsoids (records of one
-// family in the order given), ended by a zero byte.
-std::string VornaRecordsText(const std::vector<CVornaRecord*>& records);

@@ -190,6 +190,27 @@ tRecordList VornaStreamSystems(const tMiroskDatabase& database, const tRecordLis
     return systems;
 }
 
+std::string VornaStreamText(const tMiroskDatabase& database, const tRecordList& selection)
+{
+    std::string text;
+    std::vector<const tMiroskDatabaseRecord*> sections[kStreamSectionCount];
+    if (!selection.empty() && selection.front() && vornarecordstream_detail::collect(database, selection, sections)) {
+        static const int order[] = {kStreamSites, kStreamZones, kStreamZoneGroups, kStreamDatumTransformations,
+                                    kStreamGeoidModels, kStreamEllipsoids};
+        if (IsSimpleStreamKind(VornaKindOf(selection.front()))) {
+            for (const tMiroskDatabaseRecord* r : selection)
+                if (r && IsSimpleStreamKind(VornaKindOf(r)))
+                    text += r->Key() + "\n";
+        } else {
+            for (int section : order)
+                for (const tMiroskDatabaseRecord* r : sections[section])
+                    text += r->Key() + "\n";
+        }
+    }
+    text.push_back('\0');
+    return text;
+}
+
 bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& selection,
                             std::vector<std::uint8_t>& bytes)
 {
@@ -362,6 +383,14 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
         if (into && into->ZoneGroup && dynamic_cast<tZoneGroupRecord*>(pasted)) {
             // The target group stands for every group of the stream.
             replaced[pasted] = into->ZoneGroup;
+            return true;
+        }
+        if (into && into->ZoneGroupsByName && dynamic_cast<tZoneGroupRecord*>(pasted)) {
+            for (tMiroskDatabaseRecord* group : target.ZoneGroups())
+                if (group->Name() == pasted->Name()) {
+                    replaced[pasted] = group;
+                    return true;
+                }
             return true;
         }
         if (into && !into->DatumGroup.empty()) {

@@ -46,6 +46,10 @@ bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& 
 // The systems of a selection's "CSIB" block: the sites the selection's stream carries, or when it
 // carries none its coordinate systems, in stream order. None for a simple selection.
 tRecordList VornaStreamSystems(const tMiroskDatabase& database, const tRecordList& selection);
+// The text form of the records a stream of the selection carries: each record's key and a line
+// feed, sites, coordinate systems, their groups, datum transformations, geoid models and then
+// ellipsoids (the records of a simple selection in their order), ending with a zero byte.
+std::string VornaStreamText(const tMiroskDatabase& database, const tRecordList& selection);
 
 // Records read from a stream; each section owns its records in stream order (a simple stream
 // fills the section of its records' kind).
@@ -80,6 +84,9 @@ bool MergeVornaRecords(tMiroskDatabase& target, tVornaStreamRecords& records, co
 // `MemberExists` is told when the two are not the same.
 struct tVornaPasteInto {
     tMiroskDatabaseRecord* ZoneGroup = nullptr;
+    // Coordinate systems pasted without a group to go into: each joins the target's group of its
+    // own group's name (unchecked), or brings its group as a new one.
+    bool ZoneGroupsByName = false;
     tRecordList DatumGroup;
     std::function<void(const tMiroskDatabaseRecord& pasted)> MemberExists;
 };

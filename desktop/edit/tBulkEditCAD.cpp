@@ -4,7 +4,19 @@
 #include "desktop/edit/tBulkEditSupport.h"
 #include "engine/enumconvert/DataExchange.h"
 
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/schema/tTableRows.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace bulk_edit_cad {
@@ -17,6 +29,55 @@ constexpr int kLayerType = 19, kPointStyleType = 20, kLineStyleType = 21, kTextS
 constexpr size_t kCodeColumn = 256;
 
 const char* const kPointsJoin = "SELECT Point.* FROM TempID INNER JOIN [Point] ON TempID.Handle = Point.PointID";
+
+// The selected points given the code, style and layer that are given (null: left as they are), in
+// the selection's order: read a few hundred together through the point access table and written
+// together (tAccessTable::UpdateTogether), each row's change events and undo image as a record
+// set's write makes them. False, with nothing written, when the point rows have no such columns
+// (the join then writes them).
+bool WriteSelectedPoints(const tString* code, const long* style, const long* layer, bulk_edit::tProgress& progress)
+{
+    tAccessTable points(ttPoint);
+    const int codeColumn = points.ColumnIndex("FeatureCode"), styleColumn = points.ColumnIndex("PointStyleID"),
+              layerColumn = points.ColumnIndex("LayerID");
+    if (codeColumn < 0 || styleColumn < 0 || layerColumn < 0) return false;
+    std::vector<long> ids;
+    if (const tSelectionSet* selection = bulk_edit::Selection())
+        for (std::uint32_t i = 0; i < selection->Count(); ++i)
+            if ((*selection)[i].TableType() == ttPoint) ids.push_back((*selection)[i].recordID);
+    long done = 0;
+    std::unordered_set<long> written;
+    for (size_t first = 0; first < ids.size(); first += tAccessTable::kReadTogether) {
+        const std::vector<long> turn(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                                     ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + tAccessTable::kReadTogether)));
+        std::unordered_map<long, tZorPointTbl> read;
+        tZorPointTbl row{};
+        points.ReadTogether(turn, &row, [&] {
+            read[row.PointID] = row;
+            return true;
+        });
+        std::deque<tZorPointTbl> changed;
+        std::vector<std::pair<const void*, const void*>> rows;
+        for (long id : turn) {
+            progress.Count(done++);
+            const auto at = read.find(id);
+            // A point selected twice is written once, as the join meets it once.
+            if (at == read.end() || !written.insert(id).second) continue;
+            tZorPointTbl& to = changed.emplace_back(at->second);
+            if (code) {
+                const std::string text = code->GetString();
+                const size_t n = std::min(text.size(), kCodeColumn - 1);
+                std::memcpy(to.FeatureCode, text.data(), n);
+                to.FeatureCode[n] = 0;
+            }
+            if (style) to.PointStyleID = static_cast<std::int32_t>(*style);
+            if (layer) to.LayerID = static_cast<std::int32_t>(*layer);
+            rows.emplace_back(&at->second, &to);
+        }
+        points.UpdateTogether(rows);
+    }
+    return true;
+}
 struct LineKind {
     tTableType type;
     const char* join;
@@ -289,27 +350,39 @@ void tBulkEdit_CADPropertyPage::Apply()
     using bulk_edit::Field;
     if (ChangeFeatureCode || ChangePointStyle || ChangePointLayer || DeletePointAnnotations) {
         bulk_edit::tProgress progress(50209, PointCount);
-        bulk_edit::Fill(ttPoint);
+        // TempID := the selected points, for the joins that need it.
+        bool filled = false;
+        const auto fill = [&] {
+            if (!filled) bulk_edit::Fill(ttPoint);
+            filled = true;
+        };
         if (ChangeFeatureCode || ChangePointStyle || ChangePointLayer) {
             // The code column holds 255 bytes: a longer text is cut on a whole character.
             const tString code(CutToWholeCharacters(PointFeatureCode.GetString(), bulk_edit_cad::kCodeColumn - 1).c_str());
             long done = 0;
-            bulk_edit::tJoin join(ttPoint, bulk_edit_cad::kPointsJoin);
-            for (; !join.AtEnd(); join.Next()) {
-                progress.Count(done++);
-                tSurveyPacket& row = join.Row();
-                join.Edit();
-                if (ChangeFeatureCode && Field(row, bulk_edit_cad::kCodeType) >= 0)
-                    row.SetField(Field(row, bulk_edit_cad::kCodeType), code);
-                if (ChangePointStyle)
-                    bulk_edit::SetLong(row, Field(row, 20), PointStyle);
-                if (ChangePointLayer)
-                    bulk_edit::SetLong(row, Field(row, 19), PointLayer);
-                join.Update();
+            if (!bulk_edit_cad::WriteSelectedPoints(ChangeFeatureCode ? &code : nullptr,
+                                                    ChangePointStyle ? &PointStyle : nullptr,
+                                                    ChangePointLayer ? &PointLayer : nullptr, progress)) {
+                fill();
+                bulk_edit::tJoin join(ttPoint, bulk_edit_cad::kPointsJoin);
+                for (; !join.AtEnd(); join.Next()) {
+                    progress.Count(done++);
+                    tSurveyPacket& row = join.Row();
+                    join.Edit();
+                    if (ChangeFeatureCode && Field(row, bulk_edit_cad::kCodeType) >= 0)
+                        row.SetField(Field(row, bulk_edit_cad::kCodeType), code);
+                    if (ChangePointStyle)
+                        bulk_edit::SetLong(row, Field(row, 20), PointStyle);
+                    if (ChangePointLayer)
+                        bulk_edit::SetLong(row, Field(row, 19), PointLayer);
+                    join.Update();
+                }
             }
         }
-        if (DeletePointAnnotations)
+        if (DeletePointAnnotations) {
+            fill();
             bulk_edit_cad::DeleteAll(ttPointAnnotation, bulk_edit_cad::kPointAnnotationsOfPoints);
+        }
         progress.Finish();
     }
     if (ChangeLineStyle || ChangeLineLayer || DeleteLineAnnotations) {

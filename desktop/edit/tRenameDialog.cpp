@@ -4,6 +4,7 @@
 #include "framework/app/tReporterHTML.h"
 #include "desktop/edit/tEditTexts.h"
 #include "desktop/shell/tTolvarApp.h"
+#include "engine/access/tAccessTable.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSelectionSet.h"
@@ -20,13 +21,17 @@
 #include "platform/mfc/Controls.h"
 #include "platform/win/WaitCursor.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace rename_dialog {
 
@@ -261,15 +266,27 @@ int tRenameDialog::RenamePoints(const tString& text, int mode, int reportWanted,
         tPacketRS rs(static_cast<int>(pointTable));
         std::unique_ptr<tProgressBar> progress;
         try {
-            // The rows as they are when the run starts: the run writes each row it renames once
-            // (a cut name twice), and nothing else writes point rows while it runs, so a row is not
+            // Through the point record set go the names that are not plain ASCII of less than 255
+            // bytes (the set stores them as it stores texts, a name too long cut): the rows as
+            // they are when the set is first needed. The run writes each row it renames once (a
+            // cut name twice), and nothing else writes point rows while it runs, so a row is not
             // read again each time the run moves onto it after writing another.
-            rs.Open(nullptr, ado::adOpenStatic, 3, ado::adCmdTableDirect);
-            tSurveyPacket* row = rs.RowPacket();
+            tSurveyPacket* row = nullptr;
             int nameField = -1, idField = -1;
-            if (!row || !tPacketUtility::FindFieldOfType(row, rename_dialog::kNameField, nameField) ||
-                !tPacketUtility::FindFieldOfType(row, rename_dialog::kRecordIDField, idField))
-                throw rename_dialog::tStop("the point table has no name field");
+            bool setOpen = false;
+            const auto openSet = [&] {
+                if (setOpen) return;
+                setOpen = true;
+                rs.Open(nullptr, ado::adOpenStatic, 3, ado::adCmdTableDirect);
+                row = rs.RowPacket();
+                if (!row || !tPacketUtility::FindFieldOfType(row, rename_dialog::kNameField, nameField) ||
+                    !tPacketUtility::FindFieldOfType(row, rename_dialog::kRecordIDField, idField))
+                    throw rename_dialog::tStop("the point table has no name field");
+            };
+            tAccessTable points(ttPoint);
+            // Without the point rows' name column every name goes through the record set.
+            const bool together = points.ColumnIndex("Name") == 1;
+            if (!together) openSet();
             if (reportWanted) {
                 report = std::make_unique<tReporterHTML>();
                 if (!report->InitReport(tReporterBase::PrependTemplateDir("Rename_Pts.html"),
@@ -293,44 +310,118 @@ int tRenameDialog::RenamePoints(const tString& text, int mode, int reportWanted,
                 if (std::string(typedPrefix.GetString()).find('-') != std::string::npos)
                     amount = -amount;
             }
-            auto renameRow = [&](long recordID) {
+            // The row the set is on, renamed to the wanted name (given, or made from its name).
+            auto renameRow = [&](long recordID, const tString* wanted) {
                 auto rec = std::make_unique<tRenameRec>();
                 rec->RecordID = recordID;
                 rec->OldName = tString(rename_dialog::Name(*row, nameField).c_str());
                 rs.Edit();
-                rec->WantedName = WantedName(mode, text, running, rec->OldName, amount, typedWidth);
+                rec->WantedName = wanted ? *wanted : WantedName(mode, text, running, rec->OldName, amount, typedWidth);
                 row->SetField(nameField, rec->WantedName);
                 if (FAILED(rs.Update()))
                     throw rename_dialog::tStop("a point could not be written");
                 rec->StoredName = tString(rename_dialog::Name(*row, nameField).c_str());
                 records.push_back(std::move(rec));
             };
+            const auto throughSet = [&](long recordID, const tString* wanted) {
+                openSet();
+                if (rs.SeekByHandle(recordID) == 1) renameRow(recordID, wanted);
+            };
+            const auto plain = [](const char* name) {
+                size_t n = 0;
+                for (; name[n] != 0; ++n)
+                    if (static_cast<unsigned char>(name[n]) > 0x7F) return false;
+                return n < 255;
+            };
+            // The ids in the run's order (0 for a selected record of another table).
+            std::vector<long> order;
             if (selectedOnly && selection) {
                 for (long i = 0; i < total; ++i) {
-                    progress->CountComplete(i);
                     const tRecordHandle handle = selection->GetAt(static_cast<int>(i));
-                    if (handle.TableID() != tTableQuery::TableID(pointTable) || rs.SeekByHandle(handle.recordID) != 1)
-                        continue;
-                    renameRow(handle.recordID);
+                    order.push_back(handle.TableID() == tTableQuery::TableID(pointTable) ? handle.recordID : 0);
                 }
+            } else if (together) {
+                order = points.IDs();
             } else {
-                long done = 0;
-                std::vector<long> ids;
                 // The names are written after the walk, so a rewritten row is never met twice.
                 for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
                     std::int32_t id = 0;
                     row->GetField(idField, id);
-                    ids.push_back(id);
-                }
-                for (long id : ids) {
-                    progress->CountComplete(done++);
-                    if (rs.SeekByHandle(id) == 1)
-                        renameRow(id);
+                    order.push_back(id);
                 }
             }
+            // A turn's rows as read and as renamed, written together at the turn's end.
+            std::deque<tZorPointTbl> read, renamed;
+            std::unordered_map<long, const tZorPointTbl*> readOf;
+            std::unordered_set<long> done;
+            std::vector<std::pair<const void*, const void*>> pending;
+            const auto writePending = [&] {
+                points.UpdateTogether(pending);
+                pending.clear();
+            };
+            long counted = 0;
+            for (size_t first = 0; first < order.size(); first += tAccessTable::kReadTogether) {
+                const size_t last = std::min(order.size(), first + tAccessTable::kReadTogether);
+                read.clear();
+                renamed.clear();
+                readOf.clear();
+                if (together) {
+                    std::vector<long> ids;
+                    for (size_t k = first; k < last; ++k)
+                        if (order[k] != 0) ids.push_back(order[k]);
+                    tZorPointTbl at{};
+                    points.ReadTogether(ids, &at, [&] {
+                        read.push_back(at);
+                        readOf[at.PointID] = &read.back();
+                        return true;
+                    });
+                }
+                for (size_t k = first; k < last; ++k) {
+                    progress->CountComplete(counted++);
+                    const long id = order[k];
+                    if (id == 0) continue;
+                    if (!together) {
+                        throughSet(id, nullptr);
+                        continue;
+                    }
+                    const auto found = readOf.find(id);
+                    const tZorPointTbl* stored = found == readOf.end() ? nullptr : found->second;
+                    if (!done.insert(id).second) {
+                        // A record met again: its row as written before.
+                        writePending();
+                        tZorPointTbl again{};
+                        if (!points.Read(id, &again)) continue;
+                        read.push_back(again);
+                        stored = &read.back();
+                    }
+                    if (!stored) continue;   // as a seek that finds no row
+                    if (!plain(stored->Name)) {
+                        writePending();
+                        throughSet(id, nullptr);
+                        continue;
+                    }
+                    auto rec = std::make_unique<tRenameRec>();
+                    rec->RecordID = id;
+                    rec->OldName = tString(stored->Name);
+                    rec->WantedName = WantedName(mode, text, running, rec->OldName, amount, typedWidth);
+                    if (!plain(rec->WantedName.GetString())) {
+                        writePending();
+                        const tString wanted = rec->WantedName;
+                        throughSet(id, &wanted);
+                        continue;
+                    }
+                    renamed.push_back(*stored);
+                    std::strcpy(renamed.back().Name, rec->WantedName.GetString());
+                    pending.emplace_back(stored, &renamed.back());
+                    rec->StoredName = rec->WantedName;
+                    records.push_back(std::move(rec));
+                }
+                writePending();
+            }
             for (auto& rec : records) {
-                if (std::strcmp(rec->WantedName.GetString(), rec->StoredName.GetString()) == 0 || rs.SeekByHandle(rec->RecordID) != 1)
-                    continue;
+                if (std::strcmp(rec->WantedName.GetString(), rec->StoredName.GetString()) == 0) continue;
+                openSet();
+                if (rs.SeekByHandle(rec->RecordID) != 1) continue;
                 rs.Edit();
                 row->SetField(nameField, rec->WantedName);
                 if (FAILED(rs.Update()))

@@ -372,9 +372,9 @@ void AccessPackStored(const tRowColumn& c, const unsigned char* row, std::string
 // a record set over the same statement gives, for the values whose variant is plain: nulls,
 // integers and reals in columns declared for them, and UTF-8 text in text columns. False for any
 // other value: read the row through a record set.
-bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out,
+                             ado::Statement::Kind kind)
 {
-    const ado::Statement::Kind kind = st.ColumnKind(column);
     if (kind == ado::Statement::kNull) {
         // As AccessStoreCell stores a null.
         const std::int32_t zero = 0;
@@ -445,6 +445,11 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
     }
     }
     return false;
+}
+
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
+{
+    return AccessPackStatementCell(c, st, column, out, st.ColumnKind(column));
 }
 
 // Puts a packed row into the row structure; answers the end of the packed row.
@@ -593,6 +598,10 @@ struct tAccessTable::Statements {
     // The same of the rows ReadTogether read last, by id, each until this table object writes it.
     std::unordered_map<long, std::string> togetherNulls;
     std::unique_ptr<ado::Statement> together;
+    // AppendTogether's inserts by their number of rows; UpdateTogether's updates by the columns
+    // they write and their number of rows.
+    std::map<size_t, std::unique_ptr<ado::Statement>> appendTogether;
+    std::map<std::pair<std::string, size_t>, std::unique_ptr<ado::Statement>> updateTogether;
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
@@ -744,11 +753,14 @@ int tAccessTable::ReadThroughRecordset(long id, void* row)
 }
 
 
-bool tAccessTable::PackRow(ado::Statement& st, std::string& out)
+bool tAccessTable::PackRow(ado::Statement& st, std::string& out, std::string* nulls)
 {
     const size_t start = out.size();
+    if (nulls) nulls->assign(layout_->columns.size(), '0');
     for (size_t i = 0; i < layout_->columns.size(); ++i) {
-        if (AccessPackStatementCell(layout_->columns[i], st, static_cast<int>(i), out)) continue;
+        const ado::Statement::Kind kind = st.ColumnKind(static_cast<int>(i));
+        if (nulls && kind == ado::Statement::kNull) (*nulls)[i] = '1';
+        if (AccessPackStatementCell(layout_->columns[i], st, static_cast<int>(i), out, kind)) continue;
         // Read again through a record set, by the row's id.
         out.resize(start);
         std::vector<unsigned char> row(layout_->size);
@@ -905,7 +917,6 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                   "] WHERE [" + names_[0] + "] IN (" +
                                                                                   markers + ") ORDER BY [" + names_[0] + "]");
     }
-    const size_t n = layout_->columns.size();
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is visited, so that a visitor may write;
         // the markers past the last id repeat it.
@@ -916,10 +927,10 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
         std::vector<long> read;
         while (s.together->Step()) {
             const long id = static_cast<long>(s.together->ColumnInt(0));
-            if (!PackRow(*s.together, packed)) continue;
-            std::string nulls(n, '0');
-            for (size_t i = 0; i < n; ++i)
-                if (s.together->ColumnKind(static_cast<int>(i)) == ado::Statement::kNull) nulls[i] = '1';
+            // The stored nulls as the columns hold them, also of a row read again through a
+            // record set.
+            std::string nulls;
+            if (!PackRow(*s.together, packed, &nulls)) continue;
             s.togetherNulls[id] = std::move(nulls);
             read.push_back(id);
         }
@@ -952,19 +963,23 @@ bool tAccessTable::HasRows()
     return any;
 }
 
+void tAccessTable::PrepareInsert()
+{
+    if (statements_->insert) return;
+    const size_t n = layout_->columns.size();
+    std::string table = AccessTableName(type_);
+    std::string cols, vals;
+    AccessInsertLists(names_, 1, n, cols, vals);
+    std::string sql = "INSERT INTO [" + table + "] (" + cols + ") VALUES (" + vals + ")";
+    statements_->idIsRowid = AccessKeyIsRowid(context_->Connection(), table, names_[0]);
+    if (!statements_->idIsRowid) sql += " RETURNING [" + names_[0] + "]";
+    statements_->insert = std::make_unique<ado::Statement>(context_->Connection(), sql);
+}
+
 long tAccessTable::Append(const void* row)
 {
     if (!Bind()) return 0;
-    size_t n = layout_->columns.size();
-    if (!statements_->insert) {
-        std::string table = AccessTableName(type_);
-        std::string cols, vals;
-        AccessInsertLists(names_, 1, n, cols, vals);
-        std::string sql = "INSERT INTO [" + table + "] (" + cols + ") VALUES (" + vals + ")";
-        statements_->idIsRowid = AccessKeyIsRowid(context_->Connection(), table, names_[0]);
-        if (!statements_->idIsRowid) sql += " RETURNING [" + names_[0] + "]";
-        statements_->insert = std::make_unique<ado::Statement>(context_->Connection(), sql);
-    }
+    PrepareInsert();
     ado::Statement& st = *statements_->insert;
     AccessBindChangedColumns(st, *layout_, 1, ToDatabase(row), statements_->insertBound);
     long id = 0;
@@ -1029,9 +1044,7 @@ int tAccessTable::UpdateFrom(const void* stored, const void* row)
     std::memcpy(&storedID, before + layout_->columns[0].offset, sizeof storedID);
     if (id != storedID) return Update(row);
     const size_t n = layout_->columns.size();
-    std::string written(n, '0');
-    for (size_t i = 1; i < n; ++i)
-        if (!AccessSameCell(layout_->columns[i], p, before)) written[i] = '1';
+    const std::string written = ChangedColumns(stored, row);
     std::unique_ptr<ado::Statement>& st = statements_->updateSome[written];
     if (!st) {
         std::string sets;
@@ -1052,10 +1065,40 @@ int tAccessTable::UpdateFrom(const void* stored, const void* row)
         st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " + sets +
                                                                           " WHERE " + key + " = ?" + std::to_string(mark + 1));
     }
+    PublishBeforeEditFrom(stored, id, written);
+    const unsigned char* values = ToDatabase(row);
+    int mark = 0;
+    for (size_t i = 1; i < n; ++i)
+        if (written[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+    st->BindInt(mark, id);
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        affected = st->Execute();
+    }
+    if (affected > 0) Publish(3, id);
+    return affected > 0 ? 1 : 0;
+}
+
+std::string tAccessTable::ChangedColumns(const void* stored, const void* row) const
+{
+    const unsigned char* p = static_cast<const unsigned char*>(row);
+    const unsigned char* before = static_cast<const unsigned char*>(stored);
+    const size_t n = layout_->columns.size();
+    std::string written(n, '0');
+    for (size_t i = 1; i < n; ++i)
+        if (!AccessSameCell(layout_->columns[i], p, before)) written[i] = '1';
+    return written;
+}
+
+void tAccessTable::PublishBeforeEditFrom(const void* stored, long id, const std::string& written)
+{
     if (!suppressEvents_ && context_->Publishing()) {
         // A whole number the row reads as 0 may be a stored null, which an image made from the row
         // cannot tell: where the write changes such a column, the database is asked, and its null
         // is marked in the image so that an undo writes the null back.
+        const unsigned char* before = static_cast<const unsigned char*>(stored);
+        const size_t n = layout_->columns.size();
         std::string zeros(n, '0');
         bool anyZero = false;
         for (size_t i = 1; i < n; ++i)
@@ -1072,18 +1115,137 @@ int tAccessTable::UpdateFrom(const void* stored, const void* row)
     }
     Publish(2, id);
     context_->DropImage();
-    const unsigned char* values = ToDatabase(row);
-    int mark = 0;
-    for (size_t i = 1; i < n; ++i)
-        if (written[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
-    st->BindInt(mark, id);
-    long affected;
-    {
-        AccessOwnWrite own(context_);
-        affected = st->Execute();
+}
+
+std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& rows)
+{
+    std::vector<long> ids(rows.size(), 0);
+    if (rows.empty() || !Bind()) return ids;
+    PrepareInsert();
+    if (!statements_->idIsRowid) {
+        for (size_t r = 0; r < rows.size(); ++r) ids[r] = Append(rows[r]);
+        return ids;
     }
-    if (affected > 0) Publish(3, id);
-    return affected > 0 ? 1 : 0;
+    const size_t n = layout_->columns.size();
+    for (size_t first = 0; first < rows.size(); first += kWriteTogether) {
+        const size_t count = std::min(kWriteTogether, rows.size() - first);
+        std::unique_ptr<ado::Statement>& st = statements_->appendTogether[count];
+        if (!st) {
+            std::string cols, vals;
+            AccessInsertLists(names_, 1, n, cols, vals);
+            std::string sql = "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES ";
+            for (size_t r = 0; r < count; ++r) sql += (r ? ", (" : "(") + vals + ")";
+            // The ids are read back: a table's new row ids grow in the order of the rows.
+            sql += " RETURNING [" + names_[0] + "]";
+            st = std::make_unique<ado::Statement>(context_->Connection(), sql);
+        }
+        for (size_t r = 0; r < count; ++r) {
+            const unsigned char* values = ToDatabase(rows[first + r]);
+            for (size_t i = 1; i < n; ++i)
+                AccessBindCell(*st, static_cast<int>(r * (n - 1) + i - 1), layout_->columns[i], values);
+        }
+        std::vector<long> added;
+        {
+            AccessOwnWrite own(context_);
+            while (st->Step()) added.push_back(static_cast<long>(st->ColumnInt(0)));
+        }
+        std::sort(added.begin(), added.end());
+        // Every row of the statement is told; a statement a trigger changed the rows of gives its
+        // rows no ids, as Append gives a dropped row none.
+        if (added.size() == count)
+            for (size_t r = 0; r < count; ++r) ids[first + r] = added[r];
+        for (long id : added) Publish(4, id);
+    }
+    return ids;
+}
+
+void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const void*>>& rows)
+{
+    if (rows.empty()) return;
+    if (!Bind()) return;
+    const size_t n = layout_->columns.size();
+    const size_t idOffset = layout_->columns[0].offset;
+    const auto idOf = [&](const void* row) {
+        std::int32_t id;
+        std::memcpy(&id, static_cast<const unsigned char*>(row) + idOffset, sizeof id);
+        return static_cast<long>(id);
+    };
+    // A run of rows that change the same columns, each id once.
+    std::vector<size_t> run;
+    std::string runColumns;
+    const auto write = [&] {
+        if (run.empty()) return;
+        const size_t count = run.size();
+        size_t changed = 0;
+        for (size_t i = 1; i < n; ++i) changed += runColumns[i] == '1';
+        std::unique_ptr<ado::Statement>& st = statements_->updateTogether[{runColumns, count}];
+        if (!st) {
+            const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]";
+            std::string sets;
+            int value = 1;
+            for (size_t i = 1; i < n; ++i) {
+                if (runColumns[i] != '1') continue;
+                const std::string column = "[" + names_[i] + "]", given = "v.column" + std::to_string(++value);
+                sets += (sets.empty() ? "" : ", ") + column + " = ";
+                // As Update writes a text (an empty text over a null leaves the null).
+                if (layout_->columns[i].kind == tRowColumnKind::Text)
+                    sets += "CASE WHEN " + given + " = '' AND " + table + "." + column + " IS NULL THEN NULL ELSE " +
+                            given + " END";
+                else
+                    sets += given;
+            }
+            std::string marks = "(?";
+            for (size_t c = 0; c < changed; ++c) marks += ", ?";
+            marks += ")";
+            std::string list;
+            for (size_t r = 0; r < count; ++r) list += (r ? ", " : "") + marks;
+            st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE " + table + " SET " + sets +
+                                                                              " FROM (VALUES " + list + ") AS v WHERE " +
+                                                                              table + "." + key + " = v.column1");
+        }
+        // Every row's before-edit event (with its image) before the statement runs.
+        for (size_t r : run) PublishBeforeEditFrom(rows[r].first, idOf(rows[r].second), runColumns);
+        for (size_t k = 0; k < count; ++k) {
+            const void* row = rows[run[k]].second;
+            const int base = static_cast<int>(k * (changed + 1));
+            st->BindInt(base, idOf(row));
+            const unsigned char* values = ToDatabase(row);
+            int mark = base + 1;
+            for (size_t i = 1; i < n; ++i)
+                if (runColumns[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+        }
+        long affected;
+        {
+            AccessOwnWrite own(context_);
+            affected = st->Execute();
+        }
+        std::vector<unsigned char> found;
+        for (size_t r : run) {
+            const long id = idOf(rows[r].second);
+            // Rows read just before are there; should one have gone, the rows still there are told.
+            if (affected != static_cast<long>(count)) found.assign(layout_->size, 0);
+            if (affected == static_cast<long>(count) || ReadWholeNumber(id, 0, found.data())) Publish(3, id);
+        }
+        run.clear();
+    };
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const void* stored = rows[r].first;
+        const void* row = rows[r].second;
+        const long id = idOf(row);
+        const std::string columns = stored && idOf(stored) == id ? ChangedColumns(stored, row) : std::string();
+        if (columns.find('1') == std::string::npos) {
+            // Another row than the one read, or nothing changed: written alone, in its turn.
+            write();
+            UpdateFrom(stored, row);
+            continue;
+        }
+        bool again = false;
+        for (size_t k : run) again = again || idOf(rows[k].second) == id;
+        if (!run.empty() && (columns != runColumns || run.size() == kWriteTogether || again)) write();
+        if (run.empty()) runColumns = columns;
+        run.push_back(r);
+    }
+    write();
 }
 
 bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::string& columns)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class tAccessContext;
@@ -97,6 +98,18 @@ public:
     // written, the others keep their stored values, and the before-edit image is made from the
     // stored row instead of being read back. (A row of another id: Update.)
     int UpdateFrom(const void* stored, const void* row);
+    // Appends the rows as Append does, up to kWriteTogether rows a statement, each row's event
+    // published once its statement has run. The new ids in the rows' order (0 for the rows of a
+    // statement whose rows a trigger changed).
+    std::vector<long> AppendTogether(const std::vector<const void*>& rows);
+    // UpdateFrom of each pair (the stored row, the row to write), in their order: a run of rows
+    // that change the same columns, each row once, is written by one statement of up to
+    // kWriteTogether rows (an UPDATE from a list of values), the before-edit events of its rows,
+    // images as UpdateFrom makes them, published before it runs and their after-edit events after
+    // it. A pair whose stored row is null or of another id, or that changes nothing, is written
+    // alone as UpdateFrom writes it.
+    void UpdateTogether(const std::vector<std::pair<const void*, const void*>>& rows);
+    static constexpr size_t kWriteTogether = 64;
     // Deletes the row of the id; 1 when a row went.
     int Delete(long id);
     // Deletes the rows whose column holds the value; the number deleted.
@@ -116,10 +129,16 @@ private:
     struct Statements;
     bool Bind();
     int ReadThroughRecordset(long id, void* row);
-    // Packs the statement's current row; false when the row is gone.
-    bool PackRow(ado::Statement& st, std::string& out);
+    // Packs the statement's current row; false when the row is gone. `nulls`, when given, gets
+    // '1' by column for the columns the row holds as nulls.
+    bool PackRow(ado::Statement& st, std::string& out, std::string* nulls = nullptr);
     void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
+    void PrepareInsert();
+    // '1' by column for the columns whose values differ between the two rows (the id's is '0').
+    std::string ChangedColumns(const void* stored, const void* row) const;
+    // The before-edit event of an edit of the written columns ('1' by column) of the stored row.
+    void PublishBeforeEditFrom(const void* stored, long id, const std::string& written);
     // The before-edit image of the stored row as ReadRecordPacket reads it; null when this table's
     // rows cannot give it (a field without a column of its kind, a text that may have been cut).
     tSurveyPacket* ImageOf(const void* stored);

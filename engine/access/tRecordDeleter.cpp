@@ -4,7 +4,16 @@
 #include "engine/access/tAccessTable.h"
 
 tRecordDeleter::tRecordDeleter() = default;
-tRecordDeleter::~tRecordDeleter() = default;
+tRecordDeleter::~tRecordDeleter()
+{
+    // A caller writes what it kept (WriteKept) before it lets the deleter go; rows still kept here
+    // are those of a run that an exception ends, whose error the caller hears already: they are
+    // written when the database takes them, and a refusal does not end the program on its way.
+    try {
+        WriteKept();
+    } catch (...) {
+    }
+}
 
 tRecordDeleter::WriteMarks tRecordDeleter::MarksOf(tAccessTable& table)
 {
@@ -24,6 +33,7 @@ std::uint64_t tRecordDeleter::OtherWritesNow()
 
 void tRecordDeleter::Touch(long pointID)
 {
+    WriteKeptOf(pointID);
     if (holdersKnown_) touched_.insert(pointID);
     if (!ahead_.empty()) ahead_.erase(pointID);
 }
@@ -66,6 +76,7 @@ tZorPointTbl tRecordDeleter::StoredPoint(long pointID)
     tZorPointTbl point;
     Initialise(point);
     point.PointID = static_cast<std::int32_t>(pointID);
+    WriteKeptOf(pointID);
     if (pointID != 0 && known_.pointID == pointID && known_.generation == tAccessTable::Generation(ttPoint)) {
         point.PointClass = known_.pointClass;
         return point;
@@ -78,15 +89,23 @@ tZorPointTbl tRecordDeleter::StoredPoint(long pointID)
     return point;
 }
 
+void tRecordDeleter::ExpandInTurn(long pointID)
+{
+    // The expansion writes the point's row: the kept points' rows are written before it.
+    WriteKept();
+    Expand(pointID);
+}
+
 void tRecordDeleter::ExpandForUpdate(long pointID, int storedClass)
 {
     heldFull_ = 0;
     known_ = KnownClass{};
     if (pointID == 0) return;
+    WriteKeptOf(pointID);
     const int classColumn = AccessPointClassColumn();
     if (classColumn < 0) {
         Touch(pointID);
-        Expand(pointID);
+        ExpandInTurn(pointID);
         return;
     }
     if (storedClass < 0) {
@@ -97,7 +116,7 @@ void tRecordDeleter::ExpandForUpdate(long pointID, int storedClass)
     if (storedClass == 1) {
         // A compact point's expansion writes its coordinate row.
         Touch(pointID);
-        Expand(pointID);
+        ExpandInTurn(pointID);
     } else if (storedClass != 3) heldFull_ = pointID;
     // Full now, or held full: the searches that follow need not read the class again.
     known_ = KnownClass{pointID, 3, tAccessTable::Generation(ttPoint)};
@@ -117,7 +136,7 @@ void tRecordDeleter::DeleteCoordinates(long pointID)
     tLLCoordinateTbl ll;
     Initialise(ne);
     Initialise(ll);
-    Expand(pointID);
+    ExpandInTurn(pointID);
     tIDList ids;
     IDList(ne, point, &ids, nullptr);
     DeleteRows(NECoordinates(), ids);
@@ -219,7 +238,7 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
     tZorPointTbl point = StoredPoint(pointID);
     tZorPointTbl expanded = point;
     if (point.PointClass != 3) {
-        Expand(pointID);
+        ExpandInTurn(pointID);
         expanded = StoredPoint(pointID);
     }
     readAt = tAccessTable::Generation(ttPoint);
@@ -293,7 +312,7 @@ void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl
     Initialise(obs);
     Initialise(antenna);
     Initialise(solution);
-    if (point.PointClass != 3) Expand(pointID);
+    if (point.PointClass != 3) ExpandInTurn(pointID);
     if (!MayHoldRows(PositionSolutions())) return;
     tIDList ids;
     IDList(solution, obs, antenna, point, &ids, nullptr);
@@ -314,6 +333,7 @@ void tRecordDeleter::ReadPointsAhead(const std::vector<long>& ids)
 
 int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row)
 {
+    WriteKeptOf(pointID);
     if (!ahead_.empty()) {
         const auto at = ahead_.find(pointID);
         if (at != ahead_.end() && OnlyOwnWritesSince(Points(), aheadMarks_) && OtherWritesNow() == aheadOthers_) {
@@ -330,6 +350,8 @@ int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row)
 void tRecordDeleter::Update(const tZorPointTbl& point, const tZorPointTbl* stored)
 {
     if (point.PointID == 0) return;
+    // Point rows are written in the order of their writes.
+    WriteKept();
     Touch(point.PointID);
     // How the point is kept is the finder's: a row read before the point was made full would
     // otherwise make it compact again beside its coordinate rows. The stored class alone is read.
@@ -357,4 +379,42 @@ void tRecordDeleter::Update(const tZorPointTbl& point, const tZorPointTbl* store
         row.PointClass = stored.PointClass;
     }
     Points().Update(&row);
+}
+
+void tRecordDeleter::CreateAndUpdateLater(const tNECoordinateTbl& coordinate, const tZorPointTbl& point,
+                                          const tZorPointTbl& stored)
+{
+    if (point.PointID == 0 || stored.PointID != point.PointID) {
+        Create(coordinate, point);
+        Update(point, &stored);
+        return;
+    }
+    Touch(point.PointID);
+    if (kept_.empty()) kept_.reserve(tAccessTable::kReadTogether);
+    Kept& kept = kept_.emplace_back(Kept{coordinate, stored, point});
+    // The coordinate row of the point found by its id, as Create gives it; the point keeps its
+    // stored class, full for the point ExpandForUpdate holds, as Update writes it.
+    kept.coordinate.PointID = point.PointID;
+    kept.point.PointClass = point.PointID == heldFull_ ? 3 : stored.PointClass;
+    if (point.PointID == heldFull_) heldFull_ = 0;
+    known_ = KnownClass{};
+    keptPoints_.insert(point.PointID);
+}
+
+void tRecordDeleter::WriteKept()
+{
+    if (kept_.empty()) return;
+    std::vector<Kept> kept;
+    kept.swap(kept_);
+    keptPoints_.clear();
+    std::vector<const void*> coordinates;
+    std::vector<std::pair<const void*, const void*>> points;
+    coordinates.reserve(kept.size());
+    points.reserve(kept.size());
+    for (const Kept& k : kept) {
+        coordinates.push_back(&k.coordinate);
+        points.emplace_back(&k.stored, &k.point);
+    }
+    NECoordinates().AppendTogether(coordinates);
+    Points().UpdateTogether(points);
 }

@@ -59,6 +59,16 @@ public:
     // disabled or written the point and no coordinate row was written other than through it.
     void FindCoordinateHolders();
 
+    // For a task that moves many points (a coordinate transformation): Create(coordinate, point)
+    // and then Update(point, &stored) of a stored point (its PointID set), kept and written with
+    // those of the other points kept by WriteKept: the coordinate rows by
+    // tAccessTable::AppendTogether, then the points by UpdateTogether. `stored` is the point's
+    // row as ReadStoredPoint read it with no write to the point since. A kept point is written
+    // before this deleter reads, expands, disables or keeps it again, and the rest at WriteKept
+    // (or when the deleter goes).
+    void CreateAndUpdateLater(const tNECoordinateTbl& coordinate, const tZorPointTbl& point, const tZorPointTbl& stored);
+    void WriteKept();
+
 protected:
     // False when the table may be left out of a search (SkipEmptyObservationTables).
     bool MayHoldRows(tAccessTable& table);
@@ -72,6 +82,8 @@ private:
     // The point is one whose coordinate rows this deleter may have written: their absence is no
     // longer taken as known.
     void Touch(long pointID);
+    // Expand, the kept points written first.
+    void ExpandInTurn(long pointID);
     // No write of the table's rows but through this deleter's table object, nor any other write,
     // since the marks.
     struct WriteMarks {
@@ -122,6 +134,17 @@ private:
     std::uint64_t holdersOthers_ = 0;
     // ReadPointsAhead: the rows read and not yet given, and the point table's writes then.
     std::unordered_map<long, tZorPointTbl> ahead_;
+    // CreateAndUpdateLater: the rows to write, in the order kept, and the points they are of.
+    struct Kept {
+        tNECoordinateTbl coordinate;
+        tZorPointTbl stored, point;
+    };
+    std::vector<Kept> kept_;
+    std::unordered_set<long> keptPoints_;
+    void WriteKeptOf(long pointID)
+    {
+        if (!keptPoints_.empty() && keptPoints_.count(pointID)) WriteKept();
+    }
     WriteMarks aheadMarks_;
     std::uint64_t aheadOthers_ = 0;
 };

@@ -5,6 +5,7 @@
 #include "engine/schema/tLoaderInfo.h"
 #include "engine/schema/tSchema.h"
 #include "engine/db/Kodrin.h"
+#include "engine/db/tddbase.h"
 #include "platform/mfc/Prompter.h"
 
 #include <cstdint>
@@ -605,8 +606,9 @@ void tSchemaLoader::AddStoredQuery(const tString& name, const tString& caption, 
         if (command->GetParameters().Count() > 0) parameters = ReadQueryParameters(name, command);
         int index = schema_->ViewCount();
         schema_->AppendView(std::move(view), index, std::move(parameters));
-    } catch (const _com_error&) {
-        // The query is left out; the others still load.
+    } catch (_com_error& e) {
+        // The query is left out, its error in the database error log; the others still load.
+        KodrinDatabase::ImportErrorEx(e, "schemaloader", 1514);
     }
 }
 

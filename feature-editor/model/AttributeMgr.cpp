@@ -8,10 +8,10 @@
 #include "road/shell/units/LangText.h"
 
 #include <cstdio>
-#include <strings.h>
 
 namespace {
-bool sameText(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Equal ignoring case by the user's locale, as the library compares names.
+bool sameText(const std::string& a, const std::string& b) { return SameText(a, b); }
 
 template <class T>
 std::unique_ptr<TAttributeBase> make(TFeatureCodeAttributes* owner)

@@ -7,6 +7,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/CodePage.h"
+#include "road/display/LocaleText.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/StrFuncs.h"
 
@@ -26,10 +27,28 @@ const char* const kLinePositions[7] = {"Above left", "Above centre", "Above righ
 const char* const kArcPositions[7] = {"Outside left", "Outside centre", "Outside right", "Inside left",
                                       "Inside centre", "Inside right", "cvFloating"};
 
-// Equal but for the case of ASCII letters, over every byte: a NUL inside a name counts like any
-// other character, or names that differ after it would never be told apart.
+namespace {
+bool HasNonAscii(const std::string& s)
+{
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+} // namespace
+
+std::wstring FoldedText(const std::string& text)
+{
+    std::wstring wide = DecodeUtf8(text);
+    for (wchar_t& c : wide)
+        c = c < 0x80 ? (c >= L'a' && c <= L'z' ? static_cast<wchar_t>(c - L'a' + L'A') : c) : LocaleUpper(c);
+    return wide;
+}
+
+// Equal ignoring case, over every character: ASCII letters directly, any other letter by the
+// user's locale; a NUL inside a name counts like any other character, or names that differ after
+// it would never be told apart.
 bool SameText(const std::string& a, const std::string& b)
 {
+    if (HasNonAscii(a) || HasNonAscii(b))
+        return FoldedText(a) == FoldedText(b);
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
@@ -594,17 +613,18 @@ void TFeatureCodeLibrary::WriteSource(TStringList& lines)
     // The names (ignoring case) and match texts (exactly, without their outer spaces) of all
     // feature codes are counted once, so that validating a long library stays linear; each code
     // then raises what its own validation would, in list order.
-    std::unordered_map<std::string, int> names, matches;
+    std::unordered_map<std::wstring, int> names;
+    std::unordered_map<std::string, int> matches;
     if (Validate)
         for (const auto& fc : FeatureCodes) {
-            ++names[UpperText(fc->Name)];
+            ++names[FoldedText(fc->Name)];
             if (fc->Kind == mkMatchText)
                 ++matches[StripSpaces(fc->MatchText)];
         }
     for (const auto& fc : FeatureCodes) {
         if (Validate) {
             fc->Validate(false);
-            if (names[UpperText(fc->Name)] > 1)
+            if (names[FoldedText(fc->Name)] > 1)
                 throw ELibraryError(Msg(22108, {fc->Name}));
             if (fc->Kind == mkMatchText && !fc->MatchText.empty() && matches[fc->MatchText] > 1)
                 throw ELibraryError(Msg(22109, {fc->MatchText}));

@@ -224,7 +224,10 @@ private:
 };
 
 // Text helpers shared by the model and the parser.
+// Equal ignoring case: ASCII letters directly, other letters by the user's locale.
 bool SameText(const std::string& a, const std::string& b);
+// The text upper-cased as SameText compares it.
+std::wstring FoldedText(const std::string& text);
 std::string StripSpaces(const std::string& text);
 std::string UpperText(const std::string& text);
 // Splits off the trailing digits (at most 9); -1 when there are none or the text is all digits.

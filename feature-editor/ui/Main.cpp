@@ -9,6 +9,7 @@
 #include "feature-editor/ui/EditorSeams.h"
 #include "feature-editor/ui/FeatureCodeClipboard.h"
 #include "feature-editor/ui/HelpContexts.h"
+#include "feature-editor/ui/ItemPictures.h"
 #include "feature-editor/ui/LibraryProperties.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/ResourceStrings.h"
@@ -117,7 +118,7 @@ void drawPicture(TBitmap& target, const TBitmap& picture, int x, int y, bool tra
 
 // The pictures the window draws for itself: the no-style picture (a red cross in a grey frame),
 // the attribute mark (a blue square with a white bar), the annotation style picture (a letter T)
-// and the control code picture (a bracket pair).
+// and the control code picture (a bracket pair, ItemPictures).
 void drawNoStyle(TBitmap& b, int size)
 {
     b.SetSize(size, size);
@@ -165,24 +166,6 @@ void drawAnnotationPicture(TBitmap& b, int size)
         c.MoveTo(size / 2 + w, m);
         c.LineTo(size / 2 + w, size - m);
     }
-}
-
-void drawControlCodePicture(TBitmap& b, int size)
-{
-    b.SetSize(size, size);
-    TCanvas& c = b.Canvas();
-    c.Brush.Color = clWhite;
-    c.FillRect(Rect(0, 0, size, size));
-    c.Pen.Color = clMaroon;
-    const int m = size / 5;
-    c.MoveTo(size / 2 - 1, m);
-    c.LineTo(m, m);
-    c.LineTo(m, size - m);
-    c.LineTo(size / 2, size - m);
-    c.MoveTo(size / 2 + 1, m);
-    c.LineTo(size - m, m);
-    c.LineTo(size - m, size - m);
-    c.LineTo(size / 2, size - m);
 }
 
 bool anyLine(const TStringList& lines)
@@ -641,9 +624,9 @@ void TfrmMain::BuildPictures()
     imlAnnotationStylesLarge->Add(picture);
     drawAnnotationPicture(picture, 16);
     imlAnnotationStylesSmall->Add(picture);
-    drawControlCodePicture(picture, 32);
+    DrawControlCodePicture(picture, 32);
     imlControlCodesLarge->Add(picture);
-    drawControlCodePicture(picture, 16);
+    DrawControlCodePicture(picture, 16);
     imlControlCodesSmall->Add(picture);
     lstFeatures->LargeImages = imlFeaturesLarge;
     lstFeatures->SmallImages = imlFeaturesSmall;
@@ -1637,7 +1620,7 @@ TfrmAbout::TfrmAbout(TComponent* owner) : TForm(owner)
 
 void TfrmAbout::FormCreate()
 {
-    drawControlCodePicture(imgAppIcon->Picture, 32);
+    DrawControlCodePicture(imgAppIcon->Picture, 32);
     HelpContext = HelpContextOfName("TfrmAbout");
     std::string build;
     if (ProgramBuildNumber(ProgramFile.empty() ? programPath() : ProgramFile, build))

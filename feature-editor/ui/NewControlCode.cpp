@@ -3,6 +3,7 @@
 #include "feature-editor/model/EditorUtils.h"
 #include "feature-editor/model/FeatureCodeMgr.h"
 #include "feature-editor/ui/HelpContexts.h"
+#include "feature-editor/ui/ItemPictures.h"
 #include "platform/gdi/CDC.h"
 #include "road/shell/units/LangText.h"
 
@@ -126,6 +127,7 @@ TfrmNewControlCode::TfrmNewControlCode(TComponent* owner) : TForm(owner)
     lblFunction->SetVisible(false);
     imgControlCode = place<TImage>(this, this, "imgControlCode", 8, 38, 16, 16);
     imgControlCode->SetVisible(false);
+    DrawControlCodePicture(imgControlCode->Picture, 16);
     butOK = place<TButton>(this, this, "butOK", 198, 370, 75, 25);
     butOK->SetCaption(LoadLangString(22719));
     butOK->Default = true;
@@ -151,7 +153,7 @@ void TfrmNewControlCode::FormCreate()
     lblFunction->SetCaption(LoadLangString(22260));
 }
 
-void TfrmNewControlCode::grdControlCodeActionsDrawCell(int, int row, const TRect& rect, unsigned)
+void TfrmNewControlCode::grdControlCodeActionsDrawCell(int, int row, const TRect& rect, unsigned state)
 {
     TCanvas& canvas = grdControlCodeActions->Canvas;
     if (!canvas.HandleAllocated())
@@ -165,12 +167,14 @@ void TfrmNewControlCode::grdControlCodeActionsDrawCell(int, int row, const TRect
     if (row < 1 || row > static_cast<int>(actions.size()))
         return;
     const TControlCodeAction& action = actions[static_cast<std::size_t>(row - 1)];
+    DrawPictureOn(canvas, imgControlCode->Picture, rect.Left + 2, rect.Top);
     const int pictureWidth = imgControlCode->Width();
     const TFontStyles style = canvas.Font.Style();
     canvas.Font.SetStyle(style | fsBold);
     canvas.TextOut(rect.Left + pictureWidth + 4, rect.Top, action.Title);
     canvas.Font.SetStyle(style);
-    if (row != grdControlCodeActions->Row())
+    // The description is blue unless the cell is drawn selected (state 1).
+    if (!(state & 1u))
         canvas.Font.SetColor(clBlue);
     RECT r{rect.Left + 40, rect.Top + canvas.TextHeight("A"), rect.Right, rect.Bottom};
     CFont font;

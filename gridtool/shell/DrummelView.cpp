@@ -16,11 +16,14 @@
 #include "gridtool/view/GridColouring.h"
 #include "gridtool/view/Landmarks.h"
 #include "base/graphics/globe/WorldMap.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Messages.h"
+#include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -352,6 +355,7 @@ bool CDrummelView::EscPressed()
     MSG msg{};
     while (::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
         if ((msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) && msg.wParam == VK_ESCAPE) {
+            ::MessageBeep(MB_ICONEXCLAMATION);
             ::PeekMessage(&msg, nullptr, msg.message, msg.message, PM_REMOVE);
             return true;
         }
@@ -377,7 +381,7 @@ void CDrummelView::RebuildBackground(CDC* dc)
     memoryBitmap = std::make_unique<CBitmap>();
     memoryBitmap->CreateCompatibleBitmap(dc, std::max(1, client.Width()), std::max(1, client.Height()));
     memoryDC->SelectObject(memoryBitmap.get());
-    memoryDC->FillSolidRect(&client, RGB(255, 255, 255));
+    memoryDC->FillSolidRect(&client, GetSysColor(COLOR_WINDOW));
     if (gridMode != CDrummelDoc::kProjectionMode) {
         ComputeVisibleExtent(dc);
         DrawWorldMap(*memoryDC);
@@ -843,8 +847,10 @@ bool CDrummelView::PrintMapToPdf(const std::string& path)
 void CDrummelView::Centre()
 {
     CDrummelDoc* doc = GetDocument();
-    if (!doc || doc->GridCount() == 0)
-        return;  // nothing to centre on
+    if (!doc || doc->GridCount() == 0) {
+        AfxGetFrontEnd().Beep();  // nothing to centre on
+        return;
+    }
     const gridfile::GridFileHeader& c = doc->combinedGrid;
     if (gridMode == CDrummelDoc::kProjectionMode) {
         const double dE = (c.maxLon - c.minLon) / 10, dN = (c.maxLat - c.minLat) / 10;
@@ -855,7 +861,7 @@ void CDrummelView::Centre()
         FitPlaneExtent(nullptr);
     } else {
         const double west = c.minLon * kDegree, east = c.maxLon * kDegree, south = c.minLat * kDegree, north = c.maxLat * kDegree;
-        if (c.maxLon - c.minLon >= 360) {
+        if (drummel::IsWholeLongitudeRange(c)) {
             projection.SetCentreLatitude((south + north) / 2 >= 0 ? kPi / 2 : -kPi / 2);
         } else {
             projection.SetCentreLatitude((south + north) / 2);
@@ -1083,7 +1089,17 @@ void CDrummelView::OnPanMode()
     SetPaneText(6, drummel::LoadResourceText(1038));
 }
 
-void CDrummelView::OnCancelMode() { OnSubGridMode(); }
+void CDrummelView::OnCancelMode()
+{
+    OnSubGridMode();
+    ::SetCursor(ModeCursor());
+}
+
+HCURSOR CDrummelView::ModeCursor() const
+{
+    // The system's shapes stand for the mode's own cursors: a cross to zoom, the four arrows to pan.
+    return ::LoadCursor(nullptr, panMode ? IDC_SIZEALL : zoomMode ? IDC_CROSS : IDC_ARROW);
+}
 
 void CDrummelView::ClearSubGrid()
 {
@@ -1146,8 +1162,10 @@ void CDrummelView::OnLButtonDown(UINT, CPoint point)
     if (!PositionAt(point, a, b))
         return;
     SnapPosition(a, b);
-    if (!IsInGrid(a, b, doc->combinedGrid))
-        return;  // outside the combined grid: the band stays erased
+    if (!IsInGrid(a, b, doc->combinedGrid)) {
+        AfxGetFrontEnd().Beep();  // outside the combined grid: the band stays erased
+        return;
+    }
     anchorLat = a;
     anchorLon = b;
     doc->subGrid.minLat = doc->subGrid.maxLat = a;
@@ -1193,7 +1211,7 @@ void CDrummelView::UpdateSubGrid(double c1, double c2)
         std::swap(a2, c2);
     a1 = std::clamp(a1, comb.minLat, comb.maxLat);
     c1 = std::clamp(c1, comb.minLat, comb.maxLat);
-    const bool whole = gridMode != CDrummelDoc::kProjectionMode && comb.maxLon - comb.minLon >= 360;
+    const bool whole = gridMode != CDrummelDoc::kProjectionMode && drummel::IsWholeLongitudeRange(comb);
     if (!whole) {
         a2 = std::clamp(a2, comb.minLon, comb.maxLon);
         c2 = std::clamp(c2, comb.minLon, comb.maxLon);
@@ -1211,6 +1229,7 @@ void CDrummelView::OnMouseMove(UINT flags, CPoint point)
     if (inMouseMove)
         return;
     inMouseMove = true;
+    ::SetCursor(ModeCursor());
     CDrummelDoc* doc = GetDocument();
     double a = 0, b = 0;
     if (!PositionAt(point, a, b)) {
@@ -1314,11 +1333,15 @@ void CDrummelView::OnLButtonUp(UINT, CPoint point)
         FitPlaneExtent(nullptr);
     } else {
         double lat = 0, lon = 0;
-        if (!projection.Unproject(point, lat, lon))
+        if (!projection.Unproject(point, lat, lon)) {
+            AfxGetFrontEnd().Beep();  // off the globe
             return;
+        }
         projection.SetCentreLatitude(lat);
         projection.SetCentreLongitude(lon);
-        if (zoomMode && projection.zoom() < 2048) {
+        if (zoomMode && projection.zoom() >= 2048) {
+            AfxGetFrontEnd().Beep();  // no further in; the new centre shows at the next drawing
+        } else if (zoomMode) {
             projection.SetZoom(projection.zoom() * 2);
             ShowZoomPane();
         }
@@ -1391,8 +1414,10 @@ void CDrummelView::OnRButtonUp(UINT, CPoint point)
         FitPlaneExtent(nullptr);
     } else {
         double lat = 0, lon = 0;
-        if (!projection.Unproject(point, lat, lon) || projection.zoom() < 2)
+        if (!projection.Unproject(point, lat, lon) || projection.zoom() < 2) {
+            AfxGetFrontEnd().Beep();  // off the globe, or no further out
             return;
+        }
         projection.SetCentreLatitude(lat);
         projection.SetCentreLongitude(lon);
         projection.SetZoom(projection.zoom() / 2);

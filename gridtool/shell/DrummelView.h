@@ -7,6 +7,7 @@
 #include "base/graphics/globe/MapProjection.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
+#include "platform/win/Cursor.h"
 
 #include <memory>
 #include <string>
@@ -96,6 +97,8 @@ public:
     void OnRButtonUp(UINT flags, CPoint point);
     void OnSubGridMode();
     void OnZoomMode();
+    // The cursor of the mouse mode: the arrow to select a sub grid, the zoom and the pan cursors.
+    HCURSOR ModeCursor() const;
     void OnPanMode();
     void OnCancelMode();
     // Erases the sub grid band and empties the sub grid (the frame's Shift+Esc).

@@ -236,7 +236,11 @@ void CGridImportDlg::OnDelete()
 bool CGridImportDlg::ImportWithTemplate(const std::string& templatePath, const std::string& input)
 {
     drummel::GridImportTemplate t;
-    if (templatePath.empty() || !drummel::ReadTemplate(templatePath, t)) {
+    bool opened = false;
+    if (templatePath.empty() || !drummel::ReadTemplate(templatePath, t, &opened)) {
+        // A template file that cannot be opened says so before the template is called unreadable.
+        if (!opened)
+            AfxMessageBox(drummel::LoadResourceText(1017).c_str(), MB_ICONEXCLAMATION);
         AfxMessageBox(drummel::LoadResourceText(drummel::kMsgTemplateUnreadable).c_str(), MB_ICONEXCLAMATION);
         return false;
     }
@@ -270,7 +274,7 @@ bool CGridImportDlg::ImportWithTemplate(const std::string& templatePath, const s
         o.description = names->descriptions[static_cast<std::size_t>(slotOf(o.kind))].GetString();
     }
     CProgressWindow progress;
-    progress.Create(AfxGetMainWnd());
+    progress.Create(this);  // the Grid Import dialog stays disabled while the import runs
     progress.SetText(drummel::LoadResourceText(drummel::kMsgImporting) + " " + input + " ");
     const drummel::ConvertOutcome outcome = drummel::ImportWithTemplate(t, input, outputs, progress);
     progress.DestroyWindow();

@@ -214,11 +214,12 @@ bool CNestrowCtrl::Convert(const std::string& destFile)
             bar->SetStep(1);
         }
     }
-    db_.progress = [&](size_t, size_t count) {
+    size_t stepped = 0;
+    db_.progress = [&](size_t steps, size_t count) {
         if (!shown) return true;
         if (auto* bar = dynamic_cast<CProgressCtrl*>(progress.GetDlgItem(281))) {
             bar->SetRange32(0, std::max<int>(0, static_cast<int>(count) - 1));
-            bar->StepIt();
+            for (; stepped < steps; ++stepped) bar->StepIt();
         }
         AfxPumpPending();
         return !progress.cancelled;

@@ -497,15 +497,19 @@ bool CNestrowDatabase::ReadProject()
     }
     size_t count = selectedBaselines.size();
     std::vector<CPointObsPair> pairs;
+    size_t steps = 0;
     for (size_t i = 0; i < selectedBaselines.size();) {
+        ++steps;
         CPointObsPair pair;
         if (!ReadPointObsPair(pair, selectedBaselines[i])) {
+            // The dropped baseline takes a step of its own as well.
             selectedBaselines.erase(selectedBaselines.begin() + static_cast<std::ptrdiff_t>(i));
+            ++steps;
             continue;
         }
         ++i;
         pairs.push_back(std::move(pair));
-        if (progress && !progress(i, count)) {
+        if (progress && !progress(steps, count)) {
             AfxMessageBox("Operation Cancelled by User.");
             return false;
         }

@@ -55,8 +55,9 @@ public:
     bool selectionFlag = true;     // selection set 0 named the baselines
     bool nameNoticeShown = false;
 
-    // Called after every baseline read with the baseline's place and the count; answers false
-    // when the user cancelled. Empty: never cancelled.
+    // Called after every baseline read with the steps the progress bar has taken (one per
+    // baseline, two per baseline that could not be read) and the count; answers false when the
+    // user cancelled. Empty: never cancelled.
     std::function<bool(size_t done, size_t count)> progress;
 
     void ResetData();

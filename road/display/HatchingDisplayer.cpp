@@ -2,6 +2,7 @@
 
 #include "road/display/ArcRoutines.h"
 #include "road/display/CurveDisplayer.h"
+#include "road/display/DQMBase.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/SlopeLotManager.h"
@@ -399,8 +400,11 @@ void THatchingDisplayer::DrawArea(const TListRecord& area)
     if (outline && mode == dmErase)
         Outline(bd);
     const THatchFields f = HatchFieldsOf(area);
-    // The null value counts as 0.01 model units.
-    double spacing = f.Spacing >= NullValue ? 0.01 : f.Spacing;
+    // The spacing in model units (millimetres on the drawing and screen pixels converted by the
+    // model's scale and pixel size); the null value counts as 0.01 model units.
+    double spacing = f.Spacing >= NullValue             ? 0.01
+                     : f.SpacingUnit == 0 || !Configuration() ? f.Spacing
+                                                        : WorldSize(*Configuration(), f.SpacingUnit, f.Spacing);
     double angle = f.Angle;
     bool cross = f.Cross;
     if (spacing <= FSurface->UnitsPerPixelY) {

@@ -16,11 +16,15 @@
 #include "road/display/PlaneGeometry.h"
 #include "road/display/StartUp.h"
 #include "road/display/StationData.h"
+#include "road/display/SurfaceParams.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/TemplateLibrary.h"
+#include "road/shell/Project.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/shell/units/LangText.h"
+
+#include "platform/win/CodePage.h"
 
 #include <array>
 
@@ -135,6 +139,16 @@ void InstallDisplayModelSeams()
     // The stored symbol numbers of the design surfaces and profiles follow the symbol names in the
     // program's symbol table (a table rebuilt with another order renumbers them).
     road.FindSymbol = FindSymbol;
+    // A new road's natural surface is named after the project's current terrain surface.
+    road.CurrentTerrainSurfaceName = [] {
+        const TProject* p = CurrentProject();
+        if (!p || p->Statdat.CurrentSurface.empty()) return std::string();
+        TSurfaceHeaderRec header{};
+        if (!GetSurfaceHeader(RoadProjectFolder(), p->Statdat.CurrentSurface, header)) return std::string();
+        const int n = header.SurfaceName[0] < 34 ? header.SurfaceName[0] : 34;
+        return win::AnsiFileToUtf8(std::string_view(reinterpret_cast<const char*>(header.SurfaceName + 1),
+                                                     static_cast<size_t>(n)));
+    };
     // A road condition (a damaged IP chain, a superelevation table out of order, ...) is told in
     // the error box; without it the road data only answered the failure.
     road.RoadCondition = RoadConditionText;

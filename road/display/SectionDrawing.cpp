@@ -92,7 +92,7 @@ public:
         return model_->FEntityManager->AddEntity(ekRay, &r, id) == arStored;
     }
     // A design section's text: at its position moved by its offsets, turned by its rotation, with
-    // its justification and up to 100 characters of its text.
+    // its justification, font, height, colour and up to 100 characters of its text.
     bool Text(const TDesXSElement& e)
     {
         TTextRecord t{};
@@ -101,6 +101,14 @@ public:
         t.Position[1] = e.DoubleAt(9) + e.DoubleAt(76);
         t.Angle = e.DoubleAt(17);
         t.Justification = e.content[84];
+        // The template element's font (name and style), and its look: the height as a float at 58
+        // and the colour at 67.
+        const std::string font = e.ShortStringAt(25, 31);
+        if (!font.empty()) t.Font = RegisterFont(font, e.content[57]);
+        float height = 0;
+        std::memcpy(&height, e.content + 58, sizeof height);
+        if (height > 0) t.HeightValue = height;
+        t.Colour = e.content[67];
         SetRecordText(t, e.ShortStringAt(85, 64).substr(0, 100));
         std::int16_t set = 0;
         if (!model_->FLayerManager->FindOrAddLayerSet(model_->FLayerManager->CurrentLayers(), set) || set == 0)
@@ -249,6 +257,25 @@ bool DrawRoadValuePointsAt(TDQM* model, double station)
             surfaceStart = p.offset;
         SetNatXSCursors(cursors);
     }
+    // The points as small crosses of symbol 2, size 10, in the colour of the current line style;
+    // the current point style is left as it was.
+    int style = GetDefaultPointStyle();
+    {
+        TPointStyleRecord saved;
+        GetCurrentPointAttributes(saved);
+        const int current = GetCurrentPointStyle();
+        TPointStyleRec working{};
+        GetPointStyle(current, working);
+        TLineStyleRec line{};
+        GetLineStyle(GetCurrentLineStyle(), line);
+        working.Symbol = 2;
+        working.SymbolSize.Value = 10.0;
+        working.Colour = line.Colour;
+        SetCurrentPointAttributes(StyleBytes(working));
+        if (FindOrAddPointStyle()) style = GetCurrentPointStyle();
+        SetCurrentPointAttributes(saved);
+        SetCurrentPointStyle(current);
+    }
     TSectionPen pen(model, station);
     TRValRecord r;
     for (bool more = FirstRValString(r); more; more = NextRValString(r)) {
@@ -257,7 +284,7 @@ bool DrawRoadValuePointsAt(TDQM* model, double station)
         const double level = r.DoubleAt(11);
         const bool noLevel = level == RoadNull;
         const double offset = r.Kind() == 20 ? surfaceStart : r.DoubleAt(3);
-        const std::int32_t id = pen.Point(offset, noLevel ? NoLevelMark : level, key);
+        const std::int32_t id = pen.Point(offset, noLevel ? NoLevelMark : level, key, style);
         if (id == 0) return false;
         if ((r.Kind() == 20 || noLevel) && !pen.Ray(id, r.Kind() == 20 ? SurfaceStringRay : 0.0, key)) return false;
     }
@@ -328,7 +355,7 @@ void InstallSectionDrawingSeams()
 
 namespace {
 
-constexpr unsigned TextKind = 20290, TextLine = 63200, TextPoint = 1926, TextSurface = 1828, TextString = 8309,
+constexpr unsigned TextKind = 20290, TextLine = 1769, TextPoint = 1926, TextSurface = 1828, TextString = 8309,
                    TextOffset = 1296, TextLevel = 1173, TextGrade = 22827, TextLeftEnd = 8318, TextRightEnd = 8319,
                    TextPicked = 2792, TextBelow = 8307, TextAbove = 8308, TextRouteType = 8317, TextFirstType = 8311;
 constexpr double SteepGrade = 99999999.999;

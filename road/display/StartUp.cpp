@@ -253,7 +253,9 @@ bool DisplayModelStartUp()
         InitTerrainDisplaySettings();
     }
     InternalUnitFlag() = 1;
-    // The program's unit and format names, once per run.
+    // The unit settings, so that values are shown in the configured units before a project opens
+    // (opening one loads them again), then the unit and format names, once per run.
+    LoadUnitSettings();
     LoadUnitTexts();
     LoadRoadLayerNames();
     SetStyleNames(Capitalised(LoadLangString(1859)), Capitalised(LoadLangString(2735)), LoadLangString(3808));

@@ -127,6 +127,9 @@ std::string MakeTempFileName(const std::string& folder, const std::string& prefi
 bool FileExistsByOpen(const std::string& name)
 {
     if (name.empty()) return false;
+    // A folder opens for reading here but is no file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec)) return false;
     std::ifstream in(name);
     return in.is_open();
 }

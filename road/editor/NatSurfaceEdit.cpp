@@ -24,6 +24,34 @@ std::string TrimmedSurfaceName(const std::string& s)
     return s.substr(b, s.find_last_not_of(" \t") - b + 1);
 }
 
+constexpr std::size_t SourceNameLength = 34;
+
+// The parts of a stored definition: a definition on another natural surface gives a part of that
+// surface's name and height offset, one on the terrain model a surface file part of its two values
+// (the surface file the definition is named after); the others give none.
+std::vector<TNatSurfacePart> StoredParts(const std::vector<TNatSurfaceDefinition>& defs, const std::string& name)
+{
+    std::vector<TNatSurfacePart> parts;
+    for (const TNatSurfaceDefinition& d : defs) {
+        TNatSurfacePart p;
+        if (d.kind == 1) {
+            const auto* b = reinterpret_cast<const std::uint8_t*>(&d);
+            p.kind = 1;
+            p.name.assign(reinterpret_cast<const char*>(b + 10), std::min<std::size_t>(b[9], SourceNameLength));
+            std::memcpy(&p.offset, b + 44, sizeof p.offset);
+        } else if (d.kind == 3) {
+            p.kind = 2;
+            p.name = name;
+            p.value1 = d.value1;
+            p.value2 = d.value2;
+        } else {
+            continue;
+        }
+        parts.push_back(p);
+    }
+    return parts;
+}
+
 }  // namespace
 
 TWorkingNatSurface& WorkingNatSurface()
@@ -43,10 +71,14 @@ void ResetNaturalSurface()
         TNatSurfaceRecord r;
         if (ReadNatSurface(current, r)) {
             w.name = NatSurfaceRecordName(r);
+            // The definition is named after the terrain surface it uses.
+            w.surfaceName = w.name;
             w.number = r.number;
             w.priority = r.place;
             const std::vector<TNatSurfaceDefinition> defs = ReadNatSurfaceDefinitions(current);
             if (!defs.empty()) w.state = defs.front().kind;
+            std::vector<TNatSurfacePart> parts = StoredParts(defs, w.name);
+            if (!parts.empty()) w.parts = std::move(parts);
         }
     }
 }
@@ -97,8 +129,6 @@ bool ValidateNaturalSurface()
 }
 
 namespace {
-
-constexpr std::size_t SourceNameLength = 34;
 
 // The stored definitions of the working definition's parts, from the road's start station: a part
 // on another natural surface keeps that surface's name and the height offset, a part on a surface

@@ -21,8 +21,8 @@ struct TWorkingNatSurface {
 };
 TWorkingNatSurface& WorkingNatSurface();
 
-// The current stored definition of the road, else a new one (no name, number 255, priority 1,
-// one cleared part, state 7).
+// The current stored definition of the road with its parts (named after its terrain surface),
+// else a new one (no name, number 255, priority 1, one cleared part, state 7).
 void ResetNaturalSurface();
 // The checks of the working definition; road errors 18, 15, 19, 107 and 28 are reported and
 // answer true, 110 and 116 answer false. A part naming a stored definition gets the sign of its

@@ -166,15 +166,16 @@ void TNewRoadForm::OKButtonClick(TObject*)
     const int surface = DTMSurfaceList->ItemIndex();
     if (surface > 0) {
         // The road's natural surface: one definition of the chosen surface from the start on.
+        // The definitions a file of an earlier road left are deleted first, so the working
+        // definition is reset to a new one of priority 1.
         ResetNatSurfaces();
         LoadNatSurfaces();
-        TWorkingNatSurface& w = WorkingNatSurface();
-        w = TWorkingNatSurface{};
-        w.name = w.surfaceName = DTMSurfaceList->Items.Get(surface);
-        w.state = 3;
-        w.parts.assign(1, TNatSurfacePart{});
         for (int n = NatSurfaceMax; n >= 1; --n)
             if (!NatSurfaceName(n).empty()) DeleteNatSurface(n);
+        ResetNaturalSurface();
+        TWorkingNatSurface& w = WorkingNatSurface();
+        w.name = w.surfaceName = DTMSurfaceList->Items.Get(surface);
+        w.state = 3;
         StoreNaturalSurface(true);
         SaveNatSurfaces();
         // The road's sections are computed from the surface once it has an alignment.

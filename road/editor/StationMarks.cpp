@@ -252,4 +252,7 @@ void InstallRoadWalkServices()
     // Without ranges the road stands for one range of the job's default sample width.
     s.DefaultRoadWidth = [] { return RoadEditState().regionSampleWidth; };
     s.MarkRoadPosition = MarkRoadPositionInPlan;
+    s.ResetPlanPickFilter = [] {
+        if (TDQM* plan = ProgramModels().Plan) plan->Configuration()->PickFilter = DefaultPickFilter;
+    };
 }

@@ -141,7 +141,7 @@ TTemplateTypeChange ChangeTemplateElementType(TemplateElementRecord& e, int kind
 {
     TLinks links = EdLinks(e.number);
     if (e.kind == K::Decision && kind != K::Decision) {
-        if (links.next != 0 && links.other != 0) {
+        if (!TemplateHasSingleSuccessor(e.number)) {
             MessageDlg(LoadLangString(TemplateDecisionFullText), mtInformation, mbOK, 0);
             return TTemplateTypeChange::DecisionFull;
         }

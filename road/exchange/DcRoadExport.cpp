@@ -110,13 +110,17 @@ void Horizontal(TExportRun& run, double start, double end)
     for (int k = first; k < last; ++k) {
         const TDcHorizIP& ip = ips[k];
         const double r = (ip.turn < 0 ? -ip.radius : ip.radius) * s;
+        // The alignment starts at the first IP's ST: its curve lies before the start point, so
+        // its leaving straight is the first element written.
         std::vector<int> elements;
-        if (ip.entrySpiral > 0.001)
-            elements.push_back(Entry);
-        if (ip.arcLength > 0.001)
-            elements.push_back(Arc);
-        if (ip.exitSpiral > 0.001)
-            elements.push_back(Exit);
+        if (k > first) {
+            if (ip.entrySpiral > 0.001)
+                elements.push_back(Entry);
+            if (ip.arcLength > 0.001)
+                elements.push_back(Arc);
+            if (ip.exitSpiral > 0.001)
+                elements.push_back(Exit);
+        }
         elements.push_back(Straight);
         for (int e : elements) {
             switch (e) {
@@ -148,8 +152,8 @@ void Horizontal(TExportRun& run, double start, double end)
 
 char KindDigit(int kind) { return kind == 0 ? '2' : kind == 2 ? '3' : '1'; }
 
-// A road record: the first two values as stored, the others scaled; an interpolated record has
-// all four scaled already.
+// A road record: the two cross slopes as stored, the widenings scaled; an interpolated record has
+// its widenings scaled already.
 void WriteSuper(const TDcSuperelevation& r, double s, bool interpolated)
 {
     const double f = interpolated ? 1 : s;
@@ -306,8 +310,9 @@ bool InterpolateSuperelevation(const TDcSuperelevation& a, const TDcSuperelevati
     out = a;
     out.station = station;
     const double t = (station - a.station) / (b.station - a.station);
+    // The cross slopes have no unit; only the widenings are lengths.
     for (int i = 0; i < 4; ++i)
-        out.values[i] = (a.values[i] + (b.values[i] - a.values[i]) * t) * scale;
+        out.values[i] = (a.values[i] + (b.values[i] - a.values[i]) * t) * (i >= 2 ? scale : 1);
     return true;
 }
 

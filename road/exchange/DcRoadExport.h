@@ -104,8 +104,8 @@ void WriteRoadRecords(TDcRoadExport& exp, int writerVersion, const std::string& 
 // under the generated name (made unique first).
 std::string TemplateAtStation(TDcRoadExport& exp, int writerVersion, int side, const std::string& generated,
                               double station);
-// The superelevation record interpolated at a station between two records; false when the
-// station lies at either record.
+// The superelevation record interpolated at a station between two records, its widenings (values
+// 3 and 4) multiplied by the scale; false when the station lies at either record.
 bool InterpolateSuperelevation(const TDcSuperelevation& a, const TDcSuperelevation& b, double station, double scale,
                                TDcSuperelevation& out);
 

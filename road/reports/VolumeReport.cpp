@@ -97,8 +97,7 @@ std::vector<TSurface> SelectedSurfaces(const TStyleRecord& title)
         s.flag2 = SurfaceMaterialCode(s.number, map, factor2) != 0;
         s.flag1 = SurfaceMaterialCode(s.number, map, factor1) != 0;
         TMaterialRecord m{};
-        const std::string name = NatSurfaceRecordMaterial(record);
-        if (!name.empty() && FindMaterial(name, m)) {
+        if (NatSurfaceMaterial(s.number, m)) {
             s.factor1 = LibraryDouble(m.data(), LibraryField::MaterialFactor1);
             s.factor2 = LibraryDouble(m.data(), LibraryField::MaterialFactor2);
             s.rate = LibraryDouble(m.data(), 45);

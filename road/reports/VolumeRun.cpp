@@ -724,8 +724,7 @@ int BeginVolumeRun(int road, int method, bool prismoidal, double endStation, dou
                 continue;
             r.table.push_back(n);
             TMaterialRecord material{};
-            const std::string name = NatSurfaceRecordMaterial(record);
-            if (!name.empty() && FindMaterial(name, material)) {
+            if (NatSurfaceMaterial(n, material)) {
                 r.factor1[n] = StoredMaterialFactor(LibraryDouble(material.data(), LibraryField::MaterialFactor1));
                 r.factor2[n] = StoredMaterialFactor(LibraryDouble(material.data(), LibraryField::MaterialFactor2));
             }

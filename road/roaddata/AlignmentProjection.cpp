@@ -421,12 +421,21 @@ TPlanePoint SidePoint(const TPlanePoint& p, Real r, Real bearing, bool right)
     return PolarPoint(p, r, bearing + (right ? RoadHalfPi : -RoadHalfPi));
 }
 
-// The offset of a transition of two arcs joined by a tangent, from the element's start point to
-// its end point, where the ray from the master point m along the bearing meets it.
-bool CurvedTransitionOffset(const DependentElementRecord& rec, const TPlanePoint& m, Real ray, double& offset)
+}  // namespace
+
+// The shape of a transition of two arcs joined by a tangent: from the element's start point A
+// round the first arc (centre C1) to T1, along the tangent to T2 and round the second arc (centre
+// C2) to the end point B; false (with text 10005 or 10006 shown unless quiet) when it cannot be
+// made.
+bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionShape& shape, bool quiet)
 {
+    const auto tell = [quiet](unsigned text) {
+        if (!quiet) RoadDataShowError(LoadLangString(text));
+    };
     if (IsRoadNull(rec.radius1) || IsRoadNull(rec.radius2)) return false;
     const Real r1 = rec.radius1, r2 = rec.radius2;
+    shape.r1 = static_cast<double>(r1);
+    shape.r2 = static_cast<double>(r2);
     TPlanePoint a, b;
     Real bA, bB;
     if (!HorizPointAtStation(rec.start, a, bA, rec.startOffset) || !HorizPointAtStation(rec.end, b, bB, rec.endOffset))
@@ -449,7 +458,7 @@ bool CurvedTransitionOffset(const DependentElementRecord& rec, const TPlanePoint
     };
     bool qA = true, qB = true;
     if (!turn(chord, bA, qA) || !turn(bB, chord, qB)) {
-        RoadDataShowError(LoadLangString(10005));
+        tell(10005);
         return false;
     }
     const TPlanePoint c1 = SidePoint(a, r1, bA, qA);
@@ -459,7 +468,7 @@ bool CurvedTransitionOffset(const DependentElementRecord& rec, const TPlanePoint
     const bool same = qA == qB;
     const Real k = same ? std::fabs(r1 - r2) : r1 + r2;
     if (k > dist + 0.001L) {
-        RoadDataShowError(LoadLangString(10006));
+        tell(10006);
         return false;
     }
     Real w = std::acos(std::fmin(1.0L, k / dist));
@@ -468,7 +477,7 @@ bool CurvedTransitionOffset(const DependentElementRecord& rec, const TPlanePoint
     if (r1 != 0) {
         const Real ahead = AngleDifference(BearingTo(c1, t1), BearingTo(c1, a));
         if (qA ? ahead <= 0 : ahead >= 0) {
-            RoadDataShowError(LoadLangString(10006));
+            tell(10006);
             return false;
         }
     }
@@ -478,10 +487,30 @@ bool CurvedTransitionOffset(const DependentElementRecord& rec, const TPlanePoint
     if (r2 != 0) {
         const Real ahead = AngleDifference(BearingTo(c2, b), BearingTo(c2, t2));
         if (qB ? ahead <= 0 : ahead >= 0) {
-            RoadDataShowError(LoadLangString(10006));
+            tell(10006);
             return false;
         }
     }
+    shape.a = a;
+    shape.b = b;
+    shape.c1 = c1;
+    shape.c2 = c2;
+    shape.t1 = t1;
+    shape.t2 = t2;
+    shape.rightAtStart = qA;
+    shape.rightAtEnd = qB;
+    return true;
+}
+
+namespace {
+
+// The offset of the transition where the ray from the master point m along the bearing meets it.
+bool CurvedTransitionOffset(const DependentElementRecord& rec, const TPlanePoint& m, Real ray, double& offset)
+{
+    TCurvedTransitionShape shape;
+    if (!CurvedTransitionShape(rec, shape)) return false;
+    const Real r1 = shape.r1, r2 = shape.r2;
+    const TPlanePoint a = shape.a, b = shape.b, c1 = shape.c1, c2 = shape.c2, t1 = shape.t1, t2 = shape.t2;
     TPlanePoint hit{};
     TPlanePoint hits[2];
     bool got = false;

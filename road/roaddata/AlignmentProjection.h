@@ -67,6 +67,16 @@ static_assert(offsetof(DependentElementRecord, startValue) == 85 && offsetof(Dep
 // The dependent element that holds the station (0: none).
 int FindDependentElementAtStation(int alignment, double station);
 // The offset of a dependent alignment at the station of the master position.
+// The shape of a curved transition (kind 4): from the start point A round the first arc about C1
+// to T1, along the tangent to T2, round the second arc about C2 to the end point B; each arc turns
+// right (bearings growing along it) or left. False when the element's radii are unset or its ends
+// cannot be joined so, with text 10005 or 10006 shown unless quiet.
+struct TCurvedTransitionShape {
+    TPlanePoint a{}, b{}, c1{}, c2{}, t1{}, t2{};
+    double r1 = 0, r2 = 0;
+    bool rightAtStart = true, rightAtEnd = true;
+};
+bool CurvedTransitionShape(const DependentElementRecord& rec, TCurvedTransitionShape& shape, bool quiet = false);
 bool DependentOffsetAtStation(int alignment, const AlignmentPosition& master, int& element, double& offset,
                               int& elementCode);
 // The alignment's length between two master stations, measured at the sampling interval.

@@ -923,15 +923,18 @@ double SectionDisplayLevelAt(double x)
     // Walk order: back from the start position to the first entry, then once from the start
     // position to the last (the start entry itself included).
     const int start = l.cursor;
-    std::vector<int> order;
-    for (int n = start - 1; n >= 1; --n) order.push_back(n);
-    for (int n = start < 1 ? 1 : start; n <= l.last; ++n) order.push_back(n);
+    std::vector<TSectionDisplayEntry> order;
+    TSectionDisplayEntry e;
+    while (PrevSectionDisplayEntry(e)) order.push_back(e);
+    l.cursor = start < 1 ? 0 : start - 1;
+    while (NextSectionDisplayEntry(e)) order.push_back(e);
+    l.cursor = start;
     if (order.empty()) return RoadNull;
-    TSectionDisplayEntry p = DisplayGet(order[0]);
+    TSectionDisplayEntry p = order[0];
     TSectionDisplayEntry q = p;
     bool haveQ = false;
     for (size_t i = 1; i < order.size(); ++i) {
-        q = DisplayGet(order[i]);
+        q = order[i];
         if (q.point.offset >= x) {
             haveQ = true;
             break;

@@ -378,6 +378,19 @@ int ShownVIP() { return g_shownVIP; }
 
 namespace {
 
+// The VIPs' sequence numbers: their places in the string's list from 0, after an insertion
+// raised them behind the new VIP or a deletion lowered them behind the one deleted.
+void RenumberVIPs(const TAlignmentEntry& c)
+{
+    int n = c.first;
+    for (std::int16_t place = 0; ValidVIP(n) && place < AlignmentRecords; ++place) {
+        VertIPRecord v = ReadVIP(n);
+        SetVIPField<std::int16_t>(v, vipdraw::Sequence, place);
+        WriteVIP(n, v);
+        n = VIPNext(v);
+    }
+}
+
 void GoToVIP(TAlignmentEntry& c, int n)
 {
     const VertIPRecord v = ReadVIP(n);
@@ -453,6 +466,7 @@ bool InsertVIP(double level, double chainage, std::int32_t& id)
         id = SectionPoint(MakePlanEntityKey(VIPPointElement, n), string, chainage, level);
     }
     WriteVIP(n, v);
+    RenumberVIPs(c);
     GoToVIP(c, n);
     return true;
 }
@@ -509,6 +523,7 @@ void DeleteCurrentVIP()
         c = TAlignmentEntry{};
         return;
     }
+    RenumberVIPs(c);
     GoToVIP(c, ValidVIP(q) ? q : p);
     RecomputeVIPsAround(true);
     RedrawAroundVIP(string, true);

@@ -9,7 +9,7 @@
 
 // The fields of a vertical IP record beyond those the road data names.
 namespace vipdraw {
-inline constexpr int Next = 0, Previous = 2, Alignment = 12, Kind = 16, GradeIn = 45, GradeOut = 46;
+inline constexpr int Next = 0, Previous = 2, Alignment = 12, Kind = 16, Sequence = 26, GradeIn = 45, GradeOut = 46;
 }
 int VIPNext(const VertIPRecord& vip);
 int VIPPrevious(const VertIPRecord& vip);

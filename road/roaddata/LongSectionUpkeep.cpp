@@ -12,6 +12,7 @@
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/roaddata/RoadUpkeep.h"
 #include "road/roaddata/SurfaceHeights.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 
 #include <cmath>
@@ -246,6 +247,7 @@ bool DrawLongSection(int string)
         for (int place = 2; ok && place <= NatSurfaceMax; ++place) {
             const int surface = SurfaceAtPlace(place);
             if (surface == 0) break;
+            SetCurrentLineStyle(NatSurfaceLineStyle(surface));
             ok = AddProfile(string, OtherChain, SurfaceProfile(string, surface, stations), place);
         }
     }

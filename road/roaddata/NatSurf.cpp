@@ -127,6 +127,25 @@ bool CreateEmptyFile(const std::string& path)
     return file.Rewrite(path) && file.Write(rec) && file.Commit();
 }
 
+// The line display block names its symbol (offset 3 the number, 5 the name of up to 15
+// characters): the number follows the program's symbol table, which may be ordered otherwise.
+void RefreshSymbolNumber(TNatSurfaceRecord& r)
+{
+    const auto& find = RoadDataSeams().FindSymbol;
+    if (!find) return;
+    const std::uint8_t* name = r.lineBlock + 5;
+    const int n = name[0] < 15 ? name[0] : 15;
+    const std::string symbol =
+        win::AnsiFileToUtf8(std::string_view(reinterpret_cast<const char*>(name + 1), static_cast<size_t>(n)));
+    const int number = find(UpperStr(TrimSpaces(symbol)));
+    std::int16_t stored;
+    std::memcpy(&stored, r.lineBlock + 3, 2);
+    if (number != stored) {
+        const std::int16_t value = static_cast<std::int16_t>(number);
+        std::memcpy(r.lineBlock + 3, &value, 2);
+    }
+}
+
 bool ReadTable(TRecordFile& file)
 {
     TNatSurfState& s = State();
@@ -170,6 +189,7 @@ bool ReadTable(TRecordFile& file)
             return false;
         }
         s.header.order[r.place - 1] = r.number;
+        RefreshSymbolNumber(r);
         PutRecord(r.number, r);
         for (int k = 1; k <= r.definitionCount; ++k) {
             std::uint8_t raw[185];
@@ -362,6 +382,14 @@ bool FirstSurfaceDefined()
     if (!LoadNatSurfaces() || State().header.count < 1) return false;
     const int n = State().header.order[0];
     return InUse(n) && GetRecord(n).definitionCount > 0 && GetDefinition(n, 1).kind != NatSurfNoDefinition;
+}
+
+bool NatSurfaceMaterial(int n, TMaterialRecord& material)
+{
+    TNatSurfaceRecord r{};
+    if (!ReadNatSurface(n, r)) return false;
+    const std::string name = NatSurfaceRecordMaterial(r);
+    return !TrimSpaces(name).empty() && FindMaterial(name, material);
 }
 
 bool AddNatSurface(const TNatSurfaceRecord& record, const std::vector<TNatSurfaceDefinition>& definitions)
@@ -561,10 +589,23 @@ void CreateDefaultNatSurface(double chainage)
         r.material[0] = std::min<std::uint8_t>(r.material[0], 20);
         std::memcpy(r.lineBlock, m.data() + MaterialDisplayBlock, sizeof r.lineBlock);
     }
-    std::string name = LoadLangString(2738);
-    if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
-    SetNatSurfaceRecordName(r, name);
     TNatSurfaceDefinition d = NoDefinition();
     d.chainage = chainage;
+    // Named after the project's current terrain surface when it has one, with the material of
+    // that name and a definition by that surface; else the plain default name, not defined.
+    std::string name = RoadDataSeams().CurrentTerrainSurfaceName ? RoadDataSeams().CurrentTerrainSurfaceName() : "";
+    if (!name.empty()) {
+        if (MaterialLibraryThere() && FindMaterial(name, m)) {
+            std::memcpy(r.material, m.data(), sizeof r.material);
+            r.material[0] = std::min<std::uint8_t>(r.material[0], 20);
+            std::memcpy(r.lineBlock, m.data() + MaterialDisplayBlock, sizeof r.lineBlock);
+        }
+        d.kind = 3;
+        d.value1 = d.value2 = 0.001;
+    } else {
+        name = LoadLangString(2738);
+        if (!name.empty()) name[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+    }
+    SetNatSurfaceRecordName(r, name);
     if (AddNatSurface(r, {d})) SaveNatSurfaces();
 }

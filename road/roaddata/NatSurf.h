@@ -2,6 +2,7 @@
 // The natural surfaces of the current road: up to 20 surfaces, each with a fixed number (1 to 20),
 // a place in the display order, a name, a material, display blocks and up to 20 definitions by
 // chainage. Kept in the road's NATSU file and read into a table on first use.
+#include "road/roaddata/DesignLibraries.h"
 #include "road/shell/units/PagedArray.h"
 
 #include <cstddef>
@@ -78,6 +79,9 @@ int NatSurfacePlace(int n);
 std::vector<TNatSurfaceDefinition> ReadNatSurfaceDefinitions(int n);
 TNatSurfaceDefinition NatSurfaceDefinitionAt(int n, double chainage);
 bool FirstSurfaceDefined();
+// The materials library's record of surface n's material: false when n is not in use, names no
+// material or the library has none of that name.
+bool NatSurfaceMaterial(int n, TMaterialRecord& material);
 
 bool AddNatSurface(const TNatSurfaceRecord& record, const std::vector<TNatSurfaceDefinition>& definitions);
 bool DeleteNatSurface(int n);

@@ -467,9 +467,7 @@ bool TRValWriter::VerticalPart(int slot)
         r.SetDoubleAt(29, LevelOf(slot, v.chainage));
         r.bytes[37] = raw[63] && raw[64] ? v.curveType : 4;
         r.SetDoubleAt(38, v.gradeIn);
-        r.SetDoubleAt(46, Field<double>(raw, 74));
         r.SetDoubleAt(54, v.gradeOut);
-        r.SetDoubleAt(62, Field<double>(raw, 90));
         const double tableStation = Field<double>(raw, 47), tableHeight = Field<double>(raw, 55);
         const bool inner = Field<std::int16_t>(raw, 0) != 0 && Field<std::int16_t>(raw, 2) != 0;
         r.bytes[70] = StringRecord(slot)[54] && !IsRoadNull(tableStation) && !IsRoadNull(tableHeight) && inner ? 1 : 0;
@@ -757,9 +755,13 @@ bool TRValWriter::Write()
         if (m.templateChains[slot].first > 0) anyTemplate = true;
     }
 
+    const auto clearMarks = [] {
+        if (RoadDataSeams().ClearPlanMarks) RoadDataSeams().ClearPlanMarks();
+    };
     bool ok = Header();
     double last = S;
     for (bool more = ok; ok && more; more = NextNatXS(section)) {
+        clearMarks();
         if (line) line(LoadLangString(20049) + " " + FormatStationDefault(section.station));
         ok = Station(section);
         last = section.station;
@@ -771,7 +773,8 @@ bool TRValWriter::Write()
         for (int k = 0; k < 22; ++k) counts.SetInt16At(1 + 2 * k, static_cast<std::int16_t>(Counts[k]));
         ok = SeekRValRecord(1) && WriteRValRecord(counts);
     }
-    if (line) line(std::string());
+    clearMarks();
+    if (line) line(ok ? LoadLangString(20049) + " " + FormatStationDefault(m.endStation) : std::string());
     return ok && CloseRValFile();
 }
 

@@ -58,6 +58,9 @@ struct TRoadDataSeams {
     // The plan display model's symbol numbers by name (trimmed, upper-cased): of the symbols and
     // of the point symbols. Empty: the stored numbers are kept.
     std::function<int(const std::string& name)> FindSymbol;
+    // The name of the project's current terrain surface (the surface code of its station data
+    // settings, read from that surface's parameter file). Empty or empty answer: none.
+    std::function<std::string()> CurrentTerrainSurfaceName;
     std::function<int(const std::string& name)> FindPointSymbol;
     // The plan display model's selection of a pick, as the field handlers walk it: the entity kind
     // and id of each entry, and the record key of an entity of a kind and id. Empty: no entries,
@@ -149,6 +152,9 @@ struct TRoadDataSeams {
     std::function<double()> DefaultRoadWidth;
     // The plan's position mark of the road being written, the plan's temporary marks cleared first.
     std::function<void(double station)> MarkRoadPosition;
+    // The plan model's pick filter back to what picks may hit in normal work (the range reset
+    // leaves a picking mode that limited it). Empty: the plan keeps its filter.
+    std::function<void()> ResetPlanPickFilter;
     // The road editor's steps around opening, saving and closing a road. Empty: CreateNewRoad
     // fails, the others do nothing; AskYesNoCancel (1 yes, 2 no, 0 cancel) answers yes.
     std::function<bool()> CreateNewRoad;

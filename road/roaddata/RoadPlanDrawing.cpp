@@ -233,6 +233,33 @@ bool DrawOffsetElement(int reference, int number, const DependentElementRecord& 
             AddPlanTransition(a, z, PolarPoint(p0, 1, b0 + RoadPi), PolarPoint(p1, 1, b1), MakePlanEntityKey(0, number));
         return true;
     }
+    case 4: {
+        // Two arcs joined by a tangent: the first arc from the start to T1, the tangent back from
+        // T2 to T1 (to the start without a first arc), the second arc from T2 to the end.
+        TCurvedTransitionShape shape;
+        // A shape that cannot be made is told where its offsets are asked for; undrawn here.
+        if (!CurvedTransitionShape(e, shape, true)) return true;
+        const auto sweep = [](const TPlanePoint& centre, const TPlanePoint& from, const TPlanePoint& to, bool right) {
+            Real b0, d0, b1, d1;
+            BearingDistance(centre, from, b0, d0);
+            BearingDistance(centre, to, b1, d1);
+            Real angle = right ? b1 - b0 : b0 - b1;
+            while (angle < 0) angle += RoadTwoPi;
+            return static_cast<double>(angle * d0);
+        };
+        const std::int32_t start = AddPlanCadPoint(elemIP, number, shape.a, RoadNull);
+        const std::int32_t firstEnd = AddPlanCadPoint(elemIP, number, shape.t1, RoadNull);
+        const std::int32_t firstCentre = AddPlanCadPoint(elemCentre, number, shape.c1, RoadNull);
+        const std::int32_t secondStart = AddPlanCadPoint(elemIP, number, shape.t2, RoadNull);
+        const std::int32_t secondCentre = AddPlanCadPoint(elemCentre, number, shape.c2, RoadNull);
+        const std::int32_t end = AddPlanCadPoint(elemIP, number, shape.b, RoadNull);
+        const bool firstArc = !EqualWithinTol(sweep(shape.c1, shape.a, shape.t1, shape.rightAtStart), 0, 0.001);
+        const bool secondArc = !EqualWithinTol(sweep(shape.c2, shape.t2, shape.b, shape.rightAtEnd), 0, 0.001);
+        if (firstArc) AddPlanArc(start, firstEnd, firstCentre, shape.rightAtStart, MakePlanEntityKey(0, number));
+        AddPlanLine(secondStart, firstArc ? firstEnd : start, MakePlanEntityKey(0, number));
+        if (secondArc) AddPlanArc(secondStart, end, secondCentre, shape.rightAtEnd, MakePlanEntityKey(0, number));
+        return true;
+    }
     default: return true;  // nothing drawn
     }
 }

@@ -1,5 +1,7 @@
 #include "road/roaddata/RoadUpkeep.h"
 
+#include "road/roaddata/RoadDataSeams.h"
+
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/LongSectionUpkeep.h"
@@ -287,6 +289,7 @@ void RangeDefaultValues(double& first, double& second)
 void ResetRanges()
 {
     TRoadModel& m = RoadModel();
+    if (RoadDataSeams().ResetPlanPickFilter) RoadDataSeams().ResetPlanPickFilter();
     if (m.ranges == 0) return;
     RangeRecord r{};
     r.start.station = m.masterStart;

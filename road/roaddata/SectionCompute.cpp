@@ -156,7 +156,7 @@ bool ScLoadSurfaces()
             t.name = NatSurfaceRecordName(rec);
             t.material = NatSurfaceRecordMaterial(rec);
             TMaterialRecord m;
-            if (!TrimSpaces(t.material).empty() && FindMaterial(t.material, m)) t.limitSlope = LibraryDouble(m.data(), 37);
+            if (NatSurfaceMaterial(line.surface, m)) t.limitSlope = LibraryDouble(m.data(), 37);
         }
         TNatXSPoint p;
         for (bool pm = FirstNatXSPoint(p); pm; pm = NextNatXSPoint(p)) t.points.push_back({p.offset, p.height});

@@ -262,9 +262,17 @@ int tCoordTransformDlg::TransformPoint(const tZorPointTbl& read, bool stored, co
     coordinate.CoordinateUsage = 0;
 
     deleter.Compute(row, coordinate);
-    deleter.Create(coordinate, row);
+    // The new coordinate row finds the point by its id and writes no point row. A point still as
+    // read is written with the other points of its turn (WriteKept): its coordinate row and its
+    // own row each a few dozen together.
     const bool unchanged = stored && context && tTableWrites::Now(ttPoint) == pointsAt;
-    deleter.Update(row, unchanged ? &read : nullptr);
+    if (unchanged) {
+        deleter.CreateAndUpdateLater(coordinate, row, read);
+    } else {
+        deleter.WriteKept();
+        deleter.Create(coordinate, row);
+        deleter.Update(row, nullptr);
+    }
 
     if (reporter) {
         tMacroCustomization values;
@@ -390,6 +398,8 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                          ++readUntil)
                         if (selection.GetAt(readUntil).TableID() == pointTable)
                             ahead.push_back(selection.GetAt(readUntil).recordID);
+                    // The points of the turn before are written first.
+                    deleter.WriteKept();
                     deleter.ReadPointsAhead(ahead);
                 }
                 if (table == pointTable) {
@@ -411,14 +421,17 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             const std::vector<long> ids = deleter.PointIDs();
             for (size_t i = 0; i < ids.size() && result; ++i) {
                 progress.CountComplete(n++);
-                if (i % tAccessTable::kReadTogether == 0)
+                if (i % tAccessTable::kReadTogether == 0) {
+                    deleter.WriteKept();
                     deleter.ReadPointsAhead(std::vector<long>(
                         ids.begin() + static_cast<std::ptrdiff_t>(i),
                         ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), i + tAccessTable::kReadTogether))));
+                }
                 tZorPointTbl row{};
                 if (deleter.ReadStoredPoint(ids[i], row))
                     result = TransformPoint(row, true, adjuster, deleter, reporter.get(), source, shown.get(), back.get());
             }
+            deleter.WriteKept();
             if (result) {
                 for (texts.MoveFirst(); !texts.IsEOF(); texts.MoveNext()) {
                     progress.CountComplete(n++);
@@ -431,6 +444,9 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             }
         }
 
+        // What is kept is written before the run ends, also when a point refused it (the unwinding
+        // undoes it with the rest).
+        deleter.WriteKept();
         if (textsOpen) texts.Close();
         if (arcsOpen) arcs.Close();
         progress.KillProgress();

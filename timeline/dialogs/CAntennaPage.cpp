@@ -274,9 +274,10 @@ bool CAntennaPage::ApplyAntenna()
             survey->Invalidate(kInvMain);
         } else {
             antenna->Invalidate(kInvMain);
-            if (m_pDoc && survey)
-                if (const auto& update = tTimelineSeams::Get().summaryUpdateImage) update(*m_pDoc, *occ);
         }
+        // The occupation's row in the summary list (the others' rows follow their set-ups).
+        if (m_pDoc && survey)
+            if (const auto& update = tTimelineSeams::Get().summaryUpdateImage) update(*m_pDoc, *occ);
     }
     if (m_pDoc) m_pDoc->m_bEditing = 0;
     if (opened) group->EndAction();

@@ -214,6 +214,16 @@ void InstallOccupationSheet(tTimelineSeams& seams)
         COccSheet* sheet = occ.m_pSheet;
         if (sheet && sheet->GetSafeHwnd() && sheet->m_occPage.GetSafeHwnd()) sheet->m_occPage.UpdateData(FALSE);
     };
+    seams.refreshAntennaPage = [](CTimelineDoc&, Cvoccobj& occ, bool activeOnly) {
+        COccSheet* sheet = occ.m_pSheet;
+        if (!sheet || !sheet->GetSafeHwnd() || !sheet->m_antennaPage.GetSafeHwnd()) return;
+        const bool active = sheet->GetActivePage() == &sheet->m_antennaPage;
+        if (activeOnly && !active) return;
+        sheet->m_antennaPage.RefreshControls();
+        if (!active) return;
+        sheet->m_antennaPage.UpdateData(FALSE);
+        if (activeOnly) sheet->m_antennaPage.ShowWindow(SW_SHOW);
+    };
     seams.refreshOccupationPage = [](CTimelineDoc&, Cvoccobj& occ) {
         COccSheet* sheet = occ.m_pSheet;
         if (sheet && sheet->GetSafeHwnd() && sheet->GetActivePage() == &sheet->m_occPage) sheet->m_occPage.RefreshStation();

@@ -194,6 +194,14 @@ void InstallSurveyDialog(tTimelineSeams& seams)
         survey.PlaceDialog(dialog, RECT{0, 0, 0, 0});
         dialog->ShowWindow(SW_SHOW);
     };
+    seams.closeSurveyDialog = [](CTimelineDoc&, Cvsurvobj& survey) {
+        if (CSurveyDlg* dialog = survey.m_pDialog) {
+            survey.m_pDialog = nullptr;
+            survey.m_bDialogOpen = 0;
+            if (dialog->GetSafeHwnd()) dialog->DestroyWindow();
+            else delete dialog;
+        }
+    };
     seams.reloadSurveyDialog = [](CTimelineDoc&, Cvsurvobj& survey) {
         if (survey.m_pDialog && survey.m_pDialog->GetSafeHwnd()) survey.m_pDialog->UpdateData(FALSE);
     };

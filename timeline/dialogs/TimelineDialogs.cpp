@@ -362,6 +362,9 @@ void CEventDlg::AddEvent(Cvevtobj* event)
 {
     if (!event || !event->m_pEvt || m_pEvents->Find(event)) return;
     m_pEvents->AddTail(event);
+    // The event is shown here too: closing it closes this dialog.
+    event->m_pDialog = this;
+    event->m_bDialogOpen = 1;
     char id[32];
     std::snprintf(id, sizeof id, ", %ld", event->m_pEvt->GetData()->id);
     m_strIds += id;
@@ -604,5 +607,12 @@ void InstallTimelineDialogs(tTimelineSeams& seams)
     };
     seams.openReceiverDialog = [](CTimelineDoc&, Cvrowobj& row) {
         row.m_pDialog = timeline_dialogs::Open(row, row.m_pDialog, nullptr);
+    };
+    seams.closeReceiverDialog = [](CTimelineDoc&, Cvrowobj& row) {
+        if (CReceiverDlg* dialog = row.m_pDialog) {
+            row.m_pDialog = nullptr;
+            row.m_bDialogOpen = 0;
+            dialog->DestroyWindow();
+        }
     };
 }

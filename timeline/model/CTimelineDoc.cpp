@@ -82,7 +82,20 @@ BOOL CTimelineDoc::OnNewDocument()
         const DWORD dots[2] = {1, 1};
         m_penDotted.CreatePen(PS_COSMETIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 1, &grey, 2, dots);
     }
+    if (!m_fontStation.GetSafeHandle() || !m_fontLabel.GetSafeHandle()) {
+        CFont status;
+        LOGFONT font{};
+        if (status.CreateStockObject(DEFAULT_GUI_FONT) && status.GetLogFont(&font)) {
+            if (!m_fontStation.GetSafeHandle()) m_fontStation.CreateFontIndirect(&font);
+            if (!m_fontLabel.GetSafeHandle()) m_fontLabel.CreateFontIndirect(&font);
+        }
+    }
     return TRUE;
+}
+
+void CTimelineDoc::UseFont(CDC& dc, CFont& font)
+{
+    if (font.GetSafeHandle()) dc.SelectObject(&font);
 }
 
 void CTimelineDoc::SetTitle(LPCTSTR) { CDocument::SetTitle("Timeline"); }
@@ -624,16 +637,33 @@ void CTimelineDoc::AddSurvey(Cdsurvobj* survey)
 
 void CTimelineDoc::RemoveBaselinesOf(Cvsurvobj* survey, const std::vector<long>* pairs)
 {
-    const auto gone = [&](Cvblobj* baseline) {
-        for (Cvstatobj* end : {baseline->m_pFromStat, baseline->m_pToStat, baseline->m_pOtherStat})
-            if (end && end->GetSurveyObject() == survey) return true;
-        return pairs && baseline->m_pBl &&
-               std::find(pairs->begin(), pairs->end(), baseline->m_pBl->GetBaselineID()) != pairs->end();
-    };
+    RemoveBaselinesWhere(
+        [&](Cvblobj* baseline) {
+            for (Cvstatobj* end : {baseline->m_pFromStat, baseline->m_pToStat, baseline->m_pOtherStat})
+                if (end && end->GetSurveyObject() == survey) return true;
+            return pairs && baseline->m_pBl &&
+                   std::find(pairs->begin(), pairs->end(), baseline->m_pBl->GetBaselineID()) != pairs->end();
+        },
+        [&](Cvstatobj* station) { return station->GetSurveyObject() == survey; });
+}
+
+void CTimelineDoc::RemoveBaselinesTo(const Cvstatobj* gone)
+{
+    if (!gone) return;
+    RemoveBaselinesWhere(
+        [&](Cvblobj* baseline) {
+            return baseline->m_pFromStat == gone || baseline->m_pToStat == gone || baseline->m_pOtherStat == gone;
+        },
+        [&](Cvstatobj* station) { return station == gone; });
+}
+
+void CTimelineDoc::RemoveBaselinesWhere(const std::function<bool(Cvblobj*)>& gone,
+                                        const std::function<bool(Cvstatobj*)>& skip)
+{
     for (POSITION pos = m_Stations.GetHeadPosition(); pos;) {
         auto* station = static_cast<Cvstatobj*>(m_Stations.GetNext(pos));
         Cvstatblobj* owner = station->m_pBaselines;
-        if (!owner || station->GetSurveyObject() == survey) continue;
+        if (!owner || skip(station)) continue;
         std::vector<Cvblobj*> leaving;
         for (POSITION b = owner->m_baselines.GetHeadPosition(); b;) {
             auto* baseline = static_cast<Cvblobj*>(owner->m_baselines.GetNext(b));

@@ -10,6 +10,7 @@
 #include "platform/mfc/Collections.h"
 #include "platform/mfc/DocView.h"
 
+#include <functional>
 #include <string>
 
 class Cdgroupobj;
@@ -20,6 +21,7 @@ class Cviewobj;
 class Cvrowobj;
 class Cvspanselobj;
 class Cvstatobj;
+class Cvblobj;
 class Cvsurvobj;
 
 class CTimelineDoc : public CDocument {
@@ -78,6 +80,9 @@ public:
     // The baselines drawn at other surveys' stations that end at one of the survey's stations or
     // whose pair is one of pairs go; a station left without baselines loses its marker.
     void RemoveBaselinesOf(Cvsurvobj* survey, const std::vector<long>* pairs);
+    // The other stations' baselines with an end at the station (whose occupation goes) leave
+    // their markers; a marker left without baselines goes too.
+    void RemoveBaselinesTo(const Cvstatobj* station);
     // A new occupation or event on the current survey, modelled on the template (or new); null
     // without a current survey.
     // split: the new occupation is the part of the model a cut leaves (it takes the model's
@@ -186,6 +191,11 @@ public:
 
     POINT m_ptPrevScroll{0, 0};
     CPen m_penDotted;
+    // Made from the status bar's font: station short names and the texts at markers; row labels,
+    // satellite labels and session names.
+    CFont m_fontStation, m_fontLabel;
+    // Selects the font into the DC when it was made.
+    static void UseFont(CDC& dc, CFont& font);
 
     CObList m_Stations;
     CObList m_Selection;
@@ -204,6 +214,8 @@ private:
     void OpenPlanPlot(int which);
     int* Filters(int k);
     void DeleteRows();
+    // The baselines that gone names leave the markers of the stations skip does not name.
+    void RemoveBaselinesWhere(const std::function<bool(Cvblobj*)>& gone, const std::function<bool(Cvstatobj*)>& skip);
 
     Cdgroupobj* m_pDataGroup = nullptr;
     CObList m_Rows;

@@ -126,6 +126,10 @@ struct tTimelineSeams {
     // The occupation's open sheet, when its occupation page is the active one, shows the
     // station's name again (the times being edited are left alone).
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> refreshOccupationPage;
+    // The occupation's open sheet reads its antenna page from the antenna again: with activeOnly
+    // only while that page is the active one (which is then shown), else always, the controls
+    // taking the values when the page is the active one.
+    std::function<void(CTimelineDoc& document, Cvoccobj& occupation, bool activeOnly)> refreshAntennaPage;
     // The open sheet of an occupation shows its times again on its occupation page.
     std::function<void(CTimelineDoc& document, Cvoccobj& occupation)> reloadOccupationPage;
     // The properties dialog of a survey: the open one restored and focused, else one made
@@ -133,6 +137,9 @@ struct tTimelineSeams {
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey, CWnd* parent)> openSurveyDialog;
     // The survey's open properties dialog shows the file's values again.
     std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> reloadSurveyDialog;
+    // Destroys the survey's open properties dialog, and the row's open receiver dialog.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> closeSurveyDialog;
+    std::function<void(CTimelineDoc& document, Cvrowobj& row)> closeReceiverDialog;
     // A help request of a timeline dialog, by its help context.
     std::function<void(unsigned context)> help;
     // Opens (or brings back) the summary list of a survey.

@@ -333,6 +333,10 @@ void Cvantobj::ApplyAntenna(Cdantobj* source)
     m_pAnt->SetAntHeightMeasMethod(source->GetMethodData()->method, write);
     UpdateHeightText();
     Invalidate(kInvOwnPane);
+    // An open antenna page and the survey's summary list show the set-up taken.
+    const tTimelineSeams& seams = tTimelineSeams::Get();
+    if (m_pDoc && m_pOcc->m_pSheet && seams.refreshAntennaPage) seams.refreshAntennaPage(*m_pDoc, *m_pOcc, true);
+    if (m_pDoc && seams.summaryUpdateImage) seams.summaryUpdateImage(*m_pDoc, *m_pOcc);
     if (m_pDoc) m_pDoc->m_bEditing = wasEditing;
     if (opened) group->EndAction();
 }
@@ -343,6 +347,9 @@ void Cvantobj::RefreshFromData()
     m_pAnt->RefreshData();
     UpdateHeightText();
     Invalidate(kInvOwnPane);
+    // An open antenna page reads the set-up anew.
+    if (m_pDoc && m_pOcc && m_pOcc->m_pSheet)
+        if (const auto& refresh = tTimelineSeams::Get().refreshAntennaPage) refresh(*m_pDoc, *m_pOcc, false);
 }
 
 void Cvantobj::Draw(CDC* dc)
@@ -360,6 +367,7 @@ void Cvantobj::Draw(CDC* dc)
     DrawDib(dc, r.left, r.top, m_nSymbolWidth, m_nSymbolHeight, GlyphDib(timeline_markers::Glyph(*this, ids)), 0, 0,
             m_nSymbolWidth, m_nSymbolHeight, MERGECOPY);
     dc->SetBkMode(OPAQUE);
+    CTimelineDoc::UseFont(*dc, m_pDoc->m_fontStation);
     dc->TextOut(r.left, r.bottom - 10, m_szHeight, static_cast<int>(std::strlen(m_szHeight)));
     dc->RestoreDC(saved);
 }
@@ -432,6 +440,11 @@ CWnd* Cvephobj::OpenDialog(CWnd* parent)
     return nullptr;
 }
 
+Cvephobj::~Cvephobj()
+{
+    if (m_pDialog) Cvephobj::CloseDialog();
+}
+
 void Cvephobj::CloseDialog()
 {
     if (m_pDialog && m_pDoc)
@@ -447,6 +460,11 @@ CWnd* Cvevtobj::OpenDialog(CWnd* parent)
     m_pDialog = open(*m_pDoc, *this, parent);
     m_bDialogOpen = m_pDialog ? 1 : 0;
     return nullptr;
+}
+
+Cvevtobj::~Cvevtobj()
+{
+    if (m_pDialog) Cvevtobj::CloseDialog();
 }
 
 void Cvevtobj::CloseDialog()

@@ -51,6 +51,8 @@ public:
 class Cvephobj : public Cviewobj {
 public:
     Cvephobj(Cvsvrowobj* svRow, Cdephobj* eph, CTimelineDoc* doc, int y);
+    // An open dialog goes with the marker.
+    ~Cvephobj() override;
     // The glyph clipped to the ellipse of the extent, while ephemerides are shown.
     void Draw(CDC* dc) override;
     // The ephemeris dialog, modeless beside the marker (brought back when open).
@@ -70,6 +72,8 @@ public:
 class Cvevtobj : public Cviewobj {
 public:
     Cvevtobj(Cvsurvobj* survey, Cdevtobj* evt, CTimelineDoc* doc, int y);
+    // An open dialog goes with the marker.
+    ~Cvevtobj() override;
     // The glyph clipped to the diamond of the symbol, while events are shown.
     void Draw(CDC* dc) override;
     // The event dialog, modeless beside the marker (brought back when open).

@@ -326,6 +326,7 @@ void Cvstatobj::DrawStation(CDC* dc)
     dc->SelectClipRgn(nullptr);
     const std::string name = m_pStat ? std::string(m_pStat->point_.shortName).substr(0, 10) : std::string();
     dc->SetBkMode(TRANSPARENT);
+    CTimelineDoc::UseFont(*dc, m_pDoc->m_fontStation);
     dc->ExtTextOut(L + w + 5, T + 2, ETO_CLIPPED, nullptr, name.c_str(), static_cast<UINT>(name.size()), nullptr);
     // Over the filled bar the name shows in the background colour.
     dc->SetTextColor(dc->GetBkColor());

@@ -60,6 +60,7 @@ Cvrowobj::Cvrowobj(Cdsurvobj* first, CTimelineDoc* doc, int y) : Cviewobj(doc, n
 
 Cvrowobj::~Cvrowobj()
 {
+    if (m_pDialog) CloseDialog();
     timeline_objects::DeleteAll<Cvsurvobj>(m_surveys);
     timeline_objects::DeleteAll<Cvsvlabelobj>(m_svLabels);
 }
@@ -101,7 +102,12 @@ void Cvrowobj::AddSurvey(Cvsurvobj* survey, int redraw)
     m_nExpandedHeight = m_pRowDoc->m_bShowSatellites ? m_nFullHeight : m_nBaseHeight;
     survey->SetOccOffset(-1, 1);
     m_surveys.AddTail(survey);
-    if (m_nState == 2) SetHeight(m_nExpandedHeight);
+    if (m_nState == 2) {
+        // An expanded row grows to the new file's needs; the rows below move with it.
+        const int before = m_rcExtent.bottom - m_rcExtent.top;
+        SetHeight(m_nExpandedHeight);
+        m_pRowDoc->ShiftRowsBelow(this, m_nExpandedHeight - before);
+    }
     if (redraw) {
         m_pRowDoc->UpdateScrollSizes();
         Invalidate(kInvBoth);
@@ -153,7 +159,13 @@ void Cvrowobj::UpdateExtent()
         static_cast<Cvsurvobj*>(m_surveys.GetNext(pos))->UpdateExtent();
 }
 
-void Cvrowobj::CloseDialog() { m_bDialogOpen = 0; }
+void Cvrowobj::CloseDialog()
+{
+    if (m_pDialog && m_pRowDoc)
+        if (const auto& close = tTimelineSeams::Get().closeReceiverDialog) close(*m_pRowDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
 
 void Cvrowobj::RemoveSurvey(Cvsurvobj* survey)
 {
@@ -303,6 +315,7 @@ void Cvrowobj::DrawRow(CDC* dc, short where)
         dc->Rectangle(&m_label.m_rcExtent);
         dc->SelectObject(&background);
         dc->SetTextColor(m_pRowDoc->m_crText);
+        CTimelineDoc::UseFont(*dc, m_pRowDoc->m_fontLabel);
         dc->TextOut(m_label.m_rcExtent.left + 4, m_label.m_rcExtent.top, m_strLabel.c_str(),
                     static_cast<int>(m_strLabel.size()));
         if (m_pRowDoc->m_bShowSatellites && m_nState == 2)

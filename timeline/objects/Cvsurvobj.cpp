@@ -67,6 +67,8 @@ Cvsurvobj::Cvsurvobj(Cdsurvobj* survey, Cvrowobj* row, CTimelineDoc* doc)
 
 Cvsurvobj::~Cvsurvobj()
 {
+    // No dialog outlives the objects it shows.
+    CloseAllDialogs();
     if (m_pDoc && m_pDoc->GetCurrentSurvey() == this) m_pDoc->SetCurrentSurvey(nullptr);
     timeline_objects::DeleteAllOf<Cvoccobj>(m_occs);
     timeline_objects::DeleteAllOf<Cvevtobj>(m_events);
@@ -409,6 +411,55 @@ Cvsvrowobj* Cvsurvobj::FindSvRowByPrn(int n)
     return nullptr;
 }
 
+void Cvsurvobj::CloseDialog()
+{
+    if (m_pDialog && m_pDoc)
+        if (const auto& close = tTimelineSeams::Get().closeSurveyDialog) close(*m_pDoc, *this);
+    m_pDialog = nullptr;
+    m_bDialogOpen = 0;
+}
+
+void Cvsurvobj::CloseAllDialogs()
+{
+    if (m_pDialog) CloseDialog();
+    for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+        if (occ->m_pSheet || occ->m_bDialogOpen) occ->CloseDialog();
+        occ->ClosePlan();
+    }
+    for (POSITION pos = m_events.GetHeadPosition(); pos;) {
+        auto* event = static_cast<Cvevtobj*>(m_events.GetNext(pos));
+        if (event->m_pDialog) event->CloseDialog();
+    }
+    for (POSITION pos = m_spanSels.GetHeadPosition(); pos;) {
+        auto* selection = static_cast<Cvspanselobj*>(m_spanSels.GetNext(pos));
+        if (selection->m_pDialog) selection->CloseDialog();
+    }
+    for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
+        auto* svRow = static_cast<Cvsvrowobj*>(m_svRows.GetNext(pos));
+        for (POSITION e = svRow->m_ephs.GetHeadPosition(); e;) {
+            auto* eph = static_cast<Cvephobj*>(svRow->m_ephs.GetNext(e));
+            if (eph->m_pDialog) eph->CloseDialog();
+        }
+    }
+}
+
+std::vector<std::pair<double, double>> Cvsurvobj::DataSpans() const
+{
+    std::vector<std::pair<double, double>> tracked;
+    if (!m_pSurv) return tracked;
+    for (const auto& sv : m_pSurv->satellites)
+        for (const auto& gps : sv->tracking) tracked.emplace_back(gps->GetStartTime(1), gps->GetStopTime(1));
+    std::sort(tracked.begin(), tracked.end());
+    const double rate = m_pSurv->GetSyncRate(1) > 0 ? m_pSurv->GetSyncRate(1) : 0.0;
+    std::vector<std::pair<double, double>> spans;
+    for (const auto& [start, stop] : tracked) {
+        if (!spans.empty() && start <= spans.back().second + rate + 1e-6) spans.back().second = std::max(spans.back().second, stop);
+        else spans.emplace_back(start, stop);
+    }
+    return spans;
+}
+
 Cvoccobj* Cvsurvobj::GetNeighbourOccupation(Cvoccobj* occ, int direction)
 {
     const POSITION at = occ ? m_occs.Find(occ) : nullptr;
@@ -612,6 +663,8 @@ void Cvsurvobj::RemoveChild(Cviewobj* child)
         if (!at) return;
         auto* occ = static_cast<Cvoccobj*>(child);
         m_occs.RemoveAt(at);
+        // The other stations let go of the baselines to this occupation's station.
+        if (occ->m_pStation) m_pDoc->RemoveBaselinesTo(occ->m_pStation);
         Cdgroupobj* group = m_pDoc->GetDataGroup();
         const int opened = group ? group->BeginUndoAction(LoadStr(31)) : 0;
         Cdoccobj* data = occ->m_pOcc;
@@ -702,6 +755,25 @@ void Cvsurvobj::Draw(CDC* dc)
         RECT below = m_rcExtent;
         below.top = m_strip.m_rcExtent.bottom;
         if (MeetsClip(clip, below)) {
+            // The file's data along the occupations' baseline: a line over each period with data,
+            // dotted over the gaps between them (each part drawn where it meets the clip box).
+            const int y = GetOccBaseY();
+            int previous = m_rcExtent.left;
+            const auto meets = [&](int a, int b) { return b >= clip.left && a <= clip.right; };
+            for (const auto& [start, stop] : DataSpans()) {
+                const int x1 = TimeX(CTimePlus(start)), x2 = TimeX(CTimePlus(stop));
+                if (previous < x1 && meets(previous, x1)) {
+                    dc->SelectObject(&m_pDoc->m_penDotted);
+                    dc->MoveTo(previous, y);
+                    dc->LineTo(x1, y);
+                }
+                if (meets(x1, x2)) {
+                    dc->SelectStockObject(BLACK_PEN);
+                    dc->MoveTo(x1, y);
+                    dc->LineTo(x2, y);
+                }
+                previous = x2;
+            }
             dc->SelectStockObject(BLACK_PEN);
             dc->SelectObject(&background);
             for (POSITION pos = m_svRows.GetHeadPosition(); pos;) {
@@ -738,6 +810,7 @@ void Cvsurvobj::Draw(CDC* dc)
     }
     // The session name in the strip.
     dc->SetTextColor(m_pDoc->m_crText);
+    CTimelineDoc::UseFont(*dc, m_pDoc->m_fontLabel);
     dc->TextOut(m_strip.m_rcExtent.left + 10, m_strip.m_rcExtent.top + 1, m_strSession.c_str(),
                 static_cast<int>(m_strSession.size()));
     dc->RestoreDC(saved);

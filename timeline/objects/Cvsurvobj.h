@@ -5,6 +5,8 @@
 #include "timeline/objects/Cviewobj.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 class CSurveyDlg;
 class Cdantobj;
@@ -40,6 +42,14 @@ public:
     void ClearCurrent();
     // The tracking row whose satellite id ends in three characters that read as n; null.
     Cvsvrowobj* FindSvRowByPrn(int n);
+    // Destroys the open properties dialog.
+    void CloseDialog() override;
+    // Closes its own dialog, each occupation's sheet and plot windows, and the dialogs of its
+    // events, span selections and ephemeris markers.
+    void CloseAllDialogs();
+    // The periods of the file that hold data, in time order: the satellites' tracked spans joined
+    // where they overlap or follow one another within an epoch of the file's rate.
+    std::vector<std::pair<double, double>> DataSpans() const;
     // Stepping in the occupation sheet: walking the list towards its start (direction > 0) or
     // its end, wrapping round, the first other occupation drawn and without an open dialog;
     // occ itself when none qualifies; null when occ is not this survey's.

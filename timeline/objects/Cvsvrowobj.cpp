@@ -227,6 +227,7 @@ void Cvsvlabelobj::Draw(CDC* dc)
     dc->Rectangle(&m_rcExtent);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(m_pDoc->m_crText);
+    CTimelineDoc::UseFont(*dc, m_pDoc->m_fontLabel);
     // The whole id inside the label: where the view's font writes it wider than the label leaves
     // room for, a smaller one of the same face does.
     // (Small sizes of a face are relatively wider: measured again until the id fits.)

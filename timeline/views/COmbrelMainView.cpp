@@ -10,6 +10,7 @@
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/Cursor.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvoccobj.h"
@@ -331,8 +332,9 @@ void COmbrelMainView::UpdateRuler()
 
 void COmbrelMainView::OnLButtonDown(UINT flags, CPoint point)
 {
-    if (m_forwarder.OnLButtonDown(flags, point)) return;
+    // The pane becomes active also when a semi-modal tool takes the press.
     ActivatePane();
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     if (m_pRuler && m_pRuler->GetSafeHwnd()) m_pRuler->SendMessage(WM_KILLFOCUS, 0, 0);
@@ -394,6 +396,7 @@ void COmbrelMainView::OnLButtonUp(UINT flags, CPoint point)
     if (m_bEdgeDragStarted) {
         m_bEdgeDragStarted = 0;
         m_nCursor = m_nModeCursor;
+        PublishCursor();
     }
     WriteState();
     CRect client;
@@ -446,9 +449,26 @@ void COmbrelMainView::ShowTimeInStatusBar(int logicalX)
     bar->SendMessage(kStatusTimeMessage, reinterpret_cast<WPARAM>(&text), 0);
 }
 
+// The system cursor the pointer shows for a cursor of the view: a cross for the zoom cursors, the
+// west-east arrow over an occupation edge, else the system cursor of that number (the arrow for
+// one the set lacks).
+HCURSOR COmbrelMainView::ShownCursor(UINT cursor)
+{
+    const int id = cursor == kZoomInCursor || cursor == kZoomOutCursor ? IDC_CROSS
+                   : cursor == kEdgeCursor                           ? IDC_SIZEWE
+                                                                     : static_cast<int>(cursor);
+    HCURSOR shown = ::LoadCursor(nullptr, id);
+    return shown ? shown : ::LoadCursor(nullptr, IDC_ARROW);
+}
+
+void COmbrelMainView::PublishCursor() { ::SetCursor(ShownCursor(m_nCursor)); }
+
 void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
 {
-    if (m_forwarder.OnMouseMove(flags, point, m_nCursor)) return;
+    if (m_forwarder.OnMouseMove(flags, point, m_nCursor)) {
+        PublishCursor();
+        return;
+    }
     CTimelineDoc* doc = GetDocument();
     if (!doc) return;
     CRect client;
@@ -511,6 +531,7 @@ void COmbrelMainView::OnMouseMove(UINT flags, CPoint point)
         m_bBandDrawn = 1;
     }
     ShowTimeInStatusBar(p.x);
+    PublishCursor();
     RelayToolTip(WM_MOUSEMOVE, flags, point);
 }
 

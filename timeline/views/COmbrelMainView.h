@@ -9,6 +9,7 @@
 // position before it hands the DC to the rows.
 #include "components/ulvanta/project/CTimePlus.h"
 #include "platform/mfc/ToolTip.h"
+#include "platform/win/Cursor.h"
 #include "timeline/views/CScrollView32.h"
 #include "timeline/views/CSemiModalForwarder.h"
 
@@ -67,6 +68,8 @@ public:
 
     // State the tests and the front end read.
     UINT CurrentCursor() const { return m_nCursor; }
+    // The system cursor shown for a cursor of the view (or of a tool that has the mouse).
+    static HCURSOR ShownCursor(UINT cursor);
     const RECT& Band() const { return m_rcBand; }
     bool Tracking() const { return m_bTracking != 0; }
     POINT PanAnchor() const { return m_ptPan; }
@@ -85,6 +88,8 @@ private:
     void UpdateRuler();
     // A mouse message with no button down goes on to the tip, its text following the point.
     void RelayToolTip(UINT message, UINT flags, CPoint point);
+    // The current cursor becomes the one the pointer shows.
+    void PublishCursor();
 
     UINT m_nCursor = kArrowCursor;
     UINT m_nModeCursor = kArrowCursor;

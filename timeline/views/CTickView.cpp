@@ -6,10 +6,13 @@
 #include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ParentNotify.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/Cursor.h"
+#include "timeline/views/COmbrelMainView.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/views/CFixedSplit.h"
@@ -61,6 +64,7 @@ BEGIN_MESSAGE_MAP(CTickView, CView)
     ON_WM_LBUTTONDBLCLK()
     ON_WM_RBUTTONDOWN()
     ON_WM_KILLFOCUS()
+    ON_MESSAGE(WM_PARENTNOTIFY, OnParentNotify)
     ON_EN_SETFOCUS(CTickView::kStartBoxId, OnStartBoxSetFocus)
     ON_EN_SETFOCUS(CTickView::kEndBoxId, OnEndBoxSetFocus)
     ON_EN_KILLFOCUS(CTickView::kStartBoxId, OnStartBoxKillFocus)
@@ -343,15 +347,21 @@ void CTickView::OnSize(UINT, int, int)
 
 void CTickView::OnLButtonDown(UINT flags, CPoint point)
 {
-    if (m_forwarder.OnLButtonDown(flags, point)) return;
+    // The pane becomes active also when a semi-modal tool takes the press.
     ActivatePane();
+    if (m_forwarder.OnLButtonDown(flags, point)) return;
     if (!m_rcStartBox.PtInRect(point) && !m_rcEndBox.PtInRect(point)) SetFocus();
     if (CTimelineDoc* doc = GetDocument()) doc->DeselectAll();
 }
 
 void CTickView::OnLButtonUp(UINT flags, CPoint point) { m_forwarder.OnLButtonUp(flags, point); }
 
-void CTickView::OnMouseMove(UINT flags, CPoint point) { m_forwarder.OnMouseMove(flags, point, m_nCursor); }
+void CTickView::OnMouseMove(UINT flags, CPoint point)
+{
+    m_forwarder.OnMouseMove(flags, point, m_nCursor);
+    // The cursor a semi-modal tool sets while it has the mouse, the saved one after it.
+    ::SetCursor(COmbrelMainView::ShownCursor(m_nCursor));
+}
 
 void CTickView::OnLButtonDblClk(UINT, CPoint)
 {
@@ -375,6 +385,19 @@ void CTickView::OnKillFocus(CWnd*)
 {
     for (CTimeEdit* box : {&m_StartBox, &m_EndBox})
         if (box->GetSafeHwnd()) box->SendMessage(WM_KILLFOCUS, 0, 0);
+}
+
+LRESULT CTickView::OnParentNotify(WPARAM which, LPARAM point)
+{
+    const LRESULT answer = DefWindowProc(WM_PARENTNOTIFY, which, point);
+    if (LOWORD(which) != WM_LBUTTONDOWN) return answer;
+    ActivatePane();
+    SetFocus();
+    if (CTimelineDoc* doc = GetDocument()) doc->DeselectAll();
+    const POINT at{static_cast<short>(LOWORD(point)), static_cast<short>(HIWORD(point))};
+    if (m_rcStartBox.PtInRect(at) && m_StartBox.GetSafeHwnd()) m_StartBox.SetFocus();
+    else if (m_rcEndBox.PtInRect(at) && m_EndBox.GetSafeHwnd()) m_EndBox.SetFocus();
+    return answer;
 }
 
 void CTickView::OnStartBoxSetFocus() { ActivatePane(); }

@@ -62,6 +62,9 @@ public:
     void OnLButtonDblClk(UINT flags, CPoint point);
     void OnRButtonDown(UINT flags, CPoint point);
     void OnKillFocus(CWnd* next);
+    // A press into a time box: the ruler becomes the active pane, the timeline's selection is
+    // cleared and the box under the point takes the focus.
+    LRESULT OnParentNotify(WPARAM which, LPARAM point);
     void OnStartBoxSetFocus();
     void OnEndBoxSetFocus();
     void OnStartBoxKillFocus();

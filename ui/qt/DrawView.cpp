@@ -11,11 +11,14 @@
 #include "platform/mfc/DialogBar.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
+#include "platform/mfc/ParentNotify.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TipWindow.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -96,6 +99,14 @@ protected:
         if (event->type() == QEvent::FocusIn) {
             if (CWnd::GetFocus() != edit_)
                 edit_->SetFocus();
+        } else if (event->type() == QEvent::MouseButtonPress) {
+            // The box's parents hear of a press into it, as of one into any child window.
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const UINT m = press->button() == Qt::RightButton ? WM_RBUTTONDOWN : press->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
+            const QPoint p = press->position().toPoint();
+            NotifyParentsOfPress(*edit_, m, POINT{p.x(), p.y()});
+            if (!IsWindow(hwnd_))
+                return true;
         } else if (event->type() == QEvent::KeyPress) {
             // Enter, Tab and Escape end or undo the typing as the box decides.
             const int key = static_cast<QKeyEvent*>(event)->key();
@@ -414,9 +425,40 @@ CRect DrawView::paintRect() const
     return painting_ ? paintRect_ : clientRect();
 }
 
+namespace {
+
+Qt::CursorShape cursorShape(int id)
+{
+    switch (id) {
+    case IDC_IBEAM: return Qt::IBeamCursor;
+    case IDC_WAIT: return Qt::WaitCursor;
+    case IDC_CROSS: return Qt::CrossCursor;
+    case IDC_SIZENWSE: return Qt::SizeFDiagCursor;
+    case IDC_SIZENESW: return Qt::SizeBDiagCursor;
+    case IDC_SIZEWE: return Qt::SizeHorCursor;
+    case IDC_SIZENS: return Qt::SizeVerCursor;
+    case IDC_SIZEALL: return Qt::SizeAllCursor;
+    case IDC_NO: return Qt::ForbiddenCursor;
+    case IDC_HAND: return Qt::PointingHandCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+
+} // namespace
+
 LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
+    if (!hwnd_)
+        return 0;
+    const std::uint64_t sets = win::CursorSets();
+    QPointer<DrawView> alive(this);
+    const LRESULT result = SendMessage(hwnd_, message, wParam, lParam);
+    // A window that set a cursor while it handled the mouse shows it; one that set none keeps
+    // the shape the view has.
+    const bool mouse = (message >= WM_MOUSEMOVE && message <= 0x020E) || message == WM_MOUSELEAVE;
+    if (alive && mouse && win::CursorSets() != sets)
+        viewport()->setCursor(cursorShape(win::CursorId(GetCursor())));
+    return result;
 }
 
 void DrawView::syncScrollBars()
@@ -522,6 +564,12 @@ void DrawView::mousePressEvent(QMouseEvent* e)
     activatePane();
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
     const QPoint p = e->position().toPoint();
+    // The parents of a child window hear of the press before the window takes it.
+    if (window_ && hwnd_ && IsWindow(hwnd_) && CWnd::FromHandle(hwnd_) == window_) {
+        NotifyParentsOfPress(*window_, m, POINT{p.x(), p.y()});
+        if (!IsWindow(hwnd_))
+            return;
+    }
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
 }
 

@@ -67,9 +67,12 @@ int ReadRecord(std::FILE* f, std::uint8_t flags, const std::uint32_t* colours, M
         line.west += kTwoPi;
     if (line.east < 0)
         line.east += kTwoPi;
-    // Borders and states inside 50..54 N, 9..14 E are left out. The limits are compared in the
-    // file's whole arc minutes, so that a limit of exactly 14° is not taken for 13.99999...°.
-    if ((type == 2 || type == 4) && limits[0] < 54 * 60 && limits[2] > 50 * 60 && limits[3] < 14 * 60 && limits[1] > 9 * 60)
+    // Borders and states inside 50..54 N, 9..14 E are left out, the west and east limits taken as
+    // held (negative ones moved by 360 degrees). The limits are compared in the file's whole arc
+    // minutes, so that a limit of exactly 14° is not taken for 13.99999...°.
+    const int westMinutes = limits[1] < 0 ? limits[1] + 360 * 60 : limits[1];
+    const int eastMinutes = limits[3] < 0 ? limits[3] + 360 * 60 : limits[3];
+    if ((type == 2 || type == 4) && limits[0] < 54 * 60 && limits[2] > 50 * 60 && eastMinutes < 14 * 60 && westMinutes > 9 * 60)
         skip = true;
     const long bytes = 4L * count;
     if (skip) {

@@ -355,6 +355,41 @@ TEST(PropertyPages, ARecordDeletedMeanwhileShowsAnEmptyDisabledPageAndNothingIsW
     }
 }
 
+// The ends of a line and of a curve are required: emptied, the save is refused with the point
+// table's message and nothing is written; an arc's from point may be left empty (no point).
+TEST(PropertyPages, AnEmptiedEndOfALineOrCurveIsRefusedAndNothingIsWritten)
+{
+    struct Case {
+        tTableType type;
+        const char* row;
+        bool saved;
+        const char* expected;
+    } cases[] = {
+        {ttLine, "SELECT StartPointID, EndPointID FROM Line WHERE [Line ID] = 1", false, "1|2"},
+        {ttCurve, "SELECT StartPointID, EndPointID FROM Curve WHERE [Curve ID] = 1", false, "1|2"},
+        {ttArc, "SELECT StartPointID, EndPointID FROM Arc WHERE [Arc ID] = 1", true, "0|3"},
+    };
+    App a("Ends");
+    ASSERT_TRUE(a.ok);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        tCADPanel* page = a.Show(c.type, 1);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(Type(page, 1339, ""));
+        const size_t prompts = a.s.shell.prompter.Prompts().size();
+        EXPECT_EQ(page->Save(false) != 0, c.saved);
+        EXPECT_EQ(a.Rows(c.row), std::vector<std::string>{c.expected});
+        if (c.saved) {
+            EXPECT_EQ(a.UndoName(), LoadStr(tCADPanel::kUndoName));
+            a.Undo().Undo();
+        } else {
+            ASSERT_EQ(a.s.shell.prompter.Prompts().size(), prompts + 1);
+            EXPECT_NE(a.s.shell.prompter.LastText().find("Point"), std::string::npos) << a.s.shell.prompter.LastText();
+            EXPECT_EQ(a.UndoName(), "");
+        }
+    }
+}
+
 TEST(PropertyPages, ARecordBackAgainShowsAnEnabledPage)
 {
     App a("Back");

@@ -220,6 +220,52 @@ TEST_F(FeatureCodePrograms, ReadOnlyFieldGivesBothMessages)
     EXPECT_EQ(Logged(), Message(657, "P") + "\n" + Message(659, "P") + "\n");
 }
 
+// Only a field written exactly "Orientation" takes its value as an angle; in another letter case
+// the same field takes it by its own type (here a text).
+TEST_F(FeatureCodePrograms, OnlyOrientationSpeltSoIsReadAsAnAngle)
+{
+    tTableQuery query;
+    static tSurveyPacketDefn turned;
+    turned = *query.Definition(point);
+    tColumnTypeInfo info;
+    info.surveyFieldType = sftDescription;
+    info.size = 20;
+    turned.AddField("Orientation", info);
+    tFCSchema schema = tFCSchema::Project();
+    const long pointTable = point;
+    const auto plain = schema.definition;
+    schema.definition = [plain, pointTable](long table) { return table == pointTable ? &turned : plain(table); };
+    tFCSchema::Override() = schema;
+    Load("procedure P\nbegin\nthis.\"Orientation\" := 45\nthis.\"orientation\" := 45\nend\n");
+    const tFCProgram& program = P("P").Program();
+    ASSERT_EQ(program.Arguments().Count(), 2);
+    EXPECT_EQ(program.Arguments().At(0).kind, fakReal);
+    // Half a right angle, whichever way round angles are kept.
+    EXPECT_NEAR(program.Arguments().At(0).real, M_PI / 4, 1e-9);
+    EXPECT_EQ(Entry(program.Arguments().At(1)), "T'45'");
+    EXPECT_EQ(Logged(), "");
+}
+
+// A map procedure's value names a field of its map table: its index, or -1 and message 658.
+TEST_F(FeatureCodePrograms, AMapProcedureNamesFieldsOfItsMapTable)
+{
+    tTableQuery query;
+    const long texts = query.TextTableID();
+    const int textField = tFCProcedureCompiler::FindField(*query.Definition(texts), "TextExpression");
+    ASSERT_NE(textField, -1);
+    tFCProcedure map;
+    map.SetName("M");
+    map.SetKind(fcpMap);
+    map.SetTableID(static_cast<std::int32_t>(point));
+    map.SetMapTableID(static_cast<std::int32_t>(texts));
+    map.SetBodyLines({"this.\"Name\" := \" TextExpression \"", "this.\"Description\" := Nowhere"});
+    log.clear();
+    tFCBodyCompiler compiler(nullptr);
+    EXPECT_EQ(compiler.CompileBody(map), 1);
+    EXPECT_EQ(Dump(map.Program(), point), ":=[this] :=[this] | I" + std::to_string(textField) + " I-1");
+    EXPECT_EQ(Logged(), Message(658, "M", "Nowhere") + "\n");
+}
+
 // A library using every control code with deliberate mistakes reads with exactly their messages.
 TEST_F(FeatureCodePrograms, LibraryOfEveryControlCode)
 {

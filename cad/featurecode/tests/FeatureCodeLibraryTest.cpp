@@ -299,10 +299,17 @@ TEST(FeatureCodeProcedure, CopyLeavesTheEntityPartEmpty)
 
 TEST(FeatureCodeWords, BooleanWordsAndWarningWords)
 {
-    for (const char* on : {"true", " YES ", "On", "1"})
-        EXPECT_EQ(tFCProcedureCompiler::ReadBooleanWord(on), 1) << on;
-    for (const char* off : {"false", "no", "OFF", "0", "2", "", "yess"})
-        EXPECT_EQ(tFCProcedureCompiler::ReadBooleanWord(off), 0) << off;
+    // As the library reader takes them: starting from 0, a word neither yes nor no keeps it.
+    for (const char* on : {"true", " YES ", "On", "1"}) {
+        int value = 0;
+        tFCProcedureCompiler::ReadBooleanWord(on, value);
+        EXPECT_EQ(value, 1) << on;
+    }
+    for (const char* off : {"false", "no", "OFF", "0", "2", "", "yess"}) {
+        int value = 0;
+        tFCProcedureCompiler::ReadBooleanWord(off, value);
+        EXPECT_EQ(value, 0) << off;
+    }
     EXPECT_EQ(tFCWarnings::WordBits("all"), 63u);
     EXPECT_EQ(tFCWarnings::WordBits("textattrib"), 64u);
     EXPECT_EQ(tFCWarnings::WordBits("TextAttrib"), 0u);

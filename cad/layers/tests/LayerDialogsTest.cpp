@@ -182,6 +182,35 @@ TEST(LayerVisibility, OKChangesOnlyThePortsBitOfChangedLayers)
     EXPECT_EQ(layers->QuastelLayer(2)->PortVisibility(), 0xFFFF & ~bit);
 }
 
+// A layer deleted while the dialog is open is passed over on OK, and a click with no item under
+// it toggles nothing.
+TEST(LayerVisibility, ALayerDeletedWhileTheDialogIsOpenIsPassedOver)
+{
+    CADShell s;
+    Opened p(s, "DeletedLayer");
+    ASSERT_TRUE(p.opened);
+    auto* view = dynamic_cast<tSurveyPlanView*>(tDataView::ActiveView());
+    ASSERT_NE(view, nullptr);
+    tLayerNameLib* layers = tDesktop::TheLayerNames();
+    ASSERT_NE(layers, nullptr);
+    for (std::int32_t id : {1, 2, 3})
+        layers->QuastelLayer(id)->SetPortVisibility(true, 0xFFFF);
+    s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tLayerVisibilityDialog&>(w);
+        d.Layers().SetCurSel(-1);
+        d.OnItemClick();
+        EXPECT_EQ(Entries(d.Layers()), (std::vector<std::string>{"Boundary=1", "Fence=1", "Trees=1"}));
+        d.Layers().UserClickItem(Find(d.Layers(), "Trees"));
+        cad_test::Sql(s.Database(), "UPDATE Point SET LayerID = 1 WHERE LayerID = 3; DELETE FROM Layer WHERE LayerID = 3");
+        d.OnOK();
+        EXPECT_EQ(d.Changed(), 0) << "the only change was to a layer gone meanwhile";
+    });
+    ASSERT_TRUE(RunCommand(s, 123));
+    EXPECT_EQ(layers->Handle("Trees"), 0);
+    for (std::int32_t id : {1, 2})
+        EXPECT_EQ(layers->QuastelLayer(id)->PortVisibility(), 0xFFFF) << id;
+}
+
 // The records a plan view draws in one pass (through a drawer standing in for the model's).
 class RecordingDrawer : public tQuastelEntityDrawer {
 public:

@@ -185,8 +185,17 @@ TEST(DCCatalogue, EnumeratedValues)
     EXPECT_EQ(d5.size(), 3u);
     const auto d0 = hobrin::DerivationValues(0);
     ASSERT_EQ(d0.size(), 2u);
+    EXPECT_EQ(d0[0].textId, 2533);
     hobrin::UnpackCode2(d0[1].value, two);
     EXPECT_EQ(tCharString(two, 2), "  ");
+    EXPECT_EQ(d0[1].textId, 2592) << "the blank code's description";
+    // Every record's list ends in the blank code with its description, but for 05, 22 and 23.
+    for (int record : {4, 8, 9, 12, 25, 43, 48, 144}) {
+        const auto d = hobrin::DerivationValues(record);
+        ASSERT_FALSE(d.empty()) << record;
+        EXPECT_EQ(d.back().textId, 2592) << record;
+    }
+    EXPECT_EQ(d5.back().textId, 2550);
     EXPECT_EQ(hobrin::DerivationCodeTable().size(), 103u);
     EXPECT_EQ(hobrin::DerivationCodeTextId("ED"), 2516);
     EXPECT_EQ(hobrin::DerivationCodeTextId("ZZ"), 0);

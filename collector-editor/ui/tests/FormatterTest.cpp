@@ -76,6 +76,32 @@ TEST(FieldFormatter, DisplayAndEntryByType)
     EXPECT_TRUE(formatter.Enter(*r, 1, "  ", reason));
     EXPECT_EQ(r->GetText(1), "  ");
     EXPECT_FALSE(formatter.Enter(*r, 1, "QQ", reason));
+    // A derivation code is exactly two characters: one or three are refused, not padded or cut.
+    for (const char* typed : {"NMX", "N"}) {
+        EXPECT_FALSE(formatter.Enter(*r, 1, typed, reason)) << typed;
+        EXPECT_EQ(r->GetText(1), "  ") << typed;
+    }
+    EXPECT_TRUE(formatter.Enter(*r, 1, "NM", reason));
+    EXPECT_EQ(r->GetText(1), "NM");
+    // The editor gives the blank code (which its mask cannot hold) as an empty text; it is taken
+    // where the record's list offers it, and refused in record 23's list of LB alone.
+    EXPECT_TRUE(formatter.Enter(*r, 1, "", reason));
+    EXPECT_EQ(r->GetText(1), "  ");
+    EXPECT_TRUE(formatter.Enter(*r, 1, "NM", reason));
+    const hobrin::tDCRecordDefinition& d23 = set.DefinitionAt(set.IndexOfRecordNumber(23));
+    auto r23 = d23.NewRecord();
+    EXPECT_EQ(r23->GetText(1), "LB");
+    EXPECT_FALSE(formatter.Enter(*r23, 1, "", reason));
+    EXPECT_FALSE(formatter.Enter(*r23, 1, "  ", reason));
+    EXPECT_EQ(r23->GetText(1), "LB");
+    // The record code field shows the record type's name and edits as its code, and the
+    // derivation code shows its two characters whatever the field's state.
+    EXPECT_EQ(formatter.DisplayText(*r, 0), hobrin::RecordName(24));
+    EXPECT_EQ(formatter.EditText(*r, 0), "24");
+    r->SetState(1, hobrin::kDCStateBlank);
+    EXPECT_EQ(formatter.DisplayText(*r, 1), "NM");
+    EXPECT_EQ(formatter.EditText(*r, 1), "NM");
+    r->SetState(1, hobrin::kDCStateValue);
     const hobrin::tDCRecordDefinition& d00 = set.DefinitionAt(0);
     auto header = d00.NewRecord();
     EXPECT_TRUE(formatter.Enter(*header, 5, "2", reason));

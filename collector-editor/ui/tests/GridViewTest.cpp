@@ -1,11 +1,13 @@
 // The grid view: cells by kind through the grid and its headers, editing with the masked edit
 // (commit, Escape, refused text), the drop-down list, and column resizing.
+#include "collector-editor/controls/tGridHeader.h"
 #include "collector-editor/controls/tMaskedEdit.h"
 #include "collector-editor/ui/tGridView.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/WinUser.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,41 @@ TEST_F(GridView, ColumnResizingAsksTheView)
     ::SendMessage(header, WM_MOUSEMOVE, 1, MAKELPARAM(160, 5));
     ::SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(160, 5));
     EXPECT_EQ(view.GridControl()->ColumnWidth(0), 160);
+}
+
+// The mouse the front end gives the view reaches the column header over its area: a border is
+// dragged from there, the view holds the capture while the header follows the mouse (also below
+// the header and past the view) and lets it go after the release; a press in the header area
+// moves no grid cursor.
+TEST_F(GridView, TheViewsMouseResizesColumnsThroughTheHeader)
+{
+    const int dx = view.RowHeaderWidth() - 2;
+    const auto at = [&](int x, int y) { return MAKELPARAM(dx + x, y); };
+    const int row = view.GridControl()->CurrentRow();
+    SetCursor(LoadCursor(nullptr, IDC_ARROW));
+    view.SendMessage(WM_MOUSEMOVE, 0, at(60, 5));
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_ARROW) << "inside a title";
+    view.SendMessage(WM_MOUSEMOVE, 0, at(119, 5));
+    ASSERT_EQ(hobrin::tGridHeader::FromWindow(view.ColumnHeader())->ResizeState(), hobrin::tGridHeader::kOnBorder);
+    EXPECT_EQ(CWnd::GetCapture(), &view) << "on a border the header sees the mouse beyond its edges";
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_SIZEWE) << "the west-east size cursor on a border";
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(119, 5));
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(150, 5));
+    EXPECT_EQ(view.GridControl()->ColumnWidth(0), 150);
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(170, 200));  // well below the header
+    EXPECT_EQ(view.GridControl()->ColumnWidth(0), 170);
+    view.SendMessage(WM_LBUTTONUP, 0, at(170, 200));
+    EXPECT_EQ(view.GridControl()->ColumnWidth(0), 170);
+    EXPECT_EQ(view.GridControl()->CurrentRow(), row);
+    EXPECT_EQ(hobrin::tGridHeader::FromWindow(view.ColumnHeader())->ResizeState(), hobrin::tGridHeader::kIdle);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    // Back on the border, then the pointer leaves the view: the header goes idle again.
+    view.SendMessage(WM_MOUSEMOVE, 0, at(169, 5));
+    EXPECT_EQ(CWnd::GetCapture(), &view);
+    view.SendMessage(WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(hobrin::tGridHeader::FromWindow(view.ColumnHeader())->ResizeState(), hobrin::tGridHeader::kIdle);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_ARROW) << "off the border the arrow again";
 }
 
 }  // namespace gridview_test

@@ -5,6 +5,8 @@
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
 #include "coordsys/editor/VornaClipboard.h"
+#include "coordsys/editor/VornaRecordStream.h"
+#include "coordsys/records/tZoneRecord.h"
 #include "coordsys/records/RecordExchange.h"
 #include "coordsys/automation/CVornaDoc.h"
 #include "platform/com/LocalServer.h"
@@ -973,14 +975,23 @@ TEST_F(Editor, ClipboardVersionBlockAndText)
     EXPECT_NE(VornaRecordFormat(0x60000010), VornaRecordFormat(0x50000000));
     EXPECT_EQ(VornaRecordFormat(0), 0u);
 
-    // Text: coordinate systems before their groups, ellipsoids last, whatever the order given.
-    CVornaZoneGroupRecord* group = doc->m_zoneGroups.front();
-    ASSERT_FALSE(group->m_members.empty());
-    CVornaRecord* zone = group->m_members.front();
-    CVornaRecord* ellipsoid = doc->m_ellipsoids.front();
-    const std::string text = VornaRecordsText({ellipsoid, group, zone});
-    EXPECT_EQ(text, zone->GetKeyText() + "\n" + group->GetKeyText() + "\n" + ellipsoid->GetKeyText() + "\n" +
-                        std::string(1, '\0'));
+    // Text: every record the stream carries, the coordinate system before its group, then its
+    // datum transformation, its geoid model and that transformation's ellipsoid.
+    tZoneRecord* zone = nullptr;
+    for (CVornaZoneGroupRecord* g : doc->m_zoneGroups)
+        for (CVornaZoneRecord* z : g->m_members)
+            if (auto* r = dynamic_cast<tZoneRecord*>(z->m_pRecord); !zone && r && r->Datum() && r->Datum()->Ellipsoid())
+                zone = r;
+    ASSERT_TRUE(zone);
+    std::string expected = zone->Key() + "\n" + zone->ZoneGroup()->Key() + "\n" + zone->Datum()->Key() + "\n";
+    if (const tMiroskDatabaseRecord* geoid = zone->GeoidReference().Target)
+        expected += geoid->Key() + "\n";
+    expected += zone->Datum()->Ellipsoid()->Key() + "\n" + std::string(1, '\0');
+    EXPECT_EQ(VornaStreamText(db, {zone}), expected);
+    // Ellipsoids alone: in the order given.
+    tMiroskDatabaseRecord* first = doc->m_ellipsoids[0]->m_pRecord;
+    tMiroskDatabaseRecord* second = doc->m_ellipsoids[1]->m_pRecord;
+    EXPECT_EQ(VornaStreamText(db, {second, first}), second->Key() + "\n" + first->Key() + "\n" + std::string(1, '\0'));
 }
 
 TEST_F(Editor, HidingFollowsDependantsAndUnhidingWhatIsReferred)

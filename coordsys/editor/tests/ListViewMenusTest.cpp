@@ -346,6 +346,81 @@ TEST_F(ListViewMenus, HidingAGroupHidesItsMembersAndUnhidingShowsThemAgain)
     EXPECT_EQ(view->SelectedRight(), -1);
 }
 
+TEST_F(ListViewMenus, RecordsSelectedTogetherAreHiddenShownAndDeletedTogether)
+{
+    doc->SetConfirmDependants([](const std::string&, const std::string&, const tRecordListPair&) { return true; });
+    // Two user ellipsoids nothing refers to.
+    for (const char16_t* name : {u"AAA first", u"AAA second"}) {
+        tMiroskDatabaseRecord* copy = doc->m_ellipsoids.front()->m_pRecord->Clone();
+        copy->Name(name);
+        copy->ExportName(Utf16ToUtf8(name).substr(4));
+        copy->SystemNumber(-1);
+        ASSERT_TRUE(doc->RegisterRecord(copy));
+    }
+    view->SelectTab(3);
+    ASSERT_EQ(indexOf("AAA first"), 0);
+    ASSERT_EQ(indexOf("AAA second"), 1);
+    view->SelectLeft(0);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(rowPoint(1).x, rowPoint(1).y));
+    ASSERT_EQ(view->SelectedRecords().size(), 2u);
+    // The commands on one record are not offered for two; Hide, Copy and Delete are.
+    for (UINT one : {32771u, 32857u, 32820u, 32789u})
+        EXPECT_FALSE(update(one).first) << one;
+    EXPECT_EQ(update(32779), std::make_pair(true, 0));
+    EXPECT_TRUE(update(57634).first);
+    EXPECT_TRUE(update(32778).first);
+    // With hidden records shown both are hidden and stay selected; Hide then shows both again.
+    frame->SendMessage(WM_COMMAND, 32774, 0);
+    frame->SendMessage(WM_COMMAND, 32779, 0);
+    ASSERT_EQ(view->SelectedRecords().size(), 2u);
+    EXPECT_EQ(update(32779), std::make_pair(true, 1));
+    for (CVornaRecord* r : view->SelectedRecords())
+        EXPECT_TRUE(r->IsHidden());
+    frame->SendMessage(WM_COMMAND, 32779, 0);
+    EXPECT_EQ(update(32779), std::make_pair(true, 0));
+    frame->SendMessage(WM_COMMAND, 32774, 0);
+    // A click with Ctrl takes an item out of the selection again, and puts it back.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(rowPoint(1).x, rowPoint(1).y));
+    EXPECT_EQ(view->SelectedRecords().size(), 1u);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(rowPoint(1).x, rowPoint(1).y));
+    ASSERT_EQ(view->SelectedRecords().size(), 2u);
+    // Deleted together; the list's first item is selected after.
+    const std::size_t listed = view->LeftNames().size();
+    frontEnd.Add([](CWnd& w) { static_cast<CDialog&>(w).PressEnter(); });
+    frame->SendMessage(WM_COMMAND, 32778, 0);
+    EXPECT_EQ(indexOf("AAA first"), -1);
+    EXPECT_EQ(indexOf("AAA second"), -1);
+    EXPECT_EQ(view->LeftNames().size(), listed - 2);
+    ASSERT_EQ(view->SelectedRecords().size(), 1u);
+    EXPECT_EQ(view->SelectedRecord()->GetNameW(), Utf8ToUtf16(view->LeftNames().front()));
+}
+
+TEST_F(ListViewMenus, DeletingEveryTransformationOfTheGroupOnTheRightRemovesTheGroup)
+{
+    // A user datum transformation: a group of its own, its one member listed on the right.
+    CVornaDatumGroupRecord* seed = nullptr;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (g->m_members.size() == 1 && !g->FindSystemNoDatumMethod())
+            seed = g;
+    ASSERT_NE(seed, nullptr);
+    tMiroskDatabaseRecord* copy = seed->m_members.front()->m_pRecord->Clone();
+    copy->Name(u"AAA own group");
+    copy->ExportName("AAAOWN");
+    copy->SystemNumber(-1);
+    ASSERT_TRUE(doc->RegisterRecord(copy));
+    view->SelectTab(2);
+    selectLeft("AAA own group");
+    ASSERT_EQ(view->RightNames().size(), 1u);
+    view->SelectRight(0);
+    EXPECT_TRUE(update(32778).first);
+    frontEnd.Add([](CWnd& w) { static_cast<CDialog&>(w).PressEnter(); });
+    frame->SendMessage(WM_COMMAND, 32778, 0);
+    EXPECT_EQ(indexOf("AAA own group"), -1);
+    EXPECT_EQ(view->SelectedRight(), -1);
+    ASSERT_NE(view->SelectedRecord(), nullptr);
+    EXPECT_EQ(view->SelectedRecord()->GetNameW(), Utf8ToUtf16(view->LeftNames().front()));
+}
+
 TEST_F(ListViewMenus, DefaultMethodFollowsTheGroupsMembers)
 {
     CVornaDatumGroupRecord* group = groupWithMethods();

@@ -447,13 +447,15 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
     frame->UpdateCommandUI();
     EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()).rfind("edited.csd* - ", 0), 0u)
         << frame->GetWindowTextString().GetString();
+    // The copy is listed in its sorted place; the original stays selected.
     ASSERT_NE(view->SelectedRecord(), nullptr);
-    EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), "Zz copied ellipsoid");
+    EXPECT_EQ(view->LeftNames().front(), original);
+    EXPECT_EQ(Utf16ToUtf8(view->SelectedRecord()->GetNameW()), original);
+    ASSERT_TRUE(view->SelectByName("Zz copied ellipsoid"));
     EXPECT_FALSE(view->SelectedRecord()->IsSystemRecord());
     EXPECT_TRUE(doc->IsModified());
-    EXPECT_EQ(view->LeftNames().front(), original);
 
-    // Renamed, it moves to its sorted place and stays selected.
+    // Renamed, it moves to its sorted place and is no longer selected.
     doc->SetModifiedFlag(false);
     view->OnUpdateRename(&rename);
     EXPECT_TRUE(rename.m_bEnabled);
@@ -464,7 +466,8 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
     });
     frame->SendMessage(WM_COMMAND, 32789, 0);
     EXPECT_EQ(view->LeftNames().front(), "AAA renamed ellipsoid");
-    ASSERT_NE(view->SelectedRecord(), nullptr);
+    EXPECT_EQ(view->SelectedRecord(), nullptr);
+    ASSERT_TRUE(view->SelectByName("AAA renamed ellipsoid"));
     EXPECT_EQ(view->SelectedRecord()->GetExportName(), "AAAREN");
     EXPECT_TRUE(doc->IsModified());
 }

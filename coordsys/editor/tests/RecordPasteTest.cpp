@@ -258,6 +258,47 @@ TEST_F(RecordPaste, AClashIsRenamedAndTheSameRecordReused)
     EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Failed to Paste records into database.");
 }
 
+TEST_F(RecordPaste, CoordinateSystemsJoinTheGroupOfTheirGroupsNameWithoutAQuestion)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaDoc2* source = newDoc();
+    CVornaRecord* zone = userZone(source, u"Regrouped", "REGROUP", 4.0);
+    ASSERT_TRUE(zone);
+    // The source's group shows its coordinates otherwise than the target's group of that name.
+    auto* group = dynamic_cast<tZoneGroupRecord*>(static_cast<tZoneRecord*>(zone->m_pRecord)->ZoneGroup());
+    ASSERT_TRUE(group);
+    const auto groupName = group->Name();
+    tAziParameters azi = group->AziParameters();
+    azi.IncreasesWest(azi.IncreasesWest() ? 0 : 1);
+    group->AziParameters(azi);
+    ASSERT_TRUE(source->CopyRecords({zone}));
+
+    CVornaDoc2* target = newDoc();
+    int asked = 0;
+    target->SetPasteClash([&](tMiroskDatabaseRecord&, const tMiroskDatabaseRecord&) { return ++asked, false; });
+    const std::size_t groups = target->Database()->ZoneGroups().size();
+    tRecordList added;
+    ASSERT_TRUE(target->PasteRecords(&added));
+    EXPECT_EQ(asked, 0);
+    ASSERT_EQ(added.size(), 1u);
+    auto* pasted = dynamic_cast<tZoneRecord*>(added.front());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->ZoneGroup()->Name(), groupName);
+    EXPECT_EQ(target->Database()->ZoneGroups().size(), groups);
+    EXPECT_TRUE(prompter.Prompts().empty());
+
+    // A group the target does not have comes along as a new group.
+    CVornaDoc2* other = newDoc();
+    CVornaRecord* lone = userZone(other, u"Lone", "LONE", 6.0);
+    static_cast<tZoneRecord*>(lone->m_pRecord)->ZoneGroup()->Name(u"A group of its own");
+    ASSERT_TRUE(other->CopyRecords({lone}));
+    ASSERT_TRUE(target->PasteRecords(&added));
+    EXPECT_EQ(added.size(), 2u);
+    EXPECT_EQ(target->Database()->ZoneGroups().size(), groups + 1);
+    EXPECT_EQ(asked, 0);
+}
+
 // A Cancel in the name conflict of any record kind abandons the paste and adds nothing; only the
 // pastes of records that others depend on (coordinate systems, their groups, sites) report it.
 TEST_F(RecordPaste, CancelledClashIsReportedOnlyForDependantRecords)
@@ -579,7 +620,10 @@ TEST_F(RecordPaste, RecordsDraggedOutOfTheEditorWindowTravelAsCopyAndPasteDoes)
     DWORD taken = DROPEFFECT_NONE;
     drags.drop = [&](win::DataObject& data, DWORD allowed) {
         EXPECT_EQ(allowed, DROPEFFECT_COPY | DROPEFFECT_MOVE);
-        EXPECT_EQ(data.GetData(CF_TEXT), zone->Key() + "\n" + std::string(1, '\0'));
+        // The text lists what the stream carries: the coordinate system and the records it needs.
+        const std::string text = data.GetData(CF_TEXT).value_or("");
+        EXPECT_EQ(text, VornaStreamText(*doc->Database(), {zone}));
+        EXPECT_EQ(text.rfind(zone->Key() + "\n", 0), 0u) << text;
         EXPECT_TRUE(data.IsDataAvailable(VornaCsibFormat()));
         const std::vector<std::uint8_t> version = bytesOf(data.GetData(VornaVersionFormat()));
         const std::vector<std::uint8_t> stream = bytesOf(data.GetData(VornaRecordFormat(kVornaZone)));
@@ -672,6 +716,54 @@ TEST_F(RecordPaste, CoordinateSystemsDroppedOnAGroupJoinIt)
     const std::int32_t count = target->Database()->Count();
     EXPECT_EQ(win::deliverDrop(view->m_hWnd, *data, leftItem(a), 0, DROPEFFECT_COPY), DROPEFFECT_COPY);
     EXPECT_EQ(target->Database()->Count(), count);
+    EXPECT_TRUE(prompter.Prompts().empty());
+    closeWindow(app);
+}
+
+TEST_F(RecordPaste, EachListTakesTheFormatsOfItsKindAndHighlightsTheGroupUnderADrag)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    CVornaApp app;
+    CVornaListView* view = openWindow(app);
+    ASSERT_TRUE(view);
+    CVornaDoc2* source = newDoc();
+    ASSERT_TRUE(source->CopyRecords({userZone(source, u"Offered", "OFFERED", 3.0)}));
+    std::optional<win::DataObject> zone = win::DataObject::FromClipboard();
+    ASSERT_TRUE(zone);
+    ASSERT_TRUE(source->CopyRecords({source->m_ellipsoids.front()}));
+    std::optional<win::DataObject> ellipsoid = win::DataObject::FromClipboard();
+    ASSERT_TRUE(ellipsoid);
+    // Tabs: 0 coordinate systems, 1 sites, 2 datum transformations, 3 ellipsoids, 4 geoid models.
+    const struct {
+        int tab;
+        bool zone, ellipsoid;
+    } cases[] = {{0, true, false}, {1, true, false}, {2, false, false}, {3, false, true}, {4, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        view->SelectTab(c.tab);
+        EXPECT_EQ(view->CanTakeRecords(*zone), c.zone);
+        EXPECT_EQ(view->CanTakeRecords(*ellipsoid), c.ellipsoid);
+        // A drop the list refuses adds nothing.
+        if (!c.zone) {
+            const std::int32_t count = app.Document()->Database()->Count();
+            EXPECT_EQ(win::deliverDrop(view->m_hWnd, *zone, POINT{10, 40}, 0, DROPEFFECT_COPY), DROPEFFECT_NONE);
+            EXPECT_EQ(app.Document()->Database()->Count(), count);
+        }
+    }
+    // The members of a coordinate system group take coordinate systems, not ellipsoids.
+    view->SelectTab(0);
+    view->SelectLeft(0);
+    const POINT member = rightItem(view, 0), group = leftItem(1);
+    EXPECT_TRUE(view->CanTakeRecords(*zone, &member));
+    EXPECT_FALSE(view->CanTakeRecords(*ellipsoid, &member));
+    // Over the groups the item under the pointer is the drop target; elsewhere none.
+    view->HighlightDropTarget(&group);
+    EXPECT_EQ(view->DropTargetItem(), 1);
+    view->HighlightDropTarget(&member);
+    EXPECT_EQ(view->DropTargetItem(), -1);
+    view->HighlightDropTarget(nullptr);
+    EXPECT_EQ(view->DropTargetItem(), -1);
     EXPECT_TRUE(prompter.Prompts().empty());
     closeWindow(app);
 }

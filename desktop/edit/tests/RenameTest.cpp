@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,61 @@ TEST(RenamePoints, ANameStoredCutIsWrittenAgainAndReportedAsStored)
     p.client->CRUDPublisher().Unsubscribe(&writes, &NameWrites::Watch);
     EXPECT_EQ(p.Names(), "A B_1");
     EXPECT_EQ(writes.count[p.Id("B_1")], 1);
+    shell.app->CloseProject();
+}
+
+// More points than one turn of rows read and written together, selected from the last to the
+// first, some of them named in letters beyond ASCII (renamed through the record set between the
+// others): the numbers follow the selection, each point is written once, and Undo and Redo give
+// every name back. Then a suffix on all points, in the table's order.
+TEST(RenamePoints, ManyPointsInTurnsFollowTheSelectionAndUndoWhole)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    std::vector<std::string> names;
+    for (int i = 0; i < 300; ++i) names.push_back((i % 50 == 7 ? "\xc3\x91" : "N") + std::to_string(i));
+    Project p(shell, names);
+    ASSERT_TRUE(p.opened);
+    std::vector<long> ids;
+    {
+        std::string all = sql(p.db, "SELECT group_concat(PointID, ' ') FROM (SELECT PointID FROM Point ORDER BY PointID)");
+        std::istringstream in(all);
+        for (long id; in >> id;) ids.push_back(id);
+    }
+    ASSERT_EQ(ids.size(), names.size());
+    tSelectionSet set;
+    const long view = p.client->TableQuery()->PointTableID();
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) set.Add(0, tRecordHandle(view, *id));
+    p.client->TheSelectionSet(set, 0);
+    tUndoManager* undo = p.client->TheUndoManager();
+    undo->Clear();
+    const std::string before = p.Names();
+
+    NameWrites writes;
+    p.client->CRUDPublisher().Subscribe(&writes, &NameWrites::Watch);
+    tRenameDialog dialog;
+    const int ended = dialog.RenamePoints("R1", 0, 0, 1);
+    p.client->CRUDPublisher().Unsubscribe(&writes, &NameWrites::Watch);
+    ASSERT_EQ(ended, 1);
+    std::string expected;
+    for (size_t i = 0; i < ids.size(); ++i) expected += (i ? " R" : "R") + std::to_string(ids.size() - i);
+    EXPECT_EQ(p.Names(), expected);
+    ASSERT_EQ(writes.count.size(), ids.size());
+    for (long id : ids) EXPECT_EQ(writes.count[id], 1) << id;
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(p.Names(), before);
+    EXPECT_FALSE(undo->CanUndo()) << "one step";
+    undo->Redo();
+    EXPECT_EQ(p.Names(), expected);
+    undo->Undo();
+
+    ASSERT_EQ(dialog.RenamePoints("_x", 2, 0, 0), 1);
+    std::string suffixed;
+    for (const std::string& n : names) suffixed += (suffixed.empty() ? "" : " ") + n + "_x";
+    EXPECT_EQ(p.Names(), suffixed);
+    undo->Undo();
+    EXPECT_EQ(p.Names(), before);
     shell.app->CloseProject();
 }
 

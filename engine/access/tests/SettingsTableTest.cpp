@@ -34,4 +34,19 @@ TEST(SettingsTable, IntegerSettingsRoundTripAsText)
     EXPECT_TRUE(project.events.empty());
 }
 
+TEST(SettingsTable, AViewWithoutAValueFieldKeepsOnlyNames)
+{
+    // The selection set names view has a name but no text field for a value.
+    AccessTestProject project;
+    const int view = -7;
+    EXPECT_EQ(tSettingsTable::Put(view, "Control", 5), 0);
+    EXPECT_EQ(project.Column("SELECT [Selection set name] FROM [Selection Set Name]"), std::vector<std::string>{"Control"});
+    EXPECT_EQ(tSettingsTable::Put(view, "Control", 6), 0);
+    EXPECT_EQ(project.Count("Selection Set Name"), 1);
+    long value = 99;
+    EXPECT_EQ(tSettingsTable::Get(view, "Control", value), 0);
+    EXPECT_EQ(value, 99);
+    EXPECT_TRUE(project.events.empty());
+}
+
 }   // namespace

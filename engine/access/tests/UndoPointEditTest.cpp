@@ -4,10 +4,14 @@
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tRecordDeleter.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
+#include "engine/db/tdserver.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,6 +115,135 @@ TEST_F(UndoPointEdit, AnUndoneEditPutsBackTheNullsOfWholeNumberColumns)
         undo_.Undo();
         EXPECT_EQ(stored(), before) << edit;
     }
+}
+
+// What a listener sees of each row as its change event is told: the stored easting (or "gone").
+struct RowWatch {
+    ServerAccessProject* project;
+    std::vector<std::string> seen;   // kind|table|id|easting
+    static void Hear(void* self, tCRUDEvent* event)
+    {
+        auto* w = static_cast<RowWatch*>(self);
+        if (event->Kind() < eBeforeEdit) return;
+        const tTableType type = tTableQuery::TableTypeFromViewID(event->Handle().TableID());
+        const std::string id = std::to_string(event->Handle().recordID);
+        const std::string sql = type == ttPoint ? "SELECT quote(Easting) FROM Point WHERE PointID = " + id
+                                                : "SELECT quote(Easting) FROM NECoordinate WHERE NECoordinateID = " + id;
+        const Strings value = w->project->Column(sql);
+        w->seen.push_back(std::to_string(event->Kind()) + "|" + std::to_string(type) + "|" + id + "|" +
+                          (value.empty() ? "gone" : value[0]));
+    }
+};
+
+TEST_F(UndoPointEdit, RowsWrittenTogetherAreToldOneByOneAndUndoAsStored)
+{
+    // 150 points, more than two statements' worth, read together and written together: most move
+    // (the same columns), every seventh also gets a layer where it held a null (other columns: a
+    // statement of its own), one is written as it was read and one is given with no stored row
+    // (written whole, as Update writes it: its layer is no null).
+    // Each point gets a coordinate row. Every row is told: its before-edit event while the row is
+    // still as stored, its after-edit and append events once written; Undo gives back every
+    // column as stored, nulls included, and Redo the rows written.
+    const ado::ConnectionPtr& c = project_.Connection();
+    c->Execute("DELETE FROM Point");
+    c->Execute("DELETE FROM NECoordinate");
+    std::vector<long> ids;
+    for (int i = 0; i < 150; ++i) {
+        c->Execute("INSERT INTO Point (Name, Description, Northing, Easting, Elevation, HorizontalQuality, PointClass, "
+                   "LayerID, PointStyleID) VALUES ('T" + std::to_string(i) + "', " + (i % 3 ? "'d'" : "NULL") + ", " +
+                   std::to_string(100 + i) + ", " + std::to_string(500 + i) + ", " + (i % 5 ? "2.5" : "NULL") +
+                   ", 4, 3, " + (i == 90 ? "3" : "NULL") + ", " + (i % 2 ? "NULL" : "9") + ")");
+        ids.push_back(std::stol(project_.Column("SELECT MAX(PointID) FROM Point").at(0)));
+    }
+    const auto rows = [&] {
+        return project_.Column("SELECT quote(PointID) || ',' || quote(Description) || ',' || quote(Northing) || ',' || "
+                               "quote(Easting) || ',' || quote(Elevation) || ',' || quote(LayerID) || ',' || "
+                               "quote(PointStyleID) || ',' || quote(PointClass) FROM Point ORDER BY PointID");
+    };
+    const auto coordinates = [&] {
+        return project_.Column("SELECT NECoordinateID || ',' || PointID || ',' || Easting || ',' || quote(Elevation) "
+                               "FROM NECoordinate ORDER BY NECoordinateID");
+    };
+    const Strings pointsBefore = rows(), coordinatesBefore = coordinates();
+    ASSERT_EQ(pointsBefore.size(), 150u);
+
+    RowWatch watch{&project_, {}};
+    KodrinServer::Server()->CRUDPublisher().Subscribe(&watch, &RowWatch::Hear);
+    std::vector<long> added;
+    {
+        tUndoAction action(undo_, "move together");
+        tAccessTable points(ttPoint), locals(ttNECoordinate);
+        std::vector<tZorPointTbl> read, written;
+        tZorPointTbl row{};
+        points.ReadTogether(ids, &row, [&] {
+            read.push_back(row);
+            return true;
+        });
+        ASSERT_EQ(read.size(), ids.size());
+        written = read;
+        std::vector<tNECoordinateTbl> rowsAdded(ids.size());
+        std::vector<std::pair<const void*, const void*>> pairs;
+        std::vector<const void*> appended;
+        for (size_t i = 0; i < ids.size(); ++i) {
+            if (i != 40) written[i].Easting += 10;
+            if (i % 7 == 0) written[i].LayerID = 7;
+            pairs.emplace_back(i == 90 ? nullptr : &read[i], &written[i]);
+            tNECoordinateTbl& local = rowsAdded[i];
+            local.PointID = static_cast<std::int32_t>(ids[i]);
+            local.Northing = written[i].Northing;
+            local.Easting = written[i].Easting;
+            local.Elevation = i % 5 ? 2.5 : kNullDouble;
+            local.EllipsoidHeight = kNullDouble;
+            appended.push_back(&local);
+        }
+        added = locals.AppendTogether(appended);
+        points.UpdateTogether(pairs);
+    }
+    KodrinServer::Server()->CRUDPublisher().Unsubscribe(&watch, &RowWatch::Hear);
+
+    // The ids in the rows' order, each row of its point.
+    ASSERT_EQ(added.size(), ids.size());
+    const Strings local = coordinates();
+    ASSERT_EQ(local.size(), ids.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(local[i].substr(0, local[i].find(',')), std::to_string(added[i])) << i;
+        EXPECT_EQ(local[i].substr(local[i].find(',') + 1, std::to_string(ids[i]).size() + 1), std::to_string(ids[i]) + ",")
+            << i;
+    }
+    // Each point written as UpdateFrom writes it.
+    const Strings after = rows();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string p = std::to_string(ids[i]);
+        EXPECT_EQ(project_.Column("SELECT quote(Easting) || ',' || quote(LayerID) || ',' || quote(Description) || ',' "
+                                  "|| quote(PointStyleID) FROM Point WHERE PointID = " + p),
+                  Strings{std::to_string(500 + i + (i == 40 ? 0 : 10)) + ".0," + (i % 7 == 0 ? "7" : i == 90 ? "3" : "NULL") + "," +
+                          (i % 3 ? "'d'" : "NULL") + "," + (i % 2 ? "NULL" : "9")})
+            << i;
+    }
+    // Every event as a listener sees the row: before the edit as stored, after it as written.
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const std::string p = std::to_string(ids[i]), old = std::to_string(500 + i) + ".0",
+                          moved = std::to_string(500 + i + (i == 40 ? 0 : 10)) + ".0";
+        const auto at = [&](const std::string& event) {
+            return std::count(watch.seen.begin(), watch.seen.end(), event);
+        };
+        EXPECT_EQ(at("2|" + std::to_string(ttPoint) + "|" + p + "|" + old), 1) << i;
+        EXPECT_EQ(at("3|" + std::to_string(ttPoint) + "|" + p + "|" + moved), 1) << i;
+        EXPECT_EQ(at("4|" + std::to_string(ttNECoordinate) + "|" + std::to_string(added[i]) + "|" +
+                     std::to_string(500 + i + (i == 40 ? 0 : 10)) + ".0"),
+                  1)
+            << i;
+    }
+    EXPECT_EQ(watch.seen.size(), 3 * ids.size());
+
+    ASSERT_TRUE(undo_.CanUndo());
+    undo_.Undo();
+    EXPECT_EQ(rows(), pointsBefore);
+    EXPECT_EQ(coordinates(), coordinatesBefore);
+    ASSERT_TRUE(undo_.CanRedo());
+    undo_.Redo();
+    EXPECT_EQ(rows(), after);
+    EXPECT_EQ(coordinates(), local);
 }
 
 }  // namespace

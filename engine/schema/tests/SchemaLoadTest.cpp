@@ -4,6 +4,7 @@
 #include "engine/schema/tSchema.h"
 #include "engine/schema/tSchemaLoader.h"
 #include "engine/db/Kodrin.h"
+#include "engine/db/tddbase.h"
 #include "engine/dictionary/CDataDictionary.h"
 #include "platform/ado/Adox.h"
 #include "platform/mfc/Prompter.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +274,86 @@ TEST_F(SchemaLoad, CacheRoundTripsAndOlderCachesAreIgnored)
     }
 }
 
+// Little-endian 32-bit values and length-prefixed texts of a schema cache.
+std::int32_t CacheLong(const std::string& b, size_t at)
+{
+    std::uint32_t v = 0;
+    for (int k = 3; k >= 0; --k) v = (v << 8) | static_cast<unsigned char>(b.at(at + static_cast<size_t>(k)));
+    return static_cast<std::int32_t>(v);
+}
+void CachePutLong(std::string& b, size_t at, std::int32_t value)
+{
+    for (int k = 0; k < 4; ++k) b.at(at + static_cast<size_t>(k)) = static_cast<char>((static_cast<std::uint32_t>(value) >> (8 * k)) & 0xFF);
+}
+size_t CacheSkipText(const std::string& b, size_t at) { return at + 4 + static_cast<size_t>(CacheLong(b, at)); }
+
+// The end of one field of a cached view: name, type, size, caption, the fixed values and the
+// menu items.
+size_t CacheFieldEnd(const std::string& b, size_t at)
+{
+    size_t p = CacheSkipText(b, CacheSkipText(b, at) + 8) + 48;
+    const std::int32_t items = CacheLong(b, p);
+    p += 4;
+    for (std::int32_t i = 0; i < items * 3; ++i) p = CacheSkipText(b, p);
+    return p;
+}
+
+TEST_F(SchemaLoad, ACachedViewThatNoLongerFitsItsTemplateFailsTheRead)
+{
+    auto loaded = Loaded(1);
+    const std::string bytes = suite_testing::readFile(Cache(*loaded));
+    // The point style view of view type -2: where its field count and its fields lie.
+    size_t countAt = 0;
+    const std::string name = std::string("\x0b\0\0\0Point Style", 15);
+    for (size_t at = bytes.find(name); at != std::string::npos && countAt == 0; at = bytes.find(name, at + 1)) {
+        size_t p = CacheSkipText(bytes, CacheSkipText(bytes, at + name.size()));
+        if (CacheLong(bytes, p) == -2) countAt = p + 4 * 4;  // after view type, flags, table type, class
+    }
+    ASSERT_NE(countAt, 0u);
+    ASSERT_EQ(CacheLong(bytes, countAt), 8);
+    std::vector<size_t> fieldAt = {countAt + 4};
+    for (int f = 0; f < 8; ++f) fieldAt.push_back(CacheFieldEnd(bytes, fieldAt.back()));
+    const size_t typeAt = CacheSkipText(bytes, fieldAt[0]);
+    ASSERT_EQ(CacheLong(bytes, typeAt), sftRecordID);
+    const size_t linkAt = CacheSkipText(bytes, typeAt + 8);
+    const std::string lastField = bytes.substr(fieldAt[7], fieldAt[8] - fieldAt[7]);
+
+    struct Case {
+        const char* message;
+        std::function<void(std::string&)> change;
+    } cases[] = {
+        {"Invalid field type. Field 0 of view -2 on table Point Style.",
+         [&](std::string& b) { CachePutLong(b, typeAt, sftName); }},
+        {"Point ID field does not refer to a point table. Field 0 of view -2 on table Point Style.",
+         [&](std::string& b) {
+             CachePutLong(b, typeAt, sftPointID);
+             CachePutLong(b, linkAt, 0);
+         }},
+        {"More fields expected. Field 7 of view -2 on table Point Style.",
+         [&](std::string& b) {
+             CachePutLong(b, countAt, 7);
+             b.erase(fieldAt[7], lastField.size());
+         }},
+        // A field after the last kind meets the end of the template.
+        {"Invalid field type. Field 8 of view -2 on table Point Style.",
+         [&](std::string& b) {
+             CachePutLong(b, countAt, 9);
+             b.insert(fieldAt[8], lastField);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string changed = bytes;
+        c.change(changed);
+        std::string file = dir_.write("changed.DBS", changed);
+        const size_t before = prompter_.Prompts().size();
+        auto cached = NewSchema();
+        EXPECT_EQ(ReadCache(*cached, file), 0);
+        ASSERT_EQ(prompter_.Prompts().size(), before + 1);
+        EXPECT_EQ(prompter_.LastText(), c.message);
+    }
+}
+
 TEST_F(SchemaLoad, CaptionsFollowTheTextsOfTheRunningLanguage)
 {
     auto loaded = Loaded(1);
@@ -358,6 +441,142 @@ TEST_F(SchemaLoad, FeatureTablesTakeTheirColumnsFromTheDataDictionary)
     EXPECT_EQ(v.ColumnTypeInfo(3).menuItems[0].value, tString("Oak"));
     EXPECT_EQ(schema->ParentView(tree), schema->ViewIDFromTableType(ttPoint));
     EXPECT_EQ(schema->ViewIDFromName("MSysObjects"), 0);
+}
+
+TEST_F(SchemaLoad, TablesAreTakenByNameColumnCountAndFeatureColumn)
+{
+    // Only names beginning with "MSys" in exactly these letters are system tables; a table with a
+    // "Feature ID" column is a feature attribute table even under a name the engine knows.
+    connection_->Execute("CREATE TABLE msysTrees ([Feature ID] COUNTER, PointID LONG)");
+    connection_->Execute("CREATE TABLE MSysPosts ([Feature ID] COUNTER, PointID LONG)");
+    connection_->Execute("DROP TABLE Flag");
+    connection_->Execute("CREATE TABLE Flag ([Feature ID] COUNTER, PointID LONG)");
+    connection_->Execute("ALTER TABLE Arc ADD COLUMN Extra LONG");
+    auto schema = Loaded(1);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    struct Case {
+        const char* table;
+        tSurveyPacketClass cls;  // spcDerivedView: not in the schema
+    } cases[] = {
+        {"msysTrees", spcFeatureTable},
+        {"MSysPosts", spcDerivedView},
+        {"Flag", spcFeatureTable},
+        {"Arc", spcDerivedView},
+        {"Line", spcTable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        int id = schema->ViewIDFromName(c.table);
+        if (c.cls == spcDerivedView) {
+            EXPECT_EQ(id, 0);
+            continue;
+        }
+        ASSERT_GT(id, 0);
+        EXPECT_EQ(schema->View(id)->Class(), c.cls);
+    }
+    // The table left out is in no link either.
+    for (const auto& l : schema->Links()) EXPECT_NE(schema->View(l.view)->TableName(), tString("Arc"));
+}
+
+TEST_F(SchemaLoad, ColumnsStoredInAnotherKindTakeTheDatabaseType)
+{
+    texts_.Set(8373, "Dimension space");
+    texts_.Set(8198, "Layer name");
+    // A dimension space stored as a byte keeps its type; a text stored as an integer becomes an
+    // integer with its caption and nothing else.
+    connection_->Execute("DROP TABLE [Point Style]");
+    connection_->Execute(
+        "CREATE TABLE [Point Style] (PointStyleID COUNTER, Name TEXT(255), PointStyleRef LONG, DimensionSpace BYTE, "
+        "Colour LONG, Symbol TEXT(255), SymbolDiameter DOUBLE, SymbolRotation DOUBLE)");
+    connection_->Execute("DROP TABLE Layer");
+    connection_->Execute(
+        "CREATE TABLE Layer (LayerID COUNTER, Name LONG, PointStyleID LONG, LineStyleID LONG, TextStyleID LONG)");
+    auto schema = Loaded(1);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    const tSurveyPacketDefn& style = *schema->View(schema->ViewIDFromTableType(ttPointStyle));
+    EXPECT_EQ(style.SurveyFieldType(3), sftDimensionSpace);
+    EXPECT_EQ(style.Caption(3), tString("Dimension space"));
+    EXPECT_EQ(style.SurveyFieldType(2), sftPointStyle);
+    EXPECT_EQ(style.ColumnTypeInfo(2).linkViewID, schema->ViewIDFromTableType(ttPointStyle));
+    const tSurveyPacketDefn& layer = *schema->View(schema->ViewIDFromTableType(ttLayer));
+    EXPECT_EQ(layer.SurveyFieldType(1), sftLong);
+    EXPECT_EQ(layer.Caption(1), tString("Layer name"));
+    EXPECT_EQ(layer.ColumnTypeInfo(1).size, 0);
+    EXPECT_EQ(layer.ColumnTypeInfo(1).flags, 0);
+    EXPECT_EQ(layer.ColumnTypeInfo(2).linkViewID, schema->ViewIDFromTableType(ttPointStyle));
+}
+
+TEST_F(SchemaLoad, FeatureColumnsOfFileNamesAndDates)
+{
+    // A date column of a feature table is typed from the dictionary, never from the database.
+    connection_->Execute("CREATE TABLE FT_Post ([Feature ID] COUNTER, PointID LONG, Photo TEXT(255), Planted DATETIME)");
+    {
+        CDataDictionary dictionary;
+        CDataFeature* post = dictionary.AddFeature();
+        post->name = "Post";
+        CFeatureAttribute* photo = post->AddAttribute();
+        photo->kind = CFeatureAttribute::FileName;
+        photo->name = "Photo";
+        photo->textLength = 300;
+        CFeatureAttribute* planted = post->AddAttribute();
+        planted->kind = CFeatureAttribute::Date;
+        planted->name = "Planted";
+        planted->dateOrder = 1;
+        planted->dateAutomatic = 0;
+        ASSERT_TRUE(StoreDataDictionary(dictionary, CString(dir_.file("Brannock.DBD"))));
+    }
+    auto schema = Loaded(1);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    const tSurveyPacketDefn& v = *schema->View(schema->ViewIDFromName("FT_Post"));
+    EXPECT_EQ(v.SurveyFieldType(2), sftFeatureFilename);
+    EXPECT_EQ(v.ColumnTypeInfo(2).size, 255);
+    EXPECT_EQ(v.SurveyFieldType(3), sftFeatureDate);
+    EXPECT_EQ(v.ColumnTypeInfo(3).dateOption, 1);
+    EXPECT_EQ(v.ColumnTypeInfo(3).defaultValue, 0);
+}
+
+TEST_F(SchemaLoad, AQueryThatFailsIsLeftOutAndLogged)
+{
+    // The query reads a table that is gone: running it fails, the other queries still load.
+    adox::Queries views = catalog_.GetViews();
+    views.Append("Scratch handles", "SELECT Handle FROM TempID2");
+    connection_->Execute("DROP TABLE TempID2");
+    DatabaseErrorLog::Instance().SetEcho(false);
+    DatabaseErrorLog::Instance().Clear();
+    auto schema = Loaded(1);
+    EXPECT_TRUE(prompter_.Prompts().empty());
+    EXPECT_EQ(schema->ViewIDFromName("Scratch handles"), 0);
+    EXPECT_GT(schema->ViewIDFromName("Select_Notes"), 0);
+    EXPECT_EQ(schema->ListQueries("").size(), 82u);
+    bool logged = false;
+    for (const auto& e : DatabaseErrorLog::Instance().Entries()) logged |= e.module == "schemaloader" && e.line == 1514;
+    EXPECT_TRUE(logged);
+    DatabaseErrorLog::Instance().Clear();
+    DatabaseErrorLog::Instance().SetEcho(true);
+}
+
+TEST_F(SchemaLoad, TablePassesReportTheLowerAndUpperHalves)
+{
+    struct Recording : CancellingTarget {
+        void ProgressBarStart(tString) override { ++starts; }
+        void ProgressBarPercentComplete(long percent) override
+        {
+            if (starts == 1 && stops == 0) seen.push_back(percent);
+        }
+        std::vector<long> seen;
+    } target;
+    Kodrin::Owner(&target);
+    Loaded(1);
+    Kodrin::Owner(nullptr);
+    ASSERT_FALSE(target.seen.empty());
+    EXPECT_EQ(target.seen.front(), 1);  // 0 is shown as 1
+    EXPECT_LT(target.seen.back(), 100);
+    EXPECT_TRUE(std::is_sorted(target.seen.begin(), target.seen.end()));
+    // Every table of the catalog reports in the first half, every view in the second.
+    long lower = std::count_if(target.seen.begin(), target.seen.end(), [](long p) { return p < 50; });
+    long upper = static_cast<long>(target.seen.size()) - lower;
+    EXPECT_EQ(upper, 60);
+    EXPECT_GE(lower, 60);
 }
 
 TEST_F(SchemaLoad, CancelStopsTheLoadWithoutAMessage)

@@ -3,6 +3,9 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "testing/TempDir.h"
+#include "testing/TestLocales.h"
+
+#include <clocale>
 
 namespace {
 
@@ -74,6 +77,37 @@ TEST_F(ModelTest, UniqueNames)
     EXPECT_EQ(lib.UniqueControlCodeName("s"), "s2");
     EXPECT_EQ(lib.FindControlCodeByMatch("ab !", true), lib.ControlCodes[0].get());
     EXPECT_EQ(lib.FindControlCodeByMatch("ab !", false), nullptr);
+}
+
+// Names and match texts are equal ignoring case by the user's locale, also beyond ASCII: the
+// finders, the unique names and the duplicate check before writing agree on it.
+TEST_F(ModelTest, CaseIsIgnoredByTheUsersLocale)
+{
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    if (!suite_testing::SetBuiltLocale(LC_CTYPE, "de_DE.UTF-8"))
+        GTEST_SKIP() << "the build made no de_DE.UTF-8 locale";
+    TFeatureCode& trees = AddCode("b\xC3\xA4ume", "\xC3\xB6l");  // "bäume", match "öl"
+    EXPECT_EQ(lib.FindFeatureCode("B\xC3\x84UME"), &trees);       // "BÄUME"
+    EXPECT_EQ(lib.FindFeatureCodeByMatch("\xC3\x96L"), &trees);  // "ÖL"
+    EXPECT_EQ(lib.FindFeatureCode("BAUME"), nullptr);
+    EXPECT_EQ(lib.UniqueFeatureCodeName("B\xC3\x84UME"), "B\xC3\x84UME2");
+    AddCode("B\xC3\x84UME", "X");
+    lib.Validate = true;
+    TStringList lines;
+    try {
+        lib.WriteSource(lines);
+        ADD_FAILURE() << "a second code of the same name was written";
+    } catch (const ELibraryError& e) {
+        EXPECT_EQ(std::string(e.what()), Msg(22108, {"b\xC3\xA4ume"}));
+    }
+    // Attributes compare their names and texts the same way.
+    TTextAttribute a(nullptr), b(nullptr);
+    a.Name = "H\xC3\xB6he";  // "Höhe"
+    b.Name = "H\xC3\x96HE";  // "HÖHE"
+    EXPECT_TRUE(a.IsEqual(b));
+    b.Name = "HOHE";
+    EXPECT_FALSE(a.IsEqual(b));
+    std::setlocale(LC_CTYPE, previous.c_str());
 }
 
 TEST_F(ModelTest, ValidationMessages)

@@ -89,6 +89,48 @@ TEST_F(NewControlCode, EachActionGivesItsCode)
     EXPECT_EQ(CamelCase(""), "");
 }
 
+// A row shows the control code picture at its left, its title, and its description in blue
+// unless the row is drawn selected.
+TEST_F(NewControlCode, ARowShowsThePictureAndABlueDescriptionUnlessSelected)
+{
+    TfrmNewControlCode form(nullptr);
+    const int width = form.grdControlCodeActions->ColWidths(0);
+    struct Pixels {
+        bool maroonPicture = false, blue = false, dark = false;
+    };
+    auto draw = [&](int row, unsigned state) {
+        TBitmap bitmap;
+        bitmap.SetSize(width, 40);
+        TCanvas& canvas = form.grdControlCodeActions->Canvas;
+        canvas.SetHandle(bitmap.Canvas().Handle());
+        // As the grid does before each cell.
+        canvas.Font.SetColor(clBlack);
+        form.grdControlCodeActionsDrawCell(0, row, Rect(0, 0, width, 40), state);
+        canvas.SetHandle(nullptr);
+        Pixels seen;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t p = bitmap.Pixel(x, y);
+                const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (x >= 2 && x < 18 && y < 16 && r > 100 && g < 40 && b < 40)
+                    seen.maroonPicture = true;
+                // The description lies from x = 40 below the title's line.
+                if (x >= 40 && y >= 18) {
+                    seen.blue = seen.blue || (b > r + 100 && b > g + 100);
+                    seen.dark = seen.dark || (r < 60 && g < 60 && b < 60);
+                }
+            }
+        return seen;
+    };
+    const Pixels plain = draw(4, 0);
+    EXPECT_TRUE(plain.maroonPicture);
+    EXPECT_TRUE(plain.blue);
+    const Pixels selected = draw(4, 1);
+    EXPECT_TRUE(selected.maroonPicture);
+    EXPECT_FALSE(selected.blue);
+    EXPECT_TRUE(selected.dark);
+}
+
 TEST_F(NewControlCode, RefusedCodesKeepTheDialogOpen)
 {
     struct Case {

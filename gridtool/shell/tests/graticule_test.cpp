@@ -1,5 +1,6 @@
-// The map view's graticule labels: wherever the globe is turned and however far it is zoomed, no
-// two labels overprint or touch, also where the meridians crowd together near a pole and where the
+// The map view's grid outlines (the whole world as the globe's circle, a selected outline black)
+// and its graticule labels: wherever the globe is turned and however far it is zoomed, no two
+// labels overprint or touch, also where the meridians crowd together near a pole and where the
 // date line brings 180 W and 180 E onto one meridian.
 #include "gridtool/shell/DrummelDoc.h"
 #include "gridtool/shell/DrummelView.h"
@@ -97,4 +98,61 @@ TEST(Graticule, LabelsNeverOverprintNearAPoleOrAcrossTheDateLine)
                     << "," << b.top << ")";
             }
     }
+}
+
+namespace {
+
+// The drawing calls of one grid outline on a recording device.
+std::vector<std::string> OutlineCalls(SizedView& view, const gridfile::GridFileHeader& h, bool selected, COLORREF colour)
+{
+    auto driver = std::make_unique<gdi::RecordingDriver>(gdi::DeviceInfo{DT_RASDISPLAY, 800, 600, 96, 96, 32});
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    view.DrawGridOutline(&dc, h, selected, colour, R2_COPYPEN, 1, false);
+    return recorder->Calls();
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& calls, const char* start)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+        if (c.rfind(start, 0) == 0)
+            out.push_back(c);
+    return out;
+}
+
+} // namespace
+
+TEST(GridOutline, AWholeWorldGridIsTheGlobesCircleAtZoomOneAndItsEdgesBeyond)
+{
+    SizedView view(400, 300);  // radius 145 around (200, 150)
+    view.gridMode = CDrummelDoc::kGeoidMode;
+    view.projection.SetCentreLatitude(0);
+    view.projection.SetCentreLongitude(0);
+    gridfile::GridFileHeader world;
+    world.minLat = -90;
+    world.maxLat = 90;
+    world.latInterval = world.lonInterval = 1;
+    for (const auto& [minLon, maxLon] : {std::pair{0.0, 360.0}, std::pair{-180.0, 180.0}}) {
+        world.minLon = minLon;
+        world.maxLon = maxLon;
+        view.projection.SetZoom(1);
+        const std::vector<std::string> ellipses = Matching(OutlineCalls(view, world, false, RGB(0, 0, 255)), "Ellipse");
+        ASSERT_EQ(ellipses.size(), 1u) << minLon;
+        EXPECT_EQ(ellipses[0].rfind("Ellipse (52,2,348,298)", 0), 0u) << ellipses[0];
+        view.projection.SetZoom(2);
+        const std::vector<std::string> zoomed = OutlineCalls(view, world, false, RGB(0, 0, 255));
+        EXPECT_TRUE(Matching(zoomed, "Ellipse").empty());
+        EXPECT_FALSE(Matching(zoomed, "Line").empty() && Matching(zoomed, "Polyline").empty());
+    }
+    // A selected outline is black whatever colour it is given.
+    gridfile::GridFileHeader part = world;
+    part.minLon = 10;
+    part.maxLon = 20;
+    part.minLat = 10;
+    part.maxLat = 20;
+    view.projection.SetZoom(1);
+    EXPECT_EQ(OutlineCalls(view, part, true, RGB(0, 0, 255)), OutlineCalls(view, part, false, RGB(0, 0, 0)));
+    EXPECT_NE(OutlineCalls(view, part, false, RGB(0, 0, 255)), OutlineCalls(view, part, false, RGB(0, 0, 0)));
 }

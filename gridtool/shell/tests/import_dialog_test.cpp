@@ -273,3 +273,51 @@ TEST_F(GridImportDialog, ImportsThroughAUserTemplateWithItsOutputNames)
     EXPECT_EQ(grid.header().description, "EGM96 crop");
     EXPECT_EQ(grid.header().rowCount, 12);
 }
+
+TEST_F(GridImportDialog, ATemplateThatCannotBeReadAtImportIsReportedAndNothingIsWritten)
+{
+    const struct {
+        const char* what;
+        bool removed;  // the file gone (else damaged) between listing and importing
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"removed", true, {"Unable to open the specified file.", "Error reading user import template."}},
+        {"damaged", false, {"Error reading user import template."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        drummel::GridImportTemplate t;
+        t.description = std::string("Vanishing ") + c.what;
+        t.fileType = 0;
+        t.recordLength = 1;
+        t.columnAxis = 1;
+        t.rowLatitudes = {1.0, 0.0, 1.0};
+        t.columnLongitudes = {0.0, 1.0, 1.0};
+        t.hasGeoidSeparations = true;
+        t.geoidField = {3, 0, 1.0};
+        long number = 0;
+        const std::string templatePath = drummel::NewTemplatePath(dir.path() + "/", c.removed ? 10 : 20, number);
+        ASSERT_TRUE(drummel::WriteTemplate(templatePath, t));
+        const std::string foreign = dir.write(std::string("foreign_") + c.what + ".asc", "1 2\n3 4\n");
+        chooser.AnswerFile({foreign.c_str()});
+        const std::size_t before = prompter.Prompts().size();
+        CGridImportDlg dlg;
+        frontEnd.Add([&](CWnd& w) {
+            ASSERT_GE(Find(w, t.description.c_str()), 0);
+            List(w).UserSelect(Find(w, t.description.c_str()));
+            if (c.removed)
+                std::filesystem::remove(templatePath);
+            else
+                dir.write(std::filesystem::path(templatePath).filename().string(), "not a template");
+            dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_IMPORT))->Click();
+            dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+        });
+        dlg.DoModal();
+        std::vector<std::string> shown;
+        for (std::size_t i = before; i < prompter.Prompts().size(); ++i)
+            shown.push_back(prompter.Prompts()[i].text.GetString());
+        ASSERT_GE(shown.size(), c.messages.size());
+        EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + static_cast<std::ptrdiff_t>(c.messages.size())), c.messages);
+        EXPECT_FALSE(std::filesystem::exists(dir.file(std::string("FOREIGN_") + c.what + "_GEO.GGF")));
+    }
+}

@@ -456,6 +456,108 @@ TEST(GridPropertiesDialog, RightClickOverNothingBeepsAndOpensNothing)
     EXPECT_EQ(p.frontEnd.ModalRuns(), runs);
 }
 
+// The mouse and the Center command refuse with the warning sound and change nothing else: a
+// click outside the combined grid, off the globe, beyond the zoom limits, or Center with no grid.
+TEST(MapView, RefusedClicksAndCenterBeep)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));  // a globe of radius 145 around (200, 150)
+    auto facing = [&](int zoom) {
+        view.projection.SetCentreLatitude(0);
+        view.projection.SetCentreLongitude(0);
+        view.projection.SetZoom(zoom);
+    };
+    const CPoint centre(200, 150), offGlobe(-400, -400);  // off the globe up to zoom 2
+    facing(1);
+    view.Centre();  // no grid open
+    EXPECT_EQ(p.frontEnd.Beeps(), 1);
+    p.open(WriteGrid(p.dir, "a", 10, 20, 0, 10, 1, 1));
+    struct Case {
+        const char* what;
+        bool zoomMode;
+        int zoom;
+        UINT message;
+        CPoint at;
+        int zoomAfter;
+    };
+    const Case cases[] = {
+        {"selection click outside the combined grid", false, 1, WM_LBUTTONDOWN, centre, 1},
+        {"zoom click off the globe", true, 2, WM_LBUTTONUP, offGlobe, 2},
+        {"zoom click at the largest zoom", true, 2048, WM_LBUTTONUP, centre, 2048},
+        {"zoom-out click at zoom 1", true, 1, WM_RBUTTONUP, centre, 1},
+        {"zoom-out click off the globe", true, 2, WM_RBUTTONUP, offGlobe, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.zoomMode)
+            view.OnZoomMode();
+        else
+            view.OnSubGridMode();
+        facing(c.zoom);
+        const int beeps = p.frontEnd.Beeps();
+        view.SendMessage(c.message, 0, MAKELPARAM(c.at.x, c.at.y));
+        EXPECT_EQ(p.frontEnd.Beeps(), beeps + 1);
+        EXPECT_EQ(view.projection.zoom(), c.zoomAfter);
+        EXPECT_FALSE(view.bandShown);
+    }
+    // A click inside the zoom limits takes no sound.
+    view.OnZoomMode();
+    facing(4);
+    const int beeps = p.frontEnd.Beeps();
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(centre.x, centre.y));
+    EXPECT_EQ(view.projection.zoom(), 8);
+    EXPECT_EQ(p.frontEnd.Beeps(), beeps);
+    EXPECT_TRUE(p.messages().empty());
+}
+
+// The mouse shows the cursor of its mode as it moves; Esc goes back to the arrow.
+TEST(MapView, TheMouseShowsTheCursorOfItsMode)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    const struct {
+        void (CDrummelView::*mode)();
+        int cursor;
+    } cases[] = {{&CDrummelView::OnZoomMode, IDC_CROSS}, {&CDrummelView::OnPanMode, IDC_SIZEALL},
+                 {&CDrummelView::OnSubGridMode, IDC_ARROW}};
+    for (const auto& c : cases) {
+        (view.*c.mode)();
+        SetCursor(nullptr);
+        view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+        EXPECT_EQ(win::CursorId(GetCursor()), c.cursor);
+    }
+    view.OnZoomMode();
+    view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+    view.OnCancelMode();
+    EXPECT_EQ(win::CursorId(GetCursor()), IDC_ARROW);
+    EXPECT_FALSE(view.zoomMode);
+}
+
+// Center on a grid of every longitude from 0 to 360 looks down on the pole of its latitudes'
+// side; one given from -180 to 180 is held from 180 to 540, which is not that range: it is
+// centred on its middle.
+TEST(MapView, CenterLooksAtThePoleOnlyForTheWholeLongitudeRange)
+{
+    const struct {
+        double minLat, maxLat, minLon, maxLon;
+        double centreLat, centreLon;  // degrees
+    } cases[] = {{-10, 80, 0, 360, 90, 0}, {-80, 10, 0, 360, -90, 0}, {-90, 90, -180, 180, 0, 0}, {10, 20, 30, 40, 15, 35}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.minLon);
+        Program p;
+        CDrummelView& view = p.view();
+        view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+        view.projection.SetCentreLongitude(0);
+        p.open(WriteGrid(p.dir, "w", c.minLat, c.maxLat, c.minLon, c.maxLon, 10, 10));
+        view.Centre();
+        EXPECT_NEAR(view.projection.centreLat() * 57.29577951308232, c.centreLat, 1e-9);
+        EXPECT_NEAR(view.projection.centreLon() * 57.29577951308232, c.centreLon, 1e-9);
+        EXPECT_EQ(p.frontEnd.Beeps(), 0);
+    }
+}
+
 // Evaluate Grid Value: the finest grid covering the point gives the value and the name; a gap in
 // the combined grid, a point outside everything and a grid without a name have their own texts.
 TEST(EvaluateDialog, FinestGridGivesTheValueAndItsName)

@@ -15,6 +15,7 @@
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Registry.h"
 #include "platform/win/Screen.h"
+#include "platform/win/UiThread.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +137,15 @@ TEST(Splash, ShownAtStartGoneAfterTheFirstDrawingWhichAsksForGridsOnlyWhenNoneIs
         s.Paint();
         EXPECT_EQ(s.OpenGridsAsked(), c.asked);
         EXPECT_TRUE(s.prompter.Prompts().empty());
+        // With the splash gone, Esc stops a drawing with the warning sound and is taken off the queue.
+        std::vector<UINT> beeps;
+        win::BeepHook previous = win::setBeepHook([&](UINT type) { beeps.push_back(type); });
+        ::PostMessage(frame.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+        EXPECT_TRUE(s.app.View()->EscPressed());
+        EXPECT_EQ(beeps, std::vector<UINT>{MB_ICONEXCLAMATION});
+        EXPECT_FALSE(::PeekMessage(&msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+        EXPECT_FALSE(s.app.View()->EscPressed());
+        win::setBeepHook(previous);
         frame.DestroyWindow();
     }
 }

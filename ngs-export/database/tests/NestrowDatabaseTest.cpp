@@ -173,6 +173,31 @@ TEST_F(Reader, UnitsSelectionAndFailures)
     EXPECT_EQ(d.sessions[0].baselines[0].from.antennaSetup.equipment.type, 0);
 }
 
+TEST_F(Reader, ProgressStepsTwiceForADroppedBaselineAndCancelStopsTheRead)
+{
+    const int a = Point("A"), b = Point("B"), cc = Point("C");
+    Baseline(a, b, 0, kHour);
+    Baseline(a, cc, 2 * kHour, 3 * kHour, 0);  // segment 0: the pair cannot be read
+    Baseline(b, cc, 4 * kHour, 5 * kHour);
+    std::vector<std::pair<size_t, size_t>> calls;
+    d.progress = [&](size_t steps, size_t count) {
+        calls.emplace_back(steps, count);
+        return true;
+    };
+    ASSERT_TRUE(Read());
+    // Called after each baseline read; the dropped one advanced the bar by two.
+    const std::vector<std::pair<size_t, size_t>> expected = {{1, 3}, {4, 3}};
+    EXPECT_EQ(calls, expected);
+
+    // Cancel after the first baseline: the read ends with the message and no sessions are kept
+    // for the export.
+    d.CloseDatabase();
+    d.ResetData();
+    d.progress = [](size_t, size_t) { return false; };
+    EXPECT_FALSE(Read());
+    EXPECT_EQ(Messages().back(), "Operation Cancelled by User.");
+}
+
 TEST_F(Reader, SelectionSetZero)
 {
     const int a = Point("A"), b = Point("B");

@@ -112,6 +112,35 @@ TEST_F(HatchingTest, RectangleHatchLengthIsAreaOverSpacing)
 
 // A half disc of radius 10 (arc anticlockwise from east to west over the top, reversed in the
 // list, and the diameter) with a square notch taken out by a second ring.
+// A spacing in millimetres on the drawing or in screen pixels is taken in model units by the
+// model's scale and pixel size: 2 mm at 1:500 and 10 pixels of 0.1 are both 1 unit.
+TEST_F(HatchingTest, SpacingInMillimetresAndPixelsIsConvertedToModelUnits)
+{
+    THatchingDisplayer h;  // made after the fixture's configuration, so it shares it
+    ASSERT_EQ(h.Configuration(), config.get());
+    h.FSurface = surface.get();
+    h.LineDrawer = &pen;
+    h.Entities = store.get();
+    config->DisplayScale = 500;
+    config->PixelSize = 0.1;
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(10, 6), d = AddPoint(0, 6);
+    const std::int32_t ab = Line(a, b), bc = Line(b, c), cd = Line(c, d), da = Line(d, a);
+    struct Case {
+        std::uint8_t unit;
+        double value;
+        std::size_t lines;
+    } cases[] = {{0, 1, 9}, {1, 2, 9}, {2, 10, 9}, {1, 4, 4}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(int(k.unit));
+        TListRecord area = Area({{ekLine, ab}, {ekLine, bc}, {ekLine, cd}, {ekLine, da}, {ekNone, 0}}, k.value, 0, false);
+        THatchFields f = HatchFieldsOf(area);
+        f.SpacingUnit = k.unit;
+        SetHatchFields(area, f);
+        h.DrawArea(area);
+        EXPECT_EQ(h.LastHatchLines.size(), k.lines);
+    }
+}
+
 TEST_F(HatchingTest, AreaContainsAgreesWithTheShape)
 {
     const std::int32_t c = AddPoint(0, 0), e = AddPoint(10, 0), w = AddPoint(-10, 0);

@@ -11,6 +11,7 @@
 #include "road/display/SectionDrawing.h"
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
+#include "road/display/TextDisplayer.h"
 #include "road/shell/units/CurStyles.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/DesignSection.h"
@@ -163,6 +164,13 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
     label.SetDoubleAt(17, 0.3);
     label.content[85] = 4;
     std::memcpy(label.content + 86, "KERB", 4);
+    // The element's font and look: "Mono" italic, height 2.5, colour 12.
+    label.content[25] = 4;
+    std::memcpy(label.content + 26, "Mono", 4);
+    label.content[57] = 2;
+    const float height = 2.5f;
+    std::memcpy(label.content + 58, &height, 4);
+    label.content[67] = 12;
     ASSERT_TRUE(AddDesignText(label));
     ASSERT_TRUE(DrawNaturalSectionAt(model, 100));
     ASSERT_TRUE(DrawDesignSectionAt(model, 100));
@@ -180,6 +188,12 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
             EXPECT_DOUBLE_EQ(double{t.Position[1]}, 100.75);
             EXPECT_DOUBLE_EQ(double{t.Angle}, 0.3);
             EXPECT_EQ(std::string(t.Text, t.TextLength), "KERB");
+            EXPECT_EQ(double{t.HeightValue}, 2.5);
+            EXPECT_EQ(int{t.Colour}, 12);
+            const TFontEntry* font = FontEntry(t.Font);
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(font->Name, "Mono");
+            EXPECT_EQ(int{font->Style}, 2);
         }
         EXPECT_EQ(texts, 1);
     }
@@ -289,7 +303,34 @@ TEST_F(SectionDrawingTest, TheRoadValueStringsOfAStationArePointsWithRaysWhereTh
                             "' < '" + in + "'";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    // A current line style of colour 6 gives the points their colour; the current point style
+    // stays.
+    TLineStyleRec blue{};
+    GetLineStyle(GetCurrentLineStyle(), blue);
+    blue.Colour = 6;
+    SetCurrentLineAttributes(StyleBytes(blue));
+    ASSERT_TRUE(FindOrAddLineStyle());
+    const int currentPoint = GetCurrentPointStyle();
     ASSERT_TRUE(DrawRoadValuePointsAt(model, 100));
+    EXPECT_EQ(GetCurrentPointStyle(), currentPoint);
+    {
+        TEntityManager& store = *model->FEntityManager;
+        ASSERT_GE(store.Count(ekPoint), 3);
+        for (std::int32_t i = 1; i <= store.Count(ekPoint); ++i) {
+            TPointRecord p{};
+            store.GetEntity(ekPoint, i, &p);
+            TPointStyleRec style{};
+            GetPointStyle(p.H.Style, style);
+            EXPECT_EQ(int{style.Symbol}, 2);
+            const double size = style.SymbolSize.Value;
+            EXPECT_EQ(size, 10.0);
+            EXPECT_EQ(int{style.Colour}, 6);
+        }
+    }
     const TDrawn d = Drawn(StringLayerText);
     std::vector<std::vector<double>> points = d.points;
     std::sort(points.begin(), points.end());
@@ -348,7 +389,7 @@ TEST_F(SectionDrawingTest, ThePropertiesOfADesignPointOrLineGiveTheirHeightAbove
     line.offset2 = -4, line.level2 = 4;
     line.offset = 0, line.level = 5;
     ShowDesignPointProperties(line, 100);
-    EXPECT_EQ(rows.front().second, LoadLangString(63200));
+    EXPECT_EQ(rows.front().second, LoadLangString(1769));
     std::vector<std::string> names;
     for (const auto& r : rows) names.push_back(r.first);
     const auto left = std::find(names.begin(), names.end(), LoadLangString(8318));

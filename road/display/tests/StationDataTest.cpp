@@ -222,6 +222,7 @@ TEST_F(StationData, FileNames)
     EXPECT_EQ('/', GetTempDir().back());
     EXPECT_TRUE(FileExistsByOpen(statdat));
     EXPECT_FALSE(FileExistsByOpen(dir.file("none")));
+    EXPECT_FALSE(FileExistsByOpen(dir.path())) << "a folder is no file";
     EXPECT_EQ("/a/long name/of a file.txt", ShortPathName("/a/long name/of a file.txt"));
 
     std::uint8_t mode = 0;

@@ -1353,22 +1353,38 @@ TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumes
     PellamState().SkinMode = false;
     RoadModel().naturalSectionsStale = true;
     MarkRoadModified(true);
+    // The plan marks each section's position on the route while the values are written (the
+    // mark of the section before cleared), and no mark stays once they are written.
+    auto* marks = dynamic_cast<TMarkManager*>(ProgramModels().Plan->FMarkManager.get());
+    ASSERT_NE(marks, nullptr);
+    const auto markPosition = RoadDataSeams().MarkRoadPosition;
+    ASSERT_TRUE(static_cast<bool>(markPosition));
+    int positionMarks = 0;
+    double lastX = 0, lastY = 0;
+    RoadDataSeams().MarkRoadPosition = [&](double station) {
+        markPosition(station);
+        EXPECT_EQ(marks->Count(), 1);
+        if (marks->Count() > 0) {
+            ++positionMarks;
+            lastX = marks->First()->X;
+            lastY = marks->First()->Y;
+        }
+    };
     ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
-    // The road values hold the route's profile: its two VIPs and the grade line between them; the
-    // plan marks the last section's position on the route.
+    RoadDataSeams().MarkRoadPosition = markPosition;
+    // The road values hold the route's profile: its two VIPs and the grade line between them.
     EXPECT_EQ(RValRecordCounts()[12], 2);
     EXPECT_EQ(RValRecordCounts()[13], 1);
     {
-        auto* marks = dynamic_cast<TMarkManager*>(ProgramModels().Plan->FMarkManager.get());
-        ASSERT_NE(marks, nullptr);
-        ASSERT_EQ(marks->Count(), 1);
+        EXPECT_EQ(marks->Count(), 0);
+        EXPECT_EQ(positionMarks, RValRecordCounts()[18]);
         AlignmentPosition at{};
         ASSERT_EQ(FindHorizIPAtStation(at, RoadModel().endStation), TChainResult::Found);
         TPlanePoint end;
         Real bearing = 0;
         ASSERT_TRUE(HorizPointAtStation(at, end, bearing, 0));
-        EXPECT_NEAR(marks->First()->X, end.east, 1e-6);
-        EXPECT_NEAR(marks->First()->Y, end.north, 1e-6);
+        EXPECT_NEAR(lastX, end.east, 1e-6);
+        EXPECT_NEAR(lastY, end.north, 1e-6);
     }
     frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *dynamic_cast<TVolumeReportForm&>(f).OKBut)); });
     v.Commands["ReportsVolumes"]();

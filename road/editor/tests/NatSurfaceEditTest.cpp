@@ -168,6 +168,47 @@ TEST_F(NatSurfaceEdit, TheWorkingDefinitionStored)
     EXPECT_TRUE(reported.size() == 1u) << reported.size();  // the refused part's error only
 }
 
+// The current stored definition comes back with its parts, and stored again unchanged it passes
+// its own checks.
+TEST_F(NatSurfaceEdit, TheCurrentDefinitionIsReadWithItsParts)
+{
+    StoredSurface("Ground", 1);
+    TWorkingNatSurface& w = WorkingNatSurface();
+    w = TWorkingNatSurface{};
+    w.name = "Sub";
+    w.surfaceName = "DTM";
+    w.priority = 2;
+    w.parts = {{1, "Ground", 1e308, 1e308, -1.25}};
+    ASSERT_TRUE(StoreNaturalSurface(true));
+
+    ASSERT_TRUE(FindNatSurface("Sub"));
+    ResetNaturalSurface();
+    EXPECT_EQ(w.name, "Sub");
+    EXPECT_EQ(w.surfaceName, "Sub");
+    EXPECT_EQ(w.priority, 2);
+    EXPECT_EQ(w.number, NatSurfaceNumber("Sub"));
+    ASSERT_EQ(w.parts.size(), 1u);
+    EXPECT_EQ(w.parts[0].kind, 1);
+    EXPECT_EQ(w.parts[0].name, "Ground");
+    EXPECT_EQ(w.parts[0].offset, -1.25);
+
+    // A definition on the terrain model: a surface file part of its two values.
+    ASSERT_TRUE(FindNatSurface("Ground"));
+    ResetNaturalSurface();
+    EXPECT_EQ(w.name, "Ground");
+    EXPECT_EQ(w.priority, 1);
+    ASSERT_EQ(w.parts.size(), 1u);
+    EXPECT_EQ(w.parts[0].kind, 2);
+    EXPECT_EQ(w.parts[0].value1, 0);
+    EXPECT_EQ(w.parts[0].value2, 0);
+    std::vector<std::string> reported;
+    RoadDataSeams().ShowError = [&](const std::string& text) { reported.push_back(text); };
+    EXPECT_TRUE(ValidateNaturalSurface());
+    EXPECT_TRUE(reported.empty()) << reported.front();
+    EXPECT_TRUE(StoreNaturalSurface(false));
+    EXPECT_EQ(NatSurfaceName(w.number), "Ground");
+}
+
 TEST_F(NatSurfaceEdit, TheSurfaceListOfTheProjectFolder)
 {
     dir.write("SPARM001", "[Header]\nSurfaceName=  Ground 2019 \n");

@@ -150,6 +150,37 @@ TEST_F(NewRoad, TheStartStationAndTheChosenSurface)
     EXPECT_EQ(static_cast<double>(defs[0].value2), 0.001);
 }
 
+// A natural surface file that an earlier road of the number left behind: its definitions go, and
+// the chosen surface becomes the one definition at place 1, whatever the file made current.
+TEST_F(NewRoad, TheChosenSurfaceReplacesADefinitionFileLeftBehind)
+{
+    SetCurrentRoadIndex(1);
+    SetRoadDataDir(folder);
+    ResetNatSurfaces();
+    ASSERT_TRUE(LoadNatSurfaces());
+    for (const auto& [name, place] : {std::pair<const char*, int>{"Old top", 1}, {"Old base", 2}}) {
+        TNatSurfaceRecord r{};
+        SetNatSurfaceRecordName(r, name);
+        r.place = static_cast<std::uint8_t>(place);
+        TNatSurfaceDefinition d{};
+        d.kind = 3;
+        ASSERT_TRUE(AddNatSurface(r, {d}));
+    }
+    ASSERT_TRUE(SaveNatSurfaces());
+    ASSERT_TRUE(FindNatSurface("Old base"));
+
+    EditorJobSurfaceNames = [] { return std::vector<std::string>{"Ground 2019"}; };
+    ASSERT_EQ(ShowWithSteps({{"Ramp", 1}}), mrOk);
+    ASSERT_EQ(GetCurrentRoadIndex(), 1);
+    ResetNatSurfaces();
+    ASSERT_TRUE(LoadNatSurfaces());
+    TNatSurfHeader header;
+    ASSERT_TRUE(GetNatSurfHeader(header));
+    ASSERT_EQ(header.count, 1);
+    EXPECT_EQ(NatSurfaceName(header.order[0]), "Ground 2019");
+    EXPECT_EQ(NatSurfacePlace(header.order[0]), 1);
+}
+
 TEST_F(NewRoad, AnOpenRoadLeavesThePlanWithItsDesignPoints)
 {
     std::vector<std::string> steps;

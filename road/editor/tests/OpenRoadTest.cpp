@@ -3,7 +3,9 @@
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/display/DisplayForms.h"
+#include "road/display/MessageBoxes.h"
 #include "road/editor/OpenRoad.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/editor/TemplatesForm.h"
 #include "road/editor/XSBrowser.h"
 #include "road/exchange/dc/DcVersions.h"
@@ -11,6 +13,9 @@
 #include "road/roaddata/TemplateLibrary.h"
 #include "road/shell/Project.h"
 #include "road/shell/tests/ShellTest.h"
+
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -200,6 +205,32 @@ TEST_F(OpenRoad, ARoadOpenedFromItsFileEndsAtItsEndStation)
     ASSERT_TRUE(OpenRoadByName("Ramp"));
     EXPECT_DOUBLE_EQ(RoadModel().endStation, 240);
     EXPECT_DOUBLE_EQ(RoadModel().masterEnd, 240);
+}
+
+TEST_F(OpenRoad, ANewRoadsSurfaceIsNamedAfterTheProjectsTerrainSurface)
+{
+    // The project's current terrain surface names the natural surface a road gets when it has
+    // none; a project without one gives the plain default name.
+    InstallDisplayModelSeams();
+    RoadDataSeams().ProjectFolder = [this] { return data; };
+    RoadDataSeams().ShowError = [this](const std::string& text) { errors.push_back(text); };
+    std::ofstream(data + "/SPARMS01") << "[Header]\nSurfaceName=Survey 2024\n";
+    for (const auto& [code, name] : std::vector<std::pair<std::string, std::string>>{{"S01", "Survey 2024"}, {"S02", ""}}) {
+        SCOPED_TRACE(code);
+        CurrentProject()->Statdat.CurrentSurface = code;
+        SavedRoad(4, "Main", 100);
+        ResetRoadContext();
+        std::filesystem::remove(data + "/NATSU004");
+        ResetRoadEditState();
+        ASSERT_TRUE(OpenRoadByName("Main"));
+        if (name.empty()) {
+            EXPECT_EQ(NatSurfaceDefinitionAt(1, 50).kind, 7);
+        } else {
+            EXPECT_EQ(NatSurfaceName(1), name);
+            EXPECT_EQ(NatSurfaceDefinitionAt(1, 50).kind, 3);
+        }
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace

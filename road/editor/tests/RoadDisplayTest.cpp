@@ -16,11 +16,13 @@
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/StationExclusions.h"
+#include "road/editor/StationMarks.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/NatXSDatabase.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/units/CurStyles.h"
 
 #include <algorithm>
@@ -191,6 +193,16 @@ TEST_F(RoadIPPoints, AClosedRoadLeavesNamedDesignPointsAtItsCurvedIPs)
     }
     EXPECT_EQ(Plan().Configuration()->PickFilter, DefaultPickFilter);
     EXPECT_TRUE(errors.empty());
+}
+
+// The range reset (the road options form's, and the master's upkeep when no range is left) puts
+// the plan's pick filter back to its normal work.
+TEST_F(RoadIPPoints, TheRangeResetPutsThePlansPickFilterBack)
+{
+    InstallRoadWalkServices();
+    Plan().Configuration()->PickFilter = 7;
+    ResetRanges();
+    EXPECT_EQ(Plan().Configuration()->PickFilter, DefaultPickFilter);
 }
 
 TEST_F(RoadIPPoints, APointMovedOffItsIPIsDrawnAgain)

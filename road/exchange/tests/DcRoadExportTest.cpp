@@ -269,6 +269,24 @@ TEST_F(RoadExportTest, AlignmentValuesOfTheLongForm)
     EXPECT_EQ(lastPoint, "37NM" + Real("520.000000", 16) + Real("106.000000", 16));
 }
 
+// An export that starts on the curve of an IP begins at the previous IP's ST: that IP's own curve
+// lies before the start and is not written; the straight leaving it is the first element.
+TEST_F(RoadExportTest, AStartPastTheFirstCurveBeginsWithTheStraightOfTheIPBefore)
+{
+    exp.road.startStation = 250;
+    ASSERT_TRUE(Export(10750));
+    const std::vector<std::string> out = FileLines(DcFileName());
+    std::size_t i = 0;
+    while (i < out.size() && out[i].compare(0, 2, "84") != 0)
+        ++i;
+    ASSERT_LT(i + 3, out.size());
+    EXPECT_EQ(out[i].substr(4, 16), Real("190.000000", 16));
+    EXPECT_EQ(out[i + 1].substr(0, 2), "31");
+    EXPECT_EQ(out[i + 1].substr(20, 16), Real("60.415230", 16)) << "from IP 2's ST to IP 3's TS";
+    EXPECT_EQ(out[i + 2], "32NM" + Real("50.000000", 16) + Real("-300.000000", 16));
+    EXPECT_EQ(out[i + 3].substr(0, 2), "31");
+}
+
 TEST_F(RoadExportTest, SuperelevationIsInterpolatedAtTheRangeEnds)
 {
     ASSERT_TRUE(Export(11070));
@@ -288,7 +306,32 @@ TEST_F(RoadExportTest, SuperelevationIsInterpolatedAtTheRangeEnds)
     TDcSuperelevation out;
     EXPECT_FALSE(InterpolateSuperelevation(Super(0, 0, 1, 1, 1, 1), Super(10, 0, 2, 2, 2, 2), 10.00005, 1, out));
     EXPECT_TRUE(InterpolateSuperelevation(Super(0, 0, 1, 1, 1, 1), Super(10, 0, 2, 2, 2, 2), 5, 2, out));
-    EXPECT_DOUBLE_EQ(out.values[0], 3);
+    // The cross slopes have no unit; the widenings are lengths and take the scale.
+    EXPECT_DOUBLE_EQ(out.values[0], 1.5);
+    EXPECT_DOUBLE_EQ(out.values[1], 1.5);
+    EXPECT_DOUBLE_EQ(out.values[2], 3);
+    EXPECT_DOUBLE_EQ(out.values[3], 3);
+}
+
+// In a file of feet the stations and widenings are converted and the cross slopes are not, in the
+// records of the road as in the ones interpolated at the range ends.
+TEST_F(RoadExportTest, SuperelevationInFeetKeepsItsSlopes)
+{
+    WriteSysDatInteger(430, 1);  // feet
+    LoadUnitSettings();
+    ASSERT_TRUE(Export(11070));
+    std::vector<std::string> supers;
+    for (const std::string& l : FileLines(DcFileName()))
+        if (l.compare(0, 2, "44") == 0)
+            supers.push_back(l);
+    ASSERT_EQ(supers.size(), 4u);
+    // At 20 between 0 and 150: the slopes as in metres, the widening 0.066667 m in feet.
+    EXPECT_EQ(supers[0].substr(4, 16), Real("65.616798", 16));
+    EXPECT_EQ(supers[0].substr(20, 34), "3-0.0120000000000" "3-0.0226666666667");
+    EXPECT_EQ(supers[0].substr(54, 16), Real("0.218723", 16));
+    // The record of the road at 150.
+    EXPECT_EQ(supers[1].substr(4, 16), Real("492.125984", 16));
+    EXPECT_EQ(supers[1].substr(54, 16), Real("1.640420", 16));
 }
 
 TEST_F(RoadExportTest, TemplatesAtTheRangeEnds)

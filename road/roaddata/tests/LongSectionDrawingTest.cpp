@@ -75,6 +75,8 @@ protected:
             auto* b = reinterpret_cast<std::uint8_t*>(&r);
             std::memcpy(b + vipdraw::Next, &next, 2);
             std::memcpy(b + vipdraw::Previous, &prev, 2);
+            const std::int16_t sequence = static_cast<std::int16_t>(i);
+            std::memcpy(b + vipdraw::Sequence, &sequence, 2);
             b[vipdraw::GradeIn] = in;
             b[vipdraw::GradeOut] = out;
         }
@@ -253,6 +255,10 @@ protected:
             VertIPRecord v{};
             PagedArrayGet(RoadModel().alignmentTable, n, &v);
             EXPECT_EQ(VIPPrevious(v), prev);
+            // The sequence number is the VIP's place in the list.
+            std::int16_t sequence = -1;
+            std::memcpy(&sequence, reinterpret_cast<const std::uint8_t*>(&v) + vipdraw::Sequence, 2);
+            EXPECT_EQ(sequence, static_cast<int>(out.size()));
             out.push_back({v.chainage, VIPHasGradeIn(v), VIPHasGradeOut(v)});
             prev = n;
             n = VIPNext(v);

@@ -1,6 +1,7 @@
 // The long section of a string drawn from the natural sections of a road (packed by
 // tests/tools/roadfiles.py) into a long section model that keeps what it is given, and the
 // string-level upkeep: recompute marks, dependants and the reference question.
+#include "road/display/StartUp.h"
 #include "road/roaddata/LongSectionDrawing.h"
 #include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadUpkeep.h"
@@ -11,12 +12,14 @@
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadPlanDrawing.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sys/wait.h>
 
 namespace {
@@ -164,6 +167,30 @@ TEST_F(LongSectionUpkeepTest, TheMastersProfilesAreChainedAndRemovedFromTheirEnd
     RemoveLongSection(0);
     EXPECT_TRUE(points.empty());
     EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(LongSectionUpkeepTest, TheOtherSurfacesAreDrawnInTheirOwnLineStyles)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    FreeNatSurfaces();
+    Pack("NATSU", "NATSU001", R"([{"type": "header", "version": 5, "count": 2},
+ {"type": "surface", "name": "Ground", "number": 1, "place": 1, "definitions": 0},
+ {"type": "surface", "name": "Rock", "number": 2, "place": 2, "line0": 1, "line1": 1, "lineStyle": 9, "definitions": 0}])");
+    const int before = GetCurrentLineStyle();
+    std::map<int, std::set<int>> styles;  // by the lines' element (the surface's place)
+    RoadDataSeams().AddSectionEntity = [&](const TEntity& e) {
+        lines.push_back(e);
+        styles[static_cast<int>(e.key >> 16)].insert(GetCurrentLineStyle());
+        return 0;
+    };
+    ASSERT_TRUE(DrawLongSection(0));
+    // Rock's lines (element 2, its place) in Rock's own style, not the one current before.
+    const int rock = NatSurfaceLineStyle(2);
+    EXPECT_NE(rock, before);
+    EXPECT_EQ(styles[2], std::set<int>{rock});
 }
 
 TEST_F(LongSectionUpkeepTest, AFailedStepKeepsTheRedrawMarkAndIsReportedOnce)

@@ -154,6 +154,29 @@ TEST_F(NatSurfTest, FieldsReadAndWrittenAtTheirOffsets)
               "");
 }
 
+TEST_F(NatSurfTest, SymbolNumbersFollowTheSymbolTable)
+{
+    // The stored pattern number of a surface's line display follows its name in the symbol table;
+    // a name the table numbers alike is left as it is.
+    Pack("NATSU004", ThreeSurfaces);
+    std::vector<std::string> asked;
+    RoadDataSeams().FindSymbol = [&asked](const std::string& name) {
+        asked.push_back(name);
+        return name == "DASHED" ? 17 : 0;
+    };
+    ASSERT_TRUE(LoadNatSurfaces());
+    TNatSurfaceRecord r{};
+    ASSERT_TRUE(ReadNatSurface(2, r));
+    std::int16_t number = 0;
+    std::memcpy(&number, r.lineBlock + 3, 2);
+    EXPECT_EQ(number, 17);
+    ASSERT_TRUE(ReadNatSurface(5, r));
+    std::memcpy(&number, r.lineBlock + 3, 2);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(asked, (std::vector<std::string>{"DASHED", "", ""}));
+    EXPECT_FALSE(NatSurfacesModified());
+}
+
 TEST_F(NatSurfTest, MissingFileGetsAHeaderOnly)
 {
     TNatSurfHeader h;
@@ -427,6 +450,11 @@ TEST_F(NatSurfTest, DefaultSurfaceTakesTheStringStylesAndTheDefaultMaterial)
         TNatSurfaceRecord r{};
         ASSERT_TRUE(ReadNatSurface(1, r));
         EXPECT_EQ(NatSurfaceRecordMaterial(r), c.material);
+        // The surface's material record from the library.
+        TMaterialRecord got{};
+        ASSERT_TRUE(NatSurfaceMaterial(1, got));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(got.data() + 1), got[0]), c.material);
+        EXPECT_FALSE(NatSurfaceMaterial(2, got));  // no such surface
         // The material's display block: its symbol number at 58 and name at 60 of the material.
         std::int16_t symbol = 0;
         std::memcpy(&symbol, r.lineBlock + 3, 2);
@@ -438,6 +466,35 @@ TEST_F(NatSurfTest, DefaultSurfaceTakesTheStringStylesAndTheDefaultMaterial)
         EXPECT_EQ(symbol, 12);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.pointBlock + 6), r.pointBlock[5]), "CROSS");
     }
+    // The project's current terrain surface names the surface: the material of that name, and a
+    // definition by that surface.
+    RoadDataSeams().CurrentTerrainSurfaceName = [] { return std::string("Clay"); };
+    wanted = "Peat";
+    ResetNatSurfaces();
+    ResetDesignLibraries();
+    fs::remove(dir.file("NATSU004"));
+    CreateDefaultNatSurface(25.0);
+    TNatSurfaceRecord named{};
+    ASSERT_TRUE(ReadNatSurface(1, named));
+    EXPECT_EQ(NatSurfaceRecordName(named), "Clay");
+    EXPECT_EQ(NatSurfaceRecordMaterial(named), "Clay");
+    const TNatSurfaceDefinition byTerrain = NatSurfaceDefinitionAt(1, 30);
+    EXPECT_EQ(byTerrain.kind, 3);
+    EXPECT_EQ(F(byTerrain.value1), 0.001);
+    EXPECT_EQ(F(byTerrain.value2), 0.001);
+    EXPECT_EQ(F(byTerrain.chainage), 25.0);
+    // A terrain surface without a material of its name keeps the default material.
+    RoadDataSeams().CurrentTerrainSurfaceName = [] { return std::string("Survey 2024"); };
+    ResetNatSurfaces();
+    ResetDesignLibraries();
+    fs::remove(dir.file("NATSU004"));
+    CreateDefaultNatSurface(0.0);
+    ASSERT_TRUE(ReadNatSurface(1, named));
+    EXPECT_EQ(NatSurfaceRecordName(named), "Survey 2024");
+    EXPECT_EQ(NatSurfaceRecordMaterial(named), "Loam");
+    EXPECT_EQ(NatSurfaceDefinitionAt(1, 0).kind, 3);
+    RoadDataSeams().CurrentTerrainSurfaceName = nullptr;
+
     // Without a library the surface has no material, and nothing is asked.
     ClearSearchFolders();
     ResetNatSurfaces();
@@ -449,6 +506,8 @@ TEST_F(NatSurfTest, DefaultSurfaceTakesTheStringStylesAndTheDefaultMaterial)
     TNatSurfaceRecord bare{};
     ASSERT_TRUE(ReadNatSurface(1, bare));
     EXPECT_EQ(NatSurfaceRecordMaterial(bare), "");
+    TMaterialRecord none{};
+    EXPECT_FALSE(NatSurfaceMaterial(1, none));
     EXPECT_EQ(asked, 0);
     ResetDesignLibraries();
 }

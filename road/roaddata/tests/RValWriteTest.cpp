@@ -10,8 +10,10 @@
 #include "road/roaddata/RoadRecordFile.h"
 #include "road/roaddata/RoadRecords.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/shell/units/LangText.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadTypes.h"
+#include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/tests/RoadUnitsTest.h"
 
 #include "testing/TempDir.h"
@@ -263,6 +265,26 @@ TEST_F(RValWriteTest, RecordsInOrderWithTheirCounts)
     EXPECT_EQ(all.find("##DefaultTemplate##"), std::string::npos);
 }
 
+TEST_F(RValWriteTest, PlanMarksAndMessageLineFollowTheWriting)
+{
+    // The plan's marks are cleared at every section, whether on the route or not, and after the
+    // last one; the message line ends on the road end station.
+    std::vector<std::string> events;
+    RoadDataSeams().ClearPlanMarks = [&] { events.push_back("clear"); };
+    RoadDataSeams().MarkRoadPosition = [&](double station) { events.push_back("mark " + std::to_string(int(station))); };
+    RoadDataSeams().ShowMessageText = [&](const std::string& text) { events.push_back("line " + text); };
+    Sections({-50, 400, 900});
+    ASSERT_TRUE(WriteRValFile()) << ::testing::PrintToString(errors);
+    ASSERT_GE(events.size(), 9u);
+    const std::string station = "line " + LoadLangString(20049) + " ";
+    EXPECT_EQ(events[0].rfind("line ", 0), 0u);  // the start station
+    const std::vector<std::string> middle(events.begin() + 1, events.end() - 1);
+    EXPECT_EQ(middle, (std::vector<std::string>{"clear", station + FormatStationDefault(-50), "clear",
+                                                station + FormatStationDefault(400), "mark 400", "clear",
+                                                station + FormatStationDefault(900), "mark 900", "clear"}));
+    EXPECT_EQ(events.back(), station + FormatStationDefault(RoadModel().endStation));
+}
+
 TEST_F(RValWriteTest, RoadsWithoutTemplatesOrSectionsOnTheRoute)
 {
     // No template change at all: every string at station gets the default template names.
@@ -334,6 +356,9 @@ TEST_F(RValWriteTest, VerticalPartsOfTheRoute)
         const double table = 12.5;
         std::memcpy(raw + 47, &table, 8);
         std::memcpy(raw + 55, &table, 8);
+        const double unlisted = 7.25;  // the fields after the grades, which only kind 13 carries
+        std::memcpy(raw + 74, &unlisted, 8);
+        std::memcpy(raw + 90, &unlisted, 8);
         PagedArrayPut(m.alignmentTable, n, &v);
     };
     vip(10, 0, 11, 0, 100);
@@ -366,6 +391,13 @@ TEST_F(RValWriteTest, VerticalPartsOfTheRoute)
     }
     EXPECT_EQ(vips, 2);  // the VIP at 950 lies beyond the last section
     EXPECT_EQ(parts13, 3);
+    // A VIP record carries only its listed fields: the bytes between the grades stay 0.
+    const std::string bytes = suite_testing::readFile(dir.file("RVAL007"));
+    for (size_t at = 0; at + 149 <= bytes.size(); at += 149) {
+        if (bytes[at] != 12) continue;
+        EXPECT_EQ(bytes.substr(at + 46, 8), std::string(8, '\0'));
+        EXPECT_EQ(bytes.substr(at + 62, 8), std::string(8, '\0'));
+    }
     const std::string all = Unpacked();
     EXPECT_NE(all.find(R"("kind": 12, "string": 0, "position": 1, "station": 300.0, "stationShown": 300.0, "vipLevel": 106.0, "level": 100.3, "curve": 0, "gradeIn": 0.02, "gradeOut": -0.01, "plot": 1, "tableStation": 12.5)"),
               std::string::npos) << all;

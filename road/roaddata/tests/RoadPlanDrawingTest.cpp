@@ -292,6 +292,80 @@ TEST_F(PlanDrawingTest, OffsetStringsFollowTheMasterAtTheirOffsets)
     EXPECT_EQ(entities.size(), entityCount);
 }
 
+// A curved transition from offset 2 at station 20 to offset 8 at station 120 on the first
+// tangent: a right arc of radius 100 from its start, the tangent, and a left arc of radius 100 to
+// its end; without radii it is not drawn and says why.
+TEST_F(PlanDrawingTest, ACurvedTransitionIsTwoArcsJoinedByItsTangent)
+{
+    BuildRoute();
+    StringEntry(3).used = 1;
+    StringEntry(3).type = 1;
+    StringEntry(3).horizontalRef = 0;
+    DependentElementRecord rec{};
+    ASSERT_EQ(FindHorizIPAtStation(rec.start, 20), TChainResult::Found);
+    ASSERT_EQ(FindHorizIPAtStation(rec.end, 120), TChainResult::Found);
+    rec.startOffset = 2;
+    rec.endOffset = 8;
+    rec.transition = 4;
+    rec.radius1 = rec.radius2 = 100;
+    const int n = AllocAlignmentRecord();
+    PagedArrayPut(RoadModel().alignmentTable, n, &rec);
+    RoadModel().ipChains[3].first = RoadModel().ipChains[3].last = static_cast<std::int16_t>(n);
+    RoadModel().ipChains[3].count = 1;
+    TCurvedTransitionShape shape;
+    ASSERT_TRUE(CurvedTransitionShape(rec, shape));
+    ASSERT_TRUE(DrawStringPlan(3, true));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    std::vector<TEntity> arcs, lines;
+    for (const TEntity& e : entities) {
+        EXPECT_EQ(e.key, MakePlanEntityKey(0, n));
+        (e.kind == 5 ? arcs : lines).push_back(e);
+    }
+    ASSERT_EQ(arcs.size(), 2u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].kind, 3);
+    // The first arc turns right about C1 from the start to T1, the second left about C2 from T2
+    // to the end; the tangent runs from T2 back to T1.
+    const auto at = [&](std::int32_t id) { return points.at(id).at; };
+    const auto expect = [](const TPlanePoint& p, const TPlanePoint& q) {
+        EXPECT_NEAR(p.north, q.north, 1e-9);
+        EXPECT_NEAR(p.east, q.east, 1e-9);
+    };
+    expect(at(arcs[0].startId), shape.a);
+    expect(at(arcs[0].endId), shape.t1);
+    expect(at(arcs[0].centreId), shape.c1);
+    EXPECT_TRUE(arcs[0].direction);
+    expect(at(arcs[1].startId), shape.t2);
+    expect(at(arcs[1].endId), shape.b);
+    expect(at(arcs[1].centreId), shape.c2);
+    EXPECT_FALSE(arcs[1].direction);
+    expect(at(lines[0].startId), shape.t2);
+    expect(at(lines[0].endId), shape.t1);
+    EXPECT_NEAR(PointDistance(shape.c1, shape.a), 100, 1e-6);
+    EXPECT_NEAR(PointDistance(shape.c2, shape.b), 100, 1e-6);
+    // The ends lie at the element's offsets.
+    TPlanePoint foot;
+    double offset, station;
+    ASSERT_TRUE(ProjectPointToAlignment(shape.a, false, foot, offset, station));
+    EXPECT_NEAR(offset, 2, 1e-6);
+    EXPECT_NEAR(station, 20, 1e-6);
+    ASSERT_TRUE(ProjectPointToAlignment(shape.b, false, foot, offset, station));
+    EXPECT_NEAR(offset, 8, 1e-6);
+    EXPECT_NEAR(station, 120, 1e-6);
+
+    // Without its radii, or with ends that do not turn, the element draws nothing, quietly (the
+    // offsets asked of it tell why).
+    for (const auto& [radius, endOffset] : {std::pair{RoadNull, 8.0}, std::pair{100.0, 2.0}}) {
+        rec.radius1 = radius;
+        rec.endOffset = endOffset;
+        PagedArrayPut(RoadModel().alignmentTable, n, &rec);
+        ASSERT_TRUE(DrawStringPlan(3, true));
+        EXPECT_TRUE(PointsKeyed(0, n).empty());
+        EXPECT_TRUE(entities.empty());
+        EXPECT_TRUE(errors.empty());
+    }
+}
+
 TEST_F(PlanDrawingTest, ABrokenReferenceChainLeavesTheStringUndrawnAndTheProgramRunning)
 {
     const std::vector<int> ips = BuildRoute();

@@ -163,11 +163,16 @@ TEST_F(RoadUpkeepTest, ResetRangesGivesOneRangeOverTheMasterWithTheDefaultValues
         int units;
         double first, second;
     } cases[] = {{1, 50, 20}, {0, 150, 50}};
+    // Each reset also puts the plan's pick filter back to its normal work.
+    int filterResets = 0;
+    RoadDataSeams().ResetPlanPickFilter = [&filterResets] { ++filterResets; };
     for (const Case& c : cases) {
         UseDistanceUnits(c.units);
         const double factor = c.units == 1 ? 1.0 : static_cast<double>(GetFootFactor());
         RoadModel().rangeCount = 0;
+        const int resetsBefore = filterResets;
         ResetRanges();
+        EXPECT_EQ(filterResets, resetsBefore + 1);
         ASSERT_EQ(RoadModel().rangeCount, 1);
         RangeRecord r{};
         PagedArrayGet(RoadModel().ranges, 1, &r);

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -351,23 +353,36 @@ UnitSettings& Units()
 
 }  // namespace
 
+namespace {
+
+// A numbered setting less 1; a value that cannot be lowered is the run-time overflow error.
+int SettingLessOne(int number)
+{
+    const int value = ReadSysDatInteger(number);
+    if (value == std::numeric_limits<int>::min())
+        throw EIntOverflow("Integer overflow: setting " + std::to_string(number));
+    return value - 1;
+}
+
+}  // namespace
+
 void LoadUnitSettings()
 {
     UnitSettings& u = Units();
-    u.distance = (ReadSysDatInteger(430) - 1) & 0xFF;
-    u.angle = ReadSysDatInteger(530) - 1;
+    u.distance = SettingLessOne(430) & 0xFF;
+    u.angle = SettingLessOne(530);
     u.angleAlt = u.angle;
-    u.azimuth = ReadSysDatInteger(1430) - 1;
-    u.code630 = ReadSysDatInteger(630) - 1;
-    u.code730 = ReadSysDatInteger(730) - 1;
-    u.area = ReadSysDatInteger(2731) - 1;
+    u.azimuth = SettingLessOne(1430);
+    u.code630 = SettingLessOne(630);
+    u.code730 = SettingLessOne(730);
+    u.area = SettingLessOne(2731);
     const unsigned grade = static_cast<unsigned>(ReadSysDatInteger(2831));
     u.grade = static_cast<int>(grade & 0xFFFF) - 1;
     u.ratioStyle = static_cast<int>(grade >> 16);
-    u.sideSlope = ReadSysDatInteger(7022) - 1;
+    u.sideSlope = SettingLessOne(7022);
     u.grid = ReadSysDatInteger(7030);
     u.fromSouth = ReadSysDatInteger(7031) == 1;
-    u.volume = ReadSysDatInteger(3106) - 1;
+    u.volume = SettingLessOne(3106);
     u.eastBeforeNorth = ReadSysDatInteger(2930) != 0;
     const int dc = ReadSysDatInteger(3117);
     u.decimalChar = dc == 44 || dc == 46 || dc == 250 ? dc : 46;

@@ -632,6 +632,66 @@ TEST_F(AdjustmentToolsTest, ALargeSelectionIsOneActionThatRedoesAndTellsEveryCha
     EXPECT_EQ(places(), placesBefore);
 }
 
+TEST_F(AdjustmentToolsTest, ASelectionOfManyTurnsKeepsTheOrderOfItsWritesAndUndoesWhole)
+{
+    // 300 points selected from the last to the first, more than one turn of points read together
+    // and of rows written together; every seventh point compact (its expansion writes its row
+    // between the others'), the rest full, their whole numbers stored nulls. The new coordinate
+    // rows and the points' edits follow the selection; Undo gives back every row, Redo the run.
+    std::vector<long> ids;
+    for (int i = 0; i < 300; ++i) {
+        const long id = Point(("R" + std::to_string(i)).c_str(), 7000 + i, 9000 - i, 1 + 0.125 * i);
+        ids.push_back(id);
+        project.Execute("UPDATE Point SET PointClass = " + std::string(i % 7 == 3 ? "1" : "3") +
+                        " WHERE PointID = " + std::to_string(id));
+    }
+    std::vector<std::pair<tTableType, long>> selected;
+    for (auto id = ids.rbegin(); id != ids.rend(); ++id) selected.push_back({ttPoint, *id});
+    Select(selected);
+    tUndoManager* undo = project.Master().TheUndoManager();
+    ASSERT_NE(undo, nullptr);
+    undo->Clear();
+    const auto rows = [&] {
+        Strings all = project.Rows("SELECT * FROM Point ORDER BY 1");
+        for (const std::string& row : project.Rows("SELECT * FROM NECoordinate ORDER BY 1")) all.push_back("NE:" + row);
+        return all;
+    };
+    const auto places = [&] {
+        Strings all = project.Rows("SELECT PointID, Northing, Easting, Elevation, PointClass FROM Point ORDER BY 1");
+        for (const std::string& row : project.Rows("SELECT NECoordinateID, PointID, Northing, Easting, Elevation "
+                                                   "FROM NECoordinate ORDER BY 1"))
+            all.push_back("NE:" + row);
+        return all;
+    };
+    const Strings before = rows();
+
+    ChangeLog log;
+    project.Master().CRUDPublisher().Subscribe(&log, &ChangeLog::Watch);
+    const int applied = tCoordTransformDlg::ApplyTransformation(Plane(0, 0, -3, 4, 0, 1), false, true);
+    project.Master().CRUDPublisher().Unsubscribe(&log, &ChangeLog::Watch);
+    ASSERT_EQ(applied, 1);
+    EXPECT_EQ(project.Rows("SELECT COUNT(*) FROM Point WHERE PointClass = 3 AND abs(Easting - (8997 - (Northing - 7004))) "
+                           "< 1e-6 AND Northing >= 7004"),
+              Strings{"300"});
+    // One coordinate row a point, in the selection's order.
+    std::vector<long> reversed(ids.rbegin(), ids.rend());
+    Strings expected;
+    for (long id : reversed) expected.push_back(std::to_string(id));
+    EXPECT_EQ(project.Rows("SELECT PointID FROM NECoordinate ORDER BY NECoordinateID"), expected);
+    std::vector<long> edited = log.Of(eAfterEdit, ttPoint);
+    edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
+    EXPECT_EQ(edited, reversed);
+    const Strings after = places();
+
+    ASSERT_TRUE(undo->CanUndo());
+    undo->Undo();
+    EXPECT_EQ(rows(), before);
+    EXPECT_FALSE(undo->CanUndo());
+    ASSERT_TRUE(undo->CanRedo());
+    undo->Redo();
+    EXPECT_EQ(places(), after);
+}
+
 TEST_F(AdjustmentToolsTest, WithASecondarySystemInUseAnIdentityLeavesTheStoredPositions)
 {
     // The record sets give the points converted into the secondary system: what the run writes

@@ -289,6 +289,39 @@ TEST_F(OccSheet, OKOnTheAntennaPageAppliesTheSetUpResetsInvalidTimesAndCloses)
     EXPECT_EQ(Occ(2)->m_pSheet, nullptr);
 }
 
+// An antenna page open on its sheet follows its set-up: one applied from another occupation of
+// the file while the page is active, and one read anew from the project; a page that is not the
+// active one takes a set-up read anew when it is next shown.
+TEST_F(OccSheet, AnOpenAntennaPageShowsTheSetUpItsOccupationTakes)
+{
+    COccSheet& sheet = Open(3);
+    sheet.SetActivePage(1);
+    auto height = [&] {
+        CString text;
+        sheet.m_antennaPage.GetDlgItemText(CAntennaPage::kHeight, text);
+        return std::string(text.GetString());
+    };
+    std::vector<Cviewobj*> rows;
+    tTimelineSeams::Get().summaryUpdateImage = [&](CTimelineDoc&, Cviewobj& object) { rows.push_back(&object); };
+    Data(1).antenna_.setup_.antennaHeight = 1.84;
+    survey->ApplyAntennaSetup(0, Occ(1)->m_pAntenna->m_pAnt);
+    EXPECT_DOUBLE_EQ(Data(3).antenna_.setup_.antennaHeight, 1.84);
+    EXPECT_EQ(height(), " 1.8400");
+    // The summary rows of the occupations that took it are written again.
+    EXPECT_EQ(rows, (std::vector<Cviewobj*>{Occ(2), Occ(3), Occ(4)}));
+
+    Data(3).antenna_.setup_.antennaHeight = 2.5;
+    Occ(3)->m_pAntenna->RefreshFromData();
+    EXPECT_EQ(height(), " 2.5000");
+    EXPECT_EQ(std::string(Occ(3)->m_pAntenna->m_szHeight).substr(0, 5), "2.500");
+
+    sheet.SetActivePage(0);
+    Data(3).antenna_.setup_.antennaHeight = 1.25;
+    Occ(3)->m_pAntenna->RefreshFromData();
+    sheet.SetActivePage(1);
+    EXPECT_EQ(height(), " 1.2500");
+}
+
 TEST_F(OccSheet, TheCaptionNamesAFailedValidation)
 {
     EXPECT_EQ(Caption(Open(0)), std::string(LoadStr(COccSheet::kCaption)));

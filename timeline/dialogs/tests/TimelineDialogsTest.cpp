@@ -169,6 +169,25 @@ TEST_F(TimelineDialogs, TheEventDialogTakesASecondEventAndKeepsWhatItCannotStore
     EXPECT_EQ(first->m_pDialog, nullptr);
 }
 
+// The rows going (the timeline built again or closed) take the information dialogs open on
+// their objects with them: none is left pointing at an object that is gone.
+TEST_F(TimelineDialogs, TheDialogsOfObjectsThatGoCloseWithThem)
+{
+    Event(0)->OpenDialog(nullptr);
+    Ephemeris()->OpenDialog(nullptr);
+    row->OpenReceiverDialog();
+    survey->OpenSurveyDialog();
+    ASSERT_NE(Event(0)->m_pDialog, nullptr);
+    ASSERT_NE(Ephemeris()->m_pDialog, nullptr);
+    ASSERT_NE(row->m_pDialog, nullptr);
+    ASSERT_NE(survey->m_pDialog, nullptr);
+    const HWND windows[] = {Event(0)->m_pDialog->GetSafeHwnd(), Ephemeris()->m_pDialog->GetSafeHwnd(),
+                            row->m_pDialog->GetSafeHwnd(), survey->m_pDialog->GetSafeHwnd()};
+    for (HWND window : windows) EXPECT_TRUE(IsWindow(window));
+    doc.DropRows();
+    for (HWND window : windows) EXPECT_FALSE(IsWindow(window));
+}
+
 TEST_F(TimelineDialogs, TheReceiverDialogShowsTheFilesSerialAndTypeReadOnly)
 {
     row->OpenReceiverDialog();
@@ -329,6 +348,33 @@ TEST_F(BaselineDialog, ABaselineNotProcessedShowsItsEndsOnlyAndItsDialogGoesWith
     // The rows going (the baseline with them) destroy the open dialog.
     doc.DropRows();
     EXPECT_EQ(CWnd::FromHandle(window), nullptr);
+}
+
+// An occupation removed takes its station's baselines out of the other stations' markers too
+// (with an open dialog of one of them), and a marker left without baselines goes: none is left
+// holding the station that went.
+TEST_F(BaselineDialog, ARemovedOccupationsBaselinesLeaveTheOtherStations)
+{
+    Cvstatblobj* far1 = MarkerOf(100);
+    ASSERT_NE(far1, nullptr);
+    far1->OpenDialog(nullptr);
+    auto* baseline = static_cast<Cvblobj*>(far1->m_baselines.GetHead());
+    ASSERT_NE(baseline->m_pDialog, nullptr);
+    const HWND window = baseline->m_pDialog->GetSafeHwnd();
+    Cvsurvobj* only = static_cast<Cvsurvobj*>(doc.RowAt(0)->m_surveys.GetHead());
+    Cvoccobj* home = nullptr;
+    for (POSITION pos = only->m_occs.GetHeadPosition(); pos;) {
+        auto* occ = static_cast<Cvoccobj*>(only->m_occs.GetNext(pos));
+        if (occ->m_pStation && occ->m_pStation->m_pStat->GetStatdbID(1) == 102) home = occ;
+    }
+    ASSERT_NE(home, nullptr);
+    home->Remove(1);
+    EXPECT_EQ(only->m_occs.GetCount(), 2);
+    EXPECT_EQ(MarkerOf(100), nullptr);
+    EXPECT_EQ(MarkerOf(101), nullptr);
+    EXPECT_EQ(CWnd::FromHandle(window), nullptr) << "the baseline's dialog went with it";
+    for (POSITION pos = doc.m_Stations.GetHeadPosition(); pos;)
+        EXPECT_NE(static_cast<Cvstatobj*>(doc.m_Stations.GetNext(pos))->m_pStat->GetStatdbID(1), 102);
 }
 
 } // namespace timeline_dialogs_test

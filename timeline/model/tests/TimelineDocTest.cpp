@@ -307,6 +307,25 @@ TEST_F(TimelineDocTest, FilesOverlappingInTimeNeverShareARow)
     EXPECT_EQ(doc.RowAt(2)->m_surveys.GetCount(), 1);
 }
 
+// A file that joins an expanded row makes it taller (its events and a new satellite): the rows
+// below move down with it.
+TEST_F(TimelineDocTest, AFileJoiningAnExpandedRowMovesTheRowsBelow)
+{
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 0, {3}));
+    group.surveys.push_back(Survey(2, "RX-2", 0, 3600, {{0, 1800, 1, 12, 22, 32}}));
+    doc.SetDataGroup(&group);
+    ASSERT_EQ(doc.Rows().GetCount(), 2);
+    doc.RowAt(0)->ToggleExpand();
+    ASSERT_EQ(doc.RowAt(0)->GetRowState(), 2);
+    const int before = doc.RowAt(0)->m_rcExtent.bottom - doc.RowAt(0)->m_rcExtent.top;
+    EXPECT_EQ(doc.RowAt(1)->m_rcExtent.top, doc.RowAt(0)->m_rcExtent.bottom + 2);
+    group.surveys.push_back(Survey(3, "RX-1", 3600, 7200, {{3600, 5000, 1, 13, 23, 33}}, 1, {3, 4}));
+    doc.AddSurvey(group.surveys.back().get());
+    ASSERT_EQ(doc.RowAt(0)->m_surveys.GetCount(), 2);
+    EXPECT_GT(doc.RowAt(0)->m_rcExtent.bottom - doc.RowAt(0)->m_rcExtent.top, before);
+    EXPECT_EQ(doc.RowAt(1)->m_rcExtent.top, doc.RowAt(0)->m_rcExtent.bottom + 2);
+}
+
 TEST_F(TimelineDocTest, SurveysComeAndGo)
 {
     group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}}, 0, {3}));

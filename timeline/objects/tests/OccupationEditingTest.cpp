@@ -200,6 +200,97 @@ TEST_F(OccupationEditing, NewTimesReachTheOpenSheetAndTheSummaryRow)
     EXPECT_EQ(Occupations(), "[0,300|0,300] [600,900|650,850] ");
 }
 
+// An expanded file draws its data along the occupations' baseline: a line over each period with
+// tracked data (satellites' spans joined), dotted over the gap between two periods; after a
+// scroll the part of a period that starts left of the visible area is still drawn.
+TEST_F(OccupationEditing, AnExpandedFileDrawsItsDataPeriodsAndDotsTheGaps)
+{
+    // The markers drawn on the way take their glyphs from the resource library.
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    // PRN 5 tracks 0-300 and 600-900; a second satellite from 285 joins the first period (within
+    // one 15 s epoch of it).
+    auto sv = std::make_unique<Cdsvobj>();
+    sv->id_ = "PRN  9";
+    auto gps = std::make_unique<Cdgpsobj>();
+    gps->data_.startWeek = gps->data_.stopWeek = 1316;
+    gps->data_.startSeconds = 518400.0 + 315;
+    gps->data_.stopSeconds = 518400.0 + 400;
+    sv->tracking.push_back(std::move(gps));
+    survey->m_pSurv->satellites.push_back(std::move(sv));
+    EXPECT_EQ(survey->DataSpans().size(), 2u);
+    if (doc->RowAt(0)->GetRowState() != 2) doc->RowAt(0)->ToggleExpand();
+    ASSERT_EQ(doc->RowAt(0)->GetRowState(), 2);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    const int y = survey->GetOccBaseY();
+    const auto lines = [&] {
+        std::vector<std::string> found;
+        const std::string at = "," + std::to_string(y) + ")";
+        for (const std::string& call : recorder->Calls()) {
+            if (call.rfind("Polyline", 0) != 0) continue;
+            const size_t first = call.find(at), second = first == std::string::npos ? first : call.find(at, first + 1);
+            if (second == std::string::npos) continue;
+            found.push_back(call.substr(9, call.find(" pen=") - 9) + (call.find("pen=user(") != std::string::npos ? " dotted" : " solid"));
+        }
+        return found;
+    };
+    const auto x = [&](double t) { return std::to_string(doc->TimeToX(kT0 + t)); };
+    const auto line = [&](double a, double b, const char* look) {
+        return "(" + x(a) + "," + std::to_string(y) + ") (" + x(b) + "," + std::to_string(y) + ") " + look;
+    };
+    survey->Draw(&dc);
+    EXPECT_EQ(lines(), (std::vector<std::string>{line(0, 400, "solid"), line(400, 600, "dotted"), line(600, 900, "solid")}))
+        << ::testing::PrintToString(recorder->Calls());
+    // Only the second period shows: its whole line is drawn, the gap before it too.
+    recorder->Clear();
+    CRgn clip;
+    clip.CreateRectRgn(doc->TimeToX(kT0 + 700), 0, doc->TimeToX(kT0 + 800), 10000);
+    dc.SelectClipRgn(&clip);
+    survey->Draw(&dc);
+    EXPECT_EQ(lines(), (std::vector<std::string>{line(600, 900, "solid")})) << ::testing::PrintToString(recorder->Calls());
+}
+
+// The texts of the timeline are written in the document's fonts (those of the status bar), not
+// in whatever font the device context holds: the receiver label, the session name, the station
+// name and the antenna height.
+TEST_F(OccupationEditing, TextsAreWrittenInTheDocumentsFonts)
+{
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
+    ASSERT_NE(doc->m_fontLabel.GetSafeHandle(), nullptr);
+    ASSERT_NE(doc->m_fontStation.GetSafeHandle(), nullptr);
+    LOGFONT label{}, station{};
+    doc->m_fontLabel.GetLogFont(&label);
+    doc->m_fontStation.GetLogFont(&station);
+    CFont status;
+    LOGFONT expected{};
+    ASSERT_TRUE(status.CreateStockObject(DEFAULT_GUI_FONT) && status.GetLogFont(&expected));
+    EXPECT_EQ(label.lfHeight, expected.lfHeight);
+    EXPECT_EQ(station.lfWeight, expected.lfWeight);
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recorder = driver.get();
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    const std::string font = "font=" + std::string(expected.lfFaceName) + "/" + std::to_string(std::abs(expected.lfHeight)) + "/" +
+                             std::to_string(expected.lfWeight);
+    const auto fontOf = [&](const std::string& text) {
+        for (const std::string& call : recorder->Calls())
+            if (call.rfind("Text", 0) == 0 && call.find('"' + text + '"') != std::string::npos)
+                return call.substr(call.find("font="), font.size());
+        return std::string("none");
+    };
+    doc->m_bShowOccupations = doc->m_bShowAntennas = 1;
+    doc->RowAt(0)->DrawRow(&dc, kInvLabel);
+    doc->RowAt(0)->DrawRow(&dc, kInvMain);
+    EXPECT_EQ(fontOf(doc->RowAt(0)->GetLabel()), font) << ::testing::PrintToString(recorder->Calls());
+    EXPECT_EQ(fontOf(survey->m_strSession), font);
+    EXPECT_EQ(fontOf("S31"), font);
+    EXPECT_EQ(fontOf(Occ(0)->m_pAntenna->m_szHeight), font);
+}
+
 // The markers draw their glyph of the resource library by their look.
 TEST_F(OccupationEditing, MarkersDrawTheirGlyphsClippedToTheirShapes)
 {

@@ -21,6 +21,8 @@
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/views/CTickView.h"
+#include "platform/mfc/ParentNotify.h"
+#include "timeline/objects/Cviewobj.h"
 
 #include <gtest/gtest.h>
 #include <utility>
@@ -272,6 +274,28 @@ TEST_F(TickViewTest, TheBoxesZoomTheMainViewOrGiveThePreviousRangeBack)
     parent.SetFocus();
     EXPECT_NEAR(doc.m_dSecPerPixel, fullSecPerPixel / 6, 1e-9);
     EXPECT_EQ(ruler->VisibleEnd().GetTime(), kMidnight + 600);
+}
+
+// A press into a time box reaches the ruler first: the timeline's selection goes and the box
+// pressed takes the focus.
+TEST_F(TickViewTest, APressIntoABoxClearsTheSelectionAndFocusesThatBox)
+{
+    Cviewobj selected(&doc, nullptr);
+    selected.Select(0, 0);
+    ASSERT_EQ(doc.m_Selection.GetCount(), 1);
+    ruler->SetFocus();
+    NotifyParentsOfPress(ruler->EndBox(), WM_LBUTTONDOWN, POINT{3, 3});
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_FALSE(selected.m_bSelected);
+    EXPECT_EQ(CWnd::GetFocus(), &ruler->EndBox());
+    // A right press is only heard of.
+    selected.Select(0, 0);
+    NotifyParentsOfPress(ruler->StartBox(), WM_RBUTTONDOWN, POINT{3, 3});
+    EXPECT_EQ(doc.m_Selection.GetCount(), 1);
+    EXPECT_EQ(CWnd::GetFocus(), &ruler->EndBox());
+    NotifyParentsOfPress(ruler->StartBox(), WM_LBUTTONDOWN, POINT{3, 3});
+    EXPECT_EQ(CWnd::GetFocus(), &ruler->StartBox());
+    selected.Deselect(0);
 }
 
 TEST_F(TickViewTest, ARequesterOverTheRulerGetsTheTimeThereThreeTimes)

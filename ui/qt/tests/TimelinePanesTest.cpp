@@ -143,6 +143,77 @@ TEST_F(TimelinePanes, TheStandAloneFrameShowsItsPanesAndTheRulersBoxesTakeTyping
     }
 }
 
+// The pointer over the main view is the view's own: a cross in a zoom mode, a west-east arrow over
+// the edge of the selected occupation, the arrow again in select mode.
+TEST_F(TimelinePanes, ThePointerOverTheMainViewFollowsItsModeAndTheOccupationEdges)
+{
+    uiqt::FrameWindow window(main);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    COmbrelMainView* view = frame->MainView();
+    ASSERT_NE(view, nullptr);
+    uiqt::DrawView* widget = uiqt::viewOf(view);
+    ASSERT_NE(widget, nullptr);
+    QWidget* surface = widget->viewport();
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    auto* survey = static_cast<Cvsurvobj*>(row->m_surveys.GetHead());
+    auto* occ = static_cast<Cvoccobj*>(survey->m_occs.GetHead());
+    const RECT& bar = occ->m_inner.m_rcExtent;
+    POINT points[3] = {{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2},
+                       {bar.right - 1, (bar.top + bar.bottom) / 2},
+                       {(survey->m_rcExtent.left + bar.left) / 2, (bar.top + bar.bottom) / 2}};
+    view->DevicePointsFromLogical(points, 3);
+    const QPoint middle(points[0].x, points[0].y), edge(points[1].x, points[1].y), beside(points[2].x, points[2].y);
+
+    view->SetZoomMode(TRUE);
+    QTest::mouseMove(surface, beside);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::CrossCursor);
+    view->SetSelectMode();
+    QTest::mouseMove(surface, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
+    // The occupation selected, its right edge under the pointer.
+    QTest::mouseClick(surface, Qt::LeftButton, Qt::NoModifier, middle);
+    QApplication::processEvents();
+    ASSERT_TRUE(occ->m_bSelected);
+    QTest::mouseMove(surface, edge);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(surface, middle);
+    QApplication::processEvents();
+    EXPECT_EQ(surface->cursor().shape(), Qt::ArrowCursor);
+    // The pointer leaves the occupation (a later move to the same place would be no move).
+    QTest::mouseMove(surface, QPoint(1, 1));
+    QApplication::processEvents();
+    frame->OnClose();
+    QApplication::processEvents();
+}
+
+// A click into a time box of the ruler reaches the ruler as the press of a child: the timeline's
+// selection goes and that box has the focus.
+TEST_F(TimelinePanes, AClickIntoARulerBoxClearsTheSelection)
+{
+    uiqt::FrameWindow window(main);
+    window.resize(1000, 700);
+    window.show();
+    QApplication::processEvents();
+    CTickView* ruler = frame->Ruler();
+    ASSERT_NE(ruler, nullptr);
+    auto* occ = static_cast<Cvoccobj*>(static_cast<Cvsurvobj*>(static_cast<Cvrowobj*>(doc.Rows().GetHead())->m_surveys.GetHead())->m_occs.GetHead());
+    occ->Select(0, 0);
+    ASSERT_EQ(doc.m_Selection.GetCount(), 1);
+    auto* box = qobject_cast<QLineEdit*>(uiqt::viewOf(ruler)->childWidget(&ruler->EndBox()));
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_TRUE(doc.m_Selection.IsEmpty());
+    EXPECT_EQ(CWnd::GetFocus(), &ruler->EndBox());
+    frame->OnClose();
+    QApplication::processEvents();
+}
+
 // Tips fade out: waits until none shows.
 void WaitTipGone()
 {

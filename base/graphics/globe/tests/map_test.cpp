@@ -133,6 +133,7 @@ TEST(WorldMap, ReadsLayersBySettingsAndSkipsWhatIsOff)
         Record(7, {{1200, 600}, {1260, 660}}),                // river, switched off
         Record(4, {{3060, 600}, {3120, 720}}),                // state inside 50..54 N, 9..14 E: skipped
         Record(4, {{3060, 600}, {3120, 840}}),                // the same reaching 14 E: loaded
+        Record(2, {{3060, -60}, {3120, 720}}),                // a border from 1 W: its west limit is 359: skipped
         Record(6, {{-300, -600}, {-360, -660}, {-300, -540}}), // lake west of 0: limits in [0, 360)
     };
     const std::string path = dir.write("Map", MapFile(records));

@@ -5,6 +5,7 @@
 
 #include "platform/mfc/Prompter.h"
 
+#include <limits>
 #include <filesystem>
 
 namespace {
@@ -139,6 +140,13 @@ TEST_F(SettingsTest, UnitSettingsLoadFromTheNumberedSettings)
         WriteSysDatInteger(430, code + 1);
         LoadUnitSettings();
         EXPECT_DOUBLE_EQ(code == 7 ? 0.304800609601 : 0.3048, static_cast<double>(GetFootFactor())) << code;
+    }
+
+    // A setting that cannot be lowered by one is the run-time overflow error.
+    for (int number : {430, 530, 2731, 3106}) {
+        WriteSysDatInteger(number, std::numeric_limits<int>::min());
+        EXPECT_THROW(LoadUnitSettings(), EIntOverflow) << number;
+        WriteSysDatInteger(number, 2);
     }
 }
 
