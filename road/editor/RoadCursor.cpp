@@ -137,8 +137,12 @@ void RangeLimitsAtStation(double station, double& left, double& right)
     int index = 1;
     RangeRecord range, next;
     RangeAtStation(index, range, next, station);
-    left = -range.width1;
-    right = range.width2;
+    // A range that holds no widths (a region a template assignment made) reaches as far as the
+    // default range does.
+    const double width = RoadEditState().regionSampleWidth;
+    auto valid = [](double w) { return w > 0 && w < 1e300; };
+    left = -(valid(range.width1) ? range.width1 : width);
+    right = valid(range.width2) ? range.width2 : width;
 }
 
 double ApplyStationEquations(double station)

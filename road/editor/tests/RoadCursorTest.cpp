@@ -134,6 +134,15 @@ TEST_F(RoadCursorTest, TemplateRangesAtAStation)
     RangeLimitsAtStation(700, left, right);
     EXPECT_EQ(left, -30);
     EXPECT_EQ(right, 32);
+    // A range without widths reaches as far as the default range; a width it holds is kept.
+    Ranges({{0, 900, 0, 0}});
+    RangeLimitsAtStation(450, left, right);
+    EXPECT_EQ(left, -50);
+    EXPECT_EQ(right, 50);
+    Ranges({{0, 900, 15, 0}});
+    RangeLimitsAtStation(450, left, right);
+    EXPECT_EQ(left, -15);
+    EXPECT_EQ(right, 50);
 }
 
 TEST_F(RoadCursorTest, SelectingEntriesAndSavingTheCursor)

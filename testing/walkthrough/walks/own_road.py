@@ -7,7 +7,7 @@ section interval. Each check is against the geometry computed here from the same
 Calculate dialog at the curve's middle and at the crest's vertex (the centre line and the lane
 edges: plan position and level), the road report's tangent points, the volume report against an
 average end area sum over the plane (exact, the ground being a plane), the stakeout file's points
-on the curve's circles and the TDF export's curve.
+on the curve's circles, the VNK export's alignment and profile and the TDF export's curve.
 
     /usr/bin/python3 own_road.py --program <build>/desktop/brannock --out <folder>
 """
@@ -98,6 +98,14 @@ def section(station):
     return [points[-1], (-LANE, edge), (0.0, z), (LANE, edge), points[1]], (g0, k)
 
 
+def on_line(line, offset):
+    """The level of a section line at an offset."""
+    for (o1, z1), (o2, z2) in zip(line, line[1:]):
+        if o1 - 1e-9 <= offset <= o2 + 1e-9:
+            return z1 + (z2 - z1) * (offset - o1) / (o2 - o1)
+    raise ValueError("offset %.3f beyond the section" % offset)
+
+
 def areas(station):
     """Cut and fill of the section between its catch points, exact: on each stretch of the design
     line the height of the ground above it is linear, split where it changes sign."""
@@ -114,6 +122,23 @@ def areas(station):
             for part, d in ((x, d1), (w - x, d2)):
                 cut, fill = (cut + part * d / 2, fill) if d > 0 else (cut, fill - part * d / 2)
     return cut, fill
+
+
+def fill_centroid(station):
+    """The offset of the centroid of the section's fill (sampled every 0.1 % of its width)."""
+    line, (g0, k) = section(station)
+    left, right = line[0][0], line[-1][0]
+    steps = 2000
+    h = (right - left) / steps
+    area = moment = 0.0
+    for i in range(steps):
+        o = left + (i + 0.5) * h
+        (o1, z1), (o2, z2) = next(pair for pair in zip(line, line[1:]) if pair[0][0] <= o <= pair[1][0])
+        d = z1 + (z2 - z1) * (o - o1) / (o2 - o1) - (g0 + k * o)
+        if d > 0:
+            area += d * h
+            moment += d * h * o
+    return moment / area if area else 0.0
 
 
 def import_the_sloping_ground(walk):
@@ -225,15 +250,19 @@ def import_the_road(walk):
 
 def calculate_on_the_curve_and_the_crest(walk):
     """Calculate Coordinate at the curve's middle (698.4) and at the crest's vertex (700), on the
-    centre line and on both lane edges: the plan point of the circle (a radius from its centre,
-    less the offset to the right), and the level of the parabola there, 3 % lower at the edges,
-    each within 1 mm."""
+    centre line and on both lane edges, and at the middle halfway down each side slope: the plan
+    point of the circle (a radius from its centre, less the offset to the right), and the level of
+    the parabola there, 3 % lower at the edges, on the slopes the level of the 1:2 slope from the
+    edge to where it meets the plane, each within 1 mm."""
     middle = (TC + CT) / 2
-    for station in (middle, VIPS[1][0]):
-        for offset in (0.0, -LANE, LANE):
+    line, _ = section(middle)
+    slopes = [round((line[0][0] + line[1][0]) / 2, 3), round((line[3][0] + line[4][0]) / 2, 3)]
+    for station, offsets in ((middle, [0.0, -LANE, LANE] + slopes), (VIPS[1][0], [0.0, -LANE, LANE])):
+        line, _ = section(station)
+        for offset in offsets:
             shown, titles = calculate(walk, station, offset, "own-calculate-%d-%d" % (round(station * 10), round(offset * 10)))
             e, n = at_offset(station, offset)
-            z = level(station) + (CROSS_FALL * LANE if offset else 0.0)
+            z = on_line(line, offset)
             c = arc_centre()
             walk.note("at %.3f offset %.2f the dialog shows %s; here E %.4f N %.4f (%.4f m from the curve's centre) "
                       "level %.4f" % (station, offset, shown, e, n, math.hypot(e - c[0], n - c[1]), z))
@@ -254,8 +283,8 @@ def report_text(path):
 
 def the_road_report_gives_the_tangent_points(walk):
     """Road > Reports > Road: the report names the curve's tangent points at 623.400 and 773.400
-    with their coordinates (the ends of the first straight and of the arc, computed here), and its
-    radius 300."""
+    with their coordinates (the ends of the first straight and of the arc, computed here), its
+    radius, tangent lengths, deflection, intersection point and centre."""
     link = walk.link
     stamp = time.time()
     before = present(walk)
@@ -276,14 +305,27 @@ def the_road_report_gives_the_tangent_points(walk):
         for what, value in (("station", "%.3f" % station), ("easting", "%.3f" % e), ("northing", "%.3f" % n)):
             if not re.search(r"(?<![\d.])%s(?!\d)" % re.escape(value), text.replace(",", "")):
                 raise StepFailed("the road report has no tangent point %s %s (at %.3f)" % (what, value, station))
-    if not re.search(r"(?<![\d.])300\.0+(?!\d)", text):
-        raise StepFailed("the road report does not give the curve's radius 300")
+    # The curve itself: the intersection of the tangents a tangent length from each end, the
+    # centre, the tangent length R tan(D/2), the deflection D = arc / R in degrees, minutes, seconds.
+    deflection = ARC / RADIUS
+    tangent = RADIUS * math.tan(deflection / 2)
+    e, n, b = centre(TC)
+    ip = (e + tangent * math.sin(b), n + tangent * math.cos(b))
+    seconds = round(math.degrees(deflection) * 3600)
+    wanted = [("radius", r"Radius %.3f" % RADIUS),
+              ("tangent lengths", r"Tangent \(In\) %.3f Tangent \(Out\) %.3f" % (tangent, tangent)),
+              ("deflection", "Deflection %d°%02d'%02d\"" % (seconds // 3600, seconds // 60 % 60, seconds % 60)),
+              ("intersection point", r"IP %.3f %.3f" % ip), ("centre", r"Centre %.3f %.3f" % arc_centre())]
+    for what, pattern in wanted:
+        if not re.search(pattern, text):
+            raise StepFailed("the road report does not give the curve's %s as %s" % (what, pattern.replace("\\", "")))
 
 
 def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     """Road > Reports > Volumes: a row for every section station (every 20 m, the tangent points,
     the road's end and the station Calculate added) whose cut and fill are the average end areas
-    of the exact sections over the plane; the totals within 0.1 % (and 0.05 m3) of the sum here."""
+    of the exact sections over the plane (on the curve over the path of the fill's centroids, its
+    cut being none there), each and the totals within 0.02 % (and 0.02 m3) of the sum here."""
     text, titles = volume_report(walk, "own-volumes")
     walk.note("the volume report showed: %s" % (", ".join(titles) or "nothing"))
     plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
@@ -304,10 +346,14 @@ def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     got = {s: areas(s) for s in stations}
     cut = fill = 0.0
     for a, b in zip(stations, stations[1:]):
-        here = ((got[a][0] + got[b][0]) / 2 * (b - a), (got[a][1] + got[b][1]) / 2 * (b - a))
+        # On the curve the spacing of two sections is taken along the path of their centroids:
+        # the stations' difference times 1 less the mean centroid offset over the radius (the
+        # curve's fill lies on its outside, to the left, so it grows).
+        bend = 1 - (fill_centroid(a) + fill_centroid(b)) / 2 / RADIUS if TC - 1e-6 <= a and b <= CT + 1e-6 else 1
+        here = ((got[a][0] + got[b][0]) / 2 * (b - a), (got[a][1] + got[b][1]) / 2 * (b - a) * bend)
         cut, fill = cut + here[0], fill + here[1]
         for value_shown, value, kind in ((rows[b][0], here[0], "cut"), (rows[b][1], here[1], "fill")):
-            if abs(value_shown - value) > 0.001 * value + 0.05:
+            if abs(value_shown - value) > 0.0002 * value + 0.02:
                 raise StepFailed("the report's %s from %.3f to %.3f is %.3f m3, the average end areas %.3f m3"
                                  % (kind, a, b, value_shown, value))
     got_cut = sum(r[0] for r in rows.values())
@@ -315,7 +361,7 @@ def the_volume_report_agrees_with_an_average_end_area_sum(walk):
     walk.note("the report: cut %.3f m3, fill %.3f m3; the average end areas here: cut %.3f m3, fill %.3f m3 "
               "(areas at 700: %.3f / %.3f m2)" % (got_cut, got_fill, cut, fill, got[700.0][0], got[700.0][1]))
     for kind, total, value in (("cut", got_cut, cut), ("fill", got_fill, fill)):
-        if value <= 0 or abs(total - value) > 0.001 * value + 0.05:
+        if value <= 0 or abs(total - value) > 0.0002 * value + 0.02:
             raise StepFailed("the report's %s is %.3f m3, the average end areas give %.3f m3" % (kind, total, value))
 
 
@@ -323,7 +369,9 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
     """File > Export, Stakeout to DC file: every stake point at a station of the curve lies on a
     circle about the curve's centre whose radius is 300 m less its offset, at the station's place
     on it: the centre, the lane edges and the catch points of the section computed here, within
-    1 mm in plan and level. The TDF export writes the curve with its radius positive (right)."""
+    1 mm in plan and level; at every station of the road the five points of its section. The VNK export gives the start, the tangent points and the end at
+    their stations and coordinates and the curve's radius positive (right), as does the TDF export,
+    and the profile's levels at its start, at the parabola's ends and at its end."""
     out = os.path.join(walk.work, "exported")
     os.makedirs(out, exist_ok=True)
     stake = export_the_road(walk, "stakeout DC file", os.path.join(out, "own-stakeout.dc"), "own-stakeout-export")
@@ -349,6 +397,68 @@ def the_stakeout_file_puts_the_curve_on_its_circles(walk):
             raise StepFailed("the stake point (%.4f, %.4f, %.4f) at %.3f is %.4f m from the section's point at offset "
                              "%.4f (%.4f, %.4f, %.4f)" % (e, n, z, station, off, best[0], we, wn, best[1]))
     walk.note("the curve's stake points lie on their circles, at the sections' offsets and levels, to %.4f m" % worst)
+    # At every station, on the straights and at the tangent points too: the section's five points
+    # (catch point, lane edge, centre, lane edge, catch point), none more, none left out.
+    by_station = {}
+    for e, n, z, station in staked:
+        by_station.setdefault(round(station, 3), []).append((e, n, z))
+    for station, points in sorted(by_station.items()):
+        line, _ = section(station)
+        ce, cn, t = centre(station)
+        placed = sorted(((e - ce) * math.cos(t) - (n - cn) * math.sin(t), e, n, z) for e, n, z in points)
+        if len(placed) != len(line):
+            raise StepFailed("the stakeout file has %d points at %.3f, the section %d" % (len(placed), station, len(line)))
+        for (o, e, n, z), (wo, wz) in zip(placed, line):
+            we, wn = at_offset(station, wo)
+            if max(abs(e - we), abs(n - wn), abs(z - wz)) > 0.001:
+                raise StepFailed("at %.3f the stake point (%.4f, %.4f, %.4f) is not the section's point at offset %.4f "
+                                 "(%.4f, %.4f, %.4f)" % (station, e, n, z, wo, we, wn, wz))
+    walk.note("the stake points of all %d stations are their sections' five points" % len(by_station))
+    # The VNK file's alignment: groups of station (80), northing (37) and easting (38) at the start,
+    # at each tangent point and at the end, the curve's radius (64, positive to the right) after
+    # the point where it starts.
+    vnk = export_the_road(walk, "VNK file", os.path.join(out, "own.vnk"), "own-vnk-export")
+    lines = [line.strip() for line in vnk.splitlines()]
+    horizontal = lines[lines.index("#1.are") + 1:lines.index("#2.are")] if "#1.are" in lines and "#2.are" in lines else []
+    walk.note("VNK file's alignment: %s" % "; ".join(horizontal))
+    groups = []
+    for line in horizontal:
+        key, _, value = line.partition("=")
+        if key == "80":
+            groups.append([float(value), None, None, None])
+        elif key in ("37", "38", "64") and groups:
+            groups[-1][{"37": 1, "38": 2, "64": 3}[key]] = float(value)
+    wanted = [(S0, None), (TC, RADIUS), (CT, None), (END, None)]
+    if len(groups) != len(wanted):
+        raise StepFailed("the VNK file's alignment has the points %s, not the start, the two tangent points and the end"
+                         % [g[0] for g in groups])
+    for (station, north, east, radius), (want_station, want_radius) in zip(groups, wanted):
+        e, n, _ = centre(want_station)
+        off = max(abs(station - want_station), abs(north - n), abs(east - e))
+        if off > 0.001 or (radius is None) != (want_radius is None) or (radius is not None and abs(radius - want_radius) > 0.001):
+            raise StepFailed("the VNK file gives %.4f N %.4f E %.4f radius %s where the road has %.4f N %.4f E %.4f radius %s"
+                             % (station, north, east, radius, want_station, n, e, want_radius))
+    # Its profile: station (80) and level (39) at the start, where the parabola begins (a
+    # parabola: 84) and ends, and at the end.
+    vertical = lines[lines.index("#2.are") + 1:lines.index("#3.are")] if "#3.are" in lines else []
+    walk.note("VNK file's profile: %s" % "; ".join(vertical))
+    profile = []
+    for line in vertical:
+        key, _, value = line.partition("=")
+        if key == "80":
+            profile.append([float(value), None, False])
+        elif key == "39" and profile:
+            profile[-1][1] = float(value)
+        elif key == "84" and profile:
+            profile[-1][2] = True
+    half = VIPS[1][2] / 2
+    wanted = [(S0, False), (VIPS[1][0] - half, True), (VIPS[1][0] + half, False), (END, False)]
+    if [round(p[0], 3) for p in profile] != [round(w[0], 3) for w in wanted]:
+        raise StepFailed("the VNK file's profile has the stations %s, not %s" % ([p[0] for p in profile], [w[0] for w in wanted]))
+    for (station, z, parabola), (_, want_parabola) in zip(profile, wanted):
+        if z is None or abs(z - level(station)) > 0.001 or parabola != want_parabola:
+            raise StepFailed("the VNK file's profile gives %s at %.3f (a parabola from it: %s), the profile %.4f (%s)"
+                             % (z, station, parabola, level(station), want_parabola))
     tdf = export_the_road(walk, "TDF file", os.path.join(out, "own-out.tdf"), "own-tdf-export")
     walk.note("TDF file:\n" + tdf)
     for want in ("PT,%.6f,%.6f," % P0, "CC,%.6f,%.6f," % (ARC, RADIUS)):
