@@ -597,7 +597,7 @@ struct tAccessTable::Statements {
     std::string lastReadNulls;
     // The same of the rows ReadTogether read last, by id, each until this table object writes it.
     std::unordered_map<long, std::string> togetherNulls;
-    std::unique_ptr<ado::Statement> together;
+    std::unique_ptr<ado::Statement> together, togetherRange;
     // AppendTogether's inserts by their number of rows; UpdateTogether's updates by the columns
     // they write and their number of rows.
     std::map<size_t, std::unique_ptr<ado::Statement>> appendTogether;
@@ -917,24 +917,43 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                   "] WHERE [" + names_[0] + "] IN (" +
                                                                                   markers + ") ORDER BY [" + names_[0] + "]");
     }
+    if (!s.togetherRange)
+        s.togetherRange = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM [" +
+                                                                                       AccessTableName(type_) + "] WHERE [" +
+                                                                                       names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
+                                                                                       names_[0] + "]");
+    std::vector<long> turn;
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
-        // Each turn's rows are read before the first is visited, so that a visitor may write;
-        // the markers past the last id repeat it.
+        // Each turn's rows are read before the first is visited, so that a visitor may write.
         const size_t last = std::min(ids.size(), first + kReadTogether);
-        for (size_t i = 0; i < kReadTogether; ++i)
-            s.together->BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
+        turn.assign(ids.begin() + static_cast<std::ptrdiff_t>(first), ids.begin() + static_cast<std::ptrdiff_t>(last));
+        std::sort(turn.begin(), turn.end());
+        turn.erase(std::unique(turn.begin(), turn.end()), turn.end());
+        // Ids close together (a selection in the table's order) are read as the range they span,
+        // the rows between them passed over; others by the list of ids, whose markers past the
+        // last id repeat it.
+        const bool range = turn.back() - turn.front() < 2 * static_cast<long>(turn.size());
+        ado::Statement& st = range ? *s.togetherRange : *s.together;
+        if (range) {
+            st.BindInt(0, turn.front());
+            st.BindInt(1, turn.back());
+        } else {
+            for (size_t i = 0; i < kReadTogether; ++i)
+                st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
+        }
         std::string packed;
         std::vector<long> read;
-        while (s.together->Step()) {
-            const long id = static_cast<long>(s.together->ColumnInt(0));
+        while (st.Step()) {
+            const long id = static_cast<long>(st.ColumnInt(0));
+            if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
             // The stored nulls as the columns hold them, also of a row read again through a
             // record set.
             std::string nulls;
-            if (!PackRow(*s.together, packed, &nulls)) continue;
+            if (!PackRow(st, packed, &nulls)) continue;
             s.togetherNulls[id] = std::move(nulls);
             read.push_back(id);
         }
-        s.together->Reset();
+        st.Reset();
         const char* at = packed.data();
         for (size_t k = 0; k < read.size(); ++k) {
             at = AccessUnpackRow(*layout_, at, row);
