@@ -6,7 +6,7 @@ closed by the code on its last corner, a fence measured as two separate runs (th
 again with its code), a wall whose arc runs through three points, with names that hold non-ASCII
 letters. The project's lines and its arc are checked against the points (the arc's centre and
 radius against the circle through its three points, computed here); the DXF export read by ezdxf
-and the GIS shapefiles read by GDAL give the same geometry and the names, their letters intact.
+and the GIS shapefiles and MapInfo files read by GDAL give the same geometry and the names, their letters intact.
 
     /usr/bin/python3 own_lines.py --program <build>/desktop/brannock --out <folder>
 """
@@ -295,7 +295,7 @@ import json, sys, os
 from osgeo import ogr
 out = {}
 for name in sorted(os.listdir(sys.argv[1])):
-    if not name.lower().endswith(".shp"):
+    if not name.lower().endswith("." + sys.argv[2]):
         continue
     source = ogr.Open(os.path.join(sys.argv[1], name))
     layer = source.GetLayer(0)
@@ -311,38 +311,44 @@ print(json.dumps(out))
 """
 
 
-def export_gis_shapefiles(walk):
-    """File > Export of GIS shapefiles with their options as they come, read by GDAL: every point a
-    feature at its coordinates (1 mm) whose name field holds the name with its non-ASCII letters;
-    every line of the building and the fences a line string between its two points named by its
-    ends."""
-    dialog = open_export_on(walk, OTHER_TAB)
-    walk.key(dialog, "Right")
-    walk.idle()
-    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
-    walk.type(dialog, "GIS s")
-    folder = os.path.join(walk.work, "gis")
-    os.makedirs(folder, exist_ok=True)
-    save_as(walk, dialog, os.path.join(folder, "own shapes.dbf"))
-    walk.note("the GIS export wrote %s" % sorted(os.listdir(folder)))
-    got = json.loads(walk.run(["/usr/bin/python3", "-c", OGR_CHECK, folder], check=True))
-    walk.note("GDAL reads: %s" % got)
-    points = {r["fields"].get("Point_Name"): r["points"] for r in got.get("PntPosn.shp", [])}
-    wrong = [(n, points.get(n), place(n)) for n in (p[0] for p in CODED)
-             if n not in points or len(points[n]) != 1 or not near(points[n][0], place(n))]
-    if wrong:
-        raise StepFailed("points missing or misplaced in the shapefile (name, there, imported): %s; its names %s"
-                         % (wrong, sorted(map(str, points))))
-    lines = []
-    for r in got.get("Lines.shp", []):
-        a, b = r["fields"].get("From_Point"), r["fields"].get("To_Point")
-        if r["geometry"] != "LINESTRING" or len(r["points"]) != 2 or a not in points or b not in points or \
-                not near(r["points"][0], place(a)) or not near(r["points"][1], place(b)):
-            raise StepFailed("a line of the shapefile reads %s" % r)
-        lines.append((a, b))
-    walk.note("the shapefile's lines: %s" % sorted(lines))
-    if sorted(lines) != WANT_LINES:
-        raise StepFailed("the shapefile's lines are %s,\nnot %s" % (sorted(lines), WANT_LINES))
+def export_gis_files(walk):
+    """File > Export of GIS shapefiles and of MapInfo files with their options as they come, read
+    by GDAL: every point a feature at its coordinates (1 mm) whose name field holds the name with
+    its non-ASCII letters; every line of the building and the fences a line string between its
+    two points named by its ends."""
+    for entry, folder, extension in (("GIS s", "gis-shp", "shp"), ("GIS M", "gis-mif", "mif")):
+        dialog = open_export_on(walk, OTHER_TAB)
+        walk.key(dialog, "Right")
+        walk.idle()
+        walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+        walk.type(dialog, entry)
+        folder = os.path.join(walk.work, folder)
+        os.makedirs(folder, exist_ok=True)
+        save_as(walk, dialog, os.path.join(folder, "own shapes." + ("dbf" if extension == "shp" else "mif")))
+        walk.note("the %s export wrote %s" % (entry, sorted(os.listdir(folder))))
+        got = json.loads(walk.run(["/usr/bin/python3", "-c", OGR_CHECK, folder, extension], check=True))
+        walk.note("GDAL reads: %s" % got)
+        rows = {k.split(".")[0]: v for k, v in got.items()}
+        points = {}
+        for r in rows.get("PntPosn", []):
+            name = r["fields"].get("Point_Name")
+            if r["geometry"] != "POINT":
+                raise StepFailed("a point of the %s files reads %s" % (extension, r))
+            points[name] = r["points"][0]
+        wrong = [(n, points.get(n), place(n)) for n in (p[0] for p in CODED) if n not in points or not near(points[n], place(n))]
+        if wrong:
+            raise StepFailed("points missing or misplaced in the %s files (name, there, imported): %s; their names %s"
+                             % (extension, wrong, sorted(map(str, points))))
+        lines = []
+        for r in rows.get("Lines", []):
+            a, b = r["fields"].get("From_Point"), r["fields"].get("To_Point")
+            if r["geometry"] != "LINESTRING" or len(r["points"]) != 2 or a not in points or b not in points or \
+                    not near(r["points"][0], place(a)) or not near(r["points"][1], place(b)):
+                raise StepFailed("a line of the %s files reads %s" % (extension, r))
+            lines.append((a, b))
+        walk.note("the %s files' lines: %s" % (extension, sorted(lines)))
+        if sorted(lines) != WANT_LINES:
+            raise StepFailed("the %s files' lines are %s,\nnot %s" % (extension, sorted(lines), WANT_LINES))
 
 
 STEPS = [
@@ -353,7 +359,7 @@ STEPS = [
     ("import coded points of a closed building, two fence runs and an arc, far south-west",
      import_the_coded_points),
     ("export the drawing as DXF and read it with ezdxf", export_the_drawing_as_dxf),
-    ("export GIS shapefiles and read them with GDAL", export_gis_shapefiles),
+    ("export GIS shapefiles and MapInfo files and read them with GDAL", export_gis_files),
 ]
 
 if __name__ == "__main__":
