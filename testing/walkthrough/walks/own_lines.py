@@ -6,7 +6,8 @@ closed by the code on its last corner, a fence measured as two separate runs (th
 again with its code), a wall whose arc runs through three points, with names that hold non-ASCII
 letters. The project's lines and its arc are checked against the points (the arc's centre and
 radius against the circle through its three points, computed here); the DXF export read by ezdxf
-and the GIS shapefiles and MapInfo files read by GDAL give the same geometry and the names, their letters intact.
+and the GIS shapefiles and MapInfo files read by GDAL give the same geometry and the names, their letters intact;
+so does the map interface file, whose arc turns clockwise about the circle's centre.
 
     /usr/bin/python3 own_lines.py --program <build>/desktop/brannock --out <folder>
 """
@@ -351,6 +352,68 @@ def export_gis_files(walk):
             raise StepFailed("the %s files' lines are %s,\nnot %s" % (extension, sorted(lines), WANT_LINES))
 
 
+def records_of(text):
+    """The map interface file's records: (kind, {label: [values]}) in order."""
+    records, current = [], None
+    for line in text.split("\r\n"):
+        if line in ("POINTREC", "LINEREC", "CURVEREC", "ARCREC", "TEXTREC"):
+            current = (line, {})
+            records.append(current)
+        elif line == "END":
+            current = None
+        elif current is not None:
+            current[1].setdefault(line[:16].strip(), []).append(line[16:])
+    return records
+
+
+def export_a_map_interface_file(walk):
+    """File > Export of the plan as a map interface file (in the DOS code page): a point record
+    per point under its name, letters intact, at its coordinates (1 mm); a line record per line
+    of the building and the fences between their points; the wall's arc from its first point to
+    its last about a centre point at the circle's centre (1 mm), with the circle's radius and
+    turning clockwise, as it runs from the first point through the second to the third."""
+    dialog = open_export_on(walk, OTHER_TAB)
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "Map")
+    path = os.path.join(walk.work, "own shapes.dat")
+    save_as(walk, dialog, path)
+    walk.until(lambda: os.path.exists(path) or None, 30, "no map interface file was written to " + path)
+    text = open(path, "rb").read().decode("cp437")
+    records = records_of(text)
+    walk.note("map interface file %s: %s" % (path, records))
+    points = {}
+    for kind, fields in records:
+        if kind == "POINTREC":
+            xyz = [float(v) if v.strip() else None for v in fields["COORDS (XYZ)"][0].split(",")]
+            points[fields["NAME"][0]] = (xyz[0], xyz[1])
+    wrong = [(n, points.get(n), place(n)) for n in (p[0] for p in CODED) if n not in points or not near(points[n], place(n))]
+    if wrong:
+        raise StepFailed("points missing or misplaced in the map interface file (name, there, imported): %s; "
+                         "its names %s" % (wrong, sorted(points)))
+    lines = sorted(tuple(v.strip() for v in f["FROM - TO"][0].split(",")) for k, f in records if k == "LINEREC")
+    walk.note("the map interface file's lines: %s" % lines)
+    if lines != WANT_LINES:
+        raise StepFailed("the map interface file's lines are %s,\nnot %s" % (lines, WANT_LINES))
+    arcs = [f for k, f in records if k == "ARCREC"]
+    if len(arcs) != 1:
+        raise StepFailed("the map interface file holds %d arcs, not the wall's one" % len(arcs))
+    ends = [v.strip() for v in arcs[0]["FROM - TO"][0].split(",")]
+    centre, radius, direction = [v.strip() for v in arcs[0]["CENT/RAD/DIR"][0].split(",")]
+    # Clockwise from the wall's first point through its second to its third: the turn of the
+    # three points (east, north) is to the right.
+    (ax, ay), (bx, by), (cx, cy) = [place(n) for n in ARC]
+    turn = "Clockwise" if (bx - ax) * (cy - ay) - (by - ay) * (cx - ax) < 0 else "Anti-clockwise"
+    # Run from the last point to the first, the arc turns the other way.
+    want = turn if ends == [ARC[0], ARC[2]] else {"Clockwise": "Anti-clockwise", "Anti-clockwise": "Clockwise"}[turn]
+    walk.note("the arc: %s, centre %s at %s, radius %s, %s (the circle's %s radius %.4f, %s)"
+              % (ends, centre, points.get(centre), radius, direction, walk.arc_centre, walk.arc_radius, want))
+    if sorted(ends) != sorted([ARC[0], ARC[2]]) or centre not in points or not near(points[centre], walk.arc_centre) \
+            or abs(float(radius) - walk.arc_radius) > MM or direction != want:
+        raise StepFailed("the map interface file's arc runs %s about %s (%s) radius %s %s; the circle through its "
+                         "points: centre %s radius %.4f, %s" % (ends, centre, points.get(centre), radius, direction,
+                                                                walk.arc_centre, walk.arc_radius, want))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -360,6 +423,7 @@ STEPS = [
      import_the_coded_points),
     ("export the drawing as DXF and read it with ezdxf", export_the_drawing_as_dxf),
     ("export GIS shapefiles and MapInfo files and read them with GDAL", export_gis_files),
+    ("export a map interface file: its points, lines and arc", export_a_map_interface_file),
 ]
 
 if __name__ == "__main__":
