@@ -7,7 +7,8 @@ again with its code), a wall whose arc runs through three points, with names tha
 letters. The project's lines and its arc are checked against the points (the arc's centre and
 radius against the circle through its three points, computed here); the DXF export read by ezdxf
 and the GIS shapefiles and MapInfo files read by GDAL give the same geometry and the names, their letters intact;
-so does the map interface file, whose arc turns clockwise about the circle's centre.
+so does the map interface file, whose arc turns clockwise about the circle's centre. The SDR and DC exports,
+read back into new projects, bring every point back with its name, code and coordinates.
 
     /usr/bin/python3 own_lines.py --program <build>/desktop/brannock --out <folder>
 """
@@ -414,6 +415,45 @@ def export_a_map_interface_file(walk):
                                                                 walk.arc_centre, walk.arc_radius, want))
 
 
+def export_sdr_and_dc_and_read_them_back(walk):
+    """The points as an SDR and as a DC file (the Survey tab, options as they come), each imported
+    into a new project of its own: every point comes back under its name, letters intact, at its
+    coordinates within 1 mm, far south-west as it is, with its codes."""
+    files = []
+    for entry, name in (("SDR F", "own shapes.sdr"), ("DC F", "own shapes.dc")):
+        dialog = open_export_on(walk, SURVEY_TAB)
+        walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+        walk.type(dialog, entry)
+        path = os.path.join(walk.work, name)
+        save_as(walk, dialog, path)
+        walk.until(lambda: os.path.exists(path) or None, 30, "no file was written to " + path)
+        files.append(path)
+    for path in files:
+        walk.idle()
+        kind = path[-3:].strip(".")
+        walk.key(walk.main, "ctrl+n")
+        dialog = walk.window("New Project")
+        walk.type(dialog, "Read Back " + kind)
+        walk.key(dialog, "Return")
+        walk.gone(dialog, 20, "New Project")
+        walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", "Read Back " + kind)
+        walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
+        close_the_property_sheet(walk)
+        import_field_file(walk, path)
+        back = walk.until(lambda: {r[0]: (float(r[1]), float(r[2])) for r in walk.sql(
+            "SELECT Name, Easting, Northing FROM Point WHERE Northing < 1e300 AND Easting < 1e300")} or None, 60,
+            "nothing came back from " + path)
+        walk.note("%s read back: %s" % (path, back))
+        wrong = [(n, back.get(n), place(n)) for n in (p[0] for p in CODED) if n not in back or not near(back[n], place(n))]
+        if wrong:
+            raise StepFailed("%s brings points back missing or misplaced (name, read back, imported): %s; its names %s"
+                             % (path, wrong, sorted(back)))
+        codes = {r[0]: r[1] for r in walk.sql("SELECT Name, FeatureCode FROM Point")}
+        changed = [(n, codes.get(n), code) for n, _, _, _, code in CODED if codes.get(n) != code]
+        if changed:
+            raise StepFailed("%s brings codes back changed (name, read back, imported): %s" % (path, changed))
+
+
 STEPS = [
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
@@ -424,6 +464,7 @@ STEPS = [
     ("export the drawing as DXF and read it with ezdxf", export_the_drawing_as_dxf),
     ("export GIS shapefiles and MapInfo files and read them with GDAL", export_gis_files),
     ("export a map interface file: its points, lines and arc", export_a_map_interface_file),
+    ("export SDR and DC files and read them back into new projects", export_sdr_and_dc_and_read_them_back),
 ]
 
 if __name__ == "__main__":
