@@ -2,7 +2,8 @@
 """Line work of shapes of our own, far south-west of the project's origin: a new project takes a
 feature code library of our own (typed on the property sheet's Feature Codes page) and processes
 codes on import; a comma-delimited file of coded points is imported: a building of five corners
-closed by the code on its last corner, a fence measured as two separate runs (the second started
+closed by the code on its last corner, a pond of smooth curves closed the same way, a fence
+measured as two separate runs (the second started
 again with its code), a wall whose arc runs through three points, with names that hold non-ASCII
 letters. The project's lines and its arc are checked against the points (the arc's centre and
 radius against the circle through its three points, computed here); the DXF export read by ezdxf
@@ -21,6 +22,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
+from line_work import bearing, cubic_ends, off  # noqa: E402
 
 # Far south and west of the origin: every coordinate negative and in the millions.
 N0, E0 = -2345600.0, -687400.0
@@ -37,13 +39,18 @@ CODED = [
     ("Zaun-4", N0 - 40.000, E0 + 0.000, 100.0, "FENCE ST"),
     ("Zaun-5", N0 - 40.000, E0 + 20.000, 100.1, "FENCE"),
     ("Zaun-6", N0 - 45.000, E0 + 35.000, 100.2, "FENCE"),
+    ("Teich-1", N0 - 60.000, E0 + 0.000, 99.0, "POND"),
+    ("Teich-2", N0 - 60.000, E0 + 20.000, 99.0, "POND"),
+    ("Teich-3", N0 - 75.000, E0 + 22.000, 99.0, "POND"),
+    ("Teich-4", N0 - 78.000, E0 + 3.000, 99.0, "POND CL"),
     ("Bäume-1", N0 + 30.000, E0 + 0.000, 102.0, "WALL AS"),
     ("Bäume-2", N0 + 38.000, E0 + 14.000, 102.0, "WALL"),
     ("Bäume-3", N0 + 34.000, E0 + 30.000, 102.0, "WALL AE"),
 ]
 BUILDING = [p[0] for p in CODED[:5]]
 FENCES = [[p[0] for p in CODED[5:8]], [p[0] for p in CODED[8:11]]]
-ARC = [p[0] for p in CODED[11:14]]
+POND = [p[0] for p in CODED[11:15]]
+ARC = [p[0] for p in CODED[15:18]]
 # The lines the library must make: the building's sides and its closing side, each fence's runs.
 WANT_LINES = sorted([(a, b) for a, b in zip(BUILDING, BUILDING[1:])] + [(BUILDING[-1], BUILDING[0])] +
                     [(a, b) for run in FENCES for a, b in zip(run, run[1:])])
@@ -66,6 +73,12 @@ description Fence
 begin
 Join
 Lines
+end
+procedure POND
+description Pond: a smooth closed figure
+begin
+Join
+Curves
 end
 procedure WALL
 description Curved wall
@@ -172,13 +185,27 @@ def import_the_coded_points(walk):
     walk.note("points: %s" % at)
     if sorted(at) != sorted(p[0] for p in CODED):
         raise StepFailed("the import gave the points %s" % sorted(at))
-    off = [n for n in at if not near(at[n], place(n))]
-    if off:
-        raise StepFailed("points off their coordinates: %s" % [(n, at[n], place(n)) for n in off])
+    misplaced = [n for n in at if not near(at[n], place(n))]
+    if misplaced:
+        raise StepFailed("points off their coordinates: %s" % [(n, at[n], place(n)) for n in misplaced])
     lines = walk.until(lambda: lines_of(walk) or None, 30, "the import made no line work")
     walk.note("lines: %s" % lines)
     if lines != WANT_LINES:
         raise StepFailed("the lines are %s,\nnot %s" % (lines, WANT_LINES))
+    curves = [(r[0], r[1], float(r[2]), float(r[3])) for r in walk.sql(
+        "SELECT a.Name, b.Name, c.StartBearing, c.EndBearing FROM Curve c JOIN Point a ON a.PointID = c.StartPointID "
+        "JOIN Point b ON b.PointID = c.EndPointID ORDER BY c.[Curve ID]")]
+    walk.note("curves: %s" % curves)
+    ring = POND + POND[:1]
+    if [c[:2] for c in curves] != list(zip(ring, ring[1:])):
+        raise StepFailed("the pond's curves are %s, not a ring %s" % (curves, ring))
+    # Smooth all round: each curve leaves a point on the bearing the one before reaches it, the
+    # first one too, from the closing one.
+    for before, after in zip(curves, curves[1:] + curves[:1]):
+        if off(before[3], after[2]) > 1e-6:
+            raise StepFailed("the pond's curve %s-%s ends on %.6f, the next starts on %.6f"
+                             % (before[0], before[1], before[3], after[2]))
+    walk.pond = curves
     arcs = walk.sql("SELECT a.Name, b.Name, c.Easting, c.Northing, c.CentrePointID, c.fArcFlag FROM Arc c "
                     "JOIN Point a ON a.PointID = c.StartPointID JOIN Point b ON b.PointID = c.EndPointID")
     walk.note("arcs: %s" % arcs)
@@ -230,8 +257,11 @@ for e in doc.modelspace():
     elif t == "ARC":
         out["arcs"].append({"centre": list(e.dxf.center)[:2], "radius": e.dxf.radius,
                             "start": e.dxf.start_angle, "end": e.dxf.end_angle})
-    elif t in ("POLYLINE", "LWPOLYLINE"):
-        out["polylines"].append([list(p)[:2] for p in (e.points() if t == "POLYLINE" else e.get_points("xy"))])
+    elif t == "POLYLINE":
+        out["polylines"].append({"flags": e.dxf.flags, "vertices": [[v.dxf.location[0], v.dxf.location[1], v.dxf.flags]
+                                                                    for v in e.vertices]})
+    elif t == "LWPOLYLINE":
+        out["polylines"].append({"flags": e.dxf.flags, "vertices": [list(p)[:2] + [0] for p in e.get_points("xy")]})
     elif t == "INSERT":
         for a in e.attribs:
             if a.dxf.tag == "POINT_NAME":
@@ -269,12 +299,31 @@ def export_the_drawing_as_dxf(walk):
     # Each drawn line (and polyline side) by the names of the points at its ends.
     by_place = lambda p: next((n for n in (c[0] for c in CODED) if near(p, place(n))), None)  # noqa: E731
     segments = [(by_place(a), by_place(b)) for a, b in got["lines"]]
-    for vertices in got["polylines"]:
-        segments += [(by_place(a), by_place(b)) for a, b in zip(vertices, vertices[1:])]
     drawn = sorted(tuple(s) if (tuple(s) in WANT_LINES or None in s) else (s[1], s[0]) for s in segments)
     walk.note("drawn sides: %s" % drawn)
     if drawn != WANT_LINES:
         raise StepFailed("the drawing's lines join %s,\nnot %s" % (drawn, WANT_LINES))
+    # The pond: one spline-fit polyline, its frame the pond's corners and back to the first, its
+    # curve-fit vertices (eight steps a curve) through them in order and back to the first, leaving
+    # and reaching each corner on the bearing the project stores (0.1 degree), so it closes smooth.
+    if len(got["polylines"]) != 1:
+        raise StepFailed("the drawing holds %d polylines, not the pond's one" % len(got["polylines"]))
+    vertices = got["polylines"][0]["vertices"]
+    fit = [v[:2] for v in vertices if v[2] & 8]
+    frame = [by_place(v[:2]) for v in vertices if v[2] & 16]
+    ring = POND + POND[:1]
+    walk.note("the pond's polyline: flags %d, frame %s, %d curve-fit vertices" % (got["polylines"][0]["flags"], frame, len(fit)))
+    if frame != ring or len(fit) != 8 * len(POND) + 1 or not all(near(fit[8 * i], place(n)) for i, n in enumerate(ring)):
+        raise StepFailed("the pond's polyline has the frame %s and %d curve-fit vertices, not a ring through %s"
+                         % (frame, len(fit), ring))
+    tangents = []
+    for i, curve in enumerate(walk.pond):
+        start, end = cubic_ends(fit[8 * i: 8 * i + 9])
+        tangents += [(curve[0], bearing(*start), curve[2]), (curve[1], bearing(*end), curve[3])]
+    walk.note("the pond's tangents (point, drawn, stored): %s" % ", ".join("%s %.3f/%.3f" % t for t in tangents))
+    worst = max(off(d, stored) for _, d, stored in tangents)
+    if worst > 0.1:
+        raise StepFailed("the drawn pond is %.3f degrees off its stored bearings: %s" % (worst, tangents))
     if len(got["arcs"]) != 1:
         raise StepFailed("the drawing holds %d arcs, not the wall's one" % len(got["arcs"]))
     arc = got["arcs"][0]
@@ -459,7 +508,7 @@ STEPS = [
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
     ("take a feature code library of our own, processed on import", take_our_library_on_import),
-    ("import coded points of a closed building, two fence runs and an arc, far south-west",
+    ("import coded points of a closed building, a closed pond, two fence runs and an arc, far south-west",
      import_the_coded_points),
     ("export the drawing as DXF and read it with ezdxf", export_the_drawing_as_dxf),
     ("export GIS shapefiles and MapInfo files and read them with GDAL", export_gis_files),
