@@ -802,8 +802,10 @@ void tVeldranFileWriter::WriteArcRecord()
     double radius = kNullDouble;
     if (vf::Known(centre.North()) && vf::Known(centre.East()) && vf::Known(start.North()) && vf::Known(start.East()))
         tCoordinateGeometry::GridHorzDistance(centre, start, radius);
-    // A chord of at least 0.99 of the diameter is taken as a half circle before the side test.
-    const double sweep = vf::Known(radius) ? AngleSubtendedByArc(start, end, centre, radius, 0, 0.01) : kNullDouble;
+    // The clockwise sweep from the start to the end: the engine's azimuths turn counter-clockwise,
+    // so its side test takes the mirrored radius. A chord of at least 0.99 of the diameter is
+    // taken as a half circle before the side test. The row's flag marks the short way round.
+    const double sweep = vf::Known(radius) ? AngleSubtendedByArc(start, end, centre, -radius, 0, 0.01) : kNullDouble;
     const bool flag = row.fArcFlag != 0;
     const bool clockwise = vf::Known(sweep) && ((sweep <= std::numbers::pi && flag) || (sweep > std::numbers::pi && !flag));
     Keyword("CENT/RAD/DIR", vf::Items({centreName, vf::Known(radius) ? vf::Formatted("%.4lf", ToFile(radius)) : tString(),

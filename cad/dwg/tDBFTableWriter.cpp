@@ -275,6 +275,9 @@ tOptionalString tDBFTableWriter::WriteHeader()
     PutLE32(head + 4, header_.records);
     PutLE16(head + 8, header_.headerLength);
     PutLE16(head + 10, header_.recordLength);
+    // The language driver byte names the code page of the texts (DOS multilingual), so that
+    // readers take the letters beyond ASCII as they were written.
+    head[29] = kLanguageDriver;
     if (!file_.Seek(0, 0) || !WriteBytes(head, sizeof head))
         return Fail(kWriteFailed);
     return tOptionalString();

@@ -61,6 +61,8 @@ class tDBFTableWriter {
 public:
     // OEM code page of the table's texts.
     static constexpr unsigned kCodePage = 850;
+    // dBASE's language driver id of that code page, byte 29 of the header.
+    static constexpr unsigned char kLanguageDriver = 0x02;
 
     // Over an open file (not owned); the header's date comes from the clock (the system clock
     // when none is given; not owned).

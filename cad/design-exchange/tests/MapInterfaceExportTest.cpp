@@ -119,7 +119,9 @@ std::string Join(const std::vector<std::string>& lines, std::size_t from, std::s
 // layer's symbol (2 mm on paper), an empty elevation and a description cut to 32 characters; the
 // line and curve with the line type; an arc about its centre point and one about its row's
 // centre, which is written first as a point of a generated name; a text with its style and one
-// of three lines without.
+// of three lines without. G lies east of F and H north of it: the first arc, flagged the short
+// way round, turns anti-clockwise from G to H (a quarter circle), the second, the long way,
+// clockwise.
 const char* kRecords =
     "SYMBOL TABLE\nSYMBOL NAME     1, MH\nEND\nLINETYPE TABLE\nLINETYPE NAME   1, DASHED\nEND\n"
     "POINTREC\nNAME            A\nCOORDS (XYZ)    500.0000, 1000.0000, 10.0000\nSYMBOL          1, 2.0000, Paper, 253, 1.5708\n"
@@ -140,10 +142,10 @@ const char* kRecords =
     "CURVEREC\nFROM - TO       B, C\nTANGENT IN      Straight Tan, Tan pt coords (X,Y) =519.9965, 1009.0000\n"
     "TANGENT OUT     Straight Tan, Tan pt coords (X,Y) =539.9965, 1001.0000\nBILLOW          0.400000\n"
     "LINETYPE        1, 5.0000, Paper, 0.5000, Paper, 65278\nLAYER           Survey\nEND\n"
-    "ARCREC\nFROM - TO       G, H\nCENT/RAD/DIR    F, 20.0000, Clockwise\n"
+    "ARCREC\nFROM - TO       G, H\nCENT/RAD/DIR    F, 20.0000, Anti-clockwise\n"
     "LINETYPE        1, 5.0000, Paper, 0.5000, Paper, 65278\nLAYER           Survey\nEND\n"
     "POINTREC\nNAME            =-1\nCOORDS (XYZ)    600.0000, 1000.0000, \nEND\n"
-    "ARCREC\nFROM - TO       G, H\nCENT/RAD/DIR    =-1, 20.0000, Anti-clockwise\nLINETYPE        \nLAYER           Roads\nEND\n"
+    "ARCREC\nFROM - TO       G, H\nCENT/RAD/DIR    =-1, 20.0000, Clockwise\nLINETYPE        \nLAYER           Roads\nEND\n"
     "TEXTREC\nCOORDS (X,Y)    505.0000, 1005.0000\nPARAMETERS      2.5000, Paper, 0, 1, 5, Left just., No word wrap, \n"
     "ROTATION        0.000000\nLAYER           Survey\nTEXT            Manhole 12\nEND\n"
     "TEXTREC\nCOORDS (X,Y)    530.0000, 995.0000\nPARAMETERS      \nROTATION        1.570796\nLAYER           Roads\n"
@@ -309,7 +311,7 @@ TEST_F(MapInterfaceExport, ASelectionWritesThePointsItsItemsNeedOnce)
         tVeldranFileWriter writer(tString(Out("again.dat")), 1, tString(), tString("1.0"));
         ASSERT_EQ(writer.Export(), 1);
     }
-    EXPECT_EQ(Value(Lines(Read(Out("again.dat"))), "CENT/RAD/DIR    "), "=-2, 20.0000, Anti-clockwise");
+    EXPECT_EQ(Value(Lines(Read(Out("again.dat"))), "CENT/RAD/DIR    "), "=-2, 20.0000, Clockwise");
 
     // An empty selection: the header, the coordinate system and both tables, no records.
     tSelectionSet none;

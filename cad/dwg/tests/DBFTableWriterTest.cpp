@@ -167,6 +167,9 @@ TEST_F(DBFTables, GoldenBytesReadByDbfreadGdalAndShapelib)
     const std::string ogr = RunTool("ogrinfo --config SHAPE_ENCODING CP850 -al -ro '" + dir_.file("dbf_text_number.dbf") + "'");
     EXPECT_NE(std::string::npos, ogr.find("Name (String) = Müller")) << ogr;
     EXPECT_NE(std::string::npos, ogr.find("Height (Real) = 1234.568")) << ogr;
+    // Told nothing, GDAL takes the code page from the header's language driver byte.
+    const std::string untold = RunTool("ogrinfo -al -ro '" + dir_.file("dbf_text_number.dbf") + "'");
+    EXPECT_NE(std::string::npos, untold.find("Name (String) = Müller")) << untold;
     const std::string dump = RunTool("dbfdump -h '" + dir_.file("dbf_text_number.dbf") + "'");
     EXPECT_NE(std::string::npos, dump.find("Type=C/String, Title=`Name', Width=10, Decimals=0")) << dump;
     EXPECT_NE(std::string::npos, dump.find("Type=N/Double, Title=`Height', Width=12, Decimals=3")) << dump;

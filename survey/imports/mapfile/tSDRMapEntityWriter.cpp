@@ -140,7 +140,14 @@ double tSDRMapEntityWriter::ChordAzimuth(const t3DCoord& a, const t3DCoord& b)
     return NormalizeAngle(azimuth);
 }
 
-t3DCoord tSDRMapEntityWriter::Location(long pointID) { return query_->Location(pointID); }
+t3DCoord tSDRMapEntityWriter::Location(long pointID)
+{
+    const t3DCoord stored = query_->Location(pointID);
+    if (!IsNullDouble(stored.X()) && !IsNullDouble(stored.Y()))
+        return stored;
+    const auto placed = placed_.find(pointID);
+    return placed != placed_.end() ? placed->second : stored;
+}
 
 bool tSDRMapEntityWriter::CentreRightOfChord(long startID, long endID, long centreID)
 {
@@ -173,6 +180,7 @@ void tSDRMapEntityWriter::WritePoint(const tSDRMapPointRecord& record)
     writer_->Compute(point, coordinate);
     if (!writer_->FindOrCreate(coordinate, point)) return;
     ++pointsWritten_;
+    placed_[writer_->fPointID] = t3DCoord(record.east, record.north, record.elevation);
     names_.Insert(sdrmap::WithoutLeadingZeros(record.name), writer_->fPointID);
 }
 

@@ -147,6 +147,9 @@ private:
     tSelectionSet* selectionSet_;
     tImportReporter* reporter_;
     std::unordered_map<std::string, long> layers_;
+    // Where the file put each point it wrote: a point the project has not placed yet (a centre
+    // of a generated name, written just before its arc) is still found there.
+    std::unordered_map<long, t3DCoord> placed_;
     bool open_ = false;
     int pointsWritten_ = 0;
 

@@ -144,6 +144,9 @@ TEST_F(MapImport, AFileOfTheMapInterfaceExportComesBackWhole)
     EXPECT_EQ(Sql("SELECT s.Name, e.Name, c.Name FROM Arc JOIN Point s ON s.PointID = Arc.StartPointID JOIN Point e "
                   "ON e.PointID = Arc.EndPointID JOIN Point c ON c.PointID = Arc.CentrePointID ORDER BY Arc.rowid;"),
               "G|H|F\nG|H|\n");
+    // The export's first arc is flagged the short way round and the second the long way: each
+    // direction the file gives brings its flag back.
+    EXPECT_EQ(Sql("SELECT fArcFlag FROM Arc ORDER BY rowid;"), "-1\n0\n");
     EXPECT_EQ(Sql("SELECT TextExpression, round(Easting, 4), round(Northing, 4) FROM Text ORDER BY rowid;"),
               "Manhole 12|505.0|1005.0\none|two|three|530.0|995.0\n");
 }
