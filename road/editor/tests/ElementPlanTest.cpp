@@ -101,6 +101,10 @@ TEST_F(ElementPlanTest, ASpiralIsDrawnAlongItsTangentsAndItsClothoid)
 TEST_F(ElementPlanTest, TheChainIsDrawnInTheLineStyleOfTheRoadsStyleBlock)
 {
     ASSERT_TRUE(CreateStyleTables());
+    // The tables go with the test: the next tests' fixtures reset the paged arrays under them.
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
     // The layer the element page draws on.
     ASSERT_FALSE(LoadLangString(8879).empty());
     ASSERT_TRUE(ElementHooks().AddElementLayer(LoadLangString(8879)));
