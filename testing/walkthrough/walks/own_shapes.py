@@ -40,8 +40,10 @@ FILE_MENU = fp.FILE_MENU
 # quadrant, across north either way, and due east (dN = 0; from there back to the centre 270).
 CENTRE = ("C", 5000000.0, 500000.0, 100.0)
 AROUND = [("Q30", 30.0, 123.456), ("Q150", 150.0, 87.654), ("Q210", 210.0, 234.567), ("Q330", 330.0, 56.789),
-          ("N3599", 359.9, 345.678), ("N01", 0.1, 345.678), ("E90", 90.0, 98.765)]
-PAIRS = [("C", name) for name, _, _ in AROUND] + [("E90", "C"), ("N3599", "N01")]
+          ("N3599", 359.9, 345.678), ("N01", 0.1, 345.678), ("E90", 90.0, 98.765),
+          # a hair west of north (359.99983 degrees once the file rounds it) and due north
+          ("W0", 359.9999, 345.678), ("N0", 0.0, 210.0)]
+PAIRS = [("C", name) for name, _, _ in AROUND] + [("E90", "C"), ("N3599", "N01"), ("N0", "C")]
 
 
 def around_points():
@@ -101,12 +103,23 @@ def a_project_with_large_coordinates(walk):
     walk.screenshot("own-large-imported.png")
 
 
+AZIMUTH_SHOWN = re.compile(r"(\d+)°(\d+(?:\.\d+)?)'(?:(\d+(?:\.\d+)?)\")?")
+
+
 def degrees_shown(text):
     """Degrees of an azimuth shown as d°m', d°m.mmm' or d°m's.s"."""
-    m = re.search(r"(\d+)°(\d+(?:\.\d+)?)'(?:(\d+(?:\.\d+)?)\")?", text)
+    m = AZIMUTH_SHOWN.search(text)
     if not m:
         return None
     return int(m.group(1)) + float(m.group(2)) / 60 + (float(m.group(3)) / 3600 if m.group(3) else 0)
+
+
+def badly_written(text):
+    """An azimuth written out of its ranges: 360 degrees or more, 60 minutes or seconds or more."""
+    m = AZIMUTH_SHOWN.search(text)
+    if m and (int(m.group(1)) >= 360 or float(m.group(2)) >= 60 or (m.group(3) and float(m.group(3)) >= 60)):
+        return m.group(0)
+    return None
 
 
 def off(a, b):
@@ -117,8 +130,10 @@ def off(a, b):
 def inverse_in_every_quadrant(walk):
     """Tools > Inverse, for each pair the two names typed and Compute: the dialog (read as a screen
     reader reads it) shows the grid azimuth atan2(dE, dN) of the file's coordinates within a second
-    of arc (30, 150, 210, 330, 359.9 and 0.1 degrees, 90 and 270 where dN = 0, 0.2 across north)
-    and their grid distance within a millimetre."""
+    of arc (30, 150, 210, 330, 359.9 and 0.1 degrees, 90 and 270 where dN = 0, 0.2 across north, a
+    hair west of north and due north and south), never 360 degrees or 60 minutes, and their grid
+    distance within a millimetre; each stored, OK writes the inverse report with a row a pair, its
+    azimuth the same to the minute it writes and its distance to the millimetre."""
     names = {n: v[3] for n, v in stored(walk).items()}
     walk.menu(walk.main, fp.TOOLS_MENU, "i")
     dialog = walk.window("^Inverse$", 20)
@@ -143,7 +158,36 @@ def inverse_in_every_quadrant(walk):
                 frm, to, bearing, ["%.6f" % a for a in shown]))
         if not any(abs(x - distance) <= 0.001 for x in lengths):
             wrong.append("%s-%s shows no distance of %.4f m" % (frm, to, distance))
+        for t in texts:
+            if badly_written(t):
+                wrong.append("%s-%s shows the azimuth %r" % (frm, to, t))
         walk.screenshot("own-inverse-%s-%s.png" % (frm, to))
+        walk.click_control(dialog, fp.INVERSE, fp.INVERSE_STORE)
+        walk.idle()
+    # OK writes the stored results as the inverse report: a row a pair, its grid azimuth (to the
+    # minute the report writes) and its grid distance.
+    walk.click_control(dialog, fp.INVERSE, fp.INVERSE_OK)
+    walk.idle()
+    folder = os.path.join(walk.project, "Reports")
+    found = walk.until(lambda: [os.path.join(d, "Inverse.html") for d, _, fs in os.walk(folder) if "Inverse.html" in fs] or None,
+                       20, "OK wrote no inverse report into " + folder)
+    page = open(found[0], encoding="utf-8", errors="replace").read().replace("&deg;", "°")
+    rows = re.findall(r"<tr><td>([^<]*)</td><td>([^<]*)</td><td[^>]*>([^<]*)</td><td[^>]*>([^<]*)</td>", page)
+    walk.note("the inverse report's rows: %s" % rows)
+    written = {(a.strip(), b.strip()): (azimuth, length) for a, b, azimuth, length in rows}
+    for frm, to in PAIRS:
+        (n1, e1, _), (n2, e2, _) = walk.file_points[frm][:3], walk.file_points[to][:3]
+        bearing = math.degrees(math.atan2(e2 - e1, n2 - n1)) % 360
+        distance = math.hypot(e2 - e1, n2 - n1)
+        if (frm, to) not in written:
+            wrong.append("the inverse report has no row of %s to %s" % (frm, to))
+            continue
+        azimuth, length = written[(frm, to)]
+        a = degrees_shown(azimuth)
+        if a is None or off(a, bearing) > 0.5 / 60 + 1e-9 or badly_written(azimuth):
+            wrong.append("the report gives %s-%s the azimuth %r, atan2 %.6f degrees" % (frm, to, azimuth, bearing))
+        if not re.fullmatch(r"-?\d+\.\d+", length.strip()) or abs(float(length) - distance) > 0.0005:
+            wrong.append("the report gives %s-%s the distance %r, not %.4f" % (frm, to, length, distance))
     walk.click_control(dialog, fp.INVERSE, fp.INVERSE_CLOSE)
     walk.gone(dialog, 10, "Inverse (Close)")
     if wrong:
