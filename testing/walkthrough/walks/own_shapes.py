@@ -2,16 +2,17 @@
 """The surveyor's everyday path on data of shapes the other walks do not hold, each value checked
 against a computation of the walk's own. A project whose coordinates are large (N 5 000 000,
 E 500 000) gets a comma-delimited file of a centre point and a point in each quadrant, across north
-either way and due east: Tools > Inverse by typed names gives each pair the grid azimuth
+either way, due north and due east: Tools > Inverse by typed names gives each pair the grid azimuth
 atan2(dE, dN) and the grid distance of the file's coordinates (read as a screen reader reads the
-dialog). A project in international feet gets a comma-delimited file whose values are in feet: the
-database keeps them in the units its settings name, which are the file's feet in metres, and the
-List Window shows the file's feet once converted. A closed traverse loop of five stations (angles,
-slope distances and zenith angles both ways round, each station keyed a few centimetres off)
-imported and recomputed, a geodetic azimuth of 1 to 2 keyed in Survey > Insert Azimuth, station 1
-held in Point Constraints and the loop adjusted on the local datum (one message: the azimuth
-rotation left out): the report's degrees of freedom and reference factor and the adjusted stations
-2 to 5 equal to a numpy least squares of the book's observations and the azimuth on the ellipsoid.
+dialog), and its report a row a pair. A project in international feet gets a comma-delimited file
+whose values are in feet: the database keeps them in the units its settings name, which are the
+file's feet in metres, the List Window shows the file's feet once converted, and the
+comma-delimited export writes them back. A closed traverse loop of five stations (angles, slope
+distances and zenith angles both ways round, each station keyed a few centimetres off) imported and
+recomputed, a geodetic azimuth of 1 to 2 keyed in Survey > Insert Azimuth, station 1 held in Point
+Constraints and the loop adjusted on the local datum (one message: the azimuth rotation left out):
+the report's degrees of freedom and reference factor and the adjusted stations 2 to 5 equal to a
+numpy least squares of the book's observations and the azimuth on the ellipsoid.
 
     /usr/bin/python3 testing/walkthrough/walks/own_shapes.py \\
         --program build-test/desktop/brannock --out /tmp/own_shapes
@@ -28,6 +29,7 @@ from walklib import StepFailed  # noqa: E402
 import plan_mouse as pm  # noqa: E402  (the views' state files, the plan's place on the screen)
 import everyday_controls as ec  # noqa: E402  (the Units page's rows and their lists)
 import feet_project as fp  # noqa: E402  (the Inverse dialog, a window read as a screen reader reads it)
+import export_peers as ep  # noqa: E402  (the Export dialog)
 import field_book as fb  # noqa: E402  (an SDR33 book read, its least squares on the ellipsoid)
 import adjustment_run as run  # noqa: E402  (the Adjust menu, Point Constraints, the report's pages)
 
@@ -288,6 +290,35 @@ def the_list_window_shows_the_files_feet(walk):
         walk.click(walk.main, *wt.VIEW_MENU)
         walk.run(["xdotool", "key", "w"], check=True)
         walk.idle()
+
+
+def the_comma_delimited_export_gives_the_files_feet(walk):
+    """The points exported as a comma-delimited file (nothing selected, all records): each line the
+    name and the northing, easting and elevation of the imported file, in its feet within 0.001 ft."""
+    dialog = ep.open_export_on(walk, wt.SURVEY_TAB)
+    walk.screenshot("own-feet-export-tab.png")
+    ep.choose_entry(walk, dialog, "Comma Delimited")
+    walk.screenshot("own-feet-export-entry.png")
+    path = os.path.join(walk.work, "feet points out.csv")
+    ep.save_as(walk, dialog, path)
+    walk.until(lambda: os.path.exists(path) or None, 30, "no file was written to " + path)
+    lines = open(path, encoding="latin-1").read().splitlines()
+    walk.note("the comma-delimited export: %s" % lines)
+    written = {}
+    for line in lines:
+        fields = [f.strip() for f in line.split(",")]
+        if len(fields) >= 4:
+            written[fields[0]] = fields[1:4]
+    for name, north, east, elevation in FEET_POINTS:
+        if name not in written:
+            raise StepFailed("the comma-delimited export has no line of %s: %s" % (name, lines))
+        try:
+            values = [float(v) for v in written[name]]
+        except ValueError:
+            raise StepFailed("the comma-delimited export writes %s as %s" % (name, written[name]))
+        if max(abs(a - b) for a, b in zip(values, (north, east, elevation))) > 0.001:
+            raise StepFailed("the comma-delimited export writes %s as %s; the imported file's feet are %s" % (
+                name, written[name], (north, east, elevation)))
 
 
 # ---- a closed traverse loop --------------------------------------------------------------------
@@ -555,6 +586,7 @@ STEPS = [
     ("a new project in international feet", a_project_in_international_feet),
     ("a comma-delimited file in feet kept in metres", the_feet_file_kept_in_metres),
     ("the List Window shows the file's feet once", the_list_window_shows_the_files_feet),
+    ("the comma-delimited export gives the file's feet", the_comma_delimited_export_gives_the_files_feet),
     ("a closed traverse loop imported and recomputed", a_traverse_loop_imported),
     ("Survey > Insert Azimuth of 1 to 2", the_azimuth_keyed_in),
     ("station 1 held in Point Constraints", hold_station_one),
