@@ -6,8 +6,8 @@ either way, due north and due east: Tools > Inverse by typed names gives each pa
 atan2(dE, dN) and the grid distance of the file's coordinates (read as a screen reader reads the
 dialog), and its report a row a pair. A project in international feet gets a comma-delimited file
 whose values are in feet: the database keeps them in the units its settings name, which are the
-file's feet in metres, the List Window shows the file's feet once converted, and the
-comma-delimited export writes them back. A closed traverse loop of five stations (angles, slope
+file's feet in metres, the List Window shows the file's feet once converted, the
+comma-delimited export writes them back, and Inverse gives the azimuths and distances of the feet. A closed traverse loop of five stations (angles, slope
 distances and zenith angles both ways round, each station keyed a few centimetres off) imported and
 recomputed, a geodetic azimuth of 1 to 2 keyed in Survey > Insert Azimuth, station 1 held in Point
 Constraints and the loop adjusted on the local datum (one message: the azimuth rotation left out):
@@ -136,13 +136,20 @@ def inverse_in_every_quadrant(walk):
     hair west of north and due north and south), never 360 degrees or 60 minutes, and their grid
     distance within a millimetre; each stored, OK writes the inverse report with a row a pair, its
     azimuth the same to the minute it writes and its distance to the millimetre."""
+    inverse_of_pairs(walk, walk.file_points, PAIRS)
+
+
+def inverse_of_pairs(walk, points, pairs):
+    """Tools > Inverse of each pair by typed names, Compute and Store, then OK and Close: the
+    dialog's and the report's grid azimuths and distances against those of the points' coordinates
+    (in the units the project shows)."""
     names = {n: v[3] for n, v in stored(walk).items()}
     walk.menu(walk.main, fp.TOOLS_MENU, "i")
     dialog = walk.window("^Inverse$", 20)
     walk.idle()
     wrong = []
-    for frm, to in PAIRS:
-        (n1, e1, _), (n2, e2, _) = walk.file_points[frm][:3], walk.file_points[to][:3]
+    for frm, to in pairs:
+        (n1, e1, _), (n2, e2, _) = points[frm][:3], points[to][:3]
         bearing = math.degrees(math.atan2(e2 - e1, n2 - n1)) % 360
         distance = math.hypot(e2 - e1, n2 - n1)
         for control, name in ((fp.INVERSE_FROM, frm), (fp.INVERSE_TO, to)):
@@ -154,12 +161,12 @@ def inverse_in_every_quadrant(walk):
         texts = fp.window_texts(walk, "Inverse")
         shown = [degrees_shown(t) for t in texts if degrees_shown(t) is not None]
         lengths = [float(x) for t in texts for x in re.findall(r"-?\d+\.\d+", t.replace(",", ""))]
-        walk.note("%s to %s: want %.6f degrees, %.4f m; the dialog reads %s" % (frm, to, bearing, distance, texts))
+        walk.note("%s to %s: want %.6f degrees, %.4f; the dialog reads %s" % (frm, to, bearing, distance, texts))
         if not any(off(a, bearing) < 1.0 / 3600 for a in shown):
             wrong.append("%s-%s shows no grid azimuth of %.6f degrees (its azimuths %s)" % (
                 frm, to, bearing, ["%.6f" % a for a in shown]))
         if not any(abs(x - distance) <= 0.001 for x in lengths):
-            wrong.append("%s-%s shows no distance of %.4f m" % (frm, to, distance))
+            wrong.append("%s-%s shows no distance of %.4f" % (frm, to, distance))
         for t in texts:
             if badly_written(t):
                 wrong.append("%s-%s shows the azimuth %r" % (frm, to, t))
@@ -177,8 +184,8 @@ def inverse_in_every_quadrant(walk):
     rows = re.findall(r"<tr><td>([^<]*)</td><td>([^<]*)</td><td[^>]*>([^<]*)</td><td[^>]*>([^<]*)</td>", page)
     walk.note("the inverse report's rows: %s" % rows)
     written = {(a.strip(), b.strip()): (azimuth, length) for a, b, azimuth, length in rows}
-    for frm, to in PAIRS:
-        (n1, e1, _), (n2, e2, _) = walk.file_points[frm][:3], walk.file_points[to][:3]
+    for frm, to in pairs:
+        (n1, e1, _), (n2, e2, _) = points[frm][:3], points[to][:3]
         bearing = math.degrees(math.atan2(e2 - e1, n2 - n1)) % 360
         distance = math.hypot(e2 - e1, n2 - n1)
         if (frm, to) not in written:
@@ -319,6 +326,13 @@ def the_comma_delimited_export_gives_the_files_feet(walk):
         if max(abs(a - b) for a, b in zip(values, (north, east, elevation))) > 0.001:
             raise StepFailed("the comma-delimited export writes %s as %s; the imported file's feet are %s" % (
                 name, written[name], (north, east, elevation)))
+
+
+def inverse_in_feet(walk):
+    """Tools > Inverse by typed names in the feet project: the grid azimuths atan2(dE, dN) of the
+    file's feet and their distances in international feet (within 0.001 ft), in the dialog and
+    its report."""
+    inverse_of_pairs(walk, {name: (n, e, z) for name, n, e, z in FEET_POINTS}, [("1", "2"), ("1", "3"), ("3", "2")])
 
 
 # ---- a closed traverse loop --------------------------------------------------------------------
@@ -587,6 +601,7 @@ STEPS = [
     ("a comma-delimited file in feet kept in metres", the_feet_file_kept_in_metres),
     ("the List Window shows the file's feet once", the_list_window_shows_the_files_feet),
     ("the comma-delimited export gives the file's feet", the_comma_delimited_export_gives_the_files_feet),
+    ("Tools > Inverse in international feet", inverse_in_feet),
     ("a closed traverse loop imported and recomputed", a_traverse_loop_imported),
     ("Survey > Insert Azimuth of 1 to 2", the_azimuth_keyed_in),
     ("station 1 held in Point Constraints", hold_station_one),
