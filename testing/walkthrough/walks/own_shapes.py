@@ -12,7 +12,9 @@ distances and zenith angles both ways round, each station keyed a few centimetre
 recomputed, a geodetic azimuth of 1 to 2 keyed in Survey > Insert Azimuth, station 1 held in Point
 Constraints and the loop adjusted on the local datum (one message: the azimuth rotation left out):
 the report's degrees of freedom and reference factor and the adjusted stations 2 to 5 equal to a
-numpy least squares of the book's observations and the azimuth on the ellipsoid.
+numpy least squares of the book's observations and the azimuth on the ellipsoid, its grid
+coordinates the ones stored; then the same in a project in international feet, the report listing
+the stations in feet.
 
     /usr/bin/python3 testing/walkthrough/walks/own_shapes.py \\
         --program build-test/desktop/brannock --out /tmp/own_shapes
@@ -209,16 +211,16 @@ FEET_POINTS = [("1", 16404199.475, 1640419.948, 328.084), ("2", 16404230.125, 16
                ("3", 16404170.375, 1640105.625, 325.250)]
 
 
-def a_project_in_international_feet(walk):
+def a_project_in_international_feet(walk, name="International Feet"):
     """File > New Project, and on the property sheet it opens the Units page: coordinate, height and
     distance units chosen from their lists (International feet, the first of each list as it is
     sorted); OK stores them."""
     walk.menu(walk.main, FILE_MENU, "n")
     dialog = walk.window("New Project")
-    walk.type(dialog, "International Feet")
+    walk.type(dialog, name)
     walk.key(dialog, "Return")
     walk.gone(dialog, 20, "New Project")
-    walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", "International Feet")
+    walk.project = os.path.join(walk.home, "Corvane Fenwold", "Projects", name)
     walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
     sheet = walk.window("Project Properties", 30)
     walk.idle()
@@ -409,6 +411,18 @@ def a_traverse_loop_imported(walk):
     walk.until(lambda: os.path.exists(walk.database()), 20, "no project database in " + walk.project)
     wt.close_the_property_sheet(walk)
     walk.plan_origin = None
+    import_the_loop(walk)
+
+
+def in_metres(walk):
+    """Metres of the units the database keeps coordinates and heights in (its settings)."""
+    units = fp.database_units(walk)
+    return (fp.UNIT_FACTORS[int(units.get("Coord units", 0) or 0)], fp.UNIT_FACTORS[int(units.get("Height units", 0) or 0)])
+
+
+def import_the_loop(walk):
+    """The loop's book imported into the open project and recomputed: the stations where the book
+    keys them (in metres by the database's units)."""
     walk.book = os.path.join(walk.work, "loop book.sdr")
     with open(walk.book, "w", newline="") as f:
         f.write(loop_book())
@@ -418,9 +432,11 @@ def a_traverse_loop_imported(walk):
     walk.idle()
     got = walk.until(lambda: (lambda s: s if all(n in s for n in LOOP) else None)(stored(walk)), 60,
                      "the recompute did not position the loop's stations: %s" % walk.sql("SELECT Name, Northing FROM Point"))
+    c, h = in_metres(walk)
     for name, (n, e, z) in LOOP.items():
         want = tuple(round(a + b, 4) for a, b in zip((n, e, z), KEYED_OFF[name]))
-        if max(abs(a - b) for a, b in zip(got[name][:3], want)) > 0.001:
+        there = (got[name][0] * c, got[name][1] * c, got[name][2] * h)
+        if max(abs(a - b) for a, b in zip(there, want)) > 0.001:
             raise StepFailed("station %s stands at %s after the recompute; the book keys %s" % (name, got[name][:3], want))
     walk.screenshot("own-loop-imported.png")
 
@@ -517,8 +533,10 @@ def the_loop_adjusted(walk):
     the one azimuth cannot be determined and is left out), one adjustment source with grid rows of
     stations 2 to 5 and of nothing else."""
     run.adjust_on_the_local_datum(walk)
-    walk.start = {name: tuple(float(v) for v in (lat, lon, h, n, e, z)) for name, lat, lon, h, n, e, z in walk.sql(
-        "SELECT Name, Latitude, Longitude, EllipsoidHeight, Northing, Easting, Elevation FROM Point")}
+    c, h = in_metres(walk)
+    walk.start = {name: (float(lat), float(lon), float(eh) * h, float(n) * c, float(e) * c, float(z) * h)
+                  for name, lat, lon, eh, n, e, z in walk.sql(
+                      "SELECT Name, Latitude, Longitude, EllipsoidHeight, Northing, Easting, Elevation FROM Point")}
     answered = run.run_the_adjustment(walk)
     walk.screenshot("own-loop-adjusted.png")
     if answered != 1:
@@ -530,8 +548,8 @@ def the_loop_adjusted(walk):
     rows = walk.sql("SELECT p.Name, c.Northing, c.Easting, c.Elevation FROM NECoordinate c JOIN Point p ON "
                     "p.PointID = c.PointID WHERE c.HorizSourceRefID = %s OR c.ElevationSourceRefID = %s"
                     % (sources[0], sources[0]))
-    walk.adjusted = {r[0]: tuple(float(v) for v in r[1:]) for r in rows}
-    walk.note("adjusted: %s" % walk.adjusted)
+    walk.adjusted = {r[0]: (float(r[1]) * c, float(r[2]) * c, float(r[3]) * h) for r in rows}
+    walk.note("adjusted (metres): %s" % walk.adjusted)
     if sorted(walk.adjusted) != ["2", "3", "4", "5"]:
         raise StepFailed("the run wrote adjusted coordinates of %s; the free stations are 2 to 5" % sorted(walk.adjusted))
 
@@ -560,6 +578,13 @@ def the_loop_against_numpy(walk):
     walk.note("the report: %s; %s" % (freedom and freedom.group(0), factor and factor.group(0)))
     if not freedom or not factor:
         raise StepFailed("the report gives no degrees of freedom or reference factor: %s" % text[:2000])
+    # The report's grid coordinates of each station: the adjusted ones in the units the project
+    # shows, to the 0.001 it writes.
+    c, h = in_metres(walk)
+    listed = re.search(r"Grid Coordinates Point Northing Easting Elevation .*? Fixed (.*?) Geodetic Coordinates", text)
+    rows = re.findall(r"(\d+) (-?\d+\.\d+) (-?\d+\.\d+) (-?\d+\.\d+)", listed.group(1) if listed else "")
+    walk.note("the report's grid coordinates: %s" % rows)
+    report_grid = {r[0]: tuple(float(v) for v in r[1:]) for r in rows}
     fb.BOOK = walk.book
     setups, _keyed = fb.read_book()
     kept = set(LOOP)
@@ -586,8 +611,17 @@ def the_loop_against_numpy(walk):
         walk.note("%s adjusted to %s; numpy puts it at %s (%.4f m apart); the truth %s" % (name, got, want, apart, LOOP[name]))
         if apart > 0.0002:
             wrong.append("the run put %s at %s, numpy at %s" % (name, got, want))
+        shown = (got[0] / c, got[1] / c, got[2] / h)
+        if name not in report_grid or max(abs(a - b) for a, b in zip(report_grid[name], shown)) > 0.0006:
+            wrong.append("the report lists %s at %s, adjusted to %s in the project's units" % (
+                name, report_grid.get(name), tuple(round(v, 4) for v in shown)))
     if wrong:
         raise StepFailed("; ".join(wrong))
+
+
+def a_project_in_feet_for_the_loop(walk):
+    """Another new project in international feet (File > New Project, its Units page)."""
+    a_project_in_international_feet(walk, "Loop In Feet")
 
 
 STEPS = [
@@ -607,6 +641,12 @@ STEPS = [
     ("station 1 held in Point Constraints", hold_station_one),
     ("the loop adjusted on the local datum", the_loop_adjusted),
     ("the adjusted loop against numpy's least squares", the_loop_against_numpy),
+    ("a new project in international feet for the loop", a_project_in_feet_for_the_loop),
+    ("the loop imported into it and recomputed", import_the_loop),
+    ("Survey > Insert Azimuth of 1 to 2 in feet", the_azimuth_keyed_in),
+    ("station 1 held in the feet project", hold_station_one),
+    ("the loop adjusted in the feet project", the_loop_adjusted),
+    ("the loop in feet against numpy's least squares", the_loop_against_numpy),
     ("File > Exit", wt.exit_the_program),
 ]
 
