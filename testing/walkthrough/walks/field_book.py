@@ -363,6 +363,10 @@ def least_squares(start, free, observations, heights):
         return math.atan2(float(np.dot(to, e)), float(np.dot(to, n)))
 
     def model(kind, ends, x):
+        if kind == "azimuth":
+            # A geodetic azimuth between the marks.
+            station, target = ends
+            return direction(station, position(target, x) - position(station, x)) % (2 * math.pi)
         if kind == "angle":
             back, station, target = ends
             p = above(station, x, heights[station][0])
@@ -383,7 +387,7 @@ def least_squares(start, free, observations, heights):
         f = np.array([model(k, e, x) for k, e, _, _ in observations])
         misclosure = np.array([o[2] for o in observations]) - f
         for i, o in enumerate(observations):
-            if o[0] == "angle":
+            if o[0] in ("angle", "azimuth"):
                 misclosure[i] = (misclosure[i] + math.pi) % (2 * math.pi) - math.pi
         # The design by central differences (an angle's difference taken across its wrap).
         a = np.zeros((len(observations), len(x)))
@@ -394,7 +398,7 @@ def least_squares(start, free, observations, heights):
             down = np.array([model(k, e, x - dx) for k, e, _, _ in observations])
             difference = up - down
             for i, o in enumerate(observations):
-                if o[0] == "angle":
+                if o[0] in ("angle", "azimuth"):
                     difference[i] = (difference[i] + math.pi) % (2 * math.pi) - math.pi
             a[:, j] = difference / 2e-4
         n = a.T @ (weights[:, None] * a)
@@ -405,7 +409,7 @@ def least_squares(start, free, observations, heights):
     f = np.array([model(k, e, x) for k, e, _, _ in observations])
     v = np.array([o[2] for o in observations]) - f
     for i, o in enumerate(observations):
-        if o[0] == "angle":
+        if o[0] in ("angle", "azimuth"):
             v[i] = (v[i] + math.pi) % (2 * math.pi) - math.pi
     for name in free:
         i = free.index(name)
