@@ -109,6 +109,7 @@ inline constexpr int BST_INDETERMINATE = 2;
 inline constexpr DWORD SS_LEFT = 0x0000;
 inline constexpr DWORD SS_CENTER = 0x0001;
 inline constexpr DWORD SS_RIGHT = 0x0002;
+inline constexpr DWORD SS_NOPREFIX = 0x0080;  // "&" is shown, not a mnemonic
 
 // Combo box and list box styles.
 inline constexpr DWORD CBS_SIMPLE = 0x0001;

@@ -88,9 +88,8 @@ QString dlgText(const CString& s)
 
 // A label's text: "&&" is an ampersand, a single "&" marks the mnemonic, which a plain label does
 // not show.
-QString dlgPlain(const CString& s)
+QString plainOfMnemonic(const QString& t)
 {
-    const QString t = dlgText(s);
     QString out;
     for (int i = 0; i < t.size(); ++i) {
         if (t[i] == QLatin1Char('&')) {
@@ -101,6 +100,24 @@ QString dlgPlain(const CString& s)
         out += t[i];
     }
     return out;
+}
+
+QString dlgPlain(const CString& s)
+{
+    return plainOfMnemonic(dlgText(s));
+}
+
+// Whether a label's text marks a mnemonic: a single "&" before a character.
+bool hasMnemonic(const QString& t)
+{
+    for (int i = 0; i + 1 < t.size(); ++i) {
+        if (t[i] != QLatin1Char('&'))
+            continue;
+        if (t[i + 1] != QLatin1Char('&'))
+            return !t[i + 1].isSpace();
+        ++i;
+    }
+    return false;
 }
 
 // A dialog's tool bar shows the model's buttons (pictures from its strip when it has one for
@@ -293,6 +310,7 @@ void DialogWidget::Build()
     for (const CDialogItemRes& item : res->items)
         if (!((item.style & BS_TYPEMASK) == BS_GROUPBOX && item.kind == "button"))
             order.push_back(&item);
+    std::map<const CDialogItemRes*, QWidget*> made;
     for (const CDialogItemRes* item : order) {
         CWnd* control = dialog_->GetDlgItem(static_cast<int>(item->id));
         if (!control)
@@ -517,10 +535,34 @@ void DialogWidget::Build()
             c->resize(c->width(), c->sizeHint().height());
         widgets_[control] = w;
         byId_[item->id] = w;
+        made[item] = w;
         if (w->focusPolicy() != Qt::NoFocus)
             w->installEventFilter(new DialogFocusFollower(dialog_, static_cast<int>(item->id), w));
         control->SetObserver(this);
         Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
+    }
+    // A text static's mnemonic (its single "&") takes the focus to the control after it in the
+    // template's order that can take the focus, as Alt and the letter do in a dialog.
+    const std::vector<CDialogItemRes>& items = res->items;
+    const auto isGroup = [](const CDialogItemRes& i) { return (i.style & BS_TYPEMASK) == BS_GROUPBOX && i.kind == "button"; };
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const CDialogItemRes& item = items[i];
+        if (item.kind != "static" || (item.style & 0x1F) == 0x03 || (item.style & SS_NOPREFIX))
+            continue;
+        auto* label = qobject_cast<QLabel*>(made.count(&item) ? made[&item] : nullptr);
+        if (!label || !hasMnemonic(dlgText(item.text)))
+            continue;
+        for (std::size_t j = i + 1; j < items.size(); ++j) {
+            const CDialogItemRes& next = items[j];
+            if (next.kind == "static" || isGroup(next) || !made.count(&next))
+                continue;
+            QWidget* target = made[&next];
+            if (!target || target->focusPolicy() == Qt::NoFocus)
+                continue;
+            label->setText(dlgText(item.text));
+            label->setBuddy(target);
+            break;
+        }
     }
     AddRunTimeButtons();
 }
@@ -567,7 +609,7 @@ void DialogWidget::fitCaption(QLabel& label)
         return;
     const CaptionRoom& room = it->second;
     QRect r = room.box;
-    const int need = QFontMetrics(label.font()).horizontalAdvance(label.text());
+    const int need = QFontMetrics(label.font()).horizontalAdvance(label.buddy() ? plainOfMnemonic(label.text()) : label.text());
     if (need > r.width()) {
         const int grow = need - r.width();
         if (room.align == 0x00)  // left: to the right
@@ -842,7 +884,8 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
                                                     (control.GetStyle() & 0x1F) != 0x03 && (changes & WNDCHANGE_TEXT)) {
         // (An icon static keeps its picture.)
         // Statics whose text the program sets (a progress line, a count) follow it.
-        l->setText(dlgPlain(control.GetWindowTextString()));
+        // (One that names its buddy's mnemonic keeps the mark.)
+        l->setText(l->buddy() ? dlgText(control.GetWindowTextString()) : dlgPlain(control.GetWindowTextString()));
         fitCaption(*l);
     } else if (auto* b = dynamic_cast<CButton*>(&control)) {
         if (auto* c = qobject_cast<QCheckBox*>(w))

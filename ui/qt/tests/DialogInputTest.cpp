@@ -17,6 +17,7 @@
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
+#include <QtWidgets/QLabel>
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QPlainTextEdit>
 #include <QtWidgets/QPushButton>
@@ -40,6 +41,10 @@ enum : UINT {
     IDC_P_LIST = 3111,
     IDD_PAGE = 312,
     IDC_PG_NAME = 3121,
+    IDD_NAMES = 313,
+    IDC_N_NAME = 3131,
+    IDC_N_CODE,
+    IDC_N_BOTH,
 };
 
 const char* const kTemplates = R"(
@@ -59,6 +64,17 @@ dialog 311 0 0 160 110 "Import"
 end
 dialog 312 0 0 160 60 "Page" child
   edit 3121 7 7 120 12 "" tabstop
+end
+dialog 313 0 0 200 90 "Names"
+  static 65535 7 9 40 8 "&Name:"
+  edit 3131 50 7 120 12 "" tabstop
+  static 65535 7 25 40 8 "C&ode:"
+  groupbox 65535 50 20 140 30 "Kind"
+  edit 3132 55 30 120 12 "" tabstop
+  static 65535 7 55 40 8 "A && B"
+  edit 3133 50 55 120 12 "" tabstop
+  button 1 100 72 45 14 "OK" default tabstop
+  button 2 150 72 45 14 "Cancel" tabstop
 end
 )";
 
@@ -178,6 +194,32 @@ TEST_F(DialogInputTest, EnterAndEscapeReachTheDialogFromEveryControlThatDoesNotK
     KeysDialog dlg;
     EXPECT_EQ(RunModal(dlg, [&](uiqt::DialogWidget& w) { QTest::keyClick(w.widgetFor(IDC_K_MORE), Qt::Key_Return); }), -2);
     EXPECT_EQ(dlg.more, 1);
+}
+
+// A label's mnemonic takes the focus to the control after it in the template that can take it
+// (past a group box); a label whose "&&" is a plain ampersand has none, and shows one "&".
+TEST_F(DialogInputTest, AltAndALabelsLetterFocusTheControlAfterTheLabel)
+{
+    CDialog dlg(IDD_NAMES);
+    RunModal(dlg, [&](uiqt::DialogWidget& w) {
+        w.activateWindow();
+        QApplication::setActiveWindow(&w);
+        QWidget* name = w.widgetFor(IDC_N_NAME);
+        QWidget* code = w.widgetFor(IDC_N_CODE);
+        QWidget* both = w.widgetFor(IDC_N_BOTH);
+        ASSERT_TRUE(name && code && both);
+        both->setFocus();
+        QTest::keyClick(both, Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(code->hasFocus());
+        QTest::keyClick(code, Qt::Key_N, Qt::AltModifier);
+        EXPECT_TRUE(name->hasFocus());
+        QStringList shown;
+        for (QLabel* l : w.findChildren<QLabel*>())
+            shown << (l->buddy() ? QStringLiteral("buddy:") : QString()) + l->text();
+        EXPECT_TRUE(shown.contains(QStringLiteral("buddy:&Name:"))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("buddy:C&ode:"))) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.contains(QStringLiteral("A & B"))) << shown.join(QLatin1Char('|')).toStdString();
+    });
 }
 
 TEST(DialogInput, TheTipOfTheDayClosesWithEnterAndEscape)
