@@ -15,6 +15,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/StringHelpers.h"
 #include "engine/access/tSourceReference.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/tPacketRS.h"
 #include "engine/db/tTableRS.h"
 #include "engine/db/tTableQuery.h"
@@ -326,6 +327,8 @@ int tFCSelectionProcessor::ProcessRecords()
     if (!cancelled)
         bar.ZoomToCompletion();
     bar.KillProgress();
+    // The records' summaries and the bar leave their texts in the status bar.
+    Kodrin::ResetStatusBarMessage();
     return cancelled ? 0 : 1;
 }
 

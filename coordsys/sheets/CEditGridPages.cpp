@@ -9,6 +9,7 @@
 #include "coordsys/sheets/CEditCreateGridFile.h"
 #include "coordsys/sheets/CEditZoneSheet.h"
 #include "platform/mfc/CString.h"
+#include "platform/win/WaitCursor.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -108,6 +109,10 @@ std::string importTextGrid(CWnd* page, quillet::IGridFile* generator, const std:
     CEditCreateGridFile dialog(described != nullptr, page);
     if (dialog.DoModal() != IDOK)
         return {};
+    if (CWnd* frame = page->GetParent())
+        frame->Invalidate();
+    page->Invalidate();
+    win::WaitCursorScope wait;
     HRESULT hr = generator->LoadTextFile(_bstr_t(dialog.m_strInputFile.GetString()));
     if (FAILED(hr)) {
         if (hr == kFormatCode)
@@ -183,6 +188,7 @@ BOOL CEditGridProjection::OnInitDialog()
     // A grid in the pair form is kept as it is: an imported grid could not take its place.
     if (!m_pGenerator || !combined())
         GetDlgItem(1035)->EnableWindow(FALSE);
+    win::WaitCursorScope wait;
     const auto* record = dynamic_cast<const tGridProjectionZoneRecord*>(m_pSheet->Zone());
     auto* list = combo(this, 1036);
     if (combined()) {
@@ -246,6 +252,7 @@ void CEditGridProjection::gridChosen()
     SetModified(TRUE);
     if (!m_pGenerator || combo(this, 1036)->GetCurSel() < 0)
         return;
+    win::WaitCursorScope wait;
     const std::string base = joinPath(m_strGeoDataDirectory, cutBefore(m_strGrid, ".pjg"));
     const bool ok = SUCCEEDED(m_pGenerator->LoadGridFiles(_bstr_t(base.c_str()))) && readGridSettings();
     if (!ok)
@@ -356,6 +363,7 @@ BOOL CEditShiftGrid::OnInitDialog()
     m_pGenerator = createGenerator("Corvane.Quillet.ShiftGridFile");
     if (!m_pGenerator)
         GetDlgItem(1049)->EnableWindow(FALSE);
+    win::WaitCursorScope wait;
     auto* list = combo(this, 1048);
     list->AddString("None");
     for (const std::string& name : filesWithExtension(m_strGeoDataDirectory, ".sgf"))
@@ -405,6 +413,7 @@ void CEditShiftGrid::gridChosen()
     SetModified(TRUE);
     if (!m_pGenerator || combo(this, 1048)->GetCurSel() < 0 || m_strShiftGrid == "None")
         return;
+    win::WaitCursorScope wait;
     const std::string base = joinPath(m_strGeoDataDirectory, cutBefore(m_strShiftGrid, ".sgf"));
     const bool ok = SUCCEEDED(m_pGenerator->LoadGridFiles(_bstr_t(base.c_str()))) && checkOrientation();
     if (!ok)

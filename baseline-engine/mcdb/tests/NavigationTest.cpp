@@ -8,6 +8,7 @@
 #include "baseline-engine/observations/ephdb.h"
 #include "baseline-engine/observations/ephio.h"
 #include "baseline-engine/observations/orbit.h"
+#include "baseline-engine/util/vsstring.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <Eigen/Dense>
@@ -195,6 +196,57 @@ TEST_F(Navigation, ALargeRootMeanSquareFailsAndClearsTheEpoch)
     }
     EXPECT_EQ(e.x, 0.0);
     EXPECT_NE(Log().find("Root mean square of the code residuals above 200 m"), std::string::npos);
+}
+
+// One jump shared by every satellite is the receiver's clock: nothing is repaired or dropped.
+TEST_F(Navigation, TheSameJumpOnEverySatelliteIsTheClocks)
+{
+    mcnav_set_last_position(kTruth[0], kTruth[1], kTruth[2]);
+    ObsEpoch e = Epoch(6);
+    for (int i = 0; i < 6; ++i) {
+        e.entries[i].l1P += 0.001 * MCNAV_C;
+        e.entries[i].l2P += 0.001 * MCNAV_C;
+    }
+    ASSERT_EQ(mcnav_solve_epoch(&e), 0);
+    // The ranges moved, not the time tag: the satellites are taken a millisecond early, which
+    // costs the position some decimetres.
+    EXPECT_LT(Error(e), 5.0);
+    EXPECT_NEAR(e.clock, 1e-4 + 0.001, 1e-7);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(e.entries[i].l1Flags & 0x31, 0x31 & (SVOBS_PHASE | SVOBS_P_CODE));
+    EXPECT_EQ(Log().find(res_string(736)), std::string::npos);
+}
+
+// A stored epoch read back with its position: the satellites get their positions, a satellite a
+// millisecond long is corrected and logged, and the PDOP comes from the satellites whose phase the
+// geometry may use; with none of them the PDOP read from the record stays.
+TEST_F(Navigation, TheGeometryOfAStoredEpoch)
+{
+    mcnav_set_last_position(kTruth[0], kTruth[1], kTruth[2]);
+    ObsEpoch solved = Epoch(6);
+    ASSERT_EQ(mcnav_solve_epoch(&solved), 0);
+
+    ObsEpoch e = Epoch(6);
+    e.x = kTruth[0];
+    e.y = kTruth[1];
+    e.z = kTruth[2];
+    e.pdop = 7.5f;
+    e.entries[3].l1P += 0.001 * MCNAV_C;
+    e.entries[3].l2P += 0.001 * MCNAV_C;
+    EXPECT_EQ(mcnav_epoch_geometry(&e), 0);
+    for (int i = 0; i < 6; ++i) EXPECT_NEAR(e.entries[i].x, solved.entries[i].x, 1.0) << i;
+    EXPECT_NEAR(e.entries[3].l1P, sats[3].range, 1e-6);
+    EXPECT_NEAR(e.pdop, solved.pdop, 1e-3);
+    EXPECT_NE(Log().find(std::string("MCNAV    : ") + res_string(735) + " 1 "), std::string::npos);
+
+    ObsEpoch excluded = Epoch(6);
+    excluded.x = kTruth[0];
+    excluded.y = kTruth[1];
+    excluded.z = kTruth[2];
+    excluded.pdop = 7.5f;
+    for (int i = 0; i < 6; ++i) excluded.entries[i].state = 0x11;
+    EXPECT_EQ(mcnav_epoch_geometry(&excluded), 0);
+    EXPECT_EQ(excluded.pdop, 7.5f) << "no row: the PDOP as read";
+    EXPECT_NE(excluded.entries[0].x, 0.0);
 }
 
 TEST_F(Navigation, AClockOffsetOfTwentyMillisecondsIsLoggedInMicroseconds)

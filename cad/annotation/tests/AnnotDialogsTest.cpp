@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <strings.h>
 #include <string>
 #include <vector>
 
@@ -397,6 +399,50 @@ TEST(AnnotTemplateSheet, TheFieldMenuOfALabelTextPutsTheFieldCodeAtTheCaret)
     });
     ASSERT_TRUE(a.Run(33427));
     EXPECT_EQ(a.Templates("AnnotationTemplateID, TemplateText4"), (std::vector<std::string>{"1|Pt [Elevation] m", "2|[Elevation]"}));
+}
+
+// The template choosers: the list in the cache's order or sorted without regard to case, filled
+// once by the control exchange, and an id without a template loading as no selection and no text.
+TEST(AnnotateCommand, TemplateChoosersFillOnceSortOnRequestAndLoadAMissingIdEmpty)
+{
+    const std::string sql = std::string(kPlan) +
+                            "; INSERT INTO [Annotation Template] (AnnotationTemplateID, Name, TemplateCount, TemplateText4)"
+                            " VALUES (3, 'alpha', 1, '[Name]'), (4, 'Beta', 1, '[Name]')";
+    App a("Choosers", sql.c_str());
+    ASSERT_TRUE(a.ok);
+    tArrayOfStrings names;
+    tAnnotTemplateCache::Global()->Names(names);
+    std::vector<std::string> inCacheOrder, sorted;
+    for (int i = 0; i < names.GetSize(); ++i)
+        inCacheOrder.emplace_back(names[i].GetString());
+    ASSERT_EQ(inCacheOrder.size(), 4u);
+    sorted = inCacheOrder;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& x, const std::string& y) {
+        return strcasecmp(x.c_str(), y.c_str()) < 0;
+    });
+    ASSERT_NE(sorted, inCacheOrder) << "the fixture's names differ in the two orders";
+    const auto entries = [](CComboBox& box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box.GetCount(); ++i)
+            out.emplace_back(box.GetLBText(i).GetString());
+        return out;
+    };
+    a.s.shell.frontEnd.Add([&](CWnd& w) {
+        auto& d = dynamic_cast<tAnnotateDialog&>(w);
+        EXPECT_EQ(entries(d.Templates()), inCacheOrder);
+        d.Templates().AddString("not a template");
+        d.UpdateData(FALSE);
+        EXPECT_EQ(d.Templates().GetCount(), 5) << "a second exchange does not fill the list again";
+        std::int32_t missing = 999;
+        CDataExchange load(&d, FALSE);
+        DDX_AnnotTemplateID(&load, tAnnotateDialog::kTemplates, missing);
+        EXPECT_EQ(d.Templates().GetCurSel(), -1);
+        EXPECT_EQ(TextOf(d.Templates()), "");
+        DDU_BuildAnnotTemplateList(d.Templates(), 1);
+        EXPECT_EQ(entries(d.Templates()), sorted);
+        d.EndDialog(IDCANCEL);
+    });
+    ASSERT_TRUE(a.Run(132));
 }
 
 } // namespace annot_dialogs_test

@@ -9,6 +9,7 @@
 #include "cad/featurecode/tests/LineWorkSupport.h"
 #include "framework/app/tProgressBar.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/db/Kodrin.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "engine/db/tTableRS.h"
@@ -318,6 +319,37 @@ TEST_F(SelectionProcessing, EmptyNothingToRunAndCancel)
     EXPECT_EQ(shown, 1) << "no record was reached";
     EXPECT_FALSE(tFCLineRecordSets::Global().IsOpen());
     EXPECT_EQ(Descriptions(), "A=\nB=\n");
+}
+
+// The status bar's text is put back once the run is over, cancelled or not.
+TEST_F(SelectionProcessing, TheStatusBarIsResetAfterTheRun)
+{
+    struct Resets : public KodrinNotificationTarget {
+        Resets() : previous(Kodrin::Owner()) { Kodrin::Owner(this); }
+        ~Resets() override { Kodrin::Owner(previous); }
+        void StatusBarMessage(tString) override {}
+        void UpdateStatusBar() override {}
+        void ResetStatusBarMessage() override { ++count; }
+        void ViewStatusChanged() override {}
+        void ClearStatusIndicator(long) override {}
+        void ShowStatusIndicator(long, long, tString, long) override {}
+        void ProgressBarStart(tString) override {}
+        void ProgressBarPercentComplete(long) override {}
+        void ProgressBarStop() override {}
+        int ProgressBarCancelPressed() override { return 0; }
+        void HideLayer(long) override {}
+        KodrinNotificationTarget* previous;
+        int count = 0;
+    } resets;
+    Load("procedure FENCE\nbegin\nend\n");
+    const std::int32_t a = AddCoded("A", "FENCE");
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_GE(resets.count, 1);
+    const int before = resets.count;
+    tFCSelectionProcessor::ProgressWatch() = [](tProgressBar& bar) { bar.PressCancel(); };
+    EXPECT_EQ(Run({a}), 0);
+    tFCSelectionProcessor::ProgressWatch() = nullptr;
+    EXPECT_GT(resets.count, before);
 }
 
 // A map runs while no other procedure has applied to the record, and arms the others again; once

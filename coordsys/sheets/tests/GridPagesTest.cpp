@@ -351,4 +351,55 @@ TEST_F(GridPages, UKNationalGridFiles)
     EXPECT_EQ(record->EastShiftGridFile(), u"OSTN_E.pgf");
 }
 
+
+// A system in the pair form whose longitude file is missing is named on entry and cannot be
+// confirmed; a shift grid whose axes differ from the projection page's warns and is still taken.
+TEST_F(GridPages, PairFormWithAMissingFileAndAShiftGridOfAnotherOrientation)
+{
+    tGridProjectionZoneRecord* record = nullptr;
+    CVornaZoneRecord* object = addGridSystem(record);
+    record->UsesCombinedGridFile(0);
+    record->LatitudeGridFile(u"PAIR.lat");
+    record->LongitudeGridFile(u"PAIR.lon");
+    std::ofstream(data.file("geodata/PAIR.lat")) << "latitudes\n";
+    EXPECT_EQ(run(object, [&](CEditZoneSheet& sheet) {
+                  CPropertyPage* projection = sheet.ProjectionPage();
+                  sheet.SetActivePage(projection);
+                  ASSERT_FALSE(prompter.Prompts().empty());
+                  EXPECT_EQ(prompter.Prompts().front().text.GetString(),
+                            std::string("Cannot find the specified grid (PAIR.lat and/or PAIR.lon files)."));
+                  EXPECT_FALSE(projection->GetDlgItem(1036)->IsWindowEnabled());
+                  EXPECT_FALSE(projection->GetDlgItem(1035)->IsWindowEnabled());
+                  EXPECT_EQ(selected(projection, 1036), "PAIR");
+                  sheet.PressButton(PSBTN_OK);
+                  EXPECT_FALSE(sheet.IsEnded());
+                  EXPECT_EQ(lastPrompt(), "File does not exist or is not accessible.");
+              }),
+              IDCANCEL);
+    EXPECT_EQ(record->LongitudeGridFile(), u"PAIR.lon");
+
+    generate("ShiftGridFile");
+    record->UsesCombinedGridFile(1);
+    prompter = CScriptedPrompter();
+    EXPECT_EQ(run(object, [&](CEditZoneSheet& sheet) {
+                  auto* projection = dynamic_cast<CEditProjection*>(sheet.ProjectionPage());
+                  ASSERT_NE(projection, nullptr);
+                  sheet.SetActivePage(sheet.m_pShiftGridPage.get());
+                  for (const int south : {0, 1}) {
+                      SCOPED_TRACE(south);
+                      const size_t before = prompter.Prompts().size();
+                      projection->m_nNorthing = south;
+                      choose(sheet.m_pShiftGridPage.get(), 1048, "None");
+                      choose(sheet.m_pShiftGridPage.get(), 1048, "OUT.sgf");
+                      const bool warned =
+                          prompter.Prompts().size() > before &&
+                          lastPrompt() == "This shift grid has a different coordinate orientation to that of the associated projection.";
+                      EXPECT_EQ(warned, south == 1);
+                      EXPECT_EQ(selected(sheet.m_pShiftGridPage.get(), 1048), "OUT.sgf");
+                  }
+                  sheet.PressButton(PSBTN_CANCEL);
+              }),
+              IDCANCEL);
+}
+
 }  // namespace grid_pages_test

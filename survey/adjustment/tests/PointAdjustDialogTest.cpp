@@ -325,3 +325,40 @@ TEST_F(PointAdjustDialog, AClickInThePlanFillsTheSelectedPairFromAPoint)
     EXPECT_NEAR(p.sourceElevation, 12.5, 1e-9);
     EXPECT_EQ(dialog->List().GetNode(3)->value.str(), tConvert::Length(12.5).str());
 }
+
+// Insert puts an empty pair before the selected one, Delete takes a pair with its mark; a typed
+// source coordinate moves the pair's mark in the plan.
+TEST_F(PointAdjustDialog, InsertAndDeletePairsWithTheirMarks)
+{
+    pairs.push_back(Pair(100, 200, 101, 201));
+    pairs.push_back(Pair(300, 400, 301, 401));
+    tPointAdjustDlg* dialog = Open(tPointAdjustDlg::kCoordinateMode);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->WorkingList().size(), 3u);
+    ASSERT_EQ(Marks(), 3u);
+    dialog->List().SetCurSel(7);
+    Click(dialog, tPointAdjustDlg::kInsert);
+    ASSERT_EQ(dialog->WorkingList().size(), 4u);
+    EXPECT_EQ(dialog->List().GetNodeCount(), 20);
+    EXPECT_EQ(dialog->List().GetCurSel(), 5) << "the new pair's point row";
+    EXPECT_EQ(dialog->WorkingList()[1].sourceEasting, kNullDouble);
+    EXPECT_EQ(dialog->WorkingList()[2].sourceEasting, 300.0);
+    EXPECT_EQ(Marks(), 3u) << "an empty pair gets its mark when it gets input";
+    // The pair moved to index 2 goes with its mark.
+    dialog->List().SetCurSel(12);
+    Click(dialog, tPointAdjustDlg::kDelete);
+    ASSERT_EQ(dialog->WorkingList().size(), 3u);
+    EXPECT_EQ(dialog->List().GetNodeCount(), 15);
+    EXPECT_EQ(Marks(), 2u);
+    EXPECT_EQ(dialog->List().GetCurSel(), 10) << "the pair now at its place";
+    for (const tAdjustmentPointListItem& p : dialog->WorkingList()) EXPECT_NE(p.sourceEasting, 300.0);
+    // A typed source coordinate moves the first pair's mark.
+    const bool eastFirst = !tDisplaySettings::Global() || tDisplaySettings::Global()->PutEastBeforeNorth();
+    TypeRow(*dialog, eastFirst ? 1 : 2, "150");
+    ASSERT_NE(dialog->WorkingList()[0].marker, nullptr);
+    EXPECT_NEAR(dialog->WorkingList()[0].marker->First().X(), 150.0, 1e-9);
+    EXPECT_NEAR(dialog->WorkingList()[0].marker->Second().X(), 101.0, 1e-9);
+    Click(dialog, IDCANCEL);
+    AfxPumpPending();
+    EXPECT_EQ(Marks(), 0u);
+}
