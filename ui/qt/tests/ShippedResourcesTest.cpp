@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTimer>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
@@ -284,7 +285,11 @@ TEST(ShippedResources, EverySingleLineCaptionShowsWhole)
                     ++captions;
                     const std::string where = name + " dialog " + std::to_string(id) + " control " + std::to_string(item.id) +
                                               " \"" + label->text().toStdString() + "\"";
-                    const int need = fm.horizontalAdvance(label->text());
+                    // A label naming its buddy's mnemonic shows its text without the mark.
+                    QString shown = label->text();
+                    if (label->buddy())
+                        shown.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+                    const int need = fm.horizontalAdvance(shown);
                     if (need > label->width())
                         cut.push_back(where + ": " + std::to_string(need) + " px in " + std::to_string(label->width()));
                     if (need <= px(item.rect).width() && label->geometry() != px(item.rect))
