@@ -1,16 +1,16 @@
 #!/usr/bin/python3
 """GPS data of shapes of our own, made here from the GEONET pair's RINEX files: a third receiver
-(3040's observations under the marker 3041 with an antenna 1.5 m above it) and a station whose
-hour is cut into two files with a ten-minute gap (0759's observations under the marker 0761,
-0.8 m antenna). In the timeline each receiver has its row and each occupation spans its own
-file's epochs with its header's antenna height; the cut hour makes two occupations; and every
-baseline the new data gives is processed and saved, each vector equal to rnx2rtkp's solution of
-the same files.
+(3040's observations under the marker 3041 with an antenna 1.5 m above it), a station whose hour
+is cut into two files with a ten-minute gap (0759's observations under the marker 0761, 0.8 m
+antenna), and the same hour as one file of station 0762 whose second half opens with a new site
+occupation event. In the timeline each receiver has its row and each occupation spans its own
+file's epochs with its header's antenna height; the cut hour and the file of two sessions each
+make two occupations; and every baseline the new data gives is processed and saved, each vector
+equal to rnx2rtkp's solution of the same files.
 
     /usr/bin/python3 own_gnss.py --program <build>/desktop/brannock --out <folder>
 """
 import os
-import re
 import shutil
 import subprocess
 import sys
@@ -27,6 +27,7 @@ GNSS = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", 
 RTK_CONF = os.path.join(SOURCE, "baseline-engine", "estimator", "tests", "data", "geonet_static.conf")
 THIRD = ("3041", "30400920.05o", 1.5)          # marker, the shared file it is made from, antenna height
 CUT = ("0761", "07590920.05o", 0.8)
+TWO_SESSIONS = ("0762", "07590920.05o", 0.8)
 CUT_SESSIONS = ((0.0, 1485.0), (2085.0, 3600.0))  # the seconds of the hour each half keeps: a 10 minute gap
 GPS_DAY = 1316 * 604800 + 6 * 86400             # 2 April 2005 00:00 GPST, in GPS seconds
 TOLERANCE = 0.005                               # what the gnss walks allow between a vector and rnx2rtkp's
@@ -77,6 +78,26 @@ def derive(source, target, marker, height, keep=None):
     with open(target, "w", encoding="latin-1") as out:
         out.write("\n".join(head + body) + "\n")
     return epochs
+
+
+def one_file_of_two_sessions(source, target, marker, height, spans):
+    """One observation file holding two sessions of the station: the first span's epochs, then
+    the event of a new site occupation (epoch flag 3) with its MARKER NAME and antenna records,
+    then the second span's epochs. Answers each session's epochs."""
+    sessions, parts = [], []
+    for k, span in enumerate(spans):
+        part = "%s.part%d" % (target, k)
+        sessions.append(derive(source, part, marker, height, span))
+        with open(part, encoding="latin-1") as f:
+            lines = f.read().splitlines()
+        os.remove(part)
+        end = next(i for i, line in enumerate(lines) if line[60:].startswith("END OF HEADER"))
+        parts.append((lines[:end + 1], lines[end + 1:]))
+    event = ["%28s%1d%3d" % ("", 3, 2), "%-60s" % marker + "MARKER NAME",
+             "%14.4f%14.4f%14.4f%18s" % (height, 0.0, 0.0, "") + "ANTENNA: DELTA H/E/N"]
+    with open(target, "w", encoding="latin-1") as out:
+        out.write("\n".join(parts[0][0] + parts[0][1] + event + parts[1][1]) + "\n")
+    return sessions
 
 
 def import_rinex(walk, obs):
@@ -229,11 +250,39 @@ def a_cut_hour_makes_two_occupations(walk):
         hide_the_timeline(walk)
 
 
-def process_and_save(walk):
+def one_file_of_two_sessions_makes_two_occupations(walk):
+    """0759's hour as one file of station 0762 (antenna 0.8 m) whose second half, after ten
+    minutes without epochs, opens with the event of a new site occupation: the file makes two
+    occupations of 0762, each spanning its own epochs, in the project and in the timeline."""
+    marker, source, height = TWO_SESSIONS
+    obs = os.path.join(walk.work, "own", marker + "0920.05o")
+    sessions = one_file_of_two_sessions(os.path.join(GNSS, source), obs, marker, height, CUT_SESSIONS)
+    shutil.copyfile(os.path.join(GNSS, source[:-1] + "n"), obs[:-1] + "n")
+    import_rinex(walk, obs)
+    walk.sources[marker] = [(obs, epochs) for epochs in sessions]
+    t = show_the_timeline(walk, 7)
+    walk.screenshot("timeline-two-sessions.png")
+    try:
+        check_spans(walk, t, {marker: walk.sources[marker]})
+    finally:
+        hide_the_timeline(walk)
+
+
+def process_and_save(walk, baselines):
     """Survey > GPS Processing > Process Baselines with nothing selected: every unprocessed
-    baseline processed; the run's end waited for and Save pressed. Answers the run's rows ticked."""
+    baseline processed (so many); the run's end waited for and Save pressed."""
     walk.layouts[gnss.PROCESSING] = dialog_layouts(os.path.join(SOURCE, "resources", "solvane", "Solvane.ui"))[gnss.PROCESSING]
     main = walk.main
+    # The engine's log closes each baseline with its processing time; the log of the run before
+    # (the GEONET pair's) may be there still, or this run's may follow it.
+    log = os.path.join(walk.project, "Baseline Processing", "ferrix.log")
+
+    def text():
+        try:
+            return open(log, encoding="latin-1").read()
+        except OSError:
+            return ""
+    earlier = text()
     walk.click(main, *gnss.SELECT_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
     walk.click(main, *SURVEY_MENU)
@@ -248,7 +297,6 @@ def process_and_save(walk):
         return None
     window = walk.until(processing_window, 60, "the processing window did not come up")
     own = set(walk.windows("GPS Processing"))
-    log = os.path.join(walk.project, "Baseline Processing", "ferrix.log")
 
     def refused():
         if [w for w in walk.windows("GPS Processing") if w not in own]:
@@ -256,10 +304,10 @@ def process_and_save(walk):
             raise StepFailed("the run stopped with a message box (gps-processing-refused.png)")
 
     def ended():
-        try:
-            return "Elapsed processing time" in open(log, encoding="latin-1").read()
-        except OSError:
-            return False
+        now = text()
+        done = now.count("Elapsed processing time") - (earlier.count("Elapsed processing time")
+                                                       if now.startswith(earlier) else 0)
+        return done >= baselines
     walk.until(lambda: refused() or ended(), 300, "the run did not end (no end in %s)" % log)
     refused()
     walk.idle()
@@ -306,7 +354,14 @@ def every_new_baseline_against_rnx2rtkp(walk):
     end's mark to its to end's as rnx2rtkp's static solution of the two files does (the base
     held at its header position, each antenna height from its header) within 5 mm."""
     before = {r[0] for r in walk.sql("SELECT VectorID FROM Vector")}
-    process_and_save(walk)
+    # Every pair of occupations that overlap, one of them of the new data, is a baseline.
+    spans = [(o[0], o[2], o[3]) for o in occupations(walk)]
+    expected = set()
+    for i, a in enumerate(spans):
+        for b in spans[i + 1:]:
+            if a[0] != b[0] and min(a[2], b[2]) > max(a[1], b[1]) and {a[0], b[0]} & {THIRD[0], CUT[0], TWO_SESSIONS[0]}:
+                expected.add(frozenset([(a[0], round(a[1])), (b[0], round(b[1]))]))
+    process_and_save(walk, len(expected))
     rows = walk.sql("SELECT v.VectorID, pa.Name, sa.StartTime, pb.Name, sb.StartTime, v.DeltaX, v.DeltaY, v.DeltaZ, "
                     "s.SolutionType FROM Vector v JOIN [Point Obs Pair] q ON q.PointObsPairID = v.PointObsPairID "
                     "JOIN [Point Obs] a ON a.PointObservationID = q.PtObsID1 JOIN [Point Obs] b ON b.PointObservationID = q.PtObsID2 "
@@ -321,13 +376,6 @@ def every_new_baseline_against_rnx2rtkp(walk):
             if abs(epochs[0] - float(start)) < 0.01:
                 return path, epochs
         raise StepFailed("no file of %s starts at %s" % (station, start))
-    # Every pair of occupations that overlap, one of them of the new data, is a baseline.
-    spans = [(o[0], o[2], o[3]) for o in occupations(walk)]
-    expected = set()
-    for i, a in enumerate(spans):
-        for b in spans[i + 1:]:
-            if a[0] != b[0] and min(a[2], b[2]) > max(a[1], b[1]) and {a[0], b[0]} & {THIRD[0], CUT[0]}:
-                expected.add(frozenset([(a[0], round(a[1])), (b[0], round(b[1]))]))
     got = {frozenset([(r[1], round(float(r[2]))), (r[3], round(float(r[4])))]) for r in new}
     walk.note("baselines expected %d, saved %d" % (len(expected), len(got)))
     if got != expected:
@@ -349,6 +397,7 @@ STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_
     ("a third receiver: three rows in the timeline, each occupation its file's span and antenna height",
      three_receivers_in_the_timeline),
     ("an hour cut into two files with a gap: two occupations", a_cut_hour_makes_two_occupations),
+    ("one file of two sessions: two occupations", one_file_of_two_sessions_makes_two_occupations),
     ("the new baselines processed and saved, each vector as rnx2rtkp's", every_new_baseline_against_rnx2rtkp),
 ]
 
