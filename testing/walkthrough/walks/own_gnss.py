@@ -27,7 +27,7 @@ GNSS = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", 
 RTK_CONF = os.path.join(SOURCE, "baseline-engine", "estimator", "tests", "data", "geonet_static.conf")
 THIRD = ("3041", "30400920.05o", 1.5)          # marker, the shared file it is made from, antenna height
 CUT = ("0761", "07590920.05o", 0.8)
-TWO_SESSIONS = ("0762", "07590920.05o", 0.8)
+TWO_SESSIONS = ("0762", "07590920.05o", (0.8, 1.1))   # the header's height, the event's
 CUT_SESSIONS = ((0.0, 1485.0), (2085.0, 3600.0))  # the seconds of the hour each half keeps: a 10 minute gap
 GPS_DAY = 1316 * 604800 + 6 * 86400             # 2 April 2005 00:00 GPST, in GPS seconds
 TOLERANCE = 0.005                               # what the gnss walks allow between a vector and rnx2rtkp's
@@ -80,24 +80,29 @@ def derive(source, target, marker, height, keep=None):
     return epochs
 
 
-def one_file_of_two_sessions(source, target, marker, height, spans):
-    """One observation file holding two sessions of the station: the first span's epochs, then
-    the event of a new site occupation (epoch flag 3) with its MARKER NAME and antenna records,
-    then the second span's epochs. Answers each session's epochs."""
-    sessions, parts = [], []
+def one_file_of_two_sessions(source, target, marker, heights, spans):
+    """One observation file holding two sessions of the station, each with its antenna height:
+    the first span's epochs, then the event of a new site occupation (epoch flag 3) with its
+    MARKER NAME and antenna records, then the second span's epochs. Answers each session's
+    epochs and a file of that session alone (its navigation file beside it): rnx2rtkp takes one
+    antenna height for a whole file."""
+    sessions, parts, alone = [], [], []
     for k, span in enumerate(spans):
-        part = "%s.part%d" % (target, k)
-        sessions.append(derive(source, part, marker, height, span))
+        part = os.path.join(os.path.dirname(target), "sessions", "%s%d%s" % (os.path.basename(target)[:7], k + 1,
+                                                                             os.path.basename(target)[8:]))
+        os.makedirs(os.path.dirname(part), exist_ok=True)
+        sessions.append(derive(source, part, marker, heights[k], span))
+        shutil.copyfile(source[:-1] + "n", part[:-1] + "n")
+        alone.append(part)
         with open(part, encoding="latin-1") as f:
             lines = f.read().splitlines()
-        os.remove(part)
         end = next(i for i, line in enumerate(lines) if line[60:].startswith("END OF HEADER"))
         parts.append((lines[:end + 1], lines[end + 1:]))
     event = ["%28s%1d%3d" % ("", 3, 2), "%-60s" % marker + "MARKER NAME",
-             "%14.4f%14.4f%14.4f%18s" % (height, 0.0, 0.0, "") + "ANTENNA: DELTA H/E/N"]
+             "%14.4f%14.4f%14.4f%18s" % (heights[1], 0.0, 0.0, "") + "ANTENNA: DELTA H/E/N"]
     with open(target, "w", encoding="latin-1") as out:
         out.write("\n".join(parts[0][0] + parts[0][1] + event + parts[1][1]) + "\n")
-    return sessions
+    return sessions, alone
 
 
 def import_rinex(walk, obs):
@@ -154,9 +159,10 @@ def hide_the_timeline(walk):
     walk.idle()
 
 
-def check_spans(walk, t, files):
+def check_spans(walk, t, files, heights=None):
     """Each station's occupations in the project and in the timeline span their files' epochs,
-    with their headers' antenna heights. files: station -> [(file, its epochs)], in time order."""
+    with their headers' antenna heights (or those given: station -> one a session). files:
+    station -> [(file, its epochs)], in time order."""
     stored = occupations(walk)
     walk.note("occupations (station, segment, start, stop, antenna height, file): %s" % stored)
     walk.note("timeline occupations (row, station, segment, start, stop): %s" %
@@ -167,7 +173,7 @@ def check_spans(walk, t, files):
         if len(mine) != len(parts) or len(shown) != len(parts):
             raise StepFailed("%s has %d occupations in the project and %d in the timeline, its files %d (%s)" %
                              (station, len(mine), len(shown), len(parts), [os.path.basename(p) for p, _ in parts]))
-        for (path, epochs), occ, bar in zip(parts, mine, shown):
+        for k, ((path, epochs), occ, bar) in enumerate(zip(parts, mine, shown)):
             want = (epochs[0], epochs[-1])
             if abs(occ[2] - want[0]) > 0.01 or abs(occ[3] - want[1]) > 0.01:
                 raise StepFailed("%s's occupation of %s spans %.3f-%.3f, its file's epochs %.3f-%.3f" %
@@ -179,9 +185,9 @@ def check_spans(walk, t, files):
             if abs((bar["stop"] - bar["start"]) - (want[1] - want[0])) > 0.01:
                 raise StepFailed("the timeline draws %s's occupation of %s over %.3f s, its file's epochs span %.3f s" %
                                  (station, os.path.basename(path), bar["stop"] - bar["start"], want[1] - want[0]))
-            if abs(occ[4] - rinex_height(path)) > 0.0005:
-                raise StepFailed("%s's antenna height is %.4f, its file's header gives %.4f" %
-                                 (station, occ[4], rinex_height(path)))
+            height = heights[station][k] if heights and station in heights else rinex_height(path)
+            if abs(occ[4] - height) > 0.0005:
+                raise StepFailed("%s's antenna height is %.4f, its file gives %.4f" % (station, occ[4], height))
     return stored
 
 
@@ -252,18 +258,20 @@ def a_cut_hour_makes_two_occupations(walk):
 
 def one_file_of_two_sessions_makes_two_occupations(walk):
     """0759's hour as one file of station 0762 (antenna 0.8 m) whose second half, after ten
-    minutes without epochs, opens with the event of a new site occupation: the file makes two
-    occupations of 0762, each spanning its own epochs, in the project and in the timeline."""
-    marker, source, height = TWO_SESSIONS
+    minutes without epochs, opens with the event of a new site occupation and its antenna record
+    (1.1 m): the file makes two occupations of 0762, each spanning its own epochs with its own
+    antenna height, in the project and in the timeline."""
+    marker, source, heights = TWO_SESSIONS
     obs = os.path.join(walk.work, "own", marker + "0920.05o")
-    sessions = one_file_of_two_sessions(os.path.join(GNSS, source), obs, marker, height, CUT_SESSIONS)
+    sessions, alone = one_file_of_two_sessions(os.path.join(GNSS, source), obs, marker, heights, CUT_SESSIONS)
     shutil.copyfile(os.path.join(GNSS, source[:-1] + "n"), obs[:-1] + "n")
     import_rinex(walk, obs)
     walk.sources[marker] = [(obs, epochs) for epochs in sessions]
+    walk.peer_files = dict(zip(((marker, round(epochs[0])) for epochs in sessions), alone))
     t = show_the_timeline(walk, 7)
     walk.screenshot("timeline-two-sessions.png")
     try:
-        check_spans(walk, t, {marker: walk.sources[marker]})
+        check_spans(walk, t, {marker: walk.sources[marker]}, {marker: heights})
     finally:
         hide_the_timeline(walk)
 
@@ -374,7 +382,7 @@ def every_new_baseline_against_rnx2rtkp(walk):
     def file_of(station, start):
         for path, epochs in walk.sources.get(station, []):
             if abs(epochs[0] - float(start)) < 0.01:
-                return path, epochs
+                return getattr(walk, "peer_files", {}).get((station, round(epochs[0])), path), epochs
         raise StepFailed("no file of %s starts at %s" % (station, start))
     got = {frozenset([(r[1], round(float(r[2]))), (r[3], round(float(r[4])))]) for r in new}
     walk.note("baselines expected %d, saved %d" % (len(expected), len(got)))
