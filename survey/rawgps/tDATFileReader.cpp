@@ -5,12 +5,14 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tTableRS.h"
+#include "engine/db/tZorPointRS.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <cstring>
 #include <new>
+#include <set>
 
 namespace dat_file_reader {
 
@@ -176,10 +178,50 @@ bool tDATFileReader::FindStoredSurvey(Cdsurvobj* survey)
             continue;
         const long cdbId = row.CDBID;
         if (!SameEquipment(row.GPSReceiverEquipmentID, survey->GetRXCData())) continue;
+        if (!SameRecording(row, survey)) continue;
         cdb->id = cdbId;
         return true;
     }
     return false;
+}
+
+bool tDATFileReader::SameRecording(const tCDBTbl& row, Cdsurvobj* survey)
+{
+    using namespace dat_file_reader;
+    // Receivers of one make often give no serial number (00000), and two of them logging side by
+    // side over the same span match a stored session in every field the test above compares: a
+    // second receiver's file would be taken for the first one's and not be imported. The same
+    // recording comes back under its own file name, or as a copy under another name whose
+    // occupations stand on the stations stored with it.
+    const a_cdb_t* cdb = survey->GetCDBData();
+    if (Trimmed(row.Name, sizeof row.Name) == Trimmed(cdb->fileName, sizeof cdb->fileName)) return true;
+    std::set<std::string> stations;
+    for (const auto& occupation : survey->occupations) {
+        if (!occupation) continue;
+        if (Cdstatobj* station = occupation->GetStatInfo()) {
+            const a_point_t* point = station->GetPointData();
+            std::string name = Trimmed(point->name, sizeof point->name);
+            if (name.empty()) name = Trimmed(point->shortName, sizeof point->shortName);
+            if (!name.empty()) stations.insert(name);
+        }
+    }
+    if (stations.empty()) return true;
+    tPointObsRS observations;
+    char sql[128];
+    std::snprintf(sql, sizeof sql, "SELECT [Point Obs].* FROM [Point Obs] WHERE [Point Obs].[CDB ID]=%li",
+                  static_cast<long>(row.CDBID));
+    observations.Open(sql, 3, 1, 1);
+    tZorPointRS points;
+    points.OpenTable(3);
+    bool shared = false;
+    for (observations.MoveFirst(); !shared && !observations.IsEOF(); observations.MoveNext()) {
+        const long pointId = observations.RowData().PointID;
+        shared = pointId != 0 && points.SeekByHandle(pointId) &&
+                 stations.count(Trimmed(points.RowData().Name, sizeof points.RowData().Name)) != 0;
+    }
+    points.Close();
+    observations.Close();
+    return shared;
 }
 
 bool tDATFileReader::SameEquipment(long equipmentId, const a_rxc_t* receiver)

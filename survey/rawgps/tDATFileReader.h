@@ -12,6 +12,7 @@ class Cdgroupobj;
 class Cdsurvobj;
 struct a_rxc_t;
 class tCDBRS;
+struct tCDBTbl;
 class tImportReporter;
 
 // Raw data times (seconds since 1970 on the GPS scale) as the project's GPS seconds (since
@@ -39,6 +40,9 @@ public:
     // Whether a CDB row holds the survey; its CDBID then goes into the survey's CDB record.
     bool FindStoredSurvey(Cdsurvobj* survey);
     bool SameEquipment(long equipmentId, const a_rxc_t* receiver);
+    // Whether the stored session's row is of this recording: the same file name, or a stored
+    // occupation on one of the file's stations.
+    bool SameRecording(const tCDBTbl& row, Cdsurvobj* survey);
 
 private:
     std::unique_ptr<tCDBRS> cdbRows_;

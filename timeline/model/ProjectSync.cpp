@@ -25,7 +25,7 @@ namespace timeline_sync {
 
 // The system events the timeline follows.
 enum : std::int32_t {
-    kDisplaySettings = 6, kSelectionSet = 9, kViewTool = 15, kActionEnded = 23, kUndoEnded = 26, kRedoEnded = 28,
+    kDisplaySettings = 6, kSelectionSet = 9, kViewTool = 15, kImportEnded = 20, kActionEnded = 23, kUndoEnded = 26, kRedoEnded = 28,
 };
 constexpr UINT kRefreshTimes = WM_USER + 100;
 constexpr double kNoStart = 9000000000.0;
@@ -125,6 +125,9 @@ void CTimelineSS::SystemEventSubscriber(tSystemEvent* event)
         else if (tool == 0) set(*m_pDocument, 0);
         break;
     }
+    // The import dialog writes its files without an undoable action and tells its end by its own
+    // event: without it the files imported while the timeline was open would never show.
+    case timeline_sync::kImportEnded:
     case timeline_sync::kActionEnded:
     case timeline_sync::kUndoEnded:
     // A redo appends rows as the action did; they show at its end too.

@@ -282,6 +282,43 @@ TEST_F(RawDataImport, StoredSessions)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB;"), "2\n");
 }
 
+// A second receiver of the same make and serial (00000, as many give) that logged over the same
+// span matches the stored session in every field of the session: its file, under another name
+// with other stations, is a session of its own and offered whole; a renamed copy of the stored
+// file is still recognised.
+TEST_F(RawDataImport, ASecondReceiverOfTheSameSerialAndSpan)
+{
+    const std::string first = Dat("first.dat", TwoStations());
+    {
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Import(filter, first, reporter), 0) << reporter.Text();
+    }
+    std::string others = TwoStations();
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"K1", "M1"}, {"K2", "M2"}})
+        others.replace(others.find(Station(from)), Station(from).size(), Station(to));
+    struct Case {
+        const char* what;
+        std::string file;
+        bool stored;
+    } cases[] = {
+        {"another receiver's file", Dat("second.dat", others), false},
+        {"a renamed copy of the stored file", Dat("renamed.dat", TwoStations()), true},
+    };
+    for (const Case& c : cases) {
+        tDATFileImportFilter filter(0, 0);
+        tImportReporter reporter;
+        ASSERT_EQ(Prepare(filter, {c.file}, reporter), 1) << c.what;
+        const Cdsurvobj& s = *(*filter.Groups())[0].group->surveys[0];
+        EXPECT_EQ(s.GetCDBID() != 0, c.stored) << c.what;
+        for (auto& o : s.occupations) EXPECT_EQ(o->storedFlag, c.stored) << c.what;
+        EXPECT_EQ(Import(filter, c.file, reporter), c.stored ? 3 : 0) << c.what << ": " << reporter.Text();
+    }
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM CDB; SELECT p.Name FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID "
+                  "WHERE o.Type = 1 ORDER BY p.Name;"),
+              "2\nK1\nK2\nM1\nM2\n");
+}
+
 TEST_F(RawDataImport, AStoredSessionGivesTheDefaultSourceBack)
 {
     // A group of two sessions: the first stored earlier (with a later part to add), the second new.

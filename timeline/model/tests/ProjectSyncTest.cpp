@@ -131,6 +131,26 @@ TEST_F(ProjectSync, AFileImportedInOneActionShowsWithItsOccupationsAtTheActionsE
     }
 }
 
+TEST_F(ProjectSync, AFileImportedFromTheImportDialogShowsWhenTheImportEnds)
+{
+    // The import dialog writes without an undoable action and publishes event 20 at its end.
+    Show();
+    Cdgroupobj& group = *ss->GetDataGroup();
+    const std::size_t before = group.surveys.size();
+    const std::string path = Dat("dialog.dat", Static("RX-20", "D1"));
+    tDATFileImportFilter filter(0, 0);
+    tImportReporter reporter;
+    ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
+    EXPECT_EQ(group.surveys.size(), before) << "the file waits for the import's end";
+    tSystemEvent imported{20, nullptr};
+    project.Master().PublishSystemEvent(&imported);
+    ASSERT_EQ(group.surveys.size(), before + 1);
+    EXPECT_EQ(group.surveys.back()->occupations.size(), 1u);
+    EXPECT_TRUE(ss->m_NewSurveyIDs.empty());
+    EXPECT_EQ(ss->GetDocument()->Rows().GetCount(), 2);
+    ss->GetDocument()->DropRows();
+}
+
 TEST_F(ProjectSync, WorkQueuedForAClosedProjectReachesNothingOfTheNext)
 {
     Cdgroupobj& group = *ss->GetDataGroup();
