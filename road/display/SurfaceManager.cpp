@@ -1,6 +1,7 @@
 #include "road/display/SurfaceManager.h"
 
 #include "road/display/CurveDisplayer.h"
+#include "road/display/DisplayUtils.h"
 #include "road/display/EntityManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
@@ -53,14 +54,25 @@ bool TSurfaceManager::LoadSurface(const std::string& code)
 {
     if (!FStore) return false;
     const std::string folder = SurfaceFolder();
+    // The busy cursor for the whole load, put back on every way out.
+    struct BusyCursor {
+        BusyCursor() { PushCursor(2); }
+        ~BusyCursor() { PopCursor(); }
+    } busy;
     SetMessageText(LoadLangString(TextLoadingPoints) + " ... ");
     TSurfaceData data;
     TEntityManager* store = FStore;
-    const bool ok = ReadSurfaceFiles(folder, code, data, [store](std::int32_t number) {
+    std::string failure;
+    std::vector<std::string> warnings;
+    const bool ok = ReadSurfaceFilesQuiet(folder, code, data, failure, warnings, [store](std::int32_t number) {
         return store->IsLive(ekPoint, number) ? number : 0;
     });
+    // A damaged break point file is told and the surface loads without its break points.
+    for (const std::string& w : warnings) DQMShowError(w);
     if (!ok) {
+        // The message line is cleared before the error is shown.
         ClearMessageText();
+        DQMShowError(failure);
         return false;
     }
     SetMessageText(LoadLangString(TextLoadingTriangles) + " ... ");
