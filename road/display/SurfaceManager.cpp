@@ -62,17 +62,12 @@ bool TSurfaceManager::LoadSurface(const std::string& code)
     SetMessageText(LoadLangString(TextLoadingPoints) + " ... ");
     TSurfaceData data;
     TEntityManager* store = FStore;
-    std::string failure;
-    std::vector<std::string> warnings;
-    const bool ok = ReadSurfaceFilesQuiet(folder, code, data, failure, warnings, [store](std::int32_t number) {
+    // The files' reader tells what fails, after clearing the message line.
+    const bool ok = ReadSurfaceFiles(folder, code, data, [store](std::int32_t number) {
         return store->IsLive(ekPoint, number) ? number : 0;
     });
-    // A damaged break point file is told and the surface loads without its break points.
-    for (const std::string& w : warnings) DQMShowError(w);
     if (!ok) {
-        // The message line is cleared before the error is shown.
         ClearMessageText();
-        DQMShowError(failure);
         return false;
     }
     SetMessageText(LoadLangString(TextLoadingTriangles) + " ... ");
