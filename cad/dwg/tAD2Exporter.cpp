@@ -105,7 +105,7 @@ void tAD2Exporter::PrepareProgress()
     });
 }
 
-void tAD2Exporter::ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation)
+tNEE tAD2Exporter::Orientated(double north, double east, double elevation)
 {
     // Through the system the export writes in (the secondary one while it is active), orientated
     // as the plan shows it.
@@ -116,7 +116,12 @@ void tAD2Exporter::ToDrawingPoint(tAD2DrawingPoint& destination, double north, d
         const tNEE orientated = m_world->AsOrientatedNEE();
         if (Known(orientated.North()) && Known(orientated.East())) at = tNEE(orientated.North(), orientated.East(), elevation);
     }
-    ConvertPoint(destination, at);
+    return at;
+}
+
+void tAD2Exporter::ToDrawingPoint(tAD2DrawingPoint& destination, double north, double east, double elevation)
+{
+    ConvertPoint(destination, Orientated(north, east, elevation));
 }
 
 void tAD2Exporter::AnnotationJustification(std::int32_t placement, std::int16_t& horizontal, std::int16_t& vertical)
@@ -569,9 +574,12 @@ bool tAD2Exporter::WriteArc(const tArcTbl& row)
     arc.Arc().centre[0] = c.x;
     arc.Arc().centre[1] = c.y;
     arc.Arc().centre[2] = c.z;
-    arc.Arc().radius = Scale() * std::hypot(e1 - ec, n1 - nc);
-    const double toStart = std::atan2(n1 - nc, e1 - ec);
-    const double toEnd = std::atan2(n2 - nc, e2 - ec);
+    // The angles are taken in the orientated grid the centre is written in: a system that
+    // increases to the south or west mirrors the arc with its centre.
+    const tNEE oc = Orientated(nc, ec, zc), o1 = Orientated(n1, e1, z1), o2 = Orientated(n2, e2, z2);
+    arc.Arc().radius = Scale() * std::hypot(o1.East() - oc.East(), o1.North() - oc.North());
+    const double toStart = std::atan2(o1.North() - oc.North(), o1.East() - oc.East());
+    const double toEnd = std::atan2(o2.North() - oc.North(), o2.East() - oc.East());
     // The direction the plan draws it in: the turn from start to end counter-clockwise, and the
     // arc's flag choosing the minor or the major arc between its ends.
     constexpr double kTurn = 2 * std::numbers::pi;

@@ -95,6 +95,8 @@ private:
     tAD2Handle LayerHandle(std::int32_t layerID);
     void ApplyLineStyle(tAD2AnyEntity& entity, std::int32_t lineStyleID);
     bool FindPoint(std::int32_t id, double& north, double& east, double& elevation);
+    // A project grid position in the system and orientation the drawing is written in.
+    tNEE Orientated(double north, double east, double elevation);
     void Extend(const tAD2DrawingPoint& p);
 
     tSelectionSet* m_selection;

@@ -185,7 +185,11 @@ bool ReadSurfaceFiles(const std::string& folder, const std::string& code, TSurfa
     std::vector<std::string> warnings;
     const bool ok = ReadSurfaceFilesQuiet(folder, code, out, message, warnings, lookup);
     for (const std::string& w : warnings) DQMShowError(w);
-    if (!ok) DQMShowError(message);
+    if (!ok) {
+        // The message line of the load goes before the error is shown.
+        ClearMessageText();
+        DQMShowError(message);
+    }
     return ok;
 }
 

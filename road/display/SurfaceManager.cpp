@@ -1,6 +1,7 @@
 #include "road/display/SurfaceManager.h"
 
 #include "road/display/CurveDisplayer.h"
+#include "road/display/DisplayUtils.h"
 #include "road/display/EntityManager.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/QuadTree.h"
@@ -53,9 +54,15 @@ bool TSurfaceManager::LoadSurface(const std::string& code)
 {
     if (!FStore) return false;
     const std::string folder = SurfaceFolder();
+    // The busy cursor for the whole load, put back on every way out.
+    struct BusyCursor {
+        BusyCursor() { PushCursor(2); }
+        ~BusyCursor() { PopCursor(); }
+    } busy;
     SetMessageText(LoadLangString(TextLoadingPoints) + " ... ");
     TSurfaceData data;
     TEntityManager* store = FStore;
+    // The files' reader tells what fails, after clearing the message line.
     const bool ok = ReadSurfaceFiles(folder, code, data, [store](std::int32_t number) {
         return store->IsLive(ekPoint, number) ? number : 0;
     });

@@ -294,8 +294,9 @@ int CObservableDlg::ValidateTimes()
     // The limits are shown for the wrong ends; the selection keeps its times there.
     m_pSelection->m_tStart = startOk ? a : s0;
     m_pSelection->m_tStop = stopOk ? b : s1;
-    for (bool wrong : {!startOk, !stopOk})
-        if (wrong) MessageBeep(static_cast<UINT>(-1));
+    // A beep for each wrong end; a wrong start alone is told twice.
+    const int beeps = !startOk && stopOk ? 2 : (!startOk ? 1 : 0) + (!stopOk ? 1 : 0);
+    for (int i = 0; i < beeps; ++i) MessageBeep(static_cast<UINT>(-1));
     UpdateData(FALSE);
     m_pSelection->m_tStart = startOk ? a : before0;
     m_pSelection->m_tStop = stopOk ? b : before1;

@@ -121,6 +121,7 @@ struct Script {
     double latitudeChange = 1e308;                           // arc seconds, when set
     int onlyHorizontalStation = 0;
     double tau = 1e308;                                      // every critical value, when set
+    std::map<int, int> stationSubNetworks;                   // station handle -> sub-network
 };
 Script& TheScript()
 {
@@ -215,6 +216,8 @@ int ScriptedStation(int h, int s, KT_Station* record)
 {
     const int status = TheScript().real.GetStationData(h, s, record);
     if (s == TheScript().onlyHorizontalStation) record->knownMask &= 3;
+    if (const auto at = TheScript().stationSubNetworks.find(s); at != TheScript().stationSubNetworks.end())
+        record->subNetwork = at->second;
     return status;
 }
 
@@ -857,6 +860,35 @@ TEST_F(AdjustReport, ABlunderIsTheFirstRowRedWithTheFlagAndTheOnlyOutlier)
     EXPECT_NE(page.find("color: #ff0000"), std::string::npos);
     for (const char* icon : {"Flag.gif", "flag.gif", "Blank.gif", "blank.gif"})
         EXPECT_TRUE(std::filesystem::exists(Folder() + "/" + icon)) << icon;
+}
+
+// With three sub-networks every vector is reported once, under the sub-network of its first
+// point's station; a sub-network without vectors writes no table; the outlier summary is written
+// once over all of them.
+TEST_F(AdjustReport, ObservationTablesFollowTheSubNetworkOfTheFirstStation)
+{
+    Adjust(0.10, 3);
+    TheScript().subNetworks = 3;
+    const int stations = KeltorNetworkCalls().GetNumberOfStations(network.Handle());
+    ASSERT_GT(stations, 1);
+    for (int st = 1; st <= stations; ++st) TheScript().stationSubNetworks[st] = 1;
+    TheScript().stationSubNetworks[1] = 3;
+    ASSERT_EQ(Report({"SubNet", "ObsTotal"}), 1);
+    const auto summary = log.All("ObservationOutlierHeader");
+    ASSERT_EQ(summary.size(), 1u);
+    EXPECT_EQ(summary[0]->values.at("ObsTotal"), "24");
+    std::vector<std::string> tables;
+    std::vector<int> rows;
+    for (const Section& s : log.sections) {
+        if (s.name == "ObservationSubNet") tables.push_back(s.values.at("SubNet"));
+        if (s.name == "GPSObservationTableHeader") rows.push_back(0);
+        if (s.name == "GPSObservationTableRow1" || s.name == "GPSObservationTableRow1Outlier") ++rows.back();
+    }
+    EXPECT_EQ(tables, (std::vector<std::string>{"Sub-network 1: ", "Sub-network 3: "}));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_GT(rows[0], 0);
+    EXPECT_GT(rows[1], 0);
+    EXPECT_EQ(rows[0] + rows[1], 24);
 }
 
 TEST_F(AdjustReport, AStandardisedResidualEqualToTheCriticalValueIsNoOutlier)

@@ -695,4 +695,25 @@ TEST_F(ReportSet, TheSelectionReportsItsPairsBaselineVectors)
     EXPECT_EQ(Values(summary, "Table Line").at("Baseline Name"), "BL" + S(a.first));
 }
 
+
+// The style's coded choices as the page words them: an OTF search method other than 2 or 3 (1
+// among them) has one text, any fit order but 1 is the higher-order interpolation.
+TEST_F(ReportSet, StyleChoicesFallBackToTheirOtherText)
+{
+    const auto text = [](const tString& t) { return std::string(t.GetString()); };
+    const std::string other = text(tBaselineReport::OTFSearchText(0));
+    EXPECT_EQ(text(tBaselineReport::OTFSearchText(1)), other);
+    EXPECT_EQ(text(tBaselineReport::OTFSearchText(7)), other);
+    EXPECT_NE(text(tBaselineReport::OTFSearchText(2)), other);
+    EXPECT_NE(text(tBaselineReport::OTFSearchText(3)), other);
+    EXPECT_NE(text(tBaselineReport::OTFSearchText(2)), text(tBaselineReport::OTFSearchText(3)));
+    EXPECT_STREQ(tBaselineReport::InterpolationText(0).GetString(), "Higher order");
+    EXPECT_STREQ(tBaselineReport::InterpolationText(2).GetString(), "Higher order");
+    EXPECT_STREQ(tBaselineReport::InterpolationText(1).GetString(), "Linear");
+    EXPECT_STREQ(tBaselineReport::YesNoText(-1).GetString(), "Yes");
+    EXPECT_STRNE(tBaselineReport::YesNoText(0).GetString(), "Yes");
+    EXPECT_NE(text(tBaselineReport::EphemerisText(0)), text(tBaselineReport::EphemerisText(2)));
+    EXPECT_EQ(text(tBaselineReport::EphemerisText(1)), text(tBaselineReport::EphemerisText(2)));
+}
+
 }  // namespace baseline_report_set_test

@@ -162,6 +162,34 @@ TEST_F(DrawingExport, AnActiveSecondarySystemIsTheDrawingsSystem)
     EXPECT_EQ(at, "1500.000 -1000.000\n");
 }
 
+// In a system that increases to the west the plan is mirrored, and an arc with it: the minor arc
+// about F from G (east of F) to H (north of F) runs from H to the mirrored G.
+TEST_F(DrawingExport, AnArcIsMirroredWithItsCentreInASystemIncreasingWest)
+{
+    KodrinClient* client = tCADSubSystem::TheClient();
+    ASSERT_NE(client, nullptr);
+    tTolvarGeoParameters p = client->TheProjection()->GeoParameters();
+    tTolvarAziParameters azi = p.AziParameters();
+    azi.IncreasesWest(1);
+    p.AziParameters(azi);
+    tTolvarWorldTransformer other;
+    ASSERT_EQ(1, other.Create(p));
+    client->SetPendingSecondaryTransformer(new tSecondaryTransformer(&other, 0));
+    client->EnableSecondaryTransformer(1);
+    tSelectionSet set = Selection({{15, 1}, {27, 8}, {27, 9}});
+    {
+        tAD2Exporter exporter(&set, kAD2FormatAsciiDXF, kAD2Version2000, 6, tString());
+        ASSERT_TRUE(exporter.Export(tString(Out("west.dxf"))));
+    }
+    client->ClearSecondaryTransformer();
+    const std::string at = RunTool(
+        "/usr/bin/python3 -c \"import ezdxf, sys; m = ezdxf.readfile(sys.argv[1]).modelspace(); a = m.query('ARC')[0];"
+        " print('%.3f %.3f %.3f %.3f %.3f' % (a.dxf.center[0], a.dxf.center[1], a.dxf.radius, a.dxf.start_angle, a.dxf.end_angle));"
+        " print(' '.join('%.3f,%.3f' % (e.dxf.insert[0], e.dxf.insert[1]) for e in m.query('INSERT')))\" '" +
+        Out("west.dxf") + "'");
+    EXPECT_EQ(at, "-600.000 1000.000 20.000 90.000 180.000\n-620.000,1000.000 -600.000,1020.000\n");
+}
+
 TEST_F(DrawingExport, OnlyTheSelectionIsWrittenAndAnEmptyOneLeavesHeaderAndBlocks)
 {
     // The curve of the selection ends its run at B: a polyline of one curve.

@@ -262,3 +262,15 @@ TEST(DatabaseImport, RefusesWhatIsNotADatabase)
     record->Release();
     EXPECT_EQ(db.Count(), 0);
 }
+
+// A site's new coordinate system is linked to its zone group by key; one that names no group
+// cannot be linked and ends the load.
+TEST(DatabaseImport, FailsWhenASitesCoordinateSystemHasNoZoneGroup)
+{
+    using database_import_test::Component;
+    Component c;
+    csdb::RecordPtr orphan = c.tm(u"Zone 34", nullptr, c.local, 500000, false);
+    c.site(u"Site", orphan);
+    tMiroskDatabase db;
+    EXPECT_EQ(c.import(db), E_UNEXPECTED);
+}

@@ -6,6 +6,8 @@
 #include "road/display/DQMgraph.h"
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
+#include "road/display/MessageBoxes.h"
+#include "road/display/DisplayUtils.h"
 #include "road/display/Mapdisp.h"
 #include "road/display/QuadTree.h"
 #include "road/display/SurfaceFiles.h"
@@ -444,6 +446,50 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
 
 // The model's own drawing pass contours the shown surface in plan views only, and draws them again
 // after layers were hidden.
+// A load runs under the busy cursor and gives it back; a failed one clears the message line
+// before its error is shown.
+TEST_F(SurfaceFilesTest, TheManagerLoadsUnderTheBusyCursorAndClearsTheLineBeforeAnError)
+{
+    auto surface = MakeSurface(200, 200, -10, -10, 110, 110);
+    TMapDisplay display(nullptr);
+    display.SetMapView(surface.get());
+    TDQM model(surface.get(), &display);
+    auto* m = dynamic_cast<TSurfaceManager*>(model.FSurfaceManager.get());
+    ASSERT_NE(m, nullptr);
+    m->Folder = dir.path();
+    std::vector<std::string> events;
+    const TMessageHooks kept = MessageHooks();
+    MessageHooks().MessageLine = [&](const std::string* t) {
+        events.push_back(t ? "line " + *t + (Screen()->Cursor == crHourGlass ? " busy" : "") : "clear");
+    };
+    CScriptedPrompter prompter;
+    {
+        CPrompterScope scope(prompter);
+        Screen()->Cursor = crCross;
+        const int depth = CursorStackDepth();
+        // Nothing to load: the message line goes before the error box.
+        EXPECT_FALSE(m->SelectSurface("009", true));
+        ASSERT_EQ(prompter.Prompts().size(), 1u);
+        EXPECT_EQ(prompter.LastText(), LoadLangString(1968));
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.front(), "line " + LoadLangString(2429) + " ...  busy");
+        EXPECT_EQ(events.back(), "clear");
+        EXPECT_EQ(CursorStackDepth(), depth);
+        EXPECT_EQ(Screen()->Cursor, crCross);
+        // A surface that loads: both message lines under the busy cursor, the cursor given back.
+        WriteFan();
+        events.clear();
+        EXPECT_TRUE(m->SelectSurface("001", true));
+        EXPECT_EQ(prompter.Prompts().size(), 1u);
+        ASSERT_GE(events.size(), 2u);
+        EXPECT_EQ(events[0], "line " + LoadLangString(2429) + " ...  busy");
+        EXPECT_EQ(events[1], "line " + LoadLangString(2428) + " ...  busy");
+        EXPECT_EQ(CursorStackDepth(), depth);
+        EXPECT_EQ(Screen()->Cursor, crCross);
+    }
+    MessageHooks() = kept;
+}
+
 TEST_F(SurfaceFilesTest, ThePlanPassContoursTheShownSurface)
 {
     WriteFan();

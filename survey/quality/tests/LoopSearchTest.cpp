@@ -118,6 +118,13 @@ TEST(LoopSearchCases, FindsEachLoopOnceFromItsFirstPoint)
         {"below three legs", ring(3), 2, false, false, ""},
         {"ring of five with no limit", ring(5), kNoLegLimit, false, false, "A: B: C: D: E: A x1"},
         {"ring of five, three legs", ring(5), 3, false, false, ""},
+        {"no cycle",
+         [](LoopTestProject& p, const std::vector<long>& pt, std::vector<long>&) {
+             p.Measured(pt[0], pt[1]);
+             p.Measured(pt[1], pt[2]);
+             p.Measured(pt[1], pt[3]);
+         },
+         kNoLegLimit, false, false, ""},
         {"two vectors on one side", twoOnBC, 3, false, false, "A: B: C: A x2"},
         {"active only", twoOnBC, 3, true, false, "A: B: C: A x1"},
         {"one point's occupations and a baseline of status 1 left out",

@@ -195,10 +195,10 @@ TEST_F(ObservableDlg, TimesOutsideTheFileOrReversedAreRefusedAndTheDialogStays)
     struct Case {
         const char* what;
         double start, stop;
-        int beeps;
+        int beeps;             // one per wrong end; a wrong start alone twice
         double kept0, kept1;   // the selection afterwards: a valid end is taken, a wrong one kept
     } cases[] = {
-        {"start before the file", -100, 600, 1, 100, 600},
+        {"start before the file", -100, 600, 2, 100, 600},
         {"stop after the file", 200, 3700, 1, 200, 650},
         {"reversed", 700, 600, 2, 100, 650},
     };
