@@ -2,14 +2,19 @@
 
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
+#include "road/editor/IPChainCommit.h"
 #include "road/editor/LineTrace.h"
+#include "road/editor/RoadCursor.h"
 #include "road/editor/VIPFields.h"
 #include "road/editor/VertCurve.h"
 #include "road/roaddata/AlignmentProjection.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/units/CurStyles.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -54,6 +59,16 @@ Real EntityDirection(const TChainEntity& e, bool atEnd)
     }
     BearingDistance(e.start, e.end, b, d);
     return b;
+}
+
+// The IP just added after an arc keeps no curve of the arc's: its curve counts as given.
+void MarkCurrentCurveGiven()
+{
+    const int n = BuildChain().current;
+    HorizIPRecord rec = BuildRead(n);
+    rec.curveFlag = 1;
+    WriteIPRecord(RoadModel().alignmentTable, n, rec);
+    CurrentIPRecords().current = rec;
 }
 
 }  // namespace
@@ -229,6 +244,8 @@ void IPsFromArc(const TChainEntity& arc, TVertRoute& route)
             HorizIPRecord rec = BuildRead(n);
             rec.curveType = 0;
             rec.radius = static_cast<double>(r);
+            // The arc's own curve: the editor must not start it as the curve before it.
+            rec.curveFlag = 1;
             WriteIPRecord(RoadModel().alignmentTable, n, rec);
             CurrentIPRecords().current = rec;
         }
@@ -300,7 +317,7 @@ bool AlignmentFromTaggedLines(TVertRoute& route, int& firstIP, int& lastIP)
             route.AddPoint(prev.endHeight, prev.end);
         } else {
             IPsFromArc(prev, route);
-            if (ReferenceCode() == -3 || !tangent) AddIPAtPickPoint(prev.end);
+            if ((ReferenceCode() == -3 || !tangent) && AddIPAtPickPoint(prev.end)) MarkCurrentCurveGiven();
         }
         prev = next;
         haveNext = NextChainEntity(next, &prev.end);
@@ -308,7 +325,7 @@ bool AlignmentFromTaggedLines(TVertRoute& route, int& firstIP, int& lastIP)
     if (!AlignmentBuild().recordsExhausted) {
         if (prev.kind == ChainArc) {
             IPsFromArc(prev, route);
-            AddIPAtPickPoint(prev.end);
+            if (AddIPAtPickPoint(prev.end)) MarkCurrentCurveGiven();
         } else if (AddIPAtPickPoint(prev.end)) {
             route.AddPoint(prev.endHeight, prev.end);
         }
@@ -373,13 +390,22 @@ void BeginAlignmentFromLines(int road)
     b.currentIP = chain.current;
     b.currentIPEntity = chain.current != 0 ? BuildRead(chain.current).tsId : 0;
     b.alignmentChanged = false;
+    // The IPs are drawn in the road's own line style (a road without one keeps the current style).
+    if (road >= 0 && road < AlignmentCount) {
+        const std::uint8_t* block = StringEntry(road).style[0];
+        if (!std::all_of(block, block + 39, [](std::uint8_t v) { return v == 0; }))
+            SetCurrentLineStyle(LineStyleOfRecord(block));
+    }
 }
 
 void EndAlignmentFromLines(bool toFirst)
 {
+    if (!PellamState().RoadOpen) return;
     const TAlignmentBuildHooks& h = AlignmentBuildHooks();
     const int entry = CurrentHorizontalEntry();
     if (h.ChainChanged) h.ChainChanged();
+    // What hangs on the master alignment follows its new IPs.
+    if (entry == 0 && AlignmentBuild().alignmentChanged && BuildChain().count > 1) RecomputeMasterDependantsAndWarn();
     if (toFirst && BuildChain().first != 0) GoToIP(entry, BuildChain().first);
     if (AlignmentBuild().roadToReturnTo != entry && h.SelectRoad) h.SelectRoad(AlignmentBuild().roadToReturnTo);
     if (TransferHooks().ClearPlanMarks) TransferHooks().ClearPlanMarks();

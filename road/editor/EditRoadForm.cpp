@@ -365,7 +365,10 @@ void TEditRoadForm::ReloadElements()
 void TEditRoadForm::OpenElementPage()
 {
     SelectEditPage(ElementPage);
-    ElementGrid->FocusCell(1, 1);
+    // The dialog opens on the type of the first row (the page change put the grid on its easting).
+    loading_ = true;
+    ElementGrid->FocusCell(0, 1);
+    loading_ = false;
     ReloadElements();
     const int t = TypeOfRow(1);
     ElementsList->SetItemIndex(t >= 0 && t < 4 ? t : 0);

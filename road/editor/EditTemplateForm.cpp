@@ -37,6 +37,7 @@
 #include "road/shell/units/SysDat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <cmath>
 #include <cstdlib>
@@ -700,6 +701,13 @@ void TEditTemplate::FieldChanged(const TTemplateFieldControl& c, TControl* contr
         return;
     }
     std::string text = edit->Text();
+    if (c.edit == TTemplateEdit::Code && CleanTemplateCode(text)) {
+        // Codes take no comma: it becomes a full stop.
+        MessageDlg(LoadLangString(TemplateCommaReplacedText), mtInformation, mbOK, 0);
+        updating_ = true;
+        edit->SetText(text);
+        updating_ = false;
+    }
     const int room = TemplateTextRoom(current_, c.offset);
     if (static_cast<int>(text.size()) > room) {
         MessageDlg(LoadLangString(20120), mtInformation, mbOK, 0);
@@ -707,6 +715,14 @@ void TEditTemplate::FieldChanged(const TTemplateFieldControl& c, TControl* contr
         updating_ = true;
         edit->SetText(text);
         updating_ = false;
+    }
+    if (name == "BatterStart") {
+        // The batter's code counts as changed only when it differs other than in case.
+        const auto upper = [](std::string v) {
+            for (char& ch : v) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+            return v;
+        };
+        if (upper(TemplateFieldText(current_, name)) != upper(text)) state_.modified = true;
     }
     SetTemplateFieldText(current_, name, text);
 }

@@ -314,6 +314,12 @@ void InstallHorizontalAdapters()
         if (!plan) return;
         for (int text : {23173, 23174}) plan->FEntityManager->DeleteLayerWithEntities(LoadLangString(text));
     };
+    // A build from traced lines ends the trace: tags cleared, the two chain layers emptied and
+    // taken off the plan.
+    AlignmentBuildHooks().EndTrace = [] {
+        EndTrace();
+        if (SelectRouteHooks().RemoveChainLayers) SelectRouteHooks().RemoveChainLayers();
+    };
     IPShiftHooks().SetPickFilter = SetPlanPickFilter;
     IPShiftHooks().SelectRoad = SelectRoad;
     IPShiftHooks().EntryKind = [](int entry) { return static_cast<int>(StringEntry(entry).type); };

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -124,6 +125,15 @@ TTemplatesForm::TTemplatesForm(TComponent* owner) : TSemiModalForm(owner)
     SectionGrid->OnQuerySelectCell = [](TObject*, int col, int row, bool& can) {
         if (col == 0 && row == 1) can = false;
     };
+    // The road start's station is shown greyed.
+    SectionGrid->OnDrawCell = [this](TObject*, int col, int row, const TRect& rect, unsigned) {
+        if (col != 0 || row != 1) return;
+        TCanvas& canvas = SectionGrid->Canvas;
+        canvas.Brush.Color = clBtnFace;
+        canvas.FillRect(rect);
+        canvas.TextOut(rect.Left + 2, rect.Top + 2, SectionGrid->Cells(col, row));
+    };
+    OnCloseQuery = [this](TObject* s, bool& c) { FormCloseQuery(s, c); };
     SectionGrid->OnTabKeyPressed = [this](TObject*, TShiftState shift, unsigned short& key) {
         TPellamGrid& g = *SectionGrid;
         if ((shift & ssShift) == 0 && g.Col() == g.ColCount() - 1 && g.Row() == g.RowCount() - 1) {
@@ -194,6 +204,23 @@ void TTemplatesForm::FillTemplateLists()
 
 void TTemplatesForm::RefindReferences()
 {
+    // The assignments' station references (their first 20 bytes) as well as the regions'.
+    for (int entry = 0; entry < AlignmentCount; ++entry) {
+        if (StringEntry(entry).used == 0) continue;
+        for (int n : AssignmentList(entry)) {
+            TemplateChangeRecord r{};
+            PagedArrayGet(RoadModel().templateChanges, n, &r);
+            AlignmentPosition p{};
+            std::memcpy(&p, &r, sizeof p);
+            AlignmentPosition found = p;
+            if (FindHorizIPAtStation(found, p.station) != TChainResult::Found) continue;
+            p.ip = found.ip;
+            p.part = found.part;
+            p.distance = found.distance;
+            std::memcpy(&r, &p, sizeof p);
+            PagedArrayPut(RoadModel().templateChanges, n, &r);
+        }
+    }
     std::vector<RangeRecord> regions = ReadRegions();
     for (RangeRecord& r : regions) {
         const std::uint8_t ks = r.start.kind, ke = r.end.kind;
@@ -256,6 +283,8 @@ void TTemplatesForm::FormShow(TObject*)
         loading_ = false;
         return;
     }
+    // Picks in the plan go back to the road's own filter.
+    if (RoadDataSeams().ResetPlanPickFilter) RoadDataSeams().ResetPlanPickFilter();
     shownLibrary_ = GetTemplateLibraryIndex();
     FillLibraries();
     FillTemplateLists();
@@ -552,9 +581,13 @@ void TTemplatesForm::OkButClick(TObject*)
     }
     TPellamGrid& g = *SectionGrid;
     if (g.Col() == 0 && !CommitStationCell(g.Row())) return;
-    if (!regionsValid() || !CheckAssignmentContinuity()) return;
     cancelled_ = false;
     Close();
+}
+
+void TTemplatesForm::FormCloseQuery(TObject*, bool& canClose)
+{
+    canClose = cancelled_ || !opened_ || (regionsValid() && CheckAssignmentContinuity());
 }
 
 void TTemplatesForm::CancelButClick(TObject*)

@@ -36,6 +36,9 @@ public:
 
     void FormShow(TObject* sender);
     void FormClose(TObject* sender, TCloseAction& action);
+    // The window closes only when cancelled, or when its regions and the master list's
+    // continuation marks are valid.
+    void FormCloseQuery(TObject* sender, bool& canClose);
     void InsButClick(TObject* sender);
     void DelButClick(TObject* sender);
     void DelAllButClick(TObject* sender);

@@ -5,9 +5,14 @@
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/RoadCursor.h"
 #include "road/roaddata/RoadStrings.h"
+#include "road/display/StartUp.h"
+#include "road/display/StyleTables.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -189,4 +194,64 @@ TEST_F(AlignmentBuildTest, PointRepeatingANeighbourAddsNoIP)
     route.AddPoint(5, {1, 1});
     EXPECT_TRUE(route.Failed());
     EXPECT_TRUE(route.Points().empty());
+}
+
+TEST_F(AlignmentBuildTest, EachArcKeepsItsRadiusWhenTheEditorShowsItsIP)
+{
+    // North along east -100, right about the origin (radius 100) to heading east, east to
+    // east 400, left about (150, 400) (radius 50) to heading north, then north again: the second
+    // curve would also take the first one's radius.
+    TChainEntity left;
+    left.kind = ChainArc;
+    left.start = {100, 400};
+    left.end = {150, 450};
+    left.centre = {150, 400};
+    left.turnsRight = false;
+    left.startHeight = left.endHeight = 12;
+    Build({Line(-200, -100, 0, -100), Arc({0, -100}, {100, 0}, true), Line(100, 0, 100, 400), left,
+           Line(150, 450, 350, 450)});
+    std::vector<int> numbers;
+    for (int n = RoadModel().ipChains[0].first; n != 0 && numbers.size() < 10;) {
+        numbers.push_back(n);
+        HorizIPRecord r{};
+        ReadIPRecord(RoadModel().alignmentTable, n, r);
+        n = r.next;
+    }
+    ASSERT_EQ(numbers.size(), 4u);
+    // The surveyor steps through the curves in the editor.
+    const double radii[] = {100, 50};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(GoToIP(0, numbers[static_cast<std::size_t>(i) + 1]));
+        RefreshWorkingIP();
+        EXPECT_EQ(+HorizontalEdit().working.curveType, 0);
+        EXPECT_NEAR(HorizontalEdit().working.radius, radii[i], 1e-6);
+    }
+}
+
+TEST_F(AlignmentBuildTest, TheBuildDrawsInTheRoadsStyleAndEndsOnlyOverAnOpenRoad)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    std::uint8_t* block = StringEntry(0).style[0];
+    std::memset(block, 0, 39);
+    block[2] = 12;  // colour
+    const std::int16_t lineType = 3;
+    std::memcpy(block + 3, &lineType, 2);
+    const int style = LineStyleOfRecord(block);
+    ASSERT_NE(GetCurrentLineStyle(), style);
+    BeginAlignmentFromLines(0);
+    EXPECT_EQ(GetCurrentLineStyle(), style);
+    // Without an open road the end leaves everything alone.
+    int changes = 0;
+    AlignmentBuildHooks().ChainChanged = [&changes] { ++changes; };
+    const bool wasOpen = PellamState().RoadOpen;
+    PellamState().RoadOpen = false;
+    EndAlignmentFromLines(false);
+    EXPECT_EQ(changes, 0);
+    PellamState().RoadOpen = true;
+    EndAlignmentFromLines(false);
+    EXPECT_EQ(changes, 1);
+    PellamState().RoadOpen = wasOpen;
+    std::memset(block, 0, 39);
+    FreeStyleTables();
 }

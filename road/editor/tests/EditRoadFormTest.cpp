@@ -6,6 +6,7 @@
 #include "road/editor/HorizontalElements.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/editor/HorizontalShift.h"
+#include "road/editor/IPChainWalk.h"
 #include "road/editor/InsertIPForm.h"
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/RoadEditor.h"
@@ -433,5 +434,116 @@ TEST_F(EditRoadFormTest, ReportIsWrittenInTheRoadsReportFolder)
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "<h1>" + LoadLangString(23129) + "</h1>\nentry 0\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(EditRoadFormTest, ChangingATypeClearsTheRowButARefusedChoiceKeepsTheStartPoint)
+{
+    TEditRoadForm& f = NewRoadElements();
+    TPellamGrid& g = *f.ElementGrid;
+    // The dialog opens on the first row's type.
+    EXPECT_EQ(g.Col(), 0);
+    EXPECT_EQ(g.Row(), 1);
+    Type(f.EastColumn(), 1, "1500");
+    Append(etLine);
+    Type(3, 2, "90");
+    Type(5, 2, "50");
+    ElementRecord e{};
+    ReadElement(f.RowElement(2), e);
+    ASSERT_DOUBLE_EQ(e.givenLength, 50);
+    // The straight becomes an arc: an empty one.
+    g.FocusCell(0, 2);
+    f.ElementsList->SetItemIndex(etArc);
+    f.ElementsListChange(nullptr);
+    ReadElement(f.RowElement(2), e);
+    EXPECT_EQ(e.elementType, etArc);
+    EXPECT_TRUE(IsRoadNull(e.givenLength));
+    EXPECT_TRUE(IsRoadNull(e.givenRadius));
+    EXPECT_EQ(g.Cells(0, 2), LoadLangString(TextElementArc));
+    EXPECT_EQ(g.Cells(5, 2), "");
+    EXPECT_EQ(g.Cells(3, 2), "");
+    // A type refused on the first row leaves the start point as it was.
+    g.FocusCell(0, 1);
+    f.ElementsList->SetItemIndex(etSpiral);
+    f.ElementsListChange(nullptr);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TextFirstMustBePoint));
+    ReadElement(f.RowElement(1), e);
+    EXPECT_EQ(e.elementType, etPoint);
+    EXPECT_DOUBLE_EQ(e.startPoint.east, 1500);
+}
+
+TEST_F(EditRoadFormTest, DeletingPIsYesAndAll)
+{
+    Road({{0, 0}, {1000, 0}, {1600, 700}, {2600, 800}});
+    ASSERT_TRUE(GoToIP(0, ids[1]));
+    form = std::make_unique<TEditRoadForm>(nullptr);
+    TEditRoadForm& f = *form;
+    f.ShowSemiModal();
+    ASSERT_FALSE(f.OnElementPage());
+    EXPECT_TRUE(f.ShiftBut->Enabled());
+    EXPECT_TRUE(f.DelBut->Enabled());
+    frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrNo); });
+    f.DelButClick(nullptr);
+    EXPECT_EQ(RoadModel().ipChains[0].count, 4);
+    frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrYes); });
+    f.DelButClick(nullptr);
+    EXPECT_EQ(RoadModel().ipChains[0].count, 3);
+    EXPECT_EQ(f.IPSelector->Max, 2);
+    const TAlignmentEntry& chain = RoadModel().ipChains[0];
+    EXPECT_EQ(f.IPNo->Value(), PositionOfIPRecord(chain, chain.current));
+    EXPECT_TRUE(f.ShiftBut->Enabled());
+    frontEnd.Add([](TCustomForm& box) { box.SetModalResult(mrAll); });
+    f.DelButClick(nullptr);
+    EXPECT_EQ(RoadModel().ipChains[0].count, 0);
+    EXPECT_EQ(f.IPSelector->Max, 0);
+    EXPECT_EQ(f.IPNo->Value(), 0);
+    EXPECT_FALSE(f.IPNo->Enabled());
+    EXPECT_FALSE(f.DelBut->Enabled());
+    EXPECT_FALSE(f.ShiftBut->Enabled());
+}
+
+TEST_F(EditRoadFormTest, AnElementDefinedRoadOpensOnItsElementsAndRefusesTheShift)
+{
+    Road({{0, 0}, {1000, 0}, {1600, 700}});
+    ASSERT_TRUE(GoToIP(0, ids[1]));
+    ElementTransfer().elementDefined = true;
+    form = std::make_unique<TEditRoadForm>(nullptr);
+    TEditRoadForm& f = *form;
+    f.ShowSemiModal();
+    EXPECT_TRUE(f.OnElementPage());
+    EXPECT_EQ(prompter.Count(RoadConditionMessage(44, 0)), 1);
+    ASSERT_TRUE(ElementTransfer().elementDefined);
+    f.ShiftButClick(nullptr);
+    EXPECT_EQ(prompter.LastText(), RoadConditionMessage(36, 0));
+    EXPECT_EQ(TSemiModality::Instance().Top(), &f);
+    ElementTransfer().elementDefined = false;
+}
+
+TEST_F(EditRoadFormTest, ClosingOnOneElementAsksAndOKDeletesTheRoadsFiles)
+{
+    const std::string folder = ::testing::TempDir() + "editroad-close-elements/";
+    std::filesystem::create_directories(folder);
+    RoadDataSeams().ProjectFolder = [folder] { return folder; };
+    const std::string definition = RoadFileName(3, "RDEF");
+    std::ofstream(definition) << "road";
+    SetCurrentRoadIndex(3);
+    TEditRoadForm& f = NewRoadElements();
+    ASSERT_TRUE(f.OnElementPage());
+    ASSERT_EQ(ElementChain().count, 1);
+    prompter.Answer(IDCANCEL);
+    TCloseAction action = caHide;
+    f.FormClose(nullptr, action);
+    EXPECT_EQ(action, caNone);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TextTooFewElements));
+    EXPECT_TRUE(std::filesystem::exists(definition));
+    EXPECT_EQ(GetCurrentRoadIndex(), 3);
+    prompter.Answer(IDOK);
+    action = caHide;
+    f.FormClose(nullptr, action);
+    EXPECT_EQ(action, caHide);
+    // Asked once: the PI question is for the PI page only.
+    EXPECT_EQ(prompter.Count(LoadLangString(TextTooFewPIs)), 0);
+    EXPECT_FALSE(std::filesystem::exists(definition));
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
     std::filesystem::remove_all(folder);
 }

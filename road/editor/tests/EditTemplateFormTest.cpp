@@ -804,3 +804,25 @@ TEST_F(EditTemplateFormTest, ExportAndImportAskForTemplateFilesAndExportAsksBefo
     EXPECT_EQ(std::string(opened.title.GetString()), LoadLangString(20092));
     EXPECT_EQ(std::string(opened.filter.GetString()), LoadLangString(20770));
 }
+
+TEST_F(EditTemplateFormTest, ABatterCodeLosesItsCommaAndCountsAsChangedOnlyBeyondCase)
+{
+    TemplateElementRecord b;
+    ASSERT_TRUE(TemplateReadElement(batter, b));
+    SetTemplateText(b, TemplateField::BatterCode, "KERB");
+    ASSERT_TRUE(TemplateUpdateElement(b));
+    ASSERT_TRUE(SaveTemplateLibrary());
+    form = std::make_unique<TEditTemplate>(nullptr);
+    form->Open();
+    ASSERT_TRUE(form->SelectRecord(batter));
+    ASSERT_FALSE(form->Modified());
+    Type("BatterStart", "kerb");
+    EXPECT_FALSE(form->Modified());
+    EXPECT_EQ(TemplateFieldText(form->Current(), "BatterStart"), "kerb");
+    prompter.Answer(IDOK);
+    Type("BatterStart", "KE,RB");
+    EXPECT_EQ(prompter.LastText(), LoadLangString(TemplateCommaReplacedText));
+    EXPECT_EQ(EditText("BatterStart"), "KE.RB");
+    EXPECT_EQ(TemplateFieldText(form->Current(), "BatterStart"), "KE.RB");
+    EXPECT_TRUE(form->Modified());
+}

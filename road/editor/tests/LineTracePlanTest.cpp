@@ -178,6 +178,12 @@ TEST_F(LineTracePlan, TheAlignmentIsBuiltFromThePlansTagsInTheOrderTheyWereFollo
     std::int32_t end = p4;
     ASSERT_TRUE(TraceLineChain(p1, end, false)) << (messages.empty() ? "" : messages[0]);
     ASSERT_EQ(TaggedLines(), (std::set<std::int32_t>{l12, l24}));
+    // The two layers the tracing draws on.
+    TLayerManager& layers = *Plan().FLayerManager;
+    for (int text : {23173, 23174}) {
+        layers.AddLayer(LoadLangString(static_cast<unsigned>(text)));
+        ASSERT_GT(layers.IndexOfLayer(LoadLangString(static_cast<unsigned>(text))), 0);
+    }
     BuildAlignmentFromLines(CurrentHorizontalEntry(), "");
     const std::vector<HorizIPRecord> ips = AlignmentChain<HorizIPRecord>(RoadModel().ipChains[0].first);
     ASSERT_EQ(ips.size(), 3u);
@@ -187,4 +193,5 @@ TEST_F(LineTracePlan, TheAlignmentIsBuiltFromThePlansTagsInTheOrderTheyWereFollo
         EXPECT_NEAR(ips[k].north, expected[k][1], 1e-9) << k;
     }
     EXPECT_TRUE(TaggedLines().empty());
+    for (int text : {23173, 23174}) EXPECT_LE(layers.IndexOfLayer(LoadLangString(static_cast<unsigned>(text))), 0) << text;
 }

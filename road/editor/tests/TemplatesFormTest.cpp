@@ -7,6 +7,7 @@
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/TemplateRegions.h"
+#include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -434,5 +435,82 @@ TEST_F(TemplatesFormTest, TheReportListsEveryAssignmentStationAsValidHtml)
     f.InsButClick(f.InsBut);
     f.ReportButClick(f.ReportBut);
     EXPECT_TRUE(opened.empty());
+    f.CancelButClick(f.CancelBut);
+}
+
+TEST_F(TemplatesFormTest, ClosingTheWindowItselfChecksAsOKDoesAndTheRoadsPickFilterReturns)
+{
+    int filterResets = 0;
+    RoadDataSeams().ResetPlanPickFilter = [&filterResets] { ++filterResets; };
+    TTemplatesForm f(nullptr);
+    f.ShowSemiModal();
+    EXPECT_EQ(filterResets, 1);
+    f.SectionGrid->FocusCell(1, 1);
+    f.InsButClick(f.InsBut);
+    ASSERT_TRUE(Type(f, 2, "250"));
+    f.SectionGrid->FocusCell(1, 1);
+    f.InsButClick(f.InsBut);
+    ASSERT_EQ(Regions(), (Spans{{0, 250}, {250, 250}, {250, 500}}));
+    // Closed by its frame (not OK): the region of no length keeps it open.
+    f.Close();
+    EXPECT_TRUE(f.Visible());
+    EXPECT_EQ(conditions, (std::vector<int>{RegionConditionNoLength}));
+    // Cancel closes whatever the regions are, and puts them back.
+    f.CancelButClick(f.CancelBut);
+    EXPECT_FALSE(f.Visible());
+    EXPECT_EQ(Regions(), (Spans{{0, 500}}));
+}
+
+TEST_F(TemplatesFormTest, OpeningFindsTheAssignmentsPlacesOnTheAlignmentAgain)
+{
+    // A straight master alignment of two IPs from station 0 to 500.
+    std::vector<int> numbers;
+    int prev = 0;
+    for (double north : {0.0, 500.0}) {
+        HorizIPRecord r{};
+        r.north = north;
+        r.entryOuterRadius = r.exitOuterRadius = RoadNull;
+        r.curveType = 3;
+        r.radius = 1.0;
+        const int n = AllocAlignmentRecord();
+        InsertIPAfter(0, n, prev, r);
+        numbers.push_back(n);
+        prev = n;
+    }
+    HorizIPRecord a{}, b{};
+    ReadIPRecord(RoadModel().alignmentTable, numbers[0], a);
+    ReadIPRecord(RoadModel().alignmentTable, numbers[1], b);
+    ComputeIPTangents(nullptr, a, &b, false);
+    ComputeIPTangents(&a, b, nullptr, false);
+    a.ts = a.st = a.sc = a.cs = {a.north, a.east};
+    b.ts = b.st = b.sc = b.cs = {b.north, b.east};
+    WriteIPRecord(RoadModel().alignmentTable, numbers[0], a);
+    WriteIPRecord(RoadModel().alignmentTable, numbers[1], b);
+    ASSERT_EQ(ComputeIPStations(0), TChainResult::Found);
+    Add(0, 0, "ROAD", "ROAD");
+    Add(0, 200, "RAMP", "RAMP");
+    // A stale place: no IP and a wrong distance.
+    for (int n : AssignmentList(0)) {
+        TemplateChangeRecord r{};
+        PagedArrayGet(RoadModel().templateChanges, n, &r);
+        r.ip = 0;
+        r.res11[1] = 0xff;
+        PagedArrayPut(RoadModel().templateChanges, n, &r);
+    }
+    TTemplatesForm f(nullptr);
+    f.ShowSemiModal();
+    for (int n : AssignmentList(0)) {
+        TemplateChangeRecord r{};
+        PagedArrayGet(RoadModel().templateChanges, n, &r);
+        AlignmentPosition stored{}, expected{};
+        std::memcpy(&stored, &r, sizeof stored);
+        ASSERT_EQ(FindHorizIPAtStation(expected, r.station), TChainResult::Found);
+        const int ip = stored.ip, expectedIP = expected.ip, part = stored.part, expectedPart = expected.part;
+        const double distance = stored.distance, expectedDistance = expected.distance, station = r.station;
+        EXPECT_NE(ip, 0) << station;
+        EXPECT_EQ(ip, expectedIP) << station;
+        EXPECT_EQ(part, expectedPart) << station;
+        EXPECT_DOUBLE_EQ(distance, expectedDistance) << station;
+    }
     f.CancelButClick(f.CancelBut);
 }
