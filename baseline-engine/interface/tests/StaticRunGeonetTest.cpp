@@ -25,6 +25,8 @@
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/WinCtrl.h"
+#include "platform/win/WinUser.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
