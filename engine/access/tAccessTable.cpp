@@ -630,7 +630,8 @@ tAccessTable::tAccessTable(tTableType type)
 
 tAccessTable::~tAccessTable()
 {
-    if (statements_ && statements_->heldCount != 0 && context_ && context_->Connection()) {
+    if (statements_ && statements_->heldCount != 0 && context_ && context_->Connection() &&
+        context_->Connection()->Holds()) {
         // The connection holds this table's rows still (held work is run before new work is held).
         try {
             context_->Connection()->RunHeld();
@@ -1232,6 +1233,8 @@ long tAccessTable::AppendHeld(const void* row)
         }
     }
     if (s.holds < 0 || suppressEvents_ || connection->TransactionLevel() == 0) return Append(row);
+    // Rows a close of the connection dropped (their transaction rolled back) are not held.
+    if (s.heldCount != 0 && !connection->Holds()) s.heldCount = 0;
     if (s.heldCount == 0) {
         // Whatever else the connection holds is written before the next id is read.
         connection->RunHeld();
