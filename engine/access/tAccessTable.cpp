@@ -612,6 +612,9 @@ struct tAccessTable::Statements {
     std::map<size_t, std::unique_ptr<ado::Statement>> appendHeld;
     std::unique_ptr<ado::Statement> nextId;
     int holds = 0;
+    // The id after the rows last written, while the table's writes stand where they stood then.
+    long nextFree = 0;
+    tTableWrites writesAfter;
     std::map<std::pair<std::string, size_t>, std::unique_ptr<ado::Statement>> updateTogether;
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
@@ -1238,9 +1241,12 @@ long tAccessTable::AppendHeld(const void* row)
     if (s.heldCount == 0) {
         // Whatever else the connection holds is written before the next id is read.
         connection->RunHeld();
-        if (!s.nextId->Step()) return Append(row);
-        const std::int64_t next = s.nextId->ColumnInt(0);
-        s.nextId->Reset();
+        std::int64_t next = s.nextFree;
+        if (next == 0 || !(tTableWrites::Now(type_) == s.writesAfter)) {
+            if (!s.nextId->Step()) return Append(row);
+            next = s.nextId->ColumnInt(0);
+            s.nextId->Reset();
+        }
         if (next <= 0 || next > 0x7fffffff - static_cast<std::int64_t>(kWriteTogether)) return Append(row);
         s.heldFirstId = static_cast<long>(next);
         connection->Hold([this] { WriteHeld(); });
@@ -1288,8 +1294,12 @@ void tAccessTable::WriteHeld()
     }
     // The ids given were the table's next ones and no trigger changes its rows: a row refused
     // raises (a key taken meanwhile, a constraint).
-    if (affected != static_cast<long>(count))
+    if (affected != static_cast<long>(count)) {
+        s.nextFree = 0;
         _com_issue_error(ado::AdoResult(ado::adErrUpdateFailed), "The rows held for appending were not all written", "ado");
+    }
+    s.nextFree = s.heldFirstId + static_cast<long>(count);
+    s.writesAfter = tTableWrites::Now(type_);
     for (size_t r = 0; r < count; ++r)
         if (context_) context_->Publish(4, tableID_, s.heldFirstId + static_cast<long>(r));
 }

@@ -484,6 +484,26 @@ TEST(AccessTable, HeldRowsAreWrittenWithTheirIdsBeforeTheConnectionIsUsedAgain)
     EXPECT_EQ(appends().back(), gone);
     EXPECT_EQ(project.Column("SELECT COUNT(*) FROM Point"), std::vector<std::string>{"1"});
 
+    // A row another connection added between two transactions: the next row held comes after it.
+    c->BeginTrans();
+    std::strcpy(p.Name, "FIRST");
+    const long first = points.AppendHeld(&p);
+    c->CommitTrans();
+    {
+        ado::ConnectionPtr other = ado::Connection::Create();
+        other->Open(c->DataSource());
+        other->Execute("INSERT INTO Point (Name) VALUES ('OTHER')");
+        other->Close();
+    }
+    c->BeginTrans();
+    std::strcpy(p.Name, "AFTER");
+    const long after = points.AppendHeld(&p);
+    c->CommitTrans();
+    EXPECT_EQ(after, first + 2);
+    EXPECT_EQ(project.Column("SELECT Name FROM Point ORDER BY PointID"),
+              (std::vector<std::string>{"ALONE", "FIRST", "OTHER", "AFTER"}));
+    c->Execute("DELETE FROM Point WHERE Name <> 'ALONE'");
+
     // A table with a trigger: each row at once, a row the trigger drops refused.
     c->Execute("CREATE TRIGGER [refuse] BEFORE INSERT ON [Point] WHEN NEW.[Name] = 'NO' BEGIN SELECT RAISE(IGNORE); END");
     tAccessTable guarded(ttPoint);
