@@ -3,6 +3,7 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/base/tValueTypes.h"
 #include "engine/db/TolvarADO.h"
+#include "engine/db/tddbase.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/records/tSurveyPacket.h"
 #include "engine/schema/tTableColumns.h"
@@ -11,6 +12,7 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -601,6 +603,18 @@ struct tAccessTable::Statements {
     // AppendTogether's inserts by their number of rows; UpdateTogether's updates by the columns
     // they write and their number of rows.
     std::map<size_t, std::unique_ptr<ado::Statement>> appendTogether;
+    // AppendHeld: the rows held (each layout size bytes) and the id of the first; statements of
+    // so many rows, with their ids given; whether the table can hold rows (learned once: 1 yes,
+    // -1 no) and whether its row ids are never used again (AUTOINCREMENT).
+    std::vector<unsigned char> held;
+    size_t heldCount = 0;
+    long heldFirstId = 0;
+    std::map<size_t, std::unique_ptr<ado::Statement>> appendHeld;
+    std::unique_ptr<ado::Statement> nextId;
+    int holds = 0;
+    // The id after the rows last written, while the table's writes stand where they stood then.
+    long nextFree = 0;
+    tTableWrites writesAfter;
     std::map<std::pair<std::string, size_t>, std::unique_ptr<ado::Statement>> updateTogether;
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
@@ -617,7 +631,19 @@ tAccessTable::tAccessTable(tTableType type)
     Bind();
 }
 
-tAccessTable::~tAccessTable() = default;
+tAccessTable::~tAccessTable()
+{
+    if (statements_ && statements_->heldCount != 0 && context_ && context_->Connection() &&
+        context_->Connection()->Holds()) {
+        // The connection holds this table's rows still (held work is run before new work is held).
+        try {
+            context_->Connection()->RunHeld();
+        } catch (_com_error& e) {
+            // Logged: a destructor cannot report it.
+            KodrinDatabase::ImportErrorEx(e, "tAccessTable", __LINE__);
+        }
+    }
+}
 
 int tAccessTable::ColumnIndex(const std::string& name) const
 {
@@ -647,7 +673,8 @@ void AccessReadRow(const tRowLayout& layout, ado::Recordset& rs, void* row)
 // access tables' own (see tAccessContext::OtherWrites).
 class AccessOwnWrite {
 public:
-    explicit AccessOwnWrite(tAccessContext* c) : context_(c), before_(c->Connection()->WriteStamp()) {}
+    // Rows held for appending are written first, as writes of their own.
+    explicit AccessOwnWrite(tAccessContext* c) : context_(c), before_((c->Connection()->RunHeld(), c->Connection()->WriteStamp())) {}
     ~AccessOwnWrite() { context_->CountOwnWrites(context_->Connection()->WriteStamp() - before_); }
     AccessOwnWrite(const AccessOwnWrite&) = delete;
     AccessOwnWrite& operator=(const AccessOwnWrite&) = delete;
@@ -1176,6 +1203,105 @@ std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& r
         for (long id : added) Publish(4, id);
     }
     return ids;
+}
+
+long tAccessTable::AppendHeld(const void* row)
+{
+    if (!Bind()) return 0;
+    PrepareInsert();
+    Statements& s = *statements_;
+    const ado::ConnectionPtr& connection = context_->Connection();
+    if (s.holds == 0) {
+        s.holds = -1;
+        if (s.idIsRowid && type_ >= 0 && type_ < 128) {
+            ado::Statement about(connection, "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                             "tbl_name = ?1 COLLATE NOCASE), (SELECT sql FROM sqlite_master WHERE "
+                                             "type = 'table' AND name = ?1 COLLATE NOCASE)");
+            about.BindText(0, AccessTableName(type_));
+            if (about.Step() && about.ColumnInt(0) == 0 && !about.IsNull(1)) {
+                std::string sql(about.ColumnText(1));
+                for (char& c : sql) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                const bool autoincrement = sql.find("AUTOINCREMENT") != std::string::npos;
+                const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]";
+                // The id the engine would give the next row.
+                s.nextId = std::make_unique<ado::Statement>(
+                    connection, autoincrement ? "SELECT MAX(COALESCE((SELECT seq FROM sqlite_sequence WHERE name = ?1 "
+                                                "COLLATE NOCASE), 0), COALESCE((SELECT MAX(" + key + ") FROM " + table +
+                                                    "), 0)) + 1"
+                                              : "SELECT COALESCE(MAX(" + key + "), 0) + 1 FROM " + table);
+                if (autoincrement) s.nextId->BindText(0, AccessTableName(type_));
+                s.holds = 1;
+            }
+            about.Reset();
+        }
+    }
+    if (s.holds < 0 || suppressEvents_ || connection->TransactionLevel() == 0) return Append(row);
+    // Rows a close of the connection dropped (their transaction rolled back) are not held.
+    if (s.heldCount != 0 && !connection->Holds()) s.heldCount = 0;
+    if (s.heldCount == 0) {
+        // Whatever else the connection holds is written before the next id is read.
+        connection->RunHeld();
+        std::int64_t next = s.nextFree;
+        if (next == 0 || !(tTableWrites::Now(type_) == s.writesAfter)) {
+            if (!s.nextId->Step()) return Append(row);
+            next = s.nextId->ColumnInt(0);
+            s.nextId->Reset();
+        }
+        if (next <= 0 || next > 0x7fffffff - static_cast<std::int64_t>(kWriteTogether)) return Append(row);
+        s.heldFirstId = static_cast<long>(next);
+        connection->Hold([this] { WriteHeld(); });
+    }
+    const size_t size = layout_->size;
+    s.held.resize((s.heldCount + 1) * size);
+    std::memcpy(s.held.data() + s.heldCount * size, row, size);
+    const long id = s.heldFirstId + static_cast<long>(s.heldCount);
+    const std::int32_t id32 = static_cast<std::int32_t>(id);
+    std::memcpy(s.held.data() + s.heldCount * size + layout_->columns[0].offset, &id32, sizeof id32);
+    ++s.heldCount;
+    // As Publish moves them for an append; the event follows the row's statement.
+    s.lastRead = 0;
+    if (!s.togetherNulls.empty()) s.togetherNulls.erase(id);
+    ++gAccessGenerations[type_];
+    ++ownWrites_;
+    if (s.heldCount == kWriteTogether) connection->RunHeld();
+    return id;
+}
+
+void tAccessTable::WriteHeld()
+{
+    Statements& s = *statements_;
+    const size_t count = s.heldCount;
+    if (count == 0) return;
+    s.heldCount = 0;
+    const size_t n = layout_->columns.size(), size = layout_->size;
+    std::unique_ptr<ado::Statement>& st = s.appendHeld[count];
+    if (!st) {
+        std::string cols, vals;
+        AccessInsertLists(names_, 0, n, cols, vals);
+        std::string sql = "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES ";
+        for (size_t r = 0; r < count; ++r) sql += (r ? ", (" : "(") + vals + ")";
+        st = std::make_unique<ado::Statement>(context_->Connection(), sql);
+    }
+    for (size_t r = 0; r < count; ++r) {
+        st->BindInt(static_cast<int>(r * n), s.heldFirstId + static_cast<long>(r));
+        const unsigned char* values = ToDatabase(s.held.data() + r * size);
+        for (size_t i = 1; i < n; ++i) AccessBindCell(*st, static_cast<int>(r * n + i), layout_->columns[i], values);
+    }
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        affected = st->Execute();
+    }
+    // The ids given were the table's next ones and no trigger changes its rows: a row refused
+    // raises (a key taken meanwhile, a constraint).
+    if (affected != static_cast<long>(count)) {
+        s.nextFree = 0;
+        _com_issue_error(ado::AdoResult(ado::adErrUpdateFailed), "The rows held for appending were not all written", "ado");
+    }
+    s.nextFree = s.heldFirstId + static_cast<long>(count);
+    s.writesAfter = tTableWrites::Now(type_);
+    for (size_t r = 0; r < count; ++r)
+        if (context_) context_->Publish(4, tableID_, s.heldFirstId + static_cast<long>(r));
 }
 
 void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const void*>>& rows)

@@ -102,6 +102,18 @@ public:
     // published once its statement has run. The new ids in the rows' order (0 for the rows of a
     // statement whose rows a trigger changed).
     std::vector<long> AppendTogether(const std::vector<const void*>& rows);
+    // As Append, for a writer whose new rows are read by no one before the connection is next
+    // used: the row is held, with the id it is to be given (the table's next row id), and
+    // appended with the rows held after it, kWriteTogether a statement that gives each row its
+    // id, once kWriteTogether rows are held or before the connection is next used otherwise (a
+    // statement, a record set, a transaction's end: ado::Connection::Hold) or this table object
+    // is destroyed; each row's append event is published once its statement has run. The
+    // type's Generation moves at once, as for an Append. Only inside a transaction (no other
+    // connection writes meanwhile) and for a table whose key is its row id and that has no
+    // triggers; otherwise, or while events are suppressed, the row is appended as Append does.
+    // A row its statement refuses raises where the rows are written (a destructor logs it).
+    // The id the row is given, 0 when it was refused.
+    long AppendHeld(const void* row);
     // UpdateFrom of each pair (the stored row, the row to write), in their order: a run of rows
     // that change the same columns, each row once, is written by one statement of up to
     // kWriteTogether rows (an UPDATE from a list of values), the before-edit events of its rows,
@@ -157,6 +169,7 @@ private:
     long tableID_ = 0;
     std::vector<std::string> names_;
     std::unique_ptr<Statements> statements_;
+    void WriteHeld();
     bool suppressEvents_ = false;
     unsigned long ownWrites_ = 0;
 };

@@ -166,6 +166,13 @@ public:
     // Moves with every write through the connection (statements that may write, each row they
     // change, transactions' ends and rollbacks, schema changes); never moves back.
     std::uint64_t WriteStamp() const;
+    // Work a writer holds back to do together with more of its kind (rows it appends in one
+    // statement): run once, before the connection next prepares or runs a statement, opens a
+    // record set or ends a transaction, or at RunHeld. Holding new work runs what was held first.
+    // A close drops it (the transaction it writes in is rolled back).
+    void Hold(std::function<void()> work);
+    void RunHeld();
+    bool Holds() const;
 
     // Schema rowsets: tables (TABLE_NAME, TABLE_TYPE), columns (TABLE_NAME, COLUMN_NAME,
     // ORDINAL_POSITION, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE, COLUMN_FLAGS), indexes

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -215,6 +216,14 @@ struct ConnectionData {
     // ends and rollbacks, schema changes. Keyset sets compare it (WriteStamp) to tell whether a
     // row they read can have changed since through this connection.
     std::uint64_t writes = 0;
+    // Work a writer holds back to do together with more of its kind (Connection::Hold).
+    std::function<void()> held;
+    void RunHeld() {
+        if (!held) return;
+        std::function<void()> work = std::move(held);
+        held = nullptr;
+        work();
+    }
     // Translations of the dialect's statements run on the connection, by their text (a
     // translation depends on the text alone).
     std::unordered_map<std::string, std::shared_ptr<const JetStatement>> translations;

@@ -377,6 +377,7 @@ void ClearOthersBindings(StatementCacheEntry& e, std::uint64_t binder) {
 }   // namespace
 
 CachedStatement ConnectionData::Prepare(const std::string& sql, PrepareHint& hint, std::uint64_t binder) {
+    if (held) RunHeld();
     StatementCacheEntry* e = hint.entry;
     if (e && hint.epoch == cacheEpoch && db && !e->inUse && !e->dropped) {
         // As an idle statement found by its text below.
@@ -398,6 +399,7 @@ CachedStatement ConnectionData::Prepare(const std::string& sql, PrepareHint& hin
 
 CachedStatement ConnectionData::Prepare(const std::string& sql, std::uint64_t binder) {
     RequireOpen();
+    if (held) RunHeld();
     auto it = idle.find(sql);
     if (it != idle.end() && !it->second.inUse) {
         StatementCacheEntry& entry = it->second;
@@ -537,6 +539,7 @@ bool ConnectionData::DataVersion(std::uint32_t& version) {
 
 void ConnectionData::Exec(const std::string& sql, long adoError) {
     RequireOpen();
+    if (held) RunHeld();
     SettleStreams();
     ++writes;
     char* err = nullptr;
@@ -875,6 +878,7 @@ void Connection::Close() {
     // The engine's count of changes starts again with the next open: the stamp keeps rising.
     d_->writes = d_->WriteStamp() + 1;
     d_->transactionLevel = 0;
+    d_->held = nullptr;   // its transaction is rolled back with the close
     d_->ClearCache();
     sqlite3_close_v2(d_->db);
     d_->db = nullptr;
@@ -922,6 +926,15 @@ void Connection::RollbackTrans() {
 }
 
 long Connection::TransactionLevel() const { return d_->TransactionLevel(); }
+
+void Connection::Hold(std::function<void()> work) {
+    d_->RunHeld();
+    d_->held = std::move(work);
+}
+
+void Connection::RunHeld() { d_->RunHeld(); }
+
+bool Connection::Holds() const { return static_cast<bool>(d_->held); }
 
 std::uint64_t Connection::WriteStamp() const { return d_->WriteStamp(); }
 

@@ -164,12 +164,12 @@ void tMapSDRFileReader::Placed(const tString& name)
     if (first == std::string::npos) return;
     key = key.substr(first, last - first + 1);
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    for (auto& [seen, count] : placed_)
-        if (seen == key) {
-            ++count;
-            return;
-        }
-    placed_.emplace_back(key, 1);
+    const auto [at, added] = placedAt_.try_emplace(key, placed_.size());
+    if (!added) {
+        ++placed_[at->second].second;
+        return;
+    }
+    placed_.emplace_back(std::move(key), 1);
 }
 
 void tMapSDRFileReader::ReportNamesPlacedTwice()
@@ -178,6 +178,7 @@ void tMapSDRFileReader::ReportNamesPlacedTwice()
     for (const auto& [name, count] : placed_)
         if (count > 1) twice.push_back(name);
     placed_.clear();
+    placedAt_.clear();
     if (twice.empty() || !reporter_) return;
     std::string names;
     const std::size_t shown = std::min<std::size_t>(twice.size(), 20);

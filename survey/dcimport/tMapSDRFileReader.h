@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -214,6 +215,7 @@ private:
     // Each point name the file places (a side shot on face one, a coordinate record), in the
     // order first met, with how many records place it: a name placed twice becomes one point.
     std::vector<std::pair<std::string, int>> placed_;
+    std::unordered_map<std::string, std::size_t> placedAt_;   // each name's place in placed_
     void Placed(const tString& name);
     void ReportNamesPlacedTwice();
     std::int32_t passSucceeded_ = 0;

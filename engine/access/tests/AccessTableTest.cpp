@@ -12,6 +12,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -418,6 +419,104 @@ TEST(AccessTable, AppendAnswersTheGivenIdWhenTheKeyIsNotTheRowId)
             EXPECT_STREQ(back.Name, i == 0 ? "first" : i == 1 ? "it's" : "last");
         }
     }
+}
+
+// Rows held for appending: inside a transaction each gets the id the engine would give it (a
+// row id of a deleted last row is not used again where the table says so), its row and event
+// once the connection is used again or a statement's worth is held, in the order held; outside a
+// transaction, and on a table with a trigger, each is written at once; a rollback takes them
+// back as it takes back rows appended one at a time.
+TEST(AccessTable, HeldRowsAreWrittenWithTheirIdsBeforeTheConnectionIsUsedAgain)
+{
+    AccessTestProject project;
+    const ado::ConnectionPtr& c = project.Connection();
+    c->Execute("DELETE FROM Point");
+    c->Execute("INSERT INTO Point (Name) VALUES ('TOP')");
+    const long top = std::stol(project.Column("SELECT MAX(PointID) FROM Point").at(0));
+    c->Execute("DELETE FROM Point");
+    const bool unused = project.Column("SELECT sql FROM sqlite_master WHERE name = 'Point'").at(0).find("AUTOINCREMENT") !=
+                        std::string::npos;
+    tAccessTable points(ttPoint);
+    tZorPointTbl p{};
+    p.Northing = 5;
+    const auto appends = [&] {
+        std::vector<long> ids;
+        for (auto& e : project.events)
+            if (e.kind == 4) ids.push_back(e.record);
+        return ids;
+    };
+
+    // Outside a transaction: at once.
+    std::strcpy(p.Name, "ALONE");
+    const long alone = points.AppendHeld(&p);
+    EXPECT_EQ(alone, unused ? top + 1 : top);
+    EXPECT_EQ(appends(), std::vector<long>{alone});
+    EXPECT_FALSE(c->Holds());
+
+    c->BeginTrans();
+    std::vector<long> held;
+    for (int i = 0; i < 70; ++i) {
+        std::snprintf(p.Name, sizeof p.Name, "H%d", i);
+        p.Easting = i;
+        held.push_back(points.AppendHeld(&p));
+    }
+    for (size_t i = 0; i < held.size(); ++i) EXPECT_EQ(held[i], alone + 1 + static_cast<long>(i)) << i;
+    // A statement's worth is written; the rest waits for the connection's next use.
+    EXPECT_EQ(appends().size(), 1u + 64u);
+    EXPECT_TRUE(c->Holds());
+    EXPECT_EQ(project.Column("SELECT COUNT(*) FROM Point WHERE Name LIKE 'H%'"), std::vector<std::string>{"70"});
+    EXPECT_FALSE(c->Holds());
+    std::vector<long> told = {alone};
+    told.insert(told.end(), held.begin(), held.end());
+    EXPECT_EQ(appends(), told);
+    tZorPointTbl back{};
+    ASSERT_EQ(points.Read(held[69], &back), 1);
+    EXPECT_STREQ(back.Name, "H69");
+    EXPECT_EQ(back.Easting, 69);
+    EXPECT_EQ(back.Northing, 5);
+
+    // Held again, then taken back with the transaction.
+    std::strcpy(p.Name, "GONE");
+    const long gone = points.AppendHeld(&p);
+    EXPECT_EQ(gone, held.back() + 1);
+    c->RollbackTrans();
+    EXPECT_FALSE(c->Holds());
+    EXPECT_EQ(appends().back(), gone);
+    EXPECT_EQ(project.Column("SELECT COUNT(*) FROM Point"), std::vector<std::string>{"1"});
+
+    // A row another connection added between two transactions: the next row held comes after it.
+    c->BeginTrans();
+    std::strcpy(p.Name, "FIRST");
+    const long first = points.AppendHeld(&p);
+    c->CommitTrans();
+    {
+        ado::ConnectionPtr other = ado::Connection::Create();
+        other->Open(c->DataSource());
+        other->Execute("INSERT INTO Point (Name) VALUES ('OTHER')");
+        other->Close();
+    }
+    c->BeginTrans();
+    std::strcpy(p.Name, "AFTER");
+    const long after = points.AppendHeld(&p);
+    c->CommitTrans();
+    EXPECT_EQ(after, first + 2);
+    EXPECT_EQ(project.Column("SELECT Name FROM Point ORDER BY PointID"),
+              (std::vector<std::string>{"ALONE", "FIRST", "OTHER", "AFTER"}));
+    c->Execute("DELETE FROM Point WHERE Name <> 'ALONE'");
+
+    // A table with a trigger: each row at once, a row the trigger drops refused.
+    c->Execute("CREATE TRIGGER [refuse] BEFORE INSERT ON [Point] WHEN NEW.[Name] = 'NO' BEGIN SELECT RAISE(IGNORE); END");
+    tAccessTable guarded(ttPoint);
+    c->BeginTrans();
+    std::strcpy(p.Name, "NO");
+    EXPECT_EQ(guarded.AppendHeld(&p), 0);
+    std::strcpy(p.Name, "YES");
+    const long yes = guarded.AppendHeld(&p);
+    EXPECT_GT(yes, 0);
+    EXPECT_FALSE(c->Holds());
+    EXPECT_EQ(appends().back(), yes);
+    c->CommitTrans();
+    EXPECT_EQ(project.Column("SELECT Name FROM Point ORDER BY PointID"), (std::vector<std::string>{"ALONE", "YES"}));
 }
 
 // The old row of an edit is published as a packet read through a kept statement: it holds what

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -244,6 +245,97 @@ TEST_F(UndoPointEdit, RowsWrittenTogetherAreToldOneByOneAndUndoAsStored)
     undo_.Redo();
     EXPECT_EQ(rows(), after);
     EXPECT_EQ(coordinates(), local);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ImportUndo, AnImportTellsEveryRowOnceWrittenAndUndoesAsOneAction)
+{
+    // 300 new points through the import writer in one undo action, some names met twice (the
+    // second coordinate merges into the point, which then keeps its coordinates in rows of
+    // their own), with a reader of the project between the rows. Every point is told once its
+    // row is there, in the order made, the points' ids in that order; each reader sees every
+    // point made before it; what the import collected is every point once; Undo leaves the
+    // project as it was and Redo as imported.
+    ServerAccessProject project;
+    tUndoManager& undo = project.Undo();
+    const auto rows = [&] {
+        return project.Column("SELECT PointID || ',' || Name || ',' || PointClass || ',' || quote(Northing) || ',' || "
+                              "quote(Easting) || ',' || quote(Elevation) || ',' || quote(FeatureCode) FROM Point ORDER "
+                              "BY PointID");
+    };
+    const auto coordinates = [&] {
+        return project.Column("SELECT NECoordinateID || ',' || PointID || ',' || Northing || ',' || Easting FROM "
+                              "NECoordinate ORDER BY NECoordinateID");
+    };
+    const Strings pointsBefore = rows(), coordinatesBefore = coordinates();
+    RowWatch watch{&project, {}};
+    KodrinServer::Server()->CRUDPublisher().Subscribe(&watch, &RowWatch::Hear);
+    tSelectionSet collected;
+    std::vector<long> made;   // the id of each point made, in the order made
+    std::vector<std::string> seenCounts, expectedCounts;
+    {
+        tUndoAction action(undo, "import");
+        tImportWriter writer(1, &collected);
+        for (int i = 0; i < 300; ++i) {
+            const bool again = i >= 150 && i % 10 == 0;   // the name of point i - 150 again
+            tZorPointTbl point;
+            writer.Initialise(point);
+            std::snprintf(point.Name, sizeof point.Name, "IMP%d", again ? i - 150 : i);
+            std::strcpy(point.FeatureCode, "FENCE");
+            tNECoordinateTbl c;
+            writer.Initialise(c);
+            c.Northing = 1000 + i;
+            c.Easting = 5000 + 2 * i;
+            c.Elevation = 10;
+            ASSERT_EQ(writer.FindOrCreate(c, point), 1) << i;
+            if (!again) made.push_back(writer.fPointID);
+            if (i % 37 == 0) {
+                seenCounts.push_back(project.Column("SELECT COUNT(*) FROM Point WHERE Name LIKE 'IMP%'").at(0));
+                expectedCounts.push_back(std::to_string(made.size()));
+            }
+        }
+        writer.Finish();
+    }
+    KodrinServer::Server()->CRUDPublisher().Unsubscribe(&watch, &RowWatch::Hear);
+
+    EXPECT_EQ(seenCounts, expectedCounts);
+    ASSERT_EQ(made.size(), 285u);
+    for (size_t k = 1; k < made.size(); ++k) EXPECT_EQ(made[k], made[k - 1] + 1) << k;
+    // The points' append events in the order made, each with the row as written.
+    Strings appends;
+    for (const std::string& e : watch.seen)
+        if (e.rfind("4|" + std::to_string(ttPoint) + "|", 0) == 0) appends.push_back(e);
+    ASSERT_EQ(appends.size(), made.size());
+    for (size_t k = 0; k < made.size(); ++k) {
+        const std::string prefix = "4|" + std::to_string(ttPoint) + "|" + std::to_string(made[k]) + "|";
+        EXPECT_EQ(appends[k].substr(0, prefix.size()), prefix) << k;
+        EXPECT_NE(appends[k].substr(prefix.size()), "gone") << k;
+    }
+    // Every point once in what the import collected.
+    std::vector<long> points;
+    for (std::uint32_t i = 0; i < collected.Count(); ++i)
+        if (collected[i].TableType() == ttPoint) points.push_back(collected[i].recordID);
+    EXPECT_EQ(points, made);
+    // A name met again keeps its point and gets the second position in a coordinate row.
+    Strings merged;
+    for (int i = 150; i < 300; i += 10) merged.push_back("IMP" + std::to_string(i - 150) + "," + std::to_string(1000 + i));
+    EXPECT_EQ(project.Column("SELECT p.Name || ',' || CAST(c.Northing AS INTEGER) FROM NECoordinate c JOIN Point p ON "
+                             "p.PointID = c.PointID WHERE p.Name LIKE 'IMP%' ORDER BY c.NECoordinateID"),
+              merged);
+    const Strings imported = rows(), importedCoordinates = coordinates();
+    EXPECT_EQ(imported.size(), pointsBefore.size() + made.size());
+
+    ASSERT_TRUE(undo.CanUndo());
+    undo.Undo();
+    EXPECT_EQ(rows(), pointsBefore);
+    EXPECT_EQ(coordinates(), coordinatesBefore);
+    ASSERT_TRUE(undo.CanRedo());
+    undo.Redo();
+    EXPECT_EQ(rows(), imported);
+    EXPECT_EQ(coordinates(), importedCoordinates);
 }
 
 }  // namespace
