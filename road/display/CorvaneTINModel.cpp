@@ -90,16 +90,26 @@ std::int32_t CtmPosition(std::ostream& out)
     return CtmCheckedInt32(p);
 }
 
-// A table must lie inside the stream with records at least as long as their fields, so that a
-// count read from the header never makes more objects than the file can hold.
-void CtmCheckTable(const TCTMTable& t, int fieldBytes, long long streamEnd, const char* what)
+// A table's header fields must make sense before any of its records is looked at.
+void CtmCheckTable(const TCTMTable& t, int fieldBytes, const char* what)
 {
     if (t.Count < 0 || (t.Count > 0 && (t.Offset < 0 || t.RecordSize < fieldBytes)))
         throw ECTMReadError(std::string("The ") + what + " table of the header is not valid.");
-    if (t.Count == 0) return;
+}
+
+// A table must lie inside the stream, so that a count read from the header never makes more
+// objects than the file can hold. A table cut short fails, as its read would, in the first record
+// that does not fit, before anything of it is made.
+void CtmCheckTableEnd(const TCTMTable& t, int fieldBytes, long long streamEnd, int& record)
+{
+    record = 1;
+    if (t.Count <= 0) return;
     const long long last = static_cast<long long>(t.Offset) +
                            static_cast<long long>(t.Count - 1) * t.RecordSize + fieldBytes;
-    if (last > streamEnd) throw ECTMReadError(std::string("The ") + what + " table runs past the end of the file.");
+    if (last <= streamEnd) return;
+    const long long room = streamEnd - t.Offset - fieldBytes;
+    record = room < 0 ? 1 : static_cast<int>(room / t.RecordSize) + 2;
+    throw EInOutError("Read beyond end of file");
 }
 
 double CtmRealAt(const std::uint8_t* p, int size)
@@ -366,8 +376,9 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         const int S = h.XYSize, Z = h.ZSize, V = h.VertexNumberSize, T = h.TriangleNumberSize;
 
         stage = "Error reading vertices";
-        CtmCheckTable(h.Vertices, 2 * S + Z, end, "vertex");
+        CtmCheckTable(h.Vertices, 2 * S + Z, "vertex");
         recordText = "Failed to read vertex %d";
+        CtmCheckTableEnd(h.Vertices, 2 * S + Z, end, record);
         const std::vector<std::uint8_t> vertexBytes = CtmReadTable(in, h.Vertices, 2 * S + Z, record);
         for (record = 1; record <= h.Vertices.Count; ++record) {
             const std::uint8_t* p = vertexBytes.data() + static_cast<std::size_t>(record - 1) * h.Vertices.RecordSize;
@@ -381,7 +392,10 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         for (int i = 0; i < nv; ++i) vertices_->Items(i)->Tag = i + 1;
 
         stage = "Error reading triangles";
-        CtmCheckTable(h.Triangles, 3 * V + 3 * T, end, "triangle");
+        CtmCheckTable(h.Triangles, 3 * V + 3 * T, "triangle");
+        recordText = "Failed to read triangle %d";
+        CtmCheckTableEnd(h.Triangles, 3 * V + 3 * T, end, record);
+        recordText = nullptr;
         for (int i = 0; i < h.Triangles.Count; ++i) {
             triangles_->Add(triangles_->NewTriangle(nullptr, nullptr, nullptr));
             triangles_->Items(i)->Tag = i + 1;
@@ -406,9 +420,10 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         recordText = nullptr;
 
         stage = "Error reading edges";
-        CtmCheckTable(h.Edges, T, end, "edge");
-        Edges.Numbers.assign(static_cast<std::size_t>(h.Edges.Count), 0);
+        CtmCheckTable(h.Edges, T, "edge");
         recordText = "Failed to read edge %d";
+        CtmCheckTableEnd(h.Edges, T, end, record);
+        Edges.Numbers.assign(static_cast<std::size_t>(h.Edges.Count), 0);
         const std::vector<std::uint8_t> edgeBytes = CtmReadTable(in, h.Edges, T, record);
         for (record = 1; record <= h.Edges.Count; ++record) {
             const std::int32_t k =
@@ -419,8 +434,9 @@ void TCorvaneTINModel::ReadFromStream(std::istream& in)
         recordText = nullptr;
 
         stage = "Error reading start points";
-        CtmCheckTable(h.StartPoints, 2 * S + T, end, "start point");
+        CtmCheckTable(h.StartPoints, 2 * S + T, "start point");
         recordText = "Failed to read start point %d";
+        CtmCheckTableEnd(h.StartPoints, 2 * S + T, end, record);
         const std::vector<std::uint8_t> startBytes = CtmReadTable(in, h.StartPoints, 2 * S + T, record);
         for (record = 1; record <= h.StartPoints.Count; ++record) {
             const std::uint8_t* p = startBytes.data() + static_cast<std::size_t>(record - 1) * h.StartPoints.RecordSize;

@@ -413,13 +413,13 @@ TEST(CTMFileTest, ReadFailuresNameTheirStageAndRecordAndLeaveTheModelEmpty)
         {"value size", withHeader([](TCTMHeader& x) { x.XYSize = 6; }), "Error reading header\r\n"},
         {"seventh vertex",
          bytes.substr(0, static_cast<std::size_t>(h.Vertices.Offset + 6 * h.Vertices.RecordSize + 3)),
-         "Error reading vertices\r\n"},
+         "Error reading vertices\r\nFailed to read vertex 7\r\nRead beyond end of file"},
         {"two thousand million triangles",
          withHeader([](TCTMHeader& x) {
              x.Vertices.Count = 0;
              x.Triangles.Count = 2000000000;
          }).substr(0, 149),
-         "Error reading triangles\r\n"},
+         "Error reading triangles\r\nFailed to read triangle 1\r\nRead beyond end of file"},
         {"triangle count", withHeader([](TCTMHeader& x) { x.Triangles.Count = 2000000000; }),
          "Error reading triangles\r\n"},
         {"triangle record size", withHeader([](TCTMHeader& x) { x.Triangles.RecordSize = 0; }),
