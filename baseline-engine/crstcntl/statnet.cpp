@@ -461,7 +461,8 @@ int statgrph_grow_tree(std::uint16_t root)
         const std::int32_t c = pq_pop_min();
         if (statstn_add_occupation(c) != 0) {
             trace_error(kGraphModule, __LINE__);
-            // The tree ends here; what waits in the queue is grown from roots of its own.
+            // The tree ends here. What waits in the queue keeps its tree key, so no later root
+            // takes it: those occupations stay out of the forest (the plan goes on without them).
             while (!pq_empty()) pq_pop_min();
             return -1;
         }

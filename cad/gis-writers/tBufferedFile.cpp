@@ -39,14 +39,16 @@ std::int32_t tBufferedFile::Open(const tString& path, std::int32_t mode, std::in
         return 0;
     }
     stream_ = stream;
+    // The buffer is set before any other operation on the stream (the C library allows no other
+    // order), so before the append modes seek to the end.
+    buffer_ = std::make_unique<char[]>(kBufferSize);
+    std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
     if (mode == ModeAppend || mode == ModeAppendUpdate) {
         if (!Seek(0, SEEK_END)) {
             Close();
             return 0;
         }
     }
-    buffer_ = std::make_unique<char[]>(kBufferSize);
-    std::setvbuf(stream_, buffer_.get(), _IOFBF, kBufferSize);
     name_ = path;
     open_ = 1;
     return 1;

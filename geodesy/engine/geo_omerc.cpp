@@ -104,8 +104,10 @@ std::int16_t omercOpen(std::int16_t slot, geo_block* block)
         // asin(G tan gamma0) in a form that keeps its precision: with G^2 = D^2 - 1 and
         // sin gamma0 = sin alphac / D, 1 - (G tan gamma0)^2 = (cos alphac / cos gamma0)^2. The
         // plain asin loses half the digits near 1 (an azimuth near 90 degrees), centimetres in
-        // the grid.
-        r.lambda0 = r.params[1] - std::atan2(G * std::sin(r.gamma0), std::fabs(std::cos(r.alphac))) / r.B;
+        // the grid. tan gamma0 takes the sign of cos gamma0 too (an azimuth at the equator of the
+        // projection past 90 degrees).
+        const double sinSide = std::cos(r.gamma0) < 0 ? -std::sin(r.gamma0) : std::sin(r.gamma0);
+        r.lambda0 = r.params[1] - std::atan2(G * sinSide, std::fabs(std::cos(r.alphac))) / r.B;
     }
     if (r.fromCentre == 1) {
         const double ca = std::cos(r.alphac);

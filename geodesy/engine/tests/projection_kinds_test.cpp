@@ -303,6 +303,41 @@ TEST_F(ProjectionKindsTest, ObliqueMercatorTwoPointsAcrossTheAntimeridian)
     geo_close_system(slot);
 }
 
+// The centre of the projection lies on the central line (skew east 0) whichever way the line is
+// given, an azimuth at the equator of the projection past 90 degrees included: the natural
+// origin's longitude follows the azimuth in each of its quadrants. Measured from the centre, a line
+// whose azimuths stay within 90 degrees has the centre at the grid's origin, skew or rectified.
+TEST_F(ProjectionKindsTest, ObliqueMercatorCentreLiesOnTheCentralLine)
+{
+    const struct {
+        std::uint8_t variant;
+        double angle;
+        bool atOrigin;
+    } cases[] = {{0, 53.3, true}, {0, -30, true}, {0, 120, true}, {1, 40, true},
+                 {1, -60, true},  {1, 135, false}, {1, -150, false}};
+    for (const auto& c : cases) {
+        for (const std::uint8_t rectify : {0, 1}) {
+            const std::int16_t slot = geo_open_system(1, kWgsA, kWgsB);
+            Bytes b = headDeg(4, 115, 0.99984);
+            b.u8(c.variant).u8(rectify).u8(1).d(c.angle * kDeg);
+            ASSERT_EQ(geo_set_projection_kind(slot, 8, b.data(), b.size()), 0) << c.angle;
+            const geo_position centre = geo(4, 115);
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &centre, &g), 0);
+            if (rectify == 0) EXPECT_NEAR(g.east, 0, 1e-6) << int(c.variant) << " " << c.angle;
+            if (c.atOrigin) {
+                EXPECT_NEAR(g.north, 0, 1e-6) << int(c.variant) << " " << c.angle << " " << int(rectify);
+                EXPECT_NEAR(g.east, 0, 1e-6) << int(c.variant) << " " << c.angle << " " << int(rectify);
+            }
+            geo_position back;
+            ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+            EXPECT_NEAR(back.latitude, centre.latitude, 1e-11);
+            EXPECT_NEAR(back.longitude, centre.longitude, 1e-11);
+            geo_close_system(slot);
+        }
+    }
+}
+
 // The double stereographic latitude iteration is bounded: a grid point that gives no latitude (not
 // finite) ends with a code instead of looping; far points reach the antipode; the origin itself
 // maps back to the origin.
