@@ -320,7 +320,7 @@ TEST_F(DCRoadImport, TheStatusBarFollowsTheImportAndIsClearedWhateverEndsIt)
     EXPECT_EQ(captions, expected);
     EXPECT_EQ(percents, (std::vector<int>{0, 100, 50, 100, -1}));
 
-    // A failing import (the road's name taken by a horizontal chain that does not solve) hides it too.
+    // A failing import (an alignment without its start record makes no road) clears them too.
     captions.clear();
     percents.clear();
     SetDCImportFileName(dir.write("bad.sdr", "00NMSDR33 V04-04                        11  1 \r\n" +
