@@ -4,6 +4,8 @@
 // "EXTRA_COM_REGISTRATION" alone it ends there, otherwise it shows the editor's main window (the
 // first argument: a library to open).
 #include "feature-editor/com/Converter.h"
+#include "feature-editor/symbols/Measurement.h"
+#include "feature-editor/ui/FeatureCodeRegistry.h"
 #include "feature-editor/ui/HelpContexts.h"
 #include "feature-editor/ui/ItemCommands.h"
 #include "feature-editor/ui/Main.h"
@@ -86,14 +88,14 @@ int main(int argc, char** argv)
             Application()->Title = "Tamsel";
             Application()->HelpFile = "tamsel.hlp";
             SetHelpViewer([](const THelpRequest& request) { ShowHelpRequest(request); });
-            ReadMeasurementSystemSetting();
+            TakeStoredMeasurementSystem(FeatureCodeRegistry().ReadMeasurementSystem());
             InstallItemCommands();
             window = new TfrmMain(nullptr, arguments);
             Application()->SetMainForm(window);
             return !window->StartFailed;
         },
         [&] {
-            WriteMeasurementSystemSetting();
+            FeatureCodeRegistry().WriteMeasurementSystem(GetMeasurementSystem());
             delete window;
         });
 }

@@ -122,34 +122,9 @@ std::string CoarseUnitText()
 
 std::string FineUnitText() { return LoadLangString(MeasurementSystem == 1 || MeasurementSystem == 2 ? 22246 : 22243); }
 
-namespace lintrove_measurement {
-const char* const kEditorKey = "\\Software\\Corvane\\FeatureCodeLibrary\\1.00";
-}
-
-void ReadMeasurementSystemSetting()
+void TakeStoredMeasurementSystem(int stored)
 {
-    int value = 0;
-    TSeeThruRegistry reg;
-    try {
-        if (reg.OpenKeySeeThru(lintrove_measurement::kEditorKey, false) && reg.ValueExistsSeeThru("MeasurementSystem"))
-            value = reg.ReadIntegerSeeThru("MeasurementSystem");
-    } catch (const std::exception&) {
-        value = 0;
-    }
-    reg.CloseKeys();
-    MeasurementSystem = static_cast<unsigned char>(value >= 0 && value <= 2 ? value : 0);
-}
-
-void WriteMeasurementSystemSetting()
-{
-    TSeeThruRegistry reg;
-    if (reg.OpenKeySeeThru(lintrove_measurement::kEditorKey, true)) {
-        try {
-            reg.WriteInteger("MeasurementSystem", MeasurementSystem);
-        } catch (const std::exception&) {
-        }
-    }
-    reg.CloseKeys();
+    MeasurementSystem = static_cast<unsigned char>(stored >= 0 && stored <= 2 ? stored : 0);
 }
 
 std::string FormatFixed4Dot(long double x)

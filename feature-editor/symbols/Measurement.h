@@ -51,7 +51,7 @@ void SetMeasurementSystem(unsigned char system);
 // (millimetre, inch).
 std::string CoarseUnitText();
 std::string FineUnitText();
-// The setting "MeasurementSystem" of the editor's key (user hive, else machine hive), read at
-// start (a value other than 0, 1 or 2, or none, gives 0) and written at end.
-void ReadMeasurementSystemSetting();
-void WriteMeasurementSystemSetting();
+// The stored setting "MeasurementSystem" as the program reads it at start (the editor's
+// settings object reads it): a value other than 0, 1 or 2 gives 0. At the end the program
+// writes GetMeasurementSystem back.
+void TakeStoredMeasurementSystem(int stored);

@@ -35,6 +35,27 @@ void TFeatureCodeRegistry::WriteViewStyle(const std::string& valueName, int styl
     CloseKey();
 }
 
+int TFeatureCodeRegistry::ReadMeasurementSystem()
+{
+    int value = 0;
+    try {
+        if (OpenKeyReadOnlySeeThru(BaseKey) && ValueExistsSeeThru("MeasurementSystem"))
+            value = ReadIntegerSeeThru("MeasurementSystem");
+    } catch (const ERegistryException&) {
+        value = 0;
+    }
+    CloseKeys();
+    return value;
+}
+
+void TFeatureCodeRegistry::WriteMeasurementSystem(int value)
+{
+    forWriting();
+    if (OpenKey(BaseKey, true))
+        WriteInteger("MeasurementSystem", value);
+    CloseKey();
+}
+
 bool TFeatureCodeRegistry::ReadWindowSize(int& width, int& height)
 {
     bool found = false;

@@ -28,6 +28,12 @@ public:
     int AnnotationStyleListViewStyle() { return ReadViewStyle("AnnotationStyleListViewStyle"); }
     void SetAnnotationStyleListViewStyle(int s) { WriteViewStyle("AnnotationStyleListViewStyle", s); }
 
+    // The stored distance unit system as it is (the measurement unit judges its range); 0 when the
+    // key or the value is missing or the value is of another type.
+    int ReadMeasurementSystem();
+    // Creates the key when missing; a key that cannot be opened is skipped silently.
+    void WriteMeasurementSystem(int value);
+
     // The main window's client size the user left it at; false when none is stored (or either
     // value is missing or not a number).
     bool ReadWindowSize(int& width, int& height);

@@ -96,6 +96,35 @@ struct TImportScope {
     }
 };
 
+// The status bar's progress of the collector import: its caption on the message panel and the
+// percentage beside it.
+void ImportProgress(int percent)
+{
+    if (PellamState().Hooks.Progress) PellamState().Hooks.Progress(percent);
+}
+
+void ImportProgressCaption(unsigned text)
+{
+    if (PellamState().Hooks.StatusText) PellamState().Hooks.StatusText(LoadLangString(text));
+}
+
+// Whatever ends the collector import, its progress is taken off the status bar.
+struct TImportProgressScope {
+    bool shown = false;
+    void Show(unsigned caption, int percent)
+    {
+        shown = true;
+        ImportProgressCaption(caption);
+        ImportProgress(percent);
+    }
+    ~TImportProgressScope()
+    {
+        if (!shown) return;
+        ImportProgress(-1);
+        if (PellamState().Hooks.StatusText) PellamState().Hooks.StatusText(std::string());
+    }
+};
+
 // The regions of the assignment records as the master alignment's assignments, each from its
 // region's start; the region list then gets a boundary at each of them.
 void RegionsIntoRoad(const std::vector<TDCRegion>& regions)
@@ -152,7 +181,7 @@ TemplateElementRecord BatterElement(const TDCTemplateElement& in, const std::str
 }  // namespace
 
 bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vector<std::string>& usedNames,
-                       const std::string& roadName)
+                       const std::string& roadName, bool showProgress)
 {
     if (usedNames.empty()) return true;
     std::string library = roadName.substr(0, 20);
@@ -163,6 +192,8 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
         const std::string prompt = FormatLangMessage(LoadLangString(20597), {library}, true);
         if (!ShowInputBoxLtd(LoadLangString(20082), prompt, library, 0, true, 20) || library.empty()) return false;
     }
+    if (showProgress) ImportProgressCaption(23300);
+    std::size_t done = 0;
     TTemplateErrorReporter reporter;
     bool reported = false;
     for (const TDCTemplate& t : templates) {
@@ -170,6 +201,8 @@ bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vec
         TemplateElementRecord held;
         if (TemplateFind(t.name, held) || !TemplateCreate(t.name)) continue;
         reporter.SetTemplate(t.name);
+        ++done;
+        if (showProgress) ImportProgress(static_cast<int>(100.0 * done / static_cast<double>(usedNames.size())));
         TemplateElementRecord start = MakeTemplateElement(TemplateKind::Start, "Subgrade01");
         SetTemplateText(start, TemplateField::SurfaceName, "Subgrade");
         SetTemplateStartType(start, 0);
@@ -563,6 +596,8 @@ bool ImportRoadFromDCFile(bool /*automatic*/)
     TRoadImportState& import = RoadImportState();
     import.kind = TRoadImportKind::DataCollector;
     import.name = chosen;
+    TImportProgressScope progress;
+    progress.Show(23302, 0);
     TRoadModel& m = RoadModel();
     if (road.startStation != ClineNull) m.startStation = m.masterStart = road.startStation;
     if (!CreateRoad(true) || import.failed) {
@@ -575,6 +610,7 @@ bool ImportRoadFromDCFile(bool /*automatic*/)
     SetRoadDataDir(RoadProjectFolder());
     m.startStation = m.masterStart;
     m.endStation = m.masterEnd;
+    ImportProgress(100);
     // The first template region: the whole road, with the start record's station interval.
     {
         const TRoadEditState& es = RoadEditState();
@@ -592,11 +628,16 @@ bool ImportRoadFromDCFile(bool /*automatic*/)
 
     // The vertical alignment, the superelevation and the template assignments.
     std::vector<std::pair<int, double>> conditions;
+    if (!road.vips.empty()) ImportProgressCaption(23299);
     if (!road.vips.empty() && !VIPsIntoRoad(road.vips, conditions)) conditions.emplace_back(0, 0);
     for (const auto& [kind, value] : conditions)
         if (kind != 0) ReportRoadCondition(kind, value);
-    if (!road.supers.empty()) SupersIntoRoad(road.supers);
+    if (!road.supers.empty()) {
+        ImportProgressCaption(23301);
+        SupersIntoRoad(road.supers);
+    }
     if (!road.assignments.empty()) {
+        ImportProgressCaption(23300);
         std::vector<std::pair<int, double>> texts;
         const std::vector<TDCRegion> regions = DCTemplateRegions(road.assignments, m.masterStart, m.masterEnd, texts);
         for (const auto& [t, station] : texts) ShowImportText(t, station);
@@ -608,7 +649,7 @@ bool ImportRoadFromDCFile(bool /*automatic*/)
                 if (!n.empty() && std::find(used.begin(), used.end(), UpperName(n)) == used.end())
                     used.push_back(UpperName(n));
         if (!SaveRoadDefinition()) return false;
-        ImportDCTemplates(ReadDCTemplates(lines, header), used, name);
+        ImportDCTemplates(ReadDCTemplates(lines, header), used, name, true);
     } else {
         EnsureTemplateRegions();
     }

@@ -35,9 +35,10 @@ struct TDCTemplate;
 // on Cancel), each a surface "Subgrade" from offset 0 with its elements; a template the library
 // holds already is passed over. Negative offsets of lines of -0.001 or less go to the template
 // error report (and are kept), smaller ones become 0. The library is saved and becomes the
-// project's template library.
+// project's template library. With showProgress the status bar's progress follows the templates
+// made (its caller takes it off again).
 bool ImportDCTemplates(const std::vector<TDCTemplate>& templates, const std::vector<std::string>& usedNames,
-                       const std::string& roadName);
+                       const std::string& roadName, bool showProgress = false);
 
 // Imports the remembered centre-line file (SetCentreLineFileName) as a new road and opens it: its
 // elements, the first vertical block's VIPs, the templates its sections name, the sections and

@@ -39,7 +39,6 @@ TEST_F(MeasurementTest, ParseAndConvert)
 
 } // namespace
 
-#include "platform/win/Registry.h"
 #include "testing/CommandOutput.h"
 
 #include <cstdlib>
@@ -122,23 +121,12 @@ TEST_F(MeasurementSystemTest, DisplayParseLocalAndTheSetting)
     EXPECT_EQ(SourceText(m), "? " + LoadLangString(22242));
     EXPECT_THROW(m.Parse(SourceText(m)), EConvertError);
 
-    // The stored system: 7 and -1 start metric; 2 is kept; the end writes it back.
-    for (const auto& [stored, system] : {std::pair<int, int>{7, 0}, {-1, 0}, {2, 2}, {1, 1}}) {
-        win::RegKey k;
-        ASSERT_EQ(k.create(HKEY_CURRENT_USER, "Software\\Corvane\\FeatureCodeLibrary\\1.00"), ERROR_SUCCESS);
-        ASSERT_EQ(k.writeDword("MeasurementSystem", static_cast<DWORD>(stored)), ERROR_SUCCESS);
+    // The stored system: 7 and -1 start metric; 0, 1 and 2 are kept.
+    for (const auto& [stored, system] : {std::pair<int, int>{7, 0}, {-1, 0}, {2, 2}, {1, 1}, {0, 0}}) {
         MeasurementSystem = 9;
-        ReadMeasurementSystemSetting();
+        TakeStoredMeasurementSystem(stored);
         EXPECT_EQ(MeasurementSystem, system) << stored;
     }
-    MeasurementSystem = 2;
-    WriteMeasurementSystemSetting();
-    MeasurementSystem = 0;
-    ReadMeasurementSystemSetting();
-    EXPECT_EQ(MeasurementSystem, 2);
-    win::RegKey user;
-    ASSERT_EQ(user.open(HKEY_CURRENT_USER, "Software", KEY_ALL_ACCESS), ERROR_SUCCESS);
-    user.deleteSubKey("Corvane", true);
     MeasurementSystem = 0;
 }
 

@@ -92,6 +92,20 @@ TEST_F(EditorSettings, ViewStylesAndUnitsAreStored)
         raw.WriteString("FeatureCodeListViewStyle", "2");
     }
     EXPECT_EQ(reg.FeatureCodeListViewStyle(), 0);
+
+    // The unit system: 0 without a value, the stored number as it is (the measurement unit judges
+    // its range), and what the end of the program writes comes back at the next start.
+    EXPECT_EQ(reg.ReadMeasurementSystem(), 0);
+    for (int stored : {2, 7, -1}) {
+        reg.WriteMeasurementSystem(stored);
+        EXPECT_EQ(reg.ReadMeasurementSystem(), stored);
+    }
+    {
+        TRegistry raw;
+        ASSERT_TRUE(raw.OpenKey(TFeatureCodeRegistry::BaseKey, false));
+        raw.WriteString("MeasurementSystem", "1");
+    }
+    EXPECT_EQ(reg.ReadMeasurementSystem(), 0) << "a value of the wrong type reads as missing";
 }
 
 TEST_F(EditorSettings, RecentFiles)

@@ -295,6 +295,43 @@ TEST_F(DCRoadImport, TheTemplatesTheRoadUsesComeIntoALibraryOfItsName)
     EXPECT_EQ(batterCode, "TOE");
 }
 
+TEST_F(DCRoadImport, TheStatusBarFollowsTheImportAndIsClearedWhateverEndsIt)
+{
+    // The status bar's message panel gets each step's caption, the progress panel the percentage;
+    // at the end (a made road or none) both are cleared.
+    std::vector<std::string> captions;
+    std::vector<int> percents;
+    const TPellamHooks saved = PellamState().Hooks;
+    PellamState().Hooks.StatusText = [&](const std::string& t) { captions.push_back(t); };
+    PellamState().Hooks.Progress = [&](int p) { percents.push_back(p); };
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + DCLine("28", {{"R1", 16}}) +
+                           DCLine("84", {{"0", 16}, {"90", 16}, {"1000", 16}, {"5000", 16}}) +
+                           DCLine("31", {{"90", 16}, {"500", 16}}) + DCLine("34", {{"0", 16}, {"10", 16}}) +
+                           DCLine("37", {{"500", 16}, {"12", 16}}) +
+                           DCLine("44", {{"90", 16}, {"3", 1}, {"2", 16}, {"3", 1}, {"-2", 16}}) +
+                           DCLine("38", {{"0", 16}, {"T1", 16}, {"T2", 16}}) + DCLine("39", {{"T1", 16}}) +
+                           DCLine("40", {{"1", 16}, {"1", 16}}) + DCLine("39", {{"T2", 16}}) +
+                           DCLine("40", {{"2", 16}, {"1", 16}});
+    SetDCImportFileName(dir.write("progress.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false)) << (errors.empty() ? "" : errors[0]);
+    std::vector<std::string> expected;
+    for (unsigned text : {23302u, 23299u, 23301u, 23300u, 23300u}) expected.push_back(LoadLangString(text));
+    expected.push_back(std::string());
+    EXPECT_EQ(captions, expected);
+    EXPECT_EQ(percents, (std::vector<int>{0, 100, 50, 100, -1}));
+
+    // A failing import (an alignment without its start record makes no road) clears them too.
+    captions.clear();
+    percents.clear();
+    SetDCImportFileName(dir.write("bad.sdr", "00NMSDR33 V04-04                        11  1 \r\n" +
+                                                 DCLine("28", {{"R2", 16}}) + DCLine("31", {{"90", 16}, {"500", 16}})));
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), -1);
+    EXPECT_EQ(captions.back(), std::string());
+    PellamState().Hooks = saved;
+}
+
 TEST_F(DCRoadImport, ACentreLineFileBecomesARoadWithItsProfileTemplatesSectionsAndSuperelevation)
 {
     // metric.tdf's vertical, template, section and super sections after a chain that starts with
