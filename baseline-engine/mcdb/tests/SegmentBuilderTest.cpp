@@ -6,6 +6,7 @@
 #include "baseline-engine/mcdb/mchealth.h"
 #include "baseline-engine/mcdb/mcldseg.h"
 #include "baseline-engine/mcdb/mcqcdb.h"
+#include "baseline-engine/mcdb/mcsetting.h"
 #include "baseline-engine/mcdb/tests/McdbFixture.h"
 #include "baseline-engine/observations/datwriter.h"
 #include "testing/FerrixGeonetPair.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -263,6 +265,46 @@ TEST_F(SegmentBuilder, TenPositionsAreAveragedAndBoxed)
     EXPECT_NEAR(w.maximum[0], base[0] + 4.5, 1e-6);
     EXPECT_NEAR(w.minimum[1], base[1] - 2.25, 1e-6);
     EXPECT_NEAR(w.maximum[2], base[2] + 2, 1e-6);
+}
+
+TEST_F(SegmentBuilder, FilePositionsOfAnOlderKindCountOnlyWhenOldPositionsAreAccepted)
+{
+    // Type 11 positions: one whose latitude, longitude and PDOP are all below 0.01, one of kind 3
+    // and one of kind 4 (its high bits set). Kind 4 alone counts, unless the settings accept old
+    // positions, when kind 3 is the first.
+    auto filePosition = [this](double latitude, double longitude, std::uint8_t kind, double pdop = 2.0) {
+        EphioRecord r{};
+        r.r11.values[0] = latitude;  // semicircles
+        r.r11.values[1] = longitude;
+        r.r11.values[2] = 100;
+        r.r11.values[5] = pdop;
+        r.r11.timeOfWeekMs = static_cast<std::int32_t>(seconds * 1000);
+        r.r11.kind = kind;
+        seconds += 1;
+        return mcldseg_dispatch(&r, 11, 0, kWeek);
+    };
+    for (const bool acceptOld : {false, true}) {
+        SCOPED_TRACE(acceptOld ? "old positions accepted" : "kind 4 only");
+        {
+            std::ofstream ini(std::string(std::getenv("CORVANE_HOME")) + "/pelmora.ini");
+            ini << "[FERRIX]\n" << (acceptOld ? "AcceptOldPositions=TRUE\n" : "");
+        }
+        mcdb_read_settings();
+        ASSERT_EQ(mcdb_settings()->acceptOldPositions, acceptOld);
+        Begin();
+        Epochs(2);
+        ASSERT_EQ(filePosition(0.001, 0.002, 4, 0.005), 0);
+        ASSERT_EQ(filePosition(0.25, 0.05, 3), 0);
+        ASSERT_EQ(filePosition(0.26, 0.06, 0x14), 0);
+        const std::vector<Written> got = Finish();
+        ASSERT_EQ(got.size(), 1u);
+        ASSERT_FALSE(got[0].positions.empty());
+        const double first = acceptOld ? 0.25 : 0.26;
+        EXPECT_NEAR(got[0].positions[0].latitude, first * 3.1415926535898, 1e-12);
+        EXPECT_EQ(got[0].positions[0].qualityClass, 80);
+        EXPECT_NEAR(got[0].positions[0].sigma, 2.0, 1e-12);
+    }
+    std::filesystem::remove(std::string(std::getenv("CORVANE_HOME")) + "/pelmora.ini");
 }
 
 TEST_F(SegmentBuilder, AnUnhealthySatelliteKeepsPositionsOutUnlessFiveAveragedAgree)

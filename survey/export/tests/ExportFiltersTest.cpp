@@ -19,6 +19,7 @@
 #include "survey/dcimport/tSDRRecords.h"
 #include "survey/dcimport/tSDRFileReaderBase.h"
 #include "survey/jobs/CKestrumOptionsDlg.h"
+#include "survey/jobs/tKestrumFilters.h"
 #include "survey/export/tDCExportFilter.h"
 #include "survey/export/tDCExportSettings.h"
 #include "survey/export/CSurveyExportOptions.h"
@@ -1458,20 +1459,36 @@ TEST_F(SettingsDialog, ChangeMakesTheChosenSystemTheExportsSecondarySystem)
     const auto label = [](CWnd& w, int id) { return std::string(w.GetDlgItem(id)->GetWindowTextString().GetString()); };
     const std::string before = ExportCoordinateSystemText(*client->TheProjection()).str();
 
-    for (const bool sdms : {false, true})
+    // The Kestrum export dialog shows the system its own way (name, key or plane name) and
+    // installs the chosen one with direction 1.
+    const std::string kestrumBefore =
+        kestrum_options::CoordinateSystemText(client->Projection(-3)->GeoParameters()).str();
+    enum View { kDC, kSDMS, kKestrum };
+    for (const View view : {kDC, kSDMS, kKestrum})
         for (const bool chosen : {false, true}) {
-            SCOPED_TRACE(std::string(sdms ? "SDMS" : "DC") + (chosen ? " chosen" : " nothing chosen"));
+            const bool sdms = view == kSDMS;
+            SCOPED_TRACE(std::string(view == kKestrum ? "Kestrum" : sdms ? "SDMS" : "DC") +
+                         (chosen ? " chosen" : " nothing chosen"));
             client->ClearSecondaryTransformer();
             chooser->chosen.Clear();
             if (chosen) chooser->chosen = elsewhere.GetCSIB();
             front_.Add([&](CWnd& w) {
-                const int name = sdms ? tSDMSExportOptionsDialog::kSystemName : tDCExportSettings::kSystemName;
-                EXPECT_EQ(label(w, name), before);
-                Button(w, sdms ? tSDMSExportOptionsDialog::kChooseSystem : tDCExportSettings::kChooseSystem).Click();
-                EXPECT_EQ(label(w, name), chosen ? "Elsewhere, Far Zone" : before);
+                const int name = view == kKestrum ? kestrum_options::kSystemName
+                                 : sdms          ? tSDMSExportOptionsDialog::kSystemName
+                                                 : tDCExportSettings::kSystemName;
+                const int button = view == kKestrum ? kestrum_options::kSystemButton
+                                   : sdms          ? tSDMSExportOptionsDialog::kChooseSystem
+                                                   : tDCExportSettings::kChooseSystem;
+                const std::string shown = view == kKestrum ? kestrumBefore : before;
+                EXPECT_EQ(label(w, name), shown);
+                Button(w, button).Click();
+                EXPECT_EQ(label(w, name), chosen ? "Elsewhere, Far Zone" : shown);
                 static_cast<CDialog&>(w).PressEscape();
             });
-            if (sdms) {
+            if (view == kKestrum) {
+                std::unique_ptr<tFileExportFilter> filter(tKestrumExportFilter::Create());
+                filter->DoOptionsDlg(0, 0);
+            } else if (sdms) {
                 auto filter = tSDMSFileExportFilter::Create();
                 filter->DoOptionsDlg(0, 0);
             } else {
@@ -1485,6 +1502,7 @@ TEST_F(SettingsDialog, ChangeMakesTheChosenSystemTheExportsSecondarySystem)
             // Kept whichever button closed the dialog, and in effect.
             ASSERT_NE(client->GetSecondaryTransformer(), nullptr);
             EXPECT_EQ(pending->SecondaryTransformer()->GeoParameters().CoordinateSystemName().str(), "Elsewhere");
+            if (view == kKestrum) EXPECT_EQ(pending->Direction(), 1);
         }
     client->ClearSecondaryTransformer();
     KodrinClient::SetVornaInterface(nullptr);

@@ -235,6 +235,40 @@ TEST_F(DcTest, AppendedRecordsFollowTheFileVersion)
     EXPECT_EQ(lines[2].size(), 54u);
 }
 
+TEST_F(DcTest, AlignmentStartAndSuperelevationCodesFollowTheHeaderVersion)
+{
+    // The start record is 29 below header version 18 and 84 (with the station interval) from
+    // 18 on; the superelevation records exist only for 13 and 18 onwards: other versions write
+    // no line for them (a collector takes an empty line for a damaged record).
+    struct Case {
+        int version;
+        const char* start;
+        bool super;
+    };
+    const Case cases[] = {{12, "29NM", false}, {13, "29NM", true}, {17, "29NM", false},
+                          {18, "84NM", true},  {23, "84NM", true}};
+    for (const Case& c : cases) {
+        NewFile(c.version);
+        Flush();
+        lines.clear();
+        SetAlignmentStart(100, 45.5, 1000, 2000);
+        SetStationInterval(25);
+        AddSuperRange(0, 100);
+        AddSuperelevation('2', 20, 0.02, -0.02, 0.5, 0.5);
+        Flush();
+        ASSERT_EQ(lines.size(), c.super ? 3u : 1u) << c.version;
+        const std::string& start = lines[0];
+        EXPECT_EQ(start.substr(0, 4), c.start) << c.version;
+        const bool withInterval = start.find("25.000000") != std::string::npos;
+        EXPECT_EQ(withInterval, std::string(c.start) == "84NM") << c.version << ": " << start;
+        if (c.super) {
+            EXPECT_EQ(lines[1].substr(0, 4), "45NM");
+            EXPECT_EQ(lines[2].substr(0, 4), "44NM");
+            EXPECT_EQ(lines[2].back(), '2') << "the kind digit ends the line";
+        }
+    }
+}
+
 TEST_F(DcTest, CoordinateAndStakeoutRecords)
 {
     NewFile(13);
