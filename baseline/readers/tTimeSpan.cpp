@@ -70,6 +70,30 @@ void tTimeSpan::SetEnd(const tGPSWeekTime& end)
     if (end_.IsBefore(start_)) end_ = start_;
 }
 
+void tTimeSpan::StartEarlier(double n)
+{
+    start_.Retard(n);
+    if (start_.IsAfter(end_)) start_ = end_;
+}
+
+void tTimeSpan::EndLater(double n)
+{
+    end_.Advance(n);
+    if (end_.IsBefore(start_)) end_ = start_;
+}
+
+void tTimeSpan::Earlier(double n)
+{
+    start_.Retard(n);
+    end_.Retard(n);
+}
+
+void tTimeSpan::Later(double n)
+{
+    start_.Advance(n);
+    end_.Advance(n);
+}
+
 bool tTimeSpan::Overlaps(const tTimeSpan& other) const
 {
     if (start_.IsNotAfter(other.start_) && end_.IsNotBefore(other.start_)) return true;

@@ -41,6 +41,13 @@ public:
     double Length() const { return end_.SecondsSince(start_); }
     tGPSWeekTime LengthAsTime() const { return tGPSWeekTime::FromTotalSeconds(Length()); }
 
+    // Shifts by n seconds (an integer count converts): the start earlier (then no later than the
+    // end), the end later (then no earlier than the start), or the whole span earlier or later.
+    void StartEarlier(double n);
+    void EndLater(double n);
+    void Earlier(double n);
+    void Later(double n);
+
 protected:
     tGPSWeekTime start_;
     tGPSWeekTime end_;

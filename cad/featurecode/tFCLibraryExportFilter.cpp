@@ -12,6 +12,7 @@
 #include "framework/app/tDravel.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/base/tOSFile.h"
+#include "engine/db/Kodrin.h"
 #include "engine/settings/tAppConfig.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/Unknown.h"
@@ -61,9 +62,13 @@ bool ConvertToDictionary(const tString& library, const tString& file)
 {
     CLSID clsid{};
     IDispatch* converter = nullptr;
-    if (FAILED(CLSIDFromProgID(kConverterProgID, &clsid)) ||
-        FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&converter))) ||
-        !converter) {
+    const bool created =
+        SUCCEEDED(CLSIDFromProgID(kConverterProgID, &clsid)) &&
+        SUCCEEDED(CoCreateInstance(clsid, nullptr, CLSCTX_ALL, IID_IDispatch, reinterpret_cast<void**>(&converter))) &&
+        converter;
+    // Loading the component may change the floating-point exception masks the computations rely on.
+    Kodrin::SetFloatingPointExceptionFlags();
+    if (!created) {
         AfxMessageBox(FCText(kNoConverter).GetString(), MB_OK | MB_ICONERROR);
         return false;
     }

@@ -6,6 +6,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/win/WaitCursor.h"
 
 #include <cctype>
 #include <string>
@@ -20,7 +21,7 @@ constexpr int kSetList = 1064;
 constexpr unsigned kDeleteUndo = 881;
 constexpr unsigned kRenameUndo = 2160;
 constexpr unsigned kRenameCaption = 893;
-constexpr unsigned kNameMissing = 2161;
+constexpr unsigned kNameMissing = 139;
 constexpr unsigned kNameMalformed = 738;
 constexpr unsigned kNameInUse = 334;
 constexpr unsigned kRenameHelp = 33052;
@@ -88,6 +89,7 @@ void tMaintainSelectionSet::OnDelete()
         return;
     const tString name(names_.GetText(at).GetString());
     {
+        win::WaitCursorScope wait;
         tUndoAction action(*undo, tString(edit_texts::Text(selection_set_dialogs::kDeleteUndo).GetString()));
         tSelectionSet::DeleteFromDatabase(name);
     }
@@ -244,6 +246,7 @@ void tRetrieveSelectionSet::OnOK()
         EndDialog(IDOK);
         return;
     }
+    win::WaitCursorScope wait;
     int checked = 0, only = -1;
     for (int i = 0; i < sets_.GetCount(); ++i)
         if (sets_.GetItemData(i)) {

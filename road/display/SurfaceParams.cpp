@@ -174,9 +174,9 @@ bool FindSurfaceByName(const std::string& folder, const std::string& name, std::
     return false;
 }
 
-bool NewSurfaceSuffix(std::string& suffix)
+bool NewSurfaceSuffix(std::string& suffix, const std::string& in)
 {
-    std::string folder = GetProjectDir();
+    std::string folder = in.empty() ? GetProjectDir() : in;
     if (!folder.empty() && folder.back() != '/') folder += '/';
     std::set<int> taken;
     for (const char* mask : {"COORD*.", "SPARM*."}) {

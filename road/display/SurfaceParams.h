@@ -86,6 +86,6 @@ bool NextSurface(const std::string& folder, std::string& suffix, std::string& na
                  bool& first, int& pointCount);
 // The surface with the name (compared upper-cased), loaded into the cache.
 bool FindSurfaceByName(const std::string& folder, const std::string& name, std::string& suffix);
-// The suffix of a new surface in the project folder: one more than the largest taken, else the
-// lowest free one from 001. False with text 56630 shown when every suffix is taken.
-bool NewSurfaceSuffix(std::string& suffix);
+// The suffix of a new surface in the folder (empty: the project folder): one more than the largest
+// taken, else the lowest free one from 001. False with text 56630 shown when every suffix is taken.
+bool NewSurfaceSuffix(std::string& suffix, const std::string& folder = std::string());

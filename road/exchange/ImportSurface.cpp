@@ -10,6 +10,7 @@
 #include "road/display/DQMModels.h"
 #include "road/display/MessageBoxes.h"
 #include "road/display/SurfaceManager.h"
+#include "road/display/SurfaceParams.h"
 #include "road/shell/PellamMain.h"
 #include "road/shell/Project.h"
 #include "road/shell/ShellForms.h"
@@ -95,16 +96,8 @@ std::vector<TSurfaceListEntry> ListSurfaces(const std::string& folder)
 
 std::string NextFreeSurfaceCode(const std::string& folder)
 {
-    int highest = 0;
-    for (const char* stem : {"COORD", "SPARM"})
-        for (const std::string& file : FilesOfStem(folder, stem)) {
-            const std::string end = file.substr(file.size() - 3);
-            if (std::all_of(end.begin(), end.end(), [](unsigned char c) { return std::isdigit(c); }))
-                highest = std::max(highest, std::stoi(end));
-        }
-    char code[8];
-    std::snprintf(code, sizeof code, "%03d", std::min(highest + 1, 999));
-    return code;
+    std::string code;
+    return NewSurfaceSuffix(code, folder.empty() ? std::string("./") : folder) ? code : std::string();
 }
 
 std::string FindSurfaceCode(const std::string& folder, const std::string& name)
@@ -329,6 +322,8 @@ void TImportSurfaceForm::ImportButtonClick()
         }
     } else {
         target = NextFreeSurfaceCode(project);
+        // Every code taken: the user was told, nothing is imported over another surface.
+        if (target.empty()) return;
     }
     if (otherFolder) {
         // The project's surface is replaced only when every file was copied; a failed copy leaves

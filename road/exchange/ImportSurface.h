@@ -19,8 +19,9 @@ std::vector<TSurfaceListEntry> ListSurfaces(const std::string& folder);
 // The version at byte 1 of the first 33-byte record of the surface's COORD file; 0 when it cannot
 // be read or the record does not start with 0.
 int SurfaceCoordVersion(const std::string& folder, const std::string& code);
-// One more than the highest numeric three-character ending of the folder's COORD and SPARM files,
-// as three digits ("001" when there is none).
+// The code a surface copied into the folder gets (the surface files' new suffix): one more than
+// the highest numeric three-character ending of its COORD and SPARM files, as three digits ("001"
+// when there is none); past 999 the lowest free one; empty, the user told, when all are taken.
 std::string NextFreeSurfaceCode(const std::string& folder);
 // The surface of that name in the folder (the names compared in upper case), or an empty code.
 std::string FindSurfaceCode(const std::string& folder, const std::string& name);

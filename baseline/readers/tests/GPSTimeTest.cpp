@@ -145,6 +145,26 @@ TEST_F(TimeSpan, OverlapsUnionsAndClips)
     tTimeSpan s = a;
     s.SetEnd(tGPSWeekTime(1, 5.0));
     EXPECT_TRUE(s.End().Equals(s.Start()));
+
+    // Shifts, across the week and with the bounds kept in order.
+    struct Shift {
+        void (tTimeSpan::*move)(double);
+        double n;
+        tTimeSpan expected;
+    } shifts[] = {
+        {&tTimeSpan::StartEarlier, 15.0, tTimeSpan(0, 604795.0, 1, 20.0)},
+        {&tTimeSpan::StartEarlier, -25.0, tTimeSpan(1, 20.0, 1, 20.0)},  // not past the end
+        {&tTimeSpan::EndLater, 604790.0, tTimeSpan(1, 10.0, 2, 10.0)},
+        {&tTimeSpan::EndLater, -25.0, tTimeSpan(1, 10.0, 1, 10.0)},  // not before the start
+        {&tTimeSpan::Earlier, 20.0, tTimeSpan(0, 604790.0, 1, 0.0)},
+        {&tTimeSpan::Later, 2, tTimeSpan(1, 12.0, 1, 22.0)},
+    };
+    for (const Shift& c : shifts) {
+        tTimeSpan moved = a;
+        (moved.*c.move)(c.n);
+        EXPECT_TRUE(moved.IsEqual(c.expected)) << c.n << ": " << moved.Start().Week() << " " << moved.Start().Seconds()
+                                               << " .. " << moved.End().Week() << " " << moved.End().Seconds();
+    }
 }
 
 TEST_F(TimeSpan, FlaggedMergesAndSpanLists)

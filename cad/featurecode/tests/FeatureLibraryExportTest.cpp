@@ -20,6 +20,7 @@
 #include "testing/TempDir.h"
 
 #include <filesystem>
+#include <xmmintrin.h>
 #include <memory>
 
 namespace fc_export_test {
@@ -177,11 +178,16 @@ TEST_F(FeatureLibraryExport, FailuresSendNothingAndLeaveNoFile)
     EXPECT_EQ(filter.ExportFile(0, file, nullptr), 0);
     choose = true;
 
-    // The dictionary asked for without the converter: message 54, nothing sent.
+    // The dictionary asked for without the converter: message 54, nothing sent; the
+    // floating-point exception masks are set again after the attempt to load it.
     versionValue = 700;
     checkDictionary = true;
     prompter.Answer(IDOK);
+    const unsigned csr = _mm_getcsr();
+    _mm_setcsr(csr & ~0x0100u);  // the denormal operand mask, one no step of the export trips
     EXPECT_EQ(filter.ExportFile(0, file, nullptr), 0);
+    EXPECT_EQ(_mm_getcsr() & 0x1F80u, 0x1F80u);
+    _mm_setcsr(csr);
     EXPECT_EQ(prompter.LastText(), FCText(54).GetString());
     checkDictionary = false;
 

@@ -9,6 +9,8 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "desktop/project/tProjectTexts.h"
+#include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
 
 #include <cstdio>
@@ -81,6 +83,88 @@ TEST(ProjectionPage, ShowsTheSystemAndAChangeIsOneUndoStep)
     undo->Undo();
     EXPECT_EQ(sqliteOut(db, "SELECT hex(CSIB) FROM CSIB"), rowsBefore) << "one undo step restores it";
     EXPECT_FALSE(undo->CanUndo());
+    EXPECT_TRUE(sheet->PressButton(PSBTN_CANCEL));
+    shell.Pump();
+    shell.app->OnIdle(0);
+    shell.app->CloseProject();
+}
+
+// Without a name (and without a key, which a transformer made from parameters does not carry)
+// the local plane shows its projection's name with no zone; the default-projection setting follows the plane's origin.
+TEST(ProjectionPage, NamesFallBackAndTheDefaultMarkFollowsThePlanesOrigin)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Projects/Plane");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    tDesktopContributions::Current().optionPage = [](int which, tProjectPropertiesSheet* sheet) -> CPropertyPage* {
+        return which == 1 ? MakeProjectOptionPage(which, sheet) : nullptr;
+    };
+    shell.Frame()->SendMessage(WM_COMMAND, 33176, 0);
+    auto* sheet = dynamic_cast<tProjectPropertiesSheet*>(tSemiModality::TheDialog());
+    ASSERT_NE(sheet, nullptr);
+    sheet->SetActivePage(0);
+    auto* page = dynamic_cast<tOptionsProjectProjectionPage*>(sheet->GetPage(0));
+    ASSERT_NE(page, nullptr);
+    KodrinMasterClient* client = tTolvarApp::Client();
+    const tTolvarGeoParameters base = client->TheProjection()->GeoParameters();
+    auto text = [&](int id) { return std::string(page->GetDlgItem(id)->GetWindowTextString().GetString()); };
+    const std::string none = project_texts::Text(307).GetString();
+
+    // Shown only: a transformer of the page's own, never the project's.
+    struct Shown {
+        const char* name;
+        const char* key;
+        int projection;
+        bool zoneIsNone;
+    } shown[] = {
+        {"Named", "", 21, false},
+        {"", "", 21, true},
+    };
+    for (const Shown& c : shown) {
+        SCOPED_TRACE(std::string(c.name) + "/" + c.key);
+        tTolvarGeoParameters p = base;
+        p.CoordinateSystemName(c.name);
+        p.ProjectionKey(c.key);
+        p.ZoneName("Zone A");
+        if (c.projection)
+            p.ProjectionID(c.projection);
+        tTolvarWorldTransformer t;
+        ASSERT_TRUE(t.Create(p));
+        page->ShowProjection(&t);
+        const tTolvarGeoParameters made = t.GeoParameters();
+        if (*c.name)
+            EXPECT_EQ(text(1277), c.name);
+        else if (*c.key)
+            EXPECT_EQ(text(1277), c.key);
+        else
+            EXPECT_EQ(text(1277), made.ProjectionName().IsEmpty() ? none : std::string(made.ProjectionName().GetString()));
+        EXPECT_EQ(text(1278), c.zoneIsNone ? std::string(project_texts::Text(320).GetString()) : std::string("Zone A"));
+        EXPECT_TRUE(page->GetDlgItem(1278)->IsWindowEnabled());
+    }
+
+    // Applied: a plane at latitude and longitude 0 is the default projection; any other origin
+    // is not.
+    tUndoManager* undo = client->TheUndoManager();
+    for (double latitude : {0.0, 0.1}) {
+        SCOPED_TRACE(latitude);
+        tTolvarGeoParameters p = base;
+        p.ProjectionID(21);
+        p.ProjectionCentralLatitude(latitude);
+        p.ProjectionCentralLongitude(0.0);
+        p.ProjectionFalseNorthing(base.ProjectionFalseNorthing() + 10.0 + latitude);
+        auto* t = new tTolvarWorldTransformer;
+        ASSERT_TRUE(t->Create(p));
+        {
+            tUndoAction action(*undo, "Change the coordinate system");
+            page->ApplyProjection(t, 0);
+        }
+        EXPECT_EQ(static_cast<int>(client->TheProjection()->GeoParameters().ProjectionID()), 21);
+        int isDefault = -1;
+        EXPECT_TRUE(tProjCfg::Get("Projection", "Is Default Projection", isDefault));
+        EXPECT_EQ(isDefault, latitude == 0.0 ? 1 : 0);
+    }
     EXPECT_TRUE(sheet->PressButton(PSBTN_CANCEL));
     shell.Pump();
     shell.app->OnIdle(0);

@@ -42,6 +42,12 @@ TEST(ImportSurfaceTest, FoldersOfferTheirNamedSurfacesAndTheNextFreeCode)
     EXPECT_EQ(list[0].Name, "Ground");
     EXPECT_EQ(list[0].Code, "002");
     EXPECT_EQ(NextFreeSurfaceCode(dir.file("job")), "010");
+    // With 999 taken the next code is the lowest free one, never 999 again (that would copy
+    // over the surface there).
+    fs::create_directories(dir.file("high"));
+    dir.write("high/COORD999", CoordHeader(2));
+    dir.write("high/COORD001", CoordHeader(2));
+    EXPECT_EQ(NextFreeSurfaceCode(dir.file("high")), "002");
     EXPECT_EQ(FindSurfaceCode(dir.file("job"), "GROUND"), "002");
     EXPECT_EQ(FindSurfaceCode(dir.file("job"), "Other"), "");
     EXPECT_EQ(SurfaceCoordVersion(dir.file("job"), "009"), 4);

@@ -7,6 +7,10 @@
 #include "survey/dcimport/tests/DCWriterTestSupport.h"
 #include "survey/m5/tZeissM5FileReader.h"
 #include "survey/m5/tZeissM5ImportWriter.h"
+#include "engine/db/KodrinClient.h"
+#include "engine/geodesy/tTolvarGeoParameters.h"
+#include "engine/geodesy/tTolvarWorldTransformer.h"
+#include "engine/settings/tProjCfg.h"
 #include "engine/base/TempHeap.h"
 #include "engine/units/tBasicConverters.h"
 #include "testing/TempDir.h"
@@ -321,6 +325,70 @@ TEST_F(M5Reader, DistancesTakeTheAtmosphereOfTheSubKindOrTheStationScale)
     s = 1000.0;
     reader->CorrectDistance(s, p, t, true);
     EXPECT_EQ(s, 1000.0);
+}
+
+// The set-up pass takes the file's settings: a sea level height the project's system lacks
+// becomes its site height (and on a default plane without an origin the recomputation's sea
+// level correction is switched on); a file that asks for none leaves the system as it was.
+TEST_F(M5Reader, TheSetUpPassTakesTheFilesSeaLevelHeight)
+{
+    KodrinClient* client = KodrinClient::InternalClient();
+    ASSERT_NE(client, nullptr);
+    ASSERT_NE(client->TheProjection(), nullptr);
+    const tTolvarGeoParameters before = client->TheProjection()->GeoParameters();
+    const bool uninitialised = client->TheProjection()->DefaultProjectionWithUninitialisedNorthEastOrigin() != 0;
+    if (!IsNullDouble(before.SiteLocationHeight())) {
+        tTolvarGeoParameters cleared = before;
+        cleared.SiteLocationHeight(kNullDouble);
+        tTolvarWorldTransformer t;
+        ASSERT_TRUE(t.Create(cleared));
+        client->SetProjection(&t, -1, true);
+    }
+    const std::string settings = Line(1, "TI", "settings", Block("54", "0", ""), Block("55", "12.500", "m"), Block("", "", ""));
+    reader->lines = {settings};
+    ASSERT_TRUE(reader->Prepare());
+    EXPECT_TRUE(IsNullDouble(client->TheProjection()->GeoParameters().SiteLocationHeight())) << "54 not 1: nothing taken";
+
+    reader = std::make_unique<tZeissM5FileReader>(nullptr, &reporter, nullptr);
+    reader->lines = {Line(1, "TI", "settings", Block("54", "1", ""), Block("55", "12.500", "m"), Block("", "", ""))};
+    ASSERT_TRUE(reader->Prepare());
+    EXPECT_NEAR(client->TheProjection()->GeoParameters().SiteLocationHeight(), 12.5, 1e-9);
+    int correction = 0;
+    const bool stored = tProjCfg::Get("Recomputation", "Sea Level Correction", correction) != 0;
+    if (uninitialised)
+        EXPECT_EQ(correction, 1);
+    else
+        EXPECT_FALSE(stored && correction == 1) << "only a default plane without an origin switches it on";
+
+    // A height the system has already is kept.
+    reader = std::make_unique<tZeissM5FileReader>(nullptr, &reporter, nullptr);
+    reader->lines = {Line(1, "TI", "settings", Block("54", "1", ""), Block("55", "40.000", "m"), Block("", "", ""))};
+    ASSERT_TRUE(reader->Prepare());
+    EXPECT_NEAR(client->TheProjection()->GeoParameters().SiteLocationHeight(), 12.5, 1e-9);
+}
+
+// Writing the buffered backsights gives the writer each one's target height and atmosphere and
+// then the ones it had before.
+TEST_F(M5Reader, FlushedReferencesLeaveTheWritersValuesAsTheyWere)
+{
+    tZeissM5ImportWriter& w = reader->Writer();
+    w.SetTargetHeight(1.5);
+    w.SetTemperature(20.0);
+    w.SetPressure(1013.0);
+    tZeissM5FileReader::tReference r;
+    r.defined = true;
+    r.name = "BS1";
+    r.hz = 0.5;
+    r.v = 1.5;
+    r.sd = 100.0;
+    r.targetHeight = 2.0;
+    r.temperature = 25.0;
+    r.pressure = 900.0;
+    reader->references = {r};
+    reader->FlushReferences("ST1");
+    EXPECT_EQ(w.TargetHeight(), 1.5);
+    EXPECT_EQ(w.Temperature(), 20.0);
+    EXPECT_EQ(w.Pressure(), 1013.0);
 }
 
 TEST_F(M5Reader, PrismOffsetsAreReducedToThePoint)
