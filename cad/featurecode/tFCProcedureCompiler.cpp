@@ -114,14 +114,17 @@ int tFCProcedureCompiler::CachedField(const tSurveyPacketDefn& definition, const
 
 bool tFCProcedureCompiler::CompileHeader(tFCProcedure& procedure) const
 {
+    // The project's look-up answers 0 for a caption it does not know (no table has id 0); -1 is
+    // taken as unknown too.
+    const auto known = [](long id) { return id > 0; };
     const long table = schema_.tableIDFromCaption(procedure.TableCaption());
-    if (table == -1 || schema_.tableClass(table) == 2)
+    if (!known(table) || schema_.tableClass(table) == 2)
         return false;
     procedure.SetTableID(static_cast<std::int32_t>(table));
     procedure.SetMapTableID(-1);
     if (!procedure.MapTarget().IsEmpty()) {
         const long target = schema_.tableIDFromCaption(procedure.MapTarget());
-        if (target == -1 || target == table || schema_.tableClass(target) == 2)
+        if (!known(target) || target == table || schema_.tableClass(target) == 2)
             return false;
         procedure.SetMapTableID(static_cast<std::int32_t>(target));
     }

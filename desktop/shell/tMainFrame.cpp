@@ -1,7 +1,9 @@
 #include "desktop/shell/tMainFrame.h"
 
 #include "framework/app/tDesktop.h"
+#include "desktop/shell/tTolvarTemplate.h"
 #include "framework/app/tDialog.h"
+#include "platform/win/WinHitTest.h"
 #include "framework/app/tDravel.h"
 #include "framework/plan/tPlanOverlays.h"
 #include "framework/plan/tLayerNameLib.h"
@@ -264,6 +266,26 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT answer = DispatchListbarPlugin(m_hWnd, message, wParam, lParam, handled);
         if (handled)
             return answer;
+    }
+    // While a semi-modal dialog is open, the frame's caption, its system commands and its menu
+    // hand the activation back to the dialog (the menu bar and the system menu keep it while
+    // they are in use; minimising leaves it).
+    switch (message) {
+    case WM_NCLBUTTONDOWN:
+        CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
+        if (wParam != static_cast<WPARAM>(HTMENU) && wParam != static_cast<WPARAM>(HTSYSMENU))
+            ActivateSemiModalDialog();
+        return 0;
+    case WM_SYSCOMMAND:
+        CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
+        if ((wParam & 0xFFF0) != SC_MINIMIZE)
+            ActivateSemiModalDialog();
+        return 0;
+    case WM_EXITMENULOOP:
+        ActivateSemiModalDialog();
+        return 1;
+    default:
+        break;
     }
     LRESULT result = 0;
     if (OnWndMsg(message, wParam, lParam, &result))

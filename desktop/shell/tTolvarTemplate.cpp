@@ -50,13 +50,7 @@ CString templateText(UINT id)
 
 constexpr UINT kTemplateRedo = 57644;
 
-// Makes the open semi-modal dialog the active window again.
-void templateActivateSemiModal()
-{
-    if (tSemiModality::IsSemiModal())
-        if (CWnd* dialog = tSemiModality::TheDialog(); dialog && dialog->GetSafeHwnd())
-            dialog->SetFocus();
-}
+void templateActivateSemiModal() { ActivateSemiModalDialog(); }
 
 // Whether the window is a child frame of the project or lies inside one.
 bool templateInChildFrame(CWnd* wnd)
@@ -390,4 +384,11 @@ void tTolvarMDIChildWnd::OnClose()
     templateRetitle(mdi);
     if (last && tTolvarDoc::TheDocument() == doc)
         doc->OnCloseDocument();
+}
+
+void ActivateSemiModalDialog()
+{
+    if (tSemiModality::IsSemiModal())
+        if (CWnd* dialog = tSemiModality::TheDialog(); dialog && dialog->GetSafeHwnd())
+            dialog->SetFocus();
 }

@@ -88,3 +88,6 @@ private:
 
     DECLARE_MESSAGE_MAP()
 };
+
+// Makes the open semi-modal dialog the active window again (nothing without one).
+void ActivateSemiModalDialog();

@@ -4,6 +4,7 @@
 
 #include "cad/fcprocess/tFCCondition.h"
 #include "cad/fcprocess/tFCProcedureRecords.h"
+#include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedure.h"
 #include "cad/featurecode/tFCSeams.h"
 #include "engine/db/tTableQuery.h"
@@ -120,6 +121,34 @@ protected:
     cad_test::CADShell app;
     int runs = 0;
 };
+
+// Against the project's own tables: a caption the project does not have, for the procedure's
+// table or its map table, keeps the procedure out of the library.
+TEST_F(FeatureCodeStyles, AProcedureOnATableTheProjectDoesNotHaveIsNotAdded)
+{
+    tFCLibrary library;
+    library.BeginLoad();
+    struct Case {
+        const char* caption;
+        const char* mapTarget;
+        bool stored;
+    } cases[] = {{"Nowhere", "", false}, {"Point", "Nowhere", false}, {"Point", "Point", false},
+                 {"Point", "", true},    {"Point", "Line", true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        tFCProcedure p;
+        p.SetName(("P" + std::to_string(n++)).c_str());
+        p.SetTypeWord(*c.mapTarget ? "map" : "if");
+        p.SetTableCaption(c.caption);
+        p.SetMapTarget(c.mapTarget);
+        EXPECT_EQ(library.AddProcedure(p), c.stored) << c.caption << " " << c.mapTarget;
+    }
+    // Procedures are numbered from 1: the two stored ones.
+    ASSERT_EQ(library.ProcedureCount(), 3);
+    EXPECT_EQ(library.Procedure(1)->TableID(), tTableQuery::TableIDFromCaption("Point"));
+    EXPECT_GT(library.Procedure(1)->TableID(), 0);
+    EXPECT_EQ(library.Procedure(2)->MapTableID(), tTableQuery::TableIDFromCaption("Line"));
+}
 
 TEST_F(FeatureCodeStyles, LineStyleMadeOnceThenReplacedInPlace)
 {

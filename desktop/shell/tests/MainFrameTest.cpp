@@ -577,6 +577,49 @@ TEST(MainFrame, ASemiModalDialogKeepsTheActivationFromTheFrames)
     shell.app->CloseProject();
 }
 
+// The main frame too hands the activation back to an open semi-modal dialog: a press on its caption,
+// leaving its menu, its system commands except minimising; not a press on the menu bar or the
+// system menu.
+TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    TwoFrames frames(shell);
+    ASSERT_TRUE(frames.opened);
+    ASSERT_TRUE(tSubSystem::RouteCommand(33174, CN_COMMAND, nullptr));
+    CWnd* dialog = tSemiModality::TheDialog();
+    ASSERT_NE(dialog, nullptr);
+    CView* view = frames.second->GetActiveView();
+    ASSERT_NE(view, nullptr);
+    CWnd* main = shell.Frame();
+    const struct {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        bool dialogActive;
+    } cases[] = {
+        {"a press on the caption", WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), true},
+        {"a press on the menu bar", WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTMENU), false},
+        {"a press on the system menu", WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTSYSMENU), false},
+        {"the menu loop left", WM_EXITMENULOOP, TRUE, true},
+        {"minimised", WM_SYSCOMMAND, SC_MINIMIZE, false},
+        {"restored", WM_SYSCOMMAND, SC_RESTORE, true},
+        {"maximised", WM_SYSCOMMAND, SC_MAXIMIZE, true},
+    };
+    for (const auto& c : cases) {
+        view->SetFocus();
+        main->SendMessage(c.message, c.wParam, 0);
+        EXPECT_EQ(CWnd::GetFocus() == dialog, c.dialogActive) << c.what;
+    }
+    EXPECT_EQ(main->SendMessage(WM_EXITMENULOOP, TRUE, 0), 1);
+    tSemiModality::CloseAll();
+    shell.Pump();
+    view->SetFocus();
+    main->SendMessage(WM_NCLBUTTONDOWN, static_cast<WPARAM>(HTCAPTION), 0);
+    EXPECT_EQ(CWnd::GetFocus(), view) << "without a dialog the focus stays";
+    shell.app->CloseProject();
+}
+
 // Activating a frame gives the focus into it, unless it was in a window outside the child frames
 // (a dialog), which keeps it.
 TEST(MainFrame, ActivatingAFrameLeavesTheFocusWithADialog)

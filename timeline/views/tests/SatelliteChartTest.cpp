@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -221,7 +222,27 @@ TEST_F(SatelliteChartTest, TheExportAndThePrintOfAChartWindow)
     const std::string text = suite_testing::readFile(txt);
     ASSERT_FALSE(text.empty());
     EXPECT_EQ(text.find("Satellite G11 of 0759.dat\r\n\r\n"), 0u) << text.substr(0, 80);
-    ASSERT_FALSE(chooser.FileChoices().empty());
+    ASSERT_EQ(chooser.FileChoices().size(), 1u);
+    // Offered as the session and the satellite with ".txt" (no session here), a save that asks
+    // before overwriting.
+    const CFileChoice& asked = chooser.FileChoices()[0];
+    EXPECT_FALSE(asked.open);
+    EXPECT_STREQ(asked.fileName.GetString(), "G11.txt");
+    EXPECT_STREQ(asked.defaultExt.GetString(), "txt");
+    EXPECT_NE(asked.flags & OFN_OVERWRITEPROMPT, 0u);
+    // Cancelled: nothing is written.
+    const auto entries = [&] {
+        std::size_t n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++n;
+        return n;
+    };
+    const std::size_t before = entries();
+    std::filesystem::remove(txt);
+    chooser.Cancel();
+    chart->OnCmdMsg(32301, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(chooser.FileChoices().size(), 2u);
+    EXPECT_EQ(entries(), before - 1);
+    EXPECT_TRUE(prompter.Prompts().empty()) << prompter.LastText();
 
     const std::string pdf = dir.file("chart.pdf");
     ASSERT_TRUE(win::AddPrinter({"Chart printer", "PDF", pdf, "A4", 100}));

@@ -334,6 +334,37 @@ TEST_F(SeriesExportTest, ADayAt1HzEndsAtItsLastEpochAndSeries10StandsAtItsOwnTim
     }
 }
 
+// Epochs where one frequency has no sample: its columns are blank in their fixed widths, and its
+// cursor waits for the epoch that has the sample.
+TEST_F(SeriesExportTest, AnEpochWithoutASampleLeavesItsColumnsBlankAndItsCursorWaiting)
+{
+    CSatelliteSeries series(9, "", 1);
+    auto& s = series.m_Series;
+    s[0] = {0, 1, 2};
+    s[1] = {0, 2};   // L1 at the first and the last epoch
+    s[2] = {1};      // L2 at the middle one only
+    s[3] = {1.5, 2.5};
+    s[5] = {5, 7};
+    s[6] = {1e-6, 2e-6};
+    s[7] = {0.001, 0.002};
+    s[4] = {4.25};
+    s[8] = {8};
+    s[9] = {3e-6};
+    // The L1 and the L2 sets: 1, 2, 5, 6, 7, 8 and 9.
+    const int shown[series_export::kSetCount] = {1, 1, 0, 0, 1, 1, 1, 1, 1, 0, 0};
+    std::istringstream in(series_export::Text(series, shown, "G09", "gaps.dat", 0));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 6u);
+    const auto blanks = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+    const std::string expected[3] = {
+        "    1.500000  " + blanks(21) + "      5.00  " + "1.00000         " + "      1.0000  " + blanks(12) + blanks(21),
+        blanks(21) + "    4.250000  " + blanks(10) + blanks(21) + blanks(18) + "    8.00  " + "3.00000         ",
+        "    2.500000  " + blanks(21) + "      7.00  " + "2.00000         " + "      2.0000  " + blanks(12) + blanks(21),
+    };
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(lines[3 + j].substr(24), expected[j]) << j;
+}
+
 TEST_F(SeriesExportTest, AFileThatCannotBeWrittenShowsTheMessage)
 {
     // A folder that does not exist, and a target that is a folder (which even root cannot

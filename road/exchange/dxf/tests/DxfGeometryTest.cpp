@@ -226,11 +226,18 @@ TEST_F(DxfTest, TextEntitiesTakeTheirAlignmentStyleFontAndLines)
                 {50, "30"}, {72, "1"}, {1, "Mid"}}) +
         Groups({{0, "TEXT"}, {8, "ROAD"}, {10, "10"}, {20, "20"}, {72, "1"}, {1, "NoPoint"}}) +
         Groups({{0, "TEXT"}, {8, "ROAD"}, {10, "1"}, {20, "1"}, {1, "%%010"}}) +
-        Groups({{0, "MTEXT"}, {8, "ROAD"}, {10, "5"}, {20, "50"}, {40, "2"}, {3, "One\\P"}, {1, "Two"}});
+        Groups({{0, "MTEXT"}, {8, "ROAD"}, {10, "5"}, {20, "50"}, {40, "2"}, {3, "One\\P"}, {1, "Two"}}) +
+        // A paragraph's 11/21 are its direction vector and 72 its drawing direction: no alignment.
+        Groups({{0, "MTEXT"}, {8, "ROAD"}, {10, "7"}, {20, "70"}, {11, "1"}, {21, "0"}, {72, "1"}, {1, "Dir"}});
     TLoad load;
     ASSERT_TRUE(load.Bytes(Sketch(entities)));
     const auto& t = load.target.texts;
-    ASSERT_EQ(t.size(), 4u);
+    ASSERT_EQ(t.size(), 5u);
+    EXPECT_EQ(t[4].text, "Dir");
+    EXPECT_EQ(t[4].x, 7);
+    EXPECT_EQ(t[4].y, 70);
+    EXPECT_EQ(t[4].dx, 0);
+    EXPECT_EQ(t[4].alignment, 0);
     EXPECT_EQ(t[0].text, "Mid");
     EXPECT_EQ(t[0].x, 12);
     EXPECT_EQ(t[0].y, 21);
