@@ -6,13 +6,19 @@
 #include <cstdint>
 #include <vector>
 
-void DrawControlCodePicture(TBitmap& b, int size)
+TCanvas& BeginItemPicture(TBitmap& b, int size, TColor background, TColor pen)
 {
     b.SetSize(size, size);
     TCanvas& c = b.Canvas();
-    c.Brush.Color = clWhite;
+    c.Brush.Color = background;
     c.FillRect(Rect(0, 0, size, size));
-    c.Pen.Color = clMaroon;
+    c.Pen.Color = pen;
+    return c;
+}
+
+void DrawControlCodePicture(TBitmap& b, int size)
+{
+    TCanvas& c = BeginItemPicture(b, size, clWhite, clMaroon);
     const int m = size / 5;
     c.MoveTo(size / 2 - 1, m);
     c.LineTo(m, m);

@@ -1,7 +1,13 @@
 #pragma once
 // Pictures the editor draws for itself rather than loading them.
+#include "platform/vcl/Graphics.h"
+
 class TBitmap;
 class TCanvas;
+
+// Makes the bitmap a size by size square filled with the background, with the pen's colour set,
+// and answers its canvas: where every picture the editor draws begins.
+TCanvas& BeginItemPicture(TBitmap& b, int size, TColor background, TColor pen);
 
 // The control code picture: a bracket pair on white, size by size pixels.
 void DrawControlCodePicture(TBitmap& b, int size);

@@ -121,11 +121,7 @@ void drawPicture(TBitmap& target, const TBitmap& picture, int x, int y, bool tra
 // and the control code picture (a bracket pair, ItemPictures).
 void drawNoStyle(TBitmap& b, int size)
 {
-    b.SetSize(size, size);
-    TCanvas& c = b.Canvas();
-    c.Brush.Color = clWhite;
-    c.FillRect(Rect(0, 0, size, size));
-    c.Pen.Color = clGray;
+    TCanvas& c = BeginItemPicture(b, size, clWhite, clGray);
     c.MoveTo(0, 0);
     c.LineTo(size - 1, 0);
     c.LineTo(size - 1, size - 1);
@@ -141,11 +137,7 @@ void drawNoStyle(TBitmap& b, int size)
 
 void drawAttributeMark(TBitmap& b, int size)
 {
-    b.SetSize(size, size);
-    TCanvas& c = b.Canvas();
-    c.Brush.Color = clNavy;
-    c.FillRect(Rect(0, 0, size, size));
-    c.Pen.Color = clYellow;
+    TCanvas& c = BeginItemPicture(b, size, clNavy, clYellow);
     for (int y = size / 3; y < size - size / 3; ++y) {
         c.MoveTo(1, y);
         c.LineTo(size - 1, y);
@@ -154,11 +146,7 @@ void drawAttributeMark(TBitmap& b, int size)
 
 void drawAnnotationPicture(TBitmap& b, int size)
 {
-    b.SetSize(size, size);
-    TCanvas& c = b.Canvas();
-    c.Brush.Color = clWhite;
-    c.FillRect(Rect(0, 0, size, size));
-    c.Pen.Color = clNavy;
+    TCanvas& c = BeginItemPicture(b, size, clWhite, clNavy);
     const int m = size / 5;
     for (int w = 0; w < std::max(1, size / 10); ++w) {
         c.MoveTo(m, m + w);
