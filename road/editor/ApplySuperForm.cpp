@@ -332,6 +332,13 @@ void TApplySuperForm::PivotChange(TObject*)
 {
     const int at = Pivot->ItemIndex();
     pivotDefault_ = static_cast<std::uint8_t>(at >= 0 && at <= 3 ? at : 0);
+    // The curve's transition takes the new pivot.
+    int first = -1, last = -1;
+    if (!CurveRows(first, last)) return;
+    for (int i = first; i <= last; ++i) rows_[static_cast<std::size_t>(i)].pivotCode = pivotDefault_;
+    StoreAndMark();
+    FillSuperGrid();
+    DrawSuperDiagram();
 }
 
 void TApplySuperForm::ShowRow(int tableRow)
@@ -532,13 +539,12 @@ void TApplySuperForm::ClearSuperClick(TObject*)
     DrawSuperDiagram();
 }
 
-void TApplySuperForm::ClearPIButClick(TObject*)
+bool TApplySuperForm::CurveRows(int& first, int& last) const
 {
-    if (rows_.empty() || curve_.curveType == 3) return;
-    // The rows of the current curve's transition: from its normal crossfall row before the curve
-    // to the one after it.
+    if (rows_.empty() || curve_.curveType == 3) return false;
+    // From the curve's normal crossfall row before it to the one after it.
     const double from = std::min(curve_.ts, curve_.tc), to = std::max(curve_.st, curve_.ct);
-    int first = -1, last = -1;
+    first = last = -1;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const double s = rows_[static_cast<std::size_t>(i)].station;
         const std::uint8_t kind = rows_[static_cast<std::size_t>(i)].type;
@@ -546,7 +552,13 @@ void TApplySuperForm::ClearPIButClick(TObject*)
         if (kind == SuperKind::NormalBefore && s <= from) first = i;
         if (kind == SuperKind::NormalAfter && s >= to && last < 0) last = i;
     }
-    if (first < 0 || last < 0 || last <= first) return;
+    return first >= 0 && last > first;
+}
+
+void TApplySuperForm::ClearPIButClick(TObject*)
+{
+    int first = -1, last = -1;
+    if (!CurveRows(first, last)) return;
     const std::string question =
         FormatLangMessage(SfLang(SuperClearCurveText),
                           {SfTrim(FormatStation(3, rows_[static_cast<std::size_t>(first)].station)),

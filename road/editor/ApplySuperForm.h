@@ -109,6 +109,8 @@ private:
     void EnableDesignValues();
     void ShowRow(int tableRow);
     void StoreAndMark();
+    // The rows of the current curve's transition (0-based, first before last); false for none.
+    bool CurveRows(int& first, int& last) const;
     void OpenDiagram();
     void CloseDiagram();
     TSuperDisplayForm* diagram_ = nullptr;

@@ -155,6 +155,26 @@ TEST_F(ApplySuper, ALeftHandCurveExchangesTheSides)
     EXPECT_NEAR(right, 3.2, 1e-6);
 }
 
+TEST_F(ApplySuper, ThePivotOfTheCurveGoesToItsTransitionRows)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    f.Pivot->SetItemIndex(2);
+    f.PivotChange(nullptr);
+    const TSuperTable stored = LoadSuperTable();
+    ASSERT_EQ(stored.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(+f.Rows()[i].pivotCode, 2) << i;
+        EXPECT_EQ(+stored[i].pivotCode, 2) << i;
+    }
+    EXPECT_EQ(f.SuperGrid->Cells(5, 2), LoadLangString(SuperPivotText[2]));
+}
+
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
 {
     CircularRoad(true);
