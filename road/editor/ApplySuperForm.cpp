@@ -463,17 +463,35 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
     return true;
 }
 
-void TApplySuperForm::SuperGridSelectCell(TObject*, int, int, bool& canSelect)
+void TApplySuperForm::SuperGridSelectCell(TObject*, int, int targetRow, bool& canSelect)
 {
     if (filling_) return;
     TPellamGrid& g = *SuperGrid;
-    if (!CommitSuperCell(g.Col(), g.Row())) {
+    const int currentRow = g.Row();
+    if (!CommitSuperCell(g.Col(), currentRow)) {
         // A value out of range has said so already; only a cell that does not read is named.
         if (!rangeRefused_)
-            MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK,
+            MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), currentRow)}, true), mtError, mbOK,
                        0);
         canSelect = false;
+        return;
     }
+    if (targetRow < 0 || targetRow >= static_cast<int>(rows_.size())) return;
+    if (targetRow != currentRow) {
+        // The curve that holds the row's station becomes the one shown.
+        const double station = rows_[static_cast<std::size_t>(targetRow)].station;
+        const int count = static_cast<int>(ips_.size());
+        for (int n = 1; SfSet(station) && n + 1 < count; ++n) {
+            const HorizIPRecord& ip = ips_[static_cast<std::size_t>(n)];
+            if (ip.curveType == 3) continue;
+            const double from = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 1 : 0));
+            const double to = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 2 : 3));
+            if (station < from - 0.001 || station > to + 0.001) continue;
+            if (n != ipNumber_) SelectIP(n);
+            break;
+        }
+    }
+    MarkSuperRecordEntities(targetRow + 1);
 }
 
 void TApplySuperForm::PivotBoxChange(TObject*)

@@ -175,6 +175,43 @@ TEST_F(ApplySuper, ThePivotOfTheCurveGoesToItsTransitionRows)
     EXPECT_EQ(f.SuperGrid->Cells(5, 2), LoadLangString(SuperPivotText[2]));
 }
 
+TEST_F(ApplySuper, SelectingARowOfAnotherCurveShowsThatCurve)
+{
+    // Two right-hand arcs, of 200 and 100, with a straight of 500 between.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"100", "300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("c2.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    errors.clear();
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    const int firstCurve = f.IPBar->Position();
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    // A row typed at the second arc's middle, then selected from the first row.
+    f.SuperGrid->SetRowCount(9);
+    f.SuperGrid->SetCells(0, 8, "1750");
+    bool can = true;
+    f.SuperGrid->SetRow(8);
+    f.SuperGrid->SetCol(0);
+    f.SuperGridSelectCell(nullptr, 0, 0, can);
+    ASSERT_TRUE(can);
+    ASSERT_EQ(f.Rows().size(), 9u);
+    f.SuperGrid->SetRow(0);
+    f.SuperGridSelectCell(nullptr, 0, 8, can);
+    EXPECT_TRUE(can);
+    EXPECT_NE(f.IPBar->Position(), firstCurve);
+    EXPECT_NEAR(f.CurrentCurve().tc, 1700, 1e-6);
+    // Back on a row of the first curve.
+    f.SuperGrid->SetRow(8);
+    f.SuperGridSelectCell(nullptr, 0, 3, can);
+    EXPECT_EQ(f.IPBar->Position(), firstCurve);
+}
+
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
 {
     CircularRoad(true);
