@@ -1,6 +1,10 @@
 // The superelevation editor window.
 #include "road/editor/ApplySuperForm.h"
 
+#include "road/editor/PlanMarks.h"
+#include "road/editor/StationMarks.h"
+#include "road/roaddata/RoadAlignment.h"
+
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -102,6 +106,7 @@ TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
     RegisterMethod("FormCloseQuery", TCloseQueryEvent([this](TObject* s, bool& c) { FormCloseQuery(s, c); }));
     RegisterMethod("IPExit", TNotifyEvent([this](TObject* s) { IPExit(s); }));
     RegisterMethod("IPBarChange", TNotifyEvent([this](TObject* s) { IPBarChange(s); }));
+    RegisterMethod("MarkersClick", TNotifyEvent([this](TObject* s) { MarkersClick(s); }));
     RegisterMethod("AutoInsertClick", TNotifyEvent([this](TObject* s) { AutoInsertClick(s); }));
     RegisterMethod("PivotChange", TNotifyEvent([this](TObject* s) { PivotChange(s); }));
     RegisterMethod("PivotBoxChange", TNotifyEvent([this](TObject* s) { PivotBoxChange(s); }));
@@ -304,6 +309,7 @@ void TApplySuperForm::ShowCurveSettings()
     Markers->SetEnabled(curve);
     AutoInsert->SetEnabled(curve);
     EnableDesignValues();
+    DrawCurveMarkers();
 }
 
 void TApplySuperForm::EnableDesignValues()
@@ -327,6 +333,32 @@ void TApplySuperForm::IPBarChange(TObject*)
 }
 
 void TApplySuperForm::AutoInsertClick(TObject*) { EnableDesignValues(); }
+
+void TApplySuperForm::MarkersClick(TObject*) { DrawCurveMarkers(); }
+
+void TApplySuperForm::DrawCurveMarkers()
+{
+    ClearPlanMarks();
+    if (ipNumber_ < 1 || ipNumber_ + 1 >= static_cast<int>(ips_.size()) || curve_.curveType == 3) return;
+    const HorizIPRecord& ip = ips_[static_cast<std::size_t>(ipNumber_)];
+    auto mark = [](double station, int kind) {
+        AlignmentPosition at{};
+        if (FindHorizIPAtStation(at, station) == TChainResult::Found) MarkStation(at, kind);
+    };
+    if (!Markers->Checked()) {
+        mark(static_cast<double>(IPElementStation(ip, 1)) + ip.arcLength / 2, 0);
+        return;
+    }
+    for (const int k : {0, 3, 1, 2})
+        if (ip.curveType != 0 || k == 1 || k == 2) mark(static_cast<double>(IPElementStation(ip, k)), 3);
+    int first = -1, last = -1;
+    if (!CurveRows(first, last)) return;
+    const TRoadModel& m = RoadModel();
+    for (const int n : {first, last}) {
+        const double s = rows_[static_cast<std::size_t>(n)].station;
+        if (s >= m.startStation - 0.001 && s <= m.endStation + 0.001) mark(s, 3);
+    }
+}
 
 void TApplySuperForm::PivotChange(TObject*)
 {
@@ -745,6 +777,7 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
         if (SfSet(v)) WriteSysDatFloat(number, v);
     }
     WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    ClearPlanMarks();
     // The edit's working records and its diagram window go with it.
     FreeSuperWorkspace();
     CloseDiagram();

@@ -75,6 +75,7 @@ object ApplySuperForm: TApplySuperForm
     Height = 19
     Caption = '&Markers'
     TabOrder = 4
+    OnClick = MarkersClick
   end
   object AutoInsert: TCheckBox
     Left = 140

@@ -10,12 +10,14 @@
 #include "road/display/SuperDisplayForm.h"
 #include "road/roaddata/SuperWorkspace.h"
 #include "road/editor/ApplySuperForm.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -210,6 +212,35 @@ TEST_F(ApplySuper, SelectingARowOfAnotherCurveShowsThatCurve)
     f.SuperGrid->SetRow(8);
     f.SuperGridSelectCell(nullptr, 0, 3, can);
     EXPECT_EQ(f.IPBar->Position(), firstCurve);
+}
+
+TEST_F(ApplySuper, MarkersShowTheCurvesKeyPointsElseTheMiddleOfItsArc)
+{
+    CircularRoad(true);
+    InstallPlanMarkHooks();
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    auto marks = [] {
+        std::vector<std::vector<double>> out;
+        for (const TMark* m = dynamic_cast<TMarkManager&>(*ProgramModels().Plan->FMarkManager).First(); m;
+             m = m->Next.get())
+            out.push_back({m->X, m->Y, static_cast<double>(m->Shape)});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Off: the arc's middle only.
+    ASSERT_EQ(marks().size(), 1u);
+    f.Markers->SetChecked(true);
+    f.MarkersClick(nullptr);
+    EXPECT_EQ(marks().size(), 2u);  // the arc's ends (no spirals)
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    f.MarkersClick(nullptr);
+    EXPECT_EQ(marks().size(), 4u);  // and the transition's two normal crossfall rows
+    f.Markers->SetChecked(false);
+    f.MarkersClick(nullptr);
+    EXPECT_EQ(marks().size(), 1u);
 }
 
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
