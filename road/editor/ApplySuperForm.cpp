@@ -170,11 +170,29 @@ bool TApplySuperForm::BeginSuperelevationEdit()
     pivotDefault_ = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
     Pivot->SetItemIndex(pivotDefault_);
     Markers->SetChecked(false);
-    // The first IP with a curve from the start, else the first IP.
+    // The curve of the master alignment's current IP, else the next IP with a curve along the
+    // chain, else the one before; without any, the first IP.
     const int count = static_cast<int>(ips_.size());
+    int at = 0;
+    {
+        const TPagedArrayHandle table = RoadModel().alignmentTable;
+        const int current = RoadModel().ipChains[0].current;
+        for (int n = RoadModel().ipChains[0].first, pos = 0; current != 0 && n != 0 && pos < count; ++pos) {
+            if (n == current) {
+                at = pos;
+                break;
+            }
+            std::int16_t next;
+            std::memcpy(&next, &ips_[static_cast<std::size_t>(pos)], sizeof next);
+            n = table != 0 ? next : 0;
+        }
+    }
+    auto curved = [&](int n) { return n >= 1 && n + 1 < count && ips_[static_cast<std::size_t>(n)].curveType != 3; };
     int found = 0;
-    for (int n = 1; n + 1 < count && found == 0; ++n)
-        if (ips_[static_cast<std::size_t>(n)].curveType != 3) found = n;
+    for (int n = std::max(at, 1); n + 1 < count && found == 0; ++n)
+        if (curved(n)) found = n;
+    for (int n = at - 1; n >= 1 && found == 0; --n)
+        if (curved(n)) found = n;
     ipNumber_ = found > 0 ? found : (count >= 3 ? 1 : 0);
     ShowCurveSettings();
     return true;

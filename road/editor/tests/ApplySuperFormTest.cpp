@@ -243,6 +243,36 @@ TEST_F(ApplySuper, MarkersShowTheCurvesKeyPointsElseTheMiddleOfItsArc)
     EXPECT_EQ(marks().size(), 1u);
 }
 
+TEST_F(ApplySuper, TheCurveShownFirstIsTheCurrentIPsOrTheNextOrTheOneBefore)
+{
+    // Two right-hand arcs: the IPs are the start, the two curves and the end.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"100", "300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("c3.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    std::vector<int> records;
+    for (int n = RoadModel().ipChains[0].first; n != 0 && records.size() < 10;) {
+        records.push_back(n);
+        HorizIPRecord r{};
+        ReadIPRecord(RoadModel().alignmentTable, n, r);
+        n = r.next;
+    }
+    ASSERT_EQ(records.size(), 4u);
+    struct Case {
+        std::size_t current;
+        double tc;
+    };
+    for (const Case c : {Case{0, 1000}, Case{1, 1000}, Case{2, 1700}, Case{3, 1700}}) {
+        SCOPED_TRACE(c.current);
+        RoadModel().ipChains[0].current = records[c.current];
+        TApplySuperForm f(nullptr);
+        ASSERT_TRUE(f.BeginSuperelevationEdit());
+        EXPECT_NEAR(f.CurrentCurve().tc, c.tc, 1e-6);
+    }
+}
+
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
 {
     CircularRoad(true);
