@@ -106,6 +106,7 @@ TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
     RegisterMethod("FormCloseQuery", TCloseQueryEvent([this](TObject* s, bool& c) { FormCloseQuery(s, c); }));
     RegisterMethod("IPExit", TNotifyEvent([this](TObject* s) { IPExit(s); }));
     RegisterMethod("IPBarChange", TNotifyEvent([this](TObject* s) { IPBarChange(s); }));
+    RegisterMethod("SuperGridExit", TNotifyEvent([this](TObject* s) { SuperGridExit(s); }));
     RegisterMethod("MarkersClick", TNotifyEvent([this](TObject* s) { MarkersClick(s); }));
     RegisterMethod("AutoInsertClick", TNotifyEvent([this](TObject* s) { AutoInsertClick(s); }));
     RegisterMethod("PivotChange", TNotifyEvent([this](TObject* s) { PivotChange(s); }));
@@ -542,6 +543,15 @@ void TApplySuperForm::SuperGridSelectCell(TObject*, int, int targetRow, bool& ca
         }
     }
     MarkSuperRecordEntities(targetRow + 1);
+}
+
+void TApplySuperForm::SuperGridExit(TObject*)
+{
+    // What was typed into the cell left counts, as when another cell is chosen.
+    if (filling_) return;
+    TPellamGrid& g = *SuperGrid;
+    if (!CommitSuperCell(g.Col(), g.Row()) && !rangeRefused_)
+        MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK, 0);
 }
 
 void TApplySuperForm::PivotBoxChange(TObject*)

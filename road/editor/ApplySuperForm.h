@@ -71,6 +71,7 @@ public:
     void AutoInsertClick(TObject* sender);
     void PivotChange(TObject* sender);
     void MarkersClick(TObject* sender);
+    void SuperGridExit(TObject* sender);
     void PivotBoxChange(TObject* sender);
     void InsButClick(TObject* sender);
     void DelButClick(TObject* sender);

@@ -250,6 +250,7 @@ object ApplySuperForm: TApplySuperForm
     DefaultRowHeight = 20
     Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing, goTabs, goRowMoving, goAlwaysShowEditor]
     TabOrder = 12
+    OnExit = SuperGridExit
     OnSelectCell = SuperGridSelectCell
   end
   object PivotBox: TPellamComboBox

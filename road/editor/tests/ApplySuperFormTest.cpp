@@ -273,6 +273,28 @@ TEST_F(ApplySuper, TheCurveShownFirstIsTheCurrentIPsOrTheNextOrTheOneBefore)
     }
 }
 
+TEST_F(ApplySuper, LeavingTheGridKeepsTheCellTypedOrNamesItWhenItDoesNotRead)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    f.SuperGrid->SetRow(2);
+    f.SuperGrid->SetCol(1);
+    f.SuperGrid->SetCells(1, 2, "4.5%");
+    f.SuperGridExit(nullptr);
+    EXPECT_NEAR(f.Rows()[2].superLeft, 4.5, 1e-9);
+    EXPECT_NEAR(LoadSuperTable()[2].superLeft, 4.5, 1e-9);
+    const std::size_t prompts = prompter.Prompts().size();
+    f.SuperGrid->SetCells(1, 2, "abc");
+    f.SuperGridExit(nullptr);
+    EXPECT_NEAR(f.Rows()[2].superLeft, 4.5, 1e-9);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+}
+
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
 {
     CircularRoad(true);
