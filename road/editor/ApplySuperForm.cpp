@@ -1,6 +1,10 @@
 // The superelevation editor window.
 #include "road/editor/ApplySuperForm.h"
 
+#include "road/editor/PlanMarks.h"
+#include "road/editor/StationMarks.h"
+#include "road/roaddata/RoadAlignment.h"
+
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -102,6 +106,8 @@ TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
     RegisterMethod("FormCloseQuery", TCloseQueryEvent([this](TObject* s, bool& c) { FormCloseQuery(s, c); }));
     RegisterMethod("IPExit", TNotifyEvent([this](TObject* s) { IPExit(s); }));
     RegisterMethod("IPBarChange", TNotifyEvent([this](TObject* s) { IPBarChange(s); }));
+    RegisterMethod("SuperGridExit", TNotifyEvent([this](TObject* s) { SuperGridExit(s); }));
+    RegisterMethod("MarkersClick", TNotifyEvent([this](TObject* s) { MarkersClick(s); }));
     RegisterMethod("AutoInsertClick", TNotifyEvent([this](TObject* s) { AutoInsertClick(s); }));
     RegisterMethod("PivotChange", TNotifyEvent([this](TObject* s) { PivotChange(s); }));
     RegisterMethod("PivotBoxChange", TNotifyEvent([this](TObject* s) { PivotBoxChange(s); }));
@@ -165,11 +171,29 @@ bool TApplySuperForm::BeginSuperelevationEdit()
     pivotDefault_ = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
     Pivot->SetItemIndex(pivotDefault_);
     Markers->SetChecked(false);
-    // The first IP with a curve from the start, else the first IP.
+    // The curve of the master alignment's current IP, else the next IP with a curve along the
+    // chain, else the one before; without any, the first IP.
     const int count = static_cast<int>(ips_.size());
+    int at = 0;
+    {
+        const TPagedArrayHandle table = RoadModel().alignmentTable;
+        const int current = RoadModel().ipChains[0].current;
+        for (int n = RoadModel().ipChains[0].first, pos = 0; current != 0 && n != 0 && pos < count; ++pos) {
+            if (n == current) {
+                at = pos;
+                break;
+            }
+            std::int16_t next;
+            std::memcpy(&next, &ips_[static_cast<std::size_t>(pos)], sizeof next);
+            n = table != 0 ? next : 0;
+        }
+    }
+    auto curved = [&](int n) { return n >= 1 && n + 1 < count && ips_[static_cast<std::size_t>(n)].curveType != 3; };
     int found = 0;
-    for (int n = 1; n + 1 < count && found == 0; ++n)
-        if (ips_[static_cast<std::size_t>(n)].curveType != 3) found = n;
+    for (int n = std::max(at, 1); n + 1 < count && found == 0; ++n)
+        if (curved(n)) found = n;
+    for (int n = at - 1; n >= 1 && found == 0; --n)
+        if (curved(n)) found = n;
     ipNumber_ = found > 0 ? found : (count >= 3 ? 1 : 0);
     ShowCurveSettings();
     return true;
@@ -304,6 +328,7 @@ void TApplySuperForm::ShowCurveSettings()
     Markers->SetEnabled(curve);
     AutoInsert->SetEnabled(curve);
     EnableDesignValues();
+    DrawCurveMarkers();
 }
 
 void TApplySuperForm::EnableDesignValues()
@@ -328,10 +353,43 @@ void TApplySuperForm::IPBarChange(TObject*)
 
 void TApplySuperForm::AutoInsertClick(TObject*) { EnableDesignValues(); }
 
+void TApplySuperForm::MarkersClick(TObject*) { DrawCurveMarkers(); }
+
+void TApplySuperForm::DrawCurveMarkers()
+{
+    ClearPlanMarks();
+    if (ipNumber_ < 1 || ipNumber_ + 1 >= static_cast<int>(ips_.size()) || curve_.curveType == 3) return;
+    const HorizIPRecord& ip = ips_[static_cast<std::size_t>(ipNumber_)];
+    auto mark = [](double station, int kind) {
+        AlignmentPosition at{};
+        if (FindHorizIPAtStation(at, station) == TChainResult::Found) MarkStation(at, kind);
+    };
+    if (!Markers->Checked()) {
+        mark(static_cast<double>(IPElementStation(ip, 1)) + ip.arcLength / 2, 0);
+        return;
+    }
+    for (const int k : {0, 3, 1, 2})
+        if (ip.curveType != 0 || k == 1 || k == 2) mark(static_cast<double>(IPElementStation(ip, k)), 3);
+    int first = -1, last = -1;
+    if (!CurveRows(first, last)) return;
+    const TRoadModel& m = RoadModel();
+    for (const int n : {first, last}) {
+        const double s = rows_[static_cast<std::size_t>(n)].station;
+        if (s >= m.startStation - 0.001 && s <= m.endStation + 0.001) mark(s, 3);
+    }
+}
+
 void TApplySuperForm::PivotChange(TObject*)
 {
     const int at = Pivot->ItemIndex();
     pivotDefault_ = static_cast<std::uint8_t>(at >= 0 && at <= 3 ? at : 0);
+    // The curve's transition takes the new pivot.
+    int first = -1, last = -1;
+    if (!CurveRows(first, last)) return;
+    for (int i = first; i <= last; ++i) rows_[static_cast<std::size_t>(i)].pivotCode = pivotDefault_;
+    StoreAndMark();
+    FillSuperGrid();
+    DrawSuperDiagram();
 }
 
 void TApplySuperForm::ShowRow(int tableRow)
@@ -456,17 +514,44 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
     return true;
 }
 
-void TApplySuperForm::SuperGridSelectCell(TObject*, int, int, bool& canSelect)
+void TApplySuperForm::SuperGridSelectCell(TObject*, int, int targetRow, bool& canSelect)
 {
     if (filling_) return;
     TPellamGrid& g = *SuperGrid;
-    if (!CommitSuperCell(g.Col(), g.Row())) {
+    const int currentRow = g.Row();
+    if (!CommitSuperCell(g.Col(), currentRow)) {
         // A value out of range has said so already; only a cell that does not read is named.
         if (!rangeRefused_)
-            MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK,
+            MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), currentRow)}, true), mtError, mbOK,
                        0);
         canSelect = false;
+        return;
     }
+    if (targetRow < 0 || targetRow >= static_cast<int>(rows_.size())) return;
+    if (targetRow != currentRow) {
+        // The curve that holds the row's station becomes the one shown.
+        const double station = rows_[static_cast<std::size_t>(targetRow)].station;
+        const int count = static_cast<int>(ips_.size());
+        for (int n = 1; SfSet(station) && n + 1 < count; ++n) {
+            const HorizIPRecord& ip = ips_[static_cast<std::size_t>(n)];
+            if (ip.curveType == 3) continue;
+            const double from = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 1 : 0));
+            const double to = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 2 : 3));
+            if (station < from - 0.001 || station > to + 0.001) continue;
+            if (n != ipNumber_) SelectIP(n);
+            break;
+        }
+    }
+    MarkSuperRecordEntities(targetRow + 1);
+}
+
+void TApplySuperForm::SuperGridExit(TObject*)
+{
+    // What was typed into the cell left counts, as when another cell is chosen.
+    if (filling_) return;
+    TPellamGrid& g = *SuperGrid;
+    if (!CommitSuperCell(g.Col(), g.Row()) && !rangeRefused_)
+        MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK, 0);
 }
 
 void TApplySuperForm::PivotBoxChange(TObject*)
@@ -532,13 +617,12 @@ void TApplySuperForm::ClearSuperClick(TObject*)
     DrawSuperDiagram();
 }
 
-void TApplySuperForm::ClearPIButClick(TObject*)
+bool TApplySuperForm::CurveRows(int& first, int& last) const
 {
-    if (rows_.empty() || curve_.curveType == 3) return;
-    // The rows of the current curve's transition: from its normal crossfall row before the curve
-    // to the one after it.
+    if (rows_.empty() || curve_.curveType == 3) return false;
+    // From the curve's normal crossfall row before it to the one after it.
     const double from = std::min(curve_.ts, curve_.tc), to = std::max(curve_.st, curve_.ct);
-    int first = -1, last = -1;
+    first = last = -1;
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const double s = rows_[static_cast<std::size_t>(i)].station;
         const std::uint8_t kind = rows_[static_cast<std::size_t>(i)].type;
@@ -546,7 +630,13 @@ void TApplySuperForm::ClearPIButClick(TObject*)
         if (kind == SuperKind::NormalBefore && s <= from) first = i;
         if (kind == SuperKind::NormalAfter && s >= to && last < 0) last = i;
     }
-    if (first < 0 || last < 0 || last <= first) return;
+    return first >= 0 && last > first;
+}
+
+void TApplySuperForm::ClearPIButClick(TObject*)
+{
+    int first = -1, last = -1;
+    if (!CurveRows(first, last)) return;
     const std::string question =
         FormatLangMessage(SfLang(SuperClearCurveText),
                           {SfTrim(FormatStation(3, rows_[static_cast<std::size_t>(first)].station)),
@@ -715,6 +805,7 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
         if (SfSet(v)) WriteSysDatFloat(number, v);
     }
     WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    ClearPlanMarks();
     // The edit's working records and its diagram window go with it.
     FreeSuperWorkspace();
     CloseDiagram();

@@ -70,6 +70,8 @@ public:
     void IPBarChange(TObject* sender);
     void AutoInsertClick(TObject* sender);
     void PivotChange(TObject* sender);
+    void MarkersClick(TObject* sender);
+    void SuperGridExit(TObject* sender);
     void PivotBoxChange(TObject* sender);
     void InsButClick(TObject* sender);
     void DelButClick(TObject* sender);
@@ -109,6 +111,11 @@ private:
     void EnableDesignValues();
     void ShowRow(int tableRow);
     void StoreAndMark();
+    // The rows of the current curve's transition (0-based, first before last); false for none.
+    bool CurveRows(int& first, int& last) const;
+    // The plan's marks of the current curve: its key points and transition ends with Markers
+    // ticked, else the middle of its arc.
+    void DrawCurveMarkers();
     void OpenDiagram();
     void CloseDiagram();
     TSuperDisplayForm* diagram_ = nullptr;

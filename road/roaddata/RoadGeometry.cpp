@@ -318,12 +318,14 @@ bool IntersectBearingLines(bool useAxisSigns, const TPlanePoint& p1, Real u1, co
         return true;
     }
     const Real back2 = NormaliseBearing(u2 + RoadPi);
-    if (std::fabs(u1 - u2) <= 1e-5L || std::fabs(u1 - back2) <= 1e-5L) return false;
-    if (std::fabs(e - u1) <= 1e-5L) {
+    // Bearings compared round the circle: just under two pi is parallel to 0.
+    const auto same = [](Real a, Real b) { return std::fabs(AngleDifference(a, b)) <= 1e-5L; };
+    if (same(u1, u2) || same(u1, back2)) return false;
+    if (same(e, u1)) {
         result = p2;
         return true;
     }
-    if (std::fabs(e - back2) <= 1e-5L) {
+    if (same(e, back2)) {
         result = p1;
         return true;
     }

@@ -75,6 +75,7 @@ object ApplySuperForm: TApplySuperForm
     Height = 19
     Caption = '&Markers'
     TabOrder = 4
+    OnClick = MarkersClick
   end
   object AutoInsert: TCheckBox
     Left = 140
@@ -249,6 +250,7 @@ object ApplySuperForm: TApplySuperForm
     DefaultRowHeight = 20
     Options = [goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goEditing, goTabs, goRowMoving, goAlwaysShowEditor]
     TabOrder = 12
+    OnExit = SuperGridExit
     OnSelectCell = SuperGridSelectCell
   end
   object PivotBox: TPellamComboBox

@@ -10,12 +10,14 @@
 #include "road/display/SuperDisplayForm.h"
 #include "road/roaddata/SuperWorkspace.h"
 #include "road/editor/ApplySuperForm.h"
+#include "road/editor/PlanMarks.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -153,6 +155,144 @@ TEST_F(ApplySuper, ALeftHandCurveExchangesTheSides)
     const double left = f.Rows()[2].superLeft, right = f.Rows()[2].superRight;
     EXPECT_NEAR(left, -3.2, 1e-6);
     EXPECT_NEAR(right, 3.2, 1e-6);
+}
+
+TEST_F(ApplySuper, ThePivotOfTheCurveGoesToItsTransitionRows)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    f.Pivot->SetItemIndex(2);
+    f.PivotChange(nullptr);
+    const TSuperTable stored = LoadSuperTable();
+    ASSERT_EQ(stored.size(), 8u);
+    for (std::size_t i = 0; i < 8; ++i) {
+        EXPECT_EQ(+f.Rows()[i].pivotCode, 2) << i;
+        EXPECT_EQ(+stored[i].pivotCode, 2) << i;
+    }
+    EXPECT_EQ(f.SuperGrid->Cells(5, 2), LoadLangString(SuperPivotText[2]));
+}
+
+TEST_F(ApplySuper, SelectingARowOfAnotherCurveShowsThatCurve)
+{
+    // Two right-hand arcs, of 200 and 100, with a straight of 500 between.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"100", "300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("c2.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    errors.clear();
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    const int firstCurve = f.IPBar->Position();
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    // A row typed at the second arc's middle, then selected from the first row.
+    f.SuperGrid->SetRowCount(9);
+    f.SuperGrid->SetCells(0, 8, "1750");
+    bool can = true;
+    f.SuperGrid->SetRow(8);
+    f.SuperGrid->SetCol(0);
+    f.SuperGridSelectCell(nullptr, 0, 0, can);
+    ASSERT_TRUE(can);
+    ASSERT_EQ(f.Rows().size(), 9u);
+    f.SuperGrid->SetRow(0);
+    f.SuperGridSelectCell(nullptr, 0, 8, can);
+    EXPECT_TRUE(can);
+    EXPECT_NE(f.IPBar->Position(), firstCurve);
+    EXPECT_NEAR(f.CurrentCurve().tc, 1700, 1e-6);
+    // Back on a row of the first curve.
+    f.SuperGrid->SetRow(8);
+    f.SuperGridSelectCell(nullptr, 0, 3, can);
+    EXPECT_EQ(f.IPBar->Position(), firstCurve);
+}
+
+TEST_F(ApplySuper, MarkersShowTheCurvesKeyPointsElseTheMiddleOfItsArc)
+{
+    CircularRoad(true);
+    InstallPlanMarkHooks();
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    auto marks = [] {
+        std::vector<std::vector<double>> out;
+        for (const TMark* m = dynamic_cast<TMarkManager&>(*ProgramModels().Plan->FMarkManager).First(); m;
+             m = m->Next.get())
+            out.push_back({m->X, m->Y, static_cast<double>(m->Shape)});
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Off: the arc's middle only.
+    ASSERT_EQ(marks().size(), 1u);
+    f.Markers->SetChecked(true);
+    f.MarkersClick(nullptr);
+    EXPECT_EQ(marks().size(), 2u);  // the arc's ends (no spirals)
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    f.MarkersClick(nullptr);
+    EXPECT_EQ(marks().size(), 4u);  // and the transition's two normal crossfall rows
+    f.Markers->SetChecked(false);
+    f.MarkersClick(nullptr);
+    EXPECT_EQ(marks().size(), 1u);
+}
+
+TEST_F(ApplySuper, TheCurveShownFirstIsTheCurrentIPsOrTheNextOrTheOneBefore)
+{
+    // Two right-hand arcs: the IPs are the start, the two curves and the end.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"100", "300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("c3.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    std::vector<int> records;
+    for (int n = RoadModel().ipChains[0].first; n != 0 && records.size() < 10;) {
+        records.push_back(n);
+        HorizIPRecord r{};
+        ReadIPRecord(RoadModel().alignmentTable, n, r);
+        n = r.next;
+    }
+    ASSERT_EQ(records.size(), 4u);
+    struct Case {
+        std::size_t current;
+        double tc;
+    };
+    for (const Case c : {Case{0, 1000}, Case{1, 1000}, Case{2, 1700}, Case{3, 1700}}) {
+        SCOPED_TRACE(c.current);
+        RoadModel().ipChains[0].current = records[c.current];
+        TApplySuperForm f(nullptr);
+        ASSERT_TRUE(f.BeginSuperelevationEdit());
+        EXPECT_NEAR(f.CurrentCurve().tc, c.tc, 1e-6);
+    }
+}
+
+TEST_F(ApplySuper, LeavingTheGridKeepsTheCellTypedOrNamesItWhenItDoesNotRead)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    f.SuperGrid->SetRow(2);
+    f.SuperGrid->SetCol(1);
+    f.SuperGrid->SetCells(1, 2, "4.5%");
+    f.SuperGridExit(nullptr);
+    EXPECT_NEAR(f.Rows()[2].superLeft, 4.5, 1e-9);
+    EXPECT_NEAR(LoadSuperTable()[2].superLeft, 4.5, 1e-9);
+    const std::size_t prompts = prompter.Prompts().size();
+    f.SuperGrid->SetCells(1, 2, "abc");
+    f.SuperGridExit(nullptr);
+    EXPECT_NEAR(f.Rows()[2].superLeft, 4.5, 1e-9);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
 }
 
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)

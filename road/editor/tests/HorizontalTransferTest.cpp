@@ -5,6 +5,7 @@
 #include "road/editor/HorizontalCurveFields.h"
 #include "road/editor/HorizontalTransfer.h"
 #include "road/roaddata/tests/RoadGeometryFixture.h"
+#include "road/shell/units/LangText.h"
 
 #include <cmath>
 #include <sstream>
@@ -303,4 +304,129 @@ TEST_F(ElementTransferTest, NewIPGoesAfterTheCurrentAsAnAnglePoint)
     EXPECT_EQ(HIPGet<double>(r[1], hipfield::CarriedValue), RoadNull);
     EXPECT_EQ(+r[1].sequence, r[0].sequence + 1);
     EXPECT_EQ(RoadModel().ipChains[0].current, n);
+}
+
+TEST_F(ElementTransferTest, AZeroLengthArcTakesTheHandOfTheReverseCurveBeyondTheSpiral)
+{
+    // Given lengths and radii only; 0 marks a zero-length line the look skips.
+    struct Item {
+        int type;
+        double length, radius;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> chain;
+        double expected;  // the zero arc's radius afterwards
+    };
+    const Item zeroArc{etArc, 0, 200};
+    const std::vector<Case> cases = {
+        {"left curve after", {{etLine, 100, 0}, zeroArc, {etLine, 0, 0}, {etSpiral, 40, 0}, {etArc, 80, -300}}, -200},
+        {"right curve after", {{etLine, 100, 0}, zeroArc, {etLine, 0, 0}, {etSpiral, 40, 0}, {etArc, 80, 300}}, 200},
+        {"a real straight between", {{etLine, 100, 0}, zeroArc, {etLine, 50, 0}, {etSpiral, 40, 0}, {etArc, 80, -300}}, 200},
+        {"left curve before", {{etArc, 80, -300}, {etSpiral, 40, 0}, {etLine, 0, 0}, zeroArc, {etLine, 100, 0}}, -200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetElementChain();
+        int arc = 0;
+        for (const Item& it : c.chain) {
+            ElementRecord e = FreshElement(it.type);
+            e.givenLength = it.length;
+            if (it.type == etArc) e.givenRadius = it.radius;
+            ElementChain().current = ElementChain().tail;
+            const int n = InsertElement(e, false);
+            if (it.type == etArc && it.length == 0) arc = n;
+        }
+        ASSERT_NE(arc, 0);
+        AlignZeroLengthArcs();
+        ElementRecord e;
+        ReadElement(arc, e);
+        EXPECT_EQ(+e.givenRadius, c.expected);
+    }
+}
+
+TEST_F(ElementTransferTest, ACurveWhoseTangentsNeverMeetIsReportedAndPlacedAtItsStart)
+{
+    // A solved half circle: the tangent in and the reversed tangent out are parallel (the reversed
+    // bearing out lands just under two pi, which once met the bearing in far off instead).
+    ElementRecord start = FreshElement(etPoint);
+    start.startPoint = start.endPoint = TRecPoint{0, 0};
+    ElementRecord in = FreshElement(etLine);
+    in.startPoint = TRecPoint{0, 0};
+    in.endPoint = TRecPoint{100, 0};
+    in.length = in.givenLength = 100;
+    in.bearing = in.givenBearing = 0;
+    in.deflection = 0;
+    ElementRecord arc = FreshElement(etArc);
+    arc.startPoint = TRecPoint{100, 0};
+    arc.endPoint = TRecPoint{100, 200};
+    arc.centre = TRecPoint{100, 100};
+    arc.radius = arc.givenRadius = 100;
+    arc.length = arc.givenLength = 100 * RoadPi;
+    arc.bearing = 0;
+    arc.deflection = RoadPi;
+    ElementRecord out = FreshElement(etLine);
+    out.startPoint = TRecPoint{100, 200};
+    out.endPoint = TRecPoint{0, 200};
+    out.length = out.givenLength = 100;
+    out.bearing = RoadPi;
+    out.deflection = 0;
+    for (const ElementRecord& e : {start, in, arc, out}) {
+        ElementChain().current = ElementChain().tail;
+        InsertElement(e, false);
+    }
+    ElementsToIPs();
+    ASSERT_EQ(errors, (std::vector<std::string>{"Internal error during element to pi transfer"}));
+    const auto r = Records();
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_NEAR(r[1].north, 100, 1e-9);
+    EXPECT_NEAR(r[1].east, 0, 1e-9);
+    EXPECT_EQ(+r[1].curveType, 0);
+    EXPECT_NEAR(r[1].arcLength, 100 * RoadPi, 1e-9);
+    EXPECT_NEAR(r[2].north, 0, 1e-9);
+    EXPECT_NEAR(r[2].east, 200, 1e-9);
+}
+
+TEST_F(ElementTransferTest, AChainOfOneElementDeletesTheRoadOrClearsTheMainAlignment)
+{
+    struct Case {
+        const char* name;
+        int entry;
+        bool dependants, confirm, startInUse;
+        bool result;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"road with dependants, cancelled", 2, true, false, true, false, {"ask"}},
+        {"road with dependants, confirmed", 2, true, true, true, true, {"ask", "delete 2", "select 5"}},
+        {"road alone, start road gone", 2, false, false, false, true, {"delete 2", "select 0"}},
+        {"main alignment", 0, true, false, true, true, {"clear layer"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetElementChain();
+        std::vector<std::string> calls;
+        std::string asked;
+        HorizontalEditHooks().CurrentRoadEntry = [&] { return c.entry; };
+        TTransferHooks& h = TransferHooks();
+        h.HasDependants = [&](int) { return c.dependants; };
+        h.ConfirmOKCancel = [&](const std::string& t) {
+            asked = t;
+            calls.push_back("ask");
+            return c.confirm;
+        };
+        h.DeleteRoadWithDependants = [&](int e) { calls.push_back("delete " + std::to_string(e)); };
+        h.RoadInUse = [&](int) { return c.startInUse; };
+        h.SelectRoad = [&](int e) { calls.push_back("select " + std::to_string(e)); };
+        h.ClearAlignmentLayer = [&] { calls.push_back("clear layer"); };
+        ElementRecord only = FreshElement(etPoint);
+        only.startPoint = only.endPoint = TRecPoint{10, 20};
+        InsertElement(only, false);
+        ElementChain().roadAtStart = 5;
+        ElementChain().edited = true;
+        EXPECT_EQ(ApplyElementEdits(), c.result);
+        EXPECT_EQ(calls, c.calls);
+        if (c.dependants && c.entry != 0) EXPECT_EQ(asked, LoadLangString(8611));
+    }
+    HorizontalEditHooks() = THorizontalEditHooks{};
 }
