@@ -350,14 +350,15 @@ bool TDQMFFI::FillByType(TFFIInfoPacket& packet, TSelection& selection, bool& us
             return true;
         }
         if (k2 == ekArc) {
-            TPointRecord centre;
-            int k3 = ekNone;
-            std::int32_t id3 = 0;
+            // The centre is the arc's own third point, wherever the reading stands (the first point
+            // may come from an item picked before the arc).
             TArcRecord arc{};
-            if (!next(centre, k3, id3) || k3 != ekArc || !arcOf(id2, arc))
+            if (!arcOf(id2, arc))
                 return false;
+            TPointRecord centre;
+            FEntityManager->GetPointRecord(arc.Centre, centre);
             const bool turning = arc.Sense != 0;
-            const double radius = distance(centre, p1);
+            const double radius = distance(centre, p2);
             if (type == ed_bearing_fld) {
                 packet.SetReal(arcTangent(p1, centre, turning));
             } else if (type == ed_dist_fld) {

@@ -330,6 +330,19 @@ TEST_F(FieldFillTest, AnArcGivesItsTangentLengthAndRadiusAndTurnsTheSecondLineOf
     EXPECT_TRUE(FFI().Filled());
     EXPECT_NEAR(static_cast<double>(angle.Value()), 90, 1e-6);
 
+    // A point picked before the arc: the centre is still the arc's, the radius the arc's, and the
+    // distance runs round the centre from the point's radius to the arc's picked end.
+    s.Clear();
+    s.Add(ekCoord, 0, 0, -20, NullValue, 0);
+    s.Add(ekArc, arc.OwnId, 0.5, 9.9, NullValue, 1);  // picked near its end (0, 10)
+    FFI().FillFields(set, s, true);
+    EXPECT_TRUE(FFI().Filled());
+    EXPECT_NEAR(static_cast<double>(radius.Value()), 10, 1e-9);
+    // Tangent at (0, -20) about (0, 0), counter-clockwise: heading east.
+    EXPECT_NEAR(static_cast<double>(bearing.Value()), 90, 1e-6);
+    // From due south to due north counter-clockwise: half a turn of radius 10.
+    EXPECT_NEAR(static_cast<double>(distance.Value()), 10 * M_PI, 1e-6);
+
     // A text as the second item of a distance gives no value: the field stays.
     TTextRecord t{};
     SetRecordText(t, "x");
