@@ -314,7 +314,6 @@ void TSelection::PickEntityAt(double x, double y, int& kind, std::int32_t& id)
         double value = NullValue;
         int end = endFlag != 1 ? 1 : 0;
         if (k >= ekFirstPlugin && k <= ekLastPlugin) {
-            end = 0;
             auto* plugin = FEntityManager && FEntityManager->FPluginManager
                                ? dynamic_cast<TDQMPlugin*>(FEntityManager->FPluginManager->PluginOfKind(k))
                                : nullptr;
@@ -322,7 +321,7 @@ void TSelection::PickEntityAt(double x, double y, int& kind, std::int32_t& id)
                                   : nullptr;
             double h = NullValue;
             if (entity && entity->HeightAt(h, x, y))
-                value = h;
+                value = h, end = 0;  // a plug-in without a value here is taken like any entity
         } else if (k == ekTriangle) {
             end = 0;
             double h = NullValue;
@@ -336,7 +335,8 @@ void TSelection::PickEntityAt(double x, double y, int& kind, std::int32_t& id)
         state.KindUnderCursor = ekCoord;
         state.LastPickX = x, state.LastPickY = y;
         kind = ekCoord;
-        Add(ekCoord, 0, x, y, 0, 0);
+        // A free position carries no value: a field fill would otherwise read 0 as its height.
+        Add(ekCoord, 0, x, y, NullValue, 0);
     } else {
         state.KindUnderCursor = ekNone;
     }

@@ -110,6 +110,7 @@ TEST_F(TagsTest, APickTakesTheNearestEntityOrAFreePositionOnlyWhenTheFilterAllow
     EXPECT_EQ(kind, ekCoord);
     ASSERT_EQ(s.Count(), 1);
     EXPECT_EQ(s.Item(1).Kind, ekCoord);
+    EXPECT_EQ(s.Item(1).Value, NullValue);  // no height at a free position
     EXPECT_EQ(SelectionState().LastPickX, 50);
 
     s.PickEntityAt(NullValue, 3, kind, id);
