@@ -157,7 +157,7 @@ int TEntityDisplayer::SetPointStyle(int pointStyle)
                 FSymbolDisplayer->Size = size;
         }
         SymbolSize = size;
-        StyleValue = 0;
+        StyleValue = style.SymbolValue;
         SymbolNumber = static_cast<std::uint8_t>(number);
         SymbolPointCount = nowKnown ? now.PointCount : 0;
     }

@@ -306,8 +306,9 @@ protected:
         // A line from reference point 1 to 2; lines from 1 to 2 and from 2 to 3.
         const std::string file = "h\nh\nS DOT\n1\n50 50\n1\nA 53 50 53 50 50 50 360\n-\n"
                                  "S TWO\n2\n0 0\n100 0\n1\nL 0 0 100 0\n-\n"
-                                 "S THREE\n3\n0 0\n100 0\n0 100\n2\nL 0 0 100 0\nL 100 0 0 100\n-\n";
-        ASSERT_EQ(3, LoadSymbolFile(dir.write("SYMBOLS.DAT", file)).Loaded);
+                                 "S THREE\n3\n0 0\n100 0\n0 100\n2\nL 0 0 100 0\nL 100 0 0 100\n-\n"
+                                 "S BAR\n1\n0 0\n1\nL -50 0 50 0\n-\n";
+        ASSERT_EQ(4, LoadSymbolFile(dir.write("SYMBOLS.DAT", file)).Loaded);
         ASSERT_TRUE(PagedArrayCreate(PointStyleTable().Handle, 10, PointStyleRecordSize, "DQMINIT:1"));
         TDefaultStyles defaults;
         defaults.point = 1;
@@ -371,6 +372,28 @@ protected:
     suite_testing::TempDir dir;
     std::int32_t a = 0, b = 0, c = 0, unplaced = 0;
 };
+
+TEST_F(MultiPointSymbolTest, APointStylesValueTurnsItsSymbol)
+{
+    for (const double turn : {0.0, M_PI / 2}) {
+        SCOPED_TRACE(turn);
+        const int style = Style(4, {});
+        TPointStyleRec r{};
+        GetPointStyle(style, r);
+        r.SymbolValue = turn;
+        PutPointStyle(style, r);
+        const std::size_t before = World().size();
+        Draw(a, style);
+        const std::vector<Seg> got = World();
+        ASSERT_GT(got.size(), before);
+        const Seg& bar = got[before];
+        const double dx = std::fabs(bar.x2 - bar.x1), dy = std::fabs(bar.y2 - bar.y1);
+        if (turn == 0)
+            EXPECT_GT(dx, 10 * dy);
+        else
+            EXPECT_GT(dy, 10 * dx);
+    }
+}
 
 TEST_F(MultiPointSymbolTest, TheSymbolIsFittedToTheNamedPointsWhicheverOfThemIsDrawn)
 {
