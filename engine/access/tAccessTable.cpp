@@ -600,6 +600,8 @@ struct tAccessTable::Statements {
     // The same of the rows ReadTogether read last, by id, each until this table object writes it.
     std::unordered_map<long, std::string> togetherNulls;
     std::unique_ptr<ado::Statement> together, togetherRange;
+    // ForEachWhereAny's selections by column: of a list of values, of a range of them.
+    std::map<int, std::unique_ptr<ado::Statement>> whereAny, whereAnyRange;
     // AppendTogether's inserts by their number of rows; UpdateTogether's updates by the columns
     // they write and their number of rows.
     std::map<size_t, std::unique_ptr<ado::Statement>> appendTogether;
@@ -890,6 +892,64 @@ void tAccessTable::ForEachWhere(int column, long value, void* row, const std::fu
     ado::Statement& st = AccessWhereStatement(statements_->where[column], context_->Connection(), "*", type_, names_, column);
     st.BindInt(0, value);
     VisitRows(st, row, visit);
+}
+
+void tAccessTable::ForEachWhereAny(int column, const std::vector<long>& values, void* row,
+                                   const std::function<bool()>& visit)
+{
+    if (!Bind() || values.empty() || column < 0 || static_cast<size_t>(column) >= names_.size()) return;
+    Statements& s = *statements_;
+    const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]",
+                      value = "[" + names_[static_cast<size_t>(column)] + "]";
+    std::unique_ptr<ado::Statement>& list = s.whereAny[column];
+    if (!list) {
+        std::string markers;
+        for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
+        list = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE " + value +
+                                                                            " IN (" + markers + ") ORDER BY " + value +
+                                                                            ", " + key);
+    }
+    std::unique_ptr<ado::Statement>& span = s.whereAnyRange[column];
+    if (!span)
+        span = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE " + value +
+                                                                            " BETWEEN ? AND ? ORDER BY " + value + ", " + key);
+    std::vector<long> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const size_t valueColumn = static_cast<size_t>(column);
+    std::string packed;
+    for (size_t first = 0; first < sorted.size(); first += kReadTogether) {
+        const size_t last = std::min(sorted.size(), first + kReadTogether);
+        const long low = sorted[first], high = sorted[last - 1];
+        // Values close together are read as the range they span, the rows of the values between
+        // them passed over; others by the list, whose markers past the last value repeat it.
+        const bool range = high - low < 2 * static_cast<long>(last - first);
+        ado::Statement& st = range ? *span : *list;
+        if (range) {
+            st.BindInt(0, low);
+            st.BindInt(1, high);
+        } else {
+            for (size_t i = 0; i < kReadTogether; ++i) st.BindInt(static_cast<int>(i), sorted[std::min(first + i, last - 1)]);
+        }
+        packed.clear();
+        size_t count = 0;
+        while (st.Step()) {
+            if (range) {
+                const long v = static_cast<long>(st.ColumnInt(static_cast<int>(valueColumn)));
+                if (!std::binary_search(sorted.begin() + static_cast<std::ptrdiff_t>(first),
+                                        sorted.begin() + static_cast<std::ptrdiff_t>(last), v))
+                    continue;
+            }
+            if (PackRow(st, packed)) ++count;
+        }
+        st.Reset();
+        const char* at = packed.data();
+        for (size_t k = 0; k < count; ++k) {
+            at = AccessUnpackRow(*layout_, at, row);
+            ToSI(row);
+            if (!visit()) return;
+        }
+    }
 }
 
 std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)

@@ -3,6 +3,7 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace record_exploder {
@@ -246,6 +247,52 @@ bool tRecordExploder::MayHoldCoordinates(tAccessTable& table)
     return false;
 }
 
+void tRecordExploder::ReadAhead(const std::vector<long>& pointIDs)
+{
+    ahead_ = pointIDs;
+    nextTurn_ = 0;
+    occupationsAhead_.clear();
+}
+
+void tRecordExploder::ReadTurn(long pointID)
+{
+    if (nextTurn_ >= ahead_.size() || ahead_[nextTurn_] != pointID) return;
+    const size_t end = std::min(ahead_.size(), nextTurn_ + tAccessTable::kReadTogether);
+    const std::vector<long> turn(ahead_.begin() + static_cast<std::ptrdiff_t>(nextTurn_),
+                                 ahead_.begin() + static_cast<std::ptrdiff_t>(end));
+    nextTurn_ = end;
+    ReadPointsAhead(turn);
+    // The occupations of the points read: a point that had no row then (one made since) is read
+    // when it comes.
+    std::vector<long> found;
+    for (long id : turn)
+        if (HasPointAhead(id)) found.push_back(id);
+    occupationsAhead_.clear();
+    occupationMarks_ = MarksOf(PointObservations());
+    occupationOthers_ = OtherWritesNow();
+    for (long id : found) occupationsAhead_[id];
+    tPointObsTbl row{};
+    PointObservations().ForEachWhereAny(1, found, &row, [&] {
+        occupationsAhead_[row.PointID].push_back(row);
+        return true;
+    });
+}
+
+bool tRecordExploder::OccupationsAhead(long pointID, std::vector<tPointObsTbl>& rows)
+{
+    if (occupationsAhead_.empty()) return false;
+    const auto at = occupationsAhead_.find(pointID);
+    if (at == occupationsAhead_.end()) return false;
+    if (!OnlyOwnWritesSince(PointObservations(), occupationMarks_) || OtherWritesNow() != occupationOthers_) {
+        occupationsAhead_.clear();
+        return false;
+    }
+    // This exploder writes a point's occupations only while it explodes that point: given once.
+    rows = std::move(at->second);
+    occupationsAhead_.erase(at);
+    return true;
+}
+
 int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& suffix,
                              tCalibrationPointEntries* calibration)
 {
@@ -273,7 +320,9 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     Initialise(azimuth);
     Initialise(levelRun);
     Initialise(point_);
-    ReadPoint(pointID, point_);
+    ReadTurn(pointID);
+    const bool pointAhead = HasPointAhead(pointID);
+    ReadStoredPoint(pointID, point_);
     if (point_.PointID == 0) {
         keys_.clear();
         pointIDs_.clear();
@@ -303,7 +352,7 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     // The point's occupations in id order, each row read once: the search by the point and a
     // read of each row it found would read them twice (the loop writes no other of them).
     std::vector<tPointObsTbl> occupations;
-    {
+    if (!pointAhead || !OccupationsAhead(oldID, occupations)) {
         tPointObsTbl row{};
         PointObservations().ForEachWhere(1, oldID, &row, [&] {
             occupations.push_back(row);

@@ -193,7 +193,7 @@ struct ChangeLog {
 // split, one without a row, one given twice among them. Each new point is told appended once,
 // before the edit of any occupation moved onto it; each moved occupation is told once before and
 // once after its edit, and nothing else is told. Undo gives every row back, Redo the run's rows
-// (ids included), and Undo again the rows before.
+// (ids included), and Undo again the rows before; the same with the rows read ahead.
 TEST_F(Explode, ARunOfManyPointsTellsEachRowOnceAndRedoesWhole)
 {
     std::vector<long> points;
@@ -217,72 +217,106 @@ TEST_F(Explode, ARunOfManyPointsTellsEachRowOnceAndRedoesWhole)
     for (long p : points) pointsBefore.insert(p);
     const std::string obsBefore = Db("SELECT PointObservationID, PointID FROM [Point Obs] ORDER BY 1");
 
-    ChangeLog log;
-    tSurveySubSystem::Client()->CRUDPublisher().Subscribe(&log, &ChangeLog::Watch);
-    int total = 0;
-    long created = 0;
-    {
-        tUndoAction action(Undo(), "Explode");
-        tRecordExploder exploder;
-        for (long p : run) {
-            total += exploder.Explode(p, 0, 0, tString(), nullptr);
-            if (exploder.CreatedPoints().GetSize() > 0) created += exploder.CreatedPoints().GetSize() - 1;
-        }
-    }
-    tSurveySubSystem::Client()->CRUDPublisher().Unsubscribe(&log, &ChangeLog::Watch);
-    // 210 points of three files (the one given twice then of one), 60 of one file, 30 that cannot
-    // split, one without a row.
-    EXPECT_EQ(total, 210 * 3 + 1 + 60 + 30);
-    EXPECT_EQ(created, 210 * 2);
-    const std::string after = Everything();
+    // Point by point, and with the rows read ahead.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "point by point");
 
-    // The new points and the occupations that moved, as the rows say.
-    std::vector<long> added;
-    for (const std::string& id : Lines(Db("SELECT PointID FROM Point ORDER BY 1")))
-        if (!pointsBefore.count(std::stol(id))) added.push_back(std::stol(id));
-    EXPECT_EQ(added.size(), 420u);
-    std::map<long, long> moved;   // occupation -> its new point
-    {
-        std::map<long, long> was;
-        for (const std::string& line : Lines(obsBefore)) was[std::stol(line)] = std::stol(line.substr(line.find('|') + 1));
-        for (const std::string& line : Lines(Db("SELECT PointObservationID, PointID FROM [Point Obs] ORDER BY 1"))) {
-            const long id = std::stol(line), point = std::stol(line.substr(line.find('|') + 1));
-            if (was.at(id) != point) moved[id] = point;
-        }
-    }
-    EXPECT_EQ(moved.size(), 210u * 3u);
-
-    std::map<long, size_t> appendedAt;
-    std::map<long, std::vector<int>> obsEvents;   // occupation -> the kinds told, in order
-    for (size_t i = 0; i < log.events.size(); ++i) {
-        const ChangeLog::Event& e = log.events[i];
-        if (e.type == ttPoint && e.kind == eAfterAppend) {
-            EXPECT_TRUE(appendedAt.emplace(e.id, i).second) << "point " << e.id << " told twice";
-        } else if (e.type == ttPointObs && (e.kind == eBeforeEdit || e.kind == eAfterEdit)) {
-            obsEvents[e.id].push_back(e.kind);
-            if (e.kind == eAfterEdit) {
-                const auto to = moved.find(e.id);
-                ASSERT_NE(to, moved.end()) << "occupation " << e.id << " did not move";
-                const auto append = appendedAt.find(to->second);
-                ASSERT_NE(append, appendedAt.end()) << "occupation " << e.id << " moved onto an untold point";
+        ChangeLog log;
+        tSurveySubSystem::Client()->CRUDPublisher().Subscribe(&log, &ChangeLog::Watch);
+        int total = 0;
+        long created = 0;
+        {
+            tUndoAction action(Undo(), "Explode");
+            tRecordExploder exploder;
+            if (ahead) exploder.ReadAhead(run);
+            for (long p : run) {
+                total += exploder.Explode(p, 0, 0, tString(), nullptr);
+                if (exploder.CreatedPoints().GetSize() > 0) created += exploder.CreatedPoints().GetSize() - 1;
             }
-        } else {
-            ADD_FAILURE() << "event " << e.kind << " of table " << e.type << " record " << e.id;
         }
-    }
-    std::vector<long> told;
-    for (const auto& [id, at] : appendedAt) told.push_back(id);
-    EXPECT_EQ(told, added);
-    EXPECT_EQ(obsEvents.size(), moved.size());
-    for (const auto& [id, kinds] : obsEvents) EXPECT_EQ(kinds, (std::vector<int>{eBeforeEdit, eAfterEdit})) << id;
+        tSurveySubSystem::Client()->CRUDPublisher().Unsubscribe(&log, &ChangeLog::Watch);
+        // 210 points of three files (the one given twice then of one), 60 of one file, 30 that
+        // cannot split, one without a row.
+        EXPECT_EQ(total, 210 * 3 + 1 + 60 + 30);
+        EXPECT_EQ(created, 210 * 2);
+        const std::string after = Everything();
 
-    Undo().Undo();
-    EXPECT_EQ(Everything(), before);
-    ASSERT_TRUE(Undo().CanRedo());
-    Undo().Redo();
-    EXPECT_EQ(Everything(), after);
-    Undo().Undo();
-    EXPECT_EQ(Everything(), before);
+        // The new points and the occupations that moved, as the rows say.
+        std::vector<long> added;
+        for (const std::string& id : Lines(Db("SELECT PointID FROM Point ORDER BY 1")))
+            if (!pointsBefore.count(std::stol(id))) added.push_back(std::stol(id));
+        EXPECT_EQ(added.size(), 420u);
+        std::map<long, long> moved;   // occupation -> its new point
+        {
+            std::map<long, long> was;
+            for (const std::string& line : Lines(obsBefore)) was[std::stol(line)] = std::stol(line.substr(line.find('|') + 1));
+            for (const std::string& line : Lines(Db("SELECT PointObservationID, PointID FROM [Point Obs] ORDER BY 1"))) {
+                const long id = std::stol(line), point = std::stol(line.substr(line.find('|') + 1));
+                if (was.at(id) != point) moved[id] = point;
+            }
+        }
+        EXPECT_EQ(moved.size(), 210u * 3u);
+
+        std::map<long, size_t> appendedAt;
+        std::map<long, std::vector<int>> obsEvents;   // occupation -> the kinds told, in order
+        for (size_t i = 0; i < log.events.size(); ++i) {
+            const ChangeLog::Event& e = log.events[i];
+            if (e.type == ttPoint && e.kind == eAfterAppend) {
+                EXPECT_TRUE(appendedAt.emplace(e.id, i).second) << "point " << e.id << " told twice";
+            } else if (e.type == ttPointObs && (e.kind == eBeforeEdit || e.kind == eAfterEdit)) {
+                obsEvents[e.id].push_back(e.kind);
+                if (e.kind == eAfterEdit) {
+                    const auto to = moved.find(e.id);
+                    ASSERT_NE(to, moved.end()) << "occupation " << e.id << " did not move";
+                    const auto append = appendedAt.find(to->second);
+                    ASSERT_NE(append, appendedAt.end()) << "occupation " << e.id << " moved onto an untold point";
+                }
+            } else {
+                ADD_FAILURE() << "event " << e.kind << " of table " << e.type << " record " << e.id;
+            }
+        }
+        std::vector<long> told;
+        for (const auto& [id, at] : appendedAt) told.push_back(id);
+        EXPECT_EQ(told, added);
+        EXPECT_EQ(obsEvents.size(), moved.size());
+        for (const auto& [id, kinds] : obsEvents) EXPECT_EQ(kinds, (std::vector<int>{eBeforeEdit, eAfterEdit})) << id;
+
+        Undo().Undo();
+        EXPECT_EQ(Everything(), before);
+        ASSERT_TRUE(Undo().CanRedo());
+        Undo().Redo();
+        EXPECT_EQ(Everything(), after);
+        Undo().Undo();
+        EXPECT_EQ(Everything(), before);
+    }
+}
+
+// Rows read ahead are not given once a point or an occupation was written past the exploder:
+// an occupation added by plain SQL and one through an access table, a point's class changed, are
+// all seen by the points that follow.
+TEST_F(Explode, RowsWrittenBetweenPointsAreSeenByAReadAhead)
+{
+    std::vector<long> points;
+    for (int i = 0; i < 4; ++i) {
+        points.push_back(rows.Point(("W" + std::to_string(i)).c_str()));
+        rows.Observation(points.back(), fileA);
+        rows.Observation(points.back(), fileB);
+    }
+    tRecordExploder exploder;
+    exploder.ReadAhead(points);
+    EXPECT_EQ(exploder.Explode(points[0], 0, 0, tString(), nullptr), 2);
+    tAccessContext::Current()->Connection()->Execute("INSERT INTO [Point Obs] (PointID, SourceReferenceID) VALUES (" +
+                                                     S(points[1]) + ", " + S(fileC) + ")");
+    EXPECT_EQ(exploder.Explode(points[1], 0, 0, tString(), nullptr), 3);
+    rows.Observation(points[2], fileC);
+    EXPECT_EQ(exploder.Explode(points[2], 0, 0, tString(), nullptr), 3);
+    tAccessTable table(ttPoint);
+    tZorPointTbl last{};
+    ASSERT_EQ(table.Read(points[3], &last), 1);
+    last.PointClass = 1;
+    ASSERT_EQ(table.Update(&last), 1);
+    EXPECT_EQ(exploder.Explode(points[3], 0, 0, tString(), nullptr), 1);
+    EXPECT_EQ(Db("SELECT COUNT(*) FROM Point"), "9\n");
 }
 
 TEST_F(Explode, ModeOneGivesEveryLaterObservationAPointAndMovesEachEndOfTwoPointRows)
