@@ -2,6 +2,8 @@
 
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
+#include "engine/db/tddbase.h"
+#include "platform/ado/Ado.h"
 
 #include <algorithm>
 #include <cstring>
@@ -66,7 +68,47 @@ tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTe
     SkipEmptyObservationTables();
 }
 
-tRecordExploder::~tRecordExploder() = default;
+tRecordExploder::~tRecordExploder()
+{
+    if (!MovesHeld()) return;
+    // The points before them go with them (held work runs in the order held).
+    try {
+        if (tAccessContext* context = tAccessContext::Current())
+            if (context->Connection()) context->Connection()->RunHeld();
+    } catch (_com_error& e) {
+        // Logged: a destructor cannot report it.
+        KodrinDatabase::ImportErrorEx(e, "tRecordExploder", __LINE__);
+    }
+}
+
+void tRecordExploder::MoveOccupation(const tPointObsTbl& stored, const tPointObsTbl& row)
+{
+    tAccessContext* context = holdWrites_ ? tAccessContext::Current() : nullptr;
+    const ado::ConnectionPtr connection = context ? context->Connection() : nullptr;
+    if (!connection || connection->TransactionLevel() == 0) {
+        PointObservations().UpdateFrom(&stored, &row);
+        return;
+    }
+    if (!MovesHeld()) {
+        // Moves of work the connection dropped (a close) are not written.
+        moves_.clear();
+        movesHeld_ = std::make_shared<int>(0);
+        // After the new points held before them, whose rows they refer to.
+        connection->HoldAfter([this, held = movesHeld_] { WriteMoves(); });
+    }
+    moves_.emplace_back(stored, row);
+    if (moves_.size() == tAccessTable::kWriteTogether) connection->RunHeld();
+}
+
+void tRecordExploder::WriteMoves()
+{
+    std::vector<std::pair<tPointObsTbl, tPointObsTbl>> moves;
+    moves.swap(moves_);
+    std::vector<std::pair<const void*, const void*>> pairs;
+    pairs.reserve(moves.size());
+    for (const auto& [stored, row] : moves) pairs.emplace_back(&stored, &row);
+    PointObservations().UpdateTogether(pairs);
+}
 
 bool tRecordExploder::AssignPoint(long sourceReference, int side)
 {
@@ -252,6 +294,10 @@ void tRecordExploder::ReadAhead(const std::vector<long>& pointIDs)
     ahead_ = pointIDs;
     nextTurn_ = 0;
     occupationsAhead_.clear();
+    // Nothing reads the new rows before the connection is used again: the explode's reads of
+    // the points that follow come from what was read ahead.
+    holdWrites_ = !pointIDs.empty();
+    holdPointAppends_ = holdWrites_;
 }
 
 void tRecordExploder::ReadTurn(long pointID)
@@ -363,7 +409,7 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
         if (AssignPoint(stored.SourceReferenceID, 1)) {
             tPointObsTbl row = stored;
             row.PointID = static_cast<std::int32_t>(currentPoint_);
-            PointObservations().UpdateFrom(&stored, &row);
+            MoveOccupation(stored, row);
         }
     }
 

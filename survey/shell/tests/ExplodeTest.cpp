@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -293,30 +294,45 @@ TEST_F(Explode, ARunOfManyPointsTellsEachRowOnceAndRedoesWhole)
 
 // Rows read ahead are not given once a point or an occupation was written past the exploder:
 // an occupation added by plain SQL and one through an access table, a point's class changed, are
-// all seen by the points that follow.
+// all seen by the points that follow; outside an action, and inside one, where the exploder holds
+// its writes until the connection is next used.
 TEST_F(Explode, RowsWrittenBetweenPointsAreSeenByAReadAhead)
 {
-    std::vector<long> points;
-    for (int i = 0; i < 4; ++i) {
-        points.push_back(rows.Point(("W" + std::to_string(i)).c_str()));
-        rows.Observation(points.back(), fileA);
-        rows.Observation(points.back(), fileB);
+    long all = 0;
+    for (const bool inAction : {false, true}) {
+        SCOPED_TRACE(inAction ? "in an action" : "outside an action");
+        std::vector<long> points;
+        for (int i = 0; i < 4; ++i) {
+            points.push_back(rows.Point(("W" + std::to_string(i) + (inAction ? "a" : "")).c_str()));
+            rows.Observation(points.back(), fileA);
+            rows.Observation(points.back(), fileB);
+        }
+        std::optional<tUndoAction> action;
+        if (inAction) action.emplace(Undo(), "Explode");
+        {
+            tRecordExploder exploder;
+            exploder.ReadAhead(points);
+            EXPECT_EQ(exploder.Explode(points[0], 0, 0, tString(), nullptr), 2);
+            tAccessContext::Current()->Connection()->Execute(
+                "INSERT INTO [Point Obs] (PointID, SourceReferenceID) VALUES (" + S(points[1]) + ", " + S(fileC) + ")");
+            EXPECT_EQ(exploder.Explode(points[1], 0, 0, tString(), nullptr), 3);
+            rows.Observation(points[2], fileC);
+            EXPECT_EQ(exploder.Explode(points[2], 0, 0, tString(), nullptr), 3);
+            tAccessTable table(ttPoint);
+            tZorPointTbl last{};
+            ASSERT_EQ(table.Read(points[3], &last), 1);
+            last.PointClass = 1;
+            ASSERT_EQ(table.Update(&last), 1);
+            EXPECT_EQ(exploder.Explode(points[3], 0, 0, tString(), nullptr), 1);
+        }
+        action.reset();
+        all += 9;
+        EXPECT_EQ(Db("SELECT COUNT(*) FROM Point"), S(all) + "\n");
+        // Each occupation of file B and C lies on a new point of its file.
+        EXPECT_EQ(Db("SELECT COUNT(*) FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.SourceReferenceID = "
+                     "o.SourceReferenceID AND o.SourceReferenceID <> " + S(fileA) + " AND o.PointID > " + S(points[3])),
+                  "5\n");
     }
-    tRecordExploder exploder;
-    exploder.ReadAhead(points);
-    EXPECT_EQ(exploder.Explode(points[0], 0, 0, tString(), nullptr), 2);
-    tAccessContext::Current()->Connection()->Execute("INSERT INTO [Point Obs] (PointID, SourceReferenceID) VALUES (" +
-                                                     S(points[1]) + ", " + S(fileC) + ")");
-    EXPECT_EQ(exploder.Explode(points[1], 0, 0, tString(), nullptr), 3);
-    rows.Observation(points[2], fileC);
-    EXPECT_EQ(exploder.Explode(points[2], 0, 0, tString(), nullptr), 3);
-    tAccessTable table(ttPoint);
-    tZorPointTbl last{};
-    ASSERT_EQ(table.Read(points[3], &last), 1);
-    last.PointClass = 1;
-    ASSERT_EQ(table.Update(&last), 1);
-    EXPECT_EQ(exploder.Explode(points[3], 0, 0, tString(), nullptr), 1);
-    EXPECT_EQ(Db("SELECT COUNT(*) FROM Point"), "9\n");
 }
 
 TEST_F(Explode, ModeOneGivesEveryLaterObservationAPointAndMovesEachEndOfTwoPointRows)
