@@ -149,8 +149,17 @@ TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
     ClearPIBut = Find<TResButton>("ClearPIBut");
     SetCaption(SfLang(SuperCaptionText));
     SuperGrid->AddComboCell(PivotBox, 5, 0);
-    for (int i = 0; i < 5; ++i) PivotBox->Items.Add(SfLang(SuperPivotText[i]));
-    for (int i = 0; i < 4; ++i) Pivot->Items.Add(SfLang(SuperPivotText[i]));
+    // The simple working mode has no offset pivots: neither list offers them, and the offset column
+    // and its heading go, the grid narrowed by the column's width.
+    skin_ = PellamState().SkinMode;
+    for (int i = 0; i < (skin_ ? 3 : 5); ++i) PivotBox->Items.Add(SfLang(SuperPivotText[i]));
+    for (int i = 0; i < (skin_ ? 3 : 4); ++i) Pivot->Items.Add(SfLang(SuperPivotText[i]));
+    if (skin_) {
+        const int width = SuperGrid->ColWidths(6);
+        SuperGrid->SetColCount(6);
+        SuperGrid->SetWidth(SuperGrid->Width() - width);
+        if (TControl* label = Find<TControl>("OffsetLabel")) label->SetVisible(false);
+    }
     SuperGrid->OnDrawCell = [this](TObject* s, int c, int r, const TRect& rect, unsigned state) {
         SuperGridDrawCell(s, c, r, rect, state);
     };
@@ -486,34 +495,41 @@ void TApplySuperForm::PivotChange(TObject*)
     DrawSuperDiagram();
 }
 
+namespace {
+
+// The text a cell shows for a row's value.
+std::string SuperCellText(const SuperelevationRecord& row, int col)
+{
+    if (col == 0) {
+        const double station = row.station;
+        return SfSet(station) ? SfTrim(FormatStation(3, station)) : std::string();
+    }
+    if (col >= 1 && col <= 4) {
+        const int k = col - 1;
+        const double v = SuperValue(row, k);
+        if (SuperBlank(row, k)) return SfLang(SuperBlankText);
+        if (!SfSet(v)) return "?";
+        return k < 2 ? SfFixed(v) + "%" : SfFixed(v / static_cast<double>(CurrentDistanceFactor()));
+    }
+    if (col == 5) return SfLang(SuperPivotText[row.pivotCode <= 4 ? row.pivotCode : 0]);
+    const double offset = row.pivotValue;
+    return SfSet(offset) ? SfFixed(std::fabs(offset) / static_cast<double>(CurrentDistanceFactor())) +
+                               (offset >= 0 ? " out" : " in")
+                         : "?";
+}
+
+}  // namespace
+
 void TApplySuperForm::ShowRow(int tableRow)
 {
     TPellamGrid& g = *SuperGrid;
     const int r = tableRow - 1;
     if (tableRow < 1 || tableRow > static_cast<int>(rows_.size())) {
-        for (int c = 0; c < 7; ++c) g.SetCells(c, r < 0 ? 0 : r, std::string());
+        for (int c = 0; c < g.ColCount(); ++c) g.SetCells(c, r < 0 ? 0 : r, std::string());
         return;
     }
     const SuperelevationRecord& row = rows_[static_cast<std::size_t>(r)];
-    const double station = row.station;
-    g.SetCells(0, r, SfSet(station) ? SfTrim(FormatStation(3, station)) : std::string());
-    for (int k = 0; k < 4; ++k) {
-        const double v = SuperValue(row, k);
-        std::string t;
-        if (SuperBlank(row, k))
-            t = SfLang(SuperBlankText);
-        else if (!SfSet(v))
-            t = "?";
-        else
-            t = k < 2 ? SfFixed(v) + "%" : SfFixed(v / static_cast<double>(CurrentDistanceFactor()));
-        g.SetCells(1 + k, r, t);
-    }
-    const int pivot = row.pivotCode <= 4 ? row.pivotCode : 0;
-    g.SetCells(5, r, SfLang(SuperPivotText[pivot]));
-    const double offset = row.pivotValue;
-    g.SetCells(6, r, SfSet(offset) ? SfFixed(std::fabs(offset) / static_cast<double>(CurrentDistanceFactor())) +
-                                         (offset >= 0 ? " out" : " in")
-                                   : "?");
+    for (int c = 0; c < (skin_ ? 6 : 7); ++c) g.SetCells(c, r, SuperCellText(row, c));
 }
 
 void TApplySuperForm::FillSuperGrid()
@@ -544,6 +560,9 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
     const SuperelevationRecord before = r;
     // Nothing typed into the empty table's row makes no row.
     if (!existing && (text.empty() || text == "?")) return true;
+    // A cell left as it shows its row changes nothing: passing through a station cell keeps the
+    // row's part in its transition, and a value keeps the decimals the cell does not show.
+    if (existing && text == SfTrim(SuperCellText(r, col))) return true;
     if (col == 0) {
         const long double s = ParseStation(text);
         if (IsRoadNull(s)) {
@@ -573,7 +592,7 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
         }
         SetSuperValue(r, which, blank && col >= 3 ? 0.0 : v);
         SetSuperBlank(r, which, blank);
-    } else if (col == 6) {
+    } else if (col == 6 && !skin_) {
         std::string u = text;
         for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         double sign = 1;

@@ -317,9 +317,30 @@ TEST_F(ApplySuper, LeavingTheGridKeepsTheCellTypedOrNamesItWhenItDoesNotRead)
     EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
 }
 
+TEST_F(ApplySuper, TheSimpleModeOffersNoOffsetPivot)
+{
+    int fullWidth = 0, offsetWidth = 0;
+    for (const bool skin : {false, true}) {
+        SCOPED_TRACE(skin);
+        PellamState().SkinMode = skin;
+        TApplySuperForm f(nullptr);
+        EXPECT_EQ(f.SuperGrid->ColCount(), skin ? 6 : 7);
+        EXPECT_EQ(f.PivotBox->Items.Count(), skin ? 3 : 5);
+        EXPECT_EQ(f.Pivot->Items.Count(), skin ? 3 : 4);
+        EXPECT_EQ(f.Find<TControl>("OffsetLabel")->Visible(), !skin);
+        if (!skin) {
+            fullWidth = f.SuperGrid->Width();
+            offsetWidth = f.SuperGrid->ColWidths(6);
+        } else {
+            EXPECT_EQ(f.SuperGrid->Width(), fullWidth - offsetWidth);
+        }
+    }
+}
+
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
 {
     CircularRoad(true);
+    PellamState().SkinMode = false;  // the offset column
     TApplySuperForm f(nullptr);
     f.BeginSuperelevationEdit();
     f.FormShow(nullptr);
@@ -479,6 +500,9 @@ TEST_F(ApplySuper, TheGridPaintsTheCurvesRowsTabAddsARowAndEnterCommits)
     EXPECT_EQ(g.RowCount(), 9);
     EXPECT_EQ(g.Row(), 8);
     EXPECT_EQ(g.Col(), 0);
+    // Passing through the station cells left the transition's rows their parts in it.
+    const std::uint8_t kinds[] = {0, 10, 3, 4, 5, 6, 10, 9};
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(+f.Rows()[i].type, +kinds[i]) << i;
     EXPECT_EQ(LoadSuperTable().size(), 9u);
     EXPECT_EQ(+f.Rows()[8].pivotCode, 1);
 
