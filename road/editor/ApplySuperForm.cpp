@@ -380,6 +380,18 @@ bool TApplySuperForm::SelectIP(int number)
     ipNumber_ = number;
     if (IPBar->Position() != number) IPBar->SetPosition(number);
     ShowCurveSettings();
+    // The grid shown again from the first row of the new curve when the table is longer than the
+    // grid shows (not while a row of the grid is being chosen: that row is the one to show).
+    int first = -1, last = -1;
+    if (changed && !selectingCell_ && !rows_.empty()) {
+        FillSuperGrid();
+        if (CurveRows(first, last) && static_cast<int>(rows_.size()) > SuperGrid->VisibleRowCount()) {
+            filling_ = true;
+            SuperGrid->SetTopRow(first);
+            SuperGrid->SetRow(first);
+            filling_ = false;
+        }
+    }
     if (changed) ZoomDiagramToCurve();
     return true;
 }
@@ -418,10 +430,15 @@ void TApplySuperForm::ShowCurveSettings()
 void TApplySuperForm::EnableDesignValues()
 {
     const bool on = AutoInsert->Checked() && curve_.curveType != 3;
-    MaxSuper->SetEnabled(on);
-    UnsuperedCrossfall->SetEnabled(on);
+    for (TControl* c : std::initializer_list<TControl*>{MaxSuper, UnsuperedCrossfall, Find<TControl>("MaxSuperLabel"),
+                                                         Find<TControl>("CrossfallLabel")})
+        if (c) c->SetEnabled(on);
     const bool runoff = on && curve_.curveType == 0;
-    for (TEdit* e : {RunoffPercentIn, RunoffPercentOut, RunoffLengthIn, RunoffLengthOut}) e->SetEnabled(runoff);
+    for (TControl* c : std::initializer_list<TControl*>{RunoffPercentIn, RunoffPercentOut, RunoffLengthIn,
+                                                         RunoffLengthOut, Find<TControl>("PercentLabel"),
+                                                         Find<TControl>("LengthLabel"), Find<TControl>("InLabel"),
+                                                         Find<TControl>("OutLabel")})
+        if (c) c->SetEnabled(runoff);
 }
 
 void TApplySuperForm::IPExit(TObject*)
@@ -651,7 +668,11 @@ void TApplySuperForm::SuperGridSelectCell(TObject*, int, int targetRow, bool& ca
             const double from = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 1 : 0));
             const double to = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 2 : 3));
             if (station < from - 0.001 || station > to + 0.001) continue;
-            if (n != ipNumber_) SelectIP(n);
+            if (n != ipNumber_) {
+                selectingCell_ = true;
+                SelectIP(n);
+                selectingCell_ = false;
+            }
             break;
         }
     }
@@ -744,7 +765,11 @@ void TApplySuperForm::ApplyButtonClick(TObject*)
     const TRoadModel& m = RoadModel();
     if (!ValidateSuperRows(rows_, m.startStation, m.endStation)) return;
     StoreAndMark();
+    // The diagram's working records take the rows applied; the diagram is drawn again around the
+    // curve.
+    if (ProgramModels().Super) CopySuperRecords();
     DrawSuperDiagram();
+    ZoomDiagramToCurve();
 }
 
 void TApplySuperForm::ClearSuperClick(TObject*)

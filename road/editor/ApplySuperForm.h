@@ -148,6 +148,7 @@ private:
     bool rangeRefused_ = false;
     bool filling_ = false;
     bool begun_ = false;
+    bool selectingCell_ = false;
     // The simple working mode (no offset pivots, no offset column), as it was when the form was made.
     bool skin_ = false;
     // The long section was the view worked on when the edit began.

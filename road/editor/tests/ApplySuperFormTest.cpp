@@ -599,13 +599,20 @@ TEST_F(ApplySuper, TheDiagramWindowFollowsTheCurveShown)
         Design(f, "6");
         f.ApplyButtonClick(nullptr);
         ASSERT_EQ(f.Rows().size(), 16u);
-        // The IP chosen moves the view to its curve.
+        // The IP chosen moves the view to its curve; the table being longer than the grid shows,
+        // the grid follows to the curve's first row.
+        ASSERT_LT(f.SuperGrid->VisibleRowCount(), 16);
+        f.SuperGrid->SetRow(12);
         ASSERT_TRUE(f.SelectIP(1));
+        EXPECT_EQ(f.SuperGrid->TopRow(), 0);
+        EXPECT_EQ(f.SuperGrid->Row(), 0);
         const double firstFrom = diagram->MapSurface->OriginX, firstTo = diagram->MapSurface->LimitX;
         EXPECT_NEAR(firstFrom, 961, 1e-6);
         EXPECT_LT(firstTo, 1900);
         EXPECT_NEAR(diagram->MapSurface->LimitY, 12, 1e-6) << "1.5 times the largest superelevation";
         ASSERT_TRUE(f.SelectIP(2));
+        EXPECT_EQ(f.SuperGrid->TopRow(), 8);
+        EXPECT_EQ(f.SuperGrid->Row(), 8);
         EXPECT_GT(diagram->MapSurface->OriginX, 1200);
         EXPECT_GT(diagram->MapSurface->LimitX, 1900);
         // Held: the view stays where the user put it.
