@@ -15,6 +15,7 @@
 #include "road/editor/PlanMarks.h"
 #include "road/editor/RoadCursor.h"
 #include "road/shell/units/SysDat.h"
+#include "road/shell/VesqorSeams.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -463,6 +464,32 @@ TEST_F(ApplySuper, TheEditWorksOnTheMasterAlignmentAndGivesBackTheEntryWorkedOn)
         EXPECT_EQ(ReadSysDatInteger(SuperSettingPivot), refused ? 3 : 2);
     }
     RoadEditState().verticalMode = false;
+}
+
+TEST_F(ApplySuper, TheRoadMenusCommandOpensTheEditOnceAndItsWindowGoesWithIt)
+{
+    CircularRoad(true);
+    InstallSuperelevationCommand();
+    const auto command = VesqorSeams().Commands.at("Superelevation");
+    PellamState().RoadOpen = false;
+    command();
+    EXPECT_EQ(TApplySuperForm::Instance(), nullptr);
+    PellamState().RoadOpen = true;
+    SelectRoad(3);
+    command();
+    TApplySuperForm* form = TApplySuperForm::Instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_TRUE(form->Begun());
+    EXPECT_EQ(RoadCursor().entry, 0);
+    EXPECT_EQ(form->CurrentCurve().curveType, 0);
+    // Again: the open window, not a second one.
+    command();
+    EXPECT_EQ(TApplySuperForm::Instance(), form);
+    form->CloseButtonClick(nullptr);
+    Application()->ProcessMessages();
+    EXPECT_EQ(TApplySuperForm::Instance(), nullptr);
+    EXPECT_EQ(RoadCursor().entry, 3);
 }
 
 TEST_F(ApplySuper, TheGridPaintsTheCurvesRowsTabAddsARowAndEnterCommits)
