@@ -508,6 +508,7 @@ void TApplySuperForm::PivotChange(TObject*)
     if (!CurveRows(first, last)) return;
     for (int i = first; i <= last; ++i) rows_[static_cast<std::size_t>(i)].pivotCode = pivotDefault_;
     StoreAndMark();
+    if (ProgramModels().Super) CopySuperRecords();
     FillSuperGrid();
     DrawSuperDiagram();
 }
@@ -745,7 +746,10 @@ void TApplySuperForm::DelButClick(TObject*)
     StoreAndMark();
     FillSuperGrid();
     SuperGrid->SetRow(std::max(0, select - 1));
+    // The curve stays shown; the table is applied at once and the row now current marked.
+    ShowCurveSettings();
     ApplyButtonClick(nullptr);
+    if (!rows_.empty()) MarkSuperRecordEntities(SuperGrid->Row() + 1);
 }
 
 void TApplySuperForm::ApplyButtonClick(TObject*)
@@ -809,8 +813,10 @@ void TApplySuperForm::ClearPIButClick(TObject*)
     if (MessageDlg(question, mtConfirmation, mbOK | mbCancel, 0) != mrOk) return;
     rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
     StoreAndMark();
+    if (ProgramModels().Super) CopySuperRecords();
     FillSuperGrid();
     DrawSuperDiagram();
+    ZoomDiagramToCurve();
 }
 
 int TApplySuperForm::DrawSuperDiagram()

@@ -564,6 +564,53 @@ TEST_F(ApplySuper, TheGridPaintsTheCurvesRowsTabAddsARowAndEnterCommits)
     g.Canvas.SetHandle(nullptr);
 }
 
+TEST_F(ApplySuper, ClearingACurvesRowsOrTheWholeTableAsksFirst)
+{
+    // Two right-hand arcs, 1000-1200 and 1700-1800, each with its transition.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"100", "300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("c4.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    errors.clear();
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    const int first = f.IPBar->Position();
+    for (const int ip : {first, first + 1}) {
+        ASSERT_TRUE(f.SelectIP(ip));
+        Design(f, "8");
+        f.ApplyButtonClick(nullptr);
+    }
+    ASSERT_EQ(f.Rows().size(), 16u);
+    ASSERT_TRUE(f.SelectIP(first));
+    // Clear PI: the first curve's rows, from its normal crossfall row before to the one after,
+    // named by their stations; Cancel keeps them.
+    prompter.Answer(IDCANCEL);
+    f.ClearPIButClick(nullptr);
+    EXPECT_NE(prompter.LastText().find("0+961.000"), std::string::npos) << prompter.LastText();
+    EXPECT_NE(prompter.LastText().find("1+239.000"), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(f.Rows().size(), 16u);
+    prompter.Answer(IDOK);
+    f.ClearPIButClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    EXPECT_GT(static_cast<double>(f.Rows()[0].station), 1600);
+    EXPECT_EQ(LoadSuperTable().size(), 8u);
+    EXPECT_EQ(f.SuperGrid->RowCount(), 8);
+    // Clear All: Cancel keeps the table, OK empties it.
+    prompter.Answer(IDCANCEL);
+    f.ClearSuperClick(nullptr);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(SuperClearAllText));
+    EXPECT_EQ(f.Rows().size(), 8u);
+    prompter.Answer(IDOK);
+    f.ClearSuperClick(nullptr);
+    EXPECT_TRUE(f.Rows().empty());
+    EXPECT_TRUE(LoadSuperTable().empty());
+    EXPECT_EQ(f.SuperGrid->RowCount(), 1);
+    EXPECT_EQ(ProgramModels().Super->FEntityManager->LivePointCount(), 0);
+}
+
 TEST_F(ApplySuper, TheReportIsWrittenAndShown)
 {
     CircularRoad(true);
