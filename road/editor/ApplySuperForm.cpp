@@ -192,8 +192,8 @@ bool TApplySuperForm::BeginSuperelevationEdit()
     // The table belongs to the master alignment: it is selected, the entry worked on remembered.
     TRoadEditState& st = RoadEditState();
     TRoadCursor& cursor = RoadCursor();
-    vertical_ = st.verticalMode;
-    if (vertical_) {
+    const bool vertical = st.verticalMode;
+    if (vertical) {
         if (RoadModel().verticalChains[0].count <= 0) {
             MessageDlg(SfLang(SuperNoVerticalText), mtError, mbOK, 0);
             return true;
@@ -206,7 +206,7 @@ bool TApplySuperForm::BeginSuperelevationEdit()
     if (TDQM* model = ProgramModels().Super; model && model->Configuration())
         model->Configuration()->PickFilter = DefaultPickFilter;
     SelectRoad(0);
-    if (vertical_) {
+    if (vertical) {
         // Back on the long section's chains, the cursor read again from them so that a save of
         // it writes the chain it came from.
         st.verticalMode = true;

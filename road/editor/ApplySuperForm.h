@@ -151,8 +151,6 @@ private:
     bool selectingCell_ = false;
     // The simple working mode (no offset pivots, no offset column), as it was when the form was made.
     bool skin_ = false;
-    // The long section was the view worked on when the edit began.
-    bool vertical_ = false;
 };
 
 void RegisterApplySuperForm();
