@@ -104,6 +104,8 @@ TApplySuperForm* TApplySuperForm::Instance() { return g_superForm; }
 TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
 {
     g_superForm = this;
+    // The main window's state while the editor is up.
+    stateByte_ = 6;
     RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
     RegisterMethod("FormClose", TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
     RegisterMethod("FormCloseQuery", TCloseQueryEvent([this](TObject* s, bool& c) { FormCloseQuery(s, c); }));

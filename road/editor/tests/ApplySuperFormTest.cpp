@@ -480,6 +480,7 @@ TEST_F(ApplySuper, TheRoadMenusCommandOpensTheEditOnceAndItsWindowGoesWithIt)
     TApplySuperForm* form = TApplySuperForm::Instance();
     ASSERT_NE(form, nullptr);
     EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(form->MainWindowState(), 6);
     EXPECT_TRUE(form->Begun());
     EXPECT_EQ(RoadCursor().entry, 0);
     EXPECT_EQ(form->CurrentCurve().curveType, 0);
