@@ -90,7 +90,9 @@ tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definiti
         PacketIO::CheckRead(in, before, chunk);
         done += chunk;
     }
-    if (!PacketIO::Failed(in)) UnpackFields(bytes.data(), static_cast<std::uint32_t>(bytes.size()), trimmed);
+    if (PacketIO::Failed(in)) return;
+    if (trimmed) UnpackFields(bytes.data(), static_cast<std::uint32_t>(bytes.size()), true);
+    else Unpack(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 tSurveyPacket::~tSurveyPacket()
@@ -536,7 +538,8 @@ void tSurveyPacket::SerializeForm(tOutputStream& out, bool trimmed) const
             if (buffer.Capacity() > 65536) buffer = tByteBuffer(0, 1024);
         }
     } trim{packed};
-    PackFields(packed, trimmed);
+    if (trimmed) PackFields(packed, true);
+    else Pack(packed);
     PacketIO::WriteLong(out, static_cast<std::int32_t>(packed.Length()));
     if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());
 }
