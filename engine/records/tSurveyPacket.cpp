@@ -49,6 +49,14 @@ double PacketLocalNow(tSurveyFieldTypes type)
     return tCOMDateTimeConverter().DateValue(local, false, false);
 }
 
+// The bytes of a fixed text up to the zeros that end the field: all of them when a byte other
+// than zero follows the first zero (the zero at n and every byte after it equal, so all zero).
+size_t PacketTextUsed(const unsigned char* p, size_t size)
+{
+    const size_t n = strnlen(reinterpret_cast<const char*>(p), size);
+    return n + 1 < size && std::memcmp(p + n, p + n + 1, size - n - 1) != 0 ? size : n;
+}
+
 }  // namespace
 
 tSurveyPacket::tSurveyPacket(const tSurveyPacket& o)
@@ -421,11 +429,7 @@ void tSurveyPacket::PackField(int index, tByteBuffer& out, bool trimmed) const
     }
     case ftFixedText:
         if (trimmed) {
-            // The bytes up to the zeros that end the field; all of them when a non-zero byte
-            // follows the first zero (the zero at n and every byte after it equal, so all zero).
-            const size_t size = FieldSize(index);
-            size_t n = strnlen(reinterpret_cast<const char*>(p), size);
-            if (n + 1 < size && std::memcmp(p + n, p + n + 1, size - n - 1) != 0) n = size;
+            const size_t n = PacketTextUsed(p, FieldSize(index));
             PacketAppendLong(out, static_cast<std::int32_t>(n));
             if (n) out.Append(p, static_cast<std::uint32_t>(n));
             break;
@@ -444,7 +448,38 @@ void tSurveyPacket::Pack(tByteBuffer& out) const { PackFields(out, false); }
 
 void tSurveyPacket::PackFields(tByteBuffer& out, bool trimmed) const
 {
-    for (int i = 0; i < FieldCount(); ++i) PackField(i, out, trimmed);
+    const tSurveyPacketDefn& d = *definition_;
+    const int count = d.FieldCount();
+    if (trimmed && !d.HasObjects()) {
+        // Fields of fixed size alone (the undo records' rows): written as PackField writes them,
+        // straight into the block grown once to the longest form (every field whole, each text
+        // with its length), then cut to what was written.
+        std::uint32_t most = 0;
+        for (int i = 0; i < count; ++i) most += d.FieldSize(i) + 4;
+        const std::uint32_t start = out.Length();
+        out.SetLength(start + most);
+        unsigned char* const begin = out.DataAt(start);
+        unsigned char* at = begin;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* p = record_ + d.FieldOffset(i);
+            const size_t size = d.FieldSize(i);
+            if (d.FieldType(i) != ftFixedText) {
+                std::memcpy(at, p, size);
+                at += size;
+                continue;
+            }
+            const size_t n = PacketTextUsed(p, size);
+            const std::uint32_t v = static_cast<std::uint32_t>(n);
+            const unsigned char length[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+            std::memcpy(at, length, 4);
+            std::memcpy(at + 4, p, n);
+            at += 4 + n;
+        }
+        out.SetLength(start + static_cast<std::uint32_t>(at - begin));
+    } else {
+        for (int i = 0; i < count; ++i) PackField(i, out, trimmed);
+    }
     std::int32_t marked = 0;
     for (std::uint8_t n : nulls_) marked += n != 0;
     if (marked == 0) return;
