@@ -1495,7 +1495,19 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             // A row holds at most 255 bytes of a text: one that long may have been cut.
             const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
             if (length >= 255) return nullptr;
-            packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            const unsigned size = packet->FieldSize(f);
+            if (packet->FieldType(f) == tPacketBase::ftFixedText && size > 0) {
+                // As SetField writes a text into a fixed field (cut to the field, ended by a zero,
+                // its tag set), without the text objects made for the call; the rest of the
+                // field is zero already.
+                const size_t n = std::min<size_t>(length, size - 1);
+                unsigned char* to = packet->FieldAddress(f);
+                std::memcpy(to, p, n);
+                to[n] = 0;
+                packet->FieldTag(f, 1);
+            } else {
+                packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            }
             break;
         }
         }
