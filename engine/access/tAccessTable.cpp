@@ -1527,35 +1527,38 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     }
     if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount())) return nullptr;
     const unsigned char* base = static_cast<const unsigned char*>(stored);
+    // A number goes into a field of its own kind and size as SetField puts it there (its bytes,
+    // its tag set), without the call's look-up of the conversion.
+    const auto put = [&](int f, const void* value, unsigned size) {
+        std::memcpy(packet->FieldAddress(f), value, size);
+        packet->FieldTag(f, 1);
+    };
     for (int f = 0; f < d->FieldCount(); ++f) {
         const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
         const unsigned char* p = base + c.offset;
         switch (c.kind) {
-        case tRowColumnKind::Long: {
-            std::int32_t v;
-            std::memcpy(&v, p, sizeof v);
-            packet->SetField(f, v);
-            break;
-        }
-        case tRowColumnKind::Short: {
-            std::int16_t v;
-            std::memcpy(&v, p, sizeof v);
-            packet->SetField(f, static_cast<short>(v));
-            break;
-        }
-        case tRowColumnKind::Double: {
-            // Reals are SI in the row as in the packet.
-            double v;
-            std::memcpy(&v, p, sizeof v);
-            packet->SetField(f, v);
-            break;
-        }
+        // The fields of these kinds are ftLong, ftShort and ftDouble (checked above).
+        case tRowColumnKind::Long: put(f, p, 4); break;
+        case tRowColumnKind::Short: put(f, p, 2); break;
+        case tRowColumnKind::Double: put(f, p, 8); break;   // reals are SI in the row as in the packet
         case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); break;
         case tRowColumnKind::Text: {
             // A row holds at most 255 bytes of a text: one that long may have been cut.
             const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
             if (length >= 255) return nullptr;
-            packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            const unsigned size = packet->FieldSize(f);
+            if (packet->FieldType(f) == tPacketBase::ftFixedText && size > 0) {
+                // As SetField writes a text into a fixed field (cut to the field, ended by a zero,
+                // its tag set), without the text objects made for the call; the rest of the
+                // field is zero already.
+                const size_t n = std::min<size_t>(length, size - 1);
+                unsigned char* to = packet->FieldAddress(f);
+                std::memcpy(to, p, n);
+                to[n] = 0;
+                packet->FieldTag(f, 1);
+            } else {
+                packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            }
             break;
         }
         }
