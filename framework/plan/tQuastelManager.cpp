@@ -218,6 +218,8 @@ int tQuastelManager::LoadQuastelModel()
         lines = tables_.line ? query->RecordCount(tables_.line) : 0;
         if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
         if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
+        if (points > 0) model_->ReserveRecords(static_cast<std::int32_t>(tables_.point), static_cast<std::size_t>(points));
+        if (lines > 0) model_->ReserveRecords(static_cast<std::int32_t>(tables_.line), static_cast<std::size_t>(lines));
         if (lines > 0) edgesAt_.Reserve(2 * static_cast<std::size_t>(lines));
         // The project's units, which the first converted value reads (writing back any the project
         // lacks), are read before a table's read is running: a write while it runs would copy the
