@@ -1,7 +1,7 @@
 // Bulk edit of a project of 100,000 points, all of them selected: the CAD page gives every point
-// another layer and point style, as one undoable action (undone between runs, not timed). Beside
-// it the same updates straight through SQLite in one transaction, row by row with one prepared
-// statement and as one set-based statement.
+// another layer and point style, as one undoable action (undone between runs, not timed), and the
+// views following it. Beside it the same updates straight through SQLite in one transaction, row
+// by row with one prepared statement and as one set-based statement.
 #include "BenchDesktopShell.h"
 #include "BenchRawSQLite.h"
 #include "desktop/edit/tBulkEdit.h"
@@ -9,6 +9,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/mfc/Wnd.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,8 +38,12 @@ static void BM_BulkEditSelectedPoints(benchmark::State& state)
             tUndoAction action(*client->TheUndoManager(), tString("Bulk Edit"));
             cad.Apply();
         }
+        // The views follow the edit within its time; they follow the Undo outside it (left to
+        // the next run, they would be counted as the edit's).
+        AfxPumpPending();
         state.PauseTiming();
         client->TheUndoManager()->Undo();
+        AfxPumpPending();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kBenchShellPoints);

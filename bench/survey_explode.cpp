@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,6 +64,10 @@ void BM_ExplodeBySource(benchmark::State& state)
         {
             tUndoAction action(*project.master->TheUndoManager(), "Explode Points");
             tRecordExploder exploder;
+            // As the explode dialog runs over its selection.
+            std::vector<long> ids;
+            for (long id = 1; id <= kPoints; ++id) ids.push_back(id);
+            exploder.ReadAhead(ids);
             for (long id = 1; id <= kPoints; ++id)
                 total += exploder.Explode(id, 0, 0, tString(), nullptr);
         }

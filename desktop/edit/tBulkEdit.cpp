@@ -33,7 +33,8 @@ namespace bulk_edit {
 CString Text(unsigned id) { return edit_texts::Text(id); }
 
 tProgress::tProgress(unsigned title, long total)
-    : bar_(tString(Text(title).GetString()), total, tDuration(-1.0), 1, tString(Text(edit_texts::kWorking).GetString()))
+    : step_(total > 1000 ? total / 1000 : 1),
+      bar_(tString(Text(title).GetString()), total, tDuration(-1.0), 1, tString(Text(edit_texts::kWorking).GetString()))
 {
     bar_.ShowProgress();
 }

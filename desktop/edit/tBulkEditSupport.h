@@ -25,10 +25,20 @@ class tProgress {
 public:
     tProgress(unsigned title, long total);
     ~tProgress();
-    void Count(long done) { bar_.CountComplete(done); }
+    // The bar is told when the count has moved by a thousandth of the total since it was last
+    // told: a report costs a clock read and a pass over the progress window's messages, far more
+    // than a row's move of the bar, which shows whole percents.
+    void Count(long done)
+    {
+        if (done < next_) return;
+        next_ = done + step_;
+        bar_.CountComplete(done);
+    }
     void Finish();
 
 private:
+    long step_ = 1;
+    long next_ = 0;
     tQuastelManager::tHoldTodo plan_;   // let go after the bar is gone
     tProgressBar bar_;
 };

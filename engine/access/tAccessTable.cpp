@@ -600,6 +600,8 @@ struct tAccessTable::Statements {
     // The same of the rows ReadTogether read last, by id, each until this table object writes it.
     std::unordered_map<long, std::string> togetherNulls;
     std::unique_ptr<ado::Statement> together, togetherRange;
+    // ForEachWhereAny's selections by column: of a list of values, of a range of them.
+    std::map<int, std::unique_ptr<ado::Statement>> whereAny, whereAnyRange;
     // AppendTogether's inserts by their number of rows; UpdateTogether's updates by the columns
     // they write and their number of rows.
     std::map<size_t, std::unique_ptr<ado::Statement>> appendTogether;
@@ -890,6 +892,64 @@ void tAccessTable::ForEachWhere(int column, long value, void* row, const std::fu
     ado::Statement& st = AccessWhereStatement(statements_->where[column], context_->Connection(), "*", type_, names_, column);
     st.BindInt(0, value);
     VisitRows(st, row, visit);
+}
+
+void tAccessTable::ForEachWhereAny(int column, const std::vector<long>& values, void* row,
+                                   const std::function<bool()>& visit)
+{
+    if (!Bind() || values.empty() || column < 0 || static_cast<size_t>(column) >= names_.size()) return;
+    Statements& s = *statements_;
+    const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]",
+                      value = "[" + names_[static_cast<size_t>(column)] + "]";
+    std::unique_ptr<ado::Statement>& list = s.whereAny[column];
+    if (!list) {
+        std::string markers;
+        for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
+        list = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE " + value +
+                                                                            " IN (" + markers + ") ORDER BY " + value +
+                                                                            ", " + key);
+    }
+    std::unique_ptr<ado::Statement>& span = s.whereAnyRange[column];
+    if (!span)
+        span = std::make_unique<ado::Statement>(context_->Connection(), "SELECT * FROM " + table + " WHERE " + value +
+                                                                            " BETWEEN ? AND ? ORDER BY " + value + ", " + key);
+    std::vector<long> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    const size_t valueColumn = static_cast<size_t>(column);
+    std::string packed;
+    for (size_t first = 0; first < sorted.size(); first += kReadTogether) {
+        const size_t last = std::min(sorted.size(), first + kReadTogether);
+        const long low = sorted[first], high = sorted[last - 1];
+        // Values close together are read as the range they span, the rows of the values between
+        // them passed over; others by the list, whose markers past the last value repeat it.
+        const bool range = high - low < 2 * static_cast<long>(last - first);
+        ado::Statement& st = range ? *span : *list;
+        if (range) {
+            st.BindInt(0, low);
+            st.BindInt(1, high);
+        } else {
+            for (size_t i = 0; i < kReadTogether; ++i) st.BindInt(static_cast<int>(i), sorted[std::min(first + i, last - 1)]);
+        }
+        packed.clear();
+        size_t count = 0;
+        while (st.Step()) {
+            if (range) {
+                const long v = static_cast<long>(st.ColumnInt(static_cast<int>(valueColumn)));
+                if (!std::binary_search(sorted.begin() + static_cast<std::ptrdiff_t>(first),
+                                        sorted.begin() + static_cast<std::ptrdiff_t>(last), v))
+                    continue;
+            }
+            if (PackRow(st, packed)) ++count;
+        }
+        st.Reset();
+        const char* at = packed.data();
+        for (size_t k = 0; k < count; ++k) {
+            at = AccessUnpackRow(*layout_, at, row);
+            ToSI(row);
+            if (!visit()) return;
+        }
+    }
 }
 
 std::vector<long> tAccessTable::IDsNamed(int column, const std::string& name)
@@ -1467,35 +1527,38 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     }
     if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount())) return nullptr;
     const unsigned char* base = static_cast<const unsigned char*>(stored);
+    // A number goes into a field of its own kind and size as SetField puts it there (its bytes,
+    // its tag set), without the call's look-up of the conversion.
+    const auto put = [&](int f, const void* value, unsigned size) {
+        std::memcpy(packet->FieldAddress(f), value, size);
+        packet->FieldTag(f, 1);
+    };
     for (int f = 0; f < d->FieldCount(); ++f) {
         const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
         const unsigned char* p = base + c.offset;
         switch (c.kind) {
-        case tRowColumnKind::Long: {
-            std::int32_t v;
-            std::memcpy(&v, p, sizeof v);
-            packet->SetField(f, v);
-            break;
-        }
-        case tRowColumnKind::Short: {
-            std::int16_t v;
-            std::memcpy(&v, p, sizeof v);
-            packet->SetField(f, static_cast<short>(v));
-            break;
-        }
-        case tRowColumnKind::Double: {
-            // Reals are SI in the row as in the packet.
-            double v;
-            std::memcpy(&v, p, sizeof v);
-            packet->SetField(f, v);
-            break;
-        }
+        // The fields of these kinds are ftLong, ftShort and ftDouble (checked above).
+        case tRowColumnKind::Long: put(f, p, 4); break;
+        case tRowColumnKind::Short: put(f, p, 2); break;
+        case tRowColumnKind::Double: put(f, p, 8); break;   // reals are SI in the row as in the packet
         case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); break;
         case tRowColumnKind::Text: {
             // A row holds at most 255 bytes of a text: one that long may have been cut.
             const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
             if (length >= 255) return nullptr;
-            packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            const unsigned size = packet->FieldSize(f);
+            if (packet->FieldType(f) == tPacketBase::ftFixedText && size > 0) {
+                // As SetField writes a text into a fixed field (cut to the field, ended by a zero,
+                // its tag set), without the text objects made for the call; the rest of the
+                // field is zero already.
+                const size_t n = std::min<size_t>(length, size - 1);
+                unsigned char* to = packet->FieldAddress(f);
+                std::memcpy(to, p, n);
+                to[n] = 0;
+                packet->FieldTag(f, 1);
+            } else {
+                packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+            }
             break;
         }
         }

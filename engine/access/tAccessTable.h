@@ -72,6 +72,11 @@ public:
     // The rows whose column holds the value (a link or index walk), in id order; each is read into
     // the row structure and handed to the visitor, which answers false to stop.
     void ForEachWhere(int column, long value, void* row, const std::function<bool()>& visit);
+    // The rows whose column holds one of the values (the values in ascending order, the rows of
+    // each in id order), each read as ForEachWhere reads it and handed to the visitor, through one
+    // statement for every kReadTogether values in turn; each turn's rows are read before the first
+    // of them is visited.
+    void ForEachWhereAny(int column, const std::vector<long>& values, void* row, const std::function<bool()>& visit);
     // The ids of the rows whose name column equals the name ignoring letter case, in id order.
     std::vector<long> IDsNamed(int column, const std::string& name);
     // The rows of those ids, read as Read reads them, in id order, through one statement.

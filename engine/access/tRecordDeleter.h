@@ -46,6 +46,8 @@ public:
     // and no point row was written other than through this deleter. The rows of an earlier call
     // not yet given are dropped.
     void ReadPointsAhead(const std::vector<long>& ids);
+    // Whether ReadPointsAhead read the point's row and ReadStoredPoint has not yet given it.
+    bool HasPointAhead(long pointID) const { return ahead_.count(pointID) != 0; }
     // The id of every stored point, in id order.
     std::vector<long> PointIDs() { return Points().IDs(); }
     // For a task over many points that adds no observation or position solution rows while it
@@ -78,12 +80,6 @@ protected:
     int Compare(const tLLCoordinateTbl& given, const tLLCoordinateTbl& candidate) override;
     int InList(const tIDList* list, long id) override;
 
-private:
-    // The point is one whose coordinate rows this deleter may have written: their absence is no
-    // longer taken as known.
-    void Touch(long pointID);
-    // Expand, the kept points written first.
-    void ExpandInTurn(long pointID);
     // No write of the table's rows but through this deleter's table object, nor any other write,
     // since the marks.
     struct WriteMarks {
@@ -93,6 +89,13 @@ private:
     static WriteMarks MarksOf(tAccessTable& table);
     static bool OnlyOwnWritesSince(tAccessTable& table, const WriteMarks& marks);
     static std::uint64_t OtherWritesNow();
+
+private:
+    // The point is one whose coordinate rows this deleter may have written: their absence is no
+    // longer taken as known.
+    void Touch(long pointID);
+    // Expand, the kept points written first.
+    void ExpandInTurn(long pointID);
 
     // The point of the id as the searches take it: defaults with its PointID and its stored point
     // class (3 for the point held full; the defaults' class when there is none). The searches

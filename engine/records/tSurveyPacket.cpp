@@ -49,6 +49,14 @@ double PacketLocalNow(tSurveyFieldTypes type)
     return tCOMDateTimeConverter().DateValue(local, false, false);
 }
 
+// The bytes of a fixed text up to the zeros that end the field: all of them when a byte other
+// than zero follows the first zero (the zero at n and every byte after it equal, so all zero).
+size_t PacketTextUsed(const unsigned char* p, size_t size)
+{
+    const size_t n = strnlen(reinterpret_cast<const char*>(p), size);
+    return n + 1 < size && std::memcmp(p + n, p + n + 1, size - n - 1) != 0 ? size : n;
+}
+
 }  // namespace
 
 tSurveyPacket::tSurveyPacket(const tSurveyPacket& o)
@@ -70,7 +78,7 @@ tSurveyPacket& tSurveyPacket::operator=(const tSurveyPacket& o)
     return *this;
 }
 
-tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition)
+tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition, bool trimmed)
 {
     SetDefinition(definition);
     std::int32_t count = PacketIO::ReadLong(in);
@@ -90,7 +98,9 @@ tSurveyPacket::tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definiti
         PacketIO::CheckRead(in, before, chunk);
         done += chunk;
     }
-    if (!PacketIO::Failed(in)) Unpack(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    if (PacketIO::Failed(in)) return;
+    if (trimmed) UnpackFields(bytes.data(), static_cast<std::uint32_t>(bytes.size()), true);
+    else Unpack(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }
 
 tSurveyPacket::~tSurveyPacket()
@@ -393,7 +403,7 @@ int tSurveyPacket::AttributeLayoutDiffers(const tSurveyPacket& other, int flag) 
     return (flag || !(*definition_ == *other.definition_)) ? 1 : 0;
 }
 
-void tSurveyPacket::PackField(int index, tByteBuffer& out) const
+void tSurveyPacket::PackField(int index, tByteBuffer& out, bool trimmed) const
 {
     const unsigned char* p = FieldAddress(index);
     switch (FieldType(index)) {
@@ -417,6 +427,15 @@ void tSurveyPacket::PackField(int index, tByteBuffer& out) const
         out.Append(s->GetString(), static_cast<std::uint32_t>(s->GetLength()) + 1);
         break;
     }
+    case ftFixedText:
+        if (trimmed) {
+            const size_t n = PacketTextUsed(p, FieldSize(index));
+            PacketAppendLong(out, static_cast<std::int32_t>(n));
+            if (n) out.Append(p, static_cast<std::uint32_t>(n));
+            break;
+        }
+        out.Append(p, FieldSize(index));
+        break;
     default: out.Append(p, FieldSize(index)); break;
     }
 }
@@ -425,9 +444,42 @@ void tSurveyPacket::PackField(int index, tByteBuffer& out) const
 // their indexes. A block without it (or cut inside it) has none.
 constexpr unsigned char kPacketNullMark[4] = {'N', 'U', 'L', 'L'};
 
-void tSurveyPacket::Pack(tByteBuffer& out) const
+void tSurveyPacket::Pack(tByteBuffer& out) const { PackFields(out, false); }
+
+void tSurveyPacket::PackFields(tByteBuffer& out, bool trimmed) const
 {
-    for (int i = 0; i < FieldCount(); ++i) PackField(i, out);
+    const tSurveyPacketDefn& d = *definition_;
+    const int count = d.FieldCount();
+    if (trimmed && !d.HasObjects()) {
+        // Fields of fixed size alone (the undo records' rows): written as PackField writes them,
+        // straight into the block grown once to the longest form (every field whole, each text
+        // with its length), then cut to what was written.
+        std::uint32_t most = 0;
+        for (int i = 0; i < count; ++i) most += d.FieldSize(i) + 4;
+        const std::uint32_t start = out.Length();
+        out.SetLength(start + most);
+        unsigned char* const begin = out.DataAt(start);
+        unsigned char* at = begin;
+        for (int i = 0; i < count; ++i) {
+            const unsigned char* p = record_ + d.FieldOffset(i);
+            const size_t size = d.FieldSize(i);
+            if (d.FieldType(i) != ftFixedText) {
+                std::memcpy(at, p, size);
+                at += size;
+                continue;
+            }
+            const size_t n = PacketTextUsed(p, size);
+            const std::uint32_t v = static_cast<std::uint32_t>(n);
+            const unsigned char length[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                             static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+            std::memcpy(at, length, 4);
+            std::memcpy(at + 4, p, n);
+            at += 4 + n;
+        }
+        out.SetLength(start + static_cast<std::uint32_t>(at - begin));
+    } else {
+        for (int i = 0; i < count; ++i) PackField(i, out, trimmed);
+    }
     std::int32_t marked = 0;
     for (std::uint8_t n : nulls_) marked += n != 0;
     if (marked == 0) return;
@@ -438,10 +490,19 @@ void tSurveyPacket::Pack(tByteBuffer& out) const
 }
 
 std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, std::uint32_t position,
-                                         std::uint32_t length)
+                                         std::uint32_t length, bool trimmed)
 {
     unsigned char* p = FieldAddress(index);
     tFieldType type = FieldType(index);
+    if (trimmed && type == ftFixedText) {
+        const unsigned size = FieldSize(index);
+        if (length - position < 4) return 0;
+        const std::int32_t n = PacketReadLongAt(bytes + position);
+        if (n < 0 || static_cast<std::uint32_t>(n) > size || static_cast<std::uint32_t>(n) > length - position - 4) return 0;
+        if (n) std::memcpy(p, bytes + position + 4, static_cast<size_t>(n));
+        std::memset(p + n, 0, size - static_cast<unsigned>(n));
+        return static_cast<std::uint32_t>(n) + 4;
+    }
     if (type == ftByteBuffer || type == ftString || type == ftStringPointer) {
         if (length - position < 4) return 0;
         std::int32_t n = PacketReadLongAt(bytes + position);
@@ -472,7 +533,9 @@ std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, 
     return size;
 }
 
-void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
+void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length) { UnpackFields(bytes, length, false); }
+
+void tSurveyPacket::UnpackFields(const unsigned char* bytes, std::uint32_t length, bool trimmed)
 {
     if (definition_->HasObjects()) {
         ReleaseRecord(0);
@@ -482,7 +545,7 @@ void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
     nulls_.clear();
     std::uint32_t position = 0;
     for (int i = 0; i < FieldCount(); ++i) {
-        std::uint32_t used = UnpackField(i, bytes, position, length);
+        std::uint32_t used = UnpackField(i, bytes, position, length, trimmed);
         if (used == 0 && FieldSize(i) != 0) return;
         position += used;
     }
@@ -493,7 +556,11 @@ void tSurveyPacket::Unpack(const unsigned char* bytes, std::uint32_t length)
     for (std::int32_t k = 0; k < marked; ++k, position += 4) MarkFieldNull(PacketReadLongAt(bytes + position));
 }
 
-void tSurveyPacket::Serialize(tOutputStream& out) const
+void tSurveyPacket::Serialize(tOutputStream& out) const { SerializeForm(out, false); }
+
+void tSurveyPacket::SerializeTrimmed(tOutputStream& out) const { SerializeForm(out, true); }
+
+void tSurveyPacket::SerializeForm(tOutputStream& out, bool trimmed) const
 {
     // Packed into one block of the thread's, kept between calls: a buffer grown 8 bytes at a time
     // was reallocated for nearly every field. A block grown past 64 KB is not kept.
@@ -506,7 +573,8 @@ void tSurveyPacket::Serialize(tOutputStream& out) const
             if (buffer.Capacity() > 65536) buffer = tByteBuffer(0, 1024);
         }
     } trim{packed};
-    Pack(packed);
+    if (trimmed) PackFields(packed, true);
+    else Pack(packed);
     PacketIO::WriteLong(out, static_cast<std::int32_t>(packed.Length()));
     if (packed.Length()) PacketIO::WriteRaw(out, packed.Data(), packed.Length());
 }

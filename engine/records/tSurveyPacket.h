@@ -13,8 +13,9 @@ public:
     tSurveyPacket() = default;
     tSurveyPacket(const tSurveyPacket& o);
     tSurveyPacket& operator=(const tSurveyPacket& o);
-    // Reads the stream form written with the same definition.
-    tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition);
+    // Reads the stream form written with the same definition; with `trimmed`, the form
+    // SerializeTrimmed writes.
+    tSurveyPacket(tInputStream& in, const tSurveyPacketDefn* definition, bool trimmed = false);
     ~tSurveyPacket() override;
 
     void SetDefinition(const tSurveyPacketDefn* definition);
@@ -70,6 +71,10 @@ public:
     void Unpack(const unsigned char* bytes, std::uint32_t length);
 
     void Serialize(tOutputStream& out) const;
+    // As Serialize, each fixed text written as a length and its bytes without the zero bytes that
+    // end it (every byte comes back as it was): a row of wide text columns holding short texts
+    // takes a small part of its record. Read back by the constructor with `trimmed`.
+    void SerializeTrimmed(tOutputStream& out) const;
 
     const unsigned char* Record() const { return record_; }
     std::int32_t RecordSize() const { return size_; }
@@ -82,8 +87,12 @@ private:
     void InitField(int index);
     void DestroyField(int index);
     void CopyFieldInto(int index, unsigned char* otherRecord) const;
-    std::uint32_t UnpackField(int index, const unsigned char* bytes, std::uint32_t position, std::uint32_t length);
-    void PackField(int index, tByteBuffer& out) const;
+    std::uint32_t UnpackField(int index, const unsigned char* bytes, std::uint32_t position, std::uint32_t length,
+                              bool trimmed);
+    void PackField(int index, tByteBuffer& out, bool trimmed) const;
+    void PackFields(tByteBuffer& out, bool trimmed) const;
+    void UnpackFields(const unsigned char* bytes, std::uint32_t length, bool trimmed);
+    void SerializeForm(tOutputStream& out, bool trimmed) const;
 
     unsigned char* record_ = nullptr;
     const tSurveyPacketDefn* definition_ = nullptr;

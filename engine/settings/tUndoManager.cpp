@@ -228,13 +228,42 @@ bool tUndoManager::EndAction(int)
 {
     if (depth_ <= 0) return true;
     const bool outermost = --depth_ == 0;
-    if (outermost) Publish(23);
+    // Rows a writer still holds back are written now, while their undo records join this action:
+    // written at the commit, they would land after its end and no Undo would take them back.
+    tString heldFailure;
+    bool heldWritten = true;
+    if (outermost) {
+        if (ado::Connection* c = UndoConnection()) {
+            try {
+                c->RunHeld();
+            } catch (_com_error& e) {
+                KodrinDatabase::ImportErrorEx(e, "tUndoManager", __LINE__);
+                heldFailure = KodrinDatabase::WriteFailureCause(e);
+                heldWritten = false;
+            }
+        }
+        Publish(23);
+    }
     const bool mirrored = undo_->outermostType & ActionMirrored;
     const bool stored = EndOnUndoStack();
     bool ok = true;
     if (outermost) {
         failureCause_ = tString();
-        ok = CommitTransaction();
+        if (heldWritten) {
+            ok = CommitTransaction();
+        } else {
+            // Part of the action never reached the database: none of it is kept.
+            ado::Connection* c = transaction_ ? UndoConnection() : nullptr;
+            transaction_ = false;
+            if (c) {
+                try {
+                    if (c->TransactionLevel() > 0) c->RollbackTrans();
+                } catch (_com_error&) {
+                }
+            }
+            failureCause_ = heldFailure;
+            ok = false;
+        }
         // The action's records would undo changes that were never made. Should they not all come
         // off again, the history cannot be trusted and is gone: that alone is what 1165 tells.
         if (!ok && stored && !DropEndedAction(mirrored)) AfxMessageBox(LoadStr(1165), MB_OK | MB_ICONEXCLAMATION);

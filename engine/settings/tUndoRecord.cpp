@@ -88,7 +88,7 @@ void tUndoRecord::Write(tOutputStream& out) const
     case RowDeleted:
         out.WriteLong(handle.recordID);
         out.WriteLong(handle.viewID);
-        if (kind != RowAdded && image) image->Serialize(out);
+        if (kind != RowAdded && image) image->SerializeTrimmed(out);
         break;
     default:
         break;
@@ -124,7 +124,7 @@ void tUndoRecord::Read(tInputStream& in)
         if (kind == RowAdded || in.Failed()) break;
         tTableQuery* tq = Owner() ? TableQuery() : nullptr;
         if (const tSurveyPacketDefn* definition = tq ? tq->Definition(view) : nullptr)
-            image = new tSurveyPacket(in, definition);
+            image = new tSurveyPacket(in, definition, true);
         break;
     }
     default:

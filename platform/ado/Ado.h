@@ -171,6 +171,10 @@ public:
     // record set or ends a transaction, or at RunHeld. Holding new work runs what was held first.
     // A close drops it (the transaction it writes in is rolled back).
     void Hold(std::function<void()> work);
+    // Holds the work to run after what the connection holds now, with it and in that order (what
+    // is held is not run first); a writer whose work must follow another's (rows that refer to
+    // rows held for appending) holds it so.
+    void HoldAfter(std::function<void()> work);
     void RunHeld();
     bool Holds() const;
 

@@ -932,6 +932,17 @@ void Connection::Hold(std::function<void()> work) {
     d_->held = std::move(work);
 }
 
+void Connection::HoldAfter(std::function<void()> work) {
+    if (!d_->held) {
+        d_->held = std::move(work);
+        return;
+    }
+    d_->held = [first = std::move(d_->held), then = std::move(work)] {
+        first();
+        then();
+    };
+}
+
 void Connection::RunHeld() { d_->RunHeld(); }
 
 bool Connection::Holds() const { return static_cast<bool>(d_->held); }

@@ -2,6 +2,8 @@
 #include "road/editor/ApplySuperForm.h"
 
 #include "road/editor/PlanMarks.h"
+#include "road/editor/RoadCursor.h"
+#include "road/editor/RoadEditor.h"
 #include "road/editor/StationMarks.h"
 #include "road/roaddata/RoadAlignment.h"
 
@@ -19,6 +21,7 @@
 #include "road/reports/AlignmentReport.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
+#include "road/roaddata/LongSectionUpkeep.h"
 #include "road/roaddata/RoadModel.h"
 #include "road/roaddata/SuperWorkspace.h"
 #include "road/shell/PellamState.h"
@@ -101,6 +104,8 @@ TApplySuperForm* TApplySuperForm::Instance() { return g_superForm; }
 TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
 {
     g_superForm = this;
+    // The main window's state while the editor is up.
+    stateByte_ = 6;
     RegisterMethod("FormShow", TNotifyEvent([this](TObject* s) { FormShow(s); }));
     RegisterMethod("FormClose", TCloseEvent([this](TObject* s, TCloseAction& a) { FormClose(s, a); }));
     RegisterMethod("FormCloseQuery", TCloseQueryEvent([this](TObject* s, bool& c) { FormCloseQuery(s, c); }));
@@ -146,8 +151,30 @@ TApplySuperForm::TApplySuperForm(TComponent* owner) : TSemiModalForm(owner)
     ClearPIBut = Find<TResButton>("ClearPIBut");
     SetCaption(SfLang(SuperCaptionText));
     SuperGrid->AddComboCell(PivotBox, 5, 0);
-    for (int i = 0; i < 5; ++i) PivotBox->Items.Add(SfLang(SuperPivotText[i]));
-    for (int i = 0; i < 4; ++i) Pivot->Items.Add(SfLang(SuperPivotText[i]));
+    // The simple working mode has no offset pivots: neither list offers them, and the offset column
+    // and its heading go, the grid narrowed by the column's width.
+    skin_ = PellamState().SkinMode;
+    for (int i = 0; i < (skin_ ? 3 : 5); ++i) PivotBox->Items.Add(SfLang(SuperPivotText[i]));
+    for (int i = 0; i < (skin_ ? 3 : 4); ++i) Pivot->Items.Add(SfLang(SuperPivotText[i]));
+    if (skin_) {
+        const int width = SuperGrid->ColWidths(6);
+        SuperGrid->SetColCount(6);
+        SuperGrid->SetWidth(SuperGrid->Width() - width);
+        if (TControl* label = Find<TControl>("OffsetLabel")) label->SetVisible(false);
+    }
+    SuperGrid->OnDrawCell = [this](TObject* s, int c, int r, const TRect& rect, unsigned state) {
+        SuperGridDrawCell(s, c, r, rect, state);
+    };
+    SuperGrid->OnTabKeyPressed = [this](TObject* s, TShiftState shift, unsigned short& key) {
+        SuperGridTabKeyPressed(s, shift, key);
+    };
+    SuperGrid->OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState shift) { SuperGridKeyDown(s, key, shift); };
+    IP->OnKeyDown = [this](TObject* s, unsigned short& key, TShiftState shift) { IPKeyDown(s, key, shift); };
+    // The table's controls wait for the edit to begin.
+    for (TControl* c : std::initializer_list<TControl*>{Find<TControl>("CurveLabel"), ClearSuper, InsBut, DelBut,
+                                                         ReportBut, SuperGrid, PivotBox, ApplyButton, Pivot,
+                                                         Find<TControl>("PivotLabel"), Markers, AutoInsert})
+        if (c) c->SetEnabled(false);
 }
 
 TApplySuperForm::~TApplySuperForm()
@@ -160,17 +187,41 @@ void RegisterApplySuperForm() { RegisterVclClass("TApplySuperForm", "TSemiModalF
 
 bool TApplySuperForm::BeginSuperelevationEdit()
 {
-    ips_ = MasterIPRecords();
-    rows_ = LoadSuperTable();
-    // The diagram's working data: the road's records copied, the diagram cleared for the edit.
-    if (ProgramModels().Super && CreateSuperWorkspace()) {
-        CopySuperRecords();
-        StartSuperEdit(0);
+    begun_ = false;
+    // The diagram's entity table, with room for every row of the road's table; the edit goes on
+    // without it.
+    if (!CreateSuperEntityTable(SuperRowCapacity)) MessageDlg(SfLang(TextRoadTablesNotCreated), mtError, mbOK, 0);
+    // The table belongs to the master alignment: it is selected, the entry worked on remembered.
+    TRoadEditState& st = RoadEditState();
+    TRoadCursor& cursor = RoadCursor();
+    const bool vertical = st.verticalMode;
+    if (vertical) {
+        if (RoadModel().verticalChains[0].count <= 0) {
+            MessageDlg(SfLang(SuperNoVerticalText), mtError, mbOK, 0);
+            return true;
+        }
+        cursor.verticalEntry = cursor.entry;
+        st.verticalMode = false;
+    } else {
+        cursor.horizontalEntry = cursor.entry;
     }
+    if (TDQM* model = ProgramModels().Super; model && model->Configuration())
+        model->Configuration()->PickFilter = DefaultPickFilter;
+    SelectRoad(0);
+    if (vertical) {
+        // Back on the long section's chains, the cursor read again from them so that a save of
+        // it writes the chain it came from.
+        st.verticalMode = true;
+        SelectRoad(0);
+    }
+    begun_ = true;
+    Markers->SetChecked(false);
     const int stored = ReadSysDatInteger(SuperSettingPivot);
     pivotDefault_ = static_cast<std::uint8_t>(stored >= 0 && stored <= 3 ? stored : 0);
     Pivot->SetItemIndex(pivotDefault_);
-    Markers->SetChecked(false);
+    ips_ = MasterIPRecords();
+    rows_ = LoadSuperTable();
+    EnableSuperControls();
     // The curve of the master alignment's current IP, else the next IP with a curve along the
     // chain, else the one before; without any, the first IP.
     const int count = static_cast<int>(ips_.size());
@@ -199,8 +250,43 @@ bool TApplySuperForm::BeginSuperelevationEdit()
     return true;
 }
 
+void TApplySuperForm::EnableSuperControls()
+{
+    for (TControl* c : std::initializer_list<TControl*>{Find<TControl>("CurveLabel"), ClearSuper, InsBut, DelBut,
+                                                         ReportBut, SuperGrid, PivotBox, ApplyButton})
+        if (c) c->SetEnabled(true);
+}
+
+void TApplySuperForm::EndSuperelevationEdit()
+{
+    ClearPlanMarks();
+    if (!begun_) return;
+    TRoadCursor& cursor = RoadCursor();
+    const bool vertical = RoadEditState().verticalMode;
+    SelectRoad(vertical ? cursor.verticalEntry : cursor.horizontalEntry);
+    // The long sections of the alignments that follow the crossfalls are drawn again; the first
+    // that cannot be says so.
+    if (vertical) DrawAllLongSections();
+    WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    if (!rows_.empty()) ClearSuperDisplay(true);
+    begun_ = false;
+}
+
 void TApplySuperForm::FormShow(TObject*)
 {
+    cellError_ = false;
+    if (!begun_) {
+        // The edit was refused: the form shows an empty row and can only be closed.
+        FillSuperGrid();
+        return;
+    }
+    // The diagram's working records (the road's rows copied) and its entity table: without them
+    // the form is not filled.
+    if (ProgramModels().Super) {
+        if (!CreateSuperWorkspace()) return;
+        CopySuperRecords();
+        StartSuperEdit(0);
+    }
     const int count = static_cast<int>(ips_.size());
     IPBar->Min = count >= 3 ? 1 : 0;
     IPBar->Max = count >= 3 ? count - 2 : 0;
@@ -211,7 +297,6 @@ void TApplySuperForm::FormShow(TObject*)
     SfSetEdit(RunoffPercentOut, static_cast<double>(ReadSysDatFloat(SuperSettingPercentOut)));
     SfSetEdit(RunoffLengthIn, static_cast<double>(ReadSysDatFloat(SuperSettingLengthIn)));
     SfSetEdit(RunoffLengthOut, static_cast<double>(ReadSysDatFloat(SuperSettingLengthOut)));
-    cellError_ = false;
     OpenDiagram();
     FillSuperGrid();
     SuperGrid->SetRow(0);
@@ -297,6 +382,18 @@ bool TApplySuperForm::SelectIP(int number)
     ipNumber_ = number;
     if (IPBar->Position() != number) IPBar->SetPosition(number);
     ShowCurveSettings();
+    // The grid shown again from the first row of the new curve when the table is longer than the
+    // grid shows (not while a row of the grid is being chosen: that row is the one to show).
+    int first = -1, last = -1;
+    if (changed && !selectingCell_ && !rows_.empty()) {
+        FillSuperGrid();
+        if (CurveRows(first, last) && static_cast<int>(rows_.size()) > SuperGrid->VisibleRowCount()) {
+            filling_ = true;
+            SuperGrid->SetTopRow(first);
+            SuperGrid->SetRow(first);
+            filling_ = false;
+        }
+    }
     if (changed) ZoomDiagramToCurve();
     return true;
 }
@@ -325,6 +422,7 @@ void TApplySuperForm::ShowCurveSettings()
     Curve->SetText(SfLang(!curve ? SuperNoCurveText : curve_.curveType == 0 ? SuperCircularText : SuperSpiralText));
     if (!curve) AutoInsert->SetChecked(false);
     Pivot->SetEnabled(curve);
+    if (TControl* label = Find<TControl>("PivotLabel")) label->SetEnabled(curve);
     Markers->SetEnabled(curve);
     AutoInsert->SetEnabled(curve);
     EnableDesignValues();
@@ -334,16 +432,26 @@ void TApplySuperForm::ShowCurveSettings()
 void TApplySuperForm::EnableDesignValues()
 {
     const bool on = AutoInsert->Checked() && curve_.curveType != 3;
-    MaxSuper->SetEnabled(on);
-    UnsuperedCrossfall->SetEnabled(on);
+    for (TControl* c : std::initializer_list<TControl*>{MaxSuper, UnsuperedCrossfall, Find<TControl>("MaxSuperLabel"),
+                                                         Find<TControl>("CrossfallLabel")})
+        if (c) c->SetEnabled(on);
     const bool runoff = on && curve_.curveType == 0;
-    for (TEdit* e : {RunoffPercentIn, RunoffPercentOut, RunoffLengthIn, RunoffLengthOut}) e->SetEnabled(runoff);
+    for (TControl* c : std::initializer_list<TControl*>{RunoffPercentIn, RunoffPercentOut, RunoffLengthIn,
+                                                         RunoffLengthOut, Find<TControl>("PercentLabel"),
+                                                         Find<TControl>("LengthLabel"), Find<TControl>("InLabel"),
+                                                         Find<TControl>("OutLabel")})
+        if (c) c->SetEnabled(runoff);
 }
 
 void TApplySuperForm::IPExit(TObject*)
 {
     double v = 0;
     SelectIP(SfNumber(IP->Text(), v) ? static_cast<int>(v) : -1);
+}
+
+void TApplySuperForm::IPKeyDown(TObject* sender, unsigned short& key, TShiftState)
+{
+    if (key == VK_RETURN || key == VK_TAB) IPExit(sender);
 }
 
 void TApplySuperForm::IPBarChange(TObject*)
@@ -370,12 +478,19 @@ void TApplySuperForm::DrawCurveMarkers()
     }
     for (const int k : {0, 3, 1, 2})
         if (ip.curveType != 0 || k == 1 || k == 2) mark(static_cast<double>(IPElementStation(ip, k)), 3);
+    const TRoadModel& m = RoadModel();
+    auto onRoad = [&m](double s) { return SfSet(s) && s >= m.startStation - 0.001 && s <= m.endStation + 0.001; };
+    if (rows_.empty()) {
+        // No rows yet: the ends of the range a transition of the curve would span.
+        for (const double s : {curve_.ts, curve_.st})
+            if (onRoad(s)) mark(s, 0);
+        return;
+    }
     int first = -1, last = -1;
     if (!CurveRows(first, last)) return;
-    const TRoadModel& m = RoadModel();
     for (const int n : {first, last}) {
         const double s = rows_[static_cast<std::size_t>(n)].station;
-        if (s >= m.startStation - 0.001 && s <= m.endStation + 0.001) mark(s, 3);
+        if (onRoad(s)) mark(s, 3);
     }
 }
 
@@ -384,42 +499,57 @@ void TApplySuperForm::PivotChange(TObject*)
     const int at = Pivot->ItemIndex();
     pivotDefault_ = static_cast<std::uint8_t>(at >= 0 && at <= 3 ? at : 0);
     // The curve's transition takes the new pivot.
+    if (rows_.empty()) {
+        // The first row typed takes it.
+        PivotBox->SetItemIndex(pivotDefault_);
+        SuperGrid->SetCells(5, 0, SfLang(SuperPivotText[pivotDefault_]));
+        SuperGrid->SetCol(5);
+        return;
+    }
     int first = -1, last = -1;
     if (!CurveRows(first, last)) return;
     for (int i = first; i <= last; ++i) rows_[static_cast<std::size_t>(i)].pivotCode = pivotDefault_;
     StoreAndMark();
+    if (ProgramModels().Super) CopySuperRecords();
     FillSuperGrid();
     DrawSuperDiagram();
 }
+
+namespace {
+
+// The text a cell shows for a row's value.
+std::string SuperCellText(const SuperelevationRecord& row, int col)
+{
+    if (col == 0) {
+        const double station = row.station;
+        return SfSet(station) ? SfTrim(FormatStation(3, station)) : std::string();
+    }
+    if (col >= 1 && col <= 4) {
+        const int k = col - 1;
+        const double v = SuperValue(row, k);
+        if (SuperBlank(row, k)) return SfLang(SuperBlankText);
+        if (!SfSet(v)) return "?";
+        return k < 2 ? SfFixed(v) + "%" : SfFixed(v / static_cast<double>(CurrentDistanceFactor()));
+    }
+    if (col == 5) return SfLang(SuperPivotText[row.pivotCode <= 4 ? row.pivotCode : 0]);
+    const double offset = row.pivotValue;
+    return SfSet(offset) ? SfFixed(std::fabs(offset) / static_cast<double>(CurrentDistanceFactor())) +
+                               (offset >= 0 ? " out" : " in")
+                         : "?";
+}
+
+}  // namespace
 
 void TApplySuperForm::ShowRow(int tableRow)
 {
     TPellamGrid& g = *SuperGrid;
     const int r = tableRow - 1;
     if (tableRow < 1 || tableRow > static_cast<int>(rows_.size())) {
-        for (int c = 0; c < 7; ++c) g.SetCells(c, r < 0 ? 0 : r, std::string());
+        for (int c = 0; c < g.ColCount(); ++c) g.SetCells(c, r < 0 ? 0 : r, std::string());
         return;
     }
     const SuperelevationRecord& row = rows_[static_cast<std::size_t>(r)];
-    const double station = row.station;
-    g.SetCells(0, r, SfSet(station) ? SfTrim(FormatStation(3, station)) : std::string());
-    for (int k = 0; k < 4; ++k) {
-        const double v = SuperValue(row, k);
-        std::string t;
-        if (SuperBlank(row, k))
-            t = SfLang(SuperBlankText);
-        else if (!SfSet(v))
-            t = "?";
-        else
-            t = k < 2 ? SfFixed(v) + "%" : SfFixed(v / static_cast<double>(CurrentDistanceFactor()));
-        g.SetCells(1 + k, r, t);
-    }
-    const int pivot = row.pivotCode <= 4 ? row.pivotCode : 0;
-    g.SetCells(5, r, SfLang(SuperPivotText[pivot]));
-    const double offset = row.pivotValue;
-    g.SetCells(6, r, SfSet(offset) ? SfFixed(std::fabs(offset) / static_cast<double>(CurrentDistanceFactor())) +
-                                         (offset >= 0 ? " out" : " in")
-                                   : "?");
+    for (int c = 0; c < (skin_ ? 6 : 7); ++c) g.SetCells(c, r, SuperCellText(row, c));
 }
 
 void TApplySuperForm::FillSuperGrid()
@@ -450,6 +580,9 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
     const SuperelevationRecord before = r;
     // Nothing typed into the empty table's row makes no row.
     if (!existing && (text.empty() || text == "?")) return true;
+    // A cell left as it shows its row changes nothing: passing through a station cell keeps the
+    // row's part in its transition, and a value keeps the decimals the cell does not show.
+    if (existing && text == SfTrim(SuperCellText(r, col))) return true;
     if (col == 0) {
         const long double s = ParseStation(text);
         if (IsRoadNull(s)) {
@@ -479,7 +612,7 @@ bool TApplySuperForm::CommitSuperCell(int col, int row)
         }
         SetSuperValue(r, which, blank && col >= 3 ? 0.0 : v);
         SetSuperBlank(r, which, blank);
-    } else if (col == 6) {
+    } else if (col == 6 && !skin_) {
         std::string u = text;
         for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         double sign = 1;
@@ -538,11 +671,41 @@ void TApplySuperForm::SuperGridSelectCell(TObject*, int, int targetRow, bool& ca
             const double from = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 1 : 0));
             const double to = static_cast<double>(IPElementStation(ip, ip.curveType == 0 ? 2 : 3));
             if (station < from - 0.001 || station > to + 0.001) continue;
-            if (n != ipNumber_) SelectIP(n);
+            if (n != ipNumber_) {
+                selectingCell_ = true;
+                SelectIP(n);
+                selectingCell_ = false;
+            }
             break;
         }
     }
     MarkSuperRecordEntities(targetRow + 1);
+}
+
+void TApplySuperForm::SuperGridDrawCell(TObject*, int col, int row, const TRect& rect, unsigned)
+{
+    int first = -1, last = -1;
+    const bool ofCurve = CurveRows(first, last) && row >= first && row <= last;
+    TCanvas& canvas = SuperGrid->Canvas;
+    canvas.Brush.Color = ofCurve ? clWindow : clBtnFace;
+    canvas.FillRect(rect);
+    canvas.TextOut(rect.Left + 2, rect.Top + 2, SuperGrid->Cells(col, row));
+}
+
+void TApplySuperForm::SuperGridTabKeyPressed(TObject*, TShiftState shift, unsigned short& key)
+{
+    const TPellamGrid& g = *SuperGrid;
+    if ((shift & ssShift) != 0 || g.Col() != 5 || g.Row() != g.RowCount() - 1) return;
+    key = 0;
+    InsButClick(InsBut);
+}
+
+void TApplySuperForm::SuperGridKeyDown(TObject*, unsigned short& key, TShiftState)
+{
+    if (key != VK_RETURN || filling_) return;
+    TPellamGrid& g = *SuperGrid;
+    if (!CommitSuperCell(g.Col(), g.Row()) && !rangeRefused_)
+        MessageDlg(FormatLangMessage(SfLang(SuperBadNumberText), {g.Cells(g.Col(), g.Row())}, true), mtError, mbOK, 0);
 }
 
 void TApplySuperForm::SuperGridExit(TObject*)
@@ -585,7 +748,10 @@ void TApplySuperForm::DelButClick(TObject*)
     StoreAndMark();
     FillSuperGrid();
     SuperGrid->SetRow(std::max(0, select - 1));
+    // The curve stays shown; the table is applied at once and the row now current marked.
+    ShowCurveSettings();
     ApplyButtonClick(nullptr);
+    if (!rows_.empty()) MarkSuperRecordEntities(SuperGrid->Row() + 1);
 }
 
 void TApplySuperForm::ApplyButtonClick(TObject*)
@@ -605,7 +771,11 @@ void TApplySuperForm::ApplyButtonClick(TObject*)
     const TRoadModel& m = RoadModel();
     if (!ValidateSuperRows(rows_, m.startStation, m.endStation)) return;
     StoreAndMark();
+    // The diagram's working records take the rows applied; the diagram is drawn again around the
+    // curve.
+    if (ProgramModels().Super) CopySuperRecords();
     DrawSuperDiagram();
+    ZoomDiagramToCurve();
 }
 
 void TApplySuperForm::ClearSuperClick(TObject*)
@@ -645,8 +815,10 @@ void TApplySuperForm::ClearPIButClick(TObject*)
     if (MessageDlg(question, mtConfirmation, mbOK | mbCancel, 0) != mrOk) return;
     rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
     StoreAndMark();
+    if (ProgramModels().Super) CopySuperRecords();
     FillSuperGrid();
     DrawSuperDiagram();
+    ZoomDiagramToCurve();
 }
 
 int TApplySuperForm::DrawSuperDiagram()
@@ -662,7 +834,8 @@ int TApplySuperForm::DrawSuperDiagram()
     const std::int16_t set = static_cast<std::int16_t>(layers.CurrentLayerSet());
     // The points of each record as the diagram now has them.
     CreateSuperEntityTable(SuperWorkingRecords);
-    for (int n = 1; n <= SuperWorkingRecords; ++n) SetSuperRecordEntities(n, {});
+    const int entries = std::max<int>(SuperWorkingRecords, static_cast<int>(rows_.size()));
+    for (int n = 1; n <= entries; ++n) SetSuperRecordEntities(n, {});
     // The pivot line of offset pivots: the offset scaled to the crossfalls.
     double largestFall = 0, largestOffset = 0;
     for (const SuperelevationRecord& r : rows_) {
@@ -783,6 +956,11 @@ void TApplySuperForm::CloseButtonClick(TObject*) { Close(); }
 
 void TApplySuperForm::FormCloseQuery(TObject*, bool& canClose)
 {
+    // A refused edit holds nothing of the road's to check or keep.
+    if (!begun_) {
+        canClose = true;
+        return;
+    }
     if (!CommitSuperCell(SuperGrid->Col(), SuperGrid->Row())) {
         canClose = false;
         return;
@@ -800,12 +978,12 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
                                                {SuperSettingPercentOut, RunoffPercentOut},
                                                {SuperSettingLengthIn, RunoffLengthIn},
                                                {SuperSettingLengthOut, RunoffLengthOut}};
-    for (const auto& [number, edit] : settings) {
-        const double v = SfEditValue(edit);
-        if (SfSet(v)) WriteSysDatFloat(number, v);
-    }
-    WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
-    ClearPlanMarks();
+    if (begun_)
+        for (const auto& [number, edit] : settings) {
+            const double v = SfEditValue(edit);
+            if (SfSet(v)) WriteSysDatFloat(number, v);
+        }
+    EndSuperelevationEdit();
     // The edit's working records and its diagram window go with it.
     FreeSuperWorkspace();
     CloseDiagram();

@@ -25,6 +25,8 @@ inline constexpr unsigned SuperReportNameText = 58911, SuperReportTitleText = 58
 inline constexpr unsigned SuperClearAllText = 58917;
 inline constexpr unsigned SuperClearCurveText = 58920, SuperReportFailedText = 58921, SuperBadIPText = 58922;
 inline constexpr unsigned SuperBadNumberText = 20760, SuperBlankText = 23214;
+// The long section is worked on and the master alignment has no vertical alignment.
+inline constexpr unsigned SuperNoVerticalText = 8672;
 // Settings: the normal crossfall, the runoff percentages in the curve (in, out), the runoff
 // lengths (in, out); the pivot default.
 inline constexpr int SuperSettingCrossfall = 7023, SuperSettingPercentIn = 7024, SuperSettingPercentOut = 7025,
@@ -60,9 +62,17 @@ public:
     TResButton* ClearSuper = nullptr;
     TResButton* ClearPIBut = nullptr;
 
-    // The start of an edit: the first IP with a curve from the road's current IP on (else back)
-    // shown. Always true.
+    // The start of an edit: the master alignment selected (the entry worked on remembered), the
+    // controls enabled and the first IP with a curve from the road's current IP on (else back)
+    // shown. Always true; while the long section is worked on and the master alignment has no
+    // vertical alignment it says so and the form opens with its controls disabled.
     bool BeginSuperelevationEdit();
+    // The end of an edit: the plan's marks removed, the entry worked on before selected again
+    // (while the long section is worked on, every alignment's long section drawn again), the pivot
+    // default kept.
+    void EndSuperelevationEdit();
+    // Whether the edit was set up (false after the long section's refusal).
+    bool Begun() const { return begun_; }
     void FormShow(TObject* sender);
     void FormCloseQuery(TObject* sender, bool& canClose);
     void FormClose(TObject* sender, TCloseAction& action);
@@ -81,6 +91,14 @@ public:
     void ClearSuperClick(TObject* sender);
     void ClearPIButClick(TObject* sender);
     void SuperGridSelectCell(TObject* sender, int col, int row, bool& canSelect);
+    // The rows of the curve shown on the window colour, the others on the button face.
+    void SuperGridDrawCell(TObject* sender, int col, int row, const TRect& rect, unsigned state);
+    // Tab in the pivot column of the last row puts in a row after it.
+    void SuperGridTabKeyPressed(TObject* sender, TShiftState shift, unsigned short& key);
+    // Enter commits the cell's text.
+    void SuperGridKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
+    // Enter takes the IP number typed.
+    void IPKeyDown(TObject* sender, unsigned short& key, TShiftState shift);
 
     // The IP (1 .. IP count - 2) whose curve is shown; false for a number outside.
     bool SelectIP(int number);
@@ -107,6 +125,7 @@ public:
     std::uint8_t PivotDefault() const { return pivotDefault_; }
 
 private:
+    void EnableSuperControls();
     void ShowCurveSettings();
     void EnableDesignValues();
     void ShowRow(int tableRow);
@@ -128,6 +147,10 @@ private:
     // The last refusal was a value out of range, already shown.
     bool rangeRefused_ = false;
     bool filling_ = false;
+    bool begun_ = false;
+    bool selectingCell_ = false;
+    // The simple working mode (no offset pivots, no offset column), as it was when the form was made.
+    bool skin_ = false;
 };
 
 void RegisterApplySuperForm();

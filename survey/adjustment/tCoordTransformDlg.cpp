@@ -362,6 +362,16 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
                                                query->RecordCount(static_cast<tTableType>(36));
         tProgressBar progress(Text(kProgressTitle), total, tDuration(-1.0), 0, Text(kProgressText));
         progress.ShowProgress();
+        // The bar (without Cancel) is told when the count has moved by a thousandth of the total: a
+        // report costs a clock read and a pass over the progress window's messages, more than an
+        // item's move of a bar that shows whole percents.
+        const long step = total > 1000 ? total / 1000 : 1;
+        long told = 0;
+        const auto count = [&](long done) {
+            if (done < told) return;
+            told = done + step;
+            progress.CountComplete(done);
+        };
         tRecordDeleter deleter;
         // The run adds no observations: tables without any are searched once, not for each point.
         deleter.SkipEmptyObservationTables();
@@ -389,7 +399,7 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             // The selected points are read ahead, a few hundred together.
             int readUntil = 0;
             for (int i = 0; i < selection.GetSize() && result; ++i) {
-                progress.CountComplete(n++);
+                count(n++);
                 const tRecordHandle handle = selection.GetAt(i);
                 const long table = handle.TableID();
                 if (table == pointTable && i >= readUntil) {
@@ -420,7 +430,7 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             // points of a selection are.
             const std::vector<long> ids = deleter.PointIDs();
             for (size_t i = 0; i < ids.size() && result; ++i) {
-                progress.CountComplete(n++);
+                count(n++);
                 if (i % tAccessTable::kReadTogether == 0) {
                     deleter.WriteKept();
                     deleter.ReadPointsAhead(std::vector<long>(
@@ -434,11 +444,11 @@ int tCoordTransformDlg::ApplyTransformation(tTolvarSiteAdjustmentParameters para
             deleter.WriteKept();
             if (result) {
                 for (texts.MoveFirst(); !texts.IsEOF(); texts.MoveNext()) {
-                    progress.CountComplete(n++);
+                    count(n++);
                     TransformText(texts, adjuster);
                 }
                 for (arcs.MoveFirst(); !arcs.IsEOF(); arcs.MoveNext()) {
-                    progress.CountComplete(n++);
+                    count(n++);
                     TransformArc(arcs, adjuster);
                 }
             }

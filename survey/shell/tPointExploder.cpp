@@ -151,11 +151,14 @@ int tPointExploder::CountAfterExplode() const
     if (!m_selection) return 0;
     tRecordExploder exploder;
     const int mode = Mode();
-    int total = 0;
+    std::vector<long> points;
     for (int i = 0; i < m_selection->GetSize(); ++i) {
         const tRecordHandle handle = m_selection->GetAt(i);
-        if (handle.TableType() == ttPoint) total += exploder.Explode(handle.recordID, mode, 1, tString(), nullptr);
+        if (handle.TableType() == ttPoint) points.push_back(handle.recordID);
     }
+    exploder.ReadAhead(points);
+    int total = 0;
+    for (long id : points) total += exploder.Explode(id, mode, 1, tString(), nullptr);
     return total;
 }
 
@@ -204,6 +207,7 @@ void tPointExploder::ExplodeSelection(tSelectionSet& result)
             const tRecordHandle handle = m_selection->GetAt(i);
             if (handle.TableType() == ttPoint) points.push_back(handle.recordID);
         }
+        exploder.ReadAhead(points);
         for (long id : points) {
             exploder.Explode(id, mode, 0, suffix, &calibration);
             const tSelectionSet& created = exploder.CreatedPoints();

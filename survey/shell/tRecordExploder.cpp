@@ -2,7 +2,10 @@
 
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
+#include "engine/db/tddbase.h"
+#include "platform/ado/Ado.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace record_exploder {
@@ -65,7 +68,47 @@ tRecordExploder::tRecordExploder() : setups_(std::make_unique<tAccessTable>(ttTe
     SkipEmptyObservationTables();
 }
 
-tRecordExploder::~tRecordExploder() = default;
+tRecordExploder::~tRecordExploder()
+{
+    if (!MovesHeld()) return;
+    // The points before them go with them (held work runs in the order held).
+    try {
+        if (tAccessContext* context = tAccessContext::Current())
+            if (context->Connection()) context->Connection()->RunHeld();
+    } catch (_com_error& e) {
+        // Logged: a destructor cannot report it.
+        KodrinDatabase::ImportErrorEx(e, "tRecordExploder", __LINE__);
+    }
+}
+
+void tRecordExploder::MoveOccupation(const tPointObsTbl& stored, const tPointObsTbl& row)
+{
+    tAccessContext* context = holdWrites_ ? tAccessContext::Current() : nullptr;
+    const ado::ConnectionPtr connection = context ? context->Connection() : nullptr;
+    if (!connection || connection->TransactionLevel() == 0) {
+        PointObservations().UpdateFrom(&stored, &row);
+        return;
+    }
+    if (!MovesHeld()) {
+        // Moves of work the connection dropped (a close) are not written.
+        moves_.clear();
+        movesHeld_ = std::make_shared<int>(0);
+        // After the new points held before them, whose rows they refer to.
+        connection->HoldAfter([this, held = movesHeld_] { WriteMoves(); });
+    }
+    moves_.emplace_back(stored, row);
+    if (moves_.size() == tAccessTable::kWriteTogether) connection->RunHeld();
+}
+
+void tRecordExploder::WriteMoves()
+{
+    std::vector<std::pair<tPointObsTbl, tPointObsTbl>> moves;
+    moves.swap(moves_);
+    std::vector<std::pair<const void*, const void*>> pairs;
+    pairs.reserve(moves.size());
+    for (const auto& [stored, row] : moves) pairs.emplace_back(&stored, &row);
+    PointObservations().UpdateTogether(pairs);
+}
 
 bool tRecordExploder::AssignPoint(long sourceReference, int side)
 {
@@ -246,6 +289,56 @@ bool tRecordExploder::MayHoldCoordinates(tAccessTable& table)
     return false;
 }
 
+void tRecordExploder::ReadAhead(const std::vector<long>& pointIDs)
+{
+    ahead_ = pointIDs;
+    nextTurn_ = 0;
+    occupationsAhead_.clear();
+    // Nothing reads the new rows before the connection is used again: the explode's reads of
+    // the points that follow come from what was read ahead.
+    holdWrites_ = !pointIDs.empty();
+    holdPointAppends_ = holdWrites_;
+}
+
+void tRecordExploder::ReadTurn(long pointID)
+{
+    if (nextTurn_ >= ahead_.size() || ahead_[nextTurn_] != pointID) return;
+    const size_t end = std::min(ahead_.size(), nextTurn_ + tAccessTable::kReadTogether);
+    const std::vector<long> turn(ahead_.begin() + static_cast<std::ptrdiff_t>(nextTurn_),
+                                 ahead_.begin() + static_cast<std::ptrdiff_t>(end));
+    nextTurn_ = end;
+    ReadPointsAhead(turn);
+    // The occupations of the points read: a point that had no row then (one made since) is read
+    // when it comes.
+    std::vector<long> found;
+    for (long id : turn)
+        if (HasPointAhead(id)) found.push_back(id);
+    occupationsAhead_.clear();
+    occupationMarks_ = MarksOf(PointObservations());
+    occupationOthers_ = OtherWritesNow();
+    for (long id : found) occupationsAhead_[id];
+    tPointObsTbl row{};
+    PointObservations().ForEachWhereAny(1, found, &row, [&] {
+        occupationsAhead_[row.PointID].push_back(row);
+        return true;
+    });
+}
+
+bool tRecordExploder::OccupationsAhead(long pointID, std::vector<tPointObsTbl>& rows)
+{
+    if (occupationsAhead_.empty()) return false;
+    const auto at = occupationsAhead_.find(pointID);
+    if (at == occupationsAhead_.end()) return false;
+    if (!OnlyOwnWritesSince(PointObservations(), occupationMarks_) || OtherWritesNow() != occupationOthers_) {
+        occupationsAhead_.clear();
+        return false;
+    }
+    // This exploder writes a point's occupations only while it explodes that point: given once.
+    rows = std::move(at->second);
+    occupationsAhead_.erase(at);
+    return true;
+}
+
 int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& suffix,
                              tCalibrationPointEntries* calibration)
 {
@@ -273,7 +366,9 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     Initialise(azimuth);
     Initialise(levelRun);
     Initialise(point_);
-    ReadPoint(pointID, point_);
+    ReadTurn(pointID);
+    const bool pointAhead = HasPointAhead(pointID);
+    ReadStoredPoint(pointID, point_);
     if (point_.PointID == 0) {
         keys_.clear();
         pointIDs_.clear();
@@ -303,7 +398,7 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
     // The point's occupations in id order, each row read once: the search by the point and a
     // read of each row it found would read them twice (the loop writes no other of them).
     std::vector<tPointObsTbl> occupations;
-    {
+    if (!pointAhead || !OccupationsAhead(oldID, occupations)) {
         tPointObsTbl row{};
         PointObservations().ForEachWhere(1, oldID, &row, [&] {
             occupations.push_back(row);
@@ -314,7 +409,7 @@ int tRecordExploder::Explode(long pointID, int mode, int dryRun, const tString& 
         if (AssignPoint(stored.SourceReferenceID, 1)) {
             tPointObsTbl row = stored;
             row.PointID = static_cast<std::int32_t>(currentPoint_);
-            PointObservations().UpdateFrom(&stored, &row);
+            MoveOccupation(stored, row);
         }
     }
 

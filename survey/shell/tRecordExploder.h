@@ -19,6 +19,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 class tAccessContext;
@@ -41,6 +43,17 @@ public:
     // 0 for an empty component, else the point the component of the source goes to.
     long ComponentPoint(bool empty, long sourceReference, int side, long oldPointID);
 
+    // For a loop over many points in a known order: the points' rows and their occupations are
+    // read a few hundred points together as the loop reaches them (at the first of each turn, in
+    // this order), instead of point by point. A row read ahead is given once, while no point or
+    // occupation row has been written but by this exploder since it was read. Inside a
+    // transaction the new points are then held and appended a statement's worth together
+    // (tAccessTable::AppendHeld), and the occupations moved onto them are held after them and
+    // written together (tAccessTable::UpdateTogether), all before the connection is next used
+    // otherwise or this exploder goes (before the undo action it writes in ends, so that their
+    // events are the action's).
+    void ReadAhead(const std::vector<long>& pointIDs);
+
     // The old point and every point the last Explode created, in order of assignment.
     const tSelectionSet& CreatedPoints() const { return createdPoints_; }
     long CurrentPoint() const { return currentPoint_; }
@@ -54,6 +67,16 @@ private:
     // False while the table is known to hold no row: it was found empty and nothing has been
     // written to it (through an access table of its type, or past the access tables) since.
     bool MayHoldCoordinates(tAccessTable& table);
+    // Writes the occupation moved from its stored row, or holds it to write with others.
+    void MoveOccupation(const tPointObsTbl& stored, const tPointObsTbl& row);
+    void WriteMoves();
+    // Whether the connection holds this exploder's moves still.
+    bool MovesHeld() const { return movesHeld_.use_count() > 1; }
+    // The next turn of ReadAhead's points when the point is the first of it.
+    void ReadTurn(long pointID);
+    // The point's occupations in id order as read ahead; false when they were not (or are no
+    // longer known to be as read).
+    bool OccupationsAhead(long pointID, std::vector<tPointObsTbl>& rows);
 
     tSelectionSet createdPoints_;
     std::vector<long> keys_;
@@ -66,6 +89,18 @@ private:
     long currentPoint_ = 0;
     tString suffix_;
     tCalibrationPointEntries* calibration_ = nullptr;
+
+    // ReadAhead: the points in order and where the next turn starts; the occupations of the
+    // points of the turn read, by point, and the occupation table's writes then.
+    std::vector<long> ahead_;
+    size_t nextTurn_ = 0;
+    std::unordered_map<long, std::vector<tPointObsTbl>> occupationsAhead_;
+    WriteMarks occupationMarks_;
+    std::uint64_t occupationOthers_ = 0;
+    // The moves held (stored row, row to write) and the mark whose copy the held work keeps.
+    bool holdWrites_ = false;
+    std::vector<std::pair<tPointObsTbl, tPointObsTbl>> moves_;
+    std::shared_ptr<int> movesHeld_;
 
     std::unique_ptr<tAccessTable> setups_;
     // A coordinate table found empty, and the write counts it was found empty at.

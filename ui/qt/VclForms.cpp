@@ -1257,6 +1257,27 @@ private:
         }
     }
 
+    // The colour an edited grid's own cell painting puts behind a cell (the cells stay text the
+    // user types into; the painting says which are greyed).
+    static QColor PaintedBackground(TStringGrid& g, int c, int r)
+    {
+        const int w = std::max(3, g.ColWidths(c)), h = std::max(3, g.RowHeights(r));
+        TBitmap bitmap;
+        bitmap.SetSize(w, h);
+        TCanvas& canvas = g.Canvas;
+        canvas.SetHandle(bitmap.Canvas().Handle());
+        try {
+            canvas.Brush.Color = clWindow;
+            canvas.FillRect(Rect(0, 0, w, h));
+            g.OnDrawCell(&g, c, r, Rect(0, 0, w, h), 0);
+        } catch (...) {
+        }
+        canvas.SetHandle(nullptr);
+        const auto& px = bitmap.Pixels();
+        const size_t at = static_cast<size_t>(w) + 1;
+        return QColor::fromRgb(0xFF000000u | (at < px.size() ? px[at] & 0xFFFFFFu : 0xFFFFFFu));
+    }
+
     void RefreshGrid(TStringGrid& g, QTableWidget& t)
     {
         t.setRowCount(g.RowCount());
@@ -1273,7 +1294,8 @@ private:
                 }
                 item->setText(Q(g.Cells(c, r)));
                 const bool fixed = c < g.FixedCols || r < g.FixedRows;
-                item->setBackground(fixed ? QColor(212, 208, 200) : QColor(Qt::white));
+                item->setBackground(fixed ? QColor(212, 208, 200)
+                                          : g.OnDrawCell ? PaintedBackground(g, c, r) : QColor(Qt::white));
                 Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
                 if (!fixed && (g.Options & goEditing))
                     flags |= Qt::ItemIsEditable;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,6 +124,55 @@ TEST(AccessTable, RowsReadTogetherAreThoseOfTheIdsGiven)
         });
         EXPECT_EQ(std::set<long>(seen.begin(), seen.end()), expected) << c.what;
         EXPECT_EQ(seen.size(), expected.size()) << c.what;
+    }
+}
+
+// Rows found by a column's values in turns: the rows of every value given, by value and then by
+// id, each once, whatever the values (close together or far apart, given twice, without rows,
+// more than one turn takes), and none of another value.
+TEST(AccessTable, RowsWhereAColumnHoldsAnyOfTheValuesComeByValueThenId)
+{
+    AccessTestProject project;
+    tAccessTable obs(ttPointObs);
+    // Point 1000 + i holds i % 3 rows; their ids interleave with other points' rows.
+    std::map<long, std::vector<long>> byPoint;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; ++i) {
+            if (i % 3 <= round) continue;
+            tPointObsTbl row{};
+            row.PointID = 1000 + i;
+            row.SourceReferenceID = round + 1;
+            byPoint[row.PointID].push_back(obs.Append(&row));
+        }
+    const struct {
+        const char* what;
+        std::vector<long> values;
+    } cases[] = {
+        {"none", {}},
+        {"one", {1005}},
+        {"every point backwards, a value without rows between", [] {
+             std::vector<long> v;
+             for (long p = 1599; p >= 1000; --p) v.push_back(p);
+             v.insert(v.begin() + 100, 99999);
+             return v;
+         }()},
+        {"far apart and twice", [] {
+             std::vector<long> v;
+             for (long p = 1000; p < 1600; p += 7) v.insert(v.end(), {p, p});
+             return v;
+         }()},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<long, long>> expected, seen;
+        for (long v : std::set<long>(c.values.begin(), c.values.end()))
+            if (byPoint.count(v))
+                for (long id : byPoint[v]) expected.push_back({v, id});
+        tPointObsTbl row{};
+        obs.ForEachWhereAny(1, c.values, &row, [&] {
+            seen.push_back({row.PointID, row.PointObservationID});
+            return true;
+        });
+        EXPECT_EQ(seen, expected) << c.what;
     }
 }
 

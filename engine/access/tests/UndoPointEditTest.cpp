@@ -251,6 +251,36 @@ TEST_F(UndoPointEdit, RowsWrittenTogetherAreToldOneByOneAndUndoAsStored)
 
 namespace {
 
+TEST(ImportUndo, RowsStillHeldWhenTheActionEndsAreUndoneWithIt)
+{
+    // A writer that holds its last rows when its undo action ends, with nothing else using the
+    // connection in between: the rows are written before the action closes, so one Undo takes
+    // them all away and Redo gives them all back.
+    ServerAccessProject project;
+    tUndoManager& undo = project.Undo();
+    const auto names = [&] { return project.Column("SELECT Name FROM Point WHERE Name LIKE 'HELD%' ORDER BY PointID"); };
+    tAccessTable points(ttPoint);
+    {
+        tUndoAction action(undo, "held at the end");
+        tSSRecordWriter writer(nullptr);
+        for (int i = 0; i < 70; ++i) {
+            tZorPointTbl p;
+            writer.Initialise(p);
+            std::snprintf(p.Name, sizeof p.Name, "HELD%d", i);
+            p.Northing = i;
+            ASSERT_GT(points.AppendHeld(&p), 0) << i;
+        }
+        ASSERT_TRUE(project.Connection()->Holds());
+    }
+    EXPECT_FALSE(project.Connection()->Holds());
+    const Strings written = names();
+    ASSERT_EQ(written.size(), 70u);
+    undo.Undo();
+    EXPECT_TRUE(names().empty());
+    undo.Redo();
+    EXPECT_EQ(names(), written);
+}
+
 TEST(ImportUndo, AnImportTellsEveryRowOnceWrittenAndUndoesAsOneAction)
 {
     // 300 new points through the import writer in one undo action, some names met twice (the

@@ -232,6 +232,75 @@ TEST(SurveyPacket, StreamRoundTripIsByteForByte)
     EXPECT_EQ(back.FieldTag(0), 1);
 }
 
+TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
+{
+    // The undo stacks' form: a fixed text without the zeros that end it. Whatever the field holds
+    // (empty, short, full to its last byte, bytes left after its end), the packet read back holds
+    // the same bytes, beside the other fields and a null mark; the form of short texts is a small
+    // part of the plain one. Rows with an object field and rows of fixed fields alone (packed
+    // another way) alike.
+    for (const bool withBlob : {true, false}) {
+        tSurveyPacketDefn d(1);
+        d.AddField("Id", Col(sftRecordID));
+        d.AddField("Name", Col(sftName, 63));
+        if (withBlob) d.AddField("Blob", Col(static_cast<tSurveyFieldTypes>(188)));
+        else d.AddField("Count", Col(sftShort));
+        d.AddField("Code", Col(sftName, 7));
+        d.AddField("Layer", Col(sftLong));
+        const std::string full(64, 'x');
+        const std::string garbage = std::string("ab") + '\0' + "cd" + std::string(58, '\0') + 'e';
+        struct Case {
+            std::string name, code;
+        } cases[] = {{"", ""}, {"P1", "AB"}, {full, std::string(8, 'c')}, {garbage, std::string("q\0z", 3)}};
+        for (const Case& c : cases) {
+            ASSERT_LE(c.name.size(), 64u);
+            std::unique_ptr<tSurveyPacket> p(d.Generate());
+            p->SetField(0, std::int32_t(42));
+            std::memcpy(p->FieldAddress(1), c.name.data(), c.name.size());
+            if (withBlob) {
+                tByteBuffer* b = BufferOf({3, 0, 9});
+                p->SetField(2, tPacketBase::ftByteBuffer, &b);
+                delete b;
+            } else {
+                p->SetField(2, short(-3));
+            }
+            std::memcpy(p->FieldAddress(3), c.code.data(), c.code.size());
+            p->MarkFieldNull(4);
+
+            tBufferOutputStream out;
+            p->SerializeTrimmed(out);
+            const std::uint32_t n = out.BufferSize();
+            std::unique_ptr<unsigned char, decltype(&std::free)> form(static_cast<unsigned char*>(out.Buffer()), &std::free);
+            tBufferInputStream in(form.get(), n);
+            tSurveyPacket back(in, &d, true);
+            EXPECT_FALSE(in.Failed());
+            EXPECT_EQ(PacketBytes(back), PacketBytes(*p)) << c.name.size();
+            EXPECT_TRUE(back.FieldNull(4));
+            if (c.name.size() < 8) EXPECT_LT(n, PacketBytes(*p).size() / 2);
+        }
+
+        // A text longer than its field, or a form cut inside a text: the field is not overrun, the
+        // cut stream fails.
+        std::unique_ptr<tSurveyPacket> p(d.Generate());
+        p->SetField(1, tString("P7"));
+        tBufferOutputStream out;
+        p->SerializeTrimmed(out);
+        const std::uint32_t n = out.BufferSize();
+        std::unique_ptr<unsigned char, decltype(&std::free)> form(static_cast<unsigned char*>(out.Buffer()), &std::free);
+        std::vector<unsigned char> bytes(form.get(), form.get() + n);
+        std::vector<unsigned char> longer = bytes;
+        longer[8] = 200;   // the name's length, after the block's count and the id
+        tBufferInputStream inLonger(longer.data(), static_cast<std::uint32_t>(longer.size()));
+        tSurveyPacket backLonger(inLonger, &d, true);
+        tString name;
+        backLonger.GetField(1, name);
+        EXPECT_EQ(name, tString(""));
+        tBufferInputStream inCut(bytes.data(), 10);
+        tSurveyPacket backCut(inCut, &d, true);
+        EXPECT_TRUE(inCut.Failed());
+    }
+}
+
 TEST(SurveyPacket, NullWholeNumbersSurviveCopiesAndTheStreamForm)
 {
     // Whole numbers that stand for stored nulls keep their marks through a copy and the stream

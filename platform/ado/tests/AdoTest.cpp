@@ -136,6 +136,27 @@ TEST(JetSqlTest, DatesAndColumnTypes) {
     }
 }
 
+// Held work runs once, before the connection's next statement: work held after other work runs
+// after it, also when nothing else was held; work held plainly runs what is held first.
+TEST_F(AdoFixture, WorkHeldAfterOtherWorkRunsAfterItBeforeTheNextStatement) {
+    std::string ran;
+    conn->Hold([&] { ran += "a"; });
+    conn->HoldAfter([&] { ran += "b"; });
+    conn->HoldAfter([&] { ran += "c"; });
+    EXPECT_EQ(ran, "");
+    EXPECT_TRUE(conn->Holds());
+    conn->Execute("UPDATE [Point] SET [Quality] = 1");
+    EXPECT_EQ(ran, "abc");
+    EXPECT_FALSE(conn->Holds());
+    conn->HoldAfter([&] { ran += "d"; });
+    conn->Hold([&] { ran += "e"; });
+    EXPECT_EQ(ran, "abcd");
+    conn->RunHeld();
+    EXPECT_EQ(ran, "abcde");
+    conn->Execute("UPDATE [Point] SET [Quality] = 2");
+    EXPECT_EQ(ran, "abcde");
+}
+
 TEST_F(AdoFixture, FieldsDescribeTheirColumns) {
     auto rs = Open("Point", adOpenKeyset, adLockOptimistic, adCmdTableDirect);
     ASSERT_EQ(rs->GetFields().Count(), 10);

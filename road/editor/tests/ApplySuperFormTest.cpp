@@ -3,6 +3,8 @@
 // last row deleted, and the report.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/display/tests/DisplayTest.h"
+
 #include "road/display/EntityManager.h"
 #include "road/display/LayerManager.h"
 #include "road/display/MarkManager.h"
@@ -11,6 +13,9 @@
 #include "road/roaddata/SuperWorkspace.h"
 #include "road/editor/ApplySuperForm.h"
 #include "road/editor/PlanMarks.h"
+#include "road/editor/RoadCursor.h"
+#include "road/shell/units/SysDat.h"
+#include "road/shell/VesqorSeams.h"
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/RoadImport.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -212,6 +217,19 @@ TEST_F(ApplySuper, SelectingARowOfAnotherCurveShowsThatCurve)
     f.SuperGrid->SetRow(8);
     f.SuperGridSelectCell(nullptr, 0, 3, can);
     EXPECT_EQ(f.IPBar->Position(), firstCurve);
+    // The IP typed and Enter: its curve; a number that is no IP of the curves is refused.
+    f.IP->SetText(std::to_string(firstCurve + 1));
+    unsigned short key = VK_RETURN;
+    f.IP->KeyDown(key, 0);
+    EXPECT_NEAR(f.CurrentCurve().tc, 1700, 1e-6);
+    EXPECT_EQ(f.IPBar->Position(), firstCurve + 1);
+    const std::size_t prompts = prompter.Prompts().size();
+    f.IP->SetText("9");
+    key = VK_RETURN;
+    f.IP->KeyDown(key, 0);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(SuperBadIPText));
+    EXPECT_EQ(f.IP->Text(), "1");
 }
 
 TEST_F(ApplySuper, MarkersShowTheCurvesKeyPointsElseTheMiddleOfItsArc)
@@ -233,7 +251,12 @@ TEST_F(ApplySuper, MarkersShowTheCurvesKeyPointsElseTheMiddleOfItsArc)
     ASSERT_EQ(marks().size(), 1u);
     f.Markers->SetChecked(true);
     f.MarkersClick(nullptr);
-    EXPECT_EQ(marks().size(), 2u);  // the arc's ends (no spirals)
+    // The arc's ends (no spirals), and without rows yet the ends of the range a transition would
+    // span marked again with the default mark.
+    const auto noRows = marks();
+    ASSERT_EQ(noRows.size(), 4u);
+    EXPECT_NE(noRows[0][2], noRows[1][2]);
+    EXPECT_EQ(noRows[0][0], noRows[1][0]);
     Design(f, "8");
     f.ApplyButtonClick(nullptr);
     f.MarkersClick(nullptr);
@@ -295,9 +318,30 @@ TEST_F(ApplySuper, LeavingTheGridKeepsTheCellTypedOrNamesItWhenItDoesNotRead)
     EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
 }
 
+TEST_F(ApplySuper, TheSimpleModeOffersNoOffsetPivot)
+{
+    int fullWidth = 0, offsetWidth = 0;
+    for (const bool skin : {false, true}) {
+        SCOPED_TRACE(skin);
+        PellamState().SkinMode = skin;
+        TApplySuperForm f(nullptr);
+        EXPECT_EQ(f.SuperGrid->ColCount(), skin ? 6 : 7);
+        EXPECT_EQ(f.PivotBox->Items.Count(), skin ? 3 : 5);
+        EXPECT_EQ(f.Pivot->Items.Count(), skin ? 3 : 4);
+        EXPECT_EQ(f.Find<TControl>("OffsetLabel")->Visible(), !skin);
+        if (!skin) {
+            fullWidth = f.SuperGrid->Width();
+            offsetWidth = f.SuperGrid->ColWidths(6);
+        } else {
+            EXPECT_EQ(f.SuperGrid->Width(), fullWidth - offsetWidth);
+        }
+    }
+}
+
 TEST_F(ApplySuper, CellsReadBackOrAreRefused)
 {
     CircularRoad(true);
+    PellamState().SkinMode = false;  // the offset column
     TApplySuperForm f(nullptr);
     f.BeginSuperelevationEdit();
     f.FormShow(nullptr);
@@ -356,6 +400,216 @@ TEST_F(ApplySuper, CellsReadBackOrAreRefused)
     EXPECT_TRUE(LoadSuperTable().empty());
     EXPECT_EQ(g.RowCount(), 1);
     EXPECT_EQ(g.Cells(0, 0), "");
+}
+
+TEST_F(ApplySuper, TheEditWorksOnTheMasterAlignmentAndGivesBackTheEntryWorkedOn)
+{
+    CircularRoad(true);
+    SuperelevationRecord row = EmptySuperRow();
+    row.station = 500;
+    row.superLeft = row.superRight = -2;
+    ASSERT_TRUE(StoreSuperTable({row}));
+    struct Case {
+        const char* name;
+        bool longSection, withVertical;
+    };
+    for (const Case c : {Case{"plan", false, false}, Case{"long section", true, true},
+                         Case{"long section without a vertical alignment", true, false}}) {
+        SCOPED_TRACE(c.name);
+        RoadEditState().verticalMode = c.longSection;
+        RoadModel().verticalChains[0].count = c.withVertical ? 1 : 0;
+        SelectRoad(2);
+        ProgramModels().Super->Configuration()->PickFilter = 0;
+        WriteSysDatInteger(SuperSettingPivot, 1);
+        const std::size_t prompts = prompter.Prompts().size();
+        TApplySuperForm f(nullptr);
+        EXPECT_FALSE(f.InsBut->Enabled());
+        EXPECT_TRUE(f.BeginSuperelevationEdit());
+        f.FormShow(nullptr);
+        const bool refused = c.longSection && !c.withVertical;
+        EXPECT_EQ(f.Begun(), !refused);
+        EXPECT_EQ(RoadEditState().verticalMode, c.longSection);
+        if (refused) {
+            // Said so; nothing set up, nothing of the road's touched on closing.
+            ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
+            EXPECT_EQ(prompter.LastText(), LoadLangString(SuperNoVerticalText));
+            for (TControl* k : std::initializer_list<TControl*>{f.InsBut, f.DelBut, f.ApplyButton, f.SuperGrid})
+                EXPECT_FALSE(k->Enabled()) << k->Name();
+            EXPECT_TRUE(f.Rows().empty());
+            EXPECT_EQ(RoadCursor().entry, 2);
+            EXPECT_EQ(ProgramModels().Super->Configuration()->PickFilter, 0u);
+            WriteSysDatInteger(SuperSettingPivot, 3);
+        } else {
+            EXPECT_EQ(prompter.Prompts().size(), prompts);
+            EXPECT_EQ(RoadCursor().entry, 0);
+            EXPECT_EQ(ProgramModels().Super->Configuration()->PickFilter, DefaultPickFilter);
+            for (TControl* k : std::initializer_list<TControl*>{f.InsBut, f.DelBut, f.ApplyButton, f.SuperGrid,
+                                                                 f.PivotBox, f.ReportBut, f.ClearSuper, f.Pivot,
+                                                                 f.Markers, f.AutoInsert})
+                EXPECT_TRUE(k->Enabled()) << k->Name();
+            EXPECT_EQ(f.Rows().size(), 1u);
+            EXPECT_EQ(f.PivotDefault(), 1);
+            f.Pivot->SetItemIndex(2);
+            f.PivotChange(nullptr);
+        }
+        bool canClose = false;
+        f.FormCloseQuery(nullptr, canClose);
+        EXPECT_TRUE(canClose);
+        TCloseAction action = caHide;
+        f.FormClose(nullptr, action);
+        EXPECT_EQ(RoadCursor().entry, 2);
+        EXPECT_EQ(RoadEditState().verticalMode, c.longSection);
+        EXPECT_EQ(LoadSuperTable().size(), 1u);
+        // The pivot default is kept for the next edit (left alone by a refused one).
+        EXPECT_EQ(ReadSysDatInteger(SuperSettingPivot), refused ? 3 : 2);
+    }
+    RoadEditState().verticalMode = false;
+}
+
+TEST_F(ApplySuper, TheRoadMenusCommandOpensTheEditOnceAndItsWindowGoesWithIt)
+{
+    CircularRoad(true);
+    InstallSuperelevationCommand();
+    const auto command = VesqorSeams().Commands.at("Superelevation");
+    PellamState().RoadOpen = false;
+    command();
+    EXPECT_EQ(TApplySuperForm::Instance(), nullptr);
+    PellamState().RoadOpen = true;
+    SelectRoad(3);
+    command();
+    TApplySuperForm* form = TApplySuperForm::Instance();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Visible());
+    EXPECT_EQ(form->MainWindowState(), 6);
+    EXPECT_TRUE(form->Begun());
+    EXPECT_EQ(RoadCursor().entry, 0);
+    EXPECT_EQ(form->CurrentCurve().curveType, 0);
+    // Again: the open window, not a second one.
+    command();
+    EXPECT_EQ(TApplySuperForm::Instance(), form);
+    form->CloseButtonClick(nullptr);
+    Application()->ProcessMessages();
+    EXPECT_EQ(TApplySuperForm::Instance(), nullptr);
+    EXPECT_EQ(RoadCursor().entry, 3);
+}
+
+TEST_F(ApplySuper, TheGridPaintsTheCurvesRowsTabAddsARowAndEnterCommits)
+{
+    CircularRoad(true);
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    TPellamGrid& g = *f.SuperGrid;
+    // Without rows the pivot chosen waits in the pivot column for the first row.
+    f.Pivot->SetItemIndex(1);
+    f.PivotChange(nullptr);
+    EXPECT_EQ(f.PivotBox->ItemIndex(), 1);
+    EXPECT_EQ(g.Col(), 5);
+    EXPECT_EQ(g.Cells(5, 0), LoadLangString(SuperPivotText[1]));
+    Design(f, "8");
+    f.ApplyButtonClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    EXPECT_EQ(+f.Rows()[0].pivotCode, 1);
+
+    // Tab in the pivot column of the last row puts a row in after it, its station cell chosen;
+    // Shift+Tab there, or Tab in another column, moves on as usual.
+    struct TabCase {
+        int col, row;
+        TShiftState shift;
+        std::size_t rows;
+    };
+    for (const TabCase c : {TabCase{5, 7, ssShift, 8}, TabCase{4, 7, 0, 8}, TabCase{5, 3, 0, 8}, TabCase{5, 7, 0, 9}}) {
+        g.SetRow(c.row);
+        g.SetCol(c.col);
+        unsigned short key = VK_TAB;
+        g.KeyDown(key, c.shift);
+        EXPECT_EQ(f.Rows().size(), c.rows) << c.col << "," << c.row;
+    }
+    EXPECT_EQ(g.RowCount(), 9);
+    EXPECT_EQ(g.Row(), 8);
+    EXPECT_EQ(g.Col(), 0);
+    // Passing through the station cells left the transition's rows their parts in it.
+    const std::uint8_t kinds[] = {0, 10, 3, 4, 5, 6, 10, 9};
+    for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(+f.Rows()[i].type, +kinds[i]) << i;
+    EXPECT_EQ(LoadSuperTable().size(), 9u);
+    EXPECT_EQ(+f.Rows()[8].pivotCode, 1);
+
+    // Enter commits the cell typed; a text that does not read is named and the row kept.
+    g.SetCells(0, 8, "1500");
+    unsigned short enter = VK_RETURN;
+    g.KeyDown(enter, 0);
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Rows()[8].station), 1500);
+    EXPECT_DOUBLE_EQ(static_cast<double>(LoadSuperTable()[8].station), 1500);
+    const std::size_t prompts = prompter.Prompts().size();
+    g.SetCells(0, 8, "abc");
+    enter = VK_RETURN;
+    g.KeyDown(enter, 0);
+    EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
+    EXPECT_NE(prompter.LastText().find("abc"), std::string::npos) << prompter.LastText();
+    EXPECT_DOUBLE_EQ(static_cast<double>(f.Rows()[8].station), 1500);
+
+    // The curve's transition rows on the window colour, the row after it on the button face.
+    ASSERT_TRUE(g.OnDrawCell);
+    RecordingCanvas rec;
+    g.Canvas.SetHandle(&rec.dc);
+    for (const auto& [row, colour] : {std::pair{0, clWindow}, std::pair{7, clWindow}, std::pair{8, clBtnFace}}) {
+        rec.Clear();
+        g.Canvas.Brush.Color = clNone;
+        g.OnDrawCell(&g, 1, row, Rect(0, 0, 70, 20), 0);
+        EXPECT_EQ(g.Canvas.Brush.Color, colour) << row;
+        EXPECT_EQ(rec.Of("FillRect").size(), 1u) << row;
+        const std::vector<std::string> texts = rec.Of("Text");
+        ASSERT_EQ(texts.size(), 1u) << row;
+        EXPECT_NE(texts[0].find(g.Cells(1, row)), std::string::npos) << texts[0];
+    }
+    g.Canvas.SetHandle(nullptr);
+}
+
+TEST_F(ApplySuper, ClearingACurvesRowsOrTheWholeTableAsksFirst)
+{
+    // Two right-hand arcs, 1000-1200 and 1700-1800, each with its transition.
+    const std::string dc = "00NMSDR33 V04-04                        11  1 \r\n" + SuperDCLine("28", {"C"}) +
+                           SuperDCLine("84", {"0", "90", "1000", "5000"}) + SuperDCLine("31", {"90", "1000"}) +
+                           SuperDCLine("32", {"200", "300"}) + SuperDCLine("31", {"?", "500"}) +
+                           SuperDCLine("32", {"100", "300"}) + SuperDCLine("31", {"?", "500"});
+    SetDCImportFileName(dir.write("c4.sdr", dc));
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    errors.clear();
+    TApplySuperForm f(nullptr);
+    ASSERT_TRUE(f.BeginSuperelevationEdit());
+    f.FormShow(nullptr);
+    const int first = f.IPBar->Position();
+    for (const int ip : {first, first + 1}) {
+        ASSERT_TRUE(f.SelectIP(ip));
+        Design(f, "8");
+        f.ApplyButtonClick(nullptr);
+    }
+    ASSERT_EQ(f.Rows().size(), 16u);
+    ASSERT_TRUE(f.SelectIP(first));
+    // Clear PI: the first curve's rows, from its normal crossfall row before to the one after,
+    // named by their stations; Cancel keeps them.
+    prompter.Answer(IDCANCEL);
+    f.ClearPIButClick(nullptr);
+    EXPECT_NE(prompter.LastText().find("0+961.000"), std::string::npos) << prompter.LastText();
+    EXPECT_NE(prompter.LastText().find("1+239.000"), std::string::npos) << prompter.LastText();
+    EXPECT_EQ(f.Rows().size(), 16u);
+    prompter.Answer(IDOK);
+    f.ClearPIButClick(nullptr);
+    ASSERT_EQ(f.Rows().size(), 8u);
+    EXPECT_GT(static_cast<double>(f.Rows()[0].station), 1600);
+    EXPECT_EQ(LoadSuperTable().size(), 8u);
+    EXPECT_EQ(f.SuperGrid->RowCount(), 8);
+    // Clear All: Cancel keeps the table, OK empties it.
+    prompter.Answer(IDCANCEL);
+    f.ClearSuperClick(nullptr);
+    EXPECT_EQ(prompter.LastText(), LoadLangString(SuperClearAllText));
+    EXPECT_EQ(f.Rows().size(), 8u);
+    prompter.Answer(IDOK);
+    f.ClearSuperClick(nullptr);
+    EXPECT_TRUE(f.Rows().empty());
+    EXPECT_TRUE(LoadSuperTable().empty());
+    EXPECT_EQ(f.SuperGrid->RowCount(), 1);
+    EXPECT_EQ(ProgramModels().Super->FEntityManager->LivePointCount(), 0);
 }
 
 TEST_F(ApplySuper, TheReportIsWrittenAndShown)
@@ -420,13 +674,20 @@ TEST_F(ApplySuper, TheDiagramWindowFollowsTheCurveShown)
         Design(f, "6");
         f.ApplyButtonClick(nullptr);
         ASSERT_EQ(f.Rows().size(), 16u);
-        // The IP chosen moves the view to its curve.
+        // The IP chosen moves the view to its curve; the table being longer than the grid shows,
+        // the grid follows to the curve's first row.
+        ASSERT_LT(f.SuperGrid->VisibleRowCount(), 16);
+        f.SuperGrid->SetRow(12);
         ASSERT_TRUE(f.SelectIP(1));
+        EXPECT_EQ(f.SuperGrid->TopRow(), 0);
+        EXPECT_EQ(f.SuperGrid->Row(), 0);
         const double firstFrom = diagram->MapSurface->OriginX, firstTo = diagram->MapSurface->LimitX;
         EXPECT_NEAR(firstFrom, 961, 1e-6);
         EXPECT_LT(firstTo, 1900);
         EXPECT_NEAR(diagram->MapSurface->LimitY, 12, 1e-6) << "1.5 times the largest superelevation";
         ASSERT_TRUE(f.SelectIP(2));
+        EXPECT_EQ(f.SuperGrid->TopRow(), 8);
+        EXPECT_EQ(f.SuperGrid->Row(), 8);
         EXPECT_GT(diagram->MapSurface->OriginX, 1200);
         EXPECT_GT(diagram->MapSurface->LimitX, 1900);
         // Held: the view stays where the user put it.

@@ -8,15 +8,21 @@
 #include "engine/access/tRecordFinder.h"
 #include "engine/access/tSourceReference.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tLumaricPublisher.h"
+#include "engine/db/tTableQuery.h"
 #include "engine/schema/tTableRows.h"
 #include "engine/settings/tUndoManager.h"
 #include "survey/shell/tRecordExploder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
-#include <vector>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace explode_test {
 
@@ -95,6 +101,16 @@ protected:
     }
     tUndoManager& Undo() { return *tSurveySubSystem::Client()->TheUndoManager(); }
     std::string S(long v) { return std::to_string(v); }
+    static std::vector<std::string> Lines(const std::string& text)
+    {
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; at < text.size(); at = end + 1) {
+            end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            if (end > at) lines.push_back(text.substr(at, end - at));
+        }
+        return lines;
+    }
 
     survey_test::SurveyShell s;
     explode_test::Rows rows;
@@ -158,6 +174,165 @@ TEST_F(Explode, ManyPointsInOneActionUndoneRestoreEveryOccupationAsItWas)
               "160\n");
     Undo().Undo();
     EXPECT_EQ(Everything(), before);
+}
+
+// The change events of a run: each as its kind, its table type and its record.
+struct ChangeLog {
+    static void Watch(void* self, tCRUDEvent* event)
+    {
+        const int type = static_cast<int>(tTableQuery::TableTypeFromViewID(event->Handle().TableID()));
+        static_cast<ChangeLog*>(self)->events.push_back({static_cast<int>(event->Kind()), type, event->Handle().recordID});
+    }
+    struct Event {
+        int kind, type;
+        long id;
+    };
+    std::vector<Event> events;
+};
+
+// Hundreds of points in one action (more than a statement's worth of rows): points that cannot
+// split, one without a row, one given twice among them. Each new point is told appended once,
+// before the edit of any occupation moved onto it; each moved occupation is told once before and
+// once after its edit, and nothing else is told. Undo gives every row back, Redo the run's rows
+// (ids included), and Undo again the rows before; the same with the rows read ahead.
+TEST_F(Explode, ARunOfManyPointsTellsEachRowOnceAndRedoesWhole)
+{
+    std::vector<long> points;
+    for (int i = 0; i < 300; ++i) {
+        const long p = rows.Point(("R" + std::to_string(i)).c_str(), i % 10 == 7 ? 1 : 3);
+        points.push_back(p);
+        if (i % 5 == 4) {
+            rows.Observation(p, fileB);
+            continue;
+        }
+        for (long file : {fileA, fileB, fileC, fileB}) rows.Observation(p, file);
+    }
+    tAccessContext::Current()->Connection()->Execute(
+        "UPDATE [Point Obs] SET Time = CASE WHEN PointObservationID % 3 = 0 THEN NULL ELSE 0.5 * PointObservationID END, "
+        "[Segment ID] = CASE WHEN PointObservationID % 2 = 0 THEN NULL ELSE PointObservationID END");
+    std::vector<long> run = points;
+    run.insert(run.begin() + 100, points[40]);
+    run.insert(run.begin() + 200, 999999);
+    const std::string before = Everything();
+    std::set<long> pointsBefore;
+    for (long p : points) pointsBefore.insert(p);
+    const std::string obsBefore = Db("SELECT PointObservationID, PointID FROM [Point Obs] ORDER BY 1");
+
+    // Point by point, and with the rows read ahead.
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "point by point");
+
+        ChangeLog log;
+        tSurveySubSystem::Client()->CRUDPublisher().Subscribe(&log, &ChangeLog::Watch);
+        int total = 0;
+        long created = 0;
+        {
+            tUndoAction action(Undo(), "Explode");
+            tRecordExploder exploder;
+            if (ahead) exploder.ReadAhead(run);
+            for (long p : run) {
+                total += exploder.Explode(p, 0, 0, tString(), nullptr);
+                if (exploder.CreatedPoints().GetSize() > 0) created += exploder.CreatedPoints().GetSize() - 1;
+            }
+        }
+        tSurveySubSystem::Client()->CRUDPublisher().Unsubscribe(&log, &ChangeLog::Watch);
+        // 210 points of three files (the one given twice then of one), 60 of one file, 30 that
+        // cannot split, one without a row.
+        EXPECT_EQ(total, 210 * 3 + 1 + 60 + 30);
+        EXPECT_EQ(created, 210 * 2);
+        const std::string after = Everything();
+
+        // The new points and the occupations that moved, as the rows say.
+        std::vector<long> added;
+        for (const std::string& id : Lines(Db("SELECT PointID FROM Point ORDER BY 1")))
+            if (!pointsBefore.count(std::stol(id))) added.push_back(std::stol(id));
+        EXPECT_EQ(added.size(), 420u);
+        std::map<long, long> moved;   // occupation -> its new point
+        {
+            std::map<long, long> was;
+            for (const std::string& line : Lines(obsBefore)) was[std::stol(line)] = std::stol(line.substr(line.find('|') + 1));
+            for (const std::string& line : Lines(Db("SELECT PointObservationID, PointID FROM [Point Obs] ORDER BY 1"))) {
+                const long id = std::stol(line), point = std::stol(line.substr(line.find('|') + 1));
+                if (was.at(id) != point) moved[id] = point;
+            }
+        }
+        EXPECT_EQ(moved.size(), 210u * 3u);
+
+        std::map<long, size_t> appendedAt;
+        std::map<long, std::vector<int>> obsEvents;   // occupation -> the kinds told, in order
+        for (size_t i = 0; i < log.events.size(); ++i) {
+            const ChangeLog::Event& e = log.events[i];
+            if (e.type == ttPoint && e.kind == eAfterAppend) {
+                EXPECT_TRUE(appendedAt.emplace(e.id, i).second) << "point " << e.id << " told twice";
+            } else if (e.type == ttPointObs && (e.kind == eBeforeEdit || e.kind == eAfterEdit)) {
+                obsEvents[e.id].push_back(e.kind);
+                if (e.kind == eAfterEdit) {
+                    const auto to = moved.find(e.id);
+                    ASSERT_NE(to, moved.end()) << "occupation " << e.id << " did not move";
+                    const auto append = appendedAt.find(to->second);
+                    ASSERT_NE(append, appendedAt.end()) << "occupation " << e.id << " moved onto an untold point";
+                }
+            } else {
+                ADD_FAILURE() << "event " << e.kind << " of table " << e.type << " record " << e.id;
+            }
+        }
+        std::vector<long> told;
+        for (const auto& [id, at] : appendedAt) told.push_back(id);
+        EXPECT_EQ(told, added);
+        EXPECT_EQ(obsEvents.size(), moved.size());
+        for (const auto& [id, kinds] : obsEvents) EXPECT_EQ(kinds, (std::vector<int>{eBeforeEdit, eAfterEdit})) << id;
+
+        Undo().Undo();
+        EXPECT_EQ(Everything(), before);
+        ASSERT_TRUE(Undo().CanRedo());
+        Undo().Redo();
+        EXPECT_EQ(Everything(), after);
+        Undo().Undo();
+        EXPECT_EQ(Everything(), before);
+    }
+}
+
+// Rows read ahead are not given once a point or an occupation was written past the exploder:
+// an occupation added by plain SQL and one through an access table, a point's class changed, are
+// all seen by the points that follow; outside an action, and inside one, where the exploder holds
+// its writes until the connection is next used.
+TEST_F(Explode, RowsWrittenBetweenPointsAreSeenByAReadAhead)
+{
+    long all = 0;
+    for (const bool inAction : {false, true}) {
+        SCOPED_TRACE(inAction ? "in an action" : "outside an action");
+        std::vector<long> points;
+        for (int i = 0; i < 4; ++i) {
+            points.push_back(rows.Point(("W" + std::to_string(i) + (inAction ? "a" : "")).c_str()));
+            rows.Observation(points.back(), fileA);
+            rows.Observation(points.back(), fileB);
+        }
+        std::optional<tUndoAction> action;
+        if (inAction) action.emplace(Undo(), "Explode");
+        {
+            tRecordExploder exploder;
+            exploder.ReadAhead(points);
+            EXPECT_EQ(exploder.Explode(points[0], 0, 0, tString(), nullptr), 2);
+            tAccessContext::Current()->Connection()->Execute(
+                "INSERT INTO [Point Obs] (PointID, SourceReferenceID) VALUES (" + S(points[1]) + ", " + S(fileC) + ")");
+            EXPECT_EQ(exploder.Explode(points[1], 0, 0, tString(), nullptr), 3);
+            rows.Observation(points[2], fileC);
+            EXPECT_EQ(exploder.Explode(points[2], 0, 0, tString(), nullptr), 3);
+            tAccessTable table(ttPoint);
+            tZorPointTbl last{};
+            ASSERT_EQ(table.Read(points[3], &last), 1);
+            last.PointClass = 1;
+            ASSERT_EQ(table.Update(&last), 1);
+            EXPECT_EQ(exploder.Explode(points[3], 0, 0, tString(), nullptr), 1);
+        }
+        action.reset();
+        all += 9;
+        EXPECT_EQ(Db("SELECT COUNT(*) FROM Point"), S(all) + "\n");
+        // Each occupation of file B and C lies on a new point of its file.
+        EXPECT_EQ(Db("SELECT COUNT(*) FROM [Point Obs] o JOIN Point p ON p.PointID = o.PointID WHERE p.SourceReferenceID = "
+                     "o.SourceReferenceID AND o.SourceReferenceID <> " + S(fileA) + " AND o.PointID > " + S(points[3])),
+                  "5\n");
+    }
 }
 
 TEST_F(Explode, ModeOneGivesEveryLaterObservationAPointAndMovesEachEndOfTwoPointRows)

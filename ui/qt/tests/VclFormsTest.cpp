@@ -565,17 +565,29 @@ TEST_F(VclFormsTest, AStringGridThatDrawsItsCellsShowsThePicturesUnlessItIsEdite
     ASSERT_NE(table, nullptr);
     EXPECT_FALSE(table->item(1, 1)->flags() & Qt::ItemIsSelectable);
     EXPECT_TRUE(table->selectedItems().isEmpty());
-    // Edited in place, the cells stay text that the user can type into.
+    // Edited in place, the cells stay text that the user can type into, on the background the
+    // grid's own painting gives them (a greyed row here).
     form.Hide();
     Settle();
     grid->Options = grid->Options | goEditing;
+    grid->OnDrawCell = [&](TObject*, int, int r, const TRect& rect, unsigned) {
+        ++drawn;
+        if (r != 2) return;
+        grid->Canvas.Brush.Color = clBtnFace;
+        grid->Canvas.FillRect(rect);
+    };
     drawn = 0;
     form.Show();
     Settle();
     table = WidgetOf<QTableWidget>(form, "Props");
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(drawn, 0);
+    EXPECT_GT(drawn, 0);
     EXPECT_EQ(table->item(1, 1)->text(), QStringLiteral("Line"));
+    EXPECT_TRUE(table->item(1, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(table->item(1, 1)->data(Qt::DecorationRole).value<QPixmap>().isNull());
+    const int face = ColorToRGB(clBtnFace);
+    EXPECT_EQ(table->item(1, 1)->background().color(), QColor(Qt::white));
+    EXPECT_EQ(table->item(2, 1)->background().color(), QColor(face & 0xFF, (face >> 8) & 0xFF, (face >> 16) & 0xFF));
     form.Hide();
     Settle();
 }
