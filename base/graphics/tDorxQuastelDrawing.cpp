@@ -13,11 +13,6 @@ namespace {
 
 tDorxQuastelDrawing* gTheModel = nullptr;
 
-std::uint64_t quastelRecordKey(long tableID, long recordID)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(tableID)) << 32) | static_cast<std::uint32_t>(recordID);
-}
-
 }  // namespace
 
 tDorxQuastelDrawing* tDorxQuastelDrawing::TheModel() { return gTheModel; }
@@ -48,7 +43,7 @@ std::int32_t tDorxQuastelDrawing::Enter(std::uint32_t place)
         }
     *slot.first = place;
     nextID_ = std::max(nextID_, id + 1);
-    if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = id;
+    if (entity.recordID != 0) records_(entity.tableID, entity.recordID) = id;
     entity.id = id;
     return id;
 }
@@ -60,8 +55,9 @@ void tDorxQuastelDrawing::Reserve(size_t entities)
     // The room of a large model is filled entity after entity on its load.
     if (entities_.capacity() != before) PrefaultRoom(entities_);
     index_.reserve(index_.size() + entities);
-    records_.reserve(records_.size() + entities);
 }
+
+void tDorxQuastelDrawing::ReserveRecords(std::int32_t tableID, size_t records) { records_.reserve(tableID, records); }
 
 bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
 {
@@ -73,11 +69,10 @@ bool tDorxQuastelDrawing::ReplaceEntity(tQuastelEntity entity)
     // and records whose ids follow one another fill one long run.
     const bool sameRecord = at.recordID == entity.recordID && at.tableID == entity.tableID;
     if (at.recordID != 0 && !sameRecord) {
-        const std::uint64_t key = quastelRecordKey(at.tableID, at.recordID);
-        const std::int32_t* drawn = records_.find(key);
-        if (drawn && *drawn == at.id) records_.erase(key);
+        const std::int32_t* drawn = records_.find(at.tableID, at.recordID);
+        if (drawn && *drawn == at.id) records_.erase(at.tableID, at.recordID);
     }
-    if (entity.recordID != 0) records_[quastelRecordKey(entity.tableID, entity.recordID)] = entity.id;
+    if (entity.recordID != 0) records_(entity.tableID, entity.recordID) = entity.id;
     at = std::move(entity);
     return true;
 }
@@ -89,9 +84,8 @@ bool tDorxQuastelDrawing::RemoveEntity(std::int32_t id)
     const size_t at = *found;
     index_.erase(id);
     if (const tQuastelEntity& gone = entities_[at]; gone.recordID != 0) {
-        const std::uint64_t key = quastelRecordKey(gone.tableID, gone.recordID);
-        const std::int32_t* drawn = records_.find(key);
-        if (drawn && *drawn == id) records_.erase(key);
+        const std::int32_t* drawn = records_.find(gone.tableID, gone.recordID);
+        if (drawn && *drawn == id) records_.erase(gone.tableID, gone.recordID);
     }
     if (at + 1 != entities_.size()) {
         entities_[at] = std::move(entities_.back());
@@ -123,13 +117,13 @@ tQuastelEntity* tDorxQuastelDrawing::FindEntity(std::int32_t id)
 
 const tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID) const
 {
-    const std::int32_t* found = records_.find(quastelRecordKey(tableID, recordID));
+    const std::int32_t* found = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));
     return found ? FindEntity(*found) : nullptr;
 }
 
 tQuastelEntity* tDorxQuastelDrawing::FindEntity(long tableID, long recordID)
 {
-    const std::int32_t* found = records_.find(quastelRecordKey(tableID, recordID));
+    const std::int32_t* found = records_.find(static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID));
     return found ? FindEntity(*found) : nullptr;
 }
 

@@ -186,6 +186,8 @@ public:
     // Makes room for that many entities more, so that adding them does not grow the model's
     // tables as it goes.
     void Reserve(size_t entities);
+    // Makes room in the look-up by record for that many records more of the table.
+    void ReserveRecords(std::int32_t tableID, size_t records);
     const tQuastelEntity* FindEntity(std::int32_t id) const;
     tQuastelEntity* FindEntity(std::int32_t id);
     // The entity that draws a record (by its table id and record id); null when none does.
@@ -232,11 +234,51 @@ private:
     // nextID_ on) and enters it in the look-ups by id and by record.
     std::int32_t Enter(std::uint32_t place);
 
+    // The id of the entity drawing a record: a look-up of record ids for each table. The record
+    // ids of a table follow one another and take a run of slots; in one look-up for every table
+    // the runs of two large tables could meet, and every entry of the second then probed past
+    // the whole of the first.
+    class tRecordIndex {
+    public:
+        // Empties the look-ups; their room is kept.
+        void clear()
+        {
+            for (auto& t : tables_) t.second.clear();
+        }
+        void reserve(std::int32_t table, std::size_t n)
+        {
+            tFlatIdMap<std::int32_t, std::int32_t>& of = Of(table);
+            of.reserve(of.size() + n);
+        }
+        const std::int32_t* find(std::int32_t table, std::int32_t record) const
+        {
+            for (const auto& t : tables_)
+                if (t.first == table) return t.second.find(record);
+            return nullptr;
+        }
+        // The record's entry, made when there is none.
+        std::int32_t& operator()(std::int32_t table, std::int32_t record) { return Of(table)[record]; }
+        void erase(std::int32_t table, std::int32_t record)
+        {
+            for (auto& t : tables_)
+                if (t.first == table) t.second.erase(record);
+        }
+
+    private:
+        tFlatIdMap<std::int32_t, std::int32_t>& Of(std::int32_t table)
+        {
+            for (auto& t : tables_)
+                if (t.first == table) return t.second;
+            return tables_.emplace_back(table, tFlatIdMap<std::int32_t, std::int32_t>()).second;
+        }
+        std::vector<std::pair<std::int32_t, tFlatIdMap<std::int32_t, std::int32_t>>> tables_;
+    };
+
     std::uint64_t filling_ = 0;
     std::vector<tQuastelEntity> entities_;
     // Each entity's place in entities_ by its id, and the id of the entity drawing a record.
     tFlatIdMap<std::int32_t, std::uint32_t> index_;
-    tFlatIdMap<std::uint64_t, std::int32_t> records_;
+    tRecordIndex records_;
     std::unordered_map<std::int32_t, tMapLayer*> layers_;
     std::int32_t nextID_ = 1;
     bool ignoreHighlight_ = false;

@@ -1010,9 +1010,7 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
             }
             ++rows;
         });
-        const std::vector<int>& unitColumns = UnitColumns(binding);
-        ProjectionOnce projection;
-        for (int r = 0; r < rows; ++r) ConvertRowToSI(binding, base + static_cast<std::size_t>(r) * stride, unitColumns, projection);
+        ConvertRowsToSI(binding, base, stride, rows, UnitColumns(binding));
     } catch (_com_error&) {
         return 0;
     }
@@ -1119,6 +1117,58 @@ void tADO::SIToDB(tSurveyFieldTypes type, std::uint32_t uc, double& value)
     } else if (uc & ucAngleInDegrees) {
         value *= kTolvarRadToDeg;
     }
+}
+
+void tADO::ConvertRowsToSI(const tBinding& binding, unsigned char* base, unsigned stride, int rows, const std::vector<int>& unitColumns)
+{
+    ProjectionOnce projection;
+    auto rowAt = [&](int r) { return base + static_cast<std::size_t>(r) * stride; };
+    for (int i : unitColumns) {
+        const std::uint32_t uc = binding.columnUnitClass[static_cast<std::size_t>(i)];
+        if (!binding.types[static_cast<std::size_t>(i)].indirect && (uc & (ucGridEast | ucGridNorth))) {
+            // A grid coordinate kept in metres is at most turned to the grid's own sense, a change
+            // of sign alike for every value of the block: worked out once for the column, at its
+            // first value (the units are read for a value, as DBToSI reads them).
+            const std::ptrdiff_t offset = binding.columns[static_cast<std::size_t>(i)].offset;
+            auto value = [&](int r) {
+                double d;
+                std::memcpy(&d, rowAt(r) + offset, sizeof d);
+                return d;
+            };
+            int first = 0;
+            while (first < rows && value(first) == kNullDouble) ++first;
+            if (first == rows) continue;
+            if (tDBSettings::Instance()->coordinateUnits == 0) {
+                if (!projection.asked) {
+                    projection.transformer = TolvarProjectTransformer();
+                    projection.asked = true;
+                }
+                double sense = 1.0;
+                TolvarOrientate(projection.transformer, uc, sense);
+                if (sense == 1.0) continue;
+                if (sense == -1.0) {
+                    for (int r = first; r < rows; ++r) {
+                        const double d = value(r);
+                        if (d == kNullDouble) continue;
+                        const double turned = -d;
+                        std::memcpy(rowAt(r) + offset, &turned, sizeof turned);
+                    }
+                    continue;
+                }
+            }
+        }
+        for (int r = 0; r < rows; ++r) ConvertColumnToSI(binding, i, rowAt(r), projection);
+    }
+}
+
+void tADO::ConvertColumnToSI(const tBinding& binding, int i, void* rowStart, ProjectionOnce& projection)
+{
+    void* at = binding.Address(i, rowStart);
+    if (!at) return;
+    double d;
+    std::memcpy(&d, at, sizeof d);
+    DBToSI(binding.types[static_cast<std::size_t>(i)].type, binding.columnUnitClass[static_cast<std::size_t>(i)], projection, d);
+    std::memcpy(at, &d, sizeof d);
 }
 
 void tADO::DBToSI(tSurveyFieldTypes type, double& value)

@@ -188,6 +188,11 @@ private:
     };
     void ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns);
     void ConvertRowToSI(const tBinding& binding, void* rowStart, const std::vector<int>& unitColumns, ProjectionOnce& projection);
+    // ConvertRowToSI over `rows` rows of a buffer, `stride` bytes apart, a column at a time (each
+    // value converted as ConvertRowToSI converts it).
+    void ConvertRowsToSI(const tBinding& binding, unsigned char* base, unsigned stride, int rows, const std::vector<int>& unitColumns);
+    // Column i of one row, as ConvertRowToSI converts it.
+    void ConvertColumnToSI(const tBinding& binding, int i, void* rowStart, ProjectionOnce& projection);
     // DBToSI for a type of a known unit class (UnitClassOf).
     void DBToSI(tSurveyFieldTypes type, std::uint32_t unitClass, ProjectionOnce& projection, double& value);
     // The columns of the binding whose reals are stored in a database unit (those

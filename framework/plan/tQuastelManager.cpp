@@ -87,6 +87,13 @@ public:
         for (std::size_t i = positions_.size(); i-- > 0;)
             dense_[static_cast<std::size_t>(positions_[i].first - first_)] = static_cast<std::int32_t>(i);
     }
+    // The run of ids the positions are indexed by (after Finish); false where they are searched.
+    bool Run(long& from, std::size_t& span) const
+    {
+        from = first_;
+        span = dense_.size();
+        return !dense_.empty();
+    }
     // The first position added for the id.
     bool Find(long id, CoreQuastel::C2DCoord& at) const
     {
@@ -205,15 +212,15 @@ int tQuastelManager::LoadQuastelModel()
     tQuastelEntity entity;
     // Room for the points and lines, so that the model's tables and the index of the line work's
     // ends do not grow row by row.
+    long points = 0, lines = 0;
     if (tTableQuery* query = client->TableQuery()) {
-        const long points = tables_.point ? query->RecordCount(tables_.point) : 0;
-        const long lines = tables_.line ? query->RecordCount(tables_.line) : 0;
+        points = tables_.point ? query->RecordCount(tables_.point) : 0;
+        lines = tables_.line ? query->RecordCount(tables_.line) : 0;
         if (points > 0) positions.Reserve(static_cast<std::size_t>(points));
         if (points + lines > 0) model_->Reserve(static_cast<std::size_t>(points + lines));
-        // The line work's ends are points of the table (one that names a missing point only
-        // grows the index).
-        if (lines > 0)
-            edgesAt_.Reserve(2 * static_cast<std::size_t>(lines), static_cast<std::size_t>(std::max(points, 0L)));
+        if (points > 0) model_->ReserveRecords(static_cast<std::int32_t>(tables_.point), static_cast<std::size_t>(points));
+        if (lines > 0) model_->ReserveRecords(static_cast<std::int32_t>(tables_.line), static_cast<std::size_t>(lines));
+        if (lines > 0) edgesAt_.Reserve(2 * static_cast<std::size_t>(lines));
         // The project's units, which the first converted value reads (writing back any the project
         // lacks), are read before a table's read is running: a write while it runs would copy the
         // rows not yet read into the read's cells first.
@@ -243,6 +250,16 @@ int tQuastelManager::LoadQuastelModel()
             quastel_loading::ReadTable<tZorPointRS>(point);
     }
     positions.Finish();
+    // The line work's ends are points of the table, indexed by the run of the points' ids where
+    // they lie close together (one that names a missing point only grows the index).
+    if (lines > 0) {
+        long from = 0;
+        std::size_t span = 0;
+        if (positions.Run(from, span))
+            edgesAt_.KeepRun(from, span);
+        else
+            edgesAt_.ReservePoints(std::min(2 * static_cast<std::size_t>(lines), static_cast<std::size_t>(std::max(points, 0L))));
+    }
     const tQuastelRecordEntities::tPointLookup lookup = [&positions](long id, CoreQuastel::C2DCoord& at) {
         return positions.Find(id, at);
     };

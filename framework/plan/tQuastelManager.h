@@ -136,19 +136,30 @@ private:
         {
             first_.clear();
             edges_.clear();
+            dense_.clear();
+            denseFrom_ = 0;
         }
-        // Room for that many edges at no more than that many points.
-        void Reserve(std::size_t edges, std::size_t points)
+        // Room for that many edges.
+        void Reserve(std::size_t edges)
         {
-            first_.reserve(std::min(edges, points));
             const std::size_t before = edges_.capacity();
             edges_.reserve(edges);
             if (edges_.capacity() != before) PrefaultRoom(edges_);
         }
+        // Room for the edges of that many points kept by the map (those outside the run below).
+        void ReservePoints(std::size_t points) { first_.reserve(points); }
+        // The points from `from` on, `span` of them (a table's record ids, as a load reads them),
+        // keep their latest edge in an array by id rather than in the map; the others in the map.
+        // Set while the index is empty.
+        void KeepRun(long from, std::size_t span)
+        {
+            dense_.assign(span, 0);
+            denseFrom_ = from;
+        }
         // Adds the line work at the point unless it is there already.
         void Add(long point, long tableID, long recordID)
         {
-            std::int32_t& first = first_[point];
+            std::int32_t& first = Head(point);
             for (std::int32_t e = first - 1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
                 if (edges_[static_cast<std::size_t>(e)].tableID == tableID && edges_[static_cast<std::size_t>(e)].recordID == recordID) return;
             edges_.push_back({static_cast<std::int32_t>(tableID), static_cast<std::int32_t>(recordID), first - 1});
@@ -158,7 +169,7 @@ private:
         template <class Each>
         void ForEach(long point, Each each) const
         {
-            const std::int32_t* first = first_.find(point);
+            const std::int32_t* first = FindHead(point);
             for (std::int32_t e = first ? *first - 1 : -1; e >= 0; e = edges_[static_cast<std::size_t>(e)].next)
                 each(std::pair<long, long>(edges_[static_cast<std::size_t>(e)].tableID, edges_[static_cast<std::size_t>(e)].recordID));
         }
@@ -170,7 +181,23 @@ private:
             std::int32_t recordID;
             std::int32_t next;   // the point's next edge, -1 after its last
         };
-        tFlatIdMap<long, std::int32_t> first_;   // one past the index of the point's latest edge
+        bool InRun(long point) const
+        {
+            return point >= denseFrom_ && point - denseFrom_ < static_cast<long>(dense_.size());
+        }
+        std::int32_t& Head(long point)
+        {
+            return InRun(point) ? dense_[static_cast<std::size_t>(point - denseFrom_)] : first_[point];
+        }
+        const std::int32_t* FindHead(long point) const
+        {
+            return InRun(point) ? &dense_[static_cast<std::size_t>(point - denseFrom_)] : first_.find(point);
+        }
+        // One past the index of the point's latest edge (0 for none): by the map, or in the run
+        // of ids from denseFrom_.
+        tFlatIdMap<long, std::int32_t> first_;
+        std::vector<std::int32_t> dense_;
+        long denseFrom_ = 0;
         std::vector<tEdge> edges_;
     };
     tEdgeIndex edgesAt_;

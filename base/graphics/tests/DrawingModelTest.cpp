@@ -200,6 +200,56 @@ TEST(DrawingModelTest, LookUpsFollowAdditionsRemovalsAndReplacements)
         }
 }
 
+// Records of several tables, the same record ids in each, are each found by their own table,
+// through a replacement that moves an entity to another table's record and a removal. Among them
+// two large tables whose runs of record ids took the same slots when one look-up keyed every table
+// (the project's lines and arcs).
+TEST(DrawingModelTest, RecordsOfSeveralTablesAreEachFoundByTheirTable)
+{
+    tDorxQuastelDrawing model;
+    constexpr std::int32_t kLines = 21, kArcs = 4, kTexts = 55, kRecords = 70000;
+    model.Reserve(2 * kRecords);
+    model.ReserveRecords(kLines, kRecords);
+    for (std::int32_t r = 1; r <= kRecords; ++r)
+        for (const std::int32_t table : {kLines, kArcs}) {
+            tQuastelEntity e;
+            e.tableID = table;
+            e.recordID = r;
+            ASSERT_NE(model.AddEntity(std::move(e)), 0);
+        }
+    const auto found = [&](std::int32_t table, std::int32_t record) {
+        const tQuastelEntity* e = model.FindEntity(static_cast<long>(table), static_cast<long>(record));
+        return e && e->tableID == table && e->recordID == record;
+    };
+    for (std::int32_t r = 1; r <= kRecords; ++r) {
+        ASSERT_TRUE(found(kLines, r)) << r;
+        ASSERT_TRUE(found(kArcs, r)) << r;
+    }
+    EXPECT_EQ(model.FindEntity(static_cast<long>(kTexts), 1L), nullptr) << "a table with no records";
+    EXPECT_EQ(model.FindEntity(static_cast<long>(kLines), static_cast<long>(kRecords + 1)), nullptr);
+
+    tQuastelEntity moved = *model.FindEntity(static_cast<long>(kArcs), 5L);
+    moved.tableID = kTexts;
+    ASSERT_TRUE(model.ReplaceEntity(moved));
+    ASSERT_TRUE(model.RemoveEntity(model.FindEntity(static_cast<long>(kLines), 6L)->id));
+    EXPECT_TRUE(found(kTexts, 5));
+    EXPECT_EQ(model.FindEntity(static_cast<long>(kArcs), 5L), nullptr);
+    EXPECT_TRUE(found(kLines, 5));
+    EXPECT_EQ(model.FindEntity(static_cast<long>(kLines), 6L), nullptr);
+    EXPECT_TRUE(found(kArcs, 6));
+    EXPECT_EQ(model.EntityCount(), static_cast<std::size_t>(2 * kRecords - 1));
+
+    // Emptied, the model finds none of them; filled again, it finds the new filling's.
+    model.Clear();
+    EXPECT_EQ(model.FindEntity(static_cast<long>(kLines), 1L), nullptr);
+    tQuastelEntity again;
+    again.tableID = kArcs;
+    again.recordID = 1;
+    model.AddEntity(std::move(again));
+    EXPECT_TRUE(found(kArcs, 1));
+    EXPECT_EQ(model.FindEntity(static_cast<long>(kTexts), 5L), nullptr);
+}
+
 // An entity's coordinates, held in the entity up to two and in a block of their own beyond,
 // copied, moved, assigned and grown across that limit read back as the vector they were made from.
 TEST(DrawingModelTest, EntityCoordinatesSurviveCopiesMovesAndGrowthAcrossTheirInlineRoom)

@@ -598,6 +598,42 @@ TEST(PlanContentTest, EditsDeletionsAndUndoReachTheModelOnceTheCacheIsProcessed)
     tQuastelManager::SetTodoPoster(before);
 }
 
+// Line work follows its end points after the load: points the load read (one of them without a
+// position then) and a point appended after it, with a line to it.
+TEST(PlanContentTest, LineWorkFollowsTheLoadedPointsAndThoseAppendedAfterTheLoad)
+{
+    Content c;
+    ASSERT_GT(c.Load(), 0);
+    const auto before = tQuastelManager::SetTodoPoster([] {});
+    const tQuastelTables& t = c.tables;
+    const long added = plan_content_test::AddPoint("N", 1400, 2000);
+    const long toAdded = plan_content_test::AddLine(c.p1, added);
+    EXPECT_GT(c.manager->ProcessTodoCache(false), 0);
+    ASSERT_NE(c.Of(t.line, toAdded), nullptr);
+    ASSERT_EQ(c.Of(t.line, c.toBare), nullptr);
+    struct Case {
+        const char* what;
+        long point;
+        double east;
+        long line;
+        std::size_t end;
+    };
+    for (const Case& k : {Case{"the point without a position gets one", c.bare, 1010, c.toBare, 1},
+                          Case{"the appended point moves", added, 1450, toAdded, 1},
+                          Case{"point 1 moves every line from it", c.p1, 990, toAdded, 0},
+                          Case{"point 1's loaded line", c.p1, 990, c.line, 0}}) {
+        ASSERT_TRUE(plan_content_test::EditRow<tZorPointRS>(k.point, [&](tZorPointTbl& r) {
+            r.Easting = k.east;
+            r.Northing = 2000;
+        })) << k.what;
+        c.manager->ProcessTodoCache(false);
+        const tQuastelEntity* line = c.Of(t.line, k.line);
+        ASSERT_NE(line, nullptr) << k.what;
+        EXPECT_DOUBLE_EQ(line->coords[k.end].x, k.east) << k.what;
+    }
+    tQuastelManager::SetTodoPoster(before);
+}
+
 // Many points read in one pass: 1,200 new points are read with the point table whole, 50 new
 // points (an import's run between two pumps of its progress) by one statement of their run.
 TEST(PlanContentTest, RecordsQueuedWhileHeldReachTheModelInOnePassWhenTheLastHoldGoes)
