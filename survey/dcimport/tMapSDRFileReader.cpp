@@ -14,7 +14,9 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace map_sdr_reader {
@@ -159,17 +161,42 @@ bool tMapSDRFileReader::ReadAll()
 
 void tMapSDRFileReader::Placed(const tString& name)
 {
-    std::string key = name.str();
-    const std::size_t first = key.find_first_not_of(' '), last = key.find_last_not_of(' ');
+    const std::string& text = name.str();
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
     if (first == std::string::npos) return;
-    key = key.substr(first, last - first + 1);
+    std::string& key = placedKey_;
+    key.assign(text, first, last - first + 1);
     for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    const auto [at, added] = placedAt_.try_emplace(key, placed_.size());
-    if (!added) {
-        ++placed_[at->second].second;
-        return;
+    const std::uint64_t tag = (std::hash<std::string_view>{}(key) >> 32) | 1u;
+    // A slot's place in the table comes from its tag alone: a table that grows places its names
+    // again without hashing them again.
+    const auto home = [](std::uint64_t t, std::size_t mask) { return static_cast<std::size_t>(t >> 1) & mask; };
+    if ((placed_.size() + 1) * 2 > placedSlots_.size()) {
+        std::vector<std::uint64_t> old = std::move(placedSlots_);
+        placedSlots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+        const std::size_t mask = placedSlots_.size() - 1;
+        for (const std::uint64_t slot : old) {
+            if (slot == 0) continue;
+            std::size_t i = home(slot >> 32, mask);
+            while (placedSlots_[i] != 0) i = (i + 1) & mask;
+            placedSlots_[i] = slot;
+        }
     }
-    placed_.emplace_back(std::move(key), 1);
+    const std::size_t mask = placedSlots_.size() - 1;
+    std::size_t i = home(tag, mask);
+    for (;; i = (i + 1) & mask) {
+        const std::uint64_t slot = placedSlots_[i];
+        if (slot == 0) break;
+        if ((slot >> 32) == tag) {
+            std::pair<std::string, int>& entry = placed_[static_cast<std::size_t>(slot & 0xffffffffu) - 1];
+            if (entry.first == key) {
+                ++entry.second;
+                return;
+            }
+        }
+    }
+    placed_.emplace_back(key, 1);
+    placedSlots_[i] = (tag << 32) | static_cast<std::uint64_t>(placed_.size());
 }
 
 void tMapSDRFileReader::ReportNamesPlacedTwice()
@@ -178,7 +205,7 @@ void tMapSDRFileReader::ReportNamesPlacedTwice()
     for (const auto& [name, count] : placed_)
         if (count > 1) twice.push_back(name);
     placed_.clear();
-    placedAt_.clear();
+    placedSlots_.clear();
     if (twice.empty() || !reporter_) return;
     std::string names;
     const std::size_t shown = std::min<std::size_t>(twice.size(), 20);

@@ -583,6 +583,27 @@ TEST_P(MapReaderEdgeTest, ShortJobGivesItsRowsAndReports)
 
 INSTANTIATE_TEST_SUITE_P(Table, MapReaderEdgeTest, ::testing::Range<std::size_t>(0, mapreader_test::EdgeCases().size()));
 
+// A job of some thousands of names, 25 of them placed again (in reverse order, one in lower case,
+// one three times): the report counts each once and names the first twenty in the order in which
+// the file first placed them.
+TEST_F(MapReaderTest, NamesPlacedAgainInALongJobAreCountedOnceAndNamedInTheirFirstOrder)
+{
+    using namespace mapreader_test;
+    std::vector<std::string> lines = {kHeader, kJob};
+    for (int i = 1; i <= 3000; ++i) lines.push_back(Grid("P" + std::to_string(i)));
+    std::string named;
+    for (int k = 24; k >= 0; --k) lines.push_back(Grid((k == 10 ? "p" : "P") + std::to_string(100 * k + 3)));
+    lines.push_back(Grid("P503"));
+    for (int k = 0; k < 20; ++k) named += (k ? ", P" : "P") + std::to_string(100 * k + 3);
+    ImportRun run;
+    ASSERT_TRUE(run.Run(Write("long.sdr", lines)));
+    EXPECT_EQ(Sql("SELECT COUNT(*) || ' ' || COUNT(DISTINCT Name) FROM Point;"), "3000 3000\n");
+    ASSERT_EQ(run.reporter.Lines().size(), 1u) << run.reporter.Text();
+    const std::string& text = run.reporter.Lines()[0].text;
+    EXPECT_EQ(text.substr(0, text.find(" more than once")), "25 point names come") << text;
+    EXPECT_NE(text.find("(" + named + " and 5 more): the measurements"), std::string::npos) << text;
+}
+
 TEST_F(MapReaderTest, AStakeOutRunReachesTheStakeOutWriterOnceItsPointIsWritten)
 {
     struct Recorded : tAdditionalPointData {
