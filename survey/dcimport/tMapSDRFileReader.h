@@ -220,7 +220,14 @@ private:
     // bucket and a node and allocate one, each a cache miss once the file has placed some ten
     // thousand names.
     std::vector<std::uint64_t> placedSlots_;
-    std::string placedKey_;   // the name being placed, trimmed and in upper case
+    // A name being placed: trimmed and in upper case, with the high half of its hash.
+    struct PlacedName {
+        std::string key;
+        std::uint64_t tag = 0;
+    };
+    // False for a blank name. The slot where the name's search starts is fetched meanwhile.
+    bool PlacedNameOf(const tString& name, PlacedName& out) const;
+    void Placed(const PlacedName& name);
     void Placed(const tString& name);
     void ReportNamesPlacedTwice();
     std::int32_t passSucceeded_ = 0;
