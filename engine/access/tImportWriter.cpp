@@ -401,6 +401,9 @@ void tImportWriter::RestorePointIndexes()
     if (!c || !c->Connection()) return;
     const ado::ConnectionPtr& connection = c->Connection();
     const std::string table = c->TableName(c->TableIDFromTableType(ttPoint)).str();
+    // Rows held for appending are written first, as writes of their own (the statements below
+    // would write them inside the stamp's move counted here, and so count them twice).
+    connection->RunHeld();
     const std::uint64_t before = connection->WriteStamp();
     struct Counted {
         tAccessContext* c;
