@@ -16,8 +16,9 @@ tImportWriter::tImportWriter(int trackPointsByName, tSelectionSet* selectionSet,
     : tRecordWriter(trackPointsByName), fSelectionSet(selectionSet), uncaught_(std::uncaught_exceptions())
 {
     if (fSelectionSet) collectedBefore_ = fSelectionSet->Count();
-    // The import's points are written a statement of many at a time (in its transaction).
-    holdPointAppends_ = true;
+    // The import's points, set-ups and observations are written a statement of many at a time
+    // (in its transaction).
+    holdAppends_ = true;
     if (transaction == Transaction::AtConstruction) Begin();
 }
 
