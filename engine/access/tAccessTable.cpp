@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 
@@ -611,6 +612,9 @@ struct tAccessTable::Statements {
     std::vector<unsigned char> held;
     size_t heldCount = 0;
     long heldFirstId = 0;
+    // The connection's held rows these are among (gone when a close dropped them).
+    std::weak_ptr<HeldRows> heldIn;
+    HeldRows* heldRows = nullptr;
     std::map<size_t, std::unique_ptr<ado::Statement>> appendHeld;
     std::unique_ptr<ado::Statement> nextId;
     int holds = 0;
@@ -633,11 +637,47 @@ tAccessTable::tAccessTable(tTableType type)
     Bind();
 }
 
+// The rows held on one connection: the tables in the order in which each began to hold rows, and
+// the append event of every row in the order of the AppendHeld calls. Rows join while it is open:
+// until the connection runs its held work (or a close drops it).
+struct tAccessTable::HeldRows {
+    ado::Connection* connection = nullptr;
+    bool open = true;
+    std::vector<tAccessTable*> tables;
+    std::vector<std::pair<tAccessTable*, long>> events;
+};
+
+std::weak_ptr<tAccessTable::HeldRows>& tAccessTable::OpenHeldRows()
+{
+    // A thread's own: a connection is used by one thread at a time.
+    static thread_local std::weak_ptr<HeldRows> rows;
+    return rows;
+}
+
+void tAccessTable::WriteHeldRows(HeldRows& rows)
+{
+    rows.open = false;
+    size_t i = 0;
+    try {
+        for (; i < rows.tables.size(); ++i) rows.tables[i]->WriteHeld();
+    } catch (...) {
+        // The tables after the one whose statement failed lose their rows with the transaction
+        // the failure ends; no event is told of rows not all written.
+        for (size_t k = i + 1; k < rows.tables.size(); ++k) {
+            rows.tables[k]->statements_->heldCount = 0;
+            rows.tables[k]->statements_->nextFree = 0;
+        }
+        throw;
+    }
+    for (const auto& [table, id] : rows.events)
+        if (table->context_) table->context_->Publish(4, table->tableID_, id);
+}
+
 tAccessTable::~tAccessTable()
 {
-    if (statements_ && statements_->heldCount != 0 && context_ && context_->Connection() &&
-        context_->Connection()->Holds()) {
-        // The connection holds this table's rows still (held work is run before new work is held).
+    if (statements_ && statements_->heldCount != 0 && !statements_->heldIn.expired() && context_ &&
+        context_->Connection()) {
+        // The connection holds this table's rows still.
         try {
             context_->Connection()->RunHeld();
         } catch (_com_error& e) {
@@ -1297,19 +1337,28 @@ long tAccessTable::AppendHeld(const void* row)
     }
     if (s.holds < 0 || suppressEvents_ || connection->TransactionLevel() == 0) return Append(row);
     // Rows a close of the connection dropped (their transaction rolled back) are not held.
-    if (s.heldCount != 0 && !connection->Holds()) s.heldCount = 0;
+    if (s.heldCount != 0 && s.heldIn.expired()) s.heldCount = 0;
     if (s.heldCount == 0) {
-        // Whatever else the connection holds is written before the next id is read.
-        connection->RunHeld();
         std::int64_t next = s.nextFree;
         if (next == 0 || !(tTableWrites::Now(type_) == s.writesAfter)) {
+            // The statement writes whatever the connection holds first.
             if (!s.nextId->Step()) return Append(row);
             next = s.nextId->ColumnInt(0);
             s.nextId->Reset();
         }
         if (next <= 0 || next > 0x7fffffff - static_cast<std::int64_t>(kWriteTogether)) return Append(row);
         s.heldFirstId = static_cast<long>(next);
-        connection->Hold([this] { WriteHeld(); });
+        // With the rows the connection holds of other tables, or held anew.
+        std::shared_ptr<HeldRows> rows = OpenHeldRows().lock();
+        if (!rows || !rows->open || rows->connection != connection.get() || !connection->Holds()) {
+            rows = std::make_shared<HeldRows>();
+            rows->connection = connection.get();
+            connection->Hold([rows] { WriteHeldRows(*rows); });
+            OpenHeldRows() = rows;
+        }
+        rows->tables.push_back(this);
+        s.heldIn = rows;
+        s.heldRows = rows.get();
     }
     const size_t size = layout_->size;
     s.held.resize((s.heldCount + 1) * size);
@@ -1318,6 +1367,7 @@ long tAccessTable::AppendHeld(const void* row)
     const std::int32_t id32 = static_cast<std::int32_t>(id);
     std::memcpy(s.held.data() + s.heldCount * size + layout_->columns[0].offset, &id32, sizeof id32);
     ++s.heldCount;
+    s.heldRows->events.emplace_back(this, id);
     // As Publish moves them for an append; the event follows the row's statement.
     s.lastRead = 0;
     if (!s.togetherNulls.empty()) s.togetherNulls.erase(id);
@@ -1360,8 +1410,7 @@ void tAccessTable::WriteHeld()
     }
     s.nextFree = s.heldFirstId + static_cast<long>(count);
     s.writesAfter = tTableWrites::Now(type_);
-    for (size_t r = 0; r < count; ++r)
-        if (context_) context_->Publish(4, tableID_, s.heldFirstId + static_cast<long>(r));
+    s.heldRows = nullptr;
 }
 
 void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const void*>>& rows)

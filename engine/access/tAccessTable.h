@@ -112,8 +112,10 @@ public:
     // appended with the rows held after it, kWriteTogether a statement that gives each row its
     // id, once kWriteTogether rows are held or before the connection is next used otherwise (a
     // statement, a record set, a transaction's end: ado::Connection::Hold) or this table object
-    // is destroyed; each row's append event is published once its statement has run. The
-    // type's Generation moves at once, as for an Append. Only inside a transaction (no other
+    // is destroyed. Rows of several tables may be held at once on one connection: they are
+    // written a table's statement after another, in the order in which each table began to hold
+    // them, and then their append events are published in the order of the calls, as Append
+    // would have told them. The type's Generation moves at once, as for an Append. Only inside a transaction (no other
     // connection writes meanwhile) and for a table whose key is its row id and that has no
     // triggers; otherwise, or while events are suppressed, the row is appended as Append does.
     // A row its statement refuses raises where the rows are written (a destructor logs it).
@@ -174,7 +176,12 @@ private:
     long tableID_ = 0;
     std::vector<std::string> names_;
     std::unique_ptr<Statements> statements_;
+    // The rows held on one connection (AppendHeld), of one table or more.
+    struct HeldRows;
     void WriteHeld();
+    static void WriteHeldRows(HeldRows& rows);
+    // The held rows that rows of another table may join (of the connection that holds them).
+    static std::weak_ptr<HeldRows>& OpenHeldRows();
     bool suppressEvents_ = false;
     unsigned long ownWrites_ = 0;
 };

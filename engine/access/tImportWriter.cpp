@@ -16,8 +16,9 @@ tImportWriter::tImportWriter(int trackPointsByName, tSelectionSet* selectionSet,
     : tRecordWriter(trackPointsByName), fSelectionSet(selectionSet), uncaught_(std::uncaught_exceptions())
 {
     if (fSelectionSet) collectedBefore_ = fSelectionSet->Count();
-    // The import's points are written a statement of many at a time (in its transaction).
-    holdPointAppends_ = true;
+    // The import's points, set-ups and observations are written a statement of many at a time
+    // (in its transaction).
+    holdAppends_ = true;
     if (transaction == Transaction::AtConstruction) Begin();
 }
 
@@ -401,6 +402,9 @@ void tImportWriter::RestorePointIndexes()
     if (!c || !c->Connection()) return;
     const ado::ConnectionPtr& connection = c->Connection();
     const std::string table = c->TableName(c->TableIDFromTableType(ttPoint)).str();
+    // Rows held for appending are written first, as writes of their own (the statements below
+    // would write them inside the stamp's move counted here, and so count them twice).
+    connection->RunHeld();
     const std::uint64_t before = connection->WriteStamp();
     struct Counted {
         tAccessContext* c;

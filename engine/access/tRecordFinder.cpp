@@ -289,7 +289,7 @@ int tRecordFinder::Find(const tZorPointTbl& point)
 
 int tRecordFinder::Create(const tZorPointTbl& point)
 {
-    long id = holdPointAppends_ ? points_->AppendHeld(&point) : points_->Append(&point);
+    long id = holdAppends_ ? points_->AppendHeld(&point) : points_->Append(&point);
     if (id == 0) return 0;
     fPointID = id;
     justCreated_ = point;

@@ -169,9 +169,10 @@ public:
 
     // The ids the last Find or Create of each family settled on.
     long fPointID = 0;
-    // Points created are appended as tAccessTable::AppendHeld appends them (the writer knows no
-    // one reads its new rows before it uses the connection again).
-    bool holdPointAppends_ = false;
+    // Points, terrestrial set-ups and terrestrial observations created are appended as
+    // tAccessTable::AppendHeld appends them (the writer knows no one reads its new rows before it
+    // uses the connection again).
+    bool holdAppends_ = false;
     long fPointObsID = 0;
     long fVectorID = 0;
     long fTerrestrialObservationID = 0;

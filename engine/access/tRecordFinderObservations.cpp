@@ -140,7 +140,8 @@ int tRecordFinder::Compare(const tStationAndOffsetTbl&, const tStationAndOffsetT
 
 long tRecordFinder::AppendRow(tAccessTable& table, tTableType type, const void* row)
 {
-    long id = table.Append(row);
+    const bool hold = holdAppends_ && (type == ttTerrestrialSetup || type == ttTerrestrialObservation);
+    long id = hold ? table.AppendHeld(row) : table.Append(row);
     if (id != 0) RecordAdded(tRecordHandle(type, id));
     return id;
 }

@@ -1,4 +1,5 @@
 #include "AccessTestProject.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tNameUtility.h"
 #include "engine/db/TolvarADO.h"
@@ -567,6 +568,93 @@ TEST(AccessTable, HeldRowsAreWrittenWithTheirIdsBeforeTheConnectionIsUsedAgain)
     EXPECT_EQ(appends().back(), yes);
     c->CommitTrans();
     EXPECT_EQ(project.Column("SELECT Name FROM Point ORDER BY PointID"), (std::vector<std::string>{"ALONE", "YES"}));
+}
+
+// Rows of three tables held in turn, as an import holds a target point, its set-up and the
+// observation to it: each table's rows are written by statements of their own, with the ids
+// given, when any of them has a statement's worth or the connection is used again; the append
+// events come in the order of the appends. A rollback takes back all of them.
+TEST(AccessTable, RowsHeldOfSeveralTablesAreWrittenTogetherAndToldInTheOrderOfTheAppends)
+{
+    AccessTestProject project;
+    const ado::ConnectionPtr& c = project.Connection();
+    tAccessTable points(ttPoint), setups(ttTerrestrialSetup), observations(ttTerrestrialObservation);
+    const auto appends = [&] {
+        std::vector<std::pair<long, long>> told;
+        for (auto& e : project.events)
+            if (e.kind == 4) told.emplace_back(e.view, e.record);
+        return told;
+    };
+    const auto viewOf = [](tTableType type) {
+        tAccessContext* context = tAccessContext::Current();
+        return context->TableIDFromTableType(type);
+    };
+    c->BeginTrans();
+    std::vector<std::pair<long, long>> expected;
+    std::vector<long> pointIds, setupIds, observationIds;
+    for (int i = 0; i < 100; ++i) {
+        tZorPointTbl p{};
+        std::snprintf(p.Name, sizeof p.Name, "T%d", i);
+        const long point = points.AppendHeld(&p);
+        tTerrestrialSetupTbl setup{};
+        setup.PointID = static_cast<std::int32_t>(point);
+        setup.InstrumentHeight = 1.5 + i;
+        const long setupId = setups.AppendHeld(&setup);
+        tTerrestrialObservationTbl o{};
+        o.TargetSetupID = static_cast<std::int32_t>(setupId);
+        o.Distance = 10.0 + i;
+        const long observation = observations.AppendHeld(&o);
+        ASSERT_GT(point, 0);
+        ASSERT_GT(setupId, 0);
+        ASSERT_GT(observation, 0);
+        if (i > 0) {
+            EXPECT_EQ(point, pointIds.back() + 1);
+            EXPECT_EQ(setupId, setupIds.back() + 1);
+            EXPECT_EQ(observation, observationIds.back() + 1);
+        }
+        pointIds.push_back(point);
+        setupIds.push_back(setupId);
+        observationIds.push_back(observation);
+        expected.insert(expected.end(), {{viewOf(ttPoint), point},
+                                         {viewOf(ttTerrestrialSetup), setupId},
+                                         {viewOf(ttTerrestrialObservation), observation}});
+    }
+    // A statement's worth of one table wrote what all three held then, told in order; the rest
+    // is held still.
+    EXPECT_TRUE(c->Holds());
+    const std::vector<std::pair<long, long>> toldFirst = appends();
+    EXPECT_GE(toldFirst.size(), 3u * 63u);
+    ASSERT_LT(toldFirst.size(), expected.size());
+    const std::vector<std::pair<long, long>> heldFirst(expected.begin(), expected.begin() + toldFirst.size());
+    EXPECT_EQ(toldFirst, heldFirst);
+    EXPECT_EQ(project.Column("SELECT p.Name || ' ' || s.InstrumentHeight || ' ' || o.Distance FROM [Terrestrial "
+                             "Observation] o JOIN [Terrestrial Setup] s ON s.TerrestrialSetupID = o.TargetSetupID "
+                             "JOIN Point p ON p.PointID = s.PointID WHERE o.TerrestrialObservationID = " +
+                             std::to_string(observationIds[99])),
+              std::vector<std::string>{"T99 100.5 109.0"});
+    EXPECT_FALSE(c->Holds());
+    EXPECT_EQ(appends(), expected);
+    EXPECT_EQ(project.Column("SELECT COUNT(*) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] s ON "
+                             "s.TerrestrialSetupID = o.TargetSetupID JOIN Point p ON p.PointID = s.PointID WHERE "
+                             "p.Name = 'T' || CAST(s.InstrumentHeight - 1.5 AS INTEGER) AND o.Distance = s.InstrumentHeight + 8.5"),
+              std::vector<std::string>{"100"});
+
+    // Held in two tables, then taken back with the transaction.
+    tZorPointTbl p{};
+    std::strcpy(p.Name, "GONE");
+    const long gone = points.AppendHeld(&p);
+    tTerrestrialSetupTbl setup{};
+    setup.PointID = static_cast<std::int32_t>(gone);
+    const long goneSetup = setups.AppendHeld(&setup);
+    EXPECT_EQ(gone, pointIds.back() + 1);
+    EXPECT_EQ(goneSetup, setupIds.back() + 1);
+    c->RollbackTrans();
+    EXPECT_FALSE(c->Holds());
+    const std::pair<long, long> lastTold(viewOf(ttTerrestrialSetup), goneSetup);
+    EXPECT_EQ(appends().back(), lastTold);
+    EXPECT_EQ(project.Column("SELECT (SELECT COUNT(*) FROM Point WHERE Name LIKE 'T%' OR Name = 'GONE') || ' ' || "
+                             "(SELECT COUNT(*) FROM [Terrestrial Setup])"),
+              std::vector<std::string>{"0 0"});
 }
 
 // The old row of an edit is published as a packet read through a kept statement: it holds what

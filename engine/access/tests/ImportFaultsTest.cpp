@@ -3,6 +3,7 @@
 // all or nothing, and every failure reaches the caller. Cases that cap the file size, kill or run
 // two importers use child processes on a project folder of their own.
 #include "AccessTestProject.h"
+#include "engine/access/tAccessContext.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/tddbase.h"
@@ -307,6 +308,40 @@ TEST_F(ImportFaults, ALongImportAlwaysEndsWithThePointIndexAsItWas)
     EXPECT_EQ(CountWhere(c, "[Name] LIKE 'OLD%'"), 20);
     EXPECT_EQ(project.Count("Point"), 20 + 3000 + 4000 + 100);
     EXPECT_EQ(IntegrityOf(c), "ok");
+}
+
+// A long import drops the point table's index and makes it again while new points are held for
+// appending: the held rows are written first and counted once, as the import's own, so the import
+// still sees no write of anyone else (which would make it search again for every name it knew
+// absent).
+TEST_F(ImportFaults, ALongImportCountsItsHeldRowsOnceWhenItMakesAgainTheIndex)
+{
+    AccessTestProject project;
+    {
+        tImportWriter writer(1, nullptr);
+        AddPoints(writer, "OLD", 20);
+        writer.Finish();
+    }
+    const auto indexes = [&] {
+        return project.Column("SELECT sql FROM sqlite_master WHERE type = 'index' AND tbl_name = 'Point'").size();
+    };
+    tAccessContext* context = tAccessContext::Current();
+    ASSERT_NE(context, nullptr);
+    tImportWriter writer(1, nullptr);
+    AddPoints(writer, "A", 100);
+    const std::uint64_t others = context->OtherWrites();
+    // 2,100 points: the index goes after 2,048 of them.
+    AddPoints(writer, "B", 2000);
+    EXPECT_EQ(context->OtherWrites(), others);
+    // A point of the project met again: the index is made again, with rows held (no statement has
+    // run since the last points were held).
+    ASSERT_TRUE(project.Connection()->Holds());
+    AddPoints(writer, "OLD", 1);
+    EXPECT_EQ(context->OtherWrites(), others);
+    EXPECT_EQ(indexes(), 1u);
+    writer.Finish();
+    EXPECT_EQ(indexes(), 1u);
+    EXPECT_EQ(project.Count("Point"), 20 + 100 + 2000);
 }
 
 // A wrapper of the engine's file system that kills the process at the n-th write to a

@@ -583,6 +583,95 @@ TEST_P(MapReaderEdgeTest, ShortJobGivesItsRowsAndReports)
 
 INSTANTIATE_TEST_SUITE_P(Table, MapReaderEdgeTest, ::testing::Range<std::size_t>(0, mapreader_test::EdgeCases().size()));
 
+// A station of more observations than the writer puts in one statement, and a second station
+// that meets some of its targets again: each table's new rows take consecutive ids in the order
+// the file gives them (the station's point and set-up before its targets', each target's point
+// and set-up before its observation), and the import's set holds the new points and observations
+// in that order.
+TEST_F(MapReaderTest, TheRowsOfALongStationTakeTheirIdsInTheOrderOfTheFile)
+{
+    using namespace mapreader_test;
+    std::vector<std::string> lines = {kHeader, kJob, Grid("P1"), Grid("P2"), Grid("P3"), Station("S1"),
+                                      Backsight("S1", "P1"), Obs("F1", "S1", "P1", 50, 90, 0)};
+    std::string points = "P1 P2 P3 S1", observations = "S1>P1", targets = "S1:- P1:S1";
+    for (int i = 1; i <= 150; ++i) {
+        const std::string name = "N" + std::to_string(i);
+        lines.push_back(Obs("F1", "S1", name, 20 + i, 90, i));
+        points += " " + name;
+        observations += " S1>" + name;
+        targets += " " + name + ":S1";
+    }
+    lines.insert(lines.end(), {Obs("F1", "S1", "P2", 70, 90, 200), Station("S2"), Backsight("S2", "P1"),
+                               Obs("F1", "S2", "P1", 50, 90, 0), Obs("F1", "S2", "N7", 30, 90, 10),
+                               Obs("F1", "S2", "M1", 40, 90, 20)});
+    points += " S2 M1";
+    observations += " S1>P2 S2>P1 S2>N7 S2>M1";
+    targets += " P2:S1 S2:- P1:S2 N7:S2 M1:S2";
+    ImportRun run;
+    ASSERT_TRUE(run.Run(Write("long_station.sdr", lines)));
+    // P2 and N7 are shot again (a coordinate record and a shot, two shots).
+    ASSERT_EQ(run.reporter.Lines().size(), 1u) << run.reporter.Text();
+    EXPECT_TRUE(run.Has(tImportReporter::WarningLine, "2 point names come more than once")) << run.reporter.Text();
+    EXPECT_TRUE(run.Has(tImportReporter::WarningLine, "(P2, N7)")) << run.reporter.Text();
+    EXPECT_EQ(Sql("SELECT group_concat(Name, ' ') FROM (SELECT Name FROM Point ORDER BY PointID);"), points + "\n");
+    EXPECT_EQ(Sql("SELECT group_concat(n, ' ') FROM (SELECT sp.Name || '>' || tp.Name AS n FROM [Terrestrial "
+                  "Observation] o JOIN [Terrestrial Setup] s ON s.TerrestrialSetupID = o.TerrestrialSetupID JOIN "
+                  "Point sp ON sp.PointID = s.PointID JOIN [Terrestrial Setup] ts ON ts.TerrestrialSetupID = "
+                  "o.TargetSetupID JOIN Point tp ON tp.PointID = ts.PointID ORDER BY o.TerrestrialObservationID);"),
+              observations + "\n");
+    // Each set-up by its point, and the station whose observation it is the target of ('-' for a
+    // station's own).
+    EXPECT_EQ(Sql("SELECT group_concat(n, ' ') FROM (SELECT p.Name || ':' || ifnull((SELECT sp.Name FROM [Terrestrial "
+                  "Observation] o JOIN [Terrestrial Setup] i ON i.TerrestrialSetupID = o.TerrestrialSetupID JOIN Point "
+                  "sp ON sp.PointID = i.PointID WHERE o.TargetSetupID = t.TerrestrialSetupID), '-') AS n FROM "
+                  "[Terrestrial Setup] t JOIN Point p ON p.PointID = t.PointID ORDER BY t.TerrestrialSetupID);"),
+              targets + "\n");
+    // No id left out: the rows of each table are numbered one after another.
+    for (const char* table : {"Point", "[Terrestrial Setup]", "[Terrestrial Observation]"})
+        EXPECT_EQ(Sql(std::string("SELECT MAX(rowid) - MIN(rowid) + 1 - COUNT(*) FROM ") + table + ";"), "0\n") << table;
+    // The import's set: every new point and observation, in the order written.
+    std::map<std::string, std::string> pointId;
+    for (const std::string& row : Split(Sql("SELECT Name || ' ' || PointID FROM Point;"), '\n'))
+        if (!row.empty()) pointId[row.substr(0, row.find(' '))] = row.substr(row.find(' ') + 1);
+    std::vector<std::string> observationIds =
+        Split(Sql("SELECT TerrestrialObservationID FROM [Terrestrial Observation] ORDER BY 1;"), '\n');
+    if (!observationIds.empty() && observationIds.back().empty()) observationIds.pop_back();
+    ASSERT_EQ(observationIds.size(), 155u);
+    std::size_t next = 0;
+    const auto p = [&](const std::string& name) { return " p" + pointId[name]; };
+    const auto o = [&] { return " o" + observationIds.at(next++); };
+    std::string expected = p("P1") + p("P2") + p("P3") + p("S1") + o();
+    for (int i = 1; i <= 150; ++i) expected += p("N" + std::to_string(i)) + o();
+    expected += o() + p("S2") + o() + o() + p("M1") + o();
+    std::string set;
+    for (int i = 0; i < run.set.GetSize(); ++i) {
+        const tRecordHandle h = run.set.GetAt(i);
+        set += std::string(h.TableType() == ttPoint ? " p" : " o") + std::to_string(h.recordID);
+    }
+    EXPECT_EQ(set, expected);
+}
+
+// A job of some thousands of names, 25 of them placed again (in reverse order, one in lower case,
+// one three times): the report counts each once and names the first twenty in the order in which
+// the file first placed them.
+TEST_F(MapReaderTest, NamesPlacedAgainInALongJobAreCountedOnceAndNamedInTheirFirstOrder)
+{
+    using namespace mapreader_test;
+    std::vector<std::string> lines = {kHeader, kJob};
+    for (int i = 1; i <= 3000; ++i) lines.push_back(Grid("P" + std::to_string(i)));
+    std::string named;
+    for (int k = 24; k >= 0; --k) lines.push_back(Grid((k == 10 ? "p" : "P") + std::to_string(100 * k + 3)));
+    lines.push_back(Grid("P503"));
+    for (int k = 0; k < 20; ++k) named += (k ? ", P" : "P") + std::to_string(100 * k + 3);
+    ImportRun run;
+    ASSERT_TRUE(run.Run(Write("long.sdr", lines)));
+    EXPECT_EQ(Sql("SELECT COUNT(*) || ' ' || COUNT(DISTINCT Name) FROM Point;"), "3000 3000\n");
+    ASSERT_EQ(run.reporter.Lines().size(), 1u) << run.reporter.Text();
+    const std::string& text = run.reporter.Lines()[0].text;
+    EXPECT_EQ(text.substr(0, text.find(" more than once")), "25 point names come") << text;
+    EXPECT_NE(text.find("(" + named + " and 5 more): the measurements"), std::string::npos) << text;
+}
+
 TEST_F(MapReaderTest, AStakeOutRunReachesTheStakeOutWriterOnceItsPointIsWritten)
 {
     struct Recorded : tAdditionalPointData {
