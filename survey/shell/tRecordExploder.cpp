@@ -297,7 +297,7 @@ void tRecordExploder::ReadAhead(const std::vector<long>& pointIDs)
     // Nothing reads the new rows before the connection is used again: the explode's reads of
     // the points that follow come from what was read ahead.
     holdWrites_ = !pointIDs.empty();
-    holdPointAppends_ = holdWrites_;
+    holdAppends_ = holdWrites_;
 }
 
 void tRecordExploder::ReadTurn(long pointID)
