@@ -299,14 +299,12 @@ def select_bm2_to_bm5(walk):
 
 
 def height_adjustment_dialog(walk, selected_only):
-    """Survey > Height Adjustment with the constant typed into the correction (a click on it first)
-    and the points chosen; OK. The dialog."""
+    """Survey > Height Adjustment: it opens with the focus in the correction, its text selected, so
+    the constant is typed straight away; the points chosen. The dialog."""
     walk.click(walk.main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "h"], check=True)
     dialog = walk.window("Height Adjustment", 20)
     walk.idle()
-    walk.click_control(dialog, HEIGHT_ADJUSTMENT, 1213)
-    walk.key(dialog, "ctrl+a")
     walk.type(dialog, "%.3f" % HEIGHT_CORRECTION)
     walk.click_control(dialog, HEIGHT_ADJUSTMENT, 1236 if selected_only else 1237)
     walk.idle()
@@ -362,6 +360,68 @@ def undo_and_redo_the_height_adjustment(walk):
     enabled = walk.sql("SELECT COUNT(*) FROM [Level Run] WHERE ObservationStatus = 0")[0][0]
     if int(enabled) != len(LEGS):
         raise StepFailed("after the Undo %s of the %d level runs are enabled" % (enabled, len(LEGS)))
+
+
+OBSERVATIONS, OBSERVATION_TABS, OBSERVATION_LIST = 4025, 4106, 4025  # Survey > Adjust > Observations
+LIST_FIRST_ROW = 24  # pixels from the list's top to the middle of its first row, below the header
+
+
+def level_runs(walk):
+    return {int(i): (f, t, float(d)) for i, f, t, d in walk.sql(
+        "SELECT r.LevelRunID, f.Name, t.Name, r.DeltaElevation FROM [Level Run] r JOIN Point f ON "
+        "f.PointID = r.FromPointID JOIN Point t ON t.PointID = r.ToPointID")}
+
+
+def reverse_a_level_run(walk):
+    """Survey > Adjust > Observations, its Terrestrial tab listing the eight level runs: a click on
+    the first and Down to the seventh (BM3 to BM2) selects that run in the project; Cancel. Survey >
+    Reverse Level Run or Vector turns it into BM2 to BM3 with its rise negated, the other runs as
+    they were; the toolbar's Undo gives it back, Redo reverses it again."""
+    before = level_runs(walk)
+    run.survey_workspace(walk)
+    run.adjust_menu(walk, "o")
+    dialog = walk.window("Observation Categories", 20)
+    walk.idle()
+    walk.layouts[OBSERVATIONS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[OBSERVATIONS]
+    width, height, controls = walk.layouts[OBSERVATIONS]
+    pw, ph = walk.size(dialog)
+    sx, sy = pw / width, ph / height
+    walk.click_control(dialog, OBSERVATIONS, OBSERVATION_TABS)  # its middle tab: Terrestrial
+    walk.idle()
+    x, y, w, h = controls[OBSERVATION_LIST]
+    walk.click(dialog, x * sx + 50, y * sy + LIST_FIRST_ROW)  # the first run's name, not its box
+    walk.idle()
+    for _ in range(6):
+        walk.key(dialog, "Down")
+    walk.idle()
+    walk.screenshot("loop-observations.png")
+    walk.click_control(dialog, OBSERVATIONS, 2)
+    walk.gone(dialog, 20, "Observation Categories (Cancel)")
+    walk.answer_messages(3)
+    chosen = [i for i, (f, t, d) in before.items() if (f, t) == ("BM3", "BM2")]
+    if len(chosen) != 1:
+        raise StepFailed("the project holds the level runs %s; one runs from BM3 to BM2" % before)
+    chosen = chosen[0]
+    walk.menu(walk.main, SURVEY_MENU, "v")
+    walk.answer_messages(3)
+    reversed_run = dict(before)
+    f, t, d = before[chosen]
+    reversed_run[chosen] = (t, f, -d)
+
+    def runs_are(want, what):
+        def same():
+            got = level_runs(walk)
+            return sorted(got) == sorted(want) and all(
+                got[i][:2] == want[i][:2] and abs(got[i][2] - want[i][2]) < 1e-9 for i in want)
+        walk.until(same, 20, "%s left the level runs %s, not %s" % (what, level_runs(walk), want))
+    runs_are(reversed_run, "Reverse Level Run or Vector")
+    walk.note("reversed: %s became %s" % (before[chosen], level_runs(walk)[chosen]))
+    walk.click(walk.main, *hour.TOOLBAR_UNDO)
+    walk.answer_messages(3)
+    runs_are(before, "Undo of the reversal")
+    walk.click(walk.main, *hour.TOOLBAR_REDO)
+    walk.answer_messages(3)
+    runs_are(reversed_run, "Redo of the reversal")
 
 
 def hold_bm1(walk):
@@ -483,6 +543,7 @@ STEPS = [
     ("select BM2 to BM5 in Point Constraints", select_bm2_to_bm5),
     ("raise the selected benchmarks by a constant", height_adjustment),
     ("undo and redo the height adjustment", undo_and_redo_the_height_adjustment),
+    ("reverse one level run, undo and redo", reverse_a_level_run),
     ("hold BM1's elevation", hold_bm1),
     ("adjust the loop against numpy's least squares", adjust_the_loop),
     ("the height adjustment refused on control and adjusted heights", height_adjustment_refused),
