@@ -7,8 +7,10 @@ ticked: the eight level runs written with their rises and falls, set-ups and dis
 gives them; the level report carries the elevations along the loop by the rises and falls, closing
 at BM1 100 m plus their sum, and lists the eight runs. Survey > Recompute gives each benchmark a
 height carried from BM1 by the runs. Survey > Height Adjustment raises BM2 to BM5 (selected in Point
-Constraints) by a constant, each by a coordinate record of its own; Undo, Redo and Undo take that
-back, give it again and take it back. Survey > Adjust with BM1's elevation held gives the heights
+Constraints) by a constant typed as the dialog opens, each by a coordinate record of its own;
+Undo, Redo and Undo take that back, give it again and take it back. One run picked in Survey >
+Adjust > Observations is turned end for end by Survey > Reverse Level Run or Vector (its rise
+negated), Undo and Redo following. Survey > Adjust with BM1's elevation held gives the heights
 of a numpy least squares of the eight runs (weighted by their set-ups), its report the degrees of
 freedom; Height Adjustment then refuses the control and adjusted heights with its message,
 changing nothing; Undo and Redo take the adjustment back and give it again.
