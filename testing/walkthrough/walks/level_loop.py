@@ -12,13 +12,14 @@ Undo, Redo and Undo take that back, give it again and take it back. One run pick
 Adjust > Observations is turned end for end by Survey > Reverse Level Run or Vector (its rise
 negated), Undo and Redo following. Survey > Adjust with BM1's elevation held gives the heights
 of a numpy least squares of the eight runs (weighted by their set-ups), its report the degrees of
-freedom; Height Adjustment then refuses the control and adjusted heights with its message,
+freedom, the reference factor of the runs' residuals and the heights; Height Adjustment then refuses the control and adjusted heights with its message,
 changing nothing; Undo and Redo take the adjustment back and give it again.
 
     /usr/bin/python3 level_loop.py --program <build>/desktop/brannock --out <folder>
 """
 import glob
 import html.parser
+import math
 import os
 import re
 import sys
@@ -37,6 +38,7 @@ LEGS = [("BM1", "BM2", ["TP1"], 1.2357), ("BM2", "BM3", [], -1.3590), ("BM3", "B
         ("BM4", "BM5", [], 0.5687), ("BM5", "BM4", ["TP4"], -0.5682), ("BM4", "BM3", ["TP5"], -2.6666),
         ("BM3", "BM2", [], 1.3586), ("BM2", "BM1", [], -1.2347)]
 HEIGHT_CORRECTION = 0.25  # the Height Adjustment's constant
+STAFF_ERROR = 0.0015      # the shipped adjustment style's error of one level set-up's reading
 HEIGHT_ADJUSTMENT = 178   # its dialog
 
 
@@ -463,7 +465,7 @@ def adjust_the_loop(walk):
                     "WHERE c.ElevationSourceRefID = %s UNION ALL SELECT p.Name, c.Elevation FROM NECoordinate c "
                     "JOIN Point p ON p.PointID = c.PointID WHERE c.ElevationSourceRefID = %s" % (sources[0], sources[0]))
     adjusted = {name: float(z) for name, z in rows}
-    want, freedom, _ = least_squares()
+    want, freedom, weighted = least_squares()
     walk.note("adjusted: %s; numpy: %s" % (adjusted, {k: round(v, 5) for k, v in want.items()}))
     if sorted(adjusted) != sorted(want):
         raise StepFailed("the adjustment wrote elevations of %s; the free benchmarks are %s" % (sorted(adjusted), sorted(want)))
@@ -490,6 +492,20 @@ def adjust_the_loop(walk):
     if not found or abs(float(found.group(1)) - freedom) > 1e-9:
         raise StepFailed("the report gives %s; eight runs less four heights leave %d" %
                          (found.group(0) if found else "no degrees of freedom", freedom))
+    # The reference factor of the runs' residuals, each run's a-priori error the root of twice its
+    # set-ups times the shipped style's error of a staff reading.
+    factor = re.search(r"Network reference factor:? ([0-9.]+)", text)
+    want_factor = math.sqrt(weighted / (2 * STAFF_ERROR ** 2 * freedom))
+    walk.note("report: %s (numpy %.3f)" % (factor.group(0) if factor else None, want_factor))
+    if not factor or abs(float(factor.group(1)) - want_factor) > 0.006:
+        raise StepFailed("the report gives %s; the runs' residuals give %.3f" %
+                         (factor.group(0) if factor else "no reference factor", want_factor))
+    # Its grid coordinates: each benchmark's adjusted elevation, to the millimetre.
+    shown = {m.group(1): float(m.group(2)) for m in re.finditer(r" (BM\d) - - (-?\d+\.\d+) ", text)}
+    walk.note("report elevations: %s" % shown)
+    for name, value in list(want.items()) + [("BM1", KNOWN)]:
+        if name not in shown or abs(shown[name] - value) > 0.0006:
+            raise StepFailed("the report shows %s at %s; the least squares puts it at %.4f" % (name, shown.get(name), value))
     walk.adjusted = z
 
 
