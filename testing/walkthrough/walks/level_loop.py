@@ -12,8 +12,9 @@ Undo, Redo and Undo take that back, give it again and take it back. One run pick
 Adjust > Observations is turned end for end by Survey > Reverse Level Run or Vector (its rise
 negated), Undo and Redo following. Survey > Adjust with BM1's elevation held gives the heights
 of a numpy least squares of the eight runs (weighted by their set-ups), its report the degrees of
-freedom, the reference factor of the runs' residuals and the heights; Height Adjustment then refuses the control and adjusted heights with its message,
-changing nothing; Undo and Redo take the adjustment back and give it again.
+freedom, the reference factor of the runs' residuals and the heights; Height Adjustment then
+refuses the control and adjusted heights with its message, changing nothing; Undo and Redo take
+the adjustment back and give it again.
 
     /usr/bin/python3 level_loop.py --program <build>/desktop/brannock --out <folder>
 """
@@ -22,6 +23,7 @@ import html.parser
 import math
 import os
 import re
+import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -207,14 +209,18 @@ def import_the_loop(walk):
 
 
 def level_report(walk):
-    """The level report of the import (among the reports of imported files): its grid rows and,
-    at the loop's last row (the foresight back to BM1), the elevation carried along the loop, which
-    is the keyed 100 m plus the sum of the rises and falls; its level runs' table lists the eight
-    runs with their rises and falls."""
+    """The level report of the import (among the reports of imported files), read by xmllint: its
+    grid carries the elevations from sight to sight by the rises and falls, closing at the loop's
+    last row (the foresight back to BM1) at the keyed 100 m plus their sum; its level runs' table
+    lists the eight runs with their rises and falls."""
     found = glob.glob(os.path.join(walk.project, "**", "loop(rpt)(gsi)*"), recursive=True)
     walk.note("level report: %s" % found)
     if len(found) != 1:
         raise StepFailed("the level import left %d reports named after loop.gsi: %s" % (len(found), found))
+    r = subprocess.run(["xmllint", "--html", "--noout", found[0]], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                       text=True)
+    if r.returncode != 0 or r.stdout.strip():
+        raise StepFailed("xmllint does not read the level report: %s" % r.stdout.strip()[:300])
     cells = Cells()
     cells.feed(open(found[0], encoding="utf-8", errors="replace").read())
     # The grid's rows of a sight to a benchmark: use, point, BS, IS, FS, seed, elevation, ...
