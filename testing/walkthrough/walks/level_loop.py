@@ -329,11 +329,17 @@ def adjusted_by_the_tool(walk):
 
 
 def height_adjustment(walk):
-    """Survey > Height Adjustment, 0.25 m on the selected points only (BM2 to BM5): each of them
-    stands 0.25 m higher, by a new coordinate record of the tool's source (elevation quality 2);
-    BM1 keeps its 100 m."""
+    """Survey > Height Adjustment, 0.25 m on the selected points only (BM2 to BM5) with a report:
+    each of them stands 0.25 m higher, by a new coordinate record of the tool's source (elevation
+    quality 2); BM1 keeps its 100 m; the report lists the four with both elevations."""
     before = heights(walk)
     dialog = height_adjustment_dialog(walk, True)
+    width, height, controls = walk.layouts[HEIGHT_ADJUSTMENT]
+    pw, ph = walk.size(dialog)
+    bx, by, bw, bh = controls[1125]  # write a report: its box
+    walk.click(dialog, (bx + 5) * pw / width, (by + bh / 2) * ph / height)
+    walk.idle()
+    walk.screenshot("loop-height-adjustment-report-ticked.png")
     walk.click_control(dialog, HEIGHT_ADJUSTMENT, 1)
     walk.answer_messages(3)
     walk.gone(dialog, 30, "Height Adjustment (OK)")
@@ -349,6 +355,26 @@ def height_adjustment(walk):
         raise StepFailed("the height adjustment wrote the coordinate records %s; BM2 to BM5 at %s with quality 2" %
                          (rows, want))
     walk.height_adjusted = after
+    walk.screenshot("loop-height-adjusted.png")
+    # Its report, read by xmllint: a row for each of the four, the original and adjusted elevation
+    # and their difference, to the millimetre.
+    page = os.path.join(walk.project, "Reports", "12", "HeightAdjustment.html")
+    walk.until(lambda: os.path.exists(page), 20, "the height adjustment's report")
+    r = subprocess.run(["xmllint", "--html", "--noout", page], stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if r.returncode != 0 or r.stdout.strip():
+        raise StepFailed("xmllint does not read the height adjustment's report: %s" % r.stdout.strip()[:300])
+    cells = Cells()
+    cells.feed(open(page, encoding="utf-8", errors="replace").read())
+    rows = {row[0]: row[1:] for row in cells.rows if row and row[0].startswith("BM")}
+    walk.note("height adjustment report: %s" % rows)
+    if sorted(rows) != ["BM2", "BM3", "BM4", "BM5"]:
+        raise StepFailed("the height adjustment's report lists %s, not BM2 to BM5" % sorted(rows))
+    for name, row in rows.items():
+        numbers = [float(c) for c in row if re.fullmatch(r"-?\d+\.\d+", c)]
+        want_row = [before[name], after[name], HEIGHT_CORRECTION]
+        if len(numbers) != 3 or any(abs(a - b) > 0.0006 for a, b in zip(numbers, want_row)):
+            raise StepFailed("the height adjustment's report gives %s %s; original, adjusted and difference are %s"
+                             % (name, row, ["%.4f" % v for v in want_row]))
 
 
 def undo_and_redo_the_height_adjustment(walk):
