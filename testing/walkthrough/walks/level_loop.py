@@ -42,6 +42,7 @@ LEGS = [("BM1", "BM2", ["TP1"], 1.2357), ("BM2", "BM3", [], -1.3590), ("BM3", "B
 HEIGHT_CORRECTION = 0.25  # the Height Adjustment's constant
 STAFF_ERROR = 0.0015      # the shipped adjustment style's error of one level set-up's reading
 HEIGHT_ADJUSTMENT = 178   # its dialog
+REPORTS_MENU = (164, 8)   # the Survey workspace's Reports menu, in the main window
 
 
 def setups():
@@ -250,6 +251,21 @@ def level_report(walk):
     if sorted(listed) != sorted(runs) or any(abs(listed[k] - runs[k][0]) > 0.0006 for k in runs):
         raise StepFailed("the report lists the level runs %s; the file gives %s" %
                          (listed, {k: round(v[0], 4) for k, v in runs.items()}))
+    # The import showed it; the browser draws it with the loop's closing elevation; Reports >
+    # Import Reports lists it and shows it again.
+    def shown():
+        return open(walk.opened_path).read().splitlines() if os.path.exists(walk.opened_path) else []
+    walk.until(lambda: any(found[0] in line for line in shown()) or None, 20, "the level report was not shown")
+    document = chromium(walk, found[0], "loop-level-report.png", (1000, 1200))
+    if document and "100.004" not in document:
+        raise StepFailed("the browser's page of the level report holds no closing elevation 100.004")
+    before = len(shown())
+    walk.menu(walk.main, REPORTS_MENU, "p")
+    walk.until(lambda: len(walk.connection().popups(False)) >= 2 or None, 10, "Import Reports opened no list")
+    walk.screenshot("loop-import-reports.png")
+    walk.press("Return")
+    walk.until(lambda: any(found[0] in line for line in shown()[before:]) or None, 20,
+               "Reports > Import Reports did not show the level report again")
 
 
 def recompute(walk):
