@@ -217,7 +217,10 @@ BOOL CDialog::CreateDialogWindow(const CDialogRes& dialogTemplate, CWnd* parent)
             }
     }
     // The focus goes to the first control that takes it, unless OnInitDialog set it (FALSE).
-    if (SendMessage(WM_INITDIALOG, 0, 0) && m_hWnd) {
+    m_bFocusChosenOnInit = false;
+    const LRESULT defaultFocus = SendMessage(WM_INITDIALOG, 0, 0);
+    m_bFocusChosenOnInit = !defaultFocus;
+    if (defaultFocus && m_hWnd) {
         for (CWnd* ctl : GetChildren()) {
             if ((ctl->GetStyle() & WS_TABSTOP) && ctl->IsWindowEnabled() && (ctl->GetStyle() & WS_VISIBLE)) {
                 ctl->SetFocus();

@@ -83,6 +83,10 @@ public:
     // when it has none).
     void PressHelp();
 
+    // Whether OnInitDialog put the focus on a control itself (it answered FALSE): the window
+    // then opens with that control focused.
+    bool FocusChosenOnInit() const { return m_bFocusChosenOnInit; }
+
     UINT GetTemplateID() const { return m_nIDTemplate; }
     // The template the dialog was made from; null before creation.
     const CDialogRes* GetTemplate() const { return m_pTemplate; }
@@ -101,6 +105,7 @@ protected:
     bool m_bDefIDSet = false;
     bool m_bModal = false;
     bool m_bEnded = false;
+    bool m_bFocusChosenOnInit = false;
 
     DECLARE_MESSAGE_MAP()
 };

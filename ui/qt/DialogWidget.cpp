@@ -565,6 +565,21 @@ void DialogWidget::Build()
         }
     }
     AddRunTimeButtons();
+    // The dialog's initialisation chose the control with the focus (GotoDlgCtrl, a FALSE answer
+    // of OnInitDialog) before these widgets existed: the window opens with that control's widget
+    // focused, an edit's text selected as the model has it, not Qt's first control in tab order.
+    CWnd* focus = dlg && dlg->FocusChosenOnInit() ? CWnd::GetFocus() : nullptr;
+    if (focus && widgets_.count(focus)) {
+        QWidget* w = widgets_[focus];
+        w->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = dynamic_cast<CEdit*>(focus))
+            if (auto* line = qobject_cast<QLineEdit*>(w)) {
+                int start = 0, end = 0;
+                edit->GetSel(start, end);
+                if (end > start)
+                    line->setSelection(start, end - start);
+            }
+    }
 }
 
 // The dialog font is not the one the templates were laid out in, and a caption that filled its

@@ -247,6 +247,56 @@ TEST_F(DialogWidgetTest, ARefusedValueKeepsTheDialogOpenWithTheFocusOnItsControl
     EXPECT_EQ(dlg.m_count, 7);
 }
 
+namespace {
+
+// A dialog that opens with the focus on its count, the whole text selected, as a tool opens
+// on the value the user is to type over.
+class CountFirstDialog : public StationDialog {
+protected:
+    BOOL OnInitDialog() override
+    {
+        StationDialog::OnInitDialog();
+        GotoDlgCtrl(GetDlgItem(IDC_ST_COUNT));
+        return FALSE;
+    }
+};
+
+} // namespace
+
+// The focus that the dialog's initialisation gave a control is the widget's focus once the
+// window shows, modal or not, with the edit's text selected: the first keys typed replace it.
+TEST_F(DialogWidgetTest, TheControlFocusedOnInitialisationHasTheFocusWhenTheWindowOpens)
+{
+    auto* frontEnd = dynamic_cast<uiqt::QtFrontEnd*>(&AfxGetFrontEnd());
+    ASSERT_NE(frontEnd, nullptr);
+    CountFirstDialog dlg;
+    bool modalChecked = false, modelessChecked = false;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        auto* count = qobject_cast<QLineEdit*>(w.widgetFor(IDC_ST_COUNT));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(w.focusWidget(), count) << "not the first control in tab order, the name";
+        EXPECT_EQ(count->selectedText(), QStringLiteral("3"));
+        Type(w.focusWidget(), QStringLiteral("8"));
+        EXPECT_EQ(dlg.GetDlgItem(IDC_ST_COUNT)->GetWindowTextString(), "8");
+        modalChecked = true;
+        CountFirstDialog modeless;
+        ASSERT_TRUE(modeless.Create(IDD_STATION, nullptr));
+        modeless.ShowWindow(SW_SHOW);
+        QDialog* widget = frontEnd->ModelessWidget(modeless);
+        ASSERT_NE(widget, nullptr);
+        auto* own = dynamic_cast<uiqt::DialogWidget*>(widget);
+        ASSERT_NE(own, nullptr);
+        EXPECT_EQ(widget->focusWidget(), own->widgetFor(IDC_ST_COUNT));
+        modeless.DestroyWindow();
+        modelessChecked = true;
+        qobject_cast<QPushButton*>(w.widgetFor(IDOK))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(modalChecked);
+    EXPECT_TRUE(modelessChecked);
+    EXPECT_EQ(dlg.m_count, 8);
+}
+
 TEST_F(DialogWidgetTest, EscapeCancelsThroughTheModel)
 {
     StationDialog dlg;
