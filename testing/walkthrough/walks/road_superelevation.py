@@ -42,7 +42,7 @@ ADDED_STATION, ADDED_CROSSFALL = 1260.0, -2.5
 MAX_SUPER, UNSUPERED = (540, 18), (540, 46)
 PERCENT_IN, PERCENT_OUT, LENGTH_IN, LENGTH_OUT = (540, 88), (606, 88), (540, 114), (606, 114)
 AUTO_INSERT = (146, 109)
-APPLY, CLOSE = (592, 248), (592, 384)
+DELETE, APPLY, CLEAR_ALL, CLOSE = (592, 214), (592, 248), (592, 316), (592, 384)
 GRID_LEFT, GRID_TOP, COLUMN, ROW = 8, 168, 74, 21
 
 
@@ -241,7 +241,28 @@ def stored_rows(walk):
                 rows.append((data[start + 1], station, left, right))
                 start += size
             found.append((path, rows))
+            walk.definition = (path, size)
     return found
+
+
+def rows_in(walk):
+    """The rows of kind 13 records in the road's definition file found before (the file and its
+    records' length known): (kind, station, left, right) of each."""
+    path, size = walk.definition
+    data = open(path, "rb").read()
+    rows = []
+    at = 0
+    while True:
+        at = data.find(bytes([13, 5]), at)
+        if at < 0:
+            return rows
+        # A row's own bytes: the station set and the crossfalls within any table's range.
+        left, right, _, _, station = struct.unpack_from("<5d", data, at + 3) if at + 43 <= len(data) else (1e308,) * 5
+        if abs(left) <= 50 and abs(right) <= 50 and S0 - 100 < station < END + 100:
+            rows.append((data[at + 2], station, left, right))
+            at += size
+        else:
+            at += 1
 
 
 def the_stored_table(walk):
@@ -318,6 +339,62 @@ def the_stakeout_file_follows_the_table(walk):
                          "on the full superelevation" % (checked, len(stations), len(on_full)))
 
 
+def the_table_deleted_row_by_row_and_cleared(walk):
+    """In the window again: the added row selected and Delete (applied at once), Close and the road
+    saved: the definition file holds the eight automatic rows with the typed station; then Clear
+    All answered OK, Close and saved: it holds none, and Calculate at the curve's middle gives the
+    lane edges the normal crossfall again."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("s")
+    form = walk.window("^Superelevation$", 20)
+    walk.click(form, *cell(0, len(expected_rows()) - 1))
+    before = present(walk)
+    walk.click(form, *DELETE)
+    titles = walk.answer_windows(before, "super-delete-message.png")
+    walk.screenshot("super-deleted.png")
+    if titles:
+        raise StepFailed("Delete showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.click(form, *CLOSE)
+    titles = walk.answer_windows(before, "super-close-2-message.png", until=lambda: form not in visible(walk))
+    if titles:
+        raise StepFailed("closing the window showed: " + ", ".join(titles))
+    save_the_road(walk, "super-saved-2.png")
+    wanted = expected_rows()[:-1]
+    rows = rows_in(walk)
+    walk.note("after Delete the definition file holds %s" % rows)
+    if len(rows) != len(wanted) or any(k != wk or abs(s - ws) > 0.0005 or abs(l - wl) > 0.0005 or abs(r - wr) > 0.0005
+                                       for (k, s, l, r), (wk, ws, wl, wr) in zip(rows, wanted)):
+        raise StepFailed("after Delete the road's definition file holds %s, not %s" % (rows, wanted))
+    walk.key(link, "alt+r")
+    walk.press("s")
+    form = walk.window("^Superelevation$", 20)
+    before = present(walk)
+    walk.click(form, *CLEAR_ALL)
+    titles = walk.answer_windows(before, "super-clear-all-question.png")
+    walk.screenshot("super-cleared.png")
+    if not titles:
+        raise StepFailed("Clear All asked nothing")
+    before = present(walk)
+    walk.click(form, *CLOSE)
+    titles = walk.answer_windows(before, "super-close-3-message.png", until=lambda: form not in visible(walk))
+    if titles:
+        raise StepFailed("closing the cleared window showed: " + ", ".join(titles))
+    save_the_road(walk, "super-saved-3.png")
+    rows = rows_in(walk)
+    if rows:
+        raise StepFailed("after Clear All the road's definition file still holds %s" % rows)
+    middle = (TC + CT) / 2
+    for offset in (-LANE, LANE):
+        shown, titles = calculate(walk, middle, offset, "super-cleared-calculate-%d" % round(offset * 10))
+        z = level(middle) + CROSS_FALL * LANE
+        walk.note("cleared: at %.3f offset %.2f the dialog shows %s; the normal crossfall gives %.4f" % (middle, offset, shown, z))
+        if titles or not shown_agrees(shown.get("elevation"), z):
+            raise StepFailed("with the table cleared Calculate at %.3f offset %.2f gives %r (messages %s), the normal "
+                             "crossfall %.4f" % (middle, offset, shown.get("elevation"), ", ".join(titles), z))
+
+
 def calculate_at_the_curves_middle(walk):
     """Calculate at the curve's middle on the centre line and both lane edges: the plan point of
     the arc and the levels of the full superelevation (left edge 7 % down, right edge 7 % up on
@@ -349,6 +426,7 @@ STEPS = [
     ("the road's files and the TDF export hold the table", the_stored_table),
     ("Calculate at the curve's middle gives the superelevated levels", calculate_at_the_curves_middle),
     ("the stakeout file's lane edges follow the table", the_stakeout_file_follows_the_table),
+    ("a row deleted, then the table cleared: the file and Calculate follow", the_table_deleted_row_by_row_and_cleared),
 ]
 
 
