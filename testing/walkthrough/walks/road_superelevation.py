@@ -13,6 +13,7 @@ levels of the full superelevation instead of the normal crossfall, within 1 mm.
 """
 import math
 import os
+import re
 import struct
 import sys
 
@@ -210,6 +211,22 @@ def a_cell_typed_and_a_row_added(walk):
     walk.screenshot("super-applied.png")
     if titles:
         raise StepFailed("Apply after the edits showed: " + ", ".join(titles))
+    # The rows of the curve's transition (1 .. 8) are painted in the window's colour, the added row
+    # after its end in the button face's: a widening cell of each, beside its text.
+    info = walk.run(["xwininfo", "-id", form])
+    fx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    fy = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    width, _, raw = walk.pixels(os.path.join(walk.out, "super-applied.png"))
+
+    def colour(row):
+        x, y = cell(4, row)
+        at = ((fy + y) * width + fx + x + 25) * 3
+        return tuple(raw[at:at + 3])
+    inside, outside = [colour(r) for r in range(8)], colour(8)
+    walk.note("the grid's background: the curve's rows %s, the row after it %s" % (sorted(set(inside)), outside))
+    if len(set(inside)) != 1 or outside in inside:
+        raise StepFailed("the curve's rows are painted %s and the row after the curve %s: not one colour for the "
+                         "curve and another beside it" % (inside, outside))
     before = present(walk)
     walk.click(form, *CLOSE)
     titles = walk.answer_windows(before, "super-close-message.png", until=lambda: form not in visible(walk))
