@@ -1019,6 +1019,26 @@ private:
                     FocusFromWidget(*const_cast<TControl*>(control));
                     break;
                 }
+        // A grid whose options keep Tab inside it hears the key as its model does (a handler may
+        // add a row at the last cell, or a combo box over a cell take it) rather than the view
+        // moving its own current cell, which wraps from the last cell to the first.
+        if (e->type() == QEvent::KeyPress && form_ && !detached_) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                for (auto& [control, w] : Reg().widgets)
+                    if (w == o) {
+                        auto* grid = dynamic_cast<TCustomGrid*>(const_cast<TControl*>(control));
+                        if (!grid || !(grid->Options & goTabs))
+                            break;
+                        TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : grid;
+                        unsigned short key = VK_TAB;
+                        target->SendKeyDown(key, ShiftOf(k->modifiers() |
+                                                         (k->key() == Qt::Key_Backtab ? Qt::ShiftModifier
+                                                                                      : Qt::NoModifier)));
+                        return true;
+                    }
+        }
         return QWidget::eventFilter(o, e);
     }
 

@@ -40,6 +40,8 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -612,6 +614,56 @@ TEST_F(VclFormsTest, AGridTheUserFocusesBecomesItsFormsActiveControl)
     Settle();
     table->setFocus(Qt::MouseFocusReason);
     Settle();
+    EXPECT_EQ(form.ActiveControl(), grid);
+    form.Hide();
+    Settle();
+}
+
+// Tab in a grid that keeps it (goTabs) goes to the grid's model: its key handler hears it at the
+// last cell (where a handler may add a row), Tab and Shift+Tab move the model's current cell, and
+// the view's own Tab, which wraps from the last cell to the first, never runs.
+TEST_F(VclFormsTest, TabInAGridThatKeepsItReachesTheGridsModel)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetName("Before");
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 100, 24);
+    auto* grid = new TStringGrid(&form);
+    grid->SetName("Rows");
+    grid->SetParent(&form);
+    grid->SetBounds(0, 30, 280, 150);
+    grid->FixedCols = 0;
+    grid->FixedRows = 0;
+    grid->SetColCount(3);
+    grid->SetRowCount(2);
+    grid->Options |= goEditing | goTabs;
+    std::vector<std::pair<int, int>> heard;  // (column, row) of each Tab the handler heard
+    grid->OnKeyDown = [&](TObject*, unsigned short& key, TShiftState) {
+        if (key == VK_TAB) heard.emplace_back(grid->Col(), grid->Row());
+    };
+    form.Show();
+    Settle();
+    auto* table = WidgetOf<QTableWidget>(form, "Rows");
+    ASSERT_NE(table, nullptr);
+    table->setFocus(Qt::MouseFocusReason);
+    grid->FocusCell(1, 1);
+    Settle();
+    QTest::keyClick(table, Qt::Key_Tab);
+    Settle();
+    EXPECT_EQ(2, grid->Col());
+    EXPECT_EQ(1, grid->Row());
+    QTest::keyClick(table, Qt::Key_Tab);
+    Settle();
+    // The last cell: the handler heard both Tabs, and the current cell did not wrap to the first.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{1, 1}, {2, 1}}), heard);
+    EXPECT_EQ(2, grid->Col());
+    EXPECT_EQ(1, grid->Row());
+    QTest::keyClick(table, Qt::Key_Backtab, Qt::ShiftModifier);
+    Settle();
+    EXPECT_EQ(1, grid->Col());
+    EXPECT_EQ(1, grid->Row());
     EXPECT_EQ(form.ActiveControl(), grid);
     form.Hide();
     Settle();
