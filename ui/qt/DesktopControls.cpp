@@ -174,13 +174,16 @@ private:
     }
     void finish(QWidget* editor, bool drop) const
     {
+        // Watched from before the box's handlers run: a message box they show runs events, which
+        // may end the editor, the rows or the whole view.
+        QPointer<QWidget> alive(editor);
+        QPointer<QTreeWidget> view(view_);
         if (drop)
             box_.UserPressEscape();
         else if (!take(editor))
             return;
+        if (!alive || !view) return;
         // Closed later: the editor may be in the middle of its own signal.
-        QPointer<QWidget> alive(editor);
-        QPointer<QTreeWidget> view(view_);
         auto* self = const_cast<ValueColumnDelegate*>(this);
         QMetaObject::invokeMethod(self, [self, alive, view] {
             if (!alive || !view) return;
