@@ -182,17 +182,22 @@ private:
             box_.UserPressEscape();
         else if (!take(editor))
             return;
-        if (!alive || !view) return;
+        if (!view) return;
         // Closed later: the editor may be in the middle of its own signal.
         auto* self = const_cast<ValueColumnDelegate*>(this);
-        QMetaObject::invokeMethod(self, [self, alive, view] {
-            if (!alive || !view) return;
+        tVirtualTreeListBox* box = &box_;
+        QMetaObject::invokeMethod(self, [self, alive, view, box] {
+            if (!view) return;
             // Not when the view closed it already (the focus left it).
             bool open = false;
-            for (int row = 0; row < view->topLevelItemCount() && !open; ++row)
+            for (int row = 0; alive && row < view->topLevelItemCount() && !open; ++row)
                 open = view->itemWidget(view->topLevelItem(row), 1) == alive;
             if (open) emit self->closeEditor(alive, QAbstractItemDelegate::NoHint);
             view->setFocus();
+            // A parent that refused the text opened the box's edit again on the row: its editor
+            // shows, for the user to put the text right.
+            if (box->Editing())
+                if (QTreeWidgetItem* item = view->topLevelItem(box->GetCurSel())) view->editItem(item, 1);
         }, Qt::QueuedConnection);
     }
 
