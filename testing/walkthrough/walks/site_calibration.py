@@ -233,7 +233,7 @@ INSERT_PAIR = 1025
 # in pixels from the dialog's upper left corner. A pair shows its GPS point row, the latitude,
 # longitude and height rows typed under it, its control point row and its use row.
 LIST_VALUE_X, LIST_FIRST_ROW_Y, LIST_ROW_PITCH = 285, 22, 14
-GPS_ROW, LATITUDE_ROW, LONGITUDE_ROW, HEIGHT_ROW, CONTROL_ROW = 0, 1, 2, 3, 4
+GPS_ROW, LATITUDE_ROW, LONGITUDE_ROW, HEIGHT_ROW, CONTROL_ROW, USE_ROW = 0, 1, 2, 3, 4, 5
 
 
 def mossel_layouts(walk):
@@ -257,7 +257,10 @@ def the_pairs_typed_into_the_point_list(walk):
     pair's GPS side typed as WGS-84 latitude, longitude and height under its GPS point row (opened
     by a click on the row's caption, its + mark) and its control point by name; each later pair
     typed into a pair inserted above the first row (Insert Pair), so that every row typed stays in
-    sight. The list's summary fills as the pairs come; OK goes back to the calibration dialog."""
+    sight. A control name that names no point is refused with a message, after which the row's
+    editor is open again for the right one (the pair, set Not used, gets its use back from its use
+    row's list). The list's summary fills as the pairs come; OK goes
+    back to the calibration dialog."""
     mossel_layouts(walk)
     walk.click(walk.main, *wt.SURVEY_MENU)
     walk.menu_open()
@@ -281,7 +284,30 @@ def the_pairs_typed_into_the_point_list(walk):
         edit_list_row(walk, pairs, LATITUDE_ROW, "%.5f" % lat)
         edit_list_row(walk, pairs, LONGITUDE_ROW, "%.5f" % lon)
         edit_list_row(walk, pairs, HEIGHT_ROW, "%.3f" % h)
-        edit_list_row(walk, pairs, CONTROL_ROW, control)
+        if i == 0:
+            # A control name that names no point first: the list says so, and after OK on its
+            # message the row's editor is open again, its text selected, for the right name.
+            edit_list_row(walk, pairs, CONTROL_ROW, "nadie 9")
+            box = walk.until(lambda: (walk.message_boxes() or [None])[0], 20,
+                             "a control name that names no point was taken without a word")
+            walk.screenshot("calibration-point-list-no-such-point.png")
+            walk.key(box, "Return")
+            walk.gone(box, 20, "the point list's message (OK)")
+            walk.idle()
+            walk.screenshot("calibration-point-list-edit-again.png")
+            walk.type(pairs, control)
+            walk.key(pairs, "Return")
+            walk.idle()
+            # The refused pair was set Not used; its use row's list gives it Horizontal and
+            # vertical, the list's first entry, again.
+            walk.run(["xdotool", "mousemove", "--window", pairs, str(LIST_VALUE_X),
+                      str(LIST_FIRST_ROW_Y + LIST_ROW_PITCH * USE_ROW), "click", "1"], check=True)
+            walk.idle()
+            walk.press("Home", "Return")
+            walk.idle()
+            walk.screenshot("calibration-point-list-use-again.png")
+        else:
+            edit_list_row(walk, pairs, CONTROL_ROW, control)
         if walk.message_boxes():
             walk.screenshot("calibration-point-list-refused.png")
             raise StepFailed("the point list refused pair %d (%s): %s" % (i + 1, control, walk.message_boxes()))
@@ -410,10 +436,10 @@ def the_calibration_applied(walk):
         raise StepFailed("; ".join(wrong))
 
 
-# The coordinate transformation of the walk's own: shifts, scale, rotation (degrees) about a point.
+# The coordinate transformation of the walk's own: shifts, scale, rotation (degrees) about a point's position.
 SHIFT_E, SHIFT_N, T_SCALE, T_ROTATION_DMS, T_ROTATION = 12.345, -23.456, 1.00025, "0.3000", 0.5
 T_ORIGIN = "ñandú 1"
-EAST_SHIFT, NORTH_SHIFT, SCALE_EDIT, ROTATION_EDIT, ORIGIN_POINT, WRITE_REPORT = 1221, 1220, 1081, 1047, 1207, 1125
+EAST_SHIFT, NORTH_SHIFT, SCALE_EDIT, ROTATION_EDIT, ORIGIN_EASTING, ORIGIN_NORTHING = 1221, 1220, 1081, 1047, 1209, 1208
 
 
 def point_rows(walk):
@@ -426,8 +452,9 @@ def coordinate_rows(walk):
 
 def the_coordinate_transformation(walk):
     """Select > Select by Type (every record), then Survey > Coordinate Transformation with the
-    walk's shift, scale and rotation about the control point ñandú 1 on the selected items: every
-    point with a grid position moved where the walk's own similarity puts it (within a millimetre)."""
+    walk's shift, scale and rotation (0°30', typed as 0.3000) about the control point ñandú 1's
+    typed coordinates on the selected items: every point with a grid position moved where the
+    walk's own similarity puts it (within a millimetre)."""
     import bulk_edit as be
     walk.before_transformation = point_rows(walk), coordinate_rows(walk)
     be.select_every_record(walk)
@@ -437,16 +464,17 @@ def the_coordinate_transformation(walk):
     dialog = walk.window("^Coordinate Transformation$", 30)
     walk.idle()
     walk.screenshot("transformation-open.png")
+    old = stored(walk)
+    n0, e0 = (round(v, 3) for v in old[T_ORIGIN][:2])
     for control, text in ((EAST_SHIFT, "%.3f" % SHIFT_E), (NORTH_SHIFT, "%.3f" % SHIFT_N),
-                          (SCALE_EDIT, "%.5f" % T_SCALE), (ROTATION_EDIT, T_ROTATION_DMS), (ORIGIN_POINT, T_ORIGIN)):
+                          (SCALE_EDIT, "%.5f" % T_SCALE), (ROTATION_EDIT, T_ROTATION_DMS),
+                          (ORIGIN_EASTING, "%.3f" % e0), (ORIGIN_NORTHING, "%.3f" % n0)):
         walk.click_control(dialog, TRANSFORMATION, control)
         walk.key(dialog, "ctrl+a")
         walk.key(dialog, "BackSpace")
         walk.type(dialog, text)
         walk.idle()
     walk.screenshot("transformation-typed.png")
-    old = stored(walk)
-    n0, e0 = old[T_ORIGIN][:2]
     walk.click_control(dialog, TRANSFORMATION, 1)
     walk.answer_messages(30, until=lambda: not walk.windows("^Coordinate Transformation$"))
     walk.idle()
