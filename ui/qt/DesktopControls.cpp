@@ -174,22 +174,30 @@ private:
     }
     void finish(QWidget* editor, bool drop) const
     {
+        // Watched from before the box's handlers run: a message box they show runs events, which
+        // may end the editor, the rows or the whole view.
+        QPointer<QWidget> alive(editor);
+        QPointer<QTreeWidget> view(view_);
         if (drop)
             box_.UserPressEscape();
         else if (!take(editor))
             return;
+        if (!view) return;
         // Closed later: the editor may be in the middle of its own signal.
-        QPointer<QWidget> alive(editor);
-        QPointer<QTreeWidget> view(view_);
         auto* self = const_cast<ValueColumnDelegate*>(this);
-        QMetaObject::invokeMethod(self, [self, alive, view] {
-            if (!alive || !view) return;
+        tVirtualTreeListBox* box = &box_;
+        QMetaObject::invokeMethod(self, [self, alive, view, box] {
+            if (!view) return;
             // Not when the view closed it already (the focus left it).
             bool open = false;
-            for (int row = 0; row < view->topLevelItemCount() && !open; ++row)
+            for (int row = 0; alive && row < view->topLevelItemCount() && !open; ++row)
                 open = view->itemWidget(view->topLevelItem(row), 1) == alive;
             if (open) emit self->closeEditor(alive, QAbstractItemDelegate::NoHint);
             view->setFocus();
+            // A parent that refused the text opened the box's edit again on the row: its editor
+            // shows, for the user to put the text right.
+            if (box->Editing())
+                if (QTreeWidgetItem* item = view->topLevelItem(box->GetCurSel())) view->editItem(item, 1);
         }, Qt::QueuedConnection);
     }
 
@@ -209,8 +217,19 @@ protected:
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
         QTreeWidgetItem* item = view_->currentItem();
-        if (!item || !(item->flags() & Qt::ItemIsEditable)) return false;
+        if (!item) return false;
         const tTreeNode* node = box_.GetNode(view_->indexOfTopLevelItem(item));
+        // Right (or +) shows the rows under an expandable row, Left (or -) hides them.
+        if (node && (node->flags & TLF_EXPANDABLE) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const int row = view_->indexOfTopLevelItem(item);
+            const bool open = key->key() == Qt::Key_Right || key->key() == Qt::Key_Plus;
+            const bool close = key->key() == Qt::Key_Left || key->key() == Qt::Key_Minus;
+            if ((open || close) && !view_->itemWidget(item, 1)) {
+                if (open != box_.IsExpanded(row)) box_.UserToggleRow(row);
+                return true;
+            }
+        }
+        if (!(item->flags() & Qt::ItemIsEditable)) return false;
         const bool choice = node && (node->flags & TLF_CHOICE);
         const bool dropKey = key->key() == Qt::Key_F4 ||
                              ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && (key->modifiers() & Qt::AltModifier));
@@ -248,8 +267,13 @@ QWidget* makeTreeList(tVirtualTreeListBox& box, QWidget* parent)
     QObject::connect(view, &QTreeWidget::itemClicked, view, [&box, view](QTreeWidgetItem* item, int column) {
         const int row = view->indexOfTopLevelItem(item);
         box.UserClickRow(row);
-        // A click on a choice row's value drops its list down, as a drop-down list box does.
         const tTreeNode* node = box.GetNode(row);
+        // A click on an expandable row's caption (its mark) shows or hides the rows under it.
+        if (column == 0 && node && (node->flags & TLF_EXPANDABLE)) {
+            box.UserToggleRow(row);
+            return;
+        }
+        // A click on a choice row's value drops its list down, as a drop-down list box does.
         if (column != 1 || !node || !(node->flags & TLF_CHOICE) || !(item->flags() & Qt::ItemIsEditable)) return;
         view->editItem(item, 1);
         auto* combo = qobject_cast<QComboBox*>(view->itemWidget(item, 1));
@@ -293,7 +317,12 @@ void refreshTreeList(tVirtualTreeListBox& box, QTreeWidget& view, UINT changes)
             const tTreeNode* node = box.GetNode(row);
             QTreeWidgetItem* item = view.topLevelItem(row);
             if (!item) item = new QTreeWidgetItem(&view);
-            item->setText(0, QString(static_cast<int>(node->level) * 2, QLatin1Char(' ')) + desktopText(node->label));
+            // An expandable row's caption starts with its mark: + while the rows under it are
+            // hidden, - while they show.
+            const QString mark = (node->flags & TLF_EXPANDABLE)
+                                     ? (box.IsExpanded(row) ? QStringLiteral("- ") : QStringLiteral("+ "))
+                                     : QString();
+            item->setText(0, QString(static_cast<int>(node->level) * 2, QLatin1Char(' ')) + mark + desktopText(node->label));
             item->setText(1, desktopText(node->value));
             Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
             if (node->flags & TLF_EDITABLE) flags |= Qt::ItemIsEditable;

@@ -376,6 +376,105 @@ TEST_F(DesktopControlsTest, ChoiceRowsDropTheirListAndEnterAndEscapeStayInTheCel
     EXPECT_TRUE(checked);
 }
 
+// The dialog's tree with an expandable row at its end, whose two coordinate rows the dialog shows
+// and hides on the box's TLN_EXPAND, as the calibration point list does.
+class ExpandingDlg : public ControlsDlg {
+public:
+    BOOL OnInitDialog() override
+    {
+        ControlsDlg::OnInitDialog();
+        tTreeNode node;
+        node.flags = TLF_EXPANDABLE | TLF_EDITABLE;
+        node.label = "GPS point";
+        tree.StoreNode(tree.GetCount(), node);
+        return TRUE;
+    }
+    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override
+    {
+        const auto* nm = reinterpret_cast<const NMTREELIST*>(lParam);
+        if (nm && nm->hdr.idFrom == IDC_TREELIST && nm->hdr.code == TLN_EXPAND) {
+            ++expandRequests;
+            if (tree.IsExpanded(nm->row)) {
+                tree.DeleteNode(nm->row + 1);
+                tree.DeleteNode(nm->row + 1);
+            } else {
+                for (const char* label : {"Longitude", "Latitude"}) {
+                    tTreeNode node;
+                    node.flags = TLF_EDITABLE;
+                    node.level = 2;
+                    node.label = label;
+                    tree.StoreNode(nm->row + 1, node);
+                }
+            }
+            return TRUE;
+        }
+        return ControlsDlg::OnNotify(wParam, lParam, result);
+    }
+    int expandRequests = 0;
+};
+
+// An expandable row shows its mark in its caption; a click on the caption, Right and Left ask the
+// dialog to show or hide the rows under it.
+TEST_F(DesktopControlsTest, ExpandableRowsShowAndHideTheirRows)
+{
+    ExpandingDlg dlg;
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(w, nullptr);
+        auto* tree = qobject_cast<QTreeWidget*>(w->widgetFor(IDC_TREELIST));
+        ASSERT_NE(tree, nullptr);
+        const auto settle = [] {
+            for (int i = 0; i < 3; ++i) QApplication::processEvents();
+        };
+        const int row = 4;
+        const auto caption = [&] { return tree->topLevelItem(row)->text(0).trimmed(); };
+        ASSERT_EQ(tree->topLevelItemCount(), 5);
+        EXPECT_EQ(caption(), QStringLiteral("+ GPS point"));
+
+        const QRect label = tree->visualItemRect(tree->topLevelItem(row)).intersected(
+            QRect(0, 0, tree->header()->sectionSize(0), tree->viewport()->height()));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, label.center());
+        settle();
+        EXPECT_EQ(dlg.expandRequests, 1);
+        ASSERT_EQ(tree->topLevelItemCount(), 7);
+        EXPECT_EQ(caption(), QStringLiteral("- GPS point"));
+        EXPECT_EQ(tree->topLevelItem(row + 1)->text(0).trimmed(), QStringLiteral("Latitude"));
+
+        // The keys on the current row: Left hides, Left again asks nothing, Right shows.
+        const struct {
+            Qt::Key key;
+            int requests, rows;
+        } keys[] = {{Qt::Key_Left, 2, 5}, {Qt::Key_Left, 2, 5}, {Qt::Key_Right, 3, 7}, {Qt::Key_Right, 3, 7}};
+        for (const auto& k : keys) {
+            tree->setFocus();
+            tree->setCurrentItem(tree->topLevelItem(row));
+            settle();
+            if (QWidget* editor = QApplication::focusWidget(); editor && editor != tree) QTest::keyClick(editor, Qt::Key_Escape);
+            tree->setFocus();
+            settle();
+            QTest::keyClick(tree, k.key);
+            settle();
+            EXPECT_EQ(dlg.expandRequests, k.requests);
+            EXPECT_EQ(tree->topLevelItemCount(), k.rows);
+        }
+        // A row that cannot expand: Right leaves the rows as they are.
+        tree->setCurrentItem(tree->topLevelItem(1));
+        settle();
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Right);
+        settle();
+        EXPECT_EQ(dlg.expandRequests, 3);
+        EXPECT_EQ(tree->topLevelItemCount(), 7);
+        checked = true;
+        dlg.EndDialog(IDOK);
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+}
+
 TEST_F(DesktopControlsTest, PropertyWindowOpensHidesAndCloses)
 {
     const auto shown = [] {
