@@ -1,0 +1,469 @@
+#!/usr/bin/python3
+"""The grid tool on grids of its own, started as the suite installs it: an NGS latitude shift grid
+south-west of the origin (25 columns of one minute, 7 rows of 90 seconds, in a folder and under a
+name of non-ASCII letters and blanks) and a big-endian Geoid99 geoid grid north-east of it
+(6 rows, 5 columns at intervals that are no whole seconds), each converted from File > Import
+Grids with the proposed name and a description of our own. Each grid file written is read back by
+a reader of its own here: every header field the conversion sets and every node's value against
+the input's. Each grid opened and View > Value typed at nodes and between them (read as a screen
+reader reads the dialog) gives its description and the value of an independent bilinear or
+biquadratic interpolation of the input's nodes; a position outside it gives no value.
+
+    /usr/bin/python3 grid_tool.py --program <build>/desktop/brannock --out <folder>
+"""
+import math
+import os
+import re
+import struct
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import walklib  # noqa: E402
+from walklib import *  # noqa: E402,F401,F403
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import feet_project as reader  # noqa: E402
+
+UI = os.path.join(walklib.SOURCE, "resources", "drummel", "Drummel.ui")
+IMPORT_DIALOG, OUTPUT_DIALOG, EVALUATE_DIALOG = 108, 171, 110
+TEMPLATE_LIST, IMPORT_BUTTON, IMPORT_OK = 1067, 3, 1
+OUTPUT_NAME, OUTPUT_DESCRIPTION = 1148, 1149
+EVAL_LAT, EVAL_LON = 1212, 1213
+NADCON_ENTRY = "NGS NADCON/Geoid Grid File (.las;.los;.geo)"
+GEOID99_ENTRY = "Geoid99 Files (*.bin)"
+HEADER = 146
+
+
+class Grid:
+    """One grid of our own: the input file's geometry and values as the converter must keep them."""
+
+    def __init__(self, name, folder, south, west, lat_step, lon_step, rows, columns, value, description):
+        self.name, self.folder = name, folder
+        self.south, self.west = south, west
+        self.lat_step, self.lon_step = lat_step, lon_step
+        self.rows, self.columns = rows, columns
+        # Values as 32-bit floats, the input's precision: rows from the south, columns from the west.
+        self.values = [[struct.unpack("<f", struct.pack("<f", value(r, c)))[0] for c in range(columns)]
+                       for r in range(rows)]
+        self.description = description
+
+    @property
+    def north(self):
+        return self.south + (self.rows - 1) * self.lat_step
+
+    @property
+    def east(self):
+        return self.west + (self.columns - 1) * self.lon_step
+
+    def fractional(self, lat, lon):
+        return ((self.columns - 1) / (self.east - self.west) * (lon - self.west),
+                (self.rows - 1) / (self.north - self.south) * (lat - self.south))
+
+    def bilinear(self, lat, lon):
+        fx, fy = self.fractional(lat, lon)
+        i, j = min(int(math.floor(fx)), self.columns - 2), min(int(math.floor(fy)), self.rows - 2)
+        a, b = fx - i, fy - j
+        v = self.values
+        return ((1 - a) * (1 - b) * v[j][i] + a * (1 - b) * v[j][i + 1] + a * b * v[j + 1][i + 1]
+                + (1 - a) * b * v[j + 1][i])
+
+    def biquadratic(self, lat, lon):
+        """Newton's forward differences over the three nodes nearest each way."""
+        fx, fy = self.fractional(lat, lon)
+
+        def first(f, count):
+            nearest = int(f) + (1 if f - int(f) > 0.5 else 0)
+            return min(max(nearest - 1, 0), count - 3)
+        c0, r0 = first(fx, self.columns), first(fy, self.rows)
+
+        def q(p, t):
+            return p[0] + t * (p[1] - p[0]) + t * (t - 1) / 2 * ((p[2] - p[1]) - (p[1] - p[0]))
+        across = [q(self.values[r0 + k][c0:c0 + 3], fx - c0) for k in range(3)]
+        return q(across, fy - r0)
+
+
+def write_nadcon(grid, path):
+    """An NGS grid: a header record as long as a row record (64 bytes of text, the counts, the
+    first longitude and its step, the first latitude and its step), then one record a row, each a
+    leading word and the row's values, rows from the south."""
+    record = 4 * grid.columns + 4
+    head = b"NADCON EXTRACTED REGION  walk grid of its own".ljust(56) + b"NADGRD  "
+    head += struct.pack("<iiiffffff", grid.columns, grid.rows, 1, grid.west, grid.lon_step, grid.south,
+                        grid.lat_step, 0.0, 0.0)
+    if len(head) > record:
+        raise StepFailed("the NGS grid needs 23 columns or more for its header record")
+    with open(path, "wb") as f:
+        f.write(head.ljust(record, b"\0"))
+        for row in grid.values:
+            f.write(struct.pack("<i", 0) + struct.pack("<%df" % grid.columns, *row))
+
+
+def write_geoid99_big_endian(grid, path):
+    with open(path, "wb") as f:
+        f.write(struct.pack(">ddddiii", grid.south, grid.west, grid.lat_step, grid.lon_step, grid.rows, grid.columns, 1))
+        for row in grid.values:
+            f.write(struct.pack(">%df" % grid.columns, *row))
+
+
+# A latitude shift grid (seconds of arc) south-west of the origin: one minute between columns and
+# 90 seconds between rows, stored as the floats nearest them, which the converter rounds to whole
+# seconds of arc.
+SHIFT = Grid("Küste Süd.las", "grillas de ñuble", -41.5, -72.5, 90 / 3600.0, 1 / 60.0, 7, 25,
+             lambda r, c: 0.412 + 0.0173 * c - 0.0291 * r + 0.0009 * c * r - 0.00031 * c * c,
+             "Breitenverschiebung Süd")
+# A geoid grid (metres) north-east of the origin, cubic along the columns so that the biquadratic
+# interpolation is no exact fit.
+GEOID = Grid("Höhenbezug Zürich.bin", "grillas de ñuble", 47.25, 8.4, 0.05, 0.08, 6, 5,
+             lambda r, c: 48.5 + 0.31 * c - 0.27 * r + 0.04 * c * r + 0.013 * c ** 3 - 0.02 * r * r,
+             "Geoid Zürich 2027")
+
+
+def make_the_grids(walk):
+    """The two input files, written here from the grids' own values."""
+    walk.grids = os.path.join(walk.home, SHIFT.folder)
+    os.makedirs(walk.grids, exist_ok=True)
+    write_nadcon(SHIFT, os.path.join(walk.grids, SHIFT.name))
+    write_geoid99_big_endian(GEOID, os.path.join(walk.grids, GEOID.name))
+    walk.note("input grids: %s" % sorted(os.listdir(walk.grids)))
+
+
+def type_text(walk, window, text):
+    """Types a text with letters beyond ASCII: the ASCII runs typed, each other letter pressed as
+    its own key symbol (xdotool's typing of several such letters in a row drops some)."""
+    for run in re.findall(r"[\x20-\x7e]+|[^\x20-\x7e]", text):
+        if run.isascii():
+            walk.type(window, run)
+        else:
+            walk.run(["xdotool", "key", "U%04X" % ord(run)], check=True)
+
+
+def type_checked(walk, window, title, text):
+    """The text typed over the focused field of the window of that title until the field holds it
+    (read as a screen reader reads it): a letter beyond ASCII pressed while the keyboard map changes
+    can be lost, and the text is then typed again."""
+    for attempt in range(3):
+        if attempt:
+            walk.retried("%r typed again into \"%s\" (attempt %d)" % (text, title, attempt + 1))
+        walk.key(window, "ctrl+a")
+        type_text(walk, window, text)
+        walk.settle()
+        if text in reader.window_texts(walk, title):
+            return
+    raise StepFailed("the field of \"%s\" does not hold %r after three tries" % (title, text))
+
+
+def choose(walk, path, title):
+    """The path typed into the file choice of that title and taken with Enter."""
+    chooser = walk.window(title, 30)
+    walk.idle()
+    type_checked(walk, chooser, title_of(walk, chooser), path)
+    walk.key(chooser, "Return")
+    walk.gone(chooser, 30, "the file choice with %s typed" % path)
+
+
+# The reader of feet_project's window texts for the windows of one role: the tool's message boxes
+# bear its main window's title.
+READ_BOX = reader.READ_WINDOW.replace('("dialog", "frame", "window")', 'sys.argv[3].split(",")')
+
+
+def box_texts(walk, title):
+    r = subprocess.run(["/usr/bin/python3", "-c", READ_BOX, walk.env["DBUS_SESSION_BUS_ADDRESS"], title, "alert message,alert,dialog"],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+    if r.returncode != 0:
+        raise StepFailed("the box could not be read over the accessibility bus: " + r.stderr.strip()[-300:])
+    return r.stdout.splitlines()
+
+
+def tool_windows(walk):
+    return [w for w in walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(walk.app.pid),
+                                 "--name", "."]).split() if w.isdigit()]
+
+
+def title_of(walk, window):
+    return walk.run(["xdotool", "getwindowname", window]).strip()
+
+
+def start_the_grid_tool(walk):
+    """The grid tool of the build started alone (with a session bus for a screen reader): its map
+    window comes, and the file choice it opens at its start for grids to show is cancelled."""
+    walklib.a_session_bus_for_a_screen_reader(walk)
+    walk.layouts = dialog_layouts(UI)
+    program = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "gridtool", "program", "drummel")
+    if not os.path.isfile(program):
+        raise StepFailed("the grid tool %s is not in the build of %s" % (program, walk.program))
+    walk.wm = subprocess.Popen(["openbox"], env=walk.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    walk.until(lambda: walk.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"]).find("window id") >= 0, 20,
+               "the window manager openbox did not start")
+    walk.app = subprocess.Popen([program], env=walk.env, cwd=walk.home, stdout=subprocess.DEVNULL,
+                                stderr=open(walk.stderr_path, "w"))
+
+    def chooser():
+        if walk.app.poll() is not None:
+            raise StepFailed("the grid tool ended at its start (status %s)" % walk.app.returncode)
+        shown = [w for w in tool_windows(walk) if re.search("open", title_of(walk, w), re.I)]
+        return shown[0] if shown else None
+    first = walk.until(chooser, 60, "the grid tool asked for no grids at its start")
+    walk.screenshot("grid-tool-start.png")
+    walk.key(first, "Escape")
+    walk.gone(first, 20, "the start's file choice")
+    walk.main = walk.until(lambda: (tool_windows(walk) or [None])[0], 20, "the grid tool showed no window")
+    walk.anchor(walk.main)
+    walk.note("the grid tool's window: %s" % title_of(walk, walk.main))
+
+
+def read_grid_file(path):
+    """The header fields and the node values of a grid file (rows from the south, columns from the
+    west), read by the file's layout."""
+    with open(path, "rb") as f:
+        data = f.read()
+    if len(data) < HEADER:
+        raise StepFailed("%s is %d bytes, shorter than a grid header" % (path, len(data)))
+    h = {"hasValueRange": struct.unpack_from("<h", data, 0)[0], "signature": data[2:16],
+         "description": data[16:48].split(b"\0")[0].strip().decode("utf-8", "replace")}
+    names = ["minLat", "maxLat", "minLon", "maxLon", "latInterval", "lonInterval"]
+    h.update(zip(names, struct.unpack_from("<6d", data, 48)))
+    h["rowCount"], h["columnCount"] = struct.unpack_from("<ii", data, 96)
+    h.update(zip(["northPole", "southPole", "missing", "scaleDivisor"], struct.unpack_from("<4d", data, 104)))
+    h["interpolationPoints"] = struct.unpack_from("<h", data, 136)[0]
+    h["flags"], _, h["method"], h["valueType"], h["recordOrder"], h["valueOrder"] = data[138:144]
+    size = {0x08: 4, 0x10: 8}.get(h["valueType"])
+    if size is None:
+        raise StepFailed("%s: value type 0x%02x, not the 32-bit floats the input holds" % (path, h["valueType"]))
+    rows, columns = h["rowCount"], h["columnCount"]
+    fmt = "<%d%s" % (rows * columns, "f" if size == 4 else "d")
+    if len(data) < HEADER + rows * columns * size:
+        raise StepFailed("%s holds %d bytes, the header's %d x %d values need %d" %
+                         (path, len(data), rows, columns, HEADER + rows * columns * size))
+    flat = struct.unpack_from(fmt, data, HEADER)
+    values = [[0.0] * columns for _ in range(rows)]
+    for k, v in enumerate(flat):
+        record, position = divmod(k, rows if h["flags"] & 0x40 else columns)
+        r, c = (position, record) if h["flags"] & 0x40 else (record, position)
+        if not h["recordOrder"] & 1 if not h["flags"] & 0x40 else not h["valueOrder"] & 1:
+            r = rows - 1 - r
+        if not h["valueOrder"] & 1 if not h["flags"] & 0x40 else not h["recordOrder"] & 1:
+            c = columns - 1 - c
+        if h["flags"] & 0x02:
+            v /= h["scaleDivisor"]
+        values[r][c] = v
+    return h, values, len(data)
+
+
+def check_grid_file(walk, grid, path, expected):
+    """The written file's header fields against the conversion's, its size that of a grid without
+    a value-range trailer, and every node's value the input's."""
+    h, values, length = read_grid_file(path)
+    walk.note("%s: %s" % (os.path.basename(path), {k: v for k, v in h.items()}))
+    if h["signature"] != b"VRZ GRID FILE\0":
+        raise StepFailed("%s: signature %r" % (path, h["signature"]))
+    wanted = dict(expected, description=grid.description, rowCount=grid.rows, columnCount=grid.columns,
+                  hasValueRange=0)
+    for field, value in wanted.items():
+        got = h[field]
+        same = abs(got - value) <= 1e-12 * max(1.0, abs(value)) if isinstance(value, float) else got == value
+        if not same:
+            raise StepFailed("%s: %s is %r, the conversion must write %r" % (os.path.basename(path), field, got, value))
+    if length != HEADER + grid.rows * grid.columns * 4:
+        raise StepFailed("%s is %d bytes; a header and %d x %d floats are %d" %
+                         (path, length, grid.rows, grid.columns, HEADER + grid.rows * grid.columns * 4))
+    worst = max(abs(values[r][c] - grid.values[r][c]) for r in range(grid.rows) for c in range(grid.columns))
+    if worst != 0:
+        raise StepFailed("%s: a node's value differs from the input's by %g" % (path, worst))
+
+
+def import_grid(walk, grid, entry):
+    """File > Import Grids, the converter's entry chosen in the list, Import, the input typed into
+    the file choice; the output name dialog proposes the input's stem in the last grid folder (or
+    none) in upper case, and takes our description; the box after it says the file was imported.
+    The grid file's path, as the dialog gave it."""
+    walk.key(walk.main, "ctrl+i")
+    dialog = walk.window("Grid Import", 20)
+    walk.idle()
+    texts = reader.window_texts(walk, "Grid Import")
+    if entry not in texts:
+        raise StepFailed("the Grid Import list has no entry %r: %s" % (entry, texts))
+    # The entry chosen as a user does in a sorted list: its first row clicked, then its first
+    # letters typed (the list's keyboard search).
+    walk.click_control(dialog, IMPORT_DIALOG, TEMPLATE_LIST, 0)
+    walk.type(dialog, entry[:9])
+    walk.screenshot("grid-tool-import-%s.png" % entry.split()[0].lower())
+    walk.click_control(dialog, IMPORT_DIALOG, IMPORT_BUTTON)
+    choose(walk, os.path.join(walk.grids, grid.name), "Please select the grid file.*")
+    output = walk.window("Output File Name & Description", 30)
+    walk.idle()
+    texts = reader.window_texts(walk, "Output File Name & Description")
+    walk.note("the output name dialog: %s" % texts)
+    walk.screenshot("grid-tool-output-%s.png" % entry.split()[0].lower())
+    walk.click_control(output, OUTPUT_DIALOG, OUTPUT_DESCRIPTION)
+    type_checked(walk, output, "Output File Name & Description", grid.description)
+    proposed = [t for t in texts if t.upper().endswith((".DGF", ".GGF")) or t.upper().endswith("LAT.DGF")]
+    walk.key(output, "Return")
+    walk.gone(output, 30, "the output name dialog")
+    box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 60,
+                     "the conversion ended with no box")[0]
+    said = box_texts(walk, title_of(walk, box))
+    walk.screenshot("grid-tool-imported-%s.png" % entry.split()[0].lower())
+    walk.note("the import said: %s" % said)
+    if not any("The file has been imported." in t for t in said):
+        raise StepFailed("the import said %s, not that the file was imported" % said)
+    walk.key(box, "Return")
+    walk.gone(box, 20, "the import's box")
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "the Grid Import dialog")
+    if not proposed:
+        raise StepFailed("the output name dialog proposed no grid file name: %s" % texts)
+    return proposed[0]
+
+
+def in_mode(walk, mode, downs):
+    """View's grid mode chosen from the menu (its entries have no letters of their own); the status
+    bar names it."""
+    walk.key(walk.main, "alt+v")
+    walk.menu_open()
+    walk.press(*(["Down"] * downs + ["Return"]))
+    walk.until(lambda: mode in reader.window_texts(walk, "Pallister"), 20,
+               "the status bar does not show %s after View > %s" % (mode, mode))
+
+
+def open_grid(walk, path):
+    """File > Open Grids with the grid file's path typed: the map's status shows it open."""
+    walk.key(walk.main, "ctrl+o")
+    choose(walk, path, "Open Grid File")
+    walk.idle()
+    walk.answer_windows([walk.main], picture="grid-tool-open-message.png", seconds=30)
+
+
+def evaluate(walk, latitude, longitude):
+    """View > Value with the position typed: the texts its Value and Grid fields show."""
+    walk.key(walk.main, "alt+v")
+    walk.menu_open()
+    # "&Value..." shares its letter with nothing else in the View menu.
+    walk.press("v")
+    dialog = walk.window("Evaluate Grid Value", 20)
+    walk.idle()
+    for control, text in ((EVAL_LAT, latitude), (EVAL_LON, longitude)):
+        walk.click_control(dialog, EVALUATE_DIALOG, control)
+        walk.press("ctrl+a")
+        walk.type(dialog, text)
+        walk.press("Tab")
+    walk.idle()
+    texts = reader.window_texts(walk, "Evaluate Grid Value")
+    walk.note("Evaluate at %s %s: %s" % (latitude, longitude, texts))
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Evaluate dialog")
+    # The fields in the dialog's order: latitude, longitude, value, grid (the labels come between).
+    fields = [t for t in texts if t not in ("Evaluate Grid Value", "OK") and not t.startswith(("L", "&L", "Value", "Grid"))]
+    return texts, fields
+
+
+def dms(value, positive, negative):
+    """Degrees, minutes and seconds with the hemisphere letter, as a surveyor types them."""
+    letter = positive if value >= 0 else negative
+    seconds = round(abs(value) * 3600, 4)
+    d, rest = divmod(seconds, 3600)
+    m, s = divmod(rest, 60)
+    return "%d %02d %s %s" % (d, m, ("%.4f" % s).rstrip("0").rstrip("."), letter)
+
+
+def check_values(walk, grid, interpolate, positions, picture):
+    """Evaluate at each (row, column) position, fractional between nodes: the value shown to five
+    decimals is the independent interpolation of the input's nodes, and the grid named is ours."""
+    for r, c in positions:
+        lat, lon = grid.south + r * grid.lat_step, grid.west + c * grid.lon_step
+        texts, _ = evaluate(walk, dms(lat, "N", "S"), dms(lon, "E", "W"))
+        wanted = interpolate(lat, lon)
+        shown = [float(t) for t in texts if re.fullmatch(r"-?\d+\.\d{5}", t)]
+        if grid.description not in texts:
+            raise StepFailed("Evaluate at row %g, column %g names no grid %r: %s" % (r, c, grid.description, texts))
+        if len(shown) != 1 or abs(shown[0] - wanted) > 0.5e-5 + 1e-9:
+            raise StepFailed("Evaluate at row %g, column %g (%s, %s) shows %s; the interpolation of the nodes gives %.6f" %
+                             (r, c, dms(lat, "N", "S"), dms(lon, "E", "W"), texts, wanted))
+        walk.note("row %g column %g: shown %.5f, computed %.7f" % (r, c, shown[0], wanted))
+    walk.screenshot(picture)
+
+
+def outside_gives_no_value(walk, grid):
+    """A position a row north of the grid: Evaluate shows no value."""
+    lat, lon = grid.north + grid.lat_step, grid.west + 2 * grid.lon_step
+    texts, _ = evaluate(walk, dms(lat, "N", "S"), dms(lon, "E", "W"))
+    if [t for t in texts if re.fullmatch(r"-?\d+\.\d{5}", t)] or grid.description in texts:
+        raise StepFailed("Evaluate outside the grid shows %s" % texts)
+
+
+def convert_the_shift_grid(walk):
+    """The NGS latitude shift grid imported with its converter: the name proposed is the input's
+    stem and LAT.DGF; the file written holds the input's geometry with its intervals rounded to
+    whole seconds (60" and 90"), bilinear with 2 points, 32-bit floats with the rows from the
+    south, and every node's value as the input's."""
+    walk.shift = import_grid(walk, SHIFT, NADCON_ENTRY)
+    walk.note("the shift grid written: %s" % walk.shift)
+    if os.path.basename(walk.shift).upper() != "KÜSTE SÜDLAT.DGF":
+        raise StepFailed("the proposed name is %s, not the input's stem and LAT.DGF" % walk.shift)
+    if not os.path.isfile(walk.shift):
+        raise StepFailed("no grid file %s" % walk.shift)
+    check_grid_file(walk, SHIFT, walk.shift, {
+        "minLat": -41.5, "maxLat": -41.5 + 6 * 90 / 3600.0, "minLon": -72.5, "maxLon": -72.5 + 24 * 60 / 3600.0,
+        "latInterval": 90 / 3600.0, "lonInterval": 60 / 3600.0, "scaleDivisor": 0.0, "interpolationPoints": 2,
+        "flags": 0, "method": 0x02, "valueType": 0x08, "recordOrder": 1, "valueOrder": 1})
+
+
+def evaluate_the_shift_grid(walk):
+    """Datum Grid Mode, the shift grid opened; Evaluate at a node, between nodes each way, on the
+    north-east corner and beside it: the bilinear interpolation of the input's nodes (western
+    longitudes typed with W, which the tool takes as east of 180)."""
+    in_mode(walk, "Datum Grid Mode", 1)
+    open_grid(walk, walk.shift)
+    walk.screenshot("grid-tool-shift-open.png")
+    check_values(walk, SHIFT, SHIFT.bilinear, [(3, 10), (2.5, 10.4), (5.2, 22.75), (6, 24), (0.2, 0.6)],
+                 "grid-tool-shift-evaluated.png")
+    outside_gives_no_value(walk, SHIFT)
+
+
+def convert_the_geoid_grid(walk):
+    """The Geoid99 grid stored big-endian imported with its converter: the name proposed is the
+    input's stem and .GGF; the file written holds the input's geometry, biquadratic with 3 points,
+    little-endian 32-bit floats with the rows from the south, every node's value as the input's."""
+    walk.geoid = import_grid(walk, GEOID, GEOID99_ENTRY)
+    walk.note("the geoid grid written: %s" % walk.geoid)
+    if not os.path.isfile(walk.geoid):
+        raise StepFailed("no grid file %s" % walk.geoid)
+    check_grid_file(walk, GEOID, walk.geoid, {
+        "minLat": 47.25, "maxLat": 47.25 + 5 * 0.05, "minLon": 8.4, "maxLon": 8.4 + 4 * 0.08,
+        "latInterval": 0.05, "lonInterval": 0.08, "scaleDivisor": 0.0, "interpolationPoints": 3,
+        "flags": 0, "method": 0x08, "valueType": 0x08, "recordOrder": 1, "valueOrder": 1})
+
+
+def evaluate_the_geoid_grid(walk):
+    """Geoid Grid Mode, the geoid grid opened; Evaluate at a node and between nodes near each edge:
+    the biquadratic interpolation of the input's nodes."""
+    in_mode(walk, "Geoid Grid Mode", 0)
+    open_grid(walk, walk.geoid)
+    walk.screenshot("grid-tool-geoid-open.png")
+    check_values(walk, GEOID, GEOID.biquadratic, [(2, 3), (0.25, 0.5), (4.6, 3.55), (2.4, 1.3), (5, 4)],
+                 "grid-tool-geoid-evaluated.png")
+    outside_gives_no_value(walk, GEOID)
+
+
+def exit_the_grid_tool(walk):
+    """File > Exit ends the tool with status 0."""
+    walk.key(walk.main, "alt+f")
+    walk.menu_open()
+    walk.press("x")
+    walk.until_ended(30, "the grid tool did not end on File > Exit", process=walk.app)
+    if walk.app.returncode != 0:
+        raise StepFailed("the grid tool ended with status %s" % walk.app.returncode)
+
+
+STEPS = [
+    ("two grids of our own written: an NGS shift grid and a big-endian Geoid99 grid", make_the_grids),
+    ("the grid tool started alone, the start's file choice cancelled", start_the_grid_tool),
+    ("the NGS shift grid converted and its grid file read back", convert_the_shift_grid),
+    ("the shift grid opened and evaluated at nodes and between them", evaluate_the_shift_grid),
+    ("the Geoid99 grid converted and its grid file read back", convert_the_geoid_grid),
+    ("the geoid grid opened and evaluated at nodes and between them", evaluate_the_geoid_grid),
+    ("File > Exit", exit_the_grid_tool),
+]
+
+if __name__ == "__main__":
+    sys.exit(walklib.main(STEPS))
