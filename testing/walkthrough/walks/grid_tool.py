@@ -7,7 +7,9 @@ Grids with the proposed name and a description of our own. Each grid file writte
 a reader of its own here: every header field the conversion sets and every node's value against
 the input's. Each grid opened and View > Value typed at nodes and between them (read as a screen
 reader reads the dialog) gives its description and the value of an independent bilinear or
-biquadratic interpolation of the input's nodes; a position outside it gives no value.
+biquadratic interpolation of the input's nodes; a position outside it gives no value. The geoid
+grid's combined grid, given a third of its intervals in Edit > Properties and saved, holds at every
+node the biquadratic interpolation of the input there, with its value range after the values.
 
     /usr/bin/python3 grid_tool.py --program <build>/desktop/brannock --out <folder>
 """
@@ -317,12 +319,15 @@ def import_grid(walk, grid, entry):
 
 
 def in_mode(walk, mode, downs):
-    """View's grid mode chosen from the menu (its entries have no letters of their own); the status
-    bar names it."""
+    """File > Close Grids, then View's grid mode chosen from the menu (its entries have no letters
+    of their own, and they are offered only while no grid is open); the status bar's last pane
+    names it."""
+    walk.key(walk.main, "ctrl+c")
+    walk.answer_windows([walk.main], picture="grid-tool-close-grids.png", seconds=30)
     walk.key(walk.main, "alt+v")
     walk.menu_open()
     walk.press(*(["Down"] * downs + ["Return"]))
-    walk.until(lambda: mode in reader.window_texts(walk, "Pallister"), 20,
+    walk.until(lambda: reader.window_texts(walk, "Pallister")[-1:] == [mode], 20,
                "the status bar does not show %s after View > %s" % (mode, mode))
 
 
@@ -445,6 +450,84 @@ def evaluate_the_geoid_grid(walk):
     outside_gives_no_value(walk, GEOID)
 
 
+# The combined grid saved at a third of the geoid grid's intervals (one minute by 1'36"): its
+# nodes fall a third and two thirds of the way between the source's, never half way, where the
+# biquadratic neighbourhood's choice would hang on the last bit of a coordinate.
+FINE_LAT, FINE_LON = "0 1 0", "0 1 36"
+FINE = "Geoid Zürich fein"
+
+
+def save_the_combined_grid_finer(walk):
+    """Edit > Properties on the combined grid: its intervals typed as a third of the geoid grid's
+    and OK; File > Save Combined Grid As under a name of non-ASCII letters, our description in the
+    description dialog. The file written holds the geoid grid's limits at the new intervals (16
+    rows, 13 columns), the value-range trailer after the values, and at every node the biquadratic
+    interpolation of the input's nodes there, the trailer the least and greatest of them."""
+    walk.key(walk.main, "alt+Return")
+    dialog = walk.window("(Combined )?Grid Properties", 20)
+    walk.idle()
+    # The dialog opens on the open grid; Next Grid goes on to the combined grid.
+    for _ in range(4):
+        if title_of(walk, dialog) == "Combined Grid Properties":
+            break
+        walk.note("the properties of %s: %s" % (title_of(walk, dialog), reader.window_texts(walk, title_of(walk, dialog))))
+        walk.click_control(dialog, 105, 202)
+        walk.idle()
+    if title_of(walk, dialog) != "Combined Grid Properties":
+        raise StepFailed("Next Grid did not reach the combined grid's properties")
+    walk.note("the combined grid's properties: %s" % reader.window_texts(walk, "Combined Grid Properties"))
+    for control, text in ((506, FINE_LAT), (507, FINE_LON)):
+        walk.click_control(dialog, 105, control)
+        type_checked(walk, dialog, "Combined Grid Properties", text)
+        walk.press("Tab")
+    walk.idle()
+    texts = reader.window_texts(walk, "Combined Grid Properties")
+    walk.note("the combined grid's properties after the intervals: %s" % texts)
+    walk.screenshot("grid-tool-combined-properties.png")
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Combined Grid Properties dialog")
+    path = os.path.join(walk.grids, "Zürich fein.ggf")
+    walk.key(walk.main, "ctrl+s")
+    choose(walk, path, "Save Combined Grid to File")
+    describe = walk.window("Grid Description", 30)
+    walk.idle()
+    type_checked(walk, describe, "Grid Description", FINE)
+    walk.key(describe, "Return")
+    walk.gone(describe, 20, "the description dialog")
+    walk.until(lambda: os.path.isfile(path) and not [w for w in tool_windows(walk) if w != walk.main] or None, 60,
+               "the combined grid was not written to %s" % path)
+    walk.answer_windows([walk.main], picture="grid-tool-saved-message.png", seconds=30)
+    with open(path, "rb") as f:
+        data = f.read()
+    h, values, length = read_grid_file(path)
+    walk.note("the saved combined grid: %s" % h)
+    step_lat, step_lon = 1 / 60.0, 96 / 3600.0
+    if not data[16:48].startswith(FINE.encode("utf-8")) or data[16:48][len(FINE.encode("utf-8")):].strip(b" \0"):
+        raise StepFailed("the saved grid's description field is %r" % data[16:48])
+    wanted = {"hasValueRange": 1, "rowCount": 16, "columnCount": 13, "minLat": GEOID.south, "maxLat": GEOID.north,
+              "minLon": GEOID.west, "maxLon": GEOID.east, "valueType": 0x08, "recordOrder": 1, "valueOrder": 1}
+    for field, value in wanted.items():
+        if abs(h[field] - value) > 1e-9:
+            raise StepFailed("the saved combined grid's %s is %r, not %r" % (field, h[field], value))
+    for field, value in (("latInterval", step_lat), ("lonInterval", step_lon)):
+        if abs(h[field] - value) > 1e-12:
+            raise StepFailed("the saved combined grid's %s is %r, not the %r typed" % (field, h[field], value))
+    if length != HEADER + 16 * 13 * 4 + 16:
+        raise StepFailed("the saved combined grid is %d bytes, not a header, 16 x 13 floats and the trailer" % length)
+    worst, computed = 0.0, []
+    for r in range(16):
+        for c in range(13):
+            v = GEOID.biquadratic(GEOID.south + r * step_lat, GEOID.west + c * step_lon)
+            computed.append(v)
+            worst = max(worst, abs(values[r][c] - v))
+    walk.note("the saved nodes against the biquadratic interpolation: largest difference %.2g" % worst)
+    if worst > 2e-5:
+        raise StepFailed("a saved node differs by %.3g from the biquadratic interpolation of the input there" % worst)
+    low, high = struct.unpack_from("<2d", data, HEADER + 16 * 13 * 4)
+    if abs(low - min(computed)) > 1e-6 or abs(high - max(computed)) > 1e-6:
+        raise StepFailed("the trailer gives %r..%r, the nodes %r..%r" % (low, high, min(computed), max(computed)))
+
+
 def exit_the_grid_tool(walk):
     """File > Exit ends the tool with status 0."""
     walk.key(walk.main, "alt+f")
@@ -462,6 +545,7 @@ STEPS = [
     ("the shift grid opened and evaluated at nodes and between them", evaluate_the_shift_grid),
     ("the Geoid99 grid converted and its grid file read back", convert_the_geoid_grid),
     ("the geoid grid opened and evaluated at nodes and between them", evaluate_the_geoid_grid),
+    ("the combined grid saved at a third of the intervals and read back", save_the_combined_grid_finer),
     ("File > Exit", exit_the_grid_tool),
 ]
 
