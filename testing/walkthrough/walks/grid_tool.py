@@ -9,7 +9,9 @@ the input's. Each grid opened and View > Value typed at nodes and between them (
 reader reads the dialog) gives its description and the value of an independent bilinear or
 biquadratic interpolation of the input's nodes; a position outside it gives no value. The geoid
 grid's combined grid, given a third of its intervals in Edit > Properties and saved, holds at every
-node the biquadratic interpolation of the input there, with its value range after the values.
+node the biquadratic interpolation of the input there, with its value range after the values. An
+NTv2 file of our own west of Greenwich, read by GDAL first, converted into a folder of our choice:
+its two shift grids in degrees east, each row turned to run from the west, and their values.
 
     /usr/bin/python3 grid_tool.py --program <build>/desktop/brannock --out <folder>
 """
@@ -156,12 +158,31 @@ def type_checked(walk, window, title, text):
 
 
 def choose(walk, path, title):
-    """The path typed into the file choice of that title and taken with Enter."""
+    """The path typed into the file choice of that title and taken with Enter. A choice that
+    answers "File not found" for a path that is there (its folder still being listed when the
+    keys came) is answered and the path typed again."""
     chooser = walk.window(title, 30)
     walk.idle()
-    type_checked(walk, chooser, title_of(walk, chooser), path)
-    walk.key(chooser, "Return")
-    walk.gone(chooser, 30, "the file choice with %s typed" % path)
+    shown_title = title_of(walk, chooser)
+    for attempt in range(3):
+        if attempt:
+            walk.retried("the path %s typed into \"%s\" again (attempt %d)" % (path, shown_title, attempt + 1))
+        type_checked(walk, chooser, shown_title, path)
+        walk.key(chooser, "Return")
+
+        def outcome():
+            if chooser not in tool_windows(walk):
+                return "taken"
+            boxes = [w for w in tool_windows(walk) if w != chooser and title_of(walk, w) == shown_title]
+            return boxes[0] if boxes else None
+        seen = walk.until(outcome, 30, "the file choice with %s typed stayed open" % path)
+        if seen == "taken":
+            return
+        walk.note("the file choice said %s: %s" % (box_texts(walk, shown_title),
+                                                   walk.screenshot("grid-tool-chooser-message-%d.png" % attempt)))
+        walk.key(seen, "Return")
+        walk.gone(seen, 10, "the file choice's message")
+    raise StepFailed("the file choice did not take the path %s" % path)
 
 
 # The reader of feet_project's window texts for the windows of one role: the tool's message boxes
@@ -450,6 +471,119 @@ def evaluate_the_geoid_grid(walk):
     outside_gives_no_value(walk, GEOID)
 
 
+# An NTv2 file of one sub-grid west of Greenwich, 90" by 2' (13 rows, 16 columns), its name field
+# "NS 1" and four blanks; its nodes' shifts (seconds of arc, the longitude shift positive west as
+# the format keeps it) vary each way so that a reversed row shows.
+NTV2_NAME = b"NS 1    "
+NTV2 = Grid("übergang neuschottland.gsb", SHIFT.folder, 44.5, -64.0, 90 / 3600.0, 120 / 3600.0, 13, 16,
+            lambda r, c: 0.2213 + 0.0107 * r - 0.0031 * c + 0.0004 * r * c, "NS1 (latitude)")
+NTV2_LON = [[struct.unpack("<f", struct.pack("<f", -3.172 + 0.0219 * c + 0.0052 * r - 0.0003 * c * c))[0]
+             for c in range(NTV2.columns)] for r in range(NTV2.rows)]
+
+
+def write_ntv2(path):
+    """The published layout: an overview of eleven 16-byte records, a sub-grid header of eleven,
+    the nodes from the south, each row from east to west, and the end record."""
+    def text(label, value):
+        return label.ljust(8).encode() + value.ljust(8)
+
+    def integer(label, value):
+        return label.ljust(8).encode() + struct.pack("<ii", value, 0)
+
+    def real(label, value):
+        return label.ljust(8).encode() + struct.pack("<d", value)
+    g = NTV2
+    out = [integer("NUM_OREC", 11), integer("NUM_SREC", 11), integer("NUM_FILE", 1), text("GS_TYPE", b"SECONDS"),
+           text("VERSION", b"NTv2.0"), text("SYSTEM_F", b"ATS77"), text("SYSTEM_T", b"NAD83"),
+           real("MAJOR_F", 6378135.0), real("MINOR_F", 6356750.304922),
+           real("MAJOR_T", 6378137.0), real("MINOR_T", 6356752.314140),
+           text("SUB_NAME", NTV2_NAME), text("PARENT", b"NONE"), text("CREATED", b"02012027"),
+           text("UPDATED", b"02012027"), real("S_LAT", g.south * 3600), real("N_LAT", g.north * 3600),
+           real("E_LONG", -g.east * 3600), real("W_LONG", -g.west * 3600), real("LAT_INC", g.lat_step * 3600),
+           real("LONG_INC", g.lon_step * 3600), integer("GS_COUNT", g.rows * g.columns)]
+    for r in range(g.rows):
+        for c in reversed(range(g.columns)):
+            out.append(struct.pack("<4f", g.values[r][c], NTV2_LON[r][c], 0.01, 0.01))
+    out.append(b"END     " + bytes(8))
+    with open(path, "wb") as f:
+        f.write(b"".join(out))
+
+
+def the_ntv2_file_read_by_gdal(walk):
+    """The NTv2 file of our own, read by GDAL first: its sub-grid's extent and its nodes' shifts
+    are the ones meant (the file is a sound NTv2 file, not one only our reader takes)."""
+    from osgeo import gdal
+    path = os.path.join(walk.grids, NTV2.name)
+    write_ntv2(path)
+    ds = gdal.Open(path)
+    if ds is None:
+        raise StepFailed("GDAL does not read the NTv2 file written here")
+    x0, dx, _, y0, _, dy = ds.GetGeoTransform()
+    # GDAL gives the pixels' outer corner: the nodes lie half an interval inside.
+    west, north = x0 + dx / 2, y0 + dy / 2
+    walk.note("GDAL: %d x %d, west %.9f north %.9f, steps %.9f %.9f" % (ds.RasterXSize, ds.RasterYSize, west, north, dx, dy))
+    if (ds.RasterXSize, ds.RasterYSize) != (NTV2.columns, NTV2.rows) or abs(west - NTV2.west) > 1e-9 or \
+            abs(north - NTV2.north) > 1e-9 or abs(dx - NTV2.lon_step) > 1e-12 or abs(-dy - NTV2.lat_step) > 1e-12:
+        raise StepFailed("GDAL reads the NTv2 file as %d x %d from %.9f, %.9f" % (ds.RasterXSize, ds.RasterYSize, west, north))
+    latitude = ds.GetRasterBand(1).ReadAsArray()
+    for r in range(NTV2.rows):
+        for c in range(NTV2.columns):
+            if latitude[NTV2.rows - 1 - r][c] != NTV2.values[r][c]:
+                raise StepFailed("GDAL reads the latitude shift of row %d column %d as %r, not %r" %
+                                 (r, c, latitude[NTV2.rows - 1 - r][c], NTV2.values[r][c]))
+
+
+def convert_the_ntv2_file(walk):
+    """The NTv2 file imported with "NTv2 Canada", the grid files' folder typed in the folder
+    choice: a latitude and a longitude shift grid named by the sub-grid's name without its blanks
+    (NS1lat.dgf, NS1lon.dgf) and described by it; each holds the sub-grid's extent in degrees east
+    (the format's west longitudes turned), bilinear 32-bit floats with the rows from the south and
+    each row from the west, and every node's shift as the file holds it."""
+    out = os.path.join(walk.home, "ntv2 grids")
+    os.makedirs(out, exist_ok=True)
+    walk.key(walk.main, "ctrl+i")
+    dialog = walk.window("Grid Import", 20)
+    walk.idle()
+    walk.click_control(dialog, IMPORT_DIALOG, TEMPLATE_LIST, 0)
+    walk.type(dialog, "NTv2")
+    walk.click_control(dialog, IMPORT_DIALOG, IMPORT_BUTTON)
+    choose(walk, os.path.join(walk.grids, NTV2.name), "Please select the grid file.*")
+    choose(walk, out, "Please select a folder.*")
+    box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 60,
+                     "the conversion ended with no box")[0]
+    said = box_texts(walk, title_of(walk, box))
+    walk.screenshot("grid-tool-imported-ntv2.png")
+    walk.note("the import said: %s" % said)
+    walk.key(box, "Return")
+    walk.gone(box, 20, "the import's box")
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "the Grid Import dialog")
+    written = sorted(os.listdir(out))
+    walk.note("the NTv2 conversion wrote %s" % written)
+    if not any("The file has been imported." in t for t in said):
+        raise StepFailed("the import said %s, not that the file was imported" % said)
+    if written != ["NS1lat.dgf", "NS1lon.dgf"]:
+        raise StepFailed("the NTv2 conversion wrote %s, not NS1lat.dgf and NS1lon.dgf" % written)
+    header = {"minLat": NTV2.south, "maxLat": NTV2.north, "minLon": NTV2.west, "maxLon": NTV2.east,
+              "latInterval": NTV2.lat_step, "lonInterval": NTV2.lon_step, "scaleDivisor": 0.0,
+              "interpolationPoints": 2, "flags": 0, "method": 0x02, "valueType": 0x08, "recordOrder": 1, "valueOrder": 1}
+    check_grid_file(walk, NTV2, os.path.join(out, "NS1lat.dgf"), header)
+    lon = Grid(NTV2.name, NTV2.folder, NTV2.south, NTV2.west, NTV2.lat_step, NTV2.lon_step, NTV2.rows, NTV2.columns,
+               lambda r, c: NTV2_LON[r][c], "NS1 (longitude)")
+    check_grid_file(walk, lon, os.path.join(out, "NS1lon.dgf"), header)
+    walk.ntv2 = os.path.join(out, "NS1lon.dgf")
+    walk.ntv2_lon = lon
+
+
+def evaluate_the_ntv2_longitude_grid(walk):
+    """The longitude shift grid opened in Datum Grid Mode; Evaluate between nodes near its east
+    and west edges: the bilinear interpolation of the file's nodes."""
+    in_mode(walk, "Datum Grid Mode", 1)
+    open_grid(walk, walk.ntv2)
+    check_values(walk, walk.ntv2_lon, walk.ntv2_lon.bilinear, [(0.3, 14.6), (11.7, 0.45), (6, 8)],
+                 "grid-tool-ntv2-evaluated.png")
+
+
 # The combined grid saved at a third of the geoid grid's intervals (one minute by 1'36"): its
 # nodes fall a third and two thirds of the way between the source's, never half way, where the
 # biquadratic neighbourhood's choice would hang on the last bit of a coordinate.
@@ -532,7 +666,8 @@ def exit_the_grid_tool(walk):
     """File > Exit ends the tool with status 0."""
     walk.key(walk.main, "alt+f")
     walk.menu_open()
-    walk.press("x")
+    # The last key ends the program: it is sent without waiting for the program to answer.
+    subprocess.run(["xdotool", "key", "x"], env=walk.env, check=True, timeout=30)
     walk.until_ended(30, "the grid tool did not end on File > Exit", process=walk.app)
     if walk.app.returncode != 0:
         raise StepFailed("the grid tool ended with status %s" % walk.app.returncode)
@@ -546,6 +681,9 @@ STEPS = [
     ("the Geoid99 grid converted and its grid file read back", convert_the_geoid_grid),
     ("the geoid grid opened and evaluated at nodes and between them", evaluate_the_geoid_grid),
     ("the combined grid saved at a third of the intervals and read back", save_the_combined_grid_finer),
+    ("an NTv2 file of our own read by GDAL", the_ntv2_file_read_by_gdal),
+    ("the NTv2 file converted into a folder and its two grid files read back", convert_the_ntv2_file),
+    ("the NTv2 longitude shift grid opened and evaluated between nodes", evaluate_the_ntv2_longitude_grid),
     ("File > Exit", exit_the_grid_tool),
 ]
 
