@@ -11,7 +11,8 @@ biquadratic interpolation of the input's nodes; a position outside it gives no v
 grid's combined grid, given a third of its intervals in Edit > Properties and saved, holds at every
 node the biquadratic interpolation of the input there, with its value range after the values. An
 NTv2 file of our own west of Greenwich, read by GDAL first, converted into a folder of our choice:
-its two shift grids in degrees east, each row turned to run from the west, and their values.
+its two shift grids in degrees east, each row turned to run from the west, and their values. A
+Geoid99 file cut short is refused, naming it, and leaves no grid file.
 
     /usr/bin/python3 grid_tool.py --program <build>/desktop/brannock --out <folder>
 """
@@ -584,6 +585,51 @@ def evaluate_the_ntv2_longitude_grid(walk):
                  "grid-tool-ntv2-evaluated.png")
 
 
+def a_cut_geoid_file_is_refused(walk):
+    """The Geoid99 file cut short (its header and half its values, as a broken download leaves
+    it), imported the same way: the converter says it cannot read the file, naming it, the import
+    says the file was not imported, and no grid file of that name is left."""
+    cut = os.path.join(walk.grids, "höhenbezug kurz.bin")
+    with open(os.path.join(walk.grids, GEOID.name), "rb") as f:
+        data = f.read()
+    with open(cut, "wb") as f:
+        f.write(data[:44 + GEOID.rows * GEOID.columns * 2])
+    before = set(os.listdir(walk.home)) | set(os.listdir(walk.grids))
+    walk.key(walk.main, "ctrl+i")
+    dialog = walk.window("Grid Import", 20)
+    walk.idle()
+    walk.click_control(dialog, IMPORT_DIALOG, TEMPLATE_LIST, 0)
+    walk.type(dialog, GEOID99_ENTRY[:9])
+    walk.click_control(dialog, IMPORT_DIALOG, IMPORT_BUTTON)
+    choose(walk, cut, "Please select the grid file.*")
+    output = walk.window("Output File Name & Description", 30)
+    walk.idle()
+    proposed = [t for t in reader.window_texts(walk, "Output File Name & Description") if t.upper().endswith(".GGF")]
+    walk.click_control(output, OUTPUT_DIALOG, OUTPUT_DESCRIPTION)
+    type_checked(walk, output, "Output File Name & Description", "kurz")
+    walk.key(output, "Return")
+    walk.gone(output, 30, "the output name dialog")
+    said = []
+    for _ in range(2):
+        box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 60,
+                         "the cut file's conversion ended with no box")[0]
+        said.append(box_texts(walk, title_of(walk, box)))
+        walk.screenshot("grid-tool-cut-file-%d.png" % len(said))
+        walk.key(box, "Return")
+        walk.gone(box, 20, "the import's box")
+    walk.note("the cut file's import said: %s" % said)
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "the Grid Import dialog")
+    first, second = " ".join(said[0]), " ".join(said[1])
+    if "Error reading the file." not in first or cut not in first:
+        raise StepFailed("the cut file's conversion said %s, not that it cannot read %s" % (said[0], cut))
+    if "File not imported." not in second:
+        raise StepFailed("the import of the cut file said %s, not that it was not imported" % said[1])
+    left = (set(os.listdir(walk.home)) | set(os.listdir(walk.grids))) - before
+    if left or (proposed and os.path.exists(proposed[0])):
+        raise StepFailed("the refused conversion left %s" % (sorted(left) or proposed))
+
+
 # The combined grid saved at a third of the geoid grid's intervals (one minute by 1'36"): its
 # nodes fall a third and two thirds of the way between the source's, never half way, where the
 # biquadratic neighbourhood's choice would hang on the last bit of a coordinate.
@@ -680,6 +726,7 @@ STEPS = [
     ("the shift grid opened and evaluated at nodes and between them", evaluate_the_shift_grid),
     ("the Geoid99 grid converted and its grid file read back", convert_the_geoid_grid),
     ("the geoid grid opened and evaluated at nodes and between them", evaluate_the_geoid_grid),
+    ("a Geoid99 file cut short refused, naming it, and nothing left", a_cut_geoid_file_is_refused),
     ("the combined grid saved at a third of the intervals and read back", save_the_combined_grid_finer),
     ("an NTv2 file of our own read by GDAL", the_ntv2_file_read_by_gdal),
     ("the NTv2 file converted into a folder and its two grid files read back", convert_the_ntv2_file),
