@@ -12,7 +12,8 @@ grid's combined grid, given a third of its intervals in Edit > Properties and sa
 node the biquadratic interpolation of the input there, with its value range after the values. An
 NTv2 file of our own west of Greenwich, read by GDAL first, converted into a folder of our choice:
 its two shift grids in degrees east, each row turned to run from the west, and their values. A
-Geoid99 file cut short is refused, naming it, and leaves no grid file.
+Geoid99 file cut short is refused, naming it, and leaves no grid file. A published NTv2 grid of
+the machine's PROJ grids, across Greenwich, converted: its nodes and its Value against GDAL's.
 
     /usr/bin/python3 grid_tool.py --program <build>/desktop/brannock --out <folder>
 """
@@ -534,13 +535,9 @@ def the_ntv2_file_read_by_gdal(walk):
                                  (r, c, latitude[NTV2.rows - 1 - r][c], NTV2.values[r][c]))
 
 
-def convert_the_ntv2_file(walk):
-    """The NTv2 file imported with "NTv2 Canada", the grid files' folder typed in the folder
-    choice: a latitude and a longitude shift grid named by the sub-grid's name without its blanks
-    (NS1lat.dgf, NS1lon.dgf) and described by it; each holds the sub-grid's extent in degrees east
-    (the format's west longitudes turned), bilinear 32-bit floats with the rows from the south and
-    each row from the west, and every node's shift as the file holds it."""
-    out = os.path.join(walk.home, "ntv2 grids")
+def import_ntv2(walk, path, out, picture):
+    """Grid Import's "NTv2 Canada" on the file, the folder typed in the folder choice; what the box
+    at the end said."""
     os.makedirs(out, exist_ok=True)
     walk.key(walk.main, "ctrl+i")
     dialog = walk.window("Grid Import", 20)
@@ -548,17 +545,28 @@ def convert_the_ntv2_file(walk):
     walk.click_control(dialog, IMPORT_DIALOG, TEMPLATE_LIST, 0)
     walk.type(dialog, "NTv2")
     walk.click_control(dialog, IMPORT_DIALOG, IMPORT_BUTTON)
-    choose(walk, os.path.join(walk.grids, NTV2.name), "Please select the grid file.*")
+    choose(walk, path, "Please select the grid file.*")
     choose(walk, out, "Please select a folder.*")
-    box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 60,
+    box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 120,
                      "the conversion ended with no box")[0]
     said = box_texts(walk, title_of(walk, box))
-    walk.screenshot("grid-tool-imported-ntv2.png")
+    walk.screenshot("grid-tool-imported-%s.png" % picture)
     walk.note("the import said: %s" % said)
     walk.key(box, "Return")
     walk.gone(box, 20, "the import's box")
     walk.key(dialog, "Escape")
     walk.gone(dialog, 20, "the Grid Import dialog")
+    return said
+
+
+def convert_the_ntv2_file(walk):
+    """The NTv2 file imported with "NTv2 Canada", the grid files' folder typed in the folder
+    choice: a latitude and a longitude shift grid named by the sub-grid's name without its blanks
+    (NS1lat.dgf, NS1lon.dgf) and described by it; each holds the sub-grid's extent in degrees east
+    (the format's west longitudes turned), bilinear 32-bit floats with the rows from the south and
+    each row from the west, and every node's shift as the file holds it."""
+    out = os.path.join(walk.home, "ntv2 grids")
+    said = import_ntv2(walk, os.path.join(walk.grids, NTV2.name), out, "ntv2")
     written = sorted(os.listdir(out))
     walk.note("the NTv2 conversion wrote %s" % written)
     if not any("The file has been imported." in t for t in said):
@@ -628,6 +636,61 @@ def a_cut_geoid_file_is_refused(walk):
     left = (set(os.listdir(walk.home)) | set(os.listdir(walk.grids))) - before
     if left or (proposed and os.path.exists(proposed[0])):
         raise StepFailed("the refused conversion left %s" % (sorted(left) or proposed))
+
+
+# A published NTv2 file of the machine's PROJ grids: France's NTF to RGF93 grid, one sub-grid
+# "FRANCE" from 5.5 degrees west to 10 east, across Greenwich.
+FRANCE = "/usr/share/proj/ntf_r93.gsb"
+
+
+def a_published_ntv2_grid_against_gdal(walk):
+    """The published French NTv2 grid converted the same way: FRANClat.dgf and FRANClon.dgf (the
+    name's first five letters) described "FRANCE (latitude)" and "FRANCE (longitude)", each with
+    the extent GDAL gives the sub-grid (west of Greenwich negative) and every node's shift the one
+    GDAL reads there. Opened in Datum Grid Mode, the latitude shift grid evaluated near Paris, on
+    either side of Greenwich and at the south-west corner gives the bilinear interpolation of
+    GDAL's nodes."""
+    from osgeo import gdal
+    if not os.path.isfile(FRANCE):
+        raise StepFailed("the PROJ grid %s is not installed (Debian's proj-data)" % FRANCE)
+    ds = gdal.Open(FRANCE)
+    x0, dx, _, y0, _, dy = ds.GetGeoTransform()
+    columns, rows = ds.RasterXSize, ds.RasterYSize
+    west, north = x0 + dx / 2, y0 + dy / 2
+    south, east = north + (rows - 1) * dy, west + (columns - 1) * dx
+    bands = [ds.GetRasterBand(b).ReadAsArray() for b in (1, 2)]
+    out = os.path.join(walk.home, "proj grids")
+    said = import_ntv2(walk, FRANCE, out, "france")
+    written = sorted(os.listdir(out))
+    walk.note("the French grid's conversion wrote %s" % written)
+    if not any("The file has been imported." in t for t in said):
+        raise StepFailed("the import said %s, not that the file was imported" % said)
+    if written != ["FRANClat.dgf", "FRANClon.dgf"]:
+        raise StepFailed("the conversion wrote %s, not FRANClat.dgf and FRANClon.dgf" % written)
+    grids = []
+    for name, band, description in (("FRANClat.dgf", bands[0], "FRANCE (latitude)"),
+                                     ("FRANClon.dgf", bands[1], "FRANCE (longitude)")):
+        h, values, length = read_grid_file(os.path.join(out, name))
+        walk.note("%s: %s" % (name, h))
+        for field, value in (("minLat", south), ("maxLat", north), ("minLon", west), ("maxLon", east),
+                             ("latInterval", -dy), ("lonInterval", dx)):
+            if abs(h[field] - value) > 1e-9:
+                raise StepFailed("%s: %s is %r, GDAL gives %r" % (name, field, h[field], value))
+        if (h["rowCount"], h["columnCount"], h["description"], h["method"]) != (rows, columns, description, 0x02):
+            raise StepFailed("%s: %d x %d, %r, method 0x%02x" % (name, h["rowCount"], h["columnCount"], h["description"],
+                                                                h["method"]))
+        worst = max(abs(values[r][c] - float(band[rows - 1 - r][c])) for r in range(rows) for c in range(columns))
+        if worst != 0:
+            raise StepFailed("%s: a node's shift differs from GDAL's by %g" % (name, worst))
+        grid = Grid(name, out, south, west, -dy, dx, rows, columns, lambda r, c: float(band[rows - 1 - r][c]), description)
+        grids.append((os.path.join(out, name), grid))
+    walk.note("both grids hold GDAL's %d x %d nodes" % (rows, columns))
+    in_mode(walk, "Datum Grid Mode", 1)
+    path, grid = grids[0]
+    open_grid(walk, path)
+    # Paris; a node west of Greenwich and one east of it; between nodes at the south-west corner.
+    check_values(walk, grid, grid.bilinear, [((48.85 - south) / -dy, (2.35 - west) / dx), (70, 50), (70, 60.5),
+                                             (0.4, 0.7)], "grid-tool-france-evaluated.png")
 
 
 # The combined grid saved at a third of the geoid grid's intervals (one minute by 1'36"): its
@@ -731,6 +794,7 @@ STEPS = [
     ("an NTv2 file of our own read by GDAL", the_ntv2_file_read_by_gdal),
     ("the NTv2 file converted into a folder and its two grid files read back", convert_the_ntv2_file),
     ("the NTv2 longitude shift grid opened and evaluated between nodes", evaluate_the_ntv2_longitude_grid),
+    ("the published French NTv2 grid converted, read back against GDAL and evaluated", a_published_ntv2_grid_against_gdal),
     ("File > Exit", exit_the_grid_tool),
 ]
 
