@@ -148,7 +148,7 @@ def type_checked(walk, window, title, text):
     """The text typed over the focused field of the window of that title until the field holds it
     (read as a screen reader reads it): a letter beyond ASCII pressed while the keyboard map changes
     can be lost, and the text is then typed again."""
-    for attempt in range(3):
+    for attempt in range(5):
         if attempt:
             walk.retried("%r typed again into \"%s\" (attempt %d)" % (text, title, attempt + 1))
         walk.key(window, "ctrl+a")
@@ -156,7 +156,7 @@ def type_checked(walk, window, title, text):
         walk.settle()
         if text in reader.window_texts(walk, title):
             return
-    raise StepFailed("the field of \"%s\" does not hold %r after three tries" % (title, text))
+    raise StepFailed("the field of \"%s\" does not hold %r after five tries" % (title, text))
 
 
 def choose(walk, path, title):

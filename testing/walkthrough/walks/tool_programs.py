@@ -174,8 +174,11 @@ def exit_answered_yes(walk):
     """The same edit again, File > Exit, Yes: the editor saves and ends. The saved book differs
     from the instrument's only in the edited line (and in the header's derivation code, "NM"
     become "ED" as the editor marks a book it has saved, the instrument's file kept beside it as
-    job.RAW); the edited line keeps its other columns and holds the new angle."""
+    job.RAW); the edited line keeps its other columns and holds the new angle. The book was written
+into a file of its own and renamed over the one read (another inode), and nothing else is left but its backup job.BAK, the book
+as it was before."""
     edit_the_book(walk)
+    before_save = os.stat(walk.book)
     exit_question(walk, "y")
 
     def answered():
@@ -211,6 +214,19 @@ def exit_answered_yes(walk):
     if line[:32] != before[:32] or len(line) != len(before) or abs(float(line[32:42]) - 68.5) > 1e-9:
         raise StepFailed("the edited line %r (was %r)" % (line, before))
     walk.note("the edited line: %r, was %r" % (line, before))
+    # The book is written whole into a file of its own beside it and renamed over it: the saved
+    # book is another file than the one read, and nothing of the writing is left in the folder.
+    if os.stat(walk.book).st_ino == before_save.st_ino:
+        raise StepFailed("the book was rewritten in place, not through a file renamed over it")
+    left = sorted(set(os.listdir(os.path.dirname(walk.book))) - {"job.sdr", "job.RAW", "job.BAK"})
+    if left:
+        raise StepFailed("saving left %s beside the book" % left)
+    # The backup the editor keeps is the book as it was before this save.
+    backup = os.path.splitext(walk.book)[0] + ".BAK"
+    if os.path.exists(backup):
+        with open(backup, "rb") as f:
+            if f.read().split(b"\r\n") != original:
+                raise StepFailed("the backup job.BAK is not the book as it was before the save")
 
 
 def an_unknown_derivation_code_is_kept(walk):
