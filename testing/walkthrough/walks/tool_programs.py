@@ -3,7 +3,8 @@
 asks before File > Exit drops an edit and, saved, rewrites only the edited line of an
 instrument's file; the coordinate system editor sits idle without using the processor; the RINEX
 converter converts a raw data file of any extension chosen with Browse and "All files" (its RINEX
-files read by rnx2rtkp), and refuses a RINEX file given as its input as what it is.
+files read by rnx2rtkp) and, typed into its fields, another station's raw file and an output folder
+whose names hold blanks, and refuses a RINEX file given as its input as what it is.
 
     /usr/bin/python3 tool_programs.py --program <build>/desktop/brannock --out <folder>
 """
@@ -516,6 +517,54 @@ def converting_again_asks_before_replacing(walk):
     walk.note("converting again over %s asked first; Enter kept them" % written)
 
 
+SHARED_GNSS = "/work/shared/data/gnss"
+
+
+def a_second_station_typed_by_name(walk):
+    """The other GEONET station's hour (3040, from the shared data) as a raw data file whose name
+    and output folder hold blanks, both typed into the converter's fields: Convert writes its
+    RINEX files into that folder, and rnx2rtkp's position at every epoch of them equals its
+    position from the source RINEX files."""
+    layouts = dialog_layouts(CONVERTER_UI)
+    main = walk.converter.window
+    observations = os.path.join(SHARED_GNSS, "30400920.05o")
+    navigation = os.path.join(SHARED_GNSS, "30400920.05n")
+    raw = os.path.join(walk.home, "receiver", "Site 3040 day 92.raw")
+    out = os.path.join(walk.home, "rinex 3040")
+    os.makedirs(out, exist_ok=True)
+    script = ("import sys\nsys.path.insert(0, %r)\nimport rnx2dat\ndata, nav = rnx2dat.convert(%r, %r)\n"
+              "open(%r, 'wb').write(data)\n" % (os.path.join(OBSERVATIONS, "tools"), observations, navigation, raw))
+    subprocess.run(["/usr/bin/python3", "-c", script], check=True, timeout=120)
+    replace_text(walk, main, layouts[MAIN_DIALOG], 1072, raw)
+    replace_text(walk, main, layouts[MAIN_DIALOG], 1074, out + "/")
+    walk.screenshot("rinex-converter-3040-typed.png")
+    walk.key(main, "alt+c")
+    options = walk.window("RINEX Options", 30)
+    walk.key(options, "Return")
+    result = walk.window("Conversion Result", 120)
+    walk.screenshot("rinex-converter-3040-result.png")
+    walk.key(result, "Return")
+    walk.gone(result, 20, "the conversion's result")
+    written = sorted(os.listdir(out))
+    walk.note("the converter wrote %s" % written)
+    obs = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\do", n)]
+    nav = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\dn", n)]
+    if not obs or not nav:
+        raise StepFailed("no RINEX observation and navigation files in %s: %s" % (out, written))
+    converted = single_positions(os.path.join(out, obs[0]), os.path.join(out, nav[0]))
+    source = single_positions(observations, navigation)
+    walk.note("rnx2rtkp: %d positions from the converted 3040 files, %d from the source" % (len(converted), len(source)))
+    if not converted or sorted(converted) != sorted(source):
+        raise StepFailed("rnx2rtkp's epochs from the converted 3040 files differ from the source's: %d against %d"
+                         % (len(converted), len(source)))
+    worst = max(max(abs(a - b) for a, b in zip(converted[t], source[t])) for t in converted)
+    walk.note("3040: the largest difference of latitude, longitude (degrees) or height (m): %.2g" % worst)
+    if worst > 1e-3:
+        raise StepFailed("rnx2rtkp's positions from the converted 3040 files differ by up to %g" % worst)
+    # The converter's output folder is now this one.
+    walk.rinex_out = out
+
+
 def a_rinex_file_is_refused(walk):
     """The RINEX observation file itself typed as the input: the converter says it is not a raw
     data file (not that it is damaged), opens no options dialog and leaves no log in its folder
@@ -558,6 +607,7 @@ STEPS = FIXTURE[:2] + [
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
     ("the RINEX converter asks before converting over earlier files; Enter keeps them",
      converting_again_asks_before_replacing),
+    ("the RINEX converter converts the other station's raw file, names with blanks typed", a_second_station_typed_by_name),
     ("the RINEX converter refuses a RINEX file as not raw data", a_rinex_file_is_refused),
 ]
 
