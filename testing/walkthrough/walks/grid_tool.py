@@ -7,7 +7,8 @@ Grids with the proposed name and a description of our own. Each grid file writte
 a reader of its own here: every header field the conversion sets and every node's value against
 the input's. Each grid opened and View > Value typed at nodes and between them (read as a screen
 reader reads the dialog) gives its description and the value of an independent bilinear or
-biquadratic interpolation of the input's nodes; a position outside it gives no value. The geoid
+biquadratic interpolation of the input's nodes; a position outside it gives no value. The shift
+grid under an HPGN name reads back and evaluates with the opposite sign. The geoid
 grid's combined grid, given a third of its intervals in Edit > Properties and saved, holds at every
 node the biquadratic interpolation of the input there, with its value range after the values. An
 NTv2 file of our own west of Greenwich, read by GDAL first, converted into a folder of our choice:
@@ -448,6 +449,38 @@ def evaluate_the_shift_grid(walk):
     outside_gives_no_value(walk, SHIFT)
 
 
+HPGN_ENTRY = "NGS HPGN Grid File (.las;.los)"
+
+
+def an_hpgn_grid_turns_its_sign(walk):
+    """The same NGS shift grid under an HPGN name (wyhpgn.las) imported with the
+    HPGN converter: the name proposed is the stem's first two letters and HPGNLAT.DGF, the file
+    holds the input's floats as they are with the scale divisor -1, so that every node reads back
+    with the opposite sign, and Value between nodes gives the negated bilinear interpolation."""
+    path = os.path.join(walk.grids, "wyhpgn.las")
+    write_nadcon(SHIFT, path)
+    turned = Grid("wyhpgn.las", SHIFT.folder, SHIFT.south, SHIFT.west, SHIFT.lat_step, SHIFT.lon_step, SHIFT.rows,
+                  SHIFT.columns, lambda r, c: -SHIFT.values[r][c], "HPGN Süd")
+    turned.name = "wyhpgn.las"
+    written = import_grid(walk, turned, HPGN_ENTRY)
+    walk.note("the HPGN grid written: %s" % written)
+    if os.path.basename(written) != "WYHPGNLAT.DGF" or not os.path.isfile(written):
+        raise StepFailed("the HPGN conversion wrote %s, not WYHPGNLAT.DGF" % written)
+    check_grid_file(walk, turned, written, {
+        "minLat": -41.5, "maxLat": -41.5 + 6 * 90 / 3600.0, "minLon": -72.5, "maxLon": -72.5 + 24 * 60 / 3600.0,
+        "latInterval": 90 / 3600.0, "lonInterval": 60 / 3600.0, "scaleDivisor": -1.0, "interpolationPoints": 2,
+        "flags": 0x02, "method": 0x02, "valueType": 0x08, "recordOrder": 1, "valueOrder": 1})
+    # Stored as the input holds them: the raw floats are the input's.
+    with open(written, "rb") as f:
+        f.seek(HEADER)
+        raw = struct.unpack("<%df" % SHIFT.columns, f.read(4 * SHIFT.columns))
+    if list(raw) != SHIFT.values[0]:
+        raise StepFailed("the HPGN grid's first row is stored as %s, not as the input's %s" % (raw[:3], SHIFT.values[0][:3]))
+    in_mode(walk, "Datum Grid Mode", 1)
+    open_grid(walk, written)
+    check_values(walk, turned, turned.bilinear, [(2.5, 10.4), (4.1, 3.3)], "grid-tool-hpgn-evaluated.png")
+
+
 def convert_the_geoid_grid(walk):
     """The Geoid99 grid stored big-endian imported with its converter: the name proposed is the
     input's stem and .GGF; the file written holds the input's geometry, biquadratic with 3 points,
@@ -787,6 +820,7 @@ STEPS = [
     ("the grid tool started alone, the start's file choice cancelled", start_the_grid_tool),
     ("the NGS shift grid converted and its grid file read back", convert_the_shift_grid),
     ("the shift grid opened and evaluated at nodes and between them", evaluate_the_shift_grid),
+    ("the same grid under an HPGN name converted: its values read back turned", an_hpgn_grid_turns_its_sign),
     ("the Geoid99 grid converted and its grid file read back", convert_the_geoid_grid),
     ("the geoid grid opened and evaluated at nodes and between them", evaluate_the_geoid_grid),
     ("a Geoid99 file cut short refused, naming it, and nothing left", a_cut_geoid_file_is_refused),
