@@ -201,6 +201,11 @@ def box_texts(walk, title):
     return r.stdout.splitlines()
 
 
+def message_boxes(walk):
+    """The tool's message boxes: they bear its main window's title (its progress window does not)."""
+    return [w for w in tool_windows(walk) if w != walk.main and title_of(walk, w) == "Pallister"]
+
+
 def tool_windows(walk):
     return [w for w in walk.run(["xdotool", "search", "--all", "--onlyvisible", "--pid", str(walk.app.pid),
                                  "--name", "."]).split() if w.isdigit()]
@@ -326,7 +331,7 @@ def import_grid(walk, grid, entry):
     proposed = [t for t in texts if t.upper().endswith((".DGF", ".GGF")) or t.upper().endswith("LAT.DGF")]
     walk.key(output, "Return")
     walk.gone(output, 30, "the output name dialog")
-    box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 60,
+    box = walk.until(lambda: message_boxes(walk) or None, 60,
                      "the conversion ended with no box")[0]
     said = box_texts(walk, title_of(walk, box))
     walk.screenshot("grid-tool-imported-%s.png" % entry.split()[0].lower())
@@ -580,7 +585,7 @@ def import_ntv2(walk, path, out, picture):
     walk.click_control(dialog, IMPORT_DIALOG, IMPORT_BUTTON)
     choose(walk, path, "Please select the grid file.*")
     choose(walk, out, "Please select a folder.*")
-    box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 120,
+    box = walk.until(lambda: message_boxes(walk) or None, 120,
                      "the conversion ended with no box")[0]
     said = box_texts(walk, title_of(walk, box))
     walk.screenshot("grid-tool-imported-%s.png" % picture)
@@ -652,7 +657,7 @@ def a_cut_geoid_file_is_refused(walk):
     walk.gone(output, 30, "the output name dialog")
     said = []
     for _ in range(2):
-        box = walk.until(lambda: [w for w in tool_windows(walk) if w not in (walk.main, dialog)] or None, 60,
+        box = walk.until(lambda: message_boxes(walk) or None, 60,
                          "the cut file's conversion ended with no box")[0]
         said.append(box_texts(walk, title_of(walk, box)))
         walk.screenshot("grid-tool-cut-file-%d.png" % len(said))
