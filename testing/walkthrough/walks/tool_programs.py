@@ -3,7 +3,8 @@
 asks before File > Exit drops an edit and, saved, rewrites only the edited line of an
 instrument's file; the coordinate system editor sits idle without using the processor; the RINEX
 converter converts a raw data file of any extension chosen with Browse and "All files" (its RINEX
-files read by rnx2rtkp), and refuses a RINEX file given as its input as what it is.
+files read by rnx2rtkp) and, typed into its fields, another station's raw file and an output folder
+whose names hold blanks, and refuses a RINEX file given as its input as what it is.
 
     /usr/bin/python3 tool_programs.py --program <build>/desktop/brannock --out <folder>
 """
@@ -174,8 +175,11 @@ def exit_answered_yes(walk):
     """The same edit again, File > Exit, Yes: the editor saves and ends. The saved book differs
     from the instrument's only in the edited line (and in the header's derivation code, "NM"
     become "ED" as the editor marks a book it has saved, the instrument's file kept beside it as
-    job.RAW); the edited line keeps its other columns and holds the new angle."""
+    job.RAW); the edited line keeps its other columns and holds the new angle. The book was written
+into a file of its own and renamed over the one read (another inode), and nothing else is left but its backup job.BAK, the book
+as it was before."""
     edit_the_book(walk)
+    before_save = os.stat(walk.book)
     exit_question(walk, "y")
 
     def answered():
@@ -211,6 +215,19 @@ def exit_answered_yes(walk):
     if line[:32] != before[:32] or len(line) != len(before) or abs(float(line[32:42]) - 68.5) > 1e-9:
         raise StepFailed("the edited line %r (was %r)" % (line, before))
     walk.note("the edited line: %r, was %r" % (line, before))
+    # The book is written whole into a file of its own beside it and renamed over it: the saved
+    # book is another file than the one read, and nothing of the writing is left in the folder.
+    if os.stat(walk.book).st_ino == before_save.st_ino:
+        raise StepFailed("the book was rewritten in place, not through a file renamed over it")
+    left = sorted(set(os.listdir(os.path.dirname(walk.book))) - {"job.sdr", "job.RAW", "job.BAK"})
+    if left:
+        raise StepFailed("saving left %s beside the book" % left)
+    # The backup the editor keeps is the book as it was before this save.
+    backup = os.path.splitext(walk.book)[0] + ".BAK"
+    if os.path.exists(backup):
+        with open(backup, "rb") as f:
+            if f.read().split(b"\r\n") != original:
+                raise StepFailed("the backup job.BAK is not the book as it was before the save")
 
 
 def an_unknown_derivation_code_is_kept(walk):
@@ -500,6 +517,54 @@ def converting_again_asks_before_replacing(walk):
     walk.note("converting again over %s asked first; Enter kept them" % written)
 
 
+SHARED_GNSS = "/work/shared/data/gnss"
+
+
+def a_second_station_typed_by_name(walk):
+    """The other GEONET station's hour (3040, from the shared data) as a raw data file whose name
+    and output folder hold blanks, both typed into the converter's fields: Convert writes its
+    RINEX files into that folder, and rnx2rtkp's position at every epoch of them equals its
+    position from the source RINEX files."""
+    layouts = dialog_layouts(CONVERTER_UI)
+    main = walk.converter.window
+    observations = os.path.join(SHARED_GNSS, "30400920.05o")
+    navigation = os.path.join(SHARED_GNSS, "30400920.05n")
+    raw = os.path.join(walk.home, "receiver", "Site 3040 day 92.raw")
+    out = os.path.join(walk.home, "rinex 3040")
+    os.makedirs(out, exist_ok=True)
+    script = ("import sys\nsys.path.insert(0, %r)\nimport rnx2dat\ndata, nav = rnx2dat.convert(%r, %r)\n"
+              "open(%r, 'wb').write(data)\n" % (os.path.join(OBSERVATIONS, "tools"), observations, navigation, raw))
+    subprocess.run(["/usr/bin/python3", "-c", script], check=True, timeout=120)
+    replace_text(walk, main, layouts[MAIN_DIALOG], 1072, raw)
+    replace_text(walk, main, layouts[MAIN_DIALOG], 1074, out + "/")
+    walk.screenshot("rinex-converter-3040-typed.png")
+    walk.key(main, "alt+c")
+    options = walk.window("RINEX Options", 30)
+    walk.key(options, "Return")
+    result = walk.window("Conversion Result", 120)
+    walk.screenshot("rinex-converter-3040-result.png")
+    walk.key(result, "Return")
+    walk.gone(result, 20, "the conversion's result")
+    written = sorted(os.listdir(out))
+    walk.note("the converter wrote %s" % written)
+    obs = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\do", n)]
+    nav = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\dn", n)]
+    if not obs or not nav:
+        raise StepFailed("no RINEX observation and navigation files in %s: %s" % (out, written))
+    converted = single_positions(os.path.join(out, obs[0]), os.path.join(out, nav[0]))
+    source = single_positions(observations, navigation)
+    walk.note("rnx2rtkp: %d positions from the converted 3040 files, %d from the source" % (len(converted), len(source)))
+    if not converted or sorted(converted) != sorted(source):
+        raise StepFailed("rnx2rtkp's epochs from the converted 3040 files differ from the source's: %d against %d"
+                         % (len(converted), len(source)))
+    worst = max(max(abs(a - b) for a, b in zip(converted[t], source[t])) for t in converted)
+    walk.note("3040: the largest difference of latitude, longitude (degrees) or height (m): %.2g" % worst)
+    if worst > 1e-3:
+        raise StepFailed("rnx2rtkp's positions from the converted 3040 files differ by up to %g" % worst)
+    # The converter's output folder is now this one.
+    walk.rinex_out = out
+
+
 def a_rinex_file_is_refused(walk):
     """The RINEX observation file itself typed as the input: the converter says it is not a raw
     data file (not that it is damaged), opens no options dialog and leaves no log in its folder
@@ -542,6 +607,7 @@ STEPS = FIXTURE[:2] + [
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
     ("the RINEX converter asks before converting over earlier files; Enter keeps them",
      converting_again_asks_before_replacing),
+    ("the RINEX converter converts the other station's raw file, names with blanks typed", a_second_station_typed_by_name),
     ("the RINEX converter refuses a RINEX file as not raw data", a_rinex_file_is_refused),
 ]
 
