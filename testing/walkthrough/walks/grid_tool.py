@@ -145,7 +145,7 @@ def type_text(walk, window, text):
             walk.run(["xdotool", "key", "U%04X" % ord(run)], check=True)
 
 
-def type_checked(walk, window, title, text):
+def type_checked(walk, window, title, text, set_if_lost=False):
     """The text typed over the focused field of the window of that title until the field holds it
     (read as a screen reader reads it): a letter beyond ASCII pressed while the keyboard map changes
     can be lost, and the text is then typed again."""
@@ -157,7 +157,52 @@ def type_checked(walk, window, title, text):
         walk.settle()
         if text in reader.window_texts(walk, title):
             return
-    raise StepFailed("the field of \"%s\" does not hold %r after five tries" % (title, text))
+    # On a loaded machine the key map's change for such a letter can reach the program after its
+    # key, every time. The file choice's field (the toolkit's own) then takes the text as
+    # assistive technology enters it, and must hold it as before; the tool's own fields take only
+    # what is typed.
+    if not set_if_lost:
+        raise StepFailed("the field of \"%s\" does not hold %r after five tries" % (title, text))
+    walk.retried("%r entered into the focused field of \"%s\" over the accessibility bus" % (text, title))
+    r = subprocess.run(["/usr/bin/python3", "-c", SET_FOCUSED_TEXT, walk.env["DBUS_SESSION_BUS_ADDRESS"], title, text],
+                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
+    walk.settle()
+    if r.returncode == 0 and text in reader.window_texts(walk, title):
+        return
+    raise StepFailed("the field of \"%s\" does not hold %r after five tries and its text set over the "
+                     "accessibility bus (%s)" % (title, text, (r.stdout + r.stderr).strip()[-200:]))
+
+
+# The focused editable text inside the window of that title, its contents set through the
+# accessibility bus's editable text interface.
+SET_FOCUSED_TEXT = r"""
+import dbus, sys
+bus = dbus.bus.BusConnection(sys.argv[1])
+a11y = dbus.bus.BusConnection(str(bus.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(dbus_interface="org.a11y.Bus")))
+ACC = "org.a11y.atspi.Accessible"
+FOCUSED = 12   # the state set's bit of a focused object
+def find(name, path, depth, inside):
+    o = a11y.get_object(name, path)
+    try:
+        text = str(o.Get(ACC, "Name", dbus_interface="org.freedesktop.DBus.Properties"))
+        children = o.GetChildren(dbus_interface=ACC)
+        states = o.GetState(dbus_interface=ACC)
+    except dbus.DBusException:
+        return None
+    inside = inside or (text == sys.argv[2] and o.GetRoleName(dbus_interface=ACC) in ("dialog", "frame", "window"))
+    if inside and states and int(states[0]) & (1 << FOCUSED):
+        try:
+            if o.SetTextContents(sys.argv[3], dbus_interface="org.a11y.atspi.EditableText"):
+                return True
+        except dbus.DBusException:
+            pass
+    if depth < 14:
+        for child_name, child_path in children:
+            if find(str(child_name), str(child_path), depth + 1, inside):
+                return True
+    return None
+sys.exit(0 if find("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root", 0, False) else 1)
+"""
 
 
 def choose(walk, path, title):
@@ -170,7 +215,7 @@ def choose(walk, path, title):
     for attempt in range(3):
         if attempt:
             walk.retried("the path %s typed into \"%s\" again (attempt %d)" % (path, shown_title, attempt + 1))
-        type_checked(walk, chooser, shown_title, path)
+        type_checked(walk, chooser, shown_title, path, set_if_lost=True)
         walk.key(chooser, "Return")
 
         def outcome():
