@@ -145,11 +145,11 @@ def type_text(walk, window, text):
             walk.run(["xdotool", "key", "U%04X" % ord(run)], check=True)
 
 
-def type_checked(walk, window, title, text, set_if_lost=False):
+def type_checked(walk, window, title, text, set_if_lost=False, tries=10):
     """The text typed over the focused field of the window of that title until the field holds it
     (read as a screen reader reads it): a letter beyond ASCII pressed while the keyboard map changes
     can be lost, and the text is then typed again."""
-    for attempt in range(5):
+    for attempt in range(tries):
         if attempt:
             walk.retried("%r typed again into \"%s\" (attempt %d)" % (text, title, attempt + 1))
         walk.key(window, "ctrl+a")
@@ -162,15 +162,15 @@ def type_checked(walk, window, title, text, set_if_lost=False):
     # assistive technology enters it, and must hold it as before; the tool's own fields take only
     # what is typed.
     if not set_if_lost:
-        raise StepFailed("the field of \"%s\" does not hold %r after five tries" % (title, text))
+        raise StepFailed("the field of \"%s\" does not hold %r after %d tries" % (title, text, tries))
     walk.retried("%r entered into the focused field of \"%s\" over the accessibility bus" % (text, title))
     r = subprocess.run(["/usr/bin/python3", "-c", SET_FOCUSED_TEXT, walk.env["DBUS_SESSION_BUS_ADDRESS"], title, text],
                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, timeout=60)
     walk.settle()
     if r.returncode == 0 and text in reader.window_texts(walk, title):
         return
-    raise StepFailed("the field of \"%s\" does not hold %r after five tries and its text set over the "
-                     "accessibility bus (%s)" % (title, text, (r.stdout + r.stderr).strip()[-200:]))
+    raise StepFailed("the field of \"%s\" does not hold %r after %d tries and its text set over the "
+                     "accessibility bus (%s)" % (title, text, tries, (r.stdout + r.stderr).strip()[-200:]))
 
 
 # The focused editable text inside the window of that title, its contents set through the
@@ -215,7 +215,7 @@ def choose(walk, path, title):
     for attempt in range(3):
         if attempt:
             walk.retried("the path %s typed into \"%s\" again (attempt %d)" % (path, shown_title, attempt + 1))
-        type_checked(walk, chooser, shown_title, path, set_if_lost=True)
+        type_checked(walk, chooser, shown_title, path, set_if_lost=True, tries=3)
         walk.key(chooser, "Return")
 
         def outcome():

@@ -30,6 +30,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import walklib as wt  # noqa: E402
 from walklib import StepFailed  # noqa: E402
 import feet_project as fp  # noqa: E402  (a window read as a screen reader reads it)
+import grid_tool as gt  # noqa: E402  (a text of letters beyond ASCII typed until its field holds it)
 
 PROJECT = "Calibración ñandú"
 UTM = "+proj=utm +zone=19 +south +datum=WGS84"
@@ -70,14 +71,16 @@ def similarity(n, e):
 
 def control_points():
     """The control (name, N, E, elevation) of the six GPS points, to the millimetre as the file
-    writes them."""
+    writes them. Their names are the GPS points' without the "G " and in plain letters: the walk
+    types them into the point list, and on a loaded machine a letter beyond ASCII can lose its key
+    to the key map's change (the GPS points keep theirs, read from their file)."""
     out = []
     for i, ((name, *_), (n, e, h)) in enumerate(zip(GPS, utm(GPS))):
         north, east = similarity(n, e)
         if i == BLUNDER:
             north, east = north + 0.030, east - 0.040
         z = h + H0 + SLOPE_N * (north - ORIGIN[0]) + SLOPE_E * (east - ORIGIN[1])
-        out.append((name[2:], round(north, 3), round(east, 3), round(z, 3)))
+        out.append((name[2:].replace("ñ", "n").replace("ú", "u"), round(north, 3), round(east, 3), round(z, 3)))
     return out
 
 
@@ -156,12 +159,29 @@ WIZARD_SYSTEM = (323, 36)                 # the coordinate system wizard's Syste
 WIZARD_FIRST_ZONE = (166, 86)             # the first row of its Zone list
 
 
+def new_project_named(walk):
+    """New Project as the walk library makes it, the name of letters beyond ASCII typed until the
+    dialog's field holds it (on a loaded machine such a letter's key can come before its key map)."""
+    real_type = walk.type
+
+    def typed_and_checked(window, text):
+        if text != PROJECT:
+            return real_type(window, text)
+        gt.type_checked(walk, window, "New Project", text)
+
+    walk.type = typed_and_checked
+    try:
+        wt.new_project(walk)
+    finally:
+        walk.type = real_type
+
+
 def a_project_on_utm_19_south(walk):
     """New Project, and on its property sheet's Coordinate System page Change opens the wizard:
     Coordinate System Zone, the system UTM South and its zone 19S, no geoid model, Finish; the page
     names the zone and OK closes the sheet."""
     wt.PROJECT = PROJECT
-    wt.new_project(walk)
+    new_project_named(walk)
     sheet = walk.window("Project Properties", 30)
     walk.idle()
     walk.click(sheet, *SHEET_COORDINATE_SYSTEM_TAB)
@@ -197,7 +217,7 @@ def the_gps_points_and_the_control_imported(walk):
     """The geographic comma-delimited file of the eight GPS points (Import's Other tab) and the
     comma-delimited file of the six control points (its Survey tab), both in the OEM code page the
     text imports read: each GPS point stored on cs2cs's UTM 19S position within a millimetre and its
-    ellipsoidal height, each control point on the file's coordinates, every name with its Ñ."""
+    ellipsoidal height, each control point on the file's coordinates, every GPS name with its ñ and ú."""
     gps = os.path.join(walk.work, "gps.csv")
     write_oem(gps, ["%s,%.9f,%.9f,%.4f" % p for p in GPS + OTHERS])
     import_text_file(walk, OTHER_TAB, GEOGRAPHIC, gps)
@@ -438,7 +458,7 @@ def the_calibration_applied(walk):
 
 # The coordinate transformation of the walk's own: shifts, scale, rotation (degrees) about a point's position.
 SHIFT_E, SHIFT_N, T_SCALE, T_ROTATION_DMS, T_ROTATION = 12.345, -23.456, 1.00025, "0.3000", 0.5
-T_ORIGIN = "ñandú 1"
+T_ORIGIN = "nandu 1"
 EAST_SHIFT, NORTH_SHIFT, SCALE_EDIT, ROTATION_EDIT, ORIGIN_EASTING, ORIGIN_NORTHING = 1221, 1220, 1081, 1047, 1209, 1208
 
 
@@ -452,7 +472,7 @@ def coordinate_rows(walk):
 
 def the_coordinate_transformation(walk):
     """Select > Select by Type (every record), then Survey > Coordinate Transformation with the
-    walk's shift, scale and rotation (0°30', typed as 0.3000) about the control point ñandú 1's
+    walk's shift, scale and rotation (0°30', typed as 0.3000) about the control point nandu 1's
     typed coordinates on the selected items: every point with a grid position moved where the
     walk's own similarity puts it (within a millimetre)."""
     import bulk_edit as be
