@@ -13,6 +13,7 @@
 #include "cad/shell/tCADSeams.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "framework/app/tProgressBar.h"
+#include "framework/plan/tQuastelRecords.h"
 #include "engine/access/tFeatureTables.h"
 #include "engine/access/tPointAttributeMap.h"
 #include "engine/access/tSelectionSet.h"
@@ -33,15 +34,20 @@
 #include "platform/mfc/Prompter.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace gis_export_filter {
 
 constexpr int kPointTableType = 27;
 constexpr int kLineTableType = 25;
+constexpr int kCurveTableType = 20;
+constexpr int kArcTableType = 15;
 constexpr unsigned kCheckFailed = 226, kWriteFailed = 227, kLocalSystem = 228;
 constexpr unsigned kProgressTitle = 55330, kProgressText = 1011;
 constexpr unsigned kOverwriteHead = 59, kOverwriteMore = 60, kOverwriteTail = 61;
 constexpr int kMaximumListed = 10;
+// The curve-fit vertices of a curve past its start, as the drawing exports give them.
+constexpr int kCurveSegments = 8;
 
 bool Known(double v) { return v != kNullDouble; }
 
@@ -210,6 +216,10 @@ void tGISExportFilter::OpenRecordSets()
     vectors_ = std::make_unique<tVectorRS>();
     lines_ = std::make_unique<tLineRS>();
     lines_->OpenTable(3);
+    curves_ = std::make_unique<tCurveRS>();
+    curves_->OpenTable(3);
+    arcs_ = std::make_unique<tArcRS>();
+    arcs_->OpenTable(3);
     layers_ = std::make_unique<tLayerRS>();
     layers_->OpenTable(3);
 }
@@ -219,6 +229,7 @@ void tGISExportFilter::CloseRecordSets()
     for (tViewRS* rs : {static_cast<tViewRS*>(childObservations_.get()), static_cast<tViewRS*>(pairs_.get()),
                         static_cast<tViewRS*>(vectors_.get()), static_cast<tViewRS*>(points_.get()),
                         static_cast<tViewRS*>(observations_.get()), static_cast<tViewRS*>(lines_.get()),
+                        static_cast<tViewRS*>(curves_.get()), static_cast<tViewRS*>(arcs_.get()),
                         static_cast<tViewRS*>(layers_.get())})
         if (rs && rs->IsOpen())
             rs->Close();
@@ -228,6 +239,8 @@ void tGISExportFilter::CloseRecordSets()
     points_.reset();
     observations_.reset();
     lines_.reset();
+    curves_.reset();
+    arcs_.reset();
     layers_.reset();
 }
 
@@ -242,11 +255,15 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
         return 0;
     const long pointTable = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kPointTableType));
     const long lineTable = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kLineTableType));
+    const long curveTable = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kCurveTableType));
+    const long arcTable = tTableQuery::TableIDFromTableType(static_cast<tTableType>(kArcTableType));
     BeforeExport();
     const bool selectedOnly = options && options->m_nSelectedOnly;
     const long count = selectedOnly ? (selection_ ? selection_->GetSize() : 0)
                                     : client->TableQuery()->RecordCount(static_cast<tTableType>(kPointTableType)) +
-                                          client->TableQuery()->RecordCount(static_cast<tTableType>(kLineTableType));
+                                          client->TableQuery()->RecordCount(static_cast<tTableType>(kLineTableType)) +
+                                          client->TableQuery()->RecordCount(static_cast<tTableType>(kCurveTableType)) +
+                                          client->TableQuery()->RecordCount(static_cast<tTableType>(kArcTableType));
     progressTotal_ = static_cast<std::int32_t>(2 * count);
     tGISExportProgress::Reset();
     tGISExportProgress& state = tGISExportProgress::Current();
@@ -293,6 +310,10 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
                     ok = AddPointFeatures();
                 else if (handle.TableID() == lineTable && lines_->SeekByHandle(handle.recordID))
                     ok = AddLineFeature();
+                else if (handle.TableID() == curveTable && curves_->SeekByHandle(handle.recordID))
+                    ok = AddCurveFeature();
+                else if (handle.TableID() == arcTable && arcs_->SeekByHandle(handle.recordID))
+                    ok = AddArcFeature();
                 bar->CountComplete(static_cast<long>(state.base + state.index));
                 ++state.index;
             }
@@ -304,6 +325,16 @@ int tGISExportFilter::RunExport(const tString& fileName, tExportOptions* options
             }
             for (lines_->MoveFirst(); !lines_->IsEOF() && !bar->CancelPressed() && ok; lines_->MoveNext()) {
                 ok = AddLineFeature();
+                bar->CountComplete(static_cast<long>(state.base + state.index));
+                ++state.index;
+            }
+            for (curves_->MoveFirst(); !curves_->IsEOF() && !bar->CancelPressed() && ok; curves_->MoveNext()) {
+                ok = AddCurveFeature();
+                bar->CountComplete(static_cast<long>(state.base + state.index));
+                ++state.index;
+            }
+            for (arcs_->MoveFirst(); !arcs_->IsEOF() && !bar->CancelPressed() && ok; arcs_->MoveNext()) {
+                ok = AddArcFeature();
                 bar->CountComplete(static_cast<long>(state.base + state.index));
                 ++state.index;
             }
@@ -588,34 +619,95 @@ void tGISExportFilter::VectorPrecisions(double& horizontal, double& vertical)
 
 int tGISExportFilter::AddLineFeature()
 {
+    const tLineTbl line = lines_->RowData();
+    return AddEdgeFeature(line.StartPointID, line.EndPointID, line.LayerID, {});
+}
+
+tQuastelRecordEntities::tPointLookup tGISExportFilter::PointLookup()
+{
+    return [this](long pointID, CoreQuastel::C2DCoord& at) {
+        if (!points_->SeekByHandle(pointID))
+            return false;
+        const tZorPointTbl& row = points_->RowData();
+        if (!Known(row.Northing) || !Known(row.Easting))
+            return false;
+        at = {row.Easting, row.Northing};
+        return true;
+    };
+}
+
+int tGISExportFilter::AddCurveFeature()
+{
+    const tCurveTbl curve = curves_->RowData();
+    tQuastelEntity entity;
+    if (!tQuastelRecordEntities(tQuastelTables{}).Curve(curve, PointLookup(), entity))
+        return 1;
+    // The cubic the plan draws, at the curve-fit vertices the drawing exports give it.
+    const std::vector<CoreQuastel::C2DCoord> control(entity.coords.begin(), entity.coords.end());
+    return AddEdgeFeature(curve.StartPointID, curve.EndPointID, curve.LayerID, BezierPoints(control, kCurveSegments));
+}
+
+int tGISExportFilter::AddArcFeature()
+{
+    const tArcTbl arc = arcs_->RowData();
+    tQuastelEntity entity;
+    if (!tQuastelRecordEntities(tQuastelTables{}).Arc(arc, PointLookup(), entity))
+        return 1;
+    const tQuastelArcBase geometry(entity);
+    if (!geometry.IsValid())
+        return 1;
+    // The arc the plan draws, as a line of vertices no more than two degrees apart between its
+    // end points.
+    std::vector<CoreQuastel::C2DCoord> shape = geometry.Points(std::numbers::pi / 90);
+    if (shape.size() < 2)
+        return 1;
+    shape.front() = entity.coords[0];
+    shape.back() = entity.coords[1];
+    return AddEdgeFeature(arc.StartPointID, arc.EndPointID, arc.LayerID, shape);
+}
+
+int tGISExportFilter::AddEdgeFeature(long startID, long endID, long layerID, std::vector<CoreQuastel::C2DCoord> shape)
+{
     if (!lineClass_)
         return 1;
-    const tLineTbl line = lines_->RowData();
     tString names[2], code;
-    auto* feature = new tGISFeature(lineClass_, 0);
-    const long ends[2] = {line.StartPointID, line.EndPointID};
+    double heights[2] = {0, 0};
+    tNEE ends[2];
+    const long ids[2] = {startID, endID};
     for (int end = 0; end < 2; ++end) {
-        if (!points_->SeekByHandle(ends[end])) {
-            delete feature;
+        if (!points_->SeekByHandle(ids[end]))
             return 1;
-        }
         const tZorPointTbl& row = points_->RowData();
-        if (!Known(row.Northing) || !Known(row.Easting)) {
-            delete feature;
+        if (!Known(row.Northing) || !Known(row.Easting))
             return 1;
-        }
-        auto* vertex = new tGISVertex;
-        vertex->SetCategory(0);
-        vertex->AsNEE(tNEE(row.Northing, row.Easting, Known(row.Elevation) ? row.Elevation : 0.0), kNullDouble);
-        if (end == 0) {
-            feature->ReferenceVertex() = *vertex;
+        heights[end] = Known(row.Elevation) ? row.Elevation : 0.0;
+        ends[end] = tNEE(row.Northing, row.Easting, heights[end]);
+        if (end == 0)
             code = row.FeatureCode;
-        }
-        feature->Vertices().Append(vertex);
         names[end] = row.Name;
     }
+    if (shape.empty())
+        shape = {{ends[0].East(), ends[0].North()}, {ends[1].East(), ends[1].North()}};
+    // The length along the shape of each vertex, over which the height runs evenly from one
+    // end's to the other's.
+    std::vector<double> along(shape.size(), 0.0);
+    for (std::size_t i = 1; i < shape.size(); ++i)
+        along[i] = along[i - 1] + std::hypot(shape[i].x - shape[i - 1].x, shape[i].y - shape[i - 1].y);
+    auto* feature = new tGISFeature(lineClass_, 0);
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        auto* vertex = new tGISVertex;
+        vertex->SetCategory(0);
+        const double height = i == 0 ? heights[0]
+                              : i + 1 == shape.size() || !(along.back() > 0)
+                                  ? heights[1]
+                                  : heights[0] + (heights[1] - heights[0]) * along[i] / along.back();
+        vertex->AsNEE(tNEE(shape[i].y, shape[i].x, height), kNullDouble);
+        if (i == 0)
+            feature->ReferenceVertex() = *vertex;
+        feature->Vertices().Append(vertex);
+    }
     tString layer;
-    if (layers_->SeekByHandle(line.LayerID))
+    if (layers_->SeekByHandle(layerID))
         layer = layers_->RowData().Name;
     const tString texts[4] = {names[0], names[1], code, layer};
     for (int i = 0; i < 4; ++i)

@@ -1,12 +1,14 @@
 #pragma once
 // The GIS exports of the export dialog: the common filter, which gathers one feature per
 // attribute record of every exported point (or a plain "PntPosn" feature for a point without
-// one) and one "Lines" feature per exported line, and hands them to a format writer, and its DXF, DGN, MapInfo and shapefile filters. A run
+// one) and one "Lines" feature per exported line, curve and arc, and hands them to a format
+// writer, and its DXF, DGN, MapInfo and shapefile filters. A run
 // shows progress with Cancel; a run that does not end in a written output removes what the
 // writer made of it.
 #include "cad/gis-export/tGISExportSettings.h"
 #include "cad/gis-export/tGISFeatureDefnList.h"
 #include "framework/plan/tFileFilter.h"
+#include "framework/plan/tQuastelRecords.h"
 #include "engine/base/tTime.h"
 
 #include <cstdint>
@@ -19,6 +21,8 @@ struct tGISCoordinateSettings;
 class tGISFeature;
 class tGISFieldsDlg;
 class tGISFormatWriter;
+class tArcRS;
+class tCurveRS;
 class tLayerRS;
 class tLineRS;
 class tPacketBase;
@@ -95,9 +99,14 @@ public:
     void ObservationDate(tDate& date);
     void ObservationTime(tTimeOfDay& time);
     void VectorPrecisions(double& horizontal, double& vertical);
-    // The feature of the line the lines record set stands on, from its two ends; a line with an
-    // end without coordinates is left out (answers 1).
+    // The line features of line work: the line, curve or arc its record set stands on, from its
+    // two ends (a line straight between them, a curve or an arc along the vertices the plan
+    // draws it through); line work with an end without coordinates is left out (answers 1).
     int AddLineFeature();
+    int AddCurveFeature();
+    int AddArcFeature();
+    int AddEdgeFeature(long startID, long endID, long layerID, std::vector<CoreQuastel::C2DCoord> shape);
+    tQuastelRecordEntities::tPointLookup PointLookup();
     // Takes the feature; false when it fails its check or the writer fails (the user was told).
     int SubmitFeature(tGISFeature* feature);
     int FinishExport();
@@ -128,6 +137,8 @@ protected:
     std::unique_ptr<tPointObsPairRS> pairs_;
     std::unique_ptr<tVectorRS> vectors_;
     std::unique_ptr<tLineRS> lines_;
+    std::unique_ptr<tCurveRS> curves_;
+    std::unique_ptr<tArcRS> arcs_;
     std::unique_ptr<tLayerRS> layers_;
     tGISFeatureDefn* lineClass_ = nullptr;
     std::int32_t progressTotal_ = 0;

@@ -405,6 +405,98 @@ TEST_F(GISExport, LinesLeaveAsLineFeaturesBetweenTheirEnds)
     EXPECT_NE(shapes.find("From_Point (String) = B"), std::string::npos) << shapes;
 }
 
+// Curves and arcs leave as line features along the vertices the plan draws them through: a
+// curve from A to C leaving north and arriving north-east (the table keeps bearings clockwise
+// from north, in degrees) with billow 0.25, and a quarter arc about
+// F from G to H (counter-clockwise, the minor way); a curve to D (no coordinates) is left out.
+TEST_F(GISExport, CurvesAndArcsLeaveAsLinesOfTheirFitVertices)
+{
+    ASSERT_EQ(Shell("sqlite3 '" + s_.Database() + "' \"INSERT INTO Layer (LayerID, Name) VALUES (51, 'Kerbs');"
+                    " INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES"
+                    " (5, 'F', 1000, 600, 1e308), (6, 'G', 1000, 620, 4), (7, 'H', 1020, 600, 8);"
+                    " INSERT INTO Curve ([Curve ID], StartPointID, EndPointID, StartBearing, EndBearing, Billow, LayerID,"
+                    " LineStyleID) VALUES (1, 1, 3, 0, 45, 0.25, 51, 0), (2, 3, 4, 0, 0, 0.3, 51, 0);"
+                    " INSERT INTO Arc ([Arc ID], StartPointID, EndPointID, CentrePointID, Easting, Northing, fArcFlag,"
+                    " LayerID, LineStyleID) VALUES (1, 6, 7, 5, 1e308, 1e308, 1, 51, 0)\" 2>&1"),
+              "");
+    // The cubic of the curve, as an oracle of its own.
+    const double chord = std::hypot(40.0, 20.0), reach = 0.25 * chord;
+    const double p[4][2] = {{500, 1000}, {500, 1000 + reach}, {540 - reach * std::sqrt(0.5), 1020 - reach * std::sqrt(0.5)}, {540, 1020}};
+    const auto cubic = [&](double t, int axis) {
+        const double u = 1 - t;
+        return u * u * u * p[0][axis] + 3 * u * u * t * p[1][axis] + 3 * u * t * t * p[2][axis] + t * t * t * p[3][axis];
+    };
+    struct Case {
+        int row;
+        const char* file;
+        const char* lines;
+        bool flat;    // MapInfo is flat
+        double near;  // the coordinates as the format keeps them
+    };
+    for (const Case& c : {Case{5, "any.dbf", "Lines.shp", false, 1e-6}, Case{6, "any.mif", "Lines.mif", true, 1e-3},
+                          Case{4, "plan.dxf", "plan.dxf", false, 1e-3}, Case{7, "plan.dgn", "plan.dgn", false, 1e-3}}) {
+        SCOPED_TRACE(c.file);
+        fs::remove_all(out_);
+        fs::create_directories(out_);
+        auto filter = Row<tGISExportFilter>(c.row);
+        tExportOptions all;
+        ASSERT_EQ(filter->ExportFile(0, Out(c.file).c_str(), &all), 1) << s_.shell.prompter.LastText();
+        EXPECT_EQ(filter->ProgressTotal(), 2 * (7 + 2 + 1));
+        const std::string json = GeoJSON(Out(c.lines));
+        const auto lines = LineStrings(json);
+        ASSERT_EQ(lines.size(), 2u) << json;
+        const double near = c.near;
+        // The curve: nine vertices, its ends on A and C, each on the cubic, the height running
+        // from A's 12.5 to C's 3.
+        const auto& curve = lines[0];
+        ASSERT_EQ(curve.size(), 9u) << json;
+        double along = 0, length = 0;
+        for (std::size_t v = 1; v < curve.size(); ++v)
+            length += std::hypot(curve[v][0] - curve[v - 1][0], curve[v][1] - curve[v - 1][1]);
+        for (std::size_t v = 0; v < curve.size(); ++v) {
+            if (v > 0)
+                along += std::hypot(curve[v][0] - curve[v - 1][0], curve[v][1] - curve[v - 1][1]);
+            EXPECT_NEAR(curve[v][0], cubic(v / 8.0, 0), near) << v;
+            EXPECT_NEAR(curve[v][1], cubic(v / 8.0, 1), near) << v;
+            if (!c.flat && !std::isnan(curve[v][2]))
+                EXPECT_NEAR(curve[v][2], 12.5 + (3 - 12.5) * along / length, 1e-3) << v;
+        }
+        // The arc: every vertex 20 m from F, no more than two degrees apart, G to H through the
+        // north-east.
+        const auto& arc = lines[1];
+        ASSERT_GE(arc.size(), 46u) << json;
+        EXPECT_NEAR(arc.front()[0], 620, near);
+        EXPECT_NEAR(arc.front()[1], 1000, near);
+        EXPECT_NEAR(arc.back()[0], 600, near);
+        EXPECT_NEAR(arc.back()[1], 1020, near);
+        for (const auto& vertex : arc) {
+            EXPECT_NEAR(std::hypot(vertex[0] - 600, vertex[1] - 1000), 20, 2 * near);
+            EXPECT_GE(vertex[0], 600 - near);
+            EXPECT_GE(vertex[1], 1000 - near);
+        }
+        if (c.row == 5) {
+            const std::string shapes = Shell("ogrinfo -ro -al '" + Out("Lines.shp") + "' 2>&1");
+            EXPECT_NE(shapes.find("Feature Count: 2"), std::string::npos) << shapes;
+            EXPECT_TRUE(std::regex_search(json, std::regex("\"From_Point\": \"A\", \"To_Point\": \"C\", \"Feature_Co\": "
+                                                           "null, \"Layer\": \"Kerbs\""))) << json;
+            EXPECT_NE(json.find("\"From_Point\": \"G\", \"To_Point\": \"H\""), std::string::npos) << json;
+        }
+    }
+
+    // A selection of the curve alone exports it alone.
+    fs::remove_all(out_);
+    fs::create_directories(out_);
+    tSelectionSet* selection = s_.cad->TheClient()->TheSelectionSet();
+    ASSERT_NE(selection, nullptr);
+    selection->Append(static_cast<tTableType>(20), 1);
+    auto filter = Row<tGISShapeExportFilter>(5);
+    tExportOptions selected{1, 0};
+    ASSERT_EQ(filter->ExportFile(0, Out("any.dbf").c_str(), &selected), 1) << s_.shell.prompter.LastText();
+    const std::string shapes = Shell("ogrinfo -ro -al '" + Out("Lines.shp") + "' 2>&1");
+    EXPECT_NE(shapes.find("Feature Count: 1"), std::string::npos) << shapes;
+    EXPECT_NE(shapes.find("To_Point (String) = C"), std::string::npos) << shapes;
+}
+
 TEST_F(GISExport, ExistingFilesOfTheWritersNamesAreReplacedOnlyWhenAllowed)
 {
     // The file the old check looked for does not count; the writer's own name does.
