@@ -9,7 +9,8 @@ account of the points it strokes, found drawn on the screen), and the DXF export
 (read with ezdxf) writes the fence's three lines end to end and the kerb as one spline-fit
 polyline whose curve leaves and reaches every kerb point along its stored bearing, its frame after
 its curve, so that no chord is drawn over the curve (GDAL reads the curve-fit vertices alone); the
-status line names the version the export writes. A data collector job keying a second fence then
+status line names the version the export writes. The GIS shapefile export writes the fence's lines
+and the kerb's curves (read with ogrinfo), each curve along the DXF's curve-fit vertices. A data collector job keying a second fence then
 makes its three lines once.
 
     /usr/bin/python3 line_work.py --program <build>/desktop/brannock --out <folder>
@@ -308,6 +309,69 @@ def export_the_line_work_as_dxf(walk):
     worst = max(off(d, s) for _, d, s in tangents)
     if worst > TANGENT_TOLERANCE:
         raise StepFailed("the drawing's curve is %.3f degrees off its stored bearing: %s" % (worst, tangents))
+    walk.kerb_fit = fit
+
+
+def export_the_line_work_as_gis_shapefiles(walk):
+    """File > Export of the line work as GIS shapefiles (the tab after Other, "GIS shapefile", its
+    options as they come): GDAL (ogrinfo) reads Lines.shp as the fence's three lines between its
+    posts and the kerb's three curves, each a line of nine vertices from its first kerb point to
+    its second along the same curve-fit vertices as the DXF export's, leaving and reaching every
+    kerb point on its stored bearing; each feature names its two points."""
+    dialog = open_export_on(walk, OTHER_TAB)
+    walk.key(dialog, "Right")
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "GIS s")
+    walk.screenshot("gis-line-work-filter.png")
+    walk.click_control(dialog, EXPORT, 1270)
+    options = walk.window("GIS Export Options", 20)
+    walk.key(options, "Return")
+    walk.gone(options, 10, "GIS Export Options (OK)")
+    walk.click_control(dialog, EXPORT, 1237)  # all records
+    walk.click_control(dialog, EXPORT, 1)
+    folder = os.path.join(walk.work, "gis")
+    os.makedirs(folder, exist_ok=True)
+    chooser = walk.window("Save As", 20)
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, os.path.join(folder, "line work.dbf"))
+    walk.key(chooser, "Return")
+    shp = os.path.join(folder, "Lines.shp")
+    walk.until(lambda: not walk.windows("Export") or None, 60, "the Export dialog stayed open after the GIS export")
+    walk.until(lambda: os.path.exists(shp) or None, 10, "no Lines shapefile was written to " + folder)
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+    info = walk.run(["ogrinfo", "-ro", "-al", shp])
+    count = re.search(r"^Feature Count: (\d+)", info, re.M)
+    features = []
+    for block in re.split(r"\nOGRFeature\(Lines\):\d+\n", info)[1:]:
+        ends = (re.search(r"From_Point \(String\) = (\S*)", block), re.search(r"To_Point \(String\) = (\S*)", block))
+        shape = re.search(r"LINESTRING Z? ?\(([^)]*)\)", block)
+        vertices = [[float(v) for v in p.split()[:2]] for p in shape.group(1).split(",")] if shape else []
+        features.append((ends[0].group(1) if ends[0] else None, ends[1].group(1) if ends[1] else None, vertices))
+    walk.note("ogrinfo reads %s: %s features: %s" % (shp, count.group(1) if count else "?",
+                                                    [(a, b, len(v)) for a, b, v in features]))
+    at = walk.at
+    close = lambda p, name: abs(p[0] - at[name][0]) < 1e-3 and abs(p[1] - at[name][1]) < 1e-3  # noqa: E731
+    fence = [(a, b, v) for a, b, v in features if a in FENCE]
+    kerb = [(a, b, v) for a, b, v in features if a in KERB]
+    if [(a, b) for a, b, _ in fence] != list(zip(FENCE, FENCE[1:])) or not all(
+            len(v) == 2 and close(v[0], a) and close(v[1], b) for a, b, v in fence):
+        raise StepFailed("the shapefile holds the fence as %s" % fence)
+    if [(a, b) for a, b, _ in kerb] != list(zip(KERB, KERB[1:])) or len(features) != 6:
+        raise StepFailed("the shapefile holds the kerb as %s (the curves are left out?)" % [(a, b, len(v)) for a, b, v in kerb])
+    tangents = []
+    for i, ((a, b, vertices), curve) in enumerate(zip(kerb, walk.curves)):
+        dxf = walk.kerb_fit[8 * i: 8 * i + 9]
+        if len(vertices) != 9 or not close(vertices[0], a) or not close(vertices[-1], b) or not all(
+                math.hypot(p[0] - q[0], p[1] - q[1]) < 2e-3 for p, q in zip(vertices, dxf)):
+            raise StepFailed("the curve %s-%s is the line %s, not the DXF's curve-fit vertices %s" % (a, b, vertices, dxf))
+        start, end = cubic_ends(vertices)
+        tangents.append((curve[0], bearing(*start), curve[2]))
+        tangents.append((curve[1], bearing(*end), curve[3]))
+    walk.note("shapefile tangents (point, drawn, stored): %s" % ", ".join("%s %.3f/%.3f" % t for t in tangents))
+    worst = max(off(d, s) for _, d, s in tangents)
+    if worst > TANGENT_TOLERANCE:
+        raise StepFailed("the shapefile's curve is %.3f degrees off its stored bearing: %s" % (worst, tangents))
 
 
 # A second fence, keyed in a data collector job.
@@ -351,6 +415,7 @@ STEPS = [
     ("import a comma-delimited file of coded points: its line work made at once", import_the_coded_points),
     ("the CAD plan draws each curve along its stored bearings", the_plan_draws_each_curve_along_its_bearings),
     ("export the drawing in version 2000 and read it with ezdxf", export_the_line_work_as_dxf),
+    ("export the line work as GIS shapefiles and read them with ogrinfo", export_the_line_work_as_gis_shapefiles),
     ("import a data collector job of coded points: its line work made once", import_a_data_collector_job_of_coded_points),
 ]
 
