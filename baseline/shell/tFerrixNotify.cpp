@@ -98,7 +98,10 @@ LRESULT Query(tProcessingSession& session, std::int32_t* block)
         equipment.Open(nullptr, 3, 3, 512);
         if (equipment.SeekByHandle(f.GPSReceiverEquipmentID) == 1) {
             q->family = equipment.RowData().Type;
-            std::strncpy(q->receiver, equipment.RowData().ModelName, 40);
+            // The receiver's own text is its serial number, as the user may have corrected it on
+            // import: the engine keeps it in the file's receiver record, which the reports read
+            // as the serial. (The type's name follows from the family.)
+            std::strncpy(q->receiver, equipment.RowData().SerialName, 40);
         }
         equipment.Close();
         return 1;

@@ -404,6 +404,10 @@ TEST_F(ProcessingSession, ASecondRunWhileTheEngineIsBusyIsRefusedAndClosed)
 
 TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered)
 {
+    // File a's receiver: its serial number is the text the engine keeps as the file's receiver's.
+    const long receiver = project.Sql("INSERT INTO [GPS Equipment Info] (Type, SerialName, ModelName, FirmwareVersion) "
+                                      "VALUES (11, '00000', 'Generic dual-frequency receiver', '1.24')");
+    project.Sql("UPDATE CDB SET GPSReceiverEquipmentID = " + S(receiver) + " WHERE CDBID = " + S(cdbA));
     // The data engine's undo does not take back an added source reference: the undo of a saved
     // run is compared without that table.
     const std::string before = Dump(false);
@@ -428,6 +432,8 @@ TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered
     EXPECT_EQ(fileQuery.flags, 0x108000u);
     EXPECT_EQ(fileQuery.start.seconds, 1000.0);
     EXPECT_EQ(fileQuery.end.seconds, 5000.0);
+    EXPECT_EQ(fileQuery.family, 11);
+    EXPECT_EQ(std::string(fileQuery.receiver), "00000");
 
     tProcessingSession& session = *Session();
     EXPECT_EQ(session.state, tProcessingSession::kStateFinished);
