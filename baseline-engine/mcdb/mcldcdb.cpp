@@ -329,7 +329,7 @@ int handleRecord(std::int16_t type, std::int16_t subtype, EphioRecord& record, s
         return 0;
     case 5:
         if (subtype == 2) {
-            s.receiverType = record.r5Receiver.bytes36[0];
+            s.receiverType = eph_receiver_type(record.r5Receiver);
             const double version = record.r5Receiver.shorts[0] / 100.0;
             mcdb_copy_text(s.receiverName, record.r5Receiver.name, sizeof record.r5Receiver.name);
             if (s.receiverType > 3 && s.receiverType < 50 && version > 7.025 && version < 7.045) s.firmwareRule = false;

@@ -855,7 +855,7 @@ int mcldseg_dispatch(const EphioRecord* record, int type, int subtype, std::int1
         } else if (subtype >= 1 && subtype <= 5) {
             std::int16_t version = 0;
             std::memcpy(&version, record->bytes, 2);
-            if (subtype == 2) s.receiverType5 = record->r5Receiver.bytes36[0];
+            if (subtype == 2) s.receiverType5 = eph_receiver_type(record->r5Receiver);
             if (version != 0)
                 log_printf(5, "%s %s %d\n", res_string(subtype >= 4 ? 600 : 601),
                            res_string(static_cast<std::uint16_t>(603 + subtype)), static_cast<int>(version));
@@ -884,7 +884,8 @@ int mcldseg_dispatch(const EphioRecord* record, int type, int subtype, std::int1
     }
     case 12:
         s.receiverType12 = record->r12.bytes6[0];
-        s.antennaHeight12 = record->r12.trailing[0];
+        // The antenna height is the sixth value (at 56), not the first trailing one.
+        s.antennaHeight12 = record->r12.values[5];
         s.haveAntennaHeight12 = true;
         return 0;
     case 15:

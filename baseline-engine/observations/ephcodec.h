@@ -105,7 +105,7 @@ struct EPH_PACKED EphRec5Receiver {
     std::int16_t shorts[5];      // shorts[0]: firmware version x 100
     std::uint8_t bytes12[12];
     char name[12];
-    std::uint8_t bytes36[4];     // bytes36[0]: receiver type code
+    std::uint8_t bytes36[4];     // 36: the receiver type code, 16 bits (see eph_receiver_type)
     std::uint8_t extensionFlag;
     std::uint8_t bytes41[3];
     double value44;
@@ -115,6 +115,13 @@ struct EPH_PACKED EphRec5Receiver {
     std::uint8_t byte59;
 };
 static_assert(sizeof(EphRec5Receiver) == 60);
+
+// The receiver type code of a receiver record: 16 bits at 36, low byte first, as the receiver
+// catalogue numbers its types up to 32767 (a code below 256 leaves the second byte 0).
+inline std::int16_t eph_receiver_type(const EphRec5Receiver& r)
+{
+    return static_cast<std::int16_t>(r.bytes36[0] | (r.bytes36[1] << 8));
+}
 
 struct EPH_PACKED EphRec5Positions {
     std::int16_t version;

@@ -482,7 +482,7 @@ Cdgroupobj::Cdgroupobj(const char* fileName) : fileName_(fileName ? fileName : "
                 const EphRec5Receiver& rx = rec.r5Receiver;
                 survey->hasReceiver_ = true;
                 a_rxc_t& out = survey->receiver_;
-                r.receiverCode = rx.bytes36[0];
+                r.receiverCode = eph_receiver_type(rx);
                 out.type = r.receiverCode;
                 if (r.receiverCode < 10) {
                     tMirfexReceiverRecord current{};

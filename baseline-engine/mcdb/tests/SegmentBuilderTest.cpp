@@ -435,6 +435,47 @@ TEST_F(SegmentBuilder, StationAndPointNotesNameTheStationAndSetUpTheAntenna)
     }
 }
 
+// A receiver record of type 12 (receiver type 17 at 6, week, six values of which the sixth, at 56,
+// is the antenna height, and two trailing values behind them).
+std::string ReceiverRecord12(double antennaHeight, double trailing)
+{
+    EphRec12 r{};
+    r.bytes6[0] = 17;
+    r.week = kWeek;
+    r.values[0] = 518400000.0;
+    r.values[5] = antennaHeight;
+    r.trailing[0] = trailing;
+    r.trailing[1] = trailing;
+    std::string body(reinterpret_cast<const char*>(&r), offsetof(EphRec12, trailing) + 2 * sizeof(double));
+    return datwriter::Record(12, body, 0);
+}
+
+// A static segment without notes and without a receiver reference takes its vertical antenna
+// height from the type 12 receiver record.
+TEST_F(SegmentBuilder, AStaticSegmentWithoutNotesTakesTheAntennaHeightOfTheType12Record)
+{
+    Begin();
+    ASSERT_EQ(Feed(ReceiverRecord12(1.437, 9.75)), 0);
+    Epochs(3);
+    const std::vector<Written> got = Finish();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].kind, SEGMENT_STATIC);
+    EXPECT_EQ(got[0].antenna.heightKind, ANTENNA_VERTICAL);
+    EXPECT_FLOAT_EQ(got[0].antenna.measuredHeight, 1.437f);
+}
+
+// The receiver type of a type 5 receiver record is 16 bits: type 300 is not taken for 44.
+TEST_F(SegmentBuilder, TheReceiverTypeOfTheReceiverRecordIsSixteenBits)
+{
+    Begin();
+    ASSERT_EQ(Feed(datwriter::Receiver(124, "00000", 300)), 0);
+    Epochs(2);
+    Finish();
+    const std::string log = Log();
+    EXPECT_NE(log.find("No antenna type for receiver type 300"), std::string::npos) << log;
+    EXPECT_EQ(log.find("receiver type 44"), std::string::npos) << log;
+}
+
 TEST_F(SegmentBuilder, TheStationOfAStaticSegmentWithItsPositionInDegreesMinutesSeconds)
 {
     Begin();
