@@ -123,6 +123,8 @@ void CTimelineDoc::ScanContent()
         if (!survey->events.empty()) m_bHasEvents = 1;
         if (!survey->satellites.empty()) m_bHasSatellites = 1;
     }
+    // The baselines of the group's occupations (the project's pairs, read with its surveys).
+    if (!m_pDataGroup->baselines.empty()) m_bHasBaselines = 1;
 }
 
 void CTimelineDoc::SetDataGroup(Cdgroupobj* group)
@@ -715,6 +717,7 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey, const std::vector<long>* pairs
                                            return std::find(pairs->begin(), pairs->end(), b->GetBaselineID()) != pairs->end();
                                        }),
                         baselines.end());
+        ScanContent();
     }
     if ((atStart || atStop) && m_pDataGroup) {
         m_StartTime = m_pDataGroup->GetStartTime();

@@ -117,6 +117,27 @@ TEST_F(TimelineDocTest, CommandsAreEnabledByWhatTheProjectHolds)
         EXPECT_FALSE(Enabled(32319));
         EXPECT_FALSE(Enabled(32336));
     }
+    // A baseline between two occupations of the project: Show Baselines is lit and shows them (it
+    // is on from the start, as the project holds some).
+    doc.DropRows();
+    group.surveys.clear();
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{0, 1200, 1, 11, 21, 31}, {1800, 3600, 2, 12, 22, 32}}));
+    auto baseline = std::make_unique<Cdblobj>();
+    baseline->fromStation_ = 31;
+    baseline->toStation_ = 32;
+    group.baselines.push_back(std::move(baseline));
+    doc.SetDataGroup(&group);
+    EXPECT_EQ(State(32456), std::make_pair(true, 1));
+    Command(32456);
+    EXPECT_EQ(State(32456), std::make_pair(true, 0));
+    Command(32456);
+    EXPECT_EQ(State(32456), std::make_pair(true, 1));
+    // (The kinematic project again, for what follows.)
+    group.baselines.clear();
+    doc.DropRows();
+    group.surveys.clear();
+    group.surveys.push_back(Survey(1, "RX-1", 0, 3600, cases[2].occs, cases[2].events, cases[2].prns));
+    doc.SetDataGroup(&group);
     // With the windows there, a current survey enables insert and the summary list; an occupation
     // with a station enables the plots, one without does not.
     tTimelineSeams::Get().insertObjectDialog = [](CTimelineDoc&) {};
