@@ -805,6 +805,45 @@ int Cdsurvobj::GetAlmanac(double t, std::vector<BroadcastEphemeris>& almanac) co
     return static_cast<int>(almanac.size());
 }
 
+const std::vector<double>& Cdsurvobj::GetEpochs() const
+{
+    using namespace ulvanta_impl;
+    if (epochsRead_) return epochs_;
+    epochsRead_ = true;
+    EphioTable table;
+    const int slot = path_.empty() ? -1 : table.open(path_.c_str(), "rb");
+    std::unique_ptr<EphioRecord> record(new (std::nothrow) EphioRecord);
+    GpsTime start{};
+    if (slot < 0 || !record || datutils_start_time(table, path_.c_str(), &start, nullptr, nullptr) != 0) return epochs_;
+    // The week as the file's reading counts it: a time of week that falls back by more than half
+    // a week starts the next one.
+    int week = start.week;
+    double lastTowMs = -1;
+    bool first = true;
+    std::int16_t type = 0, subtype = 0;
+    for (int code = table.firstHeader(slot, &type, &subtype); code == 0; code = table.nextHeader(slot, &type, &subtype)) {
+        if (type != 17 || table.readRecord(slot, record.get()) != 0) continue;
+        const double tow = record->r17.timeOfWeekMs;
+        if (!(tow >= 0 && tow < kUlvantaWeek * 1000.0)) continue;
+        if (first && tow < start.seconds * 1000.0 - kHalfWeekMs) ++week;
+        first = false;
+        if (lastTowMs >= 0 && tow < lastTowMs - kHalfWeekMs) ++week;
+        lastTowMs = tow;
+        epochs_.push_back(UlvantaTime(week, tow / 1000.0));
+    }
+    return epochs_;
+}
+
+double Cdsurvobj::NearestEpoch(double t) const
+{
+    const std::vector<double>& epochs = GetEpochs();
+    if (epochs.empty()) return t;
+    double best = epochs.front();
+    for (double e : epochs)
+        if (std::fabs(e - t) < std::fabs(best - t)) best = e;
+    return best;
+}
+
 Cdstatobj* Cdoccobj::AddStationData(int)
 {
     if (!station_) {

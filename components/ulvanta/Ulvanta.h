@@ -484,6 +484,13 @@ public:
     // file's own type 21 and type 3 records, in satellite order. The number of ephemerides; 0
     // when the file cannot be read or holds none.
     int GetAlmanac(double t, std::vector<BroadcastEphemeris>& almanac) const;
+    // The times of the file's epochs (seconds since 1970, GPS scale), in the file's order, read
+    // from the raw data file once and kept; empty when the file cannot be read. A receiver that
+    // steps its clock logs its epochs a little off its rate's whole steps: these are the times
+    // an occupation can start and end at.
+    const std::vector<double>& GetEpochs() const;
+    // The file's epoch nearest t; t itself when the file gives no epoch.
+    double NearestEpoch(double t) const;
 
     a_cdb_t cdb_{};
     a_rxc_t receiver_{};
@@ -496,6 +503,10 @@ public:
     std::vector<std::unique_ptr<Cdsvobj>> satellites;
     std::vector<std::unique_ptr<Cdevtobj>> events;
     std::vector<a_met_t> met;
+
+private:
+    mutable std::vector<double> epochs_;
+    mutable bool epochsRead_ = false;
 };
 
 // A baseline between two stations, by the ids of their Point rows, with its processed vector

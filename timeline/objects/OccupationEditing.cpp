@@ -137,8 +137,12 @@ short Cvoccobj::EndDrag()
     Cdsurvobj* file = m_pSurvey ? m_pSurvey->m_pSurv : nullptr;
     const double rate = file ? file->GetSyncRate(1) : 0;
     const double origin = file ? file->GetStartTime(0) : m_pOcc->GetStartTime(1);
-    // The nearest epoch counted from the file's start (the time itself without a rate).
-    const auto epoch = [&](double t) { return rate > 0 ? origin + rate * std::round((t - origin) / rate) : t; };
+    // The file's epoch nearest the time the end was dropped at; without the file's epochs, the
+    // nearest step of its rate counted from its start (the time itself without a rate).
+    const auto epoch = [&](double t) {
+        if (file && !file->GetEpochs().empty()) return file->NearestEpoch(t);
+        return rate > 0 ? origin + rate * std::round((t - origin) / rate) : t;
+    };
     const double back = std::max(rate, 1.0);
     const CTimePlus s0(m_pOcc->GetStartTime(0)), e0(m_pOcc->GetStopTime(0));
     const CTimePlus windowStart(file ? file->GetStartTime(1) : s0.GetTime()),

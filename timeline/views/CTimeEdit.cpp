@@ -94,8 +94,10 @@ void CTimeEdit::SetTime(const CTimePlus& time)
 {
     m_Time = time;
     if (!GetSafeHwnd()) return;
+    // The time with its fraction: a receiver's epochs lie off whole seconds, and a time shown
+    // cut to its second is another time.
     const tGPSTime gps = time.IsNull() ? tGPSTime()
-                                       : tGPSTime(static_cast<double>(time.GetGPSTime() - time_edit::kGpsEpochSeconds));
+                                       : tGPSTime(time.GetTime() - static_cast<double>(time_edit::kGpsEpochSeconds));
     tString text;
     DDX_ConvertConfiguredTime(gps, text);
     SetWindowText(text.GetString());
@@ -170,12 +172,14 @@ bool CTimeEdit::ParseTime(const CString& text)
 {
     if (text.IsEmpty()) return false;
     tGPSTime read = m_Time.IsNull() ? tGPSTime()
-                                    : tGPSTime(static_cast<double>(m_Time.GetGPSTime() - time_edit::kGpsEpochSeconds));
+                                    : tGPSTime(m_Time.GetTime() - static_cast<double>(time_edit::kGpsEpochSeconds));
     if (!ParseConfiguredDayOrTime(tString(text.GetString()), read) || read.IsNull()) return false;
     const double since = read.SinceEpoch().Seconds();
     if (!std::isfinite(since)) return false;
-    const long whole = static_cast<long>(std::trunc(since + static_cast<double>(time_edit::kGpsEpochSeconds)));
-    m_Time = CTimePlus(static_cast<double>(local_offset_add(whole)));
+    // The typed fraction of the second is kept.
+    const double seconds = since + static_cast<double>(time_edit::kGpsEpochSeconds);
+    const long whole = static_cast<long>(std::floor(seconds));
+    m_Time = CTimePlus(static_cast<double>(local_offset_add(whole)) + (seconds - static_cast<double>(whole)));
     return true;
 }
 

@@ -209,8 +209,9 @@ def shown_in(walk, window):
 
 def drag_the_end_of_an_occupation(walk):
     """The right end of 3040's occupation dragged 80 pixels to the left with the mouse: the
-    occupation ends earlier, on an epoch of its file (within 10 ms of an epoch its RINEX file
-    gives), and the project's Segment row holds that end; 0759's is untouched."""
+    occupation ends earlier, on an epoch of its file (the time its RINEX file gives, to the
+    millisecond the raw data keeps, not a whole step of the rate from the file's start), and the
+    project's Segment row holds that end; 0759's is untouched."""
     before = segments(walk)
     t = timeline(walk)
     occ = occupation_of(t, "3040")
@@ -240,7 +241,7 @@ def drag_the_end_of_an_occupation(walk):
     dropped = after["3040"][2]
     walk.note("the new end of 3040's occupation: %r = %s GPS, %.3f s from the file's epoch %d at %s" %
               (dropped, gps_text(dropped), dropped - nearest, epochs.index(nearest), gps_text(nearest)))
-    if abs(dropped - nearest) > 0.01:
+    if abs(dropped - nearest) > 0.0005:
         raise StepFailed("the new end %s is %.3f s from the file's nearest epoch %s" %
                          (gps_text(dropped), dropped - nearest, gps_text(nearest)))
     if not before["3040"][2] - DRAG_PIXELS * 1.5 * (occ["stop"] - occ["start"]) / (box[2] - box[0]) < dropped:

@@ -1,6 +1,7 @@
 // Editing occupation times in memory: the overlap rule's questions and what each answer does to
 // the neighbours, splitting round an inner interval, removing a covered occupation, following
 // the used window and back, and the type change's filters and markers.
+#include "baseline-engine/observations/datwriter.h"
 #include "components/ulvanta/Ulvanta.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
@@ -16,10 +17,13 @@
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
 #include "timeline/objects/tests/TimelineGroups.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -429,6 +433,40 @@ TEST_F(OccupationEditing, AnEndDraggedOutStaysInItsLimitsAndDropsOnAnEpoch)
         EXPECT_EQ(bar.left, doc->TimeToX(k2->m_pOcc->GetStartTime(0)));
         EXPECT_EQ(bar.right, doc->TimeToX(k2->m_pOcc->GetStopTime(0)));
     }
+}
+
+// The receiver of the file steps its clock: its epochs fall 4 ms short of the rate's whole
+// steps from the fortieth epoch on. A dragged end drops on the epoch the file holds, not on a
+// whole step of the rate.
+TEST_F(OccupationEditing, ADraggedEndDropsOnAnEpochTheFileHolds)
+{
+    suite_testing::TempDir dir;
+    const std::string path = dir.file("clock.dat");
+    std::string bytes = datwriter::TimeRecord(1316, 518400.0);
+    std::vector<double> epochs;
+    for (int k = 0; k <= 240; ++k) {
+        const double t = 15.0 * k - (k >= 40 ? 0.004 : 0.0);
+        datwriter::SvBlock b;
+        b.sv = 5;
+        b.flagsA = 0x31;
+        b.code = 2.2e7;
+        bytes += datwriter::Epoch((518400.0 + t) * 1000.0, 0, {b});
+        epochs.push_back(t);
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+    survey->m_pSurv->path_ = path;
+    ASSERT_EQ(survey->m_pSurv->GetEpochs().size(), epochs.size());
+    Cvoccobj* k2 = Occ(1);
+    const RECT& bar = k2->m_inner.m_rcExtent;
+    const int y = (bar.top + bar.bottom) / 2;
+    ASSERT_EQ(survey->OnClick(MK_LBUTTON, bar.right - 1, y, 1), k2);
+    k2->DragTo(853, POINT{853, y});
+    k2->EndDrag();
+    EXPECT_NEAR(k2->m_pOcc->GetStopTime(0) - kT0, 854.996, 1e-6);
+    ASSERT_EQ(survey->OnClick(MK_LBUTTON, bar.left + 1, y, 1), k2);
+    k2->DragTo(644, POINT{644, y});
+    k2->EndDrag();
+    EXPECT_NEAR(k2->m_pOcc->GetStartTime(0) - kT0, 644.996, 1e-6);
 }
 
 // Within the survey's used window: an end dragged past it stops at the window's edge.

@@ -1,5 +1,5 @@
 // The time box: durations read by their fields whatever the computer's zone, week and seconds in
-// their ranges, times read back from the box's own text to the second in every configured format
+// their ranges, times read back from the box's own text to its precision in every configured format
 // and zone, and the keys and focus that commit or undo a typed text.
 #include "engine/units/tDisplaySettings.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -181,10 +182,11 @@ TEST_F(TimeEditTest, TimesReadBackFromTheBoxsOwnTextInEveryFormatAndZone)
                 // The box reads the text back from another time.
                 box_.Setup(CTimePlus(t.GetTime() + 86400 * 3 + 3671), nullptr, nullptr);
                 const BOOL valid = box_.SetTextAndParse(shown.c_str());
-                if (!valid || box_.GetTime().GetGPSTime() != t.GetGPSTime()) {
+                // (The text gives the time to its shown precision: the nearest second or tenth.)
+                if (!valid || std::fabs(box_.GetTime().GetTime() - t.GetTime()) > 0.5 + 1e-6) {
                     ++failures;
                     ADD_FAILURE() << zone << " format " << format << ": " << shown << " read as "
-                                  << box_.GetTime().GetGPSTime() << " for " << t.GetGPSTime();
+                                  << std::fixed << box_.GetTime().GetTime() << " for " << t.GetTime();
                 }
             }
         }
@@ -194,6 +196,20 @@ TEST_F(TimeEditTest, TimesReadBackFromTheBoxsOwnTextInEveryFormatAndZone)
     EXPECT_EQ(box_.GetTime().GetGPSTime(), 1000000000);
     EXPECT_FALSE(box_.SetTextAndParse("not a time"));
     EXPECT_EQ(box_.GetTime().GetGPSTime(), 1000000000);
+}
+
+// An epoch of a receiver that steps its clock lies off the whole second: the box shows the time
+// it holds, not the second before, and a fraction typed in is kept.
+TEST_F(TimeEditTest, ATimeOffTheWholeSecondIsShownAndReadWithItsFraction)
+{
+    tDisplaySettings::Global()->GPSTimeFormat(0);
+    tTypeConversionLibrary::GetLibrary()->ApplyDisplaySettings();
+    box_.Setup(CTimePlus(1316, 521969.996), nullptr, nullptr);
+    const std::string shown = Text();
+    EXPECT_EQ(shown.find("521969.0"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("52197"), std::string::npos) << shown;
+    ASSERT_TRUE(box_.SetTextAndParse("1316 / 521969.5"));
+    EXPECT_NEAR(box_.GetTime().GetGPSSeconds(), 521969.5, 1e-6);
 }
 
 TEST_F(TimeEditTest, EscapeUndoesTheTypingAndLosingTheFocusReadsAModifiedText)
