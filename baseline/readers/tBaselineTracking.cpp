@@ -171,8 +171,10 @@ void tBaselineSVData::LoadGPSFlags(std::int32_t file, int end)
         }
         if (col::SecondFlag(row)) {
             tFlaggedTimeSpan flagged(span);
+            // The row's type tells a dual-frequency span (1) from a single-frequency one, as the
+            // raw data import writes it: not the second kind, half-cycle phase, which the flags
+            // of a file do not record. A change of type still starts a span.
             const int type = col::SecondKindType(row);
-            if (type == 1) flagged.KindMark = 1;
             if (secondCount <= 0 && type == previousType) {
                 MergeOrAppend(LastList(kind2), flagged);
             } else {

@@ -102,10 +102,10 @@ struct TrackingSummary : ::testing::Test {
     SolvaneProject project;
 };
 
-TEST_F(TrackingSummary, OneRowPerSatelliteOfEitherReceiverWithTicksAndHalfCycleSpans)
+TEST_F(TrackingSummary, OneRowPerSatelliteOfEitherReceiverWithTicksAndDualFrequencySpansTracked)
 {
     Row(1, 3, 1000, 1400, 0, 0, 0);
-    Row(1, 3, 1500, 1900, 2, 2, 1);  // a break on both kinds; a half-cycle L2 span
+    Row(1, 3, 1500, 1900, 2, 2, 1);  // a break on both kinds; a dual-frequency span (full-cycle L2)
     Row(1, 5, 1000, 2000, 0, 0, 0);
     Row(2, 7, 1000, 2000, 0, 0, 0);
     Row(2, 9, 1200, 2000, 0, 0, 0);
@@ -122,8 +122,9 @@ TEST_F(TrackingSummary, OneRowPerSatelliteOfEitherReceiverWithTicksAndHalfCycleS
         EXPECT_EQ(r.Count("\"L1\""), 5) << source;
         for (int sv : {3, 5, 7, 9, 11}) EXPECT_EQ(r.Count("\"" + std::to_string(sv) + "\""), 1) << sv;
         const int thick = r.Count("Polyline", "pen=solid/2/#ff0000");
-        // From: satellite 3's half-cycle span and its break tick are red and thick, as is the legend line.
-        EXPECT_EQ(thick, source == 0 ? 3 : 1) << r.All();
+        // The legend's half-cycle line alone is red and thick: the dual-frequency span of
+        // satellite 3 is drawn as tracked, its L2 being full cycle.
+        EXPECT_EQ(thick, 1) << r.All();
     }
     RecordingDC r;
     plot.Render(r.dc, g, 0);

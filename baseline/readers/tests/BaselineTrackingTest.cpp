@@ -73,11 +73,12 @@ TEST_F(Tracking, GPSFlagRowsFoldIntoSpansClippedToTheWindow)
          {{5, 1000, 1100, 0, 0, 1, 0, 0}, {5, 1050, 1200, 2, 0, 1, 0, 0}},
          "[1000,1100][1050,1200]s",
          ""},
-        {"a kind 2 type change starts a span, an equal type merges",
+        {"a kind 2 type change starts a span, an equal type merges; a dual-frequency span (type 1) is no "
+         "half-cycle one",
          {{5, 1000, 1100, 0, 0, 0, 1, 0}, {5, 1050, 1200, 0, 0, 0, 1, 1}, {5, 1150, 1300, 0, 0, 0, 1, 1},
           {5, 1400, 1500, 0, 4, 0, 1, 1}},
          "",
-         "[1000,1100][1050,1300]k[1400,1500]sk"},
+         "[1000,1100][1050,1300][1400,1500]s"},
         {"a row past the window end is cut at the end", {{5, 1900, 2500, 0, 0, 1, 0, 0}}, "[1900,2000]", ""},
     };
     long file = 100;
