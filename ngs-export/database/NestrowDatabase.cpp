@@ -127,7 +127,7 @@ bool tNestrowCatalogues::ReceiverRecords(int type, CEquipmentInfo& info)
     put(info.receiverRecord.data() + 32, r.maker, 104);
     info.receiverRecord2.fill(0);
     const std::string texts[4] = {std::to_string(type % 1000), r.maker, r.name, ""};
-    for (int i = 0; i < 4; ++i) put(info.receiverRecord2.data() + 15 * i, texts[i], 15);
+    for (int i = 0; i < 4; ++i) info.SetReceiverText2(i, texts[i]);
     info.text1 = r.maker;
     return true;
 }

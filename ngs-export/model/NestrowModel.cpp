@@ -19,11 +19,25 @@ bool CEquipmentIdList::Holds(std::int32_t id) const
     return std::find(ids_.begin(), ids_.end(), id) != ids_.end();
 }
 
+namespace {
+// Where the texts of the second receiver record lie, and their room with the closing zero.
+constexpr std::size_t kText2At[4] = {0, 4, 23, 46};
+constexpr std::size_t kText2Room[4] = {4, 19, 23, 9};
+} // namespace
+
 std::string CEquipmentInfo::ReceiverText2(int n) const
 {
     if (n < 0 || n > 3) return {};
-    const char* p = reinterpret_cast<const char*>(receiverRecord2.data()) + 15 * n;
-    return std::string(p, strnlen(p, 15));
+    const char* p = reinterpret_cast<const char*>(receiverRecord2.data()) + kText2At[n];
+    return std::string(p, strnlen(p, kText2Room[n] - 1));
+}
+
+void CEquipmentInfo::SetReceiverText2(int n, const std::string& text)
+{
+    if (n < 0 || n > 3) return;
+    std::uint8_t* at = receiverRecord2.data() + kText2At[n];
+    std::fill(at, at + kText2Room[n], std::uint8_t{0});
+    std::memcpy(at, text.data(), std::min(text.size(), kText2Room[n] - 1));
 }
 
 bool CSession::OverlapsSession(const CPointObsPair& pair) const

@@ -55,7 +55,9 @@ struct CEquipmentInfo {
     std::string text4;                   // antenna: catalogue text of kind 10
     std::string text5;                   // antenna: catalogue text of kind 8
     std::array<std::uint8_t, 136> receiverRecord{};   // receiver catalogue record of the type
-    std::array<std::uint8_t, 60> receiverRecord2{};   // four texts of 15 bytes each (the "*70*" texts)
+    // The second receiver record: the four texts the "*70*" record writes, each as long as its
+    // columns there and ended by a zero: 3, 18, 22 and 8 characters from bytes 0, 4, 23 and 46.
+    std::array<std::uint8_t, 60> receiverRecord2{};
     // Tail: in the receiver and antenna lists the merged ids; in an occupation's receiver the CDB id.
     CEquipmentIdList idList;
     std::int32_t cdbId = 0;
@@ -64,6 +66,8 @@ struct CEquipmentInfo {
     std::string EquipmentKey() const { return text1 + " " + modelName + " [" + serialNumber + "]"; }
     // The n-th text (0..3) of the second receiver record.
     std::string ReceiverText2(int n) const;
+    // Puts the n-th text (0..3) into the second receiver record, cut to its room.
+    void SetReceiverText2(int n, const std::string& text);
 };
 
 struct CAntennaSetup {

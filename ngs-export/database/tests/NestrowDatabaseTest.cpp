@@ -1,6 +1,7 @@
 // The project database reader and the coordinates file: selection, sessions, units, the record
 // readers' failures and the coordinates file's columns and units.
 #include "ngs-export/database/NestrowDatabase.h"
+#include "base/mirfex/Mirfex.h"
 
 #include "engine/db/TolvarADO.h"
 #include "engine/schema/tTemplateDatabase.h"
@@ -225,6 +226,12 @@ TEST_F(Reader, SelectionSetZero)
 
 TEST_F(Reader, EquipmentRowsOfOneKeyAreOneEntry)
 {
+    suite_testing::TempDir catalogues;
+    catalogues.write("receivers.cat", "receiver 11\n    name \"Generic dual-frequency receiver\"\n    maker \"Generic\"\nend\n");
+    ASSERT_EQ(MirfexLoadCatalogue(catalogues.path().c_str()), 0);
+    struct Unload {
+        ~Unload() { MirfexUnloadCatalogue(); }
+    } unload;
     Exec("INSERT INTO [GPS Equipment Info] (GPSEquipmentInfoID, Type, SerialName, ModelName) VALUES "
          "(1001, 11, '4711', 'Generic dual-frequency receiver'), (7, 11, '4711', 'Generic dual-frequency receiver'), "
          "(8, 0, 'x', 'none')");
@@ -233,6 +240,10 @@ TEST_F(Reader, EquipmentRowsOfOneKeyAreOneEntry)
     ASSERT_EQ(d.receivers.size(), 1u);
     EXPECT_EQ(d.receivers[0].idList.Ids(), (std::vector<std::int32_t>{7, 1001}));   // in the order the rows come
     EXPECT_EQ(ResolveEquipmentId(d.receivers, 1001), 7);
+    // The catalogue's texts of the type, each as long as the columns of the "*70*" record.
+    EXPECT_EQ(d.receivers[0].ReceiverText2(0), "11");
+    EXPECT_EQ(d.receivers[0].ReceiverText2(1), "Generic");
+    EXPECT_EQ(d.receivers[0].ReceiverText2(2), "Generic dual-frequency");
     EXPECT_TRUE(d.antennas.empty());
 }
 

@@ -87,8 +87,8 @@ public:
         r.type = 11;
         r.serialNumber = "R5";
         r.idList.Add(1005);
-        const char texts[4][15] = {"11", "Generic", "Generic dual", "1.0"};
-        for (int i = 0; i < 4; ++i) std::memcpy(r.receiverRecord2.data() + 15 * i, texts[i], 15);
+        const char* texts[4] = {"11", "Generic", "Generic dual-frequency receiver", "1.0"};
+        for (int i = 0; i < 4; ++i) r.SetReceiverText2(i, texts[i]);
         CEquipmentInfo unused = r;
         unused.serialNumber = "R99";
         unused.idList.Empty();
@@ -214,7 +214,8 @@ TEST_F(Writer, BFileRecordsByColumns)
     ASSERT_EQ(byCode["70"].size(), 2u);   // the R99 receiver is used by no occupation
     EXPECT_EQ(Col(byCode["70"][0], 11, 16), "005 11");
     EXPECT_EQ(Trimmed(Col(byCode["70"][0], 23, 40)), "Generic");
-    EXPECT_EQ(Trimmed(Col(byCode["70"][0], 41, 62)), "Generic dual");
+    // The catalogue's name fills its 22 columns.
+    EXPECT_EQ(Trimmed(Col(byCode["70"][0], 41, 62)), "Generic dual-frequency");
     EXPECT_EQ(Trimmed(Col(byCode["70"][0], 63, 70)), "1.0");
     EXPECT_EQ(Trimmed(Col(byCode["70"][0], 71, 80)), "R5");
     ASSERT_EQ(byCode["72"].size(), 1u);
@@ -270,7 +271,7 @@ TEST_F(Writer, EveryColumnOfEveryRecordAsTheLayoutsGiveIt)
         {"27#2", {{1, "000140"}, {7, "*27*"}, {11, "1234"}, {15, "0402011000"}, {25, " 1500"}, {30, blanks(10)},
                   {40, blanks(3)}, {43, "  2992IN"}, {51, blanks(30)}}},
         {"70#0", {{1, "000220"}, {7, "*70*"}, {11, "005"}, {14, " 11"}, {17, blanks(6)},
-                  {23, "Generic" + blanks(11)}, {41, "Generic dual" + blanks(10)}, {63, "1.0" + blanks(5)},
+                  {23, "Generic" + blanks(11)}, {41, "Generic dual-frequency"}, {63, "1.0" + blanks(5)},
                   {71, "R5" + blanks(8)}}},
         {"72#0", {{1, "000240"}, {7, "*72*"}, {11, "077"}, {14, blanks(3)}, {17, "GEN_GEODETIC    NONE"},
                   {37, blanks(8)}, {45, "A77" + blanks(17)}, {65, blanks(16)}}},
