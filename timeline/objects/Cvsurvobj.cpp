@@ -811,8 +811,22 @@ void Cvsurvobj::Draw(CDC* dc)
     // The session name in the strip.
     dc->SetTextColor(m_pDoc->m_crText);
     CTimelineDoc::UseFont(*dc, m_pDoc->m_fontLabel);
-    dc->TextOut(m_strip.m_rcExtent.left + 10, m_strip.m_rcExtent.top + 1, m_strSession.c_str(),
-                static_cast<int>(m_strSession.size()));
+    const int x = m_strip.m_rcExtent.left + 10, y = m_strip.m_rcExtent.top + 1;
+    dc->TextOut(x, y, m_strSession.c_str(), static_cast<int>(m_strSession.size()));
+    // In a collapsed row the occupation bars lie over the strip: where the name crosses one it
+    // is written again in the label colour, clipped to the bar, so that it stays readable.
+    if (collapsed) {
+        dc->SetTextColor(m_crLabel);
+        for (POSITION pos = m_occs.GetHeadPosition(); pos;) {
+            auto* occ = static_cast<Cvoccobj*>(m_occs.GetNext(pos));
+            if (occ->m_bRemoved) continue;
+            CRgn bar;
+            bar.CreateRectRgnIndirect(&occ->m_rcExtent);
+            dc->SelectClipRgn(&bar);
+            dc->TextOut(x, y, m_strSession.c_str(), static_cast<int>(m_strSession.size()));
+        }
+        dc->SelectClipRgn(nullptr);
+    }
     dc->RestoreDC(saved);
 }
 

@@ -388,6 +388,14 @@ TEST_F(OccupationEditing, ASurveyDrawsItsFileItsChildrenAndItsSessionName)
     Occ(0)->m_bDeleted = Occ(1)->m_bDeleted = 1;
     survey->Draw(&dc);
     EXPECT_EQ(count("Rectangle", fillOf(Occ(0)->m_crFill)), 0);
+    // Collapsed, the bars lie over the strip: the session name is written once more for each
+    // bar, in the label colour, so that the part a bar covers can be read.
+    recorder->Clear();
+    Occ(0)->m_bDeleted = Occ(1)->m_bDeleted = 0;
+    survey->m_pRow->ToggleExpand();
+    ASSERT_EQ(survey->m_pRow->GetRowState(), 1);
+    survey->Draw(&dc);
+    EXPECT_EQ(count("Text", '"' + survey->m_strSession + '"'), 3) << ::testing::PrintToString(recorder->Calls());
 }
 
 } // namespace occupation_editing_test
