@@ -657,10 +657,82 @@ def report_the_selected_baseline(walk):
     if not {"0759", "3040"} <= {c.strip() for c in summary}:
         raise StepFailed("the selected baseline's report summary %s does not name both ends" % (summary,))
     walk.note("the selected baseline's report: summary row %s, the saved vector %.4f m long" % (summary, length))
+    check_the_report_occupations(walk, reports)
     # Nothing left selected for the steps after: with the pair still selected the timeline step
     # found no occupation where it looks.
     walk.click(main, *SELECT_MENU)
     walk.run(["xdotool", "key", "c"], check=True)
+
+
+def rinex_header(path, label):
+    """The value columns (1-60) of a RINEX header line."""
+    for line in open(path, encoding="latin-1"):
+        if line[60:].startswith(label):
+            return line[:60]
+        if "END OF HEADER" in line:
+            break
+    return ""
+
+
+def report_occupations(folder):
+    """The baseline report's occupations table of its body page: {row heading: (from, to)}."""
+    import html.parser
+
+    class Table(html.parser.HTMLParser):
+        def __init__(self):
+            super().__init__()
+            self.rows, self.row, self.cell = [], None, None
+
+        def handle_starttag(self, tag, attrs):
+            if tag == "tr":
+                self.row = []
+            elif tag in ("th", "td") and self.row is not None:
+                self.cell = ""
+
+        def handle_endtag(self, tag):
+            if tag in ("th", "td") and self.cell is not None:
+                self.row.append(self.cell.strip())
+                self.cell = None
+            elif tag == "tr" and self.row is not None:
+                self.rows.append(self.row)
+                self.row = None
+
+        def handle_data(self, data):
+            if self.cell is not None:
+                self.cell += data
+
+    body = [f for f in os.listdir(folder) if f.endswith(".html") and f != "Summary.html"
+            and not f.startswith(("Contents", "Frame"))][0]
+    table = Table()
+    table.feed(open(os.path.join(folder, body), encoding="utf-8", errors="replace").read())
+    return {r[0]: tuple(r[1:3]) for r in table.rows if len(r) == 3 and r[0]}
+
+
+def check_the_report_occupations(walk, folder):
+    """The report's occupations against the RINEX headers of both stations: the receiver serial is
+    the serial number of REC # / TYPE / VERS (not the receiver type's name); the receiver is the
+    catalogue's type the engine processed it as (the header's type "GEODETIC RX" is no type of the
+    receiver catalogue, so the generic dual-frequency receiver of its L2 and P2); the antenna is the
+    catalogue's for ANT # / TYPE "NONE"."""
+    gnss = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
+    rows = report_occupations(folder)
+    walk.note("the report's occupations: %s" % rows)
+    points = rows.get("Point", ("", ""))
+    for end, point in enumerate(points):
+        rinex = os.path.join(gnss, "%s0920.05o" % point)
+        if not os.path.exists(rinex):
+            raise StepFailed("the report names the point %r, which is no GEONET station" % point)
+        rec, ant = rinex_header(rinex, "REC # / TYPE / VERS"), rinex_header(rinex, "ANT # / TYPE")
+        serial, kind, antenna = rec[:20].strip(), rec[20:40].strip(), ant[20:40].strip()
+        shown = {k: rows.get(k, ("", ""))[end] for k in ("Receiver serial", "Receiver", "Antenna")}
+        walk.note("%s: RINEX receiver %r, type %r, antenna %r; the report: %s" % (point, serial, kind, antenna, shown))
+        if shown["Receiver serial"] != serial:
+            raise StepFailed("the report gives %s's receiver serial as %r, its RINEX header %r" %
+                             (point, shown["Receiver serial"], serial))
+        if shown["Receiver"] != "Generic dual-frequency receiver":
+            raise StepFailed("the report names %s's receiver %r" % (point, shown["Receiver"]))
+        if antenna != "NONE" or not shown["Antenna"] or shown["Antenna"].lower() not in ("none", "unknown"):
+            raise StepFailed("the report names %s's antenna %r for the header's %r" % (point, shown["Antenna"], antenna))
 
 
 SHEET_ANTENNA_TAB = (140, 23)     # the occupation sheet's Antenna tab, from its upper left corner
