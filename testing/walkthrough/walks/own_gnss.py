@@ -26,6 +26,9 @@ import plan_mouse  # noqa: E402
 GNSS = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", "gnss")
 RTK_CONF = os.path.join(SOURCE, "baseline-engine", "estimator", "tests", "data", "geonet_static.conf")
 THIRD = ("3041", "30400920.05o", 1.5)          # marker, the shared file it is made from, antenna height
+# The third receiver's own header lines: REC # / TYPE / VERS and ANT # / TYPE.
+THIRD_RECEIVER = ("3041K0042", "TRIMBLE NETR9", "4.85")
+THIRD_ANTENNA = ("1441116985", "TRM59800.00     NONE")
 CUT = ("0761", "07590920.05o", 0.8)
 TWO_SESSIONS = ("0762", "07590920.05o", (0.8, 1.1))   # the header's height, the event's
 CUT_SESSIONS = ((0.0, 1485.0), (2085.0, 3600.0))  # the seconds of the hour each half keeps: a 10 minute gap
@@ -33,10 +36,12 @@ GPS_DAY = 1316 * 604800 + 6 * 86400             # 2 April 2005 00:00 GPST, in GP
 TOLERANCE = 0.005                               # what the gnss walks allow between a vector and rnx2rtkp's
 
 
-def derive(source, target, marker, height, keep=None):
+def derive(source, target, marker, height, keep=None, receiver=None, antenna=None):
     """A RINEX 2 observation file made from another: its MARKER NAME and ANTENNA: DELTA H/E/N
-    replaced, and with keep = (first, last) only the epochs (seconds of the day) in that span
-    (its TIME OF FIRST OBS then the first kept). Answers the epochs written, in GPS seconds."""
+    replaced, with receiver = (serial, type, version) and antenna = (serial, type) its
+    REC # / TYPE / VERS and ANT # / TYPE too, and with keep = (first, last) only the epochs
+    (seconds of the day) in that span (its TIME OF FIRST OBS then the first kept). Answers the
+    epochs written, in GPS seconds."""
     with open(source, encoding="latin-1") as f:
         lines = f.read().splitlines()
     head = []
@@ -47,6 +52,10 @@ def derive(source, target, marker, height, keep=None):
             line = "%-60s" % marker + line[60:]
         elif line[60:].startswith("ANTENNA: DELTA H/E/N"):
             line = "%14.4f%14.4f%14.4f%18s" % (height, 0.0, 0.0, "") + line[60:]
+        elif receiver and line[60:].startswith("REC # / TYPE / VERS"):
+            line = "%-20s%-20s%-20s" % receiver + line[60:]
+        elif antenna and line[60:].startswith("ANT # / TYPE"):
+            line = "%-20s%-20s%-20s" % (antenna + ("",)) + line[60:]
         head.append(line)
         i += 1
     head.append(lines[i])
@@ -192,20 +201,26 @@ def check_spans(walk, t, files, heights=None):
 
 
 def three_receivers_in_the_timeline(walk):
-    """A third station made from 3040's file (marker 3041, antenna 1.5 m) imported from File >
-    Import: the timeline shows three receiver rows, each with one file and its occupation (all
-    three receivers give serial 00000), each occupation starting and ending on its file's first
-    and last epochs, with the antenna height its header gives."""
+    """A third station made from 3040's file (marker 3041, antenna 1.5 m, a receiver and an antenna
+    of its own in its header) imported from File > Import: the timeline shows three receiver rows,
+    each with one file and its occupation, each occupation starting and ending on its file's first
+    and last epochs, with the antenna height its header gives; the project keeps the header's
+    receiver serial number."""
     folder = os.path.join(walk.work, "own")
     os.makedirs(folder)
     walk.own = {}
     marker, source, height = THIRD
     obs = os.path.join(folder, marker + "0920.05o")
-    epochs = derive(os.path.join(GNSS, source), obs, marker, height)
+    epochs = derive(os.path.join(GNSS, source), obs, marker, height, receiver=THIRD_RECEIVER, antenna=THIRD_ANTENNA)
     shutil.copyfile(os.path.join(GNSS, source[:-1] + "n"), obs[:-1] + "n")
     walk.own[marker] = [(obs, epochs)]
     walk.layouts[REVIEW] = dialog_layouts(os.path.join(SOURCE, "resources", "mossel", "Mossel.ui"))[REVIEW]
     import_rinex(walk, obs)
+    stored = walk.sql("SELECT e.SerialName, e.ModelName FROM CDB c JOIN [GPS Equipment Info] e "
+                      "ON e.GPSEquipmentInfoID = c.GPSReceiverEquipmentID WHERE c.Name LIKE '3041%'")
+    walk.note("3041's receiver row (serial, type): %s; its header's %s" % (stored, THIRD_RECEIVER))
+    if not stored or stored[0][0] != THIRD_RECEIVER[0]:
+        raise StepFailed("3041's receiver row %s does not keep its header's serial %r" % (stored, THIRD_RECEIVER[0]))
     files = {"0759": [(os.path.join(GNSS, "07590920.05o"), timeline_rows.rinex_epochs(os.path.join(GNSS, "07590920.05o")))],
              "3040": [(os.path.join(GNSS, "30400920.05o"), timeline_rows.rinex_epochs(os.path.join(GNSS, "30400920.05o")))],
              marker: walk.own[marker]}
@@ -399,6 +414,14 @@ def every_new_baseline_against_rnx2rtkp(walk):
                   (r[1], os.path.basename(base), r[3], os.path.basename(rover), *saved, quality, *theirs, *d))
         if max(abs(x) for x in d) > TOLERANCE:
             raise StepFailed("the vector %s to %s %s is off rnx2rtkp's %s by %s m" % (r[1], r[3], saved, theirs, d))
+    # The engine keeps each file's receiver in its result files by its serial number, which the
+    # baseline reports name: 3041's is its header's, not its receiver type's name.
+    folder = os.path.join(walk.project, "Baseline Processing")
+    held = sorted(f for f in os.listdir(folder) if os.path.isfile(os.path.join(folder, f)) and
+                  THIRD_RECEIVER[0].encode() in open(os.path.join(folder, f), "rb").read())
+    walk.note("result files naming 3041's receiver %r: %s" % (THIRD_RECEIVER[0], held))
+    if not held:
+        raise StepFailed("no result file of the run names 3041's receiver by its serial %r" % THIRD_RECEIVER[0])
 
 
 STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_views_state)] + FROM_GEONET + [
