@@ -21,6 +21,7 @@ import plan_mouse  # noqa: E402  (the program's account of its views)
 import feet_project  # noqa: E402  (a window's texts as a screen reader reads them)
 
 STATIONS = ("0759", "3040")
+GPS_WEEK = 1316           # the GPS week of the GEONET hour
 DRAG_PIXELS = 80          # how far the end of 3040's occupation is dragged to the left
 
 
@@ -146,7 +147,8 @@ def double_click(walk, x, y):
 
 def each_double_click_opens_its_own(walk):
     """A double click on each occupation's bar opens the occupation sheet of that occupation (the
-    station its label names); on each file's bar beside its occupations, the dialog of that file."""
+    station its label names, its stop the project's to the tenth of a second it shows); on each
+    file's bar beside its occupations, the dialog of that file."""
     for station in STATIONS:
         t = timeline(walk)
         occ = occupation_of(t, station)
@@ -166,6 +168,14 @@ def each_double_click_opens_its_own(walk):
         other = [s for s in STATIONS if s != station][0]
         if station not in texts or other in texts:
             raise StepFailed("the sheet opened on the occupation labelled %s shows %s" % (station, texts))
+        # Its stop is the project's, to the tenth it shows (3040's last epoch lies 4 ms before
+        # the whole second: it shows as the next second, not the one before).
+        stop = segments(walk)[station][2] - GPS_WEEK * 604800
+        shown = texts[texts.index("Stop:") + 1] if "Stop:" in texts[:-1] else ""
+        m = re.fullmatch(r"%d / (\d+)\.(\d+)" % GPS_WEEK, shown)
+        walk.note("%s's stop: %.3f s of the week in the project, %r in the sheet" % (station, stop, shown))
+        if not m or abs(float("%s.%s" % m.groups()) - stop) > 0.5 * 10 ** -len(m.group(2)) + 1e-6:
+            raise StepFailed("the sheet shows %s's stop as %r, the project holds %.3f" % (station, shown, stop))
         walk.key(sheet, "Escape")
         walk.gone(sheet, 10, "the occupation sheet (Escape)")
     for station in STATIONS:
