@@ -301,16 +301,17 @@ tString tString::Pad(int width, int mode, char fill) const
     }
 }
 
-void tString::AppendFormat(const char* fmt, ...)
+const char* tString::AppendFormat(const char* fmt, ...)
 {
-    if (!fmt) return;
+    if (!fmt) return GetString();
     char buffer[4096];
     va_list args;
     va_start(args, fmt);
     const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
     va_end(args);
-    if (n <= 0) return;
-    Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));
+    if (n > 0)
+        Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));
+    return GetString();
 }
 
 void tArrayOfStrings::RemoveDuplicates(int ignoreCase)

@@ -129,7 +129,7 @@ TEST(tString, TruncateAndAppendFormatChangeTheStringItself)
     EXPECT_EQ(s.Truncate(10), 6);
     EXPECT_EQ(s.Truncate(3), 3);
     EXPECT_EQ(s, "sur");
-    s.AppendFormat("-%d-%s", 42, "x");
+    EXPECT_STREQ(s.AppendFormat("-%d-%s", 42, "x"), "sur-42-x") << "answers the whole text";
     EXPECT_EQ(s, "sur-42-x");
 
     tString longText;
