@@ -333,11 +333,22 @@ BOOL tMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 void tMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
 {
+    // Only a frame made to show its document in its title; the document is the frame's active
+    // one, else the active child's, and only while a child is active (a maximised child changes
+    // nothing, and the child's own title is never used).
+    constexpr DWORD kAddToTitle = 0x00008000;
+    if (!(GetStyle() & kAddToTitle))
+        return;
     CString title = brannock::kProductName;
+    CDocument* doc = nullptr;
     if (addToTitle)
-        if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
-            if (!doc->GetTitle().IsEmpty())
-                title = doc->GetTitle() + " - " + title;
+        if (CMDIChildWnd* child = MDIGetActive()) {
+            doc = GetActiveDocument();
+            if (!doc)
+                doc = child->GetActiveDocument();
+        }
+    if (doc && !doc->GetTitle().IsEmpty())
+        title = doc->GetTitle() + " - " + title;
     SetWindowText(title);
 }
 
