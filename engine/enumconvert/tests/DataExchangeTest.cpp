@@ -559,7 +559,7 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
         const char* text;
         tGPSTime before;
         int dayStart;
-        tGPSTime after;   // null: refused, the value is kept
+        tGPSTime after;   // null: refused
     };
     const tGPSTime in2024 = LocalGPSTime(2024, 7, 1, 3600.0);
     const Case cases[] = {
@@ -580,10 +580,9 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
             EXPECT_EQ(value.SinceEpoch().Seconds(), c.after.SinceEpoch().Seconds()) << c.text;
             EXPECT_EQ(dialog_.Edit().GetWindowTextString(), tConvert::GPSTime(c.after).str()) << c.text;
         } else {
-            EXPECT_EQ(value.IsNull(), c.before.IsNull()) << c.text;
-            if (!c.before.IsNull()) {
-                EXPECT_EQ(value.SinceEpoch().Seconds(), c.before.SinceEpoch().Seconds()) << c.text;
-            }
+            // A null value has become the start of today before the day was read.
+            const tGPSTime kept = c.before.IsNull() ? tGPSTime(tTime(tDate(2026, 3, 10), tDuration(0.0))) : c.before;
+            EXPECT_EQ(value.SinceEpoch().Seconds(), kept.SinceEpoch().Seconds()) << c.text;
         }
     }
     ASSERT_EQ(Messages().size(), 3u);
@@ -608,10 +607,16 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
     dialog_.Edit().UserType("4x5");
     EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0); }));
     EXPECT_EQ(Messages().back(), LoadStr(1226));
-    // 0x08 refuses quietly and keeps the value; 0x40 fails without a message.
+    // 0x08 refuses quietly, keeps the value and shows it again in place of the text; 0x40 fails
+    // without a message.
     const std::size_t shown = Messages().size();
     dialog_.Edit().UserType("999");
     EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x08); }));
+    EXPECT_EQ(std::string(dialog_.Edit().GetWindowTextString().GetString()), std::string(tConvert::GPSTime(in2024).GetString()));
+    dialog_.Edit().UserType("4x5");
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_GPSTime(pDX, kEdit, byDay, 0x08); }));
+    EXPECT_EQ(std::string(dialog_.Edit().GetWindowTextString().GetString()), std::string(tConvert::GPSTime(in2024).GetString()));
+    dialog_.Edit().UserType("999");
     EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x40); }));
     EXPECT_EQ(byDay.SinceEpoch().Seconds(), in2024.SinceEpoch().Seconds());
     EXPECT_EQ(Messages().size(), shown);
