@@ -146,7 +146,8 @@ TEST(StringHelpers, CaseInsensitiveCompare)
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"Apple", "apple", 0}, {"a", "B", -1}, {"b", "A", 1}, {"abc", "AB", 1}, {"", "", 0}, {"", "a", -1}};
+    } cases[] = {{"Apple", "apple", 0}, {"a", "B", -1}, {"b", "A", 1}, {"abc", "AB", 1}, {"", "", 0}, {"", "a", -1},
+                   {"Ä", "ä", 0}, {"BÄUME", "bäume", 0}, {"Ñandú", "ÑANDÚ", 0}};
     for (const auto& c : cases) {
         const int r = CaseInsensitiveCompare(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
