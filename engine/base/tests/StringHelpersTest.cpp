@@ -1,4 +1,5 @@
 #include "engine/base/StringHelpers.h"
+#include "platform/mfc/WinApp.h"
 
 #include "base/converter/CoreCvtLib.h"
 #include "engine/units/tDisplaySettings.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +140,21 @@ TEST(StringHelpers, HelpMessageBoxGoesToThePrompterWithItsTopic)
     EXPECT_EQ(p.text, "Overwrite the file?");
     EXPECT_EQ(p.type, MB_YESNO | MB_ICONQUESTION | MB_HELP);
     EXPECT_EQ(p.helpId, 0x11234u);
+}
+
+// Help opens the box's topic and leaves the question open until another button ends it.
+TEST(StringHelpers, HelpInAMessageBoxOpensItsTopicAndAsksAgain)
+{
+    struct HelpApp : CWinApp {
+        HelpApp() : CWinApp("Help Box") {}
+        void WinHelp(DWORD_PTR data, UINT command) override { asked.emplace_back(static_cast<unsigned>(data), command); }
+        std::vector<std::pair<unsigned, UINT>> asked;
+    } app;
+    CScriptedPrompter script{IDHELP, IDHELP, IDYES};
+    CPrompterScope scope(script);
+    EXPECT_EQ(HlpMessageBox("Go on?", MB_YESNO, 0x1234), IDYES);
+    EXPECT_EQ(script.Prompts().size(), 3u);
+    EXPECT_EQ(app.asked, (std::vector<std::pair<unsigned, UINT>>{{0x11234u, HELP_CONTEXT}, {0x11234u, HELP_CONTEXT}}));
 }
 
 TEST(StringHelpers, CaseInsensitiveCompare)
