@@ -199,7 +199,7 @@ bool preparePlan()
     statnet_free_plan();
     if (mcqcdb_count() <= 0) return true;
     show_status_text(res_string(kTextPlanningStatus));
-    derive_controls();
+    if (derive_controls() != 0) return false;
     const bool built = stocclst_build() == 0;
     if (built) {
         statnet_log_occupations();
@@ -526,8 +526,8 @@ int ferrixcomm_run_session(FerrixSession* session)
         if (const char* precise = ferrix_GetDirectory(4); precise && *precise) precise_eph_open(precise);
         mcusredt_reset();
         obsedit_reset();
-        derive_controls();
-        if (!preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextBatch);
+        // The run starts only on controls derived from its data.
+        if (derive_controls() != 0 || !preparePlan()) return failWith(FERRIXCOMM_EXIT_FAILED, kTextBatch);
         clear_status_text();
     }
     // 11. room for loading

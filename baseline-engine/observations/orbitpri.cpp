@@ -112,11 +112,11 @@ int orbitpri_params(int sv, const GpsTime* t, OrbitParams* params)
 int orbitpri_kepler(double meanAnomaly, double e, double* eccentricAnomaly, double* trueAnomaly)
 {
     const double m = std::fmod(std::fmod(meanAnomaly, ORBIT_TWO_PI) + ORBIT_TWO_PI, ORBIT_TWO_PI);
-    // Newton's corrections from the first-order start M + e sin M, which is M itself for e = 0.
-    double x = m + e * std::sin(m);
+    // Fixed-point corrections from E = M (the orbits' small eccentricities converge in a few).
+    double x = m;
     double d = 1.0;
     for (int k = 0; k < ORBIT_KEPLER_CORRECTIONS && std::fabs(d) > ORBIT_KEPLER_TOLERANCE; ++k) {
-        d = (e * std::sin(x) + m - x) / (1.0 - e * std::cos(x));
+        d = e * std::sin(x) + m - x;
         x += d;
     }
     if (!(std::fabs(d) <= ORBIT_KEPLER_TOLERANCE)) {

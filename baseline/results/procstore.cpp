@@ -1,6 +1,7 @@
 // The processing session's result store: each solution the engine hands over is written into the
 // project inside the run's open undoable action, and the run is then saved or discarded whole.
 #include "baseline-engine/interface/ferrixrun.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/com/ComBase.h"
 #include "baseline/readers/tGPSWeekTime.h"
 #include "baseline/results/tProcessingQueries.h"
@@ -569,6 +570,7 @@ void tProcessingSession::DeleteStoredVector(tVectorRS& vectors)
 
 int tProcessingSession::SaveResults()
 {
+    win::WaitCursorScope wait;
     const _variant_t values[2] = {_variant_t(2L), _variant_t(processingRunID)};
     const char* pending =
         "SELECT [Vector].* FROM [Vector] INNER JOIN [Point Obs Pair] ON [Vector].PointObsPairID = "
@@ -706,6 +708,7 @@ bool tProcessingSession::CloseRunAction(bool keep)
 
 int tProcessingSession::DiscardResults()
 {
+    win::WaitCursorScope wait;
     // Only the files and rows of source references this run made go; a row of an earlier run
     // that this run reused keeps its file.
     tSourceReferenceRS sources;

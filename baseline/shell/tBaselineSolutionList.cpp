@@ -10,6 +10,7 @@
 #include "engine/units/tConvert.h"
 #include "platform/com/ComBase.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinCtrl.h"
 
 #include <cstring>
@@ -73,12 +74,9 @@ tString tBaselineSolutionList::CellText(const FerrixSolution& record, int column
     case 2: return first ? tString(std::string(first->firstStation, strnlen(first->firstStation, sizeof first->firstStation))) : tString();
     case 3: return first ? tString(std::string(first->secondStation, strnlen(first->secondStation, 21))) : tString();
     case 4: return first && record.kind == 1 ? tConvert::Length(first->length) : tString();
-    case 5: {
-        // The name the report and the project's other views give the same codes.
-        const int type = record.solutionType >= sotCode && record.solutionType <= sotFixed ? record.solutionType : 0;
-        const int frequency = record.frequency >= sofL1 && record.frequency <= sofIonoFree ? record.frequency : 0;
-        return tSolutionConverter::Description(static_cast<tSolutionType>(type), static_cast<tSolutionFrequency>(frequency));
-    }
+    case 5:
+        // The engine's own text of the pair, the two codes passed as bytes.
+        return tString(ferrix_SolutionString(record.frequency & 0xFF, record.solutionType & 0xFF));
     case 6: return record.solutionType == 4 ? tConvert::BaselineRatio(record.valueE) : tString();
     case 7: return tConvert::BaselineRefVar(record.valueC7);
     case 8: return tConvert::BaselineRMS(record.entryValue);
@@ -164,6 +162,7 @@ int tBaselineSolutionList::Compare(const FerrixSolution* a, const FerrixSolution
 void tBaselineSolutionList::OnColumnClick(int column)
 {
     if (column < 0 || column >= static_cast<int>(descriptors_.size())) return;
+    win::WaitCursorScope wait;
     tSortDescriptor& descriptor = descriptors_[static_cast<std::size_t>(column)];
     checks_.clear();
     for (int i = 0; i < GetItemCount(); ++i)

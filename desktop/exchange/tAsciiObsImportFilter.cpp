@@ -656,6 +656,7 @@ int tAsciiObsImportFilter::ReadObservation(const std::string& kind, long version
         f.GetNextField(text);
         if (version >= 1)
             f.GetNextListed(status, asciiobs::kStatus);
+        row.Quality = 3;
         StatusFlags(status, row.ObservationStatus, row.ObservationUsage);
         point(a, from);
         point(b, to);

@@ -51,6 +51,11 @@ void InstallExchangeFilters()
         if (!dialog->DoSemiModal())
             delete dialog;
     };
+    tDesktopDialogs::Current().requestedReport = [](const tString& report) {
+        tDBReportsDlg dialog(nullptr);
+        dialog.RequestedReport = report.GetString();
+        return static_cast<int>(dialog.DoModal());
+    };
     auto& contributions = tDesktopContributions::Current();
     contributions.readAsciiFormats = [](int import, tString& path) {
         path = ASCIIFormatFilePath(import ? kAsciiImportFile : kAsciiExportFile);

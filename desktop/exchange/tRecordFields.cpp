@@ -231,8 +231,6 @@ int tAsciiObsRecordFields::GetNextAzimuth(double& out)
         a -= recordfields::kPi;
     else if (orientationCode_ == 3)
         a = recordfields::kPi / 2 - a;
-    // A value a rounding error below a full turn is north itself.
-    a = recordfields::Normalise(a);
-    out = a > 2 * recordfields::kPi - 1e-7 ? 0.0 : a;
+    out = recordfields::Normalise(a);
     return 1;
 }

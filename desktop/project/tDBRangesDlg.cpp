@@ -1,4 +1,5 @@
 #include "desktop/project/tDBRangesDlg.h"
+#include "platform/win/WaitCursor.h"
 
 #include "framework/app/tProgressBar.h"
 #include "framework/app/tReporterHTML.h"
@@ -144,7 +145,7 @@ void scanTable(int view, std::vector<int> fieldTypes, int total, std::vector<tRa
         tProgressBar progress(project_texts::Text(kWorking).GetString(), total, tDuration(-1.0), 0,
                               project_texts::Format(kScanning, {definition->Caption().GetString()}).GetString());
         progress.ShowProgress();
-        rs.OpenTable(1);
+        rs.OpenTable(3);
         long done = 0;
         for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
             any = true;
@@ -244,6 +245,8 @@ void tDBRangesDlg::DoDataExchange(CDataExchange* pDX)
 BOOL tDBRangesDlg::OnInitDialog()
 {
     tDialog::OnInitDialog();
+    // The scan of every table takes a while: the wait cursor shows until the list is filled.
+    win::WaitCursorScope wait;
     CRect r;
     m_list.GetClientRect(&r);
     const int w = r.Width();

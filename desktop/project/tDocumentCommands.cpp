@@ -1,4 +1,5 @@
 #include "desktop/project/tDocumentCommands.h"
+#include "platform/win/WaitCursor.h"
 
 #include "framework/app/tDesktop.h"
 #include "framework/app/tFlagStore.h"
@@ -74,6 +75,7 @@ void UndoKeepingSelection()
     tUndoManager* manager = undoManager();
     if (!client || !manager)
         return;
+    win::WaitCursorScope wait;
     tSelectionSet kept;
     if (tSelectionSet* current = client->TheSelectionSet())
         kept = *current;
@@ -91,6 +93,7 @@ void RedoKeepingSelection()
     tUndoManager* manager = undoManager();
     if (!client || !manager)
         return;
+    win::WaitCursorScope wait;
     tSelectionSet kept;
     if (tSelectionSet* current = client->TheSelectionSet())
         kept = *current;

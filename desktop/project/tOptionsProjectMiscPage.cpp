@@ -277,9 +277,13 @@ void tOptionsProjectFeaturePage::OnOK()
     }
     desktopfw::tSysLog log;
     log.Init(tString(), project_texts::Text(50281).GetString(), 5, 2, "report header", project_texts::Text(28).GetString());
+    // The import's log is the global one while it runs, so what the import logs through the global
+    // log lands in it too; the global log before it is put back once this one has gone.
+    desktopfw::tSysLog* previous = desktopfw::tSysLog::Global(&log);
     KodrinMasterClient* client = tTolvarApp::Client();
     const int ok = client ? client->ImportDataDictionary(path, &log) : 0;
     log.DisplayErrorsIfAny();
+    desktopfw::tSysLog::Global(previous);
     if (temporary)
         tOSFile::Delete(path);
     if (ok) {

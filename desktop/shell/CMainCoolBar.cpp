@@ -3,6 +3,9 @@
 #include "framework/app/tDesktop.h"
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CLayerBar.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/db/Kodrin.h"
+#include "engine/db/KodrinClient.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 #include "desktop/shell/tListbarTexts.h"
@@ -42,6 +45,17 @@ bool CMainCoolBar::CreateBarWindows(CWnd* parent, std::unique_ptr<tLayerComboSou
         bar->Combo().sendCommand = [this](int command) {
             if (parent_ && parent_->m_hWnd) parent_->SendMessage(WM_COMMAND, static_cast<WPARAM>(command), 0);
         };
+        // A layer made unselectable takes its records out of the selection.
+        bar->Combo().pruneSelection = [] {
+            KodrinClient* client = tDesktop::Client();
+            tSelectionSet* current = client ? client->TheSelectionSet() : nullptr;
+            if (!current)
+                return;
+            tSelectionSet pruned(*current);
+            pruned.RemoveUnselectableRecords();
+            client->TheSelectionSet(pruned, 0);
+        };
+        bar->Combo().viewStatusChanged = [] { Kodrin::ViewStatusChanged(); };
         layerSource_ = std::move(source);
         layerBar_ = std::move(bar);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace navigator {
@@ -32,6 +33,8 @@ public:
     virtual void MouseDoubleClick(POINT at) = 0;
     // The cursor resource to show (126 over the frame's centre, 130 elsewhere).
     virtual int CursorId() const = 0;
+    // The window's caption (its accessible name in the list bar).
+    virtual std::string Caption() const { return std::string(); }
     std::function<void()> changed;
 };
 

@@ -33,6 +33,9 @@ public:
     // Modal dialogs answer their end code; semi-modal ones are shown and live on by themselves.
     std::function<int()> styles;                 // 133, the styles dialog
     std::function<void()> databaseReports;       // 147, semi-modal
+    // The list bar's "Additional Reports": the database reports dialog run modally, the named
+    // report run at once when the dialog lists it.
+    std::function<int(const tString& report)> requestedReport;
     std::function<int()> databaseStatistics;     // 148
     std::function<int()> layerManager;           // 32847
     // 32848: asks the name of the set to save the selection under, showing the stored names;

@@ -62,6 +62,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_UTILITY, OnUpdateUtilityPanel)
     ON_UPDATE_COMMAND_UI(brannock::ID_VIEW_LISTWINDOW, OnUpdateListWindow)
     ON_COMMAND(tMainFrame::kFloatingWindowCommand, OnFloatingWindow)
+    ON_UPDATE_COMMAND_UI(tMainFrame::kFloatingWindowCommand, OnUpdateFloatingWindow)
     ON_COMMAND(tMainFrame::kSplitNormalViewCommand, OnSplitNormalView)
     ON_UPDATE_COMMAND_UI(tMainFrame::kSplitNormalViewCommand, OnUpdateSplitNormalView)
     ON_COMMAND_RANGE(CMainCoolBar::kFirstBandCommand, CMainCoolBar::kLastBandCommand, OnBand)
@@ -303,6 +304,13 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 void tMainFrame::OnSplitNormalView() { tNormalView::OnSplitNormalView(); }
 void tMainFrame::OnUpdateSplitNormalView(CCmdUI* ui) { tNormalView::OnUpdateSplitNormalView(ui); }
 
+// With a project; checked while the floating window is open.
+void tMainFrame::OnUpdateFloatingWindow(CCmdUI* ui)
+{
+    ui->Enable(tTolvarDoc::TheDocument() != nullptr);
+    ui->SetCheck(tFloatingWindow::TheWindow() != nullptr ? 1 : 0);
+}
+
 void tMainFrame::OnFloatingWindow()
 {
     if (tFloatingWindow* window = tFloatingWindow::TheWindow())
@@ -325,11 +333,22 @@ BOOL tMainFrame::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
 
 void tMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
 {
+    // Only a frame made to show its document in its title; the document is the frame's active
+    // one, else the active child's, and only while a child is active (a maximised child changes
+    // nothing, and the child's own title is never used).
+    constexpr DWORD kAddToTitle = 0x00008000;
+    if (!(GetStyle() & kAddToTitle))
+        return;
     CString title = brannock::kProductName;
+    CDocument* doc = nullptr;
     if (addToTitle)
-        if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
-            if (!doc->GetTitle().IsEmpty())
-                title = doc->GetTitle() + " - " + title;
+        if (CMDIChildWnd* child = MDIGetActive()) {
+            doc = GetActiveDocument();
+            if (!doc)
+                doc = child->GetActiveDocument();
+        }
+    if (doc && !doc->GetTitle().IsEmpty())
+        title = doc->GetTitle() + " - " + title;
     SetWindowText(title);
 }
 
@@ -740,7 +759,13 @@ LRESULT tMainFrame::OnListbarCustomAction(WPARAM, LPARAM lParam)
         return 0;
     const CString verb = text->Left(bar);
     const CString argument = text->Mid(bar + 1);
-    for (const char* known : {"Export", "Import", "Additional Reports", "Import other"})
+    // The database reports belong to the frame: the dialog runs modally with the named report.
+    if (verb.CompareNoCase("Additional Reports") == 0) {
+        if (tDesktopDialogs::Current().requestedReport)
+            tDesktopDialogs::Current().requestedReport(tString(argument.GetString()));
+        return 0;
+    }
+    for (const char* known : {"Export", "Import", "Import other"})
         if (verb.CompareNoCase(known) == 0) {
             if (tDocumentActions::Current().run)
                 tDocumentActions::Current().run(known, argument);

@@ -35,6 +35,7 @@ public:
     // Command 32813 opens the floating window, or closes the one that is open.
     static constexpr UINT kFloatingWindowCommand = 32813;
     void OnFloatingWindow();
+    void OnUpdateFloatingWindow(CCmdUI* ui);
     // Splits the active plan into two panes, or joins them again.
     static constexpr UINT kSplitNormalViewCommand = 33066;
     void OnSplitNormalView();

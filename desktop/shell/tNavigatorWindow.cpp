@@ -182,6 +182,7 @@ void tNavigatorWindow::SetClientSize(int width, int height)
 
 void tNavigatorWindow::Refresh()
 {
+    caption_ = ListbarText(50018).GetString();
     BuildPlanThumbnail(thumbnail_);
     tSurveyPlanView* view = ActivePlanView();
     if (thumbnail_ && view) FitNavigatorSquare(view->Model()->BoundingBox(), std::max(1, side_), mapping_);

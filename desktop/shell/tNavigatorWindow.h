@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 struct Bitmap;
 class tSurveyPlanView;
@@ -92,8 +93,10 @@ public:
 
     void SetClientSize(int width, int height) override;
     int Side() const { return side_; }
-    // Builds the thumbnail (a paint without one does this) and fits the mapping to the window.
+    // Sets the caption (text 50018), builds the thumbnail (a paint without one does this) and fits
+    // the mapping to the window.
     void Refresh();
+    std::string Caption() const override { return caption_; }
     // The system events: 0, 1, 4, 17, 18, 20 discard the thumbnail; 13 moves the view frame.
     void OnSystemEvent(int code);
     const Bitmap* Thumbnail() const { return thumbnail_.get(); }
@@ -140,6 +143,7 @@ private:
     static void SystemEventCallback(void* window, tSystemEvent* event);
     static void RecordEventCallback(void* window, tCRUDEvent* event);
     bool subscribed_ = false;
+    std::string caption_;
     std::shared_ptr<Bitmap> thumbnail_;
     tNavigatorFit mapping_;
     int side_ = kThumbnailSide;

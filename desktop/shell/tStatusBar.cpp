@@ -604,9 +604,9 @@ LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetUpPanes();
         return 0;
     case DESKTOP_SB_POSITION:
-        return Suspended() ? 0 : ShowPosition(reinterpret_cast<const double*>(lParam));
+        return Suspended() ? 0 : ShowPosition(reinterpret_cast<const double*>(wParam));
     case DESKTOP_SB_TEXT:
-        if (const auto* text = reinterpret_cast<const CString*>(lParam); text && !Suspended())
+        if (const auto* text = reinterpret_cast<const CString*>(wParam); text && !Suspended())
             return ShowText(*text);
         return 0;
     case DESKTOP_SB_GRID:
@@ -614,7 +614,7 @@ LRESULT tStatusBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case DESKTOP_SB_EXTENT:
         if (Suspended())
             return 0;
-        return ShowExtent(reinterpret_cast<const tArtistView*>(lParam));
+        return ShowExtent(reinterpret_cast<const tArtistView*>(wParam));
     case DESKTOP_SB_SUSPEND:
         suspendCount_ += wParam ? 1 : -1;
         return 0;

@@ -7,6 +7,7 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/WinApp.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -63,18 +64,27 @@ std::string tTipDlg::TipsFile()
 
 CString tTipDlg::FileIdentity(FILE* file)
 {
-    struct stat st{};
-    if (!file || fstat(fileno(file), &st) != 0)
+    if (!file)
         return CString();
-    const std::time_t changed = st.st_mtime;
+    // The file's creation time: a file edited in place keeps it (and its place in the tips), a
+    // file put in its stead has a new one. A file system that keeps no creation time gives the
+    // time of the last change instead.
+    std::time_t made = 0;
+    struct statx sx{};
+    if (statx(fileno(file), "", AT_EMPTY_PATH, STATX_BTIME | STATX_MTIME, &sx) == 0 && (sx.stx_mask & STATX_BTIME))
+        made = static_cast<std::time_t>(sx.stx_btime.tv_sec);
+    else {
+        struct stat st{};
+        if (fstat(fileno(file), &st) != 0)
+            return CString();
+        made = st.st_mtime;
+    }
     char text[64] = "";
-    // ctime's text without its line feed, as the stamp always read.
-    if (const char* made = std::ctime(&changed))
-        std::snprintf(text, sizeof text, "%.24s", made);
+    // ctime's text without its line feed.
+    if (const char* when = std::ctime(&made))
+        std::snprintf(text, sizeof text, "%.24s", when);
     CString stamp = text;
     stamp.TrimRight();
-    stamp += " ";
-    stamp += std::to_string(static_cast<long long>(st.st_size)).c_str();
     return stamp;
 }
 

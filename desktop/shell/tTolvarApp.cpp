@@ -389,10 +389,11 @@ BOOL tTolvarApp::InitInstance()
         return FALSE;
     }
     m_pMainWnd = frame;
-    // The place, size and bars the user left; on the first start the frame fills the screen.
-    const bool placed = tAppConfig::LoadWindowPlacement("Mainframe", frame, 1) != 0;
+    // The place, size and bars the user left (on the first start the frame's own); a frame left
+    // maximised shows maximised again.
+    tAppConfig::LoadWindowPlacement("Mainframe", frame, 1);
     tAppConfig::LoadToolBarPlacements("Mainframe", frame, 1);
-    frame->ShowWindow(!placed || frame->IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
+    frame->ShowWindow(frame->IsZoomed() ? SW_SHOWMAXIMIZED : SW_SHOW);
     frame->OnUpdateFrameTitle(TRUE);
     frame->SetMessageString(0, nullptr);
     // 19.

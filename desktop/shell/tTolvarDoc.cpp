@@ -467,7 +467,8 @@ BOOL tTolvarDoc::OnOpenDocument(LPCTSTR path)
 void tTolvarDoc::DeleteContents()
 {
     KodrinMasterClient* client = tTolvarApp::Client();
-    if (client && KodrinClient::SchemaExists()) {
+    // The project is about to close, and nothing stays selected, also after an open that failed.
+    if (client) {
         tSystemEvent closing;
         closing.code = 1;
         client->PublishSystemEvent(&closing);
@@ -493,13 +494,15 @@ void tTolvarDoc::DeleteContents()
         g_docSpansBefore = nullptr;
         if (client)
             client->Close();
-        tTopMostModel::DeleteModel();
-        tDBSettings::Delete();
-        if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
-            frame->ListbarView()->ProjectClosed();
-        tDesktop::RemoveStatusIndicator(2029);
         tOSDirectory::SetCurrentProject(tString());
     }
+    // What a project leaves in the application goes whether or not the open got that far.
+    tTopMostModel::DeleteModel();
+    tDBSettings::Delete();
+    if (auto* frame = dynamic_cast<tMainFrame*>(TheMainWnd()))
+        if (frame->ListbarView())
+            frame->ListbarView()->ProjectClosed();
+    tDesktop::RemoveStatusIndicator(2029);
     viewMemories_.clear();
     if (g_tolvarTheDocument == this)
         g_tolvarTheDocument = nullptr;

@@ -161,9 +161,8 @@ int HlpMessageBox(const char* text, UINT type, UINT helpId)
 
 int CaseInsensitiveCompare(const char* a, const char* b)
 {
-    CString x(a), y(b);
-    x.MakeLower();
-    y.MakeLower();
+    // Lower-cased by the multibyte case mapping, then compared byte for byte.
+    const tString x = tString(a ? a : "").Lower(), y = tString(b ? b : "").Lower();
     const int c = std::strcmp(x.GetString(), y.GetString());
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }

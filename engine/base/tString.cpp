@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <locale.h>
+#include <wctype.h>
+
+#include <string>
 
 tString::~tString() = default;
 
@@ -51,19 +55,67 @@ tString tString::Mid(int start, int count) const
 
 tString tString::Mid(int start) const { return Mid(start, GetLength()); }
 
-tString tString::Upper() const
+namespace {
+
+// The letter case of every character of a UTF-8 text (the suite's multibyte code page), by the
+// Unicode case mapping; bytes that are no character of the encoding stay as they are.
+std::string MultibyteCase(const std::string& text, bool upper)
 {
-    CString copy(*this);
-    copy.MakeUpper();
-    return tString(std::move(copy));
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    std::string out;
+    out.reserve(text.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            out += static_cast<char>(upper ? (c >= 'a' && c <= 'z' ? c - 32 : c) : (c >= 'A' && c <= 'Z' ? c + 32 : c));
+            ++i;
+            continue;
+        }
+        const size_t len = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        bool valid = len != 0 && i + len <= n;
+        char32_t cp = len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; valid && k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                valid = false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (valid && ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp < 0xE000))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF))))
+            valid = false;
+        if (!valid) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        char32_t mapped = cp;
+        if (utf8)
+            mapped = static_cast<char32_t>(upper ? towupper_l(static_cast<wint_t>(cp), utf8) : towlower_l(static_cast<wint_t>(cp), utf8));
+        if (mapped < 0x80)
+            out += static_cast<char>(mapped);
+        else if (mapped < 0x800) {
+            out += static_cast<char>(0xC0 | (mapped >> 6));
+            out += static_cast<char>(0x80 | (mapped & 0x3F));
+        } else if (mapped < 0x10000) {
+            out += static_cast<char>(0xE0 | (mapped >> 12));
+            out += static_cast<char>(0x80 | ((mapped >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (mapped & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (mapped >> 18));
+            out += static_cast<char>(0x80 | ((mapped >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((mapped >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (mapped & 0x3F));
+        }
+        i += len;
+    }
+    return out;
 }
 
-tString tString::Lower() const
-{
-    CString copy(*this);
-    copy.MakeLower();
-    return tString(std::move(copy));
-}
+}  // namespace
+
+tString tString::Upper() const { return tString(MultibyteCase(str(), true)); }
+
+tString tString::Lower() const { return tString(MultibyteCase(str(), false)); }
 
 int tString::FindFrom(const char* text, int start) const
 {
@@ -301,16 +353,17 @@ tString tString::Pad(int width, int mode, char fill) const
     }
 }
 
-void tString::AppendFormat(const char* fmt, ...)
+const char* tString::AppendFormat(const char* fmt, ...)
 {
-    if (!fmt) return;
+    if (!fmt) return GetString();
     char buffer[4096];
     va_list args;
     va_start(args, fmt);
     const int n = std::vsnprintf(buffer, sizeof buffer, fmt, args);
     va_end(args);
-    if (n <= 0) return;
-    Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));
+    if (n > 0)
+        Append(buffer, std::min(n, static_cast<int>(sizeof buffer) - 1));
+    return GetString();
 }
 
 void tArrayOfStrings::RemoveDuplicates(int ignoreCase)

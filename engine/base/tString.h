@@ -82,9 +82,9 @@ public:
     // last empty field.
     int NextField(const char* separators, unsigned& pos, tString& field) const;
 
-    // Formats with printf rules and appends to the string itself. The formatted part is cut to
-    // 4095 bytes.
-    void AppendFormat(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    // Formats with printf rules and appends to the string itself; answers the string's text. The
+    // formatted part is cut to 4095 bytes.
+    const char* AppendFormat(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
 protected:
     // The second buffer: MakeSecondBuffer frees the one held and makes a new block of the given

@@ -215,11 +215,13 @@ void DDX_PreciseNormalisedAngle(CDataExchange* pDX, int id, double& value, long 
 {
     pDX->PrepareEditCtrl(id);
     if (pDX->m_bSaveAndValidate) DDX_PreciseAngle(pDX, id, value, flags);
-    // Brought fully into one turn around zero; pi and minus pi stay as they are.
-    if (!DDXIsNull(value) && std::isfinite(value)) {
-        if (std::fabs(value) > 4 * kDDXTwoPi) value = std::fmod(value, kDDXTwoPi);
-        while (value > kDDXPi) value -= kDDXTwoPi;
-        while (value < -kDDXPi) value += kDDXTwoPi;
+    // One turn towards zero at most: above pi less a turn, below minus pi plus a turn; pi and
+    // minus pi stay as they are.
+    if (!DDXIsNull(value)) {
+        if (value > kDDXPi)
+            value -= kDDXTwoPi;
+        else if (value < -kDDXPi)
+            value += kDDXTwoPi;
     }
     if (!pDX->m_bSaveAndValidate) DDX_PreciseAngle(pDX, id, value, flags);
 }
@@ -231,7 +233,8 @@ void DDX_Scale(CDataExchange* pDX, int id, double& value, long flags)
         tString text;
         if (!DDX_GetModifiedText(hwnd, text)) return;
         double scale = kNullDouble;
-        if (tConvert::Scale(text, scale) && !DDXIsNull(scale) && scale > 0) {
+        // The display's null text parses to the null value, which is stored as it is.
+        if (tConvert::Scale(text, scale) && scale > 0) {
             value = scale;
             return;
         }

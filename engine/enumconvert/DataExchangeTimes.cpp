@@ -63,12 +63,14 @@ void DDX_GPSTime(CDataExchange* pDX, int id, tGPSTime& value, long flags)
         tString text;
         DDX_GetWindowText(hwnd, text);
         tGPSTime read = value;
-        if (!tConvert::GPSTime(text, read)) {
+        if (tConvert::GPSTime(text, read))
+            value = read;
+        else if (!(flags & 0x08)) {
             RefuseTime(pDX, flags, 1226);
             return;
         }
-        value = read;
     }
+    // The control holds the value's own text, also after a text refused silently.
     DDX_SetWindowText(hwnd, tConvert::GPSTime(value));
 }
 
@@ -83,17 +85,18 @@ void DDX_JulianDayOrGPSTime(CDataExchange* pDX, int id, tGPSTime& value, int, in
                 DDX_GPSTime(pDX, id, value, flags);
                 return;
             }
-        tGPSTime read = value;
-        if (read.IsNull()) {
+        if (value.IsNull()) {
             // Today's local date at 00:00, taken as a GPS time as it stands.
             const tTime local = tQVXTimeZone().FromUniversalTime(tConvert::Now());
-            read = tGPSTime(tTime(local.Date(), tDuration(0.0)));
+            value = tGPSTime(tTime(local.Date(), tDuration(0.0)));
         }
-        if (!tConvert::DayNumber(text, read, 1, dayStart)) {
+        tGPSTime read = value;
+        if (tConvert::DayNumber(text, read, 1, dayStart))
+            value = read;
+        else if (!(flags & 0x08)) {
             RefuseTime(pDX, flags, 59469);
             return;
         }
-        value = read;
     }
     DDX_SetWindowText(hwnd, tConvert::GPSTime(value));
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <strings.h>
 #include <filesystem>
 #include <string>
 
@@ -280,7 +281,8 @@ std::vector<std::string> gpFilesWithExtension(const tString& folder, const char*
             continue;
         std::string name = it->path().filename().string();
         const std::size_t n = std::strlen(extension);
-        if (name.size() > n && name.compare(name.size() - n, n, extension) == 0)
+        // The pattern matches the extension in any letter case (NORTH.PGF, x.Pjg).
+        if (name.size() > n && strncasecmp(name.c_str() + name.size() - n, extension, n) == 0)
             names.push_back(std::move(name));
     }
     return names;

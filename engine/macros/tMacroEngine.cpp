@@ -81,8 +81,6 @@ private:
 constexpr char kRepeatMarker = '\x01';
 constexpr char kAttributeMarker = '\x02';
 constexpr const char* kErrorValue = "<Error!>";
-// Include files are read whole up to this size.
-constexpr std::int64_t kMaxIncludeBytes = 1 << 20;
 
 // Field codes the engine tests by number.
 enum : int {
@@ -1379,19 +1377,16 @@ tString tMacroEngine::IncludeFileValue(const tString& fileName)
 {
     struct stat st {};
     if (::stat(fileName.GetString(), &st) != 0) return MessageText(1086, fileName);
-    // Only regular files of a bounded size: a FIFO or a device would block or never end.
-    if (!S_ISREG(st.st_mode) || st.st_size > kMaxIncludeBytes) return MessageText(1085, fileName);
+    // Only regular files: a FIFO or a device would block or never end.
+    if (!S_ISREG(st.st_mode)) return MessageText(1085, fileName);
     std::FILE* f = std::fopen(fileName.GetString(), "rb");
     if (!f) return MessageText(1085, fileName);
     std::string content;
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
         content.append(buffer, n);
-        if (static_cast<std::int64_t>(content.size()) > kMaxIncludeBytes) break;
-    }
     std::fclose(f);
-    if (static_cast<std::int64_t>(content.size()) > kMaxIncludeBytes) return MessageText(1085, fileName);
     // Text mode: CR LF pairs become LF.
     std::string text;
     text.reserve(content.size());

@@ -191,6 +191,8 @@ void tProjCfg::SaveConfig()
     WritePrivateProfileSection("Headers", "\0", path);
     for (int i = 0; i < headerNames_.GetSize(); ++i)
         Put("Headers", headerNames_[i], i < headerValues_.GetSize() ? headerValues_[i] : tString());
+    // The platform's copy of the file is flushed.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, path);
 }
 
 int tProjCfg::GetHeaderLists(tArrayOfStrings& names, tArrayOfStrings& values) const

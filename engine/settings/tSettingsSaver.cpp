@@ -196,9 +196,10 @@ int tSettingsSaver::RestoreSetting(const tString& name, CWnd& control, tSettingT
     }
     if (auto* combo = dynamic_cast<CComboBox*>(&control)) {
         if (type == stMemory) {
-            // An index the list no longer has is not applied (it would clear the selection).
-            if (!RestoreSetting(numberKey, number, type) || number < 0 || number >= combo->GetCount()) return 0;
-            return combo->SetCurSel(number) != CB_ERR ? 1 : 0;
+            // Any index but -1 is applied; one the list no longer has clears the selection.
+            if (!RestoreSetting(numberKey, number, type) || number == -1) return 0;
+            combo->SetCurSel(number);
+            return 1;
         }
         if (!RestoreSetting(textKey, text, type)) return 0;
         if (combo->IsDropList()) return combo->SelectString(-1, text) != CB_ERR ? 1 : 0;
@@ -207,14 +208,15 @@ int tSettingsSaver::RestoreSetting(const tString& name, CWnd& control, tSettingT
     }
     if (auto* list = dynamic_cast<CListBox*>(&control)) {
         if (type == stMemory) {
-            if (!RestoreSetting(numberKey, number, type) || number < 0 || number >= list->GetCount()) return 0;
-            return list->SetCurSel(number) != LB_ERR ? 1 : 0;
+            if (!RestoreSetting(numberKey, number, type) || number == -1) return 0;
+            list->SetCurSel(number);
+            return 1;
         }
         if (!RestoreSetting(textKey, text, type)) return 0;
         return list->SelectString(-1, text) != LB_ERR ? 1 : 0;
     }
     if (auto* tab = dynamic_cast<CTabCtrl*>(&control)) {
-        if (!RestoreSetting(numberKey, number, type) || number < 0 || number >= tab->GetItemCount()) return 0;
+        if (!RestoreSetting(numberKey, number, type) || number == -1) return 0;
         tab->SetCurSel(number);
         return 1;
     }

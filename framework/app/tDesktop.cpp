@@ -170,20 +170,20 @@ void tDesktop::NoFerrix() { Desk().noFerrix = true; }
 LRESULT tDesktop::StatusPosition(double x, double y)
 {
     double position[2] = {x, y};
-    return DesktopSendTo(Desk().statusBar, DESKTOP_SB_POSITION, 0, reinterpret_cast<LPARAM>(position));
+    return DesktopSendTo(Desk().statusBar, DESKTOP_SB_POSITION, reinterpret_cast<WPARAM>(position), 0);
 }
 
 LRESULT tDesktop::StatusText(const tString& text)
 {
     CString copy(text);
-    return DesktopSendTo(Desk().statusBar, DESKTOP_SB_TEXT, 0, reinterpret_cast<LPARAM>(&copy));
+    return DesktopSendTo(Desk().statusBar, DESKTOP_SB_TEXT, reinterpret_cast<WPARAM>(&copy), 0);
 }
 
 LRESULT tDesktop::StatusGridChanged() { return DesktopSendTo(Desk().statusBar, DESKTOP_SB_GRID, 0, 0); }
 
 LRESULT tDesktop::StatusExtent(void* view)
 {
-    return DesktopSendTo(Desk().statusBar, DESKTOP_SB_EXTENT, 0, reinterpret_cast<LPARAM>(view));
+    return DesktopSendTo(Desk().statusBar, DESKTOP_SB_EXTENT, reinterpret_cast<WPARAM>(view), 0);
 }
 
 LRESULT tDesktop::SuspendStatusBar(bool suspend)

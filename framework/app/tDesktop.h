@@ -37,10 +37,10 @@ struct tWorkspaceDescriptor {
 
 // The private messages the framework sends the status bar and the main frame.
 enum : UINT {
-    DESKTOP_SB_POSITION = 0x0400 + 1235,   // 2259: lParam the address of two doubles, x then y
-    DESKTOP_SB_TEXT = 0x0400 + 1236,       // 2260: lParam the address of a CString
+    DESKTOP_SB_POSITION = 0x0400 + 1235,   // 2259: wParam the address of two doubles, x then y
+    DESKTOP_SB_TEXT = 0x0400 + 1236,       // 2260: wParam the address of a CString
     DESKTOP_SB_GRID = 0x0400 + 1237,       // 2261: the grid settings changed
-    DESKTOP_SB_EXTENT = 0x0400 + 1238,     // 2262: lParam the view or 0
+    DESKTOP_SB_EXTENT = 0x0400 + 1238,     // 2262: wParam the view or 0
     DESKTOP_FRAME_REDRAW = 0x0400 + 1239,  // 2263: redraw the plan views
     DESKTOP_SB_SUSPEND = 0x0400 + 1255,    // 2279: wParam nonzero suspends, 0 resumes
 };

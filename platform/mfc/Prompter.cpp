@@ -1,5 +1,7 @@
 #include "platform/mfc/Prompter.h"
 
+#include "platform/mfc/WinApp.h"
+
 namespace {
 CDefaultPrompter& PrompterStandard()
 {
@@ -69,5 +71,15 @@ int PrompterMessageBox(const char* text, const char* caption, UINT type, UINT he
     prompt.caption = caption;
     prompt.type = type;
     prompt.helpId = helpId;
-    return AfxGetPrompter().Prompt(prompt);
+    // The Help button opens the box's topic and leaves the question open: the box is asked again
+    // until another button ends it.
+    for (;;) {
+        const int answer = AfxGetPrompter().Prompt(prompt);
+        if (answer != IDHELP || !(type & MB_HELP))
+            return answer;
+        if (CWinApp* app = AfxGetApp())
+            app->WinHelp(helpId, HELP_CONTEXT);
+        else
+            return answer;
+    }
 }

@@ -21,7 +21,12 @@ NavigatorWidget::NavigatorWidget(navigator::Source& source, QWidget* parent) : Q
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    source_.changed = [this] { update(); };
+    source_.changed = [this] {
+        const QString caption = QString::fromStdString(source_.Caption());
+        if (accessibleName() != caption)
+            setAccessibleName(caption);
+        update();
+    };
 }
 
 NavigatorWidget::~NavigatorWidget() { source_.changed = nullptr; }

@@ -511,6 +511,30 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
         EXPECT_EQ(std::filesystem::current_path().string(), folder);
     }
+    // Controls that cannot be derived from the run's data stop the run before it plans.
+    {
+        SCOPED_TRACE("a file record unreadable while the controls are derived");
+        ferrix_SetDirectory(3, slot.c_str());
+        setenv("DBDCORE", schema.c_str(), 1);
+        prjdb_reset_state();
+        host.answer(DBQ_FILE + 0, [&](std::int32_t* r) {
+            auto* q = reinterpret_cast<QueryFile*>(r);
+            const suite_testing::GeonetFile* f = fileOf(q->key);
+            if (!f) return LRESULT{0};
+            q->start = f->start;
+            q->end = f->end;
+            q->family = f->receiverType;
+            q->interval = 30;
+            std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
+            return LRESULT{1};
+        });
+        const auto kept = ferrix_seams().mcqcdb_read_selected;
+        ferrix_seams().mcqcdb_read_selected = [](const std::uint32_t*, std::int16_t, ObsFileInfo*) -> std::int16_t { return -1; };
+        const LRESULT code = Run({files[0].dat, files[1].dat}, {});
+        ferrix_seams().mcqcdb_read_selected = kept;
+        EXPECT_EQ(code, 101);
+        EXPECT_TRUE(RunFilesLeft(dir.path()).empty()) << RunFilesLeft(dir.path())[0];
+    }
 }
 
 }  // namespace static_run_geonet_test

@@ -167,7 +167,7 @@ TEST(ObservationImport, EveryRecordKindWithUnitsAndCorrections)
     EXPECT_EQ(Sql(db, "SELECT ROUND(Azimuth, 9), AzimuthType FROM Azimuth"), "45.0|1");
     EXPECT_EQ(Sql(db, "SELECT ROUND(DeltaElevation, 7), ROUND(DeltaHeightStdError, 10), NumberOfTurns FROM [Level Run]"),
               "1.0668021|0.0006096012|4");
-    EXPECT_EQ(Sql(db, "SELECT COUNT(*) FROM [Laser Observation]"), "1");
+    EXPECT_EQ(Sql(db, "SELECT COUNT(*), MAX(Quality) FROM [Laser Observation]"), "1|3") << "a laser observation is of kind 3";
     EXPECT_EQ(Sql(db, "SELECT SolutionType, SolutionFrequency, ROUND(Ratio, 3) FROM Solution"), "4|6|1.5");
     EXPECT_EQ(Sql(db, "SELECT COUNT(*) FROM Vector"), "1");
     // 2020-01-06 10:00 is the second day of GPS week 2087.

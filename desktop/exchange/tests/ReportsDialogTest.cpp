@@ -7,6 +7,9 @@
 #include "desktop/exchange/tExchangeInstall.h"
 #include "desktop/exchange/tTextFileExportFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
+#include "desktop/shell/ShellMessages.h"
+#include "desktop/shell/tListbarView.h"
+#include "desktop/shell/tMainFrame.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/db/KodrinClient.h"
@@ -16,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace reportsdialog_test {
 
@@ -80,11 +84,22 @@ TEST(ReportsDialog, WritesTheChosenReportOfTheSelection)
     EXPECT_EQ(html.find("R2"), std::string::npos) << "only the selected point";
     EXPECT_EQ(Command("xmllint --html --noout '" + page + "' 2>&1; echo $?"), "0") << html;
 
-    // A report requested by name (any case) runs at once.
-    tDBReportsDlg requested(nullptr);
-    requested.RequestedReport = "POINT LIST";
-    shell.frontEnd.Add([&](CWnd& w) { EXPECT_TRUE(dynamic_cast<tDBReportsDlg&>(w).IsEnded()); });
-    EXPECT_EQ(requested.DoModal(), IDOK);
+    // The list bar's "Additional Reports" reaches the main frame, which runs the dialog modally
+    // with the report it names (any case): the report runs at once, is shown, and the dialog ends
+    // without waiting for the user.
+    static std::vector<std::string> viewed;
+    viewed.clear();
+    tReporterBase::SetViewer([](const tString& path) {
+        viewed.emplace_back(path.GetString());
+        return true;
+    });
+    bool waited = false;
+    shell.frontEnd.Add([&](CWnd&) { waited = true; });
+    shell.Frame()->SendMessage(shell_messages::ListbarCustomAction(), 0, tListbarPostedText::Post("Additional Reports|POINT LIST"));
+    ASSERT_EQ(viewed.size(), 1u) << "the requested report was written and shown";
+    EXPECT_NE(Slurp(viewed[0]).find("R&lt;1"), std::string::npos);
+    EXPECT_FALSE(waited) << "the dialog ended by itself";
+    EXPECT_EQ(tListbarPostedText::Pending(), 0);
 
     tReporterBase::SetViewer(nullptr);
     tReporterBase::SetTemplateDirectory("");

@@ -612,13 +612,20 @@ TEST(DocumentCommands, UndoAndRedoKeepTheSelection)
     doc->OnUpdateEditUndo(&ui);
     EXPECT_TRUE(ui.m_bEnabled);
     EXPECT_EQ(std::string(ui.m_strText.GetString()), "Undo Add point\tCtrl+Z");
+    // The wait cursor shows for the whole of each command.
+    std::vector<bool> cursor;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool shown) { cursor.push_back(shown); });
     doc->OnEditUndo();
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false})) << "undo";
     // The undone point leaves the selection; the other stays.
     ASSERT_EQ(client->TheSelectionSet()->GetSize(), 1);
     EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
     doc->OnUpdateEditRedo(&ui);
     EXPECT_EQ(std::string(ui.m_strText.GetString()), "Redo Add point\tCtrl+Y");
+    cursor.clear();
     doc->OnEditRedo();
+    EXPECT_EQ(cursor, (std::vector<bool>{true, false})) << "redo";
+    win::setWaitCursorObserver(before);
     EXPECT_EQ(client->TheSelectionSet()->GetSize(), 1) << "the redone point comes back unselected";
     EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
     shell.app->CloseProject();

@@ -6,13 +6,19 @@
 #include "desktop/shell/CEllipseBar.h"
 #include "desktop/shell/CLayerBar.h"
 #include "desktop/shell/CMainCoolBar.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/access/tSelectionSet.h"
+#include "engine/schema/tTableRows.h"
 #include "engine/db/KodrinClient.h"
+#include "engine/db/tTableQuery.h"
+#include "framework/app/tDesktop.h"
 #include "engine/db/tLumaricPublisher.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinCtrl.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <vector>
@@ -265,4 +271,58 @@ TEST(CoolBarBands, TheLayerComboRefillsWhenTheApplicationPublishesTheLayerChange
     }
     publish(16);
     host.DestroyWindow();
+}
+
+namespace {
+
+// Takes the one point record it was given out of any set.
+struct RefusePoint : tSelectionHandler {
+    explicit RefusePoint(long id) : refused(id) {}
+    void RemoveUnselectable(tSelectionSet& set) override
+    {
+        set.Remove(tRecordHandle(tTableQuery::ViewIDFromTableType(ttPoint), refused));
+    }
+    void AddAssociatedRecords(tSelectionSet&) override {}
+    long refused;
+};
+
+}  // namespace
+
+// The main frame's layer bar prunes the project's selection when a layer stops being selectable.
+TEST(CoolBarBands, TheLayerBarPrunesTheProjectsSelection)
+{
+    shell_test::Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Pruned");
+    shell_test::MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    CLayerBar* layers = shell.Frame()->CoolBar()->LayerBar();
+    ASSERT_NE(layers, nullptr);
+    CLayerComboBox& combo = layers->Combo();
+    ASSERT_TRUE(combo.pruneSelection);
+    ASSERT_TRUE(combo.viewStatusChanged);
+    KodrinClient* client = tDesktop::Client();
+    ASSERT_NE(client, nullptr);
+    tAccessTable points(ttPoint);
+    auto add = [&](const char* name) {
+        tZorPointTbl row{};
+        std::strcpy(row.Name, name);
+        return points.Append(&row);
+    };
+    const long kept = add("KEPT"), refused = add("REFUSED");
+    tSelectionSet both;
+    both.Append(ttPoint, kept);
+    both.Append(ttPoint, refused);
+    client->TheSelectionSet(both, 0);
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 2);
+    RefusePoint rule(refused);
+    tSelectionHandler* previous = tSelectionSet::SelectionHandler();
+    tSelectionSet::SetSelectionHandler(&rule);
+    combo.pruneSelection();
+    tSelectionSet::SetSelectionHandler(previous);
+    ASSERT_NE(client->TheSelectionSet(), nullptr);
+    ASSERT_EQ(client->TheSelectionSet()->GetSize(), 1);
+    EXPECT_EQ(client->TheSelectionSet()->GetAt(0).recordID, kept);
+    combo.viewStatusChanged();
+    shell.app->CloseProject();
 }

@@ -6,6 +6,8 @@
 #include "framework/app/tDialog.h"
 #include "framework/plan/tPlanView.h"
 #include "desktop/shell/tFloatingWindow.h"
+
+#include <utility>
 #include "desktop/shell/tStatusBar.h"
 #include "engine/settings/tProjCfg.h"
 #include "platform/mfc/TempHeap.h"
@@ -55,12 +57,20 @@ TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
     Shell shell;
     ASSERT_TRUE(shell.Start());
     tMainFrame* frame = shell.Frame();
+    // The command's state: enabled with a project, checked while the window is open.
+    auto state = [frame] {
+        CCmdUI ui(tMainFrame::kFloatingWindowCommand);
+        ui.DoUpdate(frame, FALSE);
+        return std::make_pair(ui.m_bEnabled, ui.m_nCheck);
+    };
+    EXPECT_EQ(state(), std::make_pair(false, 0)) << "no project";
     // No data view: nothing opens.
     frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
     EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
 
     OpenedWithDataView opened;
     ASSERT_NO_FATAL_FAILURE(OpenWithDataView(shell, "Float", opened));
+    EXPECT_EQ(state(), std::make_pair(true, 0)) << "a project, no floating window";
     CMDIChildWnd* child = opened.child;
     CView* first = opened.first;
     FloatingTestView& source = *opened.source;
@@ -69,6 +79,7 @@ TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
     frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
     tFloatingWindow* window = tFloatingWindow::TheWindow();
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(state(), std::make_pair(true, 1)) << "checked while open";
     EXPECT_TRUE(window->IsWindowVisible());
     EXPECT_EQ(window->GetMenu(), nullptr);
     EXPECT_EQ(std::string(window->GetWindowTextString()), "Floating View");

@@ -298,7 +298,7 @@ TEST_F(ListbarTest, EachItemSendsTheCommandOfItsMenuEntry)
                 EXPECT_EQ(static_cast<UINT>(item.CommandID), e.command)
                     << '"' << it->first << "\" of the group " << item.Group.GetString() << " against menu " << e.menu;
         }
-    for (const char* name : {"Adjust Network", "Adjustment Report", "Adjustment Styles", "Process Baselines", "Key In Point"})
+    for (const char* name : {"Point Constraints", "Observations", "Weighting Strategy", "Adjustment Report", "Process Baselines", "Key In Point"})
         EXPECT_TRUE(compared.count(name)) << name << " has a menu entry to compare with";
     CUiResources::Reset();
 }

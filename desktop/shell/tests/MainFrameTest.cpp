@@ -415,6 +415,14 @@ TEST(MainFrame, WorkspacesFramesAndTitles)
     CString title;
     first->GetWindowText(title);
     EXPECT_EQ(std::string(title), "Survey");
+    // The main frame names the active child's document, and only while a child is active.
+    shell.Frame()->OnUpdateFrameTitle(TRUE);
+    shell.Frame()->GetWindowText(title);
+    EXPECT_EQ(std::string(title), "Site - " + std::string(brannock::kProductName));
+    shell.Frame()->OnUpdateFrameTitle(FALSE);
+    shell.Frame()->GetWindowText(title);
+    EXPECT_EQ(std::string(title), brannock::kProductName);
+    shell.Frame()->OnUpdateFrameTitle(TRUE);
     // The master view is the frame's view; "Lumaric GetMasterView" answers it.
     EXPECT_EQ(first->SendMessage(shell_messages::GetMasterView(), 0, 0), reinterpret_cast<LRESULT>(first->GetActiveView()));
 

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 
 #include "desktop/shell/tNavigatorWindow.h"
+#include "desktop/shell/tListbarTexts.h"
 #include "desktop/shell/tListbarView.h"
 #include "desktop/shell/tMainFrame.h"
 #include "framework/app/tDesktop.h"
@@ -121,6 +122,8 @@ TEST_F(NavigatorTest, ThumbnailIsWrittenAsA128PixelBmp)
     const win::WaitCursorObserver before = win::setWaitCursorObserver([&cursor](bool shown) { cursor.push_back(shown); });
     navigator.Refresh();
     win::setWaitCursorObserver(before);
+    EXPECT_EQ(navigator.Caption(), std::string(ListbarText(50018).GetString())) << "the caption is text 50018";
+    EXPECT_FALSE(navigator.Caption().empty());
     EXPECT_EQ(cursor, (std::vector<bool>{true, false}));
     EXPECT_EQ(win::waitCursorCount(), 0);
     ASSERT_TRUE(navigator.HasThumbnail());

@@ -213,6 +213,7 @@ TEST(ProjectCommands, ARecentProjectThatFailsToOpenLeavesTheListUnlessItIsBusy)
         shell.app->SaveStdProfileSettings();
         EXPECT_FALSE(shell.app->OnRecentProject(brannock::ID_RECENT_FIRST));
         EXPECT_EQ(tTolvarDoc::TheDocument(), nullptr);
+        EXPECT_FALSE(shell.Frame()->ListbarView()->ProjectOpen()) << "the list bar shows its no-project items";
         if (*c.reason) {
             ASSERT_EQ(shell.prompter.Prompts().size(), 1u);
             const std::string text = shell.prompter.Prompts()[0].text.GetString();

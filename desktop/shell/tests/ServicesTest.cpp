@@ -19,6 +19,8 @@
 #include "engine/settings/tAppConfig.h"
 
 #include <chrono>
+#include <ctime>
+#include <thread>
 #include <filesystem>
 #include <vector>
 #include <cstdio>
@@ -201,7 +203,7 @@ TEST(TipOfTheDay, MissingFileAndStartUpSetting)
     EXPECT_EQ(f.shell.app->GetProfileInt("Tip", "FilePos", -1), -1);  // nothing open, nothing saved
 }
 
-TEST(TipOfTheDay, AnEditedFileStartsAgainAnUntouchedOneKeepsItsPlace)
+TEST(TipOfTheDay, AFileEditedInPlaceKeepsItsPlaceAReplacedOneStartsAgain)
 {
     TipFixture f;
     f.Tips("One\nTwo\nThree\n");
@@ -210,6 +212,14 @@ TEST(TipOfTheDay, AnEditedFileStartsAgainAnUntouchedOneKeepsItsPlace)
         tTipDlg dialog;
         return std::string(dialog.m_strTip.GetString());
     };
+    // A new file made after the clock's second has turned (the stamp has whole seconds).
+    auto replace = [&](const std::string& text) {
+        const std::time_t before = std::time(nullptr);
+        while (std::time(nullptr) == before)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f.shell.dir.write("System/tips.new", text);
+        std::filesystem::rename(f.shell.dir.file("System/tips.new"), path);
+    };
     struct Step {
         const char* what;
         std::function<void()> change;
@@ -217,39 +227,27 @@ TEST(TipOfTheDay, AnEditedFileStartsAgainAnUntouchedOneKeepsItsPlace)
     };
     const Step steps[] = {
         {"first showing", [] {}, "One\n"},
-        // Its status changes (permissions, links), not its content: it keeps its place.
-        {"permissions changed",
-         [&] {
+        {"permissions changed", [&] {
              namespace fs = std::filesystem;
              fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-         },
-         "Two\n"},
-        {"copied over by the same bytes, time kept",
-         [&] {
-             const auto time = std::filesystem::last_write_time(path);
-             f.Tips("One\nTwo\nThree\n");
-             std::filesystem::last_write_time(path, time);
-         },
-         "Three\n"},
-        {"after the last the first", [] {}, "One\n"},
-        // Edited: another size, or the same size written at another time, starts again.
-        {"edited to another size", [&] { f.Tips("Uno\nDue\nTre\nQuattro\n"); }, "Uno\n"},
-        {"the next start goes on", [] {}, "Due\n"},
-        {"edited to the same size at another time",
-         [&] {
-             f.Tips("Eins\nZwei\nDrei\nVier\n");
+         }, "Two\n"},
+        // Rewritten in place, to another size and at another time: the place is kept.
+        {"edited in place", [&] {
+             f.Tips("Uno\nDue\nTre\nQuattro\n");
              std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
-         },
-         "Eins\n"},
+         }, "Tre\n"},
+        {"the next start goes on", [] {}, "Quattro\n"},
+        {"after the last the first", [] {}, "Uno\n"},
+        {"replaced by a new file", [&] { replace("Eins\nZwei\nDrei\n"); }, "Eins\n"},
+        {"the new file goes on", [] {}, "Zwei\n"},
     };
     for (const Step& step : steps) {
         step.change();
         EXPECT_EQ(nextShowing(), step.shown) << step.what;
     }
-    // The stamp names the modification time and the size.
+    // The stamp is the creation time as ctime gives it, without its line feed.
     const std::string stamp = f.shell.app->GetProfileString("Tip", "TimeStamp", "").GetString();
-    ASSERT_GE(stamp.size(), 3u);
-    EXPECT_EQ(stamp.substr(stamp.size() - 3), " 20") << stamp;
+    EXPECT_EQ(stamp.size(), 24u) << stamp;
 }
 
 TEST(TipOfTheDay, TheShippedTipsFileIsFoundFromTheBuildAndAnInstalledTree)

@@ -187,25 +187,35 @@ TEST(Startup, StartsInOrderAndExitsInReverse)
     EXPECT_EQ(tAppConfig::Registry(), nullptr);
 }
 
-// The first start fills the screen; a later one opens where and as the user left the frame.
-TEST(Startup, TheFirstStartIsMaximisedAndALaterOneKeepsThePlaceLeft)
+// The first start shows the frame at its own place and size; a later one opens where and as the
+// user left the frame, maximised again when it was left so.
+TEST(Startup, TheFirstStartShowsTheFrameAsMadeALaterOneKeepsThePlaceLeft)
 {
     {
         Shell shell;
         ASSERT_TRUE(shell.Start());
-        EXPECT_TRUE(shell.Frame()->IsZoomed());
+        EXPECT_FALSE(shell.Frame()->IsZoomed());
         EXPECT_TRUE(shell.Frame()->IsWindowVisible());
-        // The user makes it a window of its own and closes the program.
-        shell.Frame()->ShowWindow(SW_SHOWNORMAL);
+        CRect first;
+        shell.Frame()->GetWindowRect(&first);
+        EXPECT_EQ(first, CRect(0, 0, 800, 600));
+        // The user moves and sizes it and closes the program.
         shell.Frame()->MoveWindow(40, 30, 700, 500);
         shell.Frame()->SendMessage(WM_CLOSE);
     }
-    Shell again;
-    ASSERT_TRUE(again.Start());
-    EXPECT_FALSE(again.Frame()->IsZoomed());
-    CRect placed;
-    again.Frame()->GetWindowRect(&placed);
-    EXPECT_EQ(placed, CRect(40, 30, 740, 530));
+    {
+        Shell again;
+        ASSERT_TRUE(again.Start());
+        EXPECT_FALSE(again.Frame()->IsZoomed());
+        CRect placed;
+        again.Frame()->GetWindowRect(&placed);
+        EXPECT_EQ(placed, CRect(40, 30, 740, 530));
+        again.Frame()->ShowWindow(SW_SHOWMAXIMIZED);
+        again.Frame()->SendMessage(WM_CLOSE);
+    }
+    Shell maximised;
+    ASSERT_TRUE(maximised.Start());
+    EXPECT_TRUE(maximised.Frame()->IsZoomed());
 }
 
 TEST(CommandLine, SwitchesAndParameters)

@@ -1,4 +1,5 @@
 #include "engine/base/StringHelpers.h"
+#include "platform/mfc/WinApp.h"
 
 #include "base/converter/CoreCvtLib.h"
 #include "engine/units/tDisplaySettings.h"
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,13 +142,29 @@ TEST(StringHelpers, HelpMessageBoxGoesToThePrompterWithItsTopic)
     EXPECT_EQ(p.helpId, 0x11234u);
 }
 
+// Help opens the box's topic and leaves the question open until another button ends it.
+TEST(StringHelpers, HelpInAMessageBoxOpensItsTopicAndAsksAgain)
+{
+    struct HelpApp : CWinApp {
+        HelpApp() : CWinApp("Help Box") {}
+        void WinHelp(DWORD_PTR data, UINT command) override { asked.emplace_back(static_cast<unsigned>(data), command); }
+        std::vector<std::pair<unsigned, UINT>> asked;
+    } app;
+    CScriptedPrompter script{IDHELP, IDHELP, IDYES};
+    CPrompterScope scope(script);
+    EXPECT_EQ(HlpMessageBox("Go on?", MB_YESNO, 0x1234), IDYES);
+    EXPECT_EQ(script.Prompts().size(), 3u);
+    EXPECT_EQ(app.asked, (std::vector<std::pair<unsigned, UINT>>{{0x11234u, HELP_CONTEXT}, {0x11234u, HELP_CONTEXT}}));
+}
+
 TEST(StringHelpers, CaseInsensitiveCompare)
 {
     const struct {
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"Apple", "apple", 0}, {"a", "B", -1}, {"b", "A", 1}, {"abc", "AB", 1}, {"", "", 0}, {"", "a", -1}};
+    } cases[] = {{"Apple", "apple", 0}, {"a", "B", -1}, {"b", "A", 1}, {"abc", "AB", 1}, {"", "", 0}, {"", "a", -1},
+                   {"Ä", "ä", 0}, {"BÄUME", "bäume", 0}, {"Ñandú", "ÑANDÚ", 0}};
     for (const auto& c : cases) {
         const int r = CaseInsensitiveCompare(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;

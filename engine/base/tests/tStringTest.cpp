@@ -26,6 +26,10 @@ TEST(tString, ConstructionAndExtraction)
 
     EXPECT_EQ(s.Upper(), "SURVEY");
     EXPECT_EQ(tString("MiXeD 1").Lower(), "mixed 1");
+    // Letters beyond ASCII change their case too; a byte that is no character stays.
+    EXPECT_EQ(tString("BÄUME Ñandú ΣΩ").Lower(), "bäume ñandú σω");
+    EXPECT_EQ(tString("bäume ñandú").Upper(), "BÄUME ÑANDÚ");
+    EXPECT_EQ(tString("A\xff\xc3").Lower(), "a\xff\xc3");
     EXPECT_EQ(s, "survey");  // the copies leave the string alone
 }
 
@@ -129,7 +133,7 @@ TEST(tString, TruncateAndAppendFormatChangeTheStringItself)
     EXPECT_EQ(s.Truncate(10), 6);
     EXPECT_EQ(s.Truncate(3), 3);
     EXPECT_EQ(s, "sur");
-    s.AppendFormat("-%d-%s", 42, "x");
+    EXPECT_STREQ(s.AppendFormat("-%d-%s", 42, "x"), "sur-42-x") << "answers the whole text";
     EXPECT_EQ(s, "sur-42-x");
 
     tString longText;

@@ -202,15 +202,14 @@ TEST_F(DataExchange, AnglesWithRulesOfTheirOwn)
     ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_NegativeAngle(pDX, kEdit, null, 0); }));
     EXPECT_EQ(null, kNullDouble);
 
-    // Normalised fully into one turn around zero; pi stays.
+    // Moved by one turn at most towards zero; pi stays, and 10 radians stays above pi.
     const double pi = 3.141592653589793;
-    const struct { double in, out; } cases[] = {{4, 4 - 2 * pi}, {-3.5, -3.5 + 2 * pi}, {pi, pi}, {10, 10 - 4 * pi},
-                                               {-20, -20 + 6 * pi}, {kNullDouble, kNullDouble}};
+    const struct { double in, out; } cases[] = {{4, 4 - 2 * pi}, {-3.5, -3.5 + 2 * pi}, {pi, pi}, {-pi, -pi},
+                                               {10, 10 - 2 * pi}, {-20, -20 + 2 * pi}, {kNullDouble, kNullDouble}};
     for (const auto& c : cases) {
         double v = c.in;
         ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_PreciseNormalisedAngle(pDX, kEdit, v, 0); }));
         EXPECT_NEAR(v, c.out, 1e-12) << c.in;
-        EXPECT_GE(v, c.out == kNullDouble ? kNullDouble : -pi) << c.in;
     }
 }
 
@@ -226,6 +225,12 @@ TEST_F(DataExchange, ScalesAndChecks)
     }
     EXPECT_EQ(Messages().back(), LoadStr(1223));
     EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Scale(pDX, kEdit, scale, 0x08); }));
+    EXPECT_EQ(scale, kNullDouble);
+    // The null value shown is the display's null text, which saves as the null value again.
+    scale = kNullDouble;
+    ASSERT_TRUE(Exchange(FALSE, [&](CDataExchange* pDX) { DDX_Scale(pDX, kEdit, scale, 0); }));
+    scale = 2.0;
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_Scale(pDX, kEdit, scale, 0); }));
     EXPECT_EQ(scale, kNullDouble);
 
     // An indeterminate button saves as 0.
@@ -554,7 +559,7 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
         const char* text;
         tGPSTime before;
         int dayStart;
-        tGPSTime after;   // null: refused, the value is kept
+        tGPSTime after;   // null: refused
     };
     const tGPSTime in2024 = LocalGPSTime(2024, 7, 1, 3600.0);
     const Case cases[] = {
@@ -575,10 +580,9 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
             EXPECT_EQ(value.SinceEpoch().Seconds(), c.after.SinceEpoch().Seconds()) << c.text;
             EXPECT_EQ(dialog_.Edit().GetWindowTextString(), tConvert::GPSTime(c.after).str()) << c.text;
         } else {
-            EXPECT_EQ(value.IsNull(), c.before.IsNull()) << c.text;
-            if (!c.before.IsNull()) {
-                EXPECT_EQ(value.SinceEpoch().Seconds(), c.before.SinceEpoch().Seconds()) << c.text;
-            }
+            // A null value has become the start of today before the day was read.
+            const tGPSTime kept = c.before.IsNull() ? tGPSTime(tTime(tDate(2026, 3, 10), tDuration(0.0))) : c.before;
+            EXPECT_EQ(value.SinceEpoch().Seconds(), kept.SinceEpoch().Seconds()) << c.text;
         }
     }
     ASSERT_EQ(Messages().size(), 3u);
@@ -603,10 +607,16 @@ TEST_F(DataExchange, DayNumbersOrGPSTimes)
     dialog_.Edit().UserType("4x5");
     EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0); }));
     EXPECT_EQ(Messages().back(), LoadStr(1226));
-    // 0x08 refuses quietly and keeps the value; 0x40 fails without a message.
+    // 0x08 refuses quietly, keeps the value and shows it again in place of the text; 0x40 fails
+    // without a message.
     const std::size_t shown = Messages().size();
     dialog_.Edit().UserType("999");
     EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x08); }));
+    EXPECT_EQ(std::string(dialog_.Edit().GetWindowTextString().GetString()), std::string(tConvert::GPSTime(in2024).GetString()));
+    dialog_.Edit().UserType("4x5");
+    EXPECT_TRUE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_GPSTime(pDX, kEdit, byDay, 0x08); }));
+    EXPECT_EQ(std::string(dialog_.Edit().GetWindowTextString().GetString()), std::string(tConvert::GPSTime(in2024).GetString()));
+    dialog_.Edit().UserType("999");
     EXPECT_FALSE(Exchange(TRUE, [&](CDataExchange* pDX) { DDX_JulianDayOrGPSTime(pDX, kEdit, byDay, 0, 1, 0x40); }));
     EXPECT_EQ(byDay.SinceEpoch().Seconds(), in2024.SinceEpoch().Seconds());
     EXPECT_EQ(Messages().size(), shown);

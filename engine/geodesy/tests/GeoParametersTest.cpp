@@ -316,6 +316,13 @@ TEST_F(GeoParameters, GridFilesByNameAndDescription)
     p.ProjectionProjectionGridDesc(tString("alpha grid"));
     EXPECT_STREQ(p.ProjectionProjectionGridName(), "");
     EXPECT_STREQ(p.ProjectionProjectionGridDesc(), "alpha grid");
+    // The extension is matched in any letter case, as the file system of the grid's maker does.
+    dir_.write("UPPER.PJG", CombinedGrid(1, "Corvane Combined Projection Grid", 0, "Upper grid"));
+    dir_.write("Mixed.Pjg", CombinedGrid(1, "Corvane Combined Projection Grid", 0, "Mixed grid"));
+    p.ProjectionProjectionGridDesc(tString("Upper grid"));
+    EXPECT_STREQ(p.ProjectionProjectionGridName(), "UPPER.PJG");
+    p.ProjectionProjectionGridDesc(tString("Mixed grid"));
+    EXPECT_STREQ(p.ProjectionProjectionGridName(), "Mixed.Pjg");
 
     // North and east grids by name, with an optional prefix ending in a colon.
     tTolvarGeoParameters::SetProjectionGridDescriber(

@@ -199,7 +199,7 @@ TEST(MacroValues, SecondExpansionOfARecordValueReadsNoFiles)
     unsetenv("MACRO_TEST_VARIABLE");
 }
 
-TEST(MacroValues, IncludeFilesAreRegularAndBounded)
+TEST(MacroValues, IncludeFilesAreRegularAndReadWhole)
 {
     suite_testing::TempDir dir;
     tMacros macros;
@@ -215,10 +215,10 @@ TEST(MacroValues, IncludeFilesAreRegularAndBounded)
     const tString refused = macros.Substitute("[" + include + tString(fifo) + "]");
     EXPECT_EQ(refused, tString(LoadStr(1085)).Replace("%1", fifo.c_str()));
 
+    // A file of any length comes out whole.
     const std::string huge = dir.file("huge.txt");
     std::ofstream(huge) << std::string((1 << 20) + 1, 'y');
-    EXPECT_EQ(macros.Substitute("[" + include + tString(huge) + "]"),
-              tString(LoadStr(1085)).Replace("%1", huge.c_str()));
+    EXPECT_EQ(macros.Substitute("[" + include + tString(huge) + "]"), tString(std::string((1 << 20) + 1, 'y')));
 
     const tString missing = tString(dir.file("none.txt"));
     EXPECT_EQ(macros.Substitute("[" + include + missing + "]"), tString(LoadStr(1086)).Replace("%1", missing));

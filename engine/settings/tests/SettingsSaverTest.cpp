@@ -122,12 +122,12 @@ TEST(tSettingsSaver, ControlsInMemory)
     tString text;
     EXPECT_EQ(tSettingsSaver::RestoreSetting(tSettingsSaver::ControlKey("Dlg", 1002, 's'), text, stMemory), 0);
 
-    // An index the list no longer has leaves the selection alone.
+    // An index the list no longer has is applied as any other, and selects nothing.
     c.combo.ResetContent();
     c.combo.AddString("only");
     c.combo.SetCurSel(0);
-    EXPECT_EQ(tSettingsSaver::RestoreSetting("Dlg", c.combo, stMemory), 0);
-    EXPECT_EQ(c.combo.GetCurSel(), 0);
+    EXPECT_EQ(tSettingsSaver::RestoreSetting("Dlg", c.combo, stMemory), 1);
+    EXPECT_EQ(c.combo.GetCurSel(), -1);
 }
 
 TEST(tSettingsSaver, ControlsInTheRegistryByText)

@@ -323,11 +323,11 @@ public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
         if (message == DESKTOP_SB_POSITION) {
-            const auto* p = reinterpret_cast<const double*>(lParam);
+            const auto* p = reinterpret_cast<const double*>(wParam);
             x = p[0];
             y = p[1];
         }
-        if (message == DESKTOP_SB_TEXT) text = *reinterpret_cast<const CString*>(lParam);
+        if (message == DESKTOP_SB_TEXT) text = *reinterpret_cast<const CString*>(wParam);
         if (message >= DESKTOP_SB_POSITION && message <= DESKTOP_SB_SUSPEND) messages.push_back(message);
         return CStatusBar::WindowProc(message, wParam, lParam);
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The program as it is shipped, started as a user starts it (from its own folder, no library
-path): its first window fills the screen, File > Import brings in the shared RINEX file (the
+path): its first window shows at its own size, File > Import brings in the shared RINEX file (the
 conversion library is found by the program itself) with Enter taking the raw data review's OK,
 and File > Exit ends the program with status 0 and nothing on standard error.
 
@@ -28,14 +28,14 @@ walklib.LIST_BAR_WIDTH = 125
 RINEX_FILTER = 7                 # the RINEX filter's row in the survey library's filter table
 
 
-def the_first_window_fills_the_screen(walk):
-    """On the first start the main window is maximised: it covers the screen but for the window
-    manager's frame."""
+def the_first_window_shows_as_made(walk):
+    """On the first start the main window shows at the place and size the program makes it with
+    (800 by 600 at the screen's corner), not maximised: no placement was left yet."""
     def size():
         width, height = walk.size(walk.main)
-        return (width, height) if width >= SCREEN[0] - 10 and height >= SCREEN[1] - 60 else None
+        return (width, height) if abs(width - 800) <= 10 and abs(height - 600) <= 60 else None
     try:
-        walk.until(size, 20, "the main window does not fill the screen")
+        walk.until(size, 20, "the main window does not show at its own size")
     except StepFailed:
         raise StepFailed("the first window is %dx%d on a %dx%d screen" % (walk.size(walk.main) + SCREEN))
     walk.screenshot("first-window.png")
@@ -96,7 +96,7 @@ def exit_from_the_file_menu(walk):
 
 STEPS = [
     ("start the program as a user starts it", start),
-    ("the first window fills the screen", the_first_window_fills_the_screen),
+    ("the first window shows as made", the_first_window_shows_as_made),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
     ("close the property sheet with OK", close_the_property_sheet),
