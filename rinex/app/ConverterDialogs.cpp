@@ -397,6 +397,11 @@ void CRinexOptionsDlg::OnOK()
         // Kept on the user's answer: the options stay open for another output name.
         return;
     }
+    if (result == kJobNoLog) {
+        // Nothing converted: the options stay open for another output folder.
+        ruxtal_dialogs::message(message);
+        return;
+    }
     if (result == kJobMissingHeaderTexts) {
         ruxtal_dialogs::message(message);
         int focus = 1005;
@@ -508,7 +513,8 @@ BOOL CHeaderFieldsDlg::OnInitDialog()
             if (CEdit* edit = dynamic_cast<CEdit*>(GetDlgItem(e.id))) edit->SetLimitText(static_cast<UINT>(e.limit));
         const std::string v = s.ReadText(e.section, e.setting);
         if (e.setting == 31 || e.setting == 32) {
-            SetDlgItemText(e.id, v.empty() ? (e.setting == 31 ? "0" : "UTC") : v.c_str());
+            // The raw epochs are GPS time: GPS unless the user chose another system.
+            SetDlgItemText(e.id, v.empty() ? (e.setting == 31 ? "0" : "GPS") : v.c_str());
         } else {
             SetDlgItemText(e.id, v.c_str());
         }
@@ -535,8 +541,11 @@ void CHeaderFieldsDlg::OnFromFile()
         SetDlgItemText(1061, fixed(e).c_str());
         SetDlgItemText(1062, fixed(n).c_str());
     }
-    SetDlgItemText(1055, "0");
-    SetDlgItemText(1056, "UTC");
+    // The leap seconds of the file's UTC record (0 when it has none), and its epochs' GPS time.
+    std::int32_t leap = 0;
+    if (datrnx_GetLeapSeconds(&leap) != 0) leap = 0;
+    SetDlgItemText(1055, std::to_string(leap).c_str());
+    SetDlgItemText(1056, "GPS");
 }
 
 void CHeaderFieldsDlg::OnOK()
