@@ -31,7 +31,7 @@ OBSERVATIONS = os.path.join(walklib.SOURCE, "baseline-engine", "observations", "
 RINEX_OBSERVATIONS = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05o")
 RINEX_NAVIGATION = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05n")
 CONVERTER_UI = os.path.join(walklib.SOURCE, "resources", "ruxtal", "rRuxtal32.ui")
-MAIN_DIALOG, OPTIONS_DIALOG, HEADER_DIALOG = 101, 113, 107
+MAIN_DIALOG, OPTIONS_DIALOG = 101, 113
 # The raw file's UTC record (type 1, as a receiver's conversion from RINEX writes it): the leap
 # seconds of the source's navigation header.
 LEAP_SECONDS = 13
@@ -459,8 +459,10 @@ def convert_a_file_chosen_with_browse(walk):
     # as the dialog gives them.
     click_control(walk, options, layouts[OPTIONS_DIALOG], 1081)
     header = walk.window("Receiver and Antenna", 30)
-    click_control(walk, header, layouts[HEADER_DIALOG], 1063)
+    walk.key(header, "alt+f")
+    walk.settle()
     walk.screenshot("rinex-converter-header-fields.png")
+    # The mnemonic leaves the focus in the first field: Enter is the default button, OK.
     walk.key(header, "Return")
     walk.gone(header, 20, "the Receiver and Antenna dialog on OK")
     walk.key(options, "Return")
