@@ -465,6 +465,8 @@ def convert_a_file_chosen_with_browse(walk):
     # The mnemonic leaves the focus in the first field: Enter is the default button, OK.
     walk.key(header, "Return")
     walk.gone(header, 20, "the Receiver and Antenna dialog on OK")
+    # Enter from a text field (the button that opened the dialog has the focus): OK.
+    click_control(walk, options, layouts[OPTIONS_DIALOG], 1005)
     walk.key(options, "Return")
     result = walk.window("Conversion Result", 120)
     walk.screenshot("rinex-converter-result.png")
