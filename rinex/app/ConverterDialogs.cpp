@@ -10,6 +10,7 @@
 #include "rinex/app/ConverterChecks.h"
 #include "rinex/app/ConverterSettings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -559,6 +560,15 @@ void CHeaderFieldsDlg::OnOK()
         }
         SetDlgItemText(id, t.c_str());
     }
+    // RINEX 2 knows GPS, GLO and GAL as the time of its epochs (blank: GPS).
+    std::string system = TrimBlanks(itemText(*this, 1056));
+    for (char& c : system) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!system.empty() && system != "GPS" && system != "GLO" && system != "GAL") {
+        message(RuxtalText(106));
+        GotoDlgCtrl(GetDlgItem(1056));
+        return;
+    }
+    SetDlgItemText(1056, system.c_str());
     S s;
     for (const tEdit& e : kHeaderEdits) {
         if (e.limit) limitField(*this, e.id, e.limit);

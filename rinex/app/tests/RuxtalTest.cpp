@@ -671,6 +671,15 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
         fields.OnOK();
         EXPECT_EQ(prompts(), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{RuxtalText(105)}) << c.text;
     }
+    // A time system RINEX 2 does not know is refused; one it knows is stored upper-cased.
+    for (const char* system : {"UTC", "gal", "GPS"}) {
+        fields.SetDlgItemText(1056, system);
+        clearPrompts();
+        fields.OnOK();
+        const bool known = system[0] != 'U';
+        EXPECT_EQ(prompts(), known ? std::vector<std::string>{} : std::vector<std::string>{RuxtalText(106)}) << system;
+        if (system[1] == 'a') EXPECT_EQ(s.ReadText(S::A, 32), "GAL");
+    }
     EXPECT_EQ(s.ReadText(S::A, 36), "1.5");
     EXPECT_EQ(s.ReadText(S::A, 17), "Generic dual-frequen");
     EXPECT_EQ(s.ReadText(S::A, 16), "GEODETIC RX");
