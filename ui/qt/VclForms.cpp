@@ -204,7 +204,9 @@ protected:
         }
         const QPoint at = e->position().toPoint();
         bool taken = true;
-        RunUserEvent([&] { taken = c_->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), movement, TPoint{at.x(), at.y()}); });
+        RunUserEvent([&] {
+            taken = c_->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), movement, TPoint{at.x(), at.y()});
+        });
         if (!taken)
             e->ignore();
     }
