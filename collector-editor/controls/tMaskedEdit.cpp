@@ -383,6 +383,16 @@ LRESULT tMaskedEdit::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARA
         return 1;
     }
     case kHasSelection: return HasSelection() ? 1 : 0;
+    case kSelectAll:
+        // The whole text selected, the caret at its end (a refused text shown again).
+        if (text_.empty()) {
+            dropSelection();
+        } else {
+            selStart_ = 0;
+            selEnd_ = static_cast<int>(text_.size());
+        }
+        caret_ = static_cast<int>(text_.size());
+        return 1;
     case kGetDialogCode:
         if (wParam == VK_TAB)
             return kWantArrows | (style_ & kWantsTab ? kWantAllKeys : 0);

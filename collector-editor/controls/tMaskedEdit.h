@@ -19,7 +19,7 @@ public:
     enum : UINT {
         kSetPrompt = 1124, kGetPrompt = 1125, kGetMask = 1126, kSetMask = 1127, kGetExitCode = 1128,
         kSetLeftMargin = 1129, kSetTextColour = 1130, kSetBackColour = 1131, kGetText = 1132, kSetText = 1133,
-        kHasSelection = 2124,
+        kHasSelection = 2124, kSelectAll = 2125,
     };
     // Notification codes (high word of the command message to the parent).
     enum : int { kFocusGained = 256, kFocusLost = 512, kTextChanged = 768, kExitKey = 100, kDraggedBelow = 102 };

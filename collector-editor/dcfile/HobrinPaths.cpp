@@ -34,7 +34,21 @@ void SetProgramFolder(const std::string& folder)
     hobrinpaths_detail::FolderOverride() = f;
 }
 
-std::string SettingsFile() { return JoinPath(ProgramFolder(), "Hobrin.ini"); }
+std::string SettingsFile()
+{
+    // The user's own settings, in the user's settings folder: the program's folder may be shared
+    // by every user or read-only. A settings file shipped beside the program is the first start's.
+    const std::string folder = win::RegistryStore::folder();
+    const std::string own = JoinPath(folder, "Hobrin.ini");
+    std::error_code ec;
+    if (!std::filesystem::exists(own, ec)) {
+        const std::string shipped = JoinPath(ProgramFolder(), "Hobrin.ini");
+        std::filesystem::create_directories(folder, ec);
+        if (std::filesystem::is_regular_file(shipped, ec))
+            std::filesystem::copy_file(shipped, own, ec);
+    }
+    return own;
+}
 
 std::string SharedFilesFolder()
 {

@@ -27,6 +27,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 namespace hobrin {
 
@@ -625,14 +630,48 @@ void tFennickView::OnSelectAll()
     Invalidate();
 }
 
+namespace fennickview_detail {
+
+// The folder of this run's previews: made at the first preview, taken again by every later one,
+// and removed with what it holds when the program ends.
+class PreviewFolder {
+public:
+    ~PreviewFolder()
+    {
+        std::error_code ec;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path()
+    {
+        std::error_code ec;
+        if (!path_.empty() && std::filesystem::is_directory(path_, ec))
+            return path_;
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hobrin-preview-XXXXXX";
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        path_ = ::mkdtemp(name.data()) ? std::string(name.data()) : std::string();
+        return path_;
+    }
+
+private:
+    std::string path_;
+};
+
+PreviewFolder& Previews()
+{
+    static PreviewFolder folder;
+    return folder;
+}
+
+}  // namespace fennickview_detail
+
 void tFennickView::OnFilePrintPreview()
 {
     // The pages as they would print, in a PDF file shown by the desktop's viewer.
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/hobrin-preview-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (!::mkdtemp(name.data())) {
+    const std::string folder = fennickview_detail::Previews().Path();
+    if (folder.empty()) {
         AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
@@ -640,7 +679,7 @@ void tFennickView::OnFilePrintPreview()
     for (char& c : title)
         if (c == '/')
             c = '_';
-    const std::string path = std::string(name.data()) + "/" + title + ".pdf";
+    const std::string path = folder + "/" + title + ".pdf";
     std::string failure;
     if (!PrintToPdf(path) || !win::openDocument(path, failure))
         AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);

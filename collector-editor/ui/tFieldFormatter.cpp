@@ -115,28 +115,6 @@ tCharString RealText(int type, double v, int viewDecimals, int decimalsC)
     return vorna::ToNarrow(c.FormatReal(v * form.scale));
 }
 
-// Characters of UTF-8 text.
-// A number with a decimal point and nothing else ("114.5", "-0.25", ".5"): the angle in decimal
-// units of the file, as the file itself holds it.
-bool PlainDecimal(const tCharString& s, double& value)
-{
-    std::size_t k = s.empty() || (s[0] != '-' && s[0] != '+') ? 0 : 1;
-    int digits = 0, points = 0;
-    for (std::size_t j = k; j < s.size(); ++j) {
-        if (s[j] >= '0' && s[j] <= '9')
-            ++digits;
-        else if (s[j] == '.')
-            ++points;
-        else
-            return false;
-    }
-    if (digits == 0 || points != 1)
-        return false;
-    char* end = nullptr;
-    value = std::strtod(s.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(value);
-}
-
 bool IsAngleType(int type) { return type >= 2041 && type <= 2046; }
 
 std::size_t Characters(const tCharString& s)
@@ -428,11 +406,9 @@ bool tFieldFormatter::Enter(tDCRecord& r, int i, const tCharString& input, tChar
         double v = kDCNull;
         const tCharString& number = text;
         if (vorna::tAngleConverter* angle = angleConverter(type)) {
-            double decimal = 0;
-            if (type != 2045 && type != 2046 && fieldformatter_detail::PlainDecimal(number, decimal)) {
-                // Decimal degrees (or grads): the unit the file stores, taken as typed.
-                v = decimal;
-            } else if (angle->FromText(number).Failed() || angle->Value() == kDCNull) {
+            // The converter's forms: in degrees a number with a decimal point is the packed
+            // degrees.minutesseconds (87.1530 is 87 15 30), in grads a decimal number of grads.
+            if (angle->FromText(number).Failed() || angle->Value() == kDCNull) {
                 reason = AngleForms(type);
                 return false;
             } else {
@@ -557,8 +533,8 @@ tCharString tFieldFormatter::AngleForms(int type) const
         return "Longitude expected, as 75\u00b015'00\"W or 75 15 0 W.";
     if (inGrads(type))
         return "Angle expected in grads, as 126.3457.";
-    return "Angle expected: degrees, minutes and seconds as 114\u00b030'15.5\" or 114 30 15.5, or decimal "
-           "degrees as 114.5043.";
+    return "Angle expected: degrees, minutes and seconds as 114\u00b030'15.5\" or 114 30 15.5, or one number "
+           "packed as degrees.minutesseconds, 114.30155.";
 }
 
 std::string tFieldFormatter::EditMask(const tDCRecord& r, int i) const

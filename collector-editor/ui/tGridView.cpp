@@ -265,9 +265,16 @@ void tGridView::RefusedValue(int column, int row, const std::u16string& text)
     tCellGrid* grid = GridControl();
     if (!grid)
         return;
+    // The cursor goes back to the refused cell (Enter had moved it on) and its editor shows the
+    // text, selected, for the user to mend or type over.
     editColumn_ = column;
     editRow_ = row;
-    grid->BeginEdit(text, EditMask(column, row), PromptText(column, row), -1, column, row);
+    if (!grid->BeginEdit(text, EditMask(column, row), PromptText(column, row), -1, column, row)) {
+        editColumn_ = editRow_ = -1;
+        return;
+    }
+    ::SendMessage(grid->EditorWindow(), tMaskedEdit::kSelectAll, 0, 0);
+    Invalidate();
 }
 
 void tGridView::SelectRows(int from, int to, bool selected)

@@ -284,10 +284,14 @@ private:
         const std::size_t feed = whole.find('\n');
         return feed == tCharString::npos ? tCharString() : whole.substr(feed + 1);
     }
+    // To the column; a line already past it (a long record name) keeps a blank before what
+    // follows, so that a name never runs into a value.
     void pad(std::size_t column)
     {
         if (line_.size() < column)
             line_.append(column - line_.size(), ' ');
+        else if (!line_.empty() && line_.back() != ' ')
+            line_ += ' ';
     }
     void appendField(int field, int width)
     {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cmath>
@@ -53,6 +54,17 @@ void copyField(char* out, const std::string& text, std::size_t width)
 std::string text(const char* p, std::size_t width)
 {
     return p ? fieldText(p, width) : std::string();
+}
+
+// The time system of TIME OF FIRST OBS. The epochs are those of the data file, in GPS time: the
+// block's GPS, GLO or GAL (RINEX 2 knows no other), else GPS.
+std::string observationTimeSystem(const char* given)
+{
+    std::string system = text(given, 20);
+    system.erase(0, system.find_first_not_of(' '));
+    system.erase(system.find_last_not_of(' ') + 1);
+    for (char& ch : system) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return system == "GLO" || system == "GAL" ? system : "GPS";
 }
 
 // The calendar date of a GPS week and seconds of week, to 1e-7 s.
@@ -388,10 +400,14 @@ struct tObsWriter {
         for (const char* t : types) list += fmt("%6s", t);
         out.write(headerLine(list, "# / TYPES OF OBSERV"));
         if (scan.interval > 0.0) out.write(headerLine(fmt("%10.3f", scan.interval), "INTERVAL"));
-        if (p.leapSeconds) out.write(headerLine(fmt("%6d", p.leapSeconds), "LEAP SECONDS"));
+        // The block's leap seconds, else those of the data file's UTC record (as the navigation
+        // header writes them).
+        if (p.leapSeconds)
+            out.write(headerLine(fmt("%6d", p.leapSeconds), "LEAP SECONDS"));
+        else if (scan.haveLeapSeconds && scan.leapSeconds)
+            out.write(headerLine(fmt("%6ld", scan.leapSeconds), "LEAP SECONDS"));
         const tCalendar c = calendar(scan.firstWeek, scan.firstSeconds);
-        std::string system = text(p.timeSystem, 3);
-        if (system.empty()) system = "GPS";
+        const std::string system = observationTimeSystem(p.timeSystem);
         out.write(headerLine(fmt("%6d%6d%6d%6d%6d%13.7f     %-3.3s", c.year, c.month, c.day, c.hour, c.minute,
                                  c.second, system.c_str()),
                              "TIME OF FIRST OBS"));
@@ -873,6 +889,14 @@ std::int16_t datrnx_PreScanUninit()
 {
     State().scanned = false;
     State().scan = tScan();
+    return 0;
+}
+
+std::int16_t datrnx_GetLeapSeconds(std::int32_t* leapSeconds)
+{
+    const tState& s = State();
+    if (!s.scanned || !s.scan.haveLeapSeconds) return VEXLOR_NOT_FOUND;
+    if (leapSeconds) *leapSeconds = static_cast<std::int32_t>(s.scan.leapSeconds);
     return 0;
 }
 

@@ -70,8 +70,8 @@ struct VexlorParms {
     std::int32_t reserved160;
     std::int32_t reserved164, reserved168;
     std::int32_t reserved172;
-    std::int32_t leapSeconds;     // a LEAP SECONDS line when non-zero
-    const char* timeSystem;       // of TIME OF FIRST OBS; blank or null: "GPS"
+    std::int32_t leapSeconds;     // a LEAP SECONDS line; zero: the data file's, if it has them
+    const char* timeSystem;       // of TIME OF FIRST OBS: GPS, GLO or GAL; anything else: "GPS"
     char reserved184[104];
     char programVersion[20];      // "Version 1.01"
     std::int16_t antennaTypeNumber;
@@ -91,6 +91,8 @@ std::int16_t datrnx_GetReceiverFields(char* type, char* number, char* version);
 std::int16_t datrnx_GetAntennaFields(std::int16_t antennaType, char* typeName, char* antennaNumber);
 std::int16_t datrnx_GetMarkerFields(std::int32_t zero, char* markerName, char* markerNumber, double* deltaH,
                                     double* deltaE, double* deltaN);
+// The leap seconds of the scanned file's UTC record; VEXLOR_NOT_FOUND when it has none.
+std::int16_t datrnx_GetLeapSeconds(std::int32_t* leapSeconds);
 // The antenna type number the file records; 0 for none, -1 for a type the catalogue lacks.
 std::int16_t datrnx_GetDatAntennaInfo(std::int16_t* antennaType, std::int32_t zero1, std::int32_t zero2);
 

@@ -47,6 +47,7 @@ CVornaAppManager& CVornaAppManager::Get()
 void CVornaAppManager::Reset()
 {
     geoDataDirectory_.clear();
+    geoDataDirectoryStored_ = false;
     defaultFont_.clear();
     asciiFont_.clear();
     flatToolBars_ = false;
@@ -70,8 +71,10 @@ bool CVornaAppManager::Load()
         win::RegKey share;
         std::string folder;
         if (share.open(root, "Software\\Corvane\\Share") == ERROR_SUCCESS &&
-            share.readString("CurrentGeoDataDirectory", folder) == ERROR_SUCCESS)
+            share.readString("CurrentGeoDataDirectory", folder) == ERROR_SUCCESS) {
             geoDataDirectory_ = folder;
+            geoDataDirectoryStored_ = true;
+        }
     }
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
         readEditorValues(root);
@@ -155,6 +158,7 @@ void CVornaAppManager::SetGeoDataDirectory(const std::string& folder)
     if (key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share") == ERROR_SUCCESS)
         key.writeString("CurrentGeoDataDirectory", folder);
     geoDataDirectory_ = folder;
+    geoDataDirectoryStored_ = true;
 }
 
 void CVornaAppManager::SetDistanceUnits(std::int32_t code, bool write)

@@ -22,6 +22,8 @@ public:
     void Reset();
 
     const std::string& GetGeoDataDirectory() const { return geoDataDirectory_; }
+    // Whether a folder was ever stored (an empty one included, the user's answer of none yet).
+    bool GeoDataDirectoryStored() const { return geoDataDirectoryStored_; }
     // Writes "CurrentGeoDataDirectory" under HKCU\Software\Corvane\Share and keeps the text.
     void SetGeoDataDirectory(const std::string& folder);
 
@@ -77,6 +79,7 @@ private:
     void setConverterDefaults();
 
     std::string geoDataDirectory_;
+    bool geoDataDirectoryStored_ = false;
     std::string defaultFont_, asciiFont_;
     bool flatToolBars_ = false;
     std::int32_t distanceUnits_ = 0, heightUnits_ = 0, angleUnits_ = 6, angleFormat_ = 2, latLongFormat_ = 0;

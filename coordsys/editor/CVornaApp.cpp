@@ -271,9 +271,10 @@ CFrameWnd* CVornaApp::StartInteractive()
     if (frame) {
         frame->RestorePlacement();
         frame->SetMessageText(Vorna95Text(57345).c_str());
-        // Without a geodata folder the Options sheet opens as soon as the window runs, so that
-        // the user names one.
-        if (CVornaAppManager::Get().GetGeoDataDirectory().empty())
+        // At the first start (no geodata folder ever stored) the Options sheet opens as soon as
+        // the window runs, so that the user names one; a user who left it empty is not asked at
+        // every start.
+        if (!CVornaAppManager::Get().GeoDataDirectoryStored())
             frame->PostMessage(WM_COMMAND, 32786, 0);
     }
     return frame;

@@ -80,7 +80,11 @@ BOOL CEditDirectoryOptions::OnKillActive()
     GetDlgItemText(vorna95_options::kFolder, text);
     struct stat st {};
     unsigned message = 0;
-    if (::stat(text.GetString(), &st) != 0)
+    // No folder yet is an answer too: the units can be set without one, and the folder named
+    // when the user has one.
+    if (text.IsEmpty())
+        message = 0;
+    else if (::stat(text.GetString(), &st) != 0)
         message = 159;
     else if (!S_ISDIR(st.st_mode))
         message = 158;

@@ -9,7 +9,10 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <cstdio>
 
 namespace edit_ellipsoid_detail {
@@ -166,6 +169,24 @@ void CEditEllipsoid::axisEntered()
         showValues();
 }
 
+namespace edit_ellipsoid_detail {
+
+// The text is a number and nothing else (blanks around it allowed).
+bool wholeNumber(const std::string& text, double& value)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(begin, &end);
+    if (end == begin || errno == ERANGE || !std::isfinite(value))
+        return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == '\0';
+}
+
+} // namespace edit_ellipsoid_detail
+
 void CEditEllipsoid::flatteningEntered()
 {
     using namespace edit_ellipsoid_detail;
@@ -173,9 +194,10 @@ void CEditEllipsoid::flatteningEntered()
     const std::string text = controlText(1048);
     if (text.empty())
         return;
+    // A text that is no number is refused, as one out of range is: it is not a sphere.
     double x = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &x) != 1)
-        x = 0.0;
+    if (!edit_ellipsoid_detail::wholeNumber(text, x))
+        x = -1.0;
     if (x < 0.0 || x > 100000.0) {
         showValues();
         AfxMessageBox(kFlatteningRange, MB_OK | MB_ICONWARNING);
@@ -195,9 +217,10 @@ void CEditEllipsoid::eccentricityEntered()
     const std::string text = controlText(1051);
     if (text.empty())
         return;
+    // A text that is no number is refused, as one out of range is: it is not a sphere.
     double x = 0.0;
-    if (std::sscanf(text.c_str(), "%lf", &x) != 1)
-        x = 0.0;
+    if (!edit_ellipsoid_detail::wholeNumber(text, x))
+        x = -1.0;
     if (x < 0.0 || x > 1.0) {
         showValues();
         AfxMessageBox(kEccentricityRange, MB_OK | MB_ICONWARNING);

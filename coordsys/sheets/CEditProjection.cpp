@@ -447,6 +447,15 @@ BOOL CEditProjectionParameters::ValidateData()
     if (check.result == 0)
         return TRUE;
     check.index += m_layout.checkIndexShift;
+    // A conic zone's first parallel is its northern one: one south of the second is told so, with
+    // the range it must lie in.
+    const bool twoParallels = m_layout.count >= 4 && m_layout.controls[2] == 1081 && m_layout.controls[3] == 1083;
+    if (twoParallels && check.result == 3 && check.index == 2) {
+        const std::string text = "The first parallel is the northern one: it must lie north of the second parallel.\n" +
+                                 RangeErrorText(check, m_layout.kinds[2]);
+        FailAt(GetDlgItem(m_layout.controls[2]), text.c_str());
+        return FALSE;
+    }
     ReportRangeError(this, check, m_layout.count, m_layout.controls.data(), m_layout.kinds.data());
     return FALSE;
 }

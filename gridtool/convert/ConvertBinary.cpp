@@ -120,9 +120,9 @@ ConvertOutcome convertFixedGrid(const std::string& input, const std::string& out
     if (!o.ok)
         return o;
     if (!in.Seek(start))
-        return Failed(kMsgReadError);
+        return Failed(kMsgReadError, input);
     convert_detail::StartProgress(progress, input, h.rowCount);
-    o = copyBinaryRows(in, out, progress, h.rowCount, lead, rowBytes, 0, Failed(kMsgReadError));
+    o = copyBinaryRows(in, out, progress, h.rowCount, lead, rowBytes, 0, Failed(kMsgReadError, input));
     return o.ok ? convert_detail::FinishGrid(out, output) : o;
 }
 

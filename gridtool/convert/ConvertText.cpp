@@ -82,10 +82,10 @@ ConvertOutcome ConvertEgm96Grid(const std::string& input, const std::string& out
     convert_detail::StartProgress(progress, input, 721);
     float leading[6];
     if (!ReadTextNumbers(in.Handle(), 6, leading))
-        return Failed(kMsgReadError);
+        return Failed(kMsgReadError, input);
     for (int r = 0; r < 721; ++r) {
         if (!ReadTextNumbers(in.Handle(), 1441, row.data()))
-            return Failed(kMsgReadError);
+            return Failed(kMsgReadError, input);
         std::string problem = out.AppendFloats(row.data(), row.size());
         if (!problem.empty())
             return WriteFailed(problem);
@@ -103,7 +103,7 @@ ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& o
         return Failed(kMsgCannotOpen, input);
     char head[48] = {};
     if (!in.Read(head, 47))
-        return Failed(kMsgReadError);
+        return Failed(kMsgReadError, input);
     const std::string g(head, 47);
     auto whole = [&](std::size_t a, std::size_t b) { return std::atoi(g.substr(a, b - a + 1).c_str()); };
     auto part = [&](std::size_t a, std::size_t b) { return std::atof(g.substr(a, b - a + 1).c_str()); };
@@ -136,7 +136,7 @@ ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& o
     if (!out.Open(output, h).empty())
         return Failed(kMsgCannotOpen, output);
     if (!in.Seek(549))
-        return Failed(kMsgReadError);
+        return Failed(kMsgReadError, input);
     progress.SetText(LoadResourceText(kMsgImporting) + " " + input + " ");
     progress.SetRange(0, h.rowCount * linesPerRow);
     progress.SetStep(1);
@@ -147,7 +147,7 @@ ConvertOutcome ConvertJapan96Grid(const std::string& input, const std::string& o
         for (int l = 0; l < linesPerRow; ++l) {
             const int count = std::min(perLine, h.columnCount - filled);
             if (!in.ReadLine(line, 9u * perLine + 9) || line.size() < 7u + 9u * count)
-                return Failed(kMsgReadError);
+                return Failed(kMsgReadError, input);
             for (int k = 0; k < count; ++k)
                 row[filled + k] = static_cast<float>(std::atof(line.substr(7 + 9 * k, 9).c_str()));
             filled += count;
@@ -233,7 +233,7 @@ ConvertOutcome convertAusGeoid(const std::string& input, const std::string& outp
                 if (blankLine(line))
                     continue;
                 if (!readAusLine(line, true, node))
-                    return Failed(kMsgReadError);
+                    return Failed(kMsgReadError, input);
                 if (!haveFirst) {
                     first = previous = node;
                     haveFirst = true;
@@ -264,7 +264,7 @@ ConvertOutcome convertAusGeoid(const std::string& input, const std::string& outp
         if (blankLine(line))
             continue;
         if (!readAusLine(line, format98, node))
-            return Failed(kMsgReadError);
+            return Failed(kMsgReadError, input);
         minValue = std::min(minValue, node.value);
         maxValue = std::max(maxValue, node.value);
         minLat = std::min(minLat, node.lat);
@@ -332,7 +332,7 @@ ConvertOutcome convertAusGeoid(const std::string& input, const std::string& outp
         if (blankLine(line))
             continue;
         if (!readAusLine(line, format98, node))
-            return Failed(kMsgReadError);
+            return Failed(kMsgReadError, input);
         double lon = node.lon;
         if (wrapped && lon > 180)
             lon -= 360;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -87,7 +88,15 @@ void CDocument::SetTitle(LPCTSTR title)
 
 void CDocument::SetPathName(LPCTSTR path, BOOL addToRecentFiles)
 {
-    m_strPathName = path ? path : "";
+    std::string name = path ? path : "";
+    // A name relative to the folder the program stands in now is kept whole, as the recent file
+    // list must open it from wherever the program is later started.
+    if (!name.empty() && name[0] != '/' && name.find(":\\") == std::string::npos) {
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(name, ec);
+        if (!ec) name = whole.lexically_normal().string();
+    }
+    m_strPathName = name.c_str();
     SetTitle(DocFileName(m_strPathName));
     if (addToRecentFiles)
         if (CWinApp* app = AfxGetApp()) app->AddToRecentFileList(m_strPathName);
@@ -416,7 +425,8 @@ CDocTemplate::Confidence CDocTemplate::MatchDocType(LPCTSTR path, CDocument*& ma
     const CString p(path ? path : "");
     for (POSITION pos = GetFirstDocPosition(); pos;) {
         CDocument* doc = GetNextDoc(pos);
-        if (!doc->GetPathName().IsEmpty() && doc->GetPathName().CompareNoCase(p) == 0) {
+        // File names differ by their letters' case here: A.dc is not a.dc.
+        if (!doc->GetPathName().IsEmpty() && doc->GetPathName().Compare(p) == 0) {
             match = doc;
             return yesAlreadyOpen;
         }

@@ -569,6 +569,15 @@ void TApplication::HandleException(const std::exception& e)
     PrompterMessageBox(e.what(), Title.c_str(), MB_OK | MB_ICONERROR);
 }
 
+void RunUserEvent(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        Application()->HandleException(e);
+    }
+}
+
 void TApplication::Reset()
 {
     mainForm_ = nullptr;
@@ -646,7 +655,9 @@ void TFormFrontEnd::RunModal(TCustomForm& form)
                 form.SetModalResult(mrCancel);
                 continue;
             }
-            DispatchMessage(&m);
+            // An event handler's exception is the application's, as in its own loop: a form whose
+            // OK refused its fields stays open.
+            RunUserEvent([&] { DispatchMessage(&m); });
             continue;
         }
         // Nobody is there to answer the form: it is cancelled.

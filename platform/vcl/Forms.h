@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 
 class TMainMenu;
 
@@ -246,6 +247,10 @@ private:
 
 // The application and screen of the process.
 TApplication* Application();
+// Runs what a user's click, key or choice raised: an exception it throws is reported by the
+// application (HandleException) and goes no further, as in the application's message loop. A
+// modal form whose OK refused its fields is so left open, on the page its check showed.
+void RunUserEvent(const std::function<void()>& handler);
 TScreen* Screen();
 
 // What the front end does for the forms.

@@ -13,6 +13,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace ruxtal_job {
 
@@ -20,6 +23,13 @@ bool& ProgressOpen()
 {
     static bool open = false;
     return open;
+}
+
+// What the library logged while no log was open (the prescan), in order.
+std::vector<std::pair<int, std::string>>& PendingLog()
+{
+    static std::vector<std::pair<int, std::string>> entries;
+    return entries;
 }
 
 std::string& LastProgressText()
@@ -63,7 +73,12 @@ std::int16_t CConversionJob::Progress(std::int32_t* cancel, std::int16_t percent
 void CConversionJob::Log(std::int16_t level, const char* text)
 {
     const int l = level & 0xFF;
-    if (text && (l <= 5 || l >= 98)) log_printf(l, "%s", text);
+    if (!text || !(l <= 5 || l >= 98)) return;
+    // The prescan's entries wait for the conversion's log: the previous one stays until then.
+    if (log_is_open())
+        log_printf(l, "%s", text);
+    else
+        ruxtal_job::PendingLog().emplace_back(l, text);
 }
 
 bool CConversionJob::Prepare()
@@ -79,16 +94,10 @@ bool CConversionJob::Prepare()
         PrompterMessageBox((name + ": " + RuxtalText(103)).c_str(), RuxtalText(27006).c_str(), MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    std::string folder = settings.ReadText(CConverterSettings::A, 50);
-    const std::string log = folder + "Ruxtal.log";
-    settings.WriteText(CConverterSettings::B, 111, log);
+    // The log is opened, emptied, only when a conversion starts (Convert): until then the last
+    // conversion's log stays as it was.
     log_close();
-    log_set_file_name(log.c_str());
-    log_set_level(5);
-    if (log_open(LOG_REPLACE) != 0) {
-        PrompterMessageBox(RuxtalText(27005).c_str(), RuxtalText(27006).c_str(), MB_OK | MB_ICONSTOP);
-        return false;
-    }
+    ruxtal_job::PendingLog().clear();
     const double version = std::strtod(settings.ReadText(CConverterSettings::B, 109, "2.11").c_str(), nullptr);
     datrnx_ClearStaticVariables();
     datrnx_SetAntandRcvPath(ConverterConfigFolder().c_str(), ConverterConfigFolder().c_str());
@@ -215,6 +224,18 @@ int CConversionJob::Convert(CWnd* owner, std::string& message)
             }
         }
     }
+    // The conversion starts: its log replaces the last one, the prescan's entries first.
+    const std::string log = outputFolder_ + "Ruxtal.log";
+    log_close();
+    log_set_file_name(log.c_str());
+    log_set_level(5);
+    if (log_open(LOG_REPLACE) != 0) {
+        message = RuxtalText(27005);
+        return kJobNoLog;
+    }
+    s.WriteText(CConverterSettings::B, 111, log);
+    for (const auto& [level, text] : ruxtal_job::PendingLog()) log_printf(level, "%s", text.c_str());
+    ruxtal_job::PendingLog().clear();
     if (owner) set_engine_window(owner->GetSafeHwnd());
     progress_open("RINEX Conversion", " ", 2, 1);
     progress_set_range(1, 100);

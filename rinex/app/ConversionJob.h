@@ -13,20 +13,24 @@ inline constexpr int kJobMissingHeaderTexts = -100;
 inline constexpr int kJobNoInput = -101;
 // The output folder holds files of the names the conversion writes and the user kept them.
 inline constexpr int kJobKeptExistingFiles = -102;
+// The log "<output folder>Ruxtal.log" cannot be opened: nothing was converted (message 27005).
+inline constexpr int kJobNoLog = -103;
 
 class CConversionJob {
 public:
     CConversionJob();
 
-    // Preparing: the resource library becomes the utility library's text source, the log file
-    // "<output folder>Ruxtal.log" is opened emptied (setting 111), the library prescans the input.
-    // False, after message 27005, when the log cannot be opened: nothing is prescanned; false,
-    // after "<name>: " and string 103, for an input file that is not a raw data file (no log).
+    // Preparing: the resource library becomes the utility library's text source, the library
+    // prescans the input (its log entries wait for the conversion's log; the last conversion's
+    // log is left as it is). False, after "<name>: " and string 103, for an input file that is
+    // not a raw data file.
     bool Prepare();
     // Converting with the owner of the progress window; the answer and the message. Files of the
     // names the conversion writes that the output folder holds already (the user's own RINEX
     // files, when it is the input's folder) are replaced only when the user says Yes to the
-    // question naming them; No, the default, converts nothing.
+    // question naming them; No, the default, converts nothing. Once the conversion starts the
+    // log file "<output folder>Ruxtal.log" is opened emptied (setting 111) and takes the
+    // prescan's entries; kJobNoLog, with message 27005, when it cannot be opened.
     int Convert(CWnd* owner, std::string& message);
 
     const VexlorParms& Block() const { return block_; }

@@ -10,6 +10,7 @@
 #include "rinex/app/ConverterChecks.h"
 #include "rinex/app/ConverterSettings.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <dlfcn.h>
@@ -397,6 +398,11 @@ void CRinexOptionsDlg::OnOK()
         // Kept on the user's answer: the options stay open for another output name.
         return;
     }
+    if (result == kJobNoLog) {
+        // Nothing converted: the options stay open for another output folder.
+        ruxtal_dialogs::message(message);
+        return;
+    }
     if (result == kJobMissingHeaderTexts) {
         ruxtal_dialogs::message(message);
         int focus = 1005;
@@ -508,7 +514,8 @@ BOOL CHeaderFieldsDlg::OnInitDialog()
             if (CEdit* edit = dynamic_cast<CEdit*>(GetDlgItem(e.id))) edit->SetLimitText(static_cast<UINT>(e.limit));
         const std::string v = s.ReadText(e.section, e.setting);
         if (e.setting == 31 || e.setting == 32) {
-            SetDlgItemText(e.id, v.empty() ? (e.setting == 31 ? "0" : "UTC") : v.c_str());
+            // The raw epochs are GPS time: GPS unless the user chose another system.
+            SetDlgItemText(e.id, v.empty() ? (e.setting == 31 ? "0" : "GPS") : v.c_str());
         } else {
             SetDlgItemText(e.id, v.c_str());
         }
@@ -535,8 +542,11 @@ void CHeaderFieldsDlg::OnFromFile()
         SetDlgItemText(1061, fixed(e).c_str());
         SetDlgItemText(1062, fixed(n).c_str());
     }
-    SetDlgItemText(1055, "0");
-    SetDlgItemText(1056, "UTC");
+    // The leap seconds of the file's UTC record (0 when it has none), and its epochs' GPS time.
+    std::int32_t leap = 0;
+    if (datrnx_GetLeapSeconds(&leap) != 0) leap = 0;
+    SetDlgItemText(1055, std::to_string(leap).c_str());
+    SetDlgItemText(1056, "GPS");
 }
 
 void CHeaderFieldsDlg::OnOK()
@@ -550,6 +560,15 @@ void CHeaderFieldsDlg::OnOK()
         }
         SetDlgItemText(id, t.c_str());
     }
+    // RINEX 2 knows GPS, GLO and GAL as the time of its epochs (blank: GPS).
+    std::string system = TrimBlanks(itemText(*this, 1056));
+    for (char& c : system) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!system.empty() && system != "GPS" && system != "GLO" && system != "GAL") {
+        message(RuxtalText(106));
+        GotoDlgCtrl(GetDlgItem(1056));
+        return;
+    }
+    SetDlgItemText(1056, system.c_str());
     S s;
     for (const tEdit& e : kHeaderEdits) {
         if (e.limit) limitField(*this, e.id, e.limit);

@@ -19,6 +19,7 @@
 #include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QContextMenuEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -147,7 +148,7 @@ protected:
         if (button == mbLeft)
             clicking_ = true;
         const QPoint at = e->position().toPoint();
-        c_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+        RunUserEvent([&] { c_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y()); });
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -155,15 +156,17 @@ protected:
         if (!Takes(*e, button))
             return;
         const QPoint at = e->position().toPoint();
-        if (button == mbLeft && clicking_) {
-            clicking_ = false;
-            if (rect().contains(at)) {
-                c_->Click();
-                if (!c_)
-                    return;
+        RunUserEvent([&] {
+            if (button == mbLeft && clicking_) {
+                clicking_ = false;
+                if (rect().contains(at)) {
+                    c_->Click();
+                    if (!c_)
+                        return;
+                }
             }
-        }
-        c_->MouseUp(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+            c_->MouseUp(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+        });
     }
     void mouseDoubleClickEvent(QMouseEvent* e) override
     {
@@ -171,13 +174,15 @@ protected:
         if (!Takes(*e, button))
             return;
         clicking_ = false;
-        if (button == mbLeft) {
-            c_->DblClick();
-            if (!c_)
-                return;
-        }
-        const QPoint at = e->position().toPoint();
-        c_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, at.x(), at.y());
+        RunUserEvent([&] {
+            if (button == mbLeft) {
+                c_->DblClick();
+                if (!c_)
+                    return;
+            }
+            const QPoint at = e->position().toPoint();
+            c_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()) | ssDouble, at.x(), at.y());
+        });
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
@@ -186,7 +191,7 @@ protected:
             return;
         }
         const QPoint at = e->position().toPoint();
-        c_->MouseMove(ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+        RunUserEvent([&] { c_->MouseMove(ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y()); });
     }
     // The wheel in the platform's units (120 a notch, up away from the user); a wheel the control
     // does not take goes on to the widgets around it.
@@ -198,7 +203,11 @@ protected:
             return;
         }
         const QPoint at = e->position().toPoint();
-        if (!c_->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), movement, TPoint{at.x(), at.y()}))
+        bool taken = true;
+        RunUserEvent([&] {
+            taken = c_->DoMouseWheel(ShiftOf(e->modifiers(), e->buttons()), movement, TPoint{at.x(), at.y()});
+        });
+        if (!taken)
             e->ignore();
     }
     void paintEvent(QPaintEvent*) override
@@ -407,10 +416,12 @@ void addVclMenuItems(QWidget* menu, TMenuItem& items)
             sub->setEnabled(item->Enabled);
             FillSubMenu(sub, item);
             QObject::connect(sub, &QMenu::aboutToShow, sub, [sub, item] {
-                // The menu's own opening handler (an Edit menu chooses its target).
-                if (item->OnClick)
-                    item->OnClick(item);
-                FillSubMenu(sub, item);
+                RunUserEvent([&] {
+                    // The menu's own opening handler (an Edit menu chooses its target).
+                    if (item->OnClick)
+                        item->OnClick(item);
+                    FillSubMenu(sub, item);
+                });
             });
             continue;
         }
@@ -427,7 +438,7 @@ void addVclMenuItems(QWidget* menu, TMenuItem& items)
         a->setStatusTip(Q(item->Hint));
         QObject::connect(a, &QAction::triggered, a, [item] {
             // Queued: the command may close the menu's window.
-            QTimer::singleShot(0, [item] { item->Click(); });
+            QTimer::singleShot(0, [item] { RunUserEvent([item] { item->Click(); }); });
         });
     }
 }
@@ -448,6 +459,44 @@ void refreshVclMenuBar(TCustomForm& form)
 }
 
 namespace {
+
+// A right click (or the menu key) on a control that has a pop-up menu opens it there, whatever
+// kind of control it is: a panel over a list's empty rows, a label, a button. A list view opens
+// its own (with its mouse handler first); a control without one leaves the event to its widget
+// and those around it.
+class PopupOpener : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::ContextMenu)
+            return false;
+        TControl* control = nullptr;
+        for (auto& [c, w] : Reg().widgets)
+            if (w == o) {
+                control = const_cast<TControl*>(c);
+                break;
+            }
+        if (!control || dynamic_cast<TListView*>(control) || !control->PopupMenu() || !control->Enabled())
+            return false;
+        const QPoint global = static_cast<QContextMenuEvent*>(e)->globalPos();
+        QPointer<QObject> widget(o);
+        // Once the event is over: the menu's command may close the form.
+        QTimer::singleShot(0, this, [widget, control, global] {
+            const auto bound = Reg().widgets.find(control);
+            if (!widget || bound == Reg().widgets.end() || bound->second != widget)
+                return;
+            RunUserEvent([&] {
+                if (TPopupMenu* menu = control->PopupMenu()) {
+                    menu->PopupComponent = control;
+                    menu->Popup(global.x(), global.y());
+                }
+            });
+        });
+        e->accept();
+        return true;
+    }
+};
 
 // The window of one form, observer of every control on it.
 class FormWidget : public QWidget, public TControlObserver {
@@ -662,7 +711,7 @@ protected:
         default: return QWidget::mousePressEvent(e);
         }
         const QPoint at = client_->mapFrom(this, e->position().toPoint());
-        form_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y());
+        RunUserEvent([&] { form_->MouseDown(button, ShiftOf(e->modifiers(), e->buttons()), at.x(), at.y()); });
     }
     // A window of its own minimised, maximised or restored by the user: its form hears of it (the
     // main form hides its tool windows while minimised).
@@ -677,7 +726,7 @@ protected:
     {
         e->ignore();
         if (form_)
-            form_->Close();
+            RunUserEvent([&] { form_->Close(); });
     }
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -688,15 +737,18 @@ protected:
             QWidget::keyPressEvent(e);
             return;
         }
-        TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : form_;
-        target->SendKeyDown(key, ShiftOf(e->modifiers()));
-        if (key == VK_RETURN || key == VK_ESCAPE)
-            for (TComponent* c : form_->Components())
-                if (TButton* b = dynamic_cast<TButton*>(c); b && b->Visible() && b->Enabled() &&
-                                                           ((key == VK_RETURN && b->Default) || (key == VK_ESCAPE && b->Cancel))) {
-                    b->Click();
-                    break;
-                }
+        RunUserEvent([&] {
+            TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : form_;
+            target->SendKeyDown(key, ShiftOf(e->modifiers()));
+            if (key == VK_RETURN || key == VK_ESCAPE)
+                for (TComponent* c : form_->Components())
+                    if (TButton* b = dynamic_cast<TButton*>(c);
+                        b && b->Visible() && b->Enabled() &&
+                        ((key == VK_RETURN && b->Default) || (key == VK_ESCAPE && b->Cancel))) {
+                        b->Click();
+                        break;
+                    }
+        });
     }
 
 private:
@@ -772,6 +824,7 @@ private:
             if (!w)
                 continue;
             Bind(*c, w);
+            w->installEventFilter(&popups_);
             QPoint offset(0, 0);
             if (dynamic_cast<TPageControl*>(&parent))
                 offset = QPoint(4, 22);
@@ -814,8 +867,10 @@ private:
         if (auto* m = dynamic_cast<TMemo*>(&c)) {
             auto* w = new QPlainTextEdit(host);
             connect(w, &QPlainTextEdit::textChanged, this, [this, m, w] {
-                if (!refreshing_)
-                    UserEdited(*m, *w, w->toPlainText());
+                RunUserEvent([&] {
+                    if (!refreshing_)
+                        UserEdited(*m, *w, w->toPlainText());
+                });
             });
             WatchSpan(*m, *w);
             return w;
@@ -826,12 +881,16 @@ private:
             w->verticalHeader()->hide();
             auto* sg = dynamic_cast<TStringGrid*>(g);
             connect(w, &QTableWidget::currentCellChanged, this, [this, g](int r, int col, int, int) {
-                if (!refreshing_ && r >= 0 && col >= 0)
-                    g->FocusCell(col, r);
+                RunUserEvent([&] {
+                    if (!refreshing_ && r >= 0 && col >= 0)
+                        g->FocusCell(col, r);
+                });
             });
             connect(w, &QTableWidget::cellChanged, this, [this, sg, w](int r, int col) {
-                if (!refreshing_ && sg)
-                    sg->SetEditText(col, r, S(w->item(r, col) ? w->item(r, col)->text() : QString()));
+                RunUserEvent([&] {
+                    if (!refreshing_ && sg)
+                        sg->SetEditText(col, r, S(w->item(r, col) ? w->item(r, col)->text() : QString()));
+                });
             });
             // A grid the user clicks into becomes its form's active control, as an edit does.
             w->installEventFilter(this);
@@ -839,7 +898,8 @@ private:
         }
         if (auto* e = dynamic_cast<TCustomEdit*>(&c)) {
             auto* w = new QLineEdit(host);
-            connect(w, &QLineEdit::textEdited, this, [this, e, w](const QString& t) { UserEdited(*e, *w, t); });
+            connect(w, &QLineEdit::textEdited, this,
+                    [this, e, w](const QString& t) { RunUserEvent([&] { UserEdited(*e, *w, t); }); });
             WatchSpan(*e, *w);
             w->installEventFilter(this);
             return w;
@@ -847,19 +907,19 @@ private:
         if (auto* b = dynamic_cast<TButton*>(&c)) {
             auto* w = new QPushButton(host);
             w->setDefault(b->Default);
-            connect(w, &QPushButton::clicked, this, [b] { b->Click(); });
+            connect(w, &QPushButton::clicked, this, [b] { RunUserEvent([&] { b->Click(); }); });
             w->installEventFilter(this);
             return w;
         }
         if (auto* b = dynamic_cast<TCheckBox*>(&c)) {
             auto* w = new QCheckBox(host);
-            connect(w, &QCheckBox::clicked, this, [b] { b->Toggle(); });
+            connect(w, &QCheckBox::clicked, this, [b] { RunUserEvent([&] { b->Toggle(); }); });
             return w;
         }
         if (auto* b = dynamic_cast<TRadioButton*>(&c)) {
             auto* w = new QRadioButton(host);
             w->setAutoExclusive(false);
-            connect(w, &QRadioButton::clicked, this, [b] { b->SetChecked(true); });
+            connect(w, &QRadioButton::clicked, this, [b] { RunUserEvent([&] { b->SetChecked(true); }); });
             return w;
         }
         if (auto* g = dynamic_cast<TCustomRadioGroup*>(&c)) {
@@ -872,12 +932,16 @@ private:
         if (auto* cb = dynamic_cast<TCustomComboBox*>(&c); cb && cb->Style == csSimple) {
             auto* w = new SimpleCombo(host);
             connect(w->edit, &QLineEdit::textEdited, this, [this, cb](const QString& t) {
-                if (!refreshing_)
-                    cb->UserSetText(S(t));
+                RunUserEvent([&] {
+                    if (!refreshing_)
+                        cb->UserSetText(S(t));
+                });
             });
             connect(w->list, &QListWidget::currentRowChanged, this, [this, cb](int r) {
-                if (!refreshing_ && r >= 0)
-                    cb->UserSelect(r);
+                RunUserEvent([&] {
+                    if (!refreshing_ && r >= 0)
+                        cb->UserSelect(r);
+                });
             });
             return w;
         }
@@ -895,41 +959,52 @@ private:
                 w->setInsertPolicy(QComboBox::NoInsert);
                 if (w->isEditable())
                     connect(w, &QComboBox::editTextChanged, this, [this, cb](const QString& t) {
-                        if (!refreshing_)
-                            cb->UserSetText(S(t));
+                        RunUserEvent([&] {
+                            if (!refreshing_)
+                                cb->UserSetText(S(t));
+                        });
                     });
             }
             w->setMaxVisibleItems(std::max(1, cb->DropDownCount));
-            connect(w, QOverload<int>::of(&QComboBox::activated), this, [cb](int i) { cb->UserSelect(i); });
+            connect(w, QOverload<int>::of(&QComboBox::activated), this,
+                    [cb](int i) { RunUserEvent([&] { cb->UserSelect(i); }); });
             return w;
         }
         if (auto* cl = dynamic_cast<TCheckListBox*>(&c)) {
             // Each line a check box; a click on a line chooses it, one on its box turns its check.
             auto* w = new QListWidget(host);
             connect(w, &QListWidget::currentRowChanged, this, [this, cl](int r) {
-                if (!refreshing_)
-                    cl->UserSelect(r);
+                RunUserEvent([&] {
+                    if (!refreshing_)
+                        cl->UserSelect(r);
+                });
             });
             connect(w, &QListWidget::itemChanged, this, [this, cl, w](QListWidgetItem* item) {
-                const int r = w->row(item);
-                if (!refreshing_ && r >= 0 && (item->checkState() == Qt::Checked) != cl->Checked(r))
-                    cl->UserToggle(r);
+                RunUserEvent([&] {
+                    const int r = w->row(item);
+                    if (!refreshing_ && r >= 0 && (item->checkState() == Qt::Checked) != cl->Checked(r))
+                        cl->UserToggle(r);
+                });
             });
             return w;
         }
         if (auto* lb = dynamic_cast<TListBox*>(&c)) {
             auto* w = new QListWidget(host);
             connect(w, &QListWidget::currentRowChanged, this, [this, lb](int r) {
-                if (!refreshing_)
-                    lb->UserSelect(r);
+                RunUserEvent([&] {
+                    if (!refreshing_)
+                        lb->UserSelect(r);
+                });
             });
             return w;
         }
         if (auto* s = dynamic_cast<TScrollBar*>(&c)) {
             auto* w = new QScrollBar(s->Kind == sbVertical ? Qt::Vertical : Qt::Horizontal, host);
             connect(w, &QScrollBar::valueChanged, this, [this, s](int v) {
-                if (!refreshing_)
-                    s->SetPosition(v);
+                RunUserEvent([&] {
+                    if (!refreshing_)
+                        s->SetPosition(v);
+                });
             });
             return w;
         }
@@ -937,8 +1012,10 @@ private:
             auto* w = new QSlider(t->Orientation == trVertical ? Qt::Vertical : Qt::Horizontal, host);
             w->setTickPosition(QSlider::TicksBelow);
             connect(w, &QSlider::valueChanged, this, [this, t](int v) {
-                if (!refreshing_)
-                    t->SetPosition(v);
+                RunUserEvent([&] {
+                    if (!refreshing_)
+                        t->SetPosition(v);
+                });
             });
             return w;
         }
@@ -955,7 +1032,7 @@ private:
             auto* tabs = new QTabBar(w);
             tabs->setObjectName(QStringLiteral("tabs"));
             tabs->setGeometry(2, 0, c.Width() - 4, 22);
-            connect(tabs, &QTabBar::tabBarClicked, this, [p](int i) { p->UserSelectPage(i); });
+            connect(tabs, &QTabBar::tabBarClicked, this, [p](int i) { RunUserEvent([&] { p->UserSelectPage(i); }); });
             return w;
         }
         if (dynamic_cast<TTabSheet*>(&c))
@@ -965,13 +1042,13 @@ private:
         if (auto* b = dynamic_cast<TSpeedButton*>(&c)) {
             auto* w = new QToolButton(host);
             w->setAutoRaise(b->Flat);
-            connect(w, &QToolButton::clicked, this, [b] { b->Click(); });
+            connect(w, &QToolButton::clicked, this, [b] { RunUserEvent([&] { b->Click(); }); });
             return w;
         }
         if (auto* b = dynamic_cast<TToolbarButton97*>(&c)) {
             auto* w = new QToolButton(host);
             w->setAutoRaise(true);
-            connect(w, &QToolButton::clicked, this, [b] { b->Click(); });
+            connect(w, &QToolButton::clicked, this, [b] { RunUserEvent([&] { b->Click(); }); });
             return w;
         }
         if (dynamic_cast<TToolbarSep97*>(&c)) {
@@ -1033,9 +1110,11 @@ private:
                             break;
                         TWinControl* target = form_->ActiveControl() ? form_->ActiveControl() : grid;
                         unsigned short key = VK_TAB;
-                        target->SendKeyDown(key, ShiftOf(k->modifiers() |
-                                                         (k->key() == Qt::Key_Backtab ? Qt::ShiftModifier
-                                                                                      : Qt::NoModifier)));
+                        RunUserEvent([&] {
+                            target->SendKeyDown(key, ShiftOf(k->modifiers() | (k->key() == Qt::Key_Backtab
+                                                                                    ? Qt::ShiftModifier
+                                                                                    : Qt::NoModifier)));
+                        });
                         return true;
                     }
         }
@@ -1272,7 +1351,7 @@ private:
             rb->setAutoExclusive(false);
             rb->setChecked(i == g.ItemIndex());
             rb->setGeometry(8 + (i / rows) * cw, 18 + (i % rows) * rh, cw, 17);
-            connect(rb, &QRadioButton::clicked, this, [&g, i] { g.UserSelect(i); });
+            connect(rb, &QRadioButton::clicked, this, [&g, i] { RunUserEvent([&] { g.UserSelect(i); }); });
             rb->show();
         }
     }
@@ -1456,6 +1535,7 @@ private:
     TCustomEdit* typing_ = nullptr;
     bool rebuilding_ = false;
     bool detached_ = false;
+    PopupOpener popups_;
     bool followingTheUser_ = false;  // the form takes the size the user gave its window
 };
 

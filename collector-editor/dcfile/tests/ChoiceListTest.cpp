@@ -209,8 +209,22 @@ TEST(Paths, JoinAndExistence)
     EXPECT_FALSE(hobrin::IsExistingFile(dir.path()));
     EXPECT_FALSE(hobrin::IsExistingFile(dir.file("none")));
     EXPECT_TRUE(hobrin::IsExistingFile(dir.write("x", "1")));
+    // The settings are the user's, in the user's settings folder, not beside the program (shared
+    // by every user, perhaps read-only): a settings file shipped there is the first start's.
     hobrin::SetProgramFolder(dir.path() + "/");
-    EXPECT_EQ(hobrin::SettingsFile(), dir.path() + "/Hobrin.ini");
+    const std::string shipped = dir.write("Hobrin.ini", "[Settings]\nCreate BAK=0\n");
+    const std::string own = win::RegistryStore::folder() + "/Hobrin.ini";
+    std::filesystem::remove(own);
+    EXPECT_EQ(hobrin::SettingsFile(), own);
+    char value[8] = {};
+    GetPrivateProfileString("Settings", "Create BAK", "1", value, sizeof value, own.c_str());
+    EXPECT_STREQ(value, "0");
+    WritePrivateProfileString("Settings", "Create BAK", "1", hobrin::SettingsFile().c_str());
+    GetPrivateProfileString("Settings", "Create BAK", "", value, sizeof value, shipped.c_str());
+    EXPECT_STREQ(value, "0");
+    GetPrivateProfileString("Settings", "Create BAK", "", value, sizeof value, hobrin::SettingsFile().c_str());
+    EXPECT_STREQ(value, "1");
+    std::filesystem::remove(own);
     hobrin::SetProgramFolder("");
     EXPECT_NE(hobrin::ProgramFolder(), "");
 }

@@ -420,7 +420,10 @@ TEST(FieldFormatter, AnglesTakeTheFormsTheCellShows)
         const char* typed;
         double degrees;
     } taken[] = {
-        {"114.5", 114.5},       {"114.3", 114.3},   {"114.3000", 114.3}, {"-0.25", -0.25},
+        // A number with a decimal point is packed degrees.minutesseconds, as the cell's converter
+        // reads it: 87.1530 is 87 15 30, never 87.153 degrees.
+        {"114.3015", dms},      {"114.30155", dmsHalf}, {"114.30", 114.5}, {"-0.15", -0.25},
+        {"87.1530", 87.2583333333333333}, {"114.0", 114},
         {"114 30 15", dms},     {"114 30 15.5", dmsHalf}, {"114\u00b030'15.5\"", dmsHalf},
         {"114\u00b030'15\"", dms}, {"114-30-15", dms}, {"114", 114},
     };
@@ -435,7 +438,8 @@ TEST(FieldFormatter, AnglesTakeTheFormsTheCellShows)
         ASSERT_TRUE(formatter.Enter(*again, 5, shown, reason)) << shown << ": " << reason;
         EXPECT_NEAR(again->GetReal(5), r->GetReal(5), 0.05 / 3600) << shown;
     }
-    for (const char* bad : {"114.3.5", "abc", "114 x 15"}) {
+    // Packed forms with too few digits of minutes or seconds are refused, with the forms named.
+    for (const char* bad : {"114.3.5", "abc", "114 x 15", "114.5", "114.301"}) {
         auto r = std::make_unique<hobrin::tDCRecord>(*r07);
         tCharString reason;
         EXPECT_FALSE(formatter.Enter(*r, 5, bad, reason)) << bad;

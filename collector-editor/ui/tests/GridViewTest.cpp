@@ -127,16 +127,24 @@ TEST_F(GridView, EditCommitEscapeAndRefusal)
     EXPECT_EQ(Editor().Text(), u"q");
     Key(view.GridControl()->EditorWindow(), VK_ESCAPE);
     EXPECT_EQ(view.commits.back(), u"v2x");
-    // A refused text asks; No opens the editor again with the text.
+    // A refused text asks; No opens the editor again with the text, on the refused cell although
+    // Enter had moved on to the next, the text selected (typing replaces it) and shown.
     prompter.Answer(IDNO);
     view.BeginEdit(1, 3, 0);
     ::SendMessage(view.Grid(), hobrin::tCellGrid::kEditorSetText, 0, reinterpret_cast<LPARAM>(u"bad"));
-    view.EndEdit();
+    Key(view.GridControl()->EditorWindow(), VK_RETURN);
     Pump();
     ASSERT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));
     ASSERT_TRUE(view.GridControl()->Editing());
     EXPECT_EQ(Editor().Text(), u"bad");
+    EXPECT_EQ(view.GridControl()->CurrentColumn(), 1);
+    EXPECT_EQ(view.GridControl()->CurrentRow(), 3);
+    EXPECT_EQ(Editor().SelectionStart(), 0);
+    EXPECT_EQ(Editor().SelectionEnd(), 3);
+    ::SendMessage(view.GridControl()->EditorWindow(), WM_CHAR, 'g', 0);
+    EXPECT_EQ(Editor().Text(), u"g");
+    ::SendMessage(view.Grid(), hobrin::tCellGrid::kEditorSetText, 0, reinterpret_cast<LPARAM>(u"bad"));
     // Yes drops it.
     prompter.Answer(IDYES);
     view.EndEdit();

@@ -31,10 +31,13 @@ protected:
         EXPECT_TRUE(set.HasRecordNumber(number)) << number;
         return set.DefinitionAt(set.IndexOfRecordNumber(number)).NewRecord();
     }
+    // To the column, or a blank after a text already past it.
     static tCharString Padded(tCharString s, std::size_t column)
     {
         if (s.size() < column)
             s.append(column - s.size(), ' ');
+        else if (!s.empty() && s.back() != ' ')
+            s += ' ';
         return s;
     }
     hobrin::tFieldFormatter formatter;
@@ -84,15 +87,26 @@ TEST_F(PrintLayout, ColumnsOfRealRecords)
     const std::vector<tCharString> swapped = tRecordPrinter(formatter, 1, false).Lines(*r);
     EXPECT_EQ(swapped[0], Padded(Padded(Padded(start, 12) + text(2), 34) + text(4), 56) + text(3));
 
-    // A heading and code longer than 12 characters (record 24, a geographic position): field 2
-    // follows at once.
+    // A heading and code longer than 12 characters (record 24, a geographic position): a blank,
+    // then field 2; a heading longer than 8 keeps a blank before the derivation code (record 09,
+    // "Observation F1 1", never "ObservationF11").
     auto position = Record(18, 24);
-    const tCharString positionStart = Padded(hobrin::LoadText(position->Definition().TextIds().third), 8) +
-                                      formatter.DisplayText(*position, 1);
+    const tCharString positionName = hobrin::LoadText(position->Definition().TextIds().third);
+    const tCharString positionStart = Padded(positionName, 8) + formatter.DisplayText(*position, 1);
     ASSERT_GT(positionStart.size(), 12u);
     const tCharString second = formatter.DisplayText(*position, 2);
-    EXPECT_EQ(tRecordPrinter(formatter, 7, true).Lines(*position)[0].substr(0, positionStart.size() + second.size()),
-              positionStart + second);
+    EXPECT_EQ(tRecordPrinter(formatter, 7, true).Lines(*position)[0].substr(0, positionStart.size() + 1 + second.size()),
+              positionStart + " " + second);
+    auto shot = Record(12, 9);
+    shot->SetText(1, "F1");
+    shot->SetText(2, "1");
+    shot->SetState(1, 0);
+    shot->SetState(2, 0);
+    const tCharString shotName = hobrin::LoadText(shot->Definition().TextIds().third);
+    ASSERT_GT(shotName.size(), 8u) << shotName;
+    const tCharString shotLine = tRecordPrinter(formatter, 1, true).Lines(*shot)[0];
+    EXPECT_EQ(shotLine.substr(0, shotName.size() + 1), shotName + " ") << shotLine;
+    EXPECT_EQ(shotLine.find(shotName + formatter.DisplayText(*shot, 1)), tCharString::npos) << shotLine;
 
     // The header: no heading; field 2 padded to column 18, then string 296.
     auto header = Record(12, 0);

@@ -722,16 +722,18 @@ TEST_F(Editor, ToolBarButtonsAreFlatAsTheSettingsSay)
     }
 }
 
-// A window started without a geodata folder opens the Options sheet as soon as it runs, so that
-// the user names one; with a folder it does not.
+// The first start, without a geodata folder, opens the Options sheet as soon as the window runs,
+// so that the user names one; with a folder it does not, nor once the user has left the folder
+// empty in the Options (the sheet is not forced on every start).
 TEST_F(Editor, AStartWithoutAGeodataFolderOpensTheOptions)
 {
-    for (const bool folder : {false, true}) {
+    for (const int folder : {0, 1, 2}) {
         win::RegKey share;
         ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
         // The fixture starts with an empty registry: the first start has no folder.
         if (folder)
-            ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+            ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", folder == 1 ? data.path() : std::string()),
+                      ERROR_SUCCESS);
         CVornaApp app;
         const char* argv[] = {"vorna95"};
         app.SetCommandLine(1, argv);
@@ -742,7 +744,7 @@ TEST_F(Editor, AStartWithoutAGeodataFolderOpensTheOptions)
         MSG msg{};
         while (PeekMessage(&msg, frame->GetSafeHwnd(), 0, 0, PM_REMOVE))
             options = options || (msg.message == WM_COMMAND && LOWORD(msg.wParam) == 32786);
-        EXPECT_EQ(options, !folder) << folder;
+        EXPECT_EQ(options, folder == 0) << folder;
         app.ExitInstance();
     }
 }

@@ -152,6 +152,11 @@ TEST_F(EllipsoidDialog, FlatteningAndEccentricityRanges)
         {1048, "-1", "Flattening must be in the range 0.0 to 100000.0"},
         {1051, "1", nullptr},
         {1051, "1.01", "Eccentricity must be in the range 0.0 to 1.0"},
+        // Text that is no number is refused too: it was taken as 0, a sphere.
+        {1048, "abc", "Flattening must be in the range 0.0 to 100000.0"},
+        {1048, "298,257", "Flattening must be in the range 0.0 to 100000.0"},
+        {1051, "e", "Eccentricity must be in the range 0.0 to 1.0"},
+        {1051, "0.08x", "Eccentricity must be in the range 0.0 to 1.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);

@@ -248,7 +248,10 @@ TEST_F(ZoneSheet, ProjectionChecksReportAndCancelLeavesTheRecord)
         const char* message;
     };
     const Step steps[] = {
-        {"30", "30", "Value entered is too low\nEnter a value between\n"},
+        // The first parallel south of the second: the message says which is the northern one.
+        {"45", "49", "The first parallel is the northern one: it must lie north of the second parallel.\n"
+                     "Value entered is too low\nEnter a value between\n"},
+        {"30", "30", "The first parallel is the northern one"},
         {"30", "-30", "Value entered is not valid\nPlease enter a value other than\n"},
     };
     const std::unique_ptr<tMiroskDatabaseRecord> before(record->Clone());

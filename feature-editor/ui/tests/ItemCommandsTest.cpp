@@ -923,6 +923,29 @@ TEST_F(ItemCommands, FeatureCodePropertiesAreOneStepAndANewCodesCancelLeavesNoth
     EXPECT_EQ(source(), before);
 }
 
+// A new code whose OK is refused (the user's clicks dispatched as the front end dispatches them):
+// the refusal is shown, the dialog stays open on the page of the fault with the typing, and the
+// code mended and OK keep the new code. Before, the refusal closed the dialog and dropped the code.
+TEST_F(ItemCommands, ARefusedOkKeepsTheNewCodesDialogOpen)
+{
+    bool openAfterRefusal = false;
+    forms.Add([&](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TfrmProperties&>(form);
+        dialog.txtCode->UserSetText("M,H");
+        dialog.pageProperties->SetActivePage(dialog.tabAttributes);
+        RunUserEvent([&] { dialog.butOK->Click(); });
+        openAfterRefusal = !form.ModalEndRequested() && form.Visible() &&
+                           dialog.pageProperties->ActivePage() == dialog.tabGeneral && dialog.txtCode->Text() == "M,H";
+        dialog.txtCode->UserSetText("MH");
+        RunUserEvent([&] { dialog.butOK->Click(); });
+    });
+    w().tbNewFeatureCode->Click();
+    EXPECT_EQ(forms.Remaining(), 0);
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(prompter.LastText(), FormatLangMessage(LoadLangString(22424), {"M,H"}, false));
+    EXPECT_NE(w().Library().FindFeatureCode("MH"), nullptr);
+}
+
 // A new code given its code in the properties form: its procedure takes the code as its name, as
 // the saved library shows ("PROCEDURE KERB" with MATCH "KERB", not the name it was made with);
 // Undo takes the whole code back. An existing code named otherwise keeps its name.

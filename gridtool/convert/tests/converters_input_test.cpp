@@ -334,9 +334,13 @@ TEST(Converters, TruncatedAndGarbageInputFailCleanly)
         }
         for (std::size_t i = 0; i < inputs.size(); ++i) {
             std::filesystem::create_directory(out);
-            o = c.convert(dir.write(c.name, inputs[i]), out, progress);
+            const std::string path = dir.write(c.name, inputs[i]);
+            o = c.convert(path, out, progress);
             EXPECT_FALSE(o.ok) << c.name << " input " << i << " of " << inputs[i].size() << " bytes";
             EXPECT_NE(o.message, 0u) << c.name << " input " << i;
+            // A file that cannot be read is named in the message.
+            if (o.message == kMsgReadError)
+                EXPECT_NE(o.Text().find(path), std::string::npos) << c.name << " input " << i << ": " << o.Text();
             EXPECT_EQ(filesIn(out), 0u) << c.name << " input " << i;
             std::filesystem::remove_all(out);
         }

@@ -431,6 +431,38 @@ TEST_F(DocViewTest, ClosingTheMdiMainFrameAsksAboutEveryModifiedDocument)
     }
 }
 
+// A document keeps its path whole, however it was given (a recent file list opens it from
+// wherever the program starts later), and two paths that differ in the case of a letter name two
+// files: the second opens a document of its own.
+TEST_F(DocViewTest, DocumentPathsAreWholeAndTheirCaseCounts)
+{
+    TestApp app;
+    auto* main = new CMDIFrameWnd;
+    ASSERT_TRUE(main->LoadFrame(IDR_TESTFRAME));
+    app.m_pMainWnd = main;
+    auto* docTemplate = new CMultiDocTemplate(IDR_TESTFRAME, RUNTIME_CLASS(TestDoc), RUNTIME_CLASS(CMDIChildWnd), RUNTIME_CLASS(TestView));
+    docTemplate->SetDocStrings(kDocStrings);
+    app.AddDocTemplate(docTemplate);
+    const std::string upper = dir.write("A.svy", "points 1"), lower = dir.write("a.svy", "points 2");
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    CDocument* relative = docTemplate->OpenDocumentFile("./A.svy");
+    std::filesystem::current_path(was);
+    ASSERT_NE(relative, nullptr);
+    EXPECT_EQ(std::string(relative->GetPathName().GetString()), upper);
+    CDocument* other = app.OpenDocumentFile(lower.c_str());
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, relative);
+    EXPECT_EQ(dynamic_cast<TestDoc*>(other)->content, "points 2");
+    EXPECT_EQ(OpenDocuments(app), 2);
+    EXPECT_EQ(app.OpenDocumentFile(upper.c_str()), relative);
+    EXPECT_EQ(OpenDocuments(app), 2);
+    main->SendMessage(WM_CLOSE);
+    MSG msg{};
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+}
+
 TEST(WinAppTest, CommandLineAndProfile)
 {
     win::RegistryStore::erase();

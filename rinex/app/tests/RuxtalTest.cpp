@@ -35,6 +35,10 @@ namespace ruxtal_test {
 
 using S = CConverterSettings;
 const std::string kObservations = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/observations/tests";
+// A UTC record (type 1) of the kind the conversion from RINEX writes, with 14 leap seconds alone.
+const std::string kLeapSecondsRecord =
+    "import struct\nout += rnx2dat.record(1, struct.pack('<4d', 0, 0, 0, 14) + bytes(40) + struct.pack('<i', 0) + "
+    "bytes([0, 2]))\n";
 
 std::string readFile(const std::string& path)
 {
@@ -259,28 +263,94 @@ TEST_F(RuxtalTest, LogCallbackWritesTextsUnchanged)
     S s;
     s.WriteText(S::A, 50, dir.path() + "/");
     s.WriteText(S::B, 49, dir.file("none.dat"));
+    // The last conversion's log: preparing another (its options not yet confirmed) leaves it.
+    const std::string last = dir.write("Ruxtal.log", "the last conversion\n");
     CConversionJob job;
     ASSERT_TRUE(job.Prepare());
-    EXPECT_EQ(s.ReadText(S::B, 111), dir.path() + "/Ruxtal.log");
+    EXPECT_EQ(readFile(last), "the last conversion\n");
+    EXPECT_EQ(s.ReadText(S::B, 111), "");
+    // With a log open the callback writes level 0 to 5 and 98 up, the high byte ignored.
+    log_set_file_name(dir.file("open.log").c_str());
+    log_set_level(5);
+    ASSERT_EQ(log_open(LOG_REPLACE), 0);
     CConversionJob::Log(1, "100%s done ");
     CConversionJob::Log(7, "not written");
     CConversionJob::Log(0x100 | 2, "high byte ");
     CConversionJob::Log(98, "warned");
     log_close();
-    const std::string log = readFile(dir.file("Ruxtal.log"));
+    const std::string log = readFile(dir.file("open.log"));
     EXPECT_NE(log.find("100%s done high byte "), std::string::npos) << log;
     EXPECT_EQ(log.find("not written"), std::string::npos);
     EXPECT_NE(log.find(RuxtalText(27000) + "warned"), std::string::npos) << log;
+    EXPECT_EQ(readFile(last), "the last conversion\n");
     // Without the progress window the callback answers -1.
     std::int32_t cancel = 0;
     EXPECT_EQ(CConversionJob::Progress(&cancel, 10, "x"), -1);
+}
 
-    // A log that cannot be opened: message 27005, no prescan.
-    s.WriteText(S::A, 50, dir.file("gone") + "/");
-    clearPrompts();
-    EXPECT_FALSE(job.Prepare());
-    ASSERT_EQ(prompts().size(), 1u);
-    EXPECT_EQ(prompts()[0], RuxtalText(27005));
+// The header of a conversion: the raw epochs' GPS time, whatever an earlier version stored as
+// the time system, and the raw file's leap seconds when the user gave none. The last log stays
+// until the conversion starts: a start refused for missing texts keeps it; a log that cannot be
+// opened converts nothing (message 27005).
+TEST_F(RuxtalTest, TheObservationHeaderSaysGPSTimeAndTheFilesLeapSeconds)
+{
+    const std::string dat = makeDat("0759.dat", kLeapSecondsRecord);
+    suite_testing::TempDir out;
+    const std::string last = out.write("Ruxtal.log", "the last conversion\n");
+    S s;
+    s.WriteText(S::B, 49, dat);
+    s.WriteText(S::B, 51, "0759.dat");
+    s.WriteText(S::B, 52, dir.path());
+    s.WriteText(S::A, 50, out.path() + "/");
+    s.WriteText(S::A, 72, "0759");
+    s.WriteText(S::A, 32, "UTC");
+    std::string message;
+    {
+        CConversionJob job;
+        ASSERT_TRUE(job.Prepare());
+        EXPECT_EQ(job.Convert(nullptr, message), kJobMissingHeaderTexts);
+        datrnx_PreScanUninit();
+    }
+    EXPECT_EQ(readFile(last), "the last conversion\n");
+    s.WriteText(S::B, 41, "Ruxtal test");
+    s.WriteText(S::B, 42, "Observer");
+    s.WriteText(S::B, 43, "Agency");
+    {
+        CConversionJob job;
+        ASSERT_TRUE(job.Prepare());
+        EXPECT_EQ(job.Convert(nullptr, message), 0) << message;
+        log_close();
+        datrnx_PreScanUninit();
+    }
+    EXPECT_NE(readFile(last), "the last conversion\n");
+    EXPECT_EQ(s.ReadText(S::B, 111), last);
+    // The 60 columns of a header line before its label.
+    const auto line = [](const std::string& file, const std::string& label) {
+        const auto at = file.find(label);
+        if (at == std::string::npos || at < 60) return std::string();
+        return file.substr(at - 60, 60);
+    };
+    const std::string obs = readFile(out.file("07590920.05o"));
+    EXPECT_EQ(line(obs, "LEAP SECONDS").substr(0, 6), "    14") << obs.substr(0, 1500);
+    EXPECT_EQ(line(obs, "TIME OF FIRST OBS").substr(48), "GPS         ") << obs.substr(0, 1500);
+    // The user's own leap seconds win over the file's.
+    s.WriteText(S::A, 31, "13");
+    s.WriteText(S::A, 32, "gal");
+    {
+        CConversionJob job;
+        ASSERT_TRUE(job.Prepare());
+        s.WriteText(S::A, 50, out.file("gone") + "/");
+        EXPECT_EQ(job.Convert(nullptr, message), kJobNoLog);
+        EXPECT_EQ(message, RuxtalText(27005));
+        s.WriteText(S::A, 50, out.path() + "/");
+        for (const char* name : {"07590920.05o", "07590920.05n"}) std::filesystem::remove(out.file(name));
+        EXPECT_EQ(job.Convert(nullptr, message), 0) << message;
+        log_close();
+        datrnx_PreScanUninit();
+    }
+    const std::string again = readFile(out.file("07590920.05o"));
+    EXPECT_EQ(line(again, "LEAP SECONDS").substr(0, 6), "    13");
+    EXPECT_EQ(line(again, "TIME OF FIRST OBS").substr(48), "GAL         ");
 }
 
 // The main dialog opens on the stored fields and the second RINEX version; its about button shows
@@ -546,7 +616,7 @@ TEST_F(RuxtalTest, OptionsDialogListsAndCancelStoresEveryField)
 
 TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
 {
-    const std::string dat = makeDat("h.dat");
+    const std::string dat = makeDat("h.dat", kLeapSecondsRecord);
     datrnx_ClearStaticVariables();
     datrnx_SetAntandRcvPath(ConverterConfigFolder().c_str(), ConverterConfigFolder().c_str());
     ASSERT_EQ(datrnx_PreScanDatFile(dat.c_str(), nullptr, nullptr, 0, 2.11), 0);
@@ -555,8 +625,14 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
     ASSERT_TRUE(fields.Create(CHeaderFieldsDlg::IDD));
     CString text;
     fields.GetDlgItemText(1056, text);
-    EXPECT_STREQ(text.GetString(), "UTC");
+    EXPECT_STREQ(text.GetString(), "GPS");
+    fields.SetDlgItemText(1056, "UTC");
     fields.OnFromFile();
+    // The file's leap seconds (its UTC record's) and its epochs' time system.
+    fields.GetDlgItemText(1055, text);
+    EXPECT_STREQ(text.GetString(), "14");
+    fields.GetDlgItemText(1056, text);
+    EXPECT_STREQ(text.GetString(), "GPS");
     // The receiver record's type number names the catalogue's receiver; its name field is the
     // serial number.
     fields.GetDlgItemText(1033, text);
@@ -570,10 +646,10 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
     // Leaving the time system with more than its three characters cuts it, with the question beep;
     // a field without a limit is left as typed.
     const int beeps = frontEnd.Beeps();
-    fields.SetDlgItemText(1056, "UTCX");
+    fields.SetDlgItemText(1056, "GPSX");
     fields.SendMessage(WM_COMMAND, MAKEWPARAM(1056, EN_KILLFOCUS), 0);
     fields.GetDlgItemText(1056, text);
-    EXPECT_STREQ(text.GetString(), "UTC");
+    EXPECT_STREQ(text.GetString(), "GPS");
     fields.SetDlgItemText(1055, std::string(30, '1').c_str());
     fields.SendMessage(WM_COMMAND, MAKEWPARAM(1055, EN_KILLFOCUS), 0);
     fields.GetDlgItemText(1055, text);
@@ -594,6 +670,15 @@ TEST_F(RuxtalTest, HeaderFieldsTakeTheFileAndRefuseMalformedNumbers)
         clearPrompts();
         fields.OnOK();
         EXPECT_EQ(prompts(), c.accepted ? std::vector<std::string>{} : std::vector<std::string>{RuxtalText(105)}) << c.text;
+    }
+    // A time system RINEX 2 does not know is refused; one it knows is stored upper-cased.
+    for (const char* system : {"UTC", "gal", "GPS"}) {
+        fields.SetDlgItemText(1056, system);
+        clearPrompts();
+        fields.OnOK();
+        const bool known = system[0] != 'U';
+        EXPECT_EQ(prompts(), known ? std::vector<std::string>{} : std::vector<std::string>{RuxtalText(106)}) << system;
+        if (system[1] == 'a') EXPECT_EQ(s.ReadText(S::A, 32), "GAL");
     }
     EXPECT_EQ(s.ReadText(S::A, 36), "1.5");
     EXPECT_EQ(s.ReadText(S::A, 17), "Generic dual-frequen");

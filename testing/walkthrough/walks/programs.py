@@ -19,6 +19,12 @@ TOOLS_FEATURE_CODES = 6       # the feature code library editor among the Tools 
 EDITOR_POINT_STYLES_TAB = (209, 83)  # the editor's Point Styles page tab, in its window
 EDITOR_FIRST_ICON = (57, 114)  # the first item of a page's list shown as large icons
 EDITOR_EMPTY_LIST = (330, 300)  # a place of that list beside its items
+PROPERTIES_CODE = (200, 48)  # the Properties dialog's code field, on its General page
+PROPERTIES_ATTRIBUTES_TAB = (315, 19)  # its Attributes page tab
+PROPERTIES_NEW_ATTRIBUTE = (53, 138)  # the Attributes page's New button
+# The "Right click to add menu items" panel over a menu attribute's empty list of items.
+PROPERTIES_MENU_ITEMS = (205, 274)
+PROPERTIES_OK = (240, 338)
 
 
 def open_the_feature_code_editor(walk):
@@ -99,6 +105,98 @@ def add_and_undo_a_feature_code_in_the_editor(walk):
         raise StepFailed("the desktop ended with the feature code library editor")
 
 
+def a_refused_code_keeps_the_dialog_open(walk):
+    """A new feature code's Properties: a code the editor refuses ("M,H") and OK: the refusal shows
+    and the dialog stays open on the code's page (it closed and the new code was dropped); the code
+    mended and OK close it, and the editor lists the code."""
+    main = walk.main
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    walk.key(editor, "alt+e")
+    walk.run(["xdotool", "key", "n"], check=True)
+    properties = walk.window("Feature Code - .*", 20)
+    walk.click(properties, *PROPERTIES_CODE)
+    walk.key(properties, "ctrl+a")
+    walk.type(properties, "M,H")
+    walk.key(properties, "Return")
+    box = walk.until(lambda: [w for w in walk.windows(".+") if w not in (properties, editor, main)] or None, 20,
+                     "OK with the code \"M,H\" said nothing")[0]
+    walk.screenshot("feature-editor-refused-code.png")
+    walk.key(box, "Return")
+    walk.gone(box, 10, "the refusal's message")
+    walk.settle()
+    if properties not in walk.windows("Feature Code - .*"):
+        raise StepFailed("the Properties dialog closed on a refused code")
+    walk.screenshot("feature-editor-refused-code-dialog-open.png")
+    walk.click(properties, *PROPERTIES_CODE)
+    walk.key(properties, "ctrl+a")
+    walk.type(properties, "MH")
+    walk.key(properties, "Return")
+    walk.gone(properties, 10, "the Properties dialog on OK with the code mended")
+    walk.window("Untitled - Tamsel\\*", 10)
+    walk.screenshot("feature-editor-refused-code-kept.png")
+    walk.key(editor, "alt+F4")
+    walk.run(["xdotool", "key", "alt+n"], check=True)
+    walk.gone(editor, 20, "the feature code library editor (No to the save question)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
+def a_menu_attribute_takes_its_items(walk):
+    """A new feature code's Properties, Attributes page, New: a menu attribute "Kind". A right
+    click on its list ("Right click to add menu items") opens the items' pop-up, whose New adds an
+    item "Oak" (Add, then Close); OK, and the library saved holds the attribute with its item."""
+    main = walk.main
+    walk.click(main, TOOLS_FIRST_ITEM[0], TOOLS_FIRST_ITEM[1] + 2 * LIST_BAR_ITEM_SPACING)
+    editor = walk.window("Untitled - Tamsel", 60)
+    walk.key(editor, "alt+e")
+    walk.run(["xdotool", "key", "n"], check=True)
+    properties = walk.window("Feature Code - .*", 20)
+    walk.click(properties, *PROPERTIES_CODE)
+    walk.key(properties, "ctrl+a")
+    walk.type(properties, "TREE")
+    walk.click(properties, *PROPERTIES_ATTRIBUTES_TAB)
+    walk.click(properties, *PROPERTIES_NEW_ATTRIBUTE)
+    named = walk.window("New Attribute", 20)
+    walk.type(named, "Kind")
+    walk.key(named, "Return")
+    walk.gone(named, 10, "the New Attribute dialog on OK")
+    walk.settle()
+    walk.screenshot("feature-editor-menu-attribute.png")
+    walk.click(properties, *PROPERTIES_MENU_ITEMS, button=3)
+    walk.menu_open(20)
+    walk.screenshot("feature-editor-menu-items-popup.png")
+    walk.press("Down", "Return")
+    item = walk.window("New Menu Item", 20)
+    walk.type(item, "Oak")
+    # Add takes the item and asks for the next one: Close ends there.
+    walk.key(item, "Return")
+    walk.settle()
+    walk.key(walk.window("New Menu Item", 20), "Escape")
+    walk.until(lambda: not walk.windows("New Menu Item") or None, 20, "the New Menu Item dialog stayed after Close")
+    walk.settle()
+    walk.screenshot("feature-editor-menu-item-added.png")
+    walk.click(properties, *PROPERTIES_OK)
+    walk.gone(properties, 10, "the Properties dialog on OK")
+    library = os.path.join(walk.home, "trees.fcl")
+    walk.key(editor, "ctrl+s")
+    chooser = walk.window("Save As", 20)
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, library)
+    walk.key(chooser, "Return")
+    walk.until(lambda: os.path.exists(library) or None, 30, "the library was not saved as %s" % library)
+    walk.gone(chooser, 20, "the Save As dialog")
+    with open(library, "rb") as f:
+        saved = f.read().decode("latin-1")
+    walk.note("the saved library: %d characters, the item %s" % (len(saved), "there" if "Oak" in saved else "missing"))
+    if "Kind" not in saved or "Oak" not in saved:
+        raise StepFailed("the saved library lacks the menu attribute Kind or its item Oak")
+    walk.key(editor, "alt+F4")
+    walk.gone(editor, 20, "the feature code library editor (Alt+F4 after saving)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the feature code library editor")
+
+
 def white_run_end(walk, shot, window, y, x0):
     """The last screen column of the run of white pixels that starts at (x0, y) of the window: the
     right edge of the list of the editor's page."""
@@ -142,6 +240,8 @@ def resize_the_feature_code_editor(walk):
 STEPS = FROM_FIELD_FILES + [
     ("open the feature code library editor from the list bar's Tools", open_the_feature_code_editor),
     ("add a feature code in the editor and undo it", add_and_undo_a_feature_code_in_the_editor),
+    ("a refused code on OK keeps the Properties dialog open, and the code", a_refused_code_keeps_the_dialog_open),
+    ("a menu attribute's items added by a right click and saved", a_menu_attribute_takes_its_items),
     ("the editor's window made larger and smaller lays its controls out anew", resize_the_feature_code_editor),
 ]
 

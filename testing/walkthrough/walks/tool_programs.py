@@ -32,6 +32,9 @@ RINEX_OBSERVATIONS = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05o")
 RINEX_NAVIGATION = os.path.join(OBSERVATIONS, "data", "gnss", "07590920.05n")
 CONVERTER_UI = os.path.join(walklib.SOURCE, "resources", "ruxtal", "rRuxtal32.ui")
 MAIN_DIALOG, OPTIONS_DIALOG = 101, 113
+# The raw file's UTC record (type 1, as a receiver's conversion from RINEX writes it): the leap
+# seconds of the source's navigation header.
+LEAP_SECONDS = 13
 IDLE_SECONDS = 20
 IDLE_SHARE = 0.02
 
@@ -305,8 +308,8 @@ def save_and_exit(walk, tool):
 
 def an_angle_typed_as_a_surveyor_types_it(walk):
     """A book in degrees: "114 30 15.5xx" typed over the second shot's horizontal angle is no
-    angle, so the editor asks, naming the forms it takes; No gives the editor back with the typed
-    text, where Backspace twice takes off the "xx" and Enter stores 114 30 15.5 (longer than the field's
+    angle, so the editor asks, naming the forms it takes; No gives the editor back on that cell
+    with the typed text shown and selected, where End and Backspace twice take off the "xx" and Enter stores 114 30 15.5 (longer than the field's
     ten characters, its decimal seconds kept). Saved, the shot's line holds the angle rounded to
     its field, 114.504306, and reads back as 114 30 15.5."""
     folder = os.path.join(walk.home, "degrees")
@@ -326,7 +329,10 @@ def an_angle_typed_as_a_surveyor_types_it(walk):
         walk.screenshot("collector-editor-angle-refused.png")
         walk.key(question, "alt+n")
         walk.gone(question, 20, "the refusal's question")
-        walk.press("BackSpace", "BackSpace")
+        # No: the refused cell again, its text shown in the editor and selected.
+        walk.settle()
+        walk.screenshot("collector-editor-angle-kept-on-no.png")
+        walk.press("End", "BackSpace", "BackSpace")
         walk.press("Return")
         walk.until(lambda: walk.run(["xdotool", "getwindowname", walk.editor.window]).strip().endswith("*]"), 10,
                    "the angle typed again after No did not reach the book (No dropped the typing)")
@@ -421,9 +427,11 @@ def convert_a_file_chosen_with_browse(walk):
     walk.rinex_out = os.path.join(walk.home, "rinex")
     os.makedirs(raw, exist_ok=True)
     os.makedirs(walk.rinex_out, exist_ok=True)
-    script = ("import sys\nsys.path.insert(0, %r)\nimport rnx2dat\ndata, nav = rnx2dat.convert(%r, %r)\n"
-              "open(%r, 'wb').write(data)\n" % (os.path.join(OBSERVATIONS, "tools"), RINEX_OBSERVATIONS,
-                                                RINEX_NAVIGATION, os.path.join(raw, "Site0759.raw")))
+    script = ("import struct, sys\nsys.path.insert(0, %r)\nimport rnx2dat\ndata, nav = rnx2dat.convert(%r, %r)\n"
+              "data += rnx2dat.record(1, struct.pack('<4d', 0, 0, 0, %d) + bytes(40) + struct.pack('<i', 0) + "
+              "bytes([0, 2]))\nopen(%r, 'wb').write(data)\n" %
+              (os.path.join(OBSERVATIONS, "tools"), RINEX_OBSERVATIONS, RINEX_NAVIGATION, LEAP_SECONDS,
+               os.path.join(raw, "Site0759.raw")))
     subprocess.run(["/usr/bin/python3", "-c", script], check=True, timeout=120)
     walk.converter = start_tool(walk, "ruxtal", tool_path(walk, "rinex", "program", "ruxtal"), [],
                                 r"Ruxtal - RINEX Converter", walk.home)
@@ -447,6 +455,18 @@ def convert_a_file_chosen_with_browse(walk):
     options = walk.window("RINEX Options", 30)
     for control, text in ((1003, "Walk"), (1004, "Observer"), (1005, "Agency")):
         replace_text(walk, options, layouts[OPTIONS_DIALOG], control, text)
+    # Receiver and Antenna, "From the data file", OK: the header's time system and leap seconds
+    # as the dialog gives them.
+    click_control(walk, options, layouts[OPTIONS_DIALOG], 1081)
+    header = walk.window("Receiver and Antenna", 30)
+    walk.key(header, "alt+f")
+    walk.settle()
+    walk.screenshot("rinex-converter-header-fields.png")
+    # The mnemonic leaves the focus in the first field: Enter is the default button, OK.
+    walk.key(header, "Return")
+    walk.gone(header, 20, "the Receiver and Antenna dialog on OK")
+    # Enter from a text field (the button that opened the dialog has the focus): OK.
+    click_control(walk, options, layouts[OPTIONS_DIALOG], 1005)
     walk.key(options, "Return")
     result = walk.window("Conversion Result", 120)
     walk.screenshot("rinex-converter-result.png")
@@ -458,6 +478,17 @@ def convert_a_file_chosen_with_browse(walk):
     navigation = [n for n in written if re.fullmatch(r"\d{4}\d{3}\d\.\d\dn", n)]
     if not observations or not navigation:
         raise StepFailed("no RINEX observation and navigation files in the output folder: %s" % written)
+    # The epochs are GPS time and the raw file holds its leap seconds: the header says both.
+    with open(os.path.join(walk.rinex_out, observations[0]), "rb") as f:
+        header = f.read().decode("latin-1").split("END OF HEADER")[0].splitlines()
+    first = [line for line in header if line[60:].startswith("TIME OF FIRST OBS")]
+    leap = [line for line in header if line[60:].startswith("LEAP SECONDS")]
+    walk.note("the observation header: %r, %r" % (first, leap))
+    if not first or first[0][48:51] != "GPS":
+        raise StepFailed("TIME OF FIRST OBS does not give GPS time: %r" % first)
+    if not leap or leap[0][:6].strip() != str(LEAP_SECONDS):
+        raise StepFailed("the observation header has not the raw file's %d leap seconds: %r" % (LEAP_SECONDS, leap))
+    # rnx2rtkp reads the header's time system: its epochs are the source's only in GPS time.
     converted = single_positions(os.path.join(walk.rinex_out, observations[0]),
                                  os.path.join(walk.rinex_out, navigation[0]))
     source = single_positions(RINEX_OBSERVATIONS, RINEX_NAVIGATION)

@@ -768,6 +768,43 @@ TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
     EXPECT_EQ(nullptr, uiqt::vclFormWidget(form));
 }
 
+// An OK whose check refuses a field raises its message from the click: the application reports
+// it, and the modal form stays open for the user to mend the field, then closes with OK.
+TEST_F(VclFormsTest, AnOKThatRefusesItsFieldsLeavesTheModalFormOpen)
+{
+    TForm form(nullptr);
+    ReadFormText(form, VclControlsText());
+    auto* name = form.Find<TEdit>("NameEdit");
+    ASSERT_NE(nullptr, name);
+    name->SetText("");
+    form.Find<TButton>("OkButton")->OnClick = [&](TObject*) {
+        if (name->Text().empty()) {
+            form.SetModalResult(mrNone);
+            throw Exception("Type the road's name.");
+        }
+    };
+    std::vector<std::string> reported;
+    Application()->OnException = [&](TObject*, const std::exception& e) { reported.emplace_back(e.what()); };
+    bool openAfterRefusal = false;
+    QObject scope;
+    QTimer::singleShot(50, &scope, [&] {
+        auto* ok = WidgetOf<QPushButton>(form, "OkButton");
+        if (!ok)
+            return;
+        ok->click();
+        Settle();
+        openAfterRefusal = uiqt::vclFormWidget(form) && uiqt::vclFormWidget(form)->isVisible() && form.Visible();
+        if (auto* edit = WidgetOf<QLineEdit>(form, "NameEdit"))
+            QTest::keyClicks(edit, "Main road");
+        ok->click();
+    });
+    EXPECT_EQ(mrOk, form.ShowModal());
+    Application()->OnException = nullptr;
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(std::vector<std::string>{"Type the road's name."}, reported);
+    EXPECT_EQ("Main road", name->Text());
+}
+
 TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
 {
     TForm parent(nullptr);

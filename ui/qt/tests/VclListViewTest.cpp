@@ -4,15 +4,22 @@
 #include "ui/qt/VclForms.h"
 
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/ListViews.h"
+#include "platform/vcl/Menus.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <QtCore/QTimer>
+#include <QtGui/QContextMenuEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QListWidget>
+#include <QtWidgets/QMenu>
 #include <QtWidgets/QTreeWidget>
 
 namespace {
@@ -168,6 +175,69 @@ TEST_F(VclListViewTest, CaptionsEditedInPlaceAndTheRightPress)
     emit report->customContextMenuRequested(row.center());
     Settle();
     EXPECT_EQ(list->Item(2), pressed);
+    form.Hide();
+}
+
+// A right click on a control with a pop-up menu opens it, whatever the control: here a panel that
+// lies over an empty list's rows with the list's menu; its command adds the list's first item.
+TEST_F(VclListViewTest, ARightClickOnAnyControlWithAPopupMenuOpensIt)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* list = new TListView(&form);
+    list->SetName("Values");
+    list->SetParent(&form);
+    list->SetBounds(10, 10, 200, 100);
+    list->SetViewStyle(vsReport);
+    list->Columns = {{"Name", 120}};
+    auto* panel = new TPanel(&form);
+    panel->SetName("Empty");
+    panel->SetParent(&form);
+    panel->SetBounds(12, 30, 196, 20);
+    panel->SetCaption("Right click to add");
+    auto* menu = new TPopupMenu(&form);
+    int opened = 0;
+    menu->OnPopup = [&](TObject*) { ++opened; };
+    auto* add = new TMenuItem(&form);
+    add->Caption = "New";
+    add->OnClick = [&](TObject*) {
+        list->Add()->SetCaption("Oak");
+        panel->SetVisible(false);
+    };
+    menu->Items().Add(add);
+    list->SetPopupMenu(menu);
+    panel->SetPopupMenu(menu);
+    form.Show();
+    Settle();
+    QWidget* widget = uiqt::vclWidgetFor(*panel);
+    ASSERT_NE(nullptr, widget);
+    // What lies under the mouse is the panel's caption, if it has a widget of its own.
+    QWidget* under = widget->childAt(widget->rect().center());
+    if (!under)
+        under = widget;
+    QObject scope;
+    QString shown;
+    std::function<void()> choose = [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = popup->actions().value(0) ? popup->actions()[0]->text() : QString();
+            if (!popup->actions().isEmpty())
+                popup->actions()[0]->trigger();
+            popup->close();
+            return;
+        }
+        QTimer::singleShot(20, &scope, choose);
+    };
+    QTimer::singleShot(20, &scope, choose);
+    const QPoint local = under->rect().center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, local, under->mapToGlobal(local));
+    QApplication::sendEvent(under, &click);
+    for (int i = 0; i < 50 && list->Count() == 0; ++i)
+        QTest::qWait(20);
+    EXPECT_EQ(1, opened);
+    EXPECT_EQ(QStringLiteral("New"), shown);
+    ASSERT_EQ(1, list->Count());
+    EXPECT_EQ("Oak", list->Item(0)->Caption());
+    EXPECT_EQ(panel, menu->PopupComponent);
     form.Hide();
 }
 
