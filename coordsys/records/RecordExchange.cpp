@@ -1061,7 +1061,7 @@ HRESULT exEllipsoidFrom(tEllipsoidRecord& e, ICsdRecord* c)
         return hr;
     auto i = exAsk<ICsdEllipsoidDefinition>(c, hr);
     if (FAILED(hr))
-        return hr;
+        return hr == E_NOINTERFACE ? E_POINTER : hr;
     double a = kGeoNull, b = kGeoNull;
     if (FAILED(hr = i->get_SemiMajorAxis(&a)) || FAILED(hr = i->get_SemiMinorAxis(&b)))
         return hr;

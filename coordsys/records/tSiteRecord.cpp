@@ -109,9 +109,10 @@ tCharString tSiteRecord::SiteBaseKey() const
 
 tParameterCheck tSiteRecord::CheckWorkingArea(double south, double north, double west, double east)
 {
-    // As the zones' check, but the north edge may not lie south of the south edge.
+    // As the zones' check, but the north edge may not lie south of the south edge, which is
+    // checked with the north edge, before the west and east edges.
     tParameterCheck c = ::CheckWorkingArea(south, north, west, east);
-    if (c.Status == 0 && north < south) {
+    if ((c.Status == 0 || c.FieldId > 1) && north < south) {
         c.Status = 3;
         c.FieldId = 1;
         c.Minimum = south;

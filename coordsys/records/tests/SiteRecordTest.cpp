@@ -398,6 +398,8 @@ TEST(SiteRecords, RangeChecks)
         {"tX at its bound", tDirectSiteCalibrationRecord::CheckCalibrationParameters(-2e7, 0, 0, 0, 0, 0, 1), 0, -1},
         {"null origin Y", tDirectSiteCalibrationRecord::CheckCalibrationOrigin(0, kGeoNull, 0), 1, 1},
         {"north below south", tSiteRecord::CheckWorkingArea(0.5, 0.4, 0, 0), 3, 1},
+        // The north edge is told before a bad west edge.
+        {"north below south and west beyond", tSiteRecord::CheckWorkingArea(0.5, 0.4, 4.0, 0), 3, 1},
         {"LLH scale", tLatLongSiteRecord::CheckLLHAdjustment(tLLHAdjustment()), 0, -1},
     };
     for (const Case& c : cases) {
