@@ -169,7 +169,7 @@ def numbers_of(argument, constants, local):
 def inherited(path, files, own):
     """The loaders of the files whose header this file includes (a header and its source share a stem)."""
     found = set()
-    for name in INCLUDE.findall(files.get(path, "") if False else RAW.get(path, "")):
+    for name in INCLUDE.findall(RAW.get(path, "")):
         stem = os.path.splitext(os.path.basename(name))[0]
         for other in STEMS.get(stem, ()):
             if other != path:
@@ -177,6 +177,7 @@ def inherited(path, files, own):
     return found
 
 
+# Every source read, as it stands (its includes), and the sources by the stem of their name.
 RAW = {}
 STEMS = {}
 
