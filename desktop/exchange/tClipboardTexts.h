@@ -18,6 +18,7 @@ constexpr unsigned kDamagedData = 59760;
 constexpr unsigned kCutNotCopied = 59761;
 constexpr unsigned kDeleted = 59762;
 constexpr unsigned kDeletedWithDependents = 59763;
+constexpr unsigned kNoCoordinateSystem = 59764;
 
 tString Text(unsigned id);
 

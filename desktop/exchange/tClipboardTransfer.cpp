@@ -506,19 +506,24 @@ tSelectionSet tClipboardContents::Paste()
         SkipDictionaryTables = 1;
     }
 
-    tUndoAction undo(*client->TheUndoManager(), clipboard_texts::Text(clipboard_texts::kPasteUndo), ActionUndoable);
+    // Into another project every position is converted from the copy's coordinate system: a copy
+    // without one that loads (made where the project's system could not be read) would land
+    // unconverted, in the wrong place, so nothing is pasted.
     std::unique_ptr<tTolvarWorldTransformer> transformer;
-    if (!same && !CoordinateSystem.empty()) {
+    if (!same) {
         transformer = std::make_unique<tTolvarWorldTransformer>();
         COleVariant csib = clipboardtransfer::BytesVariant(CoordinateSystem);
-        if (transformer->LoadCSIB(csib, tString())) {
-            // The client owns it from here on; it is switched on only around each conversion.
-            auto* secondary = new tSecondaryTransformer(transformer.get(), 1);
-            client->SetPendingSecondaryTransformer(secondary);
-            client->EnableSecondaryTransformer(0);
-        } else {
-            transformer.reset();
+        if (CoordinateSystem.empty() || !transformer->LoadCSIB(csib, tString())) {
+            AfxMessageBox(clipboard_texts::Text(clipboard_texts::kNoCoordinateSystem), MB_OK | MB_ICONEXCLAMATION);
+            return result;
         }
+    }
+    tUndoAction undo(*client->TheUndoManager(), clipboard_texts::Text(clipboard_texts::kPasteUndo), ActionUndoable);
+    if (transformer) {
+        // The client owns it from here on; it is switched on only around each conversion.
+        auto* secondary = new tSecondaryTransformer(transformer.get(), 1);
+        client->SetPendingSecondaryTransformer(secondary);
+        client->EnableSecondaryTransformer(0);
     }
     const bool converting = transformer != nullptr;
     const long sourceReference =

@@ -25,6 +25,8 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace textexport {
 
@@ -286,6 +288,13 @@ int tTextFileExportFilter::ExportFile(unsigned i, tString fileName, tExportOptio
     namespace fs = std::filesystem;
     const std::string target = fileName.GetString();
     const std::string part = target + ".part";
+    // The file is written beside the target and renamed over it: a target the user may not
+    // write (read-only, even for the administrator, or not his) would be replaced all the same, so it is refused first.
+    struct stat present;
+    if (::stat(target.c_str(), &present) == 0 && ((present.st_mode & S_IWUSR) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        textexport::Message(textexport::Insert(textexport::kCannotOpen, fileName));
+        return 0;
+    }
     std::FILE* file = std::fopen(part.c_str(), "wb");
     if (!file) {
         textexport::Message(textexport::Insert(textexport::kCannotOpen, fileName));

@@ -434,10 +434,12 @@ BOOL tTolvarApp::OnIdle(LONG count)
     bool more = false;
     if (auto* dialog = dynamic_cast<tDialog*>(tSemiModality::TheDialog()))
         more |= dialog->OnIdle(count) == 1;
-    if (g_tolvarMasterClient)
-        more |= g_tolvarMasterClient->OnIdle(count) != 0;
+    // The document's idle work starts with the master client's: with a document open the client
+    // gets its idle time there, once a pass, and publishes the idle event once.
     if (tTolvarDoc* doc = tTolvarDoc::TheDocument())
         more |= doc->SubSystemsIdle(count) != 0;
+    else if (g_tolvarMasterClient)
+        more |= g_tolvarMasterClient->OnIdle(count) != 0;
     idle_ = false;
     return more ? TRUE : result;
 }

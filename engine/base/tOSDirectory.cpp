@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -253,15 +254,30 @@ int tOSDirectory::Copy(tString source, tString destination)
 int tOSDirectory::Delete(tString folder, int removeFolderItself)
 {
     Normalise(folder);
-    const tArrayOfStrings files = List(folder, "*", kListFiles | kListHidden);
-    for (int k = 0; k < files.GetSize(); ++k) {
-        const tString path = Join(folder, files[k]);
-        tOSFile::SetFileAttributesA(path, kFileAttributeNormal);
-        tOSFile::Delete(path);
+    if (folder.IsEmpty()) return 0;
+    struct stat self;
+    // A link to a folder is removed as a link: what it points at belongs to someone else.
+    if (::lstat(folder, &self) == 0 && S_ISLNK(self.st_mode)) return removeFolderItself ? (::unlink(folder) == 0 ? 1 : 0) : 1;
+    DIR* dir = ::opendir(folder);
+    if (!dir) return removeFolderItself ? 0 : 1;
+    std::vector<std::string> files, folders;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        if (::lstat(Join(folder, e->d_name), &st) != 0) continue;
+        (S_ISDIR(st.st_mode) ? folders : files).emplace_back(e->d_name);
     }
-    const tArrayOfStrings folders = List(folder, "*", kListFolders | kListHidden);
-    for (int k = 0; k < folders.GetSize(); ++k) Delete(Join(folder, folders[k]), 1);
-    if (!removeFolderItself) return 1;
+    ::closedir(dir);
+    int all = 1;
+    for (const std::string& name : files) {
+        const tString path = Join(folder, name.c_str());
+        struct stat st;
+        if (::lstat(path, &st) == 0 && !S_ISLNK(st.st_mode)) tOSFile::SetFileAttributesA(path, kFileAttributeNormal);
+        if (::unlink(path) != 0 && errno != ENOENT) all = 0;
+    }
+    for (const std::string& name : folders)
+        if (!Delete(Join(folder, name.c_str()), 1)) all = 0;
+    if (!removeFolderItself) return all;
     return ::rmdir(folder) == 0 ? 1 : 0;
 }
 

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -59,12 +60,15 @@ std::string DiscardedText(const tMergeItem& item)
 
 std::vector<long> SelectedPointIDs(const tSelectionSet& selection)
 {
+    // In selection order, each point once; the Edit menu asks at every refresh, so a set of the
+    // ids seen keeps a large selection linear.
     std::vector<long> ids;
+    std::unordered_set<long> seen;
     for (int i = 0; i < selection.GetSize(); ++i) {
         const tRecordHandle handle = selection.GetAt(i);
         if (handle.TableType() != ttPoint) continue;
         const long id = handle.recordID;
-        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+        if (seen.insert(id).second) ids.push_back(id);
     }
     return ids;
 }

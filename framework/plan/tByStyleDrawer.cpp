@@ -340,7 +340,8 @@ void tByStyleDrawer::Draw(const tQuastelEntity& entity)
             tool.Attach(&port, 0);
             tool.SetPattern(style.symbol);
             if (style.diameter > 0) tool.SetSymbolSize(style.diameter);
-            tool.SetRotation(style.rotation);
+            // The style turns the symbol clockwise; the tool turns counter-clockwise.
+            tool.SetRotation(-style.rotation);
             tool.Draw(entity.coords[0], context_.scale);
             if (style.symbol && style.diameter > 0) mark = stylePixels(style.diameter, context_.metresPerPixel);
         }

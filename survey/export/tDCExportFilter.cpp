@@ -268,11 +268,12 @@ int tSDR33FCLExportFilter::CanExport()
     CWnd* frame = tDesktop::_FrameWnd();
     char buffer[kLibraryPathSize] = {};
     // The receiver learns the buffer's size from the result it answers into.
+    // The answer comes back through the result alone (the message's own value stays 0): a
+    // result still holding the size was seen by nobody.
     int result = kLibraryPathSize;
-    const LRESULT answered = frame ? frame->SendMessage(survey_messages::SelectFCFile(), reinterpret_cast<WPARAM>(&result),
-                                                        reinterpret_cast<LPARAM>(buffer))
-                                   : 0;
-    if (!answered) {
+    if (frame)
+        frame->SendMessage(survey_messages::SelectFCFile(), reinterpret_cast<WPARAM>(&result), reinterpret_cast<LPARAM>(buffer));
+    if (result == kLibraryPathSize) {
         AfxMessageBox(LoadStr(dcf::kNoFeatureCodeLibraries), MB_OK);
         return 0;
     }

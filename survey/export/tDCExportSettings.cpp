@@ -475,7 +475,10 @@ int tDCExportSettings::Apply(const tString& jobName)
         failedControl = kAppendFile;
         return 0;
     }
-    chosenVersion = tDCExportDlgVersions::VersionString(SelectedVersionEnum());
+    // On the device page the device decides the version: the list offers no version there, and
+    // the stored one stays for the DC exports made later.
+    const int selected = SelectedVersionEnum();
+    chosenVersion = pageFlag && selected == 0 ? storedVersion : tDCExportDlgVersions::VersionString(selected);
     SaveSettings(jobName);
     return 1;
 }

@@ -42,10 +42,10 @@ tSDR33FCLExporter::tSDR33FCLExporter(tString fileName, tString libraryFile, tSDR
     }
     SetJobName(jobName);
     tArrayOfStrings* list = nullptr;
-    if (CWnd* frame = tDesktop::_FrameWnd()) {
-        answered_ = frame->SendMessage(survey_messages::GetFCListPtr(), reinterpret_cast<WPARAM>(&list),
-                                       reinterpret_cast<LPARAM>(path.str().c_str())) != 0;
-    }
+    // The list comes back through the slot alone (the message's own value stays 0).
+    if (CWnd* frame = tDesktop::_FrameWnd())
+        frame->SendMessage(survey_messages::GetFCListPtr(), reinterpret_cast<WPARAM>(&list), reinterpret_cast<LPARAM>(path.str().c_str()));
+    answered_ = list != nullptr;
     codes_.reset(list);
 }
 

@@ -141,7 +141,10 @@ BOOL tViewFilterDialog::OnInitDialog()
     }
     Enable(*this, kSelectionSetList, m_selectionSetFilterOn != 0);
 
-    if (!TimelineShown() && tDataView::ActiveView() != tDataView::GetTimelinesSurveyPlanView()) {
+    // Without an active view there is no timeline's view to be: a missing view is not the
+    // missing timeline's.
+    const tDataView* active = tDataView::ActiveView();
+    if (!TimelineShown() && (!active || active != tDataView::GetTimelinesSurveyPlanView())) {
         Enable(*this, kTimelineLink, false);
         m_linked = 0;
         if (auto* box = static_cast<CButton*>(GetDlgItem(kTimelineLink))) box->SetCheck(0);

@@ -9,9 +9,15 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/units/tDisplaySettings.h"
+#include "framework/app/tDesktop.h"
+#include "framework/plan/tEntityStyleLib.h"
+#include "framework/plan/tFileImport.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "survey/imports/mapfile/tSDRMapDatFileImportFilter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -379,6 +385,55 @@ TEST_F(MapInterfaceExport, TheFilterIsTheCADExportRowAndExportsTheSelectionWhenA
     for (const std::string& line : Lines(Read(Out("filter.dat"))))
         if (line.rfind("NAME            ", 0) == 0) names.push_back(line.substr(16));
     EXPECT_EQ(names, (std::vector<std::string>{"C"}));
+}
+
+// A symbol keeps its direction through the map import and the map export: the file's rotation
+// (counter-clockwise from the easting axis, the direction of the symbol's top) is held by the
+// style as the turn clockwise from north, and written back as it came. The drawing export turns
+// the block by minus that turn.
+TEST_F(MapInterfaceExport, SymbolRotationSurvivesTheMapImportAndExport)
+{
+    const char* const rotations[] = {"0.5236", "1.5708", "4.0000", "6.2000"};
+    std::string map = "VELDRAN INTERFACE FILE VERSION 1.0\nUNITS           Metres\nSYMBOL TABLE\n"
+                      "SYMBOL NAME     1, MH\nEND\n";
+    for (int i = 0; i < 4; ++i)
+        map += std::string("POINTREC\nNAME            R") + std::to_string(i) + "\nCOORDS (XYZ)    " +
+               std::to_string(700 + 10 * i) + ".0000, 1100.0000, 1.0000\nSYMBOL          1, 2.0000, Paper, 253, " +
+               rotations[i] + "\nEND\n";
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+    const std::string in = Out("rotated.dat");
+    std::ofstream(in, std::ios::binary) << map;
+    tSDRMapDatFileImportFilter import;
+    tString path(in.c_str());
+    tFileImportFilterOptions options;
+    tFileImportProgress progress;
+    tImportReporter reporter;
+    tSelectionSet imported;
+    ASSERT_EQ(import.ImportFile(0, path, 0, options, &progress, &reporter, &imported), 0);
+    // The styles hold pi/2 minus the file's rotation, in one turn.
+    tPointStyleLib* styles = tDesktop::ThePointStyleLib();
+    ASSERT_NE(styles, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rotations[i]);
+        const std::string id = cad_test::Sql(s.Database(), "SELECT PointStyleID FROM Point WHERE Name = 'R" + std::to_string(i) + "'").at(0);
+        const std::unique_ptr<tEntityStyle> style = styles->Style(std::stoi(id));
+        auto* point = dynamic_cast<tPointStyle*>(style.get());
+        ASSERT_NE(point, nullptr);
+        double want = 1.5707963267948966 - std::stod(rotations[i]);
+        if (want < 0) want += 2 * 3.141592653589793;
+        EXPECT_NEAR(point->rotation, want, 1e-9);
+    }
+    ASSERT_EQ(tVeldranFileWriter(tString(Out("again.dat")), 0, tString(), tString("1.0")).Export(), 1);
+    const std::vector<std::string> lines = Lines(Read(Out("again.dat")));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rotations[i]);
+        const auto at = std::find(lines.begin(), lines.end(), "NAME            R" + std::to_string(i));
+        ASSERT_NE(at, lines.end());
+        const auto symbol = std::find_if(at, lines.end(), [](const std::string& l) { return l.rfind("SYMBOL ", 0) == 0; });
+        ASSERT_NE(symbol, lines.end());
+        // The symbol's number and colour are the export's own; its rotation is the file's.
+        EXPECT_EQ(symbol->substr(symbol->rfind(", ") + 2), rotations[i]) << *symbol;
+    }
 }
 
 // The map product's code page and line length: "é" is 0x82, and a longer line is cut after 1023

@@ -20,11 +20,16 @@
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
+#include "platform/mfc/ResourceStrings.h"
+#include "survey/export/tDCExportFilter.h"
+#include "survey/export/tSDRExporter.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -263,6 +268,48 @@ TEST(CADSubSystem, RegisteredMessages)
     for (UINT other : {cad_messages::GetMasterView(), cad_messages::GetOVVersion(), cad_messages::ToolBarRepaint(),
                        RegisterWindowMessage("Some Other Message")})
         EXPECT_EQ(s.cad->OnRegisteredMessage(result, other, 0, 0), 0) << other;
+}
+
+// The SDR33 feature code list export as the program runs it: its messages go to the real main
+// frame, which hands them to this subsystem; the answers come back through the pointers alone.
+TEST(CADSubSystem, TheFeatureCodeListExportThroughTheMainFrame)
+{
+    CADShell s;
+    tCADSeams& seams = tCADSeams::Current();
+    std::string library;
+    bool chosen = true;
+    seams.chooseFeatureCodeLibrary = [&](tString& path) {
+        path = tString(library.c_str());
+        return chosen;
+    };
+    seams.makeFeatureCodeList = [](const tString&) -> void* {
+        auto* list = new tArrayOfStrings;
+        for (const char* code : {"Tree", "kerb"}) list->Add(tString(code));
+        return list;
+    };
+    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(s.Open("Codes"));
+    tResourceModules::AddExtension(tResourceModules::LoadLibrary("mossel/MosselRes"));
+    tSDRExporter::InstallVersions();
+    ASSERT_EQ(tDesktop::_FrameWnd(), s.shell.Frame());
+    library = s.shell.dir.write("town.fcl", "FEATURE CODE LIBRARY\nDESCRIPTION Town\n");
+    const std::string out = s.shell.dir.file("codes.sdr");
+    {
+        tSDR33FCLExportFilter f;
+        ASSERT_EQ(f.CanExport(), 1) << (s.shell.prompter.Prompts().empty() ? "" : s.shell.prompter.LastText());
+        EXPECT_EQ(f.LibraryFile().str(), library);
+        ASSERT_EQ(f.ExportFile(0, out, nullptr), 1) << (s.shell.prompter.Prompts().empty() ? "" : s.shell.prompter.LastText());
+    }
+    std::ifstream in(out);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("13FCTREE"), std::string::npos) << written;
+    EXPECT_NE(written.find("13FCKERB"), std::string::npos) << written;
+    EXPECT_TRUE(s.shell.prompter.Prompts().empty());
+    // Cancelled in the chooser: no export, and no message.
+    chosen = false;
+    tSDR33FCLExportFilter cancelled;
+    EXPECT_EQ(cancelled.CanExport(), 0);
+    EXPECT_TRUE(s.shell.prompter.Prompts().empty());
 }
 
 TEST(CADSubSystem, FilterTablesOnlyForDeviceKind1)

@@ -17,6 +17,8 @@
 #include "engine/geodesy/tTolvarGeoParameters.h"
 #include "engine/geodesy/tTolvarWorldTransformer.h"
 #include "platform/mfc/CmdTarget.h"
+#include "platform/mfc/TempHeap.h"
+#include "engine/settings/tUndoManager.h"
 #include "platform/win/Clipboard.h"
 
 #include <cctype>
@@ -354,6 +356,58 @@ TEST(ClipboardCommands, DamagedBlocksPasteNothing)
     tSelectionSet pasted;
     EXPECT_TRUE(clipboard_commands::PasteBlock(block.data(), block.size(), pasted));
     EXPECT_EQ(pasted.GetSize(), 3);
+    shell.app->CloseProject();
+}
+
+// A copy whose coordinate system is missing (the source's could not be read) or does not load is
+// not pasted into another project unconverted: the user is told and nothing is written. Into its
+// own project it pastes, as nothing needs converting there.
+TEST(ClipboardCommands, ACopyWithoutACoordinateSystemIsNotPastedElsewhere)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    Project from(shell, "From");
+    FillSource(from);
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    Select(from, "12");
+    const std::string block = clipboard_commands::SelectionBlock(*tTolvarApp::Client()->TheSelectionSet());
+    const auto withSystem = [&](std::vector<std::uint8_t> system) {
+        std::string why;
+        auto contents = tClipboardContents::FromBlock(block.data() + 4, static_cast<std::uint32_t>(block.size() - 4), why);
+        EXPECT_NE(contents, nullptr) << why;
+        if (!contents) return std::string();
+        EXPECT_FALSE(contents->CoordinateSystem.empty());
+        contents->CoordinateSystem = std::move(system);
+        const std::string bytes = contents->Bytes();
+        std::string out(4, '\0');
+        for (int k = 0; k < 4; ++k)
+            out[static_cast<std::size_t>(k)] = static_cast<char>(bytes.size() >> (8 * k));
+        return out + bytes;
+    };
+    const std::string none = withSystem({}), garbage = withSystem({1, 2, 3, 4, 5});
+    shell.app->CloseProject();
+
+    Project into(shell, "Into");
+    ASSERT_NE(shell.app->OpenDocumentFile(into.folder.c_str()), nullptr);
+    for (const std::string* copy : {&none, &garbage}) {
+        SCOPED_TRACE(copy == &none ? "no coordinate system" : "one that does not load");
+        const std::size_t prompts = shell.prompter.Prompts().size();
+        shell.prompter.Answer(IDOK);
+        tSelectionSet pasted;
+        EXPECT_TRUE(clipboard_commands::PasteBlock(copy->data(), copy->size(), pasted));
+        EXPECT_TRUE(pasted.IsEmpty());
+        ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 1);
+        EXPECT_EQ(shell.prompter.LastText(), std::string(LoadStr(59764)));
+        EXPECT_EQ(Sql(into.db, "SELECT (SELECT COUNT(*) FROM Point) + (SELECT COUNT(*) FROM Line)"), "0");
+        EXPECT_FALSE(tTolvarApp::Client()->TheUndoManager()->CanUndo()) << "no undo step";
+    }
+    shell.app->CloseProject();
+
+    ASSERT_NE(shell.app->OpenDocumentFile(from.folder.c_str()), nullptr);
+    tSelectionSet pasted;
+    EXPECT_TRUE(clipboard_commands::PasteBlock(none.data(), none.size(), pasted));
+    EXPECT_EQ(pasted.GetSize(), 3);
+    EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point"), "5");
     shell.app->CloseProject();
 }
 

@@ -177,6 +177,19 @@ TEST(TextExport, SelectionOrderCancelAndSections)
     ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 1);
     EXPECT_NE(std::string(shell.prompter.Prompts().back().text.GetString()).find("could not be opened"), std::string::npos);
 
+    // A read-only target is refused with the same message and left as it was; a writable one is
+    // replaced.
+    const std::string readOnly = shell.dir.write("kept.txt", "kept");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+    EXPECT_EQ(exporter.ExportFile(0, readOnly.c_str(), &all), 0);
+    ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 2);
+    EXPECT_NE(std::string(shell.prompter.Prompts().back().text.GetString()).find("could not be opened"), std::string::npos);
+    EXPECT_EQ(Slurp(readOnly), "kept");
+    EXPECT_FALSE(std::filesystem::exists(readOnly + ".part"));
+    const std::string writable = shell.dir.write("replaced.txt", "old");
+    EXPECT_EQ(exporter.ExportFile(0, writable.c_str(), &selected), 1);
+    EXPECT_EQ(Slurp(writable), "head\r\nC\r\nA\r\nfoot\r\n+C\r\n+A\r\n");
+
     // Using the second format swaps it with the first; a format of an unknown table is refused.
     formats.Add(Format("Unknown", "NoSuchTable", "[Name]"));
     tTextFileExportFilter two(3, &formats, tString());

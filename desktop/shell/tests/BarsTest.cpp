@@ -10,9 +10,12 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
+#include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -221,6 +224,20 @@ TEST_F(BarsTest, PluginMessagesReachTheirPlugins)
     EXPECT_EQ(imported, (std::vector<std::string>{"/data/job.dc"}));
     // The run plug-in starts the program the text names.
     EXPECT_EQ(DispatchListbarPlugin(frame.GetSafeHwnd(), run, 1, tListbarPostedText::Post("/bin/true"), handled), 1);
+    // So does a program on the search path, one with arguments, and an address (which the
+    // desktop's opener takes); a program that is nowhere does not run.
+    {
+        suite_testing::TempDir bin;
+        const std::string opener = bin.write("xdg-open", "#!/bin/sh\nexit 0\n");
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        setenv("PATH", (bin.path() + ":" + oldPath).c_str(), 1);
+        for (const char* command : {"true", "true --job \"Site 12\"", "/bin/true -x", "https://example.com/help"})
+            EXPECT_EQ(DispatchListbarPlugin(frame.GetSafeHwnd(), run, 1, tListbarPostedText::Post(command), handled), 1)
+                << command;
+        EXPECT_EQ(DispatchListbarPlugin(frame.GetSafeHwnd(), run, 1, tListbarPostedText::Post("no-such-program -x"), handled), 0);
+        setenv("PATH", oldPath.c_str(), 1);
+    }
     // An lParam the list bar did not post reaches no plug-in.
     CString stray("/data/other.dc");
     EXPECT_EQ(DispatchListbarPlugin(frame.GetSafeHwnd(), import, 1, reinterpret_cast<LPARAM>(&stray), handled), 0);

@@ -224,6 +224,48 @@ TEST(MainFrame, TimersTheMdiQueryAndWhatIdleWorkHandlesStartNoIdlePasses)
     probe.DestroyWindow();
 }
 
+// One idle pass gives the master client its idle time once, with or without a project: the idle
+// event is published once a pass, and the subsystems get theirs after it.
+std::vector<int> g_idleEvents;
+void RecordIdleEvent(void*, tSystemEvent* event)
+{
+    if (event->code == 21) g_idleEvents.push_back(event->code);
+}
+
+class IdleCountingSubSystem : public tSubSystem {
+public:
+    IdleCountingSubSystem() : tSubSystem(nullptr, nullptr) {}
+    int OnIdle(long) override
+    {
+        seenEvents.push_back(static_cast<int>(g_idleEvents.size()));
+        return 0;
+    }
+    std::vector<int> seenEvents;
+};
+
+TEST(MainFrame, OneIdlePassPublishesTheIdleEventOnce)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    KodrinMasterClient* client = tTolvarApp::Client();
+    ASSERT_NE(client, nullptr);
+    client->SystemEventPublisher().Subscribe(nullptr, &RecordIdleEvent);
+    g_idleEvents.clear();
+    shell.app->OnIdle(0);
+    EXPECT_EQ(g_idleEvents.size(), 1u) << "no project";
+    const std::string folder = shell.dir.file("Idle");
+    MakeProject(folder);
+    ASSERT_NE(shell.app->OpenDocumentFile(folder.c_str()), nullptr);
+    shell.Pump();
+    auto* counting = new IdleCountingSubSystem;
+    g_idleEvents.clear();
+    shell.app->OnIdle(0);
+    EXPECT_EQ(g_idleEvents.size(), 1u) << "a project open";
+    EXPECT_EQ(counting->seenEvents, std::vector<int>{1}) << "the subsystems idle after the client";
+    client->SystemEventPublisher().Unsubscribe(nullptr, &RecordIdleEvent);
+    delete counting;
+}
+
 TEST(MainFrame, PositionPane)
 {
     Shell shell;

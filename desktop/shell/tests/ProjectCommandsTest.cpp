@@ -143,6 +143,44 @@ TEST(ProjectCommands, NewProjectThatCannotBeMadeLeavesNothing)
     EXPECT_EQ(shell.prompter.Prompts()[0].text, ("The project could not be copied to \"" + folder + "\".").c_str());
 }
 
+// New Project over a folder that holds a link to a folder of field files, and over a folder that
+// is itself such a link: the links go, the field files stay.
+TEST(ProjectCommands, NewProjectOverLinkedFoldersLeavesTheirFilesAlone)
+{
+    for (const bool folderIsLink : {false, true}) {
+        SCOPED_TRACE(folderIsLink ? "the folder chosen is a link" : "the folder chosen holds a link");
+        Shell shell;
+        ASSERT_TRUE(shell.Start());
+        projectsTemplates(shell);
+        MakeProject(shell.dir.file("Template/Metric"));
+        const std::string field = shell.dir.file("Field");
+        shell.dir.write("Field/day1.dc", "field data");
+        shell.dir.write("Field/Raw/day1.dat", "raw data");
+        const std::string folder = shell.dir.file("Projects/Site");
+        fs::create_directories(shell.dir.file("Projects"));
+        if (folderIsLink) {
+            fs::create_directory_symlink(field, folder);
+        } else {
+            shell.dir.write("Projects/Site/old.txt", "old");
+            fs::create_directory_symlink(field, folder + "/Field data");
+        }
+        tProjectDialogs::Current().newProject = [&](CWnd*, tNewProjectChoice& c) {
+            c.folder = folder.c_str();
+            c.templateName = "Metric";
+            return IDOK;
+        };
+        shell.app->OnNewProject();
+        ASSERT_NE(tTolvarDoc::TheDocument(), nullptr);
+        EXPECT_FALSE(fs::is_symlink(folder));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(folder + "/Field data")));
+        EXPECT_FALSE(fs::exists(folder + "/old.txt"));
+        EXPECT_TRUE(fs::exists(folder + "/qvx_v160.MDB"));
+        EXPECT_EQ(suite_testing::readFile(field + "/day1.dc"), "field data");
+        EXPECT_EQ(suite_testing::readFile(field + "/Raw/day1.dat"), "raw data");
+        EXPECT_FALSE(fs::exists(field + "/qvx_v160.MDB"));
+    }
+}
+
 TEST(ProjectCommands, PathOf200CharactersOpensAnd201AreRefused)
 {
     for (int length : {200, 201}) {

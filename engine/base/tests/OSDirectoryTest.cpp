@@ -189,6 +189,40 @@ TEST_F(FolderTest, CreateCopyDeleteTrees)
     EXPECT_EQ(tOSDirectory::Delete(root.c_str(), 1), 0);
 }
 
+// A link inside the tree, or the folder itself a link, goes as a link: the folder of files it
+// points at, a linked file and what a dangling link names are left as they are.
+TEST_F(FolderTest, DeleteRemovesLinksWithoutFollowingThem)
+{
+    dir.write("Kept/a.txt", "a");
+    dir.write("Kept/Sub/b.txt", "b");
+    dir.write("single.txt", "single");
+    const std::string root = dir.file("Tree");
+    std::filesystem::create_directories(root + "/Inner");
+    dir.write("Tree/own.txt", "own");
+    std::filesystem::create_directory_symlink(dir.file("Kept"), root + "/linked");
+    std::filesystem::create_directory_symlink(dir.file("Kept"), root + "/Inner/.hidden");
+    std::filesystem::create_symlink(dir.file("single.txt"), root + "/file-link");
+    std::filesystem::create_symlink(dir.file("nowhere"), root + "/dangling");
+    tOSFile::SetFileAttributesA(dir.file("single.txt").c_str(), kFileAttributeReadOnly);
+
+    EXPECT_EQ(tOSDirectory::Delete(root.c_str(), 0), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(root));
+    EXPECT_EQ(suite_testing::readFile(dir.file("Kept/a.txt")), "a");
+    EXPECT_EQ(suite_testing::readFile(dir.file("Kept/Sub/b.txt")), "b");
+    EXPECT_EQ(suite_testing::readFile(dir.file("single.txt")), "single");
+    // The linked file keeps its attributes.
+    EXPECT_EQ(::access(dir.file("single.txt").c_str(), W_OK), 0 == ::geteuid() ? 0 : -1);
+
+    // The folder named is itself a link: only the link goes, and emptying it leaves it whole.
+    const std::string link = dir.file("LinkToKept");
+    std::filesystem::create_directory_symlink(dir.file("Kept"), link);
+    EXPECT_EQ(tOSDirectory::Delete(link.c_str(), 0), 1);
+    EXPECT_EQ(suite_testing::readFile(dir.file("Kept/a.txt")), "a");
+    EXPECT_EQ(tOSDirectory::Delete((link + "/").c_str(), 1), 1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(suite_testing::readFile(dir.file("Kept/Sub/b.txt")), "b");
+}
+
 TEST_F(FolderTest, OpenProjectFolders)
 {
     tOSDirectory::Initialise("/opt/app/program");

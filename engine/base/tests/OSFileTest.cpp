@@ -348,3 +348,55 @@ TEST(tOSFile, RunStartsProgramsAndDocumentsWithoutAShell)
     unsetenv("RUN_PROBE_LOG");
     tOSDirectory::Reset();
 }
+
+// What a list bar Run item may name besides a file: an address, a program on the search path, a
+// program with its arguments. The words reach the program as they stand: quotes group a word,
+// and nothing a shell would read (';', '$', '|', '*') is read.
+TEST(tOSFile, RunTakesAddressesProgramsOnTheSearchPathAndArguments)
+{
+    suite_testing::TempDir dir;
+    tOSDirectory::Reset();
+    tOSDirectory::Initialise(dir.file("app").c_str());
+    ASSERT_EQ(tOSDirectory::Create(tOSDirectory::Utility()), 1);
+    const std::string utility = tOSDirectory::Utility().GetString();
+    std::filesystem::copy_file(RUN_PROBE, utility + "/probe");
+    const std::string bin = dir.file("bin");
+    std::filesystem::create_directory(bin);
+    std::filesystem::copy_file(RUN_PROBE, bin + "/xdg-open");
+    std::filesystem::copy_file(RUN_PROBE, bin + "/fieldtool");
+    const std::string log = dir.file("probe.log");
+    setenv("RUN_PROBE_LOG", log.c_str(), 1);
+    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", bin.c_str(), 1);
+
+    const struct Case {
+        std::string command;
+        std::string started;  // the probe's line
+    } cases[] = {
+        {"https://example.com/survey?job=12&day=3", "xdg-open|https://example.com/survey?job=12&day=3"},
+        {"mailto:office@example.com", "xdg-open|mailto:office@example.com"},
+        {"fieldtool", "fieldtool"},
+        {"fieldtool --job 12", "fieldtool|--job|12"},
+        {"fieldtool \"Site A.dc\" a;b $(id) `id` *|x", "fieldtool|Site A.dc|a;b|$(id)|`id`|*|x"},
+        {"%UTILITY%\\probe -open %PROJECT%", utility + "//probe|-open|%PROJECT%"},
+        {bin + "/fieldtool  two  spaces", bin + "/fieldtool|two|spaces"},
+    };
+    std::size_t n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_GT(tOSFile::Run(c.command.c_str()), 32);
+        const auto lines = ProbeLines(log, ++n);
+        ASSERT_EQ(lines.size(), n);
+        EXPECT_EQ(lines.back(), c.started);
+    }
+    // What cannot be started says so: an unknown program, one in a folder that does not exist, a
+    // file that is no program given arguments.
+    const std::string text = dir.write("notes.txt", "text");
+    EXPECT_EQ(tOSFile::Run("no-such-tool --job 12"), 2);
+    EXPECT_EQ(tOSFile::Run((dir.file("none") + "/tool -x").c_str()), 3);
+    EXPECT_EQ(tOSFile::Run((text + " -x").c_str()), 5);
+    EXPECT_EQ(tOSFile::Run("C:"), 2);
+    setenv("PATH", oldPath.c_str(), 1);
+    unsetenv("RUN_PROBE_LOG");
+    tOSDirectory::Reset();
+}

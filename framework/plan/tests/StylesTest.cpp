@@ -267,7 +267,8 @@ std::shared_ptr<Bitmap> DrawStyledPlan()
     tLineStyle centre = StyleLine("Centre", "Continuous", 0x008C00, 0, 0);
     tPointStyle stn = StylePoint("Stn", "Control Point", 0x000080, 3);
     tPointStyle tree = StylePoint("Tree", "Circle Cross", 0x006400, 1.2, 2);
-    tPointStyle pit = StylePoint("Pit", "Filled Triangle", 0x404040, 2, 1, 3.14159265358979 / 4);
+    // Turned 45 degrees counter-clockwise: the style holds the turn clockwise.
+    tPointStyle pit = StylePoint("Pit", "Filled Triangle", 0x404040, 2, 1, 7 * 3.14159265358979 / 4);
     for (tEntityStyle* s : std::initializer_list<tEntityStyle*>{&bdy, &kerb, &centre})
         EXPECT_TRUE(lines.Store(*s));
     for (tEntityStyle* s : std::initializer_list<tEntityStyle*>{&stn, &tree, &pit})

@@ -133,15 +133,19 @@ public:
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == survey_messages::SelectFCFile())
-            return select ? select(reinterpret_cast<int*>(wParam), reinterpret_cast<char*>(lParam)) : 0;
+        // As the main frame routes them: the answer travels through the pointers, the message's
+        // own value stays 0.
+        if (message == survey_messages::SelectFCFile()) {
+            if (select) select(reinterpret_cast<int*>(wParam), reinterpret_cast<char*>(lParam));
+            return 0;
+        }
         if (message == survey_messages::GetFCListPtr()) {
             if (!answersList) return 0;
             askedLibrary = reinterpret_cast<const char*>(lParam);
             auto* list = new tArrayOfStrings;
             for (const auto& c : codes) list->Add(tString(c));
             *reinterpret_cast<tArrayOfStrings**>(wParam) = list;
-            return 1;
+            return 0;
         }
         return CMDIFrameWnd::WindowProc(message, wParam, lParam);
     }
@@ -901,9 +905,18 @@ TEST_F(SettingsDialog, TheDevicePageDecidesTheVersion)
         CString label;
         dc.GetDlgItem(1667)->GetWindowText(label);
         EXPECT_EQ(std::string(label.GetString()), LoadStr(50317));
-        static_cast<CPropertySheet&>(w).PressButton(PSBTN_CANCEL);
+        static_cast<CPropertySheet&>(w).PressButton(PSBTN_OK);
     });
     sheet.DoModal();
+    // OK keeps the stored version, and the next DC export runs with it.
+    tString stored;
+    ASSERT_TRUE(tAppConfig::Get("General", "DC Export Version", stored));
+    EXPECT_EQ(stored.str(), "OV V10-70");
+    Recording<tDCFileExportFilter> f;
+    tExportOptions options{1, 0};
+    EXPECT_EQ(f.ExportFile(0, dir_.file("after.dc"), &options), 1);
+    ASSERT_TRUE(f.last);
+    EXPECT_EQ(f.last->version.str(), "OV V10-70");
 }
 
 

@@ -38,13 +38,13 @@ tImportResult tDataSheetFileImportFilter::ImportFile(unsigned, tString& file, un
                                                      tFileImportProgress* progress, tImportReporter* reporter,
                                                      tSelectionSet* importSet)
 {
-    // Datasheet positions are NAD 83: a project on another datum asks first.
+    // Datasheet positions are NAD 83: a project on another datum asks first, and only Yes goes on.
     if (KodrinClient* client = datasheet_filter::Client())
         if (const tTolvarWorldTransformer* projection = client->TheProjection()) {
             const std::string datum = projection->GeoParameters().DatumName().str();
             if (!datum.empty() && datum.compare(0, 8, "NAD 1983") != 0 &&
                 HlpMessageBox(LoadStr(datasheet_filter::kNotNAD83), MB_YESNO | MB_ICONQUESTION,
-                              datasheet_filter::kNotNAD83Help) == IDNO)
+                              datasheet_filter::kNotNAD83Help) != IDYES)
                 return 1;
         }
     tImportReporter fallback;

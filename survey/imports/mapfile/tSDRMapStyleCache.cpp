@@ -15,6 +15,8 @@
 #include "base/graphics/tDorxQuastelDrawing.h"
 #include "survey/imports/mapfile/tSDRMapFormat.h"
 
+#include <numbers>
+
 namespace sdrmap_styles {
 
 constexpr unsigned kStyleNamePattern = 1176; // %1 the counter
@@ -161,8 +163,10 @@ long tSDRMapStyles::PointStyleHandle(std::string_view definition)
     style.symbol = SymbolName(def.symbol);
     style.SetDimensionSpace(space);
     style.diameter = sdrmap_styles::Stored(StyleSizeToMetres(def.size, space), space);
-    // A direction counter-clockwise from the easting axis, as the plan turns symbols; none: unturned.
-    style.rotation = IsNullDouble(def.rotation) ? 0.0 : NormalizeAngle(def.rotation);
+    // The file gives the direction of the symbol's top counter-clockwise from the easting axis;
+    // the style keeps the turn clockwise from north (pi/2 minus it) that the plan, the drawing
+    // and the map exports read. None: unturned.
+    style.rotation = IsNullDouble(def.rotation) ? 0.0 : NormalizeAngle(std::numbers::pi / 2 - def.rotation);
     return pointStyles.CachedStyleHandle(style);
 }
 

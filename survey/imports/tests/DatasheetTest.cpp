@@ -212,16 +212,20 @@ TEST_F(DatasheetImport, TheDatumQuestionAndFilesWithoutStations)
         EXPECT_EQ(Import(dir.path() + "/missing.dat"), 2);
         EXPECT_TRUE(prompter.Prompts().empty());
     }
-    // A datum that has "NAD 1983" only later in its name asks; No ends the import with 1.
+    // A datum that has "NAD 1983" only later in its name asks; No, or the box closed from its
+    // Help button, ends the import with 1.
     Datum("Local NAD 1983");
-    CScriptedPrompter declined{IDNO};
-    {
-        CPrompterScope scope(declined);
-        EXPECT_EQ(Import("tests/data/datasheet/stations.dat"), 1);
+    for (const int answer : {IDNO, IDHELP}) {
+        SCOPED_TRACE(answer);
+        CScriptedPrompter declined{answer};
+        {
+            CPrompterScope scope(declined);
+            EXPECT_EQ(Import("tests/data/datasheet/stations.dat"), 1);
+        }
+        ASSERT_EQ(declined.Prompts().size(), 1u);
+        EXPECT_EQ(declined.Prompts()[0].text.str(), LoadStr(2076));
+        EXPECT_EQ(Points(), "0\n");
     }
-    ASSERT_EQ(declined.Prompts().size(), 1u);
-    EXPECT_EQ(declined.Prompts()[0].text.str(), LoadStr(2076));
-    EXPECT_EQ(Points(), "0\n");
     CScriptedPrompter accepted{IDYES};
     {
         CPrompterScope scope(accepted);

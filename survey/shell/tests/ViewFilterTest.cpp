@@ -273,6 +273,9 @@ TEST_F(ViewFilter, WithoutASurveyPlanViewTheDefaultsShowAndApplyingStoresNothing
     ASSERT_NE(dlg, nullptr);
     EXPECT_EQ(Box(*dlg, tViewFilterDialog::kFirstMode).GetCheck(), 1);
     EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[14]).GetCheck(), 0);
+    // No active view and no timeline: there is nothing to link to.
+    ASSERT_EQ(tDataView::GetTimelinesSurveyPlanView(), nullptr);
+    EXPECT_FALSE(Enabled(*dlg, tViewFilterDialog::kTimelineLink));
     Box(*dlg, tViewFilterDialog::kSecondMode).Click();
     dlg->SendMessage(WM_COMMAND, tViewFilterDialog::kApply, 0);
     EXPECT_EQ(calls, "");

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The exports: a BRV job imported and exported again, the feature code library to the data
-collector, the plan as DXF, the points to the terrain model link, as GIS shapefiles and the plan
+collector and its codes as an SDR33 file, the plan as DXF, the points to the terrain model link, as GIS shapefiles and the plan
 as a map interface file.
 
     /usr/bin/python3 exports.py --program <build>/desktop/brannock --out <folder>
@@ -321,6 +321,57 @@ def export_the_feature_code_library_to_the_data_collector(walk):
     walk.note("feature library export: %d message boxes answered, Export folder holds %s" % (answered, left))
     if any(name.upper().endswith((".FCX", ".DDF", ".TXT")) for name in left):
         raise StepFailed("the feature file stayed in %s after the failed upload: %s" % (folder, left))
+def export_the_sdr33_feature_code_list(walk):
+    """File > Export of the codes of a feature code library as an SDR33 file: the list bar's Export
+    task, the "SDR33 Feature Code List" entry of the Survey tab, OK, a file named in the project's
+    Export folder and the library the feature code library chooser offers (its OK). The export
+    asks the CAD subsystem through the main window for the library and its codes; the file must
+    be written, open with the SDR33 header and hold a feature code note for each code, and no
+    message may say that feature code libraries are not available."""
+    dialog = open_export_on(walk, SURVEY_TAB)
+    walk.click_control(dialog, EXPORT, IMPORT_FILTER_LIST, 0)
+    walk.type(dialog, "SDR33 Feature")
+    walk.screenshot("sdr33-code-list-filter.png")
+    walk.click_control(dialog, EXPORT, 1)
+    folder = os.path.join(walk.project, "Export")
+    path = os.path.join(folder, "codes.sdr")
+    handled = set()
+    while len(handled) < 2:
+        kind, window = walk.until(
+            lambda: ("save", walk.windows("Save As")[0]) if "save" not in handled and walk.windows("Save As") else
+            ("chooser", walk.windows("Feature Code Library")[0])
+            if "chooser" not in handled and walk.windows("Feature Code Library") else
+            ("message", walk.message_boxes()[0]) if walk.message_boxes() else None,
+            30, "neither the save dialog nor the feature code library chooser opened")
+        if kind == "message":
+            picture = walk.screenshot("sdr33-code-list-message.png")
+            raise StepFailed("the SDR33 feature code list export showed a message instead of exporting: %s" % picture)
+        handled.add(kind)
+        if kind == "save":
+            walk.screenshot("sdr33-code-list-save.png")
+            walk.key(window, "ctrl+a")
+            walk.type(window, path)
+            walk.key(window, "Return")
+        else:
+            walk.screenshot("sdr33-code-list-chooser.png")
+            walk.key(window, "Return")
+        walk.gone(window, 10, "the %s dialog (OK)" % kind)
+    answered = walk.answer_messages(until=lambda: os.path.exists(path))
+    if walk.windows("Export"):
+        walk.key(walk.windows("Export")[0], "Escape")
+    walk.until(lambda: not walk.windows("Export") or None, 20, "the Export dialog stayed open")
+    for _ in range(COMMON_TASKS_EXPORT - 3):
+        walk.click(walk.main, *LIST_BAR_SCROLL_UP)
+    data = open(path, "rb").read() if os.path.exists(path) else b""
+    codes = data.count(b"13FC")
+    walk.note("SDR33 feature code list %s: %d bytes, %d feature code notes, %d message boxes answered, first line %r"
+              % (path, len(data), codes, answered, data.split(b"\r\n")[0][:40]))
+    if answered:
+        raise StepFailed("the SDR33 feature code list export answered with %d message boxes" % answered)
+    if not data.startswith(b"00NMSDR33") or codes == 0:
+        raise StepFailed("the SDR33 feature code list %s is not an SDR33 file of feature codes: %r" % (path, data[:80]))
+
+
 LIST_BAR_COMMON_TASKS = (92, 72)  # the Common Tasks group's header, in the main window
 
 
@@ -374,6 +425,7 @@ STEPS = FROM_FIELD_FILES + [
     ("import a BRV job", import_a_brv_job),
     ("export the points as a BRV job", export_the_points_as_a_brv_job),
     ("export the feature code library to the data collector", export_the_feature_code_library_to_the_data_collector),
+    ("export the codes of a feature code library as an SDR33 file", export_the_sdr33_feature_code_list),
     ("export the plan as a DXF drawing", export_the_plan_as_dxf),
     ("send the points to the terrain model link from the CAD menu", send_the_points_to_the_terrain_model_link),
     ("export the points as GIS shapefiles", export_the_points_as_gis_shapefiles),
