@@ -38,6 +38,8 @@ constexpr unsigned kWriteFailedText = 40154;
 constexpr unsigned kHeldForDatumText = 40156;
 constexpr unsigned kDatumFreeText = 40163;
 constexpr unsigned kHeldOnlyText = 40157;
+// The stations the observations leave free to swing, in height, or in position.
+constexpr unsigned kBearingFreeText = 40169, kHeightFreeText = 40170, kPositionFreeText = 40171;
 // What fixes each motion the engine can name, in its words, and the remedy told for it.
 struct Remedy {
     const char* motion;
@@ -119,6 +121,23 @@ std::string Fill(unsigned text, const std::string& value)
     std::string message = LoadStr(text);
     if (const auto at = message.find("%1"); at != std::string::npos) message.replace(at, 2, value);
     return message;
+}
+
+// What the stations the run stopped on leave free, one sentence for each kind, each naming its
+// stations: those that can swing about the points they are measured from, those free in height,
+// those free in position.
+std::string UndeterminedStationsText(const std::vector<std::pair<tString, std::string>>& stations)
+{
+    std::string text;
+    const std::pair<const char*, unsigned> kinds[] = {
+        {"bearing", kBearingFreeText}, {"height", kHeightFreeText}, {"horizontal position", kPositionFreeText}};
+    for (const auto& [kind, id] : kinds) {
+        std::string list;
+        for (const auto& [name, free] : stations)
+            if (free.find(kind) != std::string::npos) list += (list.empty() ? "" : ", ") + std::string(name.GetString());
+        if (!list.empty()) text += (text.empty() ? "" : "\n\n") + Fill(id, list);
+    }
+    return text;
 }
 
 // The one message of a run that stopped because its datum leaves motions free: what is free,
@@ -242,6 +261,7 @@ void tAdjustNetwork::Adjust()
     undeterminedPoints_.clear();
     runNotes_.clear();
     datumFree_.clear();
+    singularStations_.clear();
     stopReason_.clear();
     for (int pass = 0; pass < limit; ++pass) {
         const std::fenv_t saved = MaskFloatingPoint();
@@ -269,8 +289,11 @@ void tAdjustNetwork::Adjust()
             // and what fixes it; a point the observations do not determine, or no convergence,
             // is told so; each after the left-out points, as every message of the run.
             // It is told once the run's step has ended, as every run's message.
-            if (!datumFree_.empty() || !stopReason_.empty()) {
-                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : stopReason_;
+            if (!datumFree_.empty() || !singularStations_.empty() || !stopReason_.empty()) {
+                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : std::string();
+                const std::string stations = UndeterminedStationsText(singularStations_);
+                if (!stations.empty()) runMessage += (runMessage.empty() ? "" : "\n\n") + stations;
+                if (runMessage.empty()) runMessage = stopReason_;
                 for (const std::string& note : runNotes_) runMessage += "\n\n" + note;
             }
             break;

@@ -270,6 +270,9 @@ private:
     // The motions of the whole network the datum leaves free, as the engine named them when the
     // run stopped on them ("rotation about the vertical, scale"); empty otherwise.
     std::string datumFree_;
+    // The stations the engine named when the run stopped on them, each with what its observations
+    // leave free ("bearing", "height", "horizontal position"); empty otherwise.
+    std::vector<std::pair<tString, std::string>> singularStations_;
     // Why the run stopped otherwise, as told at a point the engine named; empty otherwise.
     std::string stopReason_;
     std::int32_t computationStatus_ = 0;
