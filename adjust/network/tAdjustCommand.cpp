@@ -197,6 +197,7 @@ void tAdjustNetwork::Adjust()
             stations_.RefreshKnownMasks();
             KeltorNetworkCalls().ClearReducedObservations(handle_);
             leftOutPoints_.clear();
+            leftOutCauses_.clear();
             computationStatus_ = KeltorNetworkCalls().ComputeNetwork(handle_);
         } catch (...) {
             computationStatus_ = 7;

@@ -155,11 +155,17 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
         switch (message.code) {
         case KT_MessageNoStartPositions:
             leftOutPoints_.clear();
+            leftOutCauses_.clear();
             break;
         case KT_MessageNoStartPosition: {
-            // Collected for the one message of the adjust command and the report's list.
+            // Collected for the one message of the adjust command and the report's list, with
+            // what the point's observations leave free where the engine names it (a point shot
+            // by angles without a distance: its horizontal position).
             tString name;
-            if (stationName(name)) leftOutPoints_.push_back(name);
+            if (stationName(name)) {
+                leftOutPoints_.push_back(name);
+                leftOutCauses_.push_back(message.text);
+            }
             break;
         }
         case KT_MessageUndetermined: {
