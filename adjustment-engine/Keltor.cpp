@@ -440,7 +440,8 @@ int Compute(Network& n)
         if (!placed[static_cast<std::size_t>(i)]) missing.push_back(i + 1);
     if (!missing.empty()) {
         SendMessage(n, KT_MessageNoStartPositions, 0);
-        // A station that angles reach but no distance nor vector: its message says so.
+        // A station that horizontal angles reach (a side shot) but no distance nor vector: its
+        // message says so.
         std::vector<char> angled(static_cast<std::size_t>(count), 0), measured(static_cast<std::size_t>(count), 0);
         for (const Observation& o : n.observations) {
             const Ends e = EndsOf(n, o);
@@ -448,7 +449,7 @@ int Compute(Network& n)
             for (int s : {e.from, e.to, e.third}) {
                 if (!s) continue;
                 if (kind == KT_KindGPSVector || kind == KT_KindDistance) measured[static_cast<std::size_t>(s - 1)] = 1;
-                if ((kind == KT_KindAngle || kind == KT_KindAzimuth) && s == e.to) angled[static_cast<std::size_t>(s - 1)] = 1;
+                if (kind == KT_KindAngle && s == e.to) angled[static_cast<std::size_t>(s - 1)] = 1;
             }
         }
         for (int s : missing)

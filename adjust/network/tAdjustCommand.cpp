@@ -34,6 +34,7 @@ constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kLeftOutText = 40153;
 constexpr unsigned kUndeterminedText = 40164;
 constexpr unsigned kLeftOutStoppedText = 40167, kUndeterminedStoppedText = 40168;
+constexpr unsigned kAngledText = 40173, kAngledStoppedText = 40174;
 constexpr unsigned kWriteFailedText = 40154;
 constexpr unsigned kHeldForDatumText = 40156;
 constexpr unsigned kDatumFreeText = 40163;
@@ -223,8 +224,13 @@ void tAdjustNetwork::Adjust()
     bool toldLeftOut = false;
     const auto tell = [this, &toldLeftOut](std::string text, bool reported) {
         std::string leftOut;
-        if (!toldLeftOut && !leftOutPoints_.empty())
-            leftOut = Format(reported ? kLeftOutText : kLeftOutStoppedText, static_cast<long>(leftOutPoints_.size()));
+        // Those that angles reach without a distance are told by that cause.
+        const long angled = static_cast<long>(std::count_if(leftOutCauses_.begin(), leftOutCauses_.end(),
+                                                            [](const std::string& c) { return !c.empty(); }));
+        const long unplaced = static_cast<long>(leftOutPoints_.size()) - angled;
+        if (!toldLeftOut && unplaced > 0) leftOut = Format(reported ? kLeftOutText : kLeftOutStoppedText, unplaced);
+        if (!toldLeftOut && angled > 0)
+            leftOut += (leftOut.empty() ? "" : "\n\n") + Format(reported ? kAngledText : kAngledStoppedText, angled);
         if (!toldLeftOut && !undeterminedPoints_.empty()) {
             // The first names, so that a book of many side shots stays one short message.
             std::string list;
