@@ -622,8 +622,50 @@ def grid_rows(walk, names):
     return [[plain(n) for n in every].index(name) + 1 for name in names]
 
 
-def swing_hold_one_and_two(walk):
+def read_and_answer_the_boxes(walk, seconds=60):
+    """Each message box the last input brings up read (as a screen reader reads it) and answered
+    with Enter; their texts in order."""
+    texts = []
+    walk.until(lambda: walk.message_boxes() or None, seconds, "the run showed no message")
+    while True:
+        boxes = walk.message_boxes()
+        if not boxes:
+            walk.settle()
+            if not walk.message_boxes():
+                return texts
+            continue
+        walk.idle()
+        texts.append(" ".join(t for t in box_texts(walk, walk.MESSAGE) if t not in (walk.MESSAGE, "OK", "Yes", "No")))
+        walk.note("message box: %s" % texts[-1])
+        picture = walk.screenshot("swing-box-%02d.png" % len(texts))
+        walk.messages.append(picture)
+        walk.key(boxes[0], "Return")
+        walk.gone(boxes[0], 10, "message box")
+
+
+def the_swing_with_nothing_held(walk):
+    """Survey > Adjust on the Local Datum, then Adjust Network with nothing held: the run holds a
+    station for the datum and stops; its message names 3 and 4 as undetermined in bearing, and of
+    the whole network at most its orientation (the default parameter group estimates the keyed
+    azimuth's rotation), never its scale or tilt, nor a distance to add: the book has distances."""
     run.adjust_on_the_local_datum(walk)
+    before = len(adjustment_sources(walk))
+    run.adjust_menu(walk, "a")
+    texts = read_and_answer_the_boxes(walk)
+    walk.swing_free_message = texts[-1] if texts else ""
+    walk.note("with nothing held the run said: %s" % texts)
+    message = walk.swing_free_message
+    m = re.search(r"do not fix the bearing of ([^.]*)\.", message)
+    if not m or sorted(plain(n) for n in m.group(1).split(",")) != ["3", "4"]:
+        raise StepFailed("with nothing held the message does not name 3 and 4 as undetermined in bearing: %s" % message)
+    for wrong in ("scale", "tilt", "add a distance", "horizontal axis"):
+        if wrong in message.lower():
+            raise StepFailed("with nothing held the message names a wrong cause (%r): %s" % (wrong, message))
+    if len(adjustment_sources(walk)) != before:
+        raise StepFailed("a run that stopped wrote adjusted coordinates")
+
+
+def swing_hold_one_and_two(walk):
     hold_rows(walk, grid_rows(walk, ["1", "2"]), ["1", "2"], "swing-constraints-1-2")
 
 
@@ -972,6 +1014,7 @@ STEPS = [
     ("the adjusted traverse against numpy's least squares", check_against_numpy),
     ("a new project in international feet for the swing book", a_feet_project_for_the_swing_book),
     ("import the swing book and recompute", import_the_swing_book),
+    ("the swing book with nothing held", the_swing_with_nothing_held),
     ("hold its stations 1 and 2", swing_hold_one_and_two),
     ("the run names the stations undetermined in bearing", the_swing_names_the_stations_undetermined_in_bearing),
     ("hold its stations 3 and 4 too", swing_hold_three_and_four),
