@@ -440,7 +440,21 @@ int Compute(Network& n)
         if (!placed[static_cast<std::size_t>(i)]) missing.push_back(i + 1);
     if (!missing.empty()) {
         SendMessage(n, KT_MessageNoStartPositions, 0);
-        for (int s : missing) SendMessage(n, KT_MessageNoStartPosition, s);
+        // A station that horizontal angles reach (a side shot) but no distance nor vector: its
+        // message says so.
+        std::vector<char> angled(static_cast<std::size_t>(count), 0), measured(static_cast<std::size_t>(count), 0);
+        for (const Observation& o : n.observations) {
+            const Ends e = EndsOf(n, o);
+            const int kind = o.vector >= 0 ? KT_KindGPSVector : static_cast<int>(n.terrestrial[static_cast<std::size_t>(o.terrestrial)].kind);
+            for (int s : {e.from, e.to, e.third}) {
+                if (!s) continue;
+                if (kind == KT_KindGPSVector || kind == KT_KindDistance) measured[static_cast<std::size_t>(s - 1)] = 1;
+                if (kind == KT_KindAngle && s == e.to) angled[static_cast<std::size_t>(s - 1)] = 1;
+            }
+        }
+        for (int s : missing)
+            SendMessage(n, KT_MessageNoStartPosition, s,
+                        angled[static_cast<std::size_t>(s - 1)] && !measured[static_cast<std::size_t>(s - 1)] ? "horizontal position" : "");
         if (!(n.controls.flags & KT_ControlLeaveOutUnplaced)) {
             Notify(n, KT_NotifyEnd, nullptr);
             return n.lastCompute = KT_StatusNoStartPosition;

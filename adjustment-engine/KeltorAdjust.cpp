@@ -731,8 +731,29 @@ struct Held {
     const Vector3* pivot = nullptr;
     bool horizontal = false, height = false;
 };
+// The normals as a dense matrix scaled to a unit diagonal (each unknown divided by the root of
+// its diagonal, 1 where nothing observes it), so that what they resist of a motion compares with
+// what they resist of any other whatever the kinds and weights of the observations.
+struct ScaledNormals {
+    Eigen::VectorXd root;
+    Eigen::MatrixXd normals;
+};
+// Up to this many unknowns the analysis of singular normals works on their dense scaled form.
+constexpr Eigen::Index kDenseAnalysis = 1500;
+ScaledNormals Scaled(const SparseMatrix& normals)
+{
+    ScaledNormals s;
+    const SparseMatrix full = normals.selfadjointView<Eigen::Lower>();
+    s.normals = Eigen::MatrixXd(full);
+    s.root = s.normals.diagonal();
+    for (Eigen::Index i = 0; i < s.root.size(); ++i) s.root(i) = s.root(i) > 0 ? std::sqrt(s.root(i)) : 1.0;
+    const Eigen::VectorXd inverse = s.root.cwiseInverse();
+    s.normals = inverse.asDiagonal() * s.normals * inverse.asDiagonal();
+    return s;
+}
 std::string NetworkFreedoms(const Unknowns& u, const SparseMatrix& normals, const std::vector<Vector3>& positions,
-                          const std::vector<Matrix3>& frames, const Held& held = Held())
+                          const std::vector<Matrix3>& frames, const Held& held = Held(), const ScaledNormals* dense = nullptr,
+                          std::vector<Eigen::VectorXd>* found = nullptr)
 {
     const std::size_t stations = u.index.size();
     Vector3 centre = Vector3::Zero(), up = Vector3::Zero();
@@ -778,6 +799,54 @@ std::string NetworkFreedoms(const Unknowns& u, const SparseMatrix& normals, cons
     // (a motion the datum leaves free is resisted only through the curvature of the ellipsoid,
     // some 1e-8 of it over a few kilometres; a determined one some 1e-3 at least).
     constexpr double kFree = 1e-6;
+    if (dense) {
+        // Each motion on its own: free when the scaled normals resist it by less than a millionth
+        // (a combination of motions can move a few stations that lack observations while it holds
+        // the rest: that is no motion of the network). A combination within one set (the tilts
+        // about north and east) counts only where it moves the stations as much as its motions
+        // do: two tilts of a short line nearly cancel into a swing of its end, which is no tilt.
+        // Answers the free directions of a set, in scaled unknowns, and keeps them for the caller.
+        const auto directions = [&](const std::vector<const Eigen::VectorXd*>& set) {
+            std::vector<Eigen::VectorXd> out;
+            Eigen::MatrixXd t(m, static_cast<Eigen::Index>(set.size())), units(m, static_cast<Eigen::Index>(set.size()));
+            for (std::size_t k = 0; k < set.size(); ++k) {
+                units.col(static_cast<Eigen::Index>(k)) = *set[k];
+                const Eigen::VectorXd y = dense->root.cwiseProduct(*set[k]);
+                t.col(static_cast<Eigen::Index>(k)) = y.norm() > 0 ? Eigen::VectorXd(y / y.norm()) : y;
+            }
+            Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(t);
+            qr.setThreshold(1e-9);
+            const Eigen::Index rank = qr.rank();
+            if (rank == 0) return out;
+            const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(rank);
+            const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(q.transpose() * dense->normals * q);
+            for (Eigen::Index k = 0; k < rank; ++k) {
+                if (eigen.eigenvalues()(k) > kFree) continue;
+                const Eigen::VectorXd y = q * eigen.eigenvectors().col(k);
+                if (set.size() > 1) {
+                    // Its displacements in metres against the unit motions it combines.
+                    const Eigen::VectorXd x = y.cwiseQuotient(dense->root);
+                    const Eigen::VectorXd c = units.colPivHouseholderQr().solve(x);
+                    if (!(c.norm() <= 10.0 * x.norm())) continue;
+                }
+                out.push_back(y);
+            }
+            if (found) found->insert(found->end(), out.begin(), out.end());
+            return out;
+        };
+        std::vector<std::string> names;
+        if (!held.horizontal) {
+            const std::size_t across = directions({&translations[0], &translations[1]}).size();
+            if (across) names.push_back(across > 1 ? "translation north and east" : "horizontal translation");
+        }
+        if (!held.height && !directions({&translations[2]}).empty()) names.push_back("translation in height");
+        if (!directions({&vertical}).empty()) names.push_back("rotation about the vertical");
+        if (!directions({&scale}).empty()) names.push_back("scale");
+        if (!directions({&tilts[0], &tilts[1]}).empty()) names.push_back("rotation about a horizontal axis");
+        std::string text;
+        for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+        return text;
+    }
     double largest = 0;
     for (int k = 0; k < normals.outerSize(); ++k) largest = std::max(largest, std::fabs(normals.coeff(k, k)));
     // How many independent motions of a set leave the observations unchanged.
@@ -862,7 +931,8 @@ std::string NetworkFreedoms(const Unknowns& u, const SparseMatrix& normals, cons
 // about one centre is no freedom of two sub-networks held at a point each), their names once each
 // in the order found.
 std::string DatumFreedoms(const Network& n, const Unknowns& u, const SparseMatrix& normals, const std::vector<Vector3>& positions,
-                          const std::vector<Matrix3>& frames)
+                          const std::vector<Matrix3>& frames, const ScaledNormals* dense = nullptr,
+                          std::vector<Eigen::VectorXd>* found = nullptr)
 {
     std::vector<std::string> names;
     for (int sub = 1; sub <= std::max(1, n.subNetworks); ++sub) {
@@ -893,7 +963,7 @@ std::string DatumFreedoms(const Network& n, const Unknowns& u, const SparseMatri
             pivot /= pivots;
             held.pivot = &pivot;
         }
-        const std::string text = NetworkFreedoms(part, normals, positions, frames, held);
+        const std::string text = NetworkFreedoms(part, normals, positions, frames, held, dense, found);
         std::size_t at = 0;
         while (at < text.size()) {
             const std::size_t end = text.find(", ", at);
@@ -906,6 +976,60 @@ std::string DatumFreedoms(const Network& n, const Unknowns& u, const SparseMatri
     std::string text;
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
     return text;
+}
+
+// The stations that singular normals leave free to move on their own, once the motions of the
+// network the datum analysis found free are set aside: the directions left of the null space of
+// the scaled normals, and in them the stations whose components move. Each is named with what
+// moves: its bearing where it takes part in a distance (it swings about the points it is measured
+// from), its horizontal position where it does not, its height.
+std::vector<std::pair<int, std::string>> LocalFreedoms(const Network& n, const Unknowns& u, const std::vector<char>& active,
+                                                       const ScaledNormals& dense, const std::vector<Eigen::VectorXd>& motions)
+{
+    constexpr double kFree = 1e-6;
+    const Eigen::Index m = dense.normals.rows();
+    const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(dense.normals);
+    Eigen::Index nullity = 0;
+    while (nullity < m && eigen.eigenvalues()(nullity) <= kFree) ++nullity;
+    if (nullity == 0) return {};
+    Eigen::MatrixXd free = eigen.eigenvectors().leftCols(nullity);
+    if (!motions.empty()) {
+        Eigen::MatrixXd t(m, static_cast<Eigen::Index>(motions.size()));
+        for (std::size_t k = 0; k < motions.size(); ++k) t.col(static_cast<Eigen::Index>(k)) = motions[k];
+        Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(t);
+        qr.setThreshold(1e-9);
+        const Eigen::MatrixXd q = Eigen::MatrixXd(qr.householderQ()).leftCols(qr.rank());
+        free -= q * (q.transpose() * free);
+    }
+    // What is left of the null space: the directions the motions do not take up.
+    const Eigen::JacobiSVD<Eigen::MatrixXd> svd(free, Eigen::ComputeThinU);
+    Eigen::Index left = 0;
+    while (left < svd.singularValues().size() && svd.singularValues()(left) > 0.5) ++left;
+    if (left == 0) return {};
+    const Eigen::MatrixXd directions = svd.matrixU().leftCols(left);
+    std::vector<char> distance(n.stations.size(), 0);
+    for (std::size_t o = 0; o < n.observations.size(); ++o) {
+        const Observation& ob = n.observations[o];
+        if (!active[o] || ob.vector >= 0 ||
+            n.terrestrial[static_cast<std::size_t>(ob.terrestrial)].kind != static_cast<std::uint32_t>(KT_KindDistance))
+            continue;
+        const Ends e = EndsOf(n, ob);
+        for (int s : {e.from, e.to})
+            if (s) distance[static_cast<std::size_t>(s - 1)] = 1;
+    }
+    // A component moves when its share of the directions is more than rounding (the directions
+    // are orthonormal: the share does not depend on which of them the analysis found).
+    const auto moves = [&](int c) { return c >= 0 && directions.row(c).norm() > 1e-2; };
+    std::vector<std::pair<int, std::string>> stations;
+    for (std::size_t s = 0; s < u.index.size(); ++s) {
+        const auto& idx = u.index[s];
+        const bool across = moves(idx[0]) || moves(idx[1]), up = moves(idx[2]) || moves(idx[3]);
+        if (!across && !up) continue;
+        std::string what = across ? (distance[s] ? "bearing" : "horizontal position") : "";
+        if (up) what += std::string(what.empty() ? "" : ", ") + "height";
+        stations.emplace_back(static_cast<int>(s), what);
+    }
+    return stations;
 }
 
 // The fill-reducing ordering of the normals: approximate minimum degree over the whole matrix,
@@ -1208,10 +1332,24 @@ int Run(Network& n, Buffers& w, const Unknowns& u, const std::vector<char>& acti
             for (std::size_t s = 0; s < stations && !station; ++s)
                 for (int k = 0; k < 4; ++k)
                     if (u.index[s][static_cast<std::size_t>(k)] == unknown) station = static_cast<int>(s) + 1;
-            // When the datum leaves a motion of the whole network free, the message names it;
-            // otherwise the station of the pivot lacks observations.
-            const std::string freedoms = DatumFreedoms(n, u, normals, positions, frames);
-            SendMessage(n, KT_MessageSingular, freedoms.empty() ? station : 0, freedoms.c_str());
+            if (u.count > kDenseAnalysis) {
+                // When the datum leaves a motion of the whole network free, the message names it;
+                // otherwise the station of the pivot lacks observations.
+                const std::string freedoms = DatumFreedoms(n, u, normals, positions, frames);
+                SendMessage(n, KT_MessageSingular, freedoms.empty() ? station : 0, freedoms.c_str());
+                return Fail(n, start, KT_StatusSingular);
+            }
+            // What the normals leave free: the motions of the whole network (or of a sub-network)
+            // the datum leaves free, named as such, and beside them the stations that move on
+            // their own, each named with what moves (a station joined to the rest by distances
+            // and zenith angles alone swings about the points it is measured from: its bearing).
+            const ScaledNormals dense = Scaled(normals);
+            std::vector<Eigen::VectorXd> motions;
+            const std::string freedoms = DatumFreedoms(n, u, normals, positions, frames, &dense, &motions);
+            const std::vector<std::pair<int, std::string>> local = LocalFreedoms(n, u, active, dense, motions);
+            for (const auto& [s, free] : local) SendMessage(n, KT_MessageSingular, s + 1, free.c_str());
+            if (!freedoms.empty() || local.empty())
+                SendMessage(n, KT_MessageSingular, freedoms.empty() ? station : 0, freedoms.c_str());
             return Fail(n, start, KT_StatusSingular);
         }
         const Eigen::VectorXd dx = solver.solve(rhs);

@@ -34,10 +34,13 @@ constexpr unsigned kFinishedText = 40105;
 constexpr unsigned kLeftOutText = 40153;
 constexpr unsigned kUndeterminedText = 40164;
 constexpr unsigned kLeftOutStoppedText = 40167, kUndeterminedStoppedText = 40168;
+constexpr unsigned kAngledText = 40173, kAngledStoppedText = 40174;
 constexpr unsigned kWriteFailedText = 40154;
 constexpr unsigned kHeldForDatumText = 40156;
 constexpr unsigned kDatumFreeText = 40163;
 constexpr unsigned kHeldOnlyText = 40157;
+// The stations the observations leave free to swing, in height, or in position.
+constexpr unsigned kBearingFreeText = 40169, kHeightFreeText = 40170, kPositionFreeText = 40171;
 // What fixes each motion the engine can name, in its words, and the remedy told for it.
 struct Remedy {
     const char* motion;
@@ -121,6 +124,23 @@ std::string Fill(unsigned text, const std::string& value)
     return message;
 }
 
+// What the stations the run stopped on leave free, one sentence for each kind, each naming its
+// stations: those that can swing about the points they are measured from, those free in height,
+// those free in position.
+std::string UndeterminedStationsText(const std::vector<std::pair<tString, std::string>>& stations)
+{
+    std::string text;
+    const std::pair<const char*, unsigned> kinds[] = {
+        {"bearing", kBearingFreeText}, {"height", kHeightFreeText}, {"horizontal position", kPositionFreeText}};
+    for (const auto& [kind, id] : kinds) {
+        std::string list;
+        for (const auto& [name, free] : stations)
+            if (free.find(kind) != std::string::npos) list += (list.empty() ? "" : ", ") + std::string(name.GetString());
+        if (!list.empty()) text += (text.empty() ? "" : "\n\n") + Fill(id, list);
+    }
+    return text;
+}
+
 // The one message of a run that stopped because its datum leaves motions free: what is free,
 // what the run held (when it held points itself, it held too little), and for each free motion
 // what fixes it.
@@ -178,6 +198,7 @@ void tAdjustNetwork::Adjust()
             stations_.RefreshKnownMasks();
             KeltorNetworkCalls().ClearReducedObservations(handle_);
             leftOutPoints_.clear();
+            leftOutCauses_.clear();
             computationStatus_ = KeltorNetworkCalls().ComputeNetwork(handle_);
         } catch (...) {
             computationStatus_ = 7;
@@ -203,8 +224,13 @@ void tAdjustNetwork::Adjust()
     bool toldLeftOut = false;
     const auto tell = [this, &toldLeftOut](std::string text, bool reported) {
         std::string leftOut;
-        if (!toldLeftOut && !leftOutPoints_.empty())
-            leftOut = Format(reported ? kLeftOutText : kLeftOutStoppedText, static_cast<long>(leftOutPoints_.size()));
+        // Those that angles reach without a distance are told by that cause.
+        const long angled = static_cast<long>(std::count_if(leftOutCauses_.begin(), leftOutCauses_.end(),
+                                                            [](const std::string& c) { return !c.empty(); }));
+        const long unplaced = static_cast<long>(leftOutPoints_.size()) - angled;
+        if (!toldLeftOut && unplaced > 0) leftOut = Format(reported ? kLeftOutText : kLeftOutStoppedText, unplaced);
+        if (!toldLeftOut && angled > 0)
+            leftOut += (leftOut.empty() ? "" : "\n\n") + Format(reported ? kAngledText : kAngledStoppedText, angled);
         if (!toldLeftOut && !undeterminedPoints_.empty()) {
             // The first names, so that a book of many side shots stays one short message.
             std::string list;
@@ -242,6 +268,7 @@ void tAdjustNetwork::Adjust()
     undeterminedPoints_.clear();
     runNotes_.clear();
     datumFree_.clear();
+    singularStations_.clear();
     stopReason_.clear();
     for (int pass = 0; pass < limit; ++pass) {
         const std::fenv_t saved = MaskFloatingPoint();
@@ -269,8 +296,11 @@ void tAdjustNetwork::Adjust()
             // and what fixes it; a point the observations do not determine, or no convergence,
             // is told so; each after the left-out points, as every message of the run.
             // It is told once the run's step has ended, as every run's message.
-            if (!datumFree_.empty() || !stopReason_.empty()) {
-                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : stopReason_;
+            if (!datumFree_.empty() || !singularStations_.empty() || !stopReason_.empty()) {
+                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : std::string();
+                const std::string stations = UndeterminedStationsText(singularStations_);
+                if (!stations.empty()) runMessage += (runMessage.empty() ? "" : "\n\n") + stations;
+                if (runMessage.empty()) runMessage = stopReason_;
                 for (const std::string& note : runNotes_) runMessage += "\n\n" + note;
             }
             break;

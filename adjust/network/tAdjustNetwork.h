@@ -105,8 +105,15 @@ public:
     // The names of the points the last computation left out, having no position and no
     // observation that gives one (the engine's messages of stations without start position).
     const std::vector<tString>& LeftOutPoints() const { return leftOutPoints_; }
+    // Beside each of them, what its observations leave free where the engine named it (a point
+    // shot by angles without a distance: "horizontal position"), else empty.
+    const std::vector<std::string>& LeftOutCauses() const { return leftOutCauses_; }
     // Before each computation: the list is that computation's.
-    void ClearLeftOutPoints() { leftOutPoints_.clear(); }
+    void ClearLeftOutPoints()
+    {
+        leftOutPoints_.clear();
+        leftOutCauses_.clear();
+    }
     // The names of the points the last adjustment left out because their observations do not
     // determine them (side shots of angles without a distance), each with the components its
     // observations leave free, as the engine named them ("horizontal position, height").
@@ -261,6 +268,7 @@ private:
     int adjusted_ = 0;
     bool writingBack_ = false;
     std::vector<tString> leftOutPoints_;
+    std::vector<std::string> leftOutCauses_;
     std::vector<std::pair<tString, std::string>> undeterminedPoints_;
     // While the adjust command runs the engine: what the engine tells of the datum it held and
     // the parameters it left out is gathered here and told in one message after the run.
@@ -270,6 +278,9 @@ private:
     // The motions of the whole network the datum leaves free, as the engine named them when the
     // run stopped on them ("rotation about the vertical, scale"); empty otherwise.
     std::string datumFree_;
+    // The stations the engine named when the run stopped on them, each with what its observations
+    // leave free ("bearing", "height", "horizontal position"); empty otherwise.
+    std::vector<std::pair<tString, std::string>> singularStations_;
     // Why the run stopped otherwise, as told at a point the engine named; empty otherwise.
     std::string stopReason_;
     std::int32_t computationStatus_ = 0;

@@ -27,7 +27,7 @@ constexpr unsigned kNoObservationsText = 40097;
 constexpr unsigned kStatusNoStartText = 40052;
 constexpr unsigned kStatusLastDitchText = 40064;
 constexpr unsigned kStatusOtherText = 40056;
-constexpr unsigned kGroupSuppressedText = 40063;
+constexpr unsigned kGroupSuppressedText = 40063, kGroupSuppressedManyText = 40172;
 constexpr unsigned kEngineTextText = 40102;
 constexpr unsigned kProgressTitle = 40103;
 constexpr unsigned kIterationText = 40104;
@@ -155,11 +155,17 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
         switch (message.code) {
         case KT_MessageNoStartPositions:
             leftOutPoints_.clear();
+            leftOutCauses_.clear();
             break;
         case KT_MessageNoStartPosition: {
-            // Collected for the one message of the adjust command and the report's list.
+            // Collected for the one message of the adjust command and the report's list, with
+            // what the point's observations leave free where the engine names it (a point shot
+            // by angles without a distance: its horizontal position).
             tString name;
-            if (stationName(name)) leftOutPoints_.push_back(name);
+            if (stationName(name)) {
+                leftOutPoints_.push_back(name);
+                leftOutCauses_.push_back(message.text);
+            }
             break;
         }
         case KT_MessageUndetermined: {
@@ -185,6 +191,17 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
                     ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
                 break;
             }
+            if (message.station != 0 && message.text[0] && gatheringNotes_) {
+                // A station whose observations leave a component free while the rest holds: the
+                // adjust command names them all in its one message, by what is free.
+                tString name;
+                if (stationName(name)) {
+                    const auto same = [&](const std::pair<tString, std::string>& p) { return p.first == name; };
+                    if (std::none_of(singularStations_.begin(), singularStations_.end(), same))
+                        singularStations_.emplace_back(name, message.text);
+                    break;
+                }
+            }
             [[fallthrough]];
         case KT_MessageNotConverged: {
             // The reason the run stops is always told: with the point's name when the engine's
@@ -204,13 +221,15 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             KT_ParameterGroupInfo info{};
             if (!KeltorNetworkCalls().GetParameterGroupInfo(handle_, message.group, &info)) break;
             const std::string text = message.text;
+            // "the azimuth rotation", "the azimuth rotation and the network scale", ...
+            std::vector<std::string> names;
+            for (const Parameter& parameter : kParameters)
+                if (text.find(parameter.phrase) != std::string::npos) names.push_back("the " + Text(parameter.text));
             std::string list;
-            for (const Parameter& parameter : kParameters) {
-                if (text.find(parameter.phrase) == std::string::npos) continue;
-                if (!list.empty()) list += ", ";
-                list += Text(parameter.text);
-            }
-            const std::string told = Fill(Text(kGroupSuppressedText), list, GroupName(info));
+            for (std::size_t i = 0; i < names.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+            const std::string told =
+                Fill(Text(names.size() > 1 ? kGroupSuppressedManyText : kGroupSuppressedText), list, GroupName(info));
             if (!gatheringNotes_)
                 ShowHelpMessage(told);
             else if (std::find(runNotes_.begin(), runNotes_.end(), told) == runNotes_.end())

@@ -14,6 +14,7 @@
 #include "engine/fieldtypes/tTypeConversionLibrary.h"
 #include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/macros/tMacros.h"
+#include "engine/units/tDisplaySettings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/win/WaitCursor.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 namespace adjust_report {
 
@@ -120,6 +122,28 @@ void* tAdjustReportCustomization::FormatByType(void* value, tSurveyFieldTypes& t
     return &formatted_;
 }
 
+const char* tAdjustReportCustomization::LengthUnitText(int units)
+{
+    static const char* const kTexts[] = {"m", "ft", "in", "yd", "km", "mi", "nmi", "US ft", "mm", "Namibian m", "ch", "lk", "cm"};
+    return units >= 0 && units < static_cast<int>(std::size(kTexts)) ? kTexts[units] : "";
+}
+
+void* tAdjustReportCustomization::GetValue(tString name, tSurveyFieldTypes& type)
+{
+    const tDisplaySettings* settings = tDisplaySettings::Global();
+    const char* key = name.GetString();
+    int units = -1;
+    if (settings && std::strcmp(key, "coordinateunits") == 0) units = settings->CoordinateUnits();
+    if (settings && std::strcmp(key, "distanceunits") == 0) units = settings->DistanceUnits();
+    if (settings && std::strcmp(key, "heightunits") == 0) units = settings->HeightUnits();
+    if (units >= 0) {
+        unitText_ = LengthUnitText(units);
+        type = sftString;
+        return &unitText_;
+    }
+    return tMacroCustomization::GetValue(name, type);
+}
+
 // ---- contents customisation
 
 tAdjustContentsCustomization::tAdjustContentsCustomization(int handle)
@@ -134,7 +158,7 @@ void* tAdjustContentsCustomization::GetValue(tString name, tSurveyFieldTypes& ty
         type = sftString;
         return &value_;
     }
-    return tMacroCustomization::GetValue(name, type);
+    return tAdjustReportCustomization::GetValue(name, type);
 }
 
 // ---- driver

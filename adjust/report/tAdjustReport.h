@@ -57,10 +57,18 @@ public:
     // The real at the value through the type's entry: the text, and the type becomes 168; the
     // value unchanged without an entry.
     void* FormatByType(void* value, tSurveyFieldTypes& type);
+    // The abbreviation of a length unit of the display settings ("m", "ft", "US ft").
+    static const char* LengthUnitText(int units);
+
+protected:
+    // The unit fields every section can show, "CoordinateUnits", "DistanceUnits" and "HeightUnits"
+    // (the display settings' units, as the values are shown); any other name is the interpreter's.
+    void* GetValue(tString name, tSurveyFieldTypes& type) override;
 
 private:
     std::map<int, std::unique_ptr<tTypedConverterBase<double>>> formats_;
     tString formatted_;
+    tString unitText_;
 };
 
 // The contents and frame pages' customisation: "SubNet" of the current sub-network.

@@ -75,8 +75,10 @@ public:
     // set by the caller.
     void Derive()
     {
-        const double changeLat = tAdjustNetwork::DLLResidualToRadians(results.values[10]);
-        const double changeLon = tAdjustNetwork::DLLResidualToRadians(results.values[11]);
+        // Signed: the conversion answers a small negative change as nearly a full turn, and the
+        // position before the adjustment would be a turn away.
+        const double changeLat = adjust_report::WrapSigned(tAdjustNetwork::DLLResidualToRadians(results.values[10]));
+        const double changeLon = adjust_report::WrapSigned(tAdjustNetwork::DLLResidualToRadians(results.values[11]));
         const double changeH = results.values[12];
         if (geodetic) {
             newFirst = adjust_report::WrapSigned(tAdjustNetwork::DLLLatLongToRadians(record.latitude));
@@ -95,8 +97,11 @@ public:
                 return coordinate.AsNEE();
             };
             const tNEE after = grid(lat, lon, record.ellipsoidalHeight);
-            const bool haveBefore = !IsNull(changeLat) && !IsNull(changeLon) && !IsNull(changeH);
-            const tNEE before = haveBefore ? grid(lat - changeLat, lon - changeLon, record.ellipsoidalHeight - changeH) : tNEE();
+            // The horizontal change needs only the changes of latitude and longitude: a run that
+            // adjusts elevations rather than ellipsoidal heights has no change of the height.
+            const bool haveBefore = !IsNull(changeLat) && !IsNull(changeLon);
+            const double heightBefore = record.ellipsoidalHeight - (IsNull(changeH) ? 0.0 : changeH);
+            const tNEE before = haveBefore ? grid(lat - changeLat, lon - changeLon, heightBefore) : tNEE();
             newFirst = after.North();
             newSecond = after.East();
             beforeNorth = before.North();
@@ -172,7 +177,7 @@ protected:
                 index = static_cast<int>(i);
                 break;
             }
-        if (index < 0) return tMacroCustomization::GetValue(name, type);
+        if (index < 0) return tAdjustReportCustomization::GetValue(name, type);
         const bool horizontal = (record.knownMask & 0x3) != 0;
         const bool height = (record.knownMask & 0x4) != 0;
         const bool elevation = (record.knownMask & 0x8) != 0;
@@ -365,9 +370,14 @@ int tCoordinateReportWriter::Write(tReporterBase& reporter)
     if (!leftOut.empty() || !undetermined.empty()) {
         c.leftOutCount = static_cast<std::int32_t>(leftOut.size() + undetermined.size());
         reporter.OutputSection("LeftOutPointsHeader", &c);
-        for (const tString& name : leftOut) {
-            c.leftOutName = tString(MakePlainText(name.GetString()));
-            c.leftOutReason = tString(LoadStr(kNoPositionReason));
+        const std::vector<std::string>& causes = network->LeftOutCauses();
+        for (std::size_t i = 0; i < leftOut.size(); ++i) {
+            c.leftOutName = tString(MakePlainText(leftOut[i].GetString()));
+            // A point that angles reach without a distance has no position for that reason.
+            const std::string cause = i < causes.size() ? causes[i] : std::string();
+            std::string reason = LoadStr(cause.empty() ? kNoPositionReason : kUndeterminedReason);
+            if (const auto at = reason.find("%1"); at != std::string::npos) reason.replace(at, 2, cause);
+            c.leftOutReason = tString(MakePlainText(reason.c_str()));
             reporter.OutputSection("LeftOutPointsRow", &c);
         }
         for (const auto& [name, free] : undetermined) {

@@ -198,7 +198,10 @@ tString tHistogramPainter::ImageName()
         KT_ObservationResults results{};
         if (engine.GetObservationInfoByNumber(handle, 1, n, &info) != 0) continue;
         if (engine.GetObservationAdjustResults(handle, n, &results) != 0) continue;
-        if (info.status & 0x30) continue;
+        // Only what the run used and the other observations check: an observation left out with
+        // its point, or one that alone fixes a station, has no standardised residual (its zero
+        // would pile up in the middle bar).
+        if ((info.status & 0x30) || !(info.status & 0x40) || !(results.redundancyNumber > 1e-6)) continue;
         const int bin = Bin(results.standardisedResidual);
         critical_ = results.tau;
         if (info.kind & 0xA0064000u) {
@@ -288,6 +291,9 @@ tString tHistogramPainter::ImageName()
 // ---- the sections
 
 namespace {
+
+// The text of a value the run does not give.
+constexpr unsigned kNoValueText = 56828;
 
 class tEllipseReportCustomization : public tAdjustFieldCustomization {
 public:
@@ -429,7 +435,7 @@ protected:
             }
             return text(*texts[i]);
         }
-        return tMacroCustomization::GetValue(name, type);
+        return tAdjustReportCustomization::GetValue(name, type);
     }
 
 private:
@@ -512,8 +518,10 @@ int tEllipseReportWriter::Write(tReporterBase& reporter)
                 }
                 c.toName = nameOf(to);
                 const auto precisionText = [](std::int16_t kind, double value, tString& text) {
-                    // The ratio truncated; a ratio beyond the integers shows in whole units.
-                    if (kind == 0 && std::fabs(value) < 9e18) text.Format("1:%lld", static_cast<long long>(value));
+                    // The ratio truncated; a ratio beyond the integers shows in whole units. Between
+                    // two points the run held there is no relative error and so no ratio.
+                    if (kind == 0 && !(std::fabs(value) >= 1)) text = LoadStr(kNoValueText);
+                    else if (kind == 0 && std::fabs(value) < 9e18) text.Format("1:%lld", static_cast<long long>(value));
                     else if (kind == 0) text.Format("1:%.0f", std::trunc(value));
                     else if (kind == 1) text.Format("%f", value);
                 };

@@ -408,6 +408,12 @@ void WriteTables(tReporterBase& reporter, tObservationReportCustomization& c, in
         const char* row2 = "TerrObservationTableRow2";
         for (const Row& row : rows) {
             if (row.tableType != table.type) continue;
+            // A row none of whose observations the run used (the shots to a point it left out)
+            // has nothing to show here: the table of unused observations lists it.
+            const bool used = std::any_of(std::begin(row.components), std::end(row.components), [](const Component& comp) {
+                return comp.kind != 0 && comp.kind != okcNone && !comp.unused;
+            });
+            if (!used) continue;
             if (first) {
                 reporter.OutputSection("ObservationSubNet", &c);
                 reporter.OutputSection(table.header, &c);

@@ -31,7 +31,7 @@ protected:
         return Unknown(name, type);
     }
     // A name the table does not hold.
-    virtual void* Unknown(tString name, tSurveyFieldTypes& type) { return tMacroCustomization::GetValue(name, type); }
+    virtual void* Unknown(tString name, tSurveyFieldTypes& type) { return tAdjustReportCustomization::GetValue(name, type); }
 
 private:
     struct Field {

@@ -354,6 +354,90 @@ TEST_F(AdjustProject, ADatumThatLeavesTheOrientationFreeStopsWithOneMessageNamin
     }
 }
 
+// A traverse whose stations are joined by slope distances and zenith angles only: BASE sights
+// NORD (the azimuth BASE-NORD is observed), NORD sights OST and OST sights SUED, neither with a
+// horizontal angle. Nothing fixes the bearing of OST from NORD nor of SUED from OST: each can swing
+// about the station it is measured from, while the network's scale, heights and tilt are fixed.
+void AddSwingingTraverse(PointsTestProject& project, long ids[4])
+{
+    for (int category = 0; category < 3; ++category)
+        project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, "
+                        "Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, "
+                        "Parameter4State, Parameter5State, Parameter6State, Parameter7State) VALUES (" +
+                        std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    for (int i = 0; i < 4; ++i) {
+        char sql[300];
+        // The free stations start a few centimetres off.
+        const double off = i >= 2 ? 2e-7 : 0;
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, NetworkFlowOut, FlowOut2, "
+                      "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %.4f, 0, 0, 0, 0, 2)",
+                      kStations[i].name, kStations[i].lat + off, kStations[i].lon - off, kStations[i].h + off * 1e5,
+                      kStations[i].h + off * 1e5);
+        ids[i] = project.Execute(sql);
+    }
+    // Local north, east and up of one station's true position towards another's.
+    const auto local = [](int from, int to) {
+        const auto a = Xyz(kStations[from].lat, kStations[from].lon, kStations[from].h);
+        const auto b = Xyz(kStations[to].lat, kStations[to].lon, kStations[to].h);
+        const double lat = kStations[from].lat * kDeg, lon = kStations[from].lon * kDeg;
+        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        return std::array<double, 3>{-std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz,
+                                     -std::sin(lon) * dx + std::cos(lon) * dy,
+                                     std::cos(lat) * std::cos(lon) * dx + std::cos(lat) * std::sin(lon) * dy + std::sin(lat) * dz};
+    };
+    const int legs[3][3] = {{0, 1, 1}, {1, 0, 2}, {2, 1, 3}};  // station, backsight, target
+    for (const auto& leg : legs) {
+        const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) VALUES (" +
+                                           std::to_string(ids[leg[0]]) + ", 0, " + std::to_string(ids[leg[1]]) + ")");
+        const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                            "VALUES (" + std::to_string(ids[leg[2]]) + ", 0, 0)");
+        const auto d = local(leg[0], leg[2]);
+        const double distance = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+        char sql[600];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                      "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+                      "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
+                      "NULL, %.12f, %.4f, 0, 0, 1, 0, 0)",
+                      setup, target, std::acos(d[2] / distance) / kDeg, distance);
+        project.Execute(sql);
+    }
+    const auto d = local(0, 1);
+    project.Execute("INSERT INTO Azimuth (FromPointID, ToPointID, Azimuth, AzimuthType, Quality, AzimuthStandardError, "
+                    "ObservationStatus, ObservationUsage, fAdjustmentEnabled, fUserReversed) VALUES (" +
+                    std::to_string(ids[0]) + ", " + std::to_string(ids[1]) + ", " + std::to_string(std::atan2(d[1], d[0]) / kDeg) +
+                    ", 0, 1, NULL, 0, 0, 1, 0)");
+}
+
+TEST_F(AdjustProject, StationsJoinedByDistancesAndZenithAnglesAloneAreNamedUndeterminedInBearing)
+{
+    long points[4];
+    AddSwingingTraverse(project, points);
+    network.SetMode(0);
+    std::string bearing = LoadStr(40169);
+    bearing.replace(bearing.find("%1"), 2, "OST, SUED");
+    for (const char* held : {"'BASE', 'NORD'", ""}) {
+        SCOPED_TRACE(held);
+        project.Execute("UPDATE Point SET fHorizontalFixed = 0, NetworkFlowOut = 0, FlowOut2 = 0, VerticalFixed = 2");
+        if (*held)
+            project.Execute(std::string("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, "
+                                        "VerticalFixed = 1 WHERE Name IN (") + held + ")");
+        network.Invalidate();
+        const std::size_t before = prompter.Prompts().size();
+        addin.Run(tAdjustAddIn::kAdjust);
+        EXPECT_FALSE(network.Adjusted());
+        ASSERT_EQ(prompter.Prompts().size(), before + 1) << prompter.LastText();
+        const std::string told = prompter.LastText();
+        // The stations that swing, and what fixes them; no motion of the whole network is free.
+        EXPECT_NE(told.find(bearing), std::string::npos) << told;
+        for (unsigned wrong : {40158u, 40159u, 40160u, 40161u, 40162u})
+            EXPECT_EQ(told.find(LoadStr(wrong)), std::string::npos) << wrong << ": " << told;
+        for (const char* word : {"nothing fixes", "tilt", "scale"}) EXPECT_EQ(told.find(word), std::string::npos) << told;
+        EXPECT_EQ(Sql("SELECT COUNT(*) FROM LLCoordinate"), std::vector<std::string>{"0"});
+    }
+}
+
 TEST_F(AdjustProject, ASideShotOfAnglesAloneIsLeftOutAndTheRestAdjusted)
 {
     // The set-up at BASE (backsight NORD) also shoots MARK, which has a position of its own, by

@@ -297,8 +297,9 @@ TEST_F(EngineNotify, SuppressedParametersAreListedInTheirFixedOrderWithTheGroupN
         keltor_layout::WriteInt(g_engine.group.bytes, keltor_layout::kGroupFlags, c.bits);
         std::memcpy(g_engine.group.bytes + keltor_layout::kGroupName, c.name.c_str(), c.name.size());
         Message(KT_MessageSuppressed, 0, 3, named);
-        const std::string list = Text(40113) + ", " + Text(40116) + ", " + Text(40118) + ", " + Text(40119);
-        EXPECT_EQ(prompter.LastText(), Fill(Text(40063), list, c.group));
+        const std::string list =
+            "the " + Text(40113) + ", the " + Text(40116) + ", the " + Text(40118) + " and the " + Text(40119);
+        EXPECT_EQ(prompter.LastText(), Fill(Text(40172), list, c.group));
         EXPECT_EQ(prompter.Prompts().back().helpId, kHelpPrompt);
     }
     // A group the engine cannot answer shows nothing.

@@ -11,6 +11,7 @@
 #include "adjust/shell/tReportOptionsDlg.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/base/TempHeap.h"
+#include "engine/units/tDisplaySettings.h"
 #include "framework/app/tReporterHTML.h"
 #include "platform/mfc/UiResources.h"
 #include "testing/CommandOutput.h"
@@ -119,6 +120,7 @@ struct Script {
     std::vector<int> unusedObservations;                     // info status without 0x40
     std::vector<KT_ParameterGroupInfo> parameterGroups;      // groups 1.. when set
     double latitudeChange = 1e308;                           // arc seconds, when set
+    bool heightChangeNull = false;                            // the stations' ellipsoidal height change null
     int onlyHorizontalStation = 0;
     double tau = 1e308;                                      // every critical value, when set
     std::map<int, int> stationSubNetworks;                   // station handle -> sub-network
@@ -204,6 +206,7 @@ int ScriptedStationResults(int h, int s, KT_StationResults* r)
 {
     const int status = TheScript().real.GetStationAdjustResults(h, s, r);
     if (TheScript().latitudeChange != 1e308) r->values[10] = TheScript().latitudeChange;
+    if (TheScript().heightChangeNull) r->values[12] = 1e308;
     return status;
 }
 int ScriptedObservationResults(int h, int o, KT_ObservationResults* r)
@@ -769,6 +772,39 @@ TEST_F(AdjustReport, ControlOnWithoutControlIsTheEmptyTableAndALatitudeChangeOfP
         if (s->values.at("AdjFirstCoord") != "-") EXPECT_NEAR(std::atof(s->values.at("AdjFirstCoord").c_str()), -M_PI, 1e-12);
 }
 
+TEST_F(AdjustReport, AnAdjustmentOfElevationsWithoutEllipsoidalHeightChangesShowsTheChangesOfNorthAndEast)
+{
+    Adjust();
+    const auto changes = [this] {
+        std::map<std::string, std::pair<std::string, std::string>> found;
+        for (const Section* s : log.All("AdjCoordDeltaTableRow"))
+            found[s->values.at("PointName")] = {s->values.at("AdjFirstCoord"), s->values.at("AdjSecondCoord")};
+        return found;
+    };
+    ASSERT_EQ(Report({"PointName", "AdjFirstCoord", "AdjSecondCoord"}), 1);
+    const auto full = changes();
+    ASSERT_EQ(full.size(), 5u);
+    // As a run of positions and elevations answers: no change of the ellipsoidal height. The
+    // changes of north and east are the same (to the height's effect on the grid, below a
+    // millimetre), each free station's and the held one's.
+    log = Recording();
+    TheScript().heightChangeNull = true;
+    ASSERT_EQ(Report({"PointName", "AdjFirstCoord", "AdjSecondCoord"}), 1);
+    const auto plane = changes();
+    ASSERT_EQ(plane.size(), full.size());
+    int moved = 0;
+    for (const auto& [name, change] : full) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(change.first, LoadStr(56828));
+        ASSERT_NE(plane.at(name).first, LoadStr(56828));
+        ASSERT_NE(plane.at(name).second, LoadStr(56828));
+        EXPECT_NEAR(std::atof(plane.at(name).first.c_str()), std::atof(change.first.c_str()), 0.001);
+        EXPECT_NEAR(std::atof(plane.at(name).second.c_str()), std::atof(change.second.c_str()), 0.001);
+        moved += std::fabs(std::atof(change.first.c_str())) > 0.01;
+    }
+    EXPECT_GT(moved, 0);
+}
+
 TEST_F(AdjustReport, AStationWithOnlyHorizontalComponentsAnswersTheAbsentTextForHeights)
 {
     Adjust();
@@ -829,6 +865,131 @@ TEST_F(AdjustReport, TheCovarianceTableEqualsTheEnginesRelativeErrorsOfEachPairO
     EXPECT_EQ(rows, expected);
     // The ratio is shown as "1:n".
     for (const Section* s : log.All("CovarianceTableRow1")) EXPECT_EQ(s->values.at("ObsHPrecision").rfind("1:", 0), 0u);
+}
+
+// A traverse on the local datum, adjusted in position and elevation: BASE and NORD held, BASE
+// sighting NORD and OST, NORD sighting OST (angle, zenith angle and slope distance each, OST a few
+// centimetres off its true place), and from BASE a side shot to MARK of its angles alone. MARK has
+// no position and is left out; OST is the only free point.
+TEST_F(AdjustReport, ATraverseHeldAtTwoPointsReportsItsPrecisionsLeftOutShotsHistogramAndUnitsAsTheRunGaveThem)
+{
+    for (int category = 0; category < 3; ++category)
+        project.Execute("INSERT INTO [Transformation Parameter Group] (GroupType, Name, Parameter1, Parameter2, Parameter3, "
+                        "Parameter4, Parameter5, Parameter6, Parameter7, Parameter1State, Parameter2State, Parameter3State, "
+                        "Parameter4State, Parameter5State, Parameter6State, Parameter7State) VALUES (" +
+                        std::to_string(category) + ", '', 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    long id[4];
+    for (int i = 0; i < 3; ++i) {
+        char sql[300];
+        const double off = i == 2 ? 3e-7 : 0;
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO Point (Name, Latitude, Longitude, EllipsoidHeight, Elevation, NetworkFlowOut, FlowOut2, "
+                      "FlowOut3, fHorizontalFixed, VerticalFixed) VALUES ('%s', %.12f, %.12f, %.4f, %.4f, %d, %d, 0, %d, %d)",
+                      kStations[i].name, kStations[i].lat + off, kStations[i].lon + off, kStations[i].h + off * 1e5,
+                      kStations[i].h + off * 1e5, i < 2, i < 2, i < 2, i < 2 ? 1 : 2);
+        id[i] = project.Execute(sql);
+    }
+    id[3] = project.Execute("INSERT INTO Point (Name) VALUES ('MARK')");
+    const auto enu = [](int from, int to) {
+        const auto a = Xyz(kStations[from].lat, kStations[from].lon, kStations[from].h);
+        const auto b = Xyz(kStations[to].lat, kStations[to].lon, kStations[to].h);
+        const double lat = kStations[from].lat * kDeg, lon = kStations[from].lon * kDeg;
+        const double dx = b[0] - a[0], dy = b[1] - a[1], dz = b[2] - a[2];
+        return std::array<double, 3>{-std::sin(lon) * dx + std::cos(lon) * dy,
+                                     -std::sin(lat) * std::cos(lon) * dx - std::sin(lat) * std::sin(lon) * dy + std::cos(lat) * dz,
+                                     std::cos(lat) * std::cos(lon) * dx + std::cos(lat) * std::sin(lon) * dy + std::sin(lat) * dz};
+    };
+    // The horizontal angle of a sight is turned from the set-up's backsight.
+    const auto sight = [&](long setup, int from, int back, int to, bool distance) {
+        const long target = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                            "VALUES (" + std::to_string(id[to]) + ", 0, 0)");
+        const auto v = enu(from, to == 3 ? 2 : to), b = enu(from, back);
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        char sql[600];
+        std::snprintf(sql, sizeof sql,
+                      "INSERT INTO [Terrestrial Observation] (TerrestrialSetupID, TargetSetupID, VarianceComponentGroupID, "
+                      "TransformationParameterGroupID, HorizontalAngle, VerticalAngle, Distance, ObservationStatus, "
+                      "ObservationUsage, fAdjustmentEnabled, fUserReversed, fObservationFlag) VALUES (%ld, %ld, 0, 0, "
+                      "%.12f, %.12f, %s, 0, 0, 1, 0, 0)",
+                      setup, target, std::fmod(std::atan2(v[0], v[1]) - std::atan2(b[0], b[1]) + (to == 3 ? 0.3 : 0) + 4 * M_PI, 2 * M_PI) / kDeg,
+                      std::acos(v[2] / length) / kDeg, distance ? std::to_string(length).c_str() : "NULL");
+        project.Execute(sql);
+    };
+    for (const auto [from, back] : {std::pair<int, int>{0, 1}, {1, 0}}) {
+        const long setup = project.Execute("INSERT INTO [Terrestrial Setup] (PointID, InstrumentHeight, BacksightPointID) "
+                                           "VALUES (" + std::to_string(id[from]) + ", 0, " + std::to_string(id[back]) + ")");
+        sight(setup, from, back, back, true);
+        sight(setup, from, back, 2, true);
+        if (from == 0) sight(setup, from, back, 3, false);
+    }
+    network.SetMode(0);
+    network.Invalidate();
+    addin.Run(tAdjustAddIn::kAdjust);
+    ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
+    // The run's message tells MARK by its cause.
+    std::string angled = LoadStr(40173);
+    angled.replace(angled.find("%1"), 2, "1");
+    EXPECT_EQ(prompter.LastText().rfind(angled, 0), 0u) << prompter.LastText();
+    EXPECT_EQ(prompter.LastText().find(std::string(LoadStr(40153)).substr(0, 30)), std::string::npos) << prompter.LastText();
+    log = Recording();
+    tDisplaySettings::Global()->CoordinateUnits(luInternationalFeet);
+    tDisplaySettings::Global()->HeightUnits(luInternationalFeet);
+    tDisplaySettings::Global()->DistanceUnits(luUSSurveyFeet);
+    ASSERT_EQ(Report({"PointName", "AdjFirstCoord", "AdjSecondCoord", "ObsFromPointName", "ObsToPointName", "ObsHPrecision",
+                      "ObsDistErrorEst", "LeftOutName", "LeftOutReason", "CoordinateUnits", "DistanceUnits", "HeightUnits"}),
+              1);
+    // Between the two held points there is no relative error and so no ratio; OST's pairs have one.
+    int pairs = 0;
+    for (const Section* s : log.All("CovarianceTableRow1")) {
+        const bool held = s->values.at("ObsFromPointName") != "OST" && s->values.at("ObsToPointName") != "OST";
+        ++pairs;
+        if (held)
+            EXPECT_EQ(s->values.at("ObsHPrecision"), LoadStr(56828));
+        else
+            EXPECT_EQ(s->values.at("ObsHPrecision").rfind("1:", 0), 0u) << s->values.at("ObsHPrecision");
+        EXPECT_NE(s->values.at("ObsHPrecision"), "1:0");
+    }
+    EXPECT_EQ(pairs, 3);
+    // MARK left out because its angles have no distance; its sight is no row of the observations.
+    const auto left = log.All("LeftOutPointsRow");
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]->values.at("LeftOutName"), "MARK");
+    std::string reason = LoadStr(40166);
+    reason.replace(reason.find("%1"), 2, "horizontal position");
+    EXPECT_EQ(left[0]->values.at("LeftOutReason"), reason);
+    std::vector<std::string> targets;
+    for (const char* row : {"TerrObservationTableRow1", "TerrObservationTableRow1Outlier"})
+        for (const Section* s : log.All(row)) targets.push_back(s->values.at("ObsToPointName"));
+    std::sort(targets.begin(), targets.end());
+    EXPECT_EQ(targets, (std::vector<std::string>{"BASE", "NORD", "OST", "OST"}));
+    // The units the values are shown in.
+    ASSERT_FALSE(log.All("AdjCoordGridTableHeader").empty());
+    const Section* header = log.All("AdjCoordGridTableHeader")[0];
+    EXPECT_EQ(header->values.at("CoordinateUnits"), "ft");
+    EXPECT_EQ(header->values.at("HeightUnits"), "ft");
+    EXPECT_EQ(header->values.at("DistanceUnits"), "US ft");
+    tDisplaySettings::Global()->CoordinateUnits(luMeters);
+    tDisplaySettings::Global()->HeightUnits(luMeters);
+    tDisplaySettings::Global()->DistanceUnits(luMeters);
+
+    // The histogram counts the observations the run used and the others check: not MARK's angles,
+    // not those of the held line BASE-NORD.
+    tHistogramPainter histogram(&network);
+    std::filesystem::create_directories(Folder());
+    ASSERT_EQ(histogram.ImageName(), tString("Histogram.jpg"));
+    const tKeltorNetworkCalls& engine = KeltorNetworkCalls();
+    int checked = 0;
+    for (int n = 1; n <= engine.GetNumberOfObservations(network.Handle()); ++n) {
+        KT_ObservationInfo info{};
+        KT_ObservationResults results{};
+        if (engine.GetObservationInfoByNumber(network.Handle(), 1, n, &info) != 0 ||
+            engine.GetObservationAdjustResults(network.Handle(), n, &results) != 0)
+            continue;
+        checked += (info.status & 0x40) && results.redundancyNumber > 1e-6;
+    }
+    EXPECT_GT(checked, 0);
+    EXPECT_EQ(histogram.Total(0), checked);
+    EXPECT_LT(histogram.Total(0), engine.GetNumberOfObservations(network.Handle()));
 }
 
 // ---- observations and parameter groups

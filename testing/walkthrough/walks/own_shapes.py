@@ -581,7 +581,8 @@ def the_loop_against_numpy(walk):
     # The report's grid coordinates of each station: the adjusted ones in the units the project
     # shows, to the 0.001 it writes.
     c, h = in_metres(walk)
-    listed = re.search(r"Grid Coordinates Point Northing Easting Elevation .*? Fixed (.*?) Geodetic Coordinates", text)
+    listed = re.search(r"Grid Coordinates Point Northing (?:\([^)]*\) )?Easting (?:\([^)]*\) )?Elevation .*? Fixed (.*?) "
+                       r"Geodetic Coordinates", text)
     rows = re.findall(r"(\d+) (-?\d+\.\d+) (-?\d+\.\d+) (-?\d+\.\d+)", listed.group(1) if listed else "")
     walk.note("the report's grid coordinates: %s" % rows)
     report_grid = {r[0]: tuple(float(v) for v in r[1:]) for r in rows}
