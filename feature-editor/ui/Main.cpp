@@ -1357,7 +1357,7 @@ void TfrmMain::mnuFilePropertiesClick()
     form.FDescription = FLibrary->GetDescription();
     form.FCloneData = FLibrary->GetCloneData();
     form.FWarnings = FLibrary->GetWarning();
-    form.FLocation = neverSaved(FLibrary->FileName) ? std::string() : FLibrary->FileName;
+    form.FLocation = FLibrary->FileName;
     if (form.ShowModal() != mrOk)
         return;
     UndoSteps().Add(std::make_unique<TUndoLibraryProperties>(FLibrary.get()));
