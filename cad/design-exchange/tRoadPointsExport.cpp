@@ -72,7 +72,7 @@ int tRoadPointsWriter::WritePointsFile()
     tString name;
     while (ok && points_->NextPlanPoint(p, name))
         ok = !(WriteFault() && WriteFault()()) &&
-             std::fprintf(file, "%lf,%lf,%le,%s\r\n", p.north, p.east, p.elevation, name.GetString()) > 0;
+             std::fprintf(file, "%lf,%lf,%le,%s\n", p.north, p.east, p.elevation, name.GetString()) > 0;
     if (c) {
         uselocale(previous);
         freelocale(c);

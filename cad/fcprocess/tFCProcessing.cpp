@@ -470,7 +470,7 @@ void ProcessFeatureCodesOnImport(const tSelectionSet& imported)
     if (!tProjCfg::Get("General", "Feature Code On Import", on) || !on)
         return;
     tString configured;
-    if (!tProjCfg::Get("General", "Feature Code Library", configured) || configured.IsEmpty())
+    if (!tProjCfg::Get("General", "Feature Code Library", configured))
         configured = "Default.fcl";
     const tString library = ResolveLibrary(configured);
     const win::WaitCursorScope waiting;

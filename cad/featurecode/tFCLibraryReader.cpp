@@ -1,4 +1,5 @@
 #include "cad/featurecode/tFCLibraryReader.h"
+#include "engine/units/tConvert.h"
 
 #include "cad/featurecode/tFCLibrary.h"
 #include "cad/featurecode/tFCProcedureCompiler.h"
@@ -202,7 +203,7 @@ void tFCLibraryReader::SetErrorText(const tString& message)
     // Nothing after an unreadable line is read: its error stays.
     if (unreadable_)
         return;
-    errorText_ = tString(Format(FCText(724), std::to_string(lineNumber_).c_str(),
+    errorText_ = tString(Format(FCText(724), tConvert::Long(static_cast<tSurveyFieldTypes>(9), lineNumber_).GetString(),
                                 static_cast<const char*>(message)));
     ended_ = true;
 }

@@ -32,14 +32,7 @@ bool TConverter_v40::FclToDdf(const std::string& fclFile, const std::string& ddf
             throw Exception(Msg(22102, {fclFile}));
         TSsfExport exporter(&library);
         exporter.Execute(ddfFile, true);
-        std::vector<std::string> warnings = library.Warnings;
-        warnings.insert(warnings.end(), exporter.Warnings.begin(), exporter.Warnings.end());
-        if (!warnings.empty()) {
-            std::string text;
-            for (const std::string& w : warnings)
-                text += (text.empty() ? "" : "\r\n") + w;
-            ErrorText = text;
-        }
+        // The error text tells of failed conversions only.
         return true;
     } catch (const std::exception& e) {
         ErrorText = e.what();

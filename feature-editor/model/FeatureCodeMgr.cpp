@@ -80,7 +80,7 @@ int SplitTrailingNumber(const std::string& text, std::string& prefix)
     size_t n = 0;
     while (n < 9 && n < text.size() && std::isdigit(static_cast<unsigned char>(text[text.size() - 1 - n])))
         ++n;
-    prefix = text;
+    // No trailing number (or nothing but one): the stem is left as it was.
     if (n == 0 || n == text.size())
         return -1;
     prefix = text.substr(0, text.size() - n);

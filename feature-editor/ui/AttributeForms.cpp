@@ -61,7 +61,7 @@ TfrmNewAttribute::TfrmNewAttribute(TComponent* owner) : TAutoSizeForm(owner)
         (*o.field)->SetHint(LoadLangString(o.hint));
     }
     optSeparator->SetChecked(true);
-    SetClientHeight(176);
+    SetClientHeight(172);
     butOK = attribute_forms::button(this, "butOK", 22714, 214, 8);
     butOK->Default = true;
     butOK->OnClick = [this](TObject*) {

@@ -56,32 +56,6 @@ void TFeatureCodeRegistry::WriteMeasurementSystem(int value)
     CloseKey();
 }
 
-bool TFeatureCodeRegistry::ReadWindowSize(int& width, int& height)
-{
-    bool found = false;
-    try {
-        if (OpenKeyReadOnlySeeThru(BaseKey) && ValueExistsSeeThru("WindowWidth") && ValueExistsSeeThru("WindowHeight")) {
-            width = ReadIntegerSeeThru("WindowWidth");
-            height = ReadIntegerSeeThru("WindowHeight");
-            found = true;
-        }
-    } catch (const ERegistryException&) {
-        found = false;
-    }
-    CloseKeys();
-    return found;
-}
-
-void TFeatureCodeRegistry::WriteWindowSize(int width, int height)
-{
-    forWriting();
-    if (OpenKey(BaseKey, true)) {
-        WriteInteger("WindowWidth", width);
-        WriteInteger("WindowHeight", height);
-    }
-    CloseKey();
-}
-
 std::vector<std::string> TFeatureCodeRegistry::ReadMruList()
 {
     std::vector<std::string> files;

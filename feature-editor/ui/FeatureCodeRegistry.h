@@ -34,11 +34,6 @@ public:
     // Creates the key when missing; a key that cannot be opened is skipped silently.
     void WriteMeasurementSystem(int value);
 
-    // The main window's client size the user left it at; false when none is stored (or either
-    // value is missing or not a number).
-    bool ReadWindowSize(int& width, int& height);
-    void WriteWindowSize(int width, int height);
-
     // The non-empty values "0" to "8" of the MruList key, in that order; a gap does not end it.
     std::vector<std::string> ReadMruList();
     // Replaces the MruList key by one holding the files as "0", "1", ...

@@ -739,12 +739,6 @@ void TfrmMain::LoadSettings()
     lstControlCodes->SetViewStyle(vsReport);
     RegLoadToolbarPositions(*this, std::string(TFeatureCodeRegistry::BaseKey).substr(1));
     LayoutToolbars();
-    // The window's size as the user left it, within the screen and no smaller than a sliver.
-    int width = 0, height = 0;
-    if (reg.ReadWindowSize(width, height)) {
-        SetClientWidth(std::clamp(width, 320, std::max(320, Screen()->Width())));
-        SetClientHeight(std::clamp(height, 200, std::max(200, Screen()->Height())));
-    }
 }
 
 void TfrmMain::SaveSettings()
@@ -755,8 +749,6 @@ void TfrmMain::SaveSettings()
     reg.SetLineStyleListViewStyle(lstLineStyles->ViewStyle());
     reg.SetAnnotationStyleListViewStyle(lstAnnotationStyles->ViewStyle());
     RegSaveToolbarPositions(*this, std::string(TFeatureCodeRegistry::BaseKey).substr(1));
-    if (WindowState() == wsNormal)
-        reg.WriteWindowSize(ClientWidth(), ClientHeight());
 }
 
 void TfrmMain::FormActivate() { UpdateToolbar(); }
@@ -1357,7 +1349,7 @@ void TfrmMain::mnuFilePropertiesClick()
     form.FDescription = FLibrary->GetDescription();
     form.FCloneData = FLibrary->GetCloneData();
     form.FWarnings = FLibrary->GetWarning();
-    form.FLocation = neverSaved(FLibrary->FileName) ? std::string() : FLibrary->FileName;
+    form.FLocation = FLibrary->FileName;
     if (form.ShowModal() != mrOk)
         return;
     UndoSteps().Add(std::make_unique<TUndoLibraryProperties>(FLibrary.get()));

@@ -105,10 +105,11 @@ TEST_F(DesignExchangeDialogs, RoadPointsGoToTheFileAndTheRoadLinkIsAskedToExecut
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(s.shell.prompter.LastText(), std::string(LoadStr(109)));
     const std::string file = Folder() + "/ROADPTS";
-    EXPECT_EQ(Read(file), "5000.000000,2000.000000,1.005000e+02,P1\r\n"
-                          "5001.000000,2001.000000,1.000000e+308,P2\r\n"
-                          "5002.000000,1999.000000,1.010000e+02,P3\r\n"
-                          "4999.000000,2003.000000,9.900000e+01,P4\r\n");
+    // Lines end as this platform's text files end them.
+    EXPECT_EQ(Read(file), "5000.000000,2000.000000,1.005000e+02,P1\n"
+                          "5001.000000,2001.000000,1.000000e+308,P2\n"
+                          "5002.000000,1999.000000,1.010000e+02,P3\n"
+                          "4999.000000,2003.000000,9.900000e+01,P4\n");
 
     // A selection of one point, a saved set offered; the road link refuses, then accepts.
     KodrinClient* client = tCADSubSystem::TheClient();
@@ -127,7 +128,7 @@ TEST_F(DesignExchangeDialogs, RoadPointsGoToTheFileAndTheRoadLinkIsAskedToExecut
         s.shell.prompter.Answer(IDOK);
         d.OnOK();
         EXPECT_EQ(s.shell.prompter.LastText(), std::string(LoadStr(181)));
-        EXPECT_EQ(Read(file), "5002.000000,1999.000000,1.010000e+02,P3\r\n");
+        EXPECT_EQ(Read(file), "5002.000000,1999.000000,1.010000e+02,P3\n");
         // The saved set; a full disk keeps the earlier file and the dialog.
         dynamic_cast<CButton*>(d.GetDlgItem(tRoadPointsDialog::kCurrentSelection))->SetCheck(0);
         dynamic_cast<CButton*>(d.GetDlgItem(tRoadPointsDialog::kStoredSet))->SetCheck(1);
@@ -138,13 +139,13 @@ TEST_F(DesignExchangeDialogs, RoadPointsGoToTheFileAndTheRoadLinkIsAskedToExecut
         s.shell.prompter.Answer(IDOK);
         d.OnOK();
         EXPECT_EQ(s.shell.prompter.LastText(), std::string(LoadStr(204)));
-        EXPECT_EQ(Read(file), "5002.000000,1999.000000,1.010000e+02,P3\r\n");
+        EXPECT_EQ(Read(file), "5002.000000,1999.000000,1.010000e+02,P3\n");
         tRoadPointsWriter::WriteFault() = nullptr;
         g_roadLinkAnswer = 1;
         d.OnOK();
     });
     EXPECT_EQ(answer, IDOK);
-    EXPECT_EQ(Read(file), "4999.000000,2003.000000,9.900000e+01,P4\r\n");
+    EXPECT_EQ(Read(file), "4999.000000,2003.000000,9.900000e+01,P4\n");
     EXPECT_EQ(g_roadLinkProject, std::string(client->ProjectDirectory().GetString()));
     // No temporary file is left beside it.
     int files = 0;
@@ -172,11 +173,11 @@ TEST_F(DesignExchangeDialogs, TheRoadPointsDialogOffersTheSetUsedLastUntilANewer
         const char* written;   // the file after OK
     };
     const Run runs[] = {
-        {nullptr, "east", "south", "4999.000000,2003.000000,9.900000e+01,P4\r\n"},
+        {nullptr, "east", "south", "4999.000000,2003.000000,9.900000e+01,P4\n"},
         // The set used last is offered again while no newer set was saved.
-        {nullptr, "south", "", "5002.000000,1999.000000,1.010000e+02,P3\r\n"},
+        {nullptr, "south", "", "5002.000000,1999.000000,1.010000e+02,P3\n"},
         // A set saved after the last export is offered instead.
-        {"north", "north", "north", "5000.000000,2000.000000,1.005000e+02,P1\r\n"},
+        {"north", "north", "north", "5000.000000,2000.000000,1.005000e+02,P1\n"},
     };
     tCADSubSystem::TheClient()->TheSelectionSet()->Append(ttPoint, 3);
     for (const Run& run : runs) {

@@ -77,17 +77,18 @@ TEST_F(Converter, InThisProcessAFailureKeepsItsTextAndWarningsShowNoBox)
     EXPECT_EQ(converter.GetErrorString(), Msg(22102, {missing}));
     EXPECT_FALSE(std::filesystem::exists(dir.file("Missing.ddf")));
 
-    // A library with a repeated name: written as after OK, the warning in the error text.
+    // A library with a repeated name: written as after OK, without a box; a conversion that
+    // succeeds leaves the error text as the last failure left it.
     const std::string ddf = dir.file("Town.ddf");
     EXPECT_TRUE(converter.FclToDdf(kExport, ddf));
     EXPECT_EQ(bytesOf(ddf), bytesOf(kGolden));
-    EXPECT_EQ(converter.GetErrorString(), Msg(22451, {"HEDGE"}));
+    EXPECT_EQ(converter.GetErrorString(), Msg(22102, {missing}));
     EXPECT_TRUE(prompter.Prompts().empty());
 
-    // A clean library later leaves the last text in place.
+    // A clean library later leaves it in place too.
     const std::string plain = dir.write("Plain.fcl", "VERSION FC SRCLIB C\r\nPROCEDURE POLE\r\nTABLE Point\r\nBEGIN\r\nEND\r\n");
     EXPECT_TRUE(converter.FclToDdf(plain, dir.file("Plain.ddf")));
-    EXPECT_EQ(converter.GetErrorString(), Msg(22451, {"HEDGE"}));
+    EXPECT_EQ(converter.GetErrorString(), Msg(22102, {missing}));
 }
 
 TEST_F(Converter, TheProgramRegistersTheClassAndServesItThroughTheRegistry)
@@ -106,7 +107,7 @@ TEST_F(Converter, TheProgramRegistersTheClassAndServesItThroughTheRegistry)
     const std::string ddf = dir.file("Town.ddf");
     EXPECT_TRUE(static_cast<bool>(DispatchCall(converter, "FclToDdf", {_variant_t(kExport.c_str()), _variant_t(ddf.c_str())})));
     EXPECT_EQ(bytesOf(ddf), bytesOf(kGolden));
-    EXPECT_EQ(static_cast<std::string>(_bstr_t(DispatchCall(converter, "GetErrorString"))), Msg(22451, {"HEDGE"}));
+    EXPECT_EQ(static_cast<std::string>(_bstr_t(DispatchCall(converter, "GetErrorString"))), "") << "nothing failed";
     const std::string missing = dir.file("Missing.fcl");
     EXPECT_FALSE(static_cast<bool>(DispatchCall(converter, "FclToDdf", {_variant_t(missing.c_str()), _variant_t(ddf.c_str())})));
     EXPECT_EQ(static_cast<std::string>(_bstr_t(DispatchCall(converter, "GetErrorString"))), Msg(22102, {missing}));

@@ -76,6 +76,7 @@ TEST_F(Utils, TextFunctions)
     std::string stem = "unchanged";
     EXPECT_EQ(SplitTrailingNumber("12345", stem), -1);
     EXPECT_EQ(SplitTrailingNumber("Kerb", stem), -1);
+    EXPECT_EQ(stem, "unchanged") << "no number: the stem is left alone";
     EXPECT_EQ(SplitTrailingNumber("Kerb10", stem), 10);
     EXPECT_EQ(stem, "Kerb");
     EXPECT_EQ(SplitTrailingNumber("Kerb123456789012", stem), 456789012);

@@ -243,24 +243,6 @@ TEST_F(MainWindow, ListsShowTheLibraryWithoutTheReservedCodes)
     EXPECT_EQ(find(*w.lstAnnotationStyles, "PointsAndArcs")->SubItems, (std::vector<std::string>{"Points, Arcs"}));
 }
 
-// The window's size as the user left it comes back at the next start; a stored size larger than
-// the screen or smaller than a sliver is kept within them.
-TEST_F(MainWindow, TheWindowKeepsItsSize)
-{
-    const int designWidth = open().ClientWidth(), designHeight = window->ClientHeight();
-    window->SetClientWidth(designWidth + 120);
-    window->SetClientHeight(designHeight + 60);
-    window.reset();
-    TfrmMain& again = open();
-    EXPECT_EQ(again.ClientWidth(), designWidth + 120);
-    EXPECT_EQ(again.ClientHeight(), designHeight + 60);
-    window.reset();
-    FeatureCodeRegistry().WriteWindowSize(100000, 5);
-    TfrmMain& clamped = open();
-    EXPECT_LE(clamped.ClientWidth(), std::max(320, Screen()->Width()));
-    EXPECT_EQ(clamped.ClientHeight(), 200);
-}
-
 // Made narrower than its tool bars, the window puts a bar that no longer fits on a row of its own:
 // every bar stays whole inside the dock.
 TEST_F(MainWindow, ToolBarsThatNoLongerFitGoToANewRow)
