@@ -222,6 +222,45 @@ TEST_F(FieldFiles, NikonObservationsWithoutStationComeFromAnAssumedStation)
     EXPECT_EQ(Sql("SELECT Name FROM Point ORDER BY Name;"), "1\n2\n3\n4\nCUT\n");
 }
 
+// A Nikon file without station records whose set-ups are quick set-ups recorded as comments
+// ("TI  HOLD Hz" with its circle, "TI  INPUT" with the target and instrument heights), three on
+// one day: three set-ups with their heights, each with its own shots, and each set-up comment
+// (longer than a note record) one note of the project.
+const char* const kQuickSetups =
+    "CO,Nikon RAW data format V2.00\r\nCO,QUICK\r\nCO,Dist Units: Metres\r\nCO,Angle Units: Gons\r\n"
+    "CO,Zero VA: Zenith\r\nCO,Coord Order: NEZ\r\nCO,HA Raw data: Azimuth\r\n"
+    "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 09:12:40\r\n"
+    "CO,TI  INPUT  st QS1  bs --  th 2.000 m ih 1.500 m  04-Feb-2010 09:12:55\r\n"
+    "SS,101,2.000,12.345,10.0000,99.5000,09:13:20,KERB\r\nSS,102,2.000,15.678,20.0000,100.2500,09:14:05,KERB\r\n"
+    "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 11:40:02\r\n"
+    "CO,TI  INPUT  st QS2  bs --  th 2.000 m ih 1.480 m  04-Feb-2010 11:40:31\r\n"
+    "SS,201,2.000,22.222,110.0000,98.7500,11:41:00,TREE\r\n"
+    "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 14:05:10\r\n"
+    "CO,TI  INPUT  st QS3  bs --  th 2.000 m ih 1.520 m  04-Feb-2010 14:05:44\r\n"
+    "SS,301,2.000,31.313,210.0000,101.0000,14:06:30,WALL\r\nSS,302,2.000,32.100,220.0000,101.5000,14:07:10,WALL\r\n"
+    "SS,303,2.000,33.000,230.0000,102.0000,14:07:50,WALL\r\n";
+
+TEST_F(FieldFiles, NikonQuickSetupsAreSetupsOfTheirOwnWithTheirHeights)
+{
+    EXPECT_EQ(Import(dir.write("quick.raw", kQuickSetups)), 0) << reporter.Text() << prompter.LastText();
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT p.Name, printf('%.3f', t.InstrumentHeight), COUNT(o.TerrestrialObservationID) FROM "
+                  "[Terrestrial Setup] t JOIN Point p ON p.PointID = t.PointID JOIN [Terrestrial Observation] o ON "
+                  "o.TerrestrialSetupID = t.TerrestrialSetupID WHERE t.SetupType = 0 GROUP BY t.TerrestrialSetupID "
+                  "ORDER BY t.TerrestrialSetupID;"),
+              "QUICK-1|1.500|2\nQUICK-2|1.480|1\nQUICK-3|1.520|3\n");
+    EXPECT_EQ(Sql("SELECT printf('%.3f', o.Distance) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] t ON "
+                  "t.TerrestrialSetupID = o.TargetSetupID JOIN Point p ON p.PointID = t.PointID WHERE p.Name = '201';"),
+              "22.222\n");
+    // The set-up comments, 70 characters each, are whole notes.
+    EXPECT_EQ(Sql("SELECT Text FROM Note WHERE Text LIKE 'TI  INPUT%' ORDER BY NoteID;"),
+              "TI  INPUT  st QS1  bs --  th 2.000 m ih 1.500 m  04-Feb-2010 09:12:55\n"
+              "TI  INPUT  st QS2  bs --  th 2.000 m ih 1.480 m  04-Feb-2010 11:40:31\n"
+              "TI  INPUT  st QS3  bs --  th 2.000 m ih 1.520 m  04-Feb-2010 14:05:44\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Note WHERE Text NOT LIKE 'TI  %';"), "0\n")
+        << Sql("SELECT Text FROM Note;");
+}
+
 // Every format the importer has a reader for comes in through the makers' import, picked under
 // all files (recognised by its contents): a GSI-8 job with CR line ends and no '*', the shared
 // REC 500 job, an M5 job and a Brisvane job. What each brings is counted against the file.
