@@ -372,6 +372,19 @@ TEST_F(FieldFiles, EveryFormatTheImporterReadsComesInThroughTheMakersImport)
                       "('B2', 'B3') ORDER BY p.Name;"),
                   "100.000\n50.000\n");
     }
+    {
+        SCOPED_TRACE("a Brisvane area file: points with their codes and coordinates");
+        const std::string text = "0=SITE AREA\r\n5=2001\r\n4=KERB\r\n37=5100.125\r\n38=3200.250\r\n39=41.375\r\n"
+                                 "0=SITE AREA\r\n5=2002\r\n4=TREE\r\n37=5102.500\r\n38=3204.750\r\n39=41.420\r\n";
+        for (int i = 0; i < 2; ++i) forms.Add(confirm);
+        const int runs = forms.ModalRuns();
+        EXPECT_EQ(run(dir.write("site.are", text)), 1) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation), "
+                      "FeatureCode FROM Point WHERE Name LIKE '200_' ORDER BY Name;"),
+                  "2001|5100.125|3200.250|41.375|KERB\n2002|5102.500|3204.750|41.420|TREE\n")
+            << reporter.Text();
+        EXPECT_EQ(forms.ModalRuns() - runs, 1) << "the units form";
+    }
 }
 
 // A file in a format the importer has no reader for is refused, the refusal naming what the file
@@ -411,9 +424,11 @@ TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
         tFileImportFilterOptions options;
         tSelectionSet made;
         chooser.AnswerFile({CString(c.path.c_str())});
+        const std::string sources = Count("SourceReference");
         EXPECT_EQ(tFileImportDlg::ProcessFiles(*converter, 0, {"intmed.dat"}, nullptr, &reporter, 0, &options, &made),
                   0);
         EXPECT_EQ(prompter.LastText(), c.message);
+        EXPECT_EQ(Count("SourceReference"), sources) << "a refused import leaves no source reference";
         EXPECT_EQ(reporter.Text().find("cancelled"), std::string::npos) << reporter.Text();
         EXPECT_NE(reporter.Text().find("failed"), std::string::npos) << reporter.Text();
         // The report gives the reason, before its line that the import failed.
