@@ -225,13 +225,14 @@ TEST_F(FieldFiles, NikonObservationsWithoutStationComeFromAnAssumedStation)
 // A Nikon file without station records whose set-ups are quick set-ups recorded as comments
 // ("TI  HOLD Hz" with its circle, "TI  INPUT" with the target and instrument heights), three on
 // one day: three set-ups with their heights, each with its own shots, and each set-up comment
-// (longer than a note record) one note of the project.
+// and the photo comment (longer than a note record) one note of the project.
 const char* const kQuickSetups =
     "CO,Nikon RAW data format V2.00\r\nCO,QUICK\r\nCO,Dist Units: Metres\r\nCO,Angle Units: Gons\r\n"
     "CO,Zero VA: Zenith\r\nCO,Coord Order: NEZ\r\nCO,HA Raw data: Azimuth\r\n"
     "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 09:12:40\r\n"
     "CO,TI  INPUT  st QS1  bs --  th 2.000 m ih 1.500 m  04-Feb-2010 09:12:55\r\n"
     "SS,101,2.000,12.345,10.0000,99.5000,09:13:20,KERB\r\nSS,102,2.000,15.678,20.0000,100.2500,09:14:05,KERB\r\n"
+    "CO,PHOTO:IMG_2010_02_04_0914_05_KERB_LINE_NORTH_SIDE_BY_THE_GATE_POST_A12\r\n"
     "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 11:40:02\r\n"
     "CO,TI  INPUT  st QS2  bs --  th 2.000 m ih 1.480 m  04-Feb-2010 11:40:31\r\n"
     "SS,201,2.000,22.222,110.0000,98.7500,11:41:00,TREE\r\n"
@@ -257,8 +258,9 @@ TEST_F(FieldFiles, NikonQuickSetupsAreSetupsOfTheirOwnWithTheirHeights)
               "TI  INPUT  st QS1  bs --  th 2.000 m ih 1.500 m  04-Feb-2010 09:12:55\n"
               "TI  INPUT  st QS2  bs --  th 2.000 m ih 1.480 m  04-Feb-2010 11:40:31\n"
               "TI  INPUT  st QS3  bs --  th 2.000 m ih 1.520 m  04-Feb-2010 14:05:44\n");
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Note WHERE Text NOT LIKE 'TI  %';"), "0\n")
-        << Sql("SELECT Text FROM Note;");
+    // A note of 71 characters without a blank, cut inside its word, is whole too.
+    EXPECT_EQ(Sql("SELECT Text FROM Note WHERE Text NOT LIKE 'TI  %';"),
+              "PHOTO:IMG_2010_02_04_0914_05_KERB_LINE_NORTH_SIDE_BY_THE_GATE_POST_A12\n");
 }
 
 // Every format the importer has a reader for comes in through the makers' import, picked under
