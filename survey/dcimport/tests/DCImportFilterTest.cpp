@@ -1001,8 +1001,8 @@ TEST_F(DCImportFilterTest, KeyedStationsStayWhereTheirRecordsPutThemThroughTheRe
 // A field book's coordinate records (a station's 02 at the origin, 08s of the field's own
 // coordinates, a station's 08 after its 02): each is a grid coordinate row under the job's
 // source, a second record of a point beside the first, and the report says how many it wrote. A
-// second import of the book adds none, and the recompute keeps every point where its records
-// put it.
+// second import of the book adds none, the recompute keeps every point where its records put it,
+// and the point derivation report names each record.
 TEST_F(DCImportFilterTest, EveryCoordinateRecordOfTheBookIsARowOfTheJobsSource)
 {
     CScriptedPrompter prompter;
@@ -1032,6 +1032,7 @@ TEST_F(DCImportFilterTest, EveryCoordinateRecordOfTheBookIsARowOfTheJobsSource)
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE PointClass = 1;"), "0\n") << "a coordinate left in a point row";
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE SourceReferenceID = " + source + ";"), "5\n");
     const std::string written = tString(LoadStr(50337)).Replace("%1", path.c_str()).Replace("%2", "7").Replace("%3", "0").str();
+    EXPECT_NE(written.find(": 7 grid, 0 geographic"), std::string::npos) << written;
     EXPECT_TRUE(Has(reporter, tImportReporter::InfoLine, written)) << reporter.Text();
 
     // The same book again: its rows are found, none is written twice.
@@ -1050,5 +1051,32 @@ TEST_F(DCImportFilterTest, EveryCoordinateRecordOfTheBookIsARowOfTheJobsSource)
                   "Name IN ('1', '12', '2', '3') ORDER BY Name;"),
               "1|0.0|0.0|0.0\n12|-15.25|33.5|0.75\n2|100.0|100.0|0.5\n3|200.0|50.0|1.0\n");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "7\n") << "the recompute keeps every record";
+
+    // The point derivation report of every point shows its coordinate records, each named.
+    tSelectionSet* selection = project.Master().TheSelectionSet();
+    ASSERT_NE(selection, nullptr);
+    std::istringstream ids(Sql("SELECT PointID FROM Point ORDER BY PointID;"));
+    for (std::string id; std::getline(ids, id);) selection->Append(ttPoint, std::stol(id));
+    tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/mossel/Reports").c_str()));
+    desktopfw::tSysLog derivation;
+    ASSERT_TRUE(derivation.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Derivation.html", 10, 0,
+                                "Point derivation header", ""));
+    Recompute::ReportPointDerivations(&derivation);
+    ASSERT_TRUE(derivation.End());
+    const std::string html = dcfilter_test::ReadBytes(derivation.OutputFileName().GetString());
+    // Name: the point's coordinate records in its derivation, each named by the book's source.
+    std::string records;
+    for (size_t at = html.find("<div class=\"point\""); at != std::string::npos;) {
+        const size_t next = html.find("<div class=\"point\"", at + 1);
+        const std::string point = html.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const size_t name = point.find("<h3>") + 4;
+        int n = 0;
+        for (size_t r = point.find("\">Grid from Data Collector File (coordinate_book.sdr)</a>"); r != std::string::npos;
+             r = point.find("\">Grid from Data Collector File (coordinate_book.sdr)</a>", r + 1))
+            ++n;
+        records += point.substr(name, point.find("</h3>") - name) + ":" + std::to_string(n) + " ";
+        at = next;
+    }
+    EXPECT_EQ(records, "1:1 2:2 11:1 12:1 3:2 ");
     tReporterBase::SetReportsDirectory("");
 }
