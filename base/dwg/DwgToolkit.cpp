@@ -188,6 +188,7 @@ void Drawing::MakeDefaults()
     vars.extentsMin[0] = vars.extentsMin[1] = vars.extentsMin[2] = 0;
     vars.extentsMax[0] = vars.extentsMax[1] = vars.extentsMax[2] = 0;
     vars.viewSize = 1;
+    vars.insUnits = 0;
 }
 
 LayerRecord* Drawing::LayerByHandle(std::uint64_t h)

@@ -145,6 +145,9 @@ struct HeaderVars {
     double extentsMax[3];
     double viewCentre[2];
     double viewSize;
+    // $INSUNITS: the unit the drawing's values are in (0 none given, 2 feet, 6 metres, 21 US
+    // survey feet ...).
+    std::int16_t insUnits;
 };
 std::int16_t ReadHeader(Drawing* drawing, HeaderVars* vars);
 std::int16_t WriteHeader(Drawing* drawing, const HeaderVars* vars);

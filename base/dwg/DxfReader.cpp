@@ -442,6 +442,8 @@ private:
                 d_.vars.viewCentre[g_.code / 10 - 1] = g_.Real();
             } else if (var == "$VIEWSIZE" && g_.code == 40) {
                 d_.vars.viewSize = g_.Real();
+            } else if (var == "$INSUNITS" && g_.code == 70) {
+                d_.vars.insUnits = static_cast<std::int16_t>(g_.Int());
             } else if (var == "$CELTYPE" && g_.code == 6) {
                 celtype_ = g_.Text();
             } else if (!var.empty() && keepRaw_) {

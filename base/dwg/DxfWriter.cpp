@@ -249,6 +249,11 @@ private:
         o_.Point(10, d_.vars.extentsMin);
         Var("$EXTMAX");
         o_.Point(10, d_.vars.extentsMax);
+        // The unit of the drawing's values, from release 13 on.
+        if (!r12_ && d_.vars.insUnits != 0) {
+            Var("$INSUNITS");
+            o_.Int(70, d_.vars.insUnits);
+        }
         Var("$CLAYER");
         o_.Str(8, d_.layers.empty() ? "0" : d_.layers.front().entry.name);
         Var("$CELTYPE");
@@ -267,7 +272,7 @@ private:
         o_.Bytes(5, "FFFFFFFFFFFF");  // replaced once the last handle is known
         if (keepRaw_)
             for (const auto& [name, tags] : d_.rawHeader) {
-                if (name == "$INSBASE" || name == "$ACADMAINTVER") continue;
+                if (name == "$INSBASE" || name == "$ACADMAINTVER" || (name == "$INSUNITS" && d_.vars.insUnits != 0)) continue;
                 Var(name.c_str());
                 for (const Tag& t : tags) o_.RawTag(t);
             }

@@ -276,6 +276,19 @@ bool tAD2Exporter::WriteHeader()
         vars.viewCentre[1] = (m_min[1] + m_max[1]) / 2;
         vars.viewSize = std::max(std::hypot(m_max[0] - m_min[0], m_max[1] - m_min[1]), 1.0);
     }
+    // The drawing's values are in the project's coordinate units: it says which.
+    if (const tDisplaySettings* settings = tDisplaySettings::Global()) {
+        switch (settings->CoordinateUnits()) {
+        case luMeters: vars.insUnits = 6; break;
+        case luInternationalFeet: vars.insUnits = 2; break;
+        case luUSSurveyFeet: vars.insUnits = 21; break;
+        case luInches: vars.insUnits = 1; break;
+        case luYards: vars.insUnits = 10; break;
+        case luKilometers: vars.insUnits = 7; break;
+        case luMillimeters: vars.insUnits = 4; break;
+        default: vars.insUnits = 0; break;
+        }
+    }
     ThrowIfToolkitFailed(dwg::WriteHeader(CurrentDrawing(), &vars));
     return true;
 }

@@ -16,7 +16,9 @@
 #include "platform/com/ComBase.h"
 #include "platform/mfc/Controls.h"
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace query_dialogs {
 
@@ -46,6 +48,36 @@ std::string StripPrefix(std::string caption, const std::string& prefix)
     while (!prefix.empty() && caption.compare(0, prefix.size(), prefix) == 0)
         caption.erase(0, prefix.size());
     return caption;
+}
+
+// A caption that is a name written as one word of capitalised parts ("AllPoints",
+// "FromDTMs", "StakeOutErrorsLargerThan") shown as words: "All points", "From DTMs", "Stake out
+// errors larger than". A caption with a space is text already and stays as it is.
+std::string Words(const std::string& caption)
+{
+    if (caption.find(' ') != std::string::npos) return caption;
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < caption.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(caption[i]);
+        const bool upper = std::isupper(c) != 0;
+        const bool previousLower = i > 0 && std::islower(static_cast<unsigned char>(caption[i - 1]));
+        const bool nextLower = i + 1 < caption.size() && std::islower(static_cast<unsigned char>(caption[i + 1]));
+        const bool previousUpper = i > 0 && std::isupper(static_cast<unsigned char>(caption[i - 1]));
+        // A part starts at a capital after a small letter, or at the last capital of a run of
+        // capitals that a small letter follows ("DTMs" stays one part: its "s" is a plural).
+        const bool starts = parts.empty() || (upper && (previousLower || (previousUpper && nextLower &&
+                                                                          !(i + 2 >= caption.size() && caption[i + 1] == 's'))));
+        if (starts) parts.emplace_back();
+        parts.back() += caption[i];
+    }
+    std::string out;
+    for (size_t k = 0; k < parts.size(); ++k) {
+        std::string part = parts[k];
+        const bool acronym = part.size() > 1 && std::isupper(static_cast<unsigned char>(part[1]));
+        if (k > 0 && !acronym) part[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(part[0])));
+        out += (k ? " " : "") + part;
+    }
+    return out;
 }
 
 }  // namespace query_dialogs
@@ -83,7 +115,8 @@ BOOL tSelectByQueryDialog::OnInitDialog()
         for (long table = 0; table < schema->ViewCount(); ++table) {
             if (query->Class(table) != wanted)
                 continue;
-            std::string caption = query_dialogs::StripPrefix(query->TableCaption(table).GetString(), prefix);
+            std::string caption =
+                query_dialogs::Words(query_dialogs::StripPrefix(query->TableCaption(table).GetString(), prefix));
             if (query->ParametersDefinition(table))
                 caption += "...";
             queries_.SetItemData(queries_.AddString(caption.c_str()), static_cast<DWORD_PTR>(table));

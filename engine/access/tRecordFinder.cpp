@@ -367,7 +367,7 @@ int tRecordFinder::Create(const tNECoordinateTbl& coordinate, const tZorPointTbl
                   coordinate.EllipsoidHeight >= kFinderNull && point.NetworkFlowOut == 0 && point.FlowOut2 == 0 &&
                   point.FlowOut3 == 0;
     bool found = Find(point) != 0;
-    if (found) simple = false;
+    if (found || !fCompactPoints) simple = false;
     tZorPointTbl copy = point;
     if (!found) Compute(copy, coordinate);
     if (simple) {

@@ -233,6 +233,18 @@ int tRecordWriter::MergeCoordinate(const Row& coordinate, const tZorPointTbl& po
     long p = fPointID;
     if (copy.CoordinateUsage == 0 && p != 0 && (grid || copy.CSIBReference != 0) && IsBaseOfType2Vector(p))
         copy.CoordinateUsage = 1;
+    if constexpr (std::is_same_v<Row, tNECoordinateTbl>) {
+        if (p != 0 && fKeepGridCoordinates) {
+            // Kept beside the point's other rows, not merged into them.
+            copy.PointID = static_cast<std::int32_t>(p);
+            tZorPointTbl known = point;
+            known.PointID = static_cast<std::int32_t>(p);
+            const int kept = tRecordFinder::Create(copy, known);
+            fLastWritten = kept ? ttNECoordinate : static_cast<tTableType>(12);
+            fPointID = p;
+            return kept;
+        }
+    }
     if (p != 0) {
         copy.PointID = static_cast<std::int32_t>(p);
         tPointMerger::Clear();

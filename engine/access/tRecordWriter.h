@@ -61,6 +61,15 @@ public:
     void CoordinateCreated(tRecordHandle handle) override;
 
     int MergeAlways() const { return fMergeAlways; }
+    // Field records: every grid coordinate given is kept as a row of its own under its source,
+    // beside the point's other rows (a second record of a point is not merged into the first, and
+    // no point is made compact), so that each record keeps its value, source and quality for the
+    // recompute to weigh. A row equal to one the point has is still found, not written again.
+    void KeepEveryGridCoordinate()
+    {
+        fKeepGridCoordinates = 1;
+        fCompactPoints = 0;
+    }
     // The point this writer found or created under the name (ASCII case ignored), 0 when none or
     // when the writer does not track points by name.
     long PointIDForName(const char* name) const;
@@ -107,6 +116,7 @@ protected:
     int fMergeAlways = 1;
     tTableType fLastWritten = static_cast<tTableType>(12);
     int fCreatingPoint = 0;
+    int fKeepGridCoordinates = 0;
     // The points used or created so far by their lower-case names (looked up for every row; never
     // walked in order). An open-addressed table of small slots over one buffer of names: a name
     // not met costs one slot read, where a node map walks a bucket, a link and a node, each a cache

@@ -3,6 +3,7 @@
 
 #include "framework/app/DesktopResources.h"
 #include "framework/app/tDesktop.h"
+#include "framework/app/tFFI.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tValueTypes.h"
@@ -174,6 +175,15 @@ bool tCalcPts::Store()
     SetDlgItemText(IDC_DESKTOP_CALC_NAME, "");
     m_name.Empty();
     return true;
+}
+
+int tCalcPts::DoFFI(tFFI* ffi)
+{
+    tString picked;
+    if (!FFI_Name(ffi, IDC_DESKTOP_CALC_FROM, picked) || picked.IsEmpty()) return 0;
+    m_from = picked;
+    SetDlgItemText(IDC_DESKTOP_CALC_FROM, m_from.GetString());
+    return 1;
 }
 
 BOOL tCalcPts::OnCommand(WPARAM wParam, LPARAM lParam)

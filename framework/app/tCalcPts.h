@@ -4,7 +4,7 @@
 // azimuth and the distance are shown and typed in the project's display units and kept in radians
 // and metres. Compute shows the new point's northing and easting; Store adds the point
 // with that grid coordinate under the name given, as one undo step, and leaves the dialog open for
-// the next point. A name the project already holds is refused, so that a computed point never
+// the next point. The point computed from may be clicked in the plan. A name the project already holds is refused, so that a computed point never
 // changes an existing one.
 #include "framework/app/tDialog.h"
 
@@ -17,6 +17,9 @@ public:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // A point clicked in the plan while the from point's field has the focus becomes the point
+    // computed from.
+    int DoFFI(tFFI* ffi) override;
 
     // The new point from a known one: northing and easting (azimuth in radians clockwise from north).
     static void Polar(double north, double east, double azimuth, double distance, double& newNorth,

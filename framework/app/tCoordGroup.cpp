@@ -341,10 +341,13 @@ int tCoordGroup::FFI(tFFI* ffi)
         EditTexts(asideTexts_, true);
         return 1;
     }
-    double north = kNullDouble, east = kNullDouble, elevation = kNullDouble;
+    double north = kNullDouble, east = kNullDouble, elevation = kNullDouble, height = kNullDouble;
     if (!FFI_Northing(ffi, field, north) || !FFI_Easting(ffi, field, east)) return 0;
     FFI_Elevation(ffi, field, elevation);
     if (IsNullDouble(north) || IsNullDouble(east)) return 0;
+    const bool elevationPicked = !IsNullDouble(elevation);
+    // A point clicked gives its ellipsoidal height too.
+    const bool onPoint = FFI_Height(ffi, field, height) != 0;
 
     // The user's own position: the one aside while the edits follow the cursor.
     Entered own = aside_;
@@ -356,7 +359,8 @@ int tCoordGroup::FFI(tFFI* ffi)
     }
     following_ = ffi->EventKind() == tFFI::kCursor;
     if (following_) aside_ = own;
-    // A pick without an elevation keeps the elevation of the user's position.
+    // A pick without an elevation (the plan away from a point) keeps the elevation the user
+    // entered; one that an earlier pick of a point filled in is not the user's, and goes.
     if (IsNullDouble(elevation)) {
         if (own.form == kGrid) {
             elevation = own.values[2];
@@ -365,8 +369,18 @@ int tCoordGroup::FFI(tFFI* ffi)
             converted.Enter(own.form, own.values[0], own.values[1], own.values[2], own.second);
             elevation = converted.NEE().Elevation();
         }
+        if (!IsNullDouble(pickedElevation_) && !IsNullDouble(elevation) && elevation == pickedElevation_)
+            elevation = kNullDouble;
     }
-    Enter(kGrid, north, east, elevation, kNullDouble);
+    if (!onPoint) {
+        height = own.form == kGrid ? own.second : kNullDouble;
+        if (!IsNullDouble(pickedHeight_) && !IsNullDouble(height) && height == pickedHeight_) height = kNullDouble;
+    }
+    Enter(kGrid, north, east, elevation, height);
+    if (ffi->EventKind() == tFFI::kClick) {
+        pickedElevation_ = elevationPicked ? elevation : kNullDouble;
+        pickedHeight_ = onPoint ? height : kNullDouble;
+    }
     WriteControls();
     return 1;
 }

@@ -106,7 +106,8 @@ public:
 
     // The field focus step of the parent's DoFFI: a request for one of the group's edits (1445,
     // 1446, 1447 or 1450) fills the whole coordinate from the position picked in the plan view (grid
-    // north, east and elevation; a pick without an elevation keeps the group's elevation), which is
+    // north, east and elevation, and a clicked point's ellipsoidal height; a pick without an
+    // elevation keeps the one the user entered, not one an earlier pick filled in), which is
     // then shown in the displayed form and order. Kind 4 (the cursor moves) shows the cursor's
     // position and keeps the entered one aside, kind 3 (the request is withdrawn) brings the
     // entered one back, kind 6 (a click) takes the position. Nothing while read-only, for another
@@ -158,6 +159,10 @@ private:
     };
     bool following_ = false;
     Entered aside_;
+    // The elevation and ellipsoidal height the last click wrote (null: none), told apart from
+    // the ones the user entered.
+    double pickedElevation_ = kNullDouble;
+    double pickedHeight_ = kNullDouble;
     // The edits' texts kept aside with it: what the user is typing and has not left yet.
     CString asideTexts_[4];
 };

@@ -225,3 +225,8 @@ int FFI_PointStyleID(tFFI* ffi, int field, long& id)
 {
     return ffi_point::FromPickedRow(ffi, field, id, [](const tZorPointTbl& r) { return static_cast<long>(r.PointStyleID); });
 }
+
+int FFI_Height(tFFI* ffi, int field, double& height)
+{
+    return ffi_point::FromPickedRow(ffi, field, height, [](const tZorPointTbl& r) { return r.EllipsoidHeight; });
+}

@@ -33,6 +33,14 @@ public:
     tFFI() = default;
     tFFI(int kind, int field) : m_kind(kind), m_field(field) {}
 
+    // The same request addressed to another field of the dialog: a dialog whose fields together
+    // make one point fills them all from one click, whichever of them has the focus.
+    tFFI ForField(int field) const
+    {
+        tFFI copy = *this;
+        copy.m_field = field;
+        return copy;
+    }
     int EventKind() const { return m_kind; }
     int Field() const { return m_field; }
     bool IsMyFieldEvent(int field) const { return m_field == field; }
@@ -142,6 +150,8 @@ int FFI_Description(tFFI* ffi, int field, tString& description);
 int FFI_FeatureCode(tFFI* ffi, int field, tString& code);
 int FFI_LayerID(tFFI* ffi, int field, long& id);
 int FFI_PointStyleID(tFFI* ffi, int field, long& id);
+// The picked point's ellipsoidal height (null when it has none); nonzero when a point was clicked.
+int FFI_Height(tFFI* ffi, int field, double& height);
 void FFI_Flags(tFFI* ffi, int field, unsigned flags);
 void FFI_Cursor(tFFI* ffi, int field, unsigned cursor);
 int FFI_KeepFocus(tFFI* ffi, int field);

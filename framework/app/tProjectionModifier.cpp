@@ -269,6 +269,13 @@ int tProjectionModifier::CheckForPlaneInitialisation(tLLH& position, const tNEE&
     const int converted = ConvertDatabase(slot, recompute, 1, 0);
     // A plane placed on the earth is no longer the default one.
     if (converted && byPosition) tProjCfg::Put("Projection", "Is Default Projection", "0");
+    // A grid origin equal to the plane's own false origin (a local survey's first station at 0, 0)
+    // leaves the plane reading as one without an origin: the answer is kept for the project, as a
+    // No is, so that the point taken is not offered again at every later step.
+    if (converted && !byPosition && initialised.DefaultProjectionWithUninitialisedNorthEastOrigin()) {
+        g_declined.client = client;
+        g_declined.project = client ? client->ProjectDirectory() : tString();
+    }
     return converted;
 }
 

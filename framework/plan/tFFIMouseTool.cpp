@@ -53,6 +53,11 @@ int tDorxFFIMouseTool::Request(CWnd* view, int kind, int x, int y)
         request.Restart(kind);
     }
     const LRESULT taken = dialog->SendMessage(tDialog::DoFFIMessage(), 0, reinterpret_cast<LPARAM>(&request));
+    // The dialog may have moved the focus on to its next field: the next click is for that one.
+    if (CWnd* focus = CWnd::GetFocus(); focus && focus->GetParent() == dialog) {
+        dialog_ = dialog;
+        field_ = focus->GetDlgCtrlID();
+    }
     if (kind == tFFI::kCursor) cursor_ = request.Cursor() ? static_cast<int>(request.Cursor()) : kCursorCross;
     doubleClick_ = request.DoubleClickHandler();
     doubleClickDialog_ = request.DoubleClickDialog();

@@ -37,6 +37,10 @@ public:
     // Registers a raw data file: the next Point Obs row created is tied to it.
     void AddRawFile(const tString& fileName);
     bool WaitingForPointObs() const { return waiting_ != 0; }
+    // The grid and geographic coordinate rows this writer appended (a row found already in the
+    // project is not counted).
+    long GridCoordinatesWritten() const { return gridRows_; }
+    long GeographicCoordinatesWritten() const { return geographicRows_; }
     // The writer's duplicate rule for azimuths: nonzero when the two rows are the same.
     int SameAzimuth(const tAzimuthTbl& given, const tAzimuthTbl& candidate) { return Compare(given, candidate); }
 
@@ -47,4 +51,6 @@ private:
     std::int32_t pointObsView_ = 0;
     CValueDynamicArray<tRawFileStruct>* rawFiles_ = nullptr;
     std::int32_t waiting_ = 0;
+    long gridRows_ = 0;
+    long geographicRows_ = 0;
 };

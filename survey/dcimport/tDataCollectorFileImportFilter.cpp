@@ -42,6 +42,7 @@ constexpr unsigned kRawFileFailed = 50329;              // %1 the raw file
 constexpr unsigned kRawFileMissing = 50330;             // %1 the raw file
 constexpr unsigned kJobFailed = 50333;               // %1 the file, %2 the reason
 constexpr unsigned kUnknownFailure = 50334;
+constexpr unsigned kCoordinatesWritten = 50337;         // %1 the file, %2 grid rows, %3 geographic rows
 constexpr int kMostNamedFiles = 11;
 
 tString Formatted(unsigned id, const tString& insert) { return tString(LoadStr(id)).Replace("%1", insert); }
@@ -298,6 +299,13 @@ tImportResult tDataCollectorFileImportFilter::ImportJob(unsigned i, tString& fil
                         entry.rawFiles.push_back(raw);
                     }
                     dcFiles.push_back(entry);
+                    if (reporter)
+                        reporter->Info(tString(LoadStr(kCoordinatesWritten))
+                                           .Replace("%1", file)
+                                           .Replace("%2", tString(std::to_string(reader->ImportWriter().GridCoordinatesWritten()).c_str()))
+                                           .Replace("%3", tString(std::to_string(reader->ImportWriter().GeographicCoordinatesWritten()).c_str()))
+                                           .str(),
+                                       -1, -1);
                     rawResult = ImportReferencedRawFiles(i, file, options, progress, reporter, importSet);
                 } else if (reporter && !refused.IsEmpty()) {
                     reporter->Error(tString(LoadStr(kJobFailed)).Replace("%1", file).Replace("%2", refused).str(), -1,

@@ -294,8 +294,9 @@ void tRecomputeReportReporter::FillErrorMessage(int code, const tReportMessage& 
         text = "No Obs Error";
     } else if (code > 0 && code < 20) {
         const long n = kTexts[code];
+        // The message names its point once: in the text where the text takes it, else before it.
         text = n > 0 ? report_writer::InsertFirst(report_writer::Text(static_cast<unsigned>(n)), link)
-                     : report_writer::Text(static_cast<unsigned>(-n));
+                     : (link.IsEmpty() ? tString() : link + ": ") + report_writer::Text(static_cast<unsigned>(-n));
         if (code == 5) code5 = 1;
     } else {
         text = "???";

@@ -497,8 +497,14 @@ int tInsertAzimuthDlg::DoFFI(tFFI* ffi)
         }
     };
     take(kFromPoint, m_fromPointID, m_fromPointName);
+    const bool fromPicked = filled != 0;
     take(kToPoint, m_toPointID, m_toPointName);
     if (filled)
         UpdateData(FALSE);
+    // The azimuth runs from the first point picked to the next: the to point's field takes the
+    // focus, so that the next pick fills it.
+    if (fromPicked)
+        if (CWnd* to = GetDlgItem(kToPoint))
+            GotoDlgCtrl(to);
     return filled;
 }

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace keyin_point {
 
@@ -275,18 +276,36 @@ int tKeyinSurveyPoint::DoFFI(tFFI* ffi)
     if (!ffi)
         return 0;
     _FFI_DoubleClick(ffi, this, &tKeyinSurveyPoint::DoubleClickAdd);
-    // Only the field the pick filled shows it again: what the user typed in the others stays.
+    // A click on a point, with the focus in any of the point's fields, fills the field that has
+    // the focus and, of the others, those still empty: the code, the description and the
+    // coordinate with its elevation and height. What the user typed stays; the name, the layer
+    // and the style are taken only into their own fields.
+    const int focused = ffi->Field();
+    const int coordinateFields[] = {1445, 1446, 1447, 1450};
+    const bool coordinateFocused = std::find(std::begin(coordinateFields), std::end(coordinateFields), focused) !=
+                                   std::end(coordinateFields);
+    const bool whole = ffi->EventKind() == tFFI::kClick && ffi->HasPoint() &&
+                       (coordinateFocused || focused == kName || focused == kDescription || focused == kFeatureCode ||
+                        focused == kLayer || focused == kPointStyle);
+    const auto empty = [&](int field) {
+        CWnd* edit = GetDlgItem(field);
+        return edit && edit->GetWindowTextString().Trim().IsEmpty();
+    };
+    const auto asked = [&](int field) { return whole && field != focused && empty(field) ? ffi->ForField(field) : *ffi; };
+    // Only the fields the pick filled show it again: what the user typed in the others stays.
     int filled = 0;
     CDataExchange load(this, FALSE);
     if (FFI_Name(ffi, kName, m_pointName)) {
         DDX_Name(&load, kName, m_pointName, static_cast<int>(m_nameLength));
         filled = 1;
     }
-    if (FFI_Description(ffi, kDescription, m_description)) {
+    tFFI request = asked(kDescription);
+    if (FFI_Description(&request, kDescription, m_description)) {
         DDX_String(&load, kDescription, m_description);
         filled = 1;
     }
-    if (FFI_FeatureCode(ffi, kFeatureCode, m_featureCode)) {
+    request = asked(kFeatureCode);
+    if (FFI_FeatureCode(&request, kFeatureCode, m_featureCode)) {
         DDX_String(&load, kFeatureCode, m_featureCode);
         filled = 1;
     }
@@ -297,6 +316,13 @@ int tKeyinSurveyPoint::DoFFI(tFFI* ffi)
     if (FFI_PointStyleID(ffi, kPointStyle, m_pointStyleID)) {
         tDesktop::DDX(20, &load, kPointStyle, m_pointStyleID, 0);
         filled = 1;
+    }
+    if (whole && !coordinateFocused) {
+        // Only a coordinate not given yet (the edits show no value).
+        const tNEE given = m_coordGroup.NEE();
+        if (!IsNullDouble(given.North()) || !IsNullDouble(given.East())) return filled;
+        request = ffi->ForField(1445);
+        return m_coordGroup.FFI(&request) | filled;
     }
     return m_coordGroup.FFI(ffi) | filled;
 }

@@ -14,6 +14,7 @@
 #include <QtGui/QFont>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QColorDialog>
+#include <QtWidgets/QCompleter>
 #include <QtWidgets/QFileDialog>
 #include <QtWidgets/QFontDialog>
 
@@ -93,9 +94,17 @@ bool QtChooser::ChooseFile(CFileChoice& choice)
 
 bool QtChooser::ChooseFolder(CFolderChoice& choice)
 {
-    const QString dir = QFileDialog::getExistingDirectory(QApplication::activeWindow(),
-                                                          QString::fromUtf8(choice.title.GetString()),
-                                                          ChooserStartFolder(choice.initialFolder, CString()));
+    QFileDialog d(QApplication::activeWindow(), QString::fromUtf8(choice.title.GetString()),
+                  ChooserStartFolder(choice.initialFolder, CString()));
+    d.setFileMode(QFileDialog::Directory);
+    d.setOption(QFileDialog::ShowDirsOnly);
+    // The folder field completes what is typed in the field itself: a list of completions below it
+    // took the click on Choose that closed it, so Choose needed a second click.
+    for (QCompleter* completer : d.findChildren<QCompleter*>())
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+        return false;
+    const QString dir = d.selectedFiles().first();
     if (dir.isEmpty())
         return false;
     choice.chosen = dir.toUtf8().constData();

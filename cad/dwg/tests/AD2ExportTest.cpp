@@ -162,6 +162,44 @@ TEST_F(DrawingExport, AnActiveSecondarySystemIsTheDrawingsSystem)
     EXPECT_EQ(at, "1500.000 -1000.000\n");
 }
 
+// The drawing says which unit its values are in ($INSUNITS), the project's coordinate unit: a
+// feet project's drawing reads as feet, its values in feet; release 12 has no such variable.
+TEST_F(DrawingExport, TheDrawingDeclaresTheProjectsCoordinateUnit)
+{
+    const struct {
+        tLengthUnits units;
+        int version;
+        const char* declared;  // $INSUNITS as ezdxf reads it, or "none"
+        double toUnits;
+    } cases[] = {
+        {luMeters, kAD2Version2000, "6", 1.0},
+        {luInternationalFeet, kAD2Version2000, "2", 1 / 0.3048},
+        {luUSSurveyFeet, kAD2Version13, "21", 3937.0 / 1200.0},
+        {luInternationalFeet, kAD2Version12, "none", 1 / 0.3048},
+    };
+    tDisplaySettings* global = tDisplaySettings::Global();
+    ASSERT_NE(global, nullptr);
+    const tLengthUnits before = global->CoordinateUnits();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.declared);
+        global->CoordinateUnits(c.units);
+        tSelectionSet set = Selection({{27, 2}});
+        const std::string file = Out("units" + std::to_string(static_cast<int>(c.units)) + "-" + std::to_string(c.version) + ".dxf");
+        {
+            tAD2Exporter exporter(&set, kAD2FormatAsciiDXF, c.version, 6, tString());
+            ASSERT_TRUE(exporter.Export(tString(file)));
+        }
+        const std::string read = RunTool(
+            "/usr/bin/python3 -c \"import ezdxf, sys; d = ezdxf.readfile(sys.argv[1]); "
+            "print(d.header['\\$INSUNITS'] if d.dxfversion > 'AC1009' and '\\$INSUNITS' in open(sys.argv[1]).read() else 'none'); "
+            "e = d.modelspace().query('INSERT')[0]; print('%.3f %.3f' % (e.dxf.insert[0], e.dxf.insert[1]))\" '" + file + "'");
+        char at[64];
+        std::snprintf(at, sizeof at, "%.3f %.3f\n", 520 * c.toUnits, 1010 * c.toUnits);
+        EXPECT_EQ(read, std::string(c.declared) + "\n" + at);
+    }
+    global->CoordinateUnits(before);
+}
+
 // In a system that increases to the west the plan is mirrored, and an arc with it: the minor arc
 // about F from G (east of F) to H (north of F) runs from H to the mirrored G.
 TEST_F(DrawingExport, AnArcIsMirroredWithItsCentreInASystemIncreasingWest)

@@ -111,8 +111,12 @@ TEST(SelectByQuery, ListsTheQueriesOfTheModeWithoutTheirPrefix)
     };
     EXPECT_TRUE(has(lists[0], "Points with no names"));
     EXPECT_TRUE(has(lists[0], "Elevation range...")) << "a query with parameters ends in dots";
-    EXPECT_FALSE(has(lists[0], "FromCurves..."));
-    EXPECT_TRUE(has(lists[1], "FromCurves..."));
+    EXPECT_FALSE(has(lists[0], "From curves..."));
+    // The stake-out queries in words, not their names.
+    for (const char* shown : {"From curves...", "All points...", "From DTMs...", "Road catch points...",
+                              "Stake out errors larger than..."})
+        EXPECT_TRUE(has(lists[1], shown)) << shown;
+    for (const std::string& t : lists[1]) EXPECT_NE(t.find(' '), std::string::npos) << t;
     EXPECT_FALSE(has(lists[1], "Points with no names"));
     for (const auto& list : lists)
         for (const std::string& t : list)

@@ -417,6 +417,33 @@ TEST_F(ProjectionServicesTest, TheDefaultPlaneIsInitialisedFromTheFirstPointOnly
     }
 }
 
+// A local survey's first station at grid 0, 0 taken as the origin leaves the plane as it was,
+// still reading as one without an origin: Yes is kept for the project, and neither that point nor
+// the next is offered again (before, every later step asked about it once more).
+TEST_F(ProjectionServicesTest, AnOriginTakenAtTheGridZeroIsNotOfferedAgain)
+{
+    tProjectionModifier::Reset();
+    ASSERT_TRUE(Use(DefaultPlane()));
+    const double n = kNullDouble;
+    tLLH position(n, n, n);
+    project.prompter.Answer(IDYES);
+    const size_t prompts = project.prompter.Prompts().size();
+    EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(position, tNEE(0, 0, 0), 0, "1", 1.0, 0, 0, 0, 0, 1), 1);
+    ASSERT_EQ(project.prompter.Prompts().size(), prompts + 1);
+    EXPECT_EQ(std::string(project.prompter.Prompts().back().text.GetString()),
+              "The project's coordinate system has no origin yet. Take point 1 as its origin?");
+    EXPECT_NEAR(Current().ProjectionFalseNorthing(), 0.0, 1e-12);
+    EXPECT_NEAR(Current().ProjectionFalseEasting(), 0.0, 1e-12);
+    for (const char* name : {"1", "2"}) {
+        tLLH again(n, n, n);
+        EXPECT_EQ(tProjectionModifier::CheckForPlaneInitialisation(again, tNEE(name[0] == '1' ? 0 : 69.3, name[0] == '1' ? 0 : 137.0, 0),
+                                                                   0, name, 1.0, 0, 0, 0, 0, 1),
+                  1);
+        EXPECT_EQ(project.prompter.Prompts().size(), prompts + 1) << "asked again about " << name;
+    }
+    EXPECT_NEAR(Current().ProjectionFalseNorthing(), 0.0, 1e-12) << "the origin taken stays";
+}
+
 // Without a point of its own (the adjustment's guard) the project's first positioned point is
 // taken: a fixed one first, a geographic position before a grid one.
 // A report showing grid values says, under its header, that they place nothing while the

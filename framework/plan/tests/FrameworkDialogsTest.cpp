@@ -6,6 +6,7 @@
 #include "framework/app/DesktopResources.h"
 #include "framework/app/MergeDuplicatePoints.h"
 #include "framework/app/tCalcPts.h"
+#include "framework/app/tFFI.h"
 #include "framework/app/tDesktop.h"
 #include "framework/plan/tFileImport.h"
 #include "framework/plan/tPlanOverlays.h"
@@ -463,6 +464,40 @@ TEST_F(FrameworkDialogsTest, PointComputationStoresANewPointAndRefusesNamesInUse
     ASSERT_TRUE(project.Undo().CanUndo());
     project.Undo().Undo();
     EXPECT_EQ(project.Sqlite("SELECT Name FROM Point ORDER BY Name"), "1\n");
+}
+
+// The point computed from may be clicked in the plan: a click on a point with the from field
+// focused names it there (the pointer passing over one, or a click elsewhere, does not), and the
+// computation goes from it.
+TEST_F(FrameworkDialogsTest, PointComputationTakesThePointClickedInThePlan)
+{
+    PlanProject project;
+    const long from = PointWithGrid("S7", 1000, 2000, 50, 2);
+    Insert("UPDATE Point SET Northing = 1000, Easting = 2000, Elevation = 50 WHERE PointID = " + std::to_string(from));
+    tDesktop::Client(&project.Master());
+
+    tCalcPts dlg;
+    front.Add([&](CWnd& w) {
+        const auto pick = [&](int kind, int field, long point) {
+            tFFI request(kind, field);
+            request.SetPosition(1000, 2000, 50, tFFI::kPositionSet);
+            if (point) request.SetPointRecord(point);
+            return w.SendMessage(tDialog::DoFFIMessage(), 0, reinterpret_cast<LPARAM>(&request));
+        };
+        EXPECT_EQ(pick(tFFI::kCursor, IDC_DESKTOP_CALC_FROM, from), 0);
+        EXPECT_EQ(pick(tFFI::kClick, IDC_DESKTOP_CALC_NAME, from), 0);
+        EXPECT_EQ(pick(tFFI::kClick, IDC_DESKTOP_CALC_FROM, 0), 0);
+        EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_FROM)->GetWindowTextString(), "");
+        EXPECT_NE(pick(tFFI::kClick, IDC_DESKTOP_CALC_FROM, from), 0);
+        EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_FROM)->GetWindowTextString(), "S7");
+        static_cast<CEdit&>(*w.GetDlgItem(IDC_DESKTOP_CALC_AZIMUTH)).UserType("180");
+        static_cast<CEdit&>(*w.GetDlgItem(IDC_DESKTOP_CALC_DISTANCE)).UserType("20");
+        static_cast<CButton&>(*w.GetDlgItem(IDC_DESKTOP_CALC_COMPUTE)).Click();
+        EXPECT_EQ(w.GetDlgItem(IDC_DESKTOP_CALC_RESULT)->GetWindowTextString(), "North 980.000  East 2000.000");
+        static_cast<CButton&>(*w.GetDlgItem(IDCANCEL)).Click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    tDesktop::Client(nullptr);
 }
 
 // The project's display units, installed over an open project for one test.

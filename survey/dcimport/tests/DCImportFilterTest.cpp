@@ -646,7 +646,8 @@ TEST_F(DCImportFilterTest, RawDataFilesTheJobNames)
         EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50329, raw1)));
         EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50330, gone)));
         EXPECT_TRUE(Has(reporter, tImportReporter::ErrorLine, Text(50329, raw2)));
-        EXPECT_EQ(reporter.Count(tImportReporter::InfoLine), 0);
+        // No raw file is reported imported; the one information is what the job wrote.
+        EXPECT_EQ(reporter.Count(tImportReporter::InfoLine), 1);
         // One associated source reference per named file, of type 2, under the job's.
         const long id = filter.dcFiles[0].sourceReferenceId;
         EXPECT_EQ(Sql("SELECT Type, Description = (SELECT Description FROM SourceReference WHERE "
@@ -994,5 +995,88 @@ TEST_F(DCImportFilterTest, KeyedStationsStayWhereTheirRecordsPutThemThroughTheRe
         EXPECT_NEAR(std::stod(east), point.east, point.eastTolerance);
         EXPECT_NEAR(std::stod(elevation), point.elevation, 0.001);
     }
+    tReporterBase::SetReportsDirectory("");
+}
+
+// A field book's coordinate records (a station's 02 at the origin, 08s of the field's own
+// coordinates, a station's 08 after its 02): each is a grid coordinate row under the job's
+// source, a second record of a point beside the first, and the report says how many it wrote. A
+// second import of the book adds none, the recompute keeps every point where its records put it,
+// and the point derivation report names each record.
+TEST_F(DCImportFilterTest, EveryCoordinateRecordOfTheBookIsARowOfTheJobsSource)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    tDataCollectorFileImportFilter filter(1);
+    const std::string path = PutFixture("coordinate_book.sdr", "coordinate_book.sdr");
+    tImportReporter reporter;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &reporter), 1) << reporter.Text();
+    ASSERT_EQ(filter.dcFiles.size(), 1u);
+    const std::string source = std::to_string(filter.dcFiles[0].sourceReferenceId);
+
+    // Name, then each row: northing, easting, elevation, in the order of the book.
+    const char* const kRows = "1|0.0|0.0|0.0\n"
+                              "11|20.0|11.547|-0.2\n"
+                              "12|-15.25|33.5|0.75\n"
+                              "2|100.0|100.0|0.5\n"
+                              "2|100.004|99.997|0.503\n"
+                              "3|200.0|50.0|1.0\n"
+                              "3|200.002|50.001|1.002\n";
+    const std::string rows = "SELECT p.Name, round(c.Northing, 4) + 0.0, round(c.Easting, 4) + 0.0, round(c.Elevation, 4) "
+                             "FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID WHERE c.HorizSourceRefID = " +
+                             source + " AND c.ElevationSourceRefID = " + source + " ORDER BY c.NECoordinateID;";
+    EXPECT_EQ(Sql(rows), kRows);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "7\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE PointClass = 1;"), "0\n") << "a coordinate left in a point row";
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE SourceReferenceID = " + source + ";"), "5\n");
+    const std::string written = tString(LoadStr(50337)).Replace("%1", path.c_str()).Replace("%2", "7").Replace("%3", "0").str();
+    EXPECT_NE(written.find(": 7 grid, 0 geographic"), std::string::npos) << written;
+    EXPECT_TRUE(Has(reporter, tImportReporter::InfoLine, written)) << reporter.Text();
+
+    // The same book again: its rows are found, none is written twice.
+    tImportReporter again;
+    ASSERT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &again), 1) << again.Text();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "7\n");
+    EXPECT_TRUE(Has(again, tImportReporter::InfoLine,
+                    tString(LoadStr(50337)).Replace("%1", path.c_str()).Replace("%2", "0").Replace("%3", "0").str()))
+        << again.Text();
+
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute report header", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+    EXPECT_EQ(Sql("SELECT Name, round(Northing, 2) + 0.0, round(Easting, 2) + 0.0, round(Elevation, 2) FROM Point WHERE "
+                  "Name IN ('1', '12', '2', '3') ORDER BY Name;"),
+              "1|0.0|0.0|0.0\n12|-15.25|33.5|0.75\n2|100.0|100.0|0.5\n3|200.0|50.0|1.0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "7\n") << "the recompute keeps every record";
+
+    // The point derivation report of every point shows its coordinate records, each named.
+    tSelectionSet* selection = project.Master().TheSelectionSet();
+    ASSERT_NE(selection, nullptr);
+    std::istringstream ids(Sql("SELECT PointID FROM Point ORDER BY PointID;"));
+    for (std::string id; std::getline(ids, id);) selection->Append(ttPoint, std::stol(id));
+    tReporterBase::AddTemplateDirectory(tString((tResourceModules::Folder() + "/mossel/Reports").c_str()));
+    desktopfw::tSysLog derivation;
+    ASSERT_TRUE(derivation.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Derivation.html", 10, 0,
+                                "Point derivation header", ""));
+    Recompute::ReportPointDerivations(&derivation);
+    ASSERT_TRUE(derivation.End());
+    const std::string html = dcfilter_test::ReadBytes(derivation.OutputFileName().GetString());
+    // Name: the point's coordinate records in its derivation, each named by the book's source.
+    std::string records;
+    for (size_t at = html.find("<div class=\"point\""); at != std::string::npos;) {
+        const size_t next = html.find("<div class=\"point\"", at + 1);
+        const std::string point = html.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        const size_t name = point.find("<h3>") + 4;
+        int n = 0;
+        for (size_t r = point.find("\">Grid from Data Collector File (coordinate_book.sdr)</a>"); r != std::string::npos;
+             r = point.find("\">Grid from Data Collector File (coordinate_book.sdr)</a>", r + 1))
+            ++n;
+        records += point.substr(name, point.find("</h3>") - name) + ":" + std::to_string(n) + " ";
+        at = next;
+    }
+    EXPECT_EQ(records, "1:1 2:2 11:1 12:1 3:2 ");
     tReporterBase::SetReportsDirectory("");
 }

@@ -118,8 +118,8 @@ TEST_F(ImportWriterTest, TheSameRecordsTwiceAddNoRowAndNothingToTheSecondSet)
         for (const std::string& t : tables) all += t + "=" + Sql("SELECT COUNT(*) FROM [" + t + "];");
         return all;
     };
-    // New points keep their one coordinate in the point row.
-    const std::string kExpected = "Point=4\nNECoordinate=0\nLLCoordinate=1\nReduced Observation=1\nAzimuth=1\n"
+    // Each grid record is a coordinate row of its own, even a new point's only one.
+    const std::string kExpected = "Point=4\nNECoordinate=2\nLLCoordinate=1\nReduced Observation=1\nAzimuth=1\n"
                                   "Laser Observation=1\nTerrestrial Setup=2\n";
     Import first;
     write(first);
@@ -201,8 +201,11 @@ TEST_F(ImportWriterTest, NamesOfThePointsAlreadyThereAreMergedIntoAmongThousands
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "6004\n");
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name IN ('OLD1', 'Old2', 'N2999', 'Elsewhere', 'Late', 'M0');"),
               "6\n");
-    // Each name met again got its coordinate as a row of its own.
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "6\n");
+    // Every record is a row of its own: the names met again with a coordinate have two each.
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "6008\n");
+    EXPECT_EQ(Sql("SELECT p.Name FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID GROUP BY c.PointID HAVING "
+                  "COUNT(*) = 2 ORDER BY p.Name;"),
+              "M0\nN2999\nOLD1\nOld2\n");
 }
 
 TEST_F(ImportWriterTest, APointNamedInTheCodePageIsFoundWhenTheJobIsImportedAgain)
@@ -218,12 +221,12 @@ TEST_F(ImportWriterTest, APointNamedInTheCodePageIsFoundWhenTheJobIsImportedAgai
     ASSERT_GT(first, 0);
     EXPECT_EQ(import("B\xE9rn", 1000), first);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "1\n");
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "0\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "1\n");
     EXPECT_EQ(Sql("SELECT Name FROM Point;"), "B\xC3\xA9rn\n");
     // The same name spelt in UTF-8 is the same point; its other coordinate is a row of its own.
     EXPECT_EQ(import("B\xC3\xA9rn", 1001), first);
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "1\n");
-    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "1\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate;"), "2\n");
 }
 
 } // namespace importwriter_test

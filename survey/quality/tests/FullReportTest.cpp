@@ -150,6 +150,15 @@ TEST_F(FullReport, ValidHtmlWithLinksAndIcons)
         EXPECT_NE(html.find(std::string("id=\"") + row), std::string::npos) << row;
     EXPECT_NE(html.find("A&lt;1>"), std::string::npos);
     EXPECT_EQ(html.find("[$Recompute"), std::string::npos) << "every field code is filled";
+    // Each message names its point once ("C" in the text, not again before it).
+    const size_t disagree = html.find("disagree beyond the tolerances");
+    ASSERT_NE(disagree, std::string::npos);
+    const size_t start = html.rfind("<p class=\"message\">", disagree);
+    ASSERT_NE(start, std::string::npos);
+    const std::string message = html.substr(start, html.find("</p>", disagree) - start);
+    size_t named = 0;
+    for (size_t at = message.find(">C</a>"); at != std::string::npos; at = message.find(">C</a>", at + 1)) ++named;
+    EXPECT_EQ(named, 1u) << message;
 
     EXPECT_EQ(Output("xmllint --html --noout '" + file + "' 2>&1"), "");
     std::string icons;

@@ -344,6 +344,67 @@ TEST_F(EntryDialogs, KeyinThePointerPassingGivesBackTheCoordinateBeingTyped)
     EXPECT_EQ(Shown(dlg, 1446), north);
 }
 
+// A click on a point fills the whole point, whichever of its fields has the focus: the code and
+// the coordinate with its elevation and ellipsoidal height, and the name into the name's own field
+// only. A click on the plan away from any point then gives that place with no elevation, not the
+// elevation of the point clicked before; one the user typed stays.
+TEST_F(EntryDialogs, KeyinAClickOnAPointFillsThePointAndAnEmptyPlaceTakesNoElevationFromIt)
+{
+    tKeyinSurveyPoint* dlg = Keyin();
+    ASSERT_NE(dlg, nullptr);
+    dlg->m_featureCode = "KERB";
+    dlg->m_pointName = "K1";
+    dlg->m_coordGroup.InitCoordGroupDisplay(tNEE(5300000.0, 500000.0, 101.25), 148.5);
+    dlg->UpdateData(FALSE);
+    dlg->OnAddPoint();
+    ASSERT_NE(PointID("K1"), 0);
+    ASSERT_EQ(Db("SELECT round(EllipsoidHeight, 3) FROM Point WHERE Name = 'K1'"), "148.5\n");
+    const auto click = [&](int field, long point, double north, double east, double elevation) {
+        tFFI request(tFFI::kClick, field);
+        request.SetPosition(north, east, elevation, tFFI::kPositionSet | (point ? tFFI::kPositionOnPoint : 0));
+        if (point) request.SetPointRecord(point);
+        return dlg->DoFFI(&request);
+    };
+    const auto values = [&] {
+        dlg->UpdateData(TRUE);
+        double height = kNullDouble;
+        const tNEE nee = dlg->m_coordGroup.NEE(&height);
+        return std::vector<double>{nee.North(), nee.East(), nee.Elevation(), height};
+    };
+    const std::string autoName = Shown(dlg, 1795);
+    for (const int field : {1795, 1448, 1445, 1450}) {
+        SCOPED_TRACE(field);
+        dlg->m_featureCode.Empty();
+        dlg->m_coordGroup.InitCoordGroupDisplay(tNEE(kNullDouble, kNullDouble, kNullDouble), kNullDouble);
+        dlg->UpdateData(FALSE);
+        dlg->GetDlgItem(1795)->SetWindowText(autoName.c_str());
+        EXPECT_NE(click(field, PointID("K1"), 5300000.0, 500000.0, 101.25), 0);
+        EXPECT_EQ(Shown(dlg, 1448), "KERB");
+        EXPECT_EQ(Shown(dlg, 1795), field == 1795 ? "K1" : autoName);
+        const std::vector<double> v = values();
+        EXPECT_NEAR(v[0], 5300000.0, 1e-6);
+        EXPECT_NEAR(v[1], 500000.0, 1e-6);
+        EXPECT_NEAR(v[2], 101.25, 1e-6);
+        EXPECT_NEAR(v[3], 148.5, 1e-6);
+    }
+    // The plan away from a point: its place, no elevation and no height of the point before.
+    dlg->GetDlgItem(1445)->SetFocus();
+    EXPECT_NE(click(1445, 0, 5300050.0, 500070.0, kNullDouble), 0);
+    std::vector<double> v = values();
+    EXPECT_NEAR(v[0], 5300050.0, 1e-6);
+    EXPECT_NEAR(v[1], 500070.0, 1e-6);
+    EXPECT_TRUE(IsNullDouble(v[2])) << v[2];
+    EXPECT_TRUE(IsNullDouble(v[3])) << v[3];
+    // With the name's field focused a click on empty plan fills nothing.
+    EXPECT_EQ(click(1795, 0, 5300060.0, 500080.0, kNullDouble), 0);
+    // An elevation the user typed stays through a click on an empty place.
+    dlg->m_coordGroup.InitCoordGroupDisplay(tNEE(5300050.0, 500070.0, 99.5), kNullDouble);
+    dlg->UpdateData(FALSE);
+    EXPECT_NE(click(1445, 0, 5300010.0, 500020.0, kNullDouble), 0);
+    v = values();
+    EXPECT_NEAR(v[2], 99.5, 1e-6);
+}
+
 class InsertAzimuth : public EntryDialogs {
 protected:
     void SetUp() override
@@ -419,6 +480,24 @@ TEST_F(InsertAzimuth, ClicksOnTwoPointsInThePlanFillFromAndTo)
         EXPECT_NE(dlg->DoFFI(&click), 0);
         EXPECT_EQ(Shown(dlg, pick.field), pick.name);
     }
+    dlg->OnPointKillFocus();
+    EXPECT_NEAR(Bearing(dlg->m_azimuth), std::atan2(1500.0, 1200.0), 1e-9);
+}
+
+// A click that fills From moves the focus on to To, so the next click (the tool picks for the
+// field that has the focus) fills To and From keeps the first point.
+TEST_F(InsertAzimuth, TheSecondClickFillsToAndNotFromAgain)
+{
+    dlg->GetDlgItem(9022)->SetFocus();
+    for (const char* name : {"A", "B"}) {
+        CWnd* focus = CWnd::GetFocus();
+        ASSERT_NE(focus, nullptr);
+        tFFI click(tFFI::kClick, focus->GetDlgCtrlID());
+        click.SetPointRecord(PointID(name));
+        EXPECT_NE(dlg->DoFFI(&click), 0) << name;
+    }
+    EXPECT_EQ(Shown(dlg, 9022), "A");
+    EXPECT_EQ(Shown(dlg, 1559), "B");
     dlg->OnPointKillFocus();
     EXPECT_NEAR(Bearing(dlg->m_azimuth), std::atan2(1500.0, 1200.0), 1e-9);
 }

@@ -11,6 +11,7 @@ screen reader reads it) and in its report.
     /usr/bin/python3 testing/walkthrough/walks/feet_project.py \\
         --program build-test/desktop/brannock --out /tmp/feet_project
 """
+import json
 import math
 import os
 import re
@@ -269,6 +270,44 @@ def the_sdr_export_names_its_units_and_reads_back_in_metres(walk):
     walk.sdr_export = path
 
 
+def the_plan_as_a_drawing_in_feet(walk):
+    """The plan exported as a DXF drawing (all records, the settings as they come): the drawing
+    says its values are US survey feet ($INSUNITS 21, so ezdxf and CAD programs read it as feet), and
+    each point's insertion is its stored coordinate (the database holds the project's feet)."""
+    nothing_selected(walk)
+    dialog = ep.open_export_on(walk, wt.OTHER_TAB)
+    ep.choose_entry(walk, dialog, "DXF")
+    walk.click_control(dialog, ep.EXPORT, 1270)
+    settings = walk.window("DWG/DXF Export", 20)
+    walk.key(settings, "Return")
+    walk.gone(settings, 10, "DWG/DXF Export (OK)")
+    path = os.path.join(walk.work, "feet plan.dxf")
+    ep.save_as(walk, dialog, path)
+    walk.until(lambda: os.path.exists(path) or None, 30, "no drawing was written to " + path)
+    check = ("import ezdxf, json, sys\n"
+             "doc = ezdxf.readfile(sys.argv[1])\n"
+             "units = doc.header.get('$INSUNITS', None)\n"
+             "out = {'units': units, 'inserts': {}}\n"
+             "for i in doc.modelspace().query('INSERT'):\n"
+             "    name = next((a.dxf.text for a in i.attribs if a.dxf.tag == 'POINT_NAME'), None)\n"
+             "    out['inserts'][name] = [i.dxf.insert[0], i.dxf.insert[1]]\n"
+             "print(json.dumps(out))\n")
+    got = json.loads(walk.run(["/usr/bin/python3", "-c", check, path]))
+    rows = walk.sql("SELECT Name, Easting, Northing FROM Point WHERE Northing < 1e300 AND Easting < 1e300")
+    worst = 0.0
+    for name, east, north in rows:
+        if name not in got["inserts"]:
+            raise StepFailed("the drawing has no insertion of point %s" % name)
+        x, y = got["inserts"][name]
+        worst = max(worst, abs(x - float(east)), abs(y - float(north)))
+    walk.note("drawing %s: $INSUNITS %s, %d insertions, the largest difference from the stored coordinates "
+              "%.4f ft" % (path, got["units"], len(got["inserts"]), worst))
+    if got["units"] != 21:
+        raise StepFailed("the drawing of a US survey feet project declares $INSUNITS %r, not 21 (US survey feet)" % got["units"])
+    if worst > 0.001:
+        raise StepFailed("an insertion is %.4f ft from its point's stored coordinate in feet" % worst)
+
+
 def a_kestrum_job_in_metres(walk):
     """The points exported as a Kestrum BRV job, its options' length unit Meters: the job gives each
     point's northing (37) and easting (38) in metres, the book's to the millimetre, though the
@@ -522,6 +561,7 @@ STEPS = [
     ("a book in metres imported and recomputed", the_metre_book_imported_and_recomputed),
     ("the List Window and Properties show each point once converted", the_views_show_each_point_once_converted),
     ("the SDR export names its units", the_sdr_export_names_its_units_and_reads_back_in_metres),
+    ("the plan as a drawing in feet", the_plan_as_a_drawing_in_feet),
     ("a Kestrum job in metres", a_kestrum_job_in_metres),
     ("the SDR export read back into a metre project", the_sdr_export_read_back_into_a_metre_project),
     ("the point derivation report in feet", the_point_derivation_report_in_feet),

@@ -28,6 +28,8 @@ INVERSE, MEASURE, PAN_TO, PLOT_SETUP = 1544, 231, 206, 151   # the dialogs' temp
 PLOT_EASTING, PLOT_NORTHING, PLOT_SCALE, PLOT_AZIMUTH = 1209, 1208, 1081, 1047
 KEY_IN = 2076                                # Survey > Key In Point (the survey library's)
 KEY_IN_FIRST_COORDINATE = 1445
+KEY_IN_NAME, KEY_IN_CODE = 1795, 1448
+INSERT_AZIMUTH, AZIMUTH_FROM, AZIMUTH_TO, AZIMUTH_CLOSE = 9005, 9022, 1559, 3   # Survey > Insert Azimuth
 DIALOG_PLACE = (830, 60)                     # beside the main window, off the plan
 SCREEN_WIDTH = 1280
 
@@ -80,13 +82,18 @@ def number(text):
 def open_tool(walk, key, title, template, menu="alt+t", resources="brannock/Brannock.ui"):
     """Tools > the tool (or another menu's), its dialog moved beside the main window (off the plan)."""
     walk.key(walk.main, menu)
-    walk.press(key)
+    if isinstance(key, tuple):
+        walk.menu_open()
+        walk.press(*key)
+    else:
+        walk.press(key)
     dialog = walk.window("^%s$" % re.escape(title), 20)
     # As far right as its width lets it stay on the screen.
     width, _ = walk.size(dialog)
     walk.run(["xdotool", "windowmove", dialog, str(min(DIALOG_PLACE[0], SCREEN_WIDTH - width - 4)), str(DIALOG_PLACE[1])], check=True)
     walk.settle()
-    walk.layouts[template] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", *resources.split("/")))[template]
+    if template is not None:
+        walk.layouts[template] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", *resources.split("/")))[template]
     return dialog
 
 
@@ -379,6 +386,64 @@ def plot_setup_origin_from_a_click(walk):
         raise StepFailed("OK kept the plot origin %s, not the one clicked, %s" % (kept, placed))
 
 
+def points_beside(walk, dialog, state, origin):
+    """The points standing apart in the plan and not under the dialog."""
+    x0, y0, w0, h0 = pm.window_box(walk, dialog)
+    return [(p, xy) for p, xy in lone_points(walk, state, origin)
+            if not (x0 - 10 <= xy[0] <= x0 + w0 + 10 and y0 - 10 <= xy[1] <= y0 + h0 + 10)]
+
+
+def insert_azimuth_takes_two_clicked_points(walk):
+    """Survey > Insert Azimuth with the focus in From: a click on one point fills From and moves on
+    to To, and a click on a second point fills To (From keeps the first); Close writes nothing."""
+    state, origin = the_plan(walk)
+    before = walk.sql("SELECT COUNT(*) FROM Azimuth")[0][0]
+    dialog = open_tool(walk, "a", "Insert Azimuth", INSERT_AZIMUTH, menu="alt+s", resources="mossel/Mossel.ui")
+    lone = points_beside(walk, dialog, state, origin)
+    if len(lone) < 2:
+        raise StepFailed("fewer than two points stand apart in the plan beside the dialog")
+    a, b = lone[0], lone[-1]
+    walk.click_control(dialog, INSERT_AZIMUTH, AZIMUTH_FROM)
+    click_at(walk, *a[1])
+    walk.screenshot("plan-picks-azimuth-from.png")
+    click_at(walk, *b[1])
+    pm.move(walk, origin[0] - 40, b[1][1])
+    shot = walk.screenshot("plan-picks-azimuth.png")
+    fields = walk.until(lambda: (lambda t: t if len(t) >= 2 and t[1] else None)(edits(walk, "^Insert Azimuth$")), 20,
+                        "the Insert Azimuth dialog shows no To point after the second click (%s)" % shot)
+    walk.note("Insert Azimuth after clicks on %s and %s: From %r, To %r, azimuth %r" % (a[0][1], b[0][1], fields[0], fields[1],
+                                                                                        fields[2] if len(fields) > 2 else None))
+    if fields[0] != a[0][1] or fields[1] != b[0][1]:
+        raise StepFailed("the clicks on %s and %s gave From %r and To %r (%s)" % (a[0][1], b[0][1], fields[0], fields[1], shot))
+    walk.click_control(dialog, INSERT_AZIMUTH, AZIMUTH_CLOSE)
+    walk.gone(dialog, 20, "Insert Azimuth (Close)")
+    after = walk.sql("SELECT COUNT(*) FROM Azimuth")[0][0]
+    if after != before:
+        raise StepFailed("the picks in Insert Azimuth wrote azimuths (%s to %s)" % (before, after))
+
+
+def compute_points_takes_a_clicked_point(walk):
+    """Edit > Compute Points with the focus in From point: a click on a point of the plan names it
+    there."""
+    state, origin = the_plan(walk)
+    # Its template names its controls symbolically: the From field, the first, has the focus.
+    dialog = open_tool(walk, ("Up", "Return"), "Compute Point", None, menu="alt+e")
+    lone = points_beside(walk, dialog, state, origin)
+    if not lone:
+        raise StepFailed("no point stands apart in the plan beside the dialog")
+    point, xy = lone[0]
+    click_at(walk, *xy)
+    pm.move(walk, origin[0] - 40, xy[1])
+    shot = walk.screenshot("plan-picks-compute-points.png")
+    fields = walk.until(lambda: (lambda t: t if t and t[0] else None)(edits(walk, "^Compute Point$")), 20,
+                        "the Compute Point dialog shows no From point after the click on %s (%s)" % (point[1], shot))
+    walk.note("Compute Point after a click on %s: From %r" % (point[1], fields[0]))
+    if fields[0] != point[1]:
+        raise StepFailed("the click on %s gave From %r (%s)" % (point[1], fields[0], shot))
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "Compute Point (Escape)")
+
+
 BEFORE_THE_START = [("ask the program for its views' state", pm.ask_for_the_views_state),
                     ("a session bus for a screen reader", wt.a_session_bus_for_a_screen_reader)]
 
@@ -420,6 +485,8 @@ STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("Inverse by two clicks on points in the plan", inverse_by_two_clicks_on_points),
     ("Measure follows the pointer over four clicks of a square", measure_follows_the_pointer_around_a_square),
     ("Key In Point takes a clicked point's coordinates", key_in_point_takes_a_clicked_point),
+    ("Insert Azimuth takes two clicked points as From and To", insert_azimuth_takes_two_clicked_points),
+    ("Compute Points takes a clicked point as the one computed from", compute_points_takes_a_clicked_point),
     ("Pan To with a point's name typed", pan_to_a_typed_point_name),
     ("Plot Set-up's origin follows the pointer and a click places it", plot_setup_origin_from_a_click),
 ]

@@ -17,11 +17,12 @@ NEW_PROJECT_BROWSE = 3      # the New Project dialog's Browse button
 NEW_PROJECT_TARGET = 1042   # its line naming where the project goes
 NAME = "Canal Survey"
 CHOOSER = "Find Directory"  # the front end's folder chooser
+CHOOSE_FROM_RIGHT, CHOOSE_FROM_BOTTOM = 50, 54   # its Choose button, from its bottom right corner
 
 
 def new_project_in_a_folder_chosen_with_browse(walk):
     """The list bar's New Project; Browse shows the folder chooser; the path of a folder of jobs
-    typed there and Return: the dialog names that folder as the one it creates in; the name typed
+    typed there and one click on Choose: the dialog names that folder as the one it creates in; the name typed
     and OK: the project's database is in that folder (none in the default one), and the program
     has it open."""
     jobs = os.path.join(walk.work, "Jobs 2027")
@@ -31,9 +32,20 @@ def new_project_in_a_folder_chosen_with_browse(walk):
     dialog = walk.window("New Project")
     walk.screenshot("project-folder-new-project.png")
     walk.click_control(dialog, NEW_PROJECT, NEW_PROJECT_BROWSE)
-    walk.window(CHOOSER, 30)
+    chooser = walk.window(CHOOSER, 30)
     walk.screenshot("project-folder-chooser.png")
-    choose_file(walk, jobs, title=CHOOSER)
+    # The path typed, then one click on Choose (its place from the chooser's bottom right corner):
+    # the chooser goes at that one click.
+    walk.key(chooser, "ctrl+a")
+    walk.type(chooser, jobs)
+    walk.settle()
+    typed = walk.screenshot("project-folder-typed.png")
+    width, height = walk.size(chooser)
+    walk.click(chooser, width - CHOOSE_FROM_RIGHT, height - CHOOSE_FROM_BOTTOM)
+    walk.settle()
+    if chooser in walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        raise StepFailed("one click on the folder chooser's Choose left it open (%s, %s)"
+                         % (typed, walk.screenshot("project-folder-one-click.png")))
     shot = walk.screenshot("project-folder-chosen.png")
     walk.note("the dialog after Browse: " + shot)
     # The name, then OK: the project goes into the chosen folder.
