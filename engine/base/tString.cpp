@@ -1,5 +1,7 @@
 #include "engine/base/tString.h"
 
+#include "platform/win/CodePage.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -91,21 +93,7 @@ std::string MultibyteCase(const std::string& text, bool upper)
         char32_t mapped = cp;
         if (utf8)
             mapped = static_cast<char32_t>(upper ? towupper_l(static_cast<wint_t>(cp), utf8) : towlower_l(static_cast<wint_t>(cp), utf8));
-        if (mapped < 0x80)
-            out += static_cast<char>(mapped);
-        else if (mapped < 0x800) {
-            out += static_cast<char>(0xC0 | (mapped >> 6));
-            out += static_cast<char>(0x80 | (mapped & 0x3F));
-        } else if (mapped < 0x10000) {
-            out += static_cast<char>(0xE0 | (mapped >> 12));
-            out += static_cast<char>(0x80 | ((mapped >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (mapped & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (mapped >> 18));
-            out += static_cast<char>(0x80 | ((mapped >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((mapped >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (mapped & 0x3F));
-        }
+        win::appendUtf8(mapped, out);
         i += len;
     }
     return out;
