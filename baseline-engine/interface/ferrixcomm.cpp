@@ -606,9 +606,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     session->files = session->stations = session->segments = session->initVectors = nullptr;
     session->results = session->kinematicBases = session->fieldSessions = session->obsEdits = nullptr;
     // 18, 19
-    const int planned = planProcessing();
-    if (planned == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
-    if (planned != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
+    if (planProcessing() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
     if (mcdbutil_check_disk_for_processing(&bytes) != 0) {
         char text[256];
 #pragma GCC diagnostic push
