@@ -351,7 +351,7 @@ std::string format(const char* pattern, Args... args)
 std::string timeText(const GpsTime& t)
 {
     char date[80] = {};
-    format_time_text(date, t.week, t.seconds, 0x330);
+    format_time_text(date, t.week, t.seconds, locale_date_order() | 0x330);
     return format("%s (%d %.0f)", date, static_cast<int>(t.week), t.seconds);
 }
 // The texts of the set items joined by ", "; none when no item is set.
