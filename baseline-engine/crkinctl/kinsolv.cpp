@@ -441,7 +441,9 @@ int kinsolv_solve_span(std::uint32_t number, const GpsTime* start, const GpsTime
     if (rc != 0) return rc;
     std::uint32_t id = 0;
     std::int32_t success = 0;
+    ferrixkin_set_span_events(events != 0);
     rc = entries().span(number, *start, *end, base, rover, &id, &success);
+    ferrixkin_set_span_events(false);
     if (rc == 1) return 1;
     if (rc != 0) return trace_error(kModule, __LINE__), rc;
     if (!id) {

@@ -419,6 +419,13 @@ int pairSolutions(std::int32_t first, std::int32_t second, std::vector<ProjectSo
             break;
         }
         if ((r.flags & 0x80000000u) && (r.entryFlags & PDB_ENTRY_POINT_SOLUTION)) continue;
+        DbPointRecord fromPoint{}, toPoint{};
+        fromPoint.id = static_cast<std::int32_t>(r.fromPoint);
+        toPoint.id = static_cast<std::int32_t>(r.toPoint);
+        if (db_ReadPoint(nullptr, &fromPoint, DB_BY_ID) != DB_OK || db_ReadPoint(nullptr, &toPoint, DB_BY_ID) != DB_OK) {
+            status = (trace_error(kModule, __LINE__), -1);
+            break;
+        }
         std::uint32_t fromOwner = 0, toOwner = 0;
         occupationOwner(static_cast<std::int32_t>(r.fromOccupation), &fromOwner);
         occupationOwner(static_cast<std::int32_t>(r.toOccupation), &toOwner);
@@ -435,6 +442,8 @@ int pairSolutions(std::int32_t first, std::int32_t second, std::vector<ProjectSo
                              r.toOccupation == static_cast<std::uint32_t>(second);
         p.owners[0] = forward ? fromOwner : toOwner;
         p.owners[1] = forward ? toOwner : fromOwner;
+        std::snprintf(p.names[0], sizeof p.names[0], "%.20s", forward ? fromPoint.name : toPoint.name);
+        std::snprintf(p.names[1], sizeof p.names[1], "%.20s", forward ? toPoint.name : fromPoint.name);
         if (!forward)
             for (double& v : p.vector) v = -v;
         out->push_back(p);

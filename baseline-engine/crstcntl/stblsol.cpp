@@ -160,6 +160,8 @@ int stblsol_add(std::int16_t from, std::int16_t to, std::int32_t storedId, std::
 {
     using namespace stblsol_impl;
     State& s = stblsol_impl::state();
+    // The plan sized the table: without one no solution was planned.
+    if (!s.solutions) return trace_error(kModule, __LINE__), -1;
     // A full table grows (by a tenth, at least 10) rather than lose the solution.
     if (s.count >= s.capacity) {
         const std::int32_t more = s.capacity / 10 > 10 ? s.capacity / 10 : 10;

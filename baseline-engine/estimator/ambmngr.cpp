@@ -326,7 +326,7 @@ std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_
             sigma *= cycle;
             arc.variance = sigma * sigma;
             if (arc.state == AMB_STORED_FLOAT && arc.variance < 4.0) arc.variance = 4.0;
-            if (arc.variance > largest && arc.state != AMB_UNSET) largest = arc.variance;
+            if (arc.variance > largest) largest = arc.variance;
         }
     }
     // Group records may have moved while the group entry grew: point each arc at its record anew.

@@ -215,7 +215,10 @@ std::int16_t control_iterate(EstimatorRun* run, const GpsTime& start, const GpsT
                         if (ionoFreeOnly != (comb == COMB_IONO_FREE)) continue;
                     }
                     if (run->lsq_obs_cofactor) mfill(run->lsq_obs_cofactor, 0, 0, 1, 0.0);
-                    const bool ionoRows = (b.baseline_param_flags & PARAM_IONOSPHERE) && (o.obs_param_flags & PARAM_IONOSPHERE);
+                    // Both phases are asked for while an ambiguity search table is active, and for an
+                    // observable whose ionosphere the baseline estimates.
+                    const bool ionoRows = dd_table_rows() != nullptr || ((b.baseline_param_flags & PARAM_IONOSPHERE) &&
+                                                                         (o.obs_param_flags & PARAM_IONOSPHERE));
                     std::uint16_t count = 0;
                     const std::uint16_t type = static_cast<std::uint16_t>(kind | (comb << 8));
                     if (obsmngr_obs_vector(m, b.base_file ? b.base_file->file_id : 0u,

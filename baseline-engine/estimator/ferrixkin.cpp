@@ -126,6 +126,16 @@ std::int16_t ferrixkin_process_otf(std::uint32_t solutionNumber, GpsTime start, 
     return status;
 }
 
+namespace {
+bool& spanEvents()
+{
+    static bool events = false;
+    return events;
+}
+}  // namespace
+
+void ferrixkin_set_span_events(bool events) { spanEvents() = events; }
+
 std::int16_t ferrixkin_process_continuous(std::uint32_t solutionNumber, GpsTime start, GpsTime end,
                                           std::uint32_t firstFile, std::uint32_t secondFile,
                                           std::uint32_t* solutionId, std::int32_t* solutionAccepted)
@@ -147,6 +157,7 @@ std::int16_t ferrixkin_process_continuous(std::uint32_t solutionNumber, GpsTime 
         set_current_controls(&saved);
         return kin_setup_failed(__LINE__);
     }
+    run->event_flag = spanEvents() ? 1 : 0;
     const ObservableCounts n = entry_observable_counts(run);
     const PassRequest request{0, 100, 3, 0, 1, 0, 0};
     std::int16_t result = -1;

@@ -293,7 +293,6 @@ std::int16_t ferrixstat_kinematic_dual(EstimatorRun* run, std::uint32_t solution
 
 std::int16_t ferrixstat_kinematic_single(EstimatorRun* run, std::uint32_t solutionNumber, std::uint8_t frequency)
 {
-    (void)solutionNumber;
     std::uint8_t chosen = 0;
     int good = 0;
     seq_single_start(run, frequency, &chosen, &good);
@@ -305,8 +304,9 @@ std::int16_t ferrixstat_kinematic_single(EstimatorRun* run, std::uint32_t soluti
     std::vector<ObservableSpec> list;
     if (chosen != 0) list.push_back(code(chosen));
     list.push_back(phase(frequency));
-    if ((rc = ferrixstat_run_pass(run, 0, 10, 50, 3, 2, 0, 1, 5, static_cast<std::uint16_t>(list.size()), list.data(),
-                                  1, 1, 0, 1)) != 0)
+    // The main pass is the sequence's own: it carries the sequence's solution number.
+    if ((rc = ferrixstat_run_pass(run, solutionNumber, 10, 50, 3, 2, 0, 1, 5, static_cast<std::uint16_t>(list.size()),
+                                  list.data(), 1, 1, 0, 1)) != 0)
         return rc;
     return seq_kinematic_fix(run);
 }

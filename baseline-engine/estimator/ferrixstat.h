@@ -26,6 +26,9 @@ std::int16_t ferrixkin_process_otf(std::uint32_t solutionNumber, GpsTime start, 
 std::int16_t ferrixkin_process_continuous(std::uint32_t solutionNumber, GpsTime start, GpsTime end,
                                           std::uint32_t firstFile, std::uint32_t secondFile,
                                           std::uint32_t* solutionId, std::int32_t* solutionAccepted);
+// Whether the continuous spans solved from now on position their rover's events (the event flag
+// of their solutions).
+void ferrixkin_set_span_events(bool events);
 
 // The names processing control and the engine shell use for them.
 inline std::int16_t ferrixstat_solve_init(std::uint32_t solutionNumber, GpsTime start, GpsTime end,

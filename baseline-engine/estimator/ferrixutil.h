@@ -193,6 +193,8 @@ struct EstimatorRun {
     std::uint8_t pass_kind;
     std::uint16_t solution_type;
     std::int32_t partial_observables;
+    // Set for a kinematic span whose rover's events are positioned from its solution.
+    std::int32_t event_flag;
     std::uint16_t best_solution_type;
     std::uint32_t solution_id;
     std::uint16_t antcal_coef_count;

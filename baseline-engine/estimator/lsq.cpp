@@ -224,14 +224,12 @@ std::int16_t lsq_close_batch(LsqState* s, const double* defaultSigma)
         }
         g.sum = g.weighted_sum = 0.0;
         g.count = 0;
-        g.rejected = 0;
     }
     const int d = s->observation_count - parameters;
     s->variance_factor = d < 1 ? 1.0 : s->weighted_sum / d;
     s->degrees_of_freedom = d < 0 ? 0 : d;
     s->sum = s->weighted_sum = 0.0;
     s->observation_count = 0;
-    s->second_count = 0;
     mfill(s->A, 0, 0, 1, 0.0);
     mfill(s->l, 0, 0, 1, 0.0);
     if (s->weighting) {

@@ -32,7 +32,6 @@ constexpr const char* srch_kModule = "srchmngr";
 constexpr std::uint16_t srch_kTextCancelled = 29070;
 constexpr std::uint16_t srch_kTextTimeLimit = 29071;
 constexpr std::uint16_t srch_kTextFraction = 29069;
-constexpr std::uint16_t srch_kTextFixAway = 29104;
 constexpr double srch_kHoldVariance = 1e-12;
 
 double srch_round_half_away(double v) { return v < 0.0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
@@ -522,52 +521,6 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     return 0;
 }
 
-double amb_fix_shift_statistic(const EstimatorRun* run, const double* correction)
-{
-    // The shift of each estimated station against the float solution's own covariance: the
-    // state covariance is in a-priori units here (amb_fix_pass took the scale off), the float
-    // solution's is that times the a-posteriori variance factor.
-    double largest = 0.0;
-    const EngineMatrix* P = run->lsq_covariance;
-    const double factor = run->apost_variance > 0.0 ? run->apost_variance : 1.0;
-    for (std::uint16_t f = 0; f < run->file_count && P && correction; ++f) {
-        const std::uint16_t p = run->files[f].position_param;
-        if (p == 0 || p + 2 > P->rows || p + 2 > P->columns) continue;
-        double q[3][3], d[3];
-        for (int r = 0; r < 3; ++r) {
-            d[r] = correction[p - 1 + r];
-            for (int c = 0; c < 3; ++c) q[r][c] = P->row[p - 1 + r][p - 1 + c] * factor;
-        }
-        // d' Q^-1 d by the Cholesky factor of Q.
-        double l[3][3] = {};
-        bool definite = true;
-        for (int r = 0; r < 3 && definite; ++r)
-            for (int c = 0; c <= r; ++c) {
-                double sum = q[r][c];
-                for (int k = 0; k < c; ++k) sum -= l[r][k] * l[c][k];
-                if (r == c) {
-                    if (!(sum > 0.0)) {
-                        definite = false;
-                        break;
-                    }
-                    l[r][r] = std::sqrt(sum);
-                } else {
-                    l[r][c] = sum / l[c][c];
-                }
-            }
-        if (!definite) continue;
-        double y[3], form = 0.0;
-        for (int r = 0; r < 3; ++r) {
-            double sum = d[r];
-            for (int k = 0; k < r; ++k) sum -= l[r][k] * y[k];
-            y[r] = sum / l[r][r];
-            form += y[r] * y[r];
-        }
-        largest = std::max(largest, form);
-    }
-    return largest;
-}
-
 bool amb_fix_accept(std::uint16_t candidates, double ratio, double threshold, int validate)
 {
     if (candidates == 1) return true;
@@ -622,20 +575,6 @@ std::int16_t amb_fix_pass(EstimatorRun* run, std::uint32_t solutionNumber, const
             status != 0)
             return search_finish(__LINE__, status, run, table);
         accept = ratio > threshold;
-    }
-    // A wide-lane fix alone is a step towards the fix of the carrier ambiguities, which are
-    // checked in their turn: its float solution leans on the codes.
-    const bool wideLaneOnly = (combinations[0] == COMB_WIDE_LANE || combinations[0] == 0) &&
-                              (combinations[1] == COMB_WIDE_LANE || combinations[1] == 0);
-    if (accept && !wideLaneOnly) {
-        // A fix that moves a station further from the float solution than the float solution's
-        // own uncertainty allows (beyond its 99.9 % region) is a wrong set of integers given with
-        // confidence: the solution stays float.
-        const double shift = amb_fix_shift_statistic(run, search->candidates[0].correction);
-        if (shift > kFixShiftLimit) {
-            log_printf(LOG_WARNING, "%s %.1lf %.1lf\n", res_string(srch_kTextFixAway), shift, kFixShiftLimit);
-            accept = false;
-        }
     }
     if (accept) {
         for (std::int16_t e = 0; e < count; ++e) {

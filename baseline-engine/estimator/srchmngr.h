@@ -92,14 +92,6 @@ std::int16_t amb_fix_pass(EstimatorRun* run, std::uint32_t solutionNumber, const
                           int validate, double threshold, std::int32_t* fixed);
 // The fixing decision: a unique candidate fixes; else the ratio must exceed the threshold, or
 // with validation the larger of the threshold and 10.
-// The largest shift of an estimated station by a candidate's parameter correction, as the
-// quadratic form against the float solution's covariance of that station (chi-square with three
-// degrees of freedom when the candidate is right); the state covariance in a-priori units, as
-// amb_fix_pass holds it during the search.
-double amb_fix_shift_statistic(const EstimatorRun* run, const double* correction);
-// The 99.9 % point of the chi-square distribution with three degrees of freedom: a fix whose shift
-// lies beyond it is refused.
-inline constexpr double kFixShiftLimit = 16.266;
 bool amb_fix_accept(std::uint16_t candidates, double ratio, double threshold, int validate);
 
 // The sets searched for windows: of the first baseline, those of the run's two combinations.

@@ -18,6 +18,7 @@
 #include "baseline-engine/crstcntl/statnet.h"
 #include "baseline-engine/crstcntl/statsv.h"
 #include "baseline-engine/crstcntl/stblsol.h"
+#include "baseline-engine/mcdb/mcdbssf.h"
 #include "baseline-engine/crstcntl/stocclst.h"
 #include "baseline-engine/interface/cdbinfo.h"
 #include "baseline-engine/interface/coreutil.h"
@@ -233,6 +234,45 @@ int planProcessing()
     return stblsol_init_list(1, 0) == 0 ? 0 : -1;
 }
 
+// Delivers a result file of the run: copies it (through a temporary file renamed into place)
+// under the host's name, the extension told, and enters the pair in the result file name map.
+// Nothing happens for a number without a result file.
+void deliverResultFile(std::uint32_t number, const char* extension)
+{
+    char source[4096], target[4096];
+    if (mcsolssf_file_name(number, source, sizeof source) != 0) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(source, ec)) return;
+    if (mcdbssf_path(nullptr, static_cast<std::int32_t>(number), extension, target, sizeof target) != 0) return;
+    const std::string temporary = std::string(target) + ".part";
+    std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, ec);
+    if (!ec) std::filesystem::rename(temporary, target, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        trace_error(kModule, __LINE__);
+        return;
+    }
+    const char* slash = std::strrchr(source, '/');
+    if (ssfname_map_add(slash ? slash + 1 : source, target) != 0) trace_error(kModule, __LINE__);
+}
+
+// Every result file of the run to the host: static solutions as ".ssf", kinematic vectors as
+// ".ssk".
+void deliverResultFiles()
+{
+    std::int32_t count = 0;
+    if (const StaticSolution* table = stblsol_get_list(&count))
+        for (std::int32_t i = 0; i < count; ++i) deliverResultFile(table[i].number, "ssf");
+    KinVector* vectors = nullptr;
+    const std::int32_t n = kinvect_get_list(&vectors);
+    for (std::int32_t i = 0; vectors && i < n; ++i) {
+        deliverResultFile(static_cast<std::uint32_t>(vectors[i].id), "ssk");
+        for (std::int16_t k = 0; k < vectors[i].solution_count; ++k)
+            if (vectors[i].solutions[k].kind != KINVECT_KINEMATIC)
+                deliverResultFile(static_cast<std::uint32_t>(vectors[i].solutions[k].solution_number), "ssf");
+    }
+}
+
 int solve()
 {
     const auto_control_t* c = current_controls();
@@ -311,7 +351,7 @@ std::string format(const char* pattern, Args... args)
 std::string timeText(const GpsTime& t)
 {
     char date[80] = {};
-    format_time_text(date, t.week, t.seconds, 0x330);
+    format_time_text(date, t.week, t.seconds, locale_date_order() | 0x330);
     return format("%s (%d %.0f)", date, static_cast<int>(t.week), t.seconds);
 }
 // The texts of the set items joined by ", "; none when no item is set.
@@ -566,9 +606,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     session->files = session->stations = session->segments = session->initVectors = nullptr;
     session->results = session->kinematicBases = session->fieldSessions = session->obsEdits = nullptr;
     // 18, 19
-    const int planned = planProcessing();
-    if (planned == 1) return failWith(FERRIXCOMM_EXIT_CANCELLED, nullptr);
-    if (planned != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
+    if (planProcessing() != 0) return failWith(FERRIXCOMM_EXIT_FAILED, kTextPlan);
     if (mcdbutil_check_disk_for_processing(&bytes) != 0) {
         char text[256];
 #pragma GCC diagnostic push
@@ -587,6 +625,7 @@ int ferrixcomm_run_session(FerrixSession* session)
     // A run that handed nothing over did not do what it was asked: the planner paired no two
     // files, or no vector was solved.
     if (report_solutions_posted() == 0) return failWith(FERRIXCOMM_EXIT_NOTHING_SOLVED, kTextNothingSolved);
+    deliverResultFiles();
     return 0;
 }
 
@@ -600,6 +639,7 @@ void ferrixcomm_end_run()
         s.schemaCopy.clear();
     }
     batch_free();
+    ssfname_map_clear();
     kinnet_free_all();
     statnet_free_all();
     prjdb_free_all();

@@ -1,6 +1,7 @@
 // The processing run, the engine window and the host notifications.
 #include "baseline-engine/interface/ferrixrun.h"
 
+#include "baseline-engine/crbatch/batch.h"
 #include "baseline-engine/crbatch/bchline.h"
 #include "baseline-engine/interface/coreutil.h"
 #include "baseline-engine/util/enginelog.h"
@@ -233,6 +234,7 @@ std::int32_t ferrix_Process(HWND host, const FerrixSession* session)
     FerrixSession* copy = session_copy_block(session);
     if (!copy) return -1;
     s.host.store(host);
+    batch_set_host_window(host);
     s.anyProgress = false;
     s.active.store(true);
     try {

@@ -165,6 +165,11 @@ int epochStep(const EphRec17& r, std::int32_t headerOffset)
                 if (b1) s.breakFlags[b.sv] |= 1;
                 if (b2) s.breakFlags[b.sv] |= 2;
             }
+            // A satellite the dropped epoch does not hold lost its lock in it on both frequencies.
+            std::uint32_t present = 0;
+            for (int i = 0; i < n; ++i) present |= sv_bit(blocks[i]->sv);
+            for (int sv = 1; sv <= 32; ++sv)
+                if (!(present & sv_bit(sv))) s.breakFlags[sv] |= 3;
             return 0;
         }
     }
@@ -607,7 +612,7 @@ int mcldcdb_load(std::uint32_t fileId, const char* path, int interactive, const 
                    s.windowEnd.week, s.windowEnd.seconds);
     if (gps_time_compare(&s.windowStart, &s.windowEnd) > 0) {
         log_text(LOG_ERROR, res_string(663));
-        return fail(21, __LINE__);
+        return -1;
     }
     if (!mcldcdb_tables_open()) return fail(48, __LINE__);
     struct stat st {};

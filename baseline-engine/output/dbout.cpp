@@ -356,6 +356,7 @@ void dbout_summary_block(const EstimatorRun* run, int ambiguityCount, std::uint8
     std::uint32_t flags = 0;
     if (accepted) flags |= 1u;
     if (run->partial_observables) flags |= 2u;
+    if (run->event_flag) flags |= 4u;
     if (c.UseObservedMets) flags |= 8u;
     put_u32(out, 256, flags);
 }

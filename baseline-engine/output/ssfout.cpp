@@ -312,6 +312,7 @@ void ssfout_fill_summary(const EstimatorRun* run, SsfSolutionSummary* s)
     std::uint32_t flags = 0;
     if (accepted) flags |= 1u;
     if (run->partial_observables) flags |= 2u;
+    if (run->event_flag) flags |= 4u;
     if (c.UseObservedMets) flags |= 8u;
     s->flags = flags;
 }

@@ -106,14 +106,19 @@ std::int16_t ssk_follow_segment(SskTrack& t)
 // The head rewritten in place at its position without touching its links; the file left at its end.
 std::int16_t ssk_rewrite_head(std::FILE* file, SsfPointSolution* head, long headAt)
 {
+    // A failing conversion or write gives that writer's own code.
     unsigned char image[SSF_MAX_DATA];
     int length = 0;
-    if (ssf_record_out(SSF_POINT_SOLUTION, head, sizeof *head, image, sizeof image, &length) != 0)
-        return ssk_fail(__LINE__);
-    if (std::fseek(file, headAt, SEEK_SET) != 0 ||
-        ssf_write_record(file, image, SSF_POINT_SOLUTION, static_cast<std::int16_t>(length)) != 0 ||
-        std::fseek(file, 0, SEEK_END) != 0)
-        return ssk_fail(__LINE__);
+    if (const int w = ssf_record_out(SSF_POINT_SOLUTION, head, sizeof *head, image, sizeof image, &length); w != 0) {
+        trace_error(kSskModule, __LINE__);
+        return static_cast<std::int16_t>(w);
+    }
+    if (std::fseek(file, headAt, SEEK_SET) != 0) return ssk_fail(__LINE__);
+    if (const int w = ssf_write_record(file, image, SSF_POINT_SOLUTION, static_cast<std::int16_t>(length)); w != 0) {
+        trace_error(kSskModule, __LINE__);
+        return static_cast<std::int16_t>(w);
+    }
+    if (std::fseek(file, 0, SEEK_END) != 0) return ssk_fail(__LINE__);
     return 0;
 }
 

@@ -30,16 +30,19 @@ static std::int16_t ssf_get16(const unsigned char* p)
 
 int ssf_write_record(std::FILE* stream, const void* data, std::int16_t type, std::int16_t length)
 {
-    if (!stream || !data || length < 1 || length > SSF_MAX_DATA) return ssf_fail(SSF_LINE_WRITE_HEADER_CONVERSION);
+    if (!stream || !data || length > SSF_MAX_DATA) return ssf_fail(SSF_LINE_WRITE_HEADER_CONVERSION);
+    // A record without data cannot be read back: its data transfer fails, before its header is
+    // written, so that no header without a record is left in the file.
+    if (length < 1) return ssf_fail(SSF_LINE_WRITE_DATA);
     const long position = std::ftell(stream);
-    // Header, data and trailer go out in one write.
-    unsigned char record[4 + SSF_MAX_DATA + 2];
+    unsigned char header[4], trailer[2];
+    ssf_put16(header, type);
+    ssf_put16(header + 2, static_cast<std::int16_t>(length + 2));
+    if (std::fwrite(header, 1, 4, stream) != 4) return ssf_fail(SSF_LINE_WRITE_HEADER);
     const auto n = static_cast<std::size_t>(length);
-    ssf_put16(record, type);
-    ssf_put16(record + 2, static_cast<std::int16_t>(length + 2));
-    std::memcpy(record + 4, data, n);
-    ssf_put16(record + 4 + n, static_cast<std::int16_t>(position <= 0 ? 0 : length + 8));
-    if (std::fwrite(record, 1, n + 6, stream) != n + 6) return ssf_fail(SSF_LINE_WRITE_DATA);
+    if (std::fwrite(data, 1, n, stream) != n) return ssf_fail(SSF_LINE_WRITE_DATA);
+    ssf_put16(trailer, static_cast<std::int16_t>(position <= 0 ? 0 : length + 8));
+    if (std::fwrite(trailer, 1, 2, stream) != 2) return ssf_fail(SSF_LINE_WRITE_TRAILER);
     return 0;
 }
 

@@ -74,10 +74,11 @@ struct KinResultItem {
 };
 
 // A solution stored in the project between two stations, oriented from the first station asked
-// for to the second: its solution code, the observation files owning its two occupations, its
+// for to the second: the names of its two points, its solution code, the observation files owning its two occupations, its
 // span, its two quality figures (the larger first, then the smaller second, is preferred) and
 // its vector.
 struct ProjectSolution {
+    char names[2][21];  // the points of the first and second station asked for
     std::int32_t code;
     std::uint32_t owners[2];
     GpsTime start;

@@ -386,10 +386,13 @@ void progress_set_show(int flag) { progress_impl::state().showAllowed = flag != 
 
 int pump_messages()
 {
-    if (wait_cursor_active()) return 1;
+    // A handler may show the wait cursor: it is asked before each message.
     MSG msg;
-    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&msg);
-    return 0;
+    for (;;) {
+        if (wait_cursor_active()) return 1;
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) return 0;
+        DispatchMessage(&msg);
+    }
 }
 
 int show_status_text(const char* text)

@@ -268,8 +268,6 @@ int tFerrixSubSystem::OnRegisteredMessage(long& result, unsigned message, unsign
                     session->StoreRunEvents();
                     session->statusText = tString();
                 }
-                // A finished run reads as all done, not as the empty bar of an idle one.
-                session->percent = 100;
                 session->state = tProcessingSession::kStateFinished;
                 if (session->alertOnCompletion) {
                     PostCommand(33339);

@@ -191,7 +191,8 @@ void tProcessingDialog::AddSolution(const FerrixSolution& solution)
 void tProcessingDialog::UpdateReportButton()
 {
     const bool offered = static_cast<bool>(tSolvaneSeams::Get().solutionReport);
-    if (CWnd* report = GetDlgItem(kReport)) report->EnableWindow(offered && list_.GetItemCount() > 0 ? TRUE : FALSE);
+    // The report is of the chosen rows: lit exactly while a row is selected.
+    if (CWnd* report = GetDlgItem(kReport)) report->EnableWindow(offered && list_.GetSelectedCount() > 0 ? TRUE : FALSE);
 }
 
 void tProcessingDialog::OnCancel() { processing_dialog_impl::PostToMain(tFerrixCommands::kClose); }
@@ -247,9 +248,5 @@ void tProcessingDialog::OnReport()
         const int index = list_.GetNextSelectedItem(at);
         if (const auto* record = reinterpret_cast<const FerrixSolution*>(list_.GetItemData(index))) chosen.push_back(record);
     }
-    // Nothing chosen: the run's report, every solution it listed.
-    if (chosen.empty())
-        for (int i = 0; i < list_.GetItemCount(); ++i)
-            if (const auto* record = reinterpret_cast<const FerrixSolution*>(list_.GetItemData(i))) chosen.push_back(record);
     if (!chosen.empty()) report(chosen);
 }

@@ -253,12 +253,16 @@ protected:
         forward.longitudeDelta = files[1].longitude - files[0].longitude;
         forward.heightDelta = files[1].height - files[0].height;
         forward.quality1 = 3.5f;
+        forward.fromPoint = 501;
+        forward.toPoint = 502;
         store.records[11] = forward;
         // The same stored the other way round (from 3040 to 0759), and a flagged point solution.
         PdbBaseline back = forward;
         back.key = 12;
         back.fromOccupation = 102;
         back.toOccupation = 101;
+        back.fromPoint = 502;
+        back.toPoint = 501;
         back.latitude = files[1].latitude;
         back.longitude = files[1].longitude;
         back.height = files[1].height;
@@ -301,6 +305,8 @@ TEST_F(PreviousSolutions, EitherWayRoundSwappedAndNegated)
     ASSERT_EQ(pdbqdb_vector_xyz(&store.records[11], v), 0);
     for (const ProjectSolution& p : forward) {
         EXPECT_EQ(p.code, 8);
+        EXPECT_STREQ(p.names[0], "0759");
+        EXPECT_STREQ(p.names[1], "3040");
         EXPECT_EQ(p.owners[0], 1u);
         EXPECT_EQ(p.owners[1], 2u);
         EXPECT_FLOAT_EQ(p.quality[0], 3.5f);
@@ -309,6 +315,8 @@ TEST_F(PreviousSolutions, EitherWayRoundSwappedAndNegated)
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.vector[k], v[k], 1e-6);
     }
     for (const ProjectSolution& p : reverse) {
+        EXPECT_STREQ(p.names[0], "3040");
+        EXPECT_STREQ(p.names[1], "0759");
         EXPECT_EQ(p.owners[0], 2u);
         EXPECT_EQ(p.owners[1], 1u);
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p.vector[k], -v[k], 1e-6);

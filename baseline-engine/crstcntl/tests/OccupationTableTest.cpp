@@ -123,13 +123,17 @@ TEST_F(OccupationTable, TheOccupationLogListsEachOccupationWithItsFile)
 
 class SolutionTables : public StaticTest {};
 
-TEST_F(SolutionTables, AnEmptyPlanLeavesNoTableAndAddingGrowsIt)
+TEST_F(SolutionTables, AnEmptyPlanLeavesNoTableAndAFullTableGrows)
 {
     ASSERT_EQ(stblsol_init_list(1, 0), 0);
     std::int32_t n = -1;
     EXPECT_EQ(stblsol_get_list(&n), nullptr);
     EXPECT_EQ(n, 0);
+    // Without a table no solution was planned: adding one is refused.
+    EXPECT_EQ(stblsol_add(1, 2, 99, 499, 1), -1);
+    EXPECT_EQ(stblsol_get_list(&n), nullptr);
     // Nothing is lost when more solutions come than were planned.
+    ASSERT_EQ(stblsol_init_list(1, 1), 0);
     for (int i = 0; i < 25; ++i) ASSERT_EQ(stblsol_add(1, 2, 100 + i, 500 + static_cast<std::uint32_t>(i), i == 0), 0);
     const StaticSolution* table = stblsol_get_list(&n);
     ASSERT_EQ(n, 25);
@@ -216,6 +220,7 @@ TEST_F(SolutionTables, ResultFileNamesComeFromTheTablesThatKnowTheNumber)
 {
     char path[512];
     EXPECT_EQ(mcsolssf_file_name(1234, path, sizeof path), -1);
+    ASSERT_EQ(stblsol_init_list(1, 1), 0);
     ASSERT_EQ(stblsol_add(1, 2, 10, 1234, 1), 0);
     PointPosition p{};
     std::snprintf(p.station, sizeof p.station, "P");

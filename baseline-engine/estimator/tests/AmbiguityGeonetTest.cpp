@@ -86,7 +86,9 @@ TEST_F(AmbiguityGeonet, SetsOfThePairHaveOneReferencePerSpanAndStoredFloatsComeB
     EXPECT_EQ(set->count, run->sv_count);
     const std::vector<AmbArc*> all = arcs(set);
     ASSERT_GE(all.size(), 4u);
-    // Nothing stored yet: every arc unset, times rounded onto the 30 s interval.
+    // Nothing stored yet: every arc unset, times rounded onto the 30 s interval; the build
+    // reports the largest deviation, an unset arc's 1e20 cycles.
+    EXPECT_NEAR(deviation, 1e20 * l1.cycle_length, 1e11 * l1.cycle_length);
     for (const AmbArc* a : all) {
         EXPECT_EQ(a->state, AMB_UNSET);
         EXPECT_EQ(std::fmod(a->start_rounded.seconds, 30.0), 0.0);

@@ -1235,52 +1235,6 @@ TEST(FixPass, BelowTenWithValidationFixesOnlyWhenTheValidatedRatioPasses)
     }
 }
 
-// A fix is refused when the best candidate moves the station further from the float solution
-// than the float covariance allows, however clear the ratio: the float ambiguities sit 0.05 to
-// 0.21 cycles from their integers at a standard deviation of 0.05 cycles. Uncoupled from the
-// coordinates the fix leaves the station where it was and is taken; coupled (correlation 0.99,
-// as a short session's coordinates and ambiguities are) it moves the station by 4.7 standard
-// deviations of its float position, beyond the 99.9 % region, and the solution stays float.
-TEST(FixPass, AFixThatMovesTheStationBeyondItsFloatUncertaintyStaysFloat)
-{
-    for (const bool coupled : {false, true}) {
-        SCOPED_TRACE(coupled ? "coupled" : "uncoupled");
-        search_reset_state();
-        FixPassRun f;
-        const std::uint16_t position = f.run->files[0].position_param;
-        ASSERT_GT(position, 0);
-        EngineMatrix* P = f.run->lsq_covariance;
-        const int a = f.first - 1;  // the row of the first ambiguity
-        for (int k = 0; k < 4; ++k) P->row[a + k][a + k] = 1e-4;
-        for (int c = 0; c < 3; ++c) P->row[position - 1 + c][position - 1 + c] = 1e-4;
-        // Each coordinate with one ambiguity: 20.21, 5.12 and 7.93 cycles.
-        const int partner[3] = {2, 0, 3};
-        for (int c = 0; c < 3 && coupled; ++c)
-            P->row[position - 1 + c][a + partner[c]] = P->row[a + partner[c]][position - 1 + c] = 0.99e-4;
-        const double ratio = f.searchRatio();
-        ASSERT_GT(ratio, 3.0) << "the ratio alone would fix";
-        const std::uint8_t pair[2] = {1, 0};
-        std::int32_t fixed = -1;
-        ASSERT_EQ(amb_fix_pass(f.run, 0, nullptr, 0, 0, pair, 0, 3.0, &fixed), 0);
-        EXPECT_EQ(fixed, coupled ? 0 : 1);
-        for (std::uint8_t sv : {3, 7, 9, 12}) EXPECT_EQ(f.set.arc(sv, 0).fixed, coupled ? 0 : 1) << int(sv);
-    }
-    // The statistic itself: a shift of 0.05 m in X against a float standard deviation of 0.01 m.
-    FixPassRun f;
-    const std::uint16_t position = f.run->files[0].position_param;
-    EngineMatrix* P = f.run->lsq_covariance;
-    for (int r = 0; r < P->rows; ++r)
-        for (int c = 0; c < P->columns; ++c) P->row[r][c] = r == c ? 1e-4 : 0.0;
-    std::vector<double> shift(P->rows, 0.0);
-    shift[position - 1] = 0.05;
-    f.run->apost_variance = 1.0;
-    EXPECT_NEAR(amb_fix_shift_statistic(f.run, shift.data()), 25.0, 1e-9);
-    f.run->apost_variance = 4.0;  // the float solution's own scatter widens its region
-    EXPECT_NEAR(amb_fix_shift_statistic(f.run, shift.data()), 6.25, 1e-9);
-    EXPECT_GT(25.0, kFixShiftLimit);
-    EXPECT_LT(6.25, kFixShiftLimit);
-}
-
 }  // namespace ambiguity_fix_test
 
 namespace ambiguity_table_test {

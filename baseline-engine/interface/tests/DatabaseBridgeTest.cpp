@@ -1,3 +1,4 @@
+#include "baseline-engine/crbatch/batch.h"
 #include "baseline-engine/interface/dbdummy.h"
 #include "baseline-engine/mcdb/mc_prjdb.h"
 #include "baseline-engine/interface/ferrixrun.h"
@@ -268,6 +269,16 @@ TEST_F(DatabaseBridge, AnEmptyListEndsAtOnce)
         statuses.push_back(db_FreeList(nullptr, &list));
     });
     EXPECT_EQ(statuses, (std::vector<std::int32_t>{DB_OK, DB_FAILED, DB_OK}));
+}
+
+// The host window a run is given is the batch state's host window as well.
+TEST_F(DatabaseBridge, TheRunsHostIsTheBatchsHostWindow)
+{
+    FerrixHost host;
+    batch_set_host_window(nullptr);
+    HWND seen = nullptr;
+    inRun(host, [&] { seen = host_window(); });
+    EXPECT_EQ(seen, host.window());
 }
 
 TEST_F(DatabaseBridge, OutsideARunEveryQueryFails)

@@ -87,6 +87,11 @@ TEST_F(KinematicRunGeonet, ThePairIsSolvedEpochByEpochAndHandedOverAsAKinematicS
     // The result file read back by the point solution reader.
     FerrixCkQualityStats stats{};
     EXPECT_GT(ferrix_GetCKQualityStats(Path(solution->resultFile).c_str(), 1, &stats), 0);
+    // The run delivers the kinematic result file to the host as its ".ssk" copy.
+    std::string copy = Path(solution->resultFile);
+    copy.replace(copy.size() - 4, 4, ".ssk");
+    EXPECT_EQ(suite_testing::readFile(copy), suite_testing::readFile(Path(solution->resultFile))) << copy;
+    EXPECT_FALSE(suite_testing::readFile(copy).empty()) << copy;
     EXPECT_EQ(std::filesystem::current_path().string(), folder);
 }
 

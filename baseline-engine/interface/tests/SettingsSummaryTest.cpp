@@ -53,7 +53,13 @@ TEST_F(SettingsSummary, DefaultBlockByTextNumber)
     init_default_controls(&block);
     block.StartTime = GpsTime{1316, {}, 518400.0};
     block.StopTime = GpsTime{1316, {}, 522000.0};
+    // The dates follow the user's date order: the C locale's month, day, year here; a day-first
+    // locale puts the day first.
+    const char* previous = std::getenv("LC_ALL");
+    const std::string kept = previous ? previous : "";
+    setenv("LC_ALL", "C", 1);
     const std::string got = Summary(block, true);
+    if (previous) setenv("LC_ALL", kept.c_str(), 1); else unsetenv("LC_ALL");
     const std::string golden = std::string(SUITE_SOURCE_DIR) + "/baseline-engine/interface/tests/data/settings-summary.txt";
     if (std::getenv("SUITE_WRITE_GOLDEN")) std::ofstream(golden) << got;
     EXPECT_EQ(got, suite_testing::readFile(golden));

@@ -72,18 +72,23 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     EXPECT_EQ(solution->solutionType, 4);  // fixed
     EXPECT_GE(solution->valueE, 3.0);      // the ratio test passed
     // A clean hour's reference variance near 1 with the catalogue's noise models (0.8 here), well
-    // inside the quality filter's limit; no intermediate fix of the run was refused as beyond the
-    // float solution's uncertainty (with a covariance too optimistic the 5- and 15-minute runs had
-    // one).
+    // inside the quality filter's limit.
     EXPECT_GT(solution->valueC7, 0.5);
     EXPECT_LT(solution->valueC7, 2.0);
-    EXPECT_EQ(log.find("too far from the float solution"), std::string::npos) << log;
     EXPECT_EQ(solution->kind, 1);
     // The row's quality count is the number of satellites the solution used (the host stores it
     // with the vector's quality), not a size.
     EXPECT_GE(row.byteCount, 4);
     EXPECT_LE(row.byteCount, 30);
     EXPECT_NE(std::string(solution->resultFile).find(".sst"), std::string::npos);
+    // The run delivers the result file to the host as its ".ssf" copy.
+    {
+        std::string copy = Path(solution->resultFile);
+        copy.replace(copy.size() - 4, 4, ".ssf");
+        EXPECT_EQ(suite_testing::readFile(copy), suite_testing::readFile(Path(solution->resultFile))) << copy;
+        EXPECT_FALSE(suite_testing::readFile(copy).empty()) << copy;
+        EXPECT_FALSE(std::filesystem::exists(copy + ".part"));
+    }
     EXPECT_NE(log.find("Elevation mask"), std::string::npos) << log;
     // The occupation table of the plan, as the log shows it.
     EXPECT_NE(log.find("\nOccupation List:\nOccupation: 1\nSegment ID: "), std::string::npos) << log;

@@ -175,7 +175,7 @@ TEST_F(LoadTable, ChangedFilesLoadOrFailAsTheyShould)
         {"window of ten minutes", same, GpsTime{week, {}, firstMs / 1000 + 600}, GpsTime{week, {}, firstMs / 1000 + 1200},
          0, 0, 0, 21, nullptr},
         {"window reversed", same, GpsTime{week, {}, firstMs / 1000 + 1200}, GpsTime{week, {}, firstMs / 1000 + 600}, 0,
-         -1, 21, -1, "starts after its end"},
+         -1, 0, -1, "starts after its end"},
         {"13 satellites: 12 kept, the rest logged",
          [&](std::vector<Rec> r) {
              Rec& e = r[epochIndex[3]];
@@ -301,14 +301,26 @@ bool L1Break(std::int16_t sv, double ms)
 
 TEST_F(LoadTable, ThinningFlagsABreakForASatelliteThatLostLockInADroppedEpoch)
 {
-    for (bool lostLock : {false, true}) {
-        SCOPED_TRACE(lostLock);
+    // 0: tracked on, 1: its block reports the loss of lock, 2: its block is missing from the epoch
+    for (int how : {0, 1, 2}) {
+        SCOPED_TRACE(how);
+        const bool lostLock = how != 0;
         std::vector<Rec> r = base;
         for (std::size_t i : epochIndex) SetEpochMs(r[i], std::round(EpochMs(r[i]) / 30000.0) * 30000.0);
         // Epoch 5 lies between the minutes: thinned away, with its first satellite's loss of lock.
         Rec& dropped = r[epochIndex[5]];
         const auto sv = static_cast<std::int16_t>(static_cast<std::uint8_t>(dropped.bytes[21]));
-        if (lostLock) dropped.bytes[22] = static_cast<char>(dropped.bytes[22] | 0x02);
+        if (how == 1) dropped.bytes[22] = static_cast<char>(dropped.bytes[22] | 0x02);
+        if (how == 2) {
+            const auto a = static_cast<std::uint8_t>(dropped.bytes[22]), b = static_cast<std::uint8_t>(dropped.bytes[23]),
+                       c = static_cast<std::uint8_t>(dropped.bytes[24]);
+            const std::size_t block = 48 + ((a & 1) ? 24 : 0) + ((c & 1) && (b & 0x20) ? 8 : 0);
+            dropped.bytes.erase(21, block);
+            dropped.bytes[20] = static_cast<char>(dropped.bytes[20] - 1);
+            const std::size_t length = dropped.bytes.size();
+            dropped.bytes[1] = static_cast<char>(length & 0xFF);
+            dropped.bytes[2] = static_cast<char>(length >> 8);
+        }
         ASSERT_EQ(Load(r, nullptr, nullptr, 60), 0);
         EXPECT_EQ(L1Break(sv, EpochMs(r[epochIndex[6]])), lostLock);
         EXPECT_FALSE(L1Break(sv, EpochMs(r[epochIndex[8]])));

@@ -342,6 +342,16 @@ TEST_F(DbOutput, SummaryBlockAgainstScipy)
         EXPECT_EQ(t[10], 2);
         EXPECT_EQ(static_cast<int>(t[11]) & 1, k.accepted);
     }
+    // The flag word: bit 2 for a span that positions its rover's events.
+    for (int events : {0, 1}) {
+        run->event_flag = events;
+        std::uint8_t summary[DBOUT_SUMMARY_BYTES];
+        dbout_summary_block(run, 1, summary);
+        std::uint32_t flags;
+        std::memcpy(&flags, summary + 256, 4);
+        EXPECT_EQ((flags >> 2) & 1u, static_cast<std::uint32_t>(events));
+    }
+    run->event_flag = 0;
     // Precise orbits used for the solution.
     precise_eph_set_used();
     std::uint8_t summary[DBOUT_SUMMARY_BYTES];

@@ -27,6 +27,10 @@
 #include <map>
 #include <sstream>
 
+namespace sskout_impl {
+std::int16_t ssk_rewrite_head(std::FILE* file, SsfPointSolution* head, long headAt);
+}
+
 namespace kinematic_output_test {
 
 using suite_testing::FerrixGeonetPair;
@@ -398,6 +402,18 @@ TEST_F(KinematicOutput, LastEpochAFewMillisecondsPastTheSegmentsEnd)
     mcdbseg_close(set);
     ASSERT_EQ(sskout_write_vectors(run, 7), 0) << LogText();
     EXPECT_EQ(OfType(Decode(result), SSF_KINEMATIC_EPOCH).size(), static_cast<std::size_t>(kEpochs - 2));
+}
+
+// A head that cannot be written back gives the record writer's own code, not the pass's 12.
+TEST_F(KinematicOutput, AFailingHeadRewriteGivesTheWritersCode)
+{
+    const std::string path = Path("readonly.sst");
+    std::ofstream(path, std::ios::binary) << std::string(200, '\0');
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    SsfPointSolution head{};
+    EXPECT_EQ(sskout_impl::ssk_rewrite_head(file, &head, 0), -1);
+    std::fclose(file);
 }
 
 TEST_F(KinematicOutput, StationUpdateMissingFileAndTheInstalledEntry)

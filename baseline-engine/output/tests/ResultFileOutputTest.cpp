@@ -280,6 +280,7 @@ TEST_F(ResultFileOutput, WholeSolutionDecodedAndReadBack)
     ASSERT_EQ(obsedit_apply(1, 2, &l1, svA, &e0, &e1, 0), 0);
     ASSERT_EQ(obsedit_apply(2, 1, &l2, svA, &spanL2.start, &spanL2.end, 0), 0);
 
+    run->event_flag = 1;  // a span that positions its rover's events
     ASSERT_EQ(ssfout_write_solution(run, 7), 0) << LogText();
     const std::vector<Decoded> r = Decode(result);
     const int nSv = run->baselines[0].baseline_sv_count;
@@ -333,7 +334,7 @@ TEST_F(ResultFileOutput, WholeSolutionDecodedAndReadBack)
     EXPECT_EQ(s.num("stages"), 3);
     EXPECT_EQ(s.num("ambiguities"), 2);
     EXPECT_EQ(s.num("params"), 2);
-    EXPECT_EQ(static_cast<int>(s.num("flags")) & 1, 1);
+    EXPECT_EQ(static_cast<int>(s.num("flags")) & 5, 5);
 
     // Stage statistics in order of first appearance, the ionosphere residual left out.
     const auto stages = OfType(r, SSF_STAGE_STATS);

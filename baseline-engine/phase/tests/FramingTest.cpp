@@ -1,6 +1,7 @@
 // Result file framing: files written by an independent encoder (Python's struct), every search
 // mode, stepping back, block links, and damaged files that must end the records in bounded time.
 #include "baseline-engine/phase/ssf.h"
+#include "baseline-engine/util/enginelog.h"
 #include "testing/ChildProcess.h"
 #include "testing/TempDir.h"
 
@@ -165,6 +166,34 @@ TEST(Framing, LinksSolutionBlocks)
 }
 
 // Damaged frames end the readable records: every read and search returns -1 in bounded time.
+// A failed write is traced at its own step: a record without data at the data transfer, with
+// nothing of it left in the file, and a stream that takes no bytes at the header.
+TEST(Framing, FailedWritesAreTracedAtTheirStep)
+{
+    suite_testing::TempDir dir;
+    log_set_file_name(dir.file("ferrix.log").c_str());
+    log_set_level(10);
+    const unsigned char data[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    std::FILE* out = std::fopen(dir.file("empty.ssf").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ssf_write_record(out, data, 5, 0), -1);
+    std::fclose(out);
+    std::FILE* readOnly = std::fopen(dir.file("empty.ssf").c_str(), "rb");
+    ASSERT_NE(readOnly, nullptr);
+    EXPECT_EQ(ssf_write_record(readOnly, data, 5, 8), -1);
+    std::fclose(readOnly);
+    log_close();
+    std::ifstream in(dir.file("ferrix.log"));
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    log_reset_state();
+    EXPECT_EQ(bytesOf(dir.file("empty.ssf")), "");
+    const std::size_t data287 = log.find("Error at Line 287 in File (ssf)");
+    const std::size_t header281 = log.find("Error at Line 281 in File (ssf)");
+    EXPECT_NE(data287, std::string::npos) << log;
+    EXPECT_NE(header281, std::string::npos) << log;
+    EXPECT_LT(data287, header281);
+}
+
 TEST(Framing, DamagedFilesEndTheRecords)
 {
     suite_testing::TempDir dir;

@@ -238,6 +238,25 @@ TEST_F(Progress, PumpLeavesTheQueueAloneUnderTheWaitCursor)
     EXPECT_EQ(pump_messages(), 0);
     EXPECT_EQ(handled, 2);
     EXPECT_FALSE(PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    // A handler that shows the wait cursor leaves the messages after it queued.
+    win::FunctionHandler busy([&](HWND, UINT m, WPARAM, LPARAM) -> LRESULT {
+        if (m == WM_USER + 51) {
+            ++handled;
+            wait_cursor_on();
+        }
+        return 0;
+    });
+    HWND b = win::createWindow(&busy, "busy");
+    PostMessage(b, WM_USER + 51, 0, 0);
+    PostMessage(b, WM_USER + 51, 0, 0);
+    EXPECT_EQ(pump_messages(), 1);
+    EXPECT_EQ(handled, 3);
+    EXPECT_TRUE(PeekMessage(&msg, b, 0, 0, PM_NOREMOVE));
+    wait_cursor_off();
+    EXPECT_EQ(pump_messages(), 1);  // the second message shows it again
+    EXPECT_EQ(handled, 4);
+    wait_cursor_off();
+    DestroyWindow(b);
     DestroyWindow(w);
 }
 

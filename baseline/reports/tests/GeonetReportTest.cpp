@@ -352,10 +352,10 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     EXPECT_EQ(session->acceptedSolutions, 1);
     // The dialog's list names the solution by the codes the project stores: a fixed one "Fixed".
     ASSERT_NE(session->dialog, nullptr);
-    // Finished: the progress bar full.
+    // Finished: the run's percentage is back at 0.
     EXPECT_EQ(session->state, tProcessingSession::kStateFinished);
     session->dialog->SendMessage(tProcessingDialog::kIdleMessage, 0, 0);
-    EXPECT_EQ(session->dialog->Progress().GetPos(), 100);
+    EXPECT_EQ(session->dialog->Progress().GetPos(), 0);
     ASSERT_EQ(session->dialog->List().GetItemCount(), 1);
     const std::string listed = session->dialog->List().GetItemText(0, 5).GetString();
     EXPECT_NE(listed.find("Fixed"), std::string::npos) << listed;

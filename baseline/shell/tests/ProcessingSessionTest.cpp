@@ -437,7 +437,7 @@ TEST_F(ProcessingSession, SolutionsAreStoredAsTheyArriveAndTheQueriesAreAnswered
 
     tProcessingSession& session = *Session();
     EXPECT_EQ(session.state, tProcessingSession::kStateFinished);
-    EXPECT_EQ(session.percent, 100);  // the bar full once finished
+    EXPECT_EQ(session.percent, 0);  // the run's percentage is over
     EXPECT_EQ(session.solutions, 2);
     EXPECT_EQ(session.acceptedSolutions, 1);
     EXPECT_EQ(session.otherSolutions, 1);
@@ -1543,13 +1543,12 @@ TEST_F(ProcessingSession, TheDialogsReportGoesThroughTheReportOfTheChosenSolutio
     list.UserDoubleClick(1);
     ASSERT_EQ(reports.size(), 2u);
     EXPECT_EQ(reports[1], std::vector<long>{row(1)});
-    // With no row chosen the button stays lit and reports the whole run, in list order.
+    // With no row chosen the button goes dark and nothing is reported.
     list.UserSelect(1, true);
     EXPECT_EQ(list.GetSelectedCount(), 0u);
-    EXPECT_TRUE(button->IsWindowEnabled());
-    button->Click();
-    ASSERT_EQ(reports.size(), 3u);
-    EXPECT_EQ(reports[2], (std::vector<long>{row(0), row(1), row(2)}));
+    EXPECT_FALSE(button->IsWindowEnabled());
+    dialog.OnReport();
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(ProcessingSession, PickingADrawnBaselineSelectsItsVectorAndPair)
@@ -1605,14 +1604,18 @@ TEST_F(ProcessingSession, PickingADrawnBaselineSelectsItsVectorAndPair)
     EXPECT_EQ(records(picked), cases[0].selected);
 }
 
-TEST_F(ProcessingSession, TheDialogsReportIsLitOnceASolutionIsListed)
+TEST_F(ProcessingSession, TheDialogsReportIsLitWhileARowIsSelectedAndReportsTheSelectedRows)
 {
     auto* session = new tProcessingSession(tNamedControls());
     tFerrixLibraryState::Get().session = session;
     tProcessingDialog& dialog = *session->dialog;
     ASSERT_TRUE(dialog.DoSemiModal());
     int reports = 0;
-    tSolvaneSeams::Get().solutionReport = [&](const std::vector<const FerrixSolution*>&) { ++reports; };
+    std::size_t reported = 0;
+    tSolvaneSeams::Get().solutionReport = [&](const std::vector<const FerrixSolution*>& rows) {
+        ++reports;
+        reported = rows.size();
+    };
     auto* button = dynamic_cast<CButton*>(dialog.GetDlgItem(tProcessingDialog::kReport));
     ASSERT_NE(button, nullptr);
     // An empty list: nothing to report.
@@ -1620,10 +1623,18 @@ TEST_F(ProcessingSession, TheDialogsReportIsLitOnceASolutionIsListed)
     EXPECT_EQ(reports, 0);
     FerrixSolution* s = Solution("e.ssf", segA, segB);
     dialog.AddSolution(*s);
+    dialog.AddSolution(*s);
     ferrix_FreeSolution(s);
-    EXPECT_TRUE(button->IsWindowEnabled()) << "a run's solution can be reported without choosing its row";
+    // Listed but not selected: dark, and nothing is reported.
+    EXPECT_FALSE(button->IsWindowEnabled());
+    dialog.OnReport();
+    EXPECT_EQ(reports, 0);
+    // Selecting the second row lights it; the report holds that row alone.
+    dialog.List().UserSelect(1);
+    EXPECT_TRUE(button->IsWindowEnabled());
     button->Click();
     EXPECT_EQ(reports, 1);
+    EXPECT_EQ(reported, 1u);
 }
 
 }  // namespace processing_session_test
