@@ -104,13 +104,13 @@ def hold_two_points(walk):
     x, y, w, h = controls[CONSTRAINTS_GRID]
     pw, ph = walk.size(dialog)
     sx, sy = pw / width, ph / height
-    # The corner of the headers sorts the rows by name (numbers in names as numbers), a second
+    # The corner of the headers sorts the rows by name (as text, whatever the case), a second
     # click the other way round: C1 of the SDR file is then the first row, and after the second
     # click the stations ST2 and ST1 and D1 of the DC file are among the first, their rows known
     # from the network's names.
     names = sorted((r[0] for r in walk.sql("SELECT Name FROM Point WHERE PointID IN (SELECT PointID FROM "
                                           "[Terrestrial Setup] UNION SELECT BacksightPointID FROM [Terrestrial Setup])")),
-                   key=natural_key)
+                   key=grid_key)
     walk.note("the grid's rows by name: %s" % ", ".join(names))
     # (The second click lands apart from the first, so that the two are no double click.)
     for offset, order, held in ((12, names, ("C1",)), (60, names[::-1], ("ST1", "ST2", "D1"))):
@@ -140,9 +140,9 @@ def hold_two_points(walk):
     check_held_heights(walk, "after OK")
 
 
-def natural_key(name):
-    """A name as the Point Constraints grid sorts it: runs of digits by their numbers."""
-    return [(0, int(part), "") if part.isdigit() else (1, 0, part.lower()) for part in re.findall(r"\d+|\D+", name)]
+def grid_key(name):
+    """A name as the Point Constraints grid sorts it: as text, without regard to case."""
+    return name.lower()
 
 
 def check_held_heights(walk, when):
