@@ -34,7 +34,11 @@ REPORT_PAGES = ["AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame
 # below it, the Adjustment group fifth of seven (Tools the last, at LIST_BAR_TOOLS).
 LIST_BAR_HEADER = 22                    # the height of a group's header
 LIST_BAR_ADJUSTMENT = (92, LIST_BAR_TOOLS[1] - 2 * LIST_BAR_HEADER)
-ADJUSTMENT_REPORT_ITEM = 3              # among the Adjustment group's items (Adjust Network first)
+# The Adjustment group's items: Point Constraints, Observations, Weighting Strategy, Adjust Network
+# and Adjustment Report. Three and a half fit above the Export header: two clicks on the group's
+# down arrow (just above that header, at its right) bring the report to the third place.
+ADJUSTMENT_REPORT_SHOWN_AT = 3
+LIST_BAR_DOWN_ARROW = (167, LIST_BAR_TOOLS[1] - LIST_BAR_HEADER - 23)
 
 
 def survey_workspace(walk):
@@ -332,10 +336,13 @@ def the_report_from_the_list_bar(walk):
     survey_workspace(walk)
     walk.click(walk.main, *LIST_BAR_ADJUSTMENT)
     walk.idle()
+    for _ in range(2):
+        walk.click(walk.main, *LIST_BAR_DOWN_ARROW)
+        walk.idle()
     walk.screenshot("list-bar-adjustment.png")
     # The open group's items start below the headers of the four groups before it and its own.
     walk.click(walk.main, LIST_BAR_FIRST_ITEM[0],
-               LIST_BAR_FIRST_ITEM[1] - 1 + 5 * LIST_BAR_HEADER + (ADJUSTMENT_REPORT_ITEM - 1) * LIST_BAR_ITEM_SPACING)
+               LIST_BAR_FIRST_ITEM[1] - 1 + 5 * LIST_BAR_HEADER + (ADJUSTMENT_REPORT_SHOWN_AT - 1) * LIST_BAR_ITEM_SPACING)
     walk.idle()
     walk.screenshot("report-from-the-list-bar.png")
     answered = walk.answer_messages(3)
