@@ -2,6 +2,7 @@
 #include "adjust/network/tAdjustNetwork.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
 #include "adjustment-engine/Keltor.h"
 #include "engine/base/TempHeap.h"
 #include "engine/base/tOSDirectory.h"
@@ -440,5 +441,9 @@ int tAdjustNetwork::ReportState()
         std::memcpy(words, &status, std::min(sizeof words, sizeof status));
         if (words[8] & 0x10) return 0;
     }
-    return reportProduced_ ? 1 : 2;
+    // An earlier report is offered only while its main file is still there to be shown.
+    if (!reportProduced_) return 2;
+    std::error_code error;
+    const tString report = tReporterBase::GetFullReportFileName(tString(LoadStr(2189)), 3, 0);
+    return std::filesystem::is_regular_file(std::filesystem::path(report.GetString()), error) ? 1 : 2;
 }

@@ -97,9 +97,9 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
     bool refused = false;
     tProgressBar bar(tString(LoadStr(kProgressTitle)), n, tDuration(-1.0), 0, tString(LoadStr(kProgressText)));
     bar.ShowProgress();
+    network->Ellipses().OpenLookup();
     OpenPoints();
     for (int i = 1; i <= n; ++i) {
-        bar.CountComplete(i);
         KT_Station record{};
         if (ReadStationByNumber(i, record) != 0) continue;
         // A point the adjustment left out keeps the coordinates it has.
@@ -181,8 +181,10 @@ bool tAdjustStationTable::WriteAdjustedCoordinates()
             writer.ReadPoint(record.pointId, point);
             if (!writer.Create(row, point)) refused = true;
         }
+        bar.CountComplete(i);
     }
     ClosePoints();
+    network->Ellipses().CloseLookup();
     bar.KillProgress();
     geodetic.Close();
     grid.Close();

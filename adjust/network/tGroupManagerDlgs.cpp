@@ -96,7 +96,6 @@ void tGroupsDlg::OnNew()
     // The group exists from here on, whether or not its members are confirmed.
     const bool confirmed = members->DoModal() == IDOK;
     AddItem(confirmed ? members->Name() : entered, id);
-    list_.SetCurSel(list_.GetCount() - 1);
     UpdateButtons();
 }
 
@@ -111,7 +110,7 @@ void tGroupsDlg::OnEdit()
     members->Name(tString(list_.GetText(item)));
     if (members->DoModal() != IDOK) return;
     list_.DeleteString(static_cast<UINT>(item));
-    const int added = list_.InsertString(item, members->Name().GetString());
+    const int added = list_.AddString(members->Name().GetString());
     list_.SetItemData(added, static_cast<DWORD_PTR>(static_cast<std::intptr_t>(id)));
     list_.SetCurSel(added);
     UpdateButtons();

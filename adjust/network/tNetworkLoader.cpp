@@ -397,11 +397,17 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
         rs.bar->ShowProgress();
         network.StationsAsTheyAre().OpenPoints();
         rs.stations = &network.StationsAsTheyAre();
+        // The default group of each kind takes its controls once the observations of that kind
+        // are read: vectors, then the terrestrial kinds, then the observed geoid heights.
+        tParameterGroupList& groups = network.ParameterGroupsAsTheyAre();
         LoadVectors(network, rs);
+        groups.PushDefaultControls(0);
         if (!network.LoadError()) LoadTerrestrial(network, rs);
         LoadAzimuths(network, rs);
         LoadLevelRuns(network, rs);
+        groups.PushDefaultControls(1);
         if (!network.LoadError()) LoadGeoidHeights(network, rs);
+        groups.PushDefaultControls(2);
     } catch (const _com_error&) {
         FailRow(network, "project", 0);
     }
@@ -421,7 +427,6 @@ int tNetworkLoader::Load(tAdjustNetwork& network)
     tAdjustNetwork::RestoreFloatingPoint(saved);
     network.SetComputationStatus(status);
     if (status != 7) {
-        for (int category = 0; category < 3; ++category) network.ParameterGroupsAsTheyAre().PushDefaultControls(category);
         network.ObservationsAsTheyAre().AssignGroups();
         network.SetControls();
     }

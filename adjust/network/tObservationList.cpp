@@ -7,6 +7,7 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/points/tRecompute.h"
+#include "platform/win/WaitCursor.h"
 
 #include <clocale>
 #include <cmath>
@@ -60,6 +61,7 @@ int CompareHandles(const tRecordHandle& a, const tRecordHandle& b)
 void tObservationList::Build(tVarianceComponentGroupList* variances, tParameterGroupList* parameters, int flags)
 {
     using namespace observation_list;
+    const win::WaitCursorScope wait;
     tAdjustNetwork* network = tAdjustNetwork::TheNetwork();
     rows_.clear();
     changed_ = 0;
@@ -144,6 +146,7 @@ void tObservationList::WriteBack()
     tAdjustNetwork* network = tAdjustNetwork::TheNetwork();
     if (!changed_ || !network) return;
     tRecomputeBlocker blocker(true);
+    const win::WaitCursorScope wait;
     tNetObservations& observations = network->ObservationsAsTheyAre();
     observations.OpenAdapters();
     bool stale = false;

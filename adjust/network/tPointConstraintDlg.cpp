@@ -489,44 +489,11 @@ void tPointConstraintDlg::Sort()
     info.sortOrder = sortDescending_ ? CGXSortInfo::descending : CGXSortInfo::ascending;
     info.bCase = false;
     CGXSortInfoArray order{info};
-    // Rows alike in the sorted column follow each other by name.
-    if (sortColumn_ != 0) {
-        CGXSortInfo byName;
-        byName.nRC = 0;
-        byName.sortType = CGXSortInfo::alphanumeric;
-        byName.sortOrder = CGXSortInfo::ascending;
-        byName.bCase = false;
-        order.push_back(byName);
-    }
     grid_.SortRows(CGXRange().SetRows(1, grid_.GetRowCount()), order);
-}
-
-// A name's sort key: its runs of digits as numbers, so that 4 comes before 1068 and 10 after 9
-// (each run padded to twenty digits), its other characters as they are.
-CString tPointConstraintDlg::NameSortKey(const char* name)
-{
-    std::string key;
-    for (const char* p = name; *p;) {
-        if (*p < '0' || *p > '9') {
-            key += *p++;
-            continue;
-        }
-        const char* start = p;
-        while (*p >= '0' && *p <= '9') ++p;
-        while (start + 1 < p && *start == '0') ++start;
-        key += std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, 20 - (p - start))), '0') + std::string(start, p);
-    }
-    return CString(key.c_str());
 }
 
 bool tPointConstraintDlg::SortKeyOf(ROWCOL row, ROWCOL col, CString& key)
 {
-    if (row > 0 && col == 0) {
-        const int record = RecordOf(row);
-        if (record < 0 || static_cast<std::size_t>(record) >= rows_.size()) return false;
-        key = NameSortKey(rows_[static_cast<std::size_t>(record)].name.GetString());
-        return true;
-    }
     if (row == 0 || (col != 1 && col != 2)) return false;
     const int record = RecordOf(row);
     if (record < 0 || static_cast<std::size_t>(record) >= rows_.size()) return false;

@@ -105,7 +105,6 @@ public:
     void OnSelection();
     bool Validate(ROWCOL row, ROWCOL col, const CString& text);
     bool SortKeyOf(ROWCOL row, ROWCOL col, CString& key);
-    static CString NameSortKey(const char* name);
     void SelectedStyle(ROWCOL row, ROWCOL col, CGXStyle& style);
 
     // The columns widened to the grid's width (once).

@@ -364,7 +364,7 @@ std::int32_t tAD2ImportWriter::StyleColour(const tAD2LayerCombination& combinati
         return transform ? transform->Colour() : outside;
     }
     if (record->ColourIsByLayer()) return combination.colour;
-    return static_cast<std::int32_t>(tAutoCADColours::GetTolvarColour(record->Header().colour));
+    return static_cast<std::int32_t>(tAutoCADColours::GetTolvarColour(record->ColourIndex()));
 }
 
 std::int32_t tAD2ImportWriter::AddStyle(tEntityStyleLib* library, tEntityStyle& style, Naming naming, int* counter,

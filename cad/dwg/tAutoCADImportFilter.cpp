@@ -149,7 +149,8 @@ tImportResult tAutoCADImportFilter::ImportFile(unsigned, tString& file, unsigned
 {
     tString reason;
     ReadResult result = ReadOnce(file, progress, importSet, reason);
-    if (result == ReadResult::Failed) {
+    // A read the user cancelled is a read that failed: the copy is tried and the user told.
+    if (result != ReadResult::Imported) {
         tString downgradedReason;
         const ReadResult downgraded = ReadDowngraded(file, progress, importSet, downgradedReason);
         if (downgraded != ReadResult::Failed || !downgradedReason.IsEmpty()) {
@@ -158,7 +159,6 @@ tImportResult tAutoCADImportFilter::ImportFile(unsigned, tString& file, unsigned
         }
     }
     if (result == ReadResult::Imported) return kImportDone;
-    if (result == ReadResult::Cancelled) return kImportStop;
     AfxMessageBox(::Format(LoadStr(kNotImported), file.GetString(), reason.GetString()), MB_OK, 0);
     return kImportFailed;
 }

@@ -31,6 +31,8 @@
 #include "platform/win/Registry.h"
 #include "testing/CommandOutput.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -434,7 +436,13 @@ TEST_F(GroupDialogs, ARemovedVectorLeavesTheListAndIsMarkedOnOK)
         geoidFilter = dialog.GetDlgItem(tObservationCategoryDlg::kFilter)->IsWindowEnabled() != FALSE;
         dialog.SendMessage(WM_COMMAND, IDOK, 0);
     });
+    // The list is read and written back under the wait cursor.
+    int waits = 0;
+    const win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool shown) { waits += shown ? 1 : 0; });
     addin.Run(tAdjustAddIn::kCategories);
+    win::setWaitCursorObserver(before);
+    EXPECT_GE(waits, 2);
+    EXPECT_EQ(win::waitCursorCount(), 0);
     EXPECT_FALSE(geoidMenu);
     EXPECT_FALSE(geoidFilter);
     EXPECT_EQ(Sql("SELECT p.ObservationStatus FROM [Point Obs Pair] p JOIN Vector v ON v.PointObsPairID = "
@@ -493,10 +501,24 @@ TEST_F(GroupDialogs, NewThenCancelInTheMemberDialogKeepsTheGroupAndCancelSavesLi
             members.SetDlgItemText(tGroupEditDlg::kName, "Renamed");
             members.SendMessage(WM_COMMAND, IDCANCEL, 0);
         });
+        CListBox& list = dialog.List();
+        list.SetCurSel(0);
         dialog.SendMessage(WM_COMMAND, tGroupsDlg::kNew, 0);
-        ASSERT_EQ(dialog.List().GetCount(), 2);
-        EXPECT_EQ(std::string(dialog.List().GetText(1).GetString()), "Day 1");
-        EXPECT_LT(static_cast<std::int32_t>(static_cast<std::intptr_t>(dialog.List().GetItemData(1))), 0);
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(std::string(list.GetText(1).GetString()), "Day 1");
+        EXPECT_LT(static_cast<std::int32_t>(static_cast<std::intptr_t>(list.GetItemData(1))), 0);
+        // The new group is added, not selected.
+        EXPECT_EQ(list.GetCurSel(), 0);
+        // An edited group is taken out and added again at the end, and selected there.
+        const std::string first = list.GetText(0).GetString();
+        const DWORD_PTR firstData = list.GetItemData(0);
+        frontEnd.Add([](CWnd& members) { members.SendMessage(WM_COMMAND, IDOK, 0); });
+        dialog.SendMessage(WM_COMMAND, tGroupsDlg::kEdit, 0);
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(std::string(list.GetText(0).GetString()), "Day 1");
+        EXPECT_EQ(std::string(list.GetText(1).GetString()), first);
+        EXPECT_EQ(list.GetItemData(1), firstData);
+        EXPECT_EQ(list.GetCurSel(), 1);
         dialog.SendMessage(WM_COMMAND, IDCANCEL, 0);
     });
     addin.Run(tAdjustAddIn::kParameterGroups);
@@ -553,8 +575,10 @@ TEST_F(GroupDialogs, TheDefaultParameterGroupHoldsEveryObservationAndAUserGroupC
             members.SendMessage(WM_COMMAND, IDOK, 0);
         });
         dialog.SendMessage(WM_COMMAND, tGroupsDlg::kEdit, 0);
-        // Day 1 takes every vector: refused with 40274, the dialog stays open.
-        dialog.List().SetCurSel(1);
+        // Day 1 takes every vector: refused with 40274, the dialog stays open. (The edited
+        // default group went to the end of the list: Day 1 is first now.)
+        ASSERT_EQ(std::string(dialog.List().GetText(0).GetString()), "Day 1");
+        dialog.List().SetCurSel(0);
         frontEnd.Add([&](CWnd& m) {
             auto& members = dynamic_cast<tParameterGroupEditDlg&>(m);
             EXPECT_EQ(members.Members().GetItemCount(), 1);

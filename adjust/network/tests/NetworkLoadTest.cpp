@@ -9,6 +9,7 @@
 #include "adjust/network/tests/VectorRows.h"
 #include "adjust/shell/tTarkelSeams.h"
 #include "adjustment-engine/Keltor.h"
+#include "adjustment-engine/KeltorRecords.h"
 #include "engine/base/TempHeap.h"
 #include "engine/db/tddbase.h"
 #include "engine/settings/tAppConfig.h"
@@ -46,6 +47,7 @@ struct Engine {
     suite_testing::FullDisk* fillAtAdjustment = nullptr;  // the disk fills once the engine adjusts
     std::vector<std::vector<std::string>> loadBars;  // the load's bars seen by each observation made
     std::vector<std::vector<std::string>> writeBars;  // the write-back's bars seen by each station read
+    std::vector<std::string> calls;  // observations made, group controls set and computations, in order
 };
 Engine g_engine;
 
@@ -104,6 +106,7 @@ int Create(int, int kind, void*, int, int* handles)
     g_engine.loadBars.push_back(ShownProgress(LoadStr(40100)));
     if (kind == g_engine.refuseKind) return KT_StatusBadDefinition;
     g_engine.kinds.push_back(kind);
+    g_engine.calls.push_back("observation " + std::to_string(kind));
     const int n = kind == KT_KindGPSVector ? 3 : 1;
     for (int i = 0; i < n; ++i) handles[i] = static_cast<int>(g_engine.kinds.size()) * 10 + i;
     return 0;
@@ -136,9 +139,21 @@ int NetworkResults(int, int, KT_NetworkResults* out)
     out->chiSquarePassed = g_engine.settleAt != 0 && g_engine.adjusts >= g_engine.settleAt;
     return 0;
 }
+int GroupInfo(int, int group, KT_ParameterGroupInfo* info)
+{
+    *info = KT_ParameterGroupInfo{};
+    keltor_layout::SetGroupHandle(*info, group);
+    return 1;
+}
+int GroupControls(int, int group, const void*)
+{
+    g_engine.calls.push_back("controls " + std::to_string(group));
+    return 0;
+}
 int Compute(int)
 {
     ++g_engine.computes;
+    g_engine.calls.push_back("compute");
     return g_engine.computeStatus;
 }
 
@@ -179,6 +194,8 @@ protected:
         fake.GetWeightingStrategy = &GetStrategy;
         fake.GetNetworkAdjustResults = &NetworkResults;
         fake.GetStationDataByNumber = &GetStationByNumber;
+        fake.GetParameterGroupInfo = &GroupInfo;
+        fake.SetParameterGroupControls = &GroupControls;
         previous_ = SetKeltorNetworkCalls(fake);
         network.Attach();
         network.OpenNetwork();
@@ -355,8 +372,9 @@ TEST_F(NetworkLoad, AdjustedCoordinatesReplaceThePreviousAdjustmentsRows)
     tAdjustStationTable& stations = network.StationsAsTheyAre();
     g_engine.writeBars.clear();
     ASSERT_TRUE(stations.WriteAdjustedCoordinates());
-    // A bar over the three stations, advanced station by station, gone once they are written.
-    EXPECT_EQ(g_engine.writeBars, (std::vector<std::vector<std::string>>{{"1 of 3"}, {"2 of 3"}, {"3 of 3"}}));
+    // A bar over the three stations, advanced once a station's row is written (A, held, has none
+    // and leaves it where it was), gone once they are written.
+    EXPECT_EQ(g_engine.writeBars, (std::vector<std::vector<std::string>>{{"0 of 3"}, {"0 of 3"}, {"2 of 3"}}));
     EXPECT_TRUE(ShownProgress(LoadStr(40075)).empty());
     const std::string query =
         "SELECT PointID, Elevation IS NULL, EllipsoidHeight, HorizontalQuality, ElevationQuality, "
@@ -520,6 +538,27 @@ TEST_F(NetworkLoad, AFailedComputationIsToldByItsStatusAndAnAbortedRunLeavesNoBa
     EXPECT_EQ(g_engine.adjusts, 1);
     EXPECT_EQ(network.Progress(), nullptr);
     EXPECT_FALSE(network.Adjusted());
+}
+
+// The default group of each kind has its controls before the first computation, whatever that
+// computation answers: the vectors' group once the vectors are read, the terrestrial group once
+// the level runs are, the geoid group at the end.
+TEST_F(NetworkLoad, DefaultGroupsHaveTheirControlsBeforeTheFirstComputation)
+{
+    const long a = Point("A"), b = Point("B");
+    Vector(a, b, true);
+    LevelRun(a, b, "0.002", 0);
+    for (const int status : {0, 7}) {
+        network.CloseNetwork();
+        g_engine = Engine();
+        g_engine.computeStatus = status;
+        network.OpenNetwork();
+        tNetworkLoader::Load(network);
+        const std::vector<std::string> expected = {"observation " + std::to_string(KT_KindGPSVector), "controls 1",
+                                                   "observation " + std::to_string(g_engine.kinds.back()),
+                                                   "controls 2", "controls 3", "compute"};
+        EXPECT_EQ(g_engine.calls, expected) << status;
+    }
 }
 
 TEST_F(NetworkLoad, AVectorStartsFromItsStartCoordinateOrAddsOne)

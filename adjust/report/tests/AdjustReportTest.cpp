@@ -536,6 +536,12 @@ TEST_F(AdjustReport, AStaleNetworkReopensTheLastReportAndWithoutOneNothingIsWrit
     EXPECT_TRUE(log.sections.empty());
     EXPECT_EQ(times(), before);
     EXPECT_EQ(Shown(), std::vector<std::string>{Folder() + "/AdjustmentFrame.html"});
+
+    // Once the earlier report's main page is gone there is nothing to show: the command says so.
+    ASSERT_TRUE(std::filesystem::remove(Folder() + "/" + LoadStr(2189)));
+    EXPECT_EQ(network.ReportState(), 2);
+    EXPECT_EQ(Report(), 0);
+    EXPECT_EQ(prompter.LastText(), LoadStr(40276));
 }
 
 // ---- statistics and weighting

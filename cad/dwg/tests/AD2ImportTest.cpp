@@ -472,6 +472,12 @@ TEST_F(StyleImport, ByBlockOutsideABlockAndSymbolNamesThatCannotBeStyleNames)
     }
     any.SetColour(7);
     EXPECT_EQ(writer.StyleColour(combination, &any, 0), static_cast<std::int32_t>(tAutoCADColours::GetTolvarColour(7)));
+    // A colour no drawing index stands for is read as index 1 before it is mapped.
+    for (const std::int16_t odd : {std::int16_t{300}, std::int16_t{-5}}) {
+        any.SetColour(odd);
+        EXPECT_EQ(writer.StyleColour(combination, &any, 0), static_cast<std::int32_t>(tAutoCADColours::GetTolvarColour(1)))
+            << odd;
+    }
     any.Insert().xScale = -20;
     std::vector<std::string> names;
     for (const char* block : {"DRAW|TREE", "[MH]"}) {
@@ -553,15 +559,21 @@ TEST_F(DrawingImport, UnreadableDrawingsLeaveTheProjectAsItWas)
     }
 }
 
-TEST_F(DrawingImport, CancelStopsAtOnceWithNothingImportedAndNothingShown)
+// A cancelled read is a read that failed: nothing of the drawing stays, and the user is told the
+// drawing was not imported and why.
+TEST_F(DrawingImport, ACancelledReadLeavesNothingAndIsToldAsNotImported)
 {
     const std::string rows = RowCounts();
     CountingProgress cancel(3);
     tSelectionSet made;
-    EXPECT_EQ(Import(Fixture("faces"), &cancel, &made), kImportStop);
+    EXPECT_EQ(Import(Fixture("faces"), &cancel, &made), tAutoCADImportFilter::kImportFailed);
     EXPECT_EQ(RowCounts(), rows);
     EXPECT_EQ(made.GetSize(), 0);
-    EXPECT_TRUE(s.shell.prompter.Prompts().empty()) << s.shell.prompter.LastText();
+    ASSERT_EQ(s.shell.prompter.Prompts().size(), 1u);
+    std::string expected = LoadStr(617);
+    expected.replace(expected.find("%1"), 2, Fixture("faces"));
+    expected.replace(expected.find("%2"), 2, "stopped on request");
+    EXPECT_EQ(s.shell.prompter.LastText(), expected);
 }
 
 // ---- the filter -----------------------------------------------------------------------------------

@@ -34,7 +34,11 @@ REPORT_PAGES = ["AdjustmentReport.html", "AdjustContents.html", "AdjustmentFrame
 # below it, the Adjustment group fifth of seven (Tools the last, at LIST_BAR_TOOLS).
 LIST_BAR_HEADER = 22                    # the height of a group's header
 LIST_BAR_ADJUSTMENT = (92, LIST_BAR_TOOLS[1] - 2 * LIST_BAR_HEADER)
-ADJUSTMENT_REPORT_ITEM = 3              # among the Adjustment group's items (Adjust Network first)
+# The Adjustment group's items: Point Constraints, Observations, Weighting Strategy, Adjust Network
+# and Adjustment Report. Three and a half fit above the Export header: two clicks on the group's
+# down arrow (just above that header, at its right) bring the report to the third place.
+ADJUSTMENT_REPORT_SHOWN_AT = 3
+LIST_BAR_DOWN_ARROW = (167, LIST_BAR_TOOLS[1] - LIST_BAR_HEADER - 23)
 
 
 def survey_workspace(walk):
@@ -104,13 +108,13 @@ def hold_two_points(walk):
     x, y, w, h = controls[CONSTRAINTS_GRID]
     pw, ph = walk.size(dialog)
     sx, sy = pw / width, ph / height
-    # The corner of the headers sorts the rows by name (numbers in names as numbers), a second
+    # The corner of the headers sorts the rows by name (as text, whatever the case), a second
     # click the other way round: C1 of the SDR file is then the first row, and after the second
     # click the stations ST2 and ST1 and D1 of the DC file are among the first, their rows known
     # from the network's names.
     names = sorted((r[0] for r in walk.sql("SELECT Name FROM Point WHERE PointID IN (SELECT PointID FROM "
                                           "[Terrestrial Setup] UNION SELECT BacksightPointID FROM [Terrestrial Setup])")),
-                   key=natural_key)
+                   key=grid_key)
     walk.note("the grid's rows by name: %s" % ", ".join(names))
     # (The second click lands apart from the first, so that the two are no double click.)
     for offset, order, held in ((12, names, ("C1",)), (60, names[::-1], ("ST1", "ST2", "D1"))):
@@ -140,9 +144,9 @@ def hold_two_points(walk):
     check_held_heights(walk, "after OK")
 
 
-def natural_key(name):
-    """A name as the Point Constraints grid sorts it: runs of digits by their numbers."""
-    return [(0, int(part), "") if part.isdigit() else (1, 0, part.lower()) for part in re.findall(r"\d+|\D+", name)]
+def grid_key(name):
+    """A name as the Point Constraints grid sorts it: as text, without regard to case."""
+    return name.lower()
 
 
 def check_held_heights(walk, when):
@@ -332,10 +336,13 @@ def the_report_from_the_list_bar(walk):
     survey_workspace(walk)
     walk.click(walk.main, *LIST_BAR_ADJUSTMENT)
     walk.idle()
+    for _ in range(2):
+        walk.click(walk.main, *LIST_BAR_DOWN_ARROW)
+        walk.idle()
     walk.screenshot("list-bar-adjustment.png")
     # The open group's items start below the headers of the four groups before it and its own.
     walk.click(walk.main, LIST_BAR_FIRST_ITEM[0],
-               LIST_BAR_FIRST_ITEM[1] - 1 + 5 * LIST_BAR_HEADER + (ADJUSTMENT_REPORT_ITEM - 1) * LIST_BAR_ITEM_SPACING)
+               LIST_BAR_FIRST_ITEM[1] - 1 + 5 * LIST_BAR_HEADER + (ADJUSTMENT_REPORT_SHOWN_AT - 1) * LIST_BAR_ITEM_SPACING)
     walk.idle()
     walk.screenshot("report-from-the-list-bar.png")
     answered = walk.answer_messages(3)

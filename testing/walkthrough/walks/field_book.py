@@ -144,10 +144,9 @@ def adjust_with_nothing_held(walk):
 
 
 def hold_stations_one_and_two(walk):
-    """Survey > Adjust > Point Constraints: the grid sorted by name (its corner header), the name of
-    station 1 clicked and, with Ctrl, that of station 2; both rows show selected; the horizontal
-    position and elevation boxes clicked; OK. The Point rows of 1 and 2 hold both (and no other
-    point anything), and keep their coordinates."""
+    """Survey > Adjust > Point Constraints: stations 1 and 2 held one by one, each by a click on
+    its name in the grid sorted by name and the horizontal position and elevation boxes; OK. The
+    Point rows of 1 and 2 hold both (and no other point anything), and keep their coordinates."""
     before = {name: (n, e, z) for name, n, e, z in walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point")}
     run.adjust_menu(walk, "c")
     dialog = walk.window("Point Constraints", 30)
@@ -158,21 +157,7 @@ def hold_stations_one_and_two(walk):
     pw, ph = walk.size(dialog)
     sx, sy = pw / width, ph / height
     walk.screenshot("constraints-opened.png")
-    walk.click(dialog, x * sx + 12, y * sy + GRID_ROW / 2)
-    walk.idle()
-    walk.screenshot("constraints-by-name.png")
-    # The names are the rows' headers: 1 and 2 the first two rows once sorted by name.
-    name_x = x * sx + 12
-    walk.click(dialog, name_x, y * sy + 1.5 * GRID_ROW)
-    walk.idle()
-    walk.run(["xdotool", "mousemove", "--window", dialog, str(int(name_x)), str(int(y * sy + 2.5 * GRID_ROW)),
-              "keydown", "ctrl", "click", "1", "keyup", "ctrl"], check=True)
-    walk.idle()
-    walk.screenshot("constraints-two-rows.png")
-    for box in (HORIZONTAL_BOX, ELEVATION_BOX):
-        bx, by, bw, bh = controls[box]
-        walk.click(dialog, (bx + 5) * sx, (by + bh / 2) * sy)
-        walk.idle()
+    hold_each_by_name(walk, dialog, (x * sx, y * sy), (sx, sy), controls, ["1", "2"], "constraints")
     walk.screenshot("constraints-held.png")
     # The wheel turned well past the grid's end: the last row ends at the grid's foot, nothing
     # below it (the picture kept).
@@ -578,9 +563,8 @@ def import_the_swing_book(walk):
 
 
 def hold_rows(walk, rows, names, picture):
-    """Survey > Adjust > Point Constraints: the grid sorted by name (its corner header), the rows
-    given (counted from 1 in that order) clicked, with Ctrl after the first; the horizontal position
-    and elevation boxes clicked; OK. The points named hold both afterwards."""
+    """Survey > Adjust > Point Constraints: the points of rows (their names) held one by one by
+    their rows in the grid sorted by name; OK. The points of names hold both afterwards."""
     run.adjust_menu(walk, "c")
     dialog = walk.window("Point Constraints", 30)
     walk.idle()
@@ -589,22 +573,7 @@ def hold_rows(walk, rows, names, picture):
     x, y, w, h = controls[CONSTRAINTS_GRID]
     pw, ph = walk.size(dialog)
     sx, sy = pw / width, ph / height
-    walk.click(dialog, x * sx + 12, y * sy + GRID_ROW / 2)
-    walk.idle()
-    name_x = x * sx + 12
-    for i, row in enumerate(rows):
-        at = str(int(y * sy + (row + 0.5) * GRID_ROW))
-        if i == 0:
-            walk.click(dialog, name_x, float(at))
-        else:
-            walk.run(["xdotool", "mousemove", "--window", dialog, str(int(name_x)), at, "keydown", "ctrl", "click", "1",
-                      "keyup", "ctrl"], check=True)
-        walk.idle()
-    walk.screenshot(picture + "-rows.png")
-    for box in (HORIZONTAL_BOX, ELEVATION_BOX):
-        bx, by, bw, bh = controls[box]
-        walk.click(dialog, (bx + 5) * sx, (by + bh / 2) * sy)
-        walk.idle()
+    hold_each_by_name(walk, dialog, (x * sx, y * sy), (sx, sy), controls, rows, picture)
     walk.screenshot(picture + "-held.png")
     walk.click_control(dialog, CONSTRAINTS, 1)  # OK
     walk.gone(dialog, 20, "Point Constraints")
@@ -615,11 +584,34 @@ def hold_rows(walk, rows, names, picture):
         raise StepFailed("clicking rows %s held %s; the walk meant %s" % (rows, held, sorted(names)))
 
 
-def grid_rows(walk, names):
-    """The rows (from 1) of the points named in the Point Constraints grid sorted by name, as it
-    sorts them (numbers by their value)."""
-    every = sorted((r[0] for r in walk.sql("SELECT Name FROM Point")), key=run.natural_key)
-    return [[plain(n) for n in every].index(name) + 1 for name in names]
+def hold_each_by_name(walk, dialog, at, scale, controls, names, picture):
+    """Each point named held in the Point Constraints grid: the grid sorted by name (a click on
+    its corner header; the next click sorts the other way round) the way that brings the point's
+    row nearer the top, as the grid sorts names (as text, whatever the case); that row's name
+    clicked alone; the horizontal position and elevation boxes clicked."""
+    every = [plain(n) for n in sorted((r[0] for r in walk.sql("SELECT Name FROM Point")), key=run.grid_key)]
+    (gx, gy), (sx, sy) = at, scale
+    ascending = None
+    offset = 12
+    for name in names:
+        up = every.index(name) + 1
+        down = len(every) - up + 1
+        want = up <= down
+        # The first click sorts by name upwards; each further click turns the order round. (The
+        # clicks land apart, so that two are no double click.)
+        clicks = (1 if want else 2) if ascending is None else (0 if ascending == want else 1)
+        for _ in range(clicks):
+            walk.click(dialog, gx + offset, gy + GRID_ROW / 2)
+            walk.idle()
+            offset = 72 - offset
+        ascending = want
+        walk.click(dialog, gx + 12, gy + ((up if want else down) + 0.5) * GRID_ROW)
+        walk.idle()
+        walk.screenshot("%s-row-%s.png" % (picture, name))
+        for box in (HORIZONTAL_BOX, ELEVATION_BOX):
+            bx, by, bw, bh = controls[box]
+            walk.click(dialog, (bx + 5) * sx, (by + bh / 2) * sy)
+            walk.idle()
 
 
 def read_and_answer_the_boxes(walk, seconds=60):
@@ -666,7 +658,7 @@ def the_swing_with_nothing_held(walk):
 
 
 def swing_hold_one_and_two(walk):
-    hold_rows(walk, grid_rows(walk, ["1", "2"]), ["1", "2"], "swing-constraints-1-2")
+    hold_rows(walk, ["1", "2"], ["1", "2"], "swing-constraints-1-2")
 
 
 def the_swing_names_the_stations_undetermined_in_bearing(walk):
@@ -701,7 +693,7 @@ def the_swing_names_the_stations_undetermined_in_bearing(walk):
 
 
 def swing_hold_three_and_four(walk):
-    hold_rows(walk, grid_rows(walk, ["3", "4"]), ["1", "2", "3", "4"], "swing-constraints-3-4")
+    hold_rows(walk, ["3", "4"], ["1", "2", "3", "4"], "swing-constraints-3-4")
 
 
 class Tables(html.parser.HTMLParser):

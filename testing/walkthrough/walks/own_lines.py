@@ -54,6 +54,9 @@ ARC = [p[0] for p in CODED[15:18]]
 # The lines the library must make: the building's sides and its closing side, each fence's runs.
 WANT_LINES = sorted([(a, b) for a, b in zip(BUILDING, BUILDING[1:])] + [(BUILDING[-1], BUILDING[0])] +
                     [(a, b) for run in FENCES for a, b in zip(run, run[1:])])
+# What a GIS export holds as line features besides: the pond's closed ring of curves and the arc
+# from its start to its end, each along the vertices the plan draws it through.
+WANT_GIS_LINES = sorted(WANT_LINES + [(a, b) for a, b in zip(POND, POND[1:] + POND[:1])] + [(ARC[0], ARC[-1])])
 
 # The library: the building, the fence and the wall join their points; the second codes of a
 # point (closing, starting again, the arc's ends) act on the line of its first.
@@ -365,8 +368,9 @@ print(json.dumps(out))
 def export_gis_files(walk):
     """File > Export of GIS shapefiles and of MapInfo files with their options as they come, read
     by GDAL: every point a feature at its coordinates (1 mm) whose name field holds the name with
-    its non-ASCII letters; every line of the building and the fences a line string between its
-    two points named by its ends."""
+    its non-ASCII letters; every line, the pond's curves and the arc a line string from the point
+    its start names to the point its end names (a curve through the vertices the plan draws it
+    through)."""
     for entry, folder, extension in (("GIS s", "gis-shp", "shp"), ("GIS M", "gis-mif", "mif")):
         dialog = open_export_on(walk, OTHER_TAB)
         walk.key(dialog, "Right")
@@ -393,13 +397,14 @@ def export_gis_files(walk):
         lines = []
         for r in rows.get("Lines", []):
             a, b = r["fields"].get("From_Point"), r["fields"].get("To_Point")
-            if r["geometry"] != "LINESTRING" or len(r["points"]) != 2 or a not in points or b not in points or \
-                    not near(r["points"][0], place(a)) or not near(r["points"][1], place(b)):
+            # A curve leaves along the vertices the plan draws it through: its ends are its points.
+            if r["geometry"] != "LINESTRING" or len(r["points"]) < 2 or a not in points or b not in points or \
+                    not near(r["points"][0], place(a)) or not near(r["points"][-1], place(b)):
                 raise StepFailed("a line of the %s files reads %s" % (extension, r))
             lines.append((a, b))
         walk.note("the %s files' lines: %s" % (extension, sorted(lines)))
-        if sorted(lines) != WANT_LINES:
-            raise StepFailed("the %s files' lines are %s,\nnot %s" % (extension, sorted(lines), WANT_LINES))
+        if sorted(lines) != WANT_GIS_LINES:
+            raise StepFailed("the %s files' lines are %s,\nnot %s" % (extension, sorted(lines), WANT_GIS_LINES))
 
 
 def records_of(text):
