@@ -221,6 +221,19 @@ tImportResult tWrapPluginImportFilter::ImportFile(unsigned i, tString& file, uns
     if (!source.IsEmpty() || converted) file = source;
     if (!converted || !tOSFile::Exists(intermediate)) {
         tOSFile::Delete(intermediate);
+        // What the converter told the user in its boxes is the report's reason for the failure.
+        tString told;
+        if (!source.IsEmpty() && reporter && SUCCEEDED(InvokeStringMember("GetErrorString", converter_, told))) {
+            const std::string text = told.GetString();
+            for (std::size_t start = 0; start < text.size();) {
+                std::size_t end = text.find('\n', start);
+                if (end == std::string::npos)
+                    end = text.size();
+                if (end > start)
+                    reporter->Error(text.substr(start, end - start));
+                start = end + 1;
+            }
+        }
         // Without a source file the user cancelled the converter's dialog or one of its forms;
         // with one the conversion failed (the converter has said why) and the run goes on with
         // the next file.

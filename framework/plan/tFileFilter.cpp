@@ -4,9 +4,13 @@
 #include "framework/plan/tFileImport.h"
 
 #include "engine/access/tAccessContext.h"
+#include "engine/access/tAccessTable.h"
+#include "engine/schema/tSchema.h"
+#include "platform/ado/Ado.h"
 #include "engine/base/tOSDirectory.h"
 #include "engine/records/tSurveyFieldTypes.h"
 
+#include <algorithm>
 #include <filesystem>
 
 int FilterTab(tFileFilter& filter)
@@ -46,6 +50,36 @@ void tFileImportFilter::OpenSourceInfoEx(tString file, tString chosenName, tImpo
 }
 
 void tFileImportFilter::CloseSourceInfo() { ReleaseSource(); }
+
+void tFileImportFilter::DropSourceIfUnused()
+{
+    tAccessContext* context = tAccessContext::Current();
+    if (!sourceOpen_ || sourceId_ <= 0 || !context || !context->Schema() || !context->Connection()) return;
+    const tSchema& schema = *context->Schema();
+    for (int v = 0; v < schema.ViewCount(); ++v) {
+        const tSurveyPacketDefn* view = schema.View(v);
+        if (!view || view->TableName().IsEmpty()) continue;
+        for (int f = 0; f < std::min(view->FieldCount(), view->ColumnCount()); ++f) {
+            if (view->SurveyFieldType(f) != sftSource) continue;
+            // Names the schema gives and a number: nothing of the file reaches the statement.
+            const std::string sql = "SELECT 1 FROM [" + view->TableName().str() + "] WHERE [" +
+                                    view->FieldName(f).str() + "] = " + std::to_string(sourceId_) + " LIMIT 1";
+            try {
+                ado::RecordsetPtr rows = context->Connection()->Execute(sql);
+                if (rows && !rows->EndOfFile()) return;
+            } catch (const _com_error& e) {
+                // A table or column the project does not hold (an application's table the schema
+                // knows) holds no row that names the source; any other failure keeps it.
+                const std::string why = e.Description().length() ? static_cast<const char*>(e.Description()) : "";
+                if (why.find("no such table") == std::string::npos && why.find("no such column") == std::string::npos)
+                    return;
+            }
+        }
+    }
+    tAccessTable(ttSourceReference).Delete(sourceId_);
+    opened_.erase(std::remove_if(opened_.begin(), opened_.end(), [&](const Opened& o) { return o.id == sourceId_; }),
+                  opened_.end());
+}
 
 void tFileImportFilter::ReleaseSource()
 {

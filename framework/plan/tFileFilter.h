@@ -159,6 +159,9 @@ public:
     virtual void OpenSourceInfoEx(tString file, tString chosenName, tImportReporter* reporter, tString fileType,
                                   tSourceType type);
     virtual void CloseSourceInfo();
+    // The open source reference goes when no row of the project names it: the import of its file
+    // failed or was cancelled and left nothing.
+    void DropSourceIfUnused();
 
     // The project's raw data folder ("Data Files/Corvane Files" in the project folder), made when
     // missing. Nonzero with the folder; 0, reported, without an open project or when it cannot be

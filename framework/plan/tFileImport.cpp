@@ -250,6 +250,7 @@ int tFileImportDlg::ProcessFiles(tFileImportFilter& filter, unsigned index, cons
             if (progress) progress->Finish();
             throw;
         }
+        if (r != kImportDone) filter.DropSourceIfUnused();
         filter.CloseSourceInfo();
         if (r == kImportDone) {
             imported.Add(file);

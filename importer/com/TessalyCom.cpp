@@ -5,6 +5,7 @@
 #include "importer/readers/TessalyStrings.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
 #include "platform/win/Registry.h"
 
@@ -65,12 +66,15 @@ bool DeleteTree(const std::string& parent, const std::string& name)
 
 } // namespace
 
+// The first class is the one the desktop finds (GetGUID): it reads every format the library has a
+// reader for, so that a file picked under its import is read whatever its maker. The other three
+// keep to their one format each.
 const std::vector<ConverterClassInfo>& ConverterClasses()
 {
     static const std::vector<ConverterClassInfo> classes = {
         {"ConvertToSDR_v40", kConvertToSDRClass, "ConvertToSDRObject", "IConvertToSDR_v40", kIConvertToSDR,
          "Dispatch interface for ConvertToSDR Object", true, 0,
-         MakeFormatSet({kFormatBrisvane, kFormatZeissRec500, kFormatTDS, kFormatZeissM5}), 43, 42},
+         MakeFormatSet({kFormatTDS}), 43, 42},
         {"ZeissREC500ConvertToSDR_v40", kZeissREC500ConvertToSDRClass, "ZeissREC500ConvertToSDRObject",
          "IZeissREC500ConvertToSDR_v40", kIZeissREC500ConvertToSDR,
          "Dispatch interface for ZeissREC500ConvertToSDR Object", true, MakeFormatSet({kFormatZeissRec500}), 0, 44,
@@ -125,10 +129,40 @@ void TConverterObject::AddMembers(DispatchMembers& members)
     members.AddMethod(
         "GetSrcFileName", 0, [this](const DispatchArgs&, _variant_t& r) { r = _variant_t(srcFileName_.c_str()); },
         kDispGetSrcFileName);
+    members.AddMethod(
+        "GetErrorString", 0, [this](const DispatchArgs&, _variant_t& r) { r = _variant_t(messages_.c_str()); },
+        kDispGetErrorString);
 }
+
+namespace {
+
+// Passes every message box on to the prompter it replaces, keeping the texts of the error and
+// warning boxes.
+class RecordingPrompter final : public CPrompter {
+public:
+    explicit RecordingPrompter(std::string& texts) : texts_(texts), next_(AfxGetPrompter()) {}
+    int Prompt(const CPrompt& prompt) override
+    {
+        const UINT icon = prompt.type & MB_ICONMASK;
+        if (icon == MB_ICONHAND || icon == MB_ICONEXCLAMATION) {
+            if (!texts_.empty()) texts_ += "\n";
+            texts_ += prompt.text.GetString();
+        }
+        return next_.Prompt(prompt);
+    }
+
+private:
+    std::string& texts_;
+    CPrompter& next_;
+};
+
+} // namespace
 
 bool TConverterObject::Run(const std::string* srcFile, const std::string& destFile)
 {
+    messages_.clear();
+    RecordingPrompter recorder(messages_);
+    CPrompterScope recording(recorder);
     ConversionState& state = Conversion();
     state.MainForm = new TMainForm(nullptr);
     state.SourceFileName = srcFile ? *srcFile : std::string();

@@ -1,6 +1,6 @@
 #pragma once
 // The importer's outside face: four creatable converter classes, each with one dispatch
-// interface of the same six methods, which hand every conversion to the driver with the formats
+// interface of the same methods, which hand every conversion to the driver with the formats
 // the class offers; the class object, self-registration and the identifiers the exports name.
 #include "importer/driver/Conversion.h"
 #include "platform/com/Dispatch.h"
@@ -16,7 +16,7 @@ inline constexpr CLSID kZeissREC500ConvertToSDRClass = MakeGuid("{E2EA51AF-4A37-
 inline constexpr CLSID kKestrumConvertToSDRClass = MakeGuid("{E2EA51B3-4A37-11D5-8E6A-00105A746F61}");
 inline constexpr CLSID kZeissM5ConvertToSDRClass = MakeGuid("{E2EA51B7-4A37-11D5-8E6A-00105A746F61}");
 
-// The dispatch identifiers of the six methods.
+// The dispatch identifiers of the methods.
 enum ConverterDispId : DISPID {
     kDispGetSrcFileName = 1,
     kDispConvertFile = 2,
@@ -24,6 +24,7 @@ enum ConverterDispId : DISPID {
     kDispGetShortDesc = 4,
     kDispGetLongDesc = 5,
     kDispSetParentWindow = 6,
+    kDispGetErrorString = 7,
 };
 
 // One converter class: its type library entries and what it offers.
@@ -65,19 +66,23 @@ public:
     std::string GetLongDesc() const;
     void SetParentWindow(std::uintptr_t wnd);
     const std::string& GetSrcFileName() const { return srcFileName_; }
+    // The texts of the error and warning boxes the last conversion showed, one a line: why a file
+    // was refused or what a reader met, for the host's import report.
+    const std::string& GetErrorString() const { return messages_; }
 
     const ConverterClassInfo& Info() const { return info_; }
     // Live converter objects of the library.
     static long LiveObjects();
 
 protected:
-    // Adds the six methods with their dispatch identifiers to the table.
+    // Adds the methods with their dispatch identifiers to the table.
     void AddMembers(DispatchMembers& members);
 
 private:
     bool Run(const std::string* srcFile, const std::string& destFile);
     const ConverterClassInfo& info_;
     std::string srcFileName_;
+    std::string messages_;
 };
 
 template <const IID& Iid>

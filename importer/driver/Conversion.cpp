@@ -138,17 +138,25 @@ bool RunConversion(FormatSet include, FormatSet exclude, std::string& sourceName
     if (format == kFormatNone) {
         // A file that could not be opened has had its box already.
         if (found != kFormatNone || std::ifstream(state.SourceFileName, std::ios::binary).is_open())
-            PrompterMessageBox(RefusedFormatText(found).c_str(), "Error", MB_OK | MB_ICONERROR);
+            PrompterMessageBox(RefusedFormatText(found, found == kFormatNone ? DescribeUnreadFile(state.SourceFileName)
+                                                                             : std::string())
+                                   .c_str(),
+                               "Error", MB_OK | MB_ICONERROR);
         return false;
     }
     return ConvertWithReader(format, state.SourceFileName);
 }
 
-std::string RefusedFormatText(int detected)
+std::string RefusedFormatText(int detected, const std::string& seen)
 {
+    if (detected == kFormatNone && !seen.empty())
+        return "The file's format is not one this import reads (detected: " + seen + ").";
+    if (detected == kFormatTDS)
+        return "The file's format is not one this import reads (detected: TDS raw data file): Import reads it as "
+               "\"TDS Raw Data (RW5)\".";
     static const char* const names[] = {"none of the formats it knows", "SDMS file",
                                         "Topcon FC-5 or GTS-700 file", "Nikon raw data file",
-                                        "Brisvane job", "Leica GSI-16 file",
+                                        "Brisvane job", "Leica GSI file",
                                         "Zeiss REC 500 job", "TDS raw data file",
                                         "Autodesk FBK field book", "Zeiss M5 job"};
     const char* name = detected >= 0 && detected <= 9 ? names[detected] : names[0];

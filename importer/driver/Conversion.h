@@ -61,7 +61,7 @@ bool RunConversion(FormatSet include, FormatSet exclude, std::string& sourceName
 
 // What the user is told of a field file whose format (detected as `detected`, 0 when none) the
 // converting class does not read.
-std::string RefusedFormatText(int detected);
+std::string RefusedFormatText(int detected, const std::string& seen = std::string());
 
 // The reader of the format over the file, writing the module's output file name (the save dialog
 // asks when it is empty); false for format 0, 7 and any other without a reader.

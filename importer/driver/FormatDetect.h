@@ -23,6 +23,10 @@ enum FieldFileFormat {
 // "Error opening input file", for one that cannot be opened.
 int DetectFileFormat(const std::string& fileName);
 
+// What a file of none of the formats read looks like, for the refusal to name: a data collector
+// file, a Zeiss R5 job, a Leica TCR coordinate list; empty when it is none of those.
+std::string DescribeUnreadFile(const std::string& fileName);
+
 // The format of a first line as DetectFileFormat tests it.
 int FormatOfFirstLine(const std::string& line);
 

@@ -22,8 +22,6 @@ struct ModuleFiles {
     bool lineEnded = true;   // the last line read had its line end
     long lineStart = 0;      // and began at this byte
     long nextLine = 0;       // the byte the next line begins at
-    char* line = nullptr;    // getline's buffer, kept from line to line
-    size_t lineCapacity = 0;
 };
 
 ModuleFiles& Files()
@@ -128,21 +126,38 @@ bool ReadInputLine(std::string& s)
     s.clear();
     ModuleFiles& f = Files();
     if (!f.in) throw EInOutError("I/O error: no input file is open");
-    // The C library reads the line whole (NUL bytes in it too); the line's start is counted, not
-    // asked of the file, which would cost a system call a line.
+    // A line ends at LF, CR LF or a CR alone (instruments that write CR line ends); NUL bytes
+    // stay in the line. The line's start is counted, not asked of the file, which would cost a
+    // system call a line.
     f.lineStart = f.nextLine;
-    const ssize_t n = ::getline(&f.line, &f.lineCapacity, f.in);
+    std::string bytes;
+    bool ended = false;
+    long consumed = 0;
+    for (int ch; (ch = getc_unlocked(f.in)) != EOF;) {
+        ++consumed;
+        if (ch == '\n') {
+            ended = true;
+            break;
+        }
+        if (ch == '\r') {
+            const int next = getc_unlocked(f.in);
+            if (next == '\n')
+                ++consumed;
+            else if (next != EOF)
+                ungetc(next, f.in);
+            ended = true;
+            break;
+        }
+        bytes.push_back(static_cast<char>(ch));
+    }
     if (std::ferror(f.in)) throw EInOutError("I/O error reading the input file");
-    if (n <= 0) {
+    if (consumed == 0) {
         f.lineEnded = false;
         return false;
     }
-    f.nextLine += static_cast<long>(n);
-    size_t size = static_cast<size_t>(n);
-    f.lineEnded = f.line[size - 1] == '\n';
-    if (f.lineEnded) --size;
-    if (size > 0 && f.line[size - 1] == '\r') --size;
-    s = win::AnsiFileToUtf8(std::string(f.line, size));
+    f.nextLine += consumed;
+    f.lineEnded = ended;
+    s = win::AnsiFileToUtf8(bytes);
     return true;
 }
 
@@ -178,9 +193,6 @@ void ResetFiles()
     CloseInputFile();
     ModuleFiles& f = Files();
     f.outName.clear();
-    std::free(f.line);
-    f.line = nullptr;
-    f.lineCapacity = 0;
     ClearConversionCancelled();
 }
 

@@ -55,6 +55,27 @@ struct Word {
     std::string data;
 };
 
+// Where a line's words lie: after the '*' that GSI-16 lines begin with (and some instruments put
+// before GSI-8 lines too), words of 15 (GSI-8) or 23 (GSI-16) characters, each with a blank after
+// it; the width is the first word's.
+struct LineLayout {
+    size_t at = 0;    // the first word's first character
+    size_t width = 0; // 15 or 23; 0 for a line that is no GSI line
+};
+
+LineLayout LayoutOf(const std::string& line)
+{
+    LineLayout l;
+    l.at = !line.empty() && line[0] == '*' ? 1 : 0;
+    if (line.size() < l.at + 7) return l;
+    size_t end = line.find(' ', l.at + 7);
+    if (end == std::string::npos) end = line.size();
+    if (end > l.at && line[end - 1] == '\r') --end;
+    const size_t width = end - l.at;
+    if (width == 15 || width == 23) l.width = width;
+    return l;
+}
+
 Word SplitWord(const std::string& w)
 {
     Word word;
@@ -63,7 +84,7 @@ Word SplitWord(const std::string& w)
         word.index = (w[0] - '0') * 10 + (w[1] - '0');
     word.unit = w.size() > 5 ? w[5] : ' ';
     word.negative = w.size() > 6 && w[6] == '-';
-    word.data = Piece(w, 7, 16);
+    word.data = Piece(w, 7, w.size() > 7 ? w.size() - 7 : 0);
     return word;
 }
 
@@ -114,15 +135,16 @@ double Angle(const Word& w, const FileUnits& u)
     return Signed(w, v);
 }
 
-// The words after the first: the next one always, further ones while more than 23 characters
-// remain; each is 23 characters with one more (the blank) dropped after it.
-template <class F> void ForEachWord(const std::string& line, size_t from, F take)
+// The words after the first: the next one always, further ones while more characters than a
+// word's width remain; each is one word wide with one more (the blank) dropped after it.
+template <class F> void ForEachWord(const std::string& line, const LineLayout& l, F take)
 {
+    size_t from = l.at + l.width + 1;
     bool first = true;
-    while (first || (from < line.size() && line.size() - from > 23)) {
+    while (first || (from < line.size() && line.size() - from > l.width)) {
         first = false;
-        take(Piece(line, from, 23));
-        from += 24;
+        take(Piece(line, from, l.width));
+        from += l.width + 1;
     }
 }
 
@@ -169,12 +191,11 @@ struct Conversion {
     int records = 0; // measurement and code lines met
     std::vector<std::string> held; // code line notes waiting for the next measurement line
 
-    void MeasurementLine(const std::string& line)
+    void MeasurementLine(const std::string& line, const LineLayout& l)
     {
         LineState s;
-        s.pointName = CutChars(NameWithoutLeadingZeros(Piece(line, 8, 16)), 16);
-        ForEachWord(line, 25,
-                    [&](const std::string& w) { TakeMeasurementWord(SplitWord(w), units, s, writer); });
+        s.pointName = CutChars(NameWithoutLeadingZeros(Piece(line, l.at + 7, l.width - 7)), 16);
+        ForEachWord(line, l, [&](const std::string& w) { TakeMeasurementWord(SplitWord(w), units, s, writer); });
         // Instruments that record the instrument height with every measurement put word 88 on
         // the lines of the points they measure: such a line is an observation from the station,
         // not a set-up on the point.
@@ -215,11 +236,11 @@ struct Conversion {
         }
     }
 
-    void CodeLine(const std::string& line)
+    void CodeLine(const std::string& line, const LineLayout& l)
     {
-        std::string note = StripLeadingZeros(Piece(line, 8, 16));
-        ForEachWord(line, 25, [&](const std::string& w) {
-            std::string text = StripLeadingZeros(Piece(w, 7, 16));
+        std::string note = StripLeadingZeros(Piece(line, l.at + 7, l.width - 7));
+        ForEachWord(line, l, [&](const std::string& w) {
+            std::string text = StripLeadingZeros(Piece(w, 7, l.width - 7));
             if (!text.empty()) note += " " + text;
         });
         if (!note.empty()) held.push_back(note);
@@ -233,12 +254,14 @@ struct Conversion {
 
     void Line(const std::string& line)
     {
-        if (line.compare(0, 3, "*11") == 0) {
+        const LineLayout l = LayoutOf(line);
+        if (l.width == 0) return;
+        if (line.compare(l.at, 2, "11") == 0) {
             ++records;
-            MeasurementLine(line);
-        } else if (line.compare(0, 3, "*41") == 0) {
+            MeasurementLine(line, l);
+        } else if (line.compare(l.at, 2, "41") == 0) {
             ++records;
-            CodeLine(line);
+            CodeLine(line, l);
         }
     }
 };
@@ -256,7 +279,8 @@ FileUnits UnitsPass()
     bool sawSlope = false, sawAngle = false;
     std::string line;
     while (!(sawSlope && sawAngle) && ReadInputLine(line)) {
-        if (line.compare(0, 3, "*11") != 0) continue;
+        const LineLayout l = LayoutOf(line);
+        if (l.width == 0 || line.compare(l.at, 2, "11") != 0) continue;
         if (line.find("31..") != std::string::npos) {
             sawSlope = true;
             switch (UnitDigitAfter(line, "31..")) {
@@ -285,14 +309,17 @@ bool HoldsData(const std::string& line)
     return false;
 }
 
-// Whether a GSI-16 line ends at the end of a word: after its mark, words of 23 characters each
-// followed by a blank, the last one's blank optional (a carriage return after it is no character
-// of the line). A line cut inside a word does not.
+// Whether a GSI line ends at the end of a word: after its mark, words of its width each followed
+// by a blank, the last one's blank optional (a carriage return after it is no character of the
+// line). A line cut inside a word does not.
 bool EndsWithWholeWord(const std::string& line)
 {
     size_t size = line.size();
     if (size > 0 && line[size - 1] == '\r') --size;
-    return size > 1 && line[0] == '*' && ((size - 1) % 24 == 0 || (size - 1) % 24 == 23);
+    const LineLayout l = LayoutOf(line);
+    if (l.width == 0 || size <= l.at) return false;
+    const size_t words = size - l.at, step = l.width + 1;
+    return words % step == 0 || words % step == l.width;
 }
 
 std::string BaseName(const std::string& path)
@@ -356,7 +383,7 @@ bool ConvertLeicaFile(const std::string& fileName, const std::string& outputName
         CloseInputFile();
         if (c.records == 0) {
             DiscardOutputFile();
-            PrompterMessageBox("The file holds no GSI-16 data", "Error", MB_OK | MB_ICONERROR);
+            PrompterMessageBox("The file holds no GSI data", "Error", MB_OK | MB_ICONERROR);
             return false;
         }
         TellUnendedLine(fileName, unended);

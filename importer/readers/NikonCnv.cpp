@@ -115,6 +115,7 @@ struct Conversion {
     std::vector<std::string> setupNotes;  // comments that belong to the coming set-up
     size_t withoutStation = 0;            // observations taken from the assumed station
     std::string assumedStation;           // the station of the shots before any set-up
+    int quickSetups = 0;                  // set-ups the file gives as comments
 
     // Shots before any set-up (ST record) are from a station the file does not name: an assumed
     // station named after the job (the file's first comment lines), without coordinates.
@@ -155,7 +156,12 @@ struct Conversion {
     size_t ReadHeader()
     {
         size_t end = 0;
-        while (end < lines.size() && lines[end].compare(0, 2, "CO") == 0) ++end;
+        // A quick set-up's comments begin the body, whatever comments follow them.
+        const auto quickSetup = [&](size_t i) {
+            const std::string upper = UpperStr(lines[i].size() > 3 ? lines[i].substr(3) : std::string());
+            return !IsNull(QuickSetupHeight(upper)) || IsQuickSetupCircle(upper, i);
+        };
+        while (end < lines.size() && lines[end].compare(0, 2, "CO") == 0 && !quickSetup(end)) ++end;
         for (size_t i = 0; i < end; ++i) {
             const std::string comment = lines[i].size() > 3 ? lines[i].substr(3) : std::string();
             const std::string upper = UpperStr(comment);
@@ -477,10 +483,66 @@ struct Conversion {
         firstResectionObs.clear();
     }
 
+    // The instrument height of a quick set-up comment ("TI  INPUT ... ih 1.480 m"): the set-up
+    // that instruments without a station record write as comments. Null for any other comment.
+    static double QuickSetupHeight(const std::string& upper)
+    {
+        const std::string t = TrimSpaces(upper);
+        if (t.compare(0, 2, "TI") != 0 || !Has(t, "INPUT")) return kNull;
+        std::vector<std::string> words;
+        std::string word;
+        for (char ch : t + " ") {
+            if (ch == ' ' || ch == '\t') {
+                if (!word.empty()) words.push_back(word);
+                word.clear();
+            } else {
+                word += ch;
+            }
+        }
+        for (size_t i = 0; i + 1 < words.size(); ++i)
+            if (words[i] == "IH") return Number(words[i + 1]);
+        return kNull;
+    }
+
+    // A quick set-up's circle comment ("TI  HOLD Hz ..." or "TI  Hz ...") just before its input.
+    bool IsQuickSetupCircle(const std::string& upper, size_t at) const
+    {
+        const std::string t = TrimSpaces(upper);
+        if (t.compare(0, 2, "TI") != 0 || !(Has(t, "HOLD") || Has(t, "HZ")) || Has(t, "INPUT")) return false;
+        const size_t next = at + 1;
+        return next < lines.size() && Code(lines[next]) == "CO" &&
+               !IsNull(QuickSetupHeight(UpperStr(lines[next].size() > 3 ? lines[next].substr(3) : std::string())));
+    }
+
+    // Each quick set-up is a set-up of its own, at the height it gives, on a station the file
+    // does not name: the job's name and the set-up's number, without coordinates.
+    void QuickSetup(const std::string& comment, double height)
+    {
+        ++quickSetups;
+        std::string job = CutChars(TrimSpaces(jobName), 12);
+        if (job.empty()) job = "STN";
+        const std::string name = CutChars(job + "-" + std::to_string(quickSetups), 16);
+        writer.WriteStation(name, "", "TP", height, kNull, kNull, kNull);
+        for (const std::string& note : setupNotes) writer.WriteNote(note);
+        setupNotes.clear();
+        writer.WriteNote(comment);
+        // Horizontal angles recorded as azimuths orient the set-up by themselves.
+        if (azimuthFlag) writer.WriteBacksight(name, "", "TP", 0, 0);
+        current = name;
+    }
+
     void Comment(const std::string& line, size_t at)
     {
         const std::string comment = line.size() > 3 ? line.substr(3) : std::string();
         const std::string upper = UpperStr(comment);
+        if (const double height = QuickSetupHeight(upper); !IsNull(height)) {
+            QuickSetup(comment, height);
+            return;
+        }
+        if (IsQuickSetupCircle(upper, at)) {
+            setupNotes.push_back(comment);
+            return;
+        }
         if (Has(upper, "TEMP") && Has(upper, "PRESS")) {
             Atmosphere(comment);
         } else if (Has(upper, "SO DELTAS")) {

@@ -1,5 +1,7 @@
 #include "importer/writer/TWriteRawData.h"
 
+#include <vector>
+
 #include "importer/driver/Conversion.h"
 #include "importer/driver/TessalyFiles.h"
 #include "importer/driver/TessalyText.h"
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace tessaly {
 
@@ -200,21 +203,47 @@ void TWriteRawData::WriteAtmosphere(double pressure, double temperature)
 
 void TWriteRawData::WriteNote(const std::string& text)
 {
-    // A note record holds 60 characters: a longer note goes on in the records after it, each
-    // piece ended at a blank where one falls in its last third, so nothing of it is lost.
-    constexpr int kWidth = 60;
-    std::string rest = text;
-    while (CharCount(rest) > kWidth) {
-        std::string piece = CutChars(rest, kWidth);
-        const size_t blank = piece.find_last_of(' ');
-        if (blank != std::string::npos && blank >= piece.size() * 2 / 3) piece.resize(blank + 1);
-        WriteOutputLine("13NM" + PadRight(piece, kWidth));
-        rest = rest.substr(piece.size());
-        const size_t first = rest.find_first_not_of(' ');
-        rest = first == std::string::npos ? std::string() : rest.substr(first);
-        if (rest.empty()) return;
+    // A note record holds 60 characters: a longer note goes on in the records after it, so that
+    // nothing of it is lost. The records that go on are marked, for an import to join them to the
+    // note again: "NC" joined with one blank, "NJ" joined directly. A piece ends at a single blank
+    // in its last third where there is one, else inside a word; an import trims a record's text,
+    // so a piece neither ends nor begins with a blank.
+    constexpr size_t kWidth = 60, kShortest = 40;
+    std::vector<std::string> chars;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80 || chars.empty()) chars.emplace_back();
+        chars.back() += text[i];
     }
-    WriteOutputLine("13NM" + PadRight(rest, kWidth));
+    const auto blank = [&](size_t i) { return i < chars.size() && chars[i] == " "; };
+    const auto join = [&](size_t from, size_t to) {
+        std::string t;
+        for (size_t i = from; i < to; ++i) t += chars[i];
+        return t;
+    };
+    std::string subCode = "NM";
+    size_t from = 0;
+    while (chars.size() - from > kWidth) {
+        // The piece is chars [from, from + n); the next begins at from + n + skip.
+        size_t n = 0, skip = 0;
+        bool withBlank = false;
+        for (size_t k = kWidth; k >= kShortest && n == 0; --k)
+            if (blank(from + k) && !blank(from + k - 1) && !blank(from + k + 1)) n = k, skip = 1, withBlank = true;
+        for (size_t k = kWidth; k >= kShortest && n == 0; --k)
+            if (!blank(from + k - 1) && !blank(from + k)) n = k;
+        if (n == 0) {
+            // Blanks every other character: the piece ends where it must, its blanks one.
+            n = kWidth;
+            while (n > 1 && blank(from + n - 1)) --n;
+            skip = kWidth - n;
+            while (blank(from + n + skip)) ++skip;
+            withBlank = true;
+        }
+        WriteOutputLine("13" + subCode + PadRight(join(from, from + n), static_cast<int>(kWidth)));
+        from += n + skip;
+        subCode = withBlank ? "NC" : "NJ";
+        if (from >= chars.size()) return;
+    }
+    WriteOutputLine("13" + subCode + PadRight(join(from, chars.size()), static_cast<int>(kWidth)));
 }
 
 } // namespace tessaly

@@ -1744,7 +1744,32 @@ void tSDRFileReaderBase::ReadNoteRecord()
         const char first = record.text.GetLength() > 0 ? record.text[0] : '\0';
         if (first >= '1' && first <= '3') header_.distanceUnit = static_cast<std::int8_t>(first - '0');
     } else {
+        JoinContinuedNote(record.text);
         OnRecord13(record);
+    }
+}
+
+void tSDRFileReaderBase::JoinContinuedNote(tString& text)
+{
+    // A note longer than a record goes on in the records after it, marked "NC" (after a blank)
+    // or "NJ" (inside a word): they are the one note.
+    for (;;) {
+        const bool read = ReadLine();
+        std::int32_t kind = -1;
+        if (read && ReadRecordCode(kind) && kind == tSDRRecordCode13::kKind) {
+            const int start = cursor_;
+            const std::string_view sub = TakeField(2);
+            const bool afterBlank = sub == "NC";
+            if (afterBlank || sub == "NJ") {
+                tString piece;
+                ReadText(piece, 60);
+                text = afterBlank ? text + " " + piece : text + piece;
+                continue;
+            }
+            cursor_ = start;
+        }
+        PushBackLine();
+        return;
     }
 }
 

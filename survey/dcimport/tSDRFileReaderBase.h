@@ -241,6 +241,8 @@ public:
         return ParseRecordCode(kind);
     }
     bool ReadSubCode(tString& text);
+    // The text of the note records that go on from the note just read, joined to it.
+    void JoinContinuedNote(tString& text);
     bool ReadText(tString& text, int width = 0);
     bool ReadQuotedText(tString& text, int width = 0);
     bool ReadName(tString& text, bool validName);

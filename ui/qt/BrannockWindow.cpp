@@ -13,6 +13,7 @@
 #include "desktop/shell/StatusBarScene.h"
 #include "ui/qt/StatusBarWidget.h"
 #include "ui/qt/UtilityPanelWidget.h"
+#include "ui/qt/VclForms.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
@@ -180,7 +181,13 @@ int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>&
                        const BrannockBars& bars, int width, int height)
 {
     return runFrameProgram(
-        argc, argv, "Corvane Fenwold", start,
+        argc, argv, "Corvane Fenwold",
+        [&] {
+            // The forms of the libraries the desktop loads (the field file importer's units and
+            // set-up forms) are shown as the desktop's own windows are.
+            installVclFrontEnd();
+            return start();
+        },
         [&] {
             if (bars.watch)
                 bars.watch(nullptr);
@@ -189,6 +196,7 @@ int runBrannockProgram(int argc, char** argv, const std::function<CFrameWnd*()>&
             if (bars.statusWatch)
                 bars.statusWatch(nullptr);
             finish();
+            uninstallVclFrontEnd();
         },
         width, height, [&](FrameWindow& window) { dockBrannockBars(window, bars); });
 }

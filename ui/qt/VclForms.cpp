@@ -1594,8 +1594,23 @@ public:
     void RunModal(TCustomForm& form) override
     {
         auto it = Reg().forms.find(&form);
-        if (it != Reg().forms.end())
-            it->second->setWindowModality(Qt::ApplicationModal);
+        if (it != Reg().forms.end()) {
+            // A window's modality takes effect when it is shown: a form already shown (ShowModal
+            // shows it first) is shown again as modal, or a modal dialog of the host program
+            // that is open meanwhile (the desktop's Import dialog) would keep its input from it.
+            QWidget* top = it->second->window();
+            if (top->windowModality() != Qt::ApplicationModal) {
+                const bool shown = top->isVisible();
+                if (shown)
+                    top->hide();
+                top->setWindowModality(Qt::ApplicationModal);
+                if (shown) {
+                    top->show();
+                    top->raise();
+                    top->activateWindow();
+                }
+            }
+        }
         QEventLoop loop;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] {

@@ -124,7 +124,7 @@ TEST_F(ConverterClassTest, IdentifiersExportsAndDispatchMembers)
         const char* longDesc;
     } cases[] = {
         {kConvertToSDRClass, "Other makers' data collector files",
-         "Imports Leica, SDMS, Nikon, Topcon, TDS and Autodesk FBK field files"},
+         "Imports Leica GSI, SDMS, Nikon, Topcon, Brisvane, Zeiss Rec 500 and M5, and Autodesk FBK field files"},
         {kZeissREC500ConvertToSDRClass, "Zeiss Rec 500 files", "Imports Zeiss Rec 500 files"},
         {kKestrumConvertToSDRClass, "Corvane Cadris series / Brisvane files",
          "Imports Corvane Cadris series / Brisvane files"},
@@ -190,7 +190,8 @@ TEST_F(ConverterClassTest, EachClassConvertsOnlyItsFormats)
         EXPECT_EQ(Str(DispatchCall(object, "GetSrcFileName")), tds);
         EXPECT_FALSE(fs::exists(out));
         ASSERT_EQ(prompter.Prompts().size(), prompts + 1);
-        EXPECT_EQ(prompter.LastText(), "The file's format is not one this import reads (detected: TDS raw data file).");
+        EXPECT_EQ(prompter.LastText(), "The file's format is not one this import reads (detected: TDS raw data file): "
+                                       "Import reads it as \"TDS Raw Data (RW5)\".");
         // SDMS: only the class for every maker's files.
         const bool all = info.clsid == kConvertToSDRClass;
         EXPECT_EQ(Value(DispatchCall(object, "ConvertFile", {_variant_t(sdms.c_str()), _variant_t(out.c_str())})), all);
@@ -208,7 +209,7 @@ TEST_F(ConverterClassTest, FilterListsOfTheClasses)
         std::vector<int> formats;
         const char* first;
     } cases[] = {
-        {kConvertToSDRClass, {0, 1, 2, 3, 5, 8}, "Alle Dateien (*.*)|*.*"},
+        {kConvertToSDRClass, {0, 1, 2, 3, 4, 5, 6, 8, 9}, "Alle Dateien (*.*)|*.*"},
         {kZeissREC500ConvertToSDRClass, {6}, "Zeiss Rec 500 Formatdateien (*.*)|*.*"},
         {kKestrumConvertToSDRClass, {4}, "Corvane Serie Cadris Formatdateien (*.*)|*.*"},
         {kZeissM5ConvertToSDRClass, {9}, "Corvane Arvik/Bellun/Cadris Quenby M5-Formatdateien (*.*)|*.*"},
@@ -222,7 +223,7 @@ TEST_F(ConverterClassTest, FilterListsOfTheClasses)
     }
     EXPECT_EQ(ConversionFilterList(0, MakeFormatSet({4, 6, 7, 9})),
               "Alle Dateien (*.*)|*.*|SDMS Formatdateien (*.*)|*.*|Topcon FC-5 & GTS-700 Formatdateien (*.*)|*.*|"
-              "Nikon AP-700 Formatdateien (*.*)|*.*|Leica GSI-16 Formatdateien (*.*)|*.*|"
+              "Nikon AP-700 Formatdateien (*.*)|*.*|Leica GSI-8/GSI-16 Formatdateien (*.*)|*.*|"
               "Autodesk FBK Feldbuch-Formatdateien (*.fbk)|*.fbk");
 }
 

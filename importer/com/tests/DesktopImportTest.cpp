@@ -113,7 +113,7 @@ TEST_F(DesktopImport, InstalledListedAndImportingIntoTheProject)
     ASSERT_NE(converter, nullptr);
     EXPECT_EQ(std::string(converter->FilterName(0).GetString()), "Other makers' data collector files");
     EXPECT_EQ(std::string(converter->FilterDescription(0).GetString()),
-              "Imports Leica, SDMS, Nikon, Topcon, TDS and Autodesk FBK field files");
+              "Imports Leica GSI, SDMS, Nikon, Topcon, Brisvane, Zeiss Rec 500 and M5, and Autodesk FBK field files");
     converter->Filters().push_back(std::make_unique<tDataCollectorFileImportFilter>(1));
 
     // A GSI-16 job picked in the converter's open dialog becomes the project's points and

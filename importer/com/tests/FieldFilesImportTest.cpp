@@ -10,8 +10,11 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/base/tOSDirectory.h"
 #include "importer/com/TessalyCom.h"
+#include "importer/driver/TessalyText.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win/Registry.h"
 #include "survey/dcimport/tDCImportSeams.h"
 #include "survey/dcimport/tDataCollectorFileImportFilter.h"
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -218,6 +222,175 @@ TEST_F(FieldFiles, NikonObservationsWithoutStationComeFromAnAssumedStation)
     EXPECT_EQ(Sql("SELECT Name FROM Point ORDER BY Name;"), "1\n2\n3\n4\nCUT\n");
 }
 
+// A Nikon file without station records whose set-ups are quick set-ups recorded as comments
+// ("TI  HOLD Hz" with its circle, "TI  INPUT" with the target and instrument heights), three on
+// one day: three set-ups with their heights, each with its own shots, and each set-up comment
+// and the photo comment (longer than a note record) one note of the project.
+const char* const kQuickSetups =
+    "CO,Nikon RAW data format V2.00\r\nCO,QUICK\r\nCO,Dist Units: Metres\r\nCO,Angle Units: Gons\r\n"
+    "CO,Zero VA: Zenith\r\nCO,Coord Order: NEZ\r\nCO,HA Raw data: Azimuth\r\n"
+    "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 09:12:40\r\n"
+    "CO,TI  INPUT  st QS1  bs --  th 2.000 m ih 1.500 m  04-Feb-2010 09:12:55\r\n"
+    "SS,101,2.000,12.345,10.0000,99.5000,09:13:20,KERB\r\nSS,102,2.000,15.678,20.0000,100.2500,09:14:05,KERB\r\n"
+    "CO,PHOTO:IMG_2010_02_04_0914_05_KERB_LINE_NORTH_SIDE_BY_THE_GATE_POST_A12\r\n"
+    "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 11:40:02\r\n"
+    "CO,TI  INPUT  st QS2  bs --  th 2.000 m ih 1.480 m  04-Feb-2010 11:40:31\r\n"
+    "SS,201,2.000,22.222,110.0000,98.7500,11:41:00,TREE\r\n"
+    "CO,TI  HOLD Hz 0.0000 g  04-Feb-2010 14:05:10\r\n"
+    "CO,TI  INPUT  st QS3  bs --  th 2.000 m ih 1.520 m  04-Feb-2010 14:05:44\r\n"
+    "SS,301,2.000,31.313,210.0000,101.0000,14:06:30,WALL\r\nSS,302,2.000,32.100,220.0000,101.5000,14:07:10,WALL\r\n"
+    "SS,303,2.000,33.000,230.0000,102.0000,14:07:50,WALL\r\n";
+
+TEST_F(FieldFiles, NikonQuickSetupsAreSetupsOfTheirOwnWithTheirHeights)
+{
+    EXPECT_EQ(Import(dir.write("quick.raw", kQuickSetups)), 0) << reporter.Text() << prompter.LastText();
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 0) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT p.Name, printf('%.3f', t.InstrumentHeight), COUNT(o.TerrestrialObservationID) FROM "
+                  "[Terrestrial Setup] t JOIN Point p ON p.PointID = t.PointID JOIN [Terrestrial Observation] o ON "
+                  "o.TerrestrialSetupID = t.TerrestrialSetupID WHERE t.SetupType = 0 GROUP BY t.TerrestrialSetupID "
+                  "ORDER BY t.TerrestrialSetupID;"),
+              "QUICK-1|1.500|2\nQUICK-2|1.480|1\nQUICK-3|1.520|3\n");
+    EXPECT_EQ(Sql("SELECT printf('%.3f', o.Distance) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] t ON "
+                  "t.TerrestrialSetupID = o.TargetSetupID JOIN Point p ON p.PointID = t.PointID WHERE p.Name = '201';"),
+              "22.222\n");
+    // The set-up comments, 70 characters each, are whole notes.
+    EXPECT_EQ(Sql("SELECT Text FROM Note WHERE Text LIKE 'TI  INPUT%' ORDER BY NoteID;"),
+              "TI  INPUT  st QS1  bs --  th 2.000 m ih 1.500 m  04-Feb-2010 09:12:55\n"
+              "TI  INPUT  st QS2  bs --  th 2.000 m ih 1.480 m  04-Feb-2010 11:40:31\n"
+              "TI  INPUT  st QS3  bs --  th 2.000 m ih 1.520 m  04-Feb-2010 14:05:44\n");
+    // A note of 71 characters without a blank, cut inside its word, is whole too.
+    EXPECT_EQ(Sql("SELECT Text FROM Note WHERE Text NOT LIKE 'TI  %';"),
+              "PHOTO:IMG_2010_02_04_0914_05_KERB_LINE_NORTH_SIDE_BY_THE_GATE_POST_A12\n");
+}
+
+// Every format the importer has a reader for comes in through the makers' import, picked under
+// all files (recognised by its contents): a GSI-8 job with CR line ends and no '*', the shared
+// REC 500 job, an M5 job and a Brisvane job. What each brings is counted against the file.
+TEST_F(FieldFiles, EveryFormatTheImporterReadsComesInThroughTheMakersImport)
+{
+    TScriptedFormFrontEnd forms;
+    TFormFrontEndScope formScope(forms);
+    const auto confirm = [](TCustomForm& form) {
+        auto* ok = dynamic_cast<TButton*>(form.FindComponent("OKBtn"));
+        ASSERT_NE(ok, nullptr) << form.Name();
+        ClickAndCheck(form, *ok);
+    };
+    const auto run = [&](const std::string& path) {
+        reporter = tImportReporter();
+        tFileImportFilterOptions options;
+        tSelectionSet made;
+        chooser.AnswerFile({CString(path.c_str())});
+        return tFileImportDlg::ProcessFiles(*converter, 0, {"intmed.dat"}, nullptr, &reporter, 0, &options, &made);
+    };
+    const auto observations = [&] { return std::stoi(Count("[Terrestrial Observation]")); };
+    {
+        SCOPED_TRACE("Leica GSI-8, CR line ends, no '*' (the shared GSI-8 job so rewritten)");
+        std::string text = Slurp(kField + "leica_gsi8_ertola.gsi");
+        size_t shots = 0, stations = 0;
+        for (const std::string& l : Lines(text)) {
+            shots += l.find(" 31..") != std::string::npos;
+            stations += l.find(" 84..") != std::string::npos;
+        }
+        ASSERT_EQ(shots, 694u);
+        ASSERT_EQ(stations, 4u);
+        std::string cr;
+        for (const std::string& l : Lines(text)) cr += l + "\r";
+        const int before = observations();
+        EXPECT_EQ(run(dir.write("ertola.gsi", cr)), 1) << reporter.Text() << prompter.LastText();
+        // Every shot is an observation of the project but those the project's import refuses and
+        // names: face-two shots before any face-two backsight reading.
+        int refused = 0;
+        for (const auto& line : reporter.Lines())
+            refused += line.text.find("is not written: no backsight reading") != std::string::npos;
+        EXPECT_EQ(observations() - before + refused, static_cast<int>(shots)) << reporter.Text();
+        EXPECT_EQ(refused, 9) << reporter.Text();
+        // The first shot of the file: 30.485 m to point 1 from the unnamed station.
+        EXPECT_EQ(Sql("SELECT printf('%.3f', o.Distance) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] t "
+                      "ON t.TerrestrialSetupID = o.TargetSetupID JOIN Point p ON p.PointID = t.PointID WHERE p.Name = '1' "
+                      "ORDER BY o.TerrestrialObservationID LIMIT 1;"),
+                  "30.485\n");
+        // The set-ups the file records (words 84 to 88), each with its instrument height.
+        EXPECT_EQ(Sql("SELECT DISTINCT p.Name, printf('%.3f', t.InstrumentHeight) FROM [Terrestrial Setup] t JOIN Point p "
+                      "ON p.PointID = t.PointID WHERE t.SetupType = 0 AND p.Name LIKE 'STAZLIB%' ORDER BY 1;"),
+                  "STAZLIB3|1.350\nSTAZLIB4|1.330\n");
+    }
+    {
+        SCOPED_TRACE("the shared Zeiss REC 500 job, its units confirmed in its form");
+        const std::string text = Slurp(kField + "zeiss_elta_r55-REC_500.tops");
+        // Its coordinate lines (X and Y fields): a point each, named in the first 19 characters of
+        // the point field; 506 is given twice (codes A and S), one point of the project, which the
+        // report names. (507, a height alone, the project's import leaves out.)
+        std::set<std::string> names;
+        for (const std::string& l : Lines(text)) {
+            if (l.size() < 40 || l.find(" X ") == std::string::npos) continue;
+            std::string name = l.substr(8, 19);
+            name.erase(0, name.find_first_not_of(" 0"));
+            name.erase(name.find_last_not_of(' ') + 1);
+            if (!name.empty()) names.insert(name);
+        }
+        forms.Add(confirm);
+        const int before = std::stoi(Count("Point"));
+        EXPECT_EQ(run(dir.write("elta.rec", text)), 1) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(std::stoi(Count("Point")) - before, static_cast<int>(names.size())) << reporter.Text();
+        EXPECT_EQ(names.size(), 122u);
+        EXPECT_NE(reporter.Text().find("1 point name comes more than once in the file"), std::string::npos)
+            << reporter.Text();
+        EXPECT_EQ(Sql("SELECT printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) FROM Point "
+                      "WHERE Name = '508';"),
+                  "77.688|-91.484|156.261\n");
+    }
+    {
+        SCOPED_TRACE("a Zeiss M5 job of coordinates");
+        auto m5 = [](int adr, const std::string& point, const std::string& x, const std::string& y, const std::string& z) {
+            char head[32];
+            std::snprintf(head, sizeof head, "For M5|Adr %05d|PI1 ", adr);
+            // The point number right-justified in the first 19 characters, as the instrument writes it.
+            std::string l = head + tessaly::PadRight(tessaly::PadLeft(point, 19), 27) + "|";
+            for (const auto& [c, v] : {std::pair{"X", x}, std::pair{"Y", y}, std::pair{"Z", z}})
+                l += tessaly::PadRight(c, 2) + " " + tessaly::PadLeft(v, 14) + " m   |";
+            return l + "\r\n";
+        };
+        // X is the northing (the reader's settings as installed).
+        const std::string text = m5(1, "5001", "1000.000", "2000.000", "10.000") +
+                                 m5(2, "5002", "1010.500", "2020.250", "11.125");
+        forms.Add(confirm);
+        EXPECT_EQ(run(dir.write("m5job.dat", text)), 1) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) "
+                      "FROM Point WHERE Name IN ('5001', '5002') ORDER BY Name;"),
+                  "5001|1000.000|2000.000|10.000\n5002|1010.500|2020.250|11.125\n")
+            << reporter.Text();
+    }
+    {
+        SCOPED_TRACE("a Brisvane job: a station at known coordinates and two shots");
+        const std::string text = "50=BRISV\r\n23=2112\r\n2=B1\r\n3=1.500\r\n37=1000\r\n38=2000\r\n39=100\r\n62=B2\r\n"
+                                 "5=B2\r\n7=0.0000\r\n8=90.0000\r\n9=100.000\r\n5=B3\r\n7=90.0000\r\n8=90.0000\r\n"
+                                 "9=50.000\r\n";
+        for (int i = 0; i < 4; ++i) forms.Add(confirm);
+        const int before = observations();
+        EXPECT_EQ(run(dir.write("brisv.are", text)), 1) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(observations() - before, 2) << reporter.Text();
+        EXPECT_EQ(Sql("SELECT printf('%.3f', o.Distance) FROM [Terrestrial Observation] o JOIN [Terrestrial Setup] t ON "
+                      "t.TerrestrialSetupID = o.TargetSetupID JOIN Point p ON p.PointID = t.PointID WHERE p.Name IN "
+                      "('B2', 'B3') ORDER BY p.Name;"),
+                  "100.000\n50.000\n");
+    }
+    {
+        SCOPED_TRACE("a Brisvane area file: points with their codes and coordinates");
+        const std::string text = "0=SITE AREA\r\n5=2001\r\n4=KERB\r\n37=5100.125\r\n38=3200.250\r\n39=41.375\r\n"
+                                 "0=SITE AREA\r\n5=2002\r\n4=TREE\r\n37=5102.500\r\n38=3204.750\r\n39=41.420\r\n";
+        for (int i = 0; i < 2; ++i) forms.Add(confirm);
+        const int runs = forms.ModalRuns();
+        EXPECT_EQ(run(dir.write("site.are", text)), 1) << reporter.Text() << prompter.LastText();
+        EXPECT_EQ(Sql("SELECT Name, printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation), "
+                      "FeatureCode FROM Point WHERE Name LIKE '200_' ORDER BY Name;"),
+                  "2001|5100.125|3200.250|41.375|KERB\n2002|5102.500|3204.750|41.420|TREE\n")
+            << reporter.Text();
+        EXPECT_EQ(forms.ModalRuns() - runs, 1) << "the units form";
+    }
+}
+
+// A file in a format the importer has no reader for is refused, the refusal naming what the file
+// is (and the import that reads it, where there is one); the import report gives the same reason.
 TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
 {
     const struct {
@@ -225,10 +398,24 @@ TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
         std::string path;
         const char* message;
     } cases[] = {
-        {"a Zeiss REC 500 job", kField + "zeiss_elta_r55-REC_500.tops",
-         "The file's format is not one this import reads (detected: Zeiss REC 500 job)."},
         {"a Zeiss R5 job (a layout none of the readers takes)", kField + "zeiss_elta_r55-R5.tops",
-         "The file's format is not one this import reads (detected: none of the formats it knows)."},
+         "The file's format is not one this import reads (detected: Zeiss R5 job: this import reads the REC 500 and "
+         "M5 forms)."},
+        {"a TDS RW5 raw file", dir.write("site.rw5", "JB,NMSITE,DT06-12-2024,TM09:30:00\r\nMO,AD0,UN2,SF1.00000000\r\n"
+                                                      "SP,PN1,N 5000.0000,E 5000.0000,EL100.0000,--STN\r\n"),
+         "The file's format is not one this import reads (detected: TDS raw data file): Import reads it as \"TDS Raw "
+         "Data (RW5)\"."},
+        {"a Leica TCR 705 coordinate list", dir.write("tcr705.txt", "1,100.000,200.000,10.000,TREE\r\n"
+                                                                    "2,110.500,210.250,11.125,WALL\r\n"),
+         "The file's format is not one this import reads (detected: Leica TCR 700 coordinate list (name, "
+         "coordinates, code separated by commas): no field book of observations)."},
+        {"a Leica TCR 1205 coordinate list", dir.write("tcr1205.txt", "  1001   100.000   200.000  10.000 MEAS TREE\r\n"
+                                                                      "  1002   110.500   210.250  11.125 MEAS\r\n"),
+         "The file's format is not one this import reads (detected: Leica TCR 1200 coordinate list (name, "
+         "coordinates, MEAS): no field book of observations)."},
+        {"a data collector file", kField + "sokkia_sdr33.tops",
+         "The file's format is not one this import reads (detected: data collector file (SDR): Import reads it as "
+         "\"Data Collector Files\")."},
         {"text of no field file format", dir.write("notes.txt", "shopping list\r\nmilk\r\n"),
          "The file's format is not one this import reads (detected: none of the formats it knows)."},
     };
@@ -239,11 +426,16 @@ TEST_F(FieldFiles, FormatsTheImportDoesNotReadAreNamed)
         tFileImportFilterOptions options;
         tSelectionSet made;
         chooser.AnswerFile({CString(c.path.c_str())});
+        const std::string sources = Count("SourceReference");
         EXPECT_EQ(tFileImportDlg::ProcessFiles(*converter, 0, {"intmed.dat"}, nullptr, &reporter, 0, &options, &made),
                   0);
         EXPECT_EQ(prompter.LastText(), c.message);
+        EXPECT_EQ(Count("SourceReference"), sources) << "a refused import leaves no source reference";
         EXPECT_EQ(reporter.Text().find("cancelled"), std::string::npos) << reporter.Text();
         EXPECT_NE(reporter.Text().find("failed"), std::string::npos) << reporter.Text();
+        // The report gives the reason, before its line that the import failed.
+        EXPECT_NE(reporter.Text().find(c.message), std::string::npos) << reporter.Text();
+        EXPECT_LT(reporter.Text().find(c.message), reporter.Text().find("failed")) << reporter.Text();
         EXPECT_EQ(Count("[Terrestrial Observation]"), "0\n");
     }
 }

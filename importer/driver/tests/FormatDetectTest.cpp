@@ -53,8 +53,14 @@ TEST(FormatDetection, FirstLinesLaterTestsWinning)
         {"*210002+0000000000001001 ", kFormatNone},
         {"*11000A+0000000000001001 ", kFormatNone},
         {"*1100020000000000001001 ", kFormatNone},
-        {"*110002+00000000 0001001 ", kFormatNone},
-        {"110001+00000001 21.322+03496940 ", kFormatNone},
+        // GSI-8 words (eight characters of data), and either kind without the '*'.
+        {"*110002+00000000 0001001 ", kFormatLeica},
+        {"110001+00000001 21.322+03496940 ", kFormatLeica},
+        {"110001+0000000000001001 21.324+0000000012303305 ", kFormatLeica},
+        {"410001+00000041", kFormatLeica},
+        {"110001+0000001 21.322+03496940 ", kFormatNone},
+        {"110001+000000001 21.322+03496940 ", kFormatNone},
+        {"120001+00000001 21.322+03496940 ", kFormatNone},
         {"", kFormatNone},
     };
     for (const Case& c : cases) EXPECT_EQ(FormatOfFirstLine(c.line), c.format) << c.line;
@@ -71,6 +77,10 @@ TEST(FormatDetection, FilesByNameThenByFirstLine)
     std::filesystem::create_directories(dir.file("raw.fbk"));
     EXPECT_EQ(DetectFileFormat(dir.write("raw.fbk/JOB1", "PT:1")), kFormatSDMS) << "the folder's dot is no extension";
     EXPECT_EQ(DetectFileFormat(dir.write("empty.txt", "")), kFormatNone);
+    // Line ends of CR alone end the first line as CR LF does.
+    EXPECT_EQ(DetectFileFormat(dir.write("cr.gsi", "110001+00000001 21.322+03496940 \r410002+0000000F For M5 \r")), kFormatLeica)
+        << "the second line is no part of the first";
+    EXPECT_EQ(DetectFileFormat(dir.write("crlf.gsi", "*110001+0000000000000001 \r\n")), kFormatLeica);
     EXPECT_EQ(DetectFileFormat(dir.write("tds.raw", "PT,NM\n")), kFormatTDS);
     EXPECT_EQ(DetectFileFormat(dir.file("missing.txt")), kFormatNone);
     EXPECT_EQ(prompter.LastText(), "Error opening input file");

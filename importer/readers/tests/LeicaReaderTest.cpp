@@ -205,9 +205,13 @@ TEST_F(LeicaReader, AFileCutInsideALineConvertsItsWholeLinesAndSaysWhatWasLeftOu
     EXPECT_EQ(Records(first + "\x1a"), whole);
     EXPECT_EQ(prompter.Prompts().size(), prompts + 1);
     EXPECT_NE(Records(first + last), whole);
-    // Only the final line feed missing, its carriage return left: the words are whole, and the
-    // line is read, with a warning.
+    // Only the final line feed missing, its carriage return left: a carriage return alone ends a
+    // line (instruments that write CR line ends), and the line is read without a warning.
+    const size_t before = prompter.Prompts().size();
     EXPECT_EQ(Records(first + last.substr(0, last.size() - 1)), Records(first + last));
+    EXPECT_EQ(prompter.Prompts().size(), before) << prompter.LastText();
+    // Without any line end the last line is read, with a warning.
+    EXPECT_EQ(Records(first + last.substr(0, last.size() - 2)), Records(first + last));
     EXPECT_EQ(prompter.LastText().find("The file " + dir.file("job.gsi") + " ends without a line end"), 0u)
         << prompter.LastText();
 }
@@ -219,7 +223,7 @@ TEST_F(LeicaReader, InputWithoutGsiLinesAndUnreadableInputWriteNothing)
                                        std::string("PT:1234\nNM:Job\n"), std::string("*21.324+000")}) {
         std::string in = dir.write("job.gsi", content);
         EXPECT_FALSE(ConvertLeicaFile(in, out)) << content;
-        EXPECT_EQ(prompter.LastText(), "The file holds no GSI-16 data");
+        EXPECT_EQ(prompter.LastText(), "The file holds no GSI data");
         EXPECT_EQ(suite_testing::readFile(out), "kept");
     }
     // A line cut short inside its words is not converted: its last word may have lost digits.
@@ -229,7 +233,7 @@ TEST_F(LeicaReader, InputWithoutGsiLinesAndUnreadableInputWriteNothing)
     EXPECT_EQ(std::string(prompter.Prompts()[prompter.Prompts().size() - 2].text.GetString()),
               "The file " + in + " ends inside a record at line 1 (byte 0): that record was left out "
               "(\"*110001+0000000000000007 21.323+00000000...\").");
-    EXPECT_EQ(prompter.LastText(), "The file holds no GSI-16 data");
+    EXPECT_EQ(prompter.LastText(), "The file holds no GSI data");
     EXPECT_FALSE(ConvertLeicaFile(dir.file("none.gsi"), out));
     EXPECT_EQ(prompter.LastText(), "Error opening input file");
 }

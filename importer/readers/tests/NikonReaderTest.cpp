@@ -37,6 +37,8 @@ std::string Bs(const std::string& stn, const std::string& bs, const std::string&
     return "07" + type + PadLeft(stn, 16) + PadLeft(bs, 16) + Num(az, 5) + Num(circle, 5);
 }
 std::string Note(const std::string& text) { return "13NM" + PadRight(text, 60); }
+// The record a longer note goes on in, joined to it with a blank.
+std::string NoteGoesOn(const std::string& text) { return "13NC" + PadRight(text, 60); }
 std::string Th(double h) { return "03NM" + Num(h, 3); }
 
 class NikonReader : public ::testing::Test {
@@ -85,7 +87,7 @@ TEST_F(NikonReader, AHeaderOnlyFileWritesItsHeaderRecordsAndNothingElse)
         "00NMSDR33     V04   000012-Mar-24 09:30 122211",
         "10NMBRIDGE          121211",
         PadRight("13DU2:Feet:", 64),
-        Note("Atmos. Korrekturen wurden von Instr. auf alle Strecken "), Note("angewandt"),
+        Note("Atmos. Korrekturen wurden von Instr. auf alle Strecken "), NoteGoesOn("angewandt"),
         "01NMw" + std::string(16, ' ') + "000000" + PadRight("Nikon DTM-A20", 16) + "000000" + "12" +
             std::string(32, ' ') + Num(-30, 3),
         "06NM" + Num(1.00025, 12),
@@ -204,7 +206,7 @@ TEST_F(NikonReader, ObservationsBeforeAnySetUpAreFromAnAssumedStation)
     EXPECT_EQ(std::vector<std::string>(body.begin() + 1, body.end()),
               (std::vector<std::string>{Stn("JOB", "TP", n),
                                         Note("No station set-up before the first shot: the shots are from "),
-                                        Note("an assumed station JOB without coordinates."), Th(1.6),
+                                        NoteGoesOn("an assumed station JOB without coordinates."), Th(1.6),
                                         Obs("JOB", "2", 10, 90, 5), Obs("JOB", "A", 10, 90, 0, '1', "WALL"), Th(1.7),
                                         Obs("JOB", "5", 20, 90, 0, '1', "D5:PEG"), Stn("1", "TP", 1.5),
                                         Bs("1", "2", "TP", n, 0), Th(1.6), Obs("1", "6", 12, 90, 7)}));
@@ -272,7 +274,7 @@ TEST_F(NikonReader, AResectionBecomesAResectionStation)
     EXPECT_EQ(Body("CO,JOB\nXX\nCO,Start Resection\nF1,A,100,10.0000,90.0000\n"),
               (std::vector<std::string>{Note("Start Resection"), Stn("JOB", "TP", n),
                                         Note("No station set-up before the first shot: the shots are from "),
-                                        Note("an assumed station JOB without coordinates."),
+                                        NoteGoesOn("an assumed station JOB without coordinates."),
                                         Obs("JOB", "A", 100, 90, 10)}));
     EXPECT_NE(prompter.LastText().find("1 observation of the file comes before any station set-up"),
               std::string::npos);

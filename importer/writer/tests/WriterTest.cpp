@@ -129,14 +129,18 @@ std::vector<RecordCase> RecordCases()
               PadRight("-1.25000", 16) + PadRight("C", 16),
           "07TP" + PadLeft("A", 16) + PadLeft("B", 16) + PadRight("20.00000", 16) + PadRight("10.00000", 16),
           "05NM" + PadRight("1013.25", 16) + Blanks(16)}},
-        // A longer note goes on in the next records, broken at a blank in a record's last third.
+        // A longer note goes on in the next records, broken at a blank in a record's last third;
+        // the records that go on are marked NC (after a blank) or NJ (inside a word).
         {"a 70-character note without blanks: 60 and 10",
          [](TWriteRawData& w) { w.WriteNote(std::string(60, 'n') + "0123456789"); },
-         {"13NM" + std::string(60, 'n'), "13NM" + PadRight("0123456789", 60)}},
+         {"13NM" + std::string(60, 'n'), "13NJ" + PadRight("0123456789", 60)}},
+        {"a note cut where a blank follows the 60th character",
+         [](TWriteRawData& w) { w.WriteNote(std::string(60, 'n') + " 0123456789"); },
+         {"13NM" + std::string(60, 'n'), "13NC" + PadRight("0123456789", 60)}},
         {"a long note broken at its last blank",
          [](TWriteRawData& w) { w.WriteNote("TI INPUT " + std::string(45, 'x') + " th 1.300 ih 1.486 Z 0.000"); },
          {"13NM" + PadRight("TI INPUT " + std::string(45, 'x') + " th", 60),
-          "13NM" + PadRight("1.300 ih 1.486 Z 0.000", 60)}},
+          "13NC" + PadRight("1.300 ih 1.486 Z 0.000", 60)}},
         {"a note of exactly 60 characters is one record",
          [](TWriteRawData& w) { w.WriteNote(std::string(59, 'n') + "m"); },
          {"13NM" + std::string(59, 'n') + "m"}},

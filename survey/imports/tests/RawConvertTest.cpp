@@ -222,6 +222,23 @@ TEST_F(RawConvert, FailuresAnswer2)
     EXPECT_EQ(Points(), "0\n");
 }
 
+// Through the import run, as the Import dialog runs it: a raw file the converter refuses leaves
+// nothing in the project, no source reference either, and the report gives the converter's reason.
+TEST_F(RawConvert, ARefusedImportLeavesNoSourceReference)
+{
+    ConverterFolder(SHIPPED_TDSCONVERT_DIR);
+    tTDSFileImportFilter filter(2);
+    const std::string path = Field("site.rw5");
+    std::ofstream(path, std::ios::binary) << "a file of no raw format\r\n";
+    const std::string sources = Sql("SELECT COUNT(*) FROM SourceReference;");
+    tFileImportFilterOptions options;
+    EXPECT_EQ(tFileImportDlg::ProcessFiles(filter, 0, {path}, nullptr, &reporter, 0, &options, &set), 0);
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM SourceReference;"), sources);
+    EXPECT_EQ(Points(), "0\n");
+    EXPECT_NE(reporter.Text().find("failed"), std::string::npos) << reporter.Text();
+    EXPECT_GE(reporter.Count(tImportReporter::ErrorLine), 2) << reporter.Text();
+}
+
 TEST_F(RawConvert, ExportsConvertATemporaryDCFileAndRemoveIt)
 {
     tTDSFileImportFilter importer(0);
