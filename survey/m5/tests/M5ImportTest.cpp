@@ -334,6 +334,16 @@ TEST_F(M5Import, APointGivenTwiceKeepsBothPositionsAndIsNamedOnce)
                                 [&](const tImportReporter::Line& other) { return other.text == line.text; }),
                   1)
             << text;
+    // The recompute places the point at its own position and keeps the set-apart one beside it.
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+    EXPECT_EQ(Sql("SELECT round(Northing, 3), round(Easting, 3) FROM Point WHERE Name = '0';"), "23.926|46.475\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID WHERE p.Name = '0';"),
+              "2\n");
 }
 
 TEST_F(M5Import, AK200KnownStationIsReorderedAndTakesItsFirstTargetAsBacksight)
