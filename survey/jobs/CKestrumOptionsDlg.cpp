@@ -257,7 +257,7 @@ void CKestrumImportOptionsDlg::OnOK()
 }
 
 CKestrumImportOptions::CKestrumImportOptions(LPCTSTR caption)
-    : CPropertySheet(caption, nullptr), duplicatePage(7005, 2273), kestrumPage(7529, 50575)
+    : CPropertySheet(caption, nullptr), duplicatePage(7005, 2273), kestrumPage(7529, 2272)
 {
     m_psh.dwFlags |= PSH_NOAPPLYNOW;
     m_psh.dwFlags &= ~PSH_HASHELP;

@@ -254,6 +254,10 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
             station.defined = false;
             CompleteStation();
         } else if (stationMode && traverse && IsCoordinateLine(l.types)) {
+            // A traverse station's coordinate line: the point as a coordinate point, then as the
+            // station's point (the same row again).
+            writer_->WritePoint(pointName, pointCode, pointDescription, station.east, station.north,
+                                station.elevation, 4);
             writer_->WritePoint(pointName, pointCode, pointDescription, station.east, station.north,
                                 station.elevation, 4);
             station.defined = false;

@@ -2,6 +2,8 @@
 
 #include "engine/access/tAccessTable.h"
 #include "engine/access/tSelectionSet.h"
+#include "engine/base/TempHeap.h"
+#include "framework/plan/tFileImport.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableQuery.h"
 #include "engine/geodesy/tTolvarWorldCoord.h"
@@ -12,7 +14,9 @@
 #include "survey/panels/tStakeOutWriter.h"
 #include "survey/shell/tSurveySubSystem.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace m5writer {
@@ -45,11 +49,44 @@ double IntoOneTurn(double a)
     return a;
 }
 
+// Two values of one component disagree: both known and more than half a millimetre apart.
+bool Differ(double a, double b) { return !IsNullDouble(a) && !IsNullDouble(b) && std::fabs(a - b) > 0.0005; }
+
+std::string Lower(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::string Shown(double north, double east, double elevation)
+{
+    char text[128];
+    if (IsNullDouble(elevation))
+        std::snprintf(text, sizeof text, "N %.3f E %.3f", north, east);
+    else
+        std::snprintf(text, sizeof text, "N %.3f E %.3f H %.3f", north, east, elevation);
+    return text;
+}
+
+std::string Formatted(unsigned id, const std::string& a, const std::string& b, const std::string& c)
+{
+    std::string text = LoadStr(id);
+    const std::pair<const char*, const std::string*> inserts[] = {{"%1", &a}, {"%2", &b}, {"%3", &c}};
+    for (const auto& [mark, value] : inserts) {
+        const std::size_t at = text.find(mark);
+        if (at != std::string::npos) text.replace(at, 2, *value);
+    }
+    return text;
+}
+
+constexpr unsigned kGivenTwice = 61422;
+
 } // namespace m5writer
 
 tZeissM5ImportWriter::tZeissM5ImportWriter(tSelectionSet* selectionSet, tImportReporter* reporter)
     : writer_(1, selectionSet, tImportWriter::Transaction::Deferred), terr_(&writer_, reporter),
-      selectionSet_(selectionSet)
+      selectionSet_(selectionSet), reporter_(reporter)
 {
     notes_ = std::make_unique<tAccessTable>(m5writer::kNoteTable);
     noteTableID_ = tTableQuery::ViewIDFromTableType(m5writer::kNoteTable);
@@ -145,8 +182,46 @@ long tZeissM5ImportWriter::WritePoint(const std::string& name, const std::string
     row.CSIBReference = -1;
     row.ObservationStatus = 0;
     row.CoordinateUsage = 0;
+    const std::string key = m5writer::Lower(name);
+    const auto earlier = written_.find(key);
+    const bool twice = earlier != written_.end() &&
+                       (m5writer::Differ(earlier->second.north, north) || m5writer::Differ(earlier->second.east, east) ||
+                        m5writer::Differ(earlier->second.elevation, elevation));
+    const tWrittenPosition before = twice ? earlier->second : tWrittenPosition{};
     if (!writer_.FindOrCreate(row, point)) return 0;
-    return writer_.fPointID;
+    const long pointID = writer_.fPointID;
+    if (earlier == written_.end() || twice) {
+        written_[key] = tWrittenPosition{north, east, elevation, pointKind};
+    } else {
+        // The same place again may complete what was known of it.
+        if (IsNullDouble(earlier->second.north)) earlier->second.north = north;
+        if (IsNullDouble(earlier->second.east)) earlier->second.east = east;
+        if (IsNullDouble(earlier->second.elevation)) earlier->second.elevation = elevation;
+    }
+    if (twice) {
+        // The earlier position set apart beside the point's own: the record writer would merge it
+        // into the point's one grid row, so it goes into the coordinate table as it stands (inside
+        // the import's transaction, so a rollback takes it back too).
+        tNECoordinateTbl apart;
+        writer_.Initialise(apart);
+        apart.PointID = static_cast<std::int32_t>(pointID);
+        apart.Northing = before.north;
+        apart.Easting = before.east;
+        apart.Elevation = before.elevation;
+        apart.HorizontalQuality = IsNullDouble(before.north) || IsNullDouble(before.east) ? 4 : before.kind;
+        apart.ElevationQuality = IsNullDouble(before.elevation) ? 4 : before.kind;
+        apart.CSIBReference = -1;
+        apart.ObservationStatus = 3;
+        apart.CoordinateUsage = 0;
+        if (!coordinates_) coordinates_ = std::make_unique<tAccessTable>(ttNECoordinate);
+        coordinates_->Append(&apart);
+        if (reporter_ && reportedTwice_.insert(key).second)
+            reporter_->Warning(m5writer::Formatted(m5writer::kGivenTwice, name,
+                                                   m5writer::Shown(before.north, before.east, before.elevation),
+                                                   m5writer::Shown(north, east, elevation)));
+        writer_.fPointID = pointID;
+    }
+    return pointID;
 }
 
 void tZeissM5ImportWriter::WriteStationAndOffset(const std::string& name, const std::string& code,

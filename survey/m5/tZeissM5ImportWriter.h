@@ -11,7 +11,9 @@
 #include "engine/base/tValueTypes.h"
 #include "survey/dcimport/tTerrObsWriter.h"
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 class tAccessTable;
@@ -40,7 +42,9 @@ public:
                               const std::string& description, double slopeDistance, double verticalAngle,
                               double horizontalAngle, int face, bool secondFlag);
     // The point with its grid coordinate (north and east in the zone's orientation); answers the
-    // point's id (0 when not written).
+    // point's id (0 when not written). A name the job gave before at another position keeps both:
+    // the later position is the point's, the earlier one stays as a set-apart coordinate row of the
+    // point (the recompute reports it beside the point's), and the report names the point once.
     long WritePoint(const std::string& name, const std::string& code, const std::string& description, double east,
                     double north, double elevation, int pointKind);
     void WriteStationAndOffset(const std::string& name, const std::string& code, const std::string& lineName,
@@ -83,8 +87,18 @@ private:
     double refraction_ = 0.13;
     double earthRadius_ = 6370000.0;
     std::unique_ptr<tAccessTable> notes_;
+    std::unique_ptr<tAccessTable> coordinates_;
     std::unique_ptr<tStakeOutWriter> stakeOutWriter_;
     std::string backsightName_;
     tSelectionSet* selectionSet_;
+    tImportReporter* reporter_;
     long noteTableID_ = 0;
+    // The position each point name was last written at (grid north, east, elevation), lower-cased
+    // names; and the names already reported as given twice.
+    struct tWrittenPosition {
+        double north, east, elevation;
+        int kind;
+    };
+    std::map<std::string, tWrittenPosition> written_;
+    std::set<std::string> reportedTwice_;
 };

@@ -473,17 +473,11 @@ void tNetwork::RemoveNode(tLoopNode* node)
 
 void tNetwork::Prune()
 {
-    // Until nothing changes: a node that loses its last but one neighbour after it was looked at
-    // goes too, whatever the numbering of the points.
-    for (bool removed = true; removed;) {
-        removed = false;
-        for (auto& entry : nodes_) {
-            tLoopNode* node = entry.second;
-            if (node->Listed() && node->Links().size() < 2) {
-                RemoveNode(node);
-                removed = true;
-            }
-        }
+    // One pass in the order of the point ids: a node that loses its last but one neighbour after
+    // it was looked at stays (a dead end closes no loop, so the search finds the same loops).
+    for (auto& entry : nodes_) {
+        tLoopNode* node = entry.second;
+        if (node->Listed() && node->Links().size() < 2) RemoveNode(node);
     }
 }
 
@@ -516,8 +510,8 @@ void tNetwork::LoadSolutionInfo()
 
 bool tLoopFinder::FindLoops(tNetwork& network, long maximumLegs)
 {
-    auto* bar = new tProgressBar(tString(LoadStr(loop_search::kTextSearching)), network.NodeCount(), tDuration(-1.0),
-                                 1, tString(LoadStr(loop_search::kTextWorking)));
+    auto* bar = new tProgressBar(tString(LoadStr(loop_search::kTextWorking)), network.NodeCount(), tDuration(-1.0),
+                                 1, tString(LoadStr(loop_search::kTextSearching)));
     bool cancelled = false;
     {
         loop_search::GlobalBar global(*bar);

@@ -113,7 +113,8 @@ tDATDBWriter::~tDATDBWriter()
                                                        &eventRS_, &segmentRS_, &flagRS_, &ephemerisRS_, &pointSolutionRS_})
         if (rs->IsOpen()) rs->Close();
     nameIndex_.reset();
-    if (matchedPoints_ && matchedPoints_->Count() > 0) {
+    // The set exists once a point was matched; a save that fails must not escape a destructor.
+    if (matchedPoints_) {
         try {
             tString folder, name;
             tOSFile::Split(rawFileName_, folder, name);

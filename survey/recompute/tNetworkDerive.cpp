@@ -46,8 +46,8 @@ void OpenNetworkState()
     tNetworkState& state = NetworkState();
     state.currentNetwork = network;
     state.OpenVectorNetwork();
-    // The write-back's point record set is opened by the first write-back (PointRS), so that
-    // its rows are those the network's points are written over.
+    // The write-back's point record set, open for the whole derivation.
+    state.PointRS();
 }
 
 void CloseNetworkState()

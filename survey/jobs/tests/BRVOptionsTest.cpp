@@ -136,6 +136,8 @@ TEST_F(BRVOptions, TheImportSheetShowsTheKestrumPageFirstWithoutApplyOrHelp)
         EXPECT_NE(sheet.m_psh.dwFlags & PSH_NOAPPLYNOW, 0u);
         EXPECT_EQ(sheet.m_psh.dwFlags & PSH_HASHELP, 0u);
         CPropertyPage& page = *sheet.GetPage(0);
+        // The job page's tab reads as the M5 and Quenby job pages do.
+        EXPECT_EQ(std::string(page.GetPageTitle().GetString()), "Job Options");
         EXPECT_EQ(Selected(page, kAngleList), 3);
         EXPECT_TRUE(page.GetDlgItem(kAngleList)->IsWindowEnabled());
         List(page, kAngleList)->UserSelect(0);

@@ -291,6 +291,61 @@ TEST_F(M5Import, AK500InstrumentsPointNumbersAndCodesComeInAsItWritesThem)
               "A61111|67R|10.75|51.494|11.246\n");
 }
 
+// A point number given twice with different positions (the shared K500 job gives point 0 as its
+// first orientation point at 0/0 and again as its station): both positions reach the project, as
+// the point and a second coordinate of it, and the report names the point once.
+TEST_F(M5Import, APointGivenTwiceKeepsBothPositionsAndIsNamedOnce)
+{
+    auto block = [](const char* id, const char* value, const char* unit) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%-2s %14s %-4s|", id, value, unit);
+        return std::string(b);
+    };
+    auto line = [&](int address, const char* name, const char* code, const std::string& blocks) {
+        char head[64];
+        std::snprintf(head, sizeof head, "For M5|Adr %5d|PI1 %19s%-8s|", address, name, code);
+        return head + blocks + " \r\n";
+    };
+    const std::string empty = std::string(22, ' ') + "|";
+    std::ofstream(Job("twice"), std::ios::binary)
+        << line(1, "0", "A", block("X", "0.000", "m") + block("Y", "0.000", "m") + empty)
+        << line(2, "7", "", block("X", "10.000", "m") + block("Y", "20.000", "m") + block("Z", "1.000", "m"))
+        << line(3, "0", "S", block("X", "23.926", "m") + block("Y", "46.475", "m") + block("Z", "0.000", "m"));
+    tZeissM5ImportFilter filter;
+    ASSERT_EQ(Import(filter, "twice"), 1) << reporter.Text();
+    EXPECT_EQ(Sql("SELECT round(c.Northing, 3), round(c.Easting, 3) FROM NECoordinate c JOIN Point p ON "
+                  "p.PointID = c.PointID WHERE p.Name = '0' ORDER BY c.Northing;"),
+              "0.0|0.0\n23.926|46.475\n")
+        << Sql("SELECT * FROM Point;") << reporter.Text();
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name = '0';"), "1\n");
+    // The point's own position is the later one; the earlier stays beside it, set apart.
+    EXPECT_EQ(Sql("SELECT round(c.Northing, 3), c.ObservationStatus FROM NECoordinate c JOIN Point p ON p.PointID = "
+                  "c.PointID WHERE p.Name = '0' ORDER BY c.ObservationStatus;"),
+              "23.926|0\n0.0|3\n");
+    EXPECT_EQ(Sql("SELECT FeatureCode FROM Point WHERE Name = '0';"), "S\n");
+    const std::string text = reporter.Text();
+    const std::string named = "Point 0 is given twice at different positions (N 0.000 E 0.000 and N 23.926 E 46.475 H "
+                              "0.000)";
+    EXPECT_NE(text.find(named), std::string::npos) << text;
+    EXPECT_EQ(text.find("given twice", text.find("given twice") + 1), std::string::npos) << text;
+    // Each warning once.
+    for (const auto& line : reporter.Lines())
+        EXPECT_EQ(std::count_if(reporter.Lines().begin(), reporter.Lines().end(),
+                                [&](const tImportReporter::Line& other) { return other.text == line.text; }),
+                  1)
+            << text;
+    // The recompute places the point at its own position and keeps the set-apart one beside it.
+    suite_testing::TempDir reports;
+    tReporterBase::SetReportsDirectory(reports.path().c_str());
+    desktopfw::tSysLog log;
+    log.Init(tReporterBase::PrependTemplateDir("Recompute.html"), "Recompute.html", 4, 0, "recompute", "");
+    ASSERT_EQ(Recompute::RecomputeProject(&log), 1);
+    log.Close();
+    EXPECT_EQ(Sql("SELECT round(Northing, 3), round(Easting, 3) FROM Point WHERE Name = '0';"), "23.926|46.475\n");
+    EXPECT_EQ(Sql("SELECT COUNT(*) FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID WHERE p.Name = '0';"),
+              "2\n");
+}
+
 TEST_F(M5Import, AK200KnownStationIsReorderedAndTakesItsFirstTargetAsBacksight)
 {
     tZeissM5ImportFilter filter;

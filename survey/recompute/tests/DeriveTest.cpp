@@ -733,6 +733,8 @@ TEST_F(Derive, TheLoadingPassSortsItsRows)
     Insert<tTerrestrialObservationRS>(o);
 
     OpenNetworkState();
+    // The write-back's point record set is open from the start of the derivation.
+    ASSERT_TRUE(NetworkState().pointRS && NetworkState().pointRS->IsOpen());
     tRecomputeReport& report = tRecomputeReport::Instance();
     {
         tNetwork network;

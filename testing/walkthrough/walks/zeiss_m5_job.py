@@ -2,7 +2,9 @@
 coordinate lines written as its K500 instrument writes M5 point lines (the point number
 right-justified in the first 19 characters of the information field, the code after it, X the
 northing), imported with the settings a new installation has; every point comes in with its
-number, its code and its coordinates (sqlite3 against the shared file).
+number, its code and its coordinates (sqlite3 against the shared file). The job gives point 0 twice
+at different places: both reach the project (the later as the point's position, the earlier as a
+set-apart coordinate of it), the report names it once, and no message of the report comes twice.
 
     /usr/bin/python3 zeiss_m5_job.py --program <build>/desktop/brannock --out <folder>
 """
@@ -13,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 from first_hour import m5_row  # noqa: E402
+from cut_field_files import read_messages  # noqa: E402
 
 
 R5 = "/work/shared/data/field/zeiss_elta_r55-R5.tops"
@@ -69,11 +72,22 @@ def import_the_shared_zeiss_job(walk):
     walk.gone(sheet, 10, "Import Options (Escape)")
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, path)
+    texts = read_messages(walk, lambda: not walk.windows("Import"), 90)
     walk.until_answered(lambda: not walk.windows("Import"), 90, "the Import dialog stayed open after the M5 import")
     walk.screenshot("m5-job-imported.png")
+    # A box's text as the screen reader reads it holds the report's messages one after the other.
+    said = ["Warning:" + part.strip() for text in texts for part in text.split("Warning:")[1:]]
+    repeated = sorted({line for line in said if said.count(line) > 1})
+    twice = [line for line in said if "is given twice" in line]
+    walk.note("the import's report: %d warnings, %d of them different, %d naming a point given twice: %r" %
+              (len(said), len(set(said)), len(twice), twice))
+    if repeated:
+        raise StepFailed("the import's report repeats %r" % repeated)
+    if len(twice) != 1 or "Point 0 " not in twice[0]:
+        raise StepFailed("the report does not name point 0 once as given twice: %r" % said)
 
     # Two lines give the number 0 (the job's first orientation point and its station): the
-    # project's point 0 is the later one, as the import's duplicate points rule has it.
+    # project's point 0 is the later one, the earlier stays beside it as a set-apart coordinate.
     last = {}
     for name, code, blocks in points:
         last[name] = (code, blocks)
@@ -124,9 +138,16 @@ def import_the_shared_zeiss_job(walk):
         raise StepFailed("%d points differ from the job: %s" % (len(wrong), wrong[:5]))
     if any(not row[0] for row in rows):
         raise StepFailed("the project holds points without a name")
+    both = walk.sql("SELECT round(c.Northing, 3), round(c.Easting, 3), c.ObservationStatus FROM NECoordinate c "
+                    "JOIN Point p ON p.PointID = c.PointID WHERE p.Name = '0' ORDER BY c.ObservationStatus")
+    zeros = walk.sql("SELECT COUNT(*) FROM Point WHERE Name = '0'")[0][0]
+    walk.note("point 0: %s point row(s), coordinate rows %r" % (zeros, both))
+    if int(zeros) != 1 or [(float(n), float(e), int(st)) for n, e, st in both] != [(23.926, 46.475, 0), (0.0, 0.0, 3)]:
+        raise StepFailed("point 0 does not keep both of its positions (23.926/46.475 and 0/0 set apart): %r" % both)
 
 
 STEPS = [
+    ("a session bus for a screen reader", a_session_bus_for_a_screen_reader),
     ("start the program", start),
     ("close the tip of the day", close_the_tip),
     ("New Project with the shipped template", new_project),
