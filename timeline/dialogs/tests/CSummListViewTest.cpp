@@ -231,13 +231,14 @@ TEST_F(SummList, EachColumnSortsAsPythonSortsItsKeys)
     }
 }
 
-TEST_F(SummList, HeightsMustBeNumbersAndAnEmptyOneIsRefused)
+TEST_F(SummList, HeightsMustBeNumbersAndAnEmptyOneIsZero)
 {
     struct Case {
         const char* text;
         bool accepted;
         double stored;
-    } cases[] = {{"1.625", true, 1.625}, {"", false, 1.625}, {"abc", false, 1.625}, {"  2", true, 2.0}, {"-0.5", true, -0.5}};
+    } cases[] = {{"1.625", true, 1.625}, {"abc", false, 1.625}, {"", true, 0.0},
+                 {"  2", true, 2.0},     {"-0.5", true, -0.5}, {"1.2.3", false, -0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string before = Cell(0, 3);
