@@ -260,6 +260,19 @@ TEST_F(ProjectionKindsTest, OriginsAndFixedKinds)
         ASSERT_EQ(geo_to_geographic(slot, &zero, &back), 0);
         EXPECT_EQ(back.latitude, 1.042966852996137);
         EXPECT_NEAR(back.longitude, (24 + 50 / 60.0) * kDeg, 1e-15);
+        // It answers far from its area, both ways; only the sliver about the meridian opposite
+        // its origin, where two meridians would meet on the grid, is refused.
+        for (const geo_position p : {geo(35, 0), geo(65, 40), geo(-30, 100), geo(0, -155.0), geo(10, -155.3)}) {
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &p, &g), 0) << p.latitude / kDeg << " " << p.longitude / kDeg;
+            ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+            EXPECT_NEAR(back.latitude, p.latitude, 1e-10);
+            EXPECT_NEAR(back.longitude, p.longitude, 1e-10);
+        }
+        for (const geo_position p : {geo(0, -155.17), geo(49.5, -155.1), geo(-60, -155.25)}) {
+            grid_position g;
+            EXPECT_EQ(geo_to_grid(slot, &p, &g), -802) << p.latitude / kDeg << " " << p.longitude / kDeg;
+        }
         geo_close_system(slot);
     }
     // RD, Krovak and Hungarian give the same coordinates on any ellipsoid and with any block.
