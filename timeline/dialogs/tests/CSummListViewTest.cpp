@@ -427,6 +427,18 @@ TEST_F(SummList, OneSummaryPerFileInItsOwnWindowTitledAfterTheFile)
     auto* last = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
     seams.summaryRemove(doc, *last);
     EXPECT_EQ(frame->GetView()->GetItemCount(), 5);
+    // Another file leaving the document leaves this summary open; this file's leaving closes it.
+    ASSERT_TRUE(seams.closeSurveyWindows);
+    {
+        Cdsurvobj otherFile;
+        Cvsurvobj other(&otherFile, doc.RowAt(0), &doc);
+        seams.closeSurveyWindows(doc, other);
+        EXPECT_EQ(CSummListFrame::OpenFrames().size(), 1u);
+    }
+    seams.closeSurveyWindows(doc, *survey);
+    EXPECT_TRUE(CSummListFrame::OpenFrames().empty());
+    doc.OnSummaryList();
+    ASSERT_EQ(CSummListFrame::OpenFrames().size(), 1u);
     seams.closeWindows(doc);
     EXPECT_TRUE(CSummListFrame::OpenFrames().empty());
 }
