@@ -1261,7 +1261,13 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
         CFrameWnd::OnUpdateFrameTitle(addToTitle);
         return;
     }
-    const CString title = doc->GetTitle() + (doc->IsModified() ? "*" : "") + " - " + m_strTitle;
+    // The document's title before the application's; a modified database adds " * ", one opened
+    // read-only the read-only mark.
+    CString title = doc->GetTitle() + " - " + m_strTitle;
+    if (doc->IsModified())
+        title += " * ";
+    if (const auto* database = dynamic_cast<const CVornaDoc2*>(doc); database && database->IsReadOnly())
+        title += "    [Read Only]";
     if (GetWindowTextString() != title)
         SetWindowText(title);
 }
