@@ -229,7 +229,7 @@ tOptionalString tGISMIFWriter::WriteGroups()
                     }
                     for (std::int32_t v = 0; v < n; ++v)
                         WriteLine(mif, CoordinateText(*points.At(v)));
-                    WriteLine(mif, tString("    ") + pen);
+                    WriteLine(mif, pen);
                 }
                 tString row;
                 for (std::int32_t c = 0; c < columns.Count(); ++c) {

@@ -1,5 +1,6 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "platform/win/DropFiles.h"
 #include "coordsys/editor/AboutVersions.h"
 #include "coordsys/editor/ChooserDialogs.h"
 #include "coordsys/editor/NameDialogs.h"
@@ -269,6 +270,7 @@ CFrameWnd* CVornaApp::StartInteractive()
         return nullptr;
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (frame) {
+        DragAcceptFiles(frame->GetSafeHwnd(), TRUE);
         frame->RestorePlacement();
         frame->SetMessageText(Vorna95Text(57345).c_str());
         // At the first start (no geodata folder ever stored) the Options sheet opens as soon as

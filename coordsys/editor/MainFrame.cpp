@@ -13,6 +13,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Screen.h"
 
 #include <algorithm>
@@ -1039,6 +1040,7 @@ void CVornaListView::OnUpdateRename(CCmdUI* ui)
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
 
 BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
+    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_COMMAND(32786, OnOptions)
     ON_COMMAND(32829, OnAddEllipsoid)
     ON_COMMAND(32835, OnAddGeoidModel)
@@ -1254,6 +1256,18 @@ bool CMainFrame::RestorePlacement()
     return SetWindowPlacement(&wp) != FALSE;
 }
 
+LRESULT CMainFrame::OnDropFiles(WPARAM wParam, LPARAM)
+{
+    // Each file opens through the application, which first asks to save a modified database.
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const std::vector<std::string> files = win::droppedFiles(drop);
+    DragFinish(drop);
+    if (CWinApp* app = AfxGetApp())
+        for (const std::string& file : files)
+            app->OpenDocumentFile(file.c_str());
+    return 0;
+}
+
 void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
 {
     CDocument* doc = GetActiveDocument();
@@ -1261,7 +1275,13 @@ void CMainFrame::OnUpdateFrameTitle(BOOL addToTitle)
         CFrameWnd::OnUpdateFrameTitle(addToTitle);
         return;
     }
-    const CString title = doc->GetTitle() + (doc->IsModified() ? "*" : "") + " - " + m_strTitle;
+    // The document's title before the application's; a modified database adds " * ", one opened
+    // read-only the read-only mark.
+    CString title = doc->GetTitle() + " - " + m_strTitle;
+    if (doc->IsModified())
+        title += " * ";
+    if (const auto* database = dynamic_cast<const CVornaDoc2*>(doc); database && database->IsReadOnly())
+        title += "    [Read Only]";
     if (GetWindowTextString() != title)
         SetWindowText(title);
 }

@@ -250,6 +250,8 @@ public:
     void OnDestroy();
     // Options (32786): the Options sheet.
     void OnOptions();
+    // WM_DROPFILES: opens the dropped databases, one after the other.
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM);
     // The Edit menu's add commands: the family's tab, then the list command on its pane; datum
     // transformations and coordinate systems first ask for their group (dialogs 2176 and 2175).
     void OnAddEllipsoid();

@@ -91,7 +91,7 @@ void CCopyItemDialog::OnOK()
         return;
     }
     if (wide.empty() || narrow.empty()) {
-        AfxMessageBox(Vorna95Text(wide.empty() ? 143 : 144).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        AfxMessageBox(Vorna95Text(143).c_str(), MB_OK | MB_ICONEXCLAMATION);
         GotoDlgCtrl(GetDlgItem(wide.empty() ? d::kToName : d::kToExportName));
         return;
     }

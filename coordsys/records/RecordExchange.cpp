@@ -1439,27 +1439,30 @@ HRESULT exZoneBasedSiteFrom(tZoneBasedSiteRecord& s, ICsdRecord* c, const tMiros
     auto site = exAsk<ICsdZoneBasedSite>(c, hr);
     if (FAILED(hr))
         return hr == E_NOINTERFACE ? E_POINTER : hr;
-    // Zone: the database's zone record; a site without one is refused.
+    // Zone: the database's zone record; a site without one is refused. Every failing call ends
+    // the step with its own result.
     ICsdZone* zc = nullptr;
-    if (FAILED(hr = site->get_Zone(&zc)))
-        return hr;
-    _com_ptr_t<ICsdZone> comZone(zc, false);
-    if (!zc)
-        return E_FAIL;
-    {
+    _com_ptr_t<ICsdZone> comZone;
+    try {
+        ThrowIfFailed(site->get_Zone(&zc));
+        comZone = _com_ptr_t<ICsdZone>(zc, false);
+        if (!zc)
+            return E_FAIL;
         ICsdZoneGroup* gc = nullptr;
-        if (FAILED(hr = comZone->get_ZoneGroup(&gc)))
-            return hr;
+        ThrowIfFailed(comZone->get_ZoneGroup(&gc));
         _com_ptr_t<ICsdZoneGroup> comGroup(gc, false);
         tZoneGroupRecord* group = nullptr;
         tZoneRecord* zone = nullptr;
-        if ((gc && FAILED(hr = exReference(db, gc, group))) || FAILED(hr = exReference(db, zc, zone)))
-            return hr;
+        if (gc)
+            ThrowIfFailed(exReference(db, gc, group));
+        ThrowIfFailed(exReference(db, zc, zone));
         if (!zone)
             return E_FAIL;
         if (group)
             zone->SetZoneGroup(group);
         s.SetZone(zone);
+    } catch (std::int32_t failure) {
+        return failure;
     }
     // Datum: an own one only when it is not the zone's.
     {

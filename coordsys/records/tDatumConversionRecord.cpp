@@ -151,7 +151,12 @@ int tMolodenskyRecord::IsSame(const tMiroskDatabaseRecord& other, int flagA, int
 {
     if (other.TypeOf() != TypeOf() || !SameDatumBase(other, flagA))
         return 0;
-    return BlockTranslation() == static_cast<const tMolodenskyRecord&>(other).BlockTranslation();
+    const auto& o = static_cast<const tMolodenskyRecord&>(other);
+    // Record for record: the same direction and the same translations.
+    if (!flagA)
+        return direction_ == o.direction_ && translation_ == o.translation_;
+    // By content: the shift each applies, so that a shift and its opposite never count as one.
+    return BlockTranslation() == o.BlockTranslation();
 }
 
 // ---- seven parameter ------------------------------------------------------------------------------

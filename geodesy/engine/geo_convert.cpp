@@ -288,13 +288,10 @@ std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local
     std::int16_t r = convCheckProjection(slot, s);
     if (r < 0)
         return r;
-    // Ground coordinates measure the projection's lengths divided by their scale.
-    const double ground = s->ground_present ? s->ground_scale : 1.0;
+    // The projection's own factor: the grid's, whatever ground coordinates the slot derives from it.
     r = s->projection.point_scale_factor(s->projection_instance, local, k);
-    if (r == 0) {
-        *k /= ground;
+    if (r == 0)
         return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
-    }
     if (r == GEO_ERR_NO_SCALE_FACTOR)
         return r;
     grid_position g;
@@ -309,7 +306,7 @@ std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local
                       moved.longitude * kConvDegrees, s->semi_major, s->semi_minor, &dist, &az12, &az21);
     if (dist == 0)
         return GEO_ERR_NO_SCALE_FACTOR;
-    *k = 5.0 / dist / ground;
+    *k = 5.0 / dist;
     return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
 }
 

@@ -5,11 +5,12 @@
 namespace {
 
 constexpr double kHuParams[5] = {0.8228248943093227, 0.3324602953246919, 650000, 200000, 0.99993};
-// Codes of this kind's own block.
+// Codes of this kind: its own pool and latitude codes, and the bad-instance and not-open codes it
+// shares with the Denmark kind.
 constexpr std::int16_t kHuPoolFull = -3001;
 constexpr std::int16_t kHuLatitude = -3002;
-constexpr std::int16_t kHuBadInstance = -3003;
-constexpr std::int16_t kHuNotOpen = -3004;
+constexpr std::int16_t kHuBadInstance = -2902;
+constexpr std::int16_t kHuNotOpen = -2904;
 
 struct HungarianRecord {
     std::int16_t in_use = 0;

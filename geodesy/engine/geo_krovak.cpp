@@ -58,25 +58,30 @@ std::int16_t krovakWrite(std::int16_t, std::uint8_t* dest, std::uint8_t)
     return 0;
 }
 
-// The constants are those of the Czech and Slovak grid; the mapping is answered from 40 to 62
-// degrees north and from 5 to 30 degrees east (the area and the cone's origin in the Baltic), where
-// both directions hold; points outside are refused both ways.
+// The sphere's longitudes are alpha times the ellipsoid's, so a whole turn of the ellipsoid is more
+// than a whole turn of the sphere: in a sliver of 0.215 degrees about the meridian opposite the
+// grid's origin meridian (155.17 degrees west) two meridians would share their grid points, and
+// the way back could not tell them apart. Positions there are refused; everywhere else the mapping
+// goes both ways.
 constexpr std::int16_t kKrOutside = -802;
 
-bool krovakInside(double latitude, double longitude)
+// The longitude from the origin meridian within half a turn, or false in the sliver.
+bool krovakFromOrigin(double longitude, double& fromOrigin)
 {
-    return latitude >= 40 * geokind::kToRadians && latitude <= 62 * geokind::kToRadians &&
-           longitude >= 5 * geokind::kToRadians && longitude <= 30 * geokind::kToRadians;
+    const double origin = kKrLambdaP / kKrAlpha - kKrFerro;
+    fromOrigin = std::remainder(longitude - origin, 2 * geokind::kPi);
+    return std::fabs(fromOrigin) <= geokind::kPi / kKrAlpha;
 }
 
 std::int16_t krovakToGrid(std::int16_t, const geo_position* in, grid_position* out)
 {
-    if (!krovakInside(in->latitude, geokind::wrap(in->longitude))) {
+    double fromOrigin = 0;
+    if (!krovakFromOrigin(in->longitude, fromOrigin)) {
         geokind::carry(in, out);
         return kKrOutside;
     }
     double U, V, s;
-    krovakSphere(in->latitude, in->longitude, kKrFerro, U, V, s);
+    krovakSphere(in->latitude, kKrLambdaP / kKrAlpha - kKrFerro + fromOrigin, kKrFerro, U, V, s);
     if (std::fabs(std::fabs(s) - 1) < 1e-30) {
         out->north = out->east = 0;
     } else {
@@ -106,9 +111,13 @@ std::int16_t krovakToGeographic(std::int16_t, const grid_position* in, geo_posit
         const double theta = std::atan2(Y, X);  // its own quadrant, on both sides of the X axis
         const double S = 2 * std::atan(std::pow(kKrRho0 / rho, kKrNInverse) * std::tan(kKrS0Prime)) - geokind::kPi / 2;
         const double D = theta / kKrN;
-        const double U = std::asin(std::cos(kKrAlphaC) * std::sin(S) - std::sin(kKrAlphaC) * std::cos(S) * std::cos(D));
-        const double dV = std::atan2(std::sin(D) * std::cos(S),
-                                     std::sin(kKrPhiP) * std::cos(S) * std::cos(D) + std::cos(kKrPhiP) * std::sin(S));
+        // The sphere latitude from all three components of the rotated point: asin of the one
+        // alone loses half the digits towards the poles.
+        const double sinU = std::cos(kKrAlphaC) * std::sin(S) - std::sin(kKrAlphaC) * std::cos(S) * std::cos(D);
+        const double cosUsinV = std::sin(D) * std::cos(S);
+        const double cosUcosV = std::sin(kKrPhiP) * std::cos(S) * std::cos(D) + std::cos(kKrPhiP) * std::sin(S);
+        const double U = std::atan2(sinU, std::hypot(cosUsinV, cosUcosV));
+        const double dV = std::atan2(cosUsinV, cosUcosV);
         // Latitude from the sphere latitude: the series in arc seconds gives a start good to
         // millimetres, the inverse of the forward mapping's sphere latitude finishes it, so that the
         // two directions agree.
@@ -126,13 +135,11 @@ std::int16_t krovakToGeographic(std::int16_t, const grid_position* in, geo_posit
                 break;
         }
         out->latitude = phi;
-        // The same ratio of longitudes as the forward mapping, so that the two directions agree.
+        // The forward mapping's ratio of longitudes: its shorter form 1.0005974983 puts the way
+        // back off by up to half a millimetre in the grid's area and 1.7 mm across the globe.
         out->longitude = geokind::wrap((kKrLambdaP - dV) / kKrAlpha - kKrFerro);
     }
-    const std::int16_t code = geokind::finish(in, out, -801);
-    if (code == 0 && !krovakInside(out->latitude, out->longitude))
-        return kKrOutside;
-    return code;
+    return geokind::finish(in, out, -801);
 }
 
 std::int16_t krovakScale(std::int16_t, const geo_position* in, double* k)

@@ -91,13 +91,23 @@ std::int16_t occToGeographic(std::int16_t instance, const grid_position* in, geo
     const double east = cB * sL, north = cB * cL * r.cosB0 - sB * r.sinB0;
     const double l = std::atan2(east, north);
     const double lambda = r.params[1] + l / r.alpha;
-    // Isometric latitude on the sphere, then on the ellipsoid; the latitude from it in a form that
-    // holds at the poles.
+    // Isometric latitude on the sphere, then on the ellipsoid.
     const double iso = (std::asinh(sinb / std::hypot(east, north)) - r.K) / r.alpha;
-    const double tau = geokind::tanFromConformal(std::sinh(iso), r.e);
-    if (std::isnan(tau))
+    // The latitude by iteration from the origin's; the value before the step that settles is kept.
+    double phi = r.params[0];
+    bool settled = false;
+    for (int i = 0; i < 10; ++i) {
+        const double es = r.e * std::sin(phi);
+        const double next = 2 * (std::atan(std::exp(iso + r.e / 2 * std::log((1 + es) / (1 - es)))) - kOccQuarter);
+        if (std::fabs(next - phi) < 1e-15) {
+            settled = true;
+            break;
+        }
+        phi = next;
+    }
+    if (!settled)
         return -1203;
-    out->latitude = std::atan(tau);
+    out->latitude = phi;
     out->longitude = geokind::wrap(lambda);
     return geokind::finish(in, out, -1204);
 }

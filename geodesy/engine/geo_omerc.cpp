@@ -207,18 +207,24 @@ std::int16_t omercToGeographic(std::int16_t instance, const grid_position* in, g
     const double Wp = (Sp * r.cosGamma0 - Vp * r.sinGamma0) / Tp, Xp = Cp / Tp;
     const double cosUp = std::hypot(Wp, Xp);
     double phi, lambda;
-    if (cosUp == 0) {
+    if (std::fabs(std::fabs(Up) - 1) < 1e-15 || cosUp == 0) {
         phi = std::copysign(geokind::kPi / 2, Up);
         lambda = r.lambda0;
     } else {
         // sqrt((1 + Up) / (1 - Up)) in the form that keeps its digits on either side; then
-        // t = (E / it)^(1/B) = exp(-psi) and the latitude from its isometric latitude psi.
+        // t = (E / it)^(1/B) and the latitude by iteration from the sphere's.
         const double ratio = Up >= 0 ? (1 + Up) / cosUp : cosUp / (1 - Up);
-        const double psi = (std::log(ratio) - r.lnE) / r.B;
-        const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
-        if (std::isnan(tau))
+        const double t = std::exp((r.lnE - std::log(ratio)) / r.B);
+        phi = geokind::kPi / 2 - 2 * std::atan(t);
+        bool settled = false;
+        for (int i = 0; i < 10 && !settled; ++i) {
+            const double es = r.e * std::sin(phi);
+            const double next = geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - es) / (1 + es), r.e / 2));
+            settled = std::fabs(phi - next) < 1e-15;
+            phi = next;
+        }
+        if (!settled)
             return -1303;
-        phi = std::atan(tau);
         lambda = r.lambda0 - std::atan2(Sp * r.cosGamma0 - Vp * r.sinGamma0, Cp) / r.B;
     }
     out->latitude = phi;

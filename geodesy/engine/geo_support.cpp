@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "geodesy/engine/geo_support.h"
 
 #include <cstdlib>
@@ -109,7 +110,9 @@ std::int8_t geo_write_wide_text(void* destination, const char16_t* text)
 
 std::int8_t geo_wide_text_bytes(const char16_t* text)
 {
-    return static_cast<std::int8_t>(2 * geo_block_wide_text_units(text));
+    // The bytes before the zero, as a signed byte holds them: a longer text answers 126 rather
+    // than a wrapped, negative count.
+    return static_cast<std::int8_t>(2 * std::min<std::size_t>(geo_wide_text_units(text), 63));
 }
 
 void geo_copy_wide_text(char16_t* destination, const void* source, int swapped)

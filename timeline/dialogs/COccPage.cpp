@@ -279,7 +279,7 @@ int COccPage::ApplyOccupation()
     const int flag = m_bFlagConfirmed ? FlagOfEntry(m_checkFlagList.GetCurSel()) : 0;
     for (POSITION pos = list->GetHeadPosition(); pos;) {
         auto* occ = static_cast<Cvoccobj*>(list->GetNext(pos));
-        if (flag && occ->m_pOcc && occ->m_pOcc->GetCkFlag() != flag) occ->ChangeType(flag);
+        if (flag && occ->m_pOcc) occ->ChangeType(flag);
         if (m_pOcc->m_pDoc)
             if (const auto& update = tTimelineSeams::Get().summaryUpdateImage) update(*m_pOcc->m_pDoc, *occ);
     }

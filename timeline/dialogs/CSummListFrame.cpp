@@ -165,4 +165,11 @@ void InstallSummaryList(tTimelineSeams& seams)
             if (frame->m_pDoc == &document) frame->DestroyWindow();
         if (previous) previous(document);
     };
+    auto previousOfSurvey = seams.closeSurveyWindows;
+    seams.closeSurveyWindows = [previousOfSurvey](CTimelineDoc& document, Cvsurvobj& survey) {
+        const std::vector<CSummListFrame*> open = CSummListFrame::OpenFrames();
+        for (CSummListFrame* frame : open)
+            if (frame->m_pDoc == &document && frame->GetSurvey() == &survey) frame->DestroyWindow();
+        if (previousOfSurvey) previousOfSurvey(document, survey);
+    };
 }

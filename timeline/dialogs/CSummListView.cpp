@@ -442,9 +442,9 @@ LRESULT CSummListView::OnCellChanged(WPARAM, LPARAM cell)
         break;
     }
     case 3: {
-        // An empty text is no height: refused like any other non-number.
+        // An empty text reads as a height of 0.
         const std::string value = text.GetString();
-        if (!ant || value.find_first_not_of(" \t") == std::string::npos || !text_is_decimal(value.c_str())) {
+        if (!ant || !text_is_decimal(value.c_str())) {
             answer = -1;
             break;
         }

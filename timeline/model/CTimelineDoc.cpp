@@ -693,7 +693,9 @@ int CTimelineDoc::RemoveSurvey(Cvsurvobj* survey, const std::vector<long>* pairs
     if (onlyOne)
         if (CWnd* main = AfxGetMainWnd()) main->PostMessage(WM_COMMAND, kHideTimelineCommand, 0);
     DeselectAll();
-    CloseAll();
+    // The survey's own windows and dialogs; those of the other surveys stay open.
+    if (const auto& close = tTimelineSeams::Get().closeSurveyWindows) close(*this, *survey);
+    survey->CloseAllDialogs();
     const bool atStart = survey->m_pSurv && survey->m_pSurv->GetStartTime(0) == m_StartTime;
     const bool atStop = survey->m_pSurv && survey->m_pSurv->GetStopTime(0) == m_StopTime;
     CTimelineSS* ss = CTimelineSS::GetSubsystem();

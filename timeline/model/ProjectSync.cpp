@@ -170,7 +170,9 @@ void CTimelineSS::UpdateAfterEdit(tCRUDEvent& event)
         return;
     case ttGPSFlags: {
         const auto* row = static_cast<const tGPSFlagTbl*>(event.Row());
-        if (!row || !shown || !m_RecordIndex.Lookup(CRecordIndex::kCDB, row->CDBID, entry) || !entry.object) return;
+        // The timeline's own flag writes (deleting spans) have redrawn their spans already.
+        if (!row || !shown || editing || !m_RecordIndex.Lookup(CRecordIndex::kCDB, row->CDBID, entry) || !entry.object)
+            return;
         auto* survey = static_cast<Cvsurvobj*>(entry.object);
         Cvsvrowobj* sv = survey->FindSvRowByPrn(row->SVID);
         if (!sv) return;

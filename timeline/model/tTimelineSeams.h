@@ -36,6 +36,8 @@ struct tTimelineSeams {
     // Closes the document's open windows and dialogs (summary lists, series windows, property
     // sheets) before its rows go.
     std::function<void(CTimelineDoc& document)> closeWindows;
+    // Closes the series windows and the summary list of one survey that is leaving the document.
+    std::function<void(CTimelineDoc& document, Cvsurvobj& survey)> closeSurveyWindows;
 
     // The document's panes, as the drawing objects use them. Rectangles and points are in the
     // main view's logical coordinates unless said otherwise.

@@ -77,7 +77,7 @@ int Cvoccobj::OpenPlan()
     if (!station || !m_pSurvey || !m_pSurvey->m_pSurv) return PLI_BAD_ARGUMENT;
     const CTimePlus start(m_pOcc->GetStartTime(0)), stop(m_pOcc->GetStopTime(0));
     PliPosition position = Position(*station->GetPointData());
-    PliControls controls = OpenControls(kPlanElevationMask, start, stop);
+    PliControls controls = OpenControls(m_pSurvey->m_pSurv->GetElevMask(1), start, stop);
     std::vector<BroadcastEphemeris> records;
     m_pSurvey->m_pSurv->GetAlmanac(start.GetTime(), records);
     const PliAlmanac almanac{records.data(), static_cast<int>(records.size())};
@@ -95,7 +95,8 @@ void Cvoccobj::UpdatePlan()
     if (Cdstatobj* station = m_pOcc->GetStatInfo())
         if (PliPosition* position = pli_GetPlanPosition(plan)) *position = Position(*station->GetPointData());
     if (PliControls* controls = pli_GetPlanControls(plan))
-        UpdateControls(*controls, kPlanElevationMask, CTimePlus(m_pOcc->GetStartTime(0)), CTimePlus(m_pOcc->GetStopTime(0)));
+        UpdateControls(*controls, m_pSurvey && m_pSurvey->m_pSurv ? m_pSurvey->m_pSurv->GetElevMask(1) : controls->elevationMask,
+                       CTimePlus(m_pOcc->GetStartTime(0)), CTimePlus(m_pOcc->GetStopTime(0)));
     for (HWND window : {m_hSkyPlot, m_hDopPlot})
         if (window && IsWindow(window)) {
             pli_UpdatePlotData(window, 0);

@@ -29,9 +29,6 @@ void UpdateControls(PliControls& controls, float elevationMask, const CTimePlus&
 
 struct tTimelineSeams;
 
-// The elevation mask of a plan: the raw data holds none, so the usual 10 degrees.
-inline constexpr float kPlanElevationMask = 10.0f;
-
 // Fills the document's sky plot and DOP plot seam: the occupation's window shown again when it
 // exists; else its plan opened when needed and the window made over (left, bottom, left + 800,
 // bottom + 600) of the occupation in the main view, captioned with the station's short name.

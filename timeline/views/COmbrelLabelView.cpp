@@ -7,6 +7,7 @@
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
 #include "timeline/objects/Cvrowobj.h"
+#include "timeline/objects/Cvsvrowobj.h"
 #include "timeline/objects/Cviewobj.h"
 #include "timeline/views/CFixedSplit.h"
 
@@ -182,8 +183,13 @@ void COmbrelLabelView::OnMouseMove(UINT flags, CPoint point)
     UpdateToolTip(flags, point);
     Cviewobj* s = doc->GetNextSelected(TRUE);
     if (!s || s->m_nKind != label_view::kSatelliteLabelKind || !s->m_nDragMode) return;
+    // The current row marks where the dragged satellite label would drop.
+    Cvrowobj* row = doc->GetCurrentRow();
+    if (!row) return;
     const POINT p = ToLogical(point);
-    s->DragTo(p.x, p);
+    CClientDC dc(this);
+    OnPrepareDC(&dc);
+    row->DrawDropMark(&dc, static_cast<Cvsvlabelobj*>(s), p.y);
 }
 
 void COmbrelLabelView::OnRButtonDown(UINT flags, CPoint point)

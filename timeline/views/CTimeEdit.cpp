@@ -192,7 +192,7 @@ bool CTimeEdit::ParseSpan(const CString& text)
     if (i == std::string::npos || i == 0) return false;
     long hours = 0, minutes = 0;
     double seconds = 0;
-    if (!Digits(s.substr(0, i), hours)) return false;
+    if (!Digits(s.substr(0, i), hours) || hours > 23) return false;
     const std::size_t j = NextSeparator(s, i + 1);
     const std::string minuteText = s.substr(i + 1, j == std::string::npos ? std::string::npos : j - i - 1);
     if (minuteText.find_first_not_of(' ') != std::string::npos && !Digits(minuteText, minutes)) return false;
@@ -203,7 +203,8 @@ bool CTimeEdit::ParseSpan(const CString& text)
         const std::string secondText = s.substr(j + 1, k == std::string::npos ? std::string::npos : k - j - 1);
         if (secondText.find_first_not_of(' ') != std::string::npos) {
             if (!Seconds(secondText, seconds)) return false;
-            seconds = std::round(seconds);
+            // Whole seconds: the fraction of the field is left out.
+            seconds = std::floor(seconds);
             if (seconds > 60) return false;
         }
     }

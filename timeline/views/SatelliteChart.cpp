@@ -624,4 +624,13 @@ void InstallChartWindows(tTimelineSeams& seams)
         for (CChartMainFrame* frame : OpenChartWindows(doc)) frame->OnClose();
         if (previous) previous(doc);
     };
+    auto previousOfSurvey = seams.closeSurveyWindows;
+    seams.closeSurveyWindows = [previousOfSurvey](CTimelineDoc& doc, Cvsurvobj& survey) {
+        std::vector<CChartMainFrame*> closing;
+        if (const auto it = Registry().find(&doc); it != Registry().end())
+            for (const Open& o : it->second)
+                if (o.series && o.series->m_pSvRow && o.series->m_pSvRow->m_pSurvey == &survey) closing.push_back(o.frame);
+        for (CChartMainFrame* frame : closing) frame->OnClose();
+        if (previousOfSurvey) previousOfSurvey(doc, survey);
+    };
 }

@@ -91,8 +91,8 @@ TEST_F(GISMIF, GridExportReadByGDAL)
     EXPECT_EQ("1\nPolygon [[[1000, 2000], [1010, 2000], [1010, 2010], [1000, 2000]]] {\"Dummy\": \"\"}\n",
               Oracle("features", File("Areas.mif")));
     // Colours by position: black, blue, red.
-    EXPECT_NE(std::string::npos, Text("Lines.mif").find("Pen (1,2,255)"));
-    EXPECT_NE(std::string::npos, Text("Areas.mif").find("Pen (1,2,16711680)"));
+    EXPECT_NE(std::string::npos, Text("Lines.mif").find("\nPen (1,2,255)"));
+    EXPECT_NE(std::string::npos, Text("Areas.mif").find("\nPen (1,2,16711680)"));
     EXPECT_NE(std::string::npos, Text("Lines.mif").find("\r\nCOLUMNS 1\r\n  Dummy Char(1)\r\nDATA\r\nPLINE 3\r\n"));
     EXPECT_EQ("\r\n", Text("Lines.mid"));
     for (const char* f : {"Points.mif", "Lines.mif", "Areas.mif"})

@@ -4,6 +4,7 @@
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
+#include "platform/win/DropFiles.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
 #include "coordsys/records/tZoneRecord.h"
@@ -782,6 +783,11 @@ TEST_F(Editor, WindowListsTheRecordsOfEachTab)
     view->SelectTab(3);
     view->SelectLeft(2);
     EXPECT_EQ(view->LeftNames().size(), app.Document()->m_ellipsoids.size());
+    // A database dropped on the window opens in it.
+    const std::string dropped = (std::filesystem::path(file).parent_path() / "dropped.csd").string();
+    std::filesystem::copy_file(file, dropped, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_TRUE(win::dropFiles(main->GetSafeHwnd(), {dropped}, POINT{40, 40}));
+    EXPECT_EQ(app.Document()->PathName(), dropped);
     main->MoveWindow(10, 20, 640, 480);
     frame->DestroyWindow();
     EXPECT_EQ(registryText(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA\\Settings", "Column Widths"), "3,320,10,320,10");

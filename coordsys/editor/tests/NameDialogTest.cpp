@@ -233,7 +233,7 @@ TEST_F(NameDialogs, RenameChecks)
         {"Job", "pit", true, ""},  // export names compare exactly
         {"Job", "latitude/longitude", false, "\"latitude/longitude\" is a reserved name\nPlease enter a different name."},
         {"", "JOB", false, "Item Name is Invalid, Enter at least 1 character."},
-        {"Job", "", false, "Export Name is Invalid, Enter at least 1 character."},
+        {"Job", "", false, "Item Name is Invalid, Enter at least 1 character."},
         {"Pit", "JOB", false, "A Record with this name already exists."},
         {"Job", "PIT", false, "A Record with this name already exists."},
     };

@@ -445,7 +445,7 @@ TEST_F(RecordCommands, DuplicateAndRenameThroughTheList)
     EXPECT_EQ(frontEnd.Remaining(), 0);
     // The title marks the modified database once the command states are brought up to date.
     frame->UpdateCommandUI();
-    EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()).rfind("edited.csd* - ", 0), 0u)
+    EXPECT_EQ(std::string(frame->GetWindowTextString().GetString()), "edited.csd - Selvaran * ")
         << frame->GetWindowTextString().GetString();
     // The copy is listed in its sorted place; the original stays selected.
     ASSERT_NE(view->SelectedRecord(), nullptr);

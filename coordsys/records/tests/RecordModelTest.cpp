@@ -23,10 +23,12 @@ TEST(RecordSameness, DatumTransformationsCompareAsTheBlockCarriesThem)
     tMolodenskyRecord to(b, 0, tVector3(-100, 20, 300));
     tMolodenskyRecord from(b, 1, tVector3(-100, 20, 300));
     tMolodenskyRecord fromTurned(b, 1, tVector3(100, -20, -300));
-    for (int flagA : {0, 1}) {
+    for (int flagA : {0, 1})
         EXPECT_EQ(to.IsSame(from, flagA), 0) << flagA;
-        EXPECT_NE(to.IsSame(fromTurned, flagA), 0) << flagA;
-    }
+    // Record for record the direction counts; by content the shift applied does.
+    EXPECT_EQ(to.IsSame(fromTurned, 0), 0);
+    EXPECT_NE(to.IsSame(fromTurned, 1), 0);
+    EXPECT_NE(from.IsSame(tMolodenskyRecord(b, 1, tVector3(-100, 20, 300)), 0), 0);
     tMolodenskyRecord tiny(b, 0, tVector3(0.5e-10, 0, 0)), tinier(b, 0, tVector3(0.4e-10, 0, 0));
     EXPECT_EQ(tiny.IsSame(tinier), 0);
 

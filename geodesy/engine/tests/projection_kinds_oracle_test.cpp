@@ -166,6 +166,9 @@ std::vector<OracleCase> oracleCases()
     // the sphere latitude, good to a few millimetres over the Czech and Slovak area.
     c.push_back({"krovak", 3, head(0, 0, 1), kBessel, "+proj=krovak", 0, 0, false, grid(47.5, 51.2, 12, 22.6),
                  2e-3, 5e-3, 5e-3});
+    // Beyond that area the mapping still answers, both ways.
+    c.push_back({"krovak beyond its area", 3, head(0, 0, 1), kBessel, "+proj=krovak", 0, 0, false,
+                 grid(30, 50, 0, 50), 2e-3, 5e-3, 5e-3});
     c.push_back({"new zealand map grid", 6, head(0, 0, 1), kIntl, "+proj=nzmg", 6023150, 2510000, false,
                  grid(-47.5, -34, 166, 178.6), 1e-3, 1e-3, 1e-2});
     c.push_back({"polar stereographic north", 11, head(70, -45, 1), kWgs84, "+proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45",

@@ -135,7 +135,7 @@ TEST_F(ProjectionKindsTest, PoolsAnswerWithTheirKindsCodes)
     const PoolCase cases[] = {
         {1, -601, -602, -605},    {2, -701, -702, -704},    {4, -901, -902, -905},    {5, -1001, -1002, -1005},
         {7, -1201, -1202, -1205}, {8, -1301, -1302, -1305}, {9, -1401, -1402, -1405}, {10, -1501, -1502, -1504},
-        {11, -1601, -1602, -1605}, {13, -1801, -1802, -1804}, {17, -3001, -3003, -3004}, {18, -3101, -3103, -3104},
+        {11, -1601, -1602, -1605}, {13, -1801, -1802, -1804}, {17, -3001, -2902, -2904}, {18, -3101, -3103, -3104},
     };
     const std::int16_t slot = geo_open_system(1, kWgsA, kWgsB);
     for (const PoolCase& pc : cases) {
@@ -260,6 +260,19 @@ TEST_F(ProjectionKindsTest, OriginsAndFixedKinds)
         ASSERT_EQ(geo_to_geographic(slot, &zero, &back), 0);
         EXPECT_EQ(back.latitude, 1.042966852996137);
         EXPECT_NEAR(back.longitude, (24 + 50 / 60.0) * kDeg, 1e-15);
+        // It answers far from its area, both ways; only the sliver about the meridian opposite
+        // its origin, where two meridians would meet on the grid, is refused.
+        for (const geo_position p : {geo(35, 0), geo(65, 40), geo(-30, 100), geo(0, -155.0), geo(10, -155.3)}) {
+            grid_position g;
+            ASSERT_EQ(geo_to_grid(slot, &p, &g), 0) << p.latitude / kDeg << " " << p.longitude / kDeg;
+            ASSERT_EQ(geo_to_geographic(slot, &g, &back), 0);
+            EXPECT_NEAR(back.latitude, p.latitude, 1e-10);
+            EXPECT_NEAR(back.longitude, p.longitude, 1e-10);
+        }
+        for (const geo_position p : {geo(0, -155.17), geo(49.5, -155.1), geo(-60, -155.25)}) {
+            grid_position g;
+            EXPECT_EQ(geo_to_grid(slot, &p, &g), -802) << p.latitude / kDeg << " " << p.longitude / kDeg;
+        }
         geo_close_system(slot);
     }
     // RD, Krovak and Hungarian give the same coordinates on any ellipsoid and with any block.

@@ -1,4 +1,5 @@
 // Slots, their lifecycle and kind changes, data directories, the support layer and the accessors.
+#include <string>
 #include "geodesy/engine/tests/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -42,6 +43,10 @@ TEST(SupportLayer, BlockValuesAndTexts)
     EXPECT_EQ(out[1], 0x4200);
     EXPECT_EQ(out[2], 0);
     EXPECT_EQ(geo_wide_text_bytes(u"AB"), 4);
+    // Up to 126 bytes the count is exact; a longer text stays at that bound.
+    const std::u16string wide63(63, u'x'), wide70(70, u'x');
+    EXPECT_EQ(geo_wide_text_bytes(wide63.c_str()), 126);
+    EXPECT_EQ(geo_wide_text_bytes(wide70.c_str()), 126);
 }
 
 TEST_F(SlotTest, LifecycleAndSlotChecks)

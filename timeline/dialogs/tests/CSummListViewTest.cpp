@@ -231,13 +231,14 @@ TEST_F(SummList, EachColumnSortsAsPythonSortsItsKeys)
     }
 }
 
-TEST_F(SummList, HeightsMustBeNumbersAndAnEmptyOneIsRefused)
+TEST_F(SummList, HeightsMustBeNumbersAndAnEmptyOneIsZero)
 {
     struct Case {
         const char* text;
         bool accepted;
         double stored;
-    } cases[] = {{"1.625", true, 1.625}, {"", false, 1.625}, {"abc", false, 1.625}, {"  2", true, 2.0}, {"-0.5", true, -0.5}};
+    } cases[] = {{"1.625", true, 1.625}, {"abc", false, 1.625}, {"", true, 0.0},
+                 {"  2", true, 2.0},     {"-0.5", true, -0.5}, {"1.2.3", false, -0.5}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const std::string before = Cell(0, 3);
@@ -426,6 +427,18 @@ TEST_F(SummList, OneSummaryPerFileInItsOwnWindowTitledAfterTheFile)
     auto* last = static_cast<Cvoccobj*>(survey->m_occs.GetTail());
     seams.summaryRemove(doc, *last);
     EXPECT_EQ(frame->GetView()->GetItemCount(), 5);
+    // Another file leaving the document leaves this summary open; this file's leaving closes it.
+    ASSERT_TRUE(seams.closeSurveyWindows);
+    {
+        Cdsurvobj otherFile;
+        Cvsurvobj other(&otherFile, doc.RowAt(0), &doc);
+        seams.closeSurveyWindows(doc, other);
+        EXPECT_EQ(CSummListFrame::OpenFrames().size(), 1u);
+    }
+    seams.closeSurveyWindows(doc, *survey);
+    EXPECT_TRUE(CSummListFrame::OpenFrames().empty());
+    doc.OnSummaryList();
+    ASSERT_EQ(CSummListFrame::OpenFrames().size(), 1u);
     seams.closeWindows(doc);
     EXPECT_TRUE(CSummListFrame::OpenFrames().empty());
 }

@@ -524,6 +524,15 @@ for sv in sorted(best): print(best[sv][1])
         EXPECT_NEAR(azimuth, e.azimuth, 0.1);
         EXPECT_NEAR(elevation, e.elevation, 0.1);
     }
+    // The plan takes the file's elevation mask, and an edited mask at its next update.
+    const PliControls* controls = pli_GetPlanControls(static_cast<PLIHANDLE>(occ->m_hPlan));
+    ASSERT_NE(controls, nullptr);
+    EXPECT_FLOAT_EQ(controls->elevationMask, survey->m_pSurv->GetElevMask(1));
+    const float mask = survey->m_pSurv->GetElevMask(1);
+    survey->m_pSurv->SetElevMask(17.5, 0);
+    occ->UpdatePlan();
+    EXPECT_FLOAT_EQ(controls->elevationMask, 17.5f);
+    survey->m_pSurv->SetElevMask(mask, 0);
     occ->UpdatePlan();
     InstallOccupationPlots(tTimelineSeams::Get());
     // The occupation lies near the screen's lower right corner: the plot window is moved left

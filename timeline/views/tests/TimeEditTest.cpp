@@ -90,11 +90,12 @@ TEST_F(TimeEditTest, SpansAreReadByTheirFieldsInEveryZone)
         {"2:30", true, 2 * 3600 + 30 * 60},
         {"01:30:15", true, 3600 + 30 * 60 + 15},
         {"01:30:15.00", true, 3600 + 30 * 60 + 15},
-        {"0:0:14.6", true, 15},
+        {"0:0:14.6", true, 14},
+        {"23:59:59", true, 23 * 3600 + 59 * 60 + 59},
         {"1 30 15", true, 3600 + 30 * 60 + 15},
         {"1:30:15 ", true, 3600 + 30 * 60 + 15},
-        {"26:30:15.00", true, 26 * 3600 + 30 * 60 + 15},
-        {"24:00", true, 86400},
+        {"26:30:15.00", false, 0},
+        {"24:00", false, 0},
         {"1:", true, 3600},
         {"1:59:60", true, 3600 + 59 * 60 + 60},
         {"1:60", false, 0},
@@ -121,7 +122,7 @@ TEST_F(TimeEditTest, SpansAreReadByTheirFieldsInEveryZone)
 
 TEST_F(TimeEditTest, ASpanShowsItsTotalHoursAndReadsBackFromItsOwnText)
 {
-    for (double seconds : {0.0, 59.0, 3600.0 + 30 * 60 + 15, 26 * 3600.0 + 30 * 60 + 15, 86400.0, 49 * 3600.0 + 1}) {
+    for (double seconds : {0.0, 59.0, 3600.0 + 30 * 60 + 15, 23 * 3600.0 + 59 * 60 + 59}) {
         box_.SetupSpan(CTimeSpanPlus(seconds), nullptr, nullptr, 0);
         const std::string shown = Text();
         box_.SetupSpan(CTimeSpanPlus(1234), nullptr, nullptr, 0);

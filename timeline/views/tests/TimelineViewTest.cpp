@@ -51,7 +51,7 @@ protected:
         tTimelineSeams::Get() = tTimelineSeams();
         InstallTimelineWindows(tTimelineSeams::Get());
         previousBeep_ = win::setBeepHook([](UINT) {});
-        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}, 0, {5}));
+        group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{600, 2400, 1, 11, 21, 31}}, 0, {5, 9, 14}));
         doc.m_bAutoDelete = FALSE;
         frame = new CFrameWnd;
         ASSERT_TRUE(frame->Create(nullptr, "Survey", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 500), nullptr));
@@ -139,6 +139,24 @@ TEST_F(TimelineViewTest, TheContextMenusOfferCommandsThePaneHandles)
             AFX_CMDHANDLERINFO info;
             EXPECT_TRUE(view->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << id;
         }
+}
+
+// A satellite label dragged with the mouse in the label column drops where the row marks it.
+TEST_F(TimelineViewTest, ASatelliteLabelDraggedAboveTheFirstBecomesTheFirst)
+{
+    COmbrelLabelView* labels = view->LabelView();
+    auto* row = static_cast<Cvrowobj*>(doc.Rows().GetHead());
+    doc.m_bShowSatellites = 1;
+    if (row->GetRowState() != 2) row->ToggleExpand();
+    ASSERT_GE(row->m_svLabels.GetCount(), 3);
+    auto* last = static_cast<Cviewobj*>(row->m_svLabels.GetTail());
+    const RECT first = static_cast<Cviewobj*>(row->m_svLabels.GetHead())->m_rcExtent;
+    const RECT from = last->m_rcExtent;
+    labels->OnLButtonDown(MK_LBUTTON, CPoint((from.left + from.right) / 2, (from.top + from.bottom) / 2));
+    labels->OnMouseMove(MK_LBUTTON, CPoint((from.left + from.right) / 2, first.top - 2));
+    labels->OnLButtonUp(0, CPoint((from.left + from.right) / 2, first.top - 2));
+    EXPECT_EQ(row->m_svLabels.GetHead(), static_cast<CObject*>(last));
+    EXPECT_EQ(last->m_rcExtent.top, first.top);
 }
 
 // A label wider than the column shows whole as the tip; a short one, or no row, shows none.

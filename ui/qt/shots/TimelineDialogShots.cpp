@@ -198,7 +198,7 @@ int Shot(const std::string& mode, const char* file, int hold, const char* naviga
         almanac = nelvic_fixture::Almanac(nelvic_fixture::ReadNavigation(navigation ? navigation : ""), start.GetTime());
         const double xyz[3] = {-3976219.5082, 3382372.5671, 3652512.9849};
         const PliPosition position = nelvic_fixture::Geodetic(xyz);
-        const PliControls controls = occupation_plan::OpenControls(kPlanElevationMask, start, stop);
+        const PliControls controls = occupation_plan::OpenControls(10.0f, start, stop);
         const PliAlmanac records{almanac.data(), static_cast<int>(almanac.size())};
         if (almanac.empty() || pli_OpenPlan(&plan, &records, &position, 0, &controls) != PLI_OK) {
             std::fprintf(stderr, "no plan from %s\n", navigation ? navigation : "(no navigation file)");
