@@ -180,6 +180,8 @@ bool OpenSectionReview()
     }
     ReviewSlot() = form;
     manager->RestoreWindowPos(form, ReviewPlacement);
+    // The review is shown at once, before its first section is computed into its view.
+    form->Show();
     form->Compute = [form](int number, double& station, bool keepScale) {
         return ComputeSectionAtNatXS(
             number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,

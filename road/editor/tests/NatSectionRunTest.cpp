@@ -1729,3 +1729,42 @@ TEST_F(NatSectionRun, TheRunsSummaryGoesIntoTheRoadsJobRecord)
 }
 
 }  // namespace
+
+// Road > Sections on a road with its template and profile: the Cross-section Review opens on
+// the first natural section, its track bar over all of them.
+namespace {
+
+TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
+{
+    CutTemplate();
+    AssignFromStart("CUT");
+    RoadModel().strings[0][StringActive] = 1;
+    Profile();
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    MarkRoadModified(true);
+    ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    InstallSectionDrawingSeams();
+    TNatXSHeader header;
+    ASSERT_TRUE(ReadNatXSHeader(header));
+    const std::string project = folder;
+    auto manager = std::make_unique<TDisplayManager>();
+    manager->ProjectFolder = [project] { return project; };
+    manager->RunFolder = [project] { return project; };
+    SetDisplayManager(manager.get());
+    ASSERT_TRUE(VesqorSeams().Commands["Sections"]);
+    errors.clear();
+    VesqorSeams().Commands["Sections"]();
+    ASSERT_TRUE(SectionReviewOpen()) << (errors.empty() ? "" : errors.back()) << prompter.LastText();
+    ASSERT_EQ(manager->Displays.Count(), 1);
+    auto* review = dynamic_cast<TXSDisplayForm*>(manager->Displays[0]);
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->Visible());
+    EXPECT_EQ(review->Caption(), LoadLangString(20312));
+    EXPECT_EQ(review->SectionBar->Max, static_cast<int>(header.sectionCount));
+    EXPECT_EQ(review->LastComputed(), 1);
+    if (SectionReviewOpen()) CloseSectionReview();
+    SetDisplayManager(nullptr);
+}
+
+}  // namespace
