@@ -23,6 +23,8 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/SectionStations.h"
 #include "road/editor/AlignmentBuild.h"
+#include "road/editor/ApplySuperForm.h"
+#include "road/display/DQMModels.h"
 #include "road/editor/RoadOptionsForm.h"
 #include "road/editor/RoadDisplay.h"
 #include "road/editor/RoadEditor.h"
@@ -1765,6 +1767,53 @@ TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
     EXPECT_EQ(review->LastComputed(), 1);
     if (SectionReviewOpen()) CloseSectionReview();
     SetDisplayManager(nullptr);
+}
+
+}  // namespace
+
+// Superelevation applied in its window on a road over a terrain model: the road's natural
+// sections are out of date, and saved, the road has a section at each of the rows' stations.
+namespace {
+
+TEST_F(NatSectionRun, SuperelevationAppliedGivesItsRowsStationsSectionsOfTheirOwn)
+{
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    ASSERT_FALSE(RoadModel().naturalSectionsStale);
+    if (!ProgramModels().Super) ASSERT_TRUE(SuperDQMInitialise());
+    RoadDataSeams().ConfirmOkCancel = [](const std::string&) { return true; };
+    std::vector<double> stations;
+    {
+        TApplySuperForm f(nullptr);
+        ASSERT_TRUE(f.BeginSuperelevationEdit());
+        f.FormShow(nullptr);
+        ASSERT_TRUE(f.SelectIP(1));
+        f.AutoInsert->SetChecked(true);
+        f.MaxSuper->SetText("6");
+        f.UnsuperedCrossfall->SetText("-2.5");
+        for (TEdit* x : {f.RunoffPercentIn, f.RunoffPercentOut, f.RunoffLengthIn, f.RunoffLengthOut}) x->SetText("30");
+        f.ApplyButtonClick(nullptr);
+        ASSERT_GE(f.Rows().size(), 4u) << prompter.LastText();
+        for (const SuperelevationRecord& r : f.Rows()) stations.push_back(static_cast<double>(r.station));
+        bool canClose = false;
+        f.FormCloseQuery(nullptr, canClose);
+        ASSERT_TRUE(canClose);
+        TCloseAction action = caHide;
+        f.FormClose(nullptr, action);
+    }
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    std::vector<double> sections;
+    TNatXSSection s;
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+        const double station = s.station;
+        sections.push_back(station);
+    }
+    for (double station : stations) {
+        const bool found = std::any_of(sections.begin(), sections.end(),
+                                       [station](double x) { return std::fabs(x - station) < 0.001; });
+        EXPECT_TRUE(found) << station;
+    }
 }
 
 }  // namespace
