@@ -1410,6 +1410,29 @@ TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumes
     }
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + opened[0] + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
+    // The page names its method, heads its columns cut and fill, and ends with the totals of the
+    // range under the volume columns and the cumulative net under its own.
+    EXPECT_NE(page.find(LoadLangString(9315) + ": " + LoadLangString(59707)), std::string::npos) << page;
+    EXPECT_NE(page.find("     Cut      Fill"), std::string::npos) << page;
+    double totalCut = 0, totalFill = 0, totalNet = 0;
+    {
+        const std::regex row(R"(^ +Total +([0-9.]+) +([0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+) *\r?$)");
+        std::istringstream lines(page);
+        int found = 0;
+        for (std::string l; std::getline(lines, l);) {
+            std::smatch m;
+            if (!std::regex_match(l, m, row)) continue;
+            ++found;
+            totalCut = std::stod(m[1]);
+            totalFill = std::stod(m[2]);
+            totalNet = std::stod(m[3]);
+            EXPECT_EQ(m[3], m[4]) << l;
+        }
+        EXPECT_EQ(found, 1) << page;
+    }
+    EXPECT_NEAR(totalCut, pageCut, 0.005 * pageLines);
+    EXPECT_NEAR(totalFill, pageFill, 0.005 * pageLines);
+    EXPECT_NEAR(totalNet, totalCut - totalFill, 0.011);
 
     // The stored sections, station by station: the plane's line and the design line left to
     // right, for numpy; and the cut area and volume the volume run takes from the measures.
