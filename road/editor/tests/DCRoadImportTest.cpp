@@ -136,6 +136,31 @@ TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A collector file that gives no road, or whose road choice is cancelled, leaves the open road
+// open, unsaved as it was.
+TEST_F(DCRoadImport, AFileThatGivesNoRoadLeavesTheOpenRoadAlone)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("Zeta/Road");
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    const int road = GetCurrentRoadIndex();
+    ASSERT_GT(road, 0);
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = true;
+    errors.clear();
+    SetDCImportFileName(dir.write("none.sdr", "00NMSDR33 V04-04                        11  1 \r\n"));
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(TextNoDCRoad)});
+    SetDCImportFileName(folder + "missing.sdr");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(GetCurrentRoadIndex(), road);
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_TRUE(PellamState().RoadModified) << "the road was not saved";
+}
+
 TEST_F(DCRoadImport, AFileWithoutARoadOrOfAnUnknownVersionMakesNone)
 {
     const std::string noRoad = dir.write("none.sdr", "00NMSDR33 V04-04                        11  1 \r\n");
