@@ -1788,6 +1788,7 @@ TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
     EXPECT_EQ(review->Caption(), LoadLangString(20312));
     EXPECT_EQ(review->SectionBar->Max, static_cast<int>(header.sectionCount));
     EXPECT_EQ(review->LastComputed(), 1);
+    EXPECT_EQ(review->SectionStations.size(), static_cast<std::size_t>(header.sectionCount));
     if (SectionReviewOpen()) CloseSectionReview();
     SetDisplayManager(nullptr);
 }
