@@ -367,7 +367,7 @@ def the_stakeout_file_follows_the_table(walk):
 def the_sections_open_the_review(walk):
     """Road > Sections... opens the Cross-section Review on the road's first section, its track
     bar over every section of the road (as the review writes them into the views folder), among
-    them one at each of the superelevation's key stations."""
+    them one at each of the superelevation's key stations; its close box closes it again."""
     link = walk.link
     state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "section-review.txt")
     if os.path.exists(state):
@@ -394,7 +394,25 @@ def the_sections_open_the_review(walk):
     walk.note("the superelevation's key stations %s in the review's sections" % keys)
     if missing:
         raise StepFailed("the review's sections hold no section at the key stations %s" % missing)
-    # The review stays open beside the plan while the table is worked on again.
+    # Closed with its close box, at the right end of its title bar (the active window's blue).
+    width, height, raw = walk.pixels(walk.screenshot("super-sections-review.png"))
+
+    def blue(x, y):
+        i = (y * width + x) * 3
+        return raw[i + 2] > 150 and raw[i] < 90 and 100 <= raw[i + 1] <= 180
+
+    bar = None
+    for y in range(40, min(height, 400)):
+        run = [x for x in range(0, min(width, 1000)) if blue(x, y)]
+        if len(run) > 300:
+            bar = (run[-1], y)
+            break
+    if bar is None:
+        raise StepFailed("no title bar of the Cross-section Review found (super-sections-review.png)")
+    seen = present(walk)
+    walk.run(["xdotool", "mousemove", str(bar[0] - 14), str(bar[1] + 4), "click", "1"], check=True)
+    walk.answer_windows(seen, "super-sections-closed.png", until=lambda: not os.path.exists(state))
+    walk.screenshot("super-sections-closed.png")
 
 
 def the_table_deleted_row_by_row_and_cleared(walk):

@@ -1061,6 +1061,7 @@ def the_dc_export_read_back(walk):
         a, b = original[2045.0], original[2050.0]
         merged[2050.0] = (a[0] + b[0], a[1] + b[1], a[2] + b[2], b[3])
     back.pop(2045.0, None)
+    walk.note("the DC round trip's totals line: %s" % [line.strip() for line in plain.splitlines() if line.strip().startswith("Total")])
     walk.note("after the DC round trip: %d rows, cut %.2f m3, fill %.2f m3 (before: cut %.2f, fill %.2f)"
               % (len(back), sum(r[0] for r in back.values()), sum(r[1] for r in back.values()),
                  sum(r[0] for r in original.values()), sum(r[1] for r in original.values())))
@@ -1100,6 +1101,8 @@ def exit_the_road_link_and_start_it_again(walk):
     text, titles = volume_report(walk, "valley-volumes-again")
     plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
     open(os.path.join(walk.out, "valley-volumes-again.txt"), "w").write(plain)
+    totals = lambda t: [line.strip() for line in t.splitlines() if line.strip().startswith("Total")]
+    walk.note("the volume report's totals before the restart %s, after it %s" % (totals(walk.valley_volumes[0]), totals(plain)))
     # The same report but for the time it was written.
     undated = lambda t: re.sub(r"\d{2}/\d{2}/\d{4}\s+\d{1,2}:\d{2}(\s*[AP]M)?", "", t)
     if undated(plain) != undated(walk.valley_volumes[0]):
