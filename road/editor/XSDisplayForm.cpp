@@ -209,8 +209,10 @@ bool OpenSectionReview()
     }
     ReviewSlot() = form;
     manager->RestoreWindowPos(form, ReviewPlacement);
-    // The review is shown at once, before its first section is computed into its view.
+    // The review is shown at once and the pending messages run (its view laid out at its size),
+    // before its first section is computed and fitted into its view.
     form->Show();
+    if (TApplication* app = Application()) app->ProcessMessages();
     form->Compute = [form](int number, double& station, bool keepScale) {
         return ComputeSectionAtNatXS(
             number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,

@@ -24,6 +24,8 @@
 #include "road/editor/SectionStations.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/ApplySuperForm.h"
+#include "platform/mfc/Chooser.h"
+#include "road/exchange/SetoutReportForm.h"
 #include "road/display/DQMModels.h"
 #include "road/editor/RoadOptionsForm.h"
 #include "road/editor/RoadDisplay.h"
@@ -1789,6 +1791,10 @@ TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
     EXPECT_EQ(review->SectionBar->Max, static_cast<int>(header.sectionCount));
     EXPECT_EQ(review->LastComputed(), 1);
     EXPECT_EQ(review->SectionStations.size(), static_cast<std::size_t>(header.sectionCount));
+    // The review's view is the cross-section model's current one, and the section is drawn in it.
+    TDQM* xs = ModelManager().FindModel("XS")->Model();
+    EXPECT_EQ(xs->CurrentView(), review->View());
+    EXPECT_GT(xs->FEntityManager->Count(ekLine), 0);
     if (SectionReviewOpen()) CloseSectionReview();
     SetDisplayManager(nullptr);
 }
@@ -1838,6 +1844,66 @@ TEST_F(NatSectionRun, SuperelevationAppliedGivesItsRowsStationsSectionsOfTheirOw
                                        [station](double x) { return std::fabs(x - station) < 0.001; });
         EXPECT_TRUE(found) << station;
     }
+}
+
+}  // namespace
+
+// Stakeout of the design surface: asked about while the road's top natural surface has no
+// material the materials library holds; once it has one, OK goes on to the file without asking.
+namespace {
+
+TEST_F(NatSectionRun, TheDesignSurfaceIsStakedWithoutAQuestionOverATopSurfaceOfAMaterial)
+{
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    const std::string question = LoadLangString(23193);
+    auto asked = [&] {
+        int n = 0;
+        for (const auto& p : prompter.Prompts()) n += std::string(p.text.GetString()).find(question) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    {
+        TSetoutReportForm form(nullptr);
+        form.FormShow();
+        form.ExcavationLimits->SetChecked(true);
+        form.ReportTypeClick();
+        prompter.Answer(IDNO);
+        form.OKButClick();
+        EXPECT_EQ(asked(), 1);
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_TRUE(chooser.FileChoices().empty()) << "No stops before the file";
+    }
+    // The ground of gravel, from the project's materials library.
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+    machine.WriteString("LibraryDir", folder);
+    const std::string in = dir.write("matlib.json", R"([{"type":"header","version":3},{"type":"item","name":"Gravel"}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack MATLIB '" + folder +
+                           "MATLIB01.DAT' < '" + in + "'").c_str()), 0);
+    ResetDesignLibraries();
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("SUB")));
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("GROUND")));
+    TNatSurfaceRecord r{};
+    SetNatSurfaceRecordName(r, "GROUND");
+    SetNatSurfaceRecordMaterial(r, "Gravel");
+    r.number = 1, r.place = 1;
+    TNatSurfaceDefinition d{};
+    d.kind = 3, d.value1 = 0.001, d.value2 = 0.001;
+    ASSERT_TRUE(AddNatSurface(r, {d}));
+    ASSERT_TRUE(SaveNatSurfaces());
+    {
+        TSetoutReportForm form(nullptr);
+        form.FormShow();
+        form.ExcavationLimits->SetChecked(true);
+        form.ReportTypeClick();
+        form.OKButClick();
+        EXPECT_EQ(asked(), 1) << "not asked again";
+        EXPECT_EQ(chooser.FileChoices().size(), 1u) << "on to the file";
+    }
+    ResetDesignLibraries();
 }
 
 }  // namespace
