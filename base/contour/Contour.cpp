@@ -578,8 +578,9 @@ Model Build(const Input& input, const std::string& name)
     Model model;
     Triangulation cdt;
     const int pointCount = static_cast<int>(input.points.size());
-    // The vertices by the millimetre cell they lie in: a break line vertex within a millimetre of
-    // a sent point (the same place, rounded another way) is that point, not a sliver beside it.
+    // The vertices by the millimetre cell they lie in: a sent point or a break line vertex within
+    // a millimetre of a point before it (the same place, rounded another way) is that point, not a
+    // sliver beside it.
     std::map<std::pair<long long, long long>, std::vector<Triangulation::Vertex_handle>> cells;
     const auto cellOf = [](double e, double n) {
         return std::pair<long long, long long>{static_cast<long long>(std::floor(e / 0.001)),
@@ -601,6 +602,10 @@ Model Build(const Input& input, const std::string& name)
     try {
         for (int i = 0; i < pointCount; ++i) {
             const InputPoint& p = input.points[static_cast<std::size_t>(i)];
+            // A point within a millimetre of one sent before is that point, as a break line
+            // vertex is: it keeps the first one's elevation and makes no sliver beside it.
+            if (near(p.east, p.north) != Triangulation::Vertex_handle())
+                continue;
             Triangulation::Vertex_handle v = cdt.insert(Triangulation::Point(p.east, p.north));
             if (v->info().index < 0) {
                 v->info().index = i + 2;  // a point sent twice keeps its first elevation

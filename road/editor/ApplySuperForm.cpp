@@ -1,6 +1,7 @@
 // The superelevation editor window.
 #include "road/editor/ApplySuperForm.h"
 
+#include "road/editor/NatSectionRun.h"
 #include "road/editor/PlanMarks.h"
 #include "road/editor/RoadCursor.h"
 #include "road/editor/RoadEditor.h"
@@ -568,6 +569,8 @@ void TApplySuperForm::StoreAndMark()
     StoreSuperTable(rows_);
     PellamState().RoadModified = true;
     MarkRoadModified(true);
+    // The rows' stations are key stations of the natural sections: those are made again.
+    RoadAlignmentChanged();
 }
 
 bool TApplySuperForm::CommitSuperCell(int col, int row)

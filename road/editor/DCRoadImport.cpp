@@ -564,33 +564,28 @@ bool ExportCentreLineFile(const std::string& fileName)
 bool ImportRoadFromDCFile(bool /*automatic*/)
 {
     TPellamState& st = PellamState();
-    if (!LeaveOpenRoad()) return false;
     TImportScope scope;
     Screen()->Cursor = crHourGlass;
 
+    // The file is read, and its road chosen, before the open road is left: a file that gives no
+    // road leaves it as it was.
     const TRoadImportFiles& files = RoadImportFiles();
     std::string text;
-    if (!ReadWholeFile(files.dataCollector, text)) {
-        st.RoadOpen = false;
-        return false;
-    }
+    if (!ReadWholeFile(files.dataCollector, text)) return false;
     const std::vector<std::string> lines = DCLines(text);
     TDCHeader header;
     std::vector<std::string> names;
     int message = 0;
     if (!ScanDCRoads(lines, files.programUSFeet, header, names, message)) {
         ShowImportText(message == 0 ? TextUnknownDCVersion : message);
-        st.RoadOpen = false;
         return false;
     }
     Screen()->Cursor = crDefault;
     const std::string chosen = ChooseDCRoad(names);
     Screen()->Cursor = crHourGlass;
     TDCRoad road;
-    if (chosen.empty() || !ReadDCRoad(lines, header, chosen, files.zeroAzimuth, road)) {
-        st.RoadOpen = false;
-        return false;
-    }
+    if (chosen.empty() || !ReadDCRoad(lines, header, chosen, files.zeroAzimuth, road)) return false;
+    if (!LeaveOpenRoad()) return false;
 
     // The road and its horizontal alignment.
     TRoadImportState& import = RoadImportState();

@@ -27,6 +27,7 @@
 #include "road/shell/units/PellamForms.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
+#include "platform/win/CodePage.h"
 #include "platform/vcl/ComCtrls.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/StdCtrls.h"
@@ -1237,7 +1238,8 @@ void TEditRoadForm::FormCloseQuery(TObject*, bool& canClose) { canClose = LeaveC
 bool TEditRoadForm::DiscardRoad()
 {
     const int road = GetCurrentRoadIndex();
-    RemoveRecentRoad(RoadModel().roadName);
+    // The recent roads hold the names as they are shown, not as the road files keep them.
+    RemoveRecentRoad(win::AnsiFileToUtf8(RoadModel().roadName));
     CloseRoadIfCurrent(road);
     DeleteRoadFiles(road, true);
     if (RoadDataSeams().SetRoadInfoFlag) {

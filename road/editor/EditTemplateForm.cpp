@@ -288,11 +288,11 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
         RegisterMethod(name, TNotifyEvent([f](TObject*) { f(); }));
     };
     command("LibraryNewClick", [this] {
-        if (NewTemplateLibraryCommand(state_)) Open();
+        if (NewTemplateLibraryCommand(state_)) Open(true);
     });
     command("LibrarySaveClick", [this] { SaveTemplateLibraryCommand(state_); });
     command("LibraryDeleteClick", [this] {
-        if (DeleteTemplateLibraryCommand(state_, openedLibrary_)) Open();
+        if (DeleteTemplateLibraryCommand(state_, openedLibrary_)) Open(true);
     });
     command("LibraryRenameClick", [this] {
         if (RenameTemplateLibraryCommand(state_)) {
@@ -727,15 +727,19 @@ void TEditTemplate::FieldChanged(const TTemplateFieldControl& c, TControl* contr
     SetTemplateFieldText(current_, name, text);
 }
 
-void TEditTemplate::Open()
+void TEditTemplate::Open(bool again)
 {
     clearing_ = true;
     SurfaceTreeView->Clear();
     clearing_ = false;
     pendingDecision_ = false;
     state_.currentTemplate.clear();
-    openedLibrary_ = PellamState().RoadOpen ? GetTemplateLibraryIndex() : 1;
-    if (openedLibrary_ <= 0) openedLibrary_ = 1;
+    // The library the editor was opened on stays the project's own while libraries are made and
+    // deleted in it: that one is never deleted, and closing goes back to it.
+    if (!again) {
+        openedLibrary_ = PellamState().RoadOpen ? GetTemplateLibraryIndex() : 1;
+        if (openedLibrary_ <= 0) openedLibrary_ = 1;
+    }
     state_.currentLibrary = TemplateLibraryName(GetTemplateLibraryIndex());
     FillTemplateLibraryList(state_);
     LibName->Items.Assign(state_.libraries);

@@ -64,8 +64,9 @@ public:
     // The drawing window and its model (none in a test without a display).
     void AttachDrawing(TDQM* model, TDrawTemplate* window);
 
-    // Opening: the library's templates in the tree, the library list, the first template selected.
-    void Open();
+    // Opening: the library's templates in the tree, the library list, the first template selected;
+    // again after a library was made or deleted in the editor (the project's library kept).
+    void Open(bool again = false);
     void FillTree();
 
     void FormShow(TObject* sender);

@@ -426,7 +426,9 @@ void ShowVerticalEntity(TBrowse& b, double x)
             Row(23169, Distance(vip.length2));
         }
         if (vip.curveType == 2) Row(2551, Distance(vip.radius));
-        Heading(2694);
+        // The curve's start under "Start" (the text of the start of a grade line): text 2694
+        // names a template's surface here.
+        Heading(3449);
         SubRow(973, Station(vip.bvcChainage));
         SubRow(1173, Distance(vip.bvcLevel));
         Heading(2602);

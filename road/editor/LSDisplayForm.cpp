@@ -1,5 +1,6 @@
 // The vertical editor's long-section window.
 #include "road/editor/LSDisplayForm.h"
+#include "road/roaddata/RoadDataSeams.h"
 
 #include "road/display/mapctrls.h"
 #include "road/editor/EditRoadVerticalForm.h"
@@ -75,6 +76,9 @@ void InstallVerticalEditorDisplay()
             VertIPRecord current{};
             PagedArrayGet(table, vip, &current);
             DrawVIP(entry, vip, VertIPRecord{}, current, VertIPRecord{});
+            // The long section's windows show the new design line at once, not at their next
+            // opening.
+            if (RoadDataSeams().RedrawLongSectionView) RoadDataSeams().RedrawLongSectionView();
         };
     // The horizontal curves of the edited entry marked in the long section at the design height:
     // the ends of each arc (style 2) and, with transition spirals, the start of the entry spiral

@@ -162,6 +162,9 @@ void TNewRoadForm::OKButtonClick(TObject*)
     }
     RoadEditState().newRoadFlag = true;
     const int road = GetCurrentRoadIndex();
+    // The road keeps the library its templates come from, the current one, so that it opens
+    // with it again whatever library another road made current meanwhile.
+    SettingsA().templateLibrary = static_cast<std::int16_t>(GetTemplateLibraryIndex());
 
     const int surface = DTMSurfaceList->ItemIndex();
     if (surface > 0) {

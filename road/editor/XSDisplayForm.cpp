@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -27,6 +30,30 @@ TXSDisplayForm*& ReviewSlot()
 {
     static TXSDisplayForm* form = nullptr;
     return form;
+}
+
+// With CORVANE_VIEW_STATE naming a folder, what the review shows goes to "section-review.txt"
+// there after each section computed (its position, the number of sections, its station and the
+// stations of every section), written aside and renamed into place; the file goes when the
+// review closes.
+std::string ReviewStatePath()
+{
+    const char* folder = std::getenv("CORVANE_VIEW_STATE");
+    return folder && *folder ? std::string(folder) + "/section-review.txt" : std::string();
+}
+
+void WriteReviewState(const TXSDisplayForm& f, int position, double station)
+{
+    const std::string file = ReviewStatePath();
+    if (file.empty()) return;
+    const std::string temporary = file + ".part";
+    std::FILE* out = std::fopen(temporary.c_str(), "w");
+    if (!out) return;
+    std::fprintf(out, "position %d\ncount %d\nstation %.4f\nsections", position, f.SectionBar->Max, station);
+    for (double s : f.SectionStations) std::fprintf(out, " %.4f", s);
+    std::fprintf(out, "\n");
+    const bool written = std::fflush(out) == 0;
+    if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
 }
 
 }  // namespace
@@ -102,6 +129,7 @@ void TXSDisplayForm::ComputeAt(int position)
     lastComputed_ = position;
     lastStation_ = station;
     Section->SetValue(station);
+    WriteReviewState(*this, position, station);
 }
 
 void TXSDisplayForm::SectionBarChange()
@@ -147,6 +175,7 @@ void CloseSectionReview()
     TXSDisplayForm* form = ReviewSlot();
     if (!form) return;
     ReviewSlot() = nullptr;
+    if (const std::string state = ReviewStatePath(); !state.empty()) std::remove(state.c_str());
     EndSectionDisplay();
     FreeSectionDisplayList();
     form->HoldView->Checked = false;
@@ -180,6 +209,10 @@ bool OpenSectionReview()
     }
     ReviewSlot() = form;
     manager->RestoreWindowPos(form, ReviewPlacement);
+    // The review is shown at once and the pending messages run (its view laid out at its size),
+    // before its first section is computed and fitted into its view.
+    form->Show();
+    if (TApplication* app = Application()) app->ProcessMessages();
     form->Compute = [form](int number, double& station, bool keepScale) {
         return ComputeSectionAtNatXS(
             number, [form](const std::string& text) { form->StatusText = text; }, nullptr, false, station, true,
@@ -195,7 +228,14 @@ bool OpenSectionReview()
     // reported by the store, and the review goes on without it.
     CreateSectionDisplayList();
     TNatXSHeader header;
-    form->Start(ReadNatXSHeader(header) ? header.sectionCount : 0);
+    const int count = ReadNatXSHeader(header) ? header.sectionCount : 0;
+    TNatXSSection section;
+    for (int n = 1; n <= count; ++n)
+        if (FindNatXSByNumber(n, section)) {
+            const double station = section.station;
+            form->SectionStations.push_back(station);
+        }
+    form->Start(count);
     return true;
 }
 

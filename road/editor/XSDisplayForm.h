@@ -11,6 +11,7 @@
 #include "road/shell/units/ResComps.h"
 
 #include <functional>
+#include <vector>
 #include <string>
 
 class TXSDisplayForm : public TDQMDisplayForm {
@@ -44,6 +45,8 @@ public:
     void SectionEntered();
     void SectionButtonClick();
     int LastComputed() const { return lastComputed_; }
+    // The stations of the road's natural sections the track bar steps through, for the view state.
+    std::vector<double> SectionStations;
     // The review is not one of the project's windows: its place is kept under its own name.
     bool SaveInLayout() override { return false; }
 

@@ -124,6 +124,10 @@ void ShowDcOptions()
 
 // VNK road file
 
+namespace {
+constexpr unsigned VNKExportTitleText = 59712;
+}  // namespace
+
 void TExportRoadToVNKFile::GetCaption(std::string& caption) { caption = LoadLangString(24182); }
 void TExportRoadToVNKFile::GetDescription(std::string& description) { description = LoadLangString(24183); }
 
@@ -132,6 +136,8 @@ bool TExportRoadToVNKFile::Execute()
     if (!PrepareRoad())
         return false;
     TSaveDialog dialog(nullptr);
+    // Titled as the other exports' save dialogs are.
+    dialog.Title = LoadLangString(VNKExportTitleText);
     dialog.Filter = LoadLangString(24184);
     dialog.DefaultExt = "vnk";
     dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofPathMustExist;

@@ -1,5 +1,6 @@
 // The stakeout form and the collection of the codes it offers.
 #include "road/exchange/SetoutReportForm.h"
+#include "road/roaddata/NatSurf.h"
 
 #include "platform/com/ComBase.h"
 #include "platform/vcl/Dialogs.h"
@@ -65,8 +66,7 @@ std::string SfTrimmed(const std::string& s)
 
 void SfAddElementCodes(const TemplateElementRecord& e)
 {
-    // A design point's code is its name. Batter codes are staked only where the road's top
-    // natural surface has a material that can be staked, which no materials library here gives.
+    // A design point's code is its name; batter codes are not offered.
     if (e.kind == 5)
         AddStakeoutCode(SfTrimmed(SfRecordText(e, TemplateField::PointName, 20)));
 }
@@ -94,6 +94,17 @@ void SfAddTemplateCodes(const std::string& name)
 }
 
 bool SfSkinMode() { return PellamState().SkinMode; }
+
+// The road's top natural surface (the first of its table) defined, as a terrain or derived surface
+// rather than none, and of a material the materials library holds.
+bool TopSurfaceHasStakeableMaterial()
+{
+    TNatSurfHeader header;
+    if (!GetNatSurfHeader(header) || header.count < 1 || !FirstSurfaceDefined())
+        return false;
+    TMaterialRecord material;
+    return NatSurfaceMaterial(header.order[0], material);
+}
 
 class TStakeoutFormSaveAs : public TSaveAsClass {
 public:
@@ -308,9 +319,9 @@ void TSetoutReportForm::OKButClick()
         return;
     }
     TStakeoutState& s = StakeoutState();
-    // No materials library tells a stakeable top surface material: the outline is staked after the
-    // question.
-    if (s.designSurfaceMode && !ConfirmYesNo(SfText(SetoutNoMaterialText)))
+    // The design surface is staked after the question only where the road's top natural surface
+    // has no material that can be staked.
+    if (s.designSurfaceMode && !TopSurfaceHasStakeableMaterial() && !ConfirmYesNo(SfText(SetoutNoMaterialText)))
         return;
     s.startStation = static_cast<double>(StartChain->Value());
     s.endStation = static_cast<double>(EndChain->Value());

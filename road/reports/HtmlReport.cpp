@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <unistd.h>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace html_report {
 
@@ -107,6 +108,10 @@ bool TReportFile::Open(const std::string& name)
     if (fd < 0)
         return false;
     temp_ = pattern;
+    // The file gets the permissions an ordinary new file would have, not the temporary one's.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     file = ::fdopen(fd, "wb");
     if (!file) {
         ::close(fd);

@@ -57,7 +57,8 @@ void ColumnLines(TStyleRecord& r)
         r[83] = 0;
         Zero(r, 107, 183);
         Zero(r, 235, 247);
-        r[234] = r[237] = r[242] = r[248] = 1;
+        // The station range, the volume method and the road number head the report.
+        r[234] = r[237] = r[239] = r[242] = r[248] = 1;
         break;
     case 1: {
         static const int widths[15] = {2, 8, 8, 0, 8, 8, 8, 8, 8, 8, 10, 10, 10, 10, 0};

@@ -23,8 +23,8 @@ struct TKind {
 // Column kinds 1 to 13.
 const TKind Kinds[14] = {
     {0, 0, -1, false, 1},          {'h', 12501, -1, true, 0}, {'d', 4538, -1, true, 0}, {'s', 9084, -1, true, 1},
-    {'q', 3291, 0, true, 2},       {'q', 3251, 0, true, 2},   {'v', 3291, 1, true, 3},  {'v', 3251, 1, true, 3},
-    {'v', 8323, 1, true, 3},       {'v', 4278, 1, false, 3},  {'x', 3291, 2, false, 3}, {'x', 3251, 2, false, 3},
+    {'q', VolumeCutText, 0, true, 2},    {'q', VolumeFillText, 0, true, 2}, {'v', VolumeCutText, 1, true, 3}, {'v', VolumeFillText, 1, true, 3},
+    {'v', 8323, 1, true, 3},       {'v', 4278, 1, false, 3},    {'x', VolumeCutText, 2, false, 3}, {'x', VolumeFillText, 2, false, 3},
     {'x', 8323, 2, false, 3},      {'x', 4278, 2, false, 3},
 };
 

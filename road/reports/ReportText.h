@@ -53,6 +53,9 @@ struct TRateCell {
 };
 // The totals of a run: the cumulative volumes, the cut priced surface by surface with the
 // materials' rates, and the start of the cumulative group's span.
+// The cut and fill heads of the volume columns and of the measured pieces.
+inline constexpr unsigned VolumeCutText = 8170, VolumeFillText = 8172;
+
 struct TVolumeTotals {
     double cut = 0, pricedCut = 0, fill = 0, third = 0, net = 0;
     int spanStart = -1;

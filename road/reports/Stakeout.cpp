@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 #include <unistd.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -65,6 +66,10 @@ struct TReportOut {
         if (fd < 0)
             return false;
         temp = pattern;
+        // The file gets the permissions an ordinary new file would have, not the temporary one's.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::fchmod(fd, 0666 & ~mask);
         file = ::fdopen(fd, "wb");
         if (!file) {
             ::close(fd);

@@ -325,6 +325,7 @@ bool WriteVolumeReport()
         double cumulative[6] = {};
         double pricedCut = 0;
         double station = 0;
+        bool wroteStation = false;
         std::string surfaceFormat = SurfaceLineFormat(heading);
         const std::string stationPiece = DirectiveField('h', columns[3]);
         const std::string blankPiece = DirectiveField('f', columns[3]);
@@ -412,6 +413,41 @@ bool WriteVolumeReport()
                 }
             }
             W(f, stationFormat, args);
+            wroteStation = true;
+        }
+        // The totals of the run under the station lines: the label in the station column, the
+        // volumes of the whole range under the volume and cumulative columns, blanks under the
+        // distance, surface and area columns.
+        if (wroteStation) {
+            std::string format = LineEndText();
+            FormatArgs args;
+            const double totalsOf[14] = {0, 0, 0, 0, 0, 0, cumulative[2], cumulative[3], cumulative[4], cumulative[5],
+                                         cumulative[2], cumulative[3], cumulative[4], cumulative[5]};
+            const size_t gap = columns[3];
+            for (int p = 0; p <= 13; ++p) {
+                const int k = kindAt[p];
+                const std::string& piece = heading.stationPieces[p];
+                if (k == 0 || piece.empty())
+                    continue;
+                if (piece == "%@") {
+                    format += piece;
+                    args.push_back(ArgRef(totalsOf[k]));
+                } else if (k == 1) {
+                    const std::string label = UpFirstChar(LoadLangString(3591));
+                    const size_t width = static_cast<size_t>(std::max(cell[1].width, 0));
+                    const std::string shown =
+                        label.size() >= width ? label : std::string(width - label.size(), ' ') + label;
+                    format += XmpLiteral(shown) + std::string(gap, ' ');
+                } else if (k <= 5) {
+                    const size_t width = k == 3 ? std::max<size_t>(longest, static_cast<size_t>(cell[3].width))
+                                                : static_cast<size_t>(std::max(cell[k].width, 0));
+                    format += std::string(width + gap, ' ');
+                } else {
+                    format += piece;
+                    args.push_back(ArgRef(totalsOf[k]));
+                }
+            }
+            W(f, format + LineEndText(), args);
         }
         if (heading.spanStart[2] >= 0) {
             TVolumeTotals totals;
@@ -537,7 +573,7 @@ void WriteStationPieces(std::FILE* f, int reportKind, double station, const std:
             for (const TOutlinePiece& p : pieces) {
                 if (p.item != item || p.kind != kind)
                     continue;
-                const std::string title = Upper(kind == 0 ? 3291 : 3251);
+                const std::string title = Upper(kind == 0 ? VolumeCutText : VolumeFillText);
                 const std::string name = TruncStr(OutlineItemName(reportKind, item), 34);
                 const double shown = ShownStation(station), area = p.area;
                 const double lo = p.left.offset, ll = p.left.level, ro = p.right.offset, rl = p.right.level;

@@ -260,10 +260,10 @@ std::string CrUpperFirst(std::string t)
     return t;
 }
 
-void CrMessageLines(const std::string& message)
+void CrMessageLines(const std::string& message, bool headings = true)
 {
     TComputeReportState& s = ComputeReportState();
-    WriteReportHeadings();
+    if (headings) WriteReportHeadings();
     std::string text;
     for (const char c : message)
         if (c != '\n') text += c;
@@ -345,6 +345,22 @@ void RoadComputeWarning(const std::string& text)
 {
     if (ComputeReportState().computationOpen) ReportComputeWarning(99, text);
     else RoadError(99, text);
+}
+
+void RoadComputeRunWarning(const std::string& text)
+{
+    TComputeReportState& s = ComputeReportState();
+    if (!s.computationOpen || s.singleSection) {
+        RoadComputeWarning(text);
+        return;
+    }
+    // A warning of the whole run stands at the report's head, under no station; the next
+    // station's heading is written again.
+    if (!OpenComputeReport()) return;
+    CrBodyLine(s.report, "");
+    CrMessageLines(FormatRoadMessage(99, text), false);
+    s.lastStation = RoadNull;
+    s.warningsSeen = true;
 }
 
 std::string DesignLineMethodName(int method)

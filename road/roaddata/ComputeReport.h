@@ -131,6 +131,8 @@ void ReportComputeWarning(int message, const std::string& argument);
 // error display.
 void RoadComputeError(const std::string& text);
 void RoadComputeWarning(const std::string& text);
+// A warning of the whole run (not of a station): at the report's head, under no station heading.
+void RoadComputeRunWarning(const std::string& text);
 
 // An element carried out, for its trace.
 struct TTraceElement {

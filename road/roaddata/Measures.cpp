@@ -542,7 +542,7 @@ int PrepareMeasures(double start)
     m.lengthMethod = ReadSysDatInteger(6214);
     const int road = GetCurrentRoadIndex();
     const int factor = ReadMaxMeasuresFactor();
-    if (LoadQuantityList(m.quantities) != MeasuresReady) RoadComputeWarning(LoadLangString(8456) + "....");
+    if (LoadQuantityList(m.quantities) != MeasuresReady) RoadComputeRunWarning(LoadLangString(8456) + "....");
     TNatXSHeader header;
     const int sections = ReadNatXSHeader(header) ? std::max<int>(header.sectionCount, 0) : 0;
     const size_t perStation = m.quantities.empty() ? 1 : m.quantities.size() * static_cast<size_t>(factor);

@@ -258,6 +258,9 @@ bool WriteRoadDefFile()
     r[81] = 1;
     Set<std::int16_t>(r, 82, m.superCount);
     bool ok = WriteRoadDefRecord(r);
+    // A road that names no template library was computed on the current one: it keeps that.
+    if (SettingsA().templateLibrary < 1 || SettingsA().templateLibrary > 10000)
+        SettingsA().templateLibrary = static_cast<std::int16_t>(GetTemplateLibraryIndex());
 
     const struct {
         int kind;

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The options could not all be written to the settings.
+constexpr unsigned SettingsNotWrittenText = 59711;
+
+
 std::string T(unsigned n) { return LoadLangString(n); }
 
 int Clamp(int position, const TComboBox* c)
@@ -197,19 +201,25 @@ void TconfigForm::OKClick()
     if (!GotosLimit->Validate() || !CurrencyDps->Validate())
         return;
     auto pos = [this](const char* name) { return Combo(name)->ItemIndex(); };
-    auto put = [](int number, int value) {
+    // Every setting is written; one that is not keeps the options open with a message.
+    bool written = true;
+    auto put = [&written](int number, int value) {
         if (value >= 0)
-            WriteSysDatInteger(number, value);
+            written = WriteSysDatInteger(number, value) && written;
+    };
+    auto putValue = [&written](int number, int value) { written = WriteSysDatInteger(number, value) && written; };
+    auto putText = [&written](int number, const std::string& value) {
+        written = WriteSysDatString(number, value) && written;
     };
     static const int distances[3] = {2, 1, 8};
     const int dist = pos("DistCombo");
-    WriteSysDatInteger(430, distances[dist >= 0 && dist < 3 ? dist : 0]);
+    putValue(430, distances[dist >= 0 && dist < 3 ? dist : 0]);
     put(2930, pos("CoordOrderCombo"));
     put(530, pos("AngleCombo") < 0 ? -1 : pos("AngleCombo") + 1);
     put(1430, pos("BearingCombo") < 0 ? -1 : pos("BearingCombo") + 1);
     put(6314, pos("ChainageCombo") < 0 ? -1 : pos("ChainageCombo") + 1);
     if (pos("GradeCombo") >= 0)
-        WriteSysDatInteger(2831, std::max(0, pos("RatioCombo")) * 65536 + pos("GradeCombo") + 1);
+        putValue(2831, std::max(0, pos("RatioCombo")) * 65536 + pos("GradeCombo") + 1);
     put(7022, pos("SideSlopeGradeCombo") < 0 ? -1 : pos("SideSlopeGradeCombo") + 1);
     put(2731, pos("AreaCombo") < 0 ? -1 : pos("AreaCombo") + 1);
     put(3106, pos("VolCombo") < 0 ? -1 : pos("VolCombo") + 1);
@@ -222,19 +232,23 @@ void TconfigForm::OKClick()
         TComboBox* c = Combo(name);
         return c->ItemIndex() >= 0 ? c->Items[c->ItemIndex()] : std::string();
     };
-    WriteSysDatString(7032, text("BatterCombo"));
-    WriteSysDatString(7033, text("NonBatterCombo"));
-    WriteSysDatString(7034, text("TopMaterialCombo"));
+    putText(7032, text("BatterCombo"));
+    putText(7033, text("NonBatterCombo"));
+    putText(7034, text("TopMaterialCombo"));
     put(2511, pos("SuperSideMethod") < 0 ? -1 : pos("SuperSideMethod") + 1);
-    WriteSysDatInteger(2411, static_cast<int>(GotosLimit->Value()));
-    SetCurrencySymbol(CurrencySymbol->Text());
+    putValue(2411, static_cast<int>(GotosLimit->Value()));
+    written = SetCurrencySymbol(CurrencySymbol->Text()) && written;
     put(130, pos("CurrencyPositionCombo"));
     if (!CurrencySeparator->Text().empty())
-        WriteSysDatInteger(5914, static_cast<unsigned char>(CurrencySeparator->Text()[0]));
-    WriteSysDatInteger(30, static_cast<int>(CurrencyDps->Value()));
+        putValue(5914, static_cast<unsigned char>(CurrencySeparator->Text()[0]));
+    putValue(30, static_cast<int>(CurrencyDps->Value()));
     put(6014, pos("VolCalcCombo"));
     put(6114, pos("PrismoidalCombo"));
     put(6214, pos("VertCurveCombo"));
+    if (!written) {
+        ErrorBox(LoadLangString(SettingsNotWrittenText));
+        return;
+    }
     PellamState().SkinMode = RunAsGroup->ItemIndex() == 1;
     LoadUnitSettings();
     if (VesqorSeams().LoadDisplayUnitSettings)

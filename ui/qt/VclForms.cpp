@@ -1017,6 +1017,9 @@ private:
                         t->SetPosition(v);
                 });
             });
+            // Focus that comes to the track bar (Tab from an edit) makes it the active control,
+            // so that the edit left hears its exit.
+            w->installEventFilter(this);
             return w;
         }
         if (dynamic_cast<TProgressBar*>(&c))

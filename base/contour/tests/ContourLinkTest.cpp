@@ -354,4 +354,31 @@ TEST(ContourLink, SurfacesOfTheEarlierLinkAreTakenOver)
     EXPECT_EQ(Read(dir.path(), "002").points, 121u);
 }
 
+TEST(ContourLink, PointsSentAHairApartAreOnePoint)
+{
+    // The vertices of a line across the grid sent as spot heights too, each a hair beside the grid
+    // point it stands on (as a drawing and a point file round the same place): one point each,
+    // the first one sent, and no triangle of no area.
+    std::vector<std::array<double, 3>> points = Grid();
+    const std::size_t grid = points.size();
+    for (std::size_t i = 0; i < grid; i += 7) {
+        std::array<double, 3> p = points[i];
+        p[0] += 1e-9;
+        p[1] -= 1e-9;
+        p[2] += 5;
+        points.push_back(p);
+    }
+    LinkFolder l;
+    l.Send("Ground", PointFile(points), kBreakHeader);
+    l.Execute("Ground");
+    const Model m = Read(l.dir.path(), "001");
+    EXPECT_NEAR(CheckModel(m), 100.0 * 100.0, 1e-6);
+    EXPECT_EQ(m.triangles.size(), 200u);
+    for (const auto& t : m.triangles) {
+        const Model::Vertex &a = m.table[t[3]], &b = m.table[t[4]], &c = m.table[t[5]];
+        EXPECT_GT(std::fabs(Cross(a, b, c.east, c.north)) / 2, 1.0) << a.east << "," << a.north;
+        for (int k = 3; k < 6; ++k) EXPECT_LT(t[k], static_cast<std::int32_t>(grid + 2)) << "a point sent first";
+    }
+}
+
 } // namespace contour_link_test

@@ -11,6 +11,7 @@
 #include "road/editor/TemplateRegions.h"
 #include "road/editor/VIPFields.h"
 #include "road/exchange/CurrentRoad.h"
+#include "road/exchange/DcRoadExport.h"
 #include "road/exchange/dc/DcTemplates.h"
 #include "road/exchange/dc/DcVersions.h"
 #include "road/exchange/dc/DcWriter.h"
@@ -135,6 +136,31 @@ TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// A collector file that gives no road, or whose road choice is cancelled, leaves the open road
+// open, unsaved as it was.
+TEST_F(DCRoadImport, AFileThatGivesNoRoadLeavesTheOpenRoadAlone)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("Zeta/Road");
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    const int road = GetCurrentRoadIndex();
+    ASSERT_GT(road, 0);
+    PellamState().RoadOpen = true;
+    PellamState().RoadModified = true;
+    errors.clear();
+    SetDCImportFileName(dir.write("none.sdr", "00NMSDR33 V04-04                        11  1 \r\n"));
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(TextNoDCRoad)});
+    SetDCImportFileName(folder + "missing.sdr");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("");
+    EXPECT_FALSE(ImportRoadFromDCFile(false));
+    EXPECT_EQ(GetCurrentRoadIndex(), road);
+    EXPECT_TRUE(PellamState().RoadOpen);
+    EXPECT_TRUE(PellamState().RoadModified) << "the road was not saved";
+}
+
 TEST_F(DCRoadImport, AFileWithoutARoadOrOfAnUnknownVersionMakesNone)
 {
     const std::string noRoad = dir.write("none.sdr", "00NMSDR33 V04-04                        11  1 \r\n");
@@ -215,6 +241,71 @@ TEST_F(DCRoadImport, ARoadWrittenForTheCollectorComesBackAsTheSameRoad)
         EXPECT_NEAR(back.assignments[i].station, a.assignments[i].station, 1e-6);
         EXPECT_EQ(back.assignments[i].left, a.assignments[i].left);
         EXPECT_EQ(back.assignments[i].right, a.assignments[i].right);
+    }
+}
+
+// The road's templates written by the collector export and read by its own import keep their
+// side slopes: a cut of 1:2 and a fill of 1:3 come back as they were, the fill with its sign.
+TEST_F(DCRoadImport, SideSlopesWrittenForTheCollectorComeBackWithTheirSigns)
+{
+    SetDCImportFileName("tests/data/tworoads.sdr");
+    Choose("Zeta/Road");
+    ASSERT_TRUE(ImportRoadFromDCFile(false));
+    InstallOpenRoadSources();
+    // The road's two templates in its library: a lane of 3.5 m at -2.5 %, then the side slope.
+    for (const std::string name : {"T1", "T2"}) {
+        ASSERT_TRUE(TemplateCreate(name));
+        TemplateElementRecord surface = MakeTemplateElement(2, "S" + name);
+        SetTemplateText(surface, TemplateField::SurfaceName, "Top");
+        ASSERT_TRUE(TemplateInsertElement(0, true, true, false, surface));
+        TemplateElementRecord lane = MakeTemplateElement(3, "L" + name);
+        lane.body[TemplateField::Method - 30] = 0;
+        SetTemplateDouble(lane, TemplateField::LineValue1, -0.025);
+        SetTemplateDouble(lane, TemplateField::LineValue2, 3.5);
+        ASSERT_TRUE(TemplateInsertElement(surface.number, true, true, true, lane));
+        TemplateElementRecord batter = MakeTemplateElement(6, "B" + name);
+        SetTemplateDouble(batter, TemplateField::CutSlope, 0.5);
+        SetTemplateBatterFillShown(batter, 1.0 / 3);
+        SetTemplateDouble(batter, TemplateField::DitchWidth, 0);
+        ASSERT_TRUE(TemplateInsertElement(lane.number, true, true, true, batter));
+    }
+    ASSERT_TRUE(SaveTemplateLibrary());
+    const int before = GetTemplateLibraryIndex();
+
+    dcw::TDcRoadExport exp;
+    ASSERT_TRUE(dcw::ReadCurrentRoadForDc(exp.road));
+    dcw::ResetDcWriter();
+    dcw::ResetDcOutputState();
+    dcw::DcWriterState().clock = [] { return std::time_t(1772532300); };
+    dcw::SetDcLineSink(nullptr);
+    dcw::SetDcJobName("SLOPES");
+    exp.tempDir = dir.path();
+    exp.library = dcw::ProjectTemplateLibrary();
+    ASSERT_TRUE(dcw::RoadToDCFile(exp, 3343, false, std::string(), "SLOPES")) << (errors.empty() ? "" : errors[0]);
+    const std::string written = dcw::DcFileName();
+    // The side slope record: the cut and the fill in percent, the fill as shown (+33.33).
+    {
+        std::ifstream in(written);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(text.find("47KI350.0000000000000333.3333333333333"), std::string::npos) << text;
+    }
+
+    SetDCImportFileName(written);
+    ASSERT_TRUE(ImportRoadFromDCFile(false)) << (errors.empty() ? "" : errors[0]);
+    ASSERT_NE(GetTemplateLibraryIndex(), before);
+    for (const std::string name : {"T1", "T2"}) {
+        SCOPED_TRACE(name);
+        TemplateElementRecord t;
+        ASSERT_TRUE(TemplateFind(name, t));
+        ASSERT_TRUE(TemplateFirstElement(t));
+        int batters = 0;
+        for (int guard = 0; TemplateNextSubElement(t) && guard < 20; ++guard) {
+            if (t.kind != 6) continue;
+            ++batters;
+            EXPECT_NEAR(TemplateDouble(t, TemplateField::CutSlope), 0.5, 1e-6);
+            EXPECT_NEAR(TemplateBatterFillShown(t), 1.0 / 3, 1e-5);
+        }
+        EXPECT_EQ(batters, 1);
     }
 }
 

@@ -257,6 +257,20 @@ TEST_F(EditRoadVerticalFormTest, AVPINumberTypedWithEnterMovesToIt)
     EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 400.0);
 }
 
+// A VPI number typed and Tab (the focus going on to the VPI selector) moves the editor to that VPI.
+TEST_F(EditRoadVerticalFormTest, AVPINumberTypedWithTabMovesToIt)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    TEditRoadVerticalForm& f = Open();
+    ASSERT_EQ(f.VIPNo->Value(), 1);
+    f.VIPNo->SetFocus();
+    f.VIPNo->UserSetText("2");
+    f.VIP_Selector->SetFocus();
+    EXPECT_EQ(f.VIP_Selector->Position(), 2);
+    EXPECT_EQ(f.VIPNo->Value(), 2);
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 400.0);
+}
+
 // "Details >>": the editor opens with the details part closed; each press opens or closes it, the
 // slope line showing with it, and the VPI box, the pages and the form grow or shrink by the height
 // between the slope line and the bottom line.

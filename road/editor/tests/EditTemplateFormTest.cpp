@@ -512,6 +512,47 @@ TEST_F(EditTemplateFormTest, ClosingWithNoDropsTheChanges)
     EXPECT_DOUBLE_EQ(TemplateDouble(stored, 41), 3.5);
 }
 
+TEST_F(EditTemplateFormTest, TheRoadsLibraryStaysItsOwnAfterLibraryNewAndComesBackOnClose)
+{
+    // The open road's library is "Bypass", the one the editor opens on.
+    form.reset();
+    bool existed = false;
+    ASSERT_TRUE(CreateTemplateLibrary("Bypass", existed));
+    ASSERT_TRUE(SaveTemplateLibrary());
+    const int roadLibrary = GetTemplateLibraryIndex();
+    ASSERT_GT(roadLibrary, 1);
+    PellamState().RoadOpen = true;
+    RoadDataSeams().ConfirmOkCancel = [](const std::string&) { return true; };
+    form = std::make_unique<TEditTemplate>(nullptr);
+    form->Open();
+
+    // Library > New makes "Spare" current; the road's library chosen again in the list and
+    // Library > Delete is refused as the project's library, its file kept.
+    frontEnd.Add([](TCustomForm& f) {
+        auto& box = dynamic_cast<TInputBoxForm&>(f);
+        box.AString->UserSetText("Spare");
+        box.SetModalResult(mrOk);
+    });
+    form->Find<TMenuItem>("LibraryNew")->Click();
+    ASSERT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Spare");
+    prompter.Answer(IDNO);
+    form->LibName->UserSelect(form->LibName->Items.IndexOf("Bypass"));
+    ASSERT_EQ(GetTemplateLibraryIndex(), roadLibrary);
+    errors.clear();
+    form->Find<TMenuItem>("LibraryDelete")->Click();
+    EXPECT_EQ(errors, std::vector<std::string>{LoadLangString(TemplateKeptLibraryText)});
+    EXPECT_EQ(TemplateLibraryNumber("Bypass"), roadLibrary);
+
+    // "Spare" chosen and closed: the road is back on its own library.
+    form->LibName->UserSelect(form->LibName->Items.IndexOf("Spare"));
+    ASSERT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Spare");
+    prompter.Answer(IDNO);
+    TCloseAction action = caHide;
+    form->FormClose(nullptr, action);
+    EXPECT_EQ(GetTemplateLibraryIndex(), roadLibrary);
+    EXPECT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Bypass");
+}
+
 TEST_F(EditTemplateFormTest, SkinModeCodesAndSurfaces)
 {
     form->Skin = true;

@@ -205,10 +205,33 @@ TEST_F(LSBrowser, TheVerticalAlignmentsVIPCurveAndGradeLines)
     part.Point1 = a, part.Point2 = b;
     add(ekLine, &part, keyed(2));
     EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekLine, 1, part.OwnId, 195, 49.85));
-    EXPECT_EQ(Value(20290), Cap(LoadLangString(8999)));
+    EXPECT_EQ(Value(20290), "Symmetric parabola");
     EXPECT_EQ(Value(4500), FormatValueOrNull(40));
-    EXPECT_EQ(Value(2694), "");
-    EXPECT_NE(std::find(rows.begin(), rows.end(), std::make_pair(" " + Cap(LoadLangString(973)), Station(220))), rows.end());
+    const auto row = [&](const std::string& name, const std::string& value) {
+        return std::find(rows.begin(), rows.end(), std::make_pair(name, value)) != rows.end();
+    };
+    EXPECT_TRUE(row("Start", "")) << "the curve's start";
+    EXPECT_TRUE(row(" Station", Station(180)));
+    EXPECT_TRUE(row("End", "")) << "the curve's end";
+    EXPECT_TRUE(row(" Station", Station(220)));
+    for (const auto& [name, value] : rows) EXPECT_EQ(value.find("Language error"), std::string::npos) << name;
+    // The other two kinds of curve: their type and what sets their length.
+    v.curveType = 1;
+    v.length1 = 15, v.length2 = 25;
+    PagedArrayPut(RoadModel().alignmentTable, 5, &v);
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekLine, 1, part.OwnId, 195, 49.85));
+    EXPECT_EQ(Value(20290), "Asymmetric parabola");
+    EXPECT_TRUE(row("Length in", FormatValueOrNull(15)));
+    EXPECT_TRUE(row("Length out", FormatValueOrNull(25)));
+    v.curveType = 2;
+    v.radius = 2000;
+    PagedArrayPut(RoadModel().alignmentTable, 5, &v);
+    EXPECT_TRUE(LongSection().FOnBrowse(LongSection(), ekLine, 1, part.OwnId, 195, 49.85));
+    EXPECT_EQ(Value(20290), "Circular curve");
+    EXPECT_TRUE(row("Radius", FormatValueOrNull(2000)));
+    v.curveType = 0;
+    v.length1 = v.length2 = 20;
+    PagedArrayPut(RoadModel().alignmentTable, 5, &v);
 
     // The grade line leaving the VIP's curve: its grade out, not the line's own.
     const std::int32_t c = Point(LongSection(), 220, 49.8, 220, 49.8), d = Point(LongSection(), 300, 49.0, 300, 49.0);

@@ -167,10 +167,16 @@ TEST_F(LSDrawing, AVIPIsDrawnAgainWithItsGradeLines)
     }
     const int lines = Lines();
     EXPECT_EQ(Points(), 0);
+    int redrawn = 0;
+    const auto redraw = RoadDataSeams().RedrawLongSectionView;
+    RoadDataSeams().RedrawLongSectionView = [&redrawn] { ++redrawn; };
     for (int n : ids) EditVerticalHooks().DrawVIPLines(n);
-    // A point at each VIP, and the two grade lines between them.
+    // A point at each VIP, and the two grade lines between them, shown in the long section's
+    // windows at once.
     EXPECT_EQ(Points(), 3);
     EXPECT_EQ(Lines() - lines, 2);
+    EXPECT_EQ(redrawn, 3);
+    RoadDataSeams().RedrawLongSectionView = redraw;
     // Drawn again, the middle VIP replaces its point and lines.
     EditVerticalHooks().DrawVIPLines(ids[1]);
     EXPECT_EQ(Points(), 3);

@@ -23,6 +23,10 @@
 #include "road/editor/NatSections.h"
 #include "road/editor/SectionStations.h"
 #include "road/editor/AlignmentBuild.h"
+#include "road/editor/ApplySuperForm.h"
+#include "platform/mfc/Chooser.h"
+#include "road/exchange/SetoutReportForm.h"
+#include "road/display/DQMModels.h"
 #include "road/editor/RoadOptionsForm.h"
 #include "road/editor/RoadDisplay.h"
 #include "road/editor/RoadEditor.h"
@@ -1408,6 +1412,29 @@ TEST_F(RoadVolumes, TemplatesAndATerrainSurfaceMakeTheSectionsReadyAndTheVolumes
     }
     const std::string lint = suite_testing::CommandOutput("xmllint --html --noout '" + opened[0] + "' 2>&1; echo rc=$?");
     EXPECT_NE(lint.find("rc=0"), std::string::npos) << lint;
+    // The page names its method, heads its columns cut and fill, and ends with the totals of the
+    // range under the volume columns and the cumulative net under its own.
+    EXPECT_NE(page.find(LoadLangString(9315) + ": " + LoadLangString(59707)), std::string::npos) << page;
+    EXPECT_NE(page.find("     Cut      Fill"), std::string::npos) << page;
+    double totalCut = 0, totalFill = 0, totalNet = 0;
+    {
+        const std::regex row(R"(^ +Total +([0-9.]+) +([0-9.]+) +(-?[0-9.]+) +(-?[0-9.]+) *\r?$)");
+        std::istringstream lines(page);
+        int found = 0;
+        for (std::string l; std::getline(lines, l);) {
+            std::smatch m;
+            if (!std::regex_match(l, m, row)) continue;
+            ++found;
+            totalCut = std::stod(m[1]);
+            totalFill = std::stod(m[2]);
+            totalNet = std::stod(m[3]);
+            EXPECT_EQ(m[3], m[4]) << l;
+        }
+        EXPECT_EQ(found, 1) << page;
+    }
+    EXPECT_NEAR(totalCut, pageCut, 0.005 * pageLines);
+    EXPECT_NEAR(totalFill, pageFill, 0.005 * pageLines);
+    EXPECT_NEAR(totalNet, totalCut - totalFill, 0.011);
 
     // The stored sections, station by station: the plane's line and the design line left to
     // right, for numpy; and the cut area and volume the volume run takes from the measures.
@@ -1726,6 +1753,157 @@ TEST_F(NatSectionRun, TheRunsSummaryGoesIntoTheRoadsJobRecord)
     std::array<std::uint8_t, 32> flags{};
     GetRoadFileFlags(4, flags);
     EXPECT_EQ(flags[0] & 2, 2) << "road 1's bit";
+}
+
+}  // namespace
+
+// Road > Sections on a road with its template and profile: the Cross-section Review opens on
+// the first natural section, its track bar over all of them.
+namespace {
+
+TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
+{
+    CutTemplate();
+    AssignFromStart("CUT");
+    RoadModel().strings[0][StringActive] = 1;
+    Profile();
+    PellamState().SkinMode = false;
+    RoadModel().naturalSectionsStale = true;
+    MarkRoadModified(true);
+    ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    InstallSectionDrawingSeams();
+    TNatXSHeader header;
+    ASSERT_TRUE(ReadNatXSHeader(header));
+    const std::string project = folder;
+    auto manager = std::make_unique<TDisplayManager>();
+    manager->ProjectFolder = [project] { return project; };
+    manager->RunFolder = [project] { return project; };
+    SetDisplayManager(manager.get());
+    ASSERT_TRUE(VesqorSeams().Commands["Sections"]);
+    errors.clear();
+    VesqorSeams().Commands["Sections"]();
+    ASSERT_TRUE(SectionReviewOpen()) << (errors.empty() ? "" : errors.back()) << prompter.LastText();
+    ASSERT_EQ(manager->Displays.Count(), 1);
+    auto* review = dynamic_cast<TXSDisplayForm*>(manager->Displays[0]);
+    ASSERT_NE(review, nullptr);
+    EXPECT_TRUE(review->Visible());
+    EXPECT_EQ(review->Caption(), LoadLangString(20312));
+    EXPECT_EQ(review->SectionBar->Max, static_cast<int>(header.sectionCount));
+    EXPECT_EQ(review->LastComputed(), 1);
+    EXPECT_EQ(review->SectionStations.size(), static_cast<std::size_t>(header.sectionCount));
+    // The review's view is the cross-section model's current one, and the section is drawn in it.
+    TDQM* xs = ModelManager().FindModel("XS")->Model();
+    EXPECT_EQ(xs->CurrentView(), review->View());
+    EXPECT_GT(xs->FEntityManager->Count(ekLine), 0);
+    if (SectionReviewOpen()) CloseSectionReview();
+    SetDisplayManager(nullptr);
+}
+
+}  // namespace
+
+// Superelevation applied in its window on a road over a terrain model: the road's natural
+// sections are out of date, and saved, the road has a section at each of the rows' stations.
+namespace {
+
+TEST_F(NatSectionRun, SuperelevationAppliedGivesItsRowsStationsSectionsOfTheirOwn)
+{
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    ASSERT_FALSE(RoadModel().naturalSectionsStale);
+    if (!ProgramModels().Super) ASSERT_TRUE(SuperDQMInitialise());
+    RoadDataSeams().ConfirmOkCancel = [](const std::string&) { return true; };
+    std::vector<double> stations;
+    {
+        TApplySuperForm f(nullptr);
+        ASSERT_TRUE(f.BeginSuperelevationEdit());
+        f.FormShow(nullptr);
+        ASSERT_TRUE(f.SelectIP(1));
+        f.AutoInsert->SetChecked(true);
+        f.MaxSuper->SetText("6");
+        f.UnsuperedCrossfall->SetText("-2.5");
+        for (TEdit* x : {f.RunoffPercentIn, f.RunoffPercentOut, f.RunoffLengthIn, f.RunoffLengthOut}) x->SetText("30");
+        f.ApplyButtonClick(nullptr);
+        ASSERT_GE(f.Rows().size(), 4u) << prompter.LastText();
+        for (const SuperelevationRecord& r : f.Rows()) stations.push_back(static_cast<double>(r.station));
+        bool canClose = false;
+        f.FormCloseQuery(nullptr, canClose);
+        ASSERT_TRUE(canClose);
+        TCloseAction action = caHide;
+        f.FormClose(nullptr, action);
+    }
+    EXPECT_TRUE(RoadModel().naturalSectionsStale);
+    ASSERT_TRUE(SaveRoadIfModified()) << (errors.empty() ? "" : errors.back());
+    std::vector<double> sections;
+    TNatXSSection s;
+    for (bool more = FirstNatXS(s); more; more = NextNatXS(s)) {
+        const double station = s.station;
+        sections.push_back(station);
+    }
+    for (double station : stations) {
+        const bool found = std::any_of(sections.begin(), sections.end(),
+                                       [station](double x) { return std::fabs(x - station) < 0.001; });
+        EXPECT_TRUE(found) << station;
+    }
+}
+
+}  // namespace
+
+// Stakeout of the design surface: asked about while the road's top natural surface has no
+// material the materials library holds; once it has one, OK goes on to the file without asking.
+namespace {
+
+TEST_F(NatSectionRun, TheDesignSurfaceIsStakedWithoutAQuestionOverATopSurfaceOfAMaterial)
+{
+    RoadModel().naturalSectionsStale = true;
+    ASSERT_TRUE(UpdateNaturalSectionsIfStale(false, true));
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    const std::string question = LoadLangString(23193);
+    auto asked = [&] {
+        int n = 0;
+        for (const auto& p : prompter.Prompts()) n += std::string(p.text.GetString()).find(question) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    {
+        TSetoutReportForm form(nullptr);
+        form.FormShow();
+        form.ExcavationLimits->SetChecked(true);
+        form.ReportTypeClick();
+        prompter.Answer(IDNO);
+        form.OKButClick();
+        EXPECT_EQ(asked(), 1);
+        EXPECT_EQ(form.ModalResult(), mrNone);
+        EXPECT_TRUE(chooser.FileChoices().empty()) << "No stops before the file";
+    }
+    // The ground of gravel, from the project's materials library.
+    TRegistry machine;
+    machine.SetRootKey(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
+    machine.WriteString("LibraryDir", folder);
+    const std::string in = dir.write("matlib.json", R"([{"type":"header","version":3},{"type":"item","name":"Gravel"}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack MATLIB '" + folder +
+                           "MATLIB01.DAT' < '" + in + "'").c_str()), 0);
+    ResetDesignLibraries();
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("SUB")));
+    ASSERT_TRUE(DeleteNatSurface(NatSurfaceNumber("GROUND")));
+    TNatSurfaceRecord r{};
+    SetNatSurfaceRecordName(r, "GROUND");
+    SetNatSurfaceRecordMaterial(r, "Gravel");
+    r.number = 1, r.place = 1;
+    TNatSurfaceDefinition d{};
+    d.kind = 3, d.value1 = 0.001, d.value2 = 0.001;
+    ASSERT_TRUE(AddNatSurface(r, {d}));
+    ASSERT_TRUE(SaveNatSurfaces());
+    {
+        TSetoutReportForm form(nullptr);
+        form.FormShow();
+        form.ExcavationLimits->SetChecked(true);
+        form.ReportTypeClick();
+        form.OKButClick();
+        EXPECT_EQ(asked(), 1) << "not asked again";
+        EXPECT_EQ(chooser.FileChoices().size(), 1u) << "on to the file";
+    }
+    ResetDesignLibraries();
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The New Road dialog and the creation of roads and road table entries.
 #include "road/editor/tests/EditorProjectTest.h"
 
+#include "road/editor/OpenRoad.h"
 #include "road/editor/RoadNames.h"
+#include "road/roaddata/RoadContext.h"
+#include "road/roaddata/RoadDef.h"
+#include "road/roaddata/RoadModel.h"
+#include "road/roaddata/TemplateLibrary.h"
 #include "road/exchange/dc/DcVersions.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadStrings.h"
@@ -252,6 +257,40 @@ TEST_F(NewRoad, ImportedRoadsGetUniqueNames)
     EXPECT_TRUE(CreateRoad(true));
     EXPECT_TRUE(RoadImportState().failed);
     EXPECT_EQ(RoadModel().roadName, LoadLangString(TextImportedRoadName) + "4");
+}
+
+}  // namespace
+
+// A road keyed in keeps the template library that was current when it was made: saved, another
+// library made current (as an import of a road makes its own), and the road opened again, its
+// own library is current again.
+namespace {
+
+TEST_F(NewRoad, AKeyedRoadOpensWithTheLibraryItWasMadeOn)
+{
+    ResetTemplateLibrary();
+    bool existed = false;
+    ASSERT_TRUE(CreateTemplateLibrary("Standard", existed));
+    ASSERT_TRUE(CreateTemplateLibrary("Keyed", existed));
+    const int keyed = GetTemplateLibraryIndex();
+    ASSERT_EQ(keyed, 2);
+    EXPECT_EQ(ShowWithSteps({{"Hill Road"}}), mrOk);
+    const int stored = SettingsA().templateLibrary;
+    EXPECT_EQ(stored, keyed);
+    // Its route of one IP keyed in, and the road saved.
+    std::uint8_t ip[RoadDefIPSize] = {};
+    InitAlignmentRecord(0, ip, 0);
+    PagedArrayPut(RoadModel().alignmentTable, 1, ip);
+    RoadModel().ipChains[0] = {1, 0, 0, 1, 1, 1};
+    RoadModel().endStation = 200;
+    ASSERT_TRUE(SaveRoadDefinition());
+    ASSERT_TRUE(CreateTemplateLibrary("Imported", existed));
+    ASSERT_EQ(GetTemplateLibraryIndex(), 3);
+    ResetRoadEditState();
+    ASSERT_TRUE(OpenRoadByName("Hill Road"));
+    EXPECT_EQ(GetTemplateLibraryIndex(), keyed);
+    EXPECT_EQ(TemplateLibraryName(GetTemplateLibraryIndex()), "Keyed");
+    ResetTemplateLibrary();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include "road/display/DisplayForms.h"
 #include "road/display/MessageBoxes.h"
+#include "platform/win/CodePage.h"
+#include "road/editor/EditRoadForm.h"
+#include "road/editor/HorizontalElements.h"
 #include "road/editor/OpenRoad.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/editor/TemplatesForm.h"
@@ -248,3 +251,33 @@ TEST_F(OpenRoad, TheSectionModelInitialiserTakesTheProjectsRoad)
         EXPECT_EQ(GetCurrentRoadIndex(), current);
     }
 }
+
+// A road given up in the horizontal editor (closed on one PI, and OK) leaves the recent roads,
+// also when its name has letters beyond ASCII.
+namespace {
+
+TEST_F(OpenRoad, ARoadGivenUpInTheEditorLeavesTheRecentRoadsWhateverItsLetters)
+{
+    // The road's files keep its name in their code page, the road information as it is shown.
+    OpenSmallRoad(4, win::Utf8ToAnsiFile("Côte Nord"), 100);
+    ASSERT_TRUE(SaveRoadDefinition());
+    SetRoadInfoString(4, "Côte Nord");
+    SavedRoad(5, "Main", 100);
+    ResetRoadEditState();
+    ASSERT_TRUE(OpenRoadByName("Main"));
+    ASSERT_TRUE(OpenRoadByName("Côte Nord"));
+    ASSERT_EQ(Recent(), (std::vector<std::string>{"Côte Nord", "Main"}));
+    RoadEditState().newRoadFlag = false;
+    {
+        TEditRoadForm form(nullptr);
+        form.ShowSemiModal();
+        prompter.Answer(IDOK);
+        TCloseAction action = caHide;
+        form.FormClose(nullptr, action);
+        EXPECT_EQ(prompter.LastText(), LoadLangString(TextTooFewPIs));
+    }
+    EXPECT_EQ(GetCurrentRoadIndex(), 0);
+    EXPECT_EQ(Recent(), std::vector<std::string>{"Main"});
+}
+
+}  // namespace

@@ -32,8 +32,9 @@ TDcTemplateElement FromLibrary(const TemplateElementRecord& r)
         const double cut = TemplateDouble(r, TemplateField::CutSlope);
         e.firstSlopeDefined = cut != RoadNull;
         e.firstSlope = cut;
-        // The fill slope is stored with the sign opposite to the one shown.
-        e.secondSlope = -TemplateDouble(r, TemplateField::FillSlope);
+        // The fill slope as stored (its sign opposite to the one shown): the record writer turns
+        // it into the shown slope in percent.
+        e.secondSlope = TemplateDouble(r, TemplateField::FillSlope);
         const double w = TemplateDouble(r, TemplateField::DitchWidth);
         e.width = w == RoadNull ? 0 : w;
         e.code = TruncStr(TemplateText(r, TemplateField::BatterCode), 16);

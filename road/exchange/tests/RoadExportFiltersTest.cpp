@@ -203,6 +203,8 @@ TEST_F(RoadExportFiltersTest, VNKFilterAnswersWhetherTheFileWasWritten)
     // Written.
     chooser.AnswerFile({CString(target.c_str())});
     EXPECT_TRUE(filter.Execute());
+    ASSERT_FALSE(chooser.FileChoices().empty());
+    EXPECT_EQ(std::string(chooser.FileChoices().back().title.GetString()), "Export VNK File");
     const std::string written = Slurp(target);
     EXPECT_EQ(written.rfind(".are\r\n15=MAIN\r\n#1.are\r\n", 0), 0u) << written;
     // A road the format cannot hold: the export fails, the filter says so, the file stays.

@@ -90,7 +90,7 @@ TEST_F(ReportTextTest, HeadingBlockOfTheDefaultColumnStyle)
     PellamState().SkinMode = true;
 
     // Station, cut and fill volumes, net volume and cumulative net volume, with a gap of two.
-    EXPECT_EQ(h.nameLine, " Station     Depth    Height       Net         Net  ");
+    EXPECT_EQ(h.nameLine, " Station       Cut      Fill       Net         Net  ");
     EXPECT_EQ(h.unitsText, "  metres      cu m      cu m      cu m        cu m  ");
     EXPECT_EQ(h.groupLine, "           --------- Volumes ---------  Cumulative");
     EXPECT_EQ(SurfaceLineFormat(h), "%h  %@%@%@%@%v  %v  \\n");

@@ -25,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -245,6 +246,12 @@ TEST_F(StakeoutTest, ReportOnlyDesignSurfaceRunWritesTheReportAndShowsIt)
     ASSERT_TRUE(RunStakeout(0, 11000, true, "Main", false, "", ""));
     const std::string report = StakeoutReportFileName("Main");
     ASSERT_TRUE(fs::exists(report));
+    // Readable as any file the program writes, not only by its owner.
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(fs::status(report).permissions(), static_cast<fs::perms>(0666 & ~mask));
+    }
     EXPECT_EQ(opened, std::vector<std::string>{report});
     const std::string out = suite_testing::CommandOutput("xmllint --html --noout '" + report + "' 2>&1; echo rc=$?");
     EXPECT_NE(out.find("rc=0"), std::string::npos) << out;

@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <functional>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -489,6 +490,12 @@ TEST_F(VolumeRunTest, VolumeReportPageNamesTheRoadSafelyAndTotalsTheCut)
     ASSERT_TRUE(written) << prompter.LastText() << " road " << road << " rec " << records;
     ASSERT_EQ(opened.size(), 1u);
     const std::string file = opened[0];
+    // Readable as any file the program writes, not only by its owner.
+    {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        EXPECT_EQ(std::filesystem::status(file).permissions(), static_cast<std::filesystem::perms>(0666 & ~mask));
+    }
     // The description's separators and ".." do not leave the report folder.
     EXPECT_EQ(std::filesystem::path(file).parent_path().string() + "/", GetRoadReportDir());
     EXPECT_EQ(std::filesystem::path(file).filename().string().find('/'), std::string::npos);

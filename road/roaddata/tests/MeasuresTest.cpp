@@ -2,6 +2,9 @@
 // its header, the pruning of old results before a run over part of the road, the measures factor
 // of the design configuration and the quantity list.
 #include "road/roaddata/Measures.h"
+#include "road/roaddata/ComputeReport.h"
+#include "road/roaddata/RoadModel.h"
+#include "testing/TempDir.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -174,6 +177,39 @@ TEST_F(MeasuresTest, MeasuresFactorAndQuantityList)
     std::vector<std::pair<std::string, int>> list;
     EXPECT_EQ(LoadQuantityList(list), MeasuresNoQuantities);  // an empty file is made
     EXPECT_TRUE(list.empty());
+}
+
+// A run over a road without quantities: its warning stands once at the head of the computation
+// report, under no station (not the station a single section was last computed at), and the
+// next station's messages get their heading.
+TEST_F(MeasuresTest, NoQuantitiesIsAWarningOfTheRunUnderNoStation)
+{
+    RoadModel().roadName = "MAIN";
+    ResetComputeReport();
+    TComputeReportState& s = ComputeReportState();
+    s.computationOpen = true;
+    s.reportLevel = 0;
+    s.station = 1230;
+    s.templateName = "LANES";
+    s.elementName = "EDGE";
+    PrepareMeasures(1000);
+    s.station = 1240;
+    ReportComputeWarning(99, "later");
+    TTemplateErrorReporter* none = nullptr;
+    EXPECT_TRUE(CloseComputeReports(none));
+    EXPECT_TRUE(s.warningsSeen);
+    const std::string text = suite_testing::readFile(dir.path() + "/Reports/MAIN/MAIN" +
+                                                     LoadLangString(ComputeReportSuffixText) + ".htm");
+    const std::size_t warning = text.find(LoadLangString(8456));
+    ASSERT_NE(warning, std::string::npos) << text;
+    EXPECT_EQ(text.find(LoadLangString(8456), warning + 1), std::string::npos) << "once";
+    EXPECT_EQ(text.substr(0, warning).find(LoadLangString(8132)), std::string::npos) << text;
+    const std::size_t later = text.find("later");
+    ASSERT_NE(later, std::string::npos);
+    EXPECT_NE(text.rfind("1+240", later), std::string::npos) << text;
+    EXPECT_LT(warning, text.find("1+240")) << text;
+    ResetComputeReport();
+    RoadModel().roadName.clear();
 }
 
 // The length factor of a profile element against the profile itself: the length of a fine

@@ -10,6 +10,7 @@
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/shell/ConfigForm.h"
+#include "platform/win/Registry.h"
 #include "road/shell/DeleteRoad.h"
 #include "road/shell/GridlinesForm.h"
 #include "road/shell/OpenProjectForm.h"
@@ -402,6 +403,31 @@ TEST_F(DialogsTest, StationsAreShownInTheFormatChosenInTheOptions)
         // The item's own example reads in the same style.
         EXPECT_EQ(FormatStation(1, 1000), " " + combo->Items.Get(pos)) << pos;
     }
+}
+
+// Options whose settings cannot be written: OK says so and keeps the options open, it does not
+// close them as if they were kept.
+TEST_F(DialogsTest, OptionsThatCannotBeWrittenAreReportedAndTheFormStaysOpen)
+{
+    PellamState().SkinMode = false;
+    TconfigForm form(nullptr);
+    form.FormShow();
+    form.Combo("VolCalcCombo")->UserSelect(ReadSysDatInteger(6014) == 2 ? 3 : 2);
+    // The settings folder made a file: no hive can be written into it.
+    const std::string folder = win::RegistryStore::folder();
+    const std::string aside = folder + ".aside";
+    std::filesystem::rename(folder, aside);
+    { std::ofstream(folder) << "not a folder"; }
+    prompter.Answer(IDOK);
+    form.OKClick();
+    const std::string shown = prompter.LastText();
+    const int result = form.ModalResult();
+    std::filesystem::remove(folder);
+    std::filesystem::rename(aside, folder);
+    win::RegistryStore::reset();
+    ResetSysDatRegistry();
+    EXPECT_EQ(shown, LoadLangString(59711));
+    EXPECT_NE(result, mrOk);
 }
 
 TEST_F(DialogsTest, OptionsMapEveryListPositionToItsSetting)

@@ -354,6 +354,65 @@ def the_stakeout_file_follows_the_table(walk):
     if checked < 3 * len(stations) or len(on_full) < 3:
         raise StepFailed("the stakeout file has the centre and lane edges at %d points of %d stations, %d of them "
                          "on the full superelevation" % (checked, len(stations), len(on_full)))
+    # The road's sections stand at the table's key stations too (applied in the window, the road
+    # saved): the stakeout has a station at each row.
+    keys = [round(row[1], 3) for row in expected_rows()]
+    missing = [k for k in keys if not any(abs(k - s) < 0.0015 for s in stations)]
+    walk.note("the table's key stations %s; the stakeout's stations %s" % (keys, sorted(stations)))
+    if missing:
+        raise StepFailed("the road has no section at the superelevation's key stations %s (its stations: %s)"
+                         % (missing, sorted(stations)))
+
+
+def the_sections_open_the_review(walk):
+    """Road > Sections... opens the Cross-section Review on the road's first section, its track
+    bar over every section of the road (as the review writes them into the views folder), among
+    them one at each of the superelevation's key stations; its close box closes it again."""
+    link = walk.link
+    state = os.path.join(walk.env["CORVANE_VIEW_STATE"], "section-review.txt")
+    if os.path.exists(state):
+        os.remove(state)
+    before = present(walk)
+    walk.key(link, "alt+r")
+    walk.press("c")
+    titles = walk.answer_windows(before, "super-sections-message.png", until=lambda: os.path.exists(state))
+    walk.screenshot("super-sections-review.png")
+    if titles:
+        raise StepFailed("Road > Sections showed: " + ", ".join(titles))
+    shown = {}
+    with open(state, encoding="utf-8") as f:
+        for line in f:
+            name, _, text = line.strip().partition(" ")
+            shown[name] = text
+    sections = [float(v) for v in shown.get("sections", "").split()]
+    walk.note("the Cross-section Review: section %s of %s at %s; its sections %s"
+              % (shown.get("position"), shown.get("count"), shown.get("station"), sections))
+    if shown.get("position") != "1" or int(shown.get("count", "0")) != len(sections) or len(sections) < 10:
+        raise StepFailed("the Cross-section Review does not show the first of the road's sections: %s" % shown)
+    keys = [round(row[1], 3) for row in expected_rows()]
+    missing = [k for k in keys if not any(abs(k - s) < 0.0015 for s in sections)]
+    walk.note("the superelevation's key stations %s in the review's sections" % keys)
+    if missing:
+        raise StepFailed("the review's sections hold no section at the key stations %s" % missing)
+    # Closed with its close box, at the right end of its title bar (the active window's blue).
+    width, height, raw = walk.pixels(walk.screenshot("super-sections-review.png"))
+
+    def blue(x, y):
+        i = (y * width + x) * 3
+        return raw[i + 2] > 150 and raw[i] < 90 and 100 <= raw[i + 1] <= 180
+
+    bar = None
+    for y in range(40, min(height, 400)):
+        run = [x for x in range(0, min(width, 1000)) if blue(x, y)]
+        if len(run) > 300:
+            bar = (run[-1], y)
+            break
+    if bar is None:
+        raise StepFailed("no title bar of the Cross-section Review found (super-sections-review.png)")
+    seen = present(walk)
+    walk.run(["xdotool", "mousemove", str(bar[0] - 14), str(bar[1] + 4), "click", "1"], check=True)
+    walk.answer_windows(seen, "super-sections-closed.png", until=lambda: not os.path.exists(state))
+    walk.screenshot("super-sections-closed.png")
 
 
 def the_table_deleted_row_by_row_and_cleared(walk):
@@ -442,7 +501,9 @@ STEPS = [
     ("a station typed with Enter, a row added with Tab, Apply, Close, saved", a_cell_typed_and_a_row_added),
     ("the road's files and the TDF export hold the table", the_stored_table),
     ("Calculate at the curve's middle gives the superelevated levels", calculate_at_the_curves_middle),
-    ("the stakeout file's lane edges follow the table", the_stakeout_file_follows_the_table),
+    ("the stakeout file's lane edges follow the table, a section at each of its key stations",
+     the_stakeout_file_follows_the_table),
+    ("Road > Sections opens the Cross-section Review", the_sections_open_the_review),
     ("a row deleted, then the table cleared: the file and Calculate follow", the_table_deleted_row_by_row_and_cleared),
 ]
 

@@ -995,6 +995,92 @@ def the_volume_report_agrees_with_an_average_end_area_sum(walk):
         raise StepFailed("the report's last net %.2f m3 is not its cut less its fill" % net)
 
 
+# The road link's Import dialog: the third entry of its Road page (DC file), two rows of 13
+# pixels above the TDF file.
+ROAD_IMPORT_DC_FILE = (ROAD_IMPORT_TDF_FILE[0], ROAD_IMPORT_TDF_FILE[1] - 2 * 13)
+# Its Export dialog's first file entry, "DC file", at the top of the Road page's entries.
+ROAD_EXPORT_ENTRY.setdefault("DC file", (80, 76))
+
+
+def volume_rows(plain):
+    """The volume report's station rows: station, the interval's cut, fill, net and the net so far."""
+    rows = {}
+    for line in plain.splitlines():
+        m = re.match(r"\s*(2\d{3}(?:\.\d+)?)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s+(-?\d+\.\d+)\s*$", line)
+        if m:
+            rows[float(m.group(1))] = tuple(float(m.group(i)) for i in range(2, 6))
+    return rows
+
+
+def the_dc_export_read_back(walk):
+    """File > Export of the road to a DC file; the file's side slopes as the template gives them
+    (1:2 in cut and in fill, both +50 %); File > Import of that file as a road of its own, the
+    valley's surface and 10 m sections taken in its options: its volume report has the same
+    sections and volumes (the interval the calculation split at 2045 taken whole). Then the
+    valley road opened again from the recent roads (File, 2)."""
+    out = os.path.join(walk.work, "exported")
+    os.makedirs(out, exist_ok=True)
+    target = os.path.join(out, "valley-road.dc")
+    dc = export_the_road(walk, "DC file", target, "valley-dc-export")
+    slopes = [line for line in dc.splitlines() if re.match(r"(42|47|83|97)KI", line)]
+    walk.note("the DC file's side slope records: %s" % slopes)
+    if not slopes or any("-50.0" in line or "-25.0" in line for line in slopes):
+        raise StepFailed("the DC file's side slopes are not the template's 1:2 in cut and fill: %s" % slopes)
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.press("i")
+    dialog = walk.window("^Import$", 20)
+    walk.click(dialog, *ROAD_IMPORT_DC_FILE)
+    seen = present(walk)
+    walk.click(dialog, *ROAD_IMPORT_OK)
+    choose_file(walk, target)
+    walk.gone(dialog, 60, "the Import dialog after the DC import")
+    titles = walk.answer_windows(seen + [dialog], "valley-dc-import-message.png", keys=("n", "Return"))
+    walk.note("the DC import showed: %s" % (", ".join(titles) or "nothing"))
+    walk.screenshot("valley-dc-imported.png")
+    walk.key(link, "alt+r")
+    walk.press("o")
+    options = walk.window("^Road Options$", 20)
+    walk.click(options, *OPTIONS_INTERVAL)
+    walk.key(options, "ctrl+a")
+    walk.type(options, "%g" % V_INTERVAL)
+    walk.click(options, *OPTIONS_SURFACE)
+    walk.press("V")
+    walk.press("Return")
+    before = present(walk)
+    walk.click(options, *OPTIONS_OK)
+    walk.answer_windows(before, "valley-dc-options-message.png", until=lambda: options not in visible(walk))
+    text, titles = volume_report(walk, "valley-dc-volumes")
+    plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
+    open(os.path.join(walk.out, "valley-dc-volumes.txt"), "w").write(plain)
+    original = volume_rows(walk.valley_volumes[0])
+    back = volume_rows(plain)
+    # The original's extra section at 2045: its two intervals taken as the one from 2040.
+    merged = {s: r for s, r in original.items() if s != 2045.0}
+    if 2045.0 in original and 2050.0 in original:
+        a, b = original[2045.0], original[2050.0]
+        merged[2050.0] = (a[0] + b[0], a[1] + b[1], a[2] + b[2], b[3])
+    back.pop(2045.0, None)
+    walk.note("the DC round trip's totals line: %s" % [line.strip() for line in plain.splitlines() if line.strip().startswith("Total")])
+    walk.note("after the DC round trip: %d rows, cut %.2f m3, fill %.2f m3 (before: cut %.2f, fill %.2f)"
+              % (len(back), sum(r[0] for r in back.values()), sum(r[1] for r in back.values()),
+                 sum(r[0] for r in original.values()), sum(r[1] for r in original.values())))
+    if sorted(back) != sorted(merged):
+        raise StepFailed("the road read back from its DC file has sections at %s, the road at %s" % (sorted(back), sorted(merged)))
+    for station, (cut, fill, _, _) in sorted(merged.items()):
+        got = back[station]
+        for kind, g, w in (("cut", got[0], cut), ("fill", got[1], fill)):
+            if abs(g - w) > 0.01 * w + 0.5:
+                raise StepFailed("the road read back from its DC file has %s %.2f m3 to %g, the road %.2f m3 (valley-dc-volumes.txt)"
+                                 % (kind, g, station, w))
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("2")
+    titles = walk.answer_windows(before, "valley-open-valley-again-message.png")
+    if titles:
+        walk.note("opening the valley road again showed: " + ", ".join(titles))
+
+
 def exit_the_road_link_and_start_it_again(walk):
     """File > Exit of the road link, the link again from the CAD menu: the road's template library
     stays the current one (STATDAT.INI) and the volume report of the road is the same."""
@@ -1015,6 +1101,8 @@ def exit_the_road_link_and_start_it_again(walk):
     text, titles = volume_report(walk, "valley-volumes-again")
     plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
     open(os.path.join(walk.out, "valley-volumes-again.txt"), "w").write(plain)
+    totals = lambda t: [line.strip() for line in t.splitlines() if line.strip().startswith("Total")]
+    walk.note("the volume report's totals before the restart %s, after it %s" % (totals(walk.valley_volumes[0]), totals(plain)))
     # The same report but for the time it was written.
     undated = lambda t: re.sub(r"\d{2}/\d{2}/\d{4}\s+\d{1,2}:\d{2}(\s*[AP]M)?", "", t)
     if undated(plain) != undated(walk.valley_volumes[0]):
@@ -1114,6 +1202,7 @@ STEPS = [
     ("the level at the vertex station is the parabola's", the_level_at_the_vertex_station),
     ("the level beside the centre line is the side slope's and the lane's", the_level_beside_the_centre_line),
     ("the volume report agrees with an average end area sum", the_volume_report_agrees_with_an_average_end_area_sum),
+    ("the road's DC export read back as a road of its own has the same sections and volumes", the_dc_export_read_back),
     ("exit the road link and start it again: the road keeps its templates", exit_the_road_link_and_start_it_again),
     ("the plan draws the alignment, the valley's contours from View > Surface and the linework", the_plan_draws_the_ground_and_the_linework),
     ("the program's resources folder is unchanged", the_resources_folder_is_unchanged),

@@ -35,6 +35,7 @@
 #include <QtWidgets/QMenuBar>
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QTabBar>
+#include <QtWidgets/QSlider>
 #include <QtWidgets/QTableWidget>
 #include <QtTest/QTest>
 
@@ -615,6 +616,36 @@ TEST_F(VclFormsTest, AGridTheUserFocusesBecomesItsFormsActiveControl)
     table->setFocus(Qt::MouseFocusReason);
     Settle();
     EXPECT_EQ(form.ActiveControl(), grid);
+    form.Hide();
+    Settle();
+}
+
+// Tab from an edit to a track bar: the track bar becomes the active control and the edit hears
+// its exit, as a field typed and left with Tab is taken.
+TEST_F(VclFormsTest, AnEditLeftForATrackBarHearsItsExit)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetName("Number");
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 100, 24);
+    int exits = 0;
+    edit->OnExit = [&exits](TObject*) { ++exits; };
+    auto* bar = new TTrackBar(&form);
+    bar->SetName("Selector");
+    bar->SetParent(&form);
+    bar->SetBounds(0, 30, 280, 30);
+    form.Show();
+    Settle();
+    auto* slider = WidgetOf<QSlider>(form, "Selector");
+    ASSERT_NE(slider, nullptr);
+    WidgetOf<QLineEdit>(form, "Number")->setFocus();
+    Settle();
+    slider->setFocus(Qt::TabFocusReason);
+    Settle();
+    EXPECT_EQ(form.ActiveControl(), bar);
+    EXPECT_EQ(exits, 1);
     form.Hide();
     Settle();
 }
