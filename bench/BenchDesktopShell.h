@@ -3,6 +3,7 @@
 // once per run from the template database (the test coordinate system, the points written in one
 // statement); the coordinate system database's document steps aside for a stand-in, so that its
 // load does not count.
+#include "BenchSize.h"
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "desktop/shell/tTolvarDoc.h"
@@ -20,7 +21,8 @@
 #include <string>
 #include <unistd.h>
 
-constexpr int kBenchShellPoints = 100000;
+// BENCH_POINTS sets the count (BenchSize.h).
+inline const int kBenchShellPoints = static_cast<int>(BenchPoints(100000));
 
 class BenchShellVorna : public DispatchObject<IDispatch> {
 public:

@@ -9,6 +9,8 @@
 // database, in the same run, out of the filter's time). "of written rows" is the same against a
 // raw insert of every row the filter added to any table, table after table in the order in which
 // it first wrote to each (see BM_DCImportFilter).
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
+#include "BenchSize.h"
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
 #include "BenchSameRows.h"
@@ -29,7 +31,7 @@
 
 namespace {
 
-constexpr long kPoints = 100000;
+const long kPoints = BenchPoints(100000);
 constexpr long kStations = 200;
 constexpr long kObservationsPerStation = 100;
 
