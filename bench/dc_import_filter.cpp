@@ -1,7 +1,7 @@
 // Imports a generated data collector job of 100,000 coordinate records and 20,000 observations
-// (200 stations of 100 observations each) through the data collector file import filter, as the
-// import run calls it, into a project made from the template project database. The peer (run
-// first) inserts the same 100,000 point rows through one prepared statement in one transaction
+// (200 stations of 100 observations each; a job of the same shape at any BENCH_POINTS) through the
+// data collector file import filter, as the import run calls it, into a project made from the
+// template project database. The peer (run first) inserts the same 100,000 point rows through one prepared statement in one transaction
 // on a project made the same way. Both report rows per second of processor time; "of peer" is
 // the filter's rate over the peer's in the same run. "of same rows" is the filter's time against
 // a raw insert of exactly the rows it wrote (every row of its four tables, every column, read back
@@ -32,7 +32,8 @@
 namespace {
 
 const long kPoints = BenchPoints(100000);
-constexpr long kStations = 200;
+// A station of 100 observations for every 500 points: 200 at 100,000 points.
+const long kStations = kPoints / 500;
 constexpr long kObservationsPerStation = 100;
 
 // The job, written once beside the benchmark's projects; removed when the program ends.
