@@ -15,7 +15,7 @@ inline void ApplyProjectConnectionSettings(sqlite3* db)
 {
     sqlite3_exec(db,
                  "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; "
-                 "PRAGMA case_sensitive_like=OFF; PRAGMA cache_size=-262144;",
+                 "PRAGMA case_sensitive_like=OFF; PRAGMA cache_size=-16384;",
                  nullptr, nullptr, nullptr);
 }
 

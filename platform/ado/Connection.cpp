@@ -821,17 +821,15 @@ void Connection::Open(const std::string& connection) {
         const char* sql;
         const char* what;
     };
-    // The page cache holds up to 256 MiB (the engine's default is 2 MiB): an import of 100,000
-    // points with their name index (about 8 MiB) is written in one go at its commit rather than
-    // spilled into the journal page by page while under way, and at a million points the index
-    // pages the import inserts into stay in the cache instead of being written out and read back
-    // (with 16 MiB a million-point import took a quarter longer a point than one of 100,000, with
-    // 64 MiB a fifth). The engine takes the pages as they are used and never holds more than the
-    // database's own, so a connection of a small project or an idle one costs no more than before.
+    // The page cache holds 16 MiB (the engine's default is 2 MiB): the points of a project of
+    // 100,000 points with their name index take about 8 MiB, so an import of that size is written
+    // in one go at its commit rather than spilled into the journal page by page while under way.
+    // The engine takes the pages as they are used, so a connection of a small project or an idle
+    // one costs no more than before; several open connections hold at most 16 MiB each.
     static const Step kSetup[] = {
         {"SELECT count(*) FROM sqlite_master", "its tables cannot be read"},
         {"PRAGMA journal_mode=WAL", "its journal cannot be set up"},
-        {"PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF; PRAGMA cache_size=-262144;",
+        {"PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF; PRAGMA case_sensitive_like=OFF; PRAGMA cache_size=-16384;",
          "it cannot be set up"},
     };
     for (const Step& step : kSetup) {
