@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
 // BENCH_POINTS sets the count (BenchSize.h).
@@ -46,6 +47,13 @@ inline std::string BenchShellProject(const std::string& name)
     const std::filesystem::path home = std::filesystem::temp_directory_path() / ("bench-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "settings");
+    // The project goes when the program ends: one of a million points takes some 600 MB.
+    static std::filesystem::path made;
+    made = home;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
     setenv("CORVANE_HOME", (home / "settings").c_str(), 1);
     RegisterInstalledComponents();
     // The coordinate system database's document steps aside for a stand-in, so that its load does
