@@ -3,6 +3,7 @@
 // once per run from the template database (the test coordinate system, the points written in one
 // statement); the coordinate system database's document steps aside for a stand-in, so that its
 // load does not count.
+#include "BenchSize.h"
 #include "desktop/shell/tOptionalSubSystems.h"
 #include "desktop/shell/tTolvarApp.h"
 #include "desktop/shell/tTolvarDoc.h"
@@ -18,9 +19,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <unistd.h>
 
-constexpr int kBenchShellPoints = 100000;
+// BENCH_POINTS sets the count (BenchSize.h).
+inline const int kBenchShellPoints = static_cast<int>(BenchPoints(100000));
 
 class BenchShellVorna : public DispatchObject<IDispatch> {
 public:
@@ -44,6 +47,13 @@ inline std::string BenchShellProject(const std::string& name)
     const std::filesystem::path home = std::filesystem::temp_directory_path() / ("bench-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "settings");
+    // The project goes when the program ends: one of a million points takes some 600 MB.
+    static std::filesystem::path made;
+    made = home;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
     setenv("CORVANE_HOME", (home / "settings").c_str(), 1);
     RegisterInstalledComponents();
     // The coordinate system database's document steps aside for a stand-in, so that its load does

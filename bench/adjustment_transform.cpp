@@ -3,6 +3,8 @@
 // SQL UPDATE that moves the same rows' grid positions by the same plane similarity. Figures are
 // seconds of processor time; "x update" is the tool's time over the statement's (the goal is at
 // most 5).
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
+#include "BenchSize.h"
 #include "BenchProject.h"
 #include "framework/app/tDesktop.h"
 #include "engine/access/tAccessContext.h"
@@ -22,7 +24,7 @@
 
 namespace adjustment_transform_bench {
 
-constexpr long kPoints = 100000;
+const long kPoints = BenchPoints(100000);
 constexpr double kNull = 1e308;
 
 double Cpu()

@@ -1,14 +1,16 @@
-// Imports a generated data collector job of 100,000 coordinate records and 20,000 observations
-// (200 stations of 100 observations each) through the data collector file import filter, as the
-// import run calls it, into a project made from the template project database. The peer (run
-// first) inserts the same 100,000 point rows through one prepared statement in one transaction
-// on a project made the same way. Both report rows per second of processor time; "of peer" is
-// the filter's rate over the peer's in the same run. "of same rows" is the filter's time against
-// a raw insert of exactly the rows it wrote (every row of its four tables, every column, read back
-// from its project and inserted through one prepared statement a table into a new template
-// database, in the same run, out of the filter's time). "of written rows" is the same against a
-// raw insert of every row the filter added to any table, table after table in the order in which
-// it first wrote to each (see BM_DCImportFilter).
+// Imports a generated data collector job of 100,000 coordinate records and 20,000 observations (200
+// stations of 100 observations each; a job of the same shape at any BENCH_POINTS) through the data
+// collector file import filter, as the import run calls it, into a project made from the template
+// project database. The peer (run first) inserts the same 100,000 point rows through one prepared
+// statement in one transaction on a project made the same way. Both report rows per second of
+// processor time; "of peer" is the filter's rate over the peer's in the same run. "of same rows" is
+// the filter's time against a raw insert of exactly the rows it wrote (every row of its four
+// tables, every column, read back from its project and inserted through one prepared statement a
+// table into a new template database, in the same run, out of the filter's time). "of written rows"
+// is the same against a raw insert of every row the filter added to any table, table after table in
+// the order in which it first wrote to each (see BM_DCImportFilter).
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
+#include "BenchSize.h"
 #include "BenchProject.h"
 #include "BenchRawSQLite.h"
 #include "BenchSameRows.h"
@@ -29,8 +31,9 @@
 
 namespace {
 
-constexpr long kPoints = 100000;
-constexpr long kStations = 200;
+const long kPoints = BenchPoints(100000);
+// A station of 100 observations for every 500 points: 200 at 100,000 points.
+const long kStations = kPoints / 500;
 constexpr long kObservationsPerStation = 100;
 
 // The job, written once beside the benchmark's projects; removed when the program ends.

@@ -4,6 +4,7 @@
 // The peer is the text import filter alone on the same file into the same project without views
 // (what exchange_ascii measures). "x filter" is the desktop path's time over the filter's in the
 // same run; the goal is at most 2. Each run's points are removed again between runs (not timed).
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
 #include "BenchDesktopShell.h"
 #include "cad/shell/tCADSubSystem.h"
 #include "desktop/exchange/tTextFileImportFilter.h"
@@ -118,11 +119,11 @@ void BM_DesktopImport(benchmark::State& state) { Import(state, true); }
 
 } // namespace
 
-// BENCH_IMPORT_POINTS sets N (default 100,000).
+// BENCH_IMPORT_POINTS sets N (default BENCH_POINTS, else 100,000).
 int main(int argc, char** argv)
 {
     const char* points = std::getenv("BENCH_IMPORT_POINTS");
-    const long count = points ? std::atol(points) : 100000;
+    const long count = points ? std::atol(points) : BenchPoints(100000);
     benchmark::RegisterBenchmark("BM_FilterAlone", BM_FilterAlone)->Arg(count)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::RegisterBenchmark("BM_DesktopImport", BM_DesktopImport)->Arg(count)->Unit(benchmark::kMillisecond)->Iterations(1);
     benchmark::Initialize(&argc, argv);

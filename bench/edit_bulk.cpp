@@ -2,6 +2,7 @@
 // another layer and point style, as one undoable action (undone between runs, not timed), and the
 // views following it. Beside it the same updates straight through SQLite in one transaction, row
 // by row with one prepared statement and as one set-based statement.
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
 #include "BenchDesktopShell.h"
 #include "BenchRawSQLite.h"
 #include "desktop/edit/tBulkEdit.h"

@@ -3,6 +3,7 @@
 // runs (not timed). Beside them the same renames (the prefix "X" before each name) straight
 // through SQLite in one transaction, row by row with one prepared statement and as one set-based
 // statement.
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
 #include "BenchDesktopShell.h"
 #include "BenchRawSQLite.h"
 #include "desktop/edit/tRenameDialog.h"

@@ -3,6 +3,8 @@
 // the import's selection set. The peer (run first) inserts the same point rows through one
 // prepared statement of the engine in one transaction on a project made the same way; "of peer"
 // is the import's rate over the peer's, both in processor time of the same run.
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
+#include "BenchSize.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tImportWriter.h"
 #include "engine/access/tSelectionSet.h"
@@ -27,7 +29,7 @@
 
 namespace {
 
-constexpr long kPoints = 100000;
+const long kPoints = BenchPoints(100000);
 
 std::filesystem::path TemplateDatabase()
 {

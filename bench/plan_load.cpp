@@ -5,6 +5,8 @@
 // run, "of peer" its inverse (the load's rate over the floor's). The first floor leaves out the
 // points' names, which the load reads for the labels; "x same columns" (and "of same columns") is
 // the load's time against a second floor that reads every column the load reads, the names too.
+// BENCH_POINTS in the environment sets the count of points (BenchSize.h).
+#include "BenchSize.h"
 #include "BenchProject.h"
 #include "framework/plan/tQuastelManager.h"
 #include "base/graphics/tDorxQuastelDrawing.h"
@@ -15,7 +17,7 @@
 
 namespace {
 
-constexpr long kRows = 100000;
+const long kRows = BenchPoints(100000);
 
 double Cpu()
 {

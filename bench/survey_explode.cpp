@@ -1,7 +1,8 @@
 // Exploding 10,000 points of three source files each by source file (mode 0): every point gives
 // two new points and moves two of its three GPS observations, inside one undo action; beside it
 // sqlite3 itself inserting the same point rows and rewriting the same observation rows in one
-// transaction. Rows written per second in both.
+// transaction. Rows written per second in both. BENCH_POINTS sets the count of points.
+#include "BenchSize.h"
 #include "BenchProject.h"
 #include "engine/access/tAccessContext.h"
 #include "engine/settings/tUndoManager.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr long kPoints = 10000;
+const long kPoints = BenchPoints(10000);
 constexpr long kSources = 3;
 
 // The project, filled anew for each run: the points, their three observations, one per file.
@@ -30,13 +31,13 @@ void Fill(const BenchProject& project)
     for (long s = 1; s <= kSources; ++s)
         c->Execute("INSERT OR IGNORE INTO SourceReference (ExternalFileReferenceID, Description, Type) VALUES (" +
                    std::to_string(s) + ", 'File" + std::to_string(s) + ".dc', 1)");
-    for (long i = 1; i <= kPoints; ++i) {
-        const std::string n = std::to_string(i);
-        c->Execute("INSERT INTO Point (PointID, Name, Northing, Easting, PointClass) VALUES (" + n + ", 'P" + n + "', " +
-                   std::to_string(5000000 + i) + ", 500000, 3)");
-        for (long s = 1; s <= kSources; ++s)
-            c->Execute("INSERT INTO [Point Obs] (PointID, SourceReferenceID) VALUES (" + n + ", " + std::to_string(s) + ")");
-    }
+    // Point by point, each point's observations in the order of their files.
+    const std::string points = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                               std::to_string(kPoints) + ") ";
+    c->Execute(points + "INSERT INTO Point (PointID, Name, Northing, Easting, PointClass) "
+                        "SELECT i, 'P' || i, 5000000 + i, 500000, 3 FROM n");
+    c->Execute(points + ", f(s) AS (SELECT 1 UNION ALL SELECT s + 1 FROM f WHERE s < " + std::to_string(kSources) +
+               ") INSERT INTO [Point Obs] (PointID, SourceReferenceID) SELECT i, s FROM n, f ORDER BY i, s");
     c->Execute("COMMIT");
     c->Close();
 }

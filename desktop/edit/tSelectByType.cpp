@@ -141,9 +141,13 @@ void tSelectByType::OnOK()
         tString sql;
         sql.Format("SELECT [%s] FROM [%s]", definition->FieldName(0).GetString(), definition->TableName().GetString());
         KodrinRecordset rs = client->Database()->OpenRecordset(sql, 1, 3, 512);
+        // The table's rows are gathered and added as one set: added one by one, each would search
+        // the set, a time that grows with the square of the rows.
+        tSelectionSet rows;
         for (; !rs.GetEOF(); rs.MoveNext())
-            result.Add(0, tRecordHandle(table, rs.GetLongField(0)));
+            rows.Append(table, rs.GetLongField(0));
         rs.Close();
+        result.Add(0, rows);
     }
     if (IsDlgButtonChecked(select_by_type::kKeepSelection))
         if (tSelectionSet* current = client->TheSelectionSet()) {

@@ -73,6 +73,10 @@ void tImportWriter::Abandon()
 void tImportWriter::EndTransaction(bool commit)
 {
     DropNames();
+    struct CacheBack {
+        tImportWriter& writer;
+        ~CacheBack() { writer.RestorePageCache(); }
+    } cacheBack{*this};
     long level = level_;
     level_ = 0;
     tAccessContext* c = tAccessContext::Current();
@@ -312,10 +316,46 @@ int tImportWriter::Create(const tZorPointTbl& point)
     // next search unless it was the point row alone.
     const unsigned long after = tAccessTable::Generation(ttPoint);
     if (after == namesWrites_.generation + (created ? 1 : 0)) namesWrites_.generation = after;
+    if (created && pointsCreated_ == kDeferIndexesAfter) RaisePageCache();
     if (created && pointsCreated_ >= kDeferIndexesAfter && !indexesTried_ && pointsCreated_ >= rowsAtNames_ &&
         NamesStillKept())
         DeferPointIndexes();
     return created;
+}
+
+void tImportWriter::RaisePageCache()
+{
+    // The connection's cache holds the pages of a project of 100,000 points; an import of many
+    // more writes its rows into index pages spread over the whole of each index, and with that
+    // cache it writes them out and reads them back while under way (a million-point import took a
+    // quarter longer a point than one of 100,000). The engine takes the pages as they are used.
+    if (cacheRaised_ || !level_) return;
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection()) return;
+    try {
+        ado::Statement size(c->Connection(), "PRAGMA cache_size");
+        if (!size.Step()) return;
+        const std::int64_t before = size.ColumnInt(0);
+        size.Reset();
+        // A setting in pages (positive) is left alone; one in KiB only when larger already.
+        if (before > 0 || -before >= kLargeCacheKiB) return;
+        ado::Statement(c->Connection(), "PRAGMA cache_size = -" + std::to_string(kLargeCacheKiB)).Execute();
+        cacheBefore_ = before;
+        cacheRaised_ = true;
+    } catch (const _com_error&) {
+    }
+}
+
+void tImportWriter::RestorePageCache()
+{
+    if (!cacheRaised_) return;
+    cacheRaised_ = false;
+    tAccessContext* c = tAccessContext::Current();
+    if (!c || !c->Connection() || c->Connection()->State() != ado::adStateOpen) return;
+    try {
+        ado::Statement(c->Connection(), "PRAGMA cache_size = " + std::to_string(cacheBefore_)).Execute();
+    } catch (const _com_error&) {
+    }
 }
 
 // ---- The point table's indexes deferred

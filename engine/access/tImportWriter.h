@@ -82,6 +82,13 @@ private:
     void RestorePointIndexes();
     std::vector<DeferredIndex> deferredIndexes_;
     bool indexesTried_ = false;   // deferred once at most in a transaction
+    // A long import's page cache: made large enough for the index pages its rows go into, and put
+    // back as it was when the transaction ends, however it ends.
+    void RaisePageCache();
+    void RestorePageCache();
+    std::int64_t cacheBefore_ = 0;
+    bool cacheRaised_ = false;
+    static constexpr long kLargeCacheKiB = 262144;
     long pointsCreated_ = 0;      // points this writer created since its transaction opened
     long rowsAtNames_ = 0;        // the names in the table when they were read
     static constexpr long kDeferIndexesAfter = 2048;

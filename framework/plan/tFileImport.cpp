@@ -353,8 +353,12 @@ int tFileImportDlg::ProcessFilesAndReport(tFileImportFilter& filter, unsigned in
     }
     // What a stopped import wrote was rolled back; what a completed one made is handed on.
     if (!stopped && made->GetSize() > before) {
+        // Gathered first and added as one set: adding the handles one by one searches the set for
+        // each, a time that grows with the square of the records made.
+        tSelectionSet run;
+        for (int k = before; k < made->GetSize(); ++k) run.Append(made->GetAt(k).viewID, made->GetAt(k).recordID);
         tSelectionSet imported;
-        for (int k = before; k < made->GetSize(); ++k) imported.Add(0, made->GetAt(k));
+        imported.Add(0, run);
         AnnounceImportedRecords(imported);
     }
     return done;

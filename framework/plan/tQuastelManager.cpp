@@ -200,6 +200,7 @@ int tQuastelManager::LoadQuastelModel()
     const tQuastelRecordEntities records(tables_);
     edgesAt_.Clear();
     todo_.clear();
+    entities_.clear();
     posted_ = false;
 
     model_->LockForDrawing();
@@ -346,9 +347,9 @@ void tQuastelManager::QueueRecord(long tableID, long recordID, bool removed)
     Todo t;
     t.record = true;
     t.remove = removed;
-    t.entity.tableID = static_cast<std::int32_t>(tableID);
-    t.entity.recordID = static_cast<std::int32_t>(recordID);
-    todo_.push_back(std::move(t));
+    t.tableID = static_cast<std::int32_t>(tableID);
+    t.recordID = static_cast<std::int32_t>(recordID);
+    todo_.push_back(t);
     if (quastel_loading::TodoHolds().count > 0) {
         std::vector<tQuastelManager*>& waiting = quastel_loading::TodoHolds().waiting;
         if (std::find(waiting.begin(), waiting.end(), this) == waiting.end()) waiting.push_back(this);
@@ -396,8 +397,8 @@ bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoi
     std::size_t queued = 0;
     long low = 0, high = -1;
     for (const Todo& t : work)
-        if (t.record && !t.remove && t.entity.tableID == tables_.point) {
-            const long id = t.entity.recordID;
+        if (t.record && !t.remove && t.tableID == tables_.point) {
+            const long id = t.recordID;
             low = queued == 0 ? id : std::min(low, id);
             high = queued == 0 ? id : std::max(high, id);
             ++queued;
@@ -420,7 +421,7 @@ bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoi
     read.entities.clear();
     read.slots.reserve(queued);
     for (const Todo& t : work)
-        if (t.record && !t.remove && t.entity.tableID == tables_.point) read.slots[t.entity.recordID] = -1;
+        if (t.record && !t.remove && t.tableID == tables_.point) read.slots[t.recordID] = -1;
     const tQuastelRecordEntities records(tables_);
     tQuastelEntity entity;
     // The columns the point's entity is made from, as the load reads them. A read that fails
@@ -447,16 +448,17 @@ bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoi
 void tQuastelManager::QueueEntity(tQuastelEntity entity)
 {
     Todo t;
-    t.entity = std::move(entity);
-    todo_.push_back(std::move(t));
+    t.entity = static_cast<std::int32_t>(entities_.size());
+    entities_.push_back(std::move(entity));
+    todo_.push_back(t);
 }
 
 void tQuastelManager::QueueRemoval(std::int32_t id)
 {
     Todo t;
     t.remove = true;
-    t.entity.id = id;
-    todo_.push_back(std::move(t));
+    t.entity = id;
+    todo_.push_back(t);
 }
 
 int tQuastelManager::ProcessTodoCache(bool redraw)
@@ -464,6 +466,8 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
     if (!model_) return 0;
     std::vector<Todo> work;
     work.swap(todo_);
+    std::vector<tQuastelEntity> entities;
+    entities.swap(entities_);
     posted_ = false;
     int changed = 0;
     model_->LockForDrawing();
@@ -475,7 +479,7 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
     std::vector<std::pair<long, long>> dependants;
     for (Todo& t : work) {
         if (t.record) {
-            const long table = t.entity.tableID, record = t.entity.recordID;
+            const long table = t.tableID, record = t.recordID;
             if (pointsRead && table == tables_.point && !t.remove) {
                 const std::int32_t* slot = points.slots.find(record);
                 // A point queued twice is placed twice, from the same row.
@@ -491,13 +495,14 @@ int tQuastelManager::ProcessTodoCache(bool redraw)
             continue;
         }
         if (t.remove) {
-            changed += model_->RemoveEntity(t.entity.id) ? 1 : 0;
+            changed += model_->RemoveEntity(t.entity) ? 1 : 0;
             continue;
         }
-        if (t.entity.id > 0 && model_->FindEntity(t.entity.id))
-            model_->ReplaceEntity(std::move(t.entity));
+        tQuastelEntity& entity = entities[static_cast<std::size_t>(t.entity)];
+        if (entity.id > 0 && model_->FindEntity(entity.id))
+            model_->ReplaceEntity(std::move(entity));
         else
-            model_->AddEntity(std::move(t.entity));
+            model_->AddEntity(std::move(entity));
         ++changed;
     }
     std::sort(dependants.begin(), dependants.end());

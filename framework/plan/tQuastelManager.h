@@ -99,10 +99,15 @@ public:
     int ProcessTodoCache(bool redraw);
 
 private:
+    // A waiting change, small as a bulk edit queues one a row: a record's (its table and record
+    // id), an entity's removal (its id), or an entity put in whole (an index into entities_).
     struct Todo {
         bool remove = false;
         bool record = false;
-        tQuastelEntity entity;
+        std::int32_t tableID = 0;
+        std::int32_t recordID = 0;
+        // The entity id of a removal; the index of the entity put in.
+        std::int32_t entity = 0;
     };
 
     // The entities of queued points read in one pass of the point table: by record id, the index
@@ -124,6 +129,8 @@ private:
 
     tDorxQuastelDrawing* model_;
     std::vector<Todo> todo_;
+    // The entities queued whole, in the order of their changes.
+    std::vector<tQuastelEntity> entities_;
     std::function<void()> redraw_;
     tQuastelTables tables_;
     bool following_ = false;

@@ -241,7 +241,7 @@ TEST_F(ImportFaults, AnImportEndedByAnExceptionLeavesNothing)
 // A long import drops the point table's name index inside its transaction and makes it again
 // before the commit: however it ends (committed, ended by the caller, its commit refused, a point
 // met again by name in the middle), the project has the index as it was, and none of the
-// import's points unless it committed.
+// import's points unless it committed. Its larger page cache is the connection's own again too.
 TEST_F(ImportFaults, ALongImportAlwaysEndsWithThePointIndexAsItWas)
 {
     AccessTestProject project;
@@ -251,6 +251,8 @@ TEST_F(ImportFaults, ALongImportAlwaysEndsWithThePointIndexAsItWas)
     };
     const std::vector<std::string> before = index();
     ASSERT_EQ(before.size(), 1u);
+    const auto cache = [&] { return std::stol(project.Column("PRAGMA cache_size").at(0)); };
+    const long cacheBefore = cache();
     {
         tImportWriter writer(1, nullptr);
         AddPoints(writer, "OLD", 20);
@@ -270,11 +272,14 @@ TEST_F(ImportFaults, ALongImportAlwaysEndsWithThePointIndexAsItWas)
     for (const Case& k : cases) {
         bool thrown = false;
         // The index is gone while the import writes (so that the case tests the deferral).
-        long indexesDuringImport = -1;
+        long indexesDuringImport = -1, cacheDuringImport = 0;
         try {
             tImportWriter writer(1, nullptr);
             AddPoints(writer, k.prefix, 3000, [&](int i) {
-                if (i == 2400) indexesDuringImport = static_cast<long>(index().size());
+                if (i == 2400) {
+                    indexesDuringImport = static_cast<long>(index().size());
+                    cacheDuringImport = cache();
+                }
                 if (k.afterRow) k.afterRow(i);
             });
             if (k.refuseCommit) sqlite3_commit_hook(c->Data()->db, [](void*) -> int { return 1; }, nullptr);
@@ -288,6 +293,8 @@ TEST_F(ImportFaults, ALongImportAlwaysEndsWithThePointIndexAsItWas)
         EXPECT_EQ(thrown, std::string(k.what) != "committed") << k.what;
         EXPECT_EQ(indexesDuringImport, 0) << k.what;
         EXPECT_EQ(index(), before) << k.what;
+        EXPECT_LT(cacheDuringImport, cacheBefore) << k.what << ": the larger cache while it writes";
+        EXPECT_EQ(cache(), cacheBefore) << k.what;
         EXPECT_EQ(project.Count("Point"), k.pointsAfter) << k.what;
         EXPECT_EQ(c->TransactionLevel(), 0) << k.what;
     }
