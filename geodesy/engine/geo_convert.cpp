@@ -288,10 +288,14 @@ std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local
     std::int16_t r = convCheckProjection(slot, s);
     if (r < 0)
         return r;
-    // The projection's own factor: the grid's, whatever ground coordinates the slot derives from it.
+    // Ground coordinates measure the projection's lengths divided by their scale, and so does
+    // their point factor: the grid's own would reduce a distance to ground by the wrong factor.
+    const double ground = s->ground_present ? s->ground_scale : 1.0;
     r = s->projection.point_scale_factor(s->projection_instance, local, k);
-    if (r == 0)
+    if (r == 0) {
+        *k /= ground;
         return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
+    }
     if (r == GEO_ERR_NO_SCALE_FACTOR)
         return r;
     grid_position g;
@@ -306,7 +310,7 @@ std::int16_t geo_point_scale_factor(std::int16_t slot, const geo_position* local
                       moved.longitude * kConvDegrees, s->semi_major, s->semi_minor, &dist, &az12, &az21);
     if (dist == 0)
         return GEO_ERR_NO_SCALE_FACTOR;
-    *k = 5.0 / dist;
+    *k = 5.0 / dist / ground;
     return std::isfinite(*k) ? 0 : GEO_ERR_NOT_FINITE;
 }
 
