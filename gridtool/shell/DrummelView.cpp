@@ -1058,14 +1058,15 @@ CDrummelView::FinestValue CDrummelView::FindFinestValue(double a, double b) cons
                 if (interval < finest) {
                     finest = interval;
                     found.best = i;
-                    found.missing = status == gridfile::kGridMissingValue;
-                    found.value = found.missing ? -99999999.0 : value;
+                    found.value = status == gridfile::kGridMissingValue ? -99999999.0 : value;
                 }
         } else if (status != gridfile::kGridOutside) {
             found.errorSlot = i;
             return found;
         }
     }
+    // The value -99999999.0 is the marker of a missing value, whether the grid said so or held it.
+    found.missing = found.best >= 0 && found.value == -99999999.0;
     return found;
 }
 
@@ -1238,6 +1239,9 @@ void CDrummelView::OnMouseMove(UINT flags, CPoint point)
         inMouseMove = false;
         return;
     }
+    // The position last under the mouse is where View > Value starts.
+    cursorLat = a;
+    cursorLon = b;
     std::string first, second;
     if (gridMode == CDrummelDoc::kProjectionMode) {
         drummel::FormatNumber(a, first, 20, 3, drummel::kTextLeft);
