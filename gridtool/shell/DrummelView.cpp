@@ -248,8 +248,7 @@ void CDrummelView::OnSize(UINT, int cx, int cy)
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
         frame->RecordPlacement();
     if (gridMode == CDrummelDoc::kProjectionMode) {
-        if (GetDocument() && GetDocument()->GridCount() > 0)
-            Centre();
+        Centre();  // with no grid open this beeps, as the command does
     } else {
         FitGlobe(CRect(0, 0, cx, cy));
         recalcNeeded = true;

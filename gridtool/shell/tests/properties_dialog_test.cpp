@@ -512,6 +512,21 @@ TEST(MapView, RefusedClicksAndCenterBeep)
     EXPECT_TRUE(p.messages().empty());
 }
 
+// A size change in projection grid mode centres the plane, with the Center command's beep when no
+// grid is open.
+TEST(MapView, ASizeChangeInProjectionModeCentresOrBeeps)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SetGridMode(CDrummelDoc::kProjectionMode);
+    const int beeps = p.frontEnd.Beeps();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    EXPECT_EQ(p.frontEnd.Beeps(), beeps + 1);
+    p.open(WriteGrid(p.dir, "a", 0, 10, 0, 10, 1, 1));
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(420, 300));
+    EXPECT_EQ(p.frontEnd.Beeps(), beeps + 1);
+}
+
 // The mouse shows the cursor of its mode as it moves; Esc goes back to the arrow.
 TEST(MapView, TheMouseShowsTheCursorOfItsMode)
 {
