@@ -15,6 +15,8 @@
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -525,6 +527,21 @@ TEST(MapView, ASizeChangeInProjectionModeCentresOrBeeps)
     p.open(WriteGrid(p.dir, "a", 0, 10, 0, 10, 1, 1));
     view.SendMessage(WM_SIZE, 0, MAKELPARAM(420, 300));
     EXPECT_EQ(p.frontEnd.Beeps(), beeps + 1);
+}
+
+// Drawing the background anew shows the wait cursor until it is done.
+TEST(MapView, TheBackgroundIsDrawnUnderTheWaitCursor)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    std::vector<bool> heard;
+    win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool shown) { heard.push_back(shown); });
+    view.RequestRecalc();
+    view.SendMessage(WM_PAINT);
+    win::setWaitCursorObserver(before);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(win::waitCursorCount(), 0);
 }
 
 // The mouse shows the cursor of its mode as it moves; Esc goes back to the arrow.
