@@ -14,6 +14,7 @@
 #include "collector-editor/ui/tRecordPrinter.h"
 #include "collector-editor/dcfile/DCLayout.h"
 #include "collector-editor/controls/TextConversions.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
@@ -183,12 +184,15 @@ bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& 
 
 bool tFennickView::replaceable(int record, int field) const
 {
-    // Typed values only: list fields are chosen, derived fields are not edited.
+    // Typed values only: the choices that drop down their lists are chosen, derived fields are
+    // not edited.
     if (record < 0 || record >= list().Count())
         return false;
     const tDCRecord& r = *list().RecordAt(record);
-    return field >= 1 && field < r.Definition().FieldCount() && r.GetState(field) != kDCStateFixed &&
-           r.Definition().FieldCodeList(field) == nullptr;
+    if (field < 1 || field >= r.Definition().FieldCount() || r.GetState(field) == kDCStateFixed)
+        return false;
+    const int type = r.Definition().FieldType(field);
+    return !((type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) && r.Definition().FieldCodeList(field));
 }
 
 bool tFennickView::Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
@@ -209,6 +213,7 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     tFennickDoc* doc = GetDocument();
     if (!doc || list().Count() == 0)
         return 0;
+    win::WaitCursorScope wait;
     const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
     if (sameType && !replaceable(record_, field_)) {
         AfxMessageBox(LoadText(40142).c_str(), MB_OK | MB_ICONINFORMATION);
@@ -235,7 +240,11 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     if (searchWrapAt_ == static_cast<int>(walk.size()))
         searchWrapped();
     doc->SetGrouping(false);
-    SetCurrent(startRecord, startField);
+    // The cursor stays on the last cell replaced in (where it started when none was).
+    if (replaced == 0)
+        SetCurrent(startRecord, startField);
+    else
+        SetCurrent(record_, field_);
     if (replaced == 0)
         AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
     return replaced;

@@ -30,6 +30,8 @@
 #include "collector-editor/ui/tests/HobrinTestSupport.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -552,7 +554,13 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     doc.Undo();
     EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
     view.SetCurrent(3, 2);
+    std::vector<bool> hourglass;
+    win::WaitCursorObserver previous = win::setWaitCursorObserver([&](bool shown) { hourglass.push_back(shown); });
     EXPECT_EQ(view.ReplaceAll("stn", "PT", true, false, false), 3);
+    win::setWaitCursorObserver(previous);
+    EXPECT_EQ(hourglass, (std::vector<bool>{true, false}));
+    // The cursor stays on the last replaced cell.
+    EXPECT_EQ(view.CurrentRecord(), 6);
     for (int r : {3, 5, 6})
         EXPECT_EQ(doc.RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;
     doc.Undo();
