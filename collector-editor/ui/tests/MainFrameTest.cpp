@@ -236,6 +236,7 @@ TEST(MainFrame, FindAndReplaceDialogs)
     replace->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
     for (int r : {3, 5, 6})
         EXPECT_EQ(doc->RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;   // typed names stand right
+    EXPECT_EQ(view->CurrentRecord(), 6);   // on the last one replaced
     // One undo step for all of them.
     doc->Undo();
     for (int r : {3, 5, 6})
@@ -250,9 +251,10 @@ TEST(MainFrame, FindAndReplaceDialogs)
     // A request after the view's window is gone goes nowhere.
     frame->SendMessage(hobrin::tMainFrame::kViewActivatedMessage, 0, 0);
     EXPECT_EQ(frame->ActiveViewWindow(), nullptr);
+    const int at = view->CurrentRecord();
     frame->FindDialog()->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("note");
     frame->FindDialog()->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
-    EXPECT_EQ(view->CurrentRecord(), 0);
+    EXPECT_EQ(view->CurrentRecord(), at);
     frame->DestroyWindow();
     app.ExitInstance();
     hobrin::SetProgramFolder("");
