@@ -740,11 +740,21 @@ void tFennickView::OnFileRevert()
 
 void tFennickView::OnFilePrint()
 {
-    // The printer is a PDF file chosen like a file to save.
-    CFileDialog dialog(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT, "PDF files (*.pdf)|*.pdf||");
+    // The selection choice only while records are selected; the printer's own copies.
+    bool anyMarked = false;
+    for (int i = 0; i < list().Count() && !anyMarked; ++i)
+        anyMarked = list().IsMarked(i);
+    DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
+    if (!anyMarked)
+        flags |= PD_NOSELECTION;
+    CPrintDialog dialog(FALSE, flags, this);
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        dialog.m_choice.printerName = app->printerName;   // the one Print Setup chose
     if (dialog.DoModal() != IDOK)
         return;
-    if (!PrintToPdf(std::string(dialog.GetPathName().GetString())))
+    CDC dc;
+    if (!dc.CreatePrinterDC(dialog.GetDeviceName().GetString(), dialog.m_choice.outputFile.GetString()) ||
+        !PrintRecords(dc, dialog.PrintSelection() != FALSE))
         AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -1540,7 +1550,7 @@ std::vector<tCharString> tFennickView::PrintLines() const
     return lines;
 }
 
-std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecords() const
+std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecords(bool selectionOnly) const
 {
     std::vector<std::pair<std::vector<tCharString>, int>> records;
     const tFennickDoc* doc = GetDocument();
@@ -1549,7 +1559,7 @@ std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecor
     const tRecordPrinter printer(formatter_, FamilyOfVersion(doc->Version()), settings_.coordinateOrder == 0);
     int i = -1;
     tDCRecord* record = nullptr;
-    while (list().Next(i, record, false))
+    while (list().Next(i, record, selectionOnly))
         records.emplace_back(printer.Lines(*record), printer.PrintLineCount(record->Definition().RecordNumber()));
     return records;
 }
@@ -1559,45 +1569,64 @@ bool tFennickView::PrintToPdf(const std::string& path)
     CDC dc;
     if (!dc.CreateDC("PDF", "A4", path.c_str(), nullptr))
         return false;
+    return PrintRecords(dc, false);
+}
+
+bool tFennickView::PrintRecords(CDC& dc, bool selectionOnly)
+{
     DOCINFO info;
     const tFennickDoc* doc = GetDocument();
     const std::string title = doc ? std::string(doc->GetTitle().GetString()) : std::string("DC file");
     info.lpszDocName = title.c_str();
-    info.lpszOutput = path.c_str();
     if (dc.StartDoc(&info) <= 0)
         return false;
+    // Lengths in hundredths of an inch of the printed page.
     const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    const auto units = [dpi](int hundredths) { return hundredths * dpi / 100; };
+    const int pageWidth = dc.GetDeviceCaps(HORZRES);
     const int pageHeight = dc.GetDeviceCaps(VERTRES);
-    const int margin = dpi * 2 / 3;
-    const int lineHeight = dpi / 6;
-    const int linesPerPage = std::max(1, (pageHeight - 2 * margin) / lineHeight - 1);
-    CFont font;
-    font.CreateFont(-dpi / 8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans Mono");
-    const auto records = printedRecords();
+    const int top = units(10), bottom = pageHeight - units(10);
+    const int lineHeight = units(10);
+    // Courier in the character set of the default GUI font.
+    LOGFONT gui{};
+    CFont guiFont;
+    if (guiFont.CreateStockObject(DEFAULT_GUI_FONT))
+        guiFont.GetLogFont(&gui);
+    CFont heading, body;
+    heading.CreateFont(-units(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, gui.lfCharSet, OUT_DEFAULT_PRECIS, 0, 0, FIXED_PITCH | FF_MODERN,
+                       "Courier");
+    body.CreateFont(-units(10), 0, 0, 0, FW_NORMAL, 0, 0, 0, gui.lfCharSet, OUT_DEFAULT_PRECIS, 0, 0, FIXED_PITCH | FF_MODERN,
+                    "Courier");
+    const auto records = printedRecords(selectionOnly);
     std::size_t next = 0;
     int page = 0;
     bool ok = true;
     do {
         ok = dc.StartPage() > 0 && ok;
-        CFont* old = dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(0, 0, 0));
         ++page;
-        dc.TextOut(margin, margin / 2, title + "    " + std::to_string(page));
-        // A record goes whole onto a page when the lines it takes still fit; a record longer than
-        // a page starts one of its own.
-        int used = 0;
-        int y = margin;
+        CFont* old = dc.SelectObject(&heading);
+        dc.TextOut(0, top, LoadText(40146) + " " + title);
+        dc.SelectObject(&body);
+        const tCharString footer = LoadText(40147) + " " + std::to_string(page);
+        const CSize footerSize = dc.GetTextExtent(footer);
+        dc.TextOut((pageWidth - footerSize.cx) / 2, bottom - footerSize.cy, footer);
+        // Each record after a gap of 10; one that does not fit the rest of the page starts the
+        // next, and one taller than a page is cut at its bottom.
+        int y = top + units(12) + units(30);
+        bool first = true;
         while (next < records.size()) {
-            const int takes = records[next].second;
-            if (used > 0 && used + takes > linesPerPage)
+            const int takes = records[next].second * lineHeight + units(10);
+            if (!first && y + takes > bottom)
                 break;
+            first = false;
+            y += units(10);
             for (const tCharString& line : records[next].first) {
-                if (y + lineHeight < pageHeight - margin)
-                    dc.TextOut(margin, y, line);
+                if (y + lineHeight <= bottom)
+                    dc.TextOut(0, y, line);
                 y += lineHeight;
             }
-            used += takes;
             ++next;
         }
         dc.SelectObject(old);

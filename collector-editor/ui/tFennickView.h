@@ -90,6 +90,9 @@ public:
     std::vector<tCharString> PrintLines() const;
     // Prints every record into a PDF file; false when the file cannot be written.
     bool PrintToPdf(const std::string& path);
+    // Prints the records (the selected ones only when asked) on a device context made for a
+    // printer or a file: heading, records and footer of each page; false when the job fails.
+    bool PrintRecords(CDC& dc, bool selectionOnly);
 
     // Commands.
     void OnEditUndo();
@@ -214,7 +217,7 @@ private:
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);
     // Each shown record's printed lines with the lines it takes on a page.
-    std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
+    std::vector<std::pair<std::vector<tCharString>, int>> printedRecords(bool selectionOnly = false) const;
 
     tFieldFormatter formatter_;
     tBitmapPainter painter_;

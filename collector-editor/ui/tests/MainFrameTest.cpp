@@ -180,6 +180,48 @@ TEST(MainFrame, FileDialogsStartOnTheFilterChosenLast)
     EXPECT_EQ(GetPrivateProfileInt("Settings", "File filter", 0, hobrin::SettingsFile().c_str()), 1u);
 }
 
+// File > Print Setup picks the printer that File > Print offers first; Cancel keeps the one chosen.
+TEST(MainFrame, PrintSetupChoosesThePrinterThatPrintOffers)
+{
+    suite_testing::TempDir dir;
+    hobrin::SetProgramFolder(dir.path());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    struct Recording : CScriptedChooser {
+        bool ChoosePrint(CPrintChoice& c) override
+        {
+            asked.push_back(c);
+            return CScriptedChooser::ChoosePrint(c);
+        }
+        std::vector<CPrintChoice> asked;
+    } chooser;
+    CChooserScope chooserScope(chooser);
+    const std::string file = dir.write("setup.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    hobrin::tHobrinApp app;
+    app.commandLine = file;
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->GetMenu()->GetMenuState(ID_FILE_PRINT_SETUP, MF_BYCOMMAND), static_cast<UINT>(-1));
+    CPrintChoice setup;
+    setup.printerName = "Office laser";
+    chooser.AnswerPrint(setup);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP, 0);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP, 0);   // cancelled
+    ASSERT_EQ(chooser.asked.size(), 2u);
+    EXPECT_TRUE(chooser.asked[0].setupOnly);
+    EXPECT_EQ(chooser.asked[1].printerName, "Office laser");
+    EXPECT_EQ(app.printerName, "Office laser");
+    // Print offers it first (cancelled here).
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    ASSERT_EQ(chooser.asked.size(), 3u);
+    EXPECT_FALSE(chooser.asked[2].setupOnly);
+    EXPECT_EQ(chooser.asked[2].printerName, "Office laser");
+    frame->DestroyWindow();
+    app.ExitInstance();
+    hobrin::SetProgramFolder("");
+}
+
 TEST(MainFrame, FindAndReplaceDialogs)
 {
     suite_testing::TempDir dir;

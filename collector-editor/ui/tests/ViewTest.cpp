@@ -28,11 +28,15 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "collector-editor/ui/tests/HobrinTestSupport.h"
+#include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
 #include "platform/win/WaitCursor.h"
+#include "platform/win/Printers.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cstdio>
@@ -157,6 +161,51 @@ TEST_F(RecordView, PrintLayoutAndPdf)
     const std::string printed = suite_testing::readFile(text);
     EXPECT_NE(printed.find(hobrin::LoadText(hobrin::RecordTextIds(24).third)), std::string::npos);
     EXPECT_NE(printed.find("30'00.00000"), std::string::npos);
+}
+
+// File > Print goes through the print dialog to the chosen printer: every record, or the selected
+// ones only, under the heading with the file's title and above the page number.
+TEST_F(RecordView, FilePrintPrintsAllOrTheSelectedRecordsOnTheChosenPrinter)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    struct Recording : CScriptedChooser {
+        bool ChoosePrint(CPrintChoice& c) override
+        {
+            asked.push_back(c.flags);
+            return CScriptedChooser::ChoosePrint(c);
+        }
+        std::vector<DWORD> asked;
+    } chooser;
+    CChooserScope scope(chooser);
+    const std::string pdf = dir.file("printed.pdf");
+    ASSERT_TRUE(win::AddPrinter({"Record view printer", "PDF", pdf, "A4", 100}));
+    const std::string title = doc.GetTitle().GetString();
+    const std::string header = hobrin::LoadText(296);
+    const std::string point = hobrin::LoadText(hobrin::RecordTextIds(24).third);
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        std::filesystem::remove(pdf);
+        view.list().ClearMarks();
+        if (selected)
+            view.list().SetMarked(2, true);   // record 2 (24) alone
+        CPrintChoice choice;
+        choice.printerName = "Record view printer";
+        choice.flags = selected ? PD_SELECTION : PD_ALLPAGES;
+        chooser.AnswerPrint(choice);
+        ASSERT_TRUE(view.OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(chooser.asked.size(), selected ? 2u : 1u);
+        // The selection choice is offered only while records are selected; no print to file.
+        EXPECT_EQ((chooser.asked.back() & PD_NOSELECTION) != 0, !selected);
+        EXPECT_NE(chooser.asked.back() & PD_HIDEPRINTTOFILE, 0u);
+        EXPECT_TRUE(prompter.Prompts().empty());
+        const std::string text = suite_testing::CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+        EXPECT_NE(text.find(hobrin::LoadText(40146) + (title.empty() ? "" : " " + title)), std::string::npos) << text;
+        EXPECT_NE(text.find(hobrin::LoadText(40147) + " 1"), std::string::npos) << text;
+        EXPECT_NE(text.find(point), std::string::npos) << text;
+        EXPECT_EQ(text.find(header) != std::string::npos, !selected) << text;
+    }
+    view.list().ClearMarks();
+    CUiResources::Reset();
 }
 
 // Typing into a cell, walking a dropped-down list, marking with Space, and inserting through the
