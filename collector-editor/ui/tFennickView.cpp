@@ -64,6 +64,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kFitColumnsCommand, OnFitColumns)
     ON_COMMAND(kFontCommand, OnChooseFont)
     ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
+    ON_UPDATE_COMMAND_UI(kWrappedCommand, OnUpdateViewWrapped)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_KEYDOWN()
@@ -1203,12 +1204,6 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     return enter(record, field, Narrow(text), false, &cancelled) || cancelled;
 }
 
-std::string tFennickView::RefusalText() const
-{
-    const std::string question = tGridView::RefusalText();
-    return lastRefusal_.empty() ? question : lastRefusal_ + "\n" + question;
-}
-
 void tFennickView::RefusedValue(int column, int row, const std::u16string& text)
 {
     int record = 0, field = 0;
@@ -1402,6 +1397,11 @@ void tFennickView::OnUpdateFitColumns(CCmdUI* ui)
     ui->Enable(!wrapped_ && GetDocument() != nullptr);
 }
 
+void tFennickView::OnUpdateViewWrapped(CCmdUI* ui)
+{
+    ui->SetCheck(wrapped_ ? 1 : 0);   // checked while the records are wrapped
+}
+
 void tFennickView::SyncGrid()
 {
     CRect client;
@@ -1503,10 +1503,9 @@ bool tFennickView::enter(int record, int field, const tCharString& text, bool te
     auto edited = std::make_unique<tDCRecord>(old);
     tCharString reason;
     if (!formatter_.Enter(*edited, field, text, reason)) {
+        // Told at once when asked; a refused cell edit asks its own question (message 40143).
         if (tell)
             AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        else
-            lastRefusal_ = reason;
         return false;
     }
     if (doc->RecordCount() > 0 && &old == doc->RecordAt(0)) {

@@ -119,6 +119,7 @@ public:
     void OnFitColumns();
     void OnChooseFont();
     void OnUpdateFitColumns(CCmdUI* ui);
+    void OnUpdateViewWrapped(CCmdUI* ui);
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
@@ -177,7 +178,6 @@ public:
     // the code picker, No keeps the typed text cut or padded to two characters, Cancel keeps the
     // record as it was. Other cells are asked as the grid asks.
     void RefusedValue(int column, int row, const std::u16string& text) override;
-    std::string RefusalText() const override;
     std::vector<std::u16string> ListItems(int column, int row) const override;
     void CommitListIndex(int column, int row, int index) override;
     void CursorMoved(int column, int row) override;
@@ -212,7 +212,6 @@ private:
     // one it shows, else on the one before.
     void keepCurrentRecord(int documentIndex);
     // Why the last text typed into a cell was refused (the formatter's reason).
-    tCharString lastRefusal_;
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);

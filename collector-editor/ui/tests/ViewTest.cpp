@@ -163,6 +163,18 @@ TEST_F(RecordView, PrintLayoutAndPdf)
     EXPECT_NE(printed.find("30'00.00000"), std::string::npos);
 }
 
+// View > Wrap shows its check mark while the records are wrapped.
+TEST_F(RecordView, WrapIsCheckedWhileWrapped)
+{
+    for (bool wrapped : {true, false}) {
+        view.SetWrapped(wrapped, 3);
+        CCmdUI ui(hobrin::kWrappedCommand);
+        ui.m_nCheck = -1;
+        EXPECT_TRUE(view.OnCmdMsg(hobrin::kWrappedCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_EQ(ui.m_nCheck, wrapped ? 1 : 0) << wrapped;
+    }
+}
+
 // File > Print goes through the print dialog to the chosen printer: every record, or the selected
 // ones only, under the heading with the file's title and above the page number.
 TEST_F(RecordView, FilePrintPrintsAllOrTheSelectedRecordsOnTheChosenPrinter)
@@ -864,7 +876,7 @@ TEST_F(RecordView, EditorEscapeTabAndRefusal)
     while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
         ::DispatchMessage(&message);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));   // the question alone
     ASSERT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer(), "1.2.3");
     EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 7), "4.000");
@@ -1280,7 +1292,7 @@ TEST_F(RecordView, InsertWhileEditingStoresTheTypingFirst)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(doc.RecordCount(), count + 1);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));   // the question alone
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(4), 7), "4.000");
 }
 
