@@ -921,6 +921,11 @@ BOOL CSessionWeatherPage::OnInitDialog()
         weather.SetStyleRange(CGXRange(1, 5, n, 5), CGXStyle().SetMaxLength(5));
         weather.SetStyleRange(CGXRange(1, 6, n, 6), CGXStyle().SetControl(GX_IDS_CTRL_SCROLLEDIT));
     }
+    // The rows of one session share their colour, as in the occupation grids beside them.
+    const std::vector<tOccupationRef> refs = OccupationRows(Ctrl().Data().sessions);
+    for (ROWCOL r = 1; r <= n && r <= refs.size(); ++r)
+        weather.SetStyleRange(CGXRange(r, 0, r, 6),
+                              CGXStyle().SetInterior(nestrowpages_detail::kSessionColours[refs[r - 1].session % 2]));
     weather.cellChanged = [this](ROWCOL row, ROWCOL col) {
         std::string text = weather.Cell(row, col);
         if (col <= 5 && !text.empty()) {

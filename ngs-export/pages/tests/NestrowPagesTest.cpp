@@ -838,6 +838,21 @@ TEST_F(Pages, GridsScrollTogetherAndArrowKeysMoveBetweenThem)
         s.session.info.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
         s.session.occupations.GetCurrentCell(row, col);
         EXPECT_EQ(col, 2u);
+        // The rows of one session share one colour in all six grids, alternating from the light one.
+        for (CNestrowGrid* g : {&s.session.occupations, &s.session.info, &s.preWeather.occupations, &s.preWeather.weather,
+                                &s.postWeather.occupations, &s.postWeather.weather})
+            for (ROWCOL r = 1; r <= g->GetRowCount(); ++r) {
+                CGXStyle style;
+                ASSERT_TRUE(g->GetStyleRowCol(r, 1, style));
+                CGXStyle first;
+                ASSERT_TRUE(s.session.occupations.GetStyleRowCol(r, 1, first));
+                EXPECT_EQ(style.GetInterior(), first.GetInterior()) << r;
+            }
+        {
+            CGXStyle style;
+            ASSERT_TRUE(s.postWeather.weather.GetStyleRowCol(1, 1, style));
+            EXPECT_EQ(style.GetInterior(), RGB(175, 245, 240));
+        }
         // The station page's two grids.
         s.station.names.SetCurrentCell(2, 1);
         s.station.names.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);
