@@ -113,6 +113,10 @@ std::string Profile(const char* section, const char* key, const std::string& fil
 
 const COLORREF kSessionColours[2] = {RGB(175, 245, 240), RGB(255, 255, 255)};
 
+// A move in an occupation grid leaves no data cell current: the Edit buttons of the session
+// information page and both weather pages are disabled.
+void DisableSessionEditButtons(CPropertySheet* owner);
+
 }  // namespace nestrowpages_detail
 
 // ---- Header button --------------------------------------------------------------------------------
@@ -725,6 +729,7 @@ BOOL CSessionInformationPage::OnInitDialog()
     info.currentMoved = [this](ROWCOL row, ROWCOL col) {
         GetDlgItem(256)->EnableWindow(row > 0 && (col == 2 || col == 3 || col == 5));
     };
+    occupations.currentMoved = [this](ROWCOL, ROWCOL) { nestrowpages_detail::DisableSessionEditButtons(GetSheet()); };
     if (Ctrl().RestoreFlag()) LoadState();
     if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) sheet->CoupleSessionGrids();
     return TRUE;
@@ -909,6 +914,15 @@ void CSessionInformationPage::Values(std::vector<tOccupationRow>& rows)
     }
 }
 
+void nestrowpages_detail::DisableSessionEditButtons(CPropertySheet* owner)
+{
+    auto* sheet = dynamic_cast<CMyPropertySheet*>(owner);
+    if (!sheet) return;
+    for (CPropertyPage* p : std::initializer_list<CPropertyPage*>{&sheet->session, &sheet->preWeather, &sheet->postWeather})
+        if (p->GetSafeHwnd())
+            if (CWnd* edit = p->GetDlgItem(256)) edit->EnableWindow(FALSE);
+}
+
 // Weather pages.
 BOOL CSessionWeatherPage::OnInitDialog()
 {
@@ -934,6 +948,7 @@ BOOL CSessionWeatherPage::OnInitDialog()
         }
         if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
     };
+    occupations.currentMoved = [this](ROWCOL, ROWCOL) { nestrowpages_detail::DisableSessionEditButtons(GetSheet()); };
     weather.currentMoved = [this](ROWCOL row, ROWCOL) {
         auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet());
         if (!sheet) return;

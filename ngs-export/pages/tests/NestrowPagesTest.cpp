@@ -779,6 +779,14 @@ TEST_F(Pages, EditButtonsOpenTheCellEditors)
         EXPECT_EQ(s.session.info.Cell(1, 5), "line one\r\nline two");
         s.session.info.SetCurrentCell(1, 4);
         EXPECT_FALSE(s.session.GetDlgItem(256)->IsWindowEnabled());
+        // A move in any occupation grid disables the Edit buttons of all three pages.
+        s.session.info.SetCurrentCell(1, 5);
+        s.preWeather.weather.SetCurrentCell(2, 4);
+        ASSERT_TRUE(s.session.GetDlgItem(256)->IsWindowEnabled());
+        ASSERT_TRUE(edit->IsWindowEnabled());
+        s.postWeather.occupations.SetCurrentCell(1, 1);
+        for (CPropertyPage* p : std::initializer_list<CPropertyPage*>{&s.session, &s.preWeather, &s.postWeather})
+            EXPECT_FALSE(p->GetDlgItem(256)->IsWindowEnabled());
         s.EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;
