@@ -176,8 +176,13 @@ void CHeaderBtnControl::Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const
     m_nRow = row;
     m_nCol = col;
     if (rect.Width() < 2 || rect.Height() < 2) return;
+    // In the style's font, alignment and wrapping; pushed in only on the screen.
+    const CGXFont face = style.GetFont();
+    CFont font;
+    CFont* oldFont = font.CreatePointFont(face.GetSize() * 10, face.GetFaceName().GetString(), pDC) ? pDC->SelectObject(&font) : nullptr;
     DrawBackground(pDC, rect, style);
-    const bool down = DrawnDown(row, col);
+    const bool printing = pDC->IsPrinting() != FALSE;
+    const bool down = (!printing && pressed && row == pressedRow_ && col == pressedCol_) || Grid()->GetParam()->GetMarkedColumn() == col;
     pDC->Draw3dRect(&rect, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
     CRect inner = rect;
     inner.DeflateRect(1, 1);
@@ -185,8 +190,12 @@ void CHeaderBtnControl::Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const
     CRect text = rect;
     if (down) text.OffsetRect(1, 1);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(GXResolveColor(style.GetTextColor()));
-    pDC->DrawText(style.GetValue().GetString(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (!printing) pDC->SetTextColor(GXResolveColor(style.GetTextColor()));
+    const UINT format = style.GetHorizontalAlignment() | style.GetVerticalAlignment() | DT_NOPREFIX |
+                        (style.GetWrapText() ? DT_WORDBREAK : DT_SINGLELINE);
+    pDC->DrawText(style.GetValue().GetString(), -1, &text, format);
+    DrawFrame(pDC, rect, style);
+    if (oldFont) pDC->SelectObject(oldFont);
 }
 
 // ---- Grids ----------------------------------------------------------------------------------------
@@ -196,7 +205,9 @@ void CNestrowGrid::Setup(const std::vector<Column>& columns, ROWCOL rows)
     SetRowCount(rows);
     SetColWidth(0, 0, 0);
     RegisterControl(CHeaderBtnControl::kId, new CHeaderBtnControl(this));
-    SetStyleRange(CGXRange(0, 1, 0, static_cast<ROWCOL>(columns.size())), CGXStyle().SetControl(CHeaderBtnControl::kId));
+    // Header texts centred, as the grid kit's header style gives them.
+    SetStyleRange(CGXRange(0, 1, 0, static_cast<ROWCOL>(columns.size())),
+                  CGXStyle().SetControl(CHeaderBtnControl::kId).SetHorizontalAlignment(DT_CENTER));
     for (ROWCOL c = 1; c <= columns.size(); ++c) {
         SetValueRange(CGXRange(0, c), columns[c - 1].header);
         SetColWidth(c, c, columns[c - 1].width);

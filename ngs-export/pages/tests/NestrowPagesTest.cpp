@@ -744,6 +744,11 @@ TEST_F(Pages, HeaderButtonsClickOnlyWhenReleasedInside)
         EXPECT_FALSE(header->DrawnDown(0, 2));
         EXPECT_TRUE(header->KeyPressed(WM_KEYDOWN, 'A'));
         EXPECT_EQ(clicks, 2);
+        // A double click presses it as a press does; its release clicks.
+        grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+        EXPECT_TRUE(header->DrawnDown(0, 2));
+        grid.SendMessage(WM_LBUTTONUP, 0, inside);
+        EXPECT_EQ(clicks, 3);
         Sheet(w).EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;
