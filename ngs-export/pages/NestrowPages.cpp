@@ -182,7 +182,7 @@ void CHeaderBtnControl::Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const
     CFont* oldFont = font.CreatePointFont(face.GetSize() * 10, face.GetFaceName().GetString(), pDC) ? pDC->SelectObject(&font) : nullptr;
     DrawBackground(pDC, rect, style);
     const bool printing = pDC->IsPrinting() != FALSE;
-    const bool down = (!printing && pressed && row == pressedRow_ && col == pressedCol_) || Grid()->GetParam()->GetMarkedColumn() == col;
+    const bool down = printing ? Grid()->GetParam()->GetMarkedColumn() == col : DrawnDown(row, col);
     pDC->Draw3dRect(&rect, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
     CRect inner = rect;
     inner.DeflateRect(1, 1);
