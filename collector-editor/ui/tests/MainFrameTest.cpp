@@ -75,6 +75,16 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         view->SetCurrent(2, 1);
         frame->UpdateRecordPane();
         EXPECT_EQ(std::string(frame->StatusBar().GetPaneText(hobrin::tMainFrame::kRecordPane).GetString()), "Record 3 ");
+        {
+            // As wide as its text in the status bar's font.
+            UINT id = 0, style = 0;
+            int width = -1;
+            frame->StatusBar().GetPaneInfo(hobrin::tMainFrame::kRecordPane, id, style, width);
+            CClientDC dc(&frame->StatusBar());
+            dc.SelectStockObject(DEFAULT_GUI_FONT);
+            EXPECT_EQ(width, dc.GetTextExtent(std::string("Record 3 ")).cx);
+            EXPECT_NE(width, 9 * 7);
+        }
         // View Tool Bar hides the tool bar; the status bar stays.
         ASSERT_TRUE(frame->ToolBar().IsVisible());
         frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
