@@ -85,6 +85,15 @@ bool CConversionJob::Prepare()
 {
     CConverterSettings settings;
     vs_RegisterInstance(ruxtal_job::Resources());
+    // A file of another kind (a RINEX file, a text) is refused as such before any log is opened:
+    // the library would call it a damaged raw data file, and leave a log beside it.
+    const std::string input = settings.ReadText(CConverterSettings::B, 49);
+    if (CheckRawDataFile(input) == tRawCheck::notRaw) {
+        const auto slash = input.find_last_of('/');
+        const std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
+        PrompterMessageBox((name + ": " + RuxtalText(103)).c_str(), RuxtalText(27006).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     // The log is opened, emptied, only when a conversion starts (Convert): until then the last
     // conversion's log stays as it was.
     log_close();

@@ -2,6 +2,7 @@
 
 #include "rinex/app/ConverterSettings.h"
 
+#include "baseline-engine/observations/ephio.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,17 @@ std::string ChosenInputName(const std::string& fileName, const std::string& file
 {
     const bool dat = fileName.size() > 4 && fileName.compare(fileName.size() - 4, 4, ".dat") == 0;
     return dat && !fileTitle.empty() ? fileTitle : fileName;
+}
+
+tRawCheck CheckRawDataFile(const std::string& path)
+{
+    if (!isFile(path)) return tRawCheck::unreadable;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return tRawCheck::unreadable;
+    std::uint8_t header[4] = {};
+    const std::size_t n = std::fread(header, 1, sizeof header, f);
+    std::fclose(f);
+    return n == sizeof header && ephio_valid_header(header) ? tRawCheck::raw : tRawCheck::notRaw;
 }
 
 bool IsWellFormedReal(const std::string& text)

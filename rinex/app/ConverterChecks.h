@@ -23,6 +23,11 @@ std::string CheckOutputFolder(std::string& folder);
 // choose any (the title alone named no file there).
 std::string ChosenInputName(const std::string& fileName, const std::string& fileTitle);
 
+enum class tRawCheck { raw, notRaw, unreadable };
+// Whether a file is a receiver data file: it begins with a valid record header. A file that
+// cannot be read is left to the library (which logs why); an empty one is not raw data.
+tRawCheck CheckRawDataFile(const std::string& path);
+
 // A well-formed real: an optional leading minus, digits with at most one point, at least one digit.
 bool IsWellFormedReal(const std::string& text);
 // A text the height edit takes while typing: empty, or digits with at most one point.

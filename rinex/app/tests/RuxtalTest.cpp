@@ -513,8 +513,9 @@ TEST_F(RuxtalTest, FilesOfTheOutputNamesAreReplacedOnlyOnYes)
 }
 
 // A raw data file of another extension chosen with "All files" keeps its whole name (and its
-// case) in the field and converts; a file of another kind is refused by the conversion.
-TEST_F(RuxtalTest, ChosenFilesKeepTheirNamesAndOtherFilesAreRefusedByTheConversion)
+// case) in the field and converts; a RINEX file given as input is refused as what it is, before
+// the options dialog and without a log anywhere.
+TEST_F(RuxtalTest, ChosenFilesKeepTheirNamesAndOtherFilesAreRefused)
 {
     const std::string raw = makeDat("Site0759.raw");
     suite_testing::TempDir out;
@@ -552,41 +553,22 @@ TEST_F(RuxtalTest, ChosenFilesKeepTheirNamesAndOtherFilesAreRefusedByTheConversi
     EXPECT_EQ(S().ReadText(S::B, 49), raw);
     EXPECT_TRUE(std::filesystem::exists(out.file("07590920.05o")));
 
-    // A RINEX observation file and an empty file go to the options like any input; the conversion
-    // refuses them and the result dialog says why; no RINEX file is written.
-    suite_testing::TempDir data;
+    // A RINEX observation file and an empty file.
+    suite_testing::TempDir data, out2;
     const std::string rinex = data.file("07590920.05o");
     std::filesystem::copy_file(kObservations + "/data/gnss/07590920.05o", rinex);
     const std::string empty = data.write("empty.dat", "");
     for (const std::string& input : {rinex, empty}) {
-        SCOPED_TRACE(input);
-        suite_testing::TempDir out2;
         main.SetDlgItemText(1072, input.c_str());
         main.SetDlgItemText(1074, out2.path().c_str());
-        int code = 0;
-        frontEnd.Add([&](CWnd& w) {
-            auto& options = dynamic_cast<CRinexOptionsDlg&>(w);
-            options.SetDlgItemText(1003, "Ruxtal test");
-            options.SetDlgItemText(1004, "Observer");
-            options.SetDlgItemText(1005, "Agency");
-            options.OnOK();
-            code = options.result;
-        });
-        result.clear();
-        frontEnd.Add([&](CWnd& w) {
-            CString text;
-            w.GetDlgItemText(1101, text);
-            result = text.GetString();
-            dynamic_cast<CDialog&>(w).EndDialog(IDOK);
-        });
         clearPrompts();
         main.OnCheckAndRun();
+        const std::string file = input.substr(input.find_last_of('/') + 1);
+        ASSERT_EQ(prompts().size(), 1u) << input;
+        EXPECT_EQ(prompts()[0], file + ": " + RuxtalText(103));
         EXPECT_EQ(frontEnd.Remaining(), 0);
-        EXPECT_NE(code, 0);
-        EXPECT_FALSE(result.empty());
-        EXPECT_EQ(result.find("120 epochs"), std::string::npos) << result;
-        for (const auto& entry : std::filesystem::directory_iterator(out2.path()))
-            EXPECT_EQ(entry.path().filename(), "Ruxtal.log");
+        EXPECT_FALSE(std::filesystem::exists(data.file("Ruxtal.log")));
+        EXPECT_TRUE(std::filesystem::is_empty(out2.path()));
     }
 }
 
