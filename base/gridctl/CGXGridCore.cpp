@@ -867,11 +867,23 @@ bool CGXGridCore::DoLButtonUp(UINT flags, CPoint pt)
     return true;
 }
 
-bool CGXGridCore::DoLButtonDblClk(UINT, CPoint pt)
+bool CGXGridCore::DoLButtonDblClk(UINT flags, CPoint pt)
 {
     ROWCOL row = 0;
     ROWCOL col = 0;
-    if (!HitTest(pt, row, col) || row != m_nCurRow || col != m_nCurCol) return false;
+    if (!HitTest(pt, row, col)) return false;
+    // A control of the program's own may take the double click as a press.
+    if (CGXControl* c = GetControl(row, col); c && c->Kind() == gxKindOwn && IsEnabledRowCol(row, col)) {
+        if (row != m_nCurRow || col != m_nCurCol || !c->IsActive()) c->Init(row, col);
+        if (c->LButtonDblClk(CalcRectFromRowCol(row, col), flags, pt)) {
+            m_bLButtonDown = true;
+            m_nPressRow = row;
+            m_nPressCol = col;
+            m_pCaptureControl = c;
+            return true;
+        }
+    }
+    if (row != m_nCurRow || col != m_nCurCol) return false;
     return StartEditing();
 }
 

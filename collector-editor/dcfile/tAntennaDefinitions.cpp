@@ -40,9 +40,9 @@ bool AllNonNull(const double* v) { return v[0] != kDCNull && v[1] != kDCNull && 
 
 tAntennaDefinitions::tAntennaDefinitions()
 {
-    const std::string folder = SharedConfigFolder();
-    const std::string path = JoinPath(folder, "ANTENNA.INI");
-    if (!SharedFilesFolder().empty() && IsExistingFile(path))
+    // Without a shared files folder the configuration folder is "Config" below the current one.
+    const std::string path = JoinPath(SharedConfigFolder(), "ANTENNA.INI");
+    if (IsExistingFile(path))
         path_ = path;
 }
 

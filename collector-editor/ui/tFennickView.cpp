@@ -14,6 +14,7 @@
 #include "collector-editor/ui/tRecordPrinter.h"
 #include "collector-editor/dcfile/DCLayout.h"
 #include "collector-editor/controls/TextConversions.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 #include "collector-editor/ui/HobrinIds.h"
@@ -63,6 +64,7 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kFitColumnsCommand, OnFitColumns)
     ON_COMMAND(kFontCommand, OnChooseFont)
     ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
+    ON_UPDATE_COMMAND_UI(kWrappedCommand, OnUpdateViewWrapped)
     ON_WM_LBUTTONDOWN()
     ON_WM_LBUTTONDBLCLK()
     ON_WM_KEYDOWN()
@@ -183,12 +185,15 @@ bool tFennickView::replaceInCurrent(const tCharString& find, const tCharString& 
 
 bool tFennickView::replaceable(int record, int field) const
 {
-    // Typed values only: list fields are chosen, derived fields are not edited.
+    // Typed values only: the choices that drop down their lists are chosen, derived fields are
+    // not edited.
     if (record < 0 || record >= list().Count())
         return false;
     const tDCRecord& r = *list().RecordAt(record);
-    return field >= 1 && field < r.Definition().FieldCount() && r.GetState(field) != kDCStateFixed &&
-           r.Definition().FieldCodeList(field) == nullptr;
+    if (field < 1 || field >= r.Definition().FieldCount() || r.GetState(field) == kDCStateFixed)
+        return false;
+    const int type = r.Definition().FieldType(field);
+    return !((type == kDCCharChoiceType || type == kDCChoice2Type || type == kDCChoice3Type) && r.Definition().FieldCodeList(field));
 }
 
 bool tFennickView::Replace(const tCharString& find, const tCharString& replacement, bool down, bool wholeWord,
@@ -209,6 +214,7 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     tFennickDoc* doc = GetDocument();
     if (!doc || list().Count() == 0)
         return 0;
+    win::WaitCursorScope wait;
     const int type = sameType && record_ < list().Count() ? list().RecordAt(record_)->Definition().FieldType(field_) : 0;
     if (sameType && !replaceable(record_, field_)) {
         AfxMessageBox(LoadText(40142).c_str(), MB_OK | MB_ICONINFORMATION);
@@ -235,7 +241,11 @@ int tFennickView::ReplaceAll(const tCharString& find, const tCharString& replace
     if (searchWrapAt_ == static_cast<int>(walk.size()))
         searchWrapped();
     doc->SetGrouping(false);
-    SetCurrent(startRecord, startField);
+    // The cursor stays on the last cell replaced in (where it started when none was).
+    if (replaced == 0)
+        SetCurrent(startRecord, startField);
+    else
+        SetCurrent(record_, field_);
     if (replaced == 0)
         AfxMessageBox((LoadText(40140) + "\n" + LoadText(40139)).c_str(), MB_OK | MB_ICONINFORMATION);
     return replaced;
@@ -731,11 +741,21 @@ void tFennickView::OnFileRevert()
 
 void tFennickView::OnFilePrint()
 {
-    // The printer is a PDF file chosen like a file to save.
-    CFileDialog dialog(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT, "PDF files (*.pdf)|*.pdf||");
+    // The selection choice only while records are selected; the printer's own copies.
+    bool anyMarked = false;
+    for (int i = 0; i < list().Count() && !anyMarked; ++i)
+        anyMarked = list().IsMarked(i);
+    DWORD flags = PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_HIDEPRINTTOFILE;
+    if (!anyMarked)
+        flags |= PD_NOSELECTION;
+    CPrintDialog dialog(FALSE, flags, this);
+    if (auto* app = dynamic_cast<tHobrinApp*>(AfxGetApp()))
+        dialog.m_choice.printerName = app->printerName;   // the one Print Setup chose
     if (dialog.DoModal() != IDOK)
         return;
-    if (!PrintToPdf(std::string(dialog.GetPathName().GetString())))
+    CDC dc;
+    if (!dc.CreatePrinterDC(dialog.GetDeviceName().GetString(), dialog.m_choice.outputFile.GetString()) ||
+        !PrintRecords(dc, dialog.PrintSelection() != FALSE))
         AfxMessageBox(LoadText(268).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -1184,12 +1204,6 @@ bool tFennickView::CommitText(int column, int row, const std::u16string& text)
     return enter(record, field, Narrow(text), false, &cancelled) || cancelled;
 }
 
-std::string tFennickView::RefusalText() const
-{
-    const std::string question = tGridView::RefusalText();
-    return lastRefusal_.empty() ? question : lastRefusal_ + "\n" + question;
-}
-
 void tFennickView::RefusedValue(int column, int row, const std::u16string& text)
 {
     int record = 0, field = 0;
@@ -1383,6 +1397,11 @@ void tFennickView::OnUpdateFitColumns(CCmdUI* ui)
     ui->Enable(!wrapped_ && GetDocument() != nullptr);
 }
 
+void tFennickView::OnUpdateViewWrapped(CCmdUI* ui)
+{
+    ui->SetCheck(wrapped_ ? 1 : 0);   // checked while the records are wrapped
+}
+
 void tFennickView::SyncGrid()
 {
     CRect client;
@@ -1484,10 +1503,9 @@ bool tFennickView::enter(int record, int field, const tCharString& text, bool te
     auto edited = std::make_unique<tDCRecord>(old);
     tCharString reason;
     if (!formatter_.Enter(*edited, field, text, reason)) {
+        // Told at once when asked; a refused cell edit asks its own question (message 40143).
         if (tell)
             AfxMessageBox(reason.c_str(), MB_OK | MB_ICONEXCLAMATION);
-        else
-            lastRefusal_ = reason;
         return false;
     }
     if (doc->RecordCount() > 0 && &old == doc->RecordAt(0)) {
@@ -1531,7 +1549,7 @@ std::vector<tCharString> tFennickView::PrintLines() const
     return lines;
 }
 
-std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecords() const
+std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecords(bool selectionOnly) const
 {
     std::vector<std::pair<std::vector<tCharString>, int>> records;
     const tFennickDoc* doc = GetDocument();
@@ -1540,7 +1558,7 @@ std::vector<std::pair<std::vector<tCharString>, int>> tFennickView::printedRecor
     const tRecordPrinter printer(formatter_, FamilyOfVersion(doc->Version()), settings_.coordinateOrder == 0);
     int i = -1;
     tDCRecord* record = nullptr;
-    while (list().Next(i, record, false))
+    while (list().Next(i, record, selectionOnly))
         records.emplace_back(printer.Lines(*record), printer.PrintLineCount(record->Definition().RecordNumber()));
     return records;
 }
@@ -1550,45 +1568,64 @@ bool tFennickView::PrintToPdf(const std::string& path)
     CDC dc;
     if (!dc.CreateDC("PDF", "A4", path.c_str(), nullptr))
         return false;
+    return PrintRecords(dc, false);
+}
+
+bool tFennickView::PrintRecords(CDC& dc, bool selectionOnly)
+{
     DOCINFO info;
     const tFennickDoc* doc = GetDocument();
     const std::string title = doc ? std::string(doc->GetTitle().GetString()) : std::string("DC file");
     info.lpszDocName = title.c_str();
-    info.lpszOutput = path.c_str();
     if (dc.StartDoc(&info) <= 0)
         return false;
+    // Lengths in hundredths of an inch of the printed page.
     const int dpi = dc.GetDeviceCaps(LOGPIXELSY);
+    const auto units = [dpi](int hundredths) { return hundredths * dpi / 100; };
+    const int pageWidth = dc.GetDeviceCaps(HORZRES);
     const int pageHeight = dc.GetDeviceCaps(VERTRES);
-    const int margin = dpi * 2 / 3;
-    const int lineHeight = dpi / 6;
-    const int linesPerPage = std::max(1, (pageHeight - 2 * margin) / lineHeight - 1);
-    CFont font;
-    font.CreateFont(-dpi / 8, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "DejaVu Sans Mono");
-    const auto records = printedRecords();
+    const int top = units(10), bottom = pageHeight - units(10);
+    const int lineHeight = units(10);
+    // Courier in the character set of the default GUI font.
+    LOGFONT gui{};
+    CFont guiFont;
+    if (guiFont.CreateStockObject(DEFAULT_GUI_FONT))
+        guiFont.GetLogFont(&gui);
+    CFont heading, body;
+    heading.CreateFont(-units(12), 0, 0, 0, FW_NORMAL, 0, 0, 0, gui.lfCharSet, OUT_DEFAULT_PRECIS, 0, 0, FIXED_PITCH | FF_MODERN,
+                       "Courier");
+    body.CreateFont(-units(10), 0, 0, 0, FW_NORMAL, 0, 0, 0, gui.lfCharSet, OUT_DEFAULT_PRECIS, 0, 0, FIXED_PITCH | FF_MODERN,
+                    "Courier");
+    const auto records = printedRecords(selectionOnly);
     std::size_t next = 0;
     int page = 0;
     bool ok = true;
     do {
         ok = dc.StartPage() > 0 && ok;
-        CFont* old = dc.SelectObject(&font);
         dc.SetBkMode(TRANSPARENT);
         dc.SetTextColor(RGB(0, 0, 0));
         ++page;
-        dc.TextOut(margin, margin / 2, title + "    " + std::to_string(page));
-        // A record goes whole onto a page when the lines it takes still fit; a record longer than
-        // a page starts one of its own.
-        int used = 0;
-        int y = margin;
+        CFont* old = dc.SelectObject(&heading);
+        dc.TextOut(0, top, LoadText(40146) + " " + title);
+        dc.SelectObject(&body);
+        const tCharString footer = LoadText(40147) + " " + std::to_string(page);
+        const CSize footerSize = dc.GetTextExtent(footer);
+        dc.TextOut((pageWidth - footerSize.cx) / 2, bottom - footerSize.cy, footer);
+        // Each record after a gap of 10; one that does not fit the rest of the page starts the
+        // next, and one taller than a page is cut at its bottom.
+        int y = top + units(12) + units(30);
+        bool first = true;
         while (next < records.size()) {
-            const int takes = records[next].second;
-            if (used > 0 && used + takes > linesPerPage)
+            const int takes = records[next].second * lineHeight + units(10);
+            if (!first && y + takes > bottom)
                 break;
+            first = false;
+            y += units(10);
             for (const tCharString& line : records[next].first) {
-                if (y + lineHeight < pageHeight - margin)
-                    dc.TextOut(margin, y, line);
+                if (y + lineHeight <= bottom)
+                    dc.TextOut(0, y, line);
                 y += lineHeight;
             }
-            used += takes;
             ++next;
         }
         dc.SelectObject(old);

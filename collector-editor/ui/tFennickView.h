@@ -90,6 +90,9 @@ public:
     std::vector<tCharString> PrintLines() const;
     // Prints every record into a PDF file; false when the file cannot be written.
     bool PrintToPdf(const std::string& path);
+    // Prints the records (the selected ones only when asked) on a device context made for a
+    // printer or a file: heading, records and footer of each page; false when the job fails.
+    bool PrintRecords(CDC& dc, bool selectionOnly);
 
     // Commands.
     void OnEditUndo();
@@ -116,6 +119,7 @@ public:
     void OnFitColumns();
     void OnChooseFont();
     void OnUpdateFitColumns(CCmdUI* ui);
+    void OnUpdateViewWrapped(CCmdUI* ui);
     void OnFilePrint();
     void OnFileRevert();
     void OnInsertRecord() { InsertRecord(); }
@@ -174,7 +178,6 @@ public:
     // the code picker, No keeps the typed text cut or padded to two characters, Cancel keeps the
     // record as it was. Other cells are asked as the grid asks.
     void RefusedValue(int column, int row, const std::u16string& text) override;
-    std::string RefusalText() const override;
     std::vector<std::u16string> ListItems(int column, int row) const override;
     void CommitListIndex(int column, int row, int index) override;
     void CursorMoved(int column, int row) override;
@@ -209,12 +212,11 @@ private:
     // one it shows, else on the one before.
     void keepCurrentRecord(int documentIndex);
     // Why the last text typed into a cell was refused (the formatter's reason).
-    tCharString lastRefusal_;
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);
     // Each shown record's printed lines with the lines it takes on a page.
-    std::vector<std::pair<std::vector<tCharString>, int>> printedRecords() const;
+    std::vector<std::pair<std::vector<tCharString>, int>> printedRecords(bool selectionOnly = false) const;
 
     tFieldFormatter formatter_;
     tBitmapPainter painter_;

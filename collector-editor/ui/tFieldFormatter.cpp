@@ -3,6 +3,7 @@
 #include "collector-editor/dcfile/DCTexts.h"
 #include "collector-editor/dcfile/tAntennaDefinitions.h"
 #include "collector-editor/values/tGradeConverters.h"
+#include "collector-editor/values/tStringOps.h"
 #include "geodesy/engine/geo_value_strings.h"
 #include "coordsys/records/values/tAngleConverter.h"
 
@@ -16,17 +17,10 @@ namespace hobrin {
 
 namespace fieldformatter_detail {
 
-tCharString TrimRight(const tCharString& s)
-{
-    const std::size_t e = s.find_last_not_of(' ');
-    return e == tCharString::npos ? tCharString() : s.substr(0, e + 1);
-}
+// Blanks off one end or both, by the value library's trim.
+tCharString TrimRight(const tCharString& s) { return hobrin::Trim(s, 1, " ", 1); }
 
-tCharString Trim(const tCharString& s)
-{
-    const std::size_t a = s.find_first_not_of(' ');
-    return a == tCharString::npos ? tCharString() : TrimRight(s.substr(a));
-}
+tCharString Trim(const tCharString& s) { return hobrin::Trim(s, 2, " ", 1); }
 
 }  // namespace fieldformatter_detail
 

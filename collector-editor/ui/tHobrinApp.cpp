@@ -30,9 +30,18 @@ BEGIN_MESSAGE_MAP(tHobrinApp, CWinApp)
     ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
     ON_COMMAND(kOptionsCommand, OnOptions)
     ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
+    ON_COMMAND(ID_FILE_PRINT_SETUP, OnFilePrintSetup)
 END_MESSAGE_MAP()
 
 tHobrinApp::tHobrinApp() : CWinApp("Hobrin") {}
+
+void tHobrinApp::OnFilePrintSetup()
+{
+    CPrintDialog dialog(TRUE, PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_NOSELECTION, m_pMainWnd);
+    dialog.m_choice.printerName = printerName;
+    if (dialog.DoModal() == IDOK)
+        printerName = dialog.GetDeviceName();
+}
 
 void tHobrinApp::OnAppAbout()
 {

@@ -36,6 +36,9 @@ public:
     bool PromptFileName(CString& name, UINT titleId, DWORD flags, bool open, CDocTemplate* docTemplate);
     // Help > About: the About box.
     void OnAppAbout();
+    // File > Print Setup: the printer that File > Print offers first.
+    void OnFilePrintSetup();
+    CString printerName;
 
     // The master copy of the view settings: read at start-up, written at exit; each new record
     // view takes a copy, and the settings dialog of a view hands its copy back.

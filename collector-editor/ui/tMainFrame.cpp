@@ -197,6 +197,19 @@ tFennickView* tMainFrame::activeRecordView()
     return child ? dynamic_cast<tFennickView*>(child->GetActiveView()) : nullptr;
 }
 
+int tMainFrame::RecordPaneWidth(const std::string& text)
+{
+    // The text's width in the status bar's font, the default GUI font.
+    if (text.empty())
+        return 0;
+    CClientDC dc(&statusBar_);
+    CFont* old = static_cast<CFont*>(dc.SelectStockObject(DEFAULT_GUI_FONT));
+    const int width = dc.GetTextExtent(text).cx;
+    if (old)
+        dc.SelectObject(old);
+    return width;
+}
+
 void tMainFrame::UpdateRecordPane()
 {
     if (updatingPane_ || !barsCreated_ || !statusBar_.GetSafeHwnd())
@@ -212,8 +225,7 @@ void tMainFrame::UpdateRecordPane()
         if (text.size() < 9)
             text.append(9 - text.size(), ' ');
     }
-    // The pane is as wide as its text in the status bar's font (7 pixels a character).
-    statusBar_.SetPaneInfo(kRecordPane, 0, SBPS_NORMAL, static_cast<int>(text.size()) * 7);
+    statusBar_.SetPaneInfo(kRecordPane, 0, SBPS_NORMAL, RecordPaneWidth(text));
     statusBar_.SetPaneText(kRecordPane, text.c_str());
     updatingPane_ = false;
 }

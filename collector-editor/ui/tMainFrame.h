@@ -33,6 +33,8 @@ public:
 
     // The record pane: string 998 with the document number (from 1) of the current record of the
     // active record view, at least 9 characters; empty and 0 wide without one.
+    // The record pane's width for a text: the text's width in the status bar's font.
+    int RecordPaneWidth(const std::string& text);
     void UpdateRecordPane();
     CToolBar& ToolBar() { return toolBar_; }
     CStatusBar& StatusBar() { return statusBar_; }

@@ -383,9 +383,10 @@ ConvertOutcome ConvertTokyoGrid(const std::string& input, const std::string& fol
     const struct {
         const char* name;
         const char* description;
-    } files[3] = {{"tokyolat.dgf", "Tokyo Latitude Shift"},
-                  {"tokyolon.dgf", "Tokyo Longitude Shift"},
-                  {"tokyogeo.ggf", "Tokyo Geoid Separation"}};
+        const char* toldAs;  // the name the create-failure message gives
+    } files[3] = {{"tokyolat.dgf", "Tokyo Latitude Shift", "TOKYOLAT.DGF"},
+                  {"tokyolon.dgf", "Tokyo Longitude Shift", "TOKYOLON.DGF"},
+                  {"tokyogeo.ggf", "Tokyo Geoid Separation", "tokyogeo.ggf"}};
     gridfile::GridFileWriter out[3];
     for (int i = 0; i < 3; ++i) {
         gridfile::GridFileHeader h = convert_detail::StartHeader(files[i].description);
@@ -394,15 +395,16 @@ ConvertOutcome ConvertTokyoGrid(const std::string& input, const std::string& fol
         h.flags = gridfile::kHasMissingValue;
         convert_detail::SetLayout(h, 2, gridfile::kMethodBilinear, gridfile::kTypeFloat, 1);
         if (!out[i].Open(folder + files[i].name, h).empty())
-            return Failed(kMsgCannotOpen, folder + files[i].name);
+            return Failed(kMsgCannotOpen, folder + files[i].toldAs);
     }
     progress.SetText(LoadResourceText(kMsgImporting) + " " + input + " ");
     progress.SetRange(0, 7077);
     progress.SetStep(1);
     std::vector<float> nodes(151 * 171 * 3, 0.0f);
     std::string line;
+    // A file without its two leading lines fails without a message.
     if (!in.ReadLine(line, 259) || !in.ReadLine(line, 259))
-        return Failed(kMsgReadError, input);
+        return Failed(0);
     while (in.ReadLine(line, 259)) {
         if (blankLine(line))
             continue;

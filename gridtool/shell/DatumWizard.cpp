@@ -1321,54 +1321,44 @@ void CParametersReportDialog::OnPrint()
 
 bool PrintTextLines(const std::string& documentName, const std::vector<std::vector<std::string>>& rows, CWnd* parent)
 {
-    CFileDialog choose(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||", parent);
-    choose.m_choice.title = documentName.c_str();
-    if (choose.DoModal() != IDOK || choose.m_choice.chosen.empty())
+    CPrintDialog choose(FALSE, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIES, parent);
+    if (choose.DoModal() != IDOK)
         return false;
-    const std::string path = choose.m_choice.chosen.front().GetString();
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
     bool ok = false;
-    {
-        CDC dc;
-        if (dc.CreateDC("PDF", "A4", temp.c_str(), nullptr)) {
-            dc.m_bPrinting = TRUE;
-            DOCINFO info;
-            info.lpszDocName = documentName.c_str();
-            info.lpszOutput = temp.c_str();
-            TEXTMETRIC tm{};
-            dc.GetTextMetrics(&tm);
-            const int lineHeight = std::max<int>(1, tm.tmHeight);
-            const int gap = 3 * std::max<int>(1, tm.tmAveCharWidth);
-            std::vector<int> widths(5, 0);
-            for (const auto& row : rows)
-                for (std::size_t c = 0; c + 1 < row.size() && c < 4; ++c)
-                    widths[c] = std::max<int>(widths[c], dc.GetTextExtent(row[c].c_str(), static_cast<int>(row[c].size())).cx);
-            const int linesPerPage = std::max(1, dc.GetDeviceCaps(VERTRES) / lineHeight);
-            ok = dc.StartDoc(&info) > 0 && dc.StartPage() > 0;
-            int line = 1;
-            for (std::size_t r = 0; ok && r < rows.size(); ++r) {
-                int x = 0;
-                for (std::size_t c = 0; c < rows[r].size(); ++c) {
-                    dc.TextOut(x, line * lineHeight, rows[r][c].c_str(), static_cast<int>(rows[r][c].size()));
-                    if (c < 4)
-                        x += widths[c] + gap;
-                }
-                if (++line >= linesPerPage && r + 1 < rows.size()) {
-                    ok = dc.EndPage() > 0 && dc.StartPage() > 0;
-                    line = 1;
-                }
+    CDC dc;
+    if (dc.CreatePrinterDC(choose.GetDeviceName().GetString(), choose.m_choice.outputFile.GetString())) {
+        DOCINFO info;
+        info.lpszDocName = documentName.c_str();
+        TEXTMETRIC tm{};
+        dc.GetTextMetrics(&tm);
+        const int lineHeight = std::max<int>(1, tm.tmHeight);
+        const int gap = 3 * std::max<int>(1, tm.tmAveCharWidth);
+        std::vector<int> widths(5, 0);
+        for (const auto& row : rows)
+            for (std::size_t c = 0; c + 1 < row.size() && c < 4; ++c)
+                widths[c] = std::max<int>(widths[c], dc.GetTextExtent(row[c].c_str(), static_cast<int>(row[c].size())).cx);
+        const int linesPerPage = std::max(1, dc.GetDeviceCaps(VERTRES) / lineHeight);
+        ok = dc.StartDoc(&info) > 0 && dc.StartPage() > 0;
+        int line = 1;
+        for (std::size_t r = 0; ok && r < rows.size(); ++r) {
+            int x = 0;
+            for (std::size_t c = 0; c < rows[r].size(); ++c) {
+                dc.TextOut(x, line * lineHeight, rows[r][c].c_str(), static_cast<int>(rows[r][c].size()));
+                if (c < 4)
+                    x += widths[c] + gap;
             }
-            ok = ok && dc.EndPage() > 0 && dc.EndDoc() > 0;
-            if (!ok)
-                dc.AbortDoc();
+            if (++line >= linesPerPage && r + 1 < rows.size()) {
+                ok = dc.EndPage() > 0 && dc.StartPage() > 0;
+                line = 1;
+            }
         }
+        ok = ok && dc.EndPage() > 0 && dc.EndDoc() > 0;
+        if (!ok)
+            dc.AbortDoc();
     }
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + path).c_str(), MB_ICONEXCLAMATION);
+    if (!ok) {
+        const std::string printer = choose.GetDeviceName().GetString();
+        AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + printer).c_str(), MB_ICONEXCLAMATION);
         return false;
     }
     return true;

@@ -24,6 +24,7 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Messages.h"
 #include "platform/win/UiThread.h"
+#include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -248,8 +249,7 @@ void CDrummelView::OnSize(UINT, int cx, int cy)
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
         frame->RecordPlacement();
     if (gridMode == CDrummelDoc::kProjectionMode) {
-        if (GetDocument() && GetDocument()->GridCount() > 0)
-            Centre();
+        Centre();  // with no grid open this beeps, as the command does
     } else {
         FitGlobe(CRect(0, 0, cx, cy));
         recalcNeeded = true;
@@ -372,6 +372,7 @@ bool CDrummelView::EscPressed()
 
 void CDrummelView::RebuildBackground(CDC* dc)
 {
+    win::WaitCursorScope wait;  // the hourglass while the background is drawn
     recalcNeeded = false;
     coloured = false;
     CRect client;
@@ -451,10 +452,8 @@ void CDrummelView::DrawGraticule(CDC* dc)
             lonStep = kLatSteps[i];
             break;
         }
+    // Lines and labels in the device context's own pen, font and text colour.
     dc->SetBkMode(TRANSPARENT);
-    CPen pen(PS_SOLID, 1, RGB(160, 160, 160));
-    CPen* oldPen = dc->SelectObject(&pen);
-    dc->SetTextColor(RGB(96, 96, 96));
     CRect r;
     if (dc->IsPrinting())
         r = CRect(0, 0, dc->GetDeviceCaps(HORZRES), dc->GetDeviceCaps(VERTRES));
@@ -468,10 +467,6 @@ void CDrummelView::DrawGraticule(CDC* dc)
     const double lon0 = std::floor(visibleExtent.minLon / lonStep) * lonStep - lonStep;
     const double lon1 = std::floor(visibleExtent.maxLon / lonStep) * lonStep + lonStep;
     bool stop = false;
-    // A label that would overprint or touch one already written is not written there: near a pole
-    // the meridians crowd together, and across the date line the meridians 180 W and 180 E
-    // coincide. The line's label is then offered again further along it.
-    std::vector<CRect> written;
 
     auto offerLabel = [&](double lat, double lon, bool latitudeLabel, bool& labelled) {
         if (labelled || !projection.ProjectsInside(lat, lon, r))
@@ -484,15 +479,7 @@ void CDrummelView::DrawGraticule(CDC* dc)
         const CSize size = dc->GetTextExtent(text);
         const int top = latitudeLabel ? p.y - h : p.y;
         if (p.x + size.cx <= r.right && top >= r.top && top + size.cy <= r.bottom && p.x >= r.left) {
-            // Labels side by side keep half the text height apart, else two read as one.
-            const CRect box(p.x, top, p.x + size.cx, top + size.cy);
-            const int gap = std::max(2, static_cast<int>(size.cy) / 2);
-            for (const CRect& other : written)
-                if (box.left < other.right + gap && other.left < box.right + gap && box.top < other.bottom &&
-                    other.top < box.bottom)
-                    return;
             dc->TextOut(p.x, top, text.c_str());
-            written.push_back(box);
             labelled = true;
         }
     };
@@ -512,12 +499,11 @@ void CDrummelView::DrawGraticule(CDC* dc)
         bool labelled = false;
         offerLabel(lat, lon0, true, labelled);
         for (double s = lon0; !stop; s += lonStep) {
-            for (double a = s; a < s + lonStep + 1e-10; a += lonStep / 10) {
+            for (double a = s; a < s + lonStep + 1e-10 && !stop; a += lonStep / 10) {
                 walkTo(lat, a);
                 offerLabel(lat, a, true, labelled);
+                stop = EscPressed();
             }
-            if (EscPressed())
-                stop = true;
             if (s + lonStep >= lon1 + 1e-10)
                 break;
         }
@@ -531,18 +517,16 @@ void CDrummelView::DrawGraticule(CDC* dc)
         bool labelled = lon == lon0;  // the first meridian carries no label
         for (double s = from; !stop; s += up ? latStep : -latStep) {
             const double end = s + (up ? latStep : -latStep);
-            for (int i = 1; i <= 10; ++i) {
+            for (int i = 1; i <= 10 && !stop; ++i) {
                 const double a = s + (end - s) * i / 10;
                 walkTo(a, lon);
                 offerLabel(a, lon, false, labelled);
+                stop = EscPressed();
             }
-            if (EscPressed())
-                stop = true;
             if (up ? end > lat1 + 1e-10 : end < lat0 - 1e-10)
                 break;
         }
     }
-    dc->SelectObject(oldPen);
 }
 
 void CDrummelView::DrawPlaneGraticule(CDC* dc)
@@ -589,8 +573,6 @@ void CDrummelView::DrawPlaneGraticule(CDC* dc)
     nTop = multiple(nTop, stepN);
     eLeft = multiple(eLeft, stepE);
     eRight = multiple(eRight, stepE);
-    CPen pen(PS_SOLID, 1, RGB(160, 160, 160));
-    CPen* old = dc->SelectObject(&pen);
     for (int i = 0; i < 1000; ++i) {
         const double e = eLeft + i * stepE;
         if (e > eRight)
@@ -609,7 +591,6 @@ void CDrummelView::DrawPlaneGraticule(CDC* dc)
         dc->MoveTo(0, p.y);
         dc->LineTo(w, p.y);
     }
-    dc->SelectObject(old);
 }
 
 void CDrummelView::DrawGridOutline(CDC* dc, const gridfile::GridFileHeader& h, bool selected, COLORREF colour, int rop,
@@ -762,8 +743,8 @@ void CDrummelView::OnDraw(CDC* dc)
             DrawGridOutline(dc, doc->subGrid, doc->subSelected, doc->subSelected ? selectedGridColour : subGridColour, R2_NOTXORPEN,
                             doc->subSelected ? selectedGridWidth : subGridWidth, false);
     }
-    // The datum grid wizard's extent, while its page is shown.
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()); frame && frame->runningWizard && !printing)
+    // The datum grid wizard's extent, while its page is shown; on the printed page too.
+    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()); frame && frame->runningWizard)
         if (CGridExtentPage* page = frame->runningWizard->gridExtentPage.get(); page && page->m_hWnd)
             page->DrawOutline(dc);
     if (printing) {
@@ -1058,14 +1039,15 @@ CDrummelView::FinestValue CDrummelView::FindFinestValue(double a, double b) cons
                 if (interval < finest) {
                     finest = interval;
                     found.best = i;
-                    found.missing = status == gridfile::kGridMissingValue;
-                    found.value = found.missing ? -99999999.0 : value;
+                    found.value = status == gridfile::kGridMissingValue ? -99999999.0 : value;
                 }
         } else if (status != gridfile::kGridOutside) {
             found.errorSlot = i;
             return found;
         }
     }
+    // The value -99999999.0 is the marker of a missing value, whether the grid said so or held it.
+    found.missing = found.best >= 0 && found.value == -99999999.0;
     return found;
 }
 
@@ -1238,6 +1220,9 @@ void CDrummelView::OnMouseMove(UINT flags, CPoint point)
         inMouseMove = false;
         return;
     }
+    // The position last under the mouse is where View > Value starts.
+    cursorLat = a;
+    cursorLon = b;
     std::string first, second;
     if (gridMode == CDrummelDoc::kProjectionMode) {
         drummel::FormatNumber(a, first, 20, 3, drummel::kTextLeft);

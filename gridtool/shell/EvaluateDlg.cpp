@@ -62,9 +62,10 @@ void CEvaluateDlg::TakeCoordinate(bool firstOne)
     CWnd* edit = GetDlgItem(firstOne ? IDC_EVAL_FIRST : IDC_EVAL_SECOND);
     if (!edit)
         return;
-    const std::string text = edit->GetWindowTextString().GetString();
+    // The coordinate is read up to 19 characters; the text shown afterwards is what was read.
+    const std::string text = std::string(edit->GetWindowTextString().GetString()).substr(0, 19);
     double value = 0;
-    const bool ok = !text.empty() && text.size() <= 19 && Parse(text, firstOne, value);
+    const bool ok = !text.empty() && Parse(text, firstOne, value);
     (firstOne ? firstValid : secondValid) = ok;
     if (!ok) {
         GetDlgItem(IDC_EVAL_VALUE)->SetWindowText("");

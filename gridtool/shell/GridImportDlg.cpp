@@ -294,7 +294,9 @@ bool CGridImportDlg::ConvertFile(const std::string& entryText, const std::string
     std::string output;
     std::string description;
     if (kind == ConverterKind::Ntv2 || kind == ConverterKind::Tokyo) {
-        CFolderPickerDialog folder(FileSetting("Domestic").c_str(), 0, this);
+        // The NTv2 converter starts in the last grid folder; the Tokyo converter at the top of the
+        // folder tree, and neither reads nor writes that setting.
+        CFolderPickerDialog folder(kind == ConverterKind::Ntv2 ? FileSetting("Domestic").c_str() : "/", 0, this);
         if (kind == ConverterKind::Ntv2)
             folder.m_choice.title = drummel::LoadResourceText(1073).c_str();
         if (folder.DoModal() != IDOK)

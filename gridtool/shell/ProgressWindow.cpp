@@ -1,5 +1,6 @@
 #include "gridtool/shell/ProgressWindow.h"
 
+#include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelIds.h"
 #include "platform/mfc/Controls.h"
 #include "platform/win/Messages.h"
@@ -38,6 +39,7 @@ bool CProgressWindow::Create(CWnd* owner)
         enableOwner();
         return false;
     }
+    SetWindowText(Text().empty() ? drummel::LoadResourceText(captionId_).c_str() : Text().c_str());
     ShowWindow(SW_SHOW);
     Show();
     return true;
@@ -47,8 +49,6 @@ void CProgressWindow::Show()
 {
     if (!GetSafeHwnd())
         return;
-    if (CWnd* text = GetDlgItem(IDC_PROGRESS_TEXT))
-        text->SetWindowText(Text().c_str());
     if (auto* bar = dynamic_cast<CProgressCtrl*>(GetDlgItem(IDC_PROGRESS_BAR))) {
         bar->SetRange32(Lower(), Upper());
         bar->SetPos(Position());
@@ -80,6 +80,8 @@ int CProgressWindow::StepIt()
 void CProgressWindow::SetText(const std::string& text)
 {
     ProgressModel::SetText(text);
+    if (GetSafeHwnd())
+        SetWindowText(text.c_str());
     Show();
 }
 

@@ -8,7 +8,8 @@
 
 class CProgressWindow : public CDialog, public drummel::ProgressModel {
 public:
-    CProgressWindow() = default;
+    // The window's title is the text of captionId, 0 standing for 1009 "Writing Grid...".
+    explicit CProgressWindow(unsigned captionId = 0) : captionId_(captionId == 0 ? 1009 : captionId) {}
     // Enables the owner again when Create disabled it, and closes the window.
     ~CProgressWindow() override;
     CProgressWindow(const CProgressWindow&) = delete;
@@ -21,6 +22,7 @@ public:
     void SetRange(int lower, int upper) override;
     int SetPos(int position) override;
     int StepIt() override;
+    // A caption of the caller's own, shown as the window's title.
     void SetText(const std::string& text) override;
     void OnCancel() override;
     // Enter does not close the window.
@@ -35,5 +37,6 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    unsigned captionId_ = 1009;
     CWnd* disabledOwner_ = nullptr;
 };

@@ -203,7 +203,11 @@ CAboutDialog::CAboutDialog()
 BOOL CAboutDialog::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    MoveWindow((GetSystemMetrics(SM_CXSCREEN) - kWidth) / 2, (GetSystemMetrics(SM_CYSCREEN) - kHeight) / 2, kWidth, kHeight);
+    // Placed where its template's size would be centred on the desktop, and sized to the picture.
+    CRect templ;
+    GetWindowRect(&templ);
+    MoveWindow((GetSystemMetrics(SM_CXSCREEN) - templ.Width()) / 2, (GetSystemMetrics(SM_CYSCREEN) - templ.Height()) / 2, kWidth,
+               kHeight);
     picture_.SubclassDlgItem(1021, this);
     return TRUE;
 }

@@ -57,7 +57,7 @@ bool CLandmarkList::ParseLine(const std::string& line, Landmark& m)
     if (name.empty() || name.size() > 80 || lat.size() > 80 || lon.size() > 80)
         return false;
     Landmark parsed;
-    parsed.name = name.substr(0, kLandmarkNameLimit);
+    parsed.name = name;  // the file holds up to 80 characters, one more than the dialog takes
     if (!ParseAngle(lat, parsed.latitude, kAngleLatitude) || !ParseAngle(lon, parsed.longitude, kAngleLongitude))
         return false;
     m = parsed;

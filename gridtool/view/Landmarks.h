@@ -12,7 +12,7 @@
 namespace drummel {
 
 struct Landmark {
-    std::string name;  // at most 79 characters, no comma
+    std::string name;  // no comma; at most 80 characters from the file, 79 from the dialog
     double latitude = 0, longitude = 0;  // radians, positive north and east
     // Set by the view's projection pass.
     double x = 0, y = 0;

@@ -447,20 +447,16 @@ int CNestrowDatabase::SelectBaselines()
         set->Close();
         if (empty) {
             selectionFlag = false;
-            auto rs = query("SELECT [PointObsPairID] FROM [Point Obs Pair] ORDER BY "
-                            "(SELECT Vector.StartTime FROM Vector WHERE Vector.VectorID=[Point Obs Pair].VectorID), "
-                            "[PointObsPairID];");
+            // In the order the rows are stored.
+            auto rs = query("SELECT [PointObsPairID] FROM [Point Obs Pair] ORDER BY rowid;");
             for (; !rs->EndOfFile(); rs->MoveNext())
                 selectedBaselines.push_back(nestrowdatabase_detail::Int(rs, "PointObsPairID"));
             rs->Close();
         } else {
             auto rs = query("SELECT [Selection set data].[Record ID]FROM   [Selection set data]"
                             "WHERE ((([Selection set data].[Table name])=\"Point Obs Pair\")"
-                            "AND    (([Selection set data].[Selection set name ID])=0)) ORDER BY "
-                            "(SELECT Vector.StartTime FROM [Point Obs Pair] INNER JOIN Vector ON "
-                            "Vector.VectorID=[Point Obs Pair].VectorID "
-                            "WHERE [Point Obs Pair].PointObsPairID=[Selection set data].[Record ID]), "
-                            "[Selection set data].[Record ID];");
+                            "AND    (([Selection set data].[Selection set name ID])=0)) "
+                            "ORDER BY [Selection set data].rowid;");  // in the order the set was saved
             for (; !rs->EndOfFile(); rs->MoveNext())
                 selectedBaselines.push_back(nestrowdatabase_detail::Int(rs, "Record ID"));
             rs->Close();
@@ -514,11 +510,8 @@ bool CNestrowDatabase::ReadProject()
             return false;
         }
     }
-    // A saved selection lists its pairs in the order it was saved in: the grouping below takes
-    // them by vector start and id, as the queries answer them.
-    std::stable_sort(pairs.begin(), pairs.end(), [](const CPointObsPair& a, const CPointObsPair& b) {
-        return a.vector.start != b.vector.start ? a.vector.start < b.vector.start : a.pairId < b.pairId;
-    });
+    // The baselines join sessions in the order they were selected; the sessions are then ordered
+    // by their start.
     for (auto& pair : pairs) {
         auto it = std::find_if(sessions.begin(), sessions.end(),
                                [&](const CSession& s) { return s.OverlapsSession(pair); });

@@ -49,14 +49,8 @@ std::string FormatHeight(double metres)
     char buf[64];
     std::snprintf(buf, sizeof buf, "%8.3f", metres);
     std::string out;
-    bool zero = true;
-    for (const char* p = buf; *p; ++p) {
+    for (const char* p = buf; *p; ++p)
         if (*p != '.') out += *p;
-        if (*p >= '1' && *p <= '9') zero = false;
-    }
-    // A value that rounds to zero has no sign: "-0000" would be a negative zero.
-    const std::size_t minus = out.find('-');
-    if (zero && minus != std::string::npos) out[minus] = ' ';
     return out;
 }
 

@@ -113,6 +113,10 @@ std::string Profile(const char* section, const char* key, const std::string& fil
 
 const COLORREF kSessionColours[2] = {RGB(175, 245, 240), RGB(255, 255, 255)};
 
+// A move in an occupation grid leaves no data cell current: the Edit buttons of the session
+// information page and both weather pages are disabled.
+void DisableSessionEditButtons(CPropertySheet* owner);
+
 }  // namespace nestrowpages_detail
 
 // ---- Header button --------------------------------------------------------------------------------
@@ -172,8 +176,13 @@ void CHeaderBtnControl::Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const
     m_nRow = row;
     m_nCol = col;
     if (rect.Width() < 2 || rect.Height() < 2) return;
+    // In the style's font, alignment and wrapping; pushed in only on the screen.
+    const CGXFont face = style.GetFont();
+    CFont font;
+    CFont* oldFont = font.CreatePointFont(face.GetSize() * 10, face.GetFaceName().GetString(), pDC) ? pDC->SelectObject(&font) : nullptr;
     DrawBackground(pDC, rect, style);
-    const bool down = DrawnDown(row, col);
+    const bool printing = pDC->IsPrinting() != FALSE;
+    const bool down = printing ? Grid()->GetParam()->GetMarkedColumn() == col : DrawnDown(row, col);
     pDC->Draw3dRect(&rect, GetSysColor(COLOR_3DDKSHADOW), GetSysColor(COLOR_3DDKSHADOW));
     CRect inner = rect;
     inner.DeflateRect(1, 1);
@@ -181,8 +190,12 @@ void CHeaderBtnControl::Draw(CDC* pDC, CRect rect, ROWCOL row, ROWCOL col, const
     CRect text = rect;
     if (down) text.OffsetRect(1, 1);
     pDC->SetBkMode(TRANSPARENT);
-    pDC->SetTextColor(GXResolveColor(style.GetTextColor()));
-    pDC->DrawText(style.GetValue().GetString(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    if (!printing) pDC->SetTextColor(GXResolveColor(style.GetTextColor()));
+    const UINT format = style.GetHorizontalAlignment() | style.GetVerticalAlignment() | DT_NOPREFIX |
+                        (style.GetWrapText() ? DT_WORDBREAK : DT_SINGLELINE);
+    pDC->DrawText(style.GetValue().GetString(), -1, &text, format);
+    DrawFrame(pDC, rect, style);
+    if (oldFont) pDC->SelectObject(oldFont);
 }
 
 // ---- Grids ----------------------------------------------------------------------------------------
@@ -192,7 +205,9 @@ void CNestrowGrid::Setup(const std::vector<Column>& columns, ROWCOL rows)
     SetRowCount(rows);
     SetColWidth(0, 0, 0);
     RegisterControl(CHeaderBtnControl::kId, new CHeaderBtnControl(this));
-    SetStyleRange(CGXRange(0, 1, 0, static_cast<ROWCOL>(columns.size())), CGXStyle().SetControl(CHeaderBtnControl::kId));
+    // Header texts centred, as the grid kit's header style gives them.
+    SetStyleRange(CGXRange(0, 1, 0, static_cast<ROWCOL>(columns.size())),
+                  CGXStyle().SetControl(CHeaderBtnControl::kId).SetHorizontalAlignment(DT_CENTER));
     for (ROWCOL c = 1; c <= columns.size(); ++c) {
         SetValueRange(CGXRange(0, c), columns[c - 1].header);
         SetColWidth(c, c, columns[c - 1].width);
@@ -725,6 +740,7 @@ BOOL CSessionInformationPage::OnInitDialog()
     info.currentMoved = [this](ROWCOL row, ROWCOL col) {
         GetDlgItem(256)->EnableWindow(row > 0 && (col == 2 || col == 3 || col == 5));
     };
+    occupations.currentMoved = [this](ROWCOL, ROWCOL) { nestrowpages_detail::DisableSessionEditButtons(GetSheet()); };
     if (Ctrl().RestoreFlag()) LoadState();
     if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) sheet->CoupleSessionGrids();
     return TRUE;
@@ -909,6 +925,15 @@ void CSessionInformationPage::Values(std::vector<tOccupationRow>& rows)
     }
 }
 
+void nestrowpages_detail::DisableSessionEditButtons(CPropertySheet* owner)
+{
+    auto* sheet = dynamic_cast<CMyPropertySheet*>(owner);
+    if (!sheet) return;
+    for (CPropertyPage* p : std::initializer_list<CPropertyPage*>{&sheet->session, &sheet->preWeather, &sheet->postWeather})
+        if (p->GetSafeHwnd())
+            if (CWnd* edit = p->GetDlgItem(256)) edit->EnableWindow(FALSE);
+}
+
 // Weather pages.
 BOOL CSessionWeatherPage::OnInitDialog()
 {
@@ -921,6 +946,11 @@ BOOL CSessionWeatherPage::OnInitDialog()
         weather.SetStyleRange(CGXRange(1, 5, n, 5), CGXStyle().SetMaxLength(5));
         weather.SetStyleRange(CGXRange(1, 6, n, 6), CGXStyle().SetControl(GX_IDS_CTRL_SCROLLEDIT));
     }
+    // The rows of one session share their colour, as in the occupation grids beside them.
+    const std::vector<tOccupationRef> refs = OccupationRows(Ctrl().Data().sessions);
+    for (ROWCOL r = 1; r <= n && r <= refs.size(); ++r)
+        weather.SetStyleRange(CGXRange(r, 0, r, 6),
+                              CGXStyle().SetInterior(nestrowpages_detail::kSessionColours[refs[r - 1].session % 2]));
     weather.cellChanged = [this](ROWCOL row, ROWCOL col) {
         std::string text = weather.Cell(row, col);
         if (col <= 5 && !text.empty()) {
@@ -929,6 +959,7 @@ BOOL CSessionWeatherPage::OnInitDialog()
         }
         if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
     };
+    occupations.currentMoved = [this](ROWCOL, ROWCOL) { nestrowpages_detail::DisableSessionEditButtons(GetSheet()); };
     weather.currentMoved = [this](ROWCOL row, ROWCOL) {
         auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet());
         if (!sheet) return;

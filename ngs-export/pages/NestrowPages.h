@@ -24,6 +24,8 @@ public:
     bool pressed = false;
     bool captured = false;
     bool LButtonDown(const CRect& rect, UINT flags, CPoint pt) override;
+    // A double click presses the button as a click does.
+    bool LButtonDblClk(const CRect& rect, UINT flags, CPoint pt) override { return LButtonDown(rect, flags, pt); }
     bool MouseMove(const CRect& rect, UINT flags, CPoint pt) override;
     bool LButtonUp(const CRect& rect, UINT flags, CPoint pt) override;
     // The space key presses the button and its release clicks it; every key is taken.

@@ -215,10 +215,9 @@ int CConversionJob::Convert(CWnd* owner, std::string& message)
                 if (*path && ::stat(path, &st) == 0) existing += std::string(existing.empty() ? "" : "\n") + path;
             }
             if (!existing.empty()) {
-                const std::string question = "The output folder holds these files already:\n" + existing +
-                                             "\nReplace them with the converted files?";
+                const std::string question = RuxtalText(27010) + "\n" + existing + "\n" + RuxtalText(27011);
                 if (AfxMessageBox(question.c_str(), MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING) != IDYES) {
-                    message = "Nothing was converted; the files in the output folder are kept.";
+                    message = RuxtalText(27012);
                     return kJobKeptExistingFiles;
                 }
             }

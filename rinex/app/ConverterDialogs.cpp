@@ -394,10 +394,6 @@ void CRinexOptionsDlg::OnOK()
     }
     store();
     result = job_.Convert(this, message);
-    if (result == kJobKeptExistingFiles) {
-        // Kept on the user's answer: the options stay open for another output name.
-        return;
-    }
     if (result == kJobNoLog) {
         // Nothing converted: the options stay open for another output folder.
         ruxtal_dialogs::message(message);

@@ -394,6 +394,21 @@ TEST(FieldFormatter, AntennaTypeAndMethod)
     }
     RegDeleteKey(HKEY_LOCAL_MACHINE, "Software\\Corvane\\Share");
     hobrin::tAntennaDefinitions::ResetCache();
+    // Without a shared files folder the definitions are "Config" below the current folder.
+    {
+        const std::filesystem::path before = std::filesystem::current_path();
+        std::filesystem::current_path(shared);
+        hobrin::tFieldFormatter formatter;
+        hobrin::tDCRecordDefinitionSet k1(1);
+        auto r61 = k1.DefinitionAt(k1.IndexOfRecordNumber(61)).NewRecord();
+        tCharString reason;
+        const bool entered = formatter.Enter(*r61, 4, "2", reason);
+        const tCharString name = formatter.DisplayText(*r61, 6);
+        std::filesystem::current_path(before);
+        ASSERT_TRUE(entered) << reason;
+        EXPECT_EQ(name, "Generic tripod antenna");
+    }
+    hobrin::tAntennaDefinitions::ResetCache();
     tResourceModules::Reset();
 }
 

@@ -75,6 +75,16 @@ TEST(MainFrame, PlacementBarsAndRecordPane)
         view->SetCurrent(2, 1);
         frame->UpdateRecordPane();
         EXPECT_EQ(std::string(frame->StatusBar().GetPaneText(hobrin::tMainFrame::kRecordPane).GetString()), "Record 3 ");
+        {
+            // As wide as its text in the status bar's font.
+            UINT id = 0, style = 0;
+            int width = -1;
+            frame->StatusBar().GetPaneInfo(hobrin::tMainFrame::kRecordPane, id, style, width);
+            CClientDC dc(&frame->StatusBar());
+            dc.SelectStockObject(DEFAULT_GUI_FONT);
+            EXPECT_EQ(width, dc.GetTextExtent(std::string("Record 3 ")).cx);
+            EXPECT_NE(width, 9 * 7);
+        }
         // View Tool Bar hides the tool bar; the status bar stays.
         ASSERT_TRUE(frame->ToolBar().IsVisible());
         frame->SendMessage(WM_COMMAND, ID_VIEW_TOOLBAR, 0);
@@ -180,6 +190,48 @@ TEST(MainFrame, FileDialogsStartOnTheFilterChosenLast)
     EXPECT_EQ(GetPrivateProfileInt("Settings", "File filter", 0, hobrin::SettingsFile().c_str()), 1u);
 }
 
+// File > Print Setup picks the printer that File > Print offers first; Cancel keeps the one chosen.
+TEST(MainFrame, PrintSetupChoosesThePrinterThatPrintOffers)
+{
+    suite_testing::TempDir dir;
+    hobrin::SetProgramFolder(dir.path());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    struct Recording : CScriptedChooser {
+        bool ChoosePrint(CPrintChoice& c) override
+        {
+            asked.push_back(c);
+            return CScriptedChooser::ChoosePrint(c);
+        }
+        std::vector<CPrintChoice> asked;
+    } chooser;
+    CChooserScope chooserScope(chooser);
+    const std::string file = dir.write("setup.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    hobrin::tHobrinApp app;
+    app.commandLine = file;
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_NE(frame->GetMenu()->GetMenuState(ID_FILE_PRINT_SETUP, MF_BYCOMMAND), static_cast<UINT>(-1));
+    CPrintChoice setup;
+    setup.printerName = "Office laser";
+    chooser.AnswerPrint(setup);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP, 0);
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP, 0);   // cancelled
+    ASSERT_EQ(chooser.asked.size(), 2u);
+    EXPECT_TRUE(chooser.asked[0].setupOnly);
+    EXPECT_EQ(chooser.asked[1].printerName, "Office laser");
+    EXPECT_EQ(app.printerName, "Office laser");
+    // Print offers it first (cancelled here).
+    frame->SendMessage(WM_COMMAND, ID_FILE_PRINT, 0);
+    ASSERT_EQ(chooser.asked.size(), 3u);
+    EXPECT_FALSE(chooser.asked[2].setupOnly);
+    EXPECT_EQ(chooser.asked[2].printerName, "Office laser");
+    frame->DestroyWindow();
+    app.ExitInstance();
+    hobrin::SetProgramFolder("");
+}
+
 TEST(MainFrame, FindAndReplaceDialogs)
 {
     suite_testing::TempDir dir;
@@ -236,6 +288,7 @@ TEST(MainFrame, FindAndReplaceDialogs)
     replace->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kReplaceAll, BN_CLICKED), 0);
     for (int r : {3, 5, 6})
         EXPECT_EQ(doc->RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;   // typed names stand right
+    EXPECT_EQ(view->CurrentRecord(), 6);   // on the last one replaced
     // One undo step for all of them.
     doc->Undo();
     for (int r : {3, 5, 6})
@@ -250,9 +303,10 @@ TEST(MainFrame, FindAndReplaceDialogs)
     // A request after the view's window is gone goes nowhere.
     frame->SendMessage(hobrin::tMainFrame::kViewActivatedMessage, 0, 0);
     EXPECT_EQ(frame->ActiveViewWindow(), nullptr);
+    const int at = view->CurrentRecord();
     frame->FindDialog()->GetDlgItem(hobrin::tFindDialog::kFind)->SetWindowText("note");
     frame->FindDialog()->SendMessage(WM_COMMAND, MAKEWPARAM(hobrin::tFindDialog::kFindNext, BN_CLICKED), 0);
-    EXPECT_EQ(view->CurrentRecord(), 0);
+    EXPECT_EQ(view->CurrentRecord(), at);
     frame->DestroyWindow();
     app.ExitInstance();
     hobrin::SetProgramFolder("");

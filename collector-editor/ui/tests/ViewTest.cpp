@@ -28,9 +28,15 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "collector-editor/ui/tests/HobrinTestSupport.h"
+#include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
+#include "platform/win/Printers.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <cstdio>
@@ -155,6 +161,63 @@ TEST_F(RecordView, PrintLayoutAndPdf)
     const std::string printed = suite_testing::readFile(text);
     EXPECT_NE(printed.find(hobrin::LoadText(hobrin::RecordTextIds(24).third)), std::string::npos);
     EXPECT_NE(printed.find("30'00.00000"), std::string::npos);
+}
+
+// View > Wrap shows its check mark while the records are wrapped.
+TEST_F(RecordView, WrapIsCheckedWhileWrapped)
+{
+    for (bool wrapped : {true, false}) {
+        view.SetWrapped(wrapped, 3);
+        CCmdUI ui(hobrin::kWrappedCommand);
+        ui.m_nCheck = -1;
+        EXPECT_TRUE(view.OnCmdMsg(hobrin::kWrappedCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr));
+        EXPECT_EQ(ui.m_nCheck, wrapped ? 1 : 0) << wrapped;
+    }
+}
+
+// File > Print goes through the print dialog to the chosen printer: every record, or the selected
+// ones only, under the heading with the file's title and above the page number.
+TEST_F(RecordView, FilePrintPrintsAllOrTheSelectedRecordsOnTheChosenPrinter)
+{
+    ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
+    struct Recording : CScriptedChooser {
+        bool ChoosePrint(CPrintChoice& c) override
+        {
+            asked.push_back(c.flags);
+            return CScriptedChooser::ChoosePrint(c);
+        }
+        std::vector<DWORD> asked;
+    } chooser;
+    CChooserScope scope(chooser);
+    const std::string pdf = dir.file("printed.pdf");
+    ASSERT_TRUE(win::AddPrinter({"Record view printer", "PDF", pdf, "A4", 100}));
+    const std::string title = doc.GetTitle().GetString();
+    const std::string header = hobrin::LoadText(296);
+    const std::string point = hobrin::LoadText(hobrin::RecordTextIds(24).third);
+    for (bool selected : {false, true}) {
+        SCOPED_TRACE(selected);
+        std::filesystem::remove(pdf);
+        view.list().ClearMarks();
+        if (selected)
+            view.list().SetMarked(2, true);   // record 2 (24) alone
+        CPrintChoice choice;
+        choice.printerName = "Record view printer";
+        choice.flags = selected ? PD_SELECTION : PD_ALLPAGES;
+        chooser.AnswerPrint(choice);
+        ASSERT_TRUE(view.OnCmdMsg(ID_FILE_PRINT, CN_COMMAND, nullptr, nullptr));
+        ASSERT_EQ(chooser.asked.size(), selected ? 2u : 1u);
+        // The selection choice is offered only while records are selected; no print to file.
+        EXPECT_EQ((chooser.asked.back() & PD_NOSELECTION) != 0, !selected);
+        EXPECT_NE(chooser.asked.back() & PD_HIDEPRINTTOFILE, 0u);
+        EXPECT_TRUE(prompter.Prompts().empty());
+        const std::string text = suite_testing::CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+        EXPECT_NE(text.find(hobrin::LoadText(40146) + (title.empty() ? "" : " " + title)), std::string::npos) << text;
+        EXPECT_NE(text.find(hobrin::LoadText(40147) + " 1"), std::string::npos) << text;
+        EXPECT_NE(text.find(point), std::string::npos) << text;
+        EXPECT_EQ(text.find(header) != std::string::npos, !selected) << text;
+    }
+    view.list().ClearMarks();
+    CUiResources::Reset();
 }
 
 // Typing into a cell, walking a dropped-down list, marking with Space, and inserting through the
@@ -552,7 +615,13 @@ TEST_F(Search, ReplaceAndReplaceAllAsOneUndoStep)
     doc.Undo();
     EXPECT_EQ(doc.RecordAt(3)->GetText(2).substr(0, 4), "STN1");
     view.SetCurrent(3, 2);
+    std::vector<bool> hourglass;
+    win::WaitCursorObserver previous = win::setWaitCursorObserver([&](bool shown) { hourglass.push_back(shown); });
     EXPECT_EQ(view.ReplaceAll("stn", "PT", true, false, false), 3);
+    win::setWaitCursorObserver(previous);
+    EXPECT_EQ(hourglass, (std::vector<bool>{true, false}));
+    // The cursor stays on the last replaced cell.
+    EXPECT_EQ(view.CurrentRecord(), 6);
     for (int r : {3, 5, 6})
         EXPECT_EQ(doc.RecordAt(r)->GetText(2), std::string(13, ' ') + "PT1") << r;
     doc.Undo();
@@ -807,7 +876,7 @@ TEST_F(RecordView, EditorEscapeTabAndRefusal)
     while (::PeekMessage(&message, nullptr, 0, 0, PM_REMOVE))
         ::DispatchMessage(&message);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));   // the question alone
     ASSERT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer(), "1.2.3");
     EXPECT_EQ(formatter.EditText(*doc.RecordAt(3), 7), "4.000");
@@ -1223,7 +1292,7 @@ TEST_F(RecordView, InsertWhileEditingStoresTheTypingFirst)
     EXPECT_EQ(dialogs, 1);
     EXPECT_EQ(doc.RecordCount(), count + 1);
     ASSERT_EQ(prompter.Prompts().size(), 1u);
-    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), "Number expected.\n" + hobrin::LoadText(40143));
+    EXPECT_EQ(std::string(prompter.Prompts()[0].text.GetString()), hobrin::LoadText(40143));   // the question alone
     EXPECT_EQ(hobrin::tFieldFormatter().EditText(*doc.RecordAt(4), 7), "4.000");
 }
 

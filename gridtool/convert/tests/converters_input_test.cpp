@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -244,6 +246,20 @@ TEST(TokyoAndJapanConverters, FixedLayouts)
         EXPECT_EQ(o.message, kMsgReadError);
         EXPECT_EQ(filesIn(folder), 0u);
     }
+    // A file without its two leading lines fails without a message; a grid that cannot be created
+    // is named in capitals for the two shift grids.
+    for (const std::string& text : {std::string(), std::string("title only\n")}) {
+        const std::string folder = dir.path() + "/short";
+        std::filesystem::create_directories(folder);
+        o = ConvertTokyoGrid(dir.write("short.coe", text), folder, progress);
+        EXPECT_FALSE(o.ok);
+        EXPECT_EQ(o.message, 0u) << o.Text();
+        EXPECT_EQ(filesIn(folder), 0u);
+    }
+    o = ConvertTokyoGrid(coe, dir.path() + "/no/such/folder", progress);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.message, kMsgCannotOpen);
+    EXPECT_EQ(o.detail, dir.path() + "/no/such/folder/TOKYOLAT.DGF");
 
     const std::string jgeoid = dir.file("JGEOID96.GGF");
     o = ConvertJapan96Grid(dir.write("jgeoid96.dat", japan96File(true)), jgeoid, "Japan 96", progress);
@@ -308,7 +324,7 @@ TEST(Converters, TruncatedAndGarbageInputFailCleanly)
         {"ag98.dat", single(ConvertAusGeoid98Grid), aus98, {0, 7, 30}, true},
         {"tky2wgs.coe", [](const std::string& in, const std::string& folder, IProgress& p) { return ConvertTokyoGrid(in, folder, p); },
          "a\nb\n" + tokyoLine(3, 4, 1, 2, 3) + tokyoLine(5, 6, 1, 2, 3) + tokyoLine(7, 8, 1, 2, 3) + tokyoLine(9, 9, 1, 2, 3),
-         {0, 1, 2}, true},
+         {0, 2, 14, 20}, true},
         {"grid.gsb", [](const std::string& in, const std::string& folder, IProgress& p) { return ConvertNtv2Grid(in, folder, p); },
          ntv2File({sub}), {0, 11 * 16 + 8, 11 * 16 + 100, 11 * 16 + 11 * 16 + 50, 16 + 2 * 16 + 5}, true},
     };
@@ -337,7 +353,9 @@ TEST(Converters, TruncatedAndGarbageInputFailCleanly)
             const std::string path = dir.write(c.name, inputs[i]);
             o = c.convert(path, out, progress);
             EXPECT_FALSE(o.ok) << c.name << " input " << i << " of " << inputs[i].size() << " bytes";
-            EXPECT_NE(o.message, 0u) << c.name << " input " << i;
+            // The Tokyo file without its two leading lines is the one failure without a message.
+            const bool silent = std::string(c.name) == "tky2wgs.coe" && std::count(inputs[i].begin(), inputs[i].end(), '\n') < 2;
+            EXPECT_EQ(o.message == 0u, silent) << c.name << " input " << i;
             // A file that cannot be read is named in the message.
             if (o.message == kMsgReadError)
                 EXPECT_NE(o.Text().find(path), std::string::npos) << c.name << " input " << i << ": " << o.Text();

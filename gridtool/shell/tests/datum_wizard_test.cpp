@@ -18,6 +18,8 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/win/Printers.h"
+#include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -185,6 +187,15 @@ TEST(DatumWizard, WholeRunWritesTheGridsAndShowsTheResiduals)
         for (int r = 0; r < 8; ++r)
             EXPECT_LT(std::fabs(std::atof(list->GetItemText(r, 4).GetString())), 0.1) << r;
         EXPECT_EQ(Text(w, IDOK), "OK");
+        // Print goes through the print dialog to the printer chosen there.
+        const std::string pdf = p.dir.file("residuals.pdf");
+        ASSERT_TRUE(win::AddPrinter({"Residuals printer", "PDF", pdf, "A4", 100}));
+        CPrintChoice printer;
+        printer.printerName = "Residuals printer";
+        p.chooser.AnswerPrint(printer);
+        dynamic_cast<CResidualsDialog&>(w).OnPrint();
+        const std::string printed = suite_testing::CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+        EXPECT_NE(printed.find(drummel::LoadResourceText(59427)), std::string::npos) << printed;
         dynamic_cast<CResidualsDialog&>(w).OnReport();
         dynamic_cast<CDialog&>(w).EndDialog(IDOK);
     });
@@ -196,6 +207,14 @@ TEST(DatumWizard, WholeRunWritesTheGridsAndShowsTheResiduals)
         for (int i = 0; i < list->GetCount(); ++i)
             group = group || list->GetText(i) == "Parameter Group #1";
         EXPECT_TRUE(group);
+        const std::string pdf = p.dir.file("report.pdf");
+        ASSERT_TRUE(win::AddPrinter({"Report printer", "PDF", pdf, "A4", 100}));
+        CPrintChoice printer;
+        printer.printerName = "Report printer";
+        p.chooser.AnswerPrint(printer);
+        dynamic_cast<CParametersReportDialog&>(w).OnPrint();
+        const std::string printed = suite_testing::CommandOutput("pdftotext -layout '" + pdf + "' - 2>&1");
+        EXPECT_NE(printed.find("Parameter Group #1"), std::string::npos) << printed;
         dynamic_cast<CDialog&>(w).EndDialog(IDOK);
     });
     wizard.Run();

@@ -145,6 +145,33 @@ TEST_F(GridImportDialog, ImportsAnNtv2FileThroughItsConverter)
     EXPECT_EQ(app.GetProfileString("File", "Import", ""), "/usr/share/proj/");
 }
 
+// The Tokyo converter's folder choice starts at the top of the tree and leaves the grid folder
+// setting alone; its three grids land in the chosen folder.
+TEST_F(GridImportDialog, TokyoGridsGoToAFolderChosenFromTheTopOfTheTree)
+{
+    std::string coe = "title\nheader\n";
+    coe += "  0  0  9.9000   1.5000   3.0000\n";
+    const std::string input = dir.write("tky2wgs.coe", coe);
+    const std::string out = dir.file("out");
+    std::filesystem::create_directory(out);
+    chooser.AnswerFile({input.c_str()});
+    chooser.AnswerFolder(out.c_str());
+    CGridImportDlg dlg;
+    frontEnd.Add([&](CWnd& w) {
+        List(w).UserSelect(Find(w, "Tokyo Datum & Geoid Grid File (tky2wgs.coe)"));
+        dynamic_cast<CButton*>(w.GetDlgItem(IDC_TEMPLATE_IMPORT))->Click();
+        dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+    });
+    dlg.DoModal();
+    ASSERT_EQ(chooser.folders.size(), 1u);
+    EXPECT_EQ(chooser.folders[0].initialFolder, "/");
+    ASSERT_FALSE(prompter.Prompts().empty());
+    EXPECT_EQ(prompter.Prompts().back().text, "The file has been imported.");
+    for (const char* name : {"/tokyolat.dgf", "/tokyolon.dgf", "/tokyogeo.ggf"})
+        EXPECT_TRUE(std::filesystem::exists(out + name)) << name;
+    EXPECT_EQ(app.GetProfileString("File", "Domestic", ""), dir.path() + "/");
+}
+
 // Several files at once stop at the first that fails: what was converted before it stays, the rest
 // is not tried, the user hears once that the file was not imported and the import folder stays.
 TEST_F(GridImportDialog, SeveralFilesStopAtTheFirstThatFails)

@@ -3,7 +3,9 @@
 // presses of Cancel give one answer.
 #include "gridtool/shell/ProgressWindow.h"
 
+#include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"
+#include "platform/mfc/Controls.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/MainFrame.h"
 #include "platform/mfc/Prompter.h"
@@ -54,4 +56,38 @@ TEST(ProgressWindow, TheMainWindowWaitsWhileItIsUpAndEnterLeavesItOpen)
     }
     EXPECT_FALSE(frame->IsWindowEnabled());
     frame->EnableWindow(TRUE);
+}
+
+// The title is the caption string (1009 "Writing Grid..." unless another is given) or the caller's
+// own text; the bar is 401 and the percentage 402, which reads "100.0%" until the first report.
+TEST(ProgressWindow, TitleBarAndPercentage)
+{
+    suite_testing::TempDir dir;
+    dir.write("Map", std::string("\0\0", 2));
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope(prompter);
+    CDrummelApp app;
+    app.SetRegistryKey("Corvane");
+    app.WriteProfileString("File", "Data", (dir.path() + "/").c_str());
+    ASSERT_TRUE(app.InitInstance());
+    const auto title = [](CWnd& w) { return std::string(w.GetWindowTextString().GetString()); };
+    {
+        CProgressWindow progress;
+        ASSERT_TRUE(progress.Create(app.View()));
+        EXPECT_EQ(title(progress), drummel::LoadResourceText(1009));
+        EXPECT_EQ(title(progress), "Writing Grid...");
+        ASSERT_NE(dynamic_cast<CProgressCtrl*>(progress.GetDlgItem(401)), nullptr);
+        ASSERT_NE(progress.GetDlgItem(402), nullptr);
+        EXPECT_EQ(title(*progress.GetDlgItem(402)), "100.0%");
+        EXPECT_EQ(progress.GetDlgItem(1000), nullptr);
+        progress.SetPos(42);
+        EXPECT_EQ(title(*progress.GetDlgItem(402)), "42%");
+        progress.SetText("Importing grid.gsb ");
+        EXPECT_EQ(title(progress), "Importing grid.gsb ");
+    }
+    {
+        CProgressWindow progress(1033);
+        ASSERT_TRUE(progress.Create(app.View()));
+        EXPECT_EQ(title(progress), drummel::LoadResourceText(1033));
+    }
 }

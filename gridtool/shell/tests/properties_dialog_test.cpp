@@ -15,6 +15,8 @@
 #include "platform/mfc/Prompter.h"
 #include "testing/TempDir.h"
 
+#include "platform/win/WaitCursor.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,7 +28,7 @@ namespace shell_properties_dialog_test {
 namespace {
 
 std::string WriteGrid(const suite_testing::TempDir& dir, const std::string& name, double minLat, double maxLat, double minLon,
-                      double maxLon, double latStep, double lonStep, std::uint8_t flags = 0)
+                      double maxLon, double latStep, double lonStep, std::uint8_t flags = 0, double value = 1.5)
 {
     gridfile::GridFileHeader h;
     h.description = name;
@@ -39,7 +41,8 @@ std::string WriteGrid(const suite_testing::TempDir& dir, const std::string& name
     h.rowCount = gridfile::nodeCount(minLat, maxLat, latStep);
     h.columnCount = gridfile::nodeCount(minLon, maxLon, lonStep);
     h.flags = flags;
-    std::vector<double> values(static_cast<std::size_t>(h.rowCount) * h.columnCount, 1.5);
+    h.valueType = gridfile::kTypeDouble;  // holds the value as given
+    std::vector<double> values(static_cast<std::size_t>(h.rowCount) * h.columnCount, value);
     const std::string path = dir.file(name + ".ggf");
     EXPECT_EQ(gridfile::writeGridFile(path, h, values), "");
     return path;
@@ -511,6 +514,36 @@ TEST(MapView, RefusedClicksAndCenterBeep)
     EXPECT_TRUE(p.messages().empty());
 }
 
+// A size change in projection grid mode centres the plane, with the Center command's beep when no
+// grid is open.
+TEST(MapView, ASizeChangeInProjectionModeCentresOrBeeps)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SetGridMode(CDrummelDoc::kProjectionMode);
+    const int beeps = p.frontEnd.Beeps();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    EXPECT_EQ(p.frontEnd.Beeps(), beeps + 1);
+    p.open(WriteGrid(p.dir, "a", 0, 10, 0, 10, 1, 1));
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(420, 300));
+    EXPECT_EQ(p.frontEnd.Beeps(), beeps + 1);
+}
+
+// Drawing the background anew shows the wait cursor until it is done.
+TEST(MapView, TheBackgroundIsDrawnUnderTheWaitCursor)
+{
+    Program p;
+    CDrummelView& view = p.view();
+    view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+    std::vector<bool> heard;
+    win::WaitCursorObserver before = win::setWaitCursorObserver([&](bool shown) { heard.push_back(shown); });
+    view.RequestRecalc();
+    view.SendMessage(WM_PAINT);
+    win::setWaitCursorObserver(before);
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+    EXPECT_EQ(win::waitCursorCount(), 0);
+}
+
 // The mouse shows the cursor of its mode as it moves; Esc goes back to the arrow.
 TEST(MapView, TheMouseShowsTheCursorOfItsMode)
 {
@@ -565,6 +598,7 @@ TEST(EvaluateDialog, FinestGridGivesTheValueAndItsName)
     struct Grid {
         const char* name;
         double minLat, maxLat, minLon, maxLon, latStep, lonStep;
+        double value = 1.5;
     };
     struct Case {
         const char* what;
@@ -578,18 +612,31 @@ TEST(EvaluateDialog, FinestGridGivesTheValueAndItsName)
         {"a gap between grids", {{"a", 0, 1, 0, 1, 0.5, 0.5}, {"b", 0, 1, 3, 4, 0.5, 0.5}}, 0.5, 2, Msg(1014), "*"},
         {"outside everything", {{"a", 0, 1, 0, 1, 0.5, 0.5}}, 40, 40, "", Msg(1034)},
         {"a grid without a name", {{"", 0, 10, 0, 10, 1, 1}}, 5, 5, "1.50000", Msg(1031)},
+        {"a value of the missing marker", {{"m", 0, 10, 0, 10, 1, 1, -99999999.0}}, 5, 5, Msg(1014), "m"},
+        {"a value next to the marker", {{"m", 0, 10, 0, 10, 1, 1, -99999998.0}}, 5, 5, "-99999998.00000", "m"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Program p;
         int n = 0;
         for (const Grid& g : c.grids) {
-            p.open(WriteGrid(p.dir, "g" + std::to_string(n++), g.minLat, g.maxLat, g.minLon, g.maxLon, g.latStep, g.lonStep));
+            p.open(WriteGrid(p.dir, "g" + std::to_string(n++), g.minLat, g.maxLat, g.minLon, g.maxLon, g.latStep, g.lonStep, 0, g.value));
             p.doc().Slot(p.doc().GridCount() - 1).header().description = g.name;
         }
-        p.view().cursorLat = c.lat;
-        p.view().cursorLon = c.lon;
-        CEvaluateDlg dlg(p.view());
+        // The dialog starts where the mouse last was over the map.
+        CDrummelView& view = p.view();
+        view.SendMessage(WM_SIZE, 0, MAKELPARAM(400, 300));
+        view.projection.SetCentreLatitude(c.lat * 0.017453292519943295);
+        view.projection.SetCentreLongitude(c.lon * 0.017453292519943295);
+        view.projection.SetZoom(64);
+        double lat = 0, lon = 0;
+        ASSERT_TRUE(view.PositionAt(CPoint(200, 150), lat, lon));
+        ASSERT_NEAR(lat, c.lat, 0.1);
+        ASSERT_NEAR(lon, c.lon, 0.1);
+        view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
+        EXPECT_EQ(view.cursorLat, lat);
+        EXPECT_EQ(view.cursorLon, lon);
+        CEvaluateDlg dlg(view);
         p.frontEnd.Add([&](CWnd& w) {
             EXPECT_EQ(Text(w, 1023), c.value);
             EXPECT_EQ(Text(w, 1168), c.grid == "*" ? p.doc().combinedGrid.description : c.grid);
@@ -624,6 +671,13 @@ TEST(EvaluateDialog, InvalidCoordinatesEmptyTheResults)
         EXPECT_EQ(Text(w, 1168), "a");
         static_cast<CEdit*>(w.GetDlgItem(1213))->UserType("5.000000000000000000000001");
         EXPECT_EQ(Text(w, 1213).size(), 20u);
+        // Twenty characters are taken as their first nineteen.
+        dlg.OnKillFocusSecond();
+        EXPECT_EQ(Text(w, 1213), dlg.secondText.GetString());
+        EXPECT_EQ(Text(w, 1023), "1.50000");
+        static_cast<CEdit*>(w.GetDlgItem(1213))->UserType("5.00000000000000000x");
+        dlg.OnKillFocusSecond();
+        EXPECT_EQ(Text(w, 1023), "1.50000");
         dynamic_cast<CDialog&>(w).EndDialog(IDOK);
     });
     dlg.DoModal();

@@ -4,6 +4,7 @@
 #include "gridtool/app/DrummelStrings.h"
 #include "gridtool/shell/DrummelApp.h"
 #include "gridtool/shell/DrummelDoc.h"
+#include "gridtool/shell/DrummelIds.h"
 #include "gridtool/shell/DrummelView.h"
 #include "gridtool/shell/HelpIndex.h"
 #include "gridtool/shell/MainFrame.h"
@@ -262,13 +263,21 @@ TEST(About, ShowsThePictureOverTheWholeDialogCentredOnTheScreen)
 {
     Starting s;
     ASSERT_TRUE(s.app.InitInstance());
+    // The size of the dialog's template, as a plain dialog of it opens.
+    CDialog plain(IDD_ABOUT);
+    ASSERT_TRUE(plain.Create(IDD_ABOUT));
+    CRect templ;
+    plain.GetWindowRect(&templ);
+    plain.DestroyWindow();
+    ASSERT_NE(templ.Width(), 527);
     bool shown = false;
     s.frontEnd.Add([&](CWnd& w) {
         shown = true;
         EXPECT_NE(dynamic_cast<CAboutDialog*>(&w), nullptr);
         CRect r;
         w.GetWindowRect(&r);
-        const int left = (GetSystemMetrics(SM_CXSCREEN) - 527) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 340) / 2;
+        // Placed as the template's size centred on the screen, then sized to the picture.
+        const int left = (GetSystemMetrics(SM_CXSCREEN) - templ.Width()) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - templ.Height()) / 2;
         EXPECT_EQ(r, CRect(left, top, left + 527, top + 340));
         EXPECT_NE(dynamic_cast<CSplashPicture*>(w.GetDlgItem(1021)), nullptr);
         EXPECT_EQ(w.GetDlgItem(IDOK), nullptr);  // the picture only: Esc or the close box end it

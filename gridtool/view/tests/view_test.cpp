@@ -49,6 +49,16 @@ TEST(Landmarks, ReadWriteKeepBadLinesRefuseCommas)
     EXPECT_NEAR(again[2].latitude, -0.5, 1e-9);
     EXPECT_EQ(again.BadLines().size(), 2u);
 
+    // A name of 80 characters read from the file stays whole, and is saved that way.
+    const std::string longName(80, 'n');
+    dir.write("LandMarks", longName + ", 1N, 2E\r\n");
+    CLandmarkList eighty(dir.path());
+    ASSERT_TRUE(eighty.Load());
+    ASSERT_EQ(eighty.Count(), 1u);
+    EXPECT_EQ(eighty[0].name, longName);
+    ASSERT_TRUE(eighty.Save());
+    EXPECT_EQ(suite_testing::readFile(eighty.Path()).substr(0, 82), longName + ", ");
+
     CLandmarkList missing(dir.file("none"));
     EXPECT_FALSE(missing.Load());
     EXPECT_EQ(missing.Count(), 0u);

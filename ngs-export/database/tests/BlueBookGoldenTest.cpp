@@ -40,7 +40,8 @@ const tStation kStations[] = {
     {"FOXTROT", 40.0125, -83.0125, 300.5, 334.125},
 };
 
-// Pair ids are in neither time order nor the order of their second occupations.
+// Pair ids are not in time order (the first pair is of the second day) nor in the order of their
+// second occupations; the baselines join their sessions in id order, the order the rows are stored.
 struct tPair {
     int id, from, to;   // station indexes
     long start, stop;
@@ -48,11 +49,11 @@ struct tPair {
 };
 const tPair kPairs[] = {
     {1, 4, 5, kDay2 + 9 * kHour, kDay2 + 11 * kHour, 4321.0, 1234.0, -4321.0},
-    {2, 0, 2, kDay1 + 14 * kHour + 5 * kMinute, kDay1 + 16 * kHour, 2000.0001, 100.5, -50.25},
-    {3, 3, 4, kDay1 + 18 * kHour + 10 * kMinute, kDay1 + 20 * kHour, 999.9999, -999.9999, 0.0001},
-    {4, 0, 1, kDay1 + 14 * kHour, kDay1 + 16 * kHour, 1234.5678, -234.5678, 345.6789},
+    {4, 0, 2, kDay1 + 14 * kHour + 5 * kMinute, kDay1 + 16 * kHour, 2000.0001, 100.5, -50.25},
+    {6, 3, 4, kDay1 + 18 * kHour + 10 * kMinute, kDay1 + 20 * kHour, 999.9999, -999.9999, 0.0001},
+    {2, 0, 1, kDay1 + 14 * kHour, kDay1 + 16 * kHour, 1234.5678, -234.5678, 345.6789},
     {5, 1, 2, kDay1 + 14 * kHour + 10 * kMinute, kDay1 + 15 * kHour + 50 * kMinute, 765.4321, 0, 0},   // rejected
-    {6, 2, 3, kDay1 + 18 * kHour, kDay1 + 20 * kHour, -1500.125, 2500.5, 10.0},
+    {3, 2, 3, kDay1 + 18 * kHour, kDay1 + 20 * kHour, -1500.125, 2500.5, 10.0},
 };
 constexpr int kRejected = 5;
 
@@ -363,7 +364,7 @@ TEST(BlueBookGolden, ThreeSessionsSixStationsOneRejectedVector)
     const std::string db = dir.file("golden.mdb");
     MakeProject(db, true, {});
     tExport e = Export(dir, db);
-    EXPECT_EQ(e.pairOrder, (std::vector<int>{4, 2, 6, 3, 1}));
+    EXPECT_EQ(e.pairOrder, (std::vector<int>{2, 4, 3, 6, 1}));
     ExpectSameRecords(e.bLines, GoldenB(), "B file");
     ExpectSameRecords(e.gLines, GoldenG(), "G file");
     // On disk every record ends in CR LF.
@@ -421,17 +422,23 @@ TEST(BlueBookGolden, TheFilesDoNotDependOnTheIndexTheDatabaseUses)
     }
 }
 
-// Saved work lists the pairs in the order it was saved in; an older save may hold any order.
-TEST(BlueBookGolden, ASavedSelectionInAnyOrderGivesTheSameFiles)
+// Saved work lists the pairs in the order it was saved in, and they join their sessions in that
+// order: the same pairs saved in another order give the sessions' baselines in another order.
+TEST(BlueBookGolden, ASavedSelectionKeepsItsOrder)
 {
-    suite_testing::TempDir dir1, dir2;
-    const std::string db1 = dir1.file("golden.mdb"), db2 = dir2.file("golden.mdb");
+    suite_testing::TempDir dir1, dir2, dir3;
+    const std::string db1 = dir1.file("golden.mdb"), db2 = dir2.file("golden.mdb"), db3 = dir3.file("golden.mdb");
     MakeProject(db1, true, {});
     MakeProject(db2, true, {});
-    tExport selected = Export(dir1, db1), restored = Export(dir2, db2, "1\r\n3\r\n6\r\n2\r\n4\r\n");
-    EXPECT_EQ(restored.pairOrder, (std::vector<int>{4, 2, 6, 3, 1}));
-    EXPECT_EQ(Bytes(restored.bFile), Bytes(selected.bFile));
-    EXPECT_EQ(Bytes(restored.gFile), Bytes(selected.gFile));
+    MakeProject(db3, true, {});
+    tExport selected = Export(dir1, db1);
+    tExport sameOrder = Export(dir2, db2, "1\r\n3\r\n6\r\n2\r\n4\r\n");
+    EXPECT_EQ(sameOrder.pairOrder, (std::vector<int>{2, 4, 3, 6, 1}));
+    EXPECT_EQ(Bytes(sameOrder.bFile), Bytes(selected.bFile));
+    EXPECT_EQ(Bytes(sameOrder.gFile), Bytes(selected.gFile));
+    tExport otherOrder = Export(dir3, db3, "1\r\n4\r\n6\r\n3\r\n2\r\n");
+    EXPECT_EQ(otherOrder.pairOrder, (std::vector<int>{4, 2, 6, 3, 1}));
+    EXPECT_NE(Bytes(otherOrder.bFile), Bytes(selected.bFile));
 }
 
 }  // namespace bluebookgolden_test

@@ -143,6 +143,35 @@ TEST_F(Reader, SessionsGroupAndSortByStart)
     EXPECT_NEAR(d.sessions[1].baselines[0].vector.dx, 328.0839895, 1e-9);
 }
 
+// The baselines join sessions in the order their rows are stored, not by their start: stored as
+// C, A, B, B joins C's session and A stands alone (by start, A and B would be one session).
+TEST_F(Reader, BaselinesJoinSessionsInTheOrderTheRowsCome)
+{
+    const int a = Point("A"), b = Point("B"), cc = Point("C"), dd = Point("D");
+    const int c = Baseline(cc, dd, 11 * kHour + 900, 12 * kHour);
+    const int first = Baseline(a, b, 10 * kHour, 11 * kHour);
+    const int second = Baseline(b, cc, 10 * kHour + 1800, 11 * kHour + 1800);
+    for (bool saved : {false, true}) {
+        SCOPED_TRACE(saved);
+        if (saved) {
+            // A saved selection in the order C, A, B, whatever the ids.
+            for (int id : {c, first, second})
+                Exec("INSERT INTO [Selection set data] ([Table name], [Record ID], [Selection set name ID]) VALUES ('Point Obs Pair', " +
+                     std::to_string(id) + ", 0)");
+            d.CloseDatabase();
+            d.ResetData();
+        }
+        ASSERT_TRUE(Read()) << (Messages().empty() ? "" : Messages().back());
+        EXPECT_EQ(d.selectedBaselines, (std::vector<std::int32_t>{c, first, second}));
+        ASSERT_EQ(d.sessions.size(), 2u);
+        ASSERT_EQ(d.sessions[0].baselines.size(), 1u);
+        EXPECT_EQ(d.sessions[0].baselines[0].pairId, first);
+        ASSERT_EQ(d.sessions[1].baselines.size(), 2u);
+        EXPECT_EQ(d.sessions[1].baselines[0].pairId, c);
+        EXPECT_EQ(d.sessions[1].baselines[1].pairId, second);
+    }
+}
+
 TEST_F(Reader, UnitsSelectionAndFailures)
 {
     Exec("INSERT INTO [Database setting] (Name, Value) VALUES ('Coord units', '1'), ('dist units', '1')");

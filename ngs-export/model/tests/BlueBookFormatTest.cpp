@@ -41,9 +41,9 @@ TEST(BlueBookFormat, HeightTexts)
     EXPECT_EQ(FormatHeight(12.3456), "  12346");
     EXPECT_EQ(FormatHeight(-1.2), "  -1200");
     EXPECT_EQ(FormatHeight(0.0), "   0000");
-    // Values that round to zero carry no sign.
-    EXPECT_EQ(FormatHeight(-0.0), "   0000");
-    EXPECT_EQ(FormatHeight(-0.0004), "   0000");
+    // A negative value keeps its sign, also when it rounds to zero.
+    EXPECT_EQ(FormatHeight(-0.0), "  -0000");
+    EXPECT_EQ(FormatHeight(-0.0004), "  -0000");
     EXPECT_EQ(FormatHeight(-0.0006), "  -0001");
     EXPECT_EQ(FormatHeight(9999.9994), "9999999");
     // Too large for seven columns: the text grows, and the writer refuses it.

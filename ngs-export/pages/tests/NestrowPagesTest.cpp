@@ -744,6 +744,11 @@ TEST_F(Pages, HeaderButtonsClickOnlyWhenReleasedInside)
         EXPECT_FALSE(header->DrawnDown(0, 2));
         EXPECT_TRUE(header->KeyPressed(WM_KEYDOWN, 'A'));
         EXPECT_EQ(clicks, 2);
+        // A double click presses it as a press does; its release clicks.
+        grid.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+        EXPECT_TRUE(header->DrawnDown(0, 2));
+        grid.SendMessage(WM_LBUTTONUP, 0, inside);
+        EXPECT_EQ(clicks, 3);
         Sheet(w).EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;
@@ -779,6 +784,14 @@ TEST_F(Pages, EditButtonsOpenTheCellEditors)
         EXPECT_EQ(s.session.info.Cell(1, 5), "line one\r\nline two");
         s.session.info.SetCurrentCell(1, 4);
         EXPECT_FALSE(s.session.GetDlgItem(256)->IsWindowEnabled());
+        // A move in any occupation grid disables the Edit buttons of all three pages.
+        s.session.info.SetCurrentCell(1, 5);
+        s.preWeather.weather.SetCurrentCell(2, 4);
+        ASSERT_TRUE(s.session.GetDlgItem(256)->IsWindowEnabled());
+        ASSERT_TRUE(edit->IsWindowEnabled());
+        s.postWeather.occupations.SetCurrentCell(1, 1);
+        for (CPropertyPage* p : std::initializer_list<CPropertyPage*>{&s.session, &s.preWeather, &s.postWeather})
+            EXPECT_FALSE(p->GetDlgItem(256)->IsWindowEnabled());
         s.EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;
@@ -838,6 +851,21 @@ TEST_F(Pages, GridsScrollTogetherAndArrowKeysMoveBetweenThem)
         s.session.info.SendMessage(WM_KEYDOWN, VK_LEFT, 0);
         s.session.occupations.GetCurrentCell(row, col);
         EXPECT_EQ(col, 2u);
+        // The rows of one session share one colour in all six grids, alternating from the light one.
+        for (CNestrowGrid* g : {&s.session.occupations, &s.session.info, &s.preWeather.occupations, &s.preWeather.weather,
+                                &s.postWeather.occupations, &s.postWeather.weather})
+            for (ROWCOL r = 1; r <= g->GetRowCount(); ++r) {
+                CGXStyle style;
+                ASSERT_TRUE(g->GetStyleRowCol(r, 1, style));
+                CGXStyle first;
+                ASSERT_TRUE(s.session.occupations.GetStyleRowCol(r, 1, first));
+                EXPECT_EQ(style.GetInterior(), first.GetInterior()) << r;
+            }
+        {
+            CGXStyle style;
+            ASSERT_TRUE(s.postWeather.weather.GetStyleRowCol(1, 1, style));
+            EXPECT_EQ(style.GetInterior(), RGB(175, 245, 240));
+        }
         // The station page's two grids.
         s.station.names.SetCurrentCell(2, 1);
         s.station.names.SendMessage(WM_KEYDOWN, VK_RIGHT, 0);

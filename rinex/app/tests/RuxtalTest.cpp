@@ -463,7 +463,7 @@ TEST_F(RuxtalTest, ConversionThroughTheDialogs)
 
 // The output folder is the input's, which holds the user's own RINEX files of the names the
 // conversion writes: OK asks before replacing them, naming them; No (also Enter, the default)
-// converts nothing and leaves the files and the options dialog as they were; Yes replaces them.
+// converts nothing, says so in the result dialog and closes the options; Yes replaces them.
 TEST_F(RuxtalTest, FilesOfTheOutputNamesAreReplacedOnlyOnYes)
 {
     makeDat("0759.dat");
@@ -473,29 +473,41 @@ TEST_F(RuxtalTest, FilesOfTheOutputNamesAreReplacedOnlyOnYes)
     main.SetDlgItemText(1072, "0759.dat");
     main.SetDlgItemText(1080, dir.path().c_str());
     main.SetDlgItemText(1074, (dir.path() + "/").c_str());
-    frontEnd.Add([&](CWnd& w) {
-        auto& options = dynamic_cast<CRinexOptionsDlg&>(w);
-        options.SetDlgItemText(1003, "Ruxtal test");
-        options.SetDlgItemText(1004, "Observer");
-        options.SetDlgItemText(1005, "Agency");
-        for (int answer : {0, IDNO}) {
-            clearPrompts();
-            if (answer) prompter.Answer(answer);
+    for (int answer : {0, IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        clearPrompts();
+        if (answer) prompter.Answer(answer);
+        int code = 1;
+        frontEnd.Add([&](CWnd& w) {
+            auto& options = dynamic_cast<CRinexOptionsDlg&>(w);
+            options.SetDlgItemText(1003, "Ruxtal test");
+            options.SetDlgItemText(1004, "Observer");
+            options.SetDlgItemText(1005, "Agency");
             options.OnOK();
-            EXPECT_EQ(options.result, kJobKeptExistingFiles);
-            const auto texts = prompts();
-            ASSERT_EQ(texts.size(), 1u);
-            EXPECT_NE(texts[0].find(dir.file("07590920.05o")), std::string::npos) << texts[0];
-            EXPECT_EQ(MessageBoxDefaultButton(prompter.Prompts().back().type), IDNO);
+            code = options.result;
+        });
+        std::string result;
+        frontEnd.Add([&](CWnd& w) {
+            CString text;
+            w.GetDlgItemText(1101, text);
+            result = text.GetString();
+            dynamic_cast<CDialog&>(w).EndDialog(IDOK);
+        });
+        main.OnCheckAndRun();
+        EXPECT_EQ(frontEnd.Remaining(), 0);
+        const auto texts = prompts();
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].find(RuxtalText(27010)), 0u) << texts[0];
+        EXPECT_NE(texts[0].find(dir.file("07590920.05o")), std::string::npos) << texts[0];
+        EXPECT_EQ(MessageBoxDefaultButton(prompter.Prompts().back().type), IDNO);
+        if (answer != IDYES) {
+            EXPECT_EQ(code, kJobKeptExistingFiles);
+            EXPECT_EQ(result, RuxtalText(27012));
+            EXPECT_EQ(result.find("Nothing was converted"), 0u) << result;
             EXPECT_EQ(readFile(own), "the user's own observation file\n");
             EXPECT_FALSE(std::filesystem::exists(dir.file("07590920.05n")));
         }
-        prompter.Answer(IDYES);
-        options.OnOK();
-    });
-    frontEnd.Add([&](CWnd& w) { dynamic_cast<CDialog&>(w).EndDialog(IDOK); });
-    main.OnCheckAndRun();
-    EXPECT_EQ(frontEnd.Remaining(), 0);
+    }
     EXPECT_EQ(readFile(own).substr(0, 9), "     2.11");
     EXPECT_TRUE(std::filesystem::exists(dir.file("07590920.05n")));
 }

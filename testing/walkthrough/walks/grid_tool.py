@@ -556,6 +556,29 @@ def evaluate_the_geoid_grid(walk):
     outside_gives_no_value(walk, GEOID)
 
 
+def value_opens_where_the_mouse_was(walk):
+    """The mouse moved over the geoid grid on the map, then View > Value: the dialog opens on the
+    position last under the mouse (inside the grid, so it shows the grid's value and name)."""
+    walk.run(["xdotool", "mousemove", "--window", walk.main, "400", "330"], check=True)
+    walk.idle()
+    walk.key(walk.main, "alt+v")
+    walk.menu_open()
+    walk.press("v")
+    dialog = walk.window("Evaluate Grid Value", 20)
+    walk.idle()
+    texts = reader.window_texts(walk, "Evaluate Grid Value")
+    walk.screenshot("grid-tool-value-at-the-mouse.png")
+    walk.note("Value opened after the mouse moved over the map: %s" % texts)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Evaluate dialog")
+    north = [t for t in texts if re.fullmatch(r"47\u00b0\d\d'[\d.]+\"N", t)]
+    east = [t for t in texts if re.fullmatch(r"8\u00b0\d\d'[\d.]+\"E", t)]
+    if not north or not east:
+        raise StepFailed("Value did not open on the position under the mouse (47 N, 8 E): %s" % texts)
+    if GEOID.description not in texts:
+        raise StepFailed("Value at the mouse's position names no grid %r: %s" % (GEOID.description, texts))
+
+
 # An NTv2 file of one sub-grid west of Greenwich, 90" by 2' (13 rows, 16 columns), its name field
 # "NS 1" and four blanks; its nodes' shifts (seconds of arc, the longitude shift positive west as
 # the format keeps it) vary each way so that a reversed row shows.
@@ -873,6 +896,7 @@ STEPS = [
     ("the same grid under an HPGN name converted: its values read back turned", an_hpgn_grid_turns_its_sign),
     ("the Geoid99 grid converted and its grid file read back", convert_the_geoid_grid),
     ("the geoid grid opened and evaluated at nodes and between them", evaluate_the_geoid_grid),
+    ("View > Value opened on the position last under the mouse", value_opens_where_the_mouse_was),
     ("a Geoid99 file cut short refused, naming it, and nothing left", a_cut_geoid_file_is_refused),
     ("the combined grid saved at a third of the intervals and read back", save_the_combined_grid_finer),
     ("an NTv2 file of our own read by GDAL", the_ntv2_file_read_by_gdal),

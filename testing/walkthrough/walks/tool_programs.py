@@ -519,8 +519,8 @@ def single_positions(observations, navigation):
 def converting_again_asks_before_replacing(walk):
     """The same raw file converted again into the same folder, which now holds the RINEX files of
     the names the conversion writes: OK in the options asks before replacing them, naming them,
-    and Enter (the question's default, No) converts nothing: the files stay byte for byte and the
-    options dialog stays open, closed then with Escape."""
+    and Enter (the question's default, No) converts nothing: the files stay byte for byte, the
+    result dialog says nothing was converted, and the options dialog closes with it."""
     main = walk.converter.window
     written = sorted(n for n in os.listdir(walk.rinex_out) if re.fullmatch(r"\d{4}\d{3}\d\.\d\d[on]", n))
     kept = {}
@@ -535,16 +535,15 @@ def converting_again_asks_before_replacing(walk):
     walk.screenshot("rinex-converter-replace-question.png")
     walk.key(question, "Return")
     walk.gone(question, 20, "the converter's question")
-    if walk.windows("Conversion Result"):
-        raise StepFailed("Enter on the question converted over the earlier files")
+    result = walk.window("Conversion Result", 60)
+    walk.screenshot("rinex-converter-kept-result.png")
+    walk.key(result, "Return")
+    walk.gone(result, 20, "the conversion's result")
     for name, data in kept.items():
         with open(os.path.join(walk.rinex_out, name), "rb") as f:
             if f.read() != data:
                 raise StepFailed("Enter on the question replaced %s" % name)
-    if options not in visible_windows(walk, walk.converter.process):
-        raise StepFailed("the options dialog closed after the files were kept")
-    walk.key(options, "Escape")
-    walk.gone(options, 20, "the options dialog")
+    walk.gone(options, 20, "the options dialog after the result")
     walk.note("converting again over %s asked first; Enter kept them" % written)
 
 
