@@ -4,6 +4,7 @@
 #include "desktop/exchange/tClipboardTexts.h"
 
 #include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
 #include "framework/plan/tEntityStyleLib.h"
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tPlanView.h"
@@ -603,11 +604,13 @@ tSelectionSet tClipboardContents::Paste()
                       MB_OK | MB_ICONEXCLAMATION);
         return tSelectionSet();
     }
+    // The records left out go to the paste's error log, shown when it holds any.
     if (!PasteErrors.empty()) {
-        std::string lines = clipboard_texts::Text(clipboard_texts::kPasteErrors).GetString();
+        desktopfw::tSysLog log;
+        log.Init(tString(), "Paste Error", 5, 2, "report header", clipboard_texts::Text(clipboard_texts::kPasteErrors));
         for (const std::string& line : PasteErrors)
-            lines += "\n" + line;
-        AfxMessageBox(lines.c_str(), MB_OK | MB_ICONWARNING);
+            log.ErrorLine(tString(), tString(line.c_str()));
+        log.DisplayErrorsIfAny();
     }
     return result;
 }
