@@ -563,10 +563,11 @@ tSelectionSet tClipboardContents::Paste()
             std::unique_ptr<tSurveyPacket> fresh(rs->RowPacket()->Definition()->Generate());
             if (tPacketUtility* utility = client->PacketUtility())
                 utility->AssignDefaults(fresh.get(), table);
-            // The paste's own source reference, in place of the copied one.
+            // The copied source reference names a record of the other project: a pasted record
+            // has none (its coordinate rows carry the paste's).
             int sourceField = -1;
             if (tPacketUtility::FindFieldOfType(entity.Packet.get(), 23, sourceField))
-                entity.Packet->SetField(sourceField, static_cast<std::int32_t>(sourceReference));
+                entity.Packet->SetField(sourceField, static_cast<std::int32_t>(0));
             const int copied = tPacketUtility::Assign(fresh.get(), entity.Packet.get(), 0, 1, 0);
             if (copied == 0) {
                 ReportPasteError(k);
