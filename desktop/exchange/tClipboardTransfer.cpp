@@ -4,6 +4,7 @@
 #include "desktop/exchange/tClipboardTexts.h"
 
 #include "framework/app/tDesktop.h"
+#include "framework/app/tReporterHTML.h"
 #include "framework/plan/tEntityStyleLib.h"
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tPlanView.h"
@@ -562,10 +563,11 @@ tSelectionSet tClipboardContents::Paste()
             std::unique_ptr<tSurveyPacket> fresh(rs->RowPacket()->Definition()->Generate());
             if (tPacketUtility* utility = client->PacketUtility())
                 utility->AssignDefaults(fresh.get(), table);
-            // The paste's own source reference, in place of the copied one.
+            // The copied source reference names a record of the other project: a pasted record
+            // has none (its coordinate rows carry the paste's).
             int sourceField = -1;
             if (tPacketUtility::FindFieldOfType(entity.Packet.get(), 23, sourceField))
-                entity.Packet->SetField(sourceField, static_cast<std::int32_t>(sourceReference));
+                entity.Packet->SetField(sourceField, static_cast<std::int32_t>(0));
             const int copied = tPacketUtility::Assign(fresh.get(), entity.Packet.get(), 0, 1, 0);
             if (copied == 0) {
                 ReportPasteError(k);
@@ -603,11 +605,13 @@ tSelectionSet tClipboardContents::Paste()
                       MB_OK | MB_ICONEXCLAMATION);
         return tSelectionSet();
     }
+    // The records left out go to the paste's error log, shown when it holds any.
     if (!PasteErrors.empty()) {
-        std::string lines = clipboard_texts::Text(clipboard_texts::kPasteErrors).GetString();
+        desktopfw::tSysLog log;
+        log.Init(tString(), "Paste Error", 5, 2, "report header", clipboard_texts::Text(clipboard_texts::kPasteErrors));
         for (const std::string& line : PasteErrors)
-            lines += "\n" + line;
-        AfxMessageBox(lines.c_str(), MB_OK | MB_ICONWARNING);
+            log.ErrorLine(tString(), tString(line.c_str()));
+        log.DisplayErrorsIfAny();
     }
     return result;
 }

@@ -225,6 +225,27 @@ int tTextFileExportFilter::SortsSelection(unsigned i)
     return tTableQuery::TableTypeFromViewID(tTableQuery::TableID(primary)) == textexport::kPointTableType ? 1 : 0;
 }
 
+int tTextFileExportFilter::OffersCoordinateChoice(unsigned i)
+{
+    if (i >= static_cast<unsigned>(formats_.Count()))
+        return 0;
+    tTableQuery* query = textexport::Query();
+    if (!query)
+        return 0;
+    for (const tASCIIFormatItem* section = &formats_[static_cast<int>(i)]; section; section = section->Next.get())
+        if (query->Class(section->TableID) != spcTable)
+            return 0;
+    return 1;
+}
+
+int tTextFileExportFilter::OffersUnitChoice(unsigned i)
+{
+    if (i >= static_cast<unsigned>(formats_.Count()))
+        return 0;
+    const char* mark = LoadStr(textexport::kNoSortMark);
+    return mark && *mark && formats_[static_cast<int>(i)].Name.Find(mark) >= 0 ? 0 : 1;
+}
+
 int tTextFileExportFilter::NewFormat(int& i, CWnd*)
 {
     auto& define = DefineFormat();
@@ -308,7 +329,9 @@ int tTextFileExportFilter::ExportFile(unsigned i, tString fileName, tExportOptio
     tASCIIFormatItem format = formats_[static_cast<int>(i)];
     int written = 1;
     const int selectedOnly = options ? options->m_nSelectedOnly : 0;
-    for (tASCIIFormatItem* section = &format; section && written && !cancelled_; section = section->Next.get()) {
+    // A cancel ends the section it comes in (its footer is still written); the section counts as
+    // written, and the file the user asked for is kept with what was written.
+    for (tASCIIFormatItem* section = &format; section && written; section = section->Next.get()) {
         const tString name = query->TableName(section->TableID);
         if (!name.IsEmpty())
             section->TableName = name;
@@ -335,7 +358,7 @@ int tTextFileExportFilter::ExportFile(unsigned i, tString fileName, tExportOptio
         textexport::Message(textexport::Insert(textexport::kCannotClose, fileName, std::strerror(closeError)));
         return 0;
     }
-    if (!written || cancelled_) {
+    if (!written) {
         fs::remove(part, error);
         return 0;
     }
@@ -411,7 +434,7 @@ int tTextFileExportFilter::WriteSection(tASCIIFormatItem& section, const tString
             break;
         }
     }
-    if (ok && !cancelled_ && !section.FooterTemplate.IsEmpty()) {
+    if (ok && !section.FooterTemplate.IsEmpty()) {
         rs.MoveFirst();
         ok = textexport::Write(file, textexport::EndsInLine(macros->Substitute(section.FooterTemplate, rs.IsEOF() ? nullptr : rs.RowPacket(), 0, nullptr, &customisation)));
     }

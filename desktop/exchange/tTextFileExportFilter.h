@@ -42,8 +42,12 @@ public:
     int EditFormat(unsigned i, CWnd* dialog) override;
     int DeleteFormat(unsigned i, CWnd* dialog) override;
     int SortsSelection(unsigned i) override;
-    // Writes format i; nonzero when the whole file was written. A cancelled export answers 0 and
-    // leaves no file.
+    // The options dialog's flags: the first when every section of format i is a plain table, the
+    // second unless the format is an observation file's.
+    int OffersCoordinateChoice(unsigned i) override;
+    int OffersUnitChoice(unsigned i) override;
+    // Writes format i; nonzero when every section was written. A cancel ends the section it comes
+    // in, whose footer is still written; the later sections follow and the file is kept.
     int ExportFile(unsigned i, tString fileName, tExportOptions* options) override;
     int TextExportFlag() override { return 1; }
     // The entry used goes to the front of the list.

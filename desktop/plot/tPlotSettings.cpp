@@ -151,10 +151,11 @@ bool tPlotSettings::Load(bool bestFit)
 
 bool tPlotSettings::Save()
 {
-    // Values that are not numbers would make the project unreadable for every later plot.
-    if (!std::isfinite(rotation) || !std::isfinite(scale) || scale <= 0 || !std::isfinite(originX) ||
-        !std::isfinite(originY) || plot_settings::IsNull(rotation) || plot_settings::IsNull(originX) ||
-        plot_settings::IsNull(originY))
+    // Values that are not numbers would make the project unreadable for every later plot. A null
+    // rotation or origin is stored as null (the next load fits it again); the scale is stored as
+    // its reciprocal, which a null or non-positive scale does not have.
+    if (!std::isfinite(rotation) || !std::isfinite(scale) || scale <= 0 || plot_settings::IsNull(scale) ||
+        !std::isfinite(originX) || !std::isfinite(originY))
         return false;
     const tString name = planform.Path().IsEmpty() ? tString() : tPlanformFile::StoredName(planform.Path());
     tAppConfig::Put("General", "MRU Planform", name);

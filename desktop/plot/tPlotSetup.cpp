@@ -232,7 +232,8 @@ void tPlotSetup::OnBestFit()
         return;
     }
     lenient_ = 1;
-    if (!settings_.BestFit()) AfxMessageBox(plot_texts::Text(plot_texts::kCannotFit), MB_OK | MB_ICONEXCLAMATION);
+    // A drawing with nothing to fit leaves the values as they are.
+    settings_.BestFit();
     UpdateData(FALSE);
     UpdatePreview(false);
 }

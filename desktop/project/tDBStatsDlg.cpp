@@ -1,4 +1,5 @@
 #include "desktop/project/tDBStatsDlg.h"
+#include "platform/win/WaitCursor.h"
 
 #include "framework/app/tReporterHTML.h"
 #include "desktop/project/tDBRangesDlg.h"
@@ -91,6 +92,8 @@ BOOL tDBStatsDlg::OnInitDialog()
 {
     using namespace db_stats;
     tDialog::OnInitDialog();
+    // Counting every table takes a while: the wait cursor shows until the list is filled.
+    win::WaitCursorScope wait;
     counts_ = CountProjectTables();
     CRect r;
     m_list.GetClientRect(&r);
@@ -112,6 +115,11 @@ BOOL tDBStatsDlg::OnInitDialog()
     const int row = m_list.InsertItem(m_list.GetItemCount(), project_texts::Text(kTotal));
     m_list.SetItemText(row, 1, counts_.totals.RecordsInTable ? count(counts_.totals.RecordsInTable) : tString(project_texts::Text(kNoRecords).GetString()));
     m_list.SetItemText(row, 2, counts_.totals.RecordsSelected ? count(counts_.totals.RecordsSelected) : tString(project_texts::Text(kNone).GetString()));
+    // A scroll bar that appeared took its width from the last column.
+    CRect now;
+    m_list.GetClientRect(&now);
+    if (now.Width() != w)
+        m_list.SetColumnWidth(2, w / 3 + now.Width() - w);
     return TRUE;
 }
 

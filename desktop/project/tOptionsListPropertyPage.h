@@ -24,10 +24,6 @@ protected:
     // The steps every list page takes when it opens: the box made ready, the rows filled, the
     // label column four tenths wide.
     void InitialiseList();
-    // The label column at four tenths of the width, or as wide as the longest label needs (its
-    // margins included, in the list's font) when that is more; the values keep at least two
-    // fifths.
-    void DivideAtLongestLabel();
     tProjectPropertiesSheet* sheet_;
     tTreeListBox m_list;
 };

@@ -251,7 +251,7 @@ BOOL tOptionsProjectUnitsPage::OnInitDialog()
             AddRow(m_list.GetNodeCount(), units_page::label(row.label), row.get(*settings), row.flags);
             kinds_.push_back({row.kind});
         }
-    DivideAtLongestLabel();
+    m_list.DividerRatio(0.4);
     return TRUE;
 }
 

@@ -84,26 +84,6 @@ bool sameFolder(const tString& a, const tString& b)
     return std::filesystem::weakly_canonical(a.GetString(), ec) == std::filesystem::weakly_canonical(b.GetString(), ec) && !ec;
 }
 
-// Another open file description holds a lock on the file (any lock: a reader's shared lock too).
-bool lockedByOther(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct flock probe {};
-    probe.l_type = F_WRLCK;
-    probe.l_whence = SEEK_SET;
-    bool locked = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
-    if (!locked) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-            locked = errno == EWOULDBLOCK;
-        else
-            ::flock(fd, LOCK_UN);
-    }
-    ::close(fd);
-    return locked;
-}
-
 std::string trashHome()
 {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
@@ -311,7 +291,7 @@ bool MoveToTrash(const tString& folder, tString* trashedAs, std::string* reason)
 bool ProjectDatabaseInUse(const tString& folder)
 {
     const std::string database = tOSDirectory::Join(folder, "qvx_v160.MDB").GetString();
-    return select_project::lockedByOther(database) || select_project::lockedByOther(database + "-shm");
+    return tOSDirectory::IsDatabaseInUse(tString(database.c_str())) != 0;
 }
 
 BEGIN_MESSAGE_MAP(tSelectProject, tDialog)

@@ -15,6 +15,7 @@
 #include <vector>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,26 @@ namespace {
 
 constexpr unsigned kFileMissing = 1134, kFileDenied = 1135, kFileInUse = 1136, kFileUnreadable = 1137;
 
+// The file is locked through another open file description: a record lock of any kind (a reader's
+// shared lock too) or a whole-file lock.
+bool HeldByOther(const char* path)
+{
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    bool held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (!held) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+            held = errno == EWOULDBLOCK;
+        else
+            ::flock(fd, LOCK_UN);
+    }
+    ::close(fd);
+    return held;
+}
+
 // The text that says why the file is of no use to a project, or 0 when it is.
 unsigned FileProblem(const tString& path)
 {
@@ -132,6 +153,8 @@ unsigned FileProblem(const tString& path)
         else if ((st.st_mode & S_IWUSR) == 0) text = kFileDenied;  // read-only, even for the administrator
         else if (::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK) text = kFileInUse;
         ::close(fd);
+        // A database another program has open and idle locks only its shared-memory index.
+        if (text == 0 && (HeldByOther(path) || HeldByOther((path.str() + "-shm").c_str()))) text = kFileInUse;
     }
     return text;
 }
@@ -168,6 +191,11 @@ int tOSDirectory::IsUsefulProject(tString folder, CString& reason)
     if (text == 0) return 1;
     reason = Format(LoadStr(text), file.GetString());
     return 0;
+}
+
+int tOSDirectory::IsDatabaseInUse(tString path)
+{
+    return HeldByOther(path) || HeldByOther((path.str() + "-shm").c_str()) ? 1 : 0;
 }
 
 int tOSDirectory::IsProjectInUse(tString folder)

@@ -40,6 +40,9 @@ public:
     // The reason IsUsefulProject gives is that another program holds one of the project's files
     // (the project is busy, not gone).
     static int IsProjectInUse(tString folder);
+    // Another program has the database open: it holds a lock on the file or on its shared-memory
+    // index (which alone an idle connection locks).
+    static int IsDatabaseInUse(tString path);
     // The folder lies directly in the templates folder.
     static int IsTemplate(tString folder);
 

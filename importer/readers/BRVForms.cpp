@@ -5,6 +5,7 @@
 #include "importer/readers/TessalyStrings.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/win/Profile.h"
+#include "platform/vcl/SysUtils.h"
 
 #include <cmath>
 #include <sys/stat.h>
@@ -50,6 +51,30 @@ void ShowError(unsigned text, TEdit& field)
 bool ReadNumber(const std::string& text, double& v)
 {
     return ParseFloatDot(text, v) && text.find_first_of(" \t") == std::string::npos;
+}
+
+// The station's coordinates are typed and shown with the user's decimal separator.
+std::string UserFixed(double v, int decimals)
+{
+    std::string text = FormatFixed(v, decimals);
+    for (char& c : text)
+        if (c == '.') c = DecimalSeparator;
+    return text;
+}
+
+std::string UserShownValue(double v, int decimals, const std::string& nullText)
+{
+    return IsNull(v) ? nullText : UserFixed(v, decimals);
+}
+
+bool ReadUserNumber(const std::string& text, double& v)
+{
+    try {
+        v = static_cast<double>(StrToFloat(text));
+    } catch (const EConvertError&) {
+        return false;
+    }
+    return std::isfinite(v);
 }
 
 } // namespace
@@ -131,9 +156,9 @@ TInitCoordsForm::TInitCoordsForm(TComponent* owner, bool stayOnTop)
 
 void TInitCoordsForm::FormShow()
 {
-    Ord1Fld->SetText(ShownValue(FOrd1, FDecimals, FNullText));
-    Ord2Fld->SetText(ShownValue(FOrd2, FDecimals, FNullText));
-    ElevFld->SetText(ShownValue(FElevation, FDecimals, FNullText));
+    Ord1Fld->SetText(UserShownValue(FOrd1, FDecimals, FNullText));
+    Ord2Fld->SetText(UserShownValue(FOrd2, FDecimals, FNullText));
+    ElevFld->SetText(UserShownValue(FElevation, FDecimals, FNullText));
     if (Ord1Fld->CanFocus()) Ord1Fld->SetFocus();
 }
 
@@ -145,12 +170,12 @@ bool TInitCoordsForm::FieldExit(TEdit& field, double& value, unsigned errorText)
         return true;
     }
     double v = 0;
-    if (!ReadNumber(field.Text(), v)) {
+    if (!ReadUserNumber(field.Text(), v)) {
         ShowError(errorText, field);
         return false;
     }
     value = v;
-    field.SetText(FormatFixed(v, FDecimals));
+    field.SetText(UserFixed(v, FDecimals));
     return true;
 }
 

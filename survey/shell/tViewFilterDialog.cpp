@@ -186,29 +186,24 @@ void tViewFilterDialog::OnDisplayMode()
     m_mode[0] = IsDlgButtonChecked(kFirstMode) ? 1 : 0;
     m_mode[1] = IsDlgButtonChecked(kSecondMode) ? 1 : 0;
     m_mode[2] = IsDlgButtonChecked(kThirdMode) ? 1 : 0;
-    const auto show = [&](int index) {
-        if (auto* box = static_cast<CButton*>(GetDlgItem(kShowControls[index]))) box->SetCheck(m_show[index]);
-    };
     const auto uncheck = [&](int index) {
         if (auto* box = static_cast<CButton*>(GetDlgItem(kShowControls[index]))) box->SetCheck(0);
         Enable(*this, kShowControls[index], false);
     };
+    // The first two modes show every member in the controls again (the values last read or
+    // applied), the boxes they enable among them.
     if (m_mode[0]) {
-        for (int i : kFirstTwoModes) {
+        for (int i : kFirstTwoModes)
             Enable(*this, kShowControls[i], true);
-            show(i);
-        }
-        for (int i : kFirstModeOnly) {
+        for (int i : kFirstModeOnly)
             Enable(*this, kShowControls[i], true);
-            show(i);
-        }
+        UpdateData(FALSE);
     } else if (m_mode[1]) {
-        for (int i : kFirstTwoModes) {
+        for (int i : kFirstTwoModes)
             Enable(*this, kShowControls[i], true);
-            show(i);
-        }
         for (int i : kFirstModeOnly)
             uncheck(i);
+        UpdateData(FALSE);
     } else {
         for (int i : kFirstTwoModes)
             uncheck(i);

@@ -98,19 +98,20 @@ const char* const kLines =
     "JOIN Point b ON b.PointID = Line.EndPointID LEFT JOIN Layer l ON l.LayerID = Line.LayerID";
 
 // The coordinate rows with their points; the last column reads 1 when the row's source references
-// are the point's own (the paste's, an edit). A WGS-84 row has no elevation, so no elevation source.
+// are the paste's (an edit) and the pasted point has none of its own. A WGS-84 row has no
+// elevation, so no elevation source.
 const char* const kGridRows =
     "SELECT p.Name, ROUND(c.Northing, 6), ROUND(c.Easting, 6), ROUND(c.Elevation, 6), c.EllipsoidHeight IS NULL, "
     "c.HorizontalQuality, c.ElevationQuality, c.EllipsoidHeightQuality, c.[CSIB Reference], c.ObservationStatus, "
-    "c.HorizSourceRefID = p.SourceReferenceID AND c.ElevationSourceRefID = p.SourceReferenceID "
-    "AND c.EllipsoidHeightSourceRefID = p.SourceReferenceID AND s.Type = 150 "
-    "FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = p.SourceReferenceID ORDER BY p.Name";
+    "c.ElevationSourceRefID = c.HorizSourceRefID AND c.EllipsoidHeightSourceRefID = c.HorizSourceRefID "
+    "AND s.Type = 150 AND p.SourceReferenceID = 0 "
+    "FROM NECoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = c.HorizSourceRefID ORDER BY p.Name";
 const char* const kGeodeticRows =
     "SELECT p.Name, ROUND(c.Latitude, 9), ROUND(c.Longitude, 9), c.Elevation IS NULL, ROUND(c.EllipsoidHeight, 6), "
     "c.HorizontalQuality, c.ElevationQuality, c.EllipsoidHeightQuality, c.[CSIB Reference], c.ObservationStatus, "
-    "c.HorizSourceRefID = p.SourceReferenceID AND c.ElevationSourceRefID = 0 "
-    "AND c.EllipsoidHeightSourceRefID = p.SourceReferenceID AND s.Type = 150 "
-    "FROM LLCoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = p.SourceReferenceID ORDER BY p.Name";
+    "c.ElevationSourceRefID = 0 AND c.EllipsoidHeightSourceRefID = c.HorizSourceRefID "
+    "AND s.Type = 150 AND p.SourceReferenceID = 0 "
+    "FROM LLCoordinate c JOIN Point p ON p.PointID = c.PointID JOIN SourceReference s ON s.ExternalFileReferenceID = c.HorizSourceRefID ORDER BY p.Name";
 
 TEST(ClipboardCommands, CopyPastesIntoAnotherProjectAndOneUndoRemovesIt)
 {

@@ -161,14 +161,15 @@ TEST(TextExport, SelectionOrderCancelAndSections)
     ASSERT_EQ(exporter.ExportFile(0, out.c_str(), &selected), 1);
     EXPECT_EQ(Slurp(out), "head\r\nC\r\nA\r\nfoot\r\n+C\r\n+A\r\n");
 
-    // Cancelled after the first record: no file, and the export does not answer success.
+    // Cancelled after the first record of each section: the section's footer is still written,
+    // the next section follows, and the export keeps its file and counts as written.
     const std::string cancelled = shell.dir.file("cancelled.txt");
     tTextFileExportFilter::ProgressWatch() = [](tProgressBar& bar) { bar.PressCancel(); };
     tExportOptions all;
-    EXPECT_EQ(exporter.ExportFile(0, cancelled.c_str(), &all), 0);
+    EXPECT_EQ(exporter.ExportFile(0, cancelled.c_str(), &all), 1);
     tTextFileExportFilter::ProgressWatch() = nullptr;
     EXPECT_EQ(exporter.Cancelled(), 1);
-    EXPECT_FALSE(std::filesystem::exists(cancelled));
+    EXPECT_EQ(Slurp(cancelled), "head\r\nA\r\nfoot\r\n+A\r\n");
     EXPECT_FALSE(std::filesystem::exists(cancelled + ".part"));
 
     // A folder that does not exist: message 1060, answer 0.
@@ -196,6 +197,16 @@ TEST(TextExport, SelectionOrderCancelAndSections)
     tArrayOfStrings files;
     EXPECT_EQ(two.GetFiles(1, files), 0);
     EXPECT_EQ(two.GetFiles(0, files), 1);
+    // The options flags: the first only when every section is a plain table, the second unless the
+    // format is named as an observation file's.
+    EXPECT_EQ(two.OffersCoordinateChoice(0), 1);
+    EXPECT_EQ(two.OffersCoordinateChoice(1), 0);
+    EXPECT_EQ(two.OffersUnitChoice(0), 1);
+    tASCIIFormatList observations;
+    observations.Add(Format("ASCII Observation File (mine)", "Point", "[Name]"));
+    tTextFileExportFilter obs(3, &observations, tString());
+    EXPECT_EQ(obs.OffersUnitChoice(0), 0);
+    EXPECT_EQ(obs.OffersCoordinateChoice(0), 1);
     two.SetLastEntry(0);
     EXPECT_EQ(two.Modified(), 0);
     two.SetLastEntry(1);

@@ -279,6 +279,23 @@ TEST_F(PlotSettingsTest, LoadWithoutValues)
     s.originX = std::nan("");
     EXPECT_FALSE(s.Save());
     EXPECT_EQ(IniValue("Scale"), "0");
+    s.scale = tPlotSettings::kNull;
+    s.originX = 1;
+    EXPECT_FALSE(s.Save()) << "a null scale has no reciprocal to store";
+
+    // A null rotation or origin is stored as null and comes back null.
+    s.scale = 0.001;
+    s.rotation = tPlotSettings::kNull;
+    s.originY = tPlotSettings::kNull;
+    ASSERT_TRUE(s.Save());
+    EXPECT_EQ(IniValue("Rotation"), "<Null>");
+    EXPECT_EQ(IniValue("OriginY"), "<Null>");
+    EXPECT_EQ(IniValue("Scale"), "1000.000000000000");
+    s.rotation = s.originY = 0;
+    ASSERT_TRUE(s.Load(false));
+    EXPECT_EQ(s.rotation, tPlotSettings::kNull);
+    EXPECT_EQ(s.originY, tPlotSettings::kNull);
+    EXPECT_EQ(s.originX, 1);
 
     // A name that cannot be opened still loads, with no planform.
     WritePrivateProfileString("Plotting", "Planform", "gone.frm", ini().c_str());

@@ -201,6 +201,17 @@ TEST_F(PlotSetupTest, OkStoresTheSettingsAndTheDrawingScaleFollows)
         EXPECT_EQ(std::string(mru.GetString()), "small.frm");
     }
     {
+        // Best Fit over a drawing with nothing in it fits nothing and says nothing.
+        tPlotSetup d;
+        ASSERT_TRUE(d.Create(tPlotSetup::IDD));
+        const std::string origin = Shown(d, tPlotSetup::kFirstCoord);
+        const size_t prompts = shell.prompter.Prompts().size();
+        d.SendMessage(WM_COMMAND, MAKEWPARAM(tPlotSetup::kBestFit, BN_CLICKED), 0);
+        EXPECT_EQ(shell.prompter.Prompts().size(), prompts);
+        EXPECT_EQ(Shown(d, tPlotSetup::kFirstCoord), origin);
+        d.OnCancel();
+    }
+    {
         // An empty or unknown planform keeps the dialog open with a message.
         tPlotSetup d;
         ASSERT_TRUE(d.Create(tPlotSetup::IDD));

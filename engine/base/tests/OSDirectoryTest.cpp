@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -115,6 +116,22 @@ TEST_F(FolderTest, ProjectsAndTemplatesAreRecognised)
     EXPECT_EQ(tOSDirectory::IsUsefulProject(project.c_str(), reason), 0);
     EXPECT_STREQ(reason, ("The file " + dir.file("J1/QVX_V160.MDB") + " is being used by another program.").c_str());
     close(fd);
+    EXPECT_EQ(tOSDirectory::IsUsefulProject(project.c_str(), reason), 1);
+
+    // A whole-file lock, and a lock on the database's shared-memory index alone, hold it too; the
+    // project selection asks the same.
+    for (const char* held : {"J1/QVX_V160.MDB", "J1/QVX_V160.MDB-shm"}) {
+        SCOPED_TRACE(held);
+        if (!std::filesystem::exists(dir.file(held))) dir.write(held, "");
+        const int whole = open(dir.file(held).c_str(), O_RDWR);
+        ASSERT_EQ(flock(whole, LOCK_SH), 0);
+        EXPECT_EQ(tOSDirectory::IsUsefulProject(project.c_str(), reason), 0);
+        EXPECT_STREQ(reason, ("The file " + dir.file("J1/QVX_V160.MDB") + " is being used by another program.").c_str());
+        EXPECT_EQ(tOSDirectory::IsDatabaseInUse(dir.file("J1/QVX_V160.MDB").c_str()), 1);
+        close(whole);
+        EXPECT_EQ(tOSDirectory::IsDatabaseInUse(dir.file("J1/QVX_V160.MDB").c_str()), 0);
+    }
+    std::filesystem::remove(dir.file("J1/QVX_V160.MDB-shm"));
 
     // A read-only calibration file makes the project not useful.
     dir.write("J1/calib.dat", "");

@@ -7,9 +7,12 @@
 #include "importer/readers/tests/ReaderTestLines.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/SysUtils.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/win/Registry.h"
 #include "testing/TempDir.h"
+
+#include "platform/vcl/SysUtils.h"
 
 #include <gtest/gtest.h>
 
@@ -435,6 +438,42 @@ TEST_F(BRVForms, EastBeforeNorthNullTextAndRefusedEntries)
     orient.OKBtnClick();
     EXPECT_EQ(orient.ModalResult(), mrOk);
     EXPECT_EQ(orient.FOrd2, 7);
+}
+
+// The station's coordinates follow the user's decimal separator; the backsight's take ".".
+TEST_F(BRVForms, StationCoordinatesTakeTheUsersDecimalSeparator)
+{
+    const char saved = DecimalSeparator;
+    DecimalSeparator = ',';
+    TInitCoordsForm form(nullptr, false);
+    form.Show();
+    form.FOrd1 = 5000.5;
+    form.FormShow();
+    EXPECT_EQ(form.Ord1Fld->Text(), "5000,500");
+    form.Ord1Fld->UserSetText("5100,25");
+    form.Ord2Fld->UserSetText(" 2000,125 ");
+    form.ElevFld->UserSetText("?");
+    form.OKBtnClick();
+    EXPECT_EQ(form.ModalResult(), mrOk);
+    EXPECT_EQ(form.FOrd1, 5100.25);
+    EXPECT_EQ(form.FOrd2, 2000.125);
+    EXPECT_EQ(form.Ord1Fld->Text(), "5100,250");
+    form.SetModalResult(mrNone);
+    form.Ord1Fld->UserSetText("5100.25");
+    form.OKBtnClick();
+    EXPECT_EQ(form.ModalResult(), mrNone) << "a point is no decimal separator here";
+    EXPECT_EQ(prompter.LastText(), "Ungülter Hochwert");
+
+    TInitOrientationForm orient(nullptr, false);
+    orient.Show();
+    orient.CoordEntryRadioBtn->SetChecked(true);
+    orient.Ord1Fld->UserSetText("7.5");
+    orient.Ord2Fld->UserSetText("8");
+    orient.ElevFld->UserSetText("?");
+    orient.OKBtnClick();
+    EXPECT_EQ(orient.ModalResult(), mrOk);
+    EXPECT_EQ(orient.FOrd1, 7.5);
+    DecimalSeparator = saved;
 }
 
 TEST_F(BRVForms, WithoutTheLastProjectTheDefaultsHold)

@@ -170,6 +170,16 @@ TEST_F(ViewFilter, ApplyingNothingNewTellsNobodyAndTheThirdModeKeepsTheDependent
     EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[1]).GetCheck(), 0);
     EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[2]).GetCheck(), 1);
     EXPECT_TRUE(Enabled(*dlg, tViewFilterDialog::kShowControls[10]));
+
+    // A mode click shows every member again: a box changed but not applied goes back to its value.
+    Box(*dlg, tViewFilterDialog::kShowControls[0]).Click();
+    Box(*dlg, tViewFilterDialog::kShowControls[2]).Click();
+    ASSERT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[0]).GetCheck(), 0);
+    Box(*dlg, tViewFilterDialog::kSecondMode).Click();
+    EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[0]).GetCheck(), 1);
+    EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[2]).GetCheck(), 1);
+    EXPECT_EQ(Box(*dlg, tViewFilterDialog::kShowControls[5]).GetCheck(), 0);
+    EXPECT_FALSE(Enabled(*dlg, tViewFilterDialog::kShowControls[10]));
 }
 
 TEST_F(ViewFilter, TheTimeWindowFollowsTheTimelineOnlyWithRealWindows)
