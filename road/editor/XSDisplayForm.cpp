@@ -2,9 +2,12 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/win/WinUser.h"
+#include "road/display/DQM.h"
+#include "road/display/LayerManager.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/SectionStations.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDef.h"
@@ -54,6 +57,31 @@ void WriteReviewState(const TXSDisplayForm& f, int position, double station)
     std::fprintf(out, "\n");
     const bool written = std::fflush(out) == 0;
     if (std::fclose(out) != 0 || !written || std::rename(temporary.c_str(), file.c_str()) != 0) std::remove(temporary.c_str());
+}
+
+// The review's layers of the cross-section model, listed and shown: the natural surfaces, the
+// design section and, unless the road's first surface has a definition of its own, the strings.
+// The template editor and the section browser draw into the same model and leave every layer
+// hidden when they go, so without this the review's drawing is on layers nobody sees; their own
+// work layers, kept out of the layer list, stay hidden under the review.
+void ShowReviewLayers(TDQM* model)
+{
+    if (!model || !model->FLayerManager) return;
+    TLayerManager& layers = *model->FLayerManager;
+    std::vector<std::string> shown = {LoadLangString(NaturalLayerText), LoadLangString(DesignLayerText)};
+    if (!FirstSurfaceDefined()) shown.push_back(LoadLangString(StringLayerText));
+    for (const std::string& name : shown)
+        if (layers.IndexOfLayer(name) <= 0) layers.AddLayer(name);
+    for (int l = 1; l <= layers.LayerCount(); ++l) {
+        const std::string name = layers.LayerName(l);
+        if (name.empty()) continue;
+        if (std::find(shown.begin(), shown.end(), name) != shown.end()) {
+            layers.SetLayerUnlisted(name, false);
+            layers.ShowLayer(name, false);
+        } else if (layers.IsLayerUnlisted(l)) {
+            layers.HideLayer(name, false);
+        }
+    }
 }
 
 }  // namespace
@@ -209,6 +237,7 @@ bool OpenSectionReview()
     }
     ReviewSlot() = form;
     manager->RestoreWindowPos(form, ReviewPlacement);
+    ShowReviewLayers(form->Model());
     // The review is shown at once and the pending messages run (its view laid out at its size),
     // before its first section is computed and fitted into its view.
     form->Show();

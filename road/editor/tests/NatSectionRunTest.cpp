@@ -33,6 +33,7 @@
 #include "road/editor/TemplateAssignments.h"
 #include "road/editor/VertCurve.h"
 #include "road/editor/XSDisplayForm.h"
+#include "road/editor/TemplateDrawing.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/reports/VolumeReport.h"
@@ -1779,6 +1780,15 @@ TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
     manager->ProjectFolder = [project] { return project; };
     manager->RunFolder = [project] { return project; };
     SetDisplayManager(manager.get());
+    // The template editor was opened and closed before: it hides every layer of the cross-section
+    // model it shares with the review (its own as it goes).
+    TDQM* xs = ModelManager().FindModel("XS")->Model();
+    TLayerManager& layers = *xs->FLayerManager;
+    for (unsigned text : {NaturalLayerText, DesignLayerText})
+        if (layers.IndexOfLayer(LoadLangString(text)) <= 0) layers.AddLayer(LoadLangString(text));
+    PrepareTemplateLayers(*xs);
+    RestoreTemplateLayers(*xs);
+    ASSERT_FALSE(layers.IsLayerVisibleByName(LoadLangString(DesignLayerText)));
     ASSERT_TRUE(VesqorSeams().Commands["Sections"]);
     errors.clear();
     VesqorSeams().Commands["Sections"]();
@@ -1791,10 +1801,23 @@ TEST_F(RoadVolumes, SectionsOpensTheReviewOnTheFirstSection)
     EXPECT_EQ(review->SectionBar->Max, static_cast<int>(header.sectionCount));
     EXPECT_EQ(review->LastComputed(), 1);
     EXPECT_EQ(review->SectionStations.size(), static_cast<std::size_t>(header.sectionCount));
-    // The review's view is the cross-section model's current one, and the section is drawn in it.
-    TDQM* xs = ModelManager().FindModel("XS")->Model();
+    // The review's view is the cross-section model's current one, and the section is drawn in it,
+    // on layers it shows; the template editor's layers stay hidden and out of the list.
     EXPECT_EQ(xs->CurrentView(), review->View());
     EXPECT_GT(xs->FEntityManager->Count(ekLine), 0);
+    for (unsigned text : {NaturalLayerText, DesignLayerText}) {
+        EXPECT_TRUE(layers.IsLayerVisibleByName(LoadLangString(text))) << LoadLangString(text);
+        EXPECT_FALSE(layers.IsLayerUnlisted(layers.IndexOfLayer(LoadLangString(text)))) << LoadLangString(text);
+    }
+    EXPECT_FALSE(layers.IsLayerVisibleByName(LoadLangString(TemplateLayerText)));
+    int visibleLines = 0;
+    TEntityBuffer line;
+    for (std::int32_t n = 1; n <= xs->FEntityManager->Count(ekLine); ++n)
+        if (xs->FEntityManager->IsLive(ekLine, n)) {
+            xs->FEntityManager->GetEntity(ekLine, n, line.Bytes);
+            if (layers.IsSetVisible(line.Header().Layer)) ++visibleLines;
+        }
+    EXPECT_GT(visibleLines, 0);
     if (SectionReviewOpen()) CloseSectionReview();
     SetDisplayManager(nullptr);
 }

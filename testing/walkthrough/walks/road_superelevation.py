@@ -409,6 +409,29 @@ def the_sections_open_the_review(walk):
             break
     if bar is None:
         raise StepFailed("no title bar of the Cross-section Review found (super-sections-review.png)")
+    # Its view (the rows below the title bar that are mostly the view's black, inside the window's
+    # width) shows the first section: its ground line, the design section and its catch points
+    # drawn in colours of their own.
+    left = min(x for x in range(0, min(width, 1000)) if blue(x, bar[1]))
+    right = bar[0]
+
+    def black(x, y):
+        i = (y * width + x) * 3
+        return raw[i] < 16 and raw[i + 1] < 16 and raw[i + 2] < 16
+
+    rows = [y for y in range(bar[1] + 20, min(height, bar[1] + 900))
+            if sum(1 for x in range(left + 4, right - 4, 2) if black(x, y)) > (right - left) // 4]
+    view = [y for y in rows if rows[0] <= y <= rows[0] + (len(rows) + 2)]
+    drawn = [(x, y) for y in view[2:-2] for x in range(left + 6, right - 6) if not black(x, y)]
+    walk.note("the review's view: %d x %d pixels from (%d, %d), %d of them drawn"
+              % (right - left, len(view), left, view[0] if view else -1, len(drawn)))
+    if len(view) < 100 or len(drawn) < 150:
+        raise StepFailed("the Cross-section Review's view is empty: %d pixels drawn in its %d rows "
+                         "(super-sections-review.png)" % (len(drawn), len(view)))
+    across = sorted({x for x, _ in drawn})
+    if across[-1] - across[0] < (right - left) // 3:
+        raise StepFailed("the section in the Cross-section Review spans only %d of its view's %d pixels"
+                         % (across[-1] - across[0], right - left))
     seen = present(walk)
     walk.run(["xdotool", "mousemove", str(bar[0] - 14), str(bar[1] + 4), "click", "1"], check=True)
     walk.answer_windows(seen, "super-sections-closed.png", until=lambda: not os.path.exists(state))

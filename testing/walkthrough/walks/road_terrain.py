@@ -734,6 +734,50 @@ def the_resources_folder_is_unchanged(walk):
     walk.note("the valley project's data folder holds %s" % (", ".join(made) or "neither library"))
 
 
+def current_template_library(walk):
+    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
+    found = re.search(r"^CurrentTemplateLibrary=(\d+)", statdat.replace("\r\n", "\n"), re.M)
+    return int(found.group(1)) if found else None
+
+
+def the_keyed_road_opened_after_a_restart(walk):
+    """The keyed road beside the imported one: File > Exit of the road link with the imported road
+    open (the project's current template library is that road's), the link started again, File >
+    Open Road opens the keyed one; exited once more, the project's last road is the keyed one and
+    its current library the keyed road's own again, not the imported road's."""
+    exit_the_road_link(walk)
+    imported = current_template_library(walk)
+    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
+    walk.note("STATDAT.INI after the imported road: " + statdat.replace("\r\n", "; ").replace("\n", "; "))
+    walk.link = start_the_road_link(walk)
+    link = walk.link
+    walk.key(link, "alt+f")
+    walk.press("p")
+    dialog = walk.window("^Open Road$", 20)
+    walk.screenshot("terrain-open-road.png")
+    walk.type(dialog, ROAD[:7])
+    before = present(walk)
+    walk.key(dialog, "Return")
+    walk.gone(dialog, 20, "the Open Road dialog (Enter)")
+    titles = walk.answer_windows(before + [dialog], "terrain-open-keyed-message.png")
+    walk.screenshot("terrain-keyed-road-opened.png")
+    if titles:
+        raise StepFailed("opening the keyed road showed: " + ", ".join(titles))
+    exit_the_road_link(walk)
+    keyed = current_template_library(walk)
+    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
+    walk.note("STATDAT.INI after the keyed road: " + statdat.replace("\r\n", "; ").replace("\n", "; "))
+    walk.note("the project's current template library: %s with the imported road, %s with the keyed road"
+              % (imported, keyed))
+    if keyed is None or keyed == imported:
+        raise StepFailed("the keyed road opened after the restart takes the imported road's template library %s"
+                         % imported)
+    if not re.search(r"^LastRoadEdited=1$", statdat.replace("\r\n", "\n"), re.M):
+        raise StepFailed("Open Road did not open the keyed road (road 1): " + statdat)
+    # The link stays ended: the next step makes a project of its own.
+    walk.link = None
+
+
 def a_new_project_for_the_valley(walk):
     """The road link ended, the desktop's New Project makes a second project."""
     if getattr(walk, "link", None):
@@ -1195,6 +1239,8 @@ STEPS = [
      the_stakeout_report_at_1125_agrees_with_an_independent_computation),
     ("export the stakeout, a VNK file and a TDF file and read them back", the_exports_of_the_road_on_the_measured_ground),
     ("Calculate Coordinate at 1200", calculate_the_coordinate_at_1200),
+    ("exit the road link, start it again and open the keyed road beside the imported one with File > Open Road",
+     the_keyed_road_opened_after_a_restart),
     ("a second project for a valley of our own", a_new_project_for_the_valley),
     ("the valley sent to the terrain model link with its floor as a break line", import_the_valley),
     ("a road with a left-hand curve and spirals over the valley from a TDF file", import_the_valley_road),
