@@ -12,6 +12,7 @@ import math
 import os
 import re
 import shutil
+import subprocess
 import sys
 import time
 
@@ -206,15 +207,26 @@ AREA = [("2001", "KERB", 5100.125, 3200.250, 41.375), ("2002", "KERB", 5102.500,
         ("2003", "TREE", 5110.875, 3190.125, 42.001), ("2004", "MH", 5095.000, 3211.500, 40.875)]
 
 
+def area_parser():
+    """The name of Total Open Station's parser of area files, from its own table of input formats
+    (the one whose name ends in "_are")."""
+    out = subprocess.run(["/usr/bin/python3", "-c", "from totalopenstation.formats import BUILTIN_INPUT_FORMATS as F\n"
+                          "print('\\n'.join(k for k in F if k.endswith('_are')))"],
+                         check=True, capture_output=True, text=True).stdout.split()
+    if len(out) != 1:
+        raise StepFailed("Total Open Station offers %d area file parsers" % len(out))
+    return out[0]
+
+
 def import_a_brisvane_area_file(walk):
     """A Brisvane area file (label=value lines) is recognised and read: its points at the
-    coordinates Total Open Station's trimble_are parser reads from it."""
+    coordinates Total Open Station's area file parser reads from it."""
     path = os.path.join(walk.work, "site.are")
     with open(path, "w", newline="") as f:
         for name, code, north, east, z in AREA:
             f.write("0=SITE AREA\r\n5=%s\r\n4=%s\r\n37=%.3f\r\n38=%.3f\r\n39=%.3f\r\n" % (name, code, north, east, z))
     texts, forms = import_with_the_forms(walk, path, "the Brisvane area file")
-    tops = {str(f["id"]): f["geometry"]["coordinates"] for f in tops_features(walk, path, "trimble_are", False)}
+    tops = {str(f["id"]): f["geometry"]["coordinates"] for f in tops_features(walk, path, area_parser(), False)}
     got = {r[0]: r for r in walk.sql("SELECT Name, Northing, Easting, Elevation, IFNULL(FeatureCode, '') FROM Point "
                                      "WHERE Name LIKE '200_'")}
     wrong = [n for n, (e, nn, z) in tops.items() if n not in got or abs(float(got[n][1]) - nn) > 0.0005

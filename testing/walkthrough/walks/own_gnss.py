@@ -27,8 +27,8 @@ GNSS = os.path.join(SOURCE, "baseline-engine", "observations", "tests", "data", 
 RTK_CONF = os.path.join(SOURCE, "baseline-engine", "estimator", "tests", "data", "geonet_static.conf")
 THIRD = ("3041", "30400920.05o", 1.5)          # marker, the shared file it is made from, antenna height
 # The third receiver's own header lines: REC # / TYPE / VERS and ANT # / TYPE.
-THIRD_RECEIVER = ("3041K0042", "TRIMBLE NETR9", "4.85")
-THIRD_ANTENNA = ("1441116985", "TRM59800.00     NONE")
+THIRD_RECEIVER = ("3041K0042", "GEODETIC RX9", "4.85")
+THIRD_ANTENNA = ("1441116985", "GNSSCHOKE.01    NONE")
 CUT = ("0761", "07590920.05o", 0.8)
 TWO_SESSIONS = ("0762", "07590920.05o", (0.8, 1.1))   # the header's height, the event's
 CUT_SESSIONS = ((0.0, 1485.0), (2085.0, 3600.0))  # the seconds of the hour each half keeps: a 10 minute gap
