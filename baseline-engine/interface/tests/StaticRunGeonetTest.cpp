@@ -476,6 +476,19 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         {"Cancel clicked while solving, then No", slot, schema, {files[0].dat, files[1].dat}, 3, 0, false},
         {"Cancel clicked while solving, then Yes", slot, schema, {files[0].dat, files[1].dat}, 4, 1, false},
     };
+    // The host's answer to the run's question about one of its files: the file's span, receiver
+    // family and interval; false for a file it does not know.
+    const auto answerFile = [&](std::int32_t* r) {
+        auto* q = reinterpret_cast<QueryFile*>(r);
+        const suite_testing::GeonetFile* f = fileOf(q->key);
+        if (!f) return false;
+        q->start = f->start;
+        q->end = f->end;
+        q->family = f->receiverType;
+        q->interval = 30;
+        std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
+        return true;
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ferrix_SetDirectory(3, c.slot3.c_str());
@@ -484,14 +497,7 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         prjdb_reset_state();  // every file's record is asked for in the run
         bool asked = false;
         host.answer(DBQ_FILE + 0, [&, old = false](std::int32_t* r) mutable {
-            auto* q = reinterpret_cast<QueryFile*>(r);
-            const suite_testing::GeonetFile* f = fileOf(q->key);
-            if (!f) return LRESULT{0};
-            q->start = f->start;
-            q->end = f->end;
-            q->family = f->receiverType;
-            q->interval = 30;
-            std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
+            if (!answerFile(r)) return LRESULT{0};
             if (c.cancelAt == 1 && !old) ferrix_Cancel(), old = true;
             return LRESULT{1};
         });
@@ -522,17 +528,7 @@ TEST_F(StaticRunGeonet, EveryFailureEndsWithItsExitCodeAndLeavesNoRunFiles)
         ferrix_SetDirectory(3, slot.c_str());
         setenv("DBDCORE", schema.c_str(), 1);
         prjdb_reset_state();
-        host.answer(DBQ_FILE + 0, [&](std::int32_t* r) {
-            auto* q = reinterpret_cast<QueryFile*>(r);
-            const suite_testing::GeonetFile* f = fileOf(q->key);
-            if (!f) return LRESULT{0};
-            q->start = f->start;
-            q->end = f->end;
-            q->family = f->receiverType;
-            q->interval = 30;
-            std::snprintf(q->receiver, sizeof q->receiver, "GEONET %s", f->marker.c_str());
-            return LRESULT{1};
-        });
+        host.answer(DBQ_FILE + 0, [&](std::int32_t* r) { return LRESULT{answerFile(r) ? 1 : 0}; });
         const auto kept = ferrix_seams().mcqcdb_read_selected;
         ferrix_seams().mcqcdb_read_selected = [](const std::uint32_t*, std::int16_t, ObsFileInfo*) -> std::int16_t { return -1; };
         const LRESULT code = Run({files[0].dat, files[1].dat}, {});
