@@ -379,6 +379,27 @@ std::string frequencySet(std::uint8_t flags)
     if (set.empty()) return std::string();
     return joined(set);
 }
+// A value's text from its list of (value, text number) pairs; 0 as text number is "none", a value
+// not in the list is unknown.
+struct ValueText {
+    int value;
+    std::uint16_t text;
+};
+template <std::size_t N>
+std::string valueText(const ValueText (&list)[N], int value)
+{
+    for (const ValueText& v : list)
+        if (v.value == value) return text(v.text ? v.text : kNone);
+    return text(kUnknown);
+}
+constexpr ValueText kEphemerisTexts[] = {{0, 20271}, {1, 20272}, {2, 20273}};
+constexpr ValueText kNetworkTexts[] = {{0, 20286}, {1, 20287}, {2, 20288}, {3, 20289}, {4, 20290}};
+constexpr ValueText kPositionOutputTexts[] = {{0, 0}, {1, 20345}, {2, 20304}, {3, 20305}};
+constexpr ValueText kTropoTexts[] = {{0, 0}, {1, 20315}, {2, 20316}, {3, 20318}, {4, 20317}};
+constexpr ValueText kCorrectionTexts[] = {{0, 0}, {1, 20323}, {2, 20324}};
+constexpr ValueText kFinalBandTexts[] = {{1, 20330}, {2, 20331}, {4, 20332}, {5, 20333}};
+constexpr ValueText kFinalTypeTexts[] = {{2, 20334}, {3, 20335}, {5, 20336}, {8, 20337}};
+
 // The satellites whose byte is set, "%.2d " each, the line broken after every sixteenth.
 std::string satellites(const auto_control_t* c, bool used)
 {
@@ -404,7 +425,7 @@ void ferrixcomm_log_settings(const auto_control_t* c)
     entry(kMask, std::to_string(c->ElevationMask));
     entry(kIterations, std::to_string(c->Iterations));
     entry(kSlip, std::to_string(c->MaxFixableCycleSlip));
-    entry(kEphemeris, ferrix_EphemerisName(c->Ephemeris));
+    entry(kEphemeris, valueText(kEphemerisTexts, c->Ephemeris));
     entry(kResiduals, onOff(c->ResidualOutput));
     entry(kAntenna, onOff(c->AntPhaseCorrEnable));
 
@@ -419,7 +440,7 @@ void ferrixcomm_log_settings(const auto_control_t* c)
         if (o.pair->Available) entry(o.label, onOff(o.pair->Enable));
 
     heading(kStaticHeading);
-    entry(kNetwork, ferrix_StaticNetName(c->StaticNetwork));
+    entry(kNetwork, valueText(kNetworkTexts, c->StaticNetwork));
     entry(kMinStatic, std::to_string(c->MinOccupationTime));
 
     heading(kKinematicHeading);
@@ -434,7 +455,7 @@ void ferrixcomm_log_settings(const auto_control_t* c)
     entry(kPdop, std::to_string(c->PDOPCutoff));
     entry(kRejection, format("%.1f", static_cast<double>(c->FixedBLRejectionRatio)));
     entry(kMinOtf, std::to_string(c->MinOTFProcessTime));
-    entry(kPositionOutput, ferrix_CKPosOutputName(c->CKPositionOutput));
+    entry(kPositionOutput, valueText(kPositionOutputTexts, c->CKPositionOutput));
 
     heading(kQuality);
     entry(kEditTest, testValue(c->ObsEditTest, c->ObsEditMultiplier, c->ObsEditConfidenceLevel, kEditThreshold));
@@ -442,7 +463,7 @@ void ferrixcomm_log_settings(const auto_control_t* c)
     entry(kRefVarTest, testValue(c->RefVarTest, 0.0, c->RefVarConfidenceLevel, 0));
 
     heading(kTroposphere);
-    entry(kTropoModel, ferrix_TropoModelName(c->TropoModel));
+    entry(kTropoModel, valueText(kTropoTexts, c->TropoModel));
     entry(kZenithInterval, format("%g", c->EstimatedZDelayInterval / 3600.0));
     entry(kMets, onOff(c->UseObservedMets));
 
@@ -454,14 +475,14 @@ void ferrixcomm_log_settings(const auto_control_t* c)
     } passes[] = {{kAmbiguityPass, c->AmbICorrection, c->AmbICorrectionFlags, c->AmbIThreshold},
                   {kFinalPass, c->FinalICorrection, c->FinalICorrectionFlags, c->FinalIThreshold}};
     for (const auto& p : passes) {
-        entry(p.label, ferrix_IonoCorrectionName(p.correction));
+        entry(p.label, valueText(kCorrectionTexts, p.correction));
         entry(kFrequencies, frequencySet(p.flags));
         entry(kThreshold, std::to_string(p.threshold));
     }
 
     heading(kFinalHeading);
-    entry(kSolution, std::string(ferrix_FinalFrequencyName(c->FinalSolnBand)) + " " +
-                         ferrix_FinalSolutionName(c->FinalSolnType));
+    entry(kSolution, valueText(kFinalBandTexts, c->FinalSolnBand) + " " +
+                         valueText(kFinalTypeTexts, c->FinalSolnType));
 
     heading(kSatellites);
     entry(kPresent, satellites(c, false));

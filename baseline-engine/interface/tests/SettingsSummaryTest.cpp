@@ -109,4 +109,31 @@ TEST_F(SettingsSummary, EntriesThatFollowTheBlock)
     EXPECT_EQ(continued, 2);
 }
 
+TEST_F(SettingsSummary, ValueTextsOfTheListedCodesAndUnknownForTheRest)
+{
+    auto_control_t block;
+    init_default_controls(&block);
+    block.Ephemeris = 2;
+    block.StaticNetwork = 4;
+    block.CKPositionOutput = 0;
+    block.TropoModel = 7;  // a model the listing has no text for
+    block.AmbICorrection = 0;
+    block.FinalICorrection = 2;
+    block.FinalSolnBand = 5;
+    block.FinalSolnType = 3;
+    const std::string got = Summary(block, false);
+    auto line = [&got](const std::string& label) {
+        const auto at = got.find(label);
+        if (at == std::string::npos) return std::string("(missing " + label + ")");
+        return got.substr(at, got.find('\n', at) - at);
+    };
+    EXPECT_EQ(line("Ephemeris"), "Ephemeris                      : Precise (rapid)");
+    EXPECT_EQ(line("Static network"), "Static network                 : User defined");
+    EXPECT_EQ(line("Position output"), "Position output                : None");
+    EXPECT_EQ(line("Troposphere model"), "Troposphere model              : Unknown");
+    EXPECT_EQ(line("Ambiguity pass correction"), "Ambiguity pass correction      : None");
+    EXPECT_EQ(line("Final pass correction"), "Final pass correction          : Broadcast model");
+    EXPECT_EQ(line("Solution "), "Solution                       : Narrow lane Partly fixed");
+}
+
 }  // namespace settings_summary_test
