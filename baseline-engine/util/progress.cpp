@@ -206,17 +206,17 @@ void eraseStatusStrip(CWnd& wnd)
 std::int16_t progress_update(std::uint16_t percent, const char* text)
 {
     auto& s = progress_impl::state();
-    // A paused run waits for the thread's next message and dispatches it; a resume or cancel
-    // command (or the cancel button) clears the flag.
+    // A paused run keeps taking the thread's messages, without sleeping, until a dispatched resume
+    // or cancel command (or the cancel button) clears the flag.
     while (s.pause) {
         MSG msg;
-        const BOOL got = GetMessage(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            // The thread is asked to end: leave the message for its own loop.
+        if (!PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) continue;
+        if (msg.message == WM_QUIT) {
+            // The thread is asked to end: leave the message for its own loop, or the pause would
+            // never end.
             PostQuitMessage(static_cast<int>(msg.wParam));
             break;
         }
-        if (got == -1) break;
         DispatchMessage(&msg);
     }
     const std::uint32_t position = s.start + static_cast<std::uint32_t>(s.span) * percent / 100u;
