@@ -5,6 +5,7 @@
 #include "baseline-engine/estimator/ferrixutil.h"
 #include "baseline-engine/observations/llist.h"
 #include "baseline-engine/observations/obs.h"
+#include "baseline-engine/output/logmngr.h"
 #include "baseline-engine/phase/ph_cntxt.h"
 #include "baseline-engine/phase/ph_gambi.h"
 #include "baseline-engine/phase/ph_gamct.h"
@@ -184,6 +185,30 @@ std::int16_t amb_free_sets(EstimatorRun* run)
     return 0;
 }
 
+namespace {
+
+// The tracking table of the class in the log: a row per satellite over its phase spans.
+void logTrackingTable(std::int16_t ambClass, EngineList* spans)
+{
+    std::vector<std::vector<GpsTime>> times;
+    std::vector<ChartSatellite> rows;
+    for (auto* item = static_cast<SatelliteSpans*>(list_first(spans, sizeof(SatelliteSpans))); item;
+         item = static_cast<SatelliteSpans*>(list_next(spans, sizeof(SatelliteSpans)))) {
+        std::vector<GpsTime> t;
+        for (auto* span = static_cast<SpanItem*>(list_first(item->spans, sizeof(SpanItem))); span;
+             span = static_cast<SpanItem*>(list_next(item->spans, sizeof(SpanItem)))) {
+            t.push_back(span->start);
+            t.push_back(span->end);
+        }
+        rows.push_back(ChartSatellite{item->sv, nullptr, static_cast<int>(t.size() / 2)});
+        times.push_back(std::move(t));
+    }
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k].spans = times[k].data();
+    logmngr_tracking_chart(ambClass, rows.data(), static_cast<int>(rows.size()));
+}
+
+}  // namespace
+
 std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_t ambClass, RunObservable* observable,
                            int logSwitch, double* deviation, std::int32_t* unfixedCount)
 {
@@ -244,7 +269,7 @@ std::int16_t amb_build_set(EstimatorRun* run, RunBaseline* baseline, std::int16_
     // While the sets hold the arcs, a slip removed in the store does not restart the chain after
     // it; writing the ambiguities back (amb_store_all) ends this.
     ph_propagation_suspend();
-    (void)logSwitch;  // the tracking table of the class is written by the result writers' log
+    if (logSwitch) logTrackingTable(ambClass, spans);
 
     if (list_length(spans) < 4) {
         // Named as the engine names observables ("L1 phase"); a variant combination that has

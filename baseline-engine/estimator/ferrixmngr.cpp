@@ -553,38 +553,6 @@ std::int16_t rover_apriori_update(EstimatorRun* run)
     return 0;
 }
 
-namespace {
-
-// The tracking chart of the pass: the arcs of the first ambiguity set of the run's first
-// baseline, one row per satellite. A pass without ambiguities (the code pass) has no chart.
-void log_tracking_chart(const EstimatorRun* run)
-{
-    if (!run->baselines || run->baseline_count == 0) return;
-    const RunBaseline& b = run->baselines[0];
-    const AmbiguitySet* set = nullptr;
-    for (std::uint16_t o = 0; o < b.observable_count && o < RUN_MAX_OBSERVABLES && !set; ++o)
-        set = b.observables[o].ambiguities;
-    if (!set) return;
-    std::vector<std::vector<GpsTime>> spans;
-    std::vector<ChartSatellite> rows;
-    for (std::uint16_t i = 0; i < set->count; ++i) {
-        const AmbSatellite& sat = set->satellites[i];
-        if (sat.sv < 1 || sat.sv > 32 || sat.arc_count == 0) continue;
-        std::vector<GpsTime> times;
-        for (std::uint16_t a = 0; a < sat.arc_count; ++a) {
-            times.push_back(sat.arcs[a].start);
-            times.push_back(sat.arcs[a].end);
-        }
-        spans.push_back(std::move(times));
-        rows.push_back(ChartSatellite{sat.sv, nullptr, sat.arc_count});
-    }
-    if (rows.empty()) return;
-    for (std::size_t k = 0; k < rows.size(); ++k) rows[k].spans = spans[k].data();
-    logmngr_tracking_chart(run->pass_kind, rows.data(), static_cast<int>(rows.size()));
-}
-
-}  // namespace
-
 std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
 {
     auto& seams = estimator_seams();
@@ -632,7 +600,6 @@ std::int16_t run_state_update(EstimatorRun* run, std::uint32_t solutionNumber)
             trace_error(kMngrModule, __LINE__);
             return status;
         }
-        if (!seams.log_solution_summary) log_tracking_chart(run);
     }
     if (solutionNumber == 0) return 0;
 

@@ -93,10 +93,11 @@ TEST_F(StaticRunGeonet, ThePairIsSolvedFixedAndHandedOverWithRnx2rtkpsVector)
     // The occupation table of the plan, as the log shows it.
     EXPECT_NE(log.find("\nOccupation List:\nOccupation: 1\nSegment ID: "), std::string::npos) << log;
     EXPECT_NE(log.find("Occupation: 2\n"), std::string::npos) << log;
-    // Each phase solution's report is followed by the tracking chart of its pass: a row per
-    // satellite between two banner rows of 80 columns.
-    EXPECT_NE(log.find("Tracking of the float pass"), std::string::npos) << log;
-    EXPECT_NE(log.find("Tracking of the fixed pass"), std::string::npos) << log;
+    // Each ambiguity set a pass builds logs the tracking table of its class: a row per satellite
+    // between two banner rows of 80 columns.
+    EXPECT_NE(log.find("Tracking of the iono-free combination"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tracking of the wide lane"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tracking of the narrow lane"), std::string::npos) << log;
     const std::string banner = "     |" + std::string(80, '*') + "|\n";
     const std::size_t chart = log.find(banner);
     ASSERT_NE(chart, std::string::npos) << log;

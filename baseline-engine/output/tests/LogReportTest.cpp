@@ -221,7 +221,7 @@ TEST(TrackingChart, RowsOfEightyColumns)
     const std::string full(80, '-');
     const std::string row7 = std::string(20, ' ') + std::string(20, '-') + std::string(20, ' ') + std::string(20, '-');
     const std::string expected =
-        "Tracking of the float pass\n"
+        "Tracking of the narrow lane\n"
         "Satellite   3: week 1320 0.0 s to week 1320 800.0 s\n"
         "Satellite   7: week 1320 200.0 s to week 1320 400.0 s\n"
         "Satellite   7: week 1320 600.0 s to week 1320 799.0 s\n"
