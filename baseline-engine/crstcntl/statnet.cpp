@@ -710,23 +710,23 @@ int statnet_log_independent()
 
 std::int32_t statqry_tree_count()
 {
-    using namespace statnet_impl;
-    const State& s = statnet_impl::state();
+    std::int32_t n = 0;
+    const VisitEntry* visits = statgrph_get_visits(&n);
     std::int32_t trees = 0;
-    for (std::int32_t i = 0; s.visits && i < s.nodes; ++i)
-        if (s.visits[i].parent == 0) ++trees;
+    for (std::int32_t i = 0; visits && i < n; ++i)
+        if (visits[i].parent == 0) ++trees;
     return trees;
 }
 
 std::int32_t statqry_tree_size(std::int32_t t)
 {
-    using namespace statnet_impl;
-    const State& s = statnet_impl::state();
+    std::int32_t n = 0;
+    const VisitEntry* visits = statgrph_get_visits(&n);
     std::int32_t seen = 0;
-    for (std::int32_t i = 0; s.visits && i < s.nodes; ++i) {
-        if (s.visits[i].parent != 0 || ++seen != t) continue;
+    for (std::int32_t i = 0; visits && i < n; ++i) {
+        if (visits[i].parent != 0 || ++seen != t) continue;
         std::int32_t size = 1;
-        for (std::int32_t j = i + 1; j < s.nodes && s.visits[j].parent != 0; ++j) ++size;
+        for (std::int32_t j = i + 1; j < n && visits[j].parent != 0; ++j) ++size;
         return size;
     }
     return 0;

@@ -1,6 +1,7 @@
 // Run planning queries of the observables database.
 #include "baseline-engine/mcdb/mcdbplan.h"
 
+#include "baseline-engine/crstcntl/statnet.h"
 #include "baseline-engine/crstcntl/stblsol.h"
 #include "baseline-engine/crstcntl/stocclst.h"
 #include "baseline-engine/mcdb/mcdb.h"
@@ -141,8 +142,8 @@ std::int32_t mcdbutil_max_epochs()
         const StaticGroup* group = stblsol_group(g);
         if (!group || !group->enabled || !group->baselines) continue;
         for (std::int32_t i = 0; i < group->baselines->count; ++i) {
-            const auto* b = static_cast<const StaticBaseline*>(group->baselines->entries[i]->data);
-            if (b->from < 1 || b->to < 1 || b->from > n || b->to > n) continue;
+            const StaticBaseline* b = statqry_group_baseline(group->baselines, i);
+            if (!b || b->from < 1 || b->to < 1 || b->from > n || b->to > n) continue;
             const std::int32_t e = epochsOf(gps_time_diff(&b->stop, &b->start), table[b->from].interval, table[b->to].interval);
             if (e > best) best = e;
         }
@@ -162,7 +163,7 @@ int mcdbutil_check_disk_for_processing(std::int32_t* bytes)
 {
     double stations = 0;
     if (EngineList* list = statstn_get_list()) stations = list_length(list);
-    double vectors = stblsol_planned_count();
+    double vectors = statqry_planned_baseline_count();
     if (const auto& items = ferrix_seams().kinqry_plan_items; items)
         for (const KinPlanItem& k : items()) vectors += k.vectors + k.spanPairs;
     const double need = 4096.0 * stations + 57344.0 * vectors + 1536.0 * mcdbutil_max_epochs();

@@ -90,6 +90,11 @@ TEST_F(PlanQueries, EpochsOfTheLongestBaselineAndTheDiskNeed)
     std::int32_t bytes = 0;
     EXPECT_EQ(mcdbutil_check_disk_for_processing(&bytes), 0);
     EXPECT_EQ(bytes, 4096 * 2 + 57344 * (1 + 2 + 1) + 1536 * 1000);
+    // The static baselines are counted by the plan's trees under the network choice: under the test
+    // window choice a tree holds no baselines.
+    c->StaticNetwork = 0;
+    EXPECT_EQ(mcdbutil_check_disk_for_processing(&bytes), 0);
+    EXPECT_EQ(bytes, 4096 * 2 + 57344 * (0 + 2 + 1) + 1536 * 1000);
 }
 
 }  // namespace static_test
