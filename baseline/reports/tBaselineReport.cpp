@@ -9,7 +9,6 @@
 #include "baseline/reports/tVectorQualityDetails.h"
 #include "baseline/results/tProcessingQueries.h"
 #include "baseline/styles/tNamedControls.h"
-#include "framework/app/tProjectionModifier.h"
 #include "engine/access/tPacketUtility.h"
 #include "engine/access/tSolutionConverter.h"
 #include "engine/base/TempHeap.h"
@@ -58,7 +57,7 @@ constexpr unsigned kReportCaption = 59231;
 constexpr unsigned kYes = 59232;
 constexpr unsigned kNo = 59233;
 constexpr unsigned kMetData = 61291, kNoMetData = 61292, kNoObservedMetData = 59240;
-constexpr unsigned kComponentsLeftOut = 59241, kCKQualityLeftOut = 59242;
+constexpr unsigned kCKQualityLeftOut = 59242;
 constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
@@ -199,11 +198,6 @@ void tBaselineReport::Write()
         WriteComponentsSection();
         WriteStandardErrors();
         WriteCovariance();
-    } else if (sections & 0x02) {
-        using namespace baseline_report;
-        const long vectors = solution_ ? static_cast<long>(solution_->rowCount) : 0;
-        const tString reason = tString(LoadStr(kComponentsLeftOut)).Replace("%1", tConvert::Long(kInteger, vectors).GetString());
-        WriteLeftOut("Components Left Out", reason);
     }
     if (sections & 0x04) WriteOccupations();
     if (sections & 0x08) WriteTrackingSummary();
@@ -378,12 +372,6 @@ void tBaselineReport::WriteComponentsSection()
         return azimuth == kNullDouble ? kNullDouble : NormaliseAngle(M_PI / 2 - azimuth);
     };
     set("Fwd Azimuth", tConvert::Azimuth(direction(q.forwardAzimuth)));
-    set("Grid Azimuth", tConvert::Azimuth(direction(q.gridAzimuth)));
-    set("Convergence", q.gridConvergence == kNullDouble ? tString() : tConvert::Angle(q.gridConvergence));
-    // Grid values of a plane without an origin place nothing: the report says so.
-    set("Grid Note", tProjectionModifier::PlaneWithoutOrigin()
-                         ? tString("The project's plane has no origin yet: its grid values do not place the points.")
-                         : tString());
     set("Delta X", tConvert::CoordinateDelta(q.dX));
     set("Delta Easting", tConvert::CoordinateDelta(q.EastingDifference()));
     set("Ell Distance", tConvert::Length(q.ellipsoidDistance));

@@ -30,20 +30,13 @@ tVectorQualityDetails::tVectorQualityDetails(const tVectorTbl& vector, const tEC
     from_.AsECEF(from);
     to_.AsECEF(tECEF(from.X() + dX, from.Y() + dY, from.Z() + dZ));
 
-    // The geodesic between the two positions on the project's ellipsoid: it does not go through the
-    // grid, so a plane without an origin (or any projection) leaves it right. The grid azimuth turns
-    // it by the convergence at the from end.
-    double distance = kNullDouble, ground = kNullDouble, azimuth = kNullDouble;
-    tCoordinateGeometry::Separation(from_.AsLocalLLH(), to_.AsLocalLLH(), distance, ground, azimuth, 0);
+    // The ellipsoid distance and the geodetic azimuth through the project's coordinate system, from
+    // the two grid positions; null without a projection.
+    double distance = kNullDouble, azimuth = kNullDouble;
+    tCoordinateGeometry::Separation(static_cast<tDistanceTypes>(0), static_cast<tAzimuthTypes>(0), from_.AsNEE(),
+                                    to_.AsNEE(), distance, azimuth, 1, kNullDouble, kNullDouble);
     forwardAzimuth = azimuth;
     ellipsoidDistance = distance;
-    if (azimuth != kNullDouble) {
-        double convergence = 0.0;
-        from_.GetPointConvergence(convergence);
-        gridAzimuth = std::remainder(azimuth - convergence, 2.0 * M_PI);
-        if (gridAzimuth < 0.0) gridAzimuth += 2.0 * M_PI;
-        gridConvergence = convergence;
-    }
     heightDifference = vector_quality_details::Difference(to_.AsWGS().Height(), from_.AsWGS().Height());
 
     tVectorQualityRS quality;

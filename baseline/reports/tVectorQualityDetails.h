@@ -38,12 +38,8 @@ public:
     double ElevationDifference() const;
 
     double dX, dY, dZ;
-    // The geodetic azimuth of the geodesic from the from end (the ellipsoidal inverse of the two
-    // positions), and the grid azimuth: the geodetic one less the convergence at the from end
-    // (the bearing of grid north clockwise from true north, also kept). Radians in [0, 2pi).
+    // The geodetic azimuth from the from end, radians in [0, 2pi).
     double forwardAzimuth = 1e308;
-    double gridAzimuth = 1e308;
-    double gridConvergence = 1e308;
     double ellipsoidDistance = 1e308;
     double heightDifference = 1e308;
     double sigmaX = 1e308, sigmaY = 1e308, sigmaZ = 1e308;

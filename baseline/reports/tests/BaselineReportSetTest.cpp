@@ -83,9 +83,7 @@ struct ReportSet : ::testing::Test {
                                           {"Main Heading", heading},
                                           {"Baseline Summary", kSummaryValues},
                                           {"Baseline Components", {"From Name", "To Name", "Column 3 Label", "Column 3 X", "From X",
-                                                                   "To Z", "Delta X", "Delta Northing", "Fwd Azimuth",
-                                                                   "Grid Azimuth"}},
-                                          {"Components Left Out", {"Left Out Reason"}},
+                                                                   "To Z", "Delta X", "Delta Northing", "Fwd Azimuth"}},
                                           {"Baseline Standard Errors", {"Sigma X", "Sigma Fwd Azimuth"}},
                                           {"Aposteriori Covariance Matrix", {"Aposteriori XX", "Aposteriori YX"}},
                                           {"Occupations Section", {"From Name", "From Antenna Measured", "To Name", "To dat File"}},
@@ -329,8 +327,7 @@ TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
     {
         const tBaselineReportData data(one);
         ASSERT_NE(data.vectorQuality, nullptr);
-        for (const auto& [name, azimuth] : {std::pair{"Fwd Azimuth", data.vectorQuality->forwardAzimuth},
-                                            std::pair{"Grid Azimuth", data.vectorQuality->gridAzimuth}}) {
+        for (const auto& [name, azimuth] : {std::pair{"Fwd Azimuth", data.vectorQuality->forwardAzimuth}}) {
             // The page escapes the degree sign and the quote.
             std::string text = v.at(name);
             for (const auto& [entity, plain] : {std::pair{"&deg;", "\u00b0"}, std::pair{"&quot;", "\""}})
@@ -360,14 +357,13 @@ TEST_F(ReportSet, ComponentsFollowTheWGSDisplayTypeAndNeedVectorDetails)
     display->WGSDisplayType(before);
     display->LengthUnits(units);
 
-    // Several vectors: no vector sections and no index entry, even with the bit set; a line says why.
+    // Several vectors: none of the vector sections and no index entry, even with the bit set.
     Run({&Solution(3)});
     const auto sections = Sections(Page(Name(1) + ".html"));
     EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Components"), 0);
     EXPECT_EQ(std::count(sections.begin(), sections.end(), "Baseline Standard Errors"), 0);
-    const std::string reason = Values(Page(Name(1) + ".html"), "Components Left Out").at("Left Out Reason");
-    EXPECT_NE(reason.find(" 3 vectors"), std::string::npos) << reason;
-    EXPECT_EQ(reason.find("%1"), std::string::npos) << reason;
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "Aposteriori Covariance Matrix"), 0);
+    EXPECT_EQ(std::count(sections.begin(), sections.end(), "Components Left Out"), 0);
     const auto index = Sections(Page("Contents" + Name(1) + ".html"));
     EXPECT_EQ(std::count(index.begin(), index.end(), "Index Components"), 0);
 }

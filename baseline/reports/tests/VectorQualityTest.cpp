@@ -116,9 +116,9 @@ TEST_F(VectorQuality, PositionsAndGeodesicAgainstTheOutsideTools)
         EXPECT_EQ(v, kNull);
 }
 
-// The geodetic azimuth comes from the ellipsoidal inverse of the two ends whatever the project's
-// plane, even one without an origin (whose grid lies far around the earth); the grid azimuth turns
-// it by the convergence at the from end, as GeographicLib's TransverseMercatorProj gives it.
+// The geodetic azimuth, taken through the project's coordinate system from the two grid positions,
+// is the ellipsoidal inverse's of the two ends whatever the project's plane, even one without an
+// origin (whose grid lies far around the earth).
 TEST_F(VectorQuality, AzimuthsOfARealBaselineOnEveryPlane)
 {
     // The approximate positions of the GEONET stations 0759 and 3040 (their RINEX headers).
@@ -160,12 +160,6 @@ TEST_F(VectorQuality, AzimuthsOfARealBaselineOnEveryPlane)
         }
         const tVectorQualityDetails details(Row(id, b[0] - a[0], b[1] - a[1], b[2] - a[2]), tECEF(a[0], a[1], a[2]));
         EXPECT_NEAR(details.forwardAzimuth / kDegree * 3600.0, geodetic * 3600.0, 1.0);
-        if (!c.gamma) continue;
-        const auto tm = Tool("echo " + Text(llA[0]) + " " + Text(llA[1]) + " | TransverseMercatorProj " + c.gamma +
-                             " | awk '{print $3}'");
-        const double grid = std::fmod(geodetic - tm[0] + 360.0, 360.0);
-        EXPECT_NEAR(details.gridAzimuth / kDegree * 3600.0, grid * 3600.0, 1.0);
-        EXPECT_NEAR(details.gridConvergence / kDegree * 3600.0, tm[0] * 3600.0, 1.0);
     }
 }
 
