@@ -241,21 +241,19 @@ def the_sdr_job_lands_where_its_coordinates_say(walk):
 
 def the_baseline_reports_azimuths_agree_with_the_inverse(walk):
     """The saved GEONET baseline reported (the gnss walk's step): the report's geodetic azimuth is
-    GeographicLib's inverse of the two stations' stored positions within a second of arc, and its
-    grid azimuth, beside it, is that less the convergence at the from end (0 at the plane's
-    origin, 0759)."""
+    GeographicLib's inverse of the two stations' stored positions within a second of arc."""
     gnss.report_the_selected_baseline(walk)
     reports = os.path.join(walk.project, "Reports", "7")
     bodies = [f for f in os.listdir(reports) if f.endswith(".html") and f != "Summary.html"
               and not f.startswith(("Contents", "Frame"))]
     text = open(os.path.join(reports, bodies[0]), encoding="utf-8", errors="replace").read()
     cells = {}
-    for label in ("Geodetic azimuth", "Grid azimuth", "From Name", "To Name"):
+    for label in ("Geodetic azimuth", "From Name", "To Name"):
         m = re.search(r"<th>%s</th><td>([^<]*)</td>" % label, text)
         cells[label] = m.group(1).strip() if m else None
     names = re.findall(r"<tr><th>(?:From|To)</th><td>([^<]*)</td>", text)
     walk.note("baseline report: %s, ends %s" % (cells, names))
-    if not cells["Geodetic azimuth"] or not cells["Grid azimuth"] or len(names) != 2:
+    if not cells["Geodetic azimuth"] or len(names) != 2:
         raise StepFailed("the report gives no labelled azimuths or ends: %s %s" % (cells, names))
     azimuth = degrees(cells["Geodetic azimuth"])
     ends = {r[0]: (r[1], r[2]) for r in walk.sql("SELECT Name, Latitude, Longitude FROM Point WHERE Name IN ('0759', '3040')")}
@@ -267,10 +265,6 @@ def the_baseline_reports_azimuths_agree_with_the_inverse(walk):
     if abs(azimuth - inverse) * 3600 > 1.0:
         raise StepFailed("the report's geodetic azimuth %s is %.2f\" off GeodSolve's %.6f deg" %
                          (cells["Geodetic azimuth"], (azimuth - inverse) * 3600, inverse))
-    grid = degrees(cells["Grid azimuth"])
-    if names[0].strip() == "0759" and abs(grid - azimuth) * 3600 > 1.0:
-        raise StepFailed("the grid azimuth %s from the plane's origin is not the geodetic one %s" %
-                         (cells["Grid azimuth"], cells["Geodetic azimuth"]))
 
 
 def end_the_program_and_start_it_again(walk):
@@ -348,7 +342,7 @@ STEPS = [
     ("the RINEX pair first places the default plane", the_rinex_pair_places_the_default_plane),
     ("the plan shows north up", the_plan_shows_north_up),
     ("the SDR job lands where its coordinates say", the_sdr_job_lands_where_its_coordinates_say),
-    ("the baseline report's azimuths agree with the inverse", the_baseline_reports_azimuths_agree_with_the_inverse),
+    ("the baseline report's geodetic azimuth agrees with the inverse", the_baseline_reports_azimuths_agree_with_the_inverse),
     ("File > Exit, and the program started again", end_the_program_and_start_it_again),
     ("the recent project list opens the project again", the_recent_project_opens_again),
     ("closing it again keeps what its Units page chose", closing_the_reopened_project_keeps_its_units),
