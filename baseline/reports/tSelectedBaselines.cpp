@@ -78,35 +78,13 @@ tSelectedSolutions SelectedSolutions(const tSelectionSet& chosen)
     return out;
 }
 
-tSelectionSet LatestRunPairs()
-{
-    tSelectionSet pairs;
-    tVectorRS vectors;
-    vectors.Open("SELECT [Vector].* FROM [Vector] WHERE [Vector].[ProcessingRunID] = (SELECT MAX([ProcessingRunID]) FROM "
-                 "[Vector] WHERE [ProcessingRunID] <> 0) ORDER BY [Vector].[VectorID]",
-                 3, 3, 1);
-    if (!vectors.IsOpen()) return pairs;
-    for (vectors.MoveFirst(); !vectors.IsEOF(); vectors.MoveNext()) {
-        const long pair = vectors.RowData().PointObsPairID;
-        if (pair != 0) pairs.Append(static_cast<tTableType>(52), pair);
-    }
-    vectors.Close();
-    pairs.RemoveDuplicates();
-    return pairs;
-}
-
-tSelectionSet PairsToReport(const tSelectionSet& selection)
-{
-    return selection.GetSize() == 0 ? LatestRunPairs() : tSelectionSet(selection);
-}
-
 int ReportableSelectedPairs(const tSelectionSet& selection)
 {
-    return static_cast<int>(SelectedSolutions(PairsToReport(selection)).records.size());
+    return static_cast<int>(SelectedSolutions(selection).records.size());
 }
 
 void ReportSelectedBaselines(const tSelectionSet& selection)
 {
-    const tSelectedSolutions chosen = SelectedSolutions(PairsToReport(selection));
+    const tSelectedSolutions chosen = SelectedSolutions(selection);
     ReportBaselineSolutions(chosen.List());
 }

@@ -31,9 +31,3 @@ tSelectedSolutions SelectedSolutions(const tSelectionSet& selection);
 int ReportableSelectedPairs(const tSelectionSet& selection);
 // The report of those records, finished and shown.
 void ReportSelectedBaselines(const tSelectionSet& selection);
-// The pairs of the vectors the project's latest processing run stored, in the order they were
-// stored: what the baseline report takes when nothing is selected (empty without a stored run).
-tSelectionSet LatestRunPairs();
-// The pairs a baseline report of the selection takes: the selection's own, or with nothing
-// selected the latest run's.
-tSelectionSet PairsToReport(const tSelectionSet& selection);

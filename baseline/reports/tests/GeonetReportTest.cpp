@@ -395,19 +395,12 @@ TEST_F(GeonetReport, TheSavedVectorAgreesWithRnx2rtkpAndItsReportReads)
     const std::string folder = desktop.reports.path() + "/7";
     const std::string name = "BL" + S;
     EXPECT_EQ(Desktop::Shown(), folder + "/Frame" + name + ".html");
-    // With nothing selected the report takes the pairs of the run just saved; a selection without
-    // a pair has nothing to report.
+    // Nothing selected, or a selection without a pair: nothing to report, the command stays dark.
     {
-        const tSelectionSet latest = LatestRunPairs();
-        ASSERT_EQ(latest.GetSize(), 1);
-        EXPECT_EQ(latest.GetAt(0).recordID, desktop.pair);
-        EXPECT_EQ(latest.GetAt(0).TableType(), static_cast<tTableType>(52));
-        EXPECT_EQ(ReportableSelectedPairs(tSelectionSet()), 1);
+        EXPECT_EQ(ReportableSelectedPairs(tSelectionSet()), 0);
         tSelectionSet point;
         point.Append(static_cast<tTableType>(1), 1);
         EXPECT_EQ(ReportableSelectedPairs(point), 0);
-        ReportSelectedBaselines(tSelectionSet());
-        EXPECT_EQ(Desktop::Shown(), folder + "/Frame" + name + ".html");
     }
 
     // The pages and pictures kept for looking at, when a folder is named.

@@ -7,6 +7,7 @@ import re
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -302,8 +303,8 @@ def geonet_vector(walk):
 
 def a_click_on_the_drawn_baseline_selects_it(walk):
     """A click on the middle of the drawn baseline (the plan as the step before left it) selects
-    the baseline: the plan's selection holds its line, the vector and the vector's pair. Select >
-    Clear Selection then leaves nothing selected."""
+    the baseline: the plan's selection holds its line, the vector and the vector's pair; it stays
+    selected for the reports of the steps after."""
     vector, pair, _ = geonet_vector(walk)
     rows = {r[0]: (float(r[1]), float(r[2])) for r in
             walk.sql("SELECT Name, Northing, Easting FROM Point WHERE Name IN ('0759', '3040')")}
@@ -328,10 +329,6 @@ def a_click_on_the_drawn_baseline_selects_it(walk):
     walk.note("a click on the drawn baseline selected %s" % sorted(chosen))
     if not any(t == LINE_TYPE for t, _ in chosen):
         raise StepFailed("the click selected the baseline but not its line: %s" % sorted(chosen))
-    walk.click(walk.main, *gnss.SELECT_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
-    walk.until(lambda: (lambda s: s is not None and not s["selected"])(plan_mouse.plan_state(walk)), 10,
-               "Select > Clear Selection left %s selected" % (plan_mouse.plan_state(walk) or {}).get("selected"))
 
 
 def baseline_report_folder(walk):
@@ -369,11 +366,9 @@ def clear_the_baseline_reports(walk):
 
 
 def the_run_is_reported_from_the_survey_menu(walk):
-    """With nothing selected, Survey > GPS Processing > Baseline Report reports the run just saved:
+    """With the clicked baseline selected, Survey > GPS Processing > Baseline Report reports it:
     its pages written anew, the vector's components those stored."""
     clear_the_baseline_reports(walk)
-    walk.click(walk.main, *gnss.SELECT_MENU)
-    walk.run(["xdotool", "key", "c"], check=True)
     walk.click(walk.main, *SURVEY_MENU)
     walk.run(["xdotool", "key", "g"], check=True)
     walk.screenshot("baseline-report-menu.png")
@@ -382,7 +377,8 @@ def the_run_is_reported_from_the_survey_menu(walk):
 
 
 def the_run_is_reported_from_the_list_bar(walk):
-    """With nothing selected, the list bar's Baselines > Processing Report makes the same report."""
+    """With the baseline still selected, the list bar's Baselines > Processing Report makes the
+    same report."""
     clear_the_baseline_reports(walk)
     walk.click(walk.main, *VIEW_MENU)
     walk.run(["xdotool", "key", "Down", "Return"], check=True)
@@ -399,6 +395,29 @@ def the_run_is_reported_from_the_list_bar(walk):
     # The Common Tasks opened again for the steps after (its header, the first).
     walk.click(walk.main, LIST_BAR_FIRST_ITEM[0], LIST_BAR_FIRST_ITEM[1] - LIST_BAR_HEADER - 10)
     walk.idle()
+
+
+def nothing_selected_reports_nothing(walk):
+    """Select > Clear Selection, then Survey > GPS Processing > Baseline Report: with no pair
+    selected the command is dark, and no page is written."""
+    began = time.time()
+    walk.click(walk.main, *gnss.SELECT_MENU)
+    walk.run(["xdotool", "key", "c"], check=True)
+    walk.until(lambda: (lambda s: s is not None and not s["selected"])(plan_mouse.plan_state(walk)), 10,
+               "Select > Clear Selection left %s selected" % (plan_mouse.plan_state(walk) or {}).get("selected"))
+    walk.click(walk.main, *SURVEY_MENU)
+    walk.run(["xdotool", "key", "g"], check=True)
+    walk.screenshot("baseline-report-menu-nothing-selected.png")
+    walk.run(["xdotool", "key", "b"], check=True)
+    time.sleep(5)
+    walk.run(["xdotool", "key", "Escape", "Escape", "Escape"], check=True)
+    walk.idle()
+    folder = baseline_report_folder(walk)
+    pages = sorted(f for f in os.listdir(folder) if os.path.getmtime(os.path.join(folder, f)) >= began - 1) \
+        if os.path.isdir(folder) else []
+    walk.note("with nothing selected the Baseline Report wrote %s" % (pages or "no page"))
+    if pages:
+        raise StepFailed("with nothing selected the Baseline Report wrote %s" % pages)
 
 
 def report_page(path):
@@ -606,10 +625,11 @@ STEPS = [("ask the program for its views' state", plan_mouse.ask_for_the_views_s
     ("the kept baseline is offered to the adjustment", the_kept_baseline_is_offered_to_the_adjustment),
     ("the saved baseline is drawn in the plan", the_saved_baseline_is_drawn_in_the_plan),
     ("a click on the drawn baseline selects the vector and its pair", a_click_on_the_drawn_baseline_selects_it),
-    ("with nothing selected the Survey menu's Baseline Report reports the run just saved", the_run_is_reported_from_the_survey_menu),
+    ("with the baseline selected the Survey menu's Baseline Report reports it", the_run_is_reported_from_the_survey_menu),
     ("and so does the list bar's Baselines > Processing Report", the_run_is_reported_from_the_list_bar),
     ("the report's sections are filled from the stored solution", the_reports_sections_are_filled_from_the_stored_solution),
     ("the stations stand on the plane the SDR job began", the_stations_stand_on_the_plane_the_job_began),
+    ("with nothing selected the Baseline Report writes nothing", nothing_selected_reports_nothing),
 ]
 
 if __name__ == "__main__":
