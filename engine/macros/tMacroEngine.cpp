@@ -2083,7 +2083,7 @@ int tMacroEngine::InterpretTemplate(tMacroInterpretationSource& source, tSurveyP
                 if (!ReadValueText(source, text, info, item, m.width, m.formatText)) return 0;
                 if (!store) break;
                 double v = kNullReal;
-                if (!ParseValueText(Trimmed(text), v, m.fieldType, m.width, m.decimals, m.formatText, customisation)) {
+                if (!ParseValueText(text, v, m.fieldType, m.width, m.decimals, m.formatText, customisation)) {
                     source.SetError(MessageText(1076, text), position, 1);
                     return 0;
                 }
