@@ -1144,7 +1144,7 @@ int tMacroEngine::CollectLinkedRows(const tPacketBase* record, const std::vector
     for (; !rows.GetEOF(); rows.MoveNext()) {
         const long rowID = tVariant::VToLong(rows.GetField(0));
         if (const tSurveyPacket* row = query->RecordData(tRecordHandle(static_cast<int>(table), rowID)))
-            AddRow(table, *row);
+            AddRow(*row);
     }
     rows.Close();
     return 1;
@@ -1867,22 +1867,75 @@ void tMacroEngine::FormatOutputMacro(tString& text, int width, int, const tStrin
 
 void tMacroEngine::ClearRepeatRows()
 {
-    state_.rowSets.clear();
+    state_.rowSets = std::make_unique<RowSets>();
     state_.placeholders.clear();
+    state_.placeholderCursor = 0;
 }
 
-void tMacroEngine::AddRow(long table, const tSurveyPacket& row)
+void tMacroEngine::AddRow(const tSurveyPacket& row)
 {
-    // A sub-record is kept once, however many placeholders of its table a line holds.
-    RowSet& set = state_.rowSets[table];
+    const long table = row.Definition() ? tTableQuery::TableIDFromCaption(row.Definition()->Caption()) : 0;
+    if (!state_.rowSets) state_.rowSets = std::make_unique<RowSets>();
     std::int32_t id = 0;
     row.GetField(0, id);
-    for (const tSurveyPacket& held : set.rows) {
+    RowSet* set = state_.rowSets->Find(table);
+    if (!set) set = &state_.rowSets->Insert(table, RowSet());
+    // A sub-record is kept once, however many placeholders of its table a line holds.
+    for (const tSurveyPacket& held : set->rows) {
         std::int32_t heldId = 0;
         held.GetField(0, heldId);
         if (heldId == id) return;
     }
-    set.rows.push_back(row);
+    set->rows.push_back(row);
+}
+
+bool tMacroEngine::ResetRows()
+{
+    if (state_.rowSets) state_.rowSets->ForEach([](long, RowSet& set) { set.cursor = 0; });
+    return true;
+}
+
+bool tMacroEngine::AdvanceRows()
+{
+    bool advanced = false;
+    if (state_.rowSets)
+        state_.rowSets->ForEach([&](long, RowSet& set) {
+            if (advanced) return;
+            if (++set.cursor < static_cast<int>(set.rows.size())) {
+                advanced = true;
+                return;
+            }
+            set.cursor = 0;
+        });
+    return advanced;
+}
+
+const tSurveyPacket* tMacroEngine::CurrentRow(long table) const
+{
+    const RowSet* set = state_.rowSets ? state_.rowSets->Find(table) : nullptr;
+    if (!set || set->cursor < 0 || set->cursor >= static_cast<int>(set->rows.size())) return nullptr;
+    return &set->rows[static_cast<size_t>(set->cursor)];
+}
+
+bool tMacroEngine::ResetPlaceholders()
+{
+    state_.placeholderCursor = 0;
+    return true;
+}
+
+bool tMacroEngine::AdvancePlaceholder()
+{
+    ++state_.placeholderCursor;
+    return state_.placeholderCursor < state_.placeholders.size();
+}
+
+tMacroEngine::Placeholder tMacroEngine::NextPlaceholder() const
+{
+    if (state_.placeholderCursor < state_.placeholders.size()) return state_.placeholders[state_.placeholderCursor];
+    Placeholder none;
+    none.table = -1;
+    none.fieldIndex = -1;
+    return none;
 }
 
 void tMacroEngine::AddPlaceholder(long table, long fieldIndex, int width, int decimals, const tString& formatText,
@@ -1914,10 +1967,10 @@ void tMacroEngine::ExpandAttributes(tString& text, tMacroCustomization*)
 
 void tMacroEngine::ExpandRepeats(tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation)
 {
-    for (auto& entry : state_.rowSets) entry.second.cursor = 0;
     tString result;
-    for (;;) {
-        size_t cursor = 0;
+    // One copy of the text per combination of sub-records.
+    for (bool more = ResetRows(); more; more = AdvanceRows()) {
+        ResetPlaceholders();
         for (int i = 0; i < text.GetLength(); ++i) {
             const char c = text[i];
             if (c == 0) continue;
@@ -1925,33 +1978,17 @@ void tMacroEngine::ExpandRepeats(tString& text, const tSurveyPacket* packet, tMa
                 result += c;
                 continue;
             }
-            if (cursor < state_.placeholders.size()) {
-                const Placeholder& p = state_.placeholders[cursor];
-                auto set = state_.rowSets.find(p.table);
-                if (p.fieldIndex >= 0 && set != state_.rowSets.end() &&
-                    set->second.cursor < static_cast<int>(set->second.rows.size())) {
-                    const tSurveyPacket& row = set->second.rows[static_cast<size_t>(set->second.cursor)];
-                    tString value = FormatPacketField(row, static_cast<int>(p.fieldIndex), p.width, p.decimals,
-                                                      p.formatText, customisation);
-                    FormatOutput(value, p.width, p.decimals, p.formatText, p.pad, packet, customisation);
-                    result += WithoutMarkers(value);
-                }
+            const Placeholder p = NextPlaceholder();
+            const tSurveyPacket* row = p.fieldIndex >= 0 ? CurrentRow(p.table) : nullptr;
+            if (row) {
+                tString value = FormatPacketField(*row, static_cast<int>(p.fieldIndex), p.width, p.decimals,
+                                                  p.formatText, customisation);
+                FormatOutput(value, p.width, p.decimals, p.formatText, p.pad, packet, customisation);
+                result += WithoutMarkers(value);
             }
-            ++cursor;
-            if (cursor >= state_.placeholders.size() && state_.attributes) cursor = 0;
+            // With attribute lines the placeholders come round again for each of them.
+            if (!AdvancePlaceholder() && state_.attributes) ResetPlaceholders();
         }
-        // The odometer over the row sets: the lowest table id turns fastest.
-        bool advanced = false;
-        for (auto it = state_.rowSets.begin(); it != state_.rowSets.end(); ++it) {
-            RowSet& set = it->second;
-            if (set.cursor + 1 < static_cast<int>(set.rows.size())) {
-                ++set.cursor;
-                advanced = true;
-                break;
-            }
-            set.cursor = 0;
-        }
-        if (!advanced) break;
     }
     text = result;
 }

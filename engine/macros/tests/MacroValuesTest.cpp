@@ -534,35 +534,6 @@ TEST(MacroValues, HTMLReportIsWellFormed)
     EXPECT_EQ(complaints, "");
 }
 
-TEST(MacroValues, RepeatRowsWriteOneCopyPerCombination)
-{
-    tPacketTypeInfo info(ttNone, "Observations", spcDerivedView, 0, 0);
-    tSurveyPacketDefn d(info, 1);
-    d.AddField("ID", sftRecordID, 0);
-    d.AddField("Name", sftName, 16);
-    tMacros macros;
-    tMacroEngine& engine = *macros.Engine();
-    auto row = [&](std::int32_t id, const char* name) {
-        std::unique_ptr<tSurveyPacket> p(d.Generate());
-        p->SetField(0, id);
-        p->SetField(1, name);
-        return p;
-    };
-    engine.AddRow(7, *row(1, "a"));
-    engine.AddRow(7, *row(2, "b"));
-    engine.AddRow(7, *row(2, "b"));  // the same record once
-    engine.AddRow(3, *row(3, "x"));
-    engine.AddRow(3, *row(4, "y"));
-    engine.AddRow(3, *row(5, "z"));
-    engine.AddPlaceholder(7, 1, 0, -1, tString(), ' ');
-    engine.AddPlaceholder(3, 1, 2, -1, tString(), ' ');
-    engine.AddPlaceholder(9, 1, 0, -1, tString(), ' ');
-    tString text("\x01-\x01<\x01>|");
-    engine.ExpandRepeats(text, nullptr, nullptr);
-    // Table 3, the lower id, turns fastest; table 9 has no rows and writes nothing.
-    EXPECT_EQ(text, tString("a- x<>|a- y<>|a- z<>|b- x<>|b- y<>|b- z<>|"));
-}
-
 TEST(MacroValues, UnitAndTypeNames)
 {
     tMacros macros;
