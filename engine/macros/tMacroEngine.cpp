@@ -1272,6 +1272,31 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tStri
     return false;
 }
 
+namespace {
+
+struct tFixedName {
+    long value;
+    const char* text;
+};
+
+// An enumerated converter of the component whose items are only the ones its maker adds.
+class tFixedNamesConverter : public tCOMEnumConverter<long> {
+public:
+    tFixedNamesConverter() { CreateComponent(); }
+};
+
+// The unit names in English whatever the language: a converter built for the one call with the
+// items in their order (E_POINTER is raised when the component cannot be created).
+template <std::size_t N>
+bool FixedEnglishName(const tFixedName (&names)[N], long value, tString& text)
+{
+    tFixedNamesConverter converter;
+    for (const tFixedName& name : names) converter.Add(name.value, tString(name.text));
+    return converter.ToString(value, text);
+}
+
+}  // namespace
+
 bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString& nameKey, tString& value, int,
                                         int, const tString& formatText)
 {
@@ -1295,10 +1320,8 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
                 if (!fullNames) return tDisplayAngleUnitsConverter().ToString(units, value);
                 const CORECVTLib::cvtAngleUnits com = tDisplaySettings::LumaricComAngleUnitsSwap(units);
                 if (!english) return tAngleUnitsConverter().ToString(com, value);
-                static const char* const kAngleNames[] = {"", "Degrees", "Grads", "Mils"};
-                const int index = static_cast<int>(com);
-                value = index >= 1 && index <= 3 ? kAngleNames[index] : "";
-                return true;
+                static const tFixedName kAngleNames[] = {{1, "Degrees"}, {2, "Grads"}, {3, "Mils"}};
+                return FixedEnglishName(kAngleNames, static_cast<long>(com), value);
             }
             tLengthUnits units;
             if (IsFieldCode(first, fcCoordinateUnits)) units = display->CoordinateUnits();
@@ -1308,13 +1331,12 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
             if (!fullNames) return tAbbreviatedLengthUnitsConverter().ToString(units, value);
             if (!english)
                 return tLengthUnitsConverter().ToString(static_cast<CORECVTLib::cvtLengthUnits>(units), value);
-            static const char* const kLengthNames[] = {
-                "Meters", "International Feet", "Inches", "Yards", "Kilometers", "International Miles",
-                "Nautical Miles", "US Survey Feet", "Millimeters", "Namibian Meters", "Chains", "Links",
-                "Centimeters"};
-            const int index = static_cast<int>(units);
-            value = index >= 0 && index < static_cast<int>(std::size(kLengthNames)) ? kLengthNames[index] : "";
-            return true;
+            static const tFixedName kLengthNames[] = {
+                {0, "Meters"},         {1, "International Feet"}, {2, "Inches"},        {3, "Yards"},
+                {4, "Kilometers"},     {8, "Millimeters"},        {5, "International Miles"},
+                {6, "Nautical Miles"}, {7, "US Survey Feet"},     {10, "Chains"},       {11, "Links"},
+                {12, "Centimeters"},   {9, "Namibian Meters"}};
+            return FixedEnglishName(kLengthNames, static_cast<long>(units), value);
         }
         if (IsFieldCode(nameKey, fcTypeNames)) {
             if (colon < 0 || !display) return false;

@@ -13,6 +13,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/com/ClassFactory.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -547,6 +548,20 @@ TEST(MacroValues, UnitAndTypeNames)
     const tString english = ":" + Keyword(186) + ":" + Keyword(190) + ":";
     EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(194) + english + "]"), tString("US Survey Feet"));
     EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(195) + english + "]"), tString("Grads"));
+    display->DistanceUnits(luMillimeters);
+    EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(194) + english + "]"), tString("Millimeters"));
+    {
+        // The English names are items of the component's enumerated converter: without it the
+        // component's failure is raised.
+        ScopedMissingClass missing("Corvane.Core.Converter.Enum");
+        HRESULT raised = S_OK;
+        try {
+            macros.Substitute("[" + units + ":" + Keyword(194) + english + "]");
+        } catch (const _com_error& e) {
+            raised = e.Error();
+        }
+        EXPECT_EQ(raised, E_POINTER);
+    }
     // No unit kind: not recognised.
     EXPECT_EQ(macros.Substitute("[" + units + "]"), tString("[" + units + "]"));
     EXPECT_FALSE(macros.Substitute("[" + units + ":" + Keyword(194) + ":]").IsEmpty());
