@@ -50,7 +50,7 @@ tByteBuffer SystemBlock(const tTolvarGeoParameters& parameters)
 {
     tTolvarWorldTransformer transformer;
     if (!transformer.Create(parameters)) throw std::runtime_error("the default coordinate system is not valid");
-    const COleVariant csib = transformer.GetProjectCSIB();
+    const COleVariant csib = transformer.GetCompatibleCSIB();
     tByteBuffer stored;
     tLumaricCSIB::ToBuffer(stored, csib);
     if (stored.Length() <= 4) throw std::runtime_error("the default coordinate system gives no block");

@@ -67,8 +67,9 @@ int tRecordWriter2::UpdatePoint(long pointID)
     if (!fRecomputePoint) fRecomputePoint.reset(new Recompute::tRecomputePoint());
     tZorPointTbl computed{};
     if (!fRecomputePoint->UpdatePointRow(stored, computed)) return 0;
-    // An unchanged row is not written again (no change to publish).
-    if (!Recompute::tRecomputePoint::SameComputedColumns(stored, computed)) Points().Update(&computed);
+    // The point row is replaced whole and written, also when it comes out as it was: the change
+    // event tells the views that the point was worked out again.
+    Points().Update(&computed);
     return 1;
 }
 

@@ -1,6 +1,8 @@
 // The DDE server framework.
 #include "engine/base/DDEServer.h"
 
+#include "platform/win/WinBase.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -174,7 +176,7 @@ BOOL CDDEConv::ConnectTo(const char* service, const char* topic)
     CHSZ hszTopic(m_pServer, topic);
     m_hConv = DdeConnect(m_pServer->m_dwDDEInstance, hszService, hszTopic, nullptr);
     if (!m_hConv) {
-        m_pServer->Status("Failed to connect to %s|%s. Error %u", service, topic, m_pServer->LastError());
+        m_pServer->Status("Failed to connect to %s|%s. Error %u", service, topic, static_cast<unsigned>(GetLastError()));
         return FALSE;
     }
     m_pServer->AddConversation(this);

@@ -94,7 +94,7 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
         break;
     }
     case bkSingle: {
-        float f = v.vt == VT_R4 ? v.fltVal : kNullFloat;
+        float f = tVariant::VToFloat(v);
         std::memcpy(at, &f, sizeof f);
         break;
     }
@@ -117,10 +117,7 @@ void TolvarStore(const tBindingType& t, const tBindingColumn& c, void* at, const
         break;
     }
     case bkBoolean: {
-        long l = 0;
-        bool on = (v.vt == VT_BOOL && v.boolVal != 0) ||
-                  ((v.vt == VT_I2 || v.vt == VT_I4) && TolvarIntegerOf(v, l) && l != 0);
-        *static_cast<unsigned char*>(at) = on ? 1 : 0;
+        *static_cast<unsigned char*>(at) = tVariant::VToBool(v) ? 1 : 0;
         break;
     }
     case bkString: {

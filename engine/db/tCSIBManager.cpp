@@ -118,7 +118,7 @@ void tCSIBManager::Store(const tTolvarWorldTransformer& transformer, int clear)
         return;
     const int calibrated = transformer.IsCalibrated();
     tTolvarGeoParameters parameters = transformer.GeoParameters();
-    COleVariant csib = transformer.GetProjectCSIB();
+    COleVariant csib = transformer.GetCompatibleCSIB();
 
     long recordID = baseID_;
     if (!calibrated && clear)

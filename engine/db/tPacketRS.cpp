@@ -119,10 +119,11 @@ void tPacketRS::OpenUsingSQL(const char* sql, const char* queryName, long cursor
         OpenQueryUsingSQLAndParameters(sql, static_cast<int>(values.size()), values.data(), queryName);
         return;
     }
-    // A query without parameters may read scratch tables too: they are filled first. The text is
-    // a statement, not a table name: it runs as a command text, static and optimistic.
+    // A query without parameters may read scratch tables too: they are filled first, or it would
+    // read what the last pass left there. The text opens static, optimistic and table-direct
+    // whatever the caller asked (the connection runs a statement given table-direct as text).
     tPointProximity::PrepareQueryTables(queryName, 0, nullptr);
-    tViewRS::Open(sql, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdText);
+    tViewRS::Open(sql, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
 }
 
 void tPacketRS::GetRow()

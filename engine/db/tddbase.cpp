@@ -112,7 +112,8 @@ tString KodrinDatabase::TranslateWildcards(const tString& sql) {
 
 void KodrinDatabase::ExecuteOrRaise(const tString& sql) {
     if (!m_pConnection) _com_issue_error(E_POINTER);
-    m_pConnection->Execute(TranslateWildcards(sql).str(), nullptr, static_cast<long>(ado::adCmdText) | ado::adExecuteNoRecords);
+    // No count of changed rows is asked, and the kind of text is left to the connection.
+    m_pConnection->Execute(TranslateWildcards(sql).str(), nullptr, ado::adOptionUnspecified);
 }
 
 HRESULT KodrinDatabase::Execute(const tString& sql) {

@@ -139,10 +139,8 @@ int ParseConfiguredDayOrTime(const tString& text, tGPSTime& value)
         return 1;
     }
     case 2: {
-        std::unique_ptr<tTypedConverterBase<double>> copy = DateTimeConverterCopy();
-        tCOMDateTimeConverter* component = DateTimeComponent(copy.get());
         tGPSTime read;
-        if (!component || !component->UTCTimeFromString(trimmed, read)) return 0;
+        if (!tConvert::AbsoluteGPSTime(trimmed, read)) return 0;
         value = read;
         return 1;
     }

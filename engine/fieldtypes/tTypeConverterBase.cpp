@@ -24,16 +24,20 @@ void tTypeConverterBase::DDU_BuildList(CComboBox& combo, const tString&, tSurvey
 
 void tTypeConverterBase::DDU_AddList(CComboBox& combo, const tArrayOfStrings& texts)
 {
+    combo.SetRedraw(FALSE);
     combo.ResetContent();
     for (int i = 0; i < texts.GetSize(); ++i)
         combo.AddString(texts[i]);
+    combo.SetRedraw(TRUE);
 }
 
 void tTypeConverterBase::DDU_AddList(CListBox& list, const tArrayOfStrings& texts)
 {
+    list.SetRedraw(FALSE);
     list.ResetContent();
     for (int i = 0; i < texts.GetSize(); ++i)
         list.AddString(texts[i]);
+    list.SetRedraw(TRUE);
 }
 
 void DDV_TextInList(CDataExchange* pDX, int id, const tArrayOfStrings& texts)

@@ -20,9 +20,10 @@ tTolvarWorldTransformer::tTolvarWorldTransformer() { MakeObjects(); }
 tTolvarWorldTransformer::tTolvarWorldTransformer(const tTolvarWorldTransformer& other)
 {
     MakeObjects();
+    // The other's block is loaded even when it holds none: the load is refused then, quietly, and
+    // the geometry is attached to the new transformer all the same.
     COleVariant csib = other.GetCSIB();
-    if (csib.vt != VT_EMPTY)
-        (void)LoadCSIB(csib, tString());
+    (void)LoadCSIB(csib, tString());
 }
 
 tTolvarWorldTransformer& tTolvarWorldTransformer::operator=(const tTolvarWorldTransformer& other)
@@ -137,7 +138,7 @@ bool tTolvarWorldTransformer::IsLoaded() const
     return GetCSIB().vt != VT_EMPTY;
 }
 
-COleVariant tTolvarWorldTransformer::GetProjectCSIB() const
+COleVariant tTolvarWorldTransformer::GetCompatibleCSIB() const
 {
     COleVariant result = GetCSIB();
     _com_ptr_t<csdb::ICsdCsib> block;

@@ -34,7 +34,7 @@ public:
     // The loaded block; empty when none is loaded.
     COleVariant GetCSIB() const;
     // The block in the form the project stores: version 1.4 when the system fits it.
-    COleVariant GetProjectCSIB() const;
+    COleVariant GetCompatibleCSIB() const;
     bool IsLoaded() const;
 
     // The component objects with one added reference (the caller releases them); null without.

@@ -1144,7 +1144,7 @@ int tMacroEngine::CollectLinkedRows(const tPacketBase* record, const std::vector
     for (; !rows.GetEOF(); rows.MoveNext()) {
         const long rowID = tVariant::VToLong(rows.GetField(0));
         if (const tSurveyPacket* row = query->RecordData(tRecordHandle(static_cast<int>(table), rowID)))
-            AddRow(table, *row);
+            AddRow(*row);
     }
     rows.Close();
     return 1;
@@ -1272,6 +1272,31 @@ bool tMacroEngine::EvaluateProjectValue(const tSurveyPacket* packet, const tStri
     return false;
 }
 
+namespace {
+
+struct tFixedName {
+    long value;
+    const char* text;
+};
+
+// An enumerated converter of the component whose items are only the ones its maker adds.
+class tFixedNamesConverter : public tCOMEnumConverter<long> {
+public:
+    tFixedNamesConverter() { CreateComponent(); }
+};
+
+// The unit names in English whatever the language: a converter built for the one call with the
+// items in their order (E_POINTER is raised when the component cannot be created).
+template <std::size_t N>
+bool FixedEnglishName(const tFixedName (&names)[N], long value, tString& text)
+{
+    tFixedNamesConverter converter;
+    for (const tFixedName& name : names) converter.Add(name.value, tString(name.text));
+    return converter.ToString(value, text);
+}
+
+}  // namespace
+
 bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString& nameKey, tString& value, int,
                                         int, const tString& formatText)
 {
@@ -1295,10 +1320,8 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
                 if (!fullNames) return tDisplayAngleUnitsConverter().ToString(units, value);
                 const CORECVTLib::cvtAngleUnits com = tDisplaySettings::LumaricComAngleUnitsSwap(units);
                 if (!english) return tAngleUnitsConverter().ToString(com, value);
-                static const char* const kAngleNames[] = {"", "Degrees", "Grads", "Mils"};
-                const int index = static_cast<int>(com);
-                value = index >= 1 && index <= 3 ? kAngleNames[index] : "";
-                return true;
+                static const tFixedName kAngleNames[] = {{1, "Degrees"}, {2, "Grads"}, {3, "Mils"}};
+                return FixedEnglishName(kAngleNames, static_cast<long>(com), value);
             }
             tLengthUnits units;
             if (IsFieldCode(first, fcCoordinateUnits)) units = display->CoordinateUnits();
@@ -1308,13 +1331,12 @@ bool tMacroEngine::EvaluateSettingValue(const tString& qualifier, const tString&
             if (!fullNames) return tAbbreviatedLengthUnitsConverter().ToString(units, value);
             if (!english)
                 return tLengthUnitsConverter().ToString(static_cast<CORECVTLib::cvtLengthUnits>(units), value);
-            static const char* const kLengthNames[] = {
-                "Meters", "International Feet", "Inches", "Yards", "Kilometers", "International Miles",
-                "Nautical Miles", "US Survey Feet", "Millimeters", "Namibian Meters", "Chains", "Links",
-                "Centimeters"};
-            const int index = static_cast<int>(units);
-            value = index >= 0 && index < static_cast<int>(std::size(kLengthNames)) ? kLengthNames[index] : "";
-            return true;
+            static const tFixedName kLengthNames[] = {
+                {0, "Meters"},         {1, "International Feet"}, {2, "Inches"},        {3, "Yards"},
+                {4, "Kilometers"},     {8, "Millimeters"},        {5, "International Miles"},
+                {6, "Nautical Miles"}, {7, "US Survey Feet"},     {10, "Chains"},       {11, "Links"},
+                {12, "Centimeters"},   {9, "Namibian Meters"}};
+            return FixedEnglishName(kLengthNames, static_cast<long>(units), value);
         }
         if (IsFieldCode(nameKey, fcTypeNames)) {
             if (colon < 0 || !display) return false;
@@ -1867,22 +1889,75 @@ void tMacroEngine::FormatOutputMacro(tString& text, int width, int, const tStrin
 
 void tMacroEngine::ClearRepeatRows()
 {
-    state_.rowSets.clear();
+    state_.rowSets = std::make_unique<RowSets>();
     state_.placeholders.clear();
+    state_.placeholderCursor = 0;
 }
 
-void tMacroEngine::AddRow(long table, const tSurveyPacket& row)
+void tMacroEngine::AddRow(const tSurveyPacket& row)
 {
-    // A sub-record is kept once, however many placeholders of its table a line holds.
-    RowSet& set = state_.rowSets[table];
+    const long table = row.Definition() ? tTableQuery::TableIDFromCaption(row.Definition()->Caption()) : 0;
+    if (!state_.rowSets) state_.rowSets = std::make_unique<RowSets>();
     std::int32_t id = 0;
     row.GetField(0, id);
-    for (const tSurveyPacket& held : set.rows) {
+    RowSet* set = state_.rowSets->Find(table);
+    if (!set) set = &state_.rowSets->Insert(table, RowSet());
+    // A sub-record is kept once, however many placeholders of its table a line holds.
+    for (const tSurveyPacket& held : set->rows) {
         std::int32_t heldId = 0;
         held.GetField(0, heldId);
         if (heldId == id) return;
     }
-    set.rows.push_back(row);
+    set->rows.push_back(row);
+}
+
+bool tMacroEngine::ResetRows()
+{
+    if (state_.rowSets) state_.rowSets->ForEach([](long, RowSet& set) { set.cursor = 0; });
+    return true;
+}
+
+bool tMacroEngine::AdvanceRows()
+{
+    bool advanced = false;
+    if (state_.rowSets)
+        state_.rowSets->ForEach([&](long, RowSet& set) {
+            if (advanced) return;
+            if (++set.cursor < static_cast<int>(set.rows.size())) {
+                advanced = true;
+                return;
+            }
+            set.cursor = 0;
+        });
+    return advanced;
+}
+
+const tSurveyPacket* tMacroEngine::CurrentRow(long table) const
+{
+    const RowSet* set = state_.rowSets ? state_.rowSets->Find(table) : nullptr;
+    if (!set || set->cursor < 0 || set->cursor >= static_cast<int>(set->rows.size())) return nullptr;
+    return &set->rows[static_cast<size_t>(set->cursor)];
+}
+
+bool tMacroEngine::ResetPlaceholders()
+{
+    state_.placeholderCursor = 0;
+    return true;
+}
+
+bool tMacroEngine::AdvancePlaceholder()
+{
+    ++state_.placeholderCursor;
+    return state_.placeholderCursor < state_.placeholders.size();
+}
+
+tMacroEngine::Placeholder tMacroEngine::NextPlaceholder() const
+{
+    if (state_.placeholderCursor < state_.placeholders.size()) return state_.placeholders[state_.placeholderCursor];
+    Placeholder none;
+    none.table = -1;
+    none.fieldIndex = -1;
+    return none;
 }
 
 void tMacroEngine::AddPlaceholder(long table, long fieldIndex, int width, int decimals, const tString& formatText,
@@ -1914,10 +1989,10 @@ void tMacroEngine::ExpandAttributes(tString& text, tMacroCustomization*)
 
 void tMacroEngine::ExpandRepeats(tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation)
 {
-    for (auto& entry : state_.rowSets) entry.second.cursor = 0;
     tString result;
-    for (;;) {
-        size_t cursor = 0;
+    // One copy of the text per combination of sub-records.
+    for (bool more = ResetRows(); more; more = AdvanceRows()) {
+        ResetPlaceholders();
         for (int i = 0; i < text.GetLength(); ++i) {
             const char c = text[i];
             if (c == 0) continue;
@@ -1925,33 +2000,17 @@ void tMacroEngine::ExpandRepeats(tString& text, const tSurveyPacket* packet, tMa
                 result += c;
                 continue;
             }
-            if (cursor < state_.placeholders.size()) {
-                const Placeholder& p = state_.placeholders[cursor];
-                auto set = state_.rowSets.find(p.table);
-                if (p.fieldIndex >= 0 && set != state_.rowSets.end() &&
-                    set->second.cursor < static_cast<int>(set->second.rows.size())) {
-                    const tSurveyPacket& row = set->second.rows[static_cast<size_t>(set->second.cursor)];
-                    tString value = FormatPacketField(row, static_cast<int>(p.fieldIndex), p.width, p.decimals,
-                                                      p.formatText, customisation);
-                    FormatOutput(value, p.width, p.decimals, p.formatText, p.pad, packet, customisation);
-                    result += WithoutMarkers(value);
-                }
+            const Placeholder p = NextPlaceholder();
+            const tSurveyPacket* row = p.fieldIndex >= 0 ? CurrentRow(p.table) : nullptr;
+            if (row) {
+                tString value = FormatPacketField(*row, static_cast<int>(p.fieldIndex), p.width, p.decimals,
+                                                  p.formatText, customisation);
+                FormatOutput(value, p.width, p.decimals, p.formatText, p.pad, packet, customisation);
+                result += WithoutMarkers(value);
             }
-            ++cursor;
-            if (cursor >= state_.placeholders.size() && state_.attributes) cursor = 0;
+            // With attribute lines the placeholders come round again for each of them.
+            if (!AdvancePlaceholder() && state_.attributes) ResetPlaceholders();
         }
-        // The odometer over the row sets: the lowest table id turns fastest.
-        bool advanced = false;
-        for (auto it = state_.rowSets.begin(); it != state_.rowSets.end(); ++it) {
-            RowSet& set = it->second;
-            if (set.cursor + 1 < static_cast<int>(set.rows.size())) {
-                ++set.cursor;
-                advanced = true;
-                break;
-            }
-            set.cursor = 0;
-        }
-        if (!advanced) break;
     }
     text = result;
 }
@@ -2083,7 +2142,7 @@ int tMacroEngine::InterpretTemplate(tMacroInterpretationSource& source, tSurveyP
                 if (!ReadValueText(source, text, info, item, m.width, m.formatText)) return 0;
                 if (!store) break;
                 double v = kNullReal;
-                if (!ParseValueText(Trimmed(text), v, m.fieldType, m.width, m.decimals, m.formatText, customisation)) {
+                if (!ParseValueText(text, v, m.fieldType, m.width, m.decimals, m.formatText, customisation)) {
                     source.SetError(MessageText(1076, text), position, 1);
                     return 0;
                 }

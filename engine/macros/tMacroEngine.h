@@ -3,6 +3,7 @@
 // answer its macros, value formatting, the replay of compiled templates and the reading of input
 // text against them. tMacros is its public face.
 #include "engine/base/tString.h"
+#include "engine/macros/tSkipList.h"
 #include "engine/db/tContextUser.h"
 #include "engine/records/tRecordHandle.h"
 #include "engine/records/tSurveyFieldTypes.h"
@@ -124,8 +125,16 @@ public:
 
     // The repeat rows of sub-records and their placeholders.
     void ClearRepeatRows();
-    void AddRow(long table, const tSurveyPacket& row);
+    // Adds a copy of a sub-record to the row set of its table (the table its definition's caption
+    // names), unless that set already holds the record.
+    void AddRow(const tSurveyPacket& row);
     void AddPlaceholder(long table, long fieldIndex, int width, int decimals, const tString& formatText, char pad);
+    // The odometer over the row sets, the lowest table id turning fastest: ResetRows puts every
+    // set on its first row; AdvanceRows moves on to the next combination, false past the last.
+    bool ResetRows();
+    bool AdvanceRows();
+    // The current row of the table's row set; null when the table has none.
+    const tSurveyPacket* CurrentRow(long table) const;
     void ExpandAttributes(tString& text, tMacroCustomization* customisation);
     void ExpandRepeats(tString& text, const tSurveyPacket* packet, tMacroCustomization* customisation);
 
@@ -142,13 +151,25 @@ private:
         tString formatText;
         char pad = ' ';
     };
+    using RowSets = tSkipList<long, RowSet>;
     struct ExpansionState {
         bool repeat = false;
         bool attributes = false;
         std::vector<tSurveyPacket> attributePackets;
-        std::map<long, RowSet> rowSets;  // ascending table id
+        std::unique_ptr<RowSets> rowSets = std::make_unique<RowSets>();  // ascending table id
         std::vector<Placeholder> placeholders;
+        size_t placeholderCursor = 0;
     };
+
+public:
+    // The cursor over the placeholders, in the order the scan met them: NextPlaceholder gives the
+    // one at the cursor (table and field index -1 past the last); AdvancePlaceholder moves on,
+    // false once past the last.
+    bool ResetPlaceholders();
+    Placeholder NextPlaceholder() const;
+    bool AdvancePlaceholder();
+
+private:
 
     void ResetExpansionState();
     void FormatOutputMacro(tString& text, int width, int decimals, const tString& formatText, char pad,

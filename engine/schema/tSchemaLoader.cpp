@@ -558,8 +558,7 @@ tString tSchemaLoader::SchemaDescription(long schema, const tString& objectName)
 {
     ado::RecordsetPtr rs = connection_->OpenSchema(static_cast<ado::SchemaEnum>(schema), objectName.str());
     tString text;
-    ado::Fields fields = rs->GetFields();
-    if (!rs->EndOfFile() && fields.IndexOf("DESCRIPTION") >= 0) text = LoaderVariantText(fields.Item("DESCRIPTION").Value());
+    if (!rs->EndOfFile()) text = LoaderVariantText(rs->GetFields().Item("DESCRIPTION").Value());
     rs->Close();
     return text;
 }

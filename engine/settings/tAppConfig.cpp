@@ -81,6 +81,14 @@ int tAppConfig::Get(const tString& s, const tString& n, double& v) { return Read
 int tAppConfig::Put(const tString& s, const tString& n, double v) { return WriteSetting(s, n, v); }
 int tAppConfig::Get(const tString& s, const tString& n, tString& v) { return ReadSetting(s, n, v); }
 int tAppConfig::Put(const tString& s, const tString& n, const tString& v) { return WriteSetting(s, n, v); }
+int tAppConfig::Get(const tString& s, const tString& n, CString& v)
+{
+    tString read;
+    if (!Get(s, n, read)) return 0;
+    v = read;
+    return 1;
+}
+int tAppConfig::Put(const tString& s, const tString& n, const CString& v) { return Put(s, n, tString(v)); }
 
 int tAppConfig::Get(const tString& section, const tString& name, tRGBColour& colour)
 {

@@ -44,6 +44,8 @@ public:
     static int Get(const tString& section, const tString& name, tString& result);
     static int Put(const tString& section, const tString& name, const tString& value);
     static int Put(const tString& section, const tString& name, const char* value) { return Put(section, name, tString(value)); }
+    static int Get(const tString& section, const tString& name, CString& result);
+    static int Put(const tString& section, const tString& name, const CString& value);
     // A colour stored as the text "<r,g,b>"; the low 8 bits of each number are taken.
     static int Get(const tString& section, const tString& name, tRGBColour& colour);
     static int Put(const tString& section, const tString& name, const tRGBColour& colour);

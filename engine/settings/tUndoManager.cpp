@@ -170,8 +170,8 @@ bool tUndoManager::EndOnUndoStack()
     --s.depth;
     const tUndoRecord* top = s.RingTop();
     bool stored = false;
-    // An action that recorded nothing leaves nothing, nested ones too.
-    if (top && top->kind == ActionBegin) {
+    // An outermost action that recorded nothing leaves nothing; a nested one keeps its markers.
+    if (s.depth == 0 && top && top->kind == ActionBegin) {
         tUndoRecord dropped;
         s.Pop(dropped);
         if (mirrored) redo_->Pop(dropped);

@@ -351,10 +351,14 @@ RecordsetPtr Connection::OpenSchema(SchemaEnum schema, const std::string& name) 
     case adSchemaViews:
     case adSchemaProcedures: {
         bool views = schema == adSchemaViews;
+        // The store keeps no description for its queries: the column is there and null, as the
+        // provider answers for a query that was never given one.
         fields = {catField(views ? "TABLE_NAME" : "PROCEDURE_NAME", adVarWChar),
-                  catField(views ? "VIEW_DEFINITION" : "PROCEDURE_DEFINITION", adLongVarWChar)};
+                  catField(views ? "VIEW_DEFINITION" : "PROCEDURE_DEFINITION", adLongVarWChar),
+                  catField("DESCRIPTION", adVarWChar)};
         for (const auto& q : catStoredQueries(*d_, name))
-            if ((q.kind == 0) == views && wanted(q.name)) rows.push_back({catTextCell(q.name), catTextCell(q.sql)});
+            if ((q.kind == 0) == views && wanted(q.name))
+                rows.push_back({catTextCell(q.name), catTextCell(q.sql), Cell()});
         break;
     }
     default: Raise(adErrFeatureNotAvailable, "Schema rowset not supported");

@@ -230,6 +230,9 @@ public:
     // Moves the window to the restored rectangle, keeps flags and positions and shows it in the
     // show state. FALSE, changing nothing, for a window that was not created.
     virtual BOOL SetWindowPlacement(const WINDOWPLACEMENT* placement);
+    // Switches the window's redrawing off or back on (WM_SETREDRAW): while it is off the changes
+    // are gathered and the front end hears them together when it comes back on.
+    void SetRedraw(BOOL redraw = TRUE) { SendMessage(WM_SETREDRAW, redraw, 0); }
     void Invalidate(BOOL erase = TRUE);
     void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
     void UpdateWindow() {}

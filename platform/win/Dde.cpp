@@ -2,6 +2,7 @@
 #include "platform/win/Dde.h"
 
 #include "platform/win/Names.h"
+#include "platform/win/WinBase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -245,7 +246,10 @@ HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, void* /*pCC*/)
     {
         DdeState& s = Dde();
         std::lock_guard<std::recursive_mutex> g(s.lock);
-        if (!s.instances.count(idInst)) return nullptr;
+        if (!s.instances.count(idInst)) {
+            SetLastError(DMLERR_DLL_NOT_INITIALIZED);
+            return nullptr;
+        }
         const std::string want = hszService ? win::foldName(hszService->text) : std::string();
         for (const auto& [id, st] : s.instances) {
             if (st.services.empty()) continue;
@@ -281,7 +285,9 @@ HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, void* /*pCC*/)
         cb(XTYP_CONNECT_CONFIRM, 0, serverEnd, hszTopic, hszService, nullptr, 0, server == idInst ? 1 : 0);
         return clientEnd;
     }
+    // A failed connection leaves its code with the instance and as the thread's last error.
     DdeSetError(idInst, DMLERR_NO_CONV_ESTABLISHED);
+    SetLastError(DMLERR_NO_CONV_ESTABLISHED);
     return nullptr;
 }
 

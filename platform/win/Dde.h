@@ -97,6 +97,8 @@ int DdeCmpStringHandles(HSZ hsz1, HSZ hsz2);
 
 HDDEDATA DdeNameService(DWORD idInst, HSZ hsz1, HSZ hsz2, UINT afCmd);
 
+// Null when no server takes the topic; the code is then both the instance's last error and the
+// calling thread's (GetLastError).
 HCONV DdeConnect(DWORD idInst, HSZ hszService, HSZ hszTopic, void* pCC);
 BOOL DdeDisconnect(HCONV hConv);
 UINT DdeQueryConvInfo(HCONV hConv, DWORD idTransaction, CONVINFO* pConvInfo);

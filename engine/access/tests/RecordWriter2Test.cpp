@@ -51,6 +51,16 @@ TEST(RecordWriter2, CoordinateEditsRecomputeThePointAndTellTheLastChange)
     writer.GetPoint(pointID, stored);
     EXPECT_EQ(stored.Northing, 11);
 
+    // Worked out again with nothing changed, the point row is still written: its change is told.
+    project.events.clear();
+    EXPECT_EQ(writer.UpdatePoint(pointID), 1);
+    int edited = 0;
+    for (const auto& e : project.events)
+        if (e.kind == 3 && e.record == pointID) ++edited;
+    EXPECT_EQ(edited, 1);
+    writer.GetPoint(pointID, stored);
+    EXPECT_EQ(stored.Northing, 11);
+
     writer.Delete(c);
     EXPECT_EQ(project.Count("NECoordinate"), 0);
     EXPECT_TRUE(writer.LastCoordinateModified() == created);

@@ -1,4 +1,5 @@
 #include "engine/base/DDEServer.h"
+#include "platform/win/WinBase.h"
 
 #include <gtest/gtest.h>
 
@@ -94,8 +95,12 @@ TEST_F(DDEServerTest, SystemTopicAnswers)
     EXPECT_NE(instance, 0u);
     RecordingConv conv(&server);
     conv.AddRef();  // the test keeps its own reference
+    SetLastError(0);
     EXPECT_FALSE(conv.ConnectTo("Brannock", "Nowhere"));
     EXPECT_TRUE(server.Logged("Failed to connect to Brannock|Nowhere. Error 16394"));
+    // The message carries the thread's last error; the library's own code is left to its reader.
+    EXPECT_EQ(GetLastError(), DMLERR_NO_CONV_ESTABLISHED);
+    EXPECT_EQ(server.LastError(), DMLERR_NO_CONV_ESTABLISHED);
     ASSERT_TRUE(conv.ConnectTo("BRANNOCK", "system"));
 
     struct Case { const char* item; std::string answer; };

@@ -79,10 +79,10 @@ TEST_F(CSIBManagerTest, StoringAnUncalibratedSystemClearsTheCalibratedIdentifier
     EXPECT_EQ(base, csibID_);
     EXPECT_EQ(cal, 0);
     EXPECT_EQ(Manager()->Projection(-1), Manager()->Projection(-2));
-    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetProjectCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetCompatibleCSIB()));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB WHERE CSIBID = " + std::to_string(calibrated) + ";"), "1");
     EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(csibID_) + ";"),
-              StoredHex(plain.GetProjectCSIB()));
+              StoredHex(plain.GetCompatibleCSIB()));
 }
 
 TEST_F(CSIBManagerTest, StoringOverARowThatIsGoneWritesANewRow)
@@ -96,8 +96,8 @@ TEST_F(CSIBManagerTest, StoringOverARowThatIsGoneWritesANewRow)
     Manager()->Identifiers(base, cal);
     EXPECT_NE(base, csibID_);
     EXPECT_EQ(Query("SELECT hex(CSIB) FROM CSIB WHERE CSIBID = " + std::to_string(base) + ";"),
-              StoredHex(plain.GetProjectCSIB()));
-    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetProjectCSIB()));
+              StoredHex(plain.GetCompatibleCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(Manager()->Projection(-1)->GetCSIB(), plain.GetCompatibleCSIB()));
 }
 
 TEST_F(CSIBManagerTest, GetDBIdFindsALoadedBlockOrAddsARow)

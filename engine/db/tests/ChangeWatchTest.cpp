@@ -330,7 +330,7 @@ TEST_F(ChangeWatchTest, SetProjectionStoresTellsTheMainWindowAndIsUndoable)
 
     EXPECT_EQ(received, 1u);
     EXPECT_EQ(g_projectionEvents, (std::vector<std::pair<int, bool>>{{4, true}}));
-    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetProjectCSIB()));
+    EXPECT_TRUE(tLumaricCSIB::Equal(master_->TheProjection()->GetCSIB(), next.GetCompatibleCSIB()));
     EXPECT_EQ(master_->TheProjection(), master_->Projection(-1));
     EXPECT_NE(master_->Projection(-1), master_->Projection(-2));
     EXPECT_EQ(Query("SELECT COUNT(*) FROM CSIB;"), "2");

@@ -115,7 +115,16 @@ TEST_F(UndoTest, EmptyAndNestedActionsAndActionsOutsideRecording)
     undo_->BeginAction(ActionUndoable, "inner");
     undo_->EndAction();
     undo_->EndAction();
-    // Only the outermost level speaks, and an action that recorded nothing leaves nothing.
+    // Only the outermost level speaks. A nested action that recorded nothing keeps its markers,
+    // so the outer one holds a record and is kept.
+    EXPECT_EQ(g_undoEvents, (std::vector<int>{22, 23, 24}));
+    EXPECT_EQ(undo_->UndoStack().CountInRing(ActionBegin), 2);
+    EXPECT_EQ(undo_->UndoStack().CountInRing(ActionEnd), 2);
+    undo_->Clear();
+    // An outermost action that recorded nothing leaves nothing.
+    g_undoEvents.clear();
+    undo_->BeginAction(ActionUndoable, "empty");
+    undo_->EndAction();
     EXPECT_EQ(g_undoEvents, (std::vector<int>{22, 23, 24}));
     EXPECT_EQ(undo_->CanUndo(), 0);
     EXPECT_TRUE(undo_->UndoStack().RingEmpty());

@@ -428,6 +428,36 @@ TEST_F(TypeConversion, ChoiceListsOfEnumerations)
     EXPECT_EQ(0, list.GetCount());
 }
 
+// A list is filled with the control's redrawing off: the front end hears of the new items once,
+// not once for each item.
+TEST_F(TypeConversion, ChoiceListsAreFilledInOneChange)
+{
+    MakeTypeSettings();
+    struct Counter : CWndObserver {
+        int changes = 0;
+        void WindowChanged(CWnd&, UINT) override { ++changes; }
+        void WindowDestroyed(CWnd&) override {}
+    };
+    CWnd parent;
+    ASSERT_TRUE(parent.Create(nullptr, "", WS_POPUP, CRect(0, 0, 100, 100), nullptr, 0));
+    CComboBox combo;
+    CListBox list;
+    ASSERT_TRUE(combo.Create(nullptr, "", WS_CHILD | CBS_DROPDOWNLIST, CRect(0, 0, 50, 80), &parent, 1));
+    ASSERT_TRUE(list.Create(nullptr, "", WS_CHILD, CRect(0, 0, 50, 80), &parent, 2));
+    Counter seenCombo, seenList;
+    combo.SetObserver(&seenCombo);
+    list.SetObserver(&seenList);
+    tTypeConverterBase* quality = Library().Registered(Sft(25));
+    quality->DDU_BuildList(combo, "", nullptr, 1);
+    quality->DDU_BuildList(list, "", nullptr, 0);
+    EXPECT_EQ(5, combo.GetCount());
+    EXPECT_EQ(5, list.GetCount());
+    EXPECT_EQ(1, seenCombo.changes);
+    EXPECT_EQ(1, seenList.changes);
+    combo.SetObserver(nullptr);
+    list.SetObserver(nullptr);
+}
+
 TEST_F(TypeConversion, AzimuthsAreShownClockwiseFromNorth)
 {
     MakeTypeSettings();

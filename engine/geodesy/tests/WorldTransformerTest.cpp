@@ -59,7 +59,7 @@ TEST(WorldTransformer, CreateLoadsTheParametersAndCopiesReloadTheBlock)
     EXPECT_TRUE(copy.GeoParameters() == t.GeoParameters());
 
     // The stored form is a block of the same system.
-    COleVariant stored = t.GetProjectCSIB();
+    COleVariant stored = t.GetCompatibleCSIB();
     tTolvarWorldTransformer reloaded;
     ASSERT_EQ(reloaded.LoadCSIB(stored, tString()), 1);
     EXPECT_TRUE(reloaded.GeoParameters() == t.GeoParameters());

@@ -209,6 +209,15 @@ TEST(MacroInterpret, ImpliedDecimalsNullTextAndReplacement)
     EXPECT_EQ(implied.ReadLine("-\n"), 1);
     EXPECT_EQ(implied.Real(3), 1e308);
 
+    // A packet field's text is trimmed before it is stored; a value the record does not hold (the
+    // ellipsoid height, asked for by its field code) is read as it stands.
+    Reader field("[Name],[Elevation]");
+    EXPECT_EQ(field.ReadLine("P1, -\n"), 1);
+    EXPECT_EQ(field.Real(3), 1e308);
+    Reader asked("[Name],[" + Keyword(61) + "]");
+    EXPECT_EQ(asked.ReadLine("P1,-\n"), 1);
+    EXPECT_EQ(asked.ReadLine("P1, -\n"), 0);
+
     Reader replaced("[" + Keyword(22) + "<;><,>][Name],[Elevation]");
     EXPECT_EQ(replaced.ReadLine("P1;5\n"), 1);
     EXPECT_EQ(replaced.Name(), tString("P1"));

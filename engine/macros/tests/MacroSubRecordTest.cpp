@@ -103,6 +103,40 @@ TEST_F(MacroSubRecords, LinkedRowsRepeatTheTemplateOncePerRow)
                   "] FROM [Point] INNER JOIN [FT_Pole] ON [Point].[PointID] = [FT_Pole].[PointID] WHERE ([Point].[PointID]=7)");
 }
 
+// Two sub-record tables give one copy of the line per combination of their rows, the table of
+// the lower id turning fastest; a record added twice is kept once.
+TEST_F(MacroSubRecords, TwoSubRecordTablesGiveOneCopyPerCombination)
+{
+    tAccessContext::Current()->Connection()->Execute("INSERT INTO FT_Tree (PointID, Girth) VALUES (1, 1.2)");
+    auto a = Point(1);
+    ASSERT_TRUE(a);
+    const long pole = tTableQuery::TableIDFromCaption("FT_Pole"), tree = tTableQuery::TableIDFromCaption("FT_Tree");
+    ASSERT_GT(pole, 0);
+    ASSERT_GT(tree, 0);
+    tMacros macros;
+    const tString expected = pole < tree ? tString("2.500/0.800\n4.500/0.800\n2.500/1.200\n4.500/1.200\n")
+                                         : tString("2.500/0.800\n2.500/1.200\n4.500/0.800\n4.500/1.200\n");
+    EXPECT_EQ(macros.Substitute("[FT_Pole.Height]/[FT_Tree.Girth]|", a.get()), expected);
+
+    tMacroEngine& engine = *macros.Engine();
+    tTableQuery* tables = master_->TableQuery();
+    const tSurveyPacket* first = tables->RecordData(tRecordHandle(static_cast<int>(pole), 1));
+    ASSERT_NE(first, nullptr);
+    engine.ClearRepeatRows();
+    engine.AddRow(*first);
+    engine.AddRow(*first);
+    EXPECT_TRUE(engine.ResetRows());
+    ASSERT_NE(engine.CurrentRow(pole), nullptr);
+    EXPECT_EQ(engine.CurrentRow(tree), nullptr);
+    EXPECT_FALSE(engine.AdvanceRows()) << "the record is held once";
+    engine.AddPlaceholder(pole, 1, 0, -1, tString(), ' ');
+    EXPECT_TRUE(engine.ResetPlaceholders());
+    EXPECT_EQ(engine.NextPlaceholder().table, pole);
+    EXPECT_FALSE(engine.AdvancePlaceholder());
+    EXPECT_EQ(engine.NextPlaceholder().table, -1);
+    engine.ClearRepeatRows();
+}
+
 TEST_F(MacroSubRecords, AttributesOfAPointGiveOneLinePerValue)
 {
     auto a = Point(1), b = Point(2);

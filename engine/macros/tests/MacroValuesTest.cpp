@@ -13,6 +13,7 @@
 #include "engine/records/tSurveyPacket.h"
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/com/ClassFactory.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -534,35 +535,6 @@ TEST(MacroValues, HTMLReportIsWellFormed)
     EXPECT_EQ(complaints, "");
 }
 
-TEST(MacroValues, RepeatRowsWriteOneCopyPerCombination)
-{
-    tPacketTypeInfo info(ttNone, "Observations", spcDerivedView, 0, 0);
-    tSurveyPacketDefn d(info, 1);
-    d.AddField("ID", sftRecordID, 0);
-    d.AddField("Name", sftName, 16);
-    tMacros macros;
-    tMacroEngine& engine = *macros.Engine();
-    auto row = [&](std::int32_t id, const char* name) {
-        std::unique_ptr<tSurveyPacket> p(d.Generate());
-        p->SetField(0, id);
-        p->SetField(1, name);
-        return p;
-    };
-    engine.AddRow(7, *row(1, "a"));
-    engine.AddRow(7, *row(2, "b"));
-    engine.AddRow(7, *row(2, "b"));  // the same record once
-    engine.AddRow(3, *row(3, "x"));
-    engine.AddRow(3, *row(4, "y"));
-    engine.AddRow(3, *row(5, "z"));
-    engine.AddPlaceholder(7, 1, 0, -1, tString(), ' ');
-    engine.AddPlaceholder(3, 1, 2, -1, tString(), ' ');
-    engine.AddPlaceholder(9, 1, 0, -1, tString(), ' ');
-    tString text("\x01-\x01<\x01>|");
-    engine.ExpandRepeats(text, nullptr, nullptr);
-    // Table 3, the lower id, turns fastest; table 9 has no rows and writes nothing.
-    EXPECT_EQ(text, tString("a- x<>|a- y<>|a- z<>|b- x<>|b- y<>|b- z<>|"));
-}
-
 TEST(MacroValues, UnitAndTypeNames)
 {
     tMacros macros;
@@ -576,6 +548,20 @@ TEST(MacroValues, UnitAndTypeNames)
     const tString english = ":" + Keyword(186) + ":" + Keyword(190) + ":";
     EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(194) + english + "]"), tString("US Survey Feet"));
     EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(195) + english + "]"), tString("Grads"));
+    display->DistanceUnits(luMillimeters);
+    EXPECT_EQ(macros.Substitute("[" + units + ":" + Keyword(194) + english + "]"), tString("Millimeters"));
+    {
+        // The English names are items of the component's enumerated converter: without it the
+        // component's failure is raised.
+        ScopedMissingClass missing("Corvane.Core.Converter.Enum");
+        HRESULT raised = S_OK;
+        try {
+            macros.Substitute("[" + units + ":" + Keyword(194) + english + "]");
+        } catch (const _com_error& e) {
+            raised = e.Error();
+        }
+        EXPECT_EQ(raised, E_POINTER);
+    }
     // No unit kind: not recognised.
     EXPECT_EQ(macros.Substitute("[" + units + "]"), tString("[" + units + "]"));
     EXPECT_FALSE(macros.Substitute("[" + units + ":" + Keyword(194) + ":]").IsEmpty());

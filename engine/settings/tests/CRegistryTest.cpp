@@ -210,6 +210,15 @@ TEST(tAppConfig, ColoursAndNullReals)
     double d = 0;
     ASSERT_EQ(tAppConfig::Get("Reals", "null", d), 1);
     EXPECT_EQ(d, 1e308);
+
+    // Plain strings of the framework are read and written as texts are; a failed read leaves them.
+    ASSERT_EQ(tAppConfig::Put("Texts", "plain", CString("Grid North")), 1);
+    CString plain("unchanged");
+    ASSERT_EQ(tAppConfig::Get("Texts", "plain", plain), 1);
+    EXPECT_STREQ(plain, "Grid North");
+    plain = "unchanged";
+    EXPECT_EQ(tAppConfig::Get("Texts", "missing", plain), 0);
+    EXPECT_STREQ(plain, "unchanged");
 }
 
 TEST(CRegistry, EnumerationsAndDeletes)

@@ -804,8 +804,10 @@ TEST_F(AdoFixture, StoredQueriesWithParameters) {
     EXPECT_EQ(Names(Open("AllNames", adOpenStatic, adLockReadOnly)).size(), 5u);
     auto views = conn->OpenSchema(adSchemaViews);
     EXPECT_EQ(static_cast<_bstr_t>(views->GetField("TABLE_NAME").Value()).str(), "AllNames");
+    EXPECT_EQ(views->GetField("DESCRIPTION").Value().vt, VT_NULL);
     auto procs = conn->OpenSchema(adSchemaProcedures);
     EXPECT_EQ(procs->RecordCount(), 1);
+    EXPECT_EQ(procs->GetField("DESCRIPTION").Value().vt, VT_NULL);
 }
 
 TEST_F(AdoFixture, CatalogTablesColumnsAndIndexes) {

@@ -808,7 +808,7 @@ std::string Zone33Csib(bool southAzimuth)
     tTolvarWorldTransformer transformer;
     if (transformer.Create(p) != 1)
         return {};
-    const COleVariant csib = transformer.GetProjectCSIB();
+    const COleVariant csib = transformer.GetCompatibleCSIB();
     if (csib.vt != (VT_ARRAY | VT_UI1) || !csib.parray)
         return {};
     LONG lo = 0, hi = -1;
