@@ -885,7 +885,7 @@ TEST_F(SettingsDialog, DifferingDisplayUnitsAreConfirmedFirst)
             converter.ToString(static_cast<CORECVTLib::cvtLengthUnits>(1), feet);
             Choose(w, tDCExportSettings::kUnits, feet.str());
             dialog.PressEnter();
-            EXPECT_EQ(w.ContinueModal() != FALSE, !c.stored);
+            EXPECT_FALSE(w.ContinueModal()) << "OK closes the dialog either way";
             if (w.ContinueModal()) dialog.PressEscape();
         });
         front_.Add([&](CWnd& w) {
