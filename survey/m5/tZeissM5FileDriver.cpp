@@ -215,7 +215,7 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
                 if (pointName == "A") { linePoints.aName = pointName; linePoints.defined = true; }
                 if (pointName == "B") { linePoints.bName = pointName; linePoints.defined = true; }
             }
-            if (pending && !stationMode && !intersection && IsLocatedLine(l.types, LineProgram())) {
+            if (pending && !intersection && IsLocatedLine(l.types, LineProgram())) {
                 // The point line repeats the measurement of the text line before it.
                 pending = false;
                 continue;
