@@ -163,11 +163,13 @@ void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
     _variant_t setup(static_cast<long>(edited.AntennaSetupID));
     query.OpenQuery("App_VectorFromOrToAntennaSetup", 1, &setup);
     const tAntennaSetupTbl before = previous_;
-    long pending = 0;   // a vector met as starting at the set-up, not yet written
+    // A vector met as starting at the set-up, not yet written; the query's row holds every
+    // column of the vector, so it is not read again.
+    tVectorTbl pending{};
     const auto writePending = [&](bool alsoAtEnd) {
-        if (pending != 0 && vectors.SeekByHandle(pending))
+        if (pending.VectorID != 0 && vectors.SeekByHandle(pending.VectorID))
             Rewrite(converter, vectors, pending, true, alsoAtEnd, before, edited);
-        pending = 0;
+        pending = tVectorTbl{};
     };
     for (; query.RowsInBlock() != 0; query.Next()) {
         const tVectorQueryTbl& found = *query.Current();
@@ -177,27 +179,27 @@ void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
         // either half alone would take the other end's new height for the one it was measured
         // with.
         if (found.StartFlag != 1) {
-            if (pending == id) {
+            if (pending.VectorID == id) {
                 writePending(true);
                 continue;
             }
             writePending(false);
-            if (vectors.SeekByHandle(id)) Rewrite(converter, vectors, id, false, true, before, edited);
+            if (vectors.SeekByHandle(id)) Rewrite(converter, vectors, found.Vector, false, true, before, edited);
             continue;
         }
         writePending(false);
-        pending = id;
+        pending = found.Vector;
     }
     writePending(false);
     query.Close();
     vectors.Close();
 }
 
-void tAntennaSetupSubscriber::Rewrite(tVectorConverter& converter, tVectorRS& vectors, long vectorID,
+void tAntennaSetupSubscriber::Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found,
                                       bool atStart, bool atEnd, const tAntennaSetupTbl& before,
                                       const tAntennaSetupTbl& edited)
 {
-    const bool read = converter.Recalculate(vectorID, atStart ? &before : nullptr, atStart ? &edited : nullptr,
+    const bool read = converter.Recalculate(found, atStart ? &before : nullptr, atStart ? &edited : nullptr,
                                             atEnd ? &before : nullptr, atEnd ? &edited : nullptr) != 0;
     const tECEF delta = converter.Delta();
     // A vector that cannot be worked out (no start position, a conversion not available) keeps

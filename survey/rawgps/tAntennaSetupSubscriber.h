@@ -39,7 +39,7 @@ private:
     void RewriteVectors(const tAntennaSetupTbl& edited);
     // Recalculates the vector for the edited set-up at its start, its end or both and writes
     // it through the set, which stands on it.
-    void Rewrite(tVectorConverter& converter, tVectorRS& vectors, long vectorID, bool atStart, bool atEnd,
+    void Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found, bool atStart, bool atEnd,
                  const tAntennaSetupTbl& before, const tAntennaSetupTbl& edited);
 
     KodrinClient* client_ = nullptr;
