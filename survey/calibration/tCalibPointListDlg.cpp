@@ -26,6 +26,7 @@ constexpr unsigned kNoGPSSide = 1404;
 constexpr unsigned kSharedGPSPoint = 1405;
 constexpr unsigned kNoControlSide = 1407;
 constexpr unsigned kSharedControlPoint = 1408;
+constexpr unsigned kInternalFailure = 61704;
 constexpr unsigned kNullResultText = 306;
 constexpr unsigned kPointNameField = 170;
 constexpr long kPointFlags = 133, kUseFlags = 41, kTypedFlags = 5, kReadOnlyFlags = 4;
@@ -141,7 +142,7 @@ int ValidatePairs(const tCalibrationPointEntries& list, int& failingPair, tStrin
         const bool verticalWGS = Known(p.height);
         const bool wgsSupports = (p.use == 3 && horizontalWGS && verticalWGS) || (p.use == 2 && horizontalWGS) ||
                                  (p.use == 1 && verticalWGS);
-        if (!wgsSupports && p.gpsPointId == 0)
+        if (!wgsSupports && p.gpsPointId == 0 && !Known(p.latitude) && !Known(p.longitude) && !Known(p.height))
             fail(index, LoadStr(kNoGPSSide));
         else if (!wgsSupports)
             fail(index, Format(LoadStr(kUseNotSupported), static_cast<int>(p.use)));
@@ -385,6 +386,10 @@ int tCalibPointListDlg::ExchangePair(int pair, BOOL save)
         } catch (CUserException&) {
             m_list.SetCurSel(row);
             m_list.Edit();
+            ok = 0;
+            break;
+        } catch (...) {
+            AfxMessageBox(LoadStr(calibration_pointlist_dialog::kInternalFailure), MB_OK | MB_ICONEXCLAMATION);
             ok = 0;
             break;
         }

@@ -72,9 +72,7 @@ int tDataCollectorFileImportFilter::MoveCopyDCWithRawFiles(tString& path, const 
     const tString targetName = tOSFile::GetFile(target);
     const tString original = path;
     const tString moved(DoMoveCopy(rawFolder, checkinFolder, path.str(), targetName.str(), reporter));
-    // The description keeps the form a new reference has: the file type, a space, the file name.
-    tSourceReference::UpdateFileURL(entry->sourceReferenceId, moved,
-                                    tString(LoadStr(dc_file_filing::kFileType)) + " ");
+    tSourceReference::UpdateFileURL(entry->sourceReferenceId, moved, tString(LoadStr(dc_file_filing::kFileType)));
     for (const tRawFileStruct& r : entry->rawFiles) {
         const tString rawMoved(DoMoveCopy(rawFolder, checkinFolder, r.fileName.str(), r.fileName.str(), reporter));
         tSourceReference::MoveFileA(r.fileName, rawMoved);

@@ -451,8 +451,8 @@ int tDCExportSettings::Apply(const tString& jobName)
         if (coordinateUnits != heightUnits) {
             tUnitsQueryDialog query(host_);
             if (query.DoModal() != IDOK) {
+                // The units stay as they were and nothing is stored; the host still closes.
                 dces::PublishUnitsChanged();
-                failedControl = kUnits;
                 return 0;
             }
         }
@@ -475,10 +475,8 @@ int tDCExportSettings::Apply(const tString& jobName)
         failedControl = kAppendFile;
         return 0;
     }
-    // On the device page the device decides the version: the list offers no version there, and
-    // the stored one stays for the DC exports made later.
-    const int selected = SelectedVersionEnum();
-    chosenVersion = pageFlag && selected == 0 ? storedVersion : tDCExportDlgVersions::VersionString(selected);
+    // The version stored is the one the list chose: on the device page, the stored one selected
+    // before the device's own item was added.
     SaveSettings(jobName);
     return 1;
 }
@@ -528,8 +526,9 @@ void tDCExportDlg::DoDataExchange(CDataExchange* pDX)
 void tDCExportDlg::OnOK()
 {
     if (!UpdateData(TRUE)) return;
-    if (!settings.Apply(jobName)) {
-        // Nothing was stored: the user fixes the cause or cancels.
+    // An append file that cannot take the export keeps the dialog open, since the export would
+    // add to a file of another version or coordinate system: the user fixes it or cancels.
+    if (!settings.Apply(jobName) && settings.failedControl != 0) {
         if (CWnd* at = GetDlgItem(settings.failedControl)) GotoDlgCtrl(at);
         return;
     }
@@ -577,7 +576,7 @@ void tDCExportTab::DoDataExchange(CDataExchange* pDX)
 BOOL tDCExportTab::OnApply()
 {
     if (!UpdateData(TRUE)) return FALSE;
-    if (!settings.Apply(jobName)) {
+    if (!settings.Apply(jobName) && settings.failedControl != 0) {
         if (CWnd* at = GetDlgItem(settings.failedControl)) GotoDlgCtrl(at);
         return FALSE;
     }

@@ -58,7 +58,8 @@ public:
     void BrowseAppendFile();
     // Nonzero when the file to append to is of the chosen version and the project's system.
     int CheckAppendFile();
-    // Stores the settings; 0 when nothing was stored, with failedControl the control to fix.
+    // Stores the settings; 0 when nothing was stored, with failedControl the control to fix (0
+    // when the units question was declined: the host closes all the same).
     int Apply(const tString& jobName);
 
     int coordinateChoice = 0;

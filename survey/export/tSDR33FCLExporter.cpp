@@ -59,8 +59,9 @@ int tSDR33FCLExporter::Export()
     int ok = header && WriteJobRecord();
     ok = ok && WriteFeatureCodes();
     if (ok) {
+        // A list that cannot be put in place is a failed export, not a written one.
         ok = fclWriter_->Close();
-        if (!ok) AfxMessageBox(fclWriter_->ErrorText().str().c_str());
+        if (!ok) AfxMessageBox(LoadStr(sdr33_fcl::kExportFailed));
     } else {
         // A cancelled or failed list leaves no file: an instrument would take a part for the whole.
         // A header the display units refuse has said why; the export then says that it stopped.

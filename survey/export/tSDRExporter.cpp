@@ -183,6 +183,11 @@ void tSDRExporter::Message(unsigned id) const
     if (outputMode_ != 3) AfxMessageBox(LoadStr(id));
 }
 
+void tSDRExporter::RefusedValue() const
+{
+    if (writer_->Failed() && !writer_->ErrorText().IsEmpty()) AfxMessageBox(writer_->ErrorText().str().c_str());
+}
+
 int tSDRExporter::Write(tSDR_BaseRecord& record) { return writer_ && writer_->WriteRecord(&record) ? 1 : 0; }
 
 int tSDRExporter::Export()
@@ -277,19 +282,23 @@ int tSDRExporter::Export()
             WriteProjectFolderNote();
             // The pass shows its own summary; a cancelled pass writes no file.
             ok = WriteData();
+            // A cancel says nothing more; a record the file refused is a failed export, not one
+            // the user called off. A value too wide for its field is refused rather than cut, and
+            // the writer's text names it.
             if (!ok && writer_->Failed()) {
-                AfxMessageBox(writer_->ErrorText().str().c_str());
+                RefusedValue();
                 Message(kExportFailed);
             }
         } else {
-            if (!writer_->ErrorText().IsEmpty()) AfxMessageBox(writer_->ErrorText().str().c_str());
+            RefusedValue();
             Message(kExportFailed);
         }
     }
-    // Only a whole file replaces the one under its name.
+    // Only a whole file replaces the one under its name; one that cannot be put in place is a
+    // failed export, not a written one.
     if (ok) {
         ok = writer_->Close();
-        if (!ok && outputMode_ != 3) AfxMessageBox(writer_->ErrorText().str().c_str());
+        if (!ok) Message(kExportFailed);
     } else {
         writer_->Discard();
         writer_->Close();
@@ -317,14 +326,8 @@ void tSDRExporter::WriteProjInfoOnly()
         }
         tSDRFileWriter writer(0);
         tSDRExporter exporter(path, 0, f.name, f.version, 3, 0, 0, 0, 1, &writer, 1);
-        if (!exporter.Export()) {
-            // A stale definition would be read as the project's: none is better.
-            tOSFile::Delete(path);
-            if (tKodrinSysLog* log = Kodrin::Syslog()) {
-                const std::string why = writer.ErrorText().IsEmpty() ? std::string() : ": " + writer.ErrorText().str();
-                log->Report(CString(f.name), (std::string("The coordinate system file could not be written") + why).c_str());
-            }
-        }
+        // A stale definition would be read as the project's: none is better.
+        if (!exporter.Export()) tOSFile::Delete(path);
     }
 }
 

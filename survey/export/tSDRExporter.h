@@ -113,6 +113,8 @@ private:
     int Version() const { return VersionNumber(version_); }
     int Write(tSDR_BaseRecord& record);
     void Message(unsigned id) const;
+    // The writer's text for a value it refused, shown before the export says it failed.
+    void RefusedValue() const;
     int GridDirectionCode() const;
     void VerticalValues(double& north, double& east, double& height, double& slopeNorth, double& slopeEast) const;
     void Choose(const tTolvarWorldTransformer* transformer, const tTolvarGeoParameters* system = nullptr);

@@ -17,7 +17,7 @@ namespace kestrum_options {
 namespace {
 
 const char* const kSection = "Kestrum File Options";
-constexpr unsigned kFirstRegionText = 61372, kDegreesDMS = 61387, kNoSystem = 307;
+constexpr unsigned kFirstRegionText = 61372, kDegreesDMS = 850, kNoSystem = 307;
 
 KodrinClient* Client()
 {

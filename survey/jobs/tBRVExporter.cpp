@@ -100,19 +100,14 @@ tBRVExporter::~tBRVExporter() = default;
 std::string tBRVExporter::Format(int which, double value) const
 {
     if (IsNullDouble(value)) return std::string();
+    // The value goes out as the converter gives it, in the file's unit; a text it cannot give
+    // stays as the converter leaves it.
     tString text;
-    bool ok = false;
     if (converters_[which]) {
         try {
-            ok = converters_[which]->ToString(value, text);
+            converters_[which]->ToString(value, text);
         } catch (...) {
-            ok = false;
         }
-    }
-    if (!ok) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%.3f", value);
-        text = buffer;
     }
     return punctuation_.ToStandard(text).str();
 }

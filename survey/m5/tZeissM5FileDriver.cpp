@@ -215,7 +215,7 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
                 if (pointName == "A") { linePoints.aName = pointName; linePoints.defined = true; }
                 if (pointName == "B") { linePoints.bName = pointName; linePoints.defined = true; }
             }
-            if (pending && !stationMode && !intersection && IsLocatedLine(l.types, LineProgram())) {
+            if (pending && !intersection && IsLocatedLine(l.types, LineProgram())) {
                 // The point line repeats the measurement of the text line before it.
                 pending = false;
                 continue;
@@ -224,6 +224,9 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
         if (IsReducedLine(l.types) && LineProgram() && !lookAhead2 && lookAhead1) {
             lookAhead1 = false;
             lookAhead2 = true;
+            if (program == 57)
+                SplitPointIdentification(l.info, linePoints.offsetName, linePoints.offsetCode,
+                                         linePoints.offsetDescription);
         }
         if (!IsIgnoredShape(l.types))
             for (int b = 0; b < 3; ++b)
@@ -328,7 +331,9 @@ bool tZeissM5FileReader::MainPass(long long fileSize, bool& cancelled)
             ResetCoordinate();
         }
         if (lineOffset.defined) {
-            if (kind == 58 || kind == 14) WriteLineOffset(pointName);
+            // The point to line program's results belong to its offset point.
+            if (kind == 58 || kind == 14)
+                WriteLineOffset(program == 57 && !linePoints.offsetName.empty() ? linePoints.offsetName : pointName);
             ResetLineOffset();
         }
         if (!l.point) {

@@ -1049,7 +1049,8 @@ void tZeissM5FileReader::WriteLineOffset(const std::string& name)
     else if (!IsNullDouble(lineOffset.dHeight) && !IsNullDouble(linePoints.dHeight) && lengthOk && !IsNullDouble(st) &&
              !IsNullDouble(k))
         d = lineOffset.dHeight - linePoints.dHeight * (st + k) / length;
-    writer_->WriteStationAndOffset(name, pointCode, linePoints.label, lineOffset.station, lineOffset.offset, d);
+    const std::string& code = program == 57 && !linePoints.offsetName.empty() ? linePoints.offsetCode : pointCode;
+    writer_->WriteStationAndOffset(name, code, linePoints.label, lineOffset.station, lineOffset.offset, d);
 }
 
 void tZeissM5FileReader::WriteStakeOut()

@@ -108,7 +108,9 @@ public:
         double aElevation = kNullDouble, bElevation = kNullDouble, dHeight = kNullDouble;
         double length = kNullDouble, constant = kNullDouble;
         std::string lineName, label;
-        // The offset point of the line programs and the look-ahead point.
+        // The offset point of the line programs and the look-ahead point; the point to line
+        // program names its offset point from its first reduced line.
+        std::string offsetName, offsetCode, offsetDescription;
         bool offsetDefined = false;
         double offsetEast = kNullDouble, offsetNorth = kNullDouble, offsetElevation = kNullDouble,
                offsetHeight = kNullDouble;

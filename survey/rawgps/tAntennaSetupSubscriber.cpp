@@ -14,7 +14,6 @@
 #include "survey/shell/tSurveySubSystem.h"
 
 #include <memory>
-#include <unordered_map>
 
 namespace antenna_setup_subscriber {
 
@@ -158,52 +157,50 @@ void tAntennaSetupSubscriber::RewriteVectors(const tAntennaSetupTbl& edited)
 {
     tVectorConverter converter(nullptr);
     converter.KeepOccupationRows();
-    // The pairs on the set-up and their ends, from one walk of the set-up's observations and of
-    // their pairs; the vectors of those pairs are then taken from the Vector table in one pass.
-    std::unordered_map<long, int> ends;
-    if (!converter.KeepPairsAtSetup(edited.AntennaSetupID, ends)) {
-        RewriteVectorsByQuery(converter, edited);
-        return;
-    }
-    if (ends.empty()) return;
-    const tAntennaSetupTbl before = previous_;
-    tVectorRS vectors;
-    vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
-    for (vectors.MoveFirst(); !vectors.IsEOF(); vectors.MoveNext()) {
-        const tVectorTbl found = vectors.RowData();
-        const auto at = ends.find(found.PointObsPairID);
-        if (at == ends.end()) continue;
-        // A vector whose both ends are on the set-up is worked as starting there, then as ending
-        // there, each time from its stored delta (the second write stands).
-        for (const int end : {1, 2})
-            if ((at->second & end) != 0) Rewrite(converter, vectors, found, end == 1, before, edited);
-    }
-    vectors.Close();
-}
-
-void tAntennaSetupSubscriber::RewriteVectorsByQuery(tVectorConverter& converter, const tAntennaSetupTbl& edited)
-{
     tVectorRS vectors;
     vectors.Open(nullptr, ado::adOpenStatic, ado::adLockOptimistic, ado::adCmdTableDirect);
     tVectorQueryRS query(detail::kBatch);
     _variant_t setup(static_cast<long>(edited.AntennaSetupID));
     query.OpenQuery("App_VectorFromOrToAntennaSetup", 1, &setup);
     const tAntennaSetupTbl before = previous_;
+    // A vector met as starting at the set-up, not yet written; the query's row holds every
+    // column of the vector, so it is not read again.
+    tVectorTbl pending{};
+    const auto writePending = [&](bool alsoAtEnd) {
+        if (pending.VectorID != 0 && vectors.SeekByHandle(pending.VectorID))
+            Rewrite(converter, vectors, pending, true, alsoAtEnd, before, edited);
+        pending = tVectorTbl{};
+    };
     for (; query.RowsInBlock() != 0; query.Next()) {
         const tVectorQueryTbl& found = *query.Current();
-        // The query's row holds every column of the vector: no second read.
-        if (vectors.SeekByHandle(found.Vector.VectorID))
-            Rewrite(converter, vectors, found.Vector, found.StartFlag == 1, before, edited);
+        const long id = found.Vector.VectorID;
+        // The query gives a vector whose both ends are on the set-up twice, as starting there
+        // and then as ending there: it is worked once with both ends' heights changed, since
+        // either half alone would take the other end's new height for the one it was measured
+        // with.
+        if (found.StartFlag != 1) {
+            if (pending.VectorID == id) {
+                writePending(true);
+                continue;
+            }
+            writePending(false);
+            if (vectors.SeekByHandle(id)) Rewrite(converter, vectors, found.Vector, false, true, before, edited);
+            continue;
+        }
+        writePending(false);
+        pending = found.Vector;
     }
+    writePending(false);
     query.Close();
     vectors.Close();
 }
 
 void tAntennaSetupSubscriber::Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found,
-                                      bool atStart, const tAntennaSetupTbl& before, const tAntennaSetupTbl& edited)
+                                      bool atStart, bool atEnd, const tAntennaSetupTbl& before,
+                                      const tAntennaSetupTbl& edited)
 {
-    const bool read = atStart ? converter.Recalculate(found, &before, &edited, nullptr, nullptr)
-                              : converter.Recalculate(found, nullptr, nullptr, &before, &edited);
+    const bool read = converter.Recalculate(found, atStart ? &before : nullptr, atStart ? &edited : nullptr,
+                                            atEnd ? &before : nullptr, atEnd ? &edited : nullptr) != 0;
     const tECEF delta = converter.Delta();
     // A vector that cannot be worked out (no start position, a conversion not available) keeps
     // its stored delta: the null triple would destroy it.

@@ -34,13 +34,12 @@ private:
     static void OnCRUDEvent(void* object, tCRUDEvent* event);
     static void OnSystemEvent(void* object, tSystemEvent* event);
     void Recalculate(const tAntennaSetupTbl& edited);
+    // The set-up's vectors as the stored query finds them, a block of rows at a time, each
+    // sought in the Vector set and rewritten there.
     void RewriteVectors(const tAntennaSetupTbl& edited);
-    // The set-up's vectors as the stored query finds them, each sought in the Vector set (no
-    // project's tables to walk).
-    void RewriteVectorsByQuery(tVectorConverter& converter, const tAntennaSetupTbl& edited);
-    // Recalculates the vector for the edited set-up at its start or its end and writes it
-    // through the set, which stands on it.
-    void Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found, bool atStart,
+    // Recalculates the vector for the edited set-up at its start, its end or both and writes
+    // it through the set, which stands on it.
+    void Rewrite(tVectorConverter& converter, tVectorRS& vectors, const tVectorTbl& found, bool atStart, bool atEnd,
                  const tAntennaSetupTbl& before, const tAntennaSetupTbl& edited);
 
     KodrinClient* client_ = nullptr;

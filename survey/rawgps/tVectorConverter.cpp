@@ -80,31 +80,6 @@ void tVectorConverter::KeepOccupationRows()
     setups_ = std::make_unique<tAccessTable>(ttAntennaSetup);
 }
 
-bool tVectorConverter::KeepPairsAtSetup(long setupID, std::unordered_map<long, int>& ends)
-{
-    ends.clear();
-    if (!keepRows_ || !pairs_ || !observations_) return false;
-    const int setupColumn = observations_->ColumnIndex("AntennaSetup ID");
-    const int startColumn = pairs_->ColumnIndex("PtObsID1"), endColumn = pairs_->ColumnIndex("PtObsID2");
-    if (setupColumn < 0 || startColumn < 0 || endColumn < 0) return false;
-    std::vector<long> atSetup;
-    tPointObsTbl observation{};
-    observations_->ForEachWhere(setupColumn, setupID, &observation, [&] {
-        keptObservations_.insert_or_assign(observation.PointObservationID, observation);
-        atSetup.push_back(observation.PointObservationID);
-        return true;
-    });
-    tPointObsPairTbl pair{};
-    for (const long id : atSetup)
-        for (const int end : {1, 2})
-            pairs_->ForEachWhere(end == 1 ? startColumn : endColumn, id, &pair, [&] {
-                keptPairs_.insert_or_assign(pair.PointObsPairID, pair);
-                ends[pair.PointObsPairID] |= end;
-                return true;
-            });
-    return true;
-}
-
 bool tVectorConverter::ReadRow(tTableType type, long id, void* row)
 {
     if (id == 0) return false;
@@ -145,9 +120,7 @@ int tVectorConverter::ReadRows(long vectorID, tVectorRows& rows)
 // The pair, both observations and both set-ups of the vector row in rows.
 int tVectorConverter::ReadOccupationRows(tVectorRows& rows)
 {
-    const auto keptPair = keptPairs_.find(rows.vector.PointObsPairID);
-    if (keptPair != keptPairs_.end()) rows.pair = keptPair->second;
-    return (keptPair != keptPairs_.end() || ReadRow(ttPointObsPair, rows.vector.PointObsPairID, &rows.pair)) &&
+    return ReadRow(ttPointObsPair, rows.vector.PointObsPairID, &rows.pair) &&
                       ReadKept(ttPointObs, rows.pair.PtObsID1, rows.start, keptObservations_) &&
                       ReadKept(ttPointObs, rows.pair.PtObsID2, rows.end, keptObservations_) &&
                       ReadKept(ttAntennaSetup, rows.start.AntennaSetupID, rows.startSetup, keptSetups_) &&

@@ -58,12 +58,6 @@ public:
     // the rows of the task are read through prepared statements of the project's tables rather
     // than the record look-up's sets.
     void KeepOccupationRows();
-    // With the rows kept and a project open: the pairs that have an observation on the set-up,
-    // by pair id, each with the ends of it that are on the set-up (1 the start, 2 the end, 3
-    // both). Those pairs and the set-up's observations are kept for the recalculations, read in
-    // one walk of each table instead of a read a vector. False, and nothing found, without an
-    // open project.
-    bool KeepPairsAtSetup(long setupID, std::unordered_map<long, int>& ends);
 
     double StartHeight() const { return startHeight_; }
     double EndHeight() const { return endHeight_; }
@@ -95,7 +89,6 @@ private:
     bool keepRows_ = false;
     std::unordered_map<long, tPointObsTbl> keptObservations_;
     std::unordered_map<long, tAntennaSetupTbl> keptSetups_;
-    std::unordered_map<long, tPointObsPairTbl> keptPairs_;   // KeepPairsAtSetup's
     // The tables a row-keeping task reads (none when no project is open).
     std::unique_ptr<tAccessTable> pairs_, observations_, setups_;
 };

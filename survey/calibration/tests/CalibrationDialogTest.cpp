@@ -571,9 +571,10 @@ TEST(CalibrationPairChecks, EachUsedPairNeedsWhatItsUseNeedsOnBothSides)
         {"complete pairs", {typed(3), typed(2), typed(1)}, -1, ""},
         {"a pair not used and the blank pair are not checked", {typed(3), Item(0, 0, 0), Item(0, 0, 3)}, -1, ""},
         {"typed latitude and longitude without height at use 3", {typed(3), without(3, &Item::height)}, 1,
-         LoadStr(1404)},
-        {"horizontal use without latitude", {without(2, &Item::latitude)}, 0, LoadStr(1404)},
-        {"vertical use without a WGS-84 height", {typed(3), typed(3), without(1, &Item::height)}, 2, LoadStr(1404)},
+         Format(LoadStr(543), 3)},
+        {"horizontal use without latitude", {without(2, &Item::latitude)}, 0, Format(LoadStr(543), 2)},
+        {"vertical use without a WGS-84 height", {typed(3), typed(3), without(1, &Item::height)}, 2,
+         Format(LoadStr(543), 1)},
         {"a vertical use needs no WGS-84 position", {without(1, &Item::latitude)}, -1, ""},
         {"a GPS point whose height is missing", {gpsPointNoHeight}, 0, Format(LoadStr(543), 3)},
         {"no WGS-84 side at all", {noGPS}, 0, LoadStr(1404)},
@@ -695,7 +696,7 @@ TEST_F(CalibrationDialogTest, OKOnThePointListChecksThePairsAndCancelKeepsTheCal
     pairs[2].height = kNullDouble;  // typed latitude and longitude without height, use 3
     WithPointList(*this, pairs, "1,0,1,0,1,0;;;;;none", [&](tCalibrationDlg& dialog, tCalibPointListDlg& list) {
         Button(list, IDOK).Click();
-        EXPECT_EQ(prompter.LastText(), LoadStr(1404)) << "the WGS-84 side lacks the height use 3 needs";
+        EXPECT_EQ(prompter.LastText(), Format(LoadStr(543), 3)) << "the WGS-84 side lacks the height use 3 needs";
         EXPECT_EQ(tSemiModality::TheDialog(), &list) << "the list stays open";
         EXPECT_EQ(list.List().GetCurSel(), RowOf(list, 2, 13)) << "on the failing pair";
         TypeRow(list, RowOf(list, 2, 168), "Horizontal only");

@@ -709,7 +709,7 @@ TEST_F(DCImportFilterTest, FilingJobsWithTheirCompanionAndRawFiles)
               "2|file:\\Data Files/Corvane Files/RAW1.DAT\n");
     EXPECT_EQ(Sql("SELECT Description FROM SourceReference WHERE ExternalFileReferenceID = " +
                   std::to_string(filter.dcFiles[1].sourceReferenceId) + ";"),
-              std::string(LoadStr(50326)) + " (job1-2.sdr)\n");
+              std::string(LoadStr(50326)) + "(job1-2.sdr)\n");
 
     // A job with raw files that lies in the raw data folder already stays where it is.
     const std::string inside = RawFolder() + "/job1-2.sdr";

@@ -563,6 +563,24 @@ TEST_F(CodeLists, DisplayUnitsTheHeaderRefusesStopTheListAndSaySo)
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+TEST_F(CodeLists, AListThatCannotBePutInPlaceSaysTheExportFailed)
+{
+    frame_->codes = {"TREE"};
+    const std::string library = dir_.write("codes.fcl", "X\nDESCRIPTION Town\n");
+    Choose(library);
+    tSDR33FCLExportFilter f;
+    ASSERT_EQ(f.CanExport(), 1);
+    prompter_ = CScriptedPrompter();
+    prompter_.Answer(IDOK);
+    // A folder with something in it stands under the list's name.
+    const std::string out = dir_.file("taken.sdr");
+    std::filesystem::create_directory(out);
+    std::ofstream(out + "/keep", std::ios::binary) << "x";
+    EXPECT_EQ(f.ExportFile(0, out, nullptr), 0);
+    ASSERT_EQ(prompter_.Prompts().size(), 1u);
+    EXPECT_STREQ(prompter_.Prompts()[0].text.GetString(), LoadStr(1053));
+}
+
 TEST_F(CodeLists, TheLibraryChoice)
 {
     const std::string longPath = "/" + std::string(600, 'a') + ".fcl";
@@ -867,7 +885,7 @@ TEST_F(SettingsDialog, DifferingDisplayUnitsAreConfirmedFirst)
             converter.ToString(static_cast<CORECVTLib::cvtLengthUnits>(1), feet);
             Choose(w, tDCExportSettings::kUnits, feet.str());
             dialog.PressEnter();
-            EXPECT_EQ(w.ContinueModal() != FALSE, !c.stored);
+            EXPECT_FALSE(w.ContinueModal()) << "OK closes the dialog either way";
             if (w.ContinueModal()) dialog.PressEscape();
         });
         front_.Add([&](CWnd& w) {

@@ -401,6 +401,23 @@ TEST_F(RoundTrip, TheDataPassByVersionAndOutput)
     }
 }
 
+TEST_F(RoundTrip, AFileThatCannotBePutInPlaceIsAFailedExport)
+{
+    SurveyProject a;
+    CPrompterScope messages(prompter_);
+    a.project.Execute("INSERT INTO Point (PointID, Name, Northing, Easting, Elevation) VALUES (1, 'P1', 1, 2, 3)");
+    // A folder with something in it stands under the file's name: the written file cannot
+    // take its place.
+    const std::string file = dir_.file("taken.dc");
+    std::filesystem::create_directory(file);
+    std::ofstream(file + "/keep", std::ios::binary) << "x";
+    tSDRFileWriter writer(0);
+    tSDRExporter exporter(file, 0, "DATA", "OV V10-70", 1, 0, 0, 0, 0, &writer, 0);
+    EXPECT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(prompter_.Count(LoadStr(1053)), 1) << "the export says it failed";
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+}
+
 TEST_F(RoundTrip, APointTooWideForTheNarrowDialectWritesNoFile)
 {
     SurveyProject a;
@@ -428,7 +445,7 @@ public:
     std::vector<std::string> lines;
 };
 
-TEST_F(RoundTrip, ADefinitionThatCannotBeWrittenIsRemovedAndLogged)
+TEST_F(RoundTrip, ADefinitionThatCannotBeWrittenIsRemovedSilently)
 {
     SurveyProject a;
     CPrompterScope messages(prompter_);
@@ -459,8 +476,7 @@ TEST_F(RoundTrip, ADefinitionThatCannotBeWrittenIsRemovedAndLogged)
     tSurveySubSystem::Client()->SetProjection(nullptr, -1, false);
     EXPECT_FALSE(std::filesystem::exists(stale)) << "no stale definition is left";
     EXPECT_TRUE(std::filesystem::exists(tOSFile::ProjectFile("PROJDEFN").str())) << "10.70 carries the projection";
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].rfind("ProjDefn77: ", 0), 0u) << log.lines[0];
+    EXPECT_EQ(log.lines.size(), 0u) << "nothing is logged";
     EXPECT_EQ(prompter_.Prompts().size(), 0u) << "nothing is shown";
 }
 

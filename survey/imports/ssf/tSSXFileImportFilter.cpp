@@ -165,17 +165,21 @@ bool tSSXFileImportFilter::StaticBlockComplete() const
 bool tSSXFileImportFilter::CloseBlock()
 {
     if (kinematic_) {
+        writingBlock_ = true;
         if (!WriteKinematicBlock()) {
             failure_ = "cancelled";
             return false;
         }
+        writingBlock_ = false;
     } else if (staticActive_) {
         // A block is written only when every station and vector its header counts is whole.
         if (!StaticBlockComplete()) {
             failure_ = "solution " + std::to_string(blockOrdinal_) + " is incomplete";
             return false;
         }
+        writingBlock_ = true;
         WriteStaticBlock();
+        writingBlock_ = false;
     }
     ResetBlocks();
     return true;
@@ -370,6 +374,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     path_ = file;
     failure_.clear();
     stopped_ = false;
+    writingBlock_ = false;
     blockOrdinal_ = 0;
     ResetBlocks();
     NewProgressBar();
@@ -465,9 +470,12 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     if (in) std::fclose(in);
     KillProgressBar();
     ResetBlocks();
+    // The blocks written before a failure stay; a block whose writing was broken off takes the
+    // whole file back with it, since its rows would stand as a partial solution.
+    bool keepWritten = ok || !writingBlock_;
     try {
         if (writer_) {
-            if (ok)
+            if (keepWritten)
                 writer_->Finish();
             else
                 writer_->Abandon();
@@ -475,6 +483,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     } catch (const _com_error& error) {
         failure_ = error.ErrorMessage();
         ok = false;
+        keepWritten = false;
     }
     for (tViewRS* rs : std::initializer_list<tViewRS*>{methodRS_.get(), setupRS_.get(), obsRS_.get(), pairRS_.get(),
                                                        solutionRS_.get(), qualityRS_.get(), eventRS_.get(), pointRS_.get()})
@@ -495,7 +504,7 @@ tImportResult tSSXFileImportFilter::ImportFile(unsigned, tString& file, unsigned
     if (covariance_.data) FreeMatrix(&covariance_);
     if (neu_.data) FreeMatrix(&neu_);
     if (!ok) {
-        if (importSet_) *importSet_ = setBefore;
+        if (importSet_ && !keepWritten) *importSet_ = setBefore;
         // The user who cancelled the plane's question stopped the import: nothing failed.
         if (!stopped_)
             reporter_->Error(std::string(LoadStr(kFailed)) + file.str() + (failure_.empty() ? "" : " (" + failure_ + ")"), -1, -1);

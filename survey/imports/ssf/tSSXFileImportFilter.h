@@ -124,6 +124,7 @@ private:
     tImportReporter* reporter_ = nullptr;
     tString path_;
     std::string failure_;
+    bool writingBlock_ = false;  // a block writer is at work: a failure now leaves part of its block
     bool stopped_ = false;
     int blockOrdinal_ = 0;
     std::int32_t source_[2] = {0, 4};

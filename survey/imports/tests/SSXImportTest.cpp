@@ -236,8 +236,6 @@ TEST_F(SSXImport, BrokenFilesFailWholeWithOneError)
         "no-header.ssf", "two-headers.ssf", "short-length.ssf", "too-long.ssf", "truncated.ssf",
         // Blocks that miss a record, at the end of the file or before the next block.
         "no-position.ssf", "no-components-then-block.ssf",
-        // A whole first block, then a broken one: the first is not kept either.
-        "good-then-bad.ssf",
         // More records than the block counts; texts before their station or event.
         "extra-station.ssf", "text-first.ssf", "event-text-first.ssk", "extra-event.ssk",
     };
@@ -260,6 +258,16 @@ TEST_F(SSXImport, BrokenFilesFailWholeWithOneError)
     }
     // The import's larger page cache is the connection's own again, whichever way it ended.
     EXPECT_EQ(CacheSize(), cacheBefore);
+}
+
+TEST_F(SSXImport, AFailureKeepsTheWholeBlocksWrittenBeforeIt)
+{
+    // A whole baseline, then a block that ends without its records: the file fails with one
+    // error, and the baseline stays in the project and in the import's selection.
+    EXPECT_EQ(Import(kData + "good-then-bad.ssf"), 2);
+    EXPECT_EQ(reporter.Count(tImportReporter::ErrorLine), 1) << reporter.Text();
+    EXPECT_EQ(Counts(), "2 2 2 2 1 1 1 1 1 0\n");
+    EXPECT_GT(set.GetSize(), 0);
 }
 
 TEST_F(SSXImport, AKinematicBlockWritesItsBasePositionsAndEvents)

@@ -88,6 +88,9 @@ TEST_F(BRVOptions, TheDialogShowsTheStoredSettingsAndOKStoresTheChoice)
             EXPECT_EQ(List(w, kRegionList)->GetCount(), 10);
             EXPECT_EQ(List(w, kLengthList)->GetCount(), 2);
             EXPECT_EQ(List(w, kAngleList)->GetCount(), 4);
+            CString dms;
+            List(w, kAngleList)->GetLBText(FindComboItemByData(*List(w, kAngleList), 1), dms);
+            EXPECT_EQ(std::string(dms.GetString()), "Degrees (DMS)");
             EXPECT_EQ(Selected(w, kRegionList), c.region);
             EXPECT_EQ(Selected(w, kLengthList), c.length);
             EXPECT_EQ(Selected(w, kAngleList), c.angle);

@@ -479,3 +479,21 @@ TEST_F(M5Reader, APointToLineProgramReachingAStationStartsItsLinePointsAfresh)
 }
 
 } // namespace m5reader_test
+
+namespace m5reader_test {
+
+// In a station set-up, a measurement recorded on a text line (an unnamed backsight) and repeated
+// in reduced form on the point line after it is one backsight, not two.
+TEST_F(M5Reader, AMeasurementRepeatedOnThePointLineAfterItIsTakenOnce)
+{
+    const std::string text = Line(1, "TI", "FREE STATIONING", Block("", "", ""), Block("", "", ""), Block("", "", ""));
+    const std::string polar =
+        Line(2, "TI", "", Block("Hz", "12.34560", "gon"), Block("V1", "99.87650", "gon"), Block("SD", "45.6780", "m"));
+    const std::string repeat =
+        Line(3, "PI", "CP1", Block("Hz", "12.34560", "gon"), Block("HD", "45.6700", "m"), Block("h", "0.0880", "m"));
+    ASSERT_EQ(reader->Import(Put(text + polar + repeat), tZeissM5FileOptions()), 0) << reporter.Text();
+    ASSERT_EQ(reader->references.size(), 1u);
+    EXPECT_EQ(reader->references[0].name, "BS1000");
+}
+
+} // namespace m5reader_test

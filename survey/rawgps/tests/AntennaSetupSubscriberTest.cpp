@@ -143,6 +143,22 @@ TEST_F(AntennaSetupSubscriberTest, AHeightChangeKeepsTheAntennasOfVectorsStartin
     }
 }
 
+TEST_F(AntennaSetupSubscriberTest, AVectorWithBothEndsOnTheSetupTakesTheNewHeightAtBoth)
+{
+    // Vector 804 runs from observation 11 to observation 17, both on set-up 31: the query gives
+    // it as starting and as ending there, and it is worked once with both heights changed.
+    Sql("INSERT INTO [Point Obs Pair] (PointObsPairID, PtObsID1, PtObsID2) VALUES (905, 11, 17);"
+        "INSERT INTO Vector (VectorID, PointObsPairID, DeltaX, DeltaY, DeltaZ) VALUES (804, 905, 30.0, -40.0, 12.0);");
+    EditSetup(31, 1.6);
+    EXPECT_EQ(tAntennaSetupSubscriber::Instance()->VectorsWritten(), 4);
+    const tECEF want = ExpectedByCartConvert(47.5, 8.25, 420.0, tECEF(30.0, -40.0, 12.0), 1.5, 1.5, 1.6, 1.6);
+    ASSERT_NE(want.X(), 1e308) << "CartConvert is missing (Debian geographiclib-tools)";
+    const tECEF got = Stored(804);
+    EXPECT_NEAR(got.X(), want.X(), 1e-6);
+    EXPECT_NEAR(got.Y(), want.Y(), 1e-6);
+    EXPECT_NEAR(got.Z(), want.Z(), 1e-6);
+}
+
 TEST_F(AntennaSetupSubscriberTest, EditsThatLeaveTheHeightsOrComeDuringAnUndoRewriteNothing)
 {
     const std::string stored = Deltas();
