@@ -33,6 +33,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QStyleOptionSlider>
 
 #include <memory>
 #include <vector>
@@ -100,6 +102,40 @@ struct FrontEndState {
     bool installed = false;
 };
 
+// The platform style's scroll bars, with a handle of their own: the style draws its handle in the
+// light shade of a list's background on a darker groove, so the part of the groove beside the
+// handle reads as the handle, at the top of a list scrolled to its end. The handle is the darker
+// part here, framed, and darker still under the pointer and while it is dragged.
+class ScrollBarHandleStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+        if (!bar || !(bar->subControls & SC_ScrollBarSlider)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider rest(*bar);
+        rest.subControls &= ~SC_ScrollBarSlider;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+        const QRect handle = subControlRect(control, bar, SC_ScrollBarSlider, widget);
+        if (handle.isEmpty() || bar->minimum == bar->maximum)
+            return;
+        QColor fill = bar->palette.color(QPalette::Mid);
+        if (bar->activeSubControls & SC_ScrollBarSlider)
+            fill = fill.darker((bar->state & State_Sunken) ? 125 : 110);
+        if (!(bar->state & State_Enabled))
+            fill = bar->palette.color(QPalette::Disabled, QPalette::Mid).lighter(115);
+        painter->save();
+        painter->setPen(bar->palette.color(QPalette::Dark));
+        painter->setBrush(fill);
+        painter->drawRect(handle.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+};
+
 FrontEndState& frontEnd()
 {
     static FrontEndState state;
@@ -114,6 +150,8 @@ void installFrontEnd()
     if (s.installed)
         return;
     s.installed = true;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !dynamic_cast<ScrollBarHandleStyle*>(QApplication::style()))
+        QApplication::setStyle(new ScrollBarHandleStyle(QApplication::style()->name()));
     s.pump = std::make_unique<MessagePump>();
     s.previousSurfaces = gdi::SetSurfaceProvider(&s.surfaces);
     s.previousPrompter = AfxSetPrompter(&s.prompter);
