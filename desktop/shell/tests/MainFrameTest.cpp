@@ -724,6 +724,32 @@ TEST(MainFrame, ViewOptionsOfTheWorkspaceShown)
     shell.app->CloseProject();
 }
 
+// A project's window takes control bars at its bottom edge only: a bar that may dock anywhere
+// docks there, one that may dock only at the top stays where it was.
+TEST(MainFrame, AProjectWindowDocksBarsAtItsBottomEdge)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    auto* frame = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    CToolBar anywhere, topOnly;
+    ASSERT_TRUE(anywhere.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE901));
+    ASSERT_TRUE(topOnly.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE902));
+    anywhere.EnableDocking(CBRS_ALIGN_ANY);
+    topOnly.EnableDocking(CBRS_ALIGN_TOP);
+    frame->DockControlBar(&anywhere);
+    frame->DockControlBar(&topOnly, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(anywhere.GetDockSide(), static_cast<DWORD>(CBRS_ALIGN_BOTTOM));
+    EXPECT_EQ(topOnly.GetDockSide(), static_cast<DWORD>(CBRS_ALIGN_TOP)) << "the bar kept its own side";
+    anywhere.DestroyWindow();
+    topOnly.DestroyWindow();
+    shell.app->CloseProject();
+}
+
 // The redo button's tool tip on the cool bar says what would be redone while a frame is active;
 // a long step name is cut to the tip's 79 characters.
 TEST(MainFrame, TheRedoToolTipIsTheDocumentsRedoText)
