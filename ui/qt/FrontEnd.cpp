@@ -99,6 +99,8 @@ struct FrontEndState {
     win::DragService* previousDrags = nullptr;
     win::PageRenderer previousRenderer;
     std::unique_ptr<ClipboardBridge> clipboard;
+    QMetaObject::Connection applicationState;
+    bool applicationActive = false;
     bool installed = false;
 };
 
@@ -204,6 +206,19 @@ void installFrontEnd()
         win::SetWheelScrollLines(static_cast<UINT>(hints->wheelScrollLines()));
     if (QGuiApplication::clipboard())
         s.clipboard = std::make_unique<ClipboardBridge>();
+    // The main window hears when the application as a whole gains or loses the activation.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        s.applicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        s.applicationState = QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
+            FrontEndState& f = frontEnd();
+            const bool active = state == Qt::ApplicationActive;
+            if (active == f.applicationActive)
+                return;
+            f.applicationActive = active;
+            if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+                main->SendMessage(WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+        });
+    }
     // A frame activated while a semi-modal dialog is open hands the activation to the dialog.
     installDesktopRules();
 }
@@ -214,6 +229,7 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    QObject::disconnect(s.applicationState);
     uninstallDesktopRules();
     // Windows the front end still shows go before it: a window destroyed after Qt has ended
     // (a static one at exit) must find no widget to update.

@@ -25,6 +25,7 @@
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/mfc/ToolTip.h"
 #include "platform/win/WinHitTest.h"
 #include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
@@ -628,8 +629,9 @@ TEST(MainFrame, ASemiModalDialogKeepsTheActivationFromTheFrames)
 }
 
 // The main frame too hands the activation back to an open semi-modal dialog: a press on its caption,
-// leaving its menu, its system commands except minimising; not a press on the menu bar or the
-// system menu.
+// leaving its menu, its system commands except minimising, the application activated again; not a
+// press on the menu bar or the system menu. The status bar's tips follow the application's
+// activation.
 TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
 {
     Shell shell;
@@ -655,6 +657,8 @@ TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
         {"minimised", WM_SYSCOMMAND, SC_MINIMIZE, false},
         {"restored", WM_SYSCOMMAND, SC_RESTORE, true},
         {"maximised", WM_SYSCOMMAND, SC_MAXIMIZE, true},
+        {"the application activated again", WM_ACTIVATEAPP, TRUE, true},
+        {"another application activated", WM_ACTIVATEAPP, FALSE, false},
     };
     for (const auto& c : cases) {
         view->SetFocus();
@@ -662,6 +666,19 @@ TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
         EXPECT_EQ(CWnd::GetFocus() == dialog, c.dialogActive) << c.what;
     }
     EXPECT_EQ(main->SendMessage(WM_EXITMENULOOP, TRUE, 0), 1);
+    // The status bar's tips, turned off by a modal dialog, follow the application's activation.
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    ASSERT_NE(bar, nullptr);
+    bar->RebuildToolTips();
+    ASSERT_NE(bar->ToolTips(), nullptr);
+    ASSERT_TRUE(bar->ToolTips()->IsActive());
+    bar->SendMessage(WM_DISABLEMODAL, 0, 0);
+    EXPECT_FALSE(bar->ToolTips()->IsActive());
+    main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(bar->ToolTips()->IsActive());
+    main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(bar->ToolTips()->IsActive());
+    main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
     tSemiModality::CloseAll();
     shell.Pump();
     view->SetFocus();
