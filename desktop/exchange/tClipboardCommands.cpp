@@ -54,6 +54,8 @@ UINT DataFormat() { return RegisterClipboardFormat(kClipboardFormatName); }
 std::string SelectionBlock(const tSelectionSet& selection)
 {
     std::unique_ptr<tClipboardContents> contents = tClipboardContents::FromProject();
+    if (!contents)
+        return std::string();
     contents->Collect(selection);
     const std::string bytes = contents->Bytes();
     const auto n = static_cast<std::uint32_t>(bytes.size());
@@ -92,6 +94,10 @@ bool Copy()
         return false;
     const tSelectionSet selection(*current);
     const std::string data = SelectionBlock(selection);
+    if (data.empty()) {
+        AfxMessageBox(clipboard_texts::Text(clipboard_texts::kNoProjectSystem), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, data.size());
     if (!block)
         return false;

@@ -18,7 +18,8 @@ namespace clipboard_commands {
 // The registered private format "Corvane Fenwold Data V1.5".
 UINT DataFormat();
 
-// The clipboard block of the selection of the open project.
+// The clipboard block of the selection of the open project; empty when the project's coordinate
+// system cannot be read (nothing can be copied).
 std::string SelectionBlock(const tSelectionSet& selection);
 // Pastes a clipboard block into the open project and answers the pasted primary records. A block
 // whose count or contents are damaged pastes nothing and answers false (the user is told).

@@ -81,7 +81,8 @@ public:
     tClipboardContents() = default;
     ~tClipboardContents();
 
-    // A contents object of the open project: its folder and coordinate system, empty otherwise.
+    // A contents object of the open project: its folder and coordinate system, empty without a
+    // project; null when the project has a coordinate system that cannot be read.
     static std::unique_ptr<tClipboardContents> FromProject();
 
     // Copying (the open project's records into this object): the records of the selection with

@@ -19,6 +19,7 @@ constexpr unsigned kCutNotCopied = 59761;
 constexpr unsigned kDeleted = 59762;
 constexpr unsigned kDeletedWithDependents = 59763;
 constexpr unsigned kNoCoordinateSystem = 59764;
+constexpr unsigned kNoProjectSystem = 59765;
 
 tString Text(unsigned id);
 

@@ -201,8 +201,12 @@ std::unique_ptr<tClipboardContents> tClipboardContents::FromProject()
     if (!client)
         return contents;
     contents->SourceFolder = client->ProjectDirectory();
-    if (const tTolvarWorldTransformer* projection = client->TheProjection())
+    // A copy carries the project's coordinate system; where it cannot be read nothing is copied.
+    if (const tTolvarWorldTransformer* projection = client->TheProjection()) {
         contents->CoordinateSystem = clipboardtransfer::VariantBytes(projection->GetCSIB());
+        if (contents->CoordinateSystem.empty())
+            return nullptr;
+    }
     return contents;
 }
 

@@ -354,6 +354,11 @@ bool tDragDataSource::Render(UINT format, std::string& bytes)
     if (format == clipboard_commands::DataFormat() && current) {
         dragdrop::WaitCursor wait;
         bytes = clipboard_commands::SelectionBlock(tSelectionSet(*current));
+        // A project whose coordinate system cannot be read gives no copy of its records.
+        if (bytes.empty()) {
+            rendered_ = 0;
+            return false;
+        }
         rendered_ = 3;
         return true;
     }

@@ -11,6 +11,9 @@
 #include "engine/db/KodrinClient.h"
 #include "engine/macros/tMacroCustomization.h"
 #include "engine/macros/tMacros.h"
+#include "engine/comconvert/tCOMLengthConverter.h"
+#include "engine/fieldtypes/tTypeConversionLibrary.h"
+#include "engine/fieldtypes/tTypeConverter.h"
 #include "engine/units/tBasicConverters.h"
 #include "engine/units/tDisplaySettings.h"
 #include "base/graphics/t3DGraphicPort.h"
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,9 +77,22 @@ tLengthUnits DistanceUnits()
     return d ? d->DistanceUnits() : luMeters;
 }
 
-// A length in the display distance units with the given decimals and the unit's abbreviation.
+// A length in the display distance units with the given decimals and the unit's abbreviation: a
+// copy of the display length converter of field type 73, showing its units; the plain number and
+// the abbreviation where the library has no such converter.
 std::string FormatLength(double metres, int decimals)
 {
+    tTypeConversionLibrary* library = tTypeConversionLibrary::GetLibrary();
+    if (const auto* display = library ? library->LengthCvtr(static_cast<tSurveyFieldTypes>(73)) : nullptr) {
+        std::unique_ptr<tTypeConverter<double, tCOMLengthConverter>> copy(display->Clone());
+        if (copy && copy->Converter()) {
+            copy->Converter()->PutShowUnits(true);
+            copy->Converter()->PutDecimalPlaces(decimals);
+            tString text;
+            if (copy->ToString(metres, text))
+                return text.GetString();
+        }
+    }
     const tLengthUnits units = DistanceUnits();
     const double value = tLengthConverter::UnitToUnit(metres, luMeters, units);
     static const char* const kAbbreviations[] = {"m", "ift", "in", "yd", "km", "mm", "mi", "nmi", "sft", "ch", "lk", "cm", "nm"};

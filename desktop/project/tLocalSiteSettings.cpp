@@ -38,8 +38,8 @@ constexpr double kTiny = 0.00001;
 constexpr auto kNorthType = static_cast<tSurveyFieldTypes>(70);
 constexpr auto kEastType = static_cast<tSurveyFieldTypes>(69);
 constexpr auto kOffsetType = static_cast<tSurveyFieldTypes>(74);
-// Latitude, longitude and height fields of a pick.
-constexpr int kPickTypes[3] = {118, 119, 120};
+// Local latitude, longitude and height fields of a pick.
+constexpr int kPickTypes[3] = {121, 122, 123};
 constexpr const char* kPickPrompts[3] = {"Lat", "Long", "Height"};
 
 KodrinMasterClient* Client() { return tTolvarApp::Client(); }

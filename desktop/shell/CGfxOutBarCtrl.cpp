@@ -402,7 +402,8 @@ outlook::Scene CGfxOutBarCtrl::Describe() const
     s.upHeld = press_ == Press::Up && pressDrawn_;
     s.downHeld = press_ == Press::Down && pressDrawn_;
     const tOutBarImageList* list = FolderImageList(selected_, UsesSmallIcons());
-    for (int i = firstVisible_; i < SelectedItemCount(); ++i) {
+    // The items are drawn from the folder's image list: a folder without one shows none.
+    for (int i = firstVisible_; list && i < SelectedItemCount(); ++i) {
         const RECT whole = ItemRect(selected_, i);
         if (whole.top > s.itemArea.bottom) break;
         outlook::ItemPaint p;
@@ -528,14 +529,18 @@ void CGfxOutBarCtrl::MouseRelease(POINT at)
 
 void CGfxOutBarCtrl::RepeatTick()
 {
-    if (!pressDrawn_) return;
+    if (!pressDrawn_ || (press_ != Press::Down && press_ != Press::Up)) return;
     if (press_ == Press::Down && LastItemBelowArea()) {
         ++firstVisible_;
-        Changed();
     } else if (press_ == Press::Up && firstVisible_ > 0) {
         --firstVisible_;
-        Changed();
+    } else {
+        // Nothing left to scroll that way: the press ends here, the arrow drawn normal again,
+        // and the release scrolls no further.
+        press_ = Press::None;
+        pressDrawn_ = false;
     }
+    Changed();
 }
 
 void CGfxOutBarCtrl::MouseLeave()

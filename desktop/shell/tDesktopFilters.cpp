@@ -1,5 +1,7 @@
 #include "desktop/shell/tDesktopFilters.h"
 
+#include "desktop/exchange/tPluginRegistration.h"
+
 #include "framework/app/tCategoryManager.h"
 #include "framework/plan/tFileFilter.h"
 #include "desktop/shell/tDesktopSeams.h"
@@ -36,9 +38,7 @@ void desktopAppendPlugins(tFilterArray& filters, const CATID& category, int impo
     GUID clsid{};
     while (classes.GetNextClassOfCategory(clsid)) {
         IDispatch* converter = nullptr;
-        if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, uuidof<IDispatch>(),
-                                    reinterpret_cast<void**>(&converter))) ||
-            !converter)
+        if (FAILED(CreateConverterObject(clsid, &converter)) || !converter)
             continue;
         std::unique_ptr<tFileFilter> filter = make ? make(import, clsid, converter) : nullptr;
         converter->Release();

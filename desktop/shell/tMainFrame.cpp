@@ -285,6 +285,15 @@ LRESULT tMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_EXITMENULOOP:
         ActivateSemiModalDialog();
         return 1;
+    case WM_ACTIVATEAPP:
+        // The status bar's tips follow the application's activation (a modal dialog turned them
+        // off); coming back, the open semi-modal dialog has the activation again.
+        CMDIFrameWnd::DefWindowProc(message, wParam, lParam);
+        if (statusBar_)
+            statusBar_->ActivateToolTips(wParam ? TRUE : FALSE);
+        if (wParam && !IsIconic())
+            ActivateSemiModalDialog();
+        return 0;
     default:
         break;
     }

@@ -85,6 +85,7 @@ void tBlankView::OnDraw(CDC* dc)
 }
 
 BEGIN_MESSAGE_MAP(tTolvarMDIChildWnd, CMDIChildWnd)
+    ON_WM_CREATE()
     ON_WM_CLOSE()
     ON_NOTIFY_RANGE(TTN_NEEDTEXTA, 0, 0xFFFF, OnToolTipNeedText)
     ON_NOTIFY_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, OnToolTipNeedTextW)
@@ -113,6 +114,14 @@ BOOL tTolvarMDIChildWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, C
     if (maximize)
         ShowWindow(SW_SHOWMAXIMIZED);
     return TRUE;
+}
+
+int tTolvarMDIChildWnd::OnCreate(void* cs)
+{
+    if (CMDIChildWnd::OnCreate(cs) == -1)
+        return -1;
+    EnableDocking(CBRS_ALIGN_BOTTOM);
+    return 0;
 }
 
 BOOL tTolvarMDIChildWnd::OnCreateClient(CCreateContext* context)

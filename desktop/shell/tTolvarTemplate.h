@@ -35,6 +35,8 @@ public:
     BOOL LoadFrame(UINT idResource, DWORD style = WS_CHILD | WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
                    CCreateContext* context = nullptr) override;
     BOOL OnCreateClient(CCreateContext* context) override;
+    // The frame takes control bars docked at its bottom edge only.
+    int OnCreate(void* cs);
     // Text 2071 ("Survey") or 2072 ("CAD"), followed by ":n" while several child frames exist.
     void OnUpdateFrameTitle(BOOL addToTitle) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -324,11 +324,16 @@ void CCheckListComboBox::DrawItem(const DRAWITEMSTRUCT& item)
             images->Draw(dc, image, at, ILD_TRANSPARENT);
         }
     }
-    // The strip is left out of the usual drawing (text and focus) that follows; clipping here is by
-    // rectangles, so the part right of the strip is kept.
-    dc->IntersectClipRect(item.rcItem.left + stripWidth_ + 4, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
+    // The strip below the item's top two rows is left out of the usual drawing (text and focus)
+    // that follows. Clipping here is by rectangles: the item is drawn once into those two rows and
+    // once into the part right of the strip.
+    dc->IntersectClipRect(item.rcItem.left, item.rcItem.top, item.rcItem.right, std::min(item.rcItem.top + 2, item.rcItem.bottom));
     DrawExItem(item);
     dc->RestoreDC(saved);
+    const int right = dc->SaveDC();
+    dc->IntersectClipRect(item.rcItem.left + stripWidth_ + 4, item.rcItem.top, item.rcItem.right, item.rcItem.bottom);
+    DrawExItem(item);
+    dc->RestoreDC(right);
     if (!field && (item.itemState & ODS_SELECTED) && Dropped() && index != current_) DrawSelectionField(false);
 }
 

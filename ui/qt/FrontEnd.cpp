@@ -33,6 +33,8 @@
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QProxyStyle>
+#include <QtWidgets/QStyleOptionSlider>
 
 #include <memory>
 #include <vector>
@@ -97,7 +99,43 @@ struct FrontEndState {
     win::DragService* previousDrags = nullptr;
     win::PageRenderer previousRenderer;
     std::unique_ptr<ClipboardBridge> clipboard;
+    QMetaObject::Connection applicationState;
+    bool applicationActive = false;
     bool installed = false;
+};
+
+// The platform style's scroll bars, with a handle of their own: the style draws its handle in the
+// light shade of a list's background on a darker groove, so the part of the groove beside the
+// handle reads as the handle, at the top of a list scrolled to its end. The handle is the darker
+// part here, framed, and darker still under the pointer and while it is dragged.
+class ScrollBarHandleStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        const auto* bar = control == CC_ScrollBar ? qstyleoption_cast<const QStyleOptionSlider*>(option) : nullptr;
+        if (!bar || !(bar->subControls & SC_ScrollBarSlider)) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        QStyleOptionSlider rest(*bar);
+        rest.subControls &= ~SC_ScrollBarSlider;
+        QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+        const QRect handle = subControlRect(control, bar, SC_ScrollBarSlider, widget);
+        if (handle.isEmpty() || bar->minimum == bar->maximum)
+            return;
+        QColor fill = bar->palette.color(QPalette::Mid);
+        if (bar->activeSubControls & SC_ScrollBarSlider)
+            fill = fill.darker((bar->state & State_Sunken) ? 125 : 110);
+        if (!(bar->state & State_Enabled))
+            fill = bar->palette.color(QPalette::Disabled, QPalette::Mid).lighter(115);
+        painter->save();
+        painter->setPen(bar->palette.color(QPalette::Dark));
+        painter->setBrush(fill);
+        painter->drawRect(handle.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
 };
 
 FrontEndState& frontEnd()
@@ -114,6 +152,8 @@ void installFrontEnd()
     if (s.installed)
         return;
     s.installed = true;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !dynamic_cast<ScrollBarHandleStyle*>(QApplication::style()))
+        QApplication::setStyle(new ScrollBarHandleStyle(QApplication::style()->name()));
     s.pump = std::make_unique<MessagePump>();
     s.previousSurfaces = gdi::SetSurfaceProvider(&s.surfaces);
     s.previousPrompter = AfxSetPrompter(&s.prompter);
@@ -166,6 +206,19 @@ void installFrontEnd()
         win::SetWheelScrollLines(static_cast<UINT>(hints->wheelScrollLines()));
     if (QGuiApplication::clipboard())
         s.clipboard = std::make_unique<ClipboardBridge>();
+    // The main window hears when the application as a whole gains or loses the activation.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        s.applicationActive = QGuiApplication::applicationState() == Qt::ApplicationActive;
+        s.applicationState = QObject::connect(app, &QGuiApplication::applicationStateChanged, app, [](Qt::ApplicationState state) {
+            FrontEndState& f = frontEnd();
+            const bool active = state == Qt::ApplicationActive;
+            if (active == f.applicationActive)
+                return;
+            f.applicationActive = active;
+            if (CWnd* main = AfxGetMainWnd(); main && main->m_hWnd)
+                main->SendMessage(WM_ACTIVATEAPP, active ? TRUE : FALSE, 0);
+        });
+    }
     // A frame activated while a semi-modal dialog is open hands the activation to the dialog.
     installDesktopRules();
 }
@@ -176,6 +229,7 @@ void uninstallFrontEnd()
     if (!s.installed)
         return;
     s.installed = false;
+    QObject::disconnect(s.applicationState);
     uninstallDesktopRules();
     // Windows the front end still shows go before it: a window destroyed after Qt has ended
     // (a static one at exit) must find no widget to update.

@@ -154,7 +154,7 @@ void OutlookBarWidget::paintEvent(QPaintEvent*)
         p.setPen(kOutlookText);
         const QString text = QString::fromUtf8(item.text.c_str());
         if (s.smallIcons)
-            p.drawText(outlookRect(item.label), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            p.drawText(outlookRect(item.label), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
         else
             p.drawText(outlookRect(item.label), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, text);
     }
@@ -166,14 +166,26 @@ void OutlookBarWidget::paintEvent(QPaintEvent*)
     // The folder buttons come last: while they slide they pass over the item area.
     for (const outlook::FolderButton& b : s.folders) {
         QRect r = outlookRect(b.rect);
+        // The top line in the folder-edge colour (one pixel in while pressed), then the frames:
+        // raised, highlight over folder edge; pressed, dark edge over highlight and inside it
+        // folder edge over face. The hot button's bottom and right edges are deeper: the outer
+        // line in the dark edge colour, the inner one in the folder edge colour.
         p.setPen(kOutlookBackground);
-        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(QPoint(r.left() + (b.pressed ? 1 : 0), r.top()), r.topRight());
         r.setTop(r.top() + 1);
         p.fillRect(r, kOutlookFace);
-        if (b.pressed)
+        if (b.pressed) {
             outlookFrame3d(p, r, kOutlookDark, kOutlookHighlight);
-        else
+            outlookFrame3d(p, r.adjusted(1, 1, -1, -1), kOutlookBackground, kOutlookFace);
+        } else {
             outlookFrame3d(p, r, kOutlookHighlight, b.hot ? kOutlookDark : kOutlookBackground);
+            if (b.hot) {
+                const QRect inner = r.adjusted(1, 1, -1, -1);
+                p.setPen(kOutlookBackground);
+                p.drawLine(inner.bottomLeft(), inner.bottomRight());
+                p.drawLine(inner.topRight(), inner.bottomRight());
+            }
+        }
         p.setPen(Qt::black);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine, QString::fromUtf8(b.name.c_str()));
     }

@@ -174,6 +174,8 @@ TEST_F(PlotRunTest, PlotsThePlanInsideThePlanform)
     EXPECT_TRUE(std::regex_search(text, std::regex("Scale 1(\\.0+)?:1000(\\.0+)?\\b"))) << text;
     EXPECT_NE(text.find("Test Planform"), std::string::npos) << text;
     EXPECT_NE(text.find("Meters"), std::string::npos) << text;
+    // The bar's total length as the display length converter writes it, in the display units.
+    EXPECT_TRUE(std::regex_search(text, std::regex("\\b0 +100 m\\b"))) << text;
 
     const int dpi = 100;
     const std::string page = Rasterise(dpi);

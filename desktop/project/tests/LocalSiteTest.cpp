@@ -173,6 +173,7 @@ TEST(LocalSite, AClickInThePlanPlacesTheSiteAndThePointerPassingLeavesIt)
     click.Restart(tFFI::kDefine);
     d->DoFFI(&click);
     ASSERT_FALSE(click.Fields().empty());
+    EXPECT_EQ(click.Fields()[0].type, 121) << "the site's latitude is a local latitude";
     click.Restart(tFFI::kClick);
     EXPECT_NE(d->DoFFI(&click), 0);
     d->DoFFI(&leaving);

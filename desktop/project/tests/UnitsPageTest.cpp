@@ -124,9 +124,9 @@ TEST(UnitsPage, EveryRowIsCaptionedWithWhatItSets)
         int row;
         const char* label;
     } captions[] = {
-        {1, "Coordinate units"},  {13, "Grads and mils format"}, {14, "Azimuth format"},
-        {16, "Latitude and longitude format"}, {17, "Scale format"}, {18, "Separate thousands"},
-        {19, "Show units"}, {20, "Null text"}, {21, "Next automatic point name"},
+        {1, "Coordinate units"},  {13, "Grads/mils format"}, {14, "Azimuth format"},
+        {16, "Lat/long format"}, {17, "Scale format"}, {18, "Separate thousands"},
+        {19, "Show units"}, {20, "Null text"}, {21, "Next automatic name"},
     };
     for (const auto& c : captions)
         EXPECT_EQ(std::string(list.GetNode(c.row - 1)->label.GetString()), c.label) << "row " << c.row;
@@ -142,8 +142,9 @@ TEST(UnitsPage, EveryRowIsCaptionedWithWhatItSets)
     shell.app->CloseProject();
 }
 
-// The label column takes four tenths of the list, as on the other option list pages.
-TEST(UnitsPage, TheLabelColumnTakesFourTenths)
+// The label column takes four tenths of the list, as on the other option list pages, and every
+// caption fits it whole, measured in the list's font with the cell's insets.
+TEST(UnitsPage, TheLabelColumnTakesFourTenthsAndEveryCaptionFitsIt)
 {
     Shell shell;
     ASSERT_TRUE(shell.Start());
@@ -152,7 +153,20 @@ TEST(UnitsPage, TheLabelColumnTakesFourTenths)
     ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
     tOptionsProjectUnitsPage* page = openPage(shell);
     ASSERT_NE(page, nullptr);
-    EXPECT_DOUBLE_EQ(page->List().GetDividerRatio(), 0.4);
+    tTreeListBox& list = page->List();
+    EXPECT_DOUBLE_EQ(list.GetDividerRatio(), 0.4);
+    CRect client;
+    list.GetClientRect(&client);
+    MapDialogRect(list.GetSafeHwnd(), &client);  // the template's dialog units, in pixels
+    ASSERT_GT(client.Width(), 0);
+    const int labels = static_cast<int>(client.Width() * list.GetDividerRatio());
+    CClientDC dc(&list);
+    constexpr int kInsets = 2 * 3;
+    ASSERT_EQ(list.GetNodeCount(), 27);
+    for (int i = 0; i < list.GetNodeCount(); ++i) {
+        const std::string caption = list.GetNode(i)->label.GetString();
+        EXPECT_LE(static_cast<int>(dc.GetTextExtent(caption).cx) + kInsets, labels) << caption;
+    }
     EXPECT_TRUE(sheet()->PressButton(PSBTN_CANCEL));
     settle(shell);
     shell.app->CloseProject();

@@ -25,6 +25,7 @@
 #include "engine/macros/tMacros.h"
 #include "engine/settings/tProjCfg.h"
 #include "engine/settings/tUndoManager.h"
+#include "platform/mfc/ToolTip.h"
 #include "platform/win/WinHitTest.h"
 #include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
@@ -628,8 +629,9 @@ TEST(MainFrame, ASemiModalDialogKeepsTheActivationFromTheFrames)
 }
 
 // The main frame too hands the activation back to an open semi-modal dialog: a press on its caption,
-// leaving its menu, its system commands except minimising; not a press on the menu bar or the
-// system menu.
+// leaving its menu, its system commands except minimising, the application activated again; not a
+// press on the menu bar or the system menu. The status bar's tips follow the application's
+// activation.
 TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
 {
     Shell shell;
@@ -655,6 +657,8 @@ TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
         {"minimised", WM_SYSCOMMAND, SC_MINIMIZE, false},
         {"restored", WM_SYSCOMMAND, SC_RESTORE, true},
         {"maximised", WM_SYSCOMMAND, SC_MAXIMIZE, true},
+        {"the application activated again", WM_ACTIVATEAPP, TRUE, true},
+        {"another application activated", WM_ACTIVATEAPP, FALSE, false},
     };
     for (const auto& c : cases) {
         view->SetFocus();
@@ -662,6 +666,19 @@ TEST(MainFrame, TheMainFrameHandsTheActivationBackToASemiModalDialog)
         EXPECT_EQ(CWnd::GetFocus() == dialog, c.dialogActive) << c.what;
     }
     EXPECT_EQ(main->SendMessage(WM_EXITMENULOOP, TRUE, 0), 1);
+    // The status bar's tips, turned off by a modal dialog, follow the application's activation.
+    tStatusBar* bar = shell.Frame()->StatusBar();
+    ASSERT_NE(bar, nullptr);
+    bar->RebuildToolTips();
+    ASSERT_NE(bar->ToolTips(), nullptr);
+    ASSERT_TRUE(bar->ToolTips()->IsActive());
+    bar->SendMessage(WM_DISABLEMODAL, 0, 0);
+    EXPECT_FALSE(bar->ToolTips()->IsActive());
+    main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
+    EXPECT_TRUE(bar->ToolTips()->IsActive());
+    main->SendMessage(WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(bar->ToolTips()->IsActive());
+    main->SendMessage(WM_ACTIVATEAPP, TRUE, 0);
     tSemiModality::CloseAll();
     shell.Pump();
     view->SetFocus();
@@ -721,6 +738,32 @@ TEST(MainFrame, ViewOptionsOfTheWorkspaceShown)
     EXPECT_EQ(reinterpret_cast<tViewOptions*>(frame->SendMessage(shell_messages::GetViewOptions(), 0, 0)), options);
     EXPECT_EQ(options->surveyWorkspace, 0);
     EXPECT_EQ(options->cadWorkspace, 1);
+    shell.app->CloseProject();
+}
+
+// A project's window takes control bars at its bottom edge only: a bar that may dock anywhere
+// docks there, one that may dock only at the top stays where it was.
+TEST(MainFrame, AProjectWindowDocksBarsAtItsBottomEdge)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    const std::string project = shell.dir.file("Site");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    auto* frame = dynamic_cast<tTolvarMDIChildWnd*>(shell.Frame()->MDIGetActive());
+    ASSERT_NE(frame, nullptr);
+    CToolBar anywhere, topOnly;
+    ASSERT_TRUE(anywhere.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE901));
+    ASSERT_TRUE(topOnly.Create(frame, WS_CHILD | WS_VISIBLE | CBRS_TOP, 0xE902));
+    anywhere.EnableDocking(CBRS_ALIGN_ANY);
+    topOnly.EnableDocking(CBRS_ALIGN_TOP);
+    frame->DockControlBar(&anywhere);
+    frame->DockControlBar(&topOnly, AFX_IDW_DOCKBAR_TOP);
+    EXPECT_EQ(anywhere.GetDockSide(), static_cast<DWORD>(CBRS_ALIGN_BOTTOM));
+    EXPECT_EQ(topOnly.GetDockSide(), static_cast<DWORD>(CBRS_ALIGN_TOP)) << "the bar kept its own side";
+    anywhere.DestroyWindow();
+    topOnly.DestroyWindow();
     shell.app->CloseProject();
 }
 

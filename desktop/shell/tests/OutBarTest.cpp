@@ -101,10 +101,14 @@ TEST_F(OutBarTest, ArrowsScrollUntilTheLastItemIsInside)
     bar.MouseRelease(Centre(s.downRect));
     EXPECT_EQ(bar.FirstVisibleItem(), 1);
     EXPECT_TRUE(bar.Describe().upArrow);
-    // Holding scrolls on every tick until the last item's bottom is inside the item area.
+    // Holding scrolls on every tick until the last item's bottom is inside the item area; then
+    // the press ends, the arrow no longer held, and the release scrolls no further.
     bar.MousePress(Centre(s.downRect));
     for (int i = 0; i < 20; ++i) bar.RepeatTick();
-    bar.MouseRelease(POINT{0, 0});
+    EXPECT_FALSE(bar.Describe().downHeld);
+    const int reached = bar.FirstVisibleItem();
+    bar.MouseRelease(Centre(s.downRect));
+    EXPECT_EQ(bar.FirstVisibleItem(), reached);
     const int last = bar.FirstVisibleItem();
     EXPECT_LE(bar.ItemRect(0, 9).bottom, bar.ItemArea().bottom);
     EXPECT_GT(bar.ItemRect(0, 9).bottom + 61, bar.ItemArea().bottom);

@@ -215,6 +215,14 @@ TEST_F(CheckListComboTest, ItemsAndSelectionFieldDrawTheirImagesAndNothingWhileD
         }
     }
     box.EnableWindow(TRUE);
+    // The usual drawing of an item (a selected one's highlight) reaches the strip's top two rows
+    // and leaves the strip below them to the images.
+    const auto selected = DrawnItem(box, 0, RECT{0, 21, 200, 42}, ODS_SELECTED);
+    EXPECT_TRUE(HasCall(selected, "FillRect (0,21,200,42) #0078d7 clip=(0,21,200,23)"));
+    EXPECT_TRUE(HasCall(selected, "FillRect (0,21,200,42) #0078d7 clip=(36,21,200,42)"));
+    EXPECT_FALSE(std::any_of(selected.begin(), selected.end(), [](const std::string& c) {
+        return c.rfind("FillRect", 0) == 0 && c.find("clip=(0,21,200,42)") != std::string::npos;
+    }));
     // The selection field: the current selection's image at (5, 5) of the field.
     const auto field = DrawnItem(box, box.CurrentSelection(), RECT{0, 0, 200, 21}, ODS_COMBOBOXEDIT);
     EXPECT_TRUE(HasCall(field, "SetPixel (5,5)"));

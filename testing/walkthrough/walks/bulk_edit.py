@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Bulk edit over the whole selection: every record selected with Select by Type, Edit > Bulk Edit
+"""Bulk edit over the whole selection (and before it, Select by Query's list scrolled to its end and
+back, its scroll bar's handle following it): every record selected with Select by Type, Edit > Bulk Edit
 gives every selected point one feature code on its CAD page in one undoable step, the plan drawn
 again after it with every point's name, and the toolbar's Undo gives each point its own code back.
 What the plan draws is read from the state the program writes when CORVANE_VIEW_STATE names a
@@ -23,6 +24,7 @@ SHEET_CAD_TAB = (100, 23)                 # the bulk edit sheet's CAD tab, from 
 SHEET_CODE_BOX = (305, 61)                # the CAD page's feature code box, from the sheet's corner
 TOOLBAR_UNDO = (141, 37)                  # the Standard toolbar's Undo, in the main window
 CODE = "WALKED"
+SELECT_BY_QUERY, QUERY_LIST = 253, 1193   # the Select by Query dialog and its list of queries
 
 
 def ask_for_the_views_state(walk):
@@ -52,6 +54,53 @@ def plan_labels(walk, since):
 
 def codes(walk):
     return walk.sql("SELECT PointID, IFNULL(FeatureCode, '') FROM Point ORDER BY PointID")
+
+
+def scroll_bar_handle(walk, dialog, shot):
+    """The dark part of the query list's scroll bar in the screenshot, down its middle between the
+    arrows: the pixels of groove above it and below it."""
+    width, height, controls = walk.layouts[SELECT_BY_QUERY]
+    pw, ph = walk.size(dialog)
+    sx, sy = pw / width, ph / height
+    x, y, w, h = controls[QUERY_LIST]
+    info = walk.run(["xwininfo", "-id", dialog])
+    dx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    dy = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    column = dx + int((x + w) * sx) - 9           # the middle of the bar, inside the list's frame
+    top, bottom = dy + int(y * sy) + 20, dy + int((y + h) * sy) - 20   # the arrows left out
+    shot_width, _, raw = walk.pixels(shot)
+    greys = [sum(raw[(row * shot_width + column) * 3:(row * shot_width + column) * 3 + 3]) // 3
+             for row in range(top, bottom)]
+    lightest = max(greys)
+    dark = [i for i, g in enumerate(greys) if g < lightest - 24]
+    if not dark:
+        raise StepFailed("no part of the query list's scroll bar stands out of its groove (%s)" % shot)
+    return dark[0], len(greys) - 1 - dark[-1]
+
+
+def the_query_lists_scroll_bar_follows_it(walk):
+    """Select > Select by Query; End in its list of queries (more than it shows) and Home again:
+    the scroll bar's handle, the part that stands out of its groove, at the bottom of the bar
+    with the last query chosen and at its top with the first; Escape closes the dialog."""
+    walk.layouts[SELECT_BY_QUERY] = dialog_layouts(os.path.join(SOURCE, "resources", "brannock", "Brannock.ui"))[
+        SELECT_BY_QUERY]
+    walk.click(walk.main, *SELECT_MENU)
+    walk.run(["xdotool", "key", "q"], check=True)
+    dialog = walk.window("Select by Query", 20)
+    walk.click_control(dialog, SELECT_BY_QUERY, QUERY_LIST, 0)
+    for key, name, at_end in (("End", "query-list-end.png", True), ("Home", "query-list-home.png", False)):
+        walk.key(dialog, key)
+        walk.settle()
+        shot = walk.screenshot(name)
+        above, below = scroll_bar_handle(walk, dialog, shot)
+        walk.note("%s: the handle %d px below the top of the groove, %d px above its bottom" % (key, above, below))
+        near, far = (below, above) if at_end else (above, below)
+        if near > 4 or far < 15:
+            raise StepFailed("after %s the query list's scroll bar handle stands %d px from the %s and %d px from "
+                             "the %s (%s)" % (key, near, "bottom" if at_end else "top", far,
+                                              "top" if at_end else "bottom", shot))
+    walk.key(dialog, "Escape")
+    walk.gone(dialog, 20, "Select by Query (Escape)")
 
 
 def select_every_record(walk):
@@ -118,6 +167,7 @@ def bulk_edit_the_feature_codes_and_undo(walk):
 
 
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + FROM_FIELD_FILES + [
+    ("the query list's scroll bar follows it", the_query_lists_scroll_bar_follows_it),
     ("select every record with Select by Type", select_every_record),
     ("bulk edit the points' feature codes in one step and undo it", bulk_edit_the_feature_codes_and_undo),
 ]

@@ -27,12 +27,16 @@
 #include <QtWidgets/QListWidget>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
+#include <QtWidgets/QScrollBar>
+#include <QtWidgets/QStyleOptionSlider>
 #include <QtWidgets/QHeaderView>
 #include <QtWidgets/QTreeWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -544,3 +548,104 @@ TEST_F(DesktopControlsTest, ViewOptionsSheetOpensAndCloses)
 }
 
 } // namespace
+
+namespace {
+
+// A list of sixteen entries in the select by query dialog's template, which shows thirteen.
+class QueryListDlg : public tDialog {
+public:
+    QueryListDlg() : tDialog(253) {}
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Control(pDX, 1193, list); }
+    BOOL OnInitDialog() override
+    {
+        tDialog::OnInitDialog();
+        for (int i = 0; i < 16; ++i) list.SetItemData(list.AddString(("Query " + std::to_string(i)).c_str()), i);
+        list.SetCurSel(0);
+        return TRUE;
+    }
+    tImageListBox list;
+};
+
+// The rows of the scroll bar's groove, as drawn, that are darker than the middle of its lightest and
+// darkest shade along its centre line: the first and the last of them.
+std::pair<int, int> darkRows(QScrollBar& bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = Qt::Vertical;
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.sliderPosition = option.sliderValue = bar.value();
+    option.pageStep = bar.pageStep();
+    option.singleStep = bar.singleStep();
+    option.subControls = QStyle::SC_All;
+    const QRect groove = bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, &bar);
+    const QImage image = bar.grab().toImage();
+    const int x = groove.center().x();
+    int lightest = 0, darkest = 255;
+    for (int y = groove.top(); y <= groove.bottom(); ++y) {
+        const int grey = qGray(image.pixel(x, y));
+        lightest = std::max(lightest, grey);
+        darkest = std::min(darkest, grey);
+    }
+    int first = -1, last = -1;
+    for (int y = groove.top(); y <= groove.bottom(); ++y)
+        if (qGray(image.pixel(x, y)) * 2 < lightest + darkest) {
+            if (first < 0) first = y;
+            last = y;
+        }
+    return {first - groove.top(), groove.bottom() - last};
+}
+
+}  // namespace
+
+// The list's scroll bar shows where the list stands: its handle, the part that stands out of the
+// groove, at the top of a list at its first entry and at the bottom at its last, following the keys.
+TEST_F(DesktopControlsTest, AListsScrollBarHandleFollowsTheList)
+{
+    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/resources/brannock/Brannock.ui");
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string error;
+    ASSERT_NE(CUiResources::AddText(text.str(), "Brannock.ui", &error), nullptr) << error;
+    QueryListDlg dlg;
+    bool checked = false;
+    QTimer::singleShot(50, [&] {
+        uiqt::DialogWidget* w = uiqt::QtFrontEnd::ActiveDialog();
+        ASSERT_NE(w, nullptr);
+        auto* list = qobject_cast<QListWidget*>(w->widgetFor(1193));
+        ASSERT_NE(list, nullptr);
+        QScrollBar* bar = list->verticalScrollBar();
+        ASSERT_TRUE(bar->isVisible());
+        ASSERT_GT(bar->maximum(), 0);
+        list->setFocus();
+        struct Step {
+            Qt::Key key;
+            int row;
+            bool atTop;
+        };
+        for (const Step& step : {Step{Qt::Key_Home, 0, true}, Step{Qt::Key_End, 15, false}, Step{Qt::Key_Home, 0, true}}) {
+            QTest::keyClick(list, step.key);
+            QApplication::processEvents();
+            EXPECT_EQ(dlg.list.GetCurSel(), step.row);
+            EXPECT_EQ(bar->value(), step.atTop ? bar->minimum() : bar->maximum());
+            // The handle fills most of the groove (thirteen of sixteen entries show): the dark
+            // part starts at the groove's end the list stands at and leaves a gap at the other.
+            const auto [above, below] = darkRows(*bar);
+            ASSERT_GE(above, 0) << "no part of the scroll bar stands out";
+            if (step.atTop) {
+                EXPECT_LE(above, 3) << "at the first entry the handle does not start at the top";
+                EXPECT_GT(below, 10);
+            } else {
+                EXPECT_LE(below, 3) << "at the last entry the handle does not reach the bottom";
+                EXPECT_GT(above, 10);
+            }
+        }
+        checked = true;
+        dlg.EndDialog(IDOK);
+    });
+    QObject guard;
+    QTimer::singleShot(10000, &guard, [&] { dlg.EndDialog(IDCANCEL); });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_TRUE(checked);
+}

@@ -75,6 +75,24 @@ TEST(ListBarWidgetTest, OpensFollowsTheModelAndCloses)
         ASSERT_TRUE(view.Bar().FolderRect(0, folder));
         QTest::mouseMove(widget.outlookBar(), QPoint((folder.left + folder.right) / 2, (folder.top + folder.bottom) / 2));
         EXPECT_EQ(widget.outlookBar()->cursor().shape(), Qt::PointingHandCursor);
+        {
+            // The hot button's bottom and right edges are deeper: an outer line in the dark edge
+            // colour and an inner one in the folder edge colour; pressed, the button has a dark
+            // edge over a highlight and inside it a folder edge over the face.
+            const QColor dark(64, 64, 64), edge(128, 128, 128), face(212, 208, 200), highlight(255, 255, 255);
+            const int mid = (folder.top + folder.bottom) / 2;
+            QImage hot = widget.outlookBar()->grab().toImage();
+            EXPECT_EQ(hot.pixelColor(folder.right - 1, mid), dark);
+            EXPECT_EQ(hot.pixelColor(folder.right - 2, mid), edge);
+            EXPECT_EQ(hot.pixelColor(folder.left, mid), highlight);
+            QTest::mousePress(widget.outlookBar(), Qt::LeftButton, Qt::NoModifier, QPoint((folder.left + folder.right) / 2, mid));
+            QImage pressed = widget.outlookBar()->grab().toImage();
+            EXPECT_EQ(pressed.pixelColor(folder.left, mid), dark);
+            EXPECT_EQ(pressed.pixelColor(folder.left + 1, mid), edge);
+            EXPECT_EQ(pressed.pixelColor(folder.right - 1, mid), highlight);
+            EXPECT_EQ(pressed.pixelColor(folder.right - 2, mid), face);
+            QTest::mouseRelease(widget.outlookBar(), Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
+        }
         QTest::mouseMove(widget.outlookBar(), QPoint((icon.left + icon.right) / 2, (icon.top + icon.bottom) / 2));
         EXPECT_EQ(widget.outlookBar()->cursor().shape(), Qt::ArrowCursor);
 

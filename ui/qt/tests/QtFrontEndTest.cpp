@@ -3,7 +3,9 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
+#include "platform/mfc/Frame.h"
 #include "platform/mfc/Prompter.h"
+#include "platform/mfc/WinApp.h"
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WaitCursor.h"
@@ -412,4 +414,46 @@ TEST(QtFrontEndTest, ARefusedDocumentIsToldWithTheOpenersReason)
     EXPECT_FALSE(shown);
     EXPECT_NE(failure.find("refused"), std::string::npos) << failure;
     EXPECT_NE(failure.find("Report.html"), std::string::npos) << failure;
+}
+
+namespace {
+
+class ActivationApp : public CWinApp {
+public:
+    ActivationApp() : CWinApp("Activation Test") {}
+};
+
+// A main window that notes the application's activations it is told of.
+class ActivationFrame : public CFrameWnd {
+public:
+    std::vector<WPARAM> told;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_ACTIVATEAPP)
+            told.push_back(wParam);
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+} // namespace
+
+// The main window is told when the application as a whole gains or loses the activation, once for
+// each change; a state between (hidden, suspended) counts as inactive.
+TEST(QtFrontEndTest, TheMainWindowHearsTheApplicationsActivation)
+{
+    ActivationApp app;
+    auto* frame = new ActivationFrame;
+    ASSERT_TRUE(frame->Create(nullptr, "Activation"));
+    app.m_pMainWnd = frame;
+    auto* qt = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    ASSERT_NE(qt, nullptr);
+    const bool before = QGuiApplication::applicationState() == Qt::ApplicationActive;
+    const Qt::ApplicationState states[] = {Qt::ApplicationActive, Qt::ApplicationActive, Qt::ApplicationInactive,
+                                           Qt::ApplicationHidden, Qt::ApplicationActive};
+    for (Qt::ApplicationState state : states)
+        emit qt->applicationStateChanged(state);
+    const std::vector<WPARAM> expected = before ? std::vector<WPARAM>{FALSE, TRUE} : std::vector<WPARAM>{TRUE, FALSE, TRUE};
+    EXPECT_EQ(frame->told, expected);
+    app.m_pMainWnd = nullptr;
+    frame->DestroyWindow();
 }
