@@ -1432,14 +1432,38 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
         const size_t count = run.size();
         size_t changed = 0;
         for (size_t i = 1; i < n; ++i) changed += runColumns[i] == '1';
-        std::unique_ptr<ado::Statement>& st = statements_->updateTogether[{runColumns, count}];
+        // A run whose rows all give the changed columns the same values (a bulk edit's) sets them
+        // once for the run's ids: the range of them where they are one whole range, else the list
+        // of them. Otherwise each row's values come from a list of values.
+        bool same = true;
+        const unsigned char* firstRow = static_cast<const unsigned char*>(rows[run[0]].second);
+        for (size_t k = 1; k < count && same; ++k)
+            for (size_t i = 1; i < n && same; ++i)
+                if (runColumns[i] == '1' &&
+                    !AccessSameCell(layout_->columns[i], static_cast<const unsigned char*>(rows[run[k]].second), firstRow))
+                    same = false;
+        long low = 0, high = 0;
+        if (same) {
+            low = high = idOf(rows[run[0]].second);
+            for (size_t r : run) {
+                low = std::min(low, idOf(rows[r].second));
+                high = std::max(high, idOf(rows[r].second));
+            }
+        }
+        // The run's ids are distinct: as many as the range holds fill it.
+        const bool range = same && high - low + 1 == static_cast<long>(count);
+        const char form = !same ? 'v' : range ? 'r' : 'l';
+        std::unique_ptr<ado::Statement>& st =
+            statements_->updateTogether[{runColumns + form, range ? 0 : count}];
         if (!st) {
             const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]";
             std::string sets;
             int value = 1;
             for (size_t i = 1; i < n; ++i) {
                 if (runColumns[i] != '1') continue;
-                const std::string column = "[" + names_[i] + "]", given = "v.column" + std::to_string(++value);
+                ++value;
+                const std::string column = "[" + names_[i] + "]",
+                                  given = same ? "?" + std::to_string(value - 1) : "v.column" + std::to_string(value);
                 sets += (sets.empty() ? "" : ", ") + column + " = ";
                 // As Update writes a text (an empty text over a null leaves the null).
                 if (layout_->columns[i].kind == tRowColumnKind::Text)
@@ -1448,25 +1472,46 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
                 else
                     sets += given;
             }
-            std::string marks = "(?";
-            for (size_t c = 0; c < changed; ++c) marks += ", ?";
-            marks += ")";
-            std::string list;
-            for (size_t r = 0; r < count; ++r) list += (r ? ", " : "") + marks;
-            st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE " + table + " SET " + sets +
-                                                                              " FROM (VALUES " + list + ") AS v WHERE " +
-                                                                              table + "." + key + " = v.column1");
+            std::string sql = "UPDATE " + table + " SET " + sets;
+            if (range) {
+                sql += " WHERE " + key + " BETWEEN ?" + std::to_string(changed + 1) + " AND ?" + std::to_string(changed + 2);
+            } else if (same) {
+                std::string list;
+                for (size_t r = 0; r < count; ++r) list += (r ? ", ?" : "?") + std::to_string(changed + 1 + r);
+                sql += " WHERE " + key + " IN (" + list + ")";
+            } else {
+                std::string marks = "(?";
+                for (size_t c = 0; c < changed; ++c) marks += ", ?";
+                marks += ")";
+                std::string list;
+                for (size_t r = 0; r < count; ++r) list += (r ? ", " : "") + marks;
+                sql += " FROM (VALUES " + list + ") AS v WHERE " + table + "." + key + " = v.column1";
+            }
+            st = std::make_unique<ado::Statement>(context_->Connection(), sql);
         }
         // Every row's before-edit event (with its image) before the statement runs.
         for (size_t r : run) PublishBeforeEditFrom(rows[r].first, idOf(rows[r].second), runColumns);
-        for (size_t k = 0; k < count; ++k) {
-            const void* row = rows[run[k]].second;
-            const int base = static_cast<int>(k * (changed + 1));
-            st->BindInt(base, idOf(row));
-            const unsigned char* values = ToDatabase(row);
-            int mark = base + 1;
+        if (same) {
+            const unsigned char* values = ToDatabase(rows[run[0]].second);
+            int mark = 0;
             for (size_t i = 1; i < n; ++i)
                 if (runColumns[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+            if (range) {
+                st->BindInt(mark, low);
+                st->BindInt(mark + 1, high);
+            } else {
+                for (size_t k = 0; k < count; ++k) st->BindInt(mark + static_cast<int>(k), idOf(rows[run[k]].second));
+            }
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                const void* row = rows[run[k]].second;
+                const int base = static_cast<int>(k * (changed + 1));
+                st->BindInt(base, idOf(row));
+                const unsigned char* values = ToDatabase(row);
+                int mark = base + 1;
+                for (size_t i = 1; i < n; ++i)
+                    if (runColumns[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+            }
         }
         long affected;
         {
