@@ -598,8 +598,10 @@ struct tAccessTable::Statements {
     // The row Read read last, until this table object writes: its columns stored as nulls ('1').
     long lastRead = 0;
     std::string lastReadNulls;
-    // The same of the rows ReadTogether read last, by id, each until this table object writes it.
-    std::unordered_map<long, std::string> togetherNulls;
+    // The same of the rows ReadTogether read last, by id, each until this table object writes it:
+    // where the row's marks begin in togetherNullMarks (one mark a column, each row's in turn).
+    std::unordered_map<long, std::size_t> togetherNulls;
+    std::string togetherNullMarks;
     std::unique_ptr<ado::Statement> together, togetherRange;
     // ForEachWhereAny's selections by column: of a list of values, of a range of them.
     std::map<int, std::unique_ptr<ado::Statement>> whereAny, whereAnyRange;
@@ -1036,7 +1038,9 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
     if (!Bind()) return;
     Statements& s = *statements_;
     s.togetherNulls.clear();
+    s.togetherNullMarks.clear();
     if (ids.empty()) return;
+    s.togetherNulls.reserve(ids.size());
     if (!s.together) {
         std::string markers;
         for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
@@ -1050,6 +1054,9 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                        names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
                                                                                        names_[0] + "]");
     std::vector<long> turn;
+    // The packed rows of a turn and a row's nulls, their room kept from turn to turn.
+    std::string packed, nulls;
+    std::vector<long> read;
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is visited, so that a visitor may write.
         const size_t last = std::min(ids.size(), first + kReadTogether);
@@ -1068,16 +1075,16 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
             for (size_t i = 0; i < kReadTogether; ++i)
                 st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
         }
-        std::string packed;
-        std::vector<long> read;
+        packed.clear();
+        read.clear();
         while (st.Step()) {
             const long id = static_cast<long>(st.ColumnInt(0));
             if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
             // The stored nulls as the columns hold them, also of a row read again through a
             // record set.
-            std::string nulls;
             if (!PackRow(st, packed, &nulls)) continue;
-            s.togetherNulls[id] = std::move(nulls);
+            s.togetherNulls[id] = s.togetherNullMarks.size();
+            s.togetherNullMarks += nulls;
             read.push_back(id);
         }
         st.Reset();
@@ -1560,11 +1567,13 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
             if (columns[i] == '1' && s.lastReadNulls[i] == '1') mark(i);
         return true;
     }
-    if (const auto together = s.togetherNulls.find(id);
-        together != s.togetherNulls.end() && together->second.size() == columns.size()) {
+    if (const auto together = s.togetherNulls.find(id); together != s.togetherNulls.end() &&
+                                                        columns.size() == layout_->columns.size() &&
+                                                        together->second + columns.size() <= s.togetherNullMarks.size()) {
         // As ReadTogether read it, with no write of the row through this table since.
+        const char* marks = s.togetherNullMarks.data() + together->second;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1' && together->second[i] == '1') mark(i);
+            if (columns[i] == '1' && marks[i] == '1') mark(i);
         return true;
     }
     std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
@@ -1692,6 +1701,7 @@ long tAccessTable::DeleteWhere(int column, long value)
     }
     statements_->lastRead = 0;
     statements_->togetherNulls.clear();
+    statements_->togetherNullMarks.clear();
     if (affected > 0 && type_ >= 0 && type_ < 128) {
         ++gAccessGenerations[type_];
         ++ownWrites_;
