@@ -16,16 +16,7 @@ inline void PrefaultForWriting(const void* block, std::size_t bytes)
     const auto at = reinterpret_cast<std::uintptr_t>(block);
     const std::uintptr_t first = (at + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t last = (at + bytes) & ~(kPage - 1);
-    if (last <= first) return;
-#ifdef MADV_HUGEPAGE
-    // Where the system gives large pages on request, the block's whole 2 MB spans are made as
-    // such: one page for 512, each made and accounted once.
-    constexpr std::uintptr_t kHuge = std::uintptr_t(2) << 20;
-    const std::uintptr_t hugeFirst = (first + kHuge - 1) & ~(kHuge - 1);
-    const std::uintptr_t hugeLast = last & ~(kHuge - 1);
-    if (hugeLast > hugeFirst) ::madvise(reinterpret_cast<void*>(hugeFirst), hugeLast - hugeFirst, MADV_HUGEPAGE);
-#endif
-    ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #else
     (void)block;
     (void)bytes;
