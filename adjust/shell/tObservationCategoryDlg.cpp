@@ -158,12 +158,14 @@ void tObservationCategoryDlg::OnListItemChanged(NMHDR* header, LRESULT* result)
     if (!(focused || (selectionChanged && (change->uNewState & LVIS_FOCUSED))) || reacting_ != 1) return;
     KodrinClient* client = KodrinClient::IsValid() ? KodrinClient::InternalClient() : nullptr;
     if (!client) return;
-    tSelectionSet set;
+    // Gathered and added as one set: added one by one, each would search the set first.
+    tSelectionSet rows, set;
     for (int at = 0; at < list_.GetItemCount(); ++at) {
         tObservationListRow row;
         if (list_.GetItemState(at, LVIS_SELECTED) && view_.List().Get(static_cast<int>(list_.GetItemData(at)), row))
-            set.Add(0, row.first);
+            rows.Append(row.first.viewID, row.first.recordID);
     }
+    set.Add(0, rows);
     client->TheSelectionSet(set, 0);
 }
 

@@ -12,9 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <deque>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -47,23 +45,40 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
             if ((*selection)[i].TableType() == ttPoint) ids.push_back((*selection)[i].recordID);
     long done = 0;
     std::unordered_set<long> written;
+    written.reserve(ids.size());
+    // The rows of a turn as read and as written, their room kept from turn to turn: a point's row
+    // is large, and the written rows are pointed at until the turn's write.
+    std::vector<tZorPointTbl> read, changed;
+    std::vector<std::pair<long, std::size_t>> readAt;
+    read.reserve(tAccessTable::kReadTogether);
+    changed.reserve(tAccessTable::kReadTogether);
+    readAt.reserve(tAccessTable::kReadTogether);
+    std::vector<std::pair<const void*, const void*>> rows;
+    std::vector<long> turn;
     for (size_t first = 0; first < ids.size(); first += tAccessTable::kReadTogether) {
-        const std::vector<long> turn(ids.begin() + static_cast<std::ptrdiff_t>(first),
-                                     ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + tAccessTable::kReadTogether)));
-        std::unordered_map<long, tZorPointTbl> read;
+        turn.assign(ids.begin() + static_cast<std::ptrdiff_t>(first),
+                    ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), first + tAccessTable::kReadTogether)));
+        read.clear();
+        readAt.clear();
+        changed.clear();
+        rows.clear();
         tZorPointTbl row{};
         points.ReadTogether(turn, &row, [&] {
-            read[row.PointID] = row;
+            readAt.emplace_back(row.PointID, read.size());
+            read.push_back(row);
             return true;
         });
-        std::deque<tZorPointTbl> changed;
-        std::vector<std::pair<const void*, const void*>> rows;
+        // The rows come in the order of their ids; should they not, they are put in it. A row read
+        // twice is found by its last read.
+        std::stable_sort(readAt.begin(), readAt.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (long id : turn) {
             progress.Count(done++);
-            const auto at = read.find(id);
+            auto at = std::upper_bound(readAt.begin(), readAt.end(), id,
+                                       [](long key, const auto& e) { return key < e.first; });
             // A point selected twice is written once, as the join meets it once.
-            if (at == read.end() || !written.insert(id).second) continue;
-            tZorPointTbl& to = changed.emplace_back(at->second);
+            if (at == readAt.begin() || (--at)->first != id || !written.insert(id).second) continue;
+            const tZorPointTbl& stored = read[at->second];
+            tZorPointTbl& to = changed.emplace_back(stored);
             if (code) {
                 const std::string text = code->GetString();
                 const size_t n = std::min(text.size(), kCodeColumn - 1);
@@ -72,7 +87,7 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
             }
             if (style) to.PointStyleID = static_cast<std::int32_t>(*style);
             if (layer) to.LayerID = static_cast<std::int32_t>(*layer);
-            rows.emplace_back(&at->second, &to);
+            rows.emplace_back(&stored, &to);
         }
         points.UpdateTogether(rows);
     }

@@ -305,6 +305,9 @@ void tRunQueriesDialog::Collect(tSelectionSet& result)
     tSelectionSet& into = WithinSelection ? found : result;
     if (!QueryRecords)
         return;
+    // The handles are gathered and added as one set: added one by one, each would search the
+    // set first, a time that grows with the square of the records found.
+    tSelectionSet rows;
     try {
         QueryRecords->OpenTable(3);
         const std::vector<long> tables = ColumnTableList(QueryTableID);
@@ -318,13 +321,16 @@ void tRunQueriesDialog::Collect(tSelectionSet& result)
                     continue;
                 std::int32_t id = 0;
                 row->GetField(static_cast<int>(p), id);
-                into.Add(0, tRecordHandle(tables[p], id));
+                rows.Append(tables[p], id);
             }
         }
         QueryRecords->Close();
+        into.Add(0, rows);
         if (WithinSelection)
             result.Intersect(found);
     } catch (_com_error& error) {
+        // The records found before the failure are kept, as they were.
+        into.Add(0, rows);
         KodrinDatabase::ImportErrorEx(error, "SELQUERY", 469);
     }
 }

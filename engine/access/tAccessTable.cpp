@@ -598,8 +598,10 @@ struct tAccessTable::Statements {
     // The row Read read last, until this table object writes: its columns stored as nulls ('1').
     long lastRead = 0;
     std::string lastReadNulls;
-    // The same of the rows ReadTogether read last, by id, each until this table object writes it.
-    std::unordered_map<long, std::string> togetherNulls;
+    // The same of the rows ReadTogether read last, by id, each until this table object writes it:
+    // where the row's marks begin in togetherNullMarks (one mark a column, each row's in turn).
+    std::unordered_map<long, std::size_t> togetherNulls;
+    std::string togetherNullMarks;
     std::unique_ptr<ado::Statement> together, togetherRange;
     // ForEachWhereAny's selections by column: of a list of values, of a range of them.
     std::map<int, std::unique_ptr<ado::Statement>> whereAny, whereAnyRange;
@@ -1036,7 +1038,9 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
     if (!Bind()) return;
     Statements& s = *statements_;
     s.togetherNulls.clear();
+    s.togetherNullMarks.clear();
     if (ids.empty()) return;
+    s.togetherNulls.reserve(ids.size());
     if (!s.together) {
         std::string markers;
         for (size_t i = 0; i < kReadTogether; ++i) markers += i ? ", ?" : "?";
@@ -1050,6 +1054,9 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
                                                                                        names_[0] + "] BETWEEN ? AND ? ORDER BY [" +
                                                                                        names_[0] + "]");
     std::vector<long> turn;
+    // The packed rows of a turn and a row's nulls, their room kept from turn to turn.
+    std::string packed, nulls;
+    std::vector<long> read;
     for (size_t first = 0; first < ids.size(); first += kReadTogether) {
         // Each turn's rows are read before the first is visited, so that a visitor may write.
         const size_t last = std::min(ids.size(), first + kReadTogether);
@@ -1068,16 +1075,16 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
             for (size_t i = 0; i < kReadTogether; ++i)
                 st.BindInt(static_cast<int>(i), ids[std::min(first + i, last - 1)]);
         }
-        std::string packed;
-        std::vector<long> read;
+        packed.clear();
+        read.clear();
         while (st.Step()) {
             const long id = static_cast<long>(st.ColumnInt(0));
             if (range && !std::binary_search(turn.begin(), turn.end(), id)) continue;
             // The stored nulls as the columns hold them, also of a row read again through a
             // record set.
-            std::string nulls;
             if (!PackRow(st, packed, &nulls)) continue;
-            s.togetherNulls[id] = std::move(nulls);
+            s.togetherNulls[id] = s.togetherNullMarks.size();
+            s.togetherNullMarks += nulls;
             read.push_back(id);
         }
         st.Reset();
@@ -1432,14 +1439,38 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
         const size_t count = run.size();
         size_t changed = 0;
         for (size_t i = 1; i < n; ++i) changed += runColumns[i] == '1';
-        std::unique_ptr<ado::Statement>& st = statements_->updateTogether[{runColumns, count}];
+        // A run whose rows all give the changed columns the same values (a bulk edit's) sets them
+        // once for the run's ids: the range of them where they are one whole range, else the list
+        // of them. Otherwise each row's values come from a list of values.
+        bool same = true;
+        const unsigned char* firstRow = static_cast<const unsigned char*>(rows[run[0]].second);
+        for (size_t k = 1; k < count && same; ++k)
+            for (size_t i = 1; i < n && same; ++i)
+                if (runColumns[i] == '1' &&
+                    !AccessSameCell(layout_->columns[i], static_cast<const unsigned char*>(rows[run[k]].second), firstRow))
+                    same = false;
+        long low = 0, high = 0;
+        if (same) {
+            low = high = idOf(rows[run[0]].second);
+            for (size_t r : run) {
+                low = std::min(low, idOf(rows[r].second));
+                high = std::max(high, idOf(rows[r].second));
+            }
+        }
+        // The run's ids are distinct: as many as the range holds fill it.
+        const bool range = same && high - low + 1 == static_cast<long>(count);
+        const char form = !same ? 'v' : range ? 'r' : 'l';
+        std::unique_ptr<ado::Statement>& st =
+            statements_->updateTogether[{runColumns + form, range ? 0 : count}];
         if (!st) {
             const std::string table = "[" + AccessTableName(type_) + "]", key = "[" + names_[0] + "]";
             std::string sets;
             int value = 1;
             for (size_t i = 1; i < n; ++i) {
                 if (runColumns[i] != '1') continue;
-                const std::string column = "[" + names_[i] + "]", given = "v.column" + std::to_string(++value);
+                ++value;
+                const std::string column = "[" + names_[i] + "]",
+                                  given = same ? "?" + std::to_string(value - 1) : "v.column" + std::to_string(value);
                 sets += (sets.empty() ? "" : ", ") + column + " = ";
                 // As Update writes a text (an empty text over a null leaves the null).
                 if (layout_->columns[i].kind == tRowColumnKind::Text)
@@ -1448,25 +1479,46 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
                 else
                     sets += given;
             }
-            std::string marks = "(?";
-            for (size_t c = 0; c < changed; ++c) marks += ", ?";
-            marks += ")";
-            std::string list;
-            for (size_t r = 0; r < count; ++r) list += (r ? ", " : "") + marks;
-            st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE " + table + " SET " + sets +
-                                                                              " FROM (VALUES " + list + ") AS v WHERE " +
-                                                                              table + "." + key + " = v.column1");
+            std::string sql = "UPDATE " + table + " SET " + sets;
+            if (range) {
+                sql += " WHERE " + key + " BETWEEN ?" + std::to_string(changed + 1) + " AND ?" + std::to_string(changed + 2);
+            } else if (same) {
+                std::string list;
+                for (size_t r = 0; r < count; ++r) list += (r ? ", ?" : "?") + std::to_string(changed + 1 + r);
+                sql += " WHERE " + key + " IN (" + list + ")";
+            } else {
+                std::string marks = "(?";
+                for (size_t c = 0; c < changed; ++c) marks += ", ?";
+                marks += ")";
+                std::string list;
+                for (size_t r = 0; r < count; ++r) list += (r ? ", " : "") + marks;
+                sql += " FROM (VALUES " + list + ") AS v WHERE " + table + "." + key + " = v.column1";
+            }
+            st = std::make_unique<ado::Statement>(context_->Connection(), sql);
         }
         // Every row's before-edit event (with its image) before the statement runs.
         for (size_t r : run) PublishBeforeEditFrom(rows[r].first, idOf(rows[r].second), runColumns);
-        for (size_t k = 0; k < count; ++k) {
-            const void* row = rows[run[k]].second;
-            const int base = static_cast<int>(k * (changed + 1));
-            st->BindInt(base, idOf(row));
-            const unsigned char* values = ToDatabase(row);
-            int mark = base + 1;
+        if (same) {
+            const unsigned char* values = ToDatabase(rows[run[0]].second);
+            int mark = 0;
             for (size_t i = 1; i < n; ++i)
                 if (runColumns[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+            if (range) {
+                st->BindInt(mark, low);
+                st->BindInt(mark + 1, high);
+            } else {
+                for (size_t k = 0; k < count; ++k) st->BindInt(mark + static_cast<int>(k), idOf(rows[run[k]].second));
+            }
+        } else {
+            for (size_t k = 0; k < count; ++k) {
+                const void* row = rows[run[k]].second;
+                const int base = static_cast<int>(k * (changed + 1));
+                st->BindInt(base, idOf(row));
+                const unsigned char* values = ToDatabase(row);
+                int mark = base + 1;
+                for (size_t i = 1; i < n; ++i)
+                    if (runColumns[i] == '1') AccessBindCell(*st, mark++, layout_->columns[i], values);
+            }
         }
         long affected;
         {
@@ -1515,11 +1567,13 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
             if (columns[i] == '1' && s.lastReadNulls[i] == '1') mark(i);
         return true;
     }
-    if (const auto together = s.togetherNulls.find(id);
-        together != s.togetherNulls.end() && together->second.size() == columns.size()) {
+    if (const auto together = s.togetherNulls.find(id); together != s.togetherNulls.end() &&
+                                                        columns.size() == layout_->columns.size() &&
+                                                        together->second + columns.size() <= s.togetherNullMarks.size()) {
         // As ReadTogether read it, with no write of the row through this table since.
+        const char* marks = s.togetherNullMarks.data() + together->second;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1' && together->second[i] == '1') mark(i);
+            if (columns[i] == '1' && marks[i] == '1') mark(i);
         return true;
     }
     std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
@@ -1647,6 +1701,7 @@ long tAccessTable::DeleteWhere(int column, long value)
     }
     statements_->lastRead = 0;
     statements_->togetherNulls.clear();
+    statements_->togetherNullMarks.clear();
     if (affected > 0 && type_ >= 0 && type_ < 128) {
         ++gAccessGenerations[type_];
         ++ownWrites_;

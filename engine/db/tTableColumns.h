@@ -85,7 +85,7 @@ bool ReadTableColumns(std::initializer_list<std::size_t> members, Each each, con
 
     KodrinRecordset read = database->OpenRecordset(tString(sql.c_str()), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
     if (read.IsEmpty()) return false;
-    constexpr int kBlock = 64;
+    constexpr int kBlock = 512;
     std::vector<Row> rows(kBlock);
     while (!read.GetEOF()) {
         const int n = ado->GetMultiRows(read, binding, rows.data(), sizeof(Row), kBlock);

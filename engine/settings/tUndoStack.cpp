@@ -18,6 +18,8 @@
 namespace {
 
 int g_injectedSpillWriteError = 0;
+// The largest a spill file may grow: its positions are 32-bit numbers.
+std::int32_t g_spillSizeLimit = INT32_MAX;
 tUndoSpillFile::tWriteCheck g_spillWriteCheck = nullptr;
 void* g_spillWriteCheckContext = nullptr;
 
@@ -32,6 +34,8 @@ std::string TemporaryFolder()
 // ---- spill files
 
 void tUndoSpillFile::InjectWriteError(int error) { g_injectedSpillWriteError = error; }
+
+void tUndoSpillFile::SetSizeLimit(std::int32_t bytes) { g_spillSizeLimit = bytes > 0 ? bytes : INT32_MAX; }
 
 void tUndoSpillFile::SetWriteCheck(tWriteCheck check, void* context)
 {
@@ -116,6 +120,12 @@ bool tUndoSpillFile::Write(const tUndoRecord& record)
     std::vector<unsigned char> entry(bytes, bytes + length);
     std::free(bytes);
     for (int shift = 0; shift < 32; shift += 8) entry.push_back(static_cast<unsigned char>(length >> shift));
+    // An entry that would take the file past the size its positions can address is refused as
+    // the system refuses a file too large, with nothing written.
+    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(entry.size()) > g_spillSizeLimit) {
+        lastError_ = EFBIG;
+        return false;
+    }
     std::size_t count = entry.size();
     int refused = g_injectedSpillWriteError;
     if (refused) {
@@ -167,7 +177,7 @@ std::size_t tUndoSpillFile::WriteRun(const std::vector<const tUndoRecord*>& reco
             break;
     }
     if (count == 0) return 0;
-    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > INT32_MAX) return 0;
+    if (static_cast<std::int64_t>(end_) + static_cast<std::int64_t>(size) > g_spillSizeLimit) return 0;
     const std::unique_ptr<unsigned char, decltype(&std::free)> run(static_cast<unsigned char*>(form.Buffer()), &std::free);
     const bool ok = std::fseek(file_, end_, SEEK_SET) == 0 && std::fwrite(run.get(), 1, size, file_) == size;
     if (!ok) {

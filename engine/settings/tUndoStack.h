@@ -57,6 +57,8 @@ public:
     static void InjectWriteError(int error);
     using tWriteCheck = int (*)(const tUndoSpillFile& file, std::size_t bytes, std::size_t& accepted, void* context);
     static void SetWriteCheck(tWriteCheck check, void* context);
+    // SetSizeLimit: the size a file may not pass (0: the largest its 32-bit positions address).
+    static void SetSizeLimit(std::int32_t bytes);
 
 private:
     bool Create();

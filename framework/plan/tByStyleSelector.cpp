@@ -53,10 +53,9 @@ int tByStyleSelector::Select(int kind, const std::vector<std::string>& names, in
         tSelectionSet byLayer;
         SelectRecordsByFieldValues(fieldType, {0L}, byLayer);
         candidates.Intersect(byLayer);
-        for (int i = 0; i < candidates.GetSize(); ++i) {
-            set_.Add(0, candidates.GetAt(i));
-            ++appended;
-        }
+        // Added as one set: one by one, each would search the set first.
+        set_.Add(0, candidates);
+        appended += candidates.GetSize();
     }
     return appended;
 }

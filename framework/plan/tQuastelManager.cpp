@@ -420,6 +420,9 @@ bool tQuastelManager::ReadQueuedPoints(const std::vector<Todo>& work, tQueuedPoi
     read.slots.clear();
     read.entities.clear();
     read.slots.reserve(queued);
+    // Room for an entity of each point queued, made in one go rather than grown row by row.
+    read.entities.reserve(queued);
+    PrefaultRoom(read.entities);
     for (const Todo& t : work)
         if (t.record && !t.remove && t.tableID == tables_.point) read.slots[t.recordID] = -1;
     const tQuastelRecordEntities records(tables_);

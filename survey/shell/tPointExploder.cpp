@@ -208,12 +208,16 @@ void tPointExploder::ExplodeSelection(tSelectionSet& result)
             if (handle.TableType() == ttPoint) points.push_back(handle.recordID);
         }
         exploder.ReadAhead(points);
+        // The points made are gathered and added as one set: added one by one, each would search
+        // the set first, a time that grows with the square of the points made.
+        tSelectionSet made;
         for (long id : points) {
             exploder.Explode(id, mode, 0, suffix, &calibration);
             const tSelectionSet& created = exploder.CreatedPoints();
             for (int i = 0; i < created.GetSize(); ++i)
-                result.Add(0, created.GetAt(i));
+                made.Append(created.GetAt(i).viewID, created.GetAt(i).recordID);
         }
+        result.Add(0, made);
     }
     // Written back only when a pair moved.
     if (mode == 2 && !point_exploder::Same(calibration, loaded)) SaveCalibrationPointList(calibration);

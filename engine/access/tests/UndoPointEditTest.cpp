@@ -247,6 +247,85 @@ TEST_F(UndoPointEdit, RowsWrittenTogetherAreToldOneByOneAndUndoAsStored)
     EXPECT_EQ(coordinates(), local);
 }
 
+TEST_F(UndoPointEdit, RowsGivenOneValueAreWrittenByTheirIdsAsEachAloneAndUndoneByteForByte)
+{
+    // 200 points given one layer, one style and an empty code, as a bulk edit gives them: a run of
+    // ids one after another (written by their range), every third id of the rest (by the list of
+    // them, one of them with no code: a run of its own) and a last run whose layers differ (from a
+    // list of values). The stored layers and styles hold nulls. Written together, every row is as
+    // UpdateFrom writes it alone; Undo gives back every column byte for byte, Redo the rows
+    // written.
+    const ado::ConnectionPtr& c = project_.Connection();
+    const auto fill = [&] {
+        c->Execute("DELETE FROM Point");
+        for (int i = 1; i <= 200; ++i)
+            c->Execute("INSERT INTO Point (PointID, Name, Description, FeatureCode, Northing, Easting, HorizontalQuality, "
+                       "PointClass, LayerID, PointStyleID) VALUES (" + std::to_string(i) + ", 'T" + std::to_string(i) +
+                       "', " + (i % 5 ? "'d'" : "NULL") + ", " + (i == 100 ? "NULL" : i % 2 ? "'K'" : "'Q'") + ", " +
+                       std::to_string(100 + i) + ", " + std::to_string(500 + i) + ", 4, 3, " +
+                       (i % 3 == 0 ? "NULL" : std::to_string(i % 3)) + ", " + (i % 2 ? "NULL" : "9") + ")");
+    };
+    std::string columns;
+    for (const std::string& name : project_.Column("SELECT name FROM pragma_table_info('Point') ORDER BY cid"))
+        columns += (columns.empty() ? "quote([" : " || '|' || quote([") + name + "])";
+    const auto rows = [&] { return project_.Column("SELECT " + columns + " FROM Point ORDER BY PointID"); };
+    std::vector<long> ids;
+    for (long id = 1; id <= 64; ++id) ids.push_back(id);
+    for (long id = 67; id <= 160; id += 3) ids.push_back(id);
+    for (long id = 170; id <= 200; ++id) ids.push_back(id);
+    const auto edit = [&](bool together) {
+        tUndoAction action(undo_, "bulk");
+        tAccessTable points(ttPoint);
+        std::vector<tZorPointTbl> read, written;
+        tZorPointTbl row{};
+        points.ReadTogether(ids, &row, [&] {
+            read.push_back(row);
+            return true;
+        });
+        ASSERT_EQ(read.size(), ids.size());
+        written = read;
+        std::vector<std::pair<const void*, const void*>> pairs;
+        for (size_t i = 0; i < read.size(); ++i) {
+            tZorPointTbl& w = written[i];
+            w.LayerID = w.PointID >= 170 ? 5 + w.PointID % 2 : 5;
+            w.PointStyleID = 4;
+            w.FeatureCode[0] = 0;
+            pairs.emplace_back(&read[i], &w);
+        }
+        if (together) {
+            points.UpdateTogether(pairs);
+        } else {
+            for (const auto& [stored, w] : pairs) ASSERT_EQ(points.UpdateFrom(stored, w), 1);
+        }
+    };
+    // Each way from the same stored rows: after the edit, its Undo, its Redo and the Undo again.
+    fill();
+    const Strings before = rows();
+    ASSERT_EQ(before.size(), 200u);
+    const auto stages = [&](bool together) {
+        fill();
+        Strings seen;
+        edit(together);
+        const Strings edited = rows();
+        seen.insert(seen.end(), edited.begin(), edited.end());
+        EXPECT_NE(edited, before);
+        EXPECT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        EXPECT_EQ(rows(), before) << together;
+        EXPECT_TRUE(undo_.CanRedo());
+        undo_.Redo();
+        const Strings redone = rows();
+        seen.insert(seen.end(), redone.begin(), redone.end());
+        undo_.Undo();
+        const Strings again = rows();
+        seen.insert(seen.end(), again.begin(), again.end());
+        undo_.Clear();
+        return seen;
+    };
+    const Strings alone = stages(false);
+    EXPECT_EQ(stages(true), alone);
+}
+
 }  // namespace
 
 namespace {

@@ -160,6 +160,7 @@ protected:
     {
         tUndoSpillFile::SetWriteCheck(nullptr, nullptr);
         tUndoSpillFile::InjectWriteError(0);
+        tUndoSpillFile::SetSizeLimit(0);
         if (hadTmp_)
             ::setenv("TMPDIR", oldTmp_.c_str(), 1);
         else
@@ -286,17 +287,21 @@ TEST_F(UndoSpillTest, AWriteThatCannotBeMadeDiscardsTheStackWholeWithItsMessage)
         int injected;              // error of every write, or 0
         std::int64_t capacity;     // device capacity when no error is injected
         const char* message;       // tail of the message shown, or null for none
+        std::int32_t sizeLimit = 0;   // the size a spill file may not pass, or 0 for its own
     };
     const Case cases[] = {
         {"a full device with no other file to give up", 0, 4000, nullptr},
         {"an input/output error", EIO, 0, " - Input/output error."},
         {"a file too large for the process", EFBIG, 0, " - File too large."},
+        // An action whose records would take the file past the size its positions address.
+        {"a file at the largest size it can address", 0, 0, " - File too large.", 4000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Device device{folder_, c.capacity};
         tUndoSpillFile::InjectWriteError(c.injected);
-        tUndoSpillFile::SetWriteCheck(c.injected ? nullptr : &Device::Check, &device);
+        tUndoSpillFile::SetSizeLimit(c.sizeLimit);
+        tUndoSpillFile::SetWriteCheck(c.injected || c.sizeLimit ? nullptr : &Device::Check, &device);
         const size_t prompts = Prompts().size();
         {
             tSpillingUndoStack stack(*undo_, 0);
@@ -324,6 +329,7 @@ TEST_F(UndoSpillTest, AWriteThatCannotBeMadeDiscardsTheStackWholeWithItsMessage)
             }
             // Once the device has room again, records are kept again.
             tUndoSpillFile::InjectWriteError(0);
+            tUndoSpillFile::SetSizeLimit(0);
             tUndoSpillFile::SetWriteCheck(nullptr, nullptr);
             stack.Push(Row(1));
             stack.Push(End("after"));
