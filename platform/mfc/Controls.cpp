@@ -993,6 +993,17 @@ void CListCtrl::UserDoubleClick(int index)
     Notify(nm, NM_DBLCLK);
 }
 
+void CListCtrl::UserRightClick(int index, POINT at)
+{
+    if (!m_hWnd || !IsWindowEnabled()) return;
+    if (index >= GetItemCount()) index = -1;
+    if (index >= 0 && !GetItemState(index, LVIS_SELECTED)) UserSelect(index);
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.ptAction = at;
+    Notify(nm, NM_RCLICK);
+}
+
 BOOL CListCtrl::AdoptState(CWnd& from)
 {
     auto* o = dynamic_cast<CListCtrl*>(&from);

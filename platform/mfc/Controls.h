@@ -310,6 +310,10 @@ public:
     void UserCheck(int index, bool check);
     void UserClickColumn(int col);
     void UserDoubleClick(int index);
+    // The user right-clicks at a point of the list (client pixels): an item hit that is not yet
+    // selected becomes the one selected, as a click makes it; then NM_RCLICK goes out with the
+    // item (-1 when none) and the point.
+    void UserRightClick(int index, POINT at);
 
     // Report geometry, in client pixels: a header of kHeaderHeight (none with LVS_NOCOLUMNHEADER),
     // then the rows from the top row down, each GetRowHeight tall, the columns side by side moved

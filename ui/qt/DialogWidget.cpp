@@ -1055,6 +1055,13 @@ QWidget* DialogWidget::MakeListView(CListCtrl* list)
     connect(v, &QTreeWidget::itemDoubleClicked, this, [list, v](QTreeWidgetItem* item) {
         list->UserDoubleClick(v->indexOfTopLevelItem(item));
     });
+    // A right click tells the list's window (NM_RCLICK) where it fell, in the list's own pixels.
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [list, v](const QPoint& at) {
+        QTreeWidgetItem* item = v->itemAt(at);
+        const QPoint inList = v->viewport()->mapTo(v, at);
+        list->UserRightClick(item ? v->indexOfTopLevelItem(item) : -1, POINT{inList.x(), inList.y()});
+    });
     return v;
 }
 

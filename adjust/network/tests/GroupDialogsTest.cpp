@@ -51,15 +51,17 @@ using namespace gnss_network_project;
 // Scripts the dialogs and chooses a command of every pop-up menu.
 class FrontEnd : public CScriptedFrontEnd {
 public:
-    UINT TrackPopupMenu(CMenu& menu, UINT, int, int, CWnd*) override
+    UINT TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd*) override
     {
         ++menus;
+        at = POINT{x, y};
         enabled = !(menu.GetMenuState(choose, MF_BYCOMMAND) & MF_GRAYED);
         return enabled ? choose : 0;
     }
     UINT choose = 0;
     int menus = 0;
     bool enabled = false;
+    POINT at{};
 };
 
 class GroupDialogs : public GnssNetworkProject {
@@ -413,25 +415,27 @@ TEST_F(GroupDialogs, ARemovedVectorLeavesTheListAndIsMarkedOnOK)
         // Two rows selected: remove is offered greyed.
         list.UserSelect(0);
         list.UserSelect(1, true);
-        NMHDR two{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
-        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&two));
+        list.UserRightClick(1, POINT{40, 30});
         EXPECT_EQ(frontEnd.menus, 1);
         EXPECT_FALSE(frontEnd.enabled);
+        // The menu opens at the click, on the screen.
+        POINT clicked{40, 30};
+        list.ClientToScreen(&clicked);
+        EXPECT_EQ(frontEnd.at.x, clicked.x);
+        EXPECT_EQ(frontEnd.at.y, clicked.y);
+        EXPECT_NE(clicked.x, 40);
         EXPECT_EQ(list.GetItemCount(), 8);
         const int item = FindItem(list, dialog.View().List(), "NORD", "OST");
         ASSERT_GE(item, 0);
-        list.UserSelect(item);
-        NMHDR click{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
-        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&click));
+        // A right click on a row not selected selects it alone, and remove is offered.
+        list.UserRightClick(item, POINT{10, 10});
         EXPECT_TRUE(frontEnd.enabled);
         EXPECT_EQ(list.GetItemCount(), 7);
         EXPECT_EQ(FindItem(list, dialog.View().List(), "NORD", "OST"), -1);
         // The geoid tab: no remove menu, no filter.
         dialog.Tabs().UserSelect(2);
         EXPECT_EQ(list.GetItemCount(), 2);
-        list.UserSelect(0);
-        NMHDR geoid{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
-        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&geoid));
+        list.UserRightClick(0, POINT{10, 10});
         geoidMenu = frontEnd.menus != 2;
         geoidFilter = dialog.GetDlgItem(tObservationCategoryDlg::kFilter)->IsWindowEnabled() != FALSE;
         dialog.SendMessage(WM_COMMAND, IDOK, 0);
