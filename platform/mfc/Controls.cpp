@@ -362,6 +362,20 @@ void CComboBox::ResetContent()
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
 }
 
+int CComboBox::SetDroppedWidth(UINT width)
+{
+    m_nDroppedWidth = static_cast<int>(width);
+    NotifyObserver(WNDCHANGE_STATE);
+    return GetDroppedWidth();
+}
+
+int CComboBox::GetDroppedWidth() const
+{
+    CRect r;
+    GetWindowRect(&r);
+    return std::max(static_cast<int>(r.Width()), m_nDroppedWidth);
+}
+
 int CComboBox::SetCurSel(int index)
 {
     const bool valid = m_list.Valid(index);

@@ -148,6 +148,9 @@ public:
     int FindStringExact(int startAfter, LPCTSTR text) const { return m_list.Find(startAfter, text, true); }
     int SelectString(int startAfter, LPCTSTR text);
     BOOL LimitText(int limit) { m_nLimit = limit; return TRUE; }
+    // The width of the dropped list, never narrower than the box (CB_SETDROPPEDWIDTH).
+    int SetDroppedWidth(UINT width);
+    int GetDroppedWidth() const;
     bool IsDropList() const { return (m_dwStyle & 0x3) == CBS_DROPDOWNLIST; }
     // The text: the edit field of an editable combo box, the selected item's text of a drop list.
     int GetWindowText(CString& text) const override;
@@ -170,6 +173,7 @@ private:
     CListBoxItems m_list;
     int m_nCurSel = -1;
     int m_nLimit = 0;
+    int m_nDroppedWidth = 0;
 };
 
 class CListBox : public CWnd {

@@ -929,6 +929,9 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
                 c->addItem(icon, dlgText(combo->GetLBText(i)));
             }
         }
+        // The dropped list is as wide as the box's model asks, never narrower than the box.
+        if (c && !ex && (changes & WNDCHANGE_STATE))
+            c->view()->setMinimumWidth(combo->GetDroppedWidth());
         // An extended box shows its list while the model's is dropped down.
         if (c && ex && (changes & WNDCHANGE_STATE) && ex->IsDropped() != c->view()->isVisible()) {
             if (ex->IsDropped())
