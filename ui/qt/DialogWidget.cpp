@@ -55,11 +55,15 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace uiqt {
 
 namespace {
+
+// Where the mouse was right-clicked on a dialog's list, while the list's window handles the click.
+std::optional<QPoint> rightClickAt;
 
 // Keyboard focus moving into a control's widget moves the model's focus too, so that the control
 // losing it hears of it (EN_KILLFOCUS and its kind), as the dialogs' rules on leaving a field need.
@@ -1063,7 +1067,10 @@ QWidget* DialogWidget::MakeListView(CListCtrl* list)
     connect(v, &QWidget::customContextMenuRequested, this, [list, v](const QPoint& at) {
         QTreeWidgetItem* item = v->itemAt(at);
         const QPoint inList = v->viewport()->mapTo(v, at);
+        // A menu the window tracks at that point while it handles the click opens under the mouse.
+        rightClickAt = v->viewport()->mapToGlobal(at);
         list->UserRightClick(item ? v->indexOfTopLevelItem(item) : -1, POINT{inList.x(), inList.y()});
+        rightClickAt.reset();
     });
     return v;
 }
@@ -1583,7 +1590,10 @@ UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd
     QPoint at(x, y);
     // A control of a dialog on screen: the menu opens under its widget, or at the point inside
     // the widget of a window the control made (a button of a panel) when the point lies on one.
-    if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
+    // A menu tracked while a right click on a list is handled opens where the mouse was.
+    if (rightClickAt) {
+        at = *rightClickAt;
+    } else if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
         DialogWidget* dialog = dynamic_cast<DialogWidget*>(ModelessWidget(*parent));
         if (!dialog) dialog = ActiveDialog();
         if (!dialog || !dialog->widgetForWindow(wnd))
