@@ -1059,6 +1059,19 @@ QWidget* DialogWidget::MakeListView(CListCtrl* list)
         Refresh(*list, WNDCHANGE_VALUE); // a refused check goes back
     });
     connect(v->header(), &QHeaderView::sectionClicked, this, [list](int col) { list->UserClickColumn(col); });
+    // A column's edge dragged, or a column dragged to another place, is the list's own.
+    connect(v->header(), &QHeaderView::sectionResized, this, [this, list](int col, int, int width) {
+        if (!refreshing_)
+            list->UserResizeColumn(col, width);
+    });
+    connect(v->header(), &QHeaderView::sectionMoved, this, [this, list, v](int, int, int) {
+        if (refreshing_)
+            return;
+        std::vector<int> order;
+        for (int visual = 0; visual < v->header()->count(); ++visual)
+            order.push_back(v->header()->logicalIndex(visual));
+        list->UserReorderColumns(order);
+    });
     connect(v, &QTreeWidget::itemDoubleClicked, this, [list, v](QTreeWidgetItem* item) {
         list->UserDoubleClick(v->indexOfTopLevelItem(item));
     });
@@ -1112,6 +1125,12 @@ void DialogWidget::RefreshListView(CListCtrl& list, QTreeWidget& v, UINT changes
         for (int c = 0; c < columns; ++c)
             if (const CListViewColumn* col = list.GetColumn(c); col && col->width > 0)
                 v.header()->resizeSection(c, col->width);
+        // The columns in the list's order; with header drag and drop the user may move them.
+        v.header()->setSectionsMovable((list.GetExtendedStyle() & LVS_EX_HEADERDRAGDROP) != 0);
+        std::vector<int> order(static_cast<size_t>(list.GetColumnCount()));
+        if (!order.empty() && list.GetColumnOrderArray(order.data(), static_cast<int>(order.size())))
+            for (int visual = 0; visual < static_cast<int>(order.size()) && visual < columns; ++visual)
+                v.header()->moveSection(v.header()->visualIndex(order[static_cast<size_t>(visual)]), visual);
         v.clear();
         for (int i = 0; i < list.GetItemCount(); ++i) {
             auto* item = new QTreeWidgetItem;

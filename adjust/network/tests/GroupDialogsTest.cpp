@@ -358,6 +358,10 @@ TEST_F(GroupDialogs, AfterARunTheListSortsLargestFirstAndKeepsEachCategorysLayou
     view.SetColumns();
     EXPECT_EQ(list.GetColumnWidth(2), 123);
     EXPECT_EQ(view.ColumnOrder(), (std::vector<int>{0, 2, 1, 3, 4, 5, 6}));
+    // The list shows them in that order.
+    std::vector<int> order(7);
+    ASSERT_TRUE(list.GetColumnOrderArray(order.data(), 7));
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 1, 3, 4, 5, 6}));
 }
 
 // ---- the observation categories
@@ -384,6 +388,24 @@ TEST_F(GroupDialogs, TheCategoryDialogOpensOnTheLastTabAndTheCheckBoxesFollowThe
         list.UserCheck(5, false);
         EXPECT_EQ(list.GetItemState(5, LVIS_STATEIMAGEMASK), 0x1000u);
         EXPECT_EQ(list.GetItemState(4, LVIS_STATEIMAGEMASK), 0x2000u);
+        // Each tab shows its category's picture.
+        ASSERT_NE(dialog.Tabs().GetImageList(), nullptr);
+        EXPECT_EQ(dialog.Tabs().GetImageList()->GetImageCount(), 3);
+        for (int t = 0; t < 3; ++t) EXPECT_EQ(dialog.Tabs().GetItemImage(t), t);
+        // The columns the user moved and widened on the GPS tab are so again after the terrestrial tab.
+        const int columns = list.GetColumnCount();
+        std::vector<int> moved(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) moved[static_cast<std::size_t>(c)] = c;
+        std::swap(moved[1], moved[2]);
+        list.UserReorderColumns(moved);
+        list.UserResizeColumn(3, 111);
+        dialog.Tabs().UserSelect(1);
+        EXPECT_NE(list.GetColumnWidth(3), 111);
+        dialog.Tabs().UserSelect(0);
+        std::vector<int> shown(static_cast<std::size_t>(columns));
+        ASSERT_TRUE(list.GetColumnOrderArray(shown.data(), columns));
+        EXPECT_EQ(shown, moved);
+        EXPECT_EQ(list.GetColumnWidth(3), 111);
         dialog.SendMessage(WM_COMMAND, IDOK, 0);
     });
     addin.Run(tAdjustAddIn::kCategories);
