@@ -935,7 +935,7 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         }
         // The dropped list is as wide as the box's model asks, never narrower than the box.
         if (c && !ex && (changes & WNDCHANGE_STATE))
-            c->view()->setMinimumWidth(combo->GetDroppedWidth());
+            c->view()->setMinimumWidth(combo->GetDroppedWidth() > c->width() ? combo->GetDroppedWidth() : 0);
         // An extended box shows its list while the model's is dropped down.
         if (c && ex && (changes & WNDCHANGE_STATE) && ex->IsDropped() != c->view()->isVisible()) {
             if (ex->IsDropped())
