@@ -196,6 +196,8 @@ BOOL CVornaFrameDocument::IsModified()
 IMPLEMENT_DYNCREATE(CVornaListView, CView)
 
 BEGIN_MESSAGE_MAP(CVornaListView, CView)
+    ON_COMMAND(57680, OnNextPane)
+    ON_COMMAND(57681, OnNextPane)
     ON_COMMAND(32778, OnDelete)
     ON_UPDATE_COMMAND_UI(32778, OnUpdateDelete)
     ON_COMMAND(57634, OnEditCopy)
@@ -428,6 +430,23 @@ void CVornaListView::SelectRight(int index)
     active_ = on ? 1 : 0;
     PublishItemMenu();
     Invalidate();
+}
+
+void CVornaListView::OnNextPane()
+{
+    if (!HasRightPane(tab_))
+        return;
+    ensureListed();
+    if (CurrentIsRight()) {
+        active_ = 0;
+        PublishItemMenu();
+        Invalidate();
+        return;
+    }
+    if (lists_[1].GetItemCount() == 0)
+        return;
+    const int at = firstSelected(1);
+    SelectRight(at >= 0 ? at : 0);
 }
 
 void CVornaListView::ToggleSelection(bool rightPane, int index)

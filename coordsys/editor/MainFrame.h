@@ -167,6 +167,10 @@ public:
     // Selects the right pane's item by its position; -1 for none (the commands act on the left
     // pane again).
     void SelectRight(int index);
+    // Next and previous pane (57680: F6 and Tab, 57681: Shift+F6): with both panes shown, the
+    // record commands go on to act on the other one (the right pane's selected item, else its
+    // first); with one pane, nothing changes.
+    void OnNextPane();
     // The right pane's first selected item while the commands act on it; -1 otherwise.
     int SelectedRight() const;
     // Adds the item at the position to the pane's selection, or takes it out (a click with Ctrl).

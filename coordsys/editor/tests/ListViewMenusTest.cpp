@@ -221,6 +221,33 @@ TEST_F(ListViewMenus, ADatumTransformationGroupIsDuplicatedButNotOneTransformati
     }
 }
 
+// F6 (Tab) and Shift+F6 move the record commands from one pane to the other while both are shown:
+// the group's member, then the group again; a tab of one pane keeps its pane.
+TEST_F(ListViewMenus, NextAndPreviousPaneMoveBetweenTheTwoPanes)
+{
+    view->SelectTab(2);
+    std::string plain;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && !g->m_members.empty() && !g->FindSystemNoDatumMethod())
+            plain = Utf16ToUtf8(g->GetNameW());
+    ASSERT_FALSE(plain.empty());
+    selectLeft(plain);
+    ASSERT_FALSE(view->CurrentIsRight());
+    frame->SendMessage(WM_COMMAND, 57680, 0);
+    EXPECT_TRUE(view->CurrentIsRight());
+    ASSERT_NE(view->SelectedMember(), nullptr);
+    EXPECT_FALSE(update(32820).first) << "a transformation of the group is not duplicated";
+    frame->SendMessage(WM_COMMAND, 57681, 0);
+    EXPECT_FALSE(view->CurrentIsRight());
+    EXPECT_TRUE(update(32820).first) << "the group is duplicated again";
+    frame->SendMessage(WM_COMMAND, 57680, 0);
+    EXPECT_TRUE(view->CurrentIsRight());
+    // Ellipsoids have one pane: the command changes nothing.
+    view->SelectTab(3);
+    frame->SendMessage(WM_COMMAND, 57680, 0);
+    EXPECT_FALSE(view->CurrentIsRight());
+}
+
 TEST_F(ListViewMenus, HideStateOverRecords)
 {
     view->SelectTab(3);
