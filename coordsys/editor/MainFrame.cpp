@@ -13,6 +13,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Screen.h"
 
@@ -595,6 +596,33 @@ unsigned long CVornaListView::DragSelected(bool member)
     return doc->DragRecords(chosen);
 }
 
+int CVornaListView::SplitPosition() const
+{
+    const RECT client = clientRect();
+    const int width = client.right - client.left;
+    const int left = split_ < 0 ? width / 2 : split_;
+    return std::max(10, std::min(left, width - kSplitBar - 10));
+}
+
+int CVornaListView::LeftPaneWidth() const
+{
+    const RECT client = clientRect();
+    return HasRightPane(tab_) ? SplitPosition() : client.right - client.left;
+}
+
+int CVornaListView::RightPaneWidth() const
+{
+    const RECT client = clientRect();
+    return std::max(0, static_cast<int>(client.right - client.left) - SplitPosition() - kSplitBar);
+}
+
+bool CVornaListView::onSplitBar(POINT point) const
+{
+    namespace d = vornaframe_detail;
+    const int left = LeftPaneWidth();
+    return HasRightPane(tab_) && point.y >= d::kTabHeight && point.x >= left - 1 && point.x < left + kSplitBar + 1;
+}
+
 int CVornaListView::paneAt(POINT point) const
 {
     namespace d = vornaframe_detail;
@@ -603,7 +631,7 @@ int CVornaListView::paneAt(POINT point) const
     // A view not yet given a size has its left pane only.
     if (point.y < d::kTabHeight || point.x < client.left || (width > 0 && point.x >= client.right))
         return -1;
-    return HasRightPane(tab_) && width > 0 && point.x >= width / 2 ? 1 : 0;
+    return HasRightPane(tab_) && width > 0 && point.x >= LeftPaneWidth() ? 1 : 0;
 }
 
 int CVornaListView::rowAt(POINT point) const
@@ -621,6 +649,20 @@ int CVornaListView::rowAt(POINT point) const
 void CVornaListView::OnMouseMove(UINT flags, CPoint point)
 {
     namespace d = vornaframe_detail;
+    const POINT at{point.x, point.y};
+    if (splitting_ || onSplitBar(at))
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    if (splitting_) {
+        if (!(flags & MK_LBUTTON)) {
+            splitting_ = false;
+            ReleaseCapture();
+            return;
+        }
+        split_ = point.x;
+        split_ = LeftPaneWidth();
+        Invalidate();
+        return;
+    }
     if (!dragArmed_)
         return;
     if (!(flags & MK_LBUTTON)) {
@@ -636,6 +678,10 @@ void CVornaListView::OnMouseMove(UINT flags, CPoint point)
 void CVornaListView::OnLButtonUp(UINT, CPoint)
 {
     dragArmed_ = false;
+    if (splitting_) {
+        splitting_ = false;
+        ReleaseCapture();
+    }
 }
 
 int CVornaListView::kindAt(const POINT* at) const
@@ -817,10 +863,11 @@ void CVornaListView::OnDraw(CDC* dc)
     }
     ensureListed();
     const bool split = HasRightPane(tab_);
-    const RECT left{0, d::kTabHeight, split ? width / 2 : width, client.bottom};
+    const int leftWidth = LeftPaneWidth();
+    const RECT left{0, d::kTabHeight, split ? leftWidth : width, client.bottom};
     d::drawPane(dc, left, "Name", lists_[0], !CurrentIsRight());
     if (split) {
-        const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
+        const RECT right{leftWidth + kSplitBar, d::kTabHeight, width, client.bottom};
         d::drawPane(dc, right, "Name", lists_[1], CurrentIsRight());
     }
     dc->SelectObject(oldFont);
@@ -845,6 +892,13 @@ void CVornaListView::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     const POINT at{point.x, point.y};
+    // The bar between the panes is dragged to size them.
+    if (onSplitBar(at)) {
+        splitting_ = true;
+        SetCapture();
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        return;
+    }
     const int pane = paneAt(at), row = rowAt(at);
     if ((flags & MK_CONTROL) && pane >= 0 && row >= 0) {
         // With Ctrl the item joins the selection, or leaves it.
@@ -1245,9 +1299,12 @@ void CMainFrame::OnDestroy()
                       static_cast<long>(wp.rcNormalPosition.left), static_cast<long>(wp.rcNormalPosition.top),
                       static_cast<long>(wp.rcNormalPosition.right), static_cast<long>(wp.rcNormalPosition.bottom));
         app->WriteProfileString("Settings", "Window Pos", text);
+        // The panes' widths as the bar between them stands (both shown), each at least 10.
         const RECT& r = wp.rcNormalPosition;
-        const int half = (r.right - r.left) / 2;
-        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", m_nSelectedTab, half, 10, half, 10);
+        const CVornaListView* view = ListView();
+        const int left = view ? view->SplitPosition() : (r.right - r.left) / 2;
+        const int right = view ? view->RightPaneWidth() : (r.right - r.left) / 2;
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", m_nSelectedTab, left, 10, right, 10);
         app->WriteProfileString("Settings", "Column Widths", text);
     }
     CFrameWnd::OnDestroy();

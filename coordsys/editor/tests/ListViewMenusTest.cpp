@@ -248,6 +248,42 @@ TEST_F(ListViewMenus, NextAndPreviousPaneMoveBetweenTheTwoPanes)
     EXPECT_FALSE(view->CurrentIsRight());
 }
 
+// The bar between the panes is dragged to size them: a click just right of it is then on the
+// right pane, and the panes keep at least 10 pixels each.
+TEST_F(ListViewMenus, TheBarBetweenThePanesIsDraggedToSizeThem)
+{
+    view->SelectTab(2);
+    std::string plain;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && !g->m_members.empty() && !g->FindSystemNoDatumMethod())
+            plain = Utf16ToUtf8(g->GetNameW());
+    ASSERT_FALSE(plain.empty());
+    selectLeft(plain);
+    const int width = 600;
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 400));
+    const int half = view->LeftPaneWidth();
+    EXPECT_EQ(half, width / 2);
+    const int y = rowPoint(0).y;
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(half + 1, y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(width / 4, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width / 4, y));
+    EXPECT_EQ(view->LeftPaneWidth(), width / 4);
+    EXPECT_EQ(view->RightPaneWidth(), width - width / 4 - CVornaListView::kSplitBar);
+    // The press on the bar selected nothing; a click right of the bar's new place is the right pane's.
+    EXPECT_FALSE(view->CurrentIsRight());
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(width / 4 + 10, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width / 4 + 10, y));
+    EXPECT_TRUE(view->CurrentIsRight());
+    // Dragged past the edge, the right pane keeps 10 pixels.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(width / 4 + 1, y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(width + 50, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width + 50, y));
+    EXPECT_EQ(view->RightPaneWidth(), 10);
+    // A tab of one pane shows it whole.
+    view->SelectTab(3);
+    EXPECT_EQ(view->LeftPaneWidth(), width);
+}
+
 TEST_F(ListViewMenus, HideStateOverRecords)
 {
     view->SelectTab(3);
