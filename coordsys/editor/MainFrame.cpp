@@ -560,9 +560,36 @@ CVornaListView::~CVornaListView()
         win::revokeDropTarget(dropWindow_);
 }
 
+namespace vornaframe_detail {
+
+// The character set of the program's fonts by the language of the user's locale.
+BYTE LanguageCharset()
+{
+    const char* lang = std::getenv("LC_ALL");
+    if (!lang || !*lang) lang = std::getenv("LC_CTYPE");
+    if (!lang || !*lang) lang = std::getenv("LANG");
+    const std::string l = lang ? lang : "";
+    if (l.rfind("zh_TW", 0) == 0 || l.rfind("zh_HK", 0) == 0) return 136;  // Big5
+    if (l.rfind("zh", 0) == 0) return 134;                                  // GB2312
+    if (l.rfind("ja", 0) == 0) return 128;                                  // Shift-JIS
+    if (l.rfind("ko", 0) == 0) return 129;                                  // Hangeul
+    if (l.rfind("ru", 0) == 0) return 204;                                  // Cyrillic
+    return ANSI_CHARSET;
+}
+
+}  // namespace vornaframe_detail
+
+std::string CVornaListView::ListFontName() const { return listFont_.m_log.lfFaceName; }
+
 void CVornaListView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    // The lists are written in the settings' default font, when one is named.
+    const std::string& named = CVornaAppManager::Get().DefaultFontName();
+    listFont_.DeleteObject();
+    listFont_.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                         named.empty() ? DEFAULT_CHARSET : vornaframe_detail::LanguageCharset(), OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, named.empty() ? "Arial" : named.c_str());
     ShowRecords(false, PaneKind(false), nullptr);
     if (!dropTarget_ && m_hWnd) {
         dropTarget_ = std::make_unique<vornaframe_detail::RecordDropTarget>(*this);
@@ -843,10 +870,10 @@ void CVornaListView::OnDraw(CDC* dc)
     const RECT client = clientRect();
     const int width = client.right - client.left;
     dc->FillSolidRect(0, 0, width, d::kTabHeight, RGB(240, 240, 240));
-    CFont font;
-    font.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-    CFont* oldFont = dc->SelectObject(&font);
+    if (!listFont_.GetSafeHandle())
+        listFont_.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CFont* oldFont = dc->SelectObject(&listFont_);
     dc->SetBkMode(TRANSPARENT);
     int x = 2;
     const auto& tabs = TabTexts();

@@ -174,6 +174,8 @@ public:
     // The width of the left pane (the bar between the panes follows it, kSplitBar wide): half the
     // view's width until the user drags the bar, each pane at least 10 pixels wide.
     int LeftPaneWidth() const;
+    // The face of the font the lists are written in: the settings' default font, else Arial.
+    std::string ListFontName() const;
     // Where the bar stands, and the right pane's width, as when both panes are shown.
     int SplitPosition() const;
     int RightPaneWidth() const;
@@ -242,6 +244,7 @@ private:
     POINT dragStart_{};
     // The bar between the two panes: where the user put it (-1 at half the width), and whether
     // it is being dragged.
+    CFont listFont_;
     int split_ = -1;
     bool splitting_ = false;
     bool onSplitBar(POINT point) const;
