@@ -579,8 +579,6 @@ BYTE LanguageCharset()
 
 }  // namespace vornaframe_detail
 
-std::string CVornaListView::ListFontName() const { return listFont_.m_log.lfFaceName; }
-
 void CVornaListView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();

@@ -174,8 +174,8 @@ public:
     // The width of the left pane (the bar between the panes follows it, kSplitBar wide): half the
     // view's width until the user drags the bar, each pane at least 10 pixels wide.
     int LeftPaneWidth() const;
-    // The face of the font the lists are written in: the settings' default font, else Arial.
-    std::string ListFontName() const;
+    // The font the lists are written in: the settings' default font, else Arial.
+    const CFont& ListFont() const { return listFont_; }
     // Where the bar stands, and the right pane's width, as when both panes are shown.
     int SplitPosition() const;
     int RightPaneWidth() const;

@@ -287,13 +287,13 @@ TEST_F(ListViewMenus, TheBarBetweenThePanesIsDraggedToSizeThem)
 // The lists are written in the font the settings name as the default one, else in Arial.
 TEST_F(ListViewMenus, TheListsAreWrittenInTheSettingsDefaultFont)
 {
-    EXPECT_EQ(view->ListFontName(), "Arial");
+    EXPECT_STREQ(view->ListFont().m_log.lfFaceName, "Arial");
     win::RegKey key;
     ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA"), ERROR_SUCCESS);
     ASSERT_EQ(key.writeString("Default Font", "DejaVu Sans"), ERROR_SUCCESS);
     CVornaAppManager::Get().Load();
     view->OnInitialUpdate();
-    EXPECT_EQ(view->ListFontName(), "DejaVu Sans");
+    EXPECT_STREQ(view->ListFont().m_log.lfFaceName, "DejaVu Sans");
 }
 
 TEST_F(ListViewMenus, HideStateOverRecords)
