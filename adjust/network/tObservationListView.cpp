@@ -28,7 +28,7 @@ constexpr unsigned kEnabledText = 40080, kObservationText = 40081, kThirdPointTe
 constexpr unsigned kTabTexts[3] = {40038, 40268, 40040};
 constexpr unsigned kTypeTexts = 40041;  // 40041 to 40045
 constexpr COLORREF kMaskBlue = RGB(0, 0, 255);
-constexpr DWORD kHeaderDragDrop = 0x00000010;  // the columns can be dragged to another place
+constexpr DWORD kHeaderDragDrop = LVS_EX_HEADERDRAGDROP;  // the columns can be dragged to another place
 
 tString Text(unsigned id)
 {
@@ -135,7 +135,16 @@ void tObservationListView::SetColumnOrder(const std::vector<int>& order)
     if (static_cast<int>(order.size()) != columns) return;
     std::set<int> seen(order.begin(), order.end());
     if (static_cast<int>(seen.size()) != columns || *seen.begin() != 0 || *seen.rbegin() != columns - 1) return;
-    order_ = order;
+    if (control_->SetColumnOrderArray(columns, order.data())) order_ = order;
+}
+
+std::vector<int> tObservationListView::ColumnOrder() const
+{
+    // The order the list shows, the user's moves included.
+    const int columns = control_ ? control_->GetColumnCount() : 0;
+    std::vector<int> order(static_cast<std::size_t>(columns));
+    if (columns == 0 || !control_->GetColumnOrderArray(order.data(), columns)) return order_;
+    return order;
 }
 
 void tObservationListView::SetColumns()
@@ -146,7 +155,7 @@ void tObservationListView::SetColumns()
     const int columns = list.GetColumnCount();
     if (columns > 0 && shownCategory_ >= 0) {
         const int last = Index(shownCategory_);
-        savedOrder_[last] = std::make_unique<std::vector<int>>(order_);
+        savedOrder_[last] = std::make_unique<std::vector<int>>(ColumnOrder());
         auto widths = std::make_unique<std::vector<int>>();
         for (int c = 0; c < columns; ++c) widths->push_back(list.GetColumnWidth(c));
         savedWidths_[last] = std::move(widths);
@@ -346,8 +355,15 @@ void tObservationListView::WriteBackOwn()
 void tObservationListView::FillCategoryTabs(CTabCtrl& tabs, CImageList& images, int selected)
 {
     using namespace observation_list_view;
-    LoadImages(images, kTabBitmap, 16);
+    // Each tab shows its category's image of the bitmap, when the bitmap can be read.
+    const bool pictures = LoadImages(images, kTabBitmap, 16);
+    tabs.SetImageList(pictures ? &images : nullptr);
     tabs.DeleteAllItems();
-    for (int category = 0; category < 3; ++category) tabs.InsertItem(category, Text(kTabTexts[category]));
+    for (int category = 0; category < 3; ++category) {
+        if (pictures)
+            tabs.InsertItem(category, Text(kTabTexts[category]), category);
+        else
+            tabs.InsertItem(category, Text(kTabTexts[category]));
+    }
     tabs.SetCurSel(selected);
 }

@@ -64,7 +64,7 @@ public:
     bool Filling() const { return filling_ != 0; }
     // The order the columns are shown in (column indexes); the list control draws its columns in
     // index order, so the view keeps the user's order.
-    const std::vector<int>& ColumnOrder() const { return order_; }
+    std::vector<int> ColumnOrder() const;
     void SetColumnOrder(const std::vector<int>& order);
 
     // The observation type text of a row (family = category).

@@ -169,17 +169,20 @@ void tObservationCategoryDlg::OnListItemChanged(NMHDR* header, LRESULT* result)
     client->TheSelectionSet(set, 0);
 }
 
-void tObservationCategoryDlg::OnListRightClick(NMHDR*, LRESULT* result)
+void tObservationCategoryDlg::OnListRightClick(NMHDR* header, LRESULT* result)
 {
     *result = 0;
     if (category_ != 0 && category_ != 1) return;
+    // The menu opens where the list was clicked.
+    POINT at = header ? reinterpret_cast<NMLISTVIEW*>(header)->ptAction : POINT{0, 0};
+    list_.ClientToScreen(&at);
     CMenu menu;
     if (!menu.LoadMenu(kMenu)) return;
     CMenu* popup = menu.GetSubMenu(0);
     if (!popup) return;
     const bool one = list_.GetSelectedCount() == 1;
     popup->EnableMenuItem(kRemove, MF_BYCOMMAND | (one ? MF_ENABLED : MF_GRAYED));
-    const UINT command = static_cast<UINT>(popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, 0, 0, this));
+    const UINT command = static_cast<UINT>(popup->TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, at.x, at.y, this));
     if (command != kRemove || !one) return;
     const int item = list_.GetNextItem(-1, LVNI_SELECTED);
     tObservationListRow row;

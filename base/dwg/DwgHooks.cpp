@@ -62,50 +62,25 @@ char* HookReadLine(char* buffer, int capacity, std::FILE* stream)
     return buffer;
 }
 
-bool HookReadLine(std::string& line, std::FILE* stream)
-{
-    line.clear();
-    if (std::feof(stream)) return false;
-    int c = 0;
-    while ((c = std::getc(stream)) != EOF) {
-        line.push_back(static_cast<char>(c));
-        if (c == '\r' || c == '\n') {
-            TakePair(c, stream);
-            return true;
-        }
-    }
-    return !line.empty();
-}
-
-int HookSeek(std::FILE* stream, std::int32_t offset, int origin) { return HookSeek64(stream, offset, origin); }
-
-std::int32_t HookTell(std::FILE* stream)
-{
-    const std::int64_t at = HookTell64(stream);
-    return at > INT32_MAX ? -1 : static_cast<std::int32_t>(at);
-}
-
-int HookSeek64(std::FILE* stream, std::int64_t offset, int origin)
+int HookSeek(std::FILE* stream, std::int32_t offset, int origin)
 {
     const int whence = origin == 1 ? SEEK_CUR : origin == 2 ? SEEK_END : SEEK_SET;
     return fseeko(stream, static_cast<off_t>(offset), whence);
 }
 
-std::int64_t HookTell64(std::FILE* stream) { return static_cast<std::int64_t>(ftello(stream)); }
-
-std::int64_t HookLength64(std::FILE* stream)
+std::int32_t HookTell(std::FILE* stream)
 {
-    const std::int64_t at = HookTell64(stream);
-    if (at < 0 || HookSeek64(stream, 0, 2) != 0) return -1;
-    const std::int64_t end = HookTell64(stream);
-    HookSeek64(stream, at, 0);
-    return end;
+    const off_t at = ftello(stream);
+    return at < 0 || at > INT32_MAX ? -1 : static_cast<std::int32_t>(at);
 }
 
 std::int32_t HookLength(std::FILE* stream)
 {
-    const std::int64_t n = HookLength64(stream);
-    return n > INT32_MAX ? -1 : static_cast<std::int32_t>(n);
+    const std::int32_t at = HookTell(stream);
+    if (at < 0 || HookSeek(stream, 0, 2) != 0) return -1;
+    const std::int32_t end = HookTell(stream);
+    HookSeek(stream, at, 0);
+    return end;
 }
 
 int HookAtEnd(std::FILE* stream) { return std::feof(stream) != 0; }

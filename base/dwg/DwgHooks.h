@@ -1,8 +1,7 @@
 #pragma once
 // The drawing library's file and memory layer: every file the library reads or writes and every
 // large block it allocates goes through these functions, thin layers over the C runtime's buffered
-// streams and heap. Results that are success flags are 16-bit, 1 for success. Offsets are 64-bit
-// inside (Seek64, Tell64, Length64); the 32-bit forms answer -1 for a position beyond their range.
+// streams and heap. Results that are success flags are 16-bit, 1 for success; offsets are 32-bit.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,15 +25,12 @@ int HookReadByte(std::FILE* stream);
 // more comes in pieces of capacity - 1 bytes, call by call, none lost. Null when capacity is 0
 // or the stream is already at its end.
 char* HookReadLine(char* buffer, int capacity, std::FILE* stream);
-// The same rule into a string that takes the whole line, however long; false at the end.
-bool HookReadLine(std::string& line, std::FILE* stream);
+// Origin 0 the start, 1 the current position, 2 the end. Tell: -1 for a position beyond 32 bits.
 int HookSeek(std::FILE* stream, std::int32_t offset, int origin);
 std::int32_t HookTell(std::FILE* stream);
-int HookSeek64(std::FILE* stream, std::int64_t offset, int origin);
-std::int64_t HookTell64(std::FILE* stream);
-// The length of the file; the position is left where it was. -1 when it cannot be told.
+// The length of the file; the position is left where it was. -1 when it cannot be told (also for
+// a file of 2 GiB or more).
 std::int32_t HookLength(std::FILE* stream);
-std::int64_t HookLength64(std::FILE* stream);
 int HookAtEnd(std::FILE* stream);
 // Like access(2): 0 when the file exists with the asked access (0 exists, 2 write, 4 read).
 int HookAccess(const char* path, int mode);

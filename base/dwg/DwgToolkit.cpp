@@ -247,11 +247,13 @@ std::int16_t Start(const char* initFile, std::int16_t* status)
     Library& lib = Lib();
     if (status) *status = 0;
     lib.started = false;
-    std::FILE* f = initFile ? HookOpenRead(initFile) : nullptr;
+    // The initialisation file must be there to be read (access 4), and begin with its heading.
+    std::FILE* f = initFile && HookAccess(initFile, 4) == 0 ? HookOpenRead(initFile) : nullptr;
     if (!f) return Fail(kErrInitFile, initFile ? initFile : "");
-    std::string line;
-    const bool read = HookReadLine(line, f);
+    char heading[64] = {};
+    const bool read = HookReadLine(heading, sizeof heading, f) != nullptr;
     HookClose(f);
+    std::string line = read ? heading : "";
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' ')) line.pop_back();
     if (!read || line != "[drawing library]") return Fail(kErrInitFile, initFile);
     HookStart();

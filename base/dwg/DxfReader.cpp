@@ -1431,10 +1431,10 @@ std::unique_ptr<Drawing> ReadDXF(const char* path, bool keepRaw)
         Fail(kErrOpenFile, path);
         return nullptr;
     }
-    const std::int64_t length = HookLength64(f);
-    if (length < 0 || static_cast<std::uint64_t>(length) > 0xFFFFFFFFull) {
+    const std::int32_t length = HookLength(f);
+    if (length < 0) {
         HookClose(f);
-        Fail(kErrOpenFile, "the file's size cannot be told");
+        Fail(kErrOpenFile, "the file's size cannot be told, or it is 2 GB or more");
         return nullptr;
     }
     const auto size = static_cast<std::uint32_t>(length);
@@ -1451,12 +1451,14 @@ std::unique_ptr<Drawing> ReadDXF(const char* path, bool keepRaw)
         got += k;
         if (Lib().load) Lib().load(static_cast<std::int32_t>(std::min<std::size_t>(got, INT32_MAX)));
     }
+    // The whole file, and nothing after it: a file that grew while it was read is not taken.
+    const bool atEnd = got == size && HookReadByte(f) == EOF && HookAtEnd(f);
     HookClose(f);
     struct Free {
         char* b;
         ~Free() { HookFree(b); }
     } freeBuffer{buffer};
-    if (got != size) {
+    if (!atEnd) {
         Fail(kErrOpenFile, "the file could not be read whole");
         return nullptr;
     }

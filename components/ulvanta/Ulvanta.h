@@ -347,6 +347,10 @@ public:
     // Project side: reads the Point row again (names, feature code, and the position when it is
     // the keyed-in one, not a position solution's); 0 when the row is gone (memory unchanged).
     int RefreshData();
+    // The station's short name (its point name). With write, the station's Point row takes the
+    // name too; a name that is empty or that another point of the project has is refused (0), as
+    // two points of one name could no longer be told apart.
+    int SetStatShortName(const char* name, int write);
     a_point_t point_{};
     int positionSource_ = 0;
 };

@@ -24,10 +24,12 @@
 #include "platform/win/Mutex.h"
 #include "platform/win/Registry.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cctype>
 #include <cstring>
@@ -65,6 +67,8 @@ inline constexpr unsigned kStrSaveReadOnly = 225;
 inline constexpr unsigned kStrOlderFormat = 341;
 inline constexpr unsigned kStrChangedOutside = 363;
 inline constexpr unsigned kStrSaveFailed = 61698;
+inline constexpr unsigned kStrOpenedReadOnly = 223;
+inline constexpr unsigned kStrOpenFailed = 61697;
 
 std::string ownText(unsigned id)
 {
@@ -471,14 +475,8 @@ HRESULT CVornaDoc::ReloadIfChanged(const std::string& pathIn)
     DeleteContents();
     path_.clear();
     fileTime_ = 0;
-    std::unique_ptr<tMiroskDatabase> db = loadDatabaseFile(path, true);
-    if (!db) {
-        fileTime_ = 0;
+    if (!OnOpenDocument(path))
         return VORNA_E_OPEN;
-    }
-    database_ = std::move(db);
-    BuildRecordObjects();
-    readOnly_ = true;
     modified_ = false;
     path_ = path;
     return S_OK;
@@ -493,15 +491,44 @@ HRESULT CVornaDoc::OpenForEditing(const std::string& pathIn)
     DeleteContents();
     path_.clear();
     fileTime_ = 0;
-    std::unique_ptr<tMiroskDatabase> db = loadDatabaseFile(path, true);
-    if (!db)
+    if (!OnOpenDocument(path))
         return VORNA_E_OPEN;
-    database_ = std::move(db);
-    BuildRecordObjects();
-    readOnly_ = false;
     path_ = path;
     modified_ = false;
     return S_OK;
+}
+
+bool CVornaDoc::OnOpenDocument(const std::string& path)
+{
+    namespace d = vornadoc_detail;
+    const auto failed = [this] {
+        DeleteContents();
+        fileTime_ = 0;
+        AfxMessageBox(d::ownText(d::kStrOpenFailed).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    };
+    bool readOnly = mode_ == 0;
+    int fd = path.empty() ? -1 : ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0 && mode_ != 2 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            readOnly = true;
+            AfxMessageBox(d::ownText(d::kStrOpenedReadOnly).c_str(), MB_OK | MB_ICONEXCLAMATION);
+        }
+    }
+    if (fd < 0)
+        return failed();
+    ::close(fd);
+    DeleteContents();
+    modified_ = true;
+    std::unique_ptr<tMiroskDatabase> db = loadDatabaseFile(path, true);
+    if (!db)
+        return failed();
+    database_ = std::move(db);
+    BuildRecordObjects();
+    readOnly_ = readOnly;
+    modified_ = false;
+    return true;
 }
 
 bool CVornaDoc::OnSaveDocument(const std::string& pathIn)

@@ -125,6 +125,11 @@ public:
     void DeleteContents();
     // Writes the record model to the path; false when it cannot. The editor's document adds its
     // checks and questions.
+    // Opens the database at the path for the current mode: a test that the file can be opened
+    // for writing (editing) or reading (mode 0), then the load. A file that may not be written
+    // opens for reading with message 223 (not when editing it was asked for, mode 2); any other
+    // failure shows 61697 and leaves the document empty.
+    virtual bool OnOpenDocument(const std::string& path);
     virtual bool OnSaveDocument(const std::string& path);
     // The system no-datum transformation of the datum groups (WGS-84 itself).
     CVornaDatumMethodRecord* GetNoDatumRecord() const;

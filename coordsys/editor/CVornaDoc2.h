@@ -67,7 +67,7 @@ public:
     bool OnNewDocument();
     // Opens a file (read-only with message 223 when it cannot be had for writing). False, after
     // 61697, when it cannot be loaded; the document is then empty.
-    bool OnOpenDocument(const std::string& path);
+    bool OnOpenDocument(const std::string& path) override;
     // Saves to the path (225, 341, 363, 61698 as the case may be); false when nothing was saved.
     bool OnSaveDocument(const std::string& path) override;
     // Moves the user records onto the newest system database, both confirmations answered yes

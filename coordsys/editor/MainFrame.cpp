@@ -13,6 +13,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Screen.h"
 
@@ -196,6 +197,8 @@ BOOL CVornaFrameDocument::IsModified()
 IMPLEMENT_DYNCREATE(CVornaListView, CView)
 
 BEGIN_MESSAGE_MAP(CVornaListView, CView)
+    ON_COMMAND(57680, OnNextPane)
+    ON_COMMAND(57681, OnNextPane)
     ON_COMMAND(32778, OnDelete)
     ON_UPDATE_COMMAND_UI(32778, OnUpdateDelete)
     ON_COMMAND(57634, OnEditCopy)
@@ -430,6 +433,23 @@ void CVornaListView::SelectRight(int index)
     Invalidate();
 }
 
+void CVornaListView::OnNextPane()
+{
+    if (!HasRightPane(tab_))
+        return;
+    ensureListed();
+    if (CurrentIsRight()) {
+        active_ = 0;
+        PublishItemMenu();
+        Invalidate();
+        return;
+    }
+    if (lists_[1].GetItemCount() == 0)
+        return;
+    const int at = firstSelected(1);
+    SelectRight(at >= 0 ? at : 0);
+}
+
 void CVornaListView::ToggleSelection(bool rightPane, int index)
 {
     ensureListed();
@@ -540,9 +560,34 @@ CVornaListView::~CVornaListView()
         win::revokeDropTarget(dropWindow_);
 }
 
+namespace vornaframe_detail {
+
+// The character set of the program's fonts by the language of the user's locale.
+BYTE LanguageCharset()
+{
+    const char* lang = std::getenv("LC_ALL");
+    if (!lang || !*lang) lang = std::getenv("LC_CTYPE");
+    if (!lang || !*lang) lang = std::getenv("LANG");
+    const std::string l = lang ? lang : "";
+    if (l.rfind("zh_TW", 0) == 0 || l.rfind("zh_HK", 0) == 0) return 136;  // Big5
+    if (l.rfind("zh", 0) == 0) return 134;                                  // GB2312
+    if (l.rfind("ja", 0) == 0) return 128;                                  // Shift-JIS
+    if (l.rfind("ko", 0) == 0) return 129;                                  // Hangeul
+    if (l.rfind("ru", 0) == 0) return 204;                                  // Cyrillic
+    return ANSI_CHARSET;
+}
+
+}  // namespace vornaframe_detail
+
 void CVornaListView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    // The lists are written in the settings' default font, when one is named.
+    const std::string& named = CVornaAppManager::Get().DefaultFontName();
+    listFont_.DeleteObject();
+    listFont_.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0,
+                         named.empty() ? DEFAULT_CHARSET : vornaframe_detail::LanguageCharset(), OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, named.empty() ? "Arial" : named.c_str());
     ShowRecords(false, PaneKind(false), nullptr);
     if (!dropTarget_ && m_hWnd) {
         dropTarget_ = std::make_unique<vornaframe_detail::RecordDropTarget>(*this);
@@ -576,6 +621,33 @@ unsigned long CVornaListView::DragSelected(bool member)
     return doc->DragRecords(chosen);
 }
 
+int CVornaListView::SplitPosition() const
+{
+    const RECT client = clientRect();
+    const int width = client.right - client.left;
+    const int left = split_ < 0 ? width / 2 : split_;
+    return std::max(10, std::min(left, width - kSplitBar - 10));
+}
+
+int CVornaListView::LeftPaneWidth() const
+{
+    const RECT client = clientRect();
+    return HasRightPane(tab_) ? SplitPosition() : client.right - client.left;
+}
+
+int CVornaListView::RightPaneWidth() const
+{
+    const RECT client = clientRect();
+    return std::max(0, static_cast<int>(client.right - client.left) - SplitPosition() - kSplitBar);
+}
+
+bool CVornaListView::onSplitBar(POINT point) const
+{
+    namespace d = vornaframe_detail;
+    const int left = LeftPaneWidth();
+    return HasRightPane(tab_) && point.y >= d::kTabHeight && point.x >= left - 1 && point.x < left + kSplitBar + 1;
+}
+
 int CVornaListView::paneAt(POINT point) const
 {
     namespace d = vornaframe_detail;
@@ -584,7 +656,7 @@ int CVornaListView::paneAt(POINT point) const
     // A view not yet given a size has its left pane only.
     if (point.y < d::kTabHeight || point.x < client.left || (width > 0 && point.x >= client.right))
         return -1;
-    return HasRightPane(tab_) && width > 0 && point.x >= width / 2 ? 1 : 0;
+    return HasRightPane(tab_) && width > 0 && point.x >= LeftPaneWidth() ? 1 : 0;
 }
 
 int CVornaListView::rowAt(POINT point) const
@@ -602,6 +674,20 @@ int CVornaListView::rowAt(POINT point) const
 void CVornaListView::OnMouseMove(UINT flags, CPoint point)
 {
     namespace d = vornaframe_detail;
+    const POINT at{point.x, point.y};
+    if (splitting_ || onSplitBar(at))
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    if (splitting_) {
+        if (!(flags & MK_LBUTTON)) {
+            splitting_ = false;
+            ReleaseCapture();
+            return;
+        }
+        split_ = point.x;
+        split_ = LeftPaneWidth();
+        Invalidate();
+        return;
+    }
     if (!dragArmed_)
         return;
     if (!(flags & MK_LBUTTON)) {
@@ -617,6 +703,10 @@ void CVornaListView::OnMouseMove(UINT flags, CPoint point)
 void CVornaListView::OnLButtonUp(UINT, CPoint)
 {
     dragArmed_ = false;
+    if (splitting_) {
+        splitting_ = false;
+        ReleaseCapture();
+    }
 }
 
 int CVornaListView::kindAt(const POINT* at) const
@@ -778,10 +868,10 @@ void CVornaListView::OnDraw(CDC* dc)
     const RECT client = clientRect();
     const int width = client.right - client.left;
     dc->FillSolidRect(0, 0, width, d::kTabHeight, RGB(240, 240, 240));
-    CFont font;
-    font.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
-    CFont* oldFont = dc->SelectObject(&font);
+    if (!listFont_.GetSafeHandle())
+        listFont_.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, DEFAULT_PITCH, "Arial");
+    CFont* oldFont = dc->SelectObject(&listFont_);
     dc->SetBkMode(TRANSPARENT);
     int x = 2;
     const auto& tabs = TabTexts();
@@ -798,10 +888,11 @@ void CVornaListView::OnDraw(CDC* dc)
     }
     ensureListed();
     const bool split = HasRightPane(tab_);
-    const RECT left{0, d::kTabHeight, split ? width / 2 : width, client.bottom};
+    const int leftWidth = LeftPaneWidth();
+    const RECT left{0, d::kTabHeight, split ? leftWidth : width, client.bottom};
     d::drawPane(dc, left, "Name", lists_[0], !CurrentIsRight());
     if (split) {
-        const RECT right{width / 2 + 3, d::kTabHeight, width, client.bottom};
+        const RECT right{leftWidth + kSplitBar, d::kTabHeight, width, client.bottom};
         d::drawPane(dc, right, "Name", lists_[1], CurrentIsRight());
     }
     dc->SelectObject(oldFont);
@@ -826,6 +917,13 @@ void CVornaListView::OnLButtonDown(UINT flags, CPoint point)
         return;
     }
     const POINT at{point.x, point.y};
+    // The bar between the panes is dragged to size them.
+    if (onSplitBar(at)) {
+        splitting_ = true;
+        SetCapture();
+        SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+        return;
+    }
     const int pane = paneAt(at), row = rowAt(at);
     if ((flags & MK_CONTROL) && pane >= 0 && row >= 0) {
         // With Ctrl the item joins the selection, or leaves it.
@@ -1226,9 +1324,12 @@ void CMainFrame::OnDestroy()
                       static_cast<long>(wp.rcNormalPosition.left), static_cast<long>(wp.rcNormalPosition.top),
                       static_cast<long>(wp.rcNormalPosition.right), static_cast<long>(wp.rcNormalPosition.bottom));
         app->WriteProfileString("Settings", "Window Pos", text);
+        // The panes' widths as the bar between them stands (both shown), each at least 10.
         const RECT& r = wp.rcNormalPosition;
-        const int half = (r.right - r.left) / 2;
-        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", m_nSelectedTab, half, 10, half, 10);
+        const CVornaListView* view = ListView();
+        const int left = view ? view->SplitPosition() : (r.right - r.left) / 2;
+        const int right = view ? view->RightPaneWidth() : (r.right - r.left) / 2;
+        std::snprintf(text, sizeof text, "%d,%d,%d,%d,%d", m_nSelectedTab, left, 10, right, 10);
         app->WriteProfileString("Settings", "Column Widths", text);
     }
     CFrameWnd::OnDestroy();

@@ -167,6 +167,19 @@ public:
     // Selects the right pane's item by its position; -1 for none (the commands act on the left
     // pane again).
     void SelectRight(int index);
+    // Next and previous pane (57680: F6 and Tab, 57681: Shift+F6): with both panes shown, the
+    // record commands go on to act on the other one (the right pane's selected item, else its
+    // first); with one pane, nothing changes.
+    void OnNextPane();
+    // The width of the left pane (the bar between the panes follows it, kSplitBar wide): half the
+    // view's width until the user drags the bar, each pane at least 10 pixels wide.
+    int LeftPaneWidth() const;
+    // The font the lists are written in: the settings' default font, else Arial.
+    const CFont& ListFont() const { return listFont_; }
+    // Where the bar stands, and the right pane's width, as when both panes are shown.
+    int SplitPosition() const;
+    int RightPaneWidth() const;
+    static constexpr int kSplitBar = 3;
     // The right pane's first selected item while the commands act on it; -1 otherwise.
     int SelectedRight() const;
     // Adds the item at the position to the pane's selection, or takes it out (a click with Ctrl).
@@ -229,6 +242,12 @@ private:
     bool dragArmed_ = false;
     bool dragMember_ = false;
     POINT dragStart_{};
+    // The bar between the two panes: where the user put it (-1 at half the width), and whether
+    // it is being dragged.
+    CFont listFont_;
+    int split_ = -1;
+    bool splitting_ = false;
+    bool onSplitBar(POINT point) const;
     // The pane (0 left, 1 right, -1 none) and the item position (-1 none) at a point of the view.
     int paneAt(POINT point) const;
     int rowAt(POINT point) const;

@@ -428,13 +428,15 @@ public:
     HRESULT LoadGridFiles(BSTR bsFileName) override
     {
         const std::string base = BstrToUtf8(bsFileName);
-        g_.clear();
-        GridData next = g_;
         HRESULT hr = S_OK;
+        // A file that cannot be opened leaves the grid held; once the files are open the grid held
+        // goes, and one that then cannot be read leaves the object empty.
         if (K == QtKind::kPair) {
             std::string lat, lon;
             if (FAILED(hr = qtReadFile(base + ".lat", lat)) || FAILED(hr = qtReadFile(base + ".lon", lon)))
                 return hr;
+            g_.clear();
+            GridData next = g_;
             std::size_t pos = 0;
             if (FAILED(hr = qtDecodeGrid(lat, pos, next, true, false)))
                 return hr;
@@ -444,11 +446,15 @@ public:
                 return hr;
             if (next.description != latDescription)
                 return QUILLET_E_DESCRIPTIONS;
-        } else {
-            const bool combined = K == QtKind::kCombined;
-            std::string bytes;
-            if (FAILED(hr = qtReadFile(base + (combined ? ".pjg" : ".sgf"), bytes)))
-                return hr;
+            return Take(std::move(next));
+        }
+        const bool combined = K == QtKind::kCombined;
+        std::string bytes;
+        if (FAILED(hr = qtReadFile(base + (combined ? ".pjg" : ".sgf"), bytes)))
+            return hr;
+        g_.clear();
+        GridData next = g_;
+        {
             const std::size_t headerSize = combined ? 45 : 42;
             const char* mark = combined ? "Corvane Combined Projection Grid" : "Corvane Projection Shift Grid";
             if (bytes.size() < headerSize ||
@@ -460,6 +466,12 @@ public:
                 FAILED(hr = qtDecodeGrid(bytes, pos, next, false, true)))
                 return hr;
         }
+        return Take(std::move(next));
+    }
+
+    // The grid read becomes the one held, with its axes' senses.
+    HRESULT Take(GridData&& next)
+    {
         g_ = std::move(next);
         g_.loaded = true;
         g_.southAxis = g_.f(0, 0) > g_.f(g_.rows - 1, 0);

@@ -362,6 +362,20 @@ void CComboBox::ResetContent()
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
 }
 
+int CComboBox::SetDroppedWidth(UINT width)
+{
+    m_nDroppedWidth = static_cast<int>(width);
+    NotifyObserver(WNDCHANGE_STATE);
+    return GetDroppedWidth();
+}
+
+int CComboBox::GetDroppedWidth() const
+{
+    CRect r;
+    GetWindowRect(&r);
+    return std::max(static_cast<int>(r.Width()), m_nDroppedWidth);
+}
+
 int CComboBox::SetCurSel(int index)
 {
     const bool valid = m_list.Valid(index);
@@ -721,6 +735,7 @@ int CListCtrl::InsertColumn(int col, LPCTSTR heading, int format, int width, int
     if (col < 0) return -1;
     col = std::min(col, GetColumnCount());
     m_columns.insert(m_columns.begin() + col, CListViewColumn{CString(heading), format, width < 0 ? 0 : width});
+    m_order.clear();
     for (CListViewItem& item : m_items)
         if (static_cast<int>(item.texts.size()) > col && col > 0) item.texts.insert(item.texts.begin() + col, CString());
     NotifyObserver(WNDCHANGE_ITEMS);
@@ -731,10 +746,54 @@ BOOL CListCtrl::DeleteColumn(int col)
 {
     if (col < 0 || col >= GetColumnCount()) return FALSE;
     m_columns.erase(m_columns.begin() + col);
+    m_order.clear();
     for (CListViewItem& item : m_items)
         if (static_cast<int>(item.texts.size()) > col) item.texts.erase(item.texts.begin() + col);
     NotifyObserver(WNDCHANGE_ITEMS);
     return TRUE;
+}
+
+namespace {
+
+bool IsColumnOrder(const std::vector<int>& order, int columns)
+{
+    if (static_cast<int>(order.size()) != columns) return false;
+    std::vector<int> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int i = 0; i < columns; ++i)
+        if (sorted[static_cast<size_t>(i)] != i) return false;
+    return true;
+}
+
+}  // namespace
+
+BOOL CListCtrl::SetColumnOrderArray(int count, const int* order)
+{
+    if (!order || count != GetColumnCount()) return FALSE;
+    std::vector<int> given(order, order + count);
+    if (!IsColumnOrder(given, count)) return FALSE;
+    m_order = std::move(given);
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
+BOOL CListCtrl::GetColumnOrderArray(int* order, int count) const
+{
+    if (!order || count != GetColumnCount()) return FALSE;
+    for (int i = 0; i < count; ++i) order[i] = m_order.empty() ? i : m_order[static_cast<size_t>(i)];
+    return TRUE;
+}
+
+void CListCtrl::UserResizeColumn(int col, int width)
+{
+    if (!m_hWnd || col < 0 || col >= GetColumnCount() || width < 0) return;
+    m_columns[static_cast<size_t>(col)].width = width;
+}
+
+void CListCtrl::UserReorderColumns(const std::vector<int>& order)
+{
+    if (!m_hWnd || !(m_dwExtendedStyle & LVS_EX_HEADERDRAGDROP) || !IsColumnOrder(order, GetColumnCount())) return;
+    m_order = order;
 }
 
 const CListViewColumn* CListCtrl::GetColumn(int col) const
@@ -993,11 +1052,23 @@ void CListCtrl::UserDoubleClick(int index)
     Notify(nm, NM_DBLCLK);
 }
 
+void CListCtrl::UserRightClick(int index, POINT at)
+{
+    if (!m_hWnd || !IsWindowEnabled()) return;
+    if (index >= GetItemCount()) index = -1;
+    if (index >= 0 && !GetItemState(index, LVIS_SELECTED)) UserSelect(index);
+    NMLISTVIEW nm{};
+    nm.iItem = index;
+    nm.ptAction = at;
+    Notify(nm, NM_RCLICK);
+}
+
 BOOL CListCtrl::AdoptState(CWnd& from)
 {
     auto* o = dynamic_cast<CListCtrl*>(&from);
     if (!o || !CWnd::AdoptState(from)) return FALSE;
     m_columns = o->m_columns;
+    m_order = o->m_order;
     m_items = o->m_items;
     m_dwExtendedStyle = o->m_dwExtendedStyle;
     m_nSelectionMark = o->m_nSelectionMark;

@@ -148,6 +148,9 @@ public:
     int FindStringExact(int startAfter, LPCTSTR text) const { return m_list.Find(startAfter, text, true); }
     int SelectString(int startAfter, LPCTSTR text);
     BOOL LimitText(int limit) { m_nLimit = limit; return TRUE; }
+    // The width of the dropped list, never narrower than the box (CB_SETDROPPEDWIDTH).
+    int SetDroppedWidth(UINT width);
+    int GetDroppedWidth() const;
     bool IsDropList() const { return (m_dwStyle & 0x3) == CBS_DROPDOWNLIST; }
     // The text: the edit field of an editable combo box, the selected item's text of a drop list.
     int GetWindowText(CString& text) const override;
@@ -170,6 +173,7 @@ private:
     CListBoxItems m_list;
     int m_nCurSel = -1;
     int m_nLimit = 0;
+    int m_nDroppedWidth = 0;
 };
 
 class CListBox : public CWnd {
@@ -273,6 +277,10 @@ public:
     const CListViewColumn* GetColumn(int col) const;
     BOOL SetColumnWidth(int col, int width);
     int GetColumnWidth(int col) const;
+    // The order the columns are shown in, left to right, as column indexes (a permutation; any
+    // other array is refused). Inserting or deleting a column shows them in index order again.
+    BOOL SetColumnOrderArray(int count, const int* order);
+    BOOL GetColumnOrderArray(int* order, int count) const;
 
     int InsertItem(int index, LPCTSTR text, int image = -1);
     BOOL DeleteItem(int index);
@@ -310,6 +318,14 @@ public:
     void UserCheck(int index, bool check);
     void UserClickColumn(int col);
     void UserDoubleClick(int index);
+    // The user right-clicks at a point of the list (client pixels): an item hit that is not yet
+    // selected becomes the one selected, as a click makes it; then NM_RCLICK goes out with the
+    // item (-1 when none) and the point.
+    void UserRightClick(int index, POINT at);
+    // The user drags a column's edge to the width, or (with LVS_EX_HEADERDRAGDROP) a column to
+    // another place: the order the columns are then shown in.
+    void UserResizeColumn(int col, int width);
+    void UserReorderColumns(const std::vector<int>& order);
 
     // Report geometry, in client pixels: a header of kHeaderHeight (none with LVS_NOCOLUMNHEADER),
     // then the rows from the top row down, each GetRowHeight tall, the columns side by side moved
@@ -352,6 +368,7 @@ protected:
 private:
     void ItemChanged(int index, UINT oldState, UINT newState);
     LRESULT Notify(NMLISTVIEW& nm, UINT code);
+    std::vector<int> m_order;  // empty: index order
     int m_nRowHeight = kDefaultRowHeight;
     int m_nTopIndex = 0;
     int m_nScrollX = 0;

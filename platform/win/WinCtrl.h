@@ -138,6 +138,7 @@ inline constexpr DWORD LVS_NOCOLUMNHEADER = 0x4000;
 inline constexpr DWORD LVS_TYPEMASK = 0x0003;
 inline constexpr DWORD LVS_EX_CHECKBOXES = 0x00000004;
 inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x00000020;
+inline constexpr DWORD LVS_EX_HEADERDRAGDROP = 0x00000010;
 inline constexpr DWORD LVS_EX_GRIDLINES = 0x00000001;
 inline constexpr DWORD TVS_HASBUTTONS = 0x0001;
 inline constexpr DWORD TVS_HASLINES = 0x0002;

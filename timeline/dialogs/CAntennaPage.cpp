@@ -6,9 +6,11 @@
 #include "engine/access/tSourceReference.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tTableRS.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Screen.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
 #include "timeline/dialogs/COccSheet.h"
@@ -18,6 +20,7 @@
 #include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace antenna_page {
@@ -177,8 +180,14 @@ BOOL CAntennaPage::OnInitDialog()
     const std::string group = AntennaGroup();
     std::int16_t cursor = 0;
     tTaldrunAntennaRecord entry;
-    while (TaldrunNextAntenna(group.c_str(), &cursor, &entry) == 0)
+    // The dropped list is wide enough for the longest antenna name, beside its scroll bar.
+    CClientDC dc(&m_typeList);
+    int widest = 0;
+    while (TaldrunNextAntenna(group.c_str(), &cursor, &entry) == 0) {
         m_typeList.SetItemData(m_typeList.AddString(entry.name), static_cast<DWORD_PTR>(entry.typeNumber));
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(entry.name).cx));
+    }
+    m_typeList.SetDroppedWidth(static_cast<UINT>(widest + GetSystemMetrics(SM_CXVSCROLL) + 10));
     RefreshControls();
     EnableEditing();
     return TRUE;

@@ -402,11 +402,10 @@ LRESULT CSummListView::OnCellChanged(WPARAM, LPARAM cell)
     LRESULT answer = 1;
     switch (column) {
     case 0:
-        // The project's Point row has no writer of its short name yet: a name that could not be
-        // kept is refused rather than shown.
-        if (Cdstatobj* station = occ->m_pStation && !write ? data.GetStatInfo() : nullptr) {
-            std::memset(station->point_.shortName, 0, sizeof station->point_.shortName);
-            std::strncpy(station->point_.shortName, text.GetString(), sizeof station->point_.shortName - 1);
+        // The station takes the name (bound to the project, its Point row too); a roving segment
+        // has no station, and a name the station cannot take is refused.
+        if (Cdstatobj* station = occ->m_pStation ? data.GetStatInfo() : nullptr;
+            station && station->SetStatShortName(text.GetString(), write)) {
             occ->Invalidate(kInvOwnPane);
         } else {
             answer = -1;

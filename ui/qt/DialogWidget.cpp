@@ -55,11 +55,15 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace uiqt {
 
 namespace {
+
+// Where the mouse was right-clicked on a dialog's list, while the list's window handles the click.
+std::optional<QPoint> rightClickAt;
 
 // Keyboard focus moving into a control's widget moves the model's focus too, so that the control
 // losing it hears of it (EN_KILLFOCUS and its kind), as the dialogs' rules on leaving a field need.
@@ -929,6 +933,9 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
                 c->addItem(icon, dlgText(combo->GetLBText(i)));
             }
         }
+        // The dropped list is as wide as the box's model asks, never narrower than the box.
+        if (c && !ex && (changes & WNDCHANGE_STATE))
+            c->view()->setMinimumWidth(combo->GetDroppedWidth() > c->width() ? combo->GetDroppedWidth() : 0);
         // An extended box shows its list while the model's is dropped down.
         if (c && ex && (changes & WNDCHANGE_STATE) && ex->IsDropped() != c->view()->isVisible()) {
             if (ex->IsDropped())
@@ -1052,8 +1059,31 @@ QWidget* DialogWidget::MakeListView(CListCtrl* list)
         Refresh(*list, WNDCHANGE_VALUE); // a refused check goes back
     });
     connect(v->header(), &QHeaderView::sectionClicked, this, [list](int col) { list->UserClickColumn(col); });
+    // A column's edge dragged, or a column dragged to another place, is the list's own.
+    connect(v->header(), &QHeaderView::sectionResized, this, [this, list](int col, int, int width) {
+        if (!refreshing_)
+            list->UserResizeColumn(col, width);
+    });
+    connect(v->header(), &QHeaderView::sectionMoved, this, [this, list, v](int, int, int) {
+        if (refreshing_)
+            return;
+        std::vector<int> order;
+        for (int visual = 0; visual < v->header()->count(); ++visual)
+            order.push_back(v->header()->logicalIndex(visual));
+        list->UserReorderColumns(order);
+    });
     connect(v, &QTreeWidget::itemDoubleClicked, this, [list, v](QTreeWidgetItem* item) {
         list->UserDoubleClick(v->indexOfTopLevelItem(item));
+    });
+    // A right click tells the list's window (NM_RCLICK) where it fell, in the list's own pixels.
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(v, &QWidget::customContextMenuRequested, this, [list, v](const QPoint& at) {
+        QTreeWidgetItem* item = v->itemAt(at);
+        const QPoint inList = v->viewport()->mapTo(v, at);
+        // A menu the window tracks at that point while it handles the click opens under the mouse.
+        rightClickAt = v->viewport()->mapToGlobal(at);
+        list->UserRightClick(item ? v->indexOfTopLevelItem(item) : -1, POINT{inList.x(), inList.y()});
+        rightClickAt.reset();
     });
     return v;
 }
@@ -1095,6 +1125,12 @@ void DialogWidget::RefreshListView(CListCtrl& list, QTreeWidget& v, UINT changes
         for (int c = 0; c < columns; ++c)
             if (const CListViewColumn* col = list.GetColumn(c); col && col->width > 0)
                 v.header()->resizeSection(c, col->width);
+        // The columns in the list's order; with header drag and drop the user may move them.
+        v.header()->setSectionsMovable((list.GetExtendedStyle() & LVS_EX_HEADERDRAGDROP) != 0);
+        std::vector<int> order(static_cast<size_t>(list.GetColumnCount()));
+        if (!order.empty() && list.GetColumnOrderArray(order.data(), static_cast<int>(order.size())))
+            for (int visual = 0; visual < static_cast<int>(order.size()) && visual < columns; ++visual)
+                v.header()->moveSection(v.header()->visualIndex(order[static_cast<size_t>(visual)]), visual);
         v.clear();
         for (int i = 0; i < list.GetItemCount(); ++i) {
             auto* item = new QTreeWidgetItem;
@@ -1573,7 +1609,10 @@ UINT QtFrontEnd::TrackPopupMenu(CMenu& menu, UINT flags, int x, int y, CWnd* wnd
     QPoint at(x, y);
     // A control of a dialog on screen: the menu opens under its widget, or at the point inside
     // the widget of a window the control made (a button of a panel) when the point lies on one.
-    if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
+    // A menu tracked while a right click on a list is handled opens where the mouse was.
+    if (rightClickAt) {
+        at = *rightClickAt;
+    } else if (CWnd* parent = wnd ? wnd->GetParent() : nullptr) {
         DialogWidget* dialog = dynamic_cast<DialogWidget*>(ModelessWidget(*parent));
         if (!dialog) dialog = ActiveDialog();
         if (!dialog || !dialog->widgetForWindow(wnd))

@@ -51,15 +51,17 @@ using namespace gnss_network_project;
 // Scripts the dialogs and chooses a command of every pop-up menu.
 class FrontEnd : public CScriptedFrontEnd {
 public:
-    UINT TrackPopupMenu(CMenu& menu, UINT, int, int, CWnd*) override
+    UINT TrackPopupMenu(CMenu& menu, UINT, int x, int y, CWnd*) override
     {
         ++menus;
+        at = POINT{x, y};
         enabled = !(menu.GetMenuState(choose, MF_BYCOMMAND) & MF_GRAYED);
         return enabled ? choose : 0;
     }
     UINT choose = 0;
     int menus = 0;
     bool enabled = false;
+    POINT at{};
 };
 
 class GroupDialogs : public GnssNetworkProject {
@@ -356,6 +358,10 @@ TEST_F(GroupDialogs, AfterARunTheListSortsLargestFirstAndKeepsEachCategorysLayou
     view.SetColumns();
     EXPECT_EQ(list.GetColumnWidth(2), 123);
     EXPECT_EQ(view.ColumnOrder(), (std::vector<int>{0, 2, 1, 3, 4, 5, 6}));
+    // The list shows them in that order.
+    std::vector<int> order(7);
+    ASSERT_TRUE(list.GetColumnOrderArray(order.data(), 7));
+    EXPECT_EQ(order, (std::vector<int>{0, 2, 1, 3, 4, 5, 6}));
 }
 
 // ---- the observation categories
@@ -382,6 +388,24 @@ TEST_F(GroupDialogs, TheCategoryDialogOpensOnTheLastTabAndTheCheckBoxesFollowThe
         list.UserCheck(5, false);
         EXPECT_EQ(list.GetItemState(5, LVIS_STATEIMAGEMASK), 0x1000u);
         EXPECT_EQ(list.GetItemState(4, LVIS_STATEIMAGEMASK), 0x2000u);
+        // Each tab shows its category's picture.
+        ASSERT_NE(dialog.Tabs().GetImageList(), nullptr);
+        EXPECT_EQ(dialog.Tabs().GetImageList()->GetImageCount(), 3);
+        for (int t = 0; t < 3; ++t) EXPECT_EQ(dialog.Tabs().GetItemImage(t), t);
+        // The columns the user moved and widened on the GPS tab are so again after the terrestrial tab.
+        const int columns = list.GetColumnCount();
+        std::vector<int> moved(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) moved[static_cast<std::size_t>(c)] = c;
+        std::swap(moved[1], moved[2]);
+        list.UserReorderColumns(moved);
+        list.UserResizeColumn(3, 111);
+        dialog.Tabs().UserSelect(1);
+        EXPECT_NE(list.GetColumnWidth(3), 111);
+        dialog.Tabs().UserSelect(0);
+        std::vector<int> shown(static_cast<std::size_t>(columns));
+        ASSERT_TRUE(list.GetColumnOrderArray(shown.data(), columns));
+        EXPECT_EQ(shown, moved);
+        EXPECT_EQ(list.GetColumnWidth(3), 111);
         dialog.SendMessage(WM_COMMAND, IDOK, 0);
     });
     addin.Run(tAdjustAddIn::kCategories);
@@ -413,25 +437,27 @@ TEST_F(GroupDialogs, ARemovedVectorLeavesTheListAndIsMarkedOnOK)
         // Two rows selected: remove is offered greyed.
         list.UserSelect(0);
         list.UserSelect(1, true);
-        NMHDR two{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
-        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&two));
+        list.UserRightClick(1, POINT{40, 30});
         EXPECT_EQ(frontEnd.menus, 1);
         EXPECT_FALSE(frontEnd.enabled);
+        // The menu opens at the click, on the screen.
+        POINT clicked{40, 30};
+        list.ClientToScreen(&clicked);
+        EXPECT_EQ(frontEnd.at.x, clicked.x);
+        EXPECT_EQ(frontEnd.at.y, clicked.y);
+        EXPECT_NE(clicked.x, 40);
         EXPECT_EQ(list.GetItemCount(), 8);
         const int item = FindItem(list, dialog.View().List(), "NORD", "OST");
         ASSERT_GE(item, 0);
-        list.UserSelect(item);
-        NMHDR click{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
-        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&click));
+        // A right click on a row not selected selects it alone, and remove is offered.
+        list.UserRightClick(item, POINT{10, 10});
         EXPECT_TRUE(frontEnd.enabled);
         EXPECT_EQ(list.GetItemCount(), 7);
         EXPECT_EQ(FindItem(list, dialog.View().List(), "NORD", "OST"), -1);
         // The geoid tab: no remove menu, no filter.
         dialog.Tabs().UserSelect(2);
         EXPECT_EQ(list.GetItemCount(), 2);
-        list.UserSelect(0);
-        NMHDR geoid{nullptr, tObservationCategoryDlg::kList, NM_RCLICK};
-        dialog.SendMessage(WM_NOTIFY, tObservationCategoryDlg::kList, reinterpret_cast<LPARAM>(&geoid));
+        list.UserRightClick(0, POINT{10, 10});
         geoidMenu = frontEnd.menus != 2;
         geoidFilter = dialog.GetDlgItem(tObservationCategoryDlg::kFilter)->IsWindowEnabled() != FALSE;
         dialog.SendMessage(WM_COMMAND, IDOK, 0);

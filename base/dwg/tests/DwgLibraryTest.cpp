@@ -49,14 +49,13 @@ TEST(DwgHooks, ReadLineEndsLinesAtEveryPairAndKeepsLongLinesWhole)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.lines, ReadLines(dir.write("lines.txt", c.bytes), c.capacity));
     }
-    // The whole-line form takes any length.
     std::FILE* f = dwg::HookOpenRead(dir.write("long.txt", longLine + "\r\nnext").c_str());
-    std::string line;
-    ASSERT_TRUE(dwg::HookReadLine(line, f));
-    EXPECT_EQ(longLine + "\r", line);
-    ASSERT_TRUE(dwg::HookReadLine(line, f));
-    EXPECT_EQ("next", line);
-    EXPECT_FALSE(dwg::HookReadLine(line, f));
+    std::vector<char> whole(20000);
+    ASSERT_NE(nullptr, dwg::HookReadLine(whole.data(), 20000, f));
+    EXPECT_EQ(longLine + "\r", whole.data());
+    ASSERT_NE(nullptr, dwg::HookReadLine(whole.data(), 20000, f));
+    EXPECT_EQ("next", std::string(whole.data()));
+    EXPECT_NE(0, dwg::HookAtEnd(f));
     // At the end, and with no room: null.
     char buffer[8];
     EXPECT_EQ(nullptr, dwg::HookReadLine(buffer, 8, f));

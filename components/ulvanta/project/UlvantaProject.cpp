@@ -1074,6 +1074,26 @@ int Cdstatobj::RefreshData()
     }) ? 1 : 0;
 }
 
+// ---- a station renamed
+
+int Cdstatobj::SetStatShortName(const char* name, int write)
+{
+    if (!name) return 0;
+    if (write) {
+        if (!*name || point_.id == 0) return 0;
+        tZorPointRS points;
+        points.OpenTable(3);
+        bool taken = false;
+        for (points.MoveFirst(); !points.IsEOF() && !taken; points.MoveNext())
+            taken = points.RowData().PointID != point_.id && std::strcmp(points.RowData().Name, name) == 0;
+        points.Close();
+        if (taken || !EditRow<tZorPointRS>(point_.id, [&](tZorPointTbl& row) { Copy(row.Name, name); })) return 0;
+        Copy(point_.name, name);
+    }
+    Copy(point_.shortName, name);
+    return 1;
+}
+
 // ---- a station let go
 
 int Cdstatobj::RemoveDBEntry(Cdoccobj* leaving)

@@ -262,6 +262,40 @@ TEST_F(AutomationDocument, SavingAsksAndReportsWithTheLibrarysOwnMessages)
     EXPECT_EQ(prompter.LastText(), "Failed to save document.");
 }
 
+// A database that cannot be opened or read is told with the library's own message, whether the
+// document loads it to look at or to edit; the document is then empty and the next call tries again.
+TEST_F(AutomationDocument, AFileThatCannotBeOpenedIsToldAndLeavesTheDocumentEmpty)
+{
+    using namespace automation_document_test;
+    const std::string file = emptyDatabase("good.csd");
+    const std::string missing = data.file("missing.csd");
+    const std::string garbage = data.write("garbage.csd", std::string(100, '\x7f'));
+    const std::string folder = data.file("");
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    Doc doc;
+    for (const std::string* path : {&missing, &garbage}) {
+        SCOPED_TRACE(*path);
+        const int before = prompter.Count("Failed to open document.");
+        EXPECT_EQ(doc->LoadFile(path), VORNA_E_OPEN);
+        EXPECT_EQ(prompter.Count("Failed to open document."), before + 1);
+        EXPECT_EQ(doc->Database(), nullptr);
+        EXPECT_EQ(doc->OpenForEditing(*path), VORNA_E_OPEN);
+        EXPECT_EQ(prompter.Count("Failed to open document."), before + 2);
+        EXPECT_EQ(doc->Database(), nullptr);
+    }
+    // Editing needs the file for writing: a folder is not one.
+    EXPECT_EQ(doc->OpenForEditing(folder), VORNA_E_OPEN);
+    EXPECT_EQ(prompter.Count("Failed to open document."), 5);
+    // A good file loads silently, to look at (read-only) or to edit.
+    ASSERT_EQ(doc->LoadFile(&file), S_OK);
+    EXPECT_NE(doc->Database(), nullptr);
+    ASSERT_EQ(doc->OpenForEditing(file), S_OK);
+    EXPECT_NE(doc->Database(), nullptr);
+    EXPECT_EQ(prompter.Count("Failed to open document."), 5);
+    EXPECT_EQ(prompter.Count("Failed to open file for Editing\nFile opened in Read Only mode."), 0);
+}
+
 TEST_F(AutomationDocument, CreateRecordFailuresLeaveNoUnsavedRecordsBehind)
 {
     using namespace automation_document_test;

@@ -221,6 +221,81 @@ TEST_F(ListViewMenus, ADatumTransformationGroupIsDuplicatedButNotOneTransformati
     }
 }
 
+// F6 (Tab) and Shift+F6 move the record commands from one pane to the other while both are shown:
+// the group's member, then the group again; a tab of one pane keeps its pane.
+TEST_F(ListViewMenus, NextAndPreviousPaneMoveBetweenTheTwoPanes)
+{
+    view->SelectTab(2);
+    std::string plain;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && !g->m_members.empty() && !g->FindSystemNoDatumMethod())
+            plain = Utf16ToUtf8(g->GetNameW());
+    ASSERT_FALSE(plain.empty());
+    selectLeft(plain);
+    ASSERT_FALSE(view->CurrentIsRight());
+    frame->SendMessage(WM_COMMAND, 57680, 0);
+    EXPECT_TRUE(view->CurrentIsRight());
+    ASSERT_NE(view->SelectedMember(), nullptr);
+    EXPECT_FALSE(update(32820).first) << "a transformation of the group is not duplicated";
+    frame->SendMessage(WM_COMMAND, 57681, 0);
+    EXPECT_FALSE(view->CurrentIsRight());
+    EXPECT_TRUE(update(32820).first) << "the group is duplicated again";
+    frame->SendMessage(WM_COMMAND, 57680, 0);
+    EXPECT_TRUE(view->CurrentIsRight());
+    // Ellipsoids have one pane: the command changes nothing.
+    view->SelectTab(3);
+    frame->SendMessage(WM_COMMAND, 57680, 0);
+    EXPECT_FALSE(view->CurrentIsRight());
+}
+
+// The bar between the panes is dragged to size them: a click just right of it is then on the
+// right pane, and the panes keep at least 10 pixels each.
+TEST_F(ListViewMenus, TheBarBetweenThePanesIsDraggedToSizeThem)
+{
+    view->SelectTab(2);
+    std::string plain;
+    for (CVornaDatumGroupRecord* g : doc->m_datumGroups)
+        if (!g->IsHidden() && !g->m_members.empty() && !g->FindSystemNoDatumMethod())
+            plain = Utf16ToUtf8(g->GetNameW());
+    ASSERT_FALSE(plain.empty());
+    selectLeft(plain);
+    const int width = 600;
+    view->SendMessage(WM_SIZE, 0, MAKELPARAM(width, 400));
+    const int half = view->LeftPaneWidth();
+    EXPECT_EQ(half, width / 2);
+    const int y = rowPoint(0).y;
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(half + 1, y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(width / 4, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width / 4, y));
+    EXPECT_EQ(view->LeftPaneWidth(), width / 4);
+    EXPECT_EQ(view->RightPaneWidth(), width - width / 4 - CVornaListView::kSplitBar);
+    // The press on the bar selected nothing; a click right of the bar's new place is the right pane's.
+    EXPECT_FALSE(view->CurrentIsRight());
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(width / 4 + 10, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width / 4 + 10, y));
+    EXPECT_TRUE(view->CurrentIsRight());
+    // Dragged past the edge, the right pane keeps 10 pixels.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(width / 4 + 1, y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(width + 50, y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(width + 50, y));
+    EXPECT_EQ(view->RightPaneWidth(), 10);
+    // A tab of one pane shows it whole.
+    view->SelectTab(3);
+    EXPECT_EQ(view->LeftPaneWidth(), width);
+}
+
+// The lists are written in the font the settings name as the default one, else in Arial.
+TEST_F(ListViewMenus, TheListsAreWrittenInTheSettingsDefaultFont)
+{
+    EXPECT_STREQ(view->ListFont().m_log.lfFaceName, "Arial");
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Default Font", "DejaVu Sans"), ERROR_SUCCESS);
+    CVornaAppManager::Get().Load();
+    view->OnInitialUpdate();
+    EXPECT_STREQ(view->ListFont().m_log.lfFaceName, "DejaVu Sans");
+}
+
 TEST_F(ListViewMenus, HideStateOverRecords)
 {
     view->SelectTab(3);

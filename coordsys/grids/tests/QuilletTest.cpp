@@ -362,6 +362,17 @@ TEST(Quillet, DamagedGridFilesAreRefusedAndLeaveTheObjectEmpty)
         }
     }
     EXPECT_EQ(make("ShiftGridFile")->LoadGridFiles(_bstr_t(dir.file("nothing").c_str())), HRESULT_FROM_WIN32(2));
+    // A file that cannot be opened leaves the grid held before: the pair's second, the container.
+    for (const char* cls : {"GridFile", "CombinedProjectionGridFile"}) {
+        SCOPED_TRACE(cls);
+        dir.write("H.lat", lat);
+        auto g = make(cls, dir.path());
+        ASSERT_EQ(g->LoadTextFile(_bstr_t(text.c_str())), S_OK);
+        EXPECT_EQ(g->LoadGridFiles(_bstr_t(dir.file("H").c_str())), HRESULT_FROM_WIN32(2));
+        _com_ptr_t<IGridSettings> s(g.GetInterfacePtr());
+        double v = 0;
+        EXPECT_EQ(s->get_MinimumLatitude(&v), S_OK);
+    }
 }
 
 }  // namespace

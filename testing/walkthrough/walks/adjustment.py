@@ -76,12 +76,13 @@ def look_at_the_weighting_strategy(walk):
 
 
 CATEGORIES, PARAMETER_GROUPS, PARAMETER_GROUP, VARIANCE_GROUPS = 4025, 4049, 4048, 4019  # adjustment templates
-GROUP_EDIT, CATEGORY_TABS = 4016, 4106
+GROUP_EDIT, CATEGORY_TABS, CATEGORY_LIST = 4016, 4106, 4025
 
 
 def look_through_the_observation_groups(walk):
     """Survey > Adjust > Observations, Parameter Groups and Variance Component Groups: the
-    observation categories open on the GPS tab (picture kept), the geoid tab is chosen with the
+    observation categories open on the GPS tab (picture kept), a right click on a vector opens the
+    remove menu at the click (picture kept), the geoid tab is chosen with the
     arrow keys (picture kept) and the dialog cancelled; the parameter groups show the GPS default
     group, whose member dialog opens with Edit (both pictures kept) and is cancelled; the variance
     component groups are shown (picture kept). The managers save on closing: the project then holds
@@ -115,6 +116,14 @@ def look_through_the_observation_groups(walk):
         walk.note("observation groups: the network did not load; its message is kept")
         return
     walk.screenshot("category-gps.png")
+    # A right click on a vector opens the remove menu where it was clicked (picture kept); Escape
+    # closes the menu and leaves the list as it was.
+    x, y = walk.control(categories, CATEGORIES, CATEGORY_LIST, row=2)
+    walk.click(categories, x, y, button=3)
+    walk.screenshot("category-remove-menu.png")
+    walk.press("Escape")
+    if not walk.windows("Observation Categories"):
+        raise StepFailed("Escape on the remove menu closed the observation categories")
     # The first tab takes the focus; the arrow keys go on to the geoid tab.
     _, y = walk.control(categories, CATEGORIES, CATEGORY_TABS)
     walk.click(categories, 24, y)

@@ -180,6 +180,23 @@ def the_seven_parameter_page_shows_its_captions_whole(walk):
     walk.focus(editor.window)
 
 
+def the_panes_are_sized_by_their_bar(walk):
+    """On the tab the editor shows (two panes: the datum transformation groups and their
+    transformations) the bar between the panes is dragged from the middle to a third of the window
+    (pictures before and after kept); the left pane's names then stand in a narrower pane."""
+    editor = walk.editor
+    x, y, w, h = window_box(walk, editor.window)
+    walk.screenshot("cs-editor-panes.png")
+    bar, at = x + w // 2 + 1, y + h // 2
+    walk.run(["xdotool", "mousemove", str(bar), str(at), "mousedown", "1"], check=True)
+    for step in range(1, 7):
+        walk.run(["xdotool", "mousemove", str(bar - step * (w // 2 - w // 3) // 6), str(at)], check=True)
+    walk.run(["xdotool", "mouseup", "1"], check=True)
+    walk.screenshot("cs-editor-panes-sized.png")
+    if not walk.alive():
+        raise StepFailed("the program ended while the panes were sized")
+
+
 def close_the_editor(walk):
     """Alt+F4 ends the editor; a question whether to save is answered No."""
     editor = walk.editor
@@ -207,6 +224,7 @@ STEPS = FIXTURE[:2] + [
     ("start the coordinate system editor", start_the_editor),
     ("the datum transformation group choice asks its whole question", the_group_choice_asks_its_whole_question),
     ("the Seven Parameter page shows its captions whole", the_seven_parameter_page_shows_its_captions_whole),
+    ("the bar between the panes sizes them", the_panes_are_sized_by_their_bar),
     ("Alt+F4 ends the editor", close_the_editor),
 ]
 

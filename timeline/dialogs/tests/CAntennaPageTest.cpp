@@ -4,9 +4,11 @@
 #include "../../../engine/points/tests/PointsTestProject.h"
 #include "base/taldrun/Taldrun.h"
 #include "components/ulvanta/Ulvanta.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/vcl/SysUtils.h"
+#include "platform/win/Screen.h"
 #include "platform/win/UiThread.h"
 #include "timeline/dialogs/CAntennaPage.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -183,6 +185,10 @@ antenna 8
     method  9 "Reference" reference
     default 9
 end
+antenna 9
+    name    "Geodetic choke ring with radome, long mount"
+    groups  Field
+end
 antenna 3
     name    "Elsewhere"
     groups  Other
@@ -233,8 +239,16 @@ TEST_F(AntennaLists, TheGroupsAntennasAndTheSelectedTypesMethodsAreListed)
 {
     CAntennaPage& p = Open(0);
     EXPECT_EQ(p.AntennaGroup(), "Field");
-    EXPECT_EQ(Entries(p.m_typeList), (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_EQ(Entries(p.m_typeList),
+              (std::vector<std::string>{"Alpha", "Beta", "Geodetic choke ring with radome, long mount"}));
     EXPECT_EQ(Selected(p.m_typeList), "Alpha");
+    // The dropped list shows the longest name whole, beside its scroll bar.
+    CClientDC dc(&p.m_typeList);
+    const int widest = dc.GetTextExtent(std::string("Geodetic choke ring with radome, long mount")).cx;
+    CRect box;
+    p.m_typeList.GetWindowRect(&box);
+    ASSERT_LT(box.Width(), widest);
+    EXPECT_EQ(p.m_typeList.GetDroppedWidth(), widest + GetSystemMetrics(SM_CXVSCROLL) + 10);
     EXPECT_EQ(Entries(p.m_methodList), (std::vector<std::string>{"(No method)", "Notch", "Mount"}));
     // Measurement type 1: the first entry.
     EXPECT_EQ(Selected(p.m_methodList), "(No method)");

@@ -16,6 +16,7 @@
 #include "platform/mfc/UiResources.h"
 #include "platform/win/WinUser.h"
 #include "timeline/dialogs/COccSheet.h"
+#include "timeline/dialogs/CSummListView.h"
 #include "timeline/dialogs/CSurveyDlg.h"
 #include "timeline/dialogs/TimelineDialogs.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -130,6 +131,33 @@ TEST_F(TimelineEdits, EachAcceptedEditOfTheSheetIsWrittenAndTakenBackByOneUndo)
     EXPECT_EQ(Sql("SELECT SegmentType FROM Segment ORDER BY SegmentID LIMIT 1;"), "5\n");
     Undo();
     EXPECT_EQ(Sql(segments), segmentsBefore);
+}
+
+// A station's name edited in the summary list renames its point in the project; a name another
+// point has is refused and leaves both as they were.
+TEST_F(TimelineEdits, AStationNamedInTheSummaryListRenamesItsPoint)
+{
+    const std::string names = "SELECT Name FROM Point ORDER BY Name;";
+    ASSERT_EQ(Sql(names), "K1\nK2\n");
+    CWnd parent;
+    parent.Create(nullptr, "summary", WS_VISIBLE, CRect(0, 0, 800, 300), nullptr, 0);
+    CSummListView view(survey);
+    ASSERT_TRUE(view.Create(nullptr, "", WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 760, 280), &parent, 1));
+    view.OnInitialUpdate();
+    const auto name = [&](const std::string& text) {
+        const int row = view.FindObjectRow(Occ(0));
+        view.SelectRow(row, 0);
+        if (!view.BeginCellEdit(row, 0)) return false;
+        view.GetCellEditor()->SetWindowText(text.c_str());
+        view.EndCellEdit(true);
+        return std::string(view.GetItemText(row, 0).GetString()) == text;
+    };
+    EXPECT_TRUE(name("K9"));
+    EXPECT_EQ(Sql(names), "K2\nK9\n");
+    EXPECT_STREQ(Occ(0)->m_pOcc->GetStatInfo()->point_.shortName, "K9");
+    EXPECT_FALSE(name("K2"));
+    EXPECT_EQ(Sql(names), "K2\nK9\n");
+    EXPECT_STREQ(Occ(0)->m_pOcc->GetStatInfo()->point_.shortName, "K9");
 }
 
 // An occupation inserted inside K1 splits it: the new occupation and the part of K1 after it get
