@@ -153,85 +153,9 @@ bool tMapSDRFileReader::ReadAll()
     }
     if (const tCutRecord& last = UnendedRecord(); last.line > 0 && reporter_)
         reporter_->UnendedLastLine(fileName_.str(), last.line, last.byte, last.text);
-    ReportNamesPlacedTwice();
     passSucceeded_ = ok ? 1 : 0;
     Close();
     return ok;
-}
-
-namespace {
-
-// A slot's place in the names' table comes from its tag alone: a table that grows places its
-// names again without hashing them again.
-std::size_t PlacedHome(std::uint64_t tag, std::size_t mask) { return static_cast<std::size_t>(tag >> 1) & mask; }
-
-}   // namespace
-
-bool tMapSDRFileReader::PlacedNameOf(const tString& name, PlacedName& out) const
-{
-    const std::string& text = name.str();
-    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
-    if (first == std::string::npos) return false;
-    out.key.assign(text, first, last - first + 1);
-    for (char& c : out.key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    out.tag = (std::hash<std::string_view>{}(out.key) >> 32) | 1u;
-    if (!placedSlots_.empty()) __builtin_prefetch(&placedSlots_[PlacedHome(out.tag, placedSlots_.size() - 1)]);
-    return true;
-}
-
-void tMapSDRFileReader::Placed(const tString& name)
-{
-    PlacedName placed;
-    if (PlacedNameOf(name, placed)) Placed(placed);
-}
-
-void tMapSDRFileReader::Placed(const PlacedName& name)
-{
-    if ((placed_.size() + 1) * 2 > placedSlots_.size()) {
-        std::vector<std::uint64_t> old = std::move(placedSlots_);
-        placedSlots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
-        const std::size_t mask = placedSlots_.size() - 1;
-        for (const std::uint64_t slot : old) {
-            if (slot == 0) continue;
-            std::size_t i = PlacedHome(slot >> 32, mask);
-            while (placedSlots_[i] != 0) i = (i + 1) & mask;
-            placedSlots_[i] = slot;
-        }
-    }
-    const std::size_t mask = placedSlots_.size() - 1;
-    std::size_t i = PlacedHome(name.tag, mask);
-    for (;; i = (i + 1) & mask) {
-        const std::uint64_t slot = placedSlots_[i];
-        if (slot == 0) break;
-        if ((slot >> 32) == name.tag) {
-            std::pair<std::string, int>& entry = placed_[static_cast<std::size_t>(slot & 0xffffffffu) - 1];
-            if (entry.first == name.key) {
-                ++entry.second;
-                return;
-            }
-        }
-    }
-    placed_.emplace_back(name.key, 1);
-    placedSlots_[i] = (name.tag << 32) | static_cast<std::uint64_t>(placed_.size());
-}
-
-void tMapSDRFileReader::ReportNamesPlacedTwice()
-{
-    std::vector<std::string> twice;
-    for (const auto& [name, count] : placed_)
-        if (count > 1) twice.push_back(name);
-    placed_.clear();
-    placedSlots_.clear();
-    if (twice.empty() || !reporter_) return;
-    std::string names;
-    const std::size_t shown = std::min<std::size_t>(twice.size(), 20);
-    for (std::size_t k = 0; k < shown; ++k) names += (k ? ", " : "") + twice[k];
-    if (twice.size() > shown) names += " and " + std::to_string(twice.size() - shown) + " more";
-    reporter_->Warning(std::to_string(twice.size()) +
-                       (twice.size() == 1 ? " point name comes" : " point names come") +
-                       " more than once in the file " + fileName_.str() + " (" + names +
-                       "): the measurements of each name are of one point of the project; the recompute "
-                       "compares them.");
 }
 
 void tMapSDRFileReader::OnEndOfFile()
@@ -630,8 +554,6 @@ void tMapSDRFileReader::OnRecordD9(tSDRRecordCodeD9& r, tStakeOutList& list)
     o.backsightCandidate = terrObsWriter_.IsBacksightPoint(r.toId);
     o.constructionPoint = r.digit1 == 11 ? 1 : 0;
     terrObsWriter_.AddObservation(o);
-    // A shot on face one places its point; the backsight is the set-up's orientation.
-    if (!faceTwo && !o.backsightCandidate) Placed(r.toId.name);
 }
 
 void tMapSDRFileReader::OnRecordC4(tSDRRecordCodeC4& r, tStakeOutList& list)
@@ -771,15 +693,8 @@ void tMapSDRFileReader::OnRecord69(tSDRRecordCode69& r, tStakeOutList& list)
     MakeCurrent(r.pointId, &list);
     if (!AcceptPoint(r.digit2, r.pointId.name)) return;
     ApplyAntennaSetupClass(r.digit2, r.pointId.name);
-    // The name is counted after the write, by which time the slot of its count has been fetched.
-    PlacedName placed;
-    const bool placing = PlacedNameOf(r.pointId.name, placed);
-    if (!dbWriter_) {
-        if (placing) Placed(placed);
-        return;
-    }
+    if (!dbWriter_) return;
     const long id = dbWriter_->WriteGridCoordinate(r);
-    if (placing) Placed(placed);
     if (calibrationPoints_ && calibrationPoints_->HasPairWithSecondPoint(r.pointId.name))
         calibrationPoints_->SetSecondPointRecordId(r.pointId.name, static_cast<std::int32_t>(id));
 }

@@ -211,25 +211,6 @@ private:
     double stationInstrumentHeight_ = kNullDouble;
     // Whether the reading pass ran and did not fail; ReadAll defers its end of file to itself.
     std::int32_t readingAll_ = 0;
-    // Each point name the file places (a side shot on face one, a coordinate record), in the
-    // order first met, with how many records place it: a name placed twice becomes one point.
-    std::vector<std::pair<std::string, int>> placed_;
-    // Each name's place in placed_, open-addressed: a slot holds the high half of the name's hash
-    // (its low bit set) above the place plus one, 0 when free, at most half of the slots taken. A
-    // name met first costs the read of one slot, where a node map's look-up and insert walk a
-    // bucket and a node and allocate one, each a cache miss once the file has placed some ten
-    // thousand names.
-    std::vector<std::uint64_t> placedSlots_;
-    // A name being placed: trimmed and in upper case, with the high half of its hash.
-    struct PlacedName {
-        std::string key;
-        std::uint64_t tag = 0;
-    };
-    // False for a blank name. The slot where the name's search starts is fetched meanwhile.
-    bool PlacedNameOf(const tString& name, PlacedName& out) const;
-    void Placed(const PlacedName& name);
-    void Placed(const tString& name);
-    void ReportNamesPlacedTwice();
     std::int32_t passSucceeded_ = 0;
     // The antenna and base state of the GPS records.
     double antennaHeight_ = 0.0;

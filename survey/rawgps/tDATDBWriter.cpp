@@ -478,7 +478,6 @@ long tDATDBWriter::WriteStationPoint(a_point_t* record)
         if ((!found && !recordWriter_.Create(point)) || recordWriter_.fPointID == 0)
             throw tRawDataWriteError("the point " + name.str() + " could not be written");
         pointId = recordWriter_.fPointID;
-        if (found) ReportJoinedPoint(pointId, coordinate);
     }
     if (pointMatchMode_)
         AddToMatchedPointSet(pointId);
@@ -510,10 +509,7 @@ long tDATDBWriter::WritePointObs(a_pointobs_t* record, a_antsetup_t* setup, long
     if (nameFound_) {
         const long candidate = FindPointObsForSegment(pointId, segmentId);
         if (candidate != 0 && obsRS_.SeekByHandle(candidate)) {
-            const long storedSource = obsRS_.RowData().SourceReferenceID;
             setup->id = obsRS_.RowData().AntennaSetupID;
-            const bool sameAntenna = !setupRS_.SeekByHandle(setup->id) || SameAntenna(setupRS_.RowData(), *setup);
-            ReportMerge(pointId, storedSource, sameAntenna);
             if (setupRS_.SeekByHandle(setup->id)) {
                 setupRS_.Edit();
                 tAntennaSetupTbl& s = setupRS_.RowData();
@@ -570,63 +566,6 @@ long tDATDBWriter::FindPointObsForSegment(long pointId, long segmentId)
     }
     observations.Close();
     return result;
-}
-
-bool tDATDBWriter::SameAntenna(const tAntennaSetupTbl& stored, const a_antsetup_t& setup)
-{
-    return stored.AntennaType == setup.antennaType && stored.AntennaMethodID == setup.method &&
-           std::fabs(stored.AntennaHeight - setup.antennaHeight) <= 0.0005;
-}
-
-tString tDATDBWriter::SourceFileName(long sourceReferenceId) const
-{
-    // The file's name also when the file is no longer where the reference says.
-    const tSourceReference source(sourceReferenceId);
-    const tString path = source.FullPath();
-    return path.IsEmpty() ? source.Description() : tOSFile::GetFile(path);
-}
-
-void tDATDBWriter::ReportJoinedPoint(long pointId, const tLLCoordinateTbl& header)
-{
-    using namespace dat_db_writer;
-    if (!reporter_) return;
-    tZorPointTbl stored;
-    recordWriter_.Initialise(stored);
-    recordWriter_.ReadPoint(pointId, stored);
-    if (stored.Latitude == kNull || stored.Longitude == kNull || header.Latitude == kNull || header.Longitude == kNull)
-        return;
-    // Near enough for a threshold: metres on a sphere of the ellipsoid's major radius.
-    constexpr double kRadius = 6378137.0;
-    const double north = (header.Latitude - stored.Latitude) * kRadius;
-    const double east = (header.Longitude - stored.Longitude) * kRadius * std::cos(stored.Latitude);
-    const double up = stored.EllipsoidHeight == kNull || header.EllipsoidHeight == kNull
-                          ? 0.0
-                          : header.EllipsoidHeight - stored.EllipsoidHeight;
-    const double apart = std::sqrt(north * north + east * east + up * up);
-    if (!(apart > kJoinedPointTolerance)) return;
-    const tString file = tOSFile::GetFile(rawFileName_);
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "Point %s is already in the project, %.1f m from the header position of %s: the file's occupation "
-                  "is added to that point.",
-                  stored.Name, apart, file.GetString());
-    reporter_->Warning(text, -1, -1);
-}
-
-void tDATDBWriter::ReportMerge(long pointId, long storedSource, bool sameAntenna)
-{
-    if (!reporter_) return;
-    const tString point(recordWriter_.PointName(pointId));
-    tString earlier = SourceFileName(storedSource);
-    if (earlier.IsEmpty()) earlier = "an earlier import";
-    const tString file = tOSFile::GetFile(rawFileName_);
-    char text[1024];
-    std::snprintf(text, sizeof text,
-                  "Point %s: the occupation in %s and the point observation from %s overlap in time and became "
-                  "one; the position from the header of %s is taken%s.",
-                  point.GetString(), file.GetString(), earlier.GetString(), file.GetString(),
-                  sameAntenna ? "" : ", and its antenna set-up replaces the one stored, which differed");
-    reporter_->Warning(text, -1, -1);
 }
 
 long tDATDBWriter::WriteAntennaSetup(a_antsetup_t* record)

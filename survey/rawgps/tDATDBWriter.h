@@ -90,8 +90,6 @@ public:
     long FindImportedPoint(const tString& name);
     long WritePointObs(a_pointobs_t* record, a_antsetup_t* setup, long segmentId, long pointId, long cdbId);
     long FindPointObsForSegment(long pointId, long segmentId);
-    // Antenna type, measurement method and height (within half a millimetre) alike.
-    static bool SameAntenna(const tAntennaSetupTbl& stored, const a_antsetup_t& setup);
     long WriteAntennaSetup(a_antsetup_t* record);
     long WritePositionSolution(long observationId, const a_point_t* point, const a_pointobs_t* observation);
     void WriteStationCoordinate(long pointId, const a_point_t* point);
@@ -106,15 +104,6 @@ public:
 
 private:
     long Added(tViewRS& rs, const char* table);
-    // The import report's word on a file's occupation joined to a stored point observation of
-    // its point over the same time: which files became one (the stored one named by the file of
-    // its source reference) and whose header position was taken.
-    tString SourceFileName(long sourceReferenceId) const;
-    void ReportMerge(long pointId, long storedSource, bool sameAntenna);
-    // A station written to a point of its name already in the project whose position lies more
-    // than the tolerance from the file's header position: the report says so.
-    void ReportJoinedPoint(long pointId, const tLLCoordinateTbl& header);
-    static constexpr double kJoinedPointTolerance = 1.0;  // metres
     void Updated(tViewRS& rs, const char* table);
 
     tFileImportFilter* filter_;

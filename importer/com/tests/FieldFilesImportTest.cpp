@@ -318,8 +318,8 @@ TEST_F(FieldFiles, EveryFormatTheImporterReadsComesInThroughTheMakersImport)
         SCOPED_TRACE("the shared Zeiss REC 500 job, its units confirmed in its form");
         const std::string text = Slurp(kField + "zeiss_elta_r55-REC_500.tops");
         // Its coordinate lines (X and Y fields): a point each, named in the first 19 characters of
-        // the point field; 506 is given twice (codes A and S), one point of the project, which the
-        // report names. (507, a height alone, the project's import leaves out.)
+        // the point field; 506 is given twice (codes A and S), one point of the project with a
+        // coordinate row for each place. (507, a height alone, the project's import leaves out.)
         std::set<std::string> names;
         for (const std::string& l : Lines(text)) {
             if (l.size() < 40 || l.find(" X ") == std::string::npos) continue;
@@ -333,8 +333,9 @@ TEST_F(FieldFiles, EveryFormatTheImporterReadsComesInThroughTheMakersImport)
         EXPECT_EQ(run(dir.write("elta.rec", text)), 1) << reporter.Text() << prompter.LastText();
         EXPECT_EQ(std::stoi(Count("Point")) - before, static_cast<int>(names.size())) << reporter.Text();
         EXPECT_EQ(names.size(), 122u);
-        EXPECT_NE(reporter.Text().find("1 point name comes more than once in the file"), std::string::npos)
-            << reporter.Text();
+        EXPECT_EQ(Sql("SELECT COUNT(DISTINCT p.PointID) || ' ' || COUNT(DISTINCT printf('%.3f %.3f', c.Northing, "
+                      "c.Easting)) FROM Point p JOIN NECoordinate c ON c.PointID = p.PointID WHERE p.Name = '506';"),
+                  "1 2\n");
         EXPECT_EQ(Sql("SELECT printf('%.3f', Northing), printf('%.3f', Easting), printf('%.3f', Elevation) FROM Point "
                       "WHERE Name = '508';"),
                   "77.688|-91.484|156.261\n");

@@ -414,16 +414,15 @@ std::vector<EdgeCase> EdgeCases()
           Obs("F1", "S", "B", 50, 90, 0), Obs("F1", "S", "P1", 100, 90, 30), Station("S"), Backsight("S", "B"),
           Obs("F1", "S", "B", 50, 90, 0), Obs("F1", "S", "P1", 100, 90, 30)},
          {{kObs, "B 0 50.050000\nP1 0 100.100000\nB 0 50.000000\nP1 0 100.000000\n"}},
-         {{kWarning, "1 point name comes more than once in the file"}}},
-        // Shots on face one and coordinate records place a point; its face two reading and the
-        // backsight's readings do not. Names compare without letter case.
-        {"point names placed twice are said once, by name",
+         {}},
+        // A name shot or keyed again is the same point; names compare without letter case.
+        {"a point name placed twice is one point",
          {kHeader, kJob, Station("S"), Backsight("S", "B"), Obs("F1", "S", "B", 50, 90, 0),
           Obs("F1", "S", "P1", 100, 90, 30), Obs("F2", "S", "B", 50, 270, 180), Obs("F2", "S", "P1", 100, 270, 210),
           Obs("F1", "S", "P2", 80, 90, 40),
           Obs("F1", "S", "p1", 100.4, 90, 30.01), Obs("F1", "S", "B", 50, 90, 0), Grid("P3"), Grid("P3"), Grid("P4")},
          {{kPoints, "S\nB\nP1\nP2\nP3\nP4\n"}},
-         {{kWarning, "(P1, P3): the measurements of each name are of one point of the project"}}},
+         {}},
         {"a deleted point of class 7 is reported with the text of class 2 and its note is of no point",
          {kHeader, kJob, Grid("P1", "17"), Note("After the deleted point")},
          {{kPoints, ""}, {kNotes, "After the deleted point\n"}},
@@ -609,10 +608,8 @@ TEST_F(MapReaderTest, TheRowsOfALongStationTakeTheirIdsInTheOrderOfTheFile)
     targets += " P2:S1 S2:- P1:S2 N7:S2 M1:S2";
     ImportRun run;
     ASSERT_TRUE(run.Run(Write("long_station.sdr", lines)));
-    // P2 and N7 are shot again (a coordinate record and a shot, two shots).
-    ASSERT_EQ(run.reporter.Lines().size(), 1u) << run.reporter.Text();
-    EXPECT_TRUE(run.Has(tImportReporter::WarningLine, "2 point names come more than once")) << run.reporter.Text();
-    EXPECT_TRUE(run.Has(tImportReporter::WarningLine, "(P2, N7)")) << run.reporter.Text();
+    // P2 and N7 are shot again (a coordinate record and a shot, two shots): each stays one point.
+    EXPECT_TRUE(run.reporter.Lines().empty()) << run.reporter.Text();
     EXPECT_EQ(Sql("SELECT group_concat(Name, ' ') FROM (SELECT Name FROM Point ORDER BY PointID);"), points + "\n");
     EXPECT_EQ(Sql("SELECT group_concat(n, ' ') FROM (SELECT sp.Name || '>' || tp.Name AS n FROM [Terrestrial "
                   "Observation] o JOIN [Terrestrial Setup] s ON s.TerrestrialSetupID = o.TerrestrialSetupID JOIN "
@@ -649,27 +646,6 @@ TEST_F(MapReaderTest, TheRowsOfALongStationTakeTheirIdsInTheOrderOfTheFile)
         set += std::string(h.TableType() == ttPoint ? " p" : " o") + std::to_string(h.recordID);
     }
     EXPECT_EQ(set, expected);
-}
-
-// A job of some thousands of names, 25 of them placed again (in reverse order, one in lower case,
-// one three times): the report counts each once and names the first twenty in the order in which
-// the file first placed them.
-TEST_F(MapReaderTest, NamesPlacedAgainInALongJobAreCountedOnceAndNamedInTheirFirstOrder)
-{
-    using namespace mapreader_test;
-    std::vector<std::string> lines = {kHeader, kJob};
-    for (int i = 1; i <= 3000; ++i) lines.push_back(Grid("P" + std::to_string(i)));
-    std::string named;
-    for (int k = 24; k >= 0; --k) lines.push_back(Grid((k == 10 ? "p" : "P") + std::to_string(100 * k + 3)));
-    lines.push_back(Grid("P503"));
-    for (int k = 0; k < 20; ++k) named += (k ? ", P" : "P") + std::to_string(100 * k + 3);
-    ImportRun run;
-    ASSERT_TRUE(run.Run(Write("long.sdr", lines)));
-    EXPECT_EQ(Sql("SELECT COUNT(*) || ' ' || COUNT(DISTINCT Name) FROM Point;"), "3000 3000\n");
-    ASSERT_EQ(run.reporter.Lines().size(), 1u) << run.reporter.Text();
-    const std::string& text = run.reporter.Lines()[0].text;
-    EXPECT_EQ(text.substr(0, text.find(" more than once")), "25 point names come") << text;
-    EXPECT_NE(text.find("(" + named + " and 5 more): the measurements"), std::string::npos) << text;
 }
 
 TEST_F(MapReaderTest, AStakeOutRunReachesTheStakeOutWriterOnceItsPointIsWritten)

@@ -49,16 +49,10 @@ TEST_F(PointMatching, StationsAreFoundByNameAmongTheImportedPoints)
     ASSERT_EQ(Import(filter, path, reporter, &set), 0) << reporter.Text();
     const long source = SourceOf(path);
 
-    // No new point; the later DUP is used, with a warning; the report says which two became one
-    // and whose position was taken (the job's set-up had another antenna height).
+    // No new point; the later DUP is used, with a warning, the report's only one.
     EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point;"), "4\n");
-    EXPECT_EQ(reporter.Count(tImportReporter::WarningLine), 2) << reporter.Text();
+    EXPECT_EQ(reporter.Count(tImportReporter::WarningLine), 1) << reporter.Text();
     EXPECT_TRUE(Has(reporter, tImportReporter::WarningLine, "Duplicate point name in database: DUP"));
-    EXPECT_TRUE(Has(reporter, tImportReporter::WarningLine,
-                    "Point BASE1: the occupation in pm.dat and the point observation from job.dc overlap in time and "
-                    "became one; the position from the header of pm.dat is taken, and its antenna set-up replaces "
-                    "the one stored, which differed."))
-        << reporter.Text();
     // BASE1's observation updated in place, with its set-up, under the new file.
     EXPECT_EQ(Sql("SELECT o.PointObservationID, o.[Segment ID] = s.SegmentID, o.[CDB ID] = s.CDBID, o.SourceReferenceID, "
                   "a.[Antenna Height], a.StartTime = s.StartTime FROM [Point Obs] o JOIN Segment s ON s.SegmentID = "

@@ -704,10 +704,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaneCase{"gridOriginOnly", false, true, IDYES, 0, 2, true}),
     [](const ::testing::TestParamInfo<PlaneCase>& info) { return std::string(info.param.what); });
 
-// Files of one marker: a later file's station joins the point of that name; when its header
-// position lies away from the point's the report says so, naming the file; a file a few
-// centimetres off says nothing of it.
-TEST_F(RawImportTest, AMarkerFromTwoFilesApartIsReported)
+// Files of one marker: a later file's station joins the point of that name, however far its
+// header position lies from the point's, and the import reports nothing of it.
+TEST_F(RawImportTest, AMarkerFromTwoFilesIsOnePoint)
 {
     const auto reference = [](double latitude) {
         return "('ref', 'BASE', " + std::to_string(latitude) + ", 139.5, 60.0, 1.25, b'BASE'),('rx', 124, 'GEODETIC RX', 0),";
@@ -716,14 +715,11 @@ TEST_F(RawImportTest, AMarkerFromTwoFilesApartIsReported)
         const char* file;
         double latitude;  // of its header position
         const char* start;
-        bool reported;
     };
-    const std::string note = "Point M1 is already in the project, %.1f m from the header position of %s: the file's "
-                             "occupation is added to that point.";
     int expectedObs = 0;
     // 0.0006 degrees of latitude are some 66.6 m.
-    for (const Case& c : {Case{"first.dat", 35.5, "(1316, 345600.0)", false}, Case{"near.dat", 35.5000005, "(1317, 345600.0)", false},
-                          Case{"far.dat", 35.5006, "(1318, 345600.0)", true}}) {
+    for (const Case& c : {Case{"first.dat", 35.5, "(1316, 345600.0)"}, Case{"near.dat", 35.5000005, "(1317, 345600.0)"},
+                          Case{"far.dat", 35.5006, "(1318, 345600.0)"}}) {
         SCOPED_TRACE(c.file);
         const std::string path = Dat(c.file, reference(c.latitude) + Station("M1") + Epochs(4), "", std::string(", start=") + c.start);
         tDATFileImportFilter filter(0, 0);
@@ -731,17 +727,7 @@ TEST_F(RawImportTest, AMarkerFromTwoFilesApartIsReported)
         ASSERT_EQ(Prepare(filter, {path}, reporter), 1);
         ASSERT_EQ(Import(filter, path, reporter), 0) << reporter.Text();
         ++expectedObs;
-        bool found = false;
-        for (const auto& line : reporter.Lines())
-            if (line.kind == tImportReporter::WarningLine && line.text.rfind("Point M1 is already in the project, ", 0) == 0) {
-                found = true;
-                const double apart = std::atof(line.text.c_str() + std::strlen("Point M1 is already in the project, "));
-                EXPECT_NEAR(apart, 66.6, 0.5) << line.text;
-                char expected[512];
-                std::snprintf(expected, sizeof expected, note.c_str(), apart, c.file);
-                EXPECT_EQ(line.text, expected);
-            }
-        EXPECT_EQ(found, c.reported) << reporter.Text();
+        EXPECT_EQ(reporter.Count(tImportReporter::WarningLine), 0) << reporter.Text();
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM Point WHERE Name = 'M1';"), "1\n");
         EXPECT_EQ(Sql("SELECT COUNT(*) FROM [Point Obs];"), std::to_string(expectedObs) + "\n");
     }

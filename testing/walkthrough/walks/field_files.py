@@ -150,8 +150,7 @@ def import_a_gsi16_file_measured_from_no_station(walk):
     (turned from the first shot, the backsight) and target heights."""
     path = os.path.join(walk.work, "gurob.gsi")
     shutil.copyfile(GSI16, path)
-    walk.gsi16_report = []
-    before = import_through_the_converter(walk, path, "the GSI-16 file", walk.gsi16_report)
+    before = import_through_the_converter(walk, path, "the GSI-16 file", [])
     tops = [f["properties"] for f in tops_features(walk, GSI16, "leica_gsi", True)]
     # The import may still be writing when its dialog has gone.
     walk.until(lambda: len(observations_since(walk, before)) >= len(tops), 60,
@@ -175,11 +174,10 @@ def import_a_gsi16_file_measured_from_no_station(walk):
     walk.screenshot("gsi16-imported.png")
 
 
-def names_measured_twice_are_told(walk):
+def names_measured_twice_are_one_point(walk):
     """The GSI-16 file measures some points twice under one name (Total Open Station reads the
-    same name on two shots): the project holds one point of each name with both shots, and the
-    import's report says how many names came more than once and names them; the backsight's
-    shots, which orient the set-up, are not counted."""
+    same name on two shots): the project holds one point of each name with all its shots; the
+    backsight's shots, which orient the set-up, are not counted."""
     tops = [f["properties"] for f in tops_features(walk, GSI16, "leica_gsi", True)]
     backsight = tops[0]["point_name"]
     counts = {}
@@ -188,15 +186,7 @@ def names_measured_twice_are_told(walk):
     twice = sorted(n for n, c in counts.items() if c > 1 and n != backsight.upper())
     if not twice:
         raise StepFailed("Total Open Station reads no name twice in the GSI-16 file")
-    want = "%d point names come more than once in the file" % len(twice)
-    said = [t for t in walk.gsi16_report if want in t]
-    walk.note("Total Open Station: %d names on two shots or more (%s ...); the report: %r" %
-              (len(twice), ", ".join(twice[:5]), said))
-    if not said:
-        raise StepFailed("the import report does not say %r; its messages were %r" % (want, walk.gsi16_report))
-    missing = [n for n in twice[:20] if n not in said[0].upper()]
-    if missing:
-        raise StepFailed("the import report does not name %s" % missing)
+    walk.note("Total Open Station: %d names on two shots or more (%s ...)" % (len(twice), ", ".join(twice[:5])))
     for name in twice:
         rows = walk.sql("SELECT COUNT(DISTINCT p.PointID), COUNT(*) FROM [Terrestrial Observation] o "
                         "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
@@ -222,10 +212,9 @@ TWICE_JOB = ("00NMSDR20 V03-05    0001Twice job       111111\r\n" + "10NMTWICE  
 TWICE_APART = 2 * 20.0 * math.sin(math.radians(0.5))
 
 
-def a_name_shot_twice_apart_is_told_and_its_misclosure_reported(walk):
+def a_name_shot_twice_apart_has_its_misclosure_reported(walk):
     """A data collector job that shoots 7003 twice from one set-up at places 0.349 m apart: the
-    import's report names 7003 among the names placed more than once, the project holds one point
-    7003 with both shots, and after Survey > Recompute the recompute report lists 7003 among the
+    project holds one point 7003 with both shots, and after Survey > Recompute the recompute report lists 7003 among the
     points out of tolerance with a horizontal misclosure between half the distance of its two
     places and the whole of it (the point lies on one of them or between them)."""
     job = os.path.join(walk.work, "twice.sdr")
@@ -238,10 +227,7 @@ def a_name_shot_twice_apart_is_told_and_its_misclosure_reported(walk):
     walk.click_control(dialog, IMPORT, 1)
     choose_file(walk, job)
     texts = read_messages(walk, lambda: not walk.windows("Import"))
-    said = [t for t in texts if "more than once" in t]
     walk.note("the import's messages: %r" % texts)
-    if not said or "7003" not in said[0]:
-        raise StepFailed("the import report does not name 7003 as placed more than once: %r" % texts)
     rows = walk.until(lambda: walk.sql("SELECT COUNT(DISTINCT p.PointID), COUNT(*) FROM [Terrestrial Observation] o "
                                        "JOIN [Terrestrial Setup] t ON t.TerrestrialSetupID = o.TargetSetupID "
                                        "JOIN Point p ON p.PointID = t.PointID WHERE p.Name = '7003'")[0], 60,
@@ -323,9 +309,9 @@ STEPS = [
     ("import a Nikon job whose set-up is oriented by an azimuth alone", import_a_nikon_job),
     ("the Data Files keep each file's own name", data_files_keep_their_names),
     ("import a GSI-16 file whose measurements name no station", import_a_gsi16_file_measured_from_no_station),
-    ("the names the GSI-16 file measures twice are told in the import report", names_measured_twice_are_told),
-    ("a name shot twice at places apart: told by the import, its misclosure in the recompute report",
-     a_name_shot_twice_apart_is_told_and_its_misclosure_reported),
+    ("each name the GSI-16 file measures twice is one point with all its shots", names_measured_twice_are_one_point),
+    ("a name shot twice at places apart: one point, its misclosure in the recompute report",
+     a_name_shot_twice_apart_has_its_misclosure_reported),
     ("import the Topcon GTS-229 file picked under all files", import_the_topcon_gts229_file),
 ]
 

@@ -125,8 +125,8 @@ def import_a_gsi8_job_with_cr_line_ends(walk):
 def import_the_shared_rec500_job(walk):
     """The shared REC 500 job is recognised under the makers' import and read (its units form
     confirmed as it stands): a point for each of the 122 point numbers Total Open Station's
-    zeiss_rec_500 parser reads, at its coordinates (X the northing); 506, given twice, is named in
-    the report."""
+    zeiss_rec_500 parser reads, at its coordinates (X the northing); 506, given twice at two places,
+    is one point that keeps both."""
     path = os.path.join(walk.work, "elta.rec")
     shutil.copyfile(REC500, path)
     before = int(walk.sql("SELECT COUNT(*) FROM Point")[0][0])
@@ -143,8 +143,8 @@ def import_the_shared_rec500_job(walk):
     for name, north, east, height in walk.sql("SELECT Name, Northing, Easting, IFNULL(Elevation, '') FROM Point "
                                               "WHERE PointID > %d" % last):
         got[name] = (float(north or 0), float(east or 0), height)
-    # A number the job gives on two lines (506, codes A and S) is one point of the project: its
-    # report names it; the others are compared.
+    # A number the job gives on two lines (506, codes A and S) is one point of the project that
+    # keeps both positions; the others are compared.
     lines = {}
     for line in open(REC500, newline=""):
         if " X " in line:
@@ -160,16 +160,26 @@ def import_the_shared_rec500_job(walk):
                              len(wrong)))
     if len(forms) != 1 or len(want) != 122 or wrong:
         raise StepFailed("the REC 500 job's points differ from Total Open Station's: %s" % wrong[:5])
-    if not any("506" in t and "more than once" in t for t in texts):
-        raise StepFailed("the report does not name 506, given twice: %r" % texts)
+    kept_apart(walk, "506")
     walk.screenshot("rec500-imported.png")
+
+
+def kept_apart(walk, name):
+    """A number a job gives twice at two places is one point of the project with a coordinate row
+    for each place."""
+    points = int(walk.sql("SELECT COUNT(*) FROM Point WHERE Name = '%s'" % name)[0][0])
+    places = walk.sql("SELECT DISTINCT round(c.Northing, 3), round(c.Easting, 3) FROM NECoordinate c "
+                      "JOIN Point p ON p.PointID = c.PointID WHERE p.Name = '%s'" % name)
+    walk.note("point %s: %d point row(s), its places %r" % (name, points, places))
+    if points != 1 or len(places) < 2:
+        raise StepFailed("point %s, given twice at two places, is %d points with the places %r" % (name, points, places))
 
 
 def import_an_m5_job_through_the_makers_import(walk):
     """The shared Elta R55 job written as M5 lines comes in through the makers' import (the M5
     form confirmed as it stands): each point number the job gives once, with X and Y, at the
     coordinates Total Open Station's zeiss_r5 parser reads from the R5 file; the number 0, given
-    twice (0A at 0/0 and 0S at 23.926/46.475), is named in the report."""
+    twice (0A at 0/0 and 0S at 23.926/46.475), is one point that keeps both places."""
     points = r5_points(R5)
     path = os.path.join(walk.work, "elta_r55.dat")
     with open(path, "w", newline="") as f:
@@ -196,8 +206,7 @@ def import_an_m5_job_through_the_makers_import(walk):
                          [(n, got.get(n), names.get(n)) for n in wrong[:5]])
     added = int(walk.sql("SELECT COUNT(*) FROM Point")[0][0])
     walk.note("the project holds %d points after the M5 job" % added)
-    if not any("more than once" in t and "(0)" in t for t in texts):
-        raise StepFailed("the report does not name 0, given twice: %r" % texts)
+    kept_apart(walk, "0")
     walk.screenshot("m5-imported.png")
 
 
