@@ -1,8 +1,8 @@
 #include "survey/dcimport/tCancelledLineSet.h"
 
-void tCancelledLineSet::Insert(std::int32_t key, std::int32_t) { keys_.insert(key); }
+std::int32_t& tCancelledLineSet::Insert(std::int32_t key, std::int32_t value) { return keys_.Insert(key, value); }
 
-bool tCancelledLineSet::Contains(std::int32_t key) const { return keys_.find(key) != keys_.end(); }
+bool tCancelledLineSet::Contains(std::int32_t key) const { return keys_.Find(key) != nullptr; }
 
 void CancelObservationsOfPoint(tObservationList2& list, tSDRPointId pointId, tCancelledLineSet& set)
 {
