@@ -211,10 +211,6 @@ int tropo_delay(std::uint8_t observedMets, std::int16_t model, std::uint32_t key
         return 0;
     }
     const double h = position[2];
-    if (model == TROPO_SAASTAMOINEN && elevation < TROPO_SAASTAMOINEN_MIN_ELEVATION) {
-        trace_error("tropo", __LINE__);
-        return -1;
-    }
     const double r = std::sqrt(r2) - h;
     double t, p, e, dz, wz;
     if (tropo_zenith_delays(observedMets, model, key, position, r, time, &t, &p, &e, &dz, &wz) != 0) {
@@ -222,6 +218,11 @@ int tropo_delay(std::uint8_t observedMets, std::int16_t model, std::uint32_t key
         return -1;
     }
     if (model == TROPO_SAASTAMOINEN) {
+        // The station's zenith delays are kept up to date even for a path too low to map.
+        if (elevation < TROPO_SAASTAMOINEN_MIN_ELEVATION) {
+            trace_error("tropo", __LINE__);
+            return -1;
+        }
         double b, dr;
         saastamoinen_corrections(h, elevation, &b, &dr);
         const double s = std::sin(elevation);

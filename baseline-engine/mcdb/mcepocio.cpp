@@ -187,6 +187,9 @@ int readEpoch(Context& c, File& f)
     e.pdop = stored.pdopTenths * 0.1f;
     e.flags = static_cast<std::uint16_t>(stored.flags);
     const float mask = ph_elevation_mask();
+    // Which observables each satellite has usable at the epoch: the phase store's own rules.
+    std::uint32_t usable[33] = {};
+    if (f.set && ph_usable_masks(f.set, nullptr, &e.time, usable) != 0) return fail(7, __LINE__);
     for (int i = 0; i < r.count && i < EPH_MAX_SV_BLOCKS && e.count < OBSEPOCH_ENTRIES; ++i) {
         const EphSvBlock& b = r.blocks[i];
         const int sv = b.sv;
@@ -202,29 +205,30 @@ int readEpoch(Context& c, File& f)
         o.elevation = view.elevation;
         o.azimuth = view.azimuth;
         const double l2Code = b.code + b.l2CodeDifference;
-        auto phase = [](std::uint32_t w, std::uint8_t& flags, double& value, double stored) {
+        const std::uint32_t use = usable[sv];
+        auto phase = [](std::uint32_t w, bool isUsable, std::uint8_t& flags, double& value, double stored) {
             if (!(w & PH_PHASE_PRESENT)) return;
-            if (ph_phase_usable(w)) {
+            if (isUsable) {
                 flags |= SVOBS_PHASE;
                 if (w & PH_PHASE_FULL_CYCLE) flags |= SVOBS_FULL_CYCLE;
                 value = stored;
             }
             if (!(w & (PH_PHASE_BREAK | PH_PHASE_BREAK2))) flags |= SVOBS_CONTINUOUS;
         };
-        auto code = [](std::uint32_t w, std::uint8_t& flags, double& c, double& p, double stored) {
-            if (ph_c_code_usable(w)) {
+        auto code = [](bool cUsable, bool pUsable, std::uint8_t& flags, double& c, double& p, double stored) {
+            if (cUsable) {
                 flags |= SVOBS_CA_CODE;
                 c = stored;
             }
-            if (ph_p_code_usable(w)) {
+            if (pUsable) {
                 flags |= SVOBS_P_CODE;
                 p = stored;
             }
         };
-        phase(view.l1_phase, o.l1Flags, o.l1Phase, b.l1Phase);
-        code(view.l1_code, o.l1Flags, o.l1Ca, o.l1P, b.code);
-        phase(view.l2_phase, o.l2Flags, o.l2Phase, b.l2Phase);
-        code(view.l2_code, o.l2Flags, o.l2C, o.l2P, l2Code);
+        phase(view.l1_phase, (use & PH_USE_L1_PHASE) != 0, o.l1Flags, o.l1Phase, b.l1Phase);
+        code((use & PH_USE_C1) != 0, (use & PH_USE_P1) != 0, o.l1Flags, o.l1Ca, o.l1P, b.code);
+        phase(view.l2_phase, (use & PH_USE_L2_PHASE) != 0, o.l2Flags, o.l2Phase, b.l2Phase);
+        code((use & PH_USE_C2) != 0, (use & PH_USE_P2) != 0, o.l2Flags, o.l2C, o.l2P, l2Code);
         if (c.intervalMs > 0) {
             const bool l1Kept = o.l1Flags & SVOBS_PHASE, l2Kept = o.l2Flags & SVOBS_PHASE;
             if ((l1Kept && c.lastL1[sv].week) || (l2Kept && c.lastL2[sv].week)) {

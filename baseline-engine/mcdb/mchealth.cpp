@@ -86,7 +86,7 @@ void lookahead(int slot, std::int16_t sv, const GpsTime* t)
         if (ephio_read_record(slot, &record) != 0) continue;
         int recordSv = 0;
         if (type == 3) {
-            if (!(std::round(record.r3.values[0]) > 0)) continue;
+            if (!(record.r3.values[0] > 0)) continue;
             if (mcephchk_add_decoded(&record.r3) != 0) continue;
             recordSv = record.r3.sv;
         } else {

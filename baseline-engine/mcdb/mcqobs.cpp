@@ -199,8 +199,9 @@ int mcqobs_summary(ObsSummary* summaries, std::int16_t* fileCount, std::int32_t 
     }
     for (int sv = 0; sv <= 32; ++sv)
         for (int k = 0; k < 12; ++k) table[sv][k] = sv ? counts[sv].count[k] : 0;
-    if (mcqobs_reference_sv(svStats.get(), referenceMode, referenceSv) == 0)
-        logFormatted(10, res_string(700), *referenceSv);
+    // The choice is logged whatever it is: 0 when no satellite qualified.
+    (void)mcqobs_reference_sv(svStats.get(), referenceMode, referenceSv);
+    logFormatted(10, res_string(700), static_cast<int>(*referenceSv));
     std::uint8_t orL1 = 0, orL2 = 0, andL1 = 0xFF, andL2 = 0xFF;
     for (int i = 0; i < n; ++i) {
         const SweepFileStats& f = stats[i];

@@ -57,7 +57,6 @@ constexpr unsigned kReportCaption = 59231;
 constexpr unsigned kYes = 59232;
 constexpr unsigned kNo = 59233;
 constexpr unsigned kMetData = 61291, kNoMetData = 61292, kNoObservedMetData = 59240;
-constexpr unsigned kCKQualityLeftOut = 59242;
 constexpr unsigned kBroadcast = 61303, kPrecise = 61304;
 constexpr unsigned kOTFSearch2 = 61307, kOTFSearch3 = 61308, kOTFSearchOther = 61309;
 constexpr unsigned kLinear = 59234, kHigherOrder = 59235;
@@ -468,13 +467,6 @@ void tBaselineReport::ImageSlot(tMacroCustomization& values, const CBitmap* bitm
     values.Value(tString(valueName), kText, value);
 }
 
-void tBaselineReport::WriteLeftOut(const char* section, const tString& reason)
-{
-    auto values = Values();
-    values->Value(tString("Left Out Reason"), baseline_report::kText, reason);
-    body_.OutputSection(tString(section), values.get());
-}
-
 void tBaselineReport::WriteTrackingSummary()
 {
     using namespace baseline_report;
@@ -490,10 +482,8 @@ void tBaselineReport::WriteTrackingSummary()
 void tBaselineReport::WriteCKQuality()
 {
     using namespace baseline_report;
-    if (!solution_ || solution_->rowCount < 2) {
-        WriteLeftOut("CK Quality Left Out", tString(LoadStr(kCKQualityLeftOut)));
-        return;
-    }
+    // A single vector row has no code kinematic quality: no entry, no section, no file.
+    if (!solution_ || solution_->rowCount < 2) return;
     WriteIndexEntry(tString("CK Quality Index"));
     auto values = Values();
     ImageSlot(*values, data_->rdopImage, "rdop.jpg", "RDOP Plot", "RDOP Text", kNoRDOP);

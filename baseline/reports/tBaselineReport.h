@@ -81,7 +81,6 @@ public:
 private:
     std::int32_t PairOfFirstVector() const;
     // A section the solution has nothing for: its heading and the reason.
-    void WriteLeftOut(const char* section, const tString& reason);
     // The summary's meteorological data line: used, none observed though the style asked for
     // them, or none (the style takes none).
     tString MetDataText() const;

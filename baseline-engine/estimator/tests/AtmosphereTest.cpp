@@ -377,6 +377,11 @@ TEST_F(Atmosphere, SlantDelayByModel)
     EXPECT_EQ(tropo_delay(0, TROPO_SAASTAMOINEN, 7, pos, xyz, &t, 0.174, &delay, &wetMap), 0);
     EXPECT_NEAR(wetMap, 1.0 / std::sin(0.174), 1e-12);
     EXPECT_EQ(tropo_delay(0, TROPO_SAASTAMOINEN, 7, pos, xyz, &t, 0.1739, &delay, &wetMap), -1);
+    // A path too low still brings the station's zenith delays up: a first one makes its entry.
+    mcmemory_run_cleanups();
+    EXPECT_EQ(tropo_delay(0, TROPO_SAASTAMOINEN, 8, pos, xyz, &t, 0.1, &delay, &wetMap), -1);
+    ASSERT_NE(tropo_zenith_cache_find(8), nullptr);
+    EXPECT_GT(tropo_zenith_cache_find(8)->dryZenith, 2.0);
     // Each model near 2.4 m at the zenith and near 2.4 / sin E at 30 deg; unknown codes are Hopfield.
     for (std::int16_t model : {1, 2, 3, 4, 5, 7, 42}) {
         mcmemory_run_cleanups();

@@ -535,6 +535,7 @@ TEST_F(EpochReader, SummariesOfThePair)
     // Every satellite below the mask: no epoch used, the files named in the log with the
     // satellites left out.
     ph_set_elevation_mask(89.0f);
+    log_set_level(10);
     const int rc = mcqobs_summary(s, &n, table, nullptr, nullptr, nullptr, nullptr, nullptr, 0, &sv);
     log_close();
     std::ifstream in(Path("ferrix.log"));
@@ -544,6 +545,10 @@ TEST_F(EpochReader, SummariesOfThePair)
         EXPECT_EQ(s[0].counts[0], 0);
         EXPECT_NE(text.str().find("Fewer than 4 satellites above the elevation mask in"), std::string::npos);
         EXPECT_NE(text.str().find("Satellites with observations left out in"), std::string::npos);
+        // No satellite qualifies as the reference: said so, and the choice 0 logged all the same.
+        EXPECT_EQ(sv, 0);
+        EXPECT_NE(text.str().find("No reference satellite"), std::string::npos);
+        EXPECT_NE(text.str().find("Reference satellite: 0"), std::string::npos);
     } else {
         EXPECT_EQ(mcdb_last_error(), 26);
         EXPECT_NE(text.str().find("No epoch with observations in the processing span."), std::string::npos);

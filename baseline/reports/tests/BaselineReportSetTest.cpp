@@ -92,7 +92,6 @@ struct ReportSet : ::testing::Test {
                                           {"Residuals Section Start", {}},
                                           {"Residuals Section Item", {"Residual Item", "Residual Text"}},
                                           {"CK Quality Sect", {"RDOP Plot", "RMS Plot"}},
-                                          {"CK Quality Left Out", {"Left Out Reason"}},
                                           {"No Processing Style Section", {"Processing Style", "Processing Style Text"}},
                                           {"Processing Style Section", {"Processing Style Name", "Elevation Mask"}},
                                           {"Processing Static Section", {}},
@@ -211,13 +210,12 @@ TEST_F(ReportSet, OneBaselineOpensItsFramePageAndTheSummaryHasOneRow)
     EXPECT_EQ(row.at("Baseline Name"), name);
     EXPECT_FALSE(row.at("Baseline Slope Distance").empty());
     EXPECT_EQ(Values(Page("Frame" + name + ".html"), "report body").at("Baseline Name"), name);
-    // One vector row: no CK quality, and a line saying why; residuals before it in any case.
+    // One vector row: no CK quality at all (no section, no index entry); residuals in any case.
     EXPECT_EQ(Sections(Page(name + ".html")),
               (std::vector<std::string>{"report header", "Main Heading", "Baseline Summary", "Baseline Components",
                                         "Baseline Standard Errors", "Aposteriori Covariance Matrix", "Occupations Section",
                                         "Tracking Summary Section", "Residuals Section Start", "Residuals Section Item",
-                                        "CK Quality Left Out", "No Processing Style Section"}));
-    EXPECT_EQ(Values(Page(name + ".html"), "CK Quality Left Out").at("Left Out Reason"), LoadStr(59242));
+                                        "No Processing Style Section"}));
     EXPECT_EQ(Sections(Page("Contents" + name + ".html")),
               (std::vector<std::string>{"report header", "Index Back", "Index Summary", "Index Components", "Index Occupations",
                                         "Index Tracking", "Index Residuals", "Index NoStyle", "Report Selector"}));

@@ -499,8 +499,8 @@ def the_reports_sections_are_filled_from_the_stored_solution(walk):
     in the files); the components' from end stands where the project holds 0759 (its northing,
     easting and elevation to the millimetre) and the vector's differences are those of its two
     ends; the solution's frequency is the one the style gives; every other section shows its
-    figures, and the code kinematic quality, which a single static vector has none of, a line
-    saying so."""
+    figures; and the code kinematic quality, which a single static vector has none of, is not on
+    the page at all."""
     folder = baseline_report_folder(walk)
     _, pair, _ = geonet_vector(walk)
     page = os.path.join(folder, "BL%d.html" % pair)
@@ -514,9 +514,12 @@ def the_reports_sections_are_filled_from_the_stored_solution(walk):
              and name not in ("Tracking summary",) and not name.startswith("Processing style")]
     if empty:
         raise StepFailed("the baseline report's sections %s are empty" % empty)
-    left_out = section_of(sections, "Code kinematic quality")["text"].strip()
-    if not left_out.startswith("Not shown: "):
-        raise StepFailed("the report leaves the code kinematic quality out without a reason: \"%s\"" % left_out)
+    if any(name.startswith("Code kinematic quality") for name in sections):
+        raise StepFailed("the report of a single static vector shows a code kinematic quality section: %s"
+                         % section_of(sections, "Code kinematic quality")["text"].strip()[:200])
+    with open(page, encoding="utf-8", errors="replace") as f:
+        if 'id="ckquality"' in f.read():
+            raise StepFailed("the baseline page of a single static vector still holds a code kinematic quality heading")
     section_of(sections, "Tracking summary")
 
     def tracking(sections):
