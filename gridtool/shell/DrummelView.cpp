@@ -808,7 +808,6 @@ bool CDrummelView::PrintPage(const char* driver, const std::string& device, cons
     DOCINFO info;
     const std::string title = drummel::LoadResourceText(1044);
     info.lpszDocName = title.c_str();
-    info.lpszOutput = output.c_str();
     bool ok = false;
     if (dc.StartDoc(&info) > 0 && dc.StartPage() > 0) {
         DrawPrintedPage(dc);
