@@ -829,20 +829,6 @@ bool CDrummelView::PrintMap(const std::string& printerName, const std::string& o
     return PrintPage(printer.driver.c_str(), device, output.empty() ? printer.port : output);
 }
 
-bool CDrummelView::PrintMapToPdf(const std::string& path)
-{
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    const bool ok = PrintPage("PDF", PrintsLandscape() ? "A4,landscape" : "A4", temp);
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
 void CDrummelView::Centre()
 {
     CDrummelDoc* doc = GetDocument();

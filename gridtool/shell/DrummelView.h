@@ -86,9 +86,6 @@ public:
     // the orientation of "Printer"/"Orientation"; output, when given, takes the place of the
     // printer's port. False when there is no such printer or the page cannot be printed.
     bool PrintMap(const std::string& printerName, const std::string& output = std::string());
-    // Prints the map on one page of a PDF file (A4, the orientation of "Printer"/"Orientation"):
-    // written beside the path and renamed into place. False when the file cannot be written.
-    bool PrintMapToPdf(const std::string& path);
     void OnUpdateImportGrids(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);
     void OnUpdateZoomOut(CCmdUI* ui);

@@ -292,7 +292,7 @@ TEST_F(ProgramTest, GridImportOpensFromItsMenuAndCloses)
     EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
 }
 
-TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
+TEST_F(ProgramTest, PrintsTheMapOnOnePageAndKeepsTheScreenMapping)
 {
     suite_testing::TempDir dir;
     ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
@@ -301,20 +301,18 @@ TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
     const int radius = app.View()->projection.radius();
     const int centreX = app.View()->projection.windowCentreX();
     const std::string pdf = dir.file("map.pdf");
-    ASSERT_TRUE(app.View()->PrintMapToPdf(pdf));
+    ASSERT_TRUE(win::AddPrinter({"Page printer", "PDF", pdf, "A4", 100}));
+    ASSERT_TRUE(app.View()->PrintMap("Page printer"));
     const std::string bytes = suite_testing::readFile(pdf);
     EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
     EXPECT_NE(bytes.find("/Count 1"), std::string::npos);
     EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
     EXPECT_EQ(app.View()->projection.radius(), radius);
     EXPECT_EQ(app.View()->projection.windowCentreX(), centreX);
-    // Nothing but the PDF and the grid in the folder: the temporary file was renamed.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        ++files;
-    EXPECT_EQ(files, 2);
-    // A folder that does not exist: failure, nothing left.
-    EXPECT_FALSE(app.View()->PrintMapToPdf(dir.file("missing/map.pdf")));
+    // A port in a folder that does not exist, or no such printer: failure.
+    EXPECT_FALSE(app.View()->PrintMap("Page printer", dir.file("missing/map.pdf")));
+    EXPECT_FALSE(app.View()->PrintMap("No such printer"));
+    win::DeletePrinter("Page printer");
 }
 
 // Print Map asks the print dialog for a printer and prints one page there, landscape unless
