@@ -23,6 +23,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Printers.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WaitCursor.h"
 #include "platform/win/WinUser.h"
@@ -768,13 +769,13 @@ void CDrummelView::OnDraw(CDC* dc)
 
 void CDrummelView::OnPrintMap()
 {
-    CFileDialog dlg(FALSE, "pdf", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||");
-    dlg.m_choice.title = "Print Map";
-    if (dlg.DoModal() != IDOK || dlg.m_choice.chosen.empty())
+    CPrintDialog choose(FALSE, PD_ALLPAGES | PD_NOPAGENUMS | PD_NOSELECTION | PD_HIDEPRINTTOFILE | PD_USEDEVMODECOPIES, this);
+    if (choose.DoModal() != IDOK)
         return;
-    const std::string path = dlg.m_choice.chosen.front().GetString();
-    if (!PrintMapToPdf(path))
-        AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + path).c_str(), MB_ICONEXCLAMATION);
+    const std::string printer = choose.GetDeviceName().GetString();
+    if (!PrintMap(printer, choose.m_choice.outputFile.GetString()))
+        AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + (printer.empty() ? win::DefaultPrinterName() : printer)).c_str(),
+                      MB_ICONEXCLAMATION);
 }
 
 void CDrummelView::DrawPrintedPage(CDC& dc)
@@ -792,37 +793,40 @@ void CDrummelView::OnFilePrintPreview()
         OnPrintMap();
 }
 
-bool CDrummelView::PrintMapToPdf(const std::string& path)
+// The page orientation of every printed map: landscape unless "Printer"/"Orientation" says
+// otherwise ("Landscape" exactly, as print setup writes it).
+static bool PrintsLandscape() { return ProfileText("Printer", "Orientation", "Landscape") == "Landscape"; }
+
+bool CDrummelView::PrintPage(const char* driver, const std::string& device, const std::string& output)
 {
     if (CDrummelDoc* doc = GetDocument())
         doc->SetTitle(drummel::LoadResourceText(1044).c_str());
-    const std::string orientation = ProfileText("Printer", "Orientation", "Landscape");
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    bool ok = false;
-    {
-        CDC dc;
-        if (!dc.CreateDC("PDF", orientation == "Landscape" ? "A4,landscape" : "A4", temp.c_str(), nullptr))
-            return false;
-        dc.m_bPrinting = TRUE;
-        DOCINFO info;
-        const std::string title = drummel::LoadResourceText(1044);
-        info.lpszDocName = title.c_str();
-        info.lpszOutput = temp.c_str();
-        if (dc.StartDoc(&info) > 0 && dc.StartPage() > 0) {
-            DrawPrintedPage(dc);
-            ok = dc.EndPage() > 0 && dc.EndDoc() > 0;
-        }
-        if (!ok)
-            dc.AbortDoc();
-    }
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(temp, path, ec);
-    if (!ok || ec) {
-        std::filesystem::remove(temp, ec);
+    CDC dc;
+    if (!dc.CreateDC(driver, device.c_str(), output.c_str(), nullptr))
         return false;
+    dc.m_bPrinting = TRUE;
+    DOCINFO info;
+    const std::string title = drummel::LoadResourceText(1044);
+    info.lpszDocName = title.c_str();
+    bool ok = false;
+    if (dc.StartDoc(&info) > 0 && dc.StartPage() > 0) {
+        DrawPrintedPage(dc);
+        ok = dc.EndPage() > 0 && dc.EndDoc() > 0;
     }
-    return true;
+    if (!ok)
+        dc.AbortDoc();
+    return ok;
+}
+
+bool CDrummelView::PrintMap(const std::string& printerName, const std::string& output)
+{
+    const std::string name = printerName.empty() ? win::DefaultPrinterName() : printerName;
+    win::PrinterInfo printer;
+    if (name.empty() || !win::GetPrinter(name, printer))
+        return false;
+    const std::string device =
+        printer.paper + (PrintsLandscape() ? ",landscape" : "") + "," + std::to_string(printer.resolution) + "dpi";
+    return PrintPage(printer.driver.c_str(), device, output.empty() ? printer.port : output);
 }
 
 void CDrummelView::Centre()

@@ -82,9 +82,10 @@ public:
     // Opens the grid properties dialog for what the map shows at a window point; false (a beep,
     // nothing opened) when no grid is there.
     bool OpenPropertiesAt(CPoint point);
-    // Prints the map on one page of a PDF file (A4, the orientation of "Printer"/"Orientation"):
-    // written beside the path and renamed into place. False when the file cannot be written.
-    bool PrintMapToPdf(const std::string& path);
+    // Prints the map on one page of an installed printer (the default one for an empty name), in
+    // the orientation of "Printer"/"Orientation"; output, when given, takes the place of the
+    // printer's port. False when there is no such printer or the page cannot be printed.
+    bool PrintMap(const std::string& printerName, const std::string& output = std::string());
     void OnUpdateImportGrids(CCmdUI* ui);
     void OnUpdateZoomIn(CCmdUI* ui);
     void OnUpdateZoomOut(CCmdUI* ui);
@@ -156,6 +157,8 @@ public:
     void ClientRect(CRect& rect) const;
 
 protected:
+    // The page on a printing device context made from the driver, device and output.
+    bool PrintPage(const char* driver, const std::string& device, const std::string& output);
     void SetPaneText(int pane, const std::string& text);
     void ShowZoomPane();
     void ShowModePane();

@@ -10,7 +10,8 @@ reader reads the dialog) gives its description and the value of an independent b
 biquadratic interpolation of the input's nodes; a position outside it gives no value. The shift
 grid under an HPGN name reads back and evaluates with the opposite sign. The geoid
 grid's combined grid, given a third of its intervals in Edit > Properties and saved, holds at every
-node the biquadratic interpolation of the input there, with its value range after the values. An
+node the biquadratic interpolation of the input there, with its value range after the values; File >
+Print Map prints the map through the print dialog to the print system's PDF queue. An
 NTv2 file of our own west of Greenwich, read by GDAL first, converted into a folder of our choice:
 its two shift grids in degrees east, each row turned to run from the west, and their values. A
 Geoid99 file cut short is refused, naming it, and leaves no grid file. A published NTv2 grid of
@@ -28,6 +29,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
+import printing  # noqa: E402
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import feet_project as reader  # noqa: E402
@@ -877,6 +879,27 @@ def save_the_combined_grid_finer(walk):
         raise StepFailed("the trailer gives %r..%r, the nodes %r..%r" % (low, high, min(computed), max(computed)))
 
 
+def print_the_map_to_the_queue(walk):
+    """File > Print Map (Ctrl+P) with the geoid grid open: the print dialog takes the print
+    system's PDF queue, and the queue's file is one page with the map drawn on it. (The queue puts
+    every page on an upright A4 sheet, a landscape page turned; the page's own orientation is the
+    unit tests'.)"""
+    printing.the_print_queue_is_there(walk)
+    walk.key(walk.main, "ctrl+p")
+    pdf = printing.print_to_the_queue(walk, "map")
+    info = walk.run(["pdfinfo", pdf])
+    pages = re.search(r"^Pages:\s+(\d+)", info, re.M)
+    size = re.search(r"^Page size:\s+([\d.]+) x ([\d.]+)", info, re.M)
+    if not pages or int(pages.group(1)) != 1 or not size:
+        raise StepFailed("the printed map is not one page: %s" % info)
+    width, height = float(size.group(1)), float(size.group(2))
+    base = os.path.join(walk.out, "grid-tool-printed-map")
+    w, h, dark = printing.dark_pixels(walk, pdf, base)
+    walk.note("the printed map: %s, %.0f x %.0f points, %d dark pixels of %d at 50 dpi" % (pdf, width, height, len(dark), w * h))
+    if len(dark) < 500:
+        raise StepFailed("the printed map shows %d dark pixels: no map was drawn on it" % len(dark))
+
+
 def exit_the_grid_tool(walk):
     """File > Exit ends the tool with status 0."""
     walk.key(walk.main, "alt+f")
@@ -899,6 +922,7 @@ STEPS = [
     ("View > Value opened on the position last under the mouse", value_opens_where_the_mouse_was),
     ("a Geoid99 file cut short refused, naming it, and nothing left", a_cut_geoid_file_is_refused),
     ("the combined grid saved at a third of the intervals and read back", save_the_combined_grid_finer),
+    ("File > Print Map to the print system's queue: one page with the map", print_the_map_to_the_queue),
     ("an NTv2 file of our own read by GDAL", the_ntv2_file_read_by_gdal),
     ("the NTv2 file converted into a folder and its two grid files read back", convert_the_ntv2_file),
     ("the NTv2 longitude shift grid opened and evaluated between nodes", evaluate_the_ntv2_longitude_grid),

@@ -37,6 +37,7 @@
 #include "platform/mfc/Chooser.h"
 #include "platform/win/DesktopOpen.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Printers.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrameWindow.h"
 #include "ui/qt/FrontEnd.h"
@@ -255,7 +256,9 @@ bool ShowMap(const std::string& file, int mode, const std::vector<std::string>& 
         }
         Wait(400);
         ok = Grab(window, file);
-        if (ok && mode == CDrummelDoc::kDatumMode && !app.View()->PrintMapToPdf(file.substr(0, file.size() - 4) + "-print.pdf")) {
+        if (ok && mode == CDrummelDoc::kDatumMode &&
+            (!win::AddPrinter({"Pictures printer", "PDF", file.substr(0, file.size() - 4) + "-print.pdf", "A4", 300}) ||
+             !app.View()->PrintMap("Pictures printer"))) {
             std::fprintf(stderr, "the map could not be printed\n");
             ok = false;
         }

@@ -15,8 +15,11 @@
 #include "gridtool/shell/PrintPreviewDlg.h"
 #include "gridtool/shell/SplashWnd.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/mfc/Prompter.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Messages.h"
+#include "platform/win/Printers.h"
+#include "testing/CommandOutput.h"
 #include "testing/TempDir.h"
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrameWindow.h"
@@ -47,6 +50,7 @@
 #include <QtWidgets/QPushButton>
 #include <QtWidgets/QStatusBar>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -288,7 +292,7 @@ TEST_F(ProgramTest, GridImportOpensFromItsMenuAndCloses)
     EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
 }
 
-TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
+TEST_F(ProgramTest, PrintsTheMapOnOnePageAndKeepsTheScreenMapping)
 {
     suite_testing::TempDir dir;
     ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
@@ -297,20 +301,73 @@ TEST_F(ProgramTest, PrintsTheMapOnOnePdfPageAndKeepsTheScreenMapping)
     const int radius = app.View()->projection.radius();
     const int centreX = app.View()->projection.windowCentreX();
     const std::string pdf = dir.file("map.pdf");
-    ASSERT_TRUE(app.View()->PrintMapToPdf(pdf));
+    ASSERT_TRUE(win::AddPrinter({"Page printer", "PDF", pdf, "A4", 100}));
+    ASSERT_TRUE(app.View()->PrintMap("Page printer"));
     const std::string bytes = suite_testing::readFile(pdf);
     EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
     EXPECT_NE(bytes.find("/Count 1"), std::string::npos);
     EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
     EXPECT_EQ(app.View()->projection.radius(), radius);
     EXPECT_EQ(app.View()->projection.windowCentreX(), centreX);
-    // Nothing but the PDF and the grid in the folder: the temporary file was renamed.
-    int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        ++files;
-    EXPECT_EQ(files, 2);
-    // A folder that does not exist: failure, nothing left.
-    EXPECT_FALSE(app.View()->PrintMapToPdf(dir.file("missing/map.pdf")));
+    // A port in a folder that does not exist, or no such printer: failure.
+    EXPECT_FALSE(app.View()->PrintMap("Page printer", dir.file("missing/map.pdf")));
+    EXPECT_FALSE(app.View()->PrintMap("No such printer"));
+    win::DeletePrinter("Page printer");
+}
+
+// Print Map asks the print dialog for a printer and prints one page there, landscape unless
+// print setup stored "Portrait" (any other spelling is portrait too); a printer that cannot take
+// the page is named in the message.
+TEST_F(ProgramTest, PrintMapPrintsOnThePrinterChosenInThePrintDialog)
+{
+    suite_testing::TempDir dir;
+    ASSERT_TRUE(app.Document()->OnOpenDocument(FlatGrid(dir).c_str()));
+    ASSERT_TRUE(WaitFor([&] { return !app.Document()->centrePending; }));
+    Wait(50);
+    const int radius = app.View()->projection.radius();
+    CScriptedChooser chooser;
+    CChooserScope chooserScope{chooser};
+    CScriptedPrompter prompter;
+    CPrompterScope prompterScope{prompter};
+    struct {
+        const char* orientation;  // nullptr: never set
+        bool landscape;
+    } cases[] = {{nullptr, true}, {"Portrait", false}, {"landscape", false}, {"Landscape", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string pdf = dir.file("map" + std::to_string(++n) + ".pdf");
+        ASSERT_TRUE(win::AddPrinter({"Map printer", "PDF", pdf, "A4", 100}));
+        app.WriteProfileString("Printer", "Orientation", c.orientation);
+        CPrintChoice printer;
+        printer.printerName = "Map printer";
+        chooser.AnswerPrint(printer);
+        window->action(ID_PRINT_MAP)->trigger();
+        const std::string info = suite_testing::CommandOutput("pdfinfo '" + pdf + "' 2>&1");
+        EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+        double w = 0, h = 0;
+        const auto at = info.find("Page size:");
+        ASSERT_NE(at, std::string::npos) << info;
+        ASSERT_EQ(std::sscanf(info.c_str() + at, "Page size: %lf x %lf", &w, &h), 2) << info;
+        EXPECT_EQ(w > h, c.landscape) << (c.orientation ? c.orientation : "(none)") << ": " << info;
+    }
+    EXPECT_TRUE(prompter.Prompts().empty());
+    EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
+    EXPECT_EQ(app.View()->projection.radius(), radius);
+    // Cancel in the print dialog prints nothing.
+    chooser.Cancel();
+    window->action(ID_PRINT_MAP)->trigger();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("map5.pdf")));
+    // A printer whose port cannot be written: the message names it.
+    ASSERT_TRUE(win::AddPrinter({"Broken printer", "PDF", dir.file("missing/map.pdf"), "A4", 100}));
+    CPrintChoice broken;
+    broken.printerName = "Broken printer";
+    chooser.AnswerPrint(broken);
+    window->action(ID_PRINT_MAP)->trigger();
+    ASSERT_EQ(prompter.Prompts().size(), 1u);
+    EXPECT_NE(prompter.Prompts().back().text.str().find("Broken printer"), std::string::npos);
+    app.WriteProfileString("Printer", "Orientation", nullptr);
+    win::DeletePrinter("Map printer");
+    win::DeletePrinter("Broken printer");
 }
 
 TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
@@ -772,7 +829,10 @@ TEST_F(ProgramTest, PrintPreviewShowsThePageAndPrintsIt)
     app.WriteProfileString("Printer", "Orientation", "Portrait");
     CScriptedChooser chooser;
     CChooserScope chooserScope{chooser};
-    chooser.AnswerFile({dir.file("preview.pdf").c_str()});
+    ASSERT_TRUE(win::AddPrinter({"Preview printer", "PDF", dir.file("preview.pdf"), "A4", 100}));
+    CPrintChoice printer;
+    printer.printerName = "Preview printer";
+    chooser.AnswerPrint(printer);
     QImage page;
     QTimer::singleShot(300, [&] {
         uiqt::DialogWidget* dlg = uiqt::QtFrontEnd::ActiveDialog();
@@ -805,6 +865,7 @@ TEST_F(ProgramTest, PrintPreviewShowsThePageAndPrintsIt)
     EXPECT_EQ(suite_testing::readFile(dir.file("preview.pdf")).substr(0, 5), "%PDF-");
     EXPECT_EQ(app.Document()->GetTitle(), "Pallister Map");
     app.WriteProfileString("Printer", "Orientation", nullptr);
+    win::DeletePrinter("Preview printer");
 }
 
 TEST_F(ProgramTest, DroppedGridOpensAndComesBackFromTheRecentFilesMenu)
