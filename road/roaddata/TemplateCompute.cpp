@@ -224,6 +224,7 @@ std::vector<TSectionPoint> Points(PointList& list)
 // The superelevation side of the current point.
 int PointSide()
 {
+    if (St().superSideComputed) return St().side;
     if (St().current.offset < -Tol) return -1;
     if (St().current.offset > Tol) return 1;
     return St().side;
@@ -662,7 +663,7 @@ void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, 
 {
     if (element.body[TemplateField::ApplySuper - 30] == 0 || grade >= VerticalUp || grade <= VerticalDown) return;
     TTemplateComputeState& s = St();
-    const int pointSide = s.origin.offset < 0 ? -1 : s.origin.offset > 0 ? 1 : s.side;
+    const int pointSide = s.superSideComputed ? s.side : s.origin.offset < 0 ? -1 : s.origin.offset > 0 ? 1 : s.side;
     if (Null(s.normalGrade)) {
         s.normalGrade = grade;
         if (s.pivotTrial < 0) s.superLeft = grade;

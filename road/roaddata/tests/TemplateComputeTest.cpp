@@ -555,6 +555,27 @@ TEST_F(TemplateComputeTest, StringsTracesRunsAndSuperelevation)
         else ExpectPoints(LinePoints(), {{0, 100}, {-3.5, 100 - 0.14}});
         EXPECT_DOUBLE_EQ(st.normalGrade, -0.03);
     }
+    // A line of the right side that starts left of the centre line takes the left's
+    // superelevation (turned to the right side) and widening, unless the side being computed
+    // decides.
+    st.superLeft = -0.02;
+    for (const bool computed : {false, true}) {
+        SCOPED_TRACE(computed);
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        st.side = 1;
+        st.normalGrade = RoadNull;
+        st.superSideComputed = computed;
+        EXPECT_TRUE(compute_template("SUP", {-1, 100}));
+        // The right side's widening too.
+        if (computed) ExpectPoints(LinePoints(), {{-1, 100}, {3, 100.16}});
+        else ExpectPoints(LinePoints(), {{-1, 100}, {2.5, 100.07}});
+    }
+    st.superSideComputed = false;
     st.superelevated = false;
 
     // A crossing beyond the limit string is held there, with the warning naming both grades.
