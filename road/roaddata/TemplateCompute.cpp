@@ -1072,7 +1072,8 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
             if (a < 0) a += 2 * 3.141592653589793;
             rotation += a - (s.side < 0 ? 3.141592654 : 0);
         } else if (s.side < 0 && std::fabs(rotation - 1.570796327) <= Tol) {
-            justification ^= 1;  // 0 and 1, 4 and 5, 8 and 9, 12 and 13 change places
+            // Left and right change places (0 and 1, 4 and 5, 8 and 9, 12 and 13); the others stay.
+            if ((justification & 3) < 2) justification ^= 1;
         }
         if (!s.trialMode) {
             TDesXSElement e;

@@ -598,6 +598,35 @@ TEST_F(TemplateComputeTest, StringsTracesRunsAndSuperelevation)
                                                      FormatSideSlopeGrade(StepGrade({1, 99.98}, {3, 99.875})))));
 }
 
+// A text turned upright on the left side mirrors its left and right placements only.
+TEST_F(TemplateComputeTest, AnUprightTextOnTheLeftSwapsOnlyItsLeftAndRightPlacements)
+{
+    TTemplateComputeState& st = TemplateComputeState();
+    struct Case {
+        int placement, stored;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{2, 2}, Case{3, 3}, Case{5, 4}, Case{6, 6}, Case{12, 13}, Case{15, 15}}) {
+        SCOPED_TRACE(c.placement);
+        TemplateElementRecord text = MakeTemplateElement(10, "T1");
+        SetTemplateText(text, TemplateField::Text, "CL", 64);
+        SetTemplateDouble(text, TemplateField::Rotation, 1.570796327);
+        text.body[TemplateField::Placement - 30] = static_cast<std::uint8_t>(c.placement);
+        Build("TXT" + std::to_string(c.placement), "Top", {Line("L1", 0, -0.02, 3), text});
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        st.side = -1;
+        ASSERT_TRUE(compute_template("TXT" + std::to_string(c.placement), {0, 100}));
+        TDesXSElement s, t;
+        ASSERT_TRUE(FindDesXS(s, 100));
+        ASSERT_TRUE(FirstDesXSText(t));
+        EXPECT_EQ(t.content[84], c.stored);
+    }
+}
+
 TEST_F(TemplateComputeTest, TemplatesOfNeighbouringStringsMeet)
 {
     Surfaces({{{-30, 99}, {30, 99}}});
