@@ -1019,9 +1019,14 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
         break;
     case 5: {
         const std::string name = TemplateText(el, TemplateField::PointName);
+        // On the right side of a template intersection the point waits for the next string's
+        // left side, which writes it at the intersection: until then it is no named point.
+        const bool pending = !s.trialMode && w.templateIntersection && s.side > 0;
         ok = RecordDesignPoint(name, 0, w.previousKind == 4);
-        InsertName(work.namedPoints, name, s.current);
-        Trace(el);
+        if (!pending) {
+            InsertName(work.namedPoints, name, s.current);
+            Trace(el);
+        }
         break;
     }
     case 6: ok = Batter(el, work); break;
