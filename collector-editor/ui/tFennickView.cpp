@@ -1373,6 +1373,35 @@ void tFennickView::OnChooseFont()
     Invalidate();
 }
 
+bool tFennickView::MayResizeColumn(int column) const
+{
+    const tCellGrid* grid = GridControl();
+    return !(wrapped_ && grid && column >= grid->ColumnCount() - 1);
+}
+
+void tFennickView::ColumnResized(int column, bool ended, int before)
+{
+    // Wrapped, the records fill the view's width: when a column is dragged wider or narrower the
+    // columns after it give or take the difference, from the next one on, so the total stays.
+    tCellGrid* grid = GridControl();
+    if (!ended || !wrapped_ || !grid || before < 0 || column < 0 || column >= grid->ColumnCount() - 1)
+        return;
+    int difference = grid->ColumnWidth(column) - before;
+    if (difference < 0) {
+        grid->SetColumnWidth(column + 1, grid->ColumnWidth(column + 1) - difference);
+        difference = 0;
+    }
+    for (int c = column + 1; c < grid->ColumnCount() && difference > 0; ++c) {
+        const int taken = std::min(difference, grid->ColumnWidth(c));
+        grid->SetColumnWidth(c, grid->ColumnWidth(c) - taken);
+        difference -= taken;
+    }
+    // What the others could not give stays with the dragged column's neighbours: it is given back.
+    if (difference > 0)
+        grid->SetColumnWidth(column, grid->ColumnWidth(column) - difference);
+    Invalidate();
+}
+
 void tFennickView::OnFitColumns()
 {
     if (wrapped_ || !GetDocument())

@@ -188,7 +188,9 @@ public:
     void ClearSelection(bool redraw) override;
     void NextCell() override;
     void PreviousCell() override;
-    bool MayResizeColumn(int) const override { return false; }
+    // Every column takes the user's width; wrapped, the last one follows the others.
+    bool MayResizeColumn(int column) const override;
+    void ColumnResized(int column, bool ended, int before) override;
 
 protected:
     DECLARE_MESSAGE_MAP()
