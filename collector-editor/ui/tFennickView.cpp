@@ -897,6 +897,7 @@ void tFennickView::SetWrapped(bool on, int columns)
     columns_ = std::max(1, columns);
     cursorDirty_ = true;
     fittedWidths_.clear();
+    wrappedWidths_.clear();
     Invalidate();
 }
 
@@ -1299,14 +1300,22 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetColumnCount, static_cast<WPARAM>(columns), 0);
     if (static_cast<int>(::SendMessage(grid, tCellGrid::kRowCount, 0, 0)) != rowStart_.back())
         ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rowStart_.back());
-    const bool fitted = !wrapped_ && static_cast<int>(fittedWidths_.size()) == columns;
+    // The widths fitted to the texts or dragged by the user stay until the mode changes.
+    const std::vector<int>& kept = wrapped_ ? wrappedWidths_ : fittedWidths_;
+    const bool fitted = static_cast<int>(kept.size()) == columns;
     for (int c = 0; c < columns; ++c)
         ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
-                      fitted ? fittedWidths_[static_cast<std::size_t>(c)]
+                      fitted ? kept[static_cast<std::size_t>(c)]
                              : c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
-    if (wrapped_) {
-        // Wrapped: the columns share the client width; column 0 a pixel narrower.
-        tCellGrid* control = GridControl();
+    tCellGrid* control = GridControl();
+    long keptWidth = 0;
+    for (const int w : wrappedWidths_)
+        keptWidth += w;
+    // (The fitted columns leave the client width's last pixel: column 0 is one narrower.)
+    const bool filling = control && fitted && keptWidth >= control->ClientWidth() - 1 && keptWidth <= control->ClientWidth();
+    if (control && wrapped_ && !filling) {
+        // Wrapped: the columns share the client width; column 0 a pixel narrower. Widths the
+        // user dragged that still fill the width stay as they are.
         control->FitToWidth(0);
         if (control->ColumnWidth(columns - 1) > 0)
             control->SetColumnWidth(0, control->ColumnWidth(0) - 1);
@@ -1384,8 +1393,19 @@ void tFennickView::ColumnResized(int column, bool ended, int before)
     // Wrapped, the records fill the view's width: when a column is dragged wider or narrower the
     // columns after it give or take the difference, from the next one on, so the total stays.
     tCellGrid* grid = GridControl();
-    if (!ended || !wrapped_ || !grid || before < 0 || column < 0 || column >= grid->ColumnCount() - 1)
+    if (!ended || !grid || before < 0 || column < 0)
         return;
+    // The widths are kept for the next layouts.
+    const auto keep = [this, grid] {
+        std::vector<int>& kept = wrapped_ ? wrappedWidths_ : fittedWidths_;
+        kept.clear();
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            kept.push_back(grid->ColumnWidth(c));
+    };
+    if (!wrapped_ || column >= grid->ColumnCount() - 1) {
+        keep();
+        return;
+    }
     int difference = grid->ColumnWidth(column) - before;
     if (difference < 0) {
         grid->SetColumnWidth(column + 1, grid->ColumnWidth(column + 1) - difference);
@@ -1399,6 +1419,7 @@ void tFennickView::ColumnResized(int column, bool ended, int before)
     // What the others could not give stays with the dragged column's neighbours: it is given back.
     if (difference > 0)
         grid->SetColumnWidth(column, grid->ColumnWidth(column) - difference);
+    keep();
     Invalidate();
 }
 

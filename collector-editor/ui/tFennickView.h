@@ -236,6 +236,8 @@ private:
     std::vector<int> rowStart_;
     bool cursorDirty_ = true;
     std::vector<int> fittedWidths_;
+    // The widths the user dragged the wrapped columns to (empty: the default ones).
+    std::vector<int> wrappedWidths_;
     bool topDirty_ = false;
     bool wrapped_ = false;
     int columns_ = 3;

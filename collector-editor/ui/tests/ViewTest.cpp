@@ -207,6 +207,9 @@ TEST_F(RecordView, DraggedColumnsKeepTheWrappedWidth)
     ASSERT_GE(before.size(), 2u);
     int wanted = drag(1, 25);
     EXPECT_EQ(widths()[1], wanted);
+    // The next layout (a click, a key) keeps it.
+    view.SyncGrid();
+    EXPECT_EQ(widths()[1], wanted);
 
     view.SetWrapped(true, 3);
     view.SyncGrid();
@@ -224,6 +227,8 @@ TEST_F(RecordView, DraggedColumnsKeepTheWrappedWidth)
     EXPECT_EQ(after[1], wanted);
     EXPECT_EQ(after[2], before[2] + (before[1] - wanted));
     EXPECT_EQ(sum(after), sum(before));
+    view.SyncGrid();
+    EXPECT_EQ(widths(), after);
     // The last column does not follow the mouse.
     before = widths();
     drag(static_cast<int>(last), -40);
