@@ -1312,7 +1312,8 @@ void tFennickView::syncGrid(const CRect& area)
     for (const int w : wrappedWidths_)
         keptWidth += w;
     // (The fitted columns leave the client width's last pixel: column 0 is one narrower.)
-    const bool filling = control && fitted && keptWidth >= control->ClientWidth() - 1 && keptWidth <= control->ClientWidth();
+    const bool filling =
+        control && fitted && keptWidth >= control->ClientWidth() - 1 && keptWidth <= control->ClientWidth();
     if (control && wrapped_ && !filling) {
         // Wrapped: the columns share the client width; column 0 a pixel narrower. Widths the
         // user dragged that still fill the width stay as they are.
