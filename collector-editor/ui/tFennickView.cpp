@@ -805,6 +805,17 @@ tFennickView::tFennickView()
     SetSettings(settings_);
 }
 
+int tFennickView::CodeColumnWidth(int extra)
+{
+    // The record's name column: "WW" in the grid's font and a margin.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&GridFont());
+    const int width = static_cast<int>(dc.GetTextExtent("WW").cx);
+    dc.SelectObject(old);
+    return width + extra;
+}
+
 void tFennickView::OnInitialUpdate()
 {
     // The file's own unit, option E and coordinate order come from its header record.
@@ -812,6 +823,7 @@ void tFennickView::OnInitialUpdate()
         formatter_.ReadHeaderSettings(*GetDocument()->RecordAt(0));
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()); app && app->GridFontSet())
         UseGridFont(app->gridFont);
+    codeExtra_ = 7;
     CView::OnInitialUpdate();
 }
 
@@ -892,6 +904,9 @@ void tFennickView::SetCurrent(int record, int field)
 
 void tFennickView::SetWrapped(bool on, int columns)
 {
+    // One record a row again (or the settings taken): the name column as wide as "WW" and 4.
+    if (!on)
+        codeExtra_ = 4;
     wrapped_ = on;
     settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
@@ -1306,7 +1321,7 @@ void tFennickView::syncGrid(const CRect& area)
     for (int c = 0; c < columns; ++c)
         ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
                       fitted ? kept[static_cast<std::size_t>(c)]
-                             : c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
+                             : c == 0 ? CodeColumnWidth(codeExtra_) : c % 2 == 1 ? labelWidth_ : valueWidth_);
     tCellGrid* control = GridControl();
     long keptWidth = 0;
     for (const int w : wrappedWidths_)

@@ -190,6 +190,8 @@ public:
     void PreviousCell() override;
     // Every column takes the user's width; wrapped, the last one follows the others.
     bool MayResizeColumn(int column) const override;
+    // The width of the record's name column: "WW" in the grid's font and extra pixels.
+    int CodeColumnWidth(int extra);
     void ColumnResized(int column, bool ended, int before) override;
 
 protected:
@@ -259,7 +261,9 @@ private:
     bool replaceable(int record, int field) const;
     // The row header with the record types, until a grid font is chosen.
     static constexpr int kNameWidth = 125;
-    int codeWidth_ = 48;
+    // The margin of the name column beside "WW" in the grid's font: 7 at the first update, 4 once
+    // the view goes back to one record a row or takes its settings.
+    int codeExtra_ = 7;
     int labelWidth_ = 110;
     int valueWidth_ = 160;
 };

@@ -177,7 +177,8 @@ TEST_F(RecordView, WrapIsCheckedWhileWrapped)
     }
 }
 
-// A column border dragged in the header: one per row, any column takes its new width; wrapped,
+// The name column's width from the font; a column border dragged in the header: one per row, any
+// column takes its new width; wrapped,
 // the next columns give the difference so the records keep the view's width, and the last column
 // keeps its own.
 TEST_F(RecordView, DraggedColumnsKeepTheWrappedWidth)
@@ -205,6 +206,13 @@ TEST_F(RecordView, DraggedColumnsKeepTheWrappedWidth)
     ASSERT_NE(view.GridControl(), nullptr);
     std::vector<int> before = widths();
     ASSERT_GE(before.size(), 2u);
+    // One record a row: the name column as wide as "WW" in the grid's font and 4.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* font = dc.SelectObject(&view.GridFont());
+    const int ww = static_cast<int>(dc.GetTextExtent("WW").cx);
+    dc.SelectObject(font);
+    EXPECT_EQ(before[0], ww + 4);
     int wanted = drag(1, 25);
     EXPECT_EQ(widths()[1], wanted);
     // The next layout (a click, a key) keeps it.
