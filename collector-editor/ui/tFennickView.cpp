@@ -805,6 +805,17 @@ tFennickView::tFennickView()
     SetSettings(settings_);
 }
 
+int tFennickView::CodeColumnWidth(int extra)
+{
+    // The record's name column: "WW" in the grid's font and a margin.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* old = dc.SelectObject(&GridFont());
+    const int width = static_cast<int>(dc.GetTextExtent("WW").cx);
+    dc.SelectObject(old);
+    return width + extra;
+}
+
 void tFennickView::OnInitialUpdate()
 {
     // The file's own unit, option E and coordinate order come from its header record.
@@ -812,6 +823,7 @@ void tFennickView::OnInitialUpdate()
         formatter_.ReadHeaderSettings(*GetDocument()->RecordAt(0));
     if (const auto* app = dynamic_cast<const tHobrinApp*>(AfxGetApp()); app && app->GridFontSet())
         UseGridFont(app->gridFont);
+    codeExtra_ = 7;
     CView::OnInitialUpdate();
 }
 
@@ -892,11 +904,15 @@ void tFennickView::SetCurrent(int record, int field)
 
 void tFennickView::SetWrapped(bool on, int columns)
 {
+    // One record a row again (or the settings taken): the name column as wide as "WW" and 4.
+    if (!on)
+        codeExtra_ = 4;
     wrapped_ = on;
     settings_.wrapped = on ? 1 : 0;
     columns_ = std::max(1, columns);
     cursorDirty_ = true;
     fittedWidths_.clear();
+    wrappedWidths_.clear();
     Invalidate();
 }
 
@@ -1299,14 +1315,23 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetColumnCount, static_cast<WPARAM>(columns), 0);
     if (static_cast<int>(::SendMessage(grid, tCellGrid::kRowCount, 0, 0)) != rowStart_.back())
         ::SendMessage(grid, tCellGrid::kSetRowCount, 0, rowStart_.back());
-    const bool fitted = !wrapped_ && static_cast<int>(fittedWidths_.size()) == columns;
+    // The widths fitted to the texts or dragged by the user stay until the mode changes.
+    const std::vector<int>& kept = wrapped_ ? wrappedWidths_ : fittedWidths_;
+    const bool fitted = static_cast<int>(kept.size()) == columns;
     for (int c = 0; c < columns; ++c)
         ::SendMessage(grid, tCellGrid::kSetColumnWidth, static_cast<WPARAM>(c),
-                      fitted ? fittedWidths_[static_cast<std::size_t>(c)]
-                             : c == 0 ? codeWidth_ : c % 2 == 1 ? labelWidth_ : valueWidth_);
-    if (wrapped_) {
-        // Wrapped: the columns share the client width; column 0 a pixel narrower.
-        tCellGrid* control = GridControl();
+                      fitted ? kept[static_cast<std::size_t>(c)]
+                             : c == 0 ? CodeColumnWidth(codeExtra_) : c % 2 == 1 ? labelWidth_ : valueWidth_);
+    tCellGrid* control = GridControl();
+    long keptWidth = 0;
+    for (const int w : wrappedWidths_)
+        keptWidth += w;
+    // (The fitted columns leave the client width's last pixel: column 0 is one narrower.)
+    const bool filling =
+        control && fitted && keptWidth >= control->ClientWidth() - 1 && keptWidth <= control->ClientWidth();
+    if (control && wrapped_ && !filling) {
+        // Wrapped: the columns share the client width; column 0 a pixel narrower. Widths the
+        // user dragged that still fill the width stay as they are.
         control->FitToWidth(0);
         if (control->ColumnWidth(columns - 1) > 0)
             control->SetColumnWidth(0, control->ColumnWidth(0) - 1);
@@ -1370,6 +1395,47 @@ void tFennickView::OnChooseFont()
         UseGridFont(font);
     if (tCellGrid* grid = GridControl())
         ::SendMessage(grid->Window(), tCellGrid::kTextColour, 0, static_cast<LPARAM>(dialog.GetColor()));
+    Invalidate();
+}
+
+bool tFennickView::MayResizeColumn(int column) const
+{
+    const tCellGrid* grid = GridControl();
+    return !(wrapped_ && grid && column >= grid->ColumnCount() - 1);
+}
+
+void tFennickView::ColumnResized(int column, bool ended, int before)
+{
+    // Wrapped, the records fill the view's width: when a column is dragged wider or narrower the
+    // columns after it give or take the difference, from the next one on, so the total stays.
+    tCellGrid* grid = GridControl();
+    if (!ended || !grid || before < 0 || column < 0)
+        return;
+    // The widths are kept for the next layouts.
+    const auto keep = [this, grid] {
+        std::vector<int>& kept = wrapped_ ? wrappedWidths_ : fittedWidths_;
+        kept.clear();
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            kept.push_back(grid->ColumnWidth(c));
+    };
+    if (!wrapped_ || column >= grid->ColumnCount() - 1) {
+        keep();
+        return;
+    }
+    int difference = grid->ColumnWidth(column) - before;
+    if (difference < 0) {
+        grid->SetColumnWidth(column + 1, grid->ColumnWidth(column + 1) - difference);
+        difference = 0;
+    }
+    for (int c = column + 1; c < grid->ColumnCount() && difference > 0; ++c) {
+        const int taken = std::min(difference, grid->ColumnWidth(c));
+        grid->SetColumnWidth(c, grid->ColumnWidth(c) - taken);
+        difference -= taken;
+    }
+    // What the others could not give stays with the dragged column's neighbours: it is given back.
+    if (difference > 0)
+        grid->SetColumnWidth(column, grid->ColumnWidth(column) - difference);
+    keep();
     Invalidate();
 }
 

@@ -188,7 +188,11 @@ public:
     void ClearSelection(bool redraw) override;
     void NextCell() override;
     void PreviousCell() override;
-    bool MayResizeColumn(int) const override { return false; }
+    // Every column takes the user's width; wrapped, the last one follows the others.
+    bool MayResizeColumn(int column) const override;
+    // The width of the record's name column: "WW" in the grid's font and extra pixels.
+    int CodeColumnWidth(int extra);
+    void ColumnResized(int column, bool ended, int before) override;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -234,6 +238,8 @@ private:
     std::vector<int> rowStart_;
     bool cursorDirty_ = true;
     std::vector<int> fittedWidths_;
+    // The widths the user dragged the wrapped columns to (empty: the default ones).
+    std::vector<int> wrappedWidths_;
     bool topDirty_ = false;
     bool wrapped_ = false;
     int columns_ = 3;
@@ -255,7 +261,9 @@ private:
     bool replaceable(int record, int field) const;
     // The row header with the record types, until a grid font is chosen.
     static constexpr int kNameWidth = 125;
-    int codeWidth_ = 48;
+    // The margin of the name column beside "WW" in the grid's font: 7 at the first update, 4 once
+    // the view goes back to one record a row or takes its settings.
+    int codeExtra_ = 7;
     int labelWidth_ = 110;
     int valueWidth_ = 160;
 };

@@ -353,6 +353,10 @@ void InstallRoadDrawingSeams()
         if (TProject* project = CurrentProject())
             project->Statdat.LastRoadEdited = road;
     };
+    s.SetProjectCurrentRoad = [](int road) {
+        if (TProject* project = CurrentProject())
+            project->Statdat.LastRoadEdited = road;
+    };
     s.MakeAlignmentLayerCurrent = [] { MakeOnlyCurrent(ProgramModels().Plan, LoadLangString(AlignmentLayerText)); };
     // The long section: chainage is the model's fourth value, the level its third.
     s.AddSectionCadPoint = [](std::uint32_t key, double chainage, double level, std::int32_t& id) {

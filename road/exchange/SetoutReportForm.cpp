@@ -64,15 +64,25 @@ std::string SfTrimmed(const std::string& s)
     return s.substr(b, s.find_last_not_of(' ') - b + 1);
 }
 
-void SfAddElementCodes(const TemplateElementRecord& e)
+// A batter's cut and fill features (the design features its catch points take).
+constexpr int SfBatterCutFeature = 68, SfBatterFillFeature = 89;
+
+void SfAddElementCodes(const TemplateElementRecord& e, bool batters)
 {
-    // A design point's code is its name; batter codes are not offered.
-    if (e.kind == 5)
+    // A design point's code is its name. A batter's catch point is staked only where the ground
+    // has a material to cut: then its code, and outside skin mode its cut and fill features.
+    if (e.kind == 5) {
         AddStakeoutCode(SfTrimmed(SfRecordText(e, TemplateField::PointName, 20)));
+    } else if (e.kind == 6 && batters) {
+        AddStakeoutCode(SfTrimmed(SfRecordText(e, TemplateField::BatterCode, 20)));
+        if (!PellamState().SkinMode)
+            for (const int field : {SfBatterCutFeature, SfBatterFillFeature})
+                AddStakeoutCode(SfTrimmed(SfRecordText(e, field, 20)));
+    }
 }
 
 // The codes of one template: its surfaces and every element along each surface's chain.
-void SfAddTemplateCodes(const std::string& name)
+void SfAddTemplateCodes(const std::string& name, bool batters)
 {
     TemplateElementRecord t;
     if (!TemplateFind(name, t))
@@ -86,10 +96,10 @@ void SfAddTemplateCodes(const std::string& name)
         TemplateElementRecord e;
         if (!TemplateReadElement(top, e))
             continue;
-        SfAddElementCodes(e);
+        SfAddElementCodes(e, batters);
         int steps = budget;
         for (bool more = TemplateNextSubElement(e); more && steps-- > 0; more = TemplateNextSubElement(e))
-            SfAddElementCodes(e);
+            SfAddElementCodes(e, batters);
     }
 }
 
@@ -152,6 +162,7 @@ bool ListStakeoutCodes()
     if (!FirstNatXS(first) || !LastNatXS(last) || !ReadNatXSHeader(header))
         return false;
     s.designSurfaceMode = false;
+    const bool batters = TopSurfaceHasStakeableMaterial();
     std::set<std::string> seen;
     for (const int n : AssignmentList(0)) {
         TemplateChangeRecord r{};
@@ -160,7 +171,7 @@ bool ListStakeoutCodes()
             const std::string name = SfUpper(AssignmentTemplate(r, side));
             if (name.empty() || name == "*" || !seen.insert(name).second)
                 continue;
-            SfAddTemplateCodes(name);
+            SfAddTemplateCodes(name, batters);
         }
     }
     return true;

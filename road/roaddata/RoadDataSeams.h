@@ -51,6 +51,8 @@ struct TRoadDataSeams {
     std::function<void(int road, const std::string& name)> SetRoadInfoString;
     // Sets a flag bit of a flag group of the road's entry in the road information list.
     std::function<void(int road, int group, int bit)> SetRoadInfoFlag;
+    // Makes the road the project's current one (the road its next start opens). Empty: none.
+    std::function<void(int road)> SetProjectCurrentRoad;
     // The template library files: the name the project gives a library number (empty: none), and
     // the reload of the current library. Empty: every number named, no reload.
     std::function<std::string(int number)> TemplateLibraryName;

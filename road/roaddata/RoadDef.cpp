@@ -649,6 +649,7 @@ bool SaveRoadDefinition()
     const auto& line = RoadDataSeams().ShowMessageText;
     if (line) line(LoadLangString(8663));
     const bool ok = WriteRoadDefFile();
+    if (ok && RoadDataSeams().SetProjectCurrentRoad) RoadDataSeams().SetProjectCurrentRoad(GetCurrentRoadIndex());
     if (ok && RoadDataSeams().SetRoadInfoString)
         RoadDataSeams().SetRoadInfoString(GetCurrentRoadIndex(), win::AnsiFileToUtf8(m.roadName));
     if (ok && RoadDataSeams().SetRoadInfoFlag) RoadDataSeams().SetRoadInfoFlag(GetCurrentRoadIndex(), 5, 2);

@@ -15,6 +15,7 @@
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/StrFuncs.h"
+#include "road/shell/units/SysDat.h"
 
 #include "platform/win/CodePage.h"
 
@@ -124,6 +125,7 @@ void ScLoadStrings(const TRValRecord& station)
     }
     s.radius = station.DoubleAt(53);
     s.superelevated = station.bytes[61] != 0;
+    s.superSideComputed = ReadSysDatInteger(2511) == 2;
     s.pivotCode = station.bytes[63];
     s.superLeft = station.DoubleAt(64) / 100;
     s.superRight = station.DoubleAt(72) / 100;

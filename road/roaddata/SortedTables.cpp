@@ -6,7 +6,9 @@
 #include "platform/win/CodePage.h"
 
 #include <cstring>
-#include <strings.h>
+#include <locale>
+#include <stdexcept>
+#include <string>
 
 namespace {
 
@@ -36,8 +38,58 @@ int& StNumberCount(TPagedArrayHandle h)
 
 std::string StName(const TStNameEntry& e) { return std::string(reinterpret_cast<const char*>(e.name + 1), e.name[0] < 20 ? e.name[0] : 20); }
 
-// The locale's compare without regard to case; equal names compare 0.
-int StCompare(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()); }
+// The letter case of every script: the wide character classes of a UTF-8 locale (the C one of
+// the platform, else the user's), else those of the classic locale, which know ASCII only.
+const std::ctype<wchar_t>& StWideCase()
+{
+    static const std::locale locale = [] {
+        for (const char* name : {"C.UTF-8", "en_US.UTF-8", ""}) {
+            try {
+                return std::locale(name);
+            } catch (const std::runtime_error&) {
+            }
+        }
+        return std::locale::classic();
+    }();
+    return std::use_facet<std::ctype<wchar_t>>(locale);
+}
+
+// The characters of a name in upper case: UTF-8 sequences as their characters, any other byte as
+// the character of that value.
+std::u32string StFolded(const std::string& s)
+{
+    const std::ctype<wchar_t>& wide = StWideCase();
+    std::u32string out;
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        char32_t code = c;
+        std::size_t length = 1;
+        const std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 1;
+        if (n > 1 && i + n <= s.size()) {
+            char32_t v = c & (0x7F >> n);
+            bool sequence = true;
+            for (std::size_t k = 1; k < n && sequence; ++k) {
+                const unsigned char d = static_cast<unsigned char>(s[i + k]);
+                sequence = (d & 0xC0) == 0x80;
+                v = (v << 6) | (d & 0x3F);
+            }
+            if (sequence) {
+                code = v;
+                length = n;
+            }
+        }
+        out.push_back(static_cast<char32_t>(wide.toupper(static_cast<wchar_t>(code))));
+        i += length;
+    }
+    return out;
+}
+
+// The compare without regard to case, in every script; equal names compare 0.
+int StCompare(const std::string& a, const std::string& b)
+{
+    const std::u32string x = StFolded(a), y = StFolded(b);
+    return x < y ? -1 : y < x ? 1 : 0;
+}
 
 // The binary search of the tables over 1..count: found, or the insertion point.
 template <typename Cmp> bool StSearch(int count, const Cmp& cmp, int& index)

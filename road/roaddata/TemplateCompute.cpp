@@ -224,6 +224,7 @@ std::vector<TSectionPoint> Points(PointList& list)
 // The superelevation side of the current point.
 int PointSide()
 {
+    if (St().superSideComputed) return St().side;
     if (St().current.offset < -Tol) return -1;
     if (St().current.offset > Tol) return 1;
     return St().side;
@@ -662,7 +663,7 @@ void ApplySuperAndWidening(const TemplateElementRecord& element, double& grade, 
 {
     if (element.body[TemplateField::ApplySuper - 30] == 0 || grade >= VerticalUp || grade <= VerticalDown) return;
     TTemplateComputeState& s = St();
-    const int pointSide = s.origin.offset < 0 ? -1 : s.origin.offset > 0 ? 1 : s.side;
+    const int pointSide = s.superSideComputed ? s.side : s.origin.offset < 0 ? -1 : s.origin.offset > 0 ? 1 : s.side;
     if (Null(s.normalGrade)) {
         s.normalGrade = grade;
         if (s.pivotTrial < 0) s.superLeft = grade;
@@ -1018,9 +1019,14 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
         break;
     case 5: {
         const std::string name = TemplateText(el, TemplateField::PointName);
+        // On the right side of a template intersection the point waits for the next string's
+        // left side, which writes it at the intersection: until then it is no named point.
+        const bool pending = !s.trialMode && w.templateIntersection && s.side > 0;
         ok = RecordDesignPoint(name, 0, w.previousKind == 4);
-        InsertName(work.namedPoints, name, s.current);
-        Trace(el);
+        if (!pending) {
+            InsertName(work.namedPoints, name, s.current);
+            Trace(el);
+        }
         break;
     }
     case 6: ok = Batter(el, work); break;
@@ -1071,7 +1077,8 @@ bool ComputeTemplateElement(const TemplateElementRecord& el, TTemplateWork& work
             if (a < 0) a += 2 * 3.141592653589793;
             rotation += a - (s.side < 0 ? 3.141592654 : 0);
         } else if (s.side < 0 && std::fabs(rotation - 1.570796327) <= Tol) {
-            justification ^= 1;  // 0 and 1, 4 and 5, 8 and 9, 12 and 13 change places
+            // Left and right change places (0 and 1, 4 and 5, 8 and 9, 12 and 13); the others stay.
+            if ((justification & 3) < 2) justification ^= 1;
         }
         if (!s.trialMode) {
             TDesXSElement e;

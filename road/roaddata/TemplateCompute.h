@@ -72,6 +72,9 @@ struct TTemplateComputeState {
     // Superelevation of the station (grades as ratios).
     double radius = RoadNull;  // the instantaneous radius of the station
     bool superelevated = false;
+    // The superelevation side of every point is the side being computed (setting 2511 = 2),
+    // not the side of the centre line the point lies on.
+    bool superSideComputed = false;
     double superLeft = 0, superRight = 0, wideningLeft = 0, wideningRight = 0;
     double normalGrade = RoadNull;
     bool previousSuperelevated = false;  // of the station computed before

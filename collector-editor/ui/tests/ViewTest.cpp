@@ -36,6 +36,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include <filesystem>
 
 #include <algorithm>
@@ -173,6 +175,72 @@ TEST_F(RecordView, WrapIsCheckedWhileWrapped)
         EXPECT_TRUE(view.OnCmdMsg(hobrin::kWrappedCommand, CN_UPDATE_COMMAND_UI, &ui, nullptr));
         EXPECT_EQ(ui.m_nCheck, wrapped ? 1 : 0) << wrapped;
     }
+}
+
+// The name column's width from the font; a column border dragged in the header: one per row, any
+// column takes its new width; wrapped,
+// the next columns give the difference so the records keep the view's width, and the last column
+// keeps its own.
+TEST_F(RecordView, DraggedColumnsKeepTheWrappedWidth)
+{
+    // The border of a column dragged by some pixels: the width it would take.
+    const auto drag = [this](int column, int by) {
+        HWND header = view.ColumnHeader();
+        int left = 0;
+        for (int c = 0; c < column; ++c) left += view.GridControl()->ColumnWidth(c);
+        const int x = left + view.GridControl()->ColumnWidth(column) - 1;
+        ::SendMessage(header, WM_MOUSEMOVE, 0, MAKELPARAM(x, 5));
+        ::SendMessage(header, WM_LBUTTONDOWN, 0, MAKELPARAM(x, 5));
+        ::SendMessage(header, WM_MOUSEMOVE, 1, MAKELPARAM(x + by, 5));
+        ::SendMessage(header, WM_LBUTTONUP, 0, MAKELPARAM(x + by, 5));
+        return x + by - left;
+    };
+    const auto widths = [this] {
+        std::vector<int> w;
+        for (int c = 0; c < view.GridControl()->ColumnCount(); ++c) w.push_back(view.GridControl()->ColumnWidth(c));
+        return w;
+    };
+    const auto sum = [](const std::vector<int>& w) { return std::accumulate(w.begin(), w.end(), 0); };
+    view.SetWrapped(false, 3);
+    view.SyncGrid();
+    ASSERT_NE(view.GridControl(), nullptr);
+    std::vector<int> before = widths();
+    ASSERT_GE(before.size(), 2u);
+    // One record a row: the name column as wide as "WW" in the grid's font and 4.
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CFont* font = dc.SelectObject(&view.GridFont());
+    const int ww = static_cast<int>(dc.GetTextExtent("WW").cx);
+    dc.SelectObject(font);
+    EXPECT_EQ(before[0], ww + 4);
+    int wanted = drag(1, 25);
+    EXPECT_EQ(widths()[1], wanted);
+    // The next layout (a click, a key) keeps it.
+    view.SyncGrid();
+    EXPECT_EQ(widths()[1], wanted);
+
+    view.SetWrapped(true, 3);
+    view.SyncGrid();
+    before = widths();
+    const std::size_t last = before.size() - 1;
+    ASSERT_GE(before.size(), 3u);
+    wanted = drag(0, 30);
+    std::vector<int> after = widths();
+    EXPECT_EQ(after[0], wanted);
+    EXPECT_EQ(after[1], before[1] - (wanted - before[0]));
+    EXPECT_EQ(sum(after), sum(before));
+    before = after;
+    wanted = drag(1, -20);
+    after = widths();
+    EXPECT_EQ(after[1], wanted);
+    EXPECT_EQ(after[2], before[2] + (before[1] - wanted));
+    EXPECT_EQ(sum(after), sum(before));
+    view.SyncGrid();
+    EXPECT_EQ(widths(), after);
+    // The last column does not follow the mouse.
+    before = widths();
+    drag(static_cast<int>(last), -40);
+    EXPECT_EQ(widths(), before);
 }
 
 // File > Print goes through the print dialog to the chosen printer: every record, or the selected

@@ -16,8 +16,10 @@
 #include "road/exchange/dc/StakeList.h"
 #include "road/reports/HtmlReport.h"
 #include "road/reports/Stakeout.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/DesignSection.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -27,6 +29,7 @@
 #include "road/shell/PellamState.h"
 #include "road/shell/tests/ShellTest.h"
 #include "road/shell/units/LangText.h"
+#include "road/shell/units/NetFind.h"
 #include "road/shell/units/NumComps.h"
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/RoadFormat.h"
@@ -252,6 +255,53 @@ TEST_F(SetoutReportFormTest, CodesOfTheAssignedTemplatesAndTheFormsStationsAndCo
     EXPECT_FALSE(form.StartPointName->Visible());
     EXPECT_EQ(form.ClientHeight(), height - 30);
     EXPECT_EQ(prompter.Count(LoadLangString(SetoutAppendWarningText)), 1);
+}
+
+// Over ground of a material the library holds, a batter's catch point is staked: its code is
+// offered, and outside skin mode its cut and fill features too; over ground without one, none.
+TEST_F(SetoutReportFormTest, BatterCodesAreOfferedWhereTheTopSurfaceHasAMaterial)
+{
+    Templates();
+    TemplateElementRecord batter;
+    ASSERT_TRUE(TemplateFind("ROAD", batter));
+    ASSERT_TRUE(TemplateFindElement("B1", batter));
+    SetTemplateText(batter, 68, "DITCH");
+    SetTemplateText(batter, 89, "TOE OF FILL");
+    ASSERT_TRUE(TemplateUpdateElement(batter));
+    NaturalSections(3);
+    const auto pack = [this](const std::string& kind, const std::string& file, const std::string& records) {
+        const std::string in = data.write("records.json", records);
+        const std::string command = "/usr/bin/python3 ../roaddata/tests/tools/roadfiles.py pack " + kind + " '" +
+                                    data.file(file) + "' < '" + in + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    const auto surface = [&pack](const std::string& material) {
+        pack("NATSU", "NATSU004", R"([{"type": "header", "version": 5, "count": 1},
+            {"type": "surface", "name": "Ground", "number": 1, "place": 1, "material": ")" + material +
+                                      R"(", "definitions": 1},
+            {"type": "definition", "chainage": 0.0, "kind": 3}])");
+        FreeNatSurfaces();
+    };
+    pack("MATLIB", "matlib01.dat", R"([{"type":"header","version":3}, {"type":"item","name":"Clay"}])");
+    SetSearchFolder(1, data.path() + "/");
+    ResetDesignLibraries();
+    struct Case {
+        const char* material;
+        bool skin;
+        std::vector<std::string> codes;
+    };
+    for (const Case& c : {Case{"clay", false, {"CL", "DITCH", "EP", "TOE", "TOE OF FILL"}},
+                          Case{"clay", true, {"CL", "EP", "TOE"}}, Case{"", false, {"CL", "EP"}},
+                          Case{"Sand", false, {"CL", "EP"}}}) {
+        surface(c.material);
+        PellamState().SkinMode = c.skin;
+        ASSERT_TRUE(ListStakeoutCodes()) << c.material;
+        EXPECT_EQ(StakeoutState().codes, c.codes) << c.material << (c.skin ? " in skin mode" : "");
+    }
+    PellamState().SkinMode = false;
+    FreeNatSurfaces();
+    ResetDesignLibraries();
+    ClearSearchFolders();
 }
 
 TEST_F(SetoutReportFormTest, OkStakesTheCheckedCodesIntoTheChosenFileAndACancelledDialogKeepsTheForm)

@@ -685,8 +685,12 @@ TEST_F(RoadDefTest, TemplateChangesKeepTheirIPAndTheLibraryIsReloaded)
     RoadDataSeams().TemplateLibraryName = [](int number) { return number == 1 ? std::string() : "LIB"; };
     RoadDataSeams().ReloadTemplateLibrary = [&] { ++reloads; };
     RoadDataSeams().SetRoadInfoFlag = [&](int road, int group, int bit) { flags.emplace_back(road, group, bit); };
+    int current = 0;
+    RoadDataSeams().SetProjectCurrentRoad = [&](int road) { current = road; };
     ASSERT_TRUE(SaveRoadDefinition());
     EXPECT_EQ(flags, (std::vector<std::tuple<int, int, int>>{{7, 5, 2}}));
+    // The saved road is the project's current one.
+    EXPECT_EQ(current, 7);
 
     FreeRoadModelTables();
     errors.clear();

@@ -47,6 +47,14 @@ TEST_F(SortedTablesTest, NamesKeepTheirInsertionOrderAmongEquals)
     int index = 0;
     EXPECT_FALSE(FindName(names, "c", index));
     EXPECT_EQ(index, 4);
+    // Letters beyond ASCII too, in either case.
+    InsertName(names, "\xc3\xa9" "cluse", {5, 50});
+    ASSERT_TRUE(LookupName(names, "\xc3\x89" "CLUSE", p));
+    EXPECT_EQ(p.offset, 5);
+    EXPECT_FALSE(LookupName(names, "\xd0\xb4\xd0\xbe\xd0\xbc", p));
+    InsertName(names, "\xd0\x94\xd0\x9e\xd0\x9c", {6, 60});
+    ASSERT_TRUE(LookupName(names, "\xd0\xb4\xd0\xbe\xd0\xbc", p));
+    EXPECT_EQ(p.offset, 6);
     InsertName(names, "A NAME LONGER THAN TWENTY", {4, 40});
     EXPECT_TRUE(LookupName(names, "a name longer than t", p));
     ClearNameTable(names);

@@ -555,6 +555,27 @@ TEST_F(TemplateComputeTest, StringsTracesRunsAndSuperelevation)
         else ExpectPoints(LinePoints(), {{0, 100}, {-3.5, 100 - 0.14}});
         EXPECT_DOUBLE_EQ(st.normalGrade, -0.03);
     }
+    // A line of the right side that starts left of the centre line takes the left's
+    // superelevation (turned to the right side) and widening, unless the side being computed
+    // decides.
+    st.superLeft = -0.02;
+    for (const bool computed : {false, true}) {
+        SCOPED_TRACE(computed);
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        st.side = 1;
+        st.normalGrade = RoadNull;
+        st.superSideComputed = computed;
+        EXPECT_TRUE(compute_template("SUP", {-1, 100}));
+        // The right side's widening too.
+        if (computed) ExpectPoints(LinePoints(), {{-1, 100}, {3, 100.16}});
+        else ExpectPoints(LinePoints(), {{-1, 100}, {2.5, 100.07}});
+    }
+    st.superSideComputed = false;
     st.superelevated = false;
 
     // A crossing beyond the limit string is held there, with the warning naming both grades.
@@ -575,6 +596,35 @@ TEST_F(TemplateComputeTest, StringsTracesRunsAndSuperelevation)
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front(), FirstLine(Message(85, "Ground|" + FormatSideSlopeGrade(0) + "|" +
                                                      FormatSideSlopeGrade(StepGrade({1, 99.98}, {3, 99.875})))));
+}
+
+// A text turned upright on the left side mirrors its left and right placements only.
+TEST_F(TemplateComputeTest, AnUprightTextOnTheLeftSwapsOnlyItsLeftAndRightPlacements)
+{
+    TTemplateComputeState& st = TemplateComputeState();
+    struct Case {
+        int placement, stored;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{2, 2}, Case{3, 3}, Case{5, 4}, Case{6, 6}, Case{12, 13}, Case{15, 15}}) {
+        SCOPED_TRACE(c.placement);
+        TemplateElementRecord text = MakeTemplateElement(10, "T1");
+        SetTemplateText(text, TemplateField::Text, "CL", 64);
+        SetTemplateDouble(text, TemplateField::Rotation, 1.570796327);
+        text.body[TemplateField::Placement - 30] = static_cast<std::uint8_t>(c.placement);
+        Build("TXT" + std::to_string(c.placement), "Top", {Line("L1", 0, -0.02, 3), text});
+        ASSERT_TRUE(InitDesXSStore());
+        ResetDesignSectionBuilder();
+        TDesXSElement section;
+        section.SetDoubleAt(1, 100);
+        ASSERT_TRUE(BeginDesignSection(section));
+        ASSERT_TRUE(AddDesignSurface(section));
+        st.side = -1;
+        ASSERT_TRUE(compute_template("TXT" + std::to_string(c.placement), {0, 100}));
+        TDesXSElement s, t;
+        ASSERT_TRUE(FindDesXS(s, 100));
+        ASSERT_TRUE(FirstDesXSText(t));
+        EXPECT_EQ(t.content[84], c.stored);
+    }
 }
 
 TEST_F(TemplateComputeTest, TemplatesOfNeighbouringStringsMeet)

@@ -3,10 +3,14 @@
 (a DXF drawing written here) imported into a new project, sent from the CAD workspace to the
 terrain model link with the ridge as a break line, the terrain model it builds checked against
 the heights and the ridge, then a new road on that surface keyed in element by element in the
-road link and saved with its natural cross-sections; the same road with a profile and a template
-of two 3.5 m lanes at -2.5 % with 1:2 side slopes from a TDF file, on the measured surface, its
+road link and saved with its natural cross-sections, its template built in the template editor,
+assigned in Road > Templates and its VPIs typed in the vertical editor, its volumes reported; the
+same road with a profile and a template of two 3.5 m lanes at -2.5 % with 1:2 side slopes from a
+TDF file, on the measured surface, its
 stakeout report's section at 1125 checked against an independent computation (the profile's
-level, the lane edges, the catch points on the terrain model's triangles) within 1 mm.
+level, the lane edges, the catch points on the terrain model's triangles) within 1 mm; after a
+restart the keyed road, opened from the recent roads, shows its own library, assignments and
+volumes.
 
     /usr/bin/python3 road_terrain.py --program <build>/desktop/brannock --out <folder>
 """
@@ -242,6 +246,247 @@ def a_new_road_on_the_measured_surface(walk):
     walk.note("natural section files after the save: %s" % sections)
     if not sections or max(sections.values()) < 4000:
         raise StepFailed("the saved road has no natural cross-sections (section files: %s)" % sections)
+
+# The keyed road's template, built in the template editor: its one surface of a 4 m lane at -3 %
+# coded EDGE and a batter of 1:1.5 in cut and 1:3 in fill coded CATCH; assigned on both sides.
+KEYED_TEMPLATE = "Keyed Lane"
+KEYED_LANE, KEYED_FALL, KEYED_CUT, KEYED_FILL = 4.0, -3.0, "1:1.5", "1:3"
+# Its profile, keyed in the vertical editor: VPIs at 1000 (100.0 m), 1220 (103.5 m) and 1450 (101.5 m).
+KEYED_VIPS = [(1000.0, 100.0), (1220.0, 103.5), (1450.0, 101.5)]
+# The template editor's controls (the window's client): the New button, the element type list,
+# the design line's cross fall, offset and code (its method page inside the design sheet), the
+# batter's cut and fill slopes and code.
+TEMPLATE_MENU = (92, 9)
+TEMPLATE_NEW = (293, 282)
+TEMPLATE_TYPES = (293, 60)
+LINE_CROSS_FALL, LINE_OFFSET, LINE_CODE = (555, 174), (555, 203), (555, 231)
+BATTER_CUT, BATTER_FILL, BATTER_CODE = (555, 93), (555, 121), (555, 149)
+
+
+def template_field(walk, window, at, text):
+    walk.click(window, *at)
+    walk.key(window, "ctrl+a")
+    walk.type(window, text)
+
+
+def answer_a_name(walk, before, name, what):
+    """The input box that came up after the windows before: the name typed, OK."""
+    box = walk.until(lambda: next(iter(walk.new_windows(before)), None), 20, what + " asked no name")
+    walk.type(box, name)
+    walk.key(box, "Return")
+    walk.gone(box, 20, what + " (OK)")
+
+
+def build_the_keyed_roads_template(walk):
+    """Utilities > Template Editor: Template > New names a template, which comes with its one
+    surface; on the surface's start New adds a design line, its cross fall, offset and code typed
+    and applied; New again and the type list's Batter make the batter, its slopes typed as ratios
+    and its code; O&K saves the library. A library file of the project holds the template."""
+    link = walk.link
+    walk.key(link, "alt+u")
+    walk.press("t")
+    editor = walk.window("^Edit Template$", 20)
+    walk.settle()
+    before = present(walk)
+    # (Re&name shares the letter: n picks New, Enter takes it.)
+    walk.menu(editor, TEMPLATE_MENU, "n", "Return")
+    answer_a_name(walk, before, KEYED_TEMPLATE, "Template > New")
+    walk.screenshot("keyed-template-surface.png")
+    walk.click(editor, *TEMPLATE_NEW)
+    walk.screenshot("keyed-template-new-line.png")
+    template_field(walk, editor, LINE_CROSS_FALL, "%g" % KEYED_FALL)
+    template_field(walk, editor, LINE_OFFSET, "%g" % KEYED_LANE)
+    template_field(walk, editor, LINE_CODE, "EDGE")
+    walk.screenshot("keyed-template-line.png")
+    before = present(walk)
+    walk.key(editor, "alt+a")
+    titles = walk.answer_windows(before, "keyed-template-apply-message.png")
+    if titles:
+        raise StepFailed("Apply of the template's line showed: " + ", ".join(titles))
+    walk.click(editor, *TEMPLATE_NEW)
+    walk.click(editor, *TEMPLATE_TYPES)
+    walk.press("b")
+    walk.screenshot("keyed-template-batter.png")
+    # A new batter has a fixed cut slope (its Fixed Cut box ticked): the slopes are typed.
+    template_field(walk, editor, BATTER_CUT, KEYED_CUT)
+    template_field(walk, editor, BATTER_FILL, KEYED_FILL)
+    template_field(walk, editor, BATTER_CODE, "CATCH")
+    walk.screenshot("keyed-template-batter-typed.png")
+    before = present(walk)
+    walk.key(editor, "alt+a")
+    titles = walk.answer_windows(before, "keyed-template-batter-message.png")
+    if titles:
+        raise StepFailed("Apply of the template's batter showed: " + ", ".join(titles))
+    before = present(walk)
+    walk.key(editor, "alt+k")
+    titles = walk.answer_windows(before, "keyed-template-ok-message.png", until=lambda: editor not in present(walk))
+    walk.gone(editor, 20, "the Edit Template window (OK)")
+    if titles:
+        walk.note("closing the template editor showed: " + ", ".join(titles))
+    libraries = {n: open(os.path.join(walk.folder, n), "rb").read() for n in os.listdir(walk.folder)
+                 if re.fullmatch(r"(?i)templa\d{4}\.dat", n)}
+    holding = sorted(n for n, data in libraries.items() if KEYED_TEMPLATE.encode() in data)
+    walk.note("template libraries of the project: %s; holding %s: %s" % (sorted(libraries), KEYED_TEMPLATE, holding))
+    if not holding:
+        raise StepFailed("no template library of the project holds the template " + KEYED_TEMPLATE)
+    walk.keyed_library_file = holding[0]
+
+
+# The Templates window's first row's left and right template cells, its Report and OK buttons.
+SECTION_GRID_LEFT, SECTION_GRID_RIGHT = (8 + 130 + 65, 40 + 20 + 10), (8 + 260 + 65, 40 + 20 + 10)
+TEMPLATES_REPORT, TEMPLATES_OK = (466, 162), (466, 298)
+
+
+def templates_report(walk, templates, picture):
+    """The Templates window's Report: the rows of the report it writes (station, alignment, left
+    and right template)."""
+    stamp = time.time()
+    before = present(walk)
+    walk.click(templates, *TEMPLATES_REPORT)
+    walk.answer_windows(before, picture)
+    reports = [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names
+               if n.endswith(" Templates.htm") and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
+    if not reports:
+        raise StepFailed("the Templates window's Report wrote no report")
+    text = open(sorted(reports, key=os.path.getmtime)[-1], encoding="utf-8", errors="replace").read()
+    rows = re.findall(r"<tr><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>", text)
+    return [tuple(c.strip() for c in r) for r in rows]
+
+
+TEMPLATES_LIBRARY = (184, 8, 224, 23)   # the Templates window's library list
+
+
+def library_shown(walk, templates, picture):
+    """The pixels of the Templates window's library list in a screenshot (what it shows)."""
+    info = walk.run(["xwininfo", "-id", templates])
+    x = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    y = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    width, _, raw = walk.pixels(walk.screenshot(picture))
+    left, top, w, h = TEMPLATES_LIBRARY
+    # The list's text, inside its frame and left of its arrow.
+    return [bytes(raw[((y + r) * width + x + left + 4) * 3:((y + r) * width + x + left + w - 24) * 3])
+            for r in range(top + 4, top + h - 4)]
+
+
+def assign_the_keyed_template(walk):
+    """Road > Templates: the first row's left and right template cells each given the keyed
+    template from their lists; its Report names it on both sides from 1000; OK."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("t")
+    templates = walk.window("^Templates$", 20)
+    walk.settle()
+    # A click on a template cell puts its list there (the left one stands over the first row's
+    # cell from the start, so the click opens it); a click on the list opens it, the template's
+    # first letter goes to the template and Enter takes it.
+    for cell in (SECTION_GRID_LEFT, SECTION_GRID_RIGHT):
+        walk.click(templates, *cell)
+        walk.idle()
+        if not walk.connection().popups(False):
+            walk.click(templates, *cell)
+        walk.menu_open()
+        walk.press(KEYED_TEMPLATE[0])
+        walk.press("Return")
+        walk.idle()
+    walk.keyed_library_shown = library_shown(walk, templates, "keyed-templates-assigned.png")
+    rows = templates_report(walk, templates, "keyed-templates-report-message.png")
+    walk.note("the Templates report: %s" % rows)
+    if not rows or rows[0][2:] != (KEYED_TEMPLATE, KEYED_TEMPLATE):
+        raise StepFailed("the Templates report does not name %s on both sides: %s" % (KEYED_TEMPLATE, rows))
+    walk.keyed_assignments = rows
+    before = present(walk)
+    walk.click(templates, *TEMPLATES_OK)
+    titles = walk.answer_windows(before, "keyed-templates-ok-message.png", until=lambda: templates not in present(walk))
+    walk.gone(templates, 20, "the Templates window (OK)")
+    if titles:
+        walk.note("the Templates window's OK showed: " + ", ".join(titles))
+
+
+def key_the_keyed_profile(walk):
+    """Road > Vertical, Insert...: the three VPIs typed one after the other (station, elevation,
+    Apply; "After current VPI" stays ticked), Close, Close."""
+    link = walk.link
+    walk.key(link, "alt+r")
+    walk.press("v")
+    vertical = walk.window("^Vertical Profile$", 20)
+    walk.settle()
+    walk.key(vertical, "alt+i")
+    insert = walk.window("^Insert VPI.*", 20)
+    walk.settle()
+    for n, (station, level) in enumerate(KEYED_VIPS):
+        walk.click(insert, 160, 31)
+        walk.key(insert, "ctrl+a")
+        walk.type(insert, "%g" % station)
+        walk.click(insert, 160, 59)
+        walk.key(insert, "ctrl+a")
+        walk.type(insert, "%g" % level)
+        before = present(walk)
+        walk.key(insert, "Return")
+        titles = walk.answer_windows(before, "keyed-vpi-message-%d.png" % n)
+        if titles:
+            raise StepFailed("inserting the VPI at %g showed: %s" % (station, ", ".join(titles)))
+    walk.screenshot("keyed-vpis-inserted.png")
+    walk.key(insert, "Escape")
+    walk.gone(insert, 20, "the Insert VPI dialog (Close)")
+    walk.screenshot("keyed-vertical.png")
+    before = present(walk)
+    walk.key(vertical, "alt+c")
+    walk.answer_windows(before, "keyed-vertical-close-message.png", until=lambda: vertical not in present(walk))
+    walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
+
+
+def volume_totals(plain):
+    """The volume report's Total line: cut, fill and net."""
+    for line in plain.splitlines():
+        if line.strip().startswith("Total"):
+            numbers = re.findall(r"-?\d+\.\d+", line)
+            if len(numbers) >= 3:
+                return tuple(float(v) for v in numbers[:3])
+    return None
+
+
+def computation_warnings(walk, stamp):
+    """The lines of the road's computation report written since the time given (the run's
+    errors and warnings), or None when the run wrote none."""
+    found = [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names
+             if n.endswith("-Computation.htm") and os.path.getmtime(os.path.join(root, n)) >= stamp - 1]
+    if not found:
+        return None
+    text = open(sorted(found, key=os.path.getmtime)[-1], encoding="utf-8", errors="replace").read()
+    plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
+    return [line.strip() for line in plain.splitlines() if line.strip()]
+
+
+def keyed_volume_report(walk, picture):
+    """The keyed road's volume report: its text, totals and the computation report's lines."""
+    stamp = time.time()
+    text, titles = volume_report(walk, picture)
+    plain = re.sub(r"<[^>]+>", " ", text).replace("&nbsp;", " ")
+    open(os.path.join(walk.out, picture + ".txt"), "w").write(plain)
+    warnings = computation_warnings(walk, stamp)
+    totals = volume_totals(plain)
+    walk.note("the keyed road's volume report: totals %s; messages %s; the computation report: %s"
+              % (totals, ", ".join(titles) or "none", warnings if warnings is None else " | ".join(warnings[-12:])))
+    if warnings and any("No intersection" in line for line in warnings):
+        raise StepFailed("the volume run of the keyed road reported stations of no intersection: %s"
+                         % [line for line in warnings if "No intersection" in line][:5])
+    return plain, totals
+
+
+def the_keyed_roads_earthworks(walk):
+    """Road > Reports > Volumes of the keyed road: cut and fill of its own template over the
+    measured ground, and no station without an intersection in the computation report; File >
+    Save Road."""
+    plain, totals = keyed_volume_report(walk, "keyed-volumes")
+    if not totals or totals[0] <= 0 or totals[1] <= 0:
+        raise StepFailed("the keyed road's volume report gives no cut and fill: %s (keyed-volumes.txt)" % (totals,))
+    walk.keyed_volumes = (plain, totals)
+    before = present(walk)
+    walk.key(walk.link, "alt+f")
+    walk.press("s")
+    for title in walk.answer_windows(before, "keyed-save-message.png"):
+        walk.note("saving the keyed road showed: " + title)
+
 
 DESIGN_ROAD = "Design Road"  # a VNK file takes names of up to 13 characters
 # The profile: VPIs at 1000 (101.5 m), 1150 (103.0 m, a parabola of 80 m: its in length of 40 m is
@@ -740,16 +985,8 @@ def current_template_library(walk):
     return int(found.group(1)) if found else None
 
 
-def the_keyed_road_opened_after_a_restart(walk):
-    """The keyed road beside the imported one: File > Exit of the road link with the imported road
-    open (the project's current template library is that road's), the link started again, File >
-    Open Road opens the keyed one; exited once more, the project's last road is the keyed one and
-    its current library the keyed road's own again, not the imported road's."""
-    exit_the_road_link(walk)
-    imported = current_template_library(walk)
-    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
-    walk.note("STATDAT.INI after the imported road: " + statdat.replace("\r\n", "; ").replace("\n", "; "))
-    walk.link = start_the_road_link(walk)
+def open_the_keyed_road(walk):
+    """File > Open Road, the keyed road's name typed, Enter."""
     link = walk.link
     walk.key(link, "alt+f")
     walk.press("p")
@@ -763,6 +1000,22 @@ def the_keyed_road_opened_after_a_restart(walk):
     walk.screenshot("terrain-keyed-road-opened.png")
     if titles:
         raise StepFailed("opening the keyed road showed: " + ", ".join(titles))
+
+
+def the_keyed_road_opened_after_a_restart(walk):
+    """The keyed road beside the imported ones: File > Exit of the road link with an imported
+    road open (the project's current template library is that road's), the link started again,
+    File > Open Road opens the keyed one and File > Exit ends the link (the project's last road
+    the keyed one, its current library the keyed road's own, not the imported road's); started
+    once more, File, 1 opens the keyed road from the recent roads: Road > Templates shows the
+    library it showed when the template was assigned, its Report the same assignments, and the
+    volume report the same cut and fill, with no station of no intersection."""
+    exit_the_road_link(walk)
+    imported = current_template_library(walk)
+    statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
+    walk.note("STATDAT.INI after the imported road: " + statdat.replace("\r\n", "; ").replace("\n", "; "))
+    walk.link = start_the_road_link(walk)
+    open_the_keyed_road(walk)
     exit_the_road_link(walk)
     keyed = current_template_library(walk)
     statdat = open(os.path.join(walk.folder, "STATDAT.INI"), encoding="latin-1").read()
@@ -774,6 +1027,40 @@ def the_keyed_road_opened_after_a_restart(walk):
                          % imported)
     if not re.search(r"^LastRoadEdited=1$", statdat.replace("\r\n", "\n"), re.M):
         raise StepFailed("Open Road did not open the keyed road (road 1): " + statdat)
+    # Started again: the keyed road from the head of the recent roads.
+    walk.link = start_the_road_link(walk)
+    link = walk.link
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("1")
+    titles = walk.answer_windows(before, "terrain-keyed-recent-message.png")
+    walk.screenshot("terrain-keyed-road-again.png")
+    if titles:
+        raise StepFailed("opening the keyed road from the recent roads showed: " + ", ".join(titles))
+    walk.key(link, "alt+r")
+    walk.press("t")
+    templates = walk.window("^Templates$", 20)
+    walk.settle()
+    shown = library_shown(walk, templates, "terrain-keyed-templates-again.png")
+    rows = templates_report(walk, templates, "terrain-keyed-templates-report-message.png")
+    walk.note("after the restart the Templates report: %s (before: %s); the library list shows %s"
+              % (rows, walk.keyed_assignments, "the same library" if shown == walk.keyed_library_shown
+                 else "another library"))
+    walk.key(templates, "alt+c")
+    walk.gone(templates, 20, "the Templates window (Cancel)")
+    if shown != walk.keyed_library_shown:
+        raise StepFailed("after the restart Road > Templates shows another library than the keyed road's own "
+                         "(keyed-templates-assigned.png, terrain-keyed-templates-again.png)")
+    if rows != walk.keyed_assignments:
+        raise StepFailed("after the restart the keyed road's assignments are %s, they were %s" % (rows, walk.keyed_assignments))
+    plain, totals = keyed_volume_report(walk, "keyed-volumes-again")
+    walk.note("the keyed road's volumes: cut %.2f, fill %.2f, net %.2f m3 before the restart; cut %.2f, fill %.2f, "
+              "net %.2f m3 after it" % (walk.keyed_volumes[1] + (totals or (0, 0, 0))))
+    undated = lambda t: re.sub(r"\d{2}/\d{2}/\d{4}\s+\d{1,2}:\d{2}(\s*[AP]M)?", "", t)
+    if undated(plain) != undated(walk.keyed_volumes[0]):
+        raise StepFailed("the keyed road's volume report after the restart is not the one before it "
+                         "(keyed-volumes.txt, keyed-volumes-again.txt)")
+    exit_the_road_link(walk)
     # The link stays ended: the next step makes a project of its own.
     walk.link = None
 
@@ -1234,13 +1521,17 @@ STEPS = [
     ("import a grid of spot heights and a ridge line from a drawing", import_the_measured_ground),
     ("send the ground to the terrain model link with the ridge as a break line", send_the_ground_to_the_terrain_model_link),
     ("a new road on the measured surface, keyed in element by element and saved", a_new_road_on_the_measured_surface),
+    ("the keyed road's template built in the template editor", build_the_keyed_roads_template),
+    ("the template assigned on both sides in Road > Templates", assign_the_keyed_template),
+    ("the keyed road's VPIs typed in the vertical editor", key_the_keyed_profile),
+    ("the keyed road's volume report, and the road saved", the_keyed_roads_earthworks),
     ("import the road's design from a TDF file and take the measured surface in its options", import_the_design_road),
     ("the stakeout report's section at 1125 agrees with an independent computation",
      the_stakeout_report_at_1125_agrees_with_an_independent_computation),
     ("export the stakeout, a VNK file and a TDF file and read them back", the_exports_of_the_road_on_the_measured_ground),
     ("Calculate Coordinate at 1200", calculate_the_coordinate_at_1200),
-    ("exit the road link, start it again and open the keyed road beside the imported one with File > Open Road",
-     the_keyed_road_opened_after_a_restart),
+    ("the keyed road opened beside the imported ones, the link exited and started again and the keyed road opened "
+     "from the recent roads: its library, assignments and volumes", the_keyed_road_opened_after_a_restart),
     ("a second project for a valley of our own", a_new_project_for_the_valley),
     ("the valley sent to the terrain model link with its floor as a break line", import_the_valley),
     ("a road with a left-hand curve and spirals over the valley from a TDF file", import_the_valley_road),
