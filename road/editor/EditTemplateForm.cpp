@@ -300,11 +300,15 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
             LibName->SetItemIndex(state_.libraryIndex);
         }
     });
-    command("LibraryReportClick", [] {
-        if (TemplateReportAvailable()) TemplateSeams().TemplateReport(
-                std::string(), TemplateReportFile(RoadDataSeams().GetRoadReportDir ? RoadDataSeams().GetRoadReportDir()
-                                                                                   : std::string(),
-                                                  std::string()));
+    command("LibraryReportClick", [this] {
+        if (!TemplateReportAvailable()) return;
+        TemplateSeams().TemplateReport(
+            std::string(), TemplateReportFile(RoadDataSeams().GetRoadReportDir ? RoadDataSeams().GetRoadReportDir() : std::string(),
+                                              std::string()));
+        // The report walked every template of the library: the one being edited is loaded again,
+        // and a selected element's page shown again.
+        if (!state_.currentTemplate.empty()) LoadTemplate(state_.currentTemplate);
+        if (const TTreeNode* n = SurfaceTreeView->Selected(); n && n->Level() >= 2) ShowElement(false);
     });
     command("LibrarySystemClick", [this] {
         if (MessageDlg(LoadLangString(TemplateMakeSystemText), mtConfirmation, mbOKCancel, 0) != mrOk) return;

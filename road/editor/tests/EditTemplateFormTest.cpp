@@ -303,6 +303,34 @@ TEST_F(EditTemplateFormTest, ApplyWritesTheFieldsAndAnInvalidElementKeepsTheSele
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// The library report walks every template; afterwards the template being edited is loaded again
+// and the selected element's page shown again.
+TEST_F(EditTemplateFormTest, LibraryReportLeavesTheElementBeingEditedShown)
+{
+    const auto kept = TemplateSeams().TemplateReport;
+    std::vector<std::string> files;
+    TemplateSeams().TemplateReport = [&](const std::string& name, const std::string& file) {
+        EXPECT_TRUE(name.empty());
+        files.push_back(file);
+        // What a report does to the library's cursors and the form's pages.
+        TemplateElementRecord r;
+        for (bool ok = TemplateFirst(r); ok; ok = TemplateNext(r)) {
+        }
+        form->ElementPageControl->SetActivePage(form->ElementPageControl->Pages(0));
+        return true;
+    };
+    form = std::make_unique<TEditTemplate>(nullptr);
+    form->Open();
+    ASSERT_TRUE(form->SelectRecord(lane));
+    TTabSheet* page = form->ElementPageControl->ActivePage();
+    ASSERT_NE(page, nullptr);
+    form->Find<TMenuItem>("LibraryReport")->Click();
+    TemplateSeams().TemplateReport = kept;
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(form->ElementPageControl->ActivePage(), page);
+    EXPECT_EQ(form->SurfaceTreeView->Selected(), form->NodeOfRecord(lane));
+}
+
 TEST_F(EditTemplateFormTest, NewAddsANamedLineAfterTheElementOrAtTheHeadOfABranch)
 {
     ASSERT_TRUE(form->SelectRecord(lane));
