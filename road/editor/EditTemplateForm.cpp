@@ -475,7 +475,16 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     for (const char* name : {"TemplateSheet", "SurfaceSheet", "StartSheet", "DesignSheet", "DesignPoint", "BatterSheet",
                              "DecisionSheet", "GoToSheet", "ChainSheet", "TextSheet"})
         kindPages_.push_back(Find<TTabSheet>(name));
-    FlipView->Items.Assign(std::vector<std::string>{"Left", "Right"});
+    FlipView->Items.Assign(std::vector<std::string>{LoadLangString(23108), LoadLangString(23109)});
+    // The menu commands' hints, shown on the message line.
+    const std::pair<const char*, unsigned> hints[] = {
+        {"LibraryNew", 20100},         {"LibrarySave", 20101},        {"LibraryDelete", 20102},
+        {"LibrarySystem", 20103},      {"TemplateDeleteItem", 20104}, {"LibraryReport", 20105},
+        {"LibraryRename", 20106},      {"TemplateNew", 20107},        {"TemplateTest", 20109},
+        {"TemplateTrial", 20110},      {"TemplateImport", 20111},     {"TemplateExportItem", 20112},
+        {"TemplateReportItem", 20113}, {"TemplateCopyItem", 20114},   {"TemplateRenameItem", 20115}};
+    for (const auto& [name, text] : hints)
+        if (auto* item = Find<TMenuItem>(name)) item->Hint = LoadLangString(text);
     FlipView->SetItemIndex(1);
     InsertBranch->Items.Assign(std::vector<std::string>{"True", "False"});
     InsertBranch->SetItemIndex(0);
@@ -1404,14 +1413,25 @@ void TEditTemplate::DeleteElemClick(TObject*)
         if (TemplateReadElement(LinksOf(e.number).next, next) && next.kind == K::DesignPoint)
             TemplateDeleteRecord(next.number);
     }
-    // What is selected after: the element before it in the tree.
-    const std::int32_t previous = LinksOf(e.number).previous;
+    // What is selected after: the node that follows it among its siblings, or, for the last of
+    // them, the element before it.
+    std::int32_t select = LinksOf(e.number).previous;
+    bool falseNode = false;
+    if (TTreeNode* parent = SurfaceTreeView->Selected() ? SurfaceTreeView->Selected()->Parent() : nullptr) {
+        for (int i = 0; i + 1 < parent->Count(); ++i)
+            if (parent->Item(i) == SurfaceTreeView->Selected()) {
+                const TTreeNode* following = parent->Item(i + 1);
+                select = NodeRecord(following);
+                falseNode = following->ImageIndex == ImageFalse;
+                break;
+            }
+    }
     if (!TemplateDeleteRecord(e.number)) {
         adding_ = 0;
         return;
     }
     state_.modified = true;
-    RebuildAndSelect(previous);
+    RebuildAndSelect(select, falseNode);
     adding_ = 0;
 }
 

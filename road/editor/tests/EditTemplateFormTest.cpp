@@ -303,6 +303,17 @@ TEST_F(EditTemplateFormTest, ApplyWritesTheFieldsAndAnInvalidElementKeepsTheSele
     EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(EditTemplateFormTest, MenuHintsAndTheFlipViewItemsAreTheProgramsTexts)
+{
+    EXPECT_EQ(form->Find<TMenuItem>("LibraryNew")->Hint, LoadLangString(20100));
+    EXPECT_EQ(form->Find<TMenuItem>("TemplateRenameItem")->Hint, LoadLangString(20115));
+    EXPECT_EQ(form->Find<TMenuItem>("TemplateImport")->Hint, LoadLangString(20111));
+    EXPECT_EQ(form->FlipView->Items.Count(), 2);
+    EXPECT_EQ(form->FlipView->Items[0], LoadLangString(23108));
+    EXPECT_EQ(form->FlipView->Items[1], LoadLangString(23109));
+    EXPECT_EQ(LoadLangString(23108).find("Language error"), std::string::npos);
+}
+
 // The library report walks every template; afterwards the template being edited is loaded again
 // and the selected element's page shown again.
 TEST_F(EditTemplateFormTest, LibraryReportLeavesTheElementBeingEditedShown)
@@ -373,6 +384,13 @@ TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
     form->DeleteElem->Click();
     EXPECT_NE(TreeText().find("KERBED:2 KERBED:3 {VERGE:1"), std::string::npos) << TreeText();
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+    // An element that others follow: the one after it is selected (the decision's true node).
+    ASSERT_TRUE(form->SelectRecord(lane));
+    prompter.Answer(IDOK);
+    form->DeleteElem->Click();
+    ASSERT_NE(form->SurfaceTreeView->Selected(), nullptr);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->ImageIndex, 2);
 }
 
 TEST_F(EditTemplateFormTest, AnElementMadeATextTakesTheLookAndFontOfTheCurrentTextStyle)
