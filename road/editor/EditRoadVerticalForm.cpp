@@ -366,7 +366,8 @@ void TEditRoadVerticalForm::ShowCurrentVIP()
     ToGrade->SetValue(w.gradeOut);
     FromGrade->SetEnabled(count > 1 && st.hasPrevious);
     ToGrade->SetEnabled(count > 1 && st.hasNext);
-    VertCurveCombo->SetVisible(true);
+    // A stored curve type that is none of the four: the box is hidden, at its first item.
+    VertCurveCombo->SetVisible(w.curveType <= 3);
     VertCurveCombo->SetItemIndex(w.curveType <= 3 ? w.curveType : 0);
     SetFields();
     VIPRadius->SetValue(w.radius);
@@ -400,6 +401,11 @@ void TEditRoadVerticalForm::SetFields()
     OutLength->SetEnabled(t == 1 && several);
     Length->SetEnabled(t == 0 && several);
     VIPRadius->SetEnabled(t == 2);
+    // The labels follow their curve type (whatever the number of VIPs).
+    const std::pair<const char*, bool> labels[] = {
+        {"InLengthLabel", t == 1}, {"OutLengthLabel", t == 1}, {"LengthLabel", t == 0}, {"RadiusLabel", t == 2}};
+    for (const auto& [name, on] : labels)
+        if (auto* label = Find<TResLabel>(name)) label->SetEnabled(on);
 }
 
 void TEditRoadVerticalForm::ClearFields()
