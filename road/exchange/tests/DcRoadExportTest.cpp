@@ -447,7 +447,9 @@ TEST_F(RoadExportTest, CancelledAsymmetricCurveQuestionStopsTheExport)
 {
     prompter.Answer(IDCANCEL);
     EXPECT_FALSE(RoadToDCFile(exp, 10700, false, std::string(), "MAIN"));
-    EXPECT_EQ(prompter.LastText(), LoadLangString(23177));
+    // The question was the last box: a cancelled question needs no box of its own.
+    EXPECT_EQ(prompter.LastText(), FormatLangMessageNoArgs(LoadLangString(23176)));
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(DcFileName()));
     EXPECT_TRUE(NoGeneratedLeft());
 }
