@@ -915,13 +915,23 @@ void TEditTemplate::Redraw(bool zoom)
     drawing_.flip = FlipView->ItemIndex() == 0;
     if (model_) {
         DrawTemplateInModel(*model_, drawing_, state_.currentTemplate);
-        if (zoom && drawing_.started && window_) {
-            const double dx = std::max(1.0, drawing_.maximum.offset - drawing_.minimum.offset);
-            const double dy = std::max(1.0, drawing_.maximum.level - drawing_.minimum.level);
+        if (zoom && window_) {
+            // The drawing's two corners; a template that drew nothing has the view window stored
+            // with it (each maximum at least 1).
+            double x1 = drawing_.minimum.offset, y1 = drawing_.minimum.level;
+            double x2 = drawing_.maximum.offset, y2 = drawing_.maximum.level;
+            TemplateElementRecord t;
+            if (!drawing_.started && TemplateFind(state_.currentTemplate, t)) {
+                x1 = TemplateDouble(t, 51), y1 = TemplateDouble(t, 59);
+                x2 = std::max(1.0, TemplateDouble(t, 67)), y2 = std::max(1.0, TemplateDouble(t, 75));
+            }
             model_->SetCurrentView(window_->View());
-            model_->FViewManager->SetViewWindow(true, true, drawing_.minimum.offset - 0.1 * dx,
-                                                drawing_.minimum.level - 0.3 * dy, drawing_.maximum.offset + 0.1 * dx,
-                                                drawing_.maximum.level + 0.3 * dy);
+            // Corners that do not differ on both axes: everything drawn is shown instead.
+            if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+                std::fabs(x2 - x1) > 0.001 && std::fabs(y2 - y1) > 0.001)
+                model_->FViewManager->SetViewWindow(true, true, x1, y1, x2, y2);
+            else
+                model_->FViewManager->ZoomExtents(true, true);
         }
         model_->Rebuild();
     } else {

@@ -21,6 +21,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/mapctrls.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/Selection.h"
@@ -694,6 +696,43 @@ TEST_F(EditTemplateFormTest, TheMenuCommandOpensOneEditor)
     EXPECT_EQ(TEditTemplate::Instance(), nullptr);
     Application()->ProcessMessages();
     VesqorSeams().Commands.erase("TemplateEditor");
+}
+
+// Opened from the menu, the drawing window shows the template from its lowest to its highest
+// corner: the view's window holds the drawing and is not the margins' three times its height.
+TEST_F(EditTemplateFormTest, TheDrawingWindowIsZoomedToTheTemplatesCorners)
+{
+    form.reset();
+    const bool ownManager = !DisplayManager();
+    if (ownManager) SetDisplayManager(new TDisplayManager());
+    InstallTemplateEditorCommand();
+    VesqorSeams().Commands["TemplateEditor"]();
+    TEditTemplate* open = TEditTemplate::Instance();
+    ASSERT_NE(open, nullptr);
+    TDQMModel* entry = ModelManager().FindModel("XS");
+    ASSERT_TRUE(entry && entry->Model() && entry->Model()->CurrentSurface());
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // The first template draws nothing: its stored window (maxima at least 1) is shown.
+    ASSERT_EQ(open->SurfaceTreeView->Selected()->Text, "EMPTY");
+    entry->Model()->CurrentSurface()->GetWindow(x1, y1, x2, y2);
+    EXPECT_NEAR(x1, -0.05, 0.02);
+    EXPECT_NEAR(x2, 1.05, 0.02);
+    ASSERT_TRUE(open->SelectRecord(start));
+    entry->Model()->CurrentSurface()->GetWindow(x1, y1, x2, y2);
+    const TTemplateDrawing& d = open->Drawing();
+    ASSERT_TRUE(d.started);
+    EXPECT_LE(x1, d.minimum.offset + 1e-6);
+    EXPECT_GE(x2, d.maximum.offset - 1e-6);
+    EXPECT_LE(y1, d.minimum.level + 1e-6);
+    EXPECT_GE(y2, d.maximum.level - 1e-6);
+    EXPECT_LT(x2 - x1, 1.15 * (d.maximum.offset - d.minimum.offset)) << x1 << " " << x2;
+    open->Button2->Click();
+    Application()->ProcessMessages();
+    VesqorSeams().Commands.erase("TemplateEditor");
+    if (ownManager) {
+        delete DisplayManager();
+        SetDisplayManager(nullptr);
+    }
 }
 
 TEST_F(EditTemplateFormTest, TheDrawingShowsTheSelectedElementTagged)
