@@ -28,6 +28,8 @@
 
 #include <cstdio>
 
+#include "testing/TempDir.h"
+
 namespace {
 
 class LSDisplay : public EditorProjectTest {
@@ -63,6 +65,29 @@ TEST_F(LSDisplay, TheWindowKeepsItsAxesAndStaysOpenUntilTheEditorCloses)
     EditVerticalHooks().CloseLongSection();
     EXPECT_EQ(LongSectionWindow(), nullptr);
     EXPECT_EQ(DisplayManager()->Displays.Count(), 0);
+}
+
+// The window comes back where the user last had it.
+TEST_F(LSDisplay, ThePlacementIsKeptBetweenOpenings)
+{
+    suite_testing::TempDir run;
+    OpenLongSectionWindow("Long Section");
+    ASSERT_NE(DisplayManager(), nullptr);
+    DisplayManager()->RunFolder = [&run] { return run.path() + "/"; };
+    TLSDQMDisplayForm* w = LongSectionWindow();
+    ASSERT_NE(w, nullptr);
+    w->SetBounds(40, 50, 300, 200);
+    CloseLongSectionWindow();
+    Application()->ProcessMessages();
+    const std::string ini = suite_testing::readFile(run.path() + "/SysForms.Ini");
+    EXPECT_NE(ini.find("[EditVertical]"), std::string::npos) << ini;
+    w = OpenLongSectionWindow("Long Section");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Left(), 40);
+    EXPECT_EQ(w->Top(), 50);
+    EXPECT_EQ(w->Width(), 300);
+    CloseLongSectionWindow();
+    DisplayManager()->RunFolder = nullptr;
 }
 
 TEST_F(LSDisplay, TheRoadsLongSectionExtentsAreWhatTheWindowShows)
