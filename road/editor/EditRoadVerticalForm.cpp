@@ -1,4 +1,5 @@
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/editor/RoadCursor.h"
 
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadEditor.h"
@@ -793,7 +794,8 @@ void TEditRoadVerticalForm::EndVerticalEdit()
     if (needsRecompute_ && EditVerticalHooks().RecomputeDependentEntries)
         EditVerticalHooks().RecomputeDependentEntries(entryAtStart_);
     needsRecompute_ = false;
-    if (RoadEditState().currentEntry != entryAtStart_) RoadEditState().currentEntry = entryAtStart_;
+    // The entry the edit began on selected again, with the road cursor on it.
+    if (RoadEditState().currentEntry != entryAtStart_) SelectRoad(entryAtStart_);
     if (EditVerticalHooks().ClearMarks) EditVerticalHooks().ClearMarks();
 }
 
@@ -811,7 +813,7 @@ void TEditRoadVerticalForm::FormClose(TObject*, TCloseAction& action)
     }
     EndVerticalEdit();
     RoadEditState().verticalMode = false;
-    RoadEditState().currentEntry = 0;
+    SelectRoad(0);
     if (EditVerticalHooks().CloseLongSection) EditVerticalHooks().CloseLongSection();
     editBegun_ = false;
     action = FreeOnClose ? caFree : caHide;
