@@ -1,4 +1,6 @@
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
 #include "road/editor/RoadCursor.h"
 
 #include "road/editor/NatSectionRun.h"
@@ -292,6 +294,9 @@ void TEditRoadVerticalForm::BeginVerticalEdit()
         return;
     }
     editBegun_ = true;
+    // Every kind but polylines and hatched areas is picked in the long section.
+    if (TDQM* ls = ProgramModels().LongSection)
+        if (ls->Configuration()) ls->Configuration()->PickFilter = DefaultPickFilter;
     entryAtStart_ = entry;
     markersOn_ = false;
     needsRecompute_ = false;

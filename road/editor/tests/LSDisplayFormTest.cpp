@@ -334,3 +334,19 @@ TEST_F(LSDrawing, AWindowOpenedAfterTheRoadShowsItsProfile)
 }
 
 }  // namespace
+
+namespace {
+
+// Beginning the vertical edit, the long section picks every kind but polylines and hatched areas.
+TEST_F(LSDrawing, TheVerticalEditSetsTheLongSectionsPickFilter)
+{
+    ASSERT_TRUE(InsertVIPs({{0, 100}, {250, 104}, {500, 100}}));
+    ASSERT_NE(LongSection().Configuration(), nullptr);
+    LongSection().Configuration()->PickFilter = 1;
+    TEditRoadVerticalForm f(nullptr);
+    f.ShowSemiModal();
+    EXPECT_EQ(LongSection().Configuration()->PickFilter, DefaultPickFilter);
+    f.CloseButClick(f.CloseBut);
+}
+
+}  // namespace
