@@ -837,8 +837,11 @@ void VerticalCommand()
         open->ShowSemiModal();
         return;
     }
+    // The hourglass while the form and its long section are made.
+    Screen()->Cursor = crHourGlass;
     auto* form = new TEditRoadVerticalForm(nullptr);
     form->FreeOnClose = true;
+    Screen()->Cursor = crDefault;
     form->ShowSemiModal();
 }
 
