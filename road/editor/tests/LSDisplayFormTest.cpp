@@ -34,6 +34,13 @@ namespace {
 
 class LSDisplay : public EditorProjectTest {
 protected:
+    // The window's placement is kept in the test's folder.
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        SetDisplayManager(new TDisplayManager());
+        DisplayManager()->RunFolder = [this] { return folder; };
+    }
     void TearDown() override
     {
         CloseLongSectionWindow();
@@ -87,7 +94,7 @@ TEST_F(LSDisplay, ThePlacementIsKeptBetweenOpenings)
     EXPECT_EQ(w->Top(), 50);
     EXPECT_EQ(w->Width(), 300);
     CloseLongSectionWindow();
-    DisplayManager()->RunFolder = nullptr;
+    DisplayManager()->RunFolder = [this] { return folder; };
 }
 
 TEST_F(LSDisplay, TheRoadsLongSectionExtentsAreWhatTheWindowShows)
@@ -135,6 +142,8 @@ protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
+        SetDisplayManager(new TDisplayManager());
+        DisplayManager()->RunFolder = [this] { return folder; };
         ASSERT_TRUE(RDEDInitialise());
         // The long section's drawing services, as the program's start-up gives them.
         InstallRoadDrawingSeams();
