@@ -38,7 +38,7 @@ protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
-        SetDisplayManager(new TDisplayManager());
+        if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
         DisplayManager()->RunFolder = [this] { return folder; };
     }
     void TearDown() override
@@ -142,7 +142,7 @@ protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
-        SetDisplayManager(new TDisplayManager());
+        if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
         DisplayManager()->RunFolder = [this] { return folder; };
         ASSERT_TRUE(RDEDInitialise());
         // The long section's drawing services, as the program's start-up gives them.
