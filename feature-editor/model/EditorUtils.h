@@ -6,6 +6,9 @@
 // Texts are UTF-8; where a rule walks a text byte by byte, the bytes of a character above 127
 // pass together and count as acceptable (except the few named below).
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ListViews.h"
+
+#include <cstddef>
 
 #include <string>
 #include <vector>
@@ -42,3 +45,21 @@ int FirstPosOfAny(const std::string& chars, const std::string& s);
 // Four decimals with the locale's separator, then up to three trailing zeros cut (FormatFixed4Dot,
 // with ".", is the measurement's).
 std::string FormatFixed4(long double value);
+
+// The control at index of an array of controls (list views, menu items, toolbar buttons), or null
+// when index lies outside it.
+template <class T, std::size_t N>
+T* PickByIndex(int index, T* const (&items)[N])
+{
+    return index >= 0 && static_cast<std::size_t>(index) < N ? items[index] : nullptr;
+}
+
+// Scrolls the item's list so that the item, when out of view, becomes the first visible row;
+// nothing for no item or an item without a neighbour.
+inline void ScrollIntoView(TListItem* item)
+{
+    TListView* list = item ? item->ListView() : nullptr;
+    if (!list || list->Count() < 2 || item->Index() < 0)
+        return;
+    list->MakeVisible(item, true);
+}

@@ -807,14 +807,9 @@ int TfrmMain::ItemIndex(const TListItem* item) { return item && item->Data ? *st
 
 TListView* TfrmMain::ListOfPage(TLibraryPage page) const
 {
-    switch (page) {
-    case TLibraryPage::tabFeatureCodes: return lstFeatures;
-    case TLibraryPage::tabPointStyles: return lstPointStyles;
-    case TLibraryPage::tabLineStyles: return lstLineStyles;
-    case TLibraryPage::tabAnnotationStyles: return lstAnnotationStyles;
-    case TLibraryPage::tabControlCodes: return lstControlCodes;
-    }
-    return lstFeatures;
+    TListView* const lists[] = {lstFeatures, lstPointStyles, lstLineStyles, lstAnnotationStyles, lstControlCodes};
+    TListView* list = PickByIndex(static_cast<int>(page), lists);
+    return list ? list : lstFeatures;
 }
 
 TLibraryPage TfrmMain::CurrentPage() const
@@ -1173,8 +1168,8 @@ void TfrmMain::ApplySeamStates()
         item->Checked = false;
     }
     if (views) {
-        TMenuItem* checked[] = {mnuViewLargeIconsNoIcon, mnuViewSmallIconsNoIcon, mnuViewListNoIcon, mnuViewDetailsNoIcon};
-        checked[CurrentList()->ViewStyle()]->Checked = true;
+        TMenuItem* const checked[] = {mnuViewLargeIconsNoIcon, mnuViewSmallIconsNoIcon, mnuViewListNoIcon, mnuViewDetailsNoIcon};
+        if (TMenuItem* item = PickByIndex(CurrentList()->ViewStyle(), checked)) item->Checked = true;
     }
 }
 

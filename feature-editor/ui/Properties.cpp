@@ -855,8 +855,7 @@ void TfrmProperties::pagePropertiesChange()
     // From here on the user's clicks on the list are locked while the actions are borrowed.
     bool& bypass = list == lstPointStyles ? FSettingPointStyle : FSettingLineStyle;
     bypass = true;
-    if (TListItem* selected = list->Selected())
-        list->MakeVisible(selected);
+    ScrollIntoView(list->Selected());
     bypass = false;
 }
 

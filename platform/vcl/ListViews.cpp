@@ -242,11 +242,12 @@ void TListView::SetItemFocused(TListItem* item)
     Notify(chSelection);
 }
 
-void TListView::MakeVisible(TListItem* item)
+void TListView::MakeVisible(TListItem* item, bool atTop)
 {
     if (item && IndexOf(item) < 0)
         return;
     visible_ = item;
+    visibleAtTop_ = atTop;
     Notify(chSelection);
 }
 

@@ -118,9 +118,11 @@ public:
     void ClearSelection();
     TListItem* ItemFocused() const { return focused_; }
     void SetItemFocused(TListItem* item);
-    // Asks the front end to scroll the item into view.
-    void MakeVisible(TListItem* item);
+    // Asks the front end to scroll the item into view; with atTop, an item out of view is
+    // scrolled to the first visible row (one in view stays where it is).
+    void MakeVisible(TListItem* item, bool atTop = false);
     TListItem* VisibleItem() const { return visible_; }
+    bool VisibleAtTop() const { return visibleAtTop_; }
 
     // Runs after the selection changed (item: the item whose state changed, or null for many).
     TLVChangeEvent OnChange;
@@ -157,6 +159,7 @@ private:
     TSortType sortType_ = stNone;
     TListItem* focused_ = nullptr;
     TListItem* visible_ = nullptr;
+    bool visibleAtTop_ = false;
     TListItem* editing_ = nullptr;
     int updating_ = 0;
     unsigned pending_ = 0;

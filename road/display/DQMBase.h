@@ -128,7 +128,7 @@ public:
     std::uint8_t EntityKind = 0;
     // 2: picked by containment (area type), else by distance.
     std::uint8_t PickMode = 0;
-    std::uint8_t PickPriority = 0;
+    std::int32_t PickPriority = 0;
     std::string Name;
 
 private:

@@ -403,10 +403,9 @@ bool TDQMFFI::FillByType(TFFIInfoPacket& packet, TSelection& selection, bool& us
             return false;
         const double dx = pts[1].Coords[xk] - pts[0].Coords[xk], dy = pts[1].Coords[yk] - pts[0].Coords[yk];
         if (dx == 0) {
-            // A vertical run: the steepest rise or fall; two coincident points give no gradient.
-            if (dy == 0)
-                return false;
-            packet.SetReal(dy > 0 ? SteepGradient : -SteepGradient);
+            // A vertical run: the steepest rise or fall, in the sign of the slope (a rise is never
+            // given as the steepest fall); two points at one place give the steepest value too.
+            packet.SetReal(dy < 0 ? -SteepGradient : SteepGradient);
             return true;
         }
         packet.SetReal(dy / std::fabs(dx));

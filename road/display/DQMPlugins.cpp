@@ -35,7 +35,7 @@ TDQMPlugin::TDQMPlugin(const std::string& name, const std::string& caption, std:
 {
     Name = name;
     Caption = caption;
-    PickPriority = static_cast<std::uint8_t>(pickPriority);
+    PickPriority = pickPriority;
 }
 
 void TDQMPlugin::DeleteEntity(std::int32_t n)
@@ -72,6 +72,8 @@ void TDQMPlugin::PutEntityRecord(std::int32_t n, const TPluginRecord& record)
     if (n >= TableLength())
         entities_.resize(static_cast<std::size_t>(n) + EntityTableGrowth, TPluginRecord{});
     entities_[static_cast<std::size_t>(n)] = record;
+    // The store finds a plug-in entity by its own id in the list chain.
+    entities_[static_cast<std::size_t>(n)].H.ListChain = n;
     highest_ = std::max(highest_, n);
 }
 

@@ -106,17 +106,6 @@ void TMarkManager::RemoveMarkOfShape(std::uint8_t shape)
         }
 }
 
-void TMarkManager::RemoveDefaultMark()
-{
-    for (TMark* m = head_.get(); m; m = m->Next.get())
-        if (m->Tag == 6 && m->Shape == 0) {
-            if (FSurface)
-                DrawMarkInViews(*m, false);
-            Unlink(m);
-            return;
-        }
-}
-
 void TMarkManager::RemoveMarkAt(double x, double y)
 {
     for (TMark* m = head_.get(); m; m = m->Next.get())

@@ -29,8 +29,6 @@ public:
     // A cross with tag 6; the position comes second axis first.
     void AddDefaultMark(double y, double x);
     void RemoveMarkOfShape(std::uint8_t shape);
-    // The first mark of the default kind (tag 6, the cross), when there is one.
-    void RemoveDefaultMark();
     // Exact comparison of both coordinates.
     void RemoveMarkAt(double x, double y);
     void Clear() override;

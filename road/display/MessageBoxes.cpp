@@ -1,4 +1,6 @@
 #include "road/display/MessageBoxes.h"
+
+#include "road/display/LocaleText.h"
 #include "road/display/DisplayForms.h"
 #include "road/display/FloatingWindow.h"
 #include "road/display/SectionDrawing.h"
@@ -56,7 +58,7 @@ void DQMShowError(const std::string& text) { MessageDlg(text, mtError, mbOK, 0);
 void DQMShowInfo(const std::string& text)
 {
     if (MessageHooks().AutomationServer && MessageHooks().AutomationServer()) {
-        if (CompareText(text, LoadLangString(12139)) == 0)
+        if (LocaleCompareText(text, LoadLangString(12139)) == 0)
             return;
     }
     MessageDlg(text, mtInformation, mbOK, 0);

@@ -17,10 +17,18 @@
 
 namespace {
 
+// The program's fonts; the list starts with the default font.
 std::vector<TFontEntry>& Fonts()
 {
-    static std::vector<TFontEntry> fonts;
+    static std::vector<TFontEntry> fonts{{"Times", 0}};
     return fonts;
+}
+
+bool SameFontName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+           });
 }
 
 std::int32_t FirstChunkOf(const TTextRecord& r)
@@ -53,7 +61,7 @@ int RegisterFont(const std::string& name, std::uint8_t style)
 {
     auto& f = Fonts();
     for (std::size_t i = 0; i < f.size(); ++i)
-        if (f[i].Name == name && f[i].Style == style)
+        if (SameFontName(f[i].Name, name) && f[i].Style == style)
             return static_cast<int>(i) + 1;
     f.push_back({name, style});
     return static_cast<int>(f.size());
@@ -65,7 +73,7 @@ const TFontEntry* FontEntry(int number)
     return number >= 1 && number <= static_cast<int>(f.size()) ? &f[static_cast<std::size_t>(number - 1)] : nullptr;
 }
 
-void ClearFontTable() { Fonts().clear(); }
+void ClearFontTable() { Fonts() = {{"Times", 0}}; }
 
 // ---- Stream ----
 

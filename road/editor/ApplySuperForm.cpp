@@ -830,7 +830,7 @@ int TApplySuperForm::DrawSuperDiagram()
     if (!model || !model->FLayerManager || !model->FEntityManager) return 0;
     TLayerManager& layers = *model->FLayerManager;
     TEntityManager& store = *model->FEntityManager;
-    const std::string layer = SfLang(SuperCaptionText);
+    const std::string layer = SfLang(SuperDiagramLayerText);
     if (layers.IndexOfLayer(layer) > 0) store.DeleteLayerWithEntities(layer);
     if (layers.IndexOfLayer(layer) <= 0) layers.AddLayer(layer);
     layers.SetCurrentLayer(layer, true);

@@ -19,11 +19,11 @@ class TEdit;
 class TTrackBar;
 
 inline constexpr unsigned SuperPivotText[5] = {58902, 58903, 58904, 58905, 58906};
-inline constexpr unsigned SuperNoCurveText = 58907, SuperCircularText = 20016, SuperSpiralText = 20017;
-inline constexpr unsigned SuperCaptionText = 58909, SuperDiagramCaptionText = 58910;
-inline constexpr unsigned SuperReportNameText = 58911, SuperReportTitleText = 58912;
-inline constexpr unsigned SuperClearAllText = 58917;
-inline constexpr unsigned SuperClearCurveText = 58920, SuperReportFailedText = 58921, SuperBadIPText = 58922;
+inline constexpr unsigned SuperNoCurveText = 20224, SuperCircularText = 20016, SuperSpiralText = 20017;
+inline constexpr unsigned SuperCaptionText = 22980, SuperDiagramCaptionText = 20226, SuperDiagramLayerText = 58909;
+inline constexpr unsigned SuperReportNameText = 20225, SuperReportTitleText = 23114;
+inline constexpr unsigned SuperClearAllText = 23121;
+inline constexpr unsigned SuperClearCurveText = 23288, SuperReportFailedText = 58921, SuperBadIPText = 20227;
 inline constexpr unsigned SuperBadNumberText = 20760, SuperBlankText = 23214;
 // The long section is worked on and the master alignment has no vertical alignment.
 inline constexpr unsigned SuperNoVerticalText = 8672;

@@ -1,4 +1,7 @@
 #include "road/editor/EditRoadVerticalForm.h"
+#include "road/display/DQM.h"
+#include "road/display/DQMModels.h"
+#include "road/editor/RoadCursor.h"
 
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadEditor.h"
@@ -291,6 +294,9 @@ void TEditRoadVerticalForm::BeginVerticalEdit()
         return;
     }
     editBegun_ = true;
+    // Every kind but polylines and hatched areas is picked in the long section.
+    if (TDQM* ls = ProgramModels().LongSection)
+        if (ls->Configuration()) ls->Configuration()->PickFilter = DefaultPickFilter;
     entryAtStart_ = entry;
     markersOn_ = false;
     needsRecompute_ = false;
@@ -366,7 +372,8 @@ void TEditRoadVerticalForm::ShowCurrentVIP()
     ToGrade->SetValue(w.gradeOut);
     FromGrade->SetEnabled(count > 1 && st.hasPrevious);
     ToGrade->SetEnabled(count > 1 && st.hasNext);
-    VertCurveCombo->SetVisible(true);
+    // A stored curve type that is none of the four: the box is hidden, at its first item.
+    VertCurveCombo->SetVisible(w.curveType <= 3);
     VertCurveCombo->SetItemIndex(w.curveType <= 3 ? w.curveType : 0);
     SetFields();
     VIPRadius->SetValue(w.radius);
@@ -400,6 +407,11 @@ void TEditRoadVerticalForm::SetFields()
     OutLength->SetEnabled(t == 1 && several);
     Length->SetEnabled(t == 0 && several);
     VIPRadius->SetEnabled(t == 2);
+    // The labels follow their curve type (whatever the number of VIPs).
+    const std::pair<const char*, bool> labels[] = {
+        {"InLengthLabel", t == 1}, {"OutLengthLabel", t == 1}, {"LengthLabel", t == 0}, {"RadiusLabel", t == 2}};
+    for (const auto& [name, on] : labels)
+        if (auto* label = Find<TResLabel>(name)) label->SetEnabled(on);
 }
 
 void TEditRoadVerticalForm::ClearFields()
@@ -787,7 +799,8 @@ void TEditRoadVerticalForm::EndVerticalEdit()
     if (needsRecompute_ && EditVerticalHooks().RecomputeDependentEntries)
         EditVerticalHooks().RecomputeDependentEntries(entryAtStart_);
     needsRecompute_ = false;
-    if (RoadEditState().currentEntry != entryAtStart_) RoadEditState().currentEntry = entryAtStart_;
+    // The entry the edit began on selected again, with the road cursor on it.
+    if (RoadEditState().currentEntry != entryAtStart_) SelectRoad(entryAtStart_);
     if (EditVerticalHooks().ClearMarks) EditVerticalHooks().ClearMarks();
 }
 
@@ -805,7 +818,7 @@ void TEditRoadVerticalForm::FormClose(TObject*, TCloseAction& action)
     }
     EndVerticalEdit();
     RoadEditState().verticalMode = false;
-    RoadEditState().currentEntry = 0;
+    SelectRoad(0);
     if (EditVerticalHooks().CloseLongSection) EditVerticalHooks().CloseLongSection();
     editBegun_ = false;
     action = FreeOnClose ? caFree : caHide;
@@ -824,8 +837,11 @@ void VerticalCommand()
         open->ShowSemiModal();
         return;
     }
+    // The hourglass while the form and its long section are made.
+    Screen()->Cursor = crHourGlass;
     auto* form = new TEditRoadVerticalForm(nullptr);
     form->FreeOnClose = true;
+    Screen()->Cursor = crDefault;
     form->ShowSemiModal();
 }
 

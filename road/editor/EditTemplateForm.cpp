@@ -300,11 +300,15 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
             LibName->SetItemIndex(state_.libraryIndex);
         }
     });
-    command("LibraryReportClick", [] {
-        if (TemplateReportAvailable()) TemplateSeams().TemplateReport(
-                std::string(), TemplateReportFile(RoadDataSeams().GetRoadReportDir ? RoadDataSeams().GetRoadReportDir()
-                                                                                   : std::string(),
-                                                  std::string()));
+    command("LibraryReportClick", [this] {
+        if (!TemplateReportAvailable()) return;
+        TemplateSeams().TemplateReport(
+            std::string(), TemplateReportFile(RoadDataSeams().GetRoadReportDir ? RoadDataSeams().GetRoadReportDir() : std::string(),
+                                              std::string()));
+        // The report walked every template of the library: the one being edited is loaded again,
+        // and a selected element's page shown again.
+        if (!state_.currentTemplate.empty()) LoadTemplate(state_.currentTemplate);
+        if (const TTreeNode* n = SurfaceTreeView->Selected(); n && n->Level() >= 2) ShowElement(false);
     });
     command("LibrarySystemClick", [this] {
         if (MessageDlg(LoadLangString(TemplateMakeSystemText), mtConfirmation, mbOKCancel, 0) != mrOk) return;
@@ -471,7 +475,16 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
     for (const char* name : {"TemplateSheet", "SurfaceSheet", "StartSheet", "DesignSheet", "DesignPoint", "BatterSheet",
                              "DecisionSheet", "GoToSheet", "ChainSheet", "TextSheet"})
         kindPages_.push_back(Find<TTabSheet>(name));
-    FlipView->Items.Assign(std::vector<std::string>{"Left", "Right"});
+    FlipView->Items.Assign(std::vector<std::string>{LoadLangString(23108), LoadLangString(23109)});
+    // The menu commands' hints, shown on the message line.
+    const std::pair<const char*, unsigned> hints[] = {
+        {"LibraryNew", 20100},         {"LibrarySave", 20101},        {"LibraryDelete", 20102},
+        {"LibrarySystem", 20103},      {"TemplateDeleteItem", 20104}, {"LibraryReport", 20105},
+        {"LibraryRename", 20106},      {"TemplateNew", 20107},        {"TemplateTest", 20109},
+        {"TemplateTrial", 20110},      {"TemplateImport", 20111},     {"TemplateExportItem", 20112},
+        {"TemplateReportItem", 20113}, {"TemplateCopyItem", 20114},   {"TemplateRenameItem", 20115}};
+    for (const auto& [name, text] : hints)
+        if (auto* item = Find<TMenuItem>(name)) item->Hint = LoadLangString(text);
     FlipView->SetItemIndex(1);
     InsertBranch->Items.Assign(std::vector<std::string>{"True", "False"});
     InsertBranch->SetItemIndex(0);
@@ -902,13 +915,23 @@ void TEditTemplate::Redraw(bool zoom)
     drawing_.flip = FlipView->ItemIndex() == 0;
     if (model_) {
         DrawTemplateInModel(*model_, drawing_, state_.currentTemplate);
-        if (zoom && drawing_.started && window_) {
-            const double dx = std::max(1.0, drawing_.maximum.offset - drawing_.minimum.offset);
-            const double dy = std::max(1.0, drawing_.maximum.level - drawing_.minimum.level);
+        if (zoom && window_) {
+            // The drawing's two corners; a template that drew nothing has the view window stored
+            // with it (each maximum at least 1).
+            double x1 = drawing_.minimum.offset, y1 = drawing_.minimum.level;
+            double x2 = drawing_.maximum.offset, y2 = drawing_.maximum.level;
+            TemplateElementRecord t;
+            if (!drawing_.started && TemplateFind(state_.currentTemplate, t)) {
+                x1 = TemplateDouble(t, 51), y1 = TemplateDouble(t, 59);
+                x2 = std::max(1.0, TemplateDouble(t, 67)), y2 = std::max(1.0, TemplateDouble(t, 75));
+            }
             model_->SetCurrentView(window_->View());
-            model_->FViewManager->SetViewWindow(true, true, drawing_.minimum.offset - 0.1 * dx,
-                                                drawing_.minimum.level - 0.3 * dy, drawing_.maximum.offset + 0.1 * dx,
-                                                drawing_.maximum.level + 0.3 * dy);
+            // Corners that do not differ on both axes: everything drawn is shown instead.
+            if (std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2) &&
+                std::fabs(x2 - x1) > 0.001 && std::fabs(y2 - y1) > 0.001)
+                model_->FViewManager->SetViewWindow(true, true, x1, y1, x2, y2);
+            else
+                model_->FViewManager->ZoomExtents(true, true);
         }
         model_->Rebuild();
     } else {
@@ -1400,14 +1423,25 @@ void TEditTemplate::DeleteElemClick(TObject*)
         if (TemplateReadElement(LinksOf(e.number).next, next) && next.kind == K::DesignPoint)
             TemplateDeleteRecord(next.number);
     }
-    // What is selected after: the element before it in the tree.
-    const std::int32_t previous = LinksOf(e.number).previous;
+    // What is selected after: the node that follows it among its siblings, or, for the last of
+    // them, the element before it.
+    std::int32_t select = LinksOf(e.number).previous;
+    bool falseNode = false;
+    if (TTreeNode* parent = SurfaceTreeView->Selected() ? SurfaceTreeView->Selected()->Parent() : nullptr) {
+        for (int i = 0; i + 1 < parent->Count(); ++i)
+            if (parent->Item(i) == SurfaceTreeView->Selected()) {
+                const TTreeNode* following = parent->Item(i + 1);
+                select = NodeRecord(following);
+                falseNode = following->ImageIndex == ImageFalse;
+                break;
+            }
+    }
     if (!TemplateDeleteRecord(e.number)) {
         adding_ = 0;
         return;
     }
     state_.modified = true;
-    RebuildAndSelect(previous);
+    RebuildAndSelect(select, falseNode);
     adding_ = 0;
 }
 

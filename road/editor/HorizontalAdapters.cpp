@@ -253,12 +253,20 @@ void InstallHorizontalAdapters()
         TDQM* plan = Plan();
         if (!plan) return out;
         TEntityManager& store = *plan->FEntityManager;
+        // Only the points of the default layer, made the only current layer meanwhile.
+        TLayerManager& layers = *plan->FLayerManager;
+        const bool pushed = layers.PushLayerFlags();
+        layers.SetCurrentLayer(DefaultLayerName(), true);
         const std::int32_t count = store.Count(ekPoint);
         for (std::int32_t id = 1; id <= count; ++id) {
             TPlanePoint p{};
-            if (PlanPosition(store, id, p) && std::fabs(p.north - at.north) <= tol && std::fabs(p.east - at.east) <= tol)
-                out.push_back(id);
+            if (!PlanPosition(store, id, p) || std::fabs(p.north - at.north) > tol || std::fabs(p.east - at.east) > tol)
+                continue;
+            TPointRecord r;
+            store.GetPointRecord(id, r);
+            if (layers.SetHasCurrentLayer(r.H.Layer)) out.push_back(id);
         }
+        if (pushed) layers.PopLayerFlags(true);
         return out;
     };
     t.SetPickFilter = SetPlanPickFilter;

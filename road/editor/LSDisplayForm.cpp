@@ -16,6 +16,8 @@
 namespace {
 
 TLSDQMDisplayForm* g_lsWindow = nullptr;
+// The section of the forms' settings that keeps the window's placement.
+const char* const LongSectionPlacement = "EditVertical";
 
 TDisplayManager& LSManager()
 {
@@ -41,6 +43,8 @@ TLSDQMDisplayForm* OpenLongSectionWindow(const std::string& caption)
         [](TComponent* owner) -> TDQMDisplayBaseForm* { return new TLSDQMDisplayForm(owner); }, "LS", caption);
     g_lsWindow = dynamic_cast<TLSDQMDisplayForm*>(made);
     if (g_lsWindow) {
+        // Where the user last had it.
+        LSManager().RestoreWindowPos(g_lsWindow, LongSectionPlacement);
         g_lsWindow->Show();
         // Its Close greyed (the making of a window sets it from the manager's lock).
         g_lsWindow->SystemCloseEnabled = false;
@@ -58,6 +62,7 @@ void CloseLongSectionWindow()
     TLSDQMDisplayForm* w = g_lsWindow;
     if (!w) return;
     g_lsWindow = nullptr;
+    LSManager().SaveWindowPos(w, LongSectionPlacement);
     w->SystemCloseEnabled = true;
     w->Close();
 }

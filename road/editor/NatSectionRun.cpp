@@ -305,7 +305,7 @@ bool ComputeRoadNaturalSections()
         auto* marks = dynamic_cast<TMarkManager*>(model->FMarkManager.get());
         calls.progress = [marks](const TNatXSSection& section) {
             if (marks) {
-                marks->RemoveDefaultMark();
+                marks->RemoveMarkOfShape(0);
                 marks->AddDefaultMark(section.north, section.east);
             }
             ShowStation(section.station);

@@ -270,16 +270,21 @@ void SwitchAlignmentMode(int mode)
         return;
     }
     FitLongSectionExtents();
+    // The long section draws nothing while its layers and entry change, and once at the end.
+    TDQM* ls = ProgramModels().LongSection;
+    TDQMModelConfiguration* config = ls ? ls->Configuration() : nullptr;
+    if (config) config->SuspendDrawing = 1;
     // The long section's window, when one was set for the road, is what its window shows.
     if (TLSDQMDisplayForm* w = LongSectionWindow(); w && w->MapSurface && LongSectionExtentsSet()) {
         const double* e = st.longSectionExtents;
         w->MapSurface->SetWindow(e[0], e[1], e[2], e[3], 0);
-        w->Refresh();
     }
     c.horizontalEntry = c.entry;
     ShowLongSectionLayers();
     st.verticalMode = true;
     SelectRoad(c.verticalEntry);
+    if (config) config->SuspendDrawing = 0;
+    if (ls) ls->RedrawAllViews();
 }
 
 int LineStyleOfRecord(const std::uint8_t block[39])

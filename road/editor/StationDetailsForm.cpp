@@ -10,6 +10,7 @@
 #include "road/editor/EditRoadVerticalForm.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/PlanMarks.h"
+#include "road/editor/RoadEditor.h"
 #include "road/editor/RoadPoints.h"
 #include "road/editor/SectionStations.h"
 #include "road/roaddata/AlignmentProjection.h"
@@ -21,6 +22,7 @@
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadFiles.h"
 #include "road/roaddata/RoadModel.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
@@ -99,6 +101,7 @@ TStationdetailsform::TStationdetailsform(TComponent* owner) : TSemiModalForm(own
     FindOffset->FieldType = ed_offset_fld;
     SetCaption(LoadLangString(TextCalculatorCaption));
     layer_ = LoadLangString(TextCalculatorLayer);
+    lineStyle_ = RoadEditState().design.lineStyle;
     if (TDQM* plan = ProgramModels().Plan) {
         TLayerManager& layers = *plan->FLayerManager;
         if (layers.IndexOfLayer(layer_) <= 0) layers.AddLayer(layer_);
@@ -190,7 +193,7 @@ void TStationdetailsform::ShowElevation(double station, double offset)
     // number of offsets there.
     // The road is saved first (the computation reads its files), but only when there is something
     // to compute or add; a station is added only to a road with a terrain surface to take its
-    // section from.
+    // section from: the save of a road with a section station that has no natural section fails.
     const TStationCalculatorHooks& h = StationCalculatorHooks();
     auto saved = [&h] { return h.SaveRoad && h.SaveRoad(); };
     if (IsRoadNull(lastSectionStation_) || std::fabs(lastSectionStation_ - station) > CalcTol) {
@@ -211,11 +214,12 @@ void TStationdetailsform::ShowElevation(double station, double offset)
     if (!IsRoadNull(height)) Elevation->SetValue(height);
 }
 
-void TStationdetailsform::ShowResult(const TPlanePoint& centre, const TPlanePoint& result, double station, double offset)
+void TStationdetailsform::ShowResult(const TPlanePoint& centre, const TPlanePoint& result, const TPlanePoint& marked,
+                                     double station, double offset)
 {
     ShowElevation(station, offset);
     RemoveMarksAndEntities();
-    MarkPlanPoint(result.north, result.east);
+    MarkPlanPoint(marked.north, marked.east);
     TDQM* plan = ProgramModels().Plan;
     if (!plan) return;
     const std::int32_t a = AddPlanLayerPoint(centre, layer_, 0);
@@ -226,8 +230,12 @@ void TStationdetailsform::ShowResult(const TPlanePoint& centre, const TPlanePoin
     l.Point2 = b;
     std::int32_t id = 0;
     plan->FLayerManager->SetCurrentLayer(layer_, true);
-    if (plan->FEntityManager->AddEntity(ekLine, &l, id) != arStored)
-        RoadDataShowError("Line = " + std::to_string(a) + ":" + std::to_string(b) + " Scrn_err = 1");
+    const int saved = GetCurrentLineStyle();
+    SetCurrentLineStyle(lineStyle_);
+    const int error = plan->FEntityManager->AddEntity(ekLine, &l, id);
+    SetCurrentLineStyle(saved);
+    if (error != arStored)
+        RoadDataShowError("Line = " + std::to_string(a) + ":" + std::to_string(b) + " Scrn_err = " + std::to_string(error));
 }
 
 void TStationdetailsform::OKButClick(TObject*)
@@ -250,7 +258,8 @@ void TStationdetailsform::OKButClick(TObject*)
         if (o != 0 && !HorizPointAtStation(at, r, bearing, o)) return;
         Northing->SetValue(r.north);
         Easting->SetValue(r.east);
-        ShowResult(c, r, s, o);
+        // The result marked.
+        ShowResult(c, r, r, s, o);
         WriteCalculatorState(*this);
         return;
     }
@@ -265,7 +274,8 @@ void TStationdetailsform::OKButClick(TObject*)
     }
     FindStation->SetValue(station);
     FindOffset->SetValue(offset);
-    ShowResult(foot, {north, east}, station, offset);
+    // The centre-line point the coordinates refer to marked.
+    ShowResult(foot, {north, east}, foot, station, offset);
     WriteCalculatorState(*this);
 }
 
@@ -283,7 +293,7 @@ void TStationdetailsform::FormClose(TObject*, TCloseAction& action)
     }
     if (FromElements)
         if (TEditRoadForm* editor = TEditRoadForm::Instance()) editor->ReloadElementsIfShown();
-    action = caHide;
+    action = FreeOnClose ? caFree : caHide;
 }
 
 void RegisterStationdetailsform()
@@ -296,6 +306,7 @@ void InstallStationCalculator()
 {
     auto open = [](bool fromElements) {
         if (!g_calculator) new TStationdetailsform(Application());
+        g_calculator->FreeOnClose = true;
         g_calculator->FromElements = fromElements;
         if (TDQM* plan = ProgramModels().Plan) {
             TLayerManager& layers = *plan->FLayerManager;

@@ -54,6 +54,8 @@ public:
     // Set by the horizontal editor when it opens the form from its element page: the editor
     // reloads its elements when the form closes.
     bool FromElements = false;
+    // Set by the editors' "C&alc", which make the form: closing frees it.
+    bool FreeOnClose = false;
     bool CoordinateMode() const { return coordinateMode_; }
     const std::string& LayerName() const { return layer_; }
 
@@ -68,12 +70,15 @@ public:
 private:
     void EnableFields();
     void RemoveMarksAndEntities();
-    void ShowResult(const TPlanePoint& centre, const TPlanePoint& result, double station, double offset);
+    void ShowResult(const TPlanePoint& centre, const TPlanePoint& result, const TPlanePoint& marked, double station,
+                    double offset);
     void ShowElevation(double station, double offset);
     bool coordinateMode_ = true;
     // The station of the design section computed last for an elevation; null before.
     double lastSectionStation_ = 1e308;
     std::string layer_;
+    // The road's design line style, in which the offset line is drawn.
+    int lineStyle_ = 0;
 };
 
 void RegisterStationdetailsform();

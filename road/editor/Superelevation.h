@@ -22,8 +22,8 @@ inline constexpr std::uint8_t NormalBefore = 0, LevelIn = 1, CrownIn = 2, CurveS
 // Pivot codes: 0 crown, 1 left edge, 2 right edge, 3 offset pivot, 4 offset pivot interpolated.
 inline constexpr int SuperRowCapacity = 1000;
 // Texts of the design checks and of the table's range questions.
-inline constexpr int SuperTextNoMaxOrCrossfall = 58913, SuperTextNoRunoff = 58914;
-inline constexpr int SuperTextStartsBeforeRoad = 58915, SuperTextEndsAfterRoad = 58916;
+inline constexpr int SuperTextNoMaxOrCrossfall = 23115, SuperTextNoRunoff = 23116;
+inline constexpr int SuperTextStartsBeforeRoad = 23119, SuperTextEndsAfterRoad = 23120;
 
 using TSuperTable = std::vector<SuperelevationRecord>;
 

@@ -41,4 +41,4 @@ inline std::int32_t SourceRecordOfTag(std::int32_t tag) { return tag & 0xFFFFFF;
 
 // Language texts of our own: the decision row's label, and the grade of a vertical line rising
 // and falling.
-inline constexpr unsigned XSDecisionLabelText = 59650, XSVerticalRiseText = 59651, XSVerticalFallText = 59652;
+inline constexpr unsigned XSDecisionLabelText = 2560, XSVerticalRiseText = 59651, XSVerticalFallText = 59652;

@@ -442,8 +442,10 @@ bool RoadToDCFile(TDcRoadExport& exp, int versionCode, bool ask, const std::stri
         file.Abandon();
         SetDcLineSink(nullptr);
         dcroad_detail::DeleteGenerated(exp);
-        if (*e.what())
-            DQMShowError(e.what());
+        // A question the user cancelled needs no box; a step that could not be written does.
+        const std::string text = e.what();
+        if (!text.empty() && text != LoadLangString(23177) && text != LoadLangString(23282))
+            DQMShowError(text);
         return false;
     } catch (...) {
         file.Abandon();

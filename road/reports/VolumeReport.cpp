@@ -288,6 +288,9 @@ bool WriteVolumeReport()
     GetDirective('f', fill);
     fill.Width = static_cast<std::uint8_t>(cell[1].width);
     SetDirective('f', fill);
+    // The blanks of the distance column: the fill at the distance's width.
+    fill.Width = static_cast<std::uint8_t>(cell[2].width);
+    SetDirective('z', fill);
 
     const TVolumeHeading heading = BuildVolumeHeading(columns, title[248] != 0);
     // The kind at each position, for the arguments of the two line kinds.
@@ -390,7 +393,7 @@ bool WriteVolumeReport()
                 const std::string distancePiece = DirectiveField('d', columns[3]);
                 at = stationFormat.find(distancePiece);
                 if (at != std::string::npos)
-                    stationFormat.replace(at, distancePiece.size(), blankPiece);
+                    stationFormat.replace(at, distancePiece.size(), DirectiveField('z', columns[3]));
             }
             FormatArgs args;
             const double shown = ShownStation(station);

@@ -198,10 +198,23 @@ private:
                 icons_->setCurrentItem(icons_->item(f->Index()), QItemSelectionModel::NoUpdate);
         }
         if (TListItem* v = list_->VisibleItem(); v && v->Index() < n) {
-            if (style_ == vsReport)
-                report_->scrollToItem(report_->topLevelItem(v->Index()));
-            else
-                icons_->scrollToItem(icons_->item(v->Index()));
+            // Scrolled to the top only when out of view.
+            const bool top = list_->VisibleAtTop();
+            if (style_ == vsReport) {
+                QTreeWidgetItem* item = report_->topLevelItem(v->Index());
+                const bool shown = report_->viewport()->rect().contains(report_->visualItemRect(item));
+                if (!top)
+                    report_->scrollToItem(item);
+                else if (!shown)
+                    report_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            } else {
+                QListWidgetItem* item = icons_->item(v->Index());
+                const bool shown = icons_->viewport()->rect().contains(icons_->visualItemRect(item));
+                if (!top)
+                    icons_->scrollToItem(item);
+                else if (!shown)
+                    icons_->scrollToItem(item, QAbstractItemView::PositionAtTop);
+            }
         }
     }
 

@@ -115,6 +115,29 @@ TEST_F(Utils, TextFunctions)
     EXPECT_EQ(FirstPosOfAny("!$%", "AB"), 0);
 }
 
+TEST_F(Utils, PickByIndexAndScrollIntoView)
+{
+    int a = 1, b = 2;
+    int* const items[] = {&a, &b};
+    EXPECT_EQ(PickByIndex(0, items), &a);
+    EXPECT_EQ(PickByIndex(1, items), &b);
+    EXPECT_EQ(PickByIndex(2, items), nullptr);
+    EXPECT_EQ(PickByIndex(-1, items), nullptr);
+
+    TListView list(nullptr);
+    TListItem* first = list.Add();
+    ScrollIntoView(first);
+    EXPECT_EQ(list.VisibleItem(), nullptr) << "an item without a neighbour is left alone";
+    ScrollIntoView(nullptr);
+    EXPECT_EQ(list.VisibleItem(), nullptr);
+    TListItem* second = list.Add();
+    ScrollIntoView(second);
+    EXPECT_EQ(list.VisibleItem(), second);
+    EXPECT_TRUE(list.VisibleAtTop());
+    list.MakeVisible(first);
+    EXPECT_FALSE(list.VisibleAtTop());
+}
+
 TEST_F(Utils, ExpressionNamesAndDisplayTexts)
 {
     TStringList lines;

@@ -210,6 +210,9 @@ TEST_F(Properties, BorrowedActionsShowTheirSettingsReadOnly)
     // On its page, a click on another style is refused.
     form->pageProperties->UserSelectPage(1);
     EXPECT_EQ(form->pageProperties->ActivePage(), form->tabPoint);
+    // The page shown scrolls its selected style to the top of the list when out of view.
+    EXPECT_EQ(form->lstPointStyles->VisibleItem(), form->lstPointStyles->Selected());
+    EXPECT_TRUE(form->lstPointStyles->VisibleAtTop());
     form->lstPointStyles->UserSetSelection(std::vector<bool>(static_cast<std::size_t>(form->lstPointStyles->Count()), true));
     EXPECT_EQ(form->lstPointStyles->SelCount(), 1);
     EXPECT_EQ(form->lstPointStyles->Selected()->Caption(), "Dotted");

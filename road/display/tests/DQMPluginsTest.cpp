@@ -101,6 +101,9 @@ TEST_F(PluginManagerTest, TheEntityTableGrowsOnWritesAndRefusesReadsPastItsEnd)
     plugins->AddPlugin(std::make_unique<BoxPlugin>("Boxes", "Box", 0));
     TDQMPlugin& p = *plugins->Plugin(0);
     EXPECT_EQ(p.TableLength(), 100);
+    // Pick priorities are whole numbers of their own sign and size.
+    for (const std::int32_t priority : {300, -1, 70000})
+        EXPECT_EQ(BoxPlugin("Ranked", "Box", priority).PickPriority, priority);
     TPluginRecord r{};
     r.H.Layer = 7;
     r.Object = 3;
@@ -109,6 +112,9 @@ TEST_F(PluginManagerTest, TheEntityTableGrowsOnWritesAndRefusesReadsPastItsEnd)
     EXPECT_EQ(p.RecordCount(), 250);
     TPluginRecord back{};
     p.GetEntityRecord(250, back);
+    // Stored as given, with its own number in the list chain.
+    EXPECT_EQ(static_cast<int>(back.H.ListChain), 250);
+    r.H.ListChain = 250;
     EXPECT_EQ(std::memcmp(&back, &r, sizeof r), 0);
     EXPECT_NO_THROW(p.GetEntityRecord(349, back));
     try {

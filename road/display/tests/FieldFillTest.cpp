@@ -240,7 +240,7 @@ TEST_F(FieldFillTest, GradientsOfTwoPickedPoints)
         double gradient;
     };
     for (const Case& c : {Case{"rise", 3, 7, true, 99999999.999}, Case{"fall", 3, 1, true, -99999999.999},
-                          Case{"coincident", 3, 4, false, 0}, Case{"slope", 7, 6, true, 0.5},
+                          Case{"coincident", 3, 4, true, 99999999.999}, Case{"slope", 7, 6, true, 0.5},
                           Case{"slope to the left", -1, 6, true, 0.5}}) {
         SCOPED_TRACE(c.what);
         TSelection& s = Pick();

@@ -442,3 +442,18 @@ TEST_F(TextDrawing, MarksOfSelectedTexts)
 }
 
 }  // namespace
+
+// The font list starts with the default font, and a font is found again whatever its letters' case.
+TEST(FontTable, StartsWithTheDefaultFontAndFindsNamesWithoutCase)
+{
+    ClearFontTable();
+    ASSERT_NE(FontEntry(1), nullptr);
+    EXPECT_EQ(FontEntry(1)->Name, "Times");
+    const int arial = RegisterFont("Arial", 0);
+    EXPECT_EQ(arial, 2);
+    EXPECT_EQ(RegisterFont("ARIAL", 0), arial);
+    EXPECT_EQ(RegisterFont("arial", 1), 3) << "another style set is another font";
+    EXPECT_EQ(RegisterFont("times", 0), 1);
+    ClearFontTable();
+    EXPECT_EQ(FontEntry(2), nullptr);
+}

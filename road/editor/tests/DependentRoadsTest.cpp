@@ -32,6 +32,9 @@ protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
+        // Window placements are kept in the test's folder.
+        if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
+        DisplayManager()->RunFolder = [this] { return folder; };
         ASSERT_TRUE(RDEDInitialise());
         SetCurrentRoadIndex(1);
         ResetHorizontalEdit();

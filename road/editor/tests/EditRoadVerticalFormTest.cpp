@@ -243,6 +243,20 @@ TEST_F(EditRoadVerticalFormTest, EditingBeginsInsideAndEndVIPsHaveNoCurveType)
     }
 }
 
+// A stored curve type that is none of the four hides the curve box.
+TEST_F(EditRoadVerticalFormTest, AStoredCurveTypeOfNoKnownKindHidesTheCurveBox)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    VertIPRecord v = Stored(1);
+    v.curveType = 7;
+    PagedArrayPut(RoadModel().alignmentTable, ids[1], &v);
+    TEditRoadVerticalForm& f = Open();
+    EXPECT_EQ(f.VIPNo->Value(), 1);
+    EXPECT_FALSE(f.VertCurveCombo->Visible());
+    f.VIP_Selector->SetPosition(2);
+    EXPECT_TRUE(f.VertCurveCombo->Visible());
+}
+
 // A VPI number typed and Enter moves the editor to that VPI.
 TEST_F(EditRoadVerticalFormTest, AVPINumberTypedWithEnterMovesToIt)
 {
@@ -304,10 +318,15 @@ TEST_F(EditRoadVerticalFormTest, SymmetricParabolaSplitsLengthAndApplyStoresIt)
 {
     Profile({{0, 100}, {200, 104}, {400, 100}});
     TEditRoadVerticalForm& f = Open();
+    auto label = [&f](const char* name) { return f.Find<TResLabel>(name)->Enabled(); };
+    EXPECT_TRUE(label("LengthLabel"));
+    EXPECT_FALSE(label("InLengthLabel") || label("OutLengthLabel") || label("RadiusLabel"));
     f.VertCurveCombo->SetItemIndex(1);
     f.VertCurveComboChange(f.VertCurveCombo);
     EXPECT_TRUE(f.InLength->Enabled());
     EXPECT_FALSE(f.Length->Enabled());
+    EXPECT_TRUE(label("InLengthLabel") && label("OutLengthLabel"));
+    EXPECT_FALSE(label("LengthLabel") || label("RadiusLabel"));
     f.VertCurveCombo->SetItemIndex(0);
     f.Length->SetValue(100);
     f.VertCurveComboChange(f.VertCurveCombo);

@@ -21,6 +21,8 @@
 #include "platform/vcl/StdCtrls.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
+#include "road/display/DisplayForms.h"
+#include "road/display/mapctrls.h"
 #include "road/display/EntityManager.h"
 #include "road/display/EntityRecords.h"
 #include "road/display/Selection.h"
@@ -303,6 +305,45 @@ TEST_F(EditTemplateFormTest, ApplyWritesTheFieldsAndAnInvalidElementKeepsTheSele
     EXPECT_EQ(errors.size(), 1u);
 }
 
+TEST_F(EditTemplateFormTest, MenuHintsAndTheFlipViewItemsAreTheProgramsTexts)
+{
+    EXPECT_EQ(form->Find<TMenuItem>("LibraryNew")->Hint, LoadLangString(20100));
+    EXPECT_EQ(form->Find<TMenuItem>("TemplateRenameItem")->Hint, LoadLangString(20115));
+    EXPECT_EQ(form->Find<TMenuItem>("TemplateImport")->Hint, LoadLangString(20111));
+    EXPECT_EQ(form->FlipView->Items.Count(), 2);
+    EXPECT_EQ(form->FlipView->Items[0], LoadLangString(23108));
+    EXPECT_EQ(form->FlipView->Items[1], LoadLangString(23109));
+    EXPECT_EQ(LoadLangString(23108).find("Language error"), std::string::npos);
+}
+
+// The library report walks every template; afterwards the template being edited is loaded again
+// and the selected element's page shown again.
+TEST_F(EditTemplateFormTest, LibraryReportLeavesTheElementBeingEditedShown)
+{
+    const auto kept = TemplateSeams().TemplateReport;
+    std::vector<std::string> files;
+    TemplateSeams().TemplateReport = [&](const std::string& name, const std::string& file) {
+        EXPECT_TRUE(name.empty());
+        files.push_back(file);
+        // What a report does to the library's cursors and the form's pages.
+        TemplateElementRecord r;
+        for (bool ok = TemplateFirst(r); ok; ok = TemplateNext(r)) {
+        }
+        form->ElementPageControl->SetActivePage(form->ElementPageControl->Pages(0));
+        return true;
+    };
+    form = std::make_unique<TEditTemplate>(nullptr);
+    form->Open();
+    ASSERT_TRUE(form->SelectRecord(lane));
+    TTabSheet* page = form->ElementPageControl->ActivePage();
+    ASSERT_NE(page, nullptr);
+    form->Find<TMenuItem>("LibraryReport")->Click();
+    TemplateSeams().TemplateReport = kept;
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(form->ElementPageControl->ActivePage(), page);
+    EXPECT_EQ(form->SurfaceTreeView->Selected(), form->NodeOfRecord(lane));
+}
+
 TEST_F(EditTemplateFormTest, NewAddsANamedLineAfterTheElementOrAtTheHeadOfABranch)
 {
     ASSERT_TRUE(form->SelectRecord(lane));
@@ -345,6 +386,13 @@ TEST_F(EditTemplateFormTest, TypeChangesWithFollowersAndDelete)
     form->DeleteElem->Click();
     EXPECT_NE(TreeText().find("KERBED:2 KERBED:3 {VERGE:1"), std::string::npos) << TreeText();
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+    // An element that others follow: the one after it is selected (the decision's true node).
+    ASSERT_TRUE(form->SelectRecord(lane));
+    prompter.Answer(IDOK);
+    form->DeleteElem->Click();
+    ASSERT_NE(form->SurfaceTreeView->Selected(), nullptr);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "KERBED");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->ImageIndex, 2);
 }
 
 TEST_F(EditTemplateFormTest, AnElementMadeATextTakesTheLookAndFontOfTheCurrentTextStyle)
@@ -648,6 +696,43 @@ TEST_F(EditTemplateFormTest, TheMenuCommandOpensOneEditor)
     EXPECT_EQ(TEditTemplate::Instance(), nullptr);
     Application()->ProcessMessages();
     VesqorSeams().Commands.erase("TemplateEditor");
+}
+
+// Opened from the menu, the drawing window shows the template from its lowest to its highest
+// corner: the view's window holds the drawing and is not the margins' three times its height.
+TEST_F(EditTemplateFormTest, TheDrawingWindowIsZoomedToTheTemplatesCorners)
+{
+    form.reset();
+    const bool ownManager = !DisplayManager();
+    if (ownManager) SetDisplayManager(new TDisplayManager());
+    InstallTemplateEditorCommand();
+    VesqorSeams().Commands["TemplateEditor"]();
+    TEditTemplate* open = TEditTemplate::Instance();
+    ASSERT_NE(open, nullptr);
+    TDQMModel* entry = ModelManager().FindModel("XS");
+    ASSERT_TRUE(entry && entry->Model() && entry->Model()->CurrentSurface());
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    // The first template draws nothing: its stored window (maxima at least 1) is shown.
+    ASSERT_EQ(open->SurfaceTreeView->Selected()->Text, "EMPTY");
+    entry->Model()->CurrentSurface()->GetWindow(x1, y1, x2, y2);
+    EXPECT_NEAR(x1, -0.05, 0.02);
+    EXPECT_NEAR(x2, 1.05, 0.02);
+    ASSERT_TRUE(open->SelectRecord(start));
+    entry->Model()->CurrentSurface()->GetWindow(x1, y1, x2, y2);
+    const TTemplateDrawing& d = open->Drawing();
+    ASSERT_TRUE(d.started);
+    EXPECT_LE(x1, d.minimum.offset + 1e-6);
+    EXPECT_GE(x2, d.maximum.offset - 1e-6);
+    EXPECT_LE(y1, d.minimum.level + 1e-6);
+    EXPECT_GE(y2, d.maximum.level - 1e-6);
+    EXPECT_LT(x2 - x1, 1.15 * (d.maximum.offset - d.minimum.offset)) << x1 << " " << x2;
+    open->Button2->Click();
+    Application()->ProcessMessages();
+    VesqorSeams().Commands.erase("TemplateEditor");
+    if (ownManager) {
+        delete DisplayManager();
+        SetDisplayManager(nullptr);
+    }
 }
 
 TEST_F(EditTemplateFormTest, TheDrawingShowsTheSelectedElementTagged)

@@ -26,6 +26,8 @@ protected:
         EditorProjectTest::SetUp();
         ASSERT_TRUE(RDEDInitialise());
         if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
+        // Window placements are kept in the test's folder.
+        DisplayManager()->RunFolder = [this] { return folder; };
         DisplayFormGlobals().MouseDownHook = [this](TDQMDisplayBaseForm*, TMouseButton, TShiftState, double, double) {
             ++earlierPresses;
             return false;

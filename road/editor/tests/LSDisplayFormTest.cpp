@@ -28,10 +28,19 @@
 
 #include <cstdio>
 
+#include "testing/TempDir.h"
+
 namespace {
 
 class LSDisplay : public EditorProjectTest {
 protected:
+    // The window's placement is kept in the test's folder.
+    void SetUp() override
+    {
+        EditorProjectTest::SetUp();
+        if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
+        DisplayManager()->RunFolder = [this] { return folder; };
+    }
     void TearDown() override
     {
         CloseLongSectionWindow();
@@ -63,6 +72,29 @@ TEST_F(LSDisplay, TheWindowKeepsItsAxesAndStaysOpenUntilTheEditorCloses)
     EditVerticalHooks().CloseLongSection();
     EXPECT_EQ(LongSectionWindow(), nullptr);
     EXPECT_EQ(DisplayManager()->Displays.Count(), 0);
+}
+
+// The window comes back where the user last had it.
+TEST_F(LSDisplay, ThePlacementIsKeptBetweenOpenings)
+{
+    suite_testing::TempDir run;
+    OpenLongSectionWindow("Long Section");
+    ASSERT_NE(DisplayManager(), nullptr);
+    DisplayManager()->RunFolder = [&run] { return run.path() + "/"; };
+    TLSDQMDisplayForm* w = LongSectionWindow();
+    ASSERT_NE(w, nullptr);
+    w->SetBounds(40, 50, 300, 200);
+    CloseLongSectionWindow();
+    Application()->ProcessMessages();
+    const std::string ini = suite_testing::readFile(run.path() + "/SysForms.Ini");
+    EXPECT_NE(ini.find("[EditVertical]"), std::string::npos) << ini;
+    w = OpenLongSectionWindow("Long Section");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Left(), 40);
+    EXPECT_EQ(w->Top(), 50);
+    EXPECT_EQ(w->Width(), 300);
+    CloseLongSectionWindow();
+    DisplayManager()->RunFolder = [this] { return folder; };
 }
 
 TEST_F(LSDisplay, TheRoadsLongSectionExtentsAreWhatTheWindowShows)
@@ -110,6 +142,8 @@ protected:
     void SetUp() override
     {
         EditorProjectTest::SetUp();
+        if (!DisplayManager()) SetDisplayManager(new TDisplayManager());
+        DisplayManager()->RunFolder = [this] { return folder; };
         ASSERT_TRUE(RDEDInitialise());
         // The long section's drawing services, as the program's start-up gives them.
         InstallRoadDrawingSeams();
@@ -306,6 +340,22 @@ TEST_F(LSDrawing, AWindowOpenedAfterTheRoadShowsItsProfile)
     w->Model()->SetCurrentView(w->View());
     w->Model()->FViewManager->ZoomExtents(true, true);
     covers("extents");
+}
+
+}  // namespace
+
+namespace {
+
+// Beginning the vertical edit, the long section picks every kind but polylines and hatched areas.
+TEST_F(LSDrawing, TheVerticalEditSetsTheLongSectionsPickFilter)
+{
+    ASSERT_TRUE(InsertVIPs({{0, 100}, {250, 104}, {500, 100}}));
+    ASSERT_NE(LongSection().Configuration(), nullptr);
+    LongSection().Configuration()->PickFilter = 1;
+    TEditRoadVerticalForm f(nullptr);
+    f.ShowSemiModal();
+    EXPECT_EQ(LongSection().Configuration()->PickFilter, DefaultPickFilter);
+    f.CloseButClick(f.CloseBut);
 }
 
 }  // namespace

@@ -195,3 +195,21 @@ TEST_F(LineTracePlan, TheAlignmentIsBuiltFromThePlansTagsInTheOrderTheyWereFollo
     EXPECT_TRUE(TaggedLines().empty());
     for (int text : {23173, 23174}) EXPECT_LE(layers.IndexOfLayer(LoadLangString(static_cast<unsigned>(text))), 0) << text;
 }
+
+// The points near a position, where a trace finds none to follow: only those of the default layer,
+// and the current layers are left as they were.
+TEST_F(LineTracePlan, PointsNearAPositionAreThoseOfTheDefaultLayer)
+{
+    TLayerManager& layers = *Plan().FLayerManager;
+    layers.SetCurrentLayer(DefaultLayerName(), true);
+    const std::int32_t onDefault = Point(100, 0.0003);
+    layers.SetCurrentLayer("KERB", true);
+    const std::vector<std::int16_t> before = layers.CurrentLayers();
+    LineTraceHooks() = TLineTraceHooks{};
+    LineTraceHooks().ShowMessage = [this](const std::string& text) { messages.push_back(text); };
+    InstallHorizontalAdapters();
+    ASSERT_TRUE(LineTraceHooks().PointsNear);
+    const std::vector<std::int32_t> near = LineTraceHooks().PointsNear({0.0, 100.0}, 0.0005);
+    EXPECT_EQ(near, std::vector<std::int32_t>{onDefault}) << "p2 of layer KERB lies there too";
+    EXPECT_EQ(layers.CurrentLayers(), before);
+}

@@ -9,6 +9,8 @@
 #include "road/display/MarkManager.h"
 #include "road/editor/AlignmentBuild.h"
 #include "road/editor/PlanMarks.h"
+#include "road/editor/RoadEditor.h"
+#include "road/shell/units/CurStyles.h"
 #include "road/editor/StationDetailsForm.h"
 #include "road/editor/VertCurve.h"
 #include "road/roaddata/RoadAlignment.h"
@@ -96,6 +98,9 @@ protected:
 
 TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
 {
+    // The offset line is drawn in the road's design line style, and the style in force is kept.
+    RoadEditState().design.lineStyle = 7;
+    const int styleBefore = GetCurrentLineStyle();
     TStationdetailsform f(nullptr);
     f.ShowSemiModal();
     EXPECT_TRUE(f.CoordinateMode());
@@ -104,12 +109,14 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
     EXPECT_FALSE(f.Elevation->Enabled());
     // On the first straight, 10 m to the right of station 500: east of the line going north.
     struct Case {
-        double station, offset, north, east;
+        double station, offset, north, east, centreEast;
     };
     const double half = 200 / std::sqrt(2.0);
-    const Case cases[] = {{500, 10, 500, 10}, {500, -4, 500, -4}, {0, 0, 0, 0},
+    const Case cases[] = {{500, 10, 500, 10, 0}, {500, -4, 500, -4, 0}, {0, 0, 0, 0, 0},
                           // The middle of the arc, and 5 m outside it (to the left of a right turn).
-                          {arcMiddle, 0, 800 + half, 200 - half}, {arcMiddle, -5, 800 + half * 205 / 200, 200 - half * 205 / 200}};
+                          {arcMiddle, 0, 800 + half, 200 - half, 200 - half},
+                          {arcMiddle, -5, 800 + half * 205 / 200, 200 - half * 205 / 200, 200 - half}};
+
     for (const Case& c : cases) {
         SCOPED_TRACE(c.station * 100 + c.offset);
         f.FindStation->SetValue(c.station);
@@ -137,6 +144,8 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
     TLineRecord line;
     ProgramModels().Plan->FLayerManager->SetCurrentLayer(f.LayerName(), true);
     EXPECT_TRUE(store.Find(ekLine, id, &line, 0, false));
+    EXPECT_EQ(static_cast<int>(line.H.Style), 7);
+    EXPECT_EQ(GetCurrentLineStyle(), styleBefore);
 
     // Back: coordinates to station and offset.
     f.StationOffsetBut->SetChecked(true);
@@ -157,6 +166,9 @@ TEST_F(StationDetails, StationAndOffsetToCoordinatesAndBack)
             EXPECT_NEAR(static_cast<double>(f.Elevation->Value()), 100 + 0.02 * c.station, 1e-6);
         else
             EXPECT_TRUE(IsRoadNull(static_cast<double>(f.Elevation->Value())));
+        // The centre-line point the coordinates refer to is marked, not the point entered.
+        ASSERT_EQ(Marks()->Count(), 1);
+        EXPECT_NEAR(Marks()->First()->X, c.centreEast, 1e-6);
     }
     // Closing takes the dialog's layer off the plan with what it drew.
     f.CloseButClick(f.CloseBut);
@@ -242,6 +254,7 @@ TEST_F(StationDetails, BesideTheCentreLineTheDesignSectionGivesTheElevationCompu
     int saves = 0, ended = 0;
     TStationCalculatorHooks& h = StationCalculatorHooks();
     const TStationCalculatorHooks kept = h;
+    h.CanAddSectionStation = nullptr;
     bool canSave = true;
     // With a terrain surface the save takes a natural section at each station added.
     bool terrain = false;
@@ -257,7 +270,6 @@ TEST_F(StationDetails, BesideTheCentreLineTheDesignSectionGivesTheElevationCompu
         return std::fabs(s - 400) <= 0.001 || std::fabs(s - 600) <= 0.001;
     };
     h.AddSectionStation = [&](double s) { added.push_back(s); };
-    h.CanAddSectionStation = nullptr;
     h.ComputeSectionAt = [&](double s) {
         computed.push_back(s);
         return true;

@@ -387,11 +387,14 @@ std::string FormatDcReal(int width, int decimals, double value, const char* reco
 {
     if (value == DcNull)
         return FormatRealField(width, decimals, value);
+    // The number in fixed notation cut to the field, without rounding; a number whose integer part
+    // (with its sign) does not fit stops the export, since cutting it would write another number.
     if (std::isfinite(value)) {
-        for (int d = std::max(0, decimals); d >= 0; --d) {
-            if (static_cast<int>(dcwriter_detail::FixedText(d, value).size()) <= width)
-                return FormatRealField(width, d, value);
-        }
+        const std::string text = dcwriter_detail::FixedText(std::max(0, decimals), value);
+        const std::size_t point = text.find('.');
+        const std::size_t integer = point == std::string::npos ? text.size() : point;
+        if (width >= 0 && integer <= static_cast<std::size_t>(width))
+            return PadRight(text.substr(0, static_cast<std::size_t>(width)), width);
     }
     throw EUserAbort(FormatLangMessage(LoadLangString(DcFieldOverflowText),
                                        {dcwriter_detail::FixedText(3, value), field, record}, true));

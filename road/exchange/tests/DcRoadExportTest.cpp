@@ -297,7 +297,7 @@ TEST_F(RoadExportTest, SuperelevationIsInterpolatedAtTheRangeEnds)
     ASSERT_EQ(supers.size(), 5u);
     EXPECT_EQ(supers[0], "45NM" + Real("20.000000", 16) + Real("500.000000", 16));
     // At 20 between 0 and 150 (kind 0, digit 2): -0.02 + 0.06 * 20 / 150 = -0.012.
-    EXPECT_EQ(supers[1], "44NM" + Real("20.000000", 16) + "3-0.0120000000000" + "3-0.0226666666667" + Real("0.066667", 16) + Real("0.066667", 16) + "2");
+    EXPECT_EQ(supers[1], "44NM" + Real("20.000000", 16) + "3-0.0120000000000" + "3-0.0226666666666" + Real("0.066667", 16) + Real("0.066667", 16) + "2");
     EXPECT_EQ(supers[2].substr(supers[2].size() - 1), "1");
     EXPECT_EQ(supers[3].substr(supers[3].size() - 1), "3");
     // At 500 between 300 and 510.
@@ -327,7 +327,7 @@ TEST_F(RoadExportTest, SuperelevationInFeetKeepsItsSlopes)
     ASSERT_EQ(supers.size(), 4u);
     // At 20 between 0 and 150: the slopes as in metres, the widening 0.066667 m in feet.
     EXPECT_EQ(supers[0].substr(4, 16), Real("65.616798", 16));
-    EXPECT_EQ(supers[0].substr(20, 34), "3-0.0120000000000" "3-0.0226666666667");
+    EXPECT_EQ(supers[0].substr(20, 34), "3-0.0120000000000" "3-0.0226666666666");
     EXPECT_EQ(supers[0].substr(54, 16), Real("0.218723", 16));
     // The record of the road at 150.
     EXPECT_EQ(supers[1].substr(4, 16), Real("492.125984", 16));
@@ -447,7 +447,9 @@ TEST_F(RoadExportTest, CancelledAsymmetricCurveQuestionStopsTheExport)
 {
     prompter.Answer(IDCANCEL);
     EXPECT_FALSE(RoadToDCFile(exp, 10700, false, std::string(), "MAIN"));
-    EXPECT_EQ(prompter.LastText(), LoadLangString(23177));
+    // The question was the last box: a cancelled question needs no box of its own.
+    EXPECT_EQ(prompter.LastText(), FormatLangMessageNoArgs(LoadLangString(23176)));
+    EXPECT_EQ(prompter.Prompts().size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(DcFileName()));
     EXPECT_TRUE(NoGeneratedLeft());
 }

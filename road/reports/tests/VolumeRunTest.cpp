@@ -587,6 +587,48 @@ TEST_F(VolumeRunTest, TheStylesMaterialFlagsChooseTheFactorsOfEachSurface)
     EXPECT_EQ(values(groundLine), std::make_pair(std::string(), std::string())) << groundLine;
 }
 
+// With the surface names shown, the station line blanks its station and distance columns each at
+// its own width, so its total's text stands in the surface column of the surface lines.
+TEST_F(VolumeRunTest, TheStationLinesTotalStandsInTheSurfaceColumn)
+{
+    ASSERT_TRUE(NewProject("Earth"));
+    RoadDataSeams().ProjectFolder = [this] { return data.path() + "/"; };
+    SetRoadDataDir(data.path());
+    SetCurrentRoadIndex(4);
+    Road({0, 10, 20, 30, 40}, Constant);
+    std::vector<std::string> opened;
+    const win::DocumentOpener previous = win::setDocumentOpener([&opened](const std::string& path) {
+        opened.push_back(path);
+        return true;
+    });
+    TReportGenState* g = VolumeReportOfRoad4();
+    ASSERT_NE(g, nullptr);
+    TStyleRecord columns{};
+    PagedArrayGet(g->Records[0], 2, columns.data());
+    columns[3 + 4 * 1] = 12;  // the station, wider than
+    columns[3 + 4 * 2] = 7;   // the distance
+    columns[62 + 3] = 1;      // the surface names shown
+    columns[62 + 2] = 1;      // and the distance
+    PagedArrayPut(g->Records[0], 2, columns.data());
+    const bool written = WriteVolumeReport();
+    ReportGenDone();
+    SetReportClock(nullptr);
+    win::setDocumentOpener(previous);
+    ASSERT_TRUE(written) << prompter.LastText();
+    ASSERT_EQ(opened.size(), 1u);
+    const std::string page = suite_testing::readFile(opened[0]);
+    auto column = [&page](const std::string& text) {
+        const size_t at = page.find(text);
+        if (at == std::string::npos) return std::string::npos;
+        const size_t start = page.rfind('\n', at);
+        return at - (start == std::string::npos ? 0 : start + 1);
+    };
+    const std::string total = UpFirstChar(LoadLangString(3591));
+    ASSERT_NE(column("Ground"), std::string::npos) << page;
+    ASSERT_NE(column(total), std::string::npos) << page;
+    EXPECT_EQ(column(total), column("Ground")) << page;
+}
+
 // The outline files of a run in outline store mode, read back record by record: a station record
 // in both files at every station, each trapezoid with its outline, and per station the cut
 // record with the centroid path, the summary centroid, the width and the station's volume.

@@ -669,7 +669,13 @@ def export_a_road_with_natural_sections_to_a_data_collector_file(walk):
                          [line for line in lines if line[:2] == "84"])
     straights = [line for line in lines if line[:2] == "31"]
     walk.note("straight records: %s" % straights)
-    if not any(line[4:].startswith("45.0") and "300.0" in line for line in straights):
+    # Each real is cut to its 16 characters, so a bearing computed a hair under 45 reads 44.999...
+    def straight(line):
+        try:
+            return abs(float(line[4:20]) - 45) < 1e-9 and abs(float(line[20:36]) - 300) < 1e-9
+        except ValueError:
+            return False
+    if not any(straight(line) for line in straights):
         raise StepFailed("no straight record holds the bearing 45 and the length 300: %s" % straights)
     close_the_road_link(walk, link)
 

@@ -35,7 +35,7 @@ TEST_F(DcTest, RecordsBecomeLinesOnRepeatKindChangeAndFlush)
     EXPECT_EQ(lines.size(), 3u);
 }
 
-TEST_F(DcTest, RealFieldsRoundToTheDecimalsThatFitAndStopWhenTheNumberDoesNot)
+TEST_F(DcTest, RealFieldsAreCutToTheFieldAndStopWhenTheNumberDoesNotFit)
 {
     struct Case {
         int version;
@@ -44,14 +44,16 @@ TEST_F(DcTest, RealFieldsRoundToTheDecimalsThatFitAndStopWhenTheNumberDoesNot)
         const char* field;
     };
     const Case cases[] = {
-        {7, 5123456.789, 6, "5123456.79"},       // rounded, not cut to 5123456.78
-        {7, 123456789.123456, 6, "123456789 "},  // no decimal fits
+        {7, 5123456.789, 6, "5123456.78"},       // cut, not rounded
+        {7, 123456789.123456, 6, "123456789."},  // no decimal fits: the point stays
+        {7, 1234567890.4, 6, "1234567890"},
         {7, -12.5, 6, "-12.500000"},
         {7, DcNull, 6, "          "},
         {13, 5123456.789, 6, "5123456.789000  "},
         {13, 45.5, 16, "45.5000000000000"},   // most decimals: 16 wide
         {7, 123.4567891234, 10, "123.456789"},  // most decimals: 10 wide
-        {7, 0.99999999999, 6, "1.000000  "},
+        {7, 0.99999999999, 6, "1.000000  "},     // fixed notation's own rounding at its decimals
+        {7, -1234567.891, 6, "-1234567.8"},
     };
     for (const Case& c : cases) {
         ApplyFormatVersion(c.version);

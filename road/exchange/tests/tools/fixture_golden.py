@@ -3,9 +3,9 @@
 FixtureRoad and its templates A and B) for writer version indexes 12, 13, 16, 18, 19, 20 and 23.
 
 The lines are composed here from the record layouts, independently of the writer: fields of 16
-characters, reals with the decimals that fit, flagged and limited values, names of 16. The road's
-element, vertical and template sequences are listed by hand from the fixture. Metres, degrees,
-north before east, no projection file (only the closing "57TP" line is copied), the clock at
+characters, reals in fixed notation cut to the field, flagged and limited values, names of 16.
+The road's element, vertical and template sequences are listed by hand from the fixture. Metres,
+degrees, north before east, no projection file (only the closing "57TP" line is copied), the clock at
 10:05 on 3 March 2026, every question answered OK.
 
     /usr/bin/python3 tests/tools/fixture_golden.py tests/data
@@ -20,11 +20,10 @@ INF = 99999999.999
 def real(v, d=6, w=W):
     if v is None:
         return " " * w
-    for dd in range(d, -1, -1):
-        t = "%.*f" % (dd, v)
-        if len(t) <= w:
-            return t.ljust(w)
-    raise ValueError(v)
+    t = "%.*f" % (d, v)
+    if len(t.split(".")[0]) > w:
+        raise ValueError(v)
+    return t[:w].ljust(w)
 
 
 def most(v):
