@@ -16,8 +16,6 @@ constexpr unsigned kDropOpenProject = 59758;
 constexpr unsigned kDropImportAutomatically = 59759;
 constexpr unsigned kDamagedData = 59760;
 constexpr unsigned kCutNotCopied = 59761;
-constexpr unsigned kDeleted = 59762;
-constexpr unsigned kDeletedWithDependents = 59763;
 constexpr unsigned kNoCoordinateSystem = 59764;
 constexpr unsigned kNoProjectSystem = 59765;
 
