@@ -138,33 +138,6 @@ bool Copy()
     return taken;
 }
 
-tString DeletedText(const tSelectionSet& selection, const tSelectionSet& below)
-{
-    // The records that go with the selection without being selected, counted by table.
-    std::set<std::pair<int, long>> selected;
-    for (std::uint32_t i = 0; i < selection.Count(); ++i)
-        selected.insert({static_cast<int>(selection[i].TableType()), selection[i].recordID});
-    std::map<std::string, int> byTable;
-    int dependents = 0;
-    tAccessContext* context = tAccessContext::Current();
-    for (std::uint32_t i = 0; i < below.Count(); ++i) {
-        const tRecordHandle h = below[i];
-        if (!selected.insert({static_cast<int>(h.TableType()), h.recordID}).second)
-            continue;
-        const tSurveyPacketDefn* definition = context ? context->Definition(h.viewID) : nullptr;
-        ++byTable[definition ? definition->TableName().str() : std::string("?")];
-        ++dependents;
-    }
-    tString text = clipboard_texts::Text(dependents ? clipboard_texts::kDeletedWithDependents : clipboard_texts::kDeleted);
-    std::string tables;
-    for (const auto& [table, count] : byTable)
-        tables += (tables.empty() ? "" : ", ") + std::to_string(count) + " " + table;
-    text = text.Replace("%1", std::to_string(selection.Count()).c_str());
-    text = text.Replace("%2", std::to_string(dependents).c_str());
-    text = text.Replace("%3", tables.c_str());
-    return text;
-}
-
 void Delete()
 {
     KodrinMasterClient* client = tTolvarApp::Client();
@@ -173,12 +146,9 @@ void Delete()
         return;
     commands_detail::WaitCursor wait;
     tSelectionSet selection(*current);
-    // The status line says what went, those records that depended on the selection too.
-    const tString told = DeletedText(selection, selection.Subrecords());
     selection.DeleteEntities(0, nullptr);
     tSelectionSet none;
     client->TheSelectionSet(none, 0);
-    Kodrin::StatusBarMessage(told);
 }
 
 void Cut()

@@ -230,6 +230,13 @@ inline int RunBrannock(int argc, char** argv, int appArgc, const char* const* ap
         if (app && app->MainFrame())
             app->MainFrame()->UtilityPanel()->SplitterEndTrack(dy);
     };
+    bars.utilityFloatingSize = [&] {
+        return app && app->MainFrame() ? app->MainFrame()->UtilityPanel()->CalcDynamicLayout(-1, LM_MRUWIDTH) : SIZE{400, 74};
+    };
+    bars.utilityFloatingResized = [&](int length, bool vertical) {
+        if (app && app->MainFrame())
+            app->MainFrame()->UtilityPanel()->CalcDynamicLayout(length, vertical ? LM_LENGTHY : 0);
+    };
     bars.utilityLimits = [](int mdiClientTop, int frameClientBottom, int& lower, int& upper) {
         tUtilityPanel::SplitterLimits(mdiClientTop, frameClientBottom, lower, upper);
     };

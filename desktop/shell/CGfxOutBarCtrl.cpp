@@ -584,6 +584,11 @@ bool CGfxOutBarCtrl::SlideTick()
     return sliding_;
 }
 
+bool CGfxOutBarCtrl::DropsKeys() const
+{
+    return press_ == Press::Folder || press_ == Press::Up || press_ == Press::Down;
+}
+
 int CGfxOutBarCtrl::CursorAt(POINT at) const
 {
     return HitTestBar(at).kind == kHitFolder ? kHandCursor : 0;

@@ -111,6 +111,7 @@ public:
     bool SlideTick() override;
     int SlidePause() const override { return kAnimationTick / 2; }
     int CursorAt(POINT at) const override;
+    bool DropsKeys() const override;
     bool Sliding() const override { return sliding_; }
 
 private:

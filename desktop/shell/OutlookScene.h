@@ -74,6 +74,8 @@ public:
     virtual int SlidePause() const { return 5; }
     // The cursor resource to show at a point; 0 for the window's own cursor.
     virtual int CursorAt(POINT) const { return 0; }
+    // While a folder button or a scroll arrow is held, the bar swallows every key but Escape.
+    virtual bool DropsKeys() const { return false; }
     // Called by the model whenever the scene changed.
     std::function<void()> changed;
 };

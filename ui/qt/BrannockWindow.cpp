@@ -17,6 +17,7 @@
 
 #include <QtCore/QPointer>
 #include <QtGui/QCursor>
+#include <QtCore/QTimer>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QDockWidget>
 #include <QtWidgets/QStatusBar>
@@ -103,10 +104,32 @@ void dockBrannockBars(FrameWindow& window, const BrannockBars& bars)
     if (bars.utilityHeight) {
         QDockWidget* dock = bottomDock(window, QStringLiteral("Utility Panel"), QStringLiteral("brannock-utilitypanel"));
         shown.emplace_back(dock);
-        auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack, bars.utilityTabs}, dock);
+        auto* panel = new UtilityPanelWidget({bars.utilityHeight, bars.utilityLayout, bars.utilityTrack, bars.utilityTabs,
+                                              bars.utilityFloatingSize, bars.utilityFloatingResized},
+                                             dock);
         if (bars.utilityLimits)
             panel->setTrackLimits(stripLimits(window, panel, bars.utilityLimits));
         dock->setWidget(panel);
+        if (bars.utilityFloatingSize) {
+            // It floats, and docks again only along the bottom edge. Floating it has a caption to
+            // move it by (a double click there docks it again); docked it has none.
+            dock->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetMovable);
+            dock->setAllowedAreas(Qt::BottomDockWidgetArea);
+            QWidget* noCaption = dock->titleBarWidget();
+            panel->toggleFloating = [dock] { dock->setFloating(!dock->isFloating()); };
+            QObject::connect(dock, &QDockWidget::topLevelChanged, dock, [dock, panel, noCaption](bool floating) {
+                dock->setTitleBarWidget(floating ? nullptr : noCaption);
+                if (noCaption)
+                    noCaption->setVisible(!floating);
+                panel->setFloating(floating);
+                // The floating window takes the panel's floating size once it stands on its own.
+                if (floating)
+                    QTimer::singleShot(0, dock, [dock, panel] {
+                        if (dock->isFloating())
+                            dock->resize(dock->size() - panel->size() + panel->sizeHint());
+                    });
+            });
+        }
         // Its own row of the bottom edge, below the list window's.
         window.addDockWidget(Qt::BottomDockWidgetArea, dock, Qt::Vertical);
         followers.push_back([dock, panel, visible = bars.utilityVisible] {

@@ -46,6 +46,10 @@ struct BrannockBars {
     // The utility panel's tab window, in which the framework places its utility windows.
     std::function<SECTabWnd*()> utilityTabs;
     std::function<void(int dy)> utilityTrack;
+    // The panel taken off the bottom edge: the size it floats at, and the user's resize of the
+    // floating panel to a width (vertical false) or a height.
+    std::function<SIZE()> utilityFloatingSize;
+    std::function<void(int length, bool vertical)> utilityFloatingResized;
     std::function<void(int mdiClientTop, int frameClientBottom, int& lower, int& upper)> utilityLimits;
     std::function<bool()> utilityVisible;
     // Its rows (captions first) and a way to be told when they change.

@@ -5,6 +5,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QPainter>
 
@@ -130,6 +131,19 @@ OutlookBarWidget::~OutlookBarWidget()
     source_.EnableSlide(false);
     source_.changed = nullptr;
     source_.SetTextMeasure(nullptr);
+}
+
+bool OutlookBarWidget::event(QEvent* event)
+{
+    // A held folder button or scroll arrow keeps the keyboard to itself: shortcuts and keys other
+    // than Escape are swallowed until the button is let go.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::ShortcutOverride || type == QEvent::KeyPress || type == QEvent::KeyRelease) && source_.DropsKeys() &&
+        static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void OutlookBarWidget::resizeEvent(QResizeEvent*) { source_.SetClientSize(width(), height()); }

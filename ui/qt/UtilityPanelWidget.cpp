@@ -30,17 +30,60 @@ int UtilityPanelWidget::modelHeight() const { return model_.height ? model_.heig
 
 void UtilityPanelWidget::follow()
 {
-    // A height below the strip's would leave the tab window no room, not a negative size.
-    setFixedHeight(std::max(modelHeight(), 5));
+    if (floating_) {
+        // Floating, the user sizes the panel with its window's edges.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setMinimumHeight(5);
+        setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        // A height below the strip's would leave the tab window no room, not a negative size.
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setFixedHeight(std::max(modelHeight(), 5));
+    }
     updateGeometry();
     update();
 }
 
-QSize UtilityPanelWidget::sizeHint() const { return QSize(400, std::max(modelHeight(), 5)); }
+QSize UtilityPanelWidget::sizeHint() const
+{
+    if (floating_ && model_.floatingSize) {
+        const SIZE s = model_.floatingSize();
+        return QSize(std::max<int>(s.cx, 1), std::max<int>(s.cy, 5));
+    }
+    return QSize(400, std::max(modelHeight(), 5));
+}
+
+void UtilityPanelWidget::setFloating(bool floating)
+{
+    if (floating == floating_)
+        return;
+    floating_ = floating;
+    known_ = QSize();
+    follow();
+}
 
 void UtilityPanelWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (floating_) {
+        // Until the floating window stands at the panel's floating size its sizes are the
+        // docking's; the changes after are the user's, told as a width or a height the panel's
+        // sizes keep.
+        const QSize now = event->size();
+        // Docking again, the window is the main window's before the panel hears of it.
+        const bool standsAlone = parentWidget() && parentWidget()->isWindow();
+        if (!standsAlone) {
+            known_ = QSize();
+        } else if (known_.isValid()) {
+            if (model_.floatingResized && now.width() != known_.width())
+                model_.floatingResized(now.width(), false);
+            if (model_.floatingResized && now.height() != known_.height())
+                model_.floatingResized(now.height(), true);
+            known_ = now;
+        } else if (now == sizeHint()) {
+            known_ = now;
+        }
+    }
     RECT tab{}, strip{};
     if (model_.layout)
         model_.layout(width(), height(), tab, strip);
@@ -85,6 +128,17 @@ void UtilityPanelWidget::mouseMoveEvent(QMouseEvent* event)
     }
     drag_.move(at.y());
     update();
+}
+
+void UtilityPanelWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A double click on the panel's own face (not its strip, not its tabs) floats or docks it.
+    const QPoint at = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && !splitter_.contains(at) && !tabs_->geometry().contains(at) && toggleFloating) {
+        toggleFloating();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
 }
 
 void UtilityPanelWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -26,6 +26,10 @@ public:
         std::function<void(int dy)> endTrack;
         // The panel's tab window, which this widget shows with its tabs; an empty one without it.
         std::function<SECTabWnd*()> tabs;
+        // The size the panel floats at, and a floating panel resized by the user to a width
+        // (vertical false) or a height; without them the panel keeps whatever size it is given.
+        std::function<SIZE()> floatingSize;
+        std::function<void(int length, bool vertical)> floatingResized;
     };
     explicit UtilityPanelWidget(Model model, QWidget* parent = nullptr);
     // Takes the model's height again.
@@ -36,16 +40,25 @@ public:
     QTabWidget* tabWindow() const { return tabs_; }
     QRect splitter() const { return splitter_; }
     QSize sizeHint() const override;
+    // The panel taken off the bottom edge or docked there again; a double click on its free area
+    // asks for that through toggleFloating.
+    void setFloating(bool floating);
+    bool isFloating() const { return floating_; }
+    std::function<void()> toggleFloating;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     int modelHeight() const;
+    bool floating_ = false;
+    // The floating size last seen: the user's resizes are told against it.
+    QSize known_;
     Model model_;
     std::function<void(int&, int&)> limits_;
     QTabWidget* tabs_ = nullptr;

@@ -485,9 +485,9 @@ TEST(ClipboardCommands, EditCommandsFollowTheSelectionAndTheClipboard)
     win::resetClipboard();
 }
 
-// Delete takes the records that depend on the selected ones with them: the status line says how
-// many of which kind went, and one undo brings them all back.
-TEST(ClipboardCommands, DeleteSaysWhatWentWithTheSelection)
+// Delete takes the records that depend on the selected ones with them and empties the selection,
+// the status line telling of the empty selection only; one undo brings them all back.
+TEST(ClipboardCommands, DeleteTakesTheDependentsAndOneUndoBringsThemBack)
 {
     Shell shell;
     ASSERT_TRUE(shell.Start());
@@ -498,29 +498,35 @@ TEST(ClipboardCommands, DeleteSaysWhatWentWithTheSelection)
     InstallClipboardCommands();
     tTolvarDoc* doc = tTolvarDoc::TheDocument();
     tStatusBar* bar = shell.Frame()->StatusBar();
+    tSelectionSet none;
+    tTolvarApp::Client()->TheSelectionSet(none, 0);
+    const std::string nothingSelected(bar->GetPaneText(0));
     struct Case {
         const char* points;
         bool line;
-        const char* told;
+        const char* left; // points, coordinate rows and lines the delete leaves
     };
     const Case cases[] = {
         // Two points: their line and their coordinate rows go too.
-        {"12", false, "Deleted 2 selected and 3 dependent records (1 Line, 2 NECoordinate); Undo restores them."},
-        // The line selected with them is no dependent.
-        {"12", true, "Deleted 3 selected and 2 dependent records (2 NECoordinate); Undo restores them."},
-        // The line alone has none.
-        {"", true, "Deleted 1 selected records; Undo restores them."},
+        {"12", false, "1 1 0"},
+        // The line selected with them.
+        {"12", true, "1 1 0"},
+        // The line alone takes no point.
+        {"", true, "3 3 0"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.told);
+        SCOPED_TRACE(std::string(c.points) + (c.line ? " and the line" : ""));
         tSelectionSet set;
         if (c.line) set.Append(ttLine, std::stol(Sql(from.db, "SELECT MIN([Line ID]) FROM Line")));
         for (const char* p = c.points; *p; ++p)
             set.Append(ttPoint, std::stol(Sql(from.db, std::string("SELECT PointID FROM Point WHERE Name = 'P") + *p + "'")));
         tTolvarApp::Client()->TheSelectionSet(set, 0);
         doc->OnCmdMsg(32776, CN_COMMAND, nullptr, nullptr);
-        EXPECT_EQ(std::string(bar->GetPaneText(0)), c.told);
-        EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Line"), "0");
+        EXPECT_EQ(std::string(bar->GetPaneText(0)), nothingSelected);
+        EXPECT_TRUE(tTolvarApp::Client()->TheSelectionSet()->IsEmpty());
+        EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point") + " " + Sql(from.db, "SELECT COUNT(*) FROM NECoordinate") + " " +
+                      Sql(from.db, "SELECT COUNT(*) FROM Line"),
+                  c.left);
         project_commands::UndoKeepingSelection();
         EXPECT_EQ(Sql(from.db, "SELECT COUNT(*) FROM Point") + " " + Sql(from.db, "SELECT COUNT(*) FROM NECoordinate") + " " +
                       Sql(from.db, "SELECT COUNT(*) FROM Line"),

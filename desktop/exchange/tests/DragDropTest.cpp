@@ -17,6 +17,7 @@
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "platform/mfc/Menu.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/DropFiles.h"
 #include "platform/win/Screen.h"
@@ -250,6 +251,7 @@ TEST(DragDrop, DroppedFilesAreImportedThroughTheFramesMessage)
         s.Drop(data);
         ASSERT_EQ(g_target->shown.size(), 1u);
         EXPECT_EQ(g_target->shown[0].rfind("&Open project Other|", 0), 0u) << g_target->shown[0];
+        EXPECT_EQ(std::string(LoadStr(61227)), "&Open project %1");
         EXPECT_EQ(std::string(tTolvarDoc::TheDocument()->GetPathName().GetString()).find("Other"), std::string::npos);
     }
     EXPECT_EQ(tDroppedFilesPost::Pending(), 0);
@@ -308,6 +310,8 @@ TEST(DragDrop, ProjectDataIsPastedAndDamagedDataRefused)
     EXPECT_EQ(s.Drop(data, MK_RBUTTON), DROPEFFECT_NONE);
     ASSERT_FALSE(g_target->shown.empty());
     EXPECT_EQ(g_target->shown.back(), "&Paste here|-|Cancel|");
+    // The two items are the resource library's texts 50012 and 33201.
+    EXPECT_EQ(g_target->shown.back(), std::string(LoadStr(50012)) + "|-|" + LoadStr(33201) + "|");
     EXPECT_EQ(Sql(db, "SELECT COUNT(*) FROM Point"), "0");
     g_target->pick = 0;
     EXPECT_EQ(s.Drop(data, MK_RBUTTON), DROPEFFECT_COPY);

@@ -319,7 +319,8 @@ def main_window_origin(walk):
 
 def the_utility_panel_shows_and_hides_from_the_view_menu(walk):
     """View > Utility Panel shows the panel along the bottom, over what was the plan's foot (the
-    plan's white gives way to the panel's face), and chosen again hides it."""
+    plan's white gives way to the panel's face); a double click on its face floats it at 400 x 74
+    and another docks it again; chosen again from the menu it hides."""
     mx, my = main_window_origin(walk)
     mw, mh = walk.size(walk.main)
 
@@ -346,6 +347,21 @@ def the_utility_panel_shows_and_hides_from_the_view_menu(walk):
     choose()
     shown, shot = walk.until(lambda: (lambda r: r if r[0] < 0.2 else None)(white_at_the_foot("utility-panel-shown.png")),
                              10, "View > Utility Panel showed no panel at the window's foot")
+    # A double click on the panel's face left of its tab window floats it in a window of its own
+    # at its floating size; a double click there again docks it back at the foot.
+    walk.run(["xdotool", "mousemove", "--window", walk.main, "1", str(mh - 45)], check=True)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    floating = walk.window("Utility Panel", 10)
+    fw, fh = walk.size(floating)
+    shot = walk.screenshot("utility-panel-floating.png")
+    walk.note("the utility panel floats in a window of %d x %d (%s)" % (fw, fh, shot))
+    if not (395 <= fw <= 420 and 70 <= fh <= 110):
+        raise StepFailed("the floating utility panel is %d x %d, not its floating size 400 x 74" % (fw, fh))
+    walk.run(["xdotool", "mousemove", "--window", floating, "1", str(fh - 20)], check=True)
+    walk.run(["xdotool", "click", "--repeat", "2", "--delay", "80", "1"], check=True)
+    walk.until(lambda: not walk.windows("Utility Panel") or None, 10, "a double click did not dock the utility panel again")
+    walk.until(lambda: (lambda r: r if r[0] < 0.2 else None)(white_at_the_foot("utility-panel-docked-again.png")),
+               10, "the utility panel docked again is not at the window's foot")
     choose()
     hidden, shot = walk.until(lambda: (lambda r: r if r[0] >= 0.8 else None)(white_at_the_foot("utility-panel-hidden-again.png")),
                               10, "View > Utility Panel chosen again did not hide the panel")

@@ -1,6 +1,7 @@
 // The desktop application's window under Qt's offscreen platform: the main frame's window with its
 // menu and the list bar docked beside it, which the frame's command shows and hides.
 #include "ui/qt/BrannockWindow.h"
+#include "platform/mfc/Frame.h"
 
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tListbarView.h"
@@ -299,5 +300,62 @@ TEST(BrannockWindow, TheUtilityPanelShowsAndItsStripDragsItsHeight)
     QApplication::processEvents();
     EXPECT_FALSE(dock->isVisible());
     frame->barsChanged = nullptr;
+    delete window;
+}
+
+// A double click on the utility panel's face takes it off the bottom edge at its floating size;
+// the user's resize of the floating panel is kept as its docked height and width too, so a
+// double click docking it again gives it the height it floated at.
+TEST(BrannockWindow, TheUtilityPanelFloatsAndItsFloatingSizeIsKept)
+{
+    shell_test::Shell shell({"/nologo"});
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    ASSERT_NE(frame, nullptr);
+    tUtilityPanel* model = frame->UtilityPanel();
+    auto* window = new uiqt::FrameWindow(frame);
+    uiqt::BrannockBars bars;
+    bars.utilityHeight = [&] { return model->Sizes().dockedHeight; };
+    bars.utilityLayout = [](int width, int height, RECT& tab, RECT& splitter) { tUtilityPanel::Layout(width, height, tab, splitter); };
+    bars.utilityTrack = [&](int dy) { model->SplitterEndTrack(dy); };
+    bars.utilityFloatingSize = [&] { return model->CalcDynamicLayout(-1, LM_MRUWIDTH); };
+    bars.utilityFloatingResized = [&](int length, bool vertical) { model->CalcDynamicLayout(length, vertical ? LM_LENGTHY : 0); };
+    bars.utilityVisible = [] { return true; };
+    bars.utilityTabs = [&] { return model->TabWindow(); };
+    uiqt::dockBrannockBars(*window, bars);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    auto* dock = static_cast<QObject*>(window)->findChild<QDockWidget*>(QStringLiteral("brannock-utilitypanel"));
+    ASSERT_NE(dock, nullptr);
+    auto* panel = dynamic_cast<uiqt::UtilityPanelWidget*>(dock->widget());
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(dock->isVisible());
+    EXPECT_EQ(dock->allowedAreas(), Qt::BottomDockWidgetArea);
+    // The strip and the tab window take no double click.
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 2));
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(100, 40));
+    QApplication::processEvents();
+    EXPECT_FALSE(dock->isFloating());
+    // The face left of the tab window does.
+    QTest::mouseDClick(panel, Qt::LeftButton, {}, QPoint(1, 40));
+    QApplication::processEvents();
+    ASSERT_TRUE(dock->isFloating());
+    EXPECT_TRUE(panel->isFloating());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(400, 74); }, 2000)) << panel->size().width() << "x"
+                                                                                         << panel->size().height();
+    // The user makes it 60 pixels taller and 100 wider.
+    dock->resize(dock->size() + QSize(100, 60));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->size() == QSize(500, 134); }, 2000));
+    EXPECT_EQ(model->Sizes().floatingHeight, 134);
+    EXPECT_EQ(model->Sizes().dockedHeight, 134);
+    EXPECT_EQ(model->Sizes().floatingWidth, 500);
+    EXPECT_EQ(model->Sizes().dockedWidth, 500);
+    EXPECT_EQ(panel->tabWindow()->geometry(), QRect(3, 8, 500 - 6, 134 - 11));
+    // Docked again at the bottom, with the height it floated at.
+    dock->setFloating(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(panel->isFloating());
+    EXPECT_EQ(panel->height(), 134);
     delete window;
 }

@@ -19,10 +19,15 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QCoreApplication>
+#include <QtGui/QAction>
 #include <QtGui/QImage>
+#include <QtGui/QKeyEvent>
 #include <QtTest/QTest>
+#include <QtWidgets/QWidget>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 TEST(ListBarWidgetTest, OpensFollowsTheModelAndCloses)
 {
@@ -143,4 +148,72 @@ TEST(ListBarWidgetTest, AFolderClickSlidesTheButtonsOnScreen)
     RECT b{};
     bar.FolderRect(1, b);
     EXPECT_EQ(bar.Describe().folders[1].rect.top, b.top);
+}
+
+// While a folder button or a scroll arrow is held, the bar swallows the keyboard: a shortcut of
+// the window does not run and keys do not reach it, Escape alone goes on. An item's press, and
+// the bar after the release, let keys through.
+TEST(ListBarWidgetTest, AHeldFolderButtonOrArrowSwallowsEveryKeyButEscape)
+{
+    CGfxOutBarCtrl bar;
+    bar.Create(120, 200, 0);
+    bar.AppendFolder("A", 0);
+    bar.AppendFolder("B", 0);
+    for (int i = 0; i < 12; ++i) bar.InsertFolderItem(0, i, ("Item " + std::to_string(i)).c_str(), -1, 0);
+    QWidget window;
+    window.resize(120, 200);
+    uiqt::OutlookBarWidget widget(bar, &window);
+    widget.resize(120, 200);
+    int shortcuts = 0;
+    QAction save(&window);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    window.addAction(&save);
+    QObject::connect(&save, &QAction::triggered, [&] { ++shortcuts; });
+    struct Keys : QObject {
+        std::vector<int> seen;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() != Qt::Key_Control)
+                seen.push_back(static_cast<QKeyEvent*>(e)->key());
+            return false;
+        }
+    } keys;
+    window.installEventFilter(&keys);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    RECT folder{};
+    ASSERT_TRUE(bar.FolderRect(1, folder));
+    const outlook::Scene scene = bar.Describe();
+    ASSERT_TRUE(scene.downArrow);
+    const RECT down = scene.downRect;
+    const RECT item = bar.ItemRect(0, 0);
+    auto mid = [](const RECT& r) { return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+    struct Case {
+        const char* what;
+        QPoint at;
+        bool swallows;
+    };
+    const Case cases[] = {
+        {"folder button", mid(folder), true},
+        {"down arrow", mid(down), true},
+        {"item", mid(item), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shortcuts = 0;
+        keys.seen.clear();
+        QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, c.at);
+        ASSERT_TRUE(widget.hasFocus());
+        QTest::keyClick(&widget, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(&widget, Qt::Key_Down);
+        QTest::keyClick(&widget, Qt::Key_Escape);
+        EXPECT_EQ(shortcuts, c.swallows ? 0 : 1);
+        const std::vector<int> reached = c.swallows ? std::vector<int>{Qt::Key_Escape} : std::vector<int>{Qt::Key_Down, Qt::Key_Escape};
+        EXPECT_EQ(keys.seen, reached);
+        QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, QPoint(-5, -5));
+        // Let go, the bar passes the keyboard on again.
+        QTest::keyClick(&widget, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_EQ(shortcuts, c.swallows ? 1 : 2);
+    }
 }
