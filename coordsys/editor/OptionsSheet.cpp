@@ -80,11 +80,8 @@ BOOL CEditDirectoryOptions::OnKillActive()
     GetDlgItemText(vorna95_options::kFolder, text);
     struct stat st {};
     unsigned message = 0;
-    // No folder yet is an answer too: the units can be set without one, and the folder named
-    // when the user has one.
-    if (text.IsEmpty())
-        message = 0;
-    else if (::stat(text.GetString(), &st) != 0)
+    // An empty name has no file status either: the page takes only an existing folder.
+    if (text.IsEmpty() || ::stat(text.GetString(), &st) != 0)
         message = 159;
     else if (!S_ISDIR(st.st_mode))
         message = 158;

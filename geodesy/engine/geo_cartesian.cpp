@@ -12,14 +12,9 @@ std::int16_t geo_cartesian_to_geodetic(double a, double b, double x, double y, d
 {
     const double e2 = 1.0 - (b * b) / (a * a);
     const double p = std::sqrt(x * x + y * y);
-    // Bowring's estimate as the first latitude (within a micrometre of the answer on an
-    // earth-sized ellipsoid), so that the fixed-point iteration settles in a step or two.
-    const double ep2 = e2 / (1.0 - e2);
-    const double u = std::atan2(z * a, p * b);
-    const double su = std::sin(u), cu = std::cos(u);
-    double phi = std::atan2(z + ep2 * b * su * su * su, p - e2 * a * cu * cu * cu);
-    if (!std::isfinite(phi))
-        phi = M_PI / 4;
+    // A fixed-point iteration on the latitude from 45 degrees, until two latitudes agree to 1e-15
+    // (near the earth's surface within eight steps).
+    double phi = M_PI / 4;
     double n = 0;
     bool settled = false;
     for (int i = 0; i < 100; ++i) {

@@ -112,17 +112,25 @@ std::int16_t lccToGeographic(std::int16_t instance, const grid_position* in, geo
     if (!rp)
         return -902;
     const LccRecord& r = *rp;
-    // The radius to the apex with the cone's sign and the angle about it, each in its own
-    // quadrant; then the isometric latitude from r = G exp(-n psi) and the latitude from it.
+    // The radius to the apex with the cone's sign and the angle about it, each in its own quadrant
+    // (beyond a quarter turn of the cone a plain arc tangent would answer the opposite side).
     const double sign = r.n < 0 ? -1.0 : 1.0;
     const double dy = r.rho0 - in->north;
     const double rho = sign * std::hypot(in->east, dy);
     const double theta = std::atan2(sign * in->east, sign * dy);
-    const double psi = (r.lnG - std::log(rho / r.rho0)) / r.n;
-    const double tau = geokind::tanFromConformal(std::sinh(psi), r.e);
-    if (std::isnan(tau))
+    // h = (rho0 G / rho)^(1/n); phi' = phi + pi/2 starts at 2 atan(h) and is improved at most ten
+    // times until a step moves it by less than 1e-15.
+    const double h = std::exp((r.lnG - std::log(rho / r.rho0)) / r.n);
+    double phi = 2 * std::atan(h);
+    bool settled = false;
+    for (int i = 0; i < 10 && !settled; ++i) {
+        const double next = 2 * std::atan(h * std::exp(r.e * std::atanh(-r.e * std::cos(phi))));
+        settled = std::fabs(next - phi) < 1e-15;
+        phi = next;
+    }
+    if (!settled)
         return -903;
-    out->latitude = std::atan(tau);
+    out->latitude = phi - geokind::kPi / 2;
     out->longitude = geokind::wrap(theta / r.n + r.params[1]);
     return geokind::finish(in, out, -904);
 }

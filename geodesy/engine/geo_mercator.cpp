@@ -56,10 +56,20 @@ std::int16_t mercatorToGeographic(std::int16_t instance, const grid_position* in
     if (!r)
         return -1002;
     const double k0a = r->params[4] * r->a;
-    const double tau = geokind::tanFromConformal(std::sinh(in->north / k0a), r->e);
-    if (std::isnan(tau))
+    // The latitude from t = exp(-north / (k0 a)), improved at most ten times until a step moves it
+    // by less than 1e-15.
+    const double t = std::exp(-in->north / k0a), e = r->e;
+    double phi = geokind::kPi / 2 - 2 * std::atan(t);
+    bool settled = false;
+    for (int i = 0; i < 10 && !settled; ++i) {
+        const double s = std::sin(phi);
+        const double next = geokind::kPi / 2 - 2 * std::atan(t * std::pow((1 - e * s) / (1 + e * s), e / 2));
+        settled = std::fabs(next - phi) < 1e-15;
+        phi = next;
+    }
+    if (!settled)
         return -1003;
-    out->latitude = std::atan(tau);
+    out->latitude = phi;
     out->longitude = geokind::wrap(in->east / k0a + r->params[1]);
     return geokind::finish(in, out, -1004);
 }

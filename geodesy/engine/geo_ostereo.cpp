@@ -100,11 +100,21 @@ std::int16_t ostereoToGeographic(std::int16_t instance, const grid_position* in,
         cosChi = std::hypot(x * sc, D) / rho;
         lambda = r.params[1] + std::atan2(x * sc, D);
     }
-    // The latitude whose conformal latitude has this sine and cosine.
-    const double tau = geokind::tanFromConformal(sinChi / cosChi, r.e);
-    if (std::isnan(tau))
+    // The latitude whose conformal latitude is chi: from phi = chi, improved at most ten times
+    // until a step moves it by less than 1e-15.
+    const double chi = std::atan2(sinChi, cosChi), e = r.e;
+    const double T = std::tan(geokind::kPi / 4 + chi / 2);
+    double phi = chi;
+    bool settled = false;
+    for (int i = 0; i < 10 && !settled; ++i) {
+        const double s = std::sin(phi);
+        const double next = 2 * std::atan(T * std::pow((1 + e * s) / (1 - e * s), e / 2)) - geokind::kPi / 2;
+        settled = std::fabs(next - phi) < 1e-15;
+        phi = next;
+    }
+    if (!settled)
         return -1403;
-    out->latitude = std::atan(tau);
+    out->latitude = phi;
     out->longitude = geokind::wrap(lambda);
     return geokind::finish(in, out, -1404);
 }

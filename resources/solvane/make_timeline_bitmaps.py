@@ -215,6 +215,16 @@ def toolbar_strip():
     return [sum((button[y] for button in buttons), []) for y in range(h)]
 
 
+def expand_button(expanded):
+    """The 13 x 13 picture of a receiver row's expand button: a plus, or a minus when expanded."""
+    px = blank(13, 13)
+    for i in range(3, 10):
+        px[6][i] = BLACK
+        if not expanded:
+            px[i][6] = BLACK
+    return px
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     write_bmp(os.path.join(here, "Baseline31200.bmp"), baseline(BLUE, False))
@@ -231,6 +241,9 @@ def main():
     for number, (fixed, deleted) in zip(range(31226, 31230), ((1, 0), (1, 1), (0, 0), (0, 1))):
         write_bmp(os.path.join(here, "Summary%d.bmp" % number), summary_row(fixed, deleted))
     write_bmp(os.path.join(here, "Summary31231.bmp"), toolbar_strip())
+    # A receiver row's expand button, collapsed and expanded.
+    write_bmp(os.path.join(here, "Expand31221.bmp"), expand_button(False))
+    write_bmp(os.path.join(here, "Expand31222.bmp"), expand_button(True))
 
 
 if __name__ == "__main__":

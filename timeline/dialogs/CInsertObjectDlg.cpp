@@ -4,6 +4,7 @@
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/model/tTimelineSeams.h"
+#include "timeline/objects/Cvoccobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 
 #include <algorithm>
@@ -29,13 +30,30 @@ void CInsertObjectDlg::TakeUsedWindow()
     m_Stop = CTimePlus(m_pSurvey->m_pSurv->GetStopTime(1));
 }
 
-// The file keeps one span of recorded data: from its first to its last epoch.
+// When the file has data spans, its first one narrows the times.
 void CInsertObjectDlg::NarrowToRecording()
 {
-    if (!m_pSurvey || !m_pSurvey->m_pSurv) return;
-    const CTimePlus first(m_pSurvey->m_pSurv->GetStartTime(0)), last(m_pSurvey->m_pSurv->GetStopTime(0));
+    if (!m_pSurvey) return;
+    const std::vector<std::pair<double, double>> spans = m_pSurvey->DataSpans();
+    if (spans.empty()) return;
+    const CTimePlus first(spans.front().first), last(spans.front().second);
     if (m_Start < first) m_Start = first;
     if (last < m_Stop) m_Stop = last;
+}
+
+bool CInsertObjectDlg::SpanHolding(const CTimePlus& time, CTimePlus& start, CTimePlus& stop) const
+{
+    if (!m_pSurvey) return false;
+    bool found = false;
+    for (const auto& [from, to] : m_pSurvey->DataSpans()) {
+        const CTimePlus a(from), b(to);
+        if (!(time < a) && !(b < time)) {
+            start = a;
+            stop = b;
+            found = true;
+        }
+    }
+    return found;
 }
 
 BOOL CInsertObjectDlg::OnInitDialog()
@@ -48,10 +66,12 @@ BOOL CInsertObjectDlg::OnInitDialog()
         TakeUsedWindow();
     } else {
         m_nKind = kKindOccupation;
-        if (first && first->m_nKind == kVoOccupation && m_pSurvey && m_pSurvey->m_pSurv) {
-            // The occupation's data span is the file's recording.
-            m_Start = CTimePlus(m_pSurvey->m_pSurv->GetStartTime(0));
-            m_Stop = CTimePlus(m_pSurvey->m_pSurv->GetStopTime(0));
+        CTimePlus from, to;
+        if (first && first->m_nKind == kVoOccupation &&
+            SpanHolding(CTimePlus(static_cast<const Cvoccobj*>(first)->m_pOcc->GetStartTime(1)), from, to)) {
+            // The data span the occupation lies in.
+            m_Start = from;
+            m_Stop = to;
         } else {
             NarrowToRecording();
         }
@@ -115,9 +135,8 @@ int CInsertObjectDlg::ValidateTimes()
     bool rangeFound = true;
     CTimePlus lower, upper;
     if (m_nKind == kKindOccupation) {
-        lower = CTimePlus(file.GetStartTime(0));
-        upper = CTimePlus(file.GetStopTime(0));
-        rangeFound = startRead && !(a < lower) && !(upper < a);
+        // The data span that holds the start; none, and nothing is taken.
+        rangeFound = startRead && SpanHolding(a, lower, upper);
     } else {
         lower = CTimePlus(file.GetStartTime(1));
         upper = CTimePlus(file.GetStopTime(1));

@@ -43,8 +43,10 @@ public:
 private:
     // The survey's used window.
     void TakeUsedWindow();
-    // The used window narrowed to the file's recorded data.
+    // The times narrowed to the file's first data span.
     void NarrowToRecording();
+    // The last of the file's data spans that holds the time; false when none does.
+    bool SpanHolding(const CTimePlus& time, CTimePlus& start, CTimePlus& stop) const;
     DECLARE_MESSAGE_MAP()
 };
 

@@ -4,6 +4,7 @@
 #include "timeline/model/CTimelineDoc.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/TimelineDib.h"
 
 #include "platform/gdi/Geometry.h"
 
@@ -301,15 +302,10 @@ void Cvrowobj::DrawRow(CDC* dc, short where)
     if (where == kInvLabel) {
         dc->Rectangle(&m_rcExtent);
         dc->Rectangle(&m_button.m_rcExtent);
-        // The expand button: a plus while collapsed, a minus while expanded.
+        // The expand button's picture, one unit inside its top left: a plus while collapsed, a
+        // minus while expanded.
         const RECT& b = m_button.m_rcExtent;
-        const int cx = (b.left + b.right) / 2, cy = b.top + (b.bottom - b.top) / 2;
-        dc->MoveTo(cx - 3, cy);
-        dc->LineTo(cx + 4, cy);
-        if (m_nState == 1) {
-            dc->MoveTo(cx, cy - 3);
-            dc->LineTo(cx, cy + 4);
-        }
+        DrawDib(dc, b.left + 1, b.top + 1, 13, 13, GlyphDib(m_nState == 1 ? 31221 : 31222), 0, 0, 13, 13, SRCCOPY);
         CBrush active(m_crActiveLabel);
         if (m_bActive) dc->SelectObject(&active);
         dc->Rectangle(&m_label.m_rcExtent);

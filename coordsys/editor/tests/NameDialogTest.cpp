@@ -368,10 +368,10 @@ TEST_F(OptionsSheet, FolderMustBeAFolderAndDegreeFormatsFollowTheAngleUnit)
         EXPECT_TRUE(sheet.PressButton(PSBTN_OK));
         EXPECT_FALSE(sheet.IsEnded());
         EXPECT_EQ(lastPrompt(), "Directory Name does not exist");
-        // No folder (yet) is taken.
+        // An emptied folder is no folder: the page stays with the same message.
         static_cast<CEdit*>(directory->GetDlgItem(1056))->UserType("");
-        EXPECT_TRUE(sheet.SetActivePage(1));
-        EXPECT_TRUE(sheet.SetActivePage(0));
+        EXPECT_FALSE(sheet.SetActivePage(1));
+        EXPECT_EQ(lastPrompt(), "Directory Name does not exist");
         static_cast<CEdit*>(directory->GetDlgItem(1056))->UserType(dir.path().c_str());
         ASSERT_TRUE(sheet.SetActivePage(1));
         // Units page: grads disable the degree formats, degrees give them back.

@@ -51,6 +51,17 @@ protected:
         group.surveys.push_back(Survey(1, "RX-1", 0, 3600, {{1200, 1800, 1, 11, 21, 31}}, 1));
         group.surveys[0]->cdb_.editStart = kT0 + 600;
         group.surveys[0]->cdb_.editStop = kT0 + 3000;
+        // The satellite is tracked from 0 to 1000 and from 1100 to the end: two data spans.
+        auto sv = std::make_unique<Cdsvobj>();
+        sv->id_ = "PRN  5";
+        for (auto [from, to] : {std::pair{0.0, 1000.0}, {1100.0, 3600.0}}) {
+            auto gps = std::make_unique<Cdgpsobj>();
+            gps->data_.startWeek = gps->data_.stopWeek = 1316;
+            gps->data_.startSeconds = 518400.0 + from;
+            gps->data_.stopSeconds = 518400.0 + to;
+            sv->tracking.push_back(std::move(gps));
+        }
+        group.surveys[0]->satellites.push_back(std::move(sv));
         doc.OnNewDocument();
         doc.SetDataGroup(&group);
         doc.m_StartTime = kT0;
@@ -98,8 +109,8 @@ TEST_F(InsertObject, OpensOnTheEventChoiceWithAnEventSelectedElseOnAnOccupation)
         double start, stop;
         bool stopEnabled;
     } cases[] = {
-        {"nothing selected: an occupation over the used window", 0, 7, CInsertObjectDlg::kOccupation, 600, 3000, true},
-        {"an occupation selected: over its data", kVoOccupation, 7, CInsertObjectDlg::kOccupation, 0, 3600, true},
+        {"nothing selected: the used window within the first data span", 0, 7, CInsertObjectDlg::kOccupation, 600, 1000, true},
+        {"an occupation selected: over the data span it lies in", kVoOccupation, 7, CInsertObjectDlg::kOccupation, 1100, 3600, true},
         {"an event selected: the event at the used window", kVoEvent, 9, CInsertObjectDlg::kEvent, 600, 3000, false},
     };
     for (const Case& c : cases) {
@@ -128,10 +139,12 @@ TEST_F(InsertObject, TimesOutsideTheirRangeBeepAndPutTheBoxesBack)
         bool accepted;
         double shownStart, shownStop;   // after a refusal
     } cases[] = {
-        {"occupation inside the recording", CInsertObjectDlg::kOccupation, 100, 500, true, 0, 0},
-        {"occupation starting before every recording", CInsertObjectDlg::kOccupation, -60, 500, false, 600, 3000},
-        {"occupation start inside, stop after the recording", CInsertObjectDlg::kOccupation, 100, 3700, false, 100, 3000},
-        {"occupation stop before its start", CInsertObjectDlg::kOccupation, 500, 100, false, 600, 3000},
+        {"occupation inside a data span", CInsertObjectDlg::kOccupation, 100, 500, true, 0, 0},
+        {"occupation inside the later data span", CInsertObjectDlg::kOccupation, 2000, 2500, true, 0, 0},
+        {"occupation starting before every recording", CInsertObjectDlg::kOccupation, -60, 500, false, 600, 1000},
+        {"occupation in the gap between the data spans", CInsertObjectDlg::kOccupation, 1020, 1050, false, 600, 1000},
+        {"occupation start in a span, stop past its end", CInsertObjectDlg::kOccupation, 900, 1200, false, 900, 1000},
+        {"occupation stop before its start", CInsertObjectDlg::kOccupation, 500, 100, false, 600, 1000},
         {"event inside the used window", CInsertObjectDlg::kEvent, 700, 700, true, 0, 0},
         {"event before the used window, inside the recording", CInsertObjectDlg::kEvent, 300, 700, false, 600, 700},
     };
@@ -201,7 +214,7 @@ TEST_F(InsertObject, AnOccupationOverlappingAnotherAsksFirst)
     prompter.Answer(IDCANCEL);
     CPrompterScope scope(prompter);
     Insert([](CInsertObjectDlg& d) {
-        d.m_startEdit.SetTime(CTimePlus(kT0 + 1000));
+        d.m_startEdit.SetTime(CTimePlus(kT0 + 1150));
         d.m_stopEdit.SetTime(CTimePlus(kT0 + 1500));
         d.OnOK();
     });

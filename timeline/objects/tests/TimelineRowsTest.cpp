@@ -5,6 +5,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/gdi/SysColor.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/UiThread.h"
 #include "platform/win/WinUser.h"
 #include "timeline/model/CTimelineDoc.h"
@@ -15,6 +16,7 @@
 #include "timeline/objects/Cvrowobj.h"
 #include "timeline/objects/Cvsurvobj.h"
 #include "timeline/objects/Cvsvrowobj.h"
+#include "timeline/objects/TimelineDib.h"
 #include "timeline/objects/tests/TimelineGroups.h"
 
 #include <gtest/gtest.h>
@@ -338,6 +340,8 @@ TEST_F(TimelineLabelDrag, DeletingALabelActsOnTheCurrentSurveysSpansOnly)
 
 TEST_F(TimelineLabelDrag, TheLabelViewShowsTheActiveLabelTheReceiverAndTheSatellites)
 {
+    std::string error;
+    ASSERT_NE(CUiResources::LoadLibrary("solvane/Solvane", &error), nullptr) << error;
     LabelOf(row, 0)->Select(0, 0);
     row->DrawRow(&dc, kInvLabel);
     const std::vector<std::string>& calls = recorder->Calls();
@@ -350,6 +354,14 @@ TEST_F(TimelineLabelDrag, TheLabelViewShowsTheActiveLabelTheReceiverAndTheSatell
     EXPECT_EQ(count("#ffff00"), 2) << ::testing::PrintToString(calls);
     EXPECT_EQ(count("\"" + row->GetLabel() + "\""), 1);
     for (const char* id : {"PRN  2", "PRN  5", "PRN  9", "PRN 14", "PRN 21"}) EXPECT_EQ(count(std::string("\"") + id + "\""), 1) << id;
+    // The expand button's picture, 13 by 13 one unit inside the button: the minus of an expanded
+    // row, the plus once the row is collapsed.
+    ASSERT_NE(GlyphDib(31221), nullptr);
+    ASSERT_NE(GlyphDib(31222), nullptr);
+    const RECT b = row->m_button.m_rcExtent;
+    const std::string at = "Blit (" + std::to_string(b.left + 1) + "," + std::to_string(b.top + 1);
+    EXPECT_EQ(count(at), 1) << ::testing::PrintToString(calls);
+    EXPECT_EQ(count("from 13x13"), 1);
     // Without satellites shown no label is drawn.
     recorder->Clear();
     doc.m_bShowSatellites = 0;
