@@ -166,18 +166,12 @@ bool tFCLibrary::Prepare(bool showProgress)
     if (showProgress)
         bar.ShowProgress();
     long done = 0;
-    // The bar is told of every thousandth of its total (and of the last step): a library of
-    // thousands of procedures would otherwise spend its preparation handling window events.
-    const long stride = std::max(1L, 2 * count / 1000);
-    // One step of the bar; false once Cancel was pressed.
+    // One step of the bar. Cancel is looked at once the passes have run: they always run to
+    // their end.
     const auto step = [&]() {
-        ++done;
-        if (done % stride != 0 && done != 2 * count)
-            return true;
-        const bool going = bar.CountComplete(done) != 0;
-        if (going && FCProgressWatch())
+        bar.CountComplete(++done);
+        if (FCProgressWatch())
             FCProgressWatch()(bar);
-        return going && !bar.CancelPressed();
     };
     for (size_t i = 1; i < procedures_.size(); ++i) {
         tFCProcedure& p = *procedures_[i];
@@ -219,23 +213,22 @@ bool tFCLibrary::Prepare(bool showProgress)
                 }
             }
         }
-        if (!step())
-            return false;
+        step();
     }
     for (size_t i = 1; i < procedures_.size(); ++i) {
         const bool compiled = compiler_ ? compiler_->CompileBody(*procedures_[i])
                                         : (!tFCSeams::CompileBody() || tFCSeams::CompileBody()(*procedures_[i]));
         if (!compiled)
             FCLogError(FormatText(684, procedures_[i]->Name()));
-        if (!step())
-            return false;
+        step();
     }
     if (tFCSeams::LinkBodies())
         tFCSeams::LinkBodies()(*this);
-    if (showProgress)
+    const bool cancelled = bar.CancelPressed() != 0;
+    if (showProgress && !cancelled)
         bar.ZoomToCompletion();
     bar.KillProgress();
-    return true;
+    return !cancelled;
 }
 
 tFCProcedure* tFCLibrary::Procedure(int index) const

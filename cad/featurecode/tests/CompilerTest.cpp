@@ -166,7 +166,7 @@ TEST_F(FeatureCodeCompiler, CancelledReadingAndPreparationFailWithoutText)
     EXPECT_EQ(bars[0], std::string(FCText(1011).GetString()) + "|" + std::to_string(text.size()));
 
     // Without its own bar the reading goes on to the preparation, whose bar counts two steps per
-    // procedure; cancelled after the first, only the first procedure is classified.
+    // procedure; cancelled at the first, its passes still run to their end and the read fails.
     bars.clear();
     tFCLibrary library;
     tFCLibraryReader reader(&library);
@@ -174,15 +174,15 @@ TEST_F(FeatureCodeCompiler, CancelledReadingAndPreparationFailWithoutText)
     EXPECT_FALSE(reader.Read());
     EXPECT_EQ(reader.ErrorText(), "");
     EXPECT_EQ(library.Procedure(1)->Kind(), fcpFeatureCode);
-    EXPECT_EQ(library.Procedure(2)->Kind(), fcpNone);
+    EXPECT_EQ(library.Procedure(2)->Kind(), fcpFeatureCode);
     ASSERT_EQ(bars.size(), 1u);
     EXPECT_EQ(bars[0], std::string(FCText(1011).GetString()) + "|4");
     FCProgressWatch() = nullptr;
 }
 
-// A large library's preparation tells its bar of every thousandth of the total and of the end,
-// and Cancel pressed there still stops it within a thousandth.
-TEST_F(FeatureCodeCompiler, PreparationOfALargeLibraryCountsInThousandths)
+// A large library's preparation advances its bar by one at every step of its two passes; Cancel
+// pressed on the way is looked at once the passes have run, and the library is then refused.
+TEST_F(FeatureCodeCompiler, PreparationCountsEveryStepAndCancelIsLookedAtAfterThePasses)
 {
     std::string text = "table Points\nmatch Code\n";
     for (int i = 0; i < 1500; ++i)
@@ -196,8 +196,8 @@ TEST_F(FeatureCodeCompiler, PreparationOfALargeLibraryCountsInThousandths)
         EXPECT_TRUE(reader.Read());
         EXPECT_EQ(library.Procedure(1500)->Kind(), fcpFeatureCode);
     }
-    ASSERT_EQ(counts.size(), 1000u);
-    EXPECT_EQ(counts.front(), 3);
+    ASSERT_EQ(counts.size(), 3000u);
+    EXPECT_EQ(counts.front(), 1);
     EXPECT_EQ(counts.back(), 3000);
 
     counts.clear();
@@ -210,9 +210,9 @@ TEST_F(FeatureCodeCompiler, PreparationOfALargeLibraryCountsInThousandths)
     tFCLibraryReader reader(&library);
     ASSERT_TRUE(reader.OpenText(text, "codes.fcl"));
     EXPECT_FALSE(reader.Read());
-    EXPECT_EQ(counts.back(), 30);
-    EXPECT_EQ(library.Procedure(30)->Kind(), fcpFeatureCode);
-    EXPECT_EQ(library.Procedure(31)->Kind(), fcpNone);
+    EXPECT_EQ(counts.size(), 3000u);
+    EXPECT_EQ(counts.back(), 3000);
+    EXPECT_EQ(library.Procedure(1500)->Kind(), fcpFeatureCode);
     FCProgressWatch() = nullptr;
 }
 
