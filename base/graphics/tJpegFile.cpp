@@ -1,12 +1,15 @@
 #include "base/graphics/tJpegFile.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/Dib.h"
 #include "platform/mfc/Prompter.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -130,7 +133,37 @@ void tJpegFile::SaveBitmap(const char* path, CBitmap& bitmap)
     const int width = description.bmWidth;
     const int height = description.bmHeight;
 
-    // A 24-bit device-independent copy: its rows are bottom up, each padded to 32 bits.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height));
+
+    if (description.bmBitsPixel == 24) {
+        // A 24-bit bitmap's own bits, blue first: its rows top first, each of the bitmap's row
+        // length.
+        const std::shared_ptr<Bitmap> source = bitmap.GetBits();
+        if (!source || source->pixels.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return;
+        const std::size_t stride = static_cast<std::size_t>(description.bmWidthBytes);
+        if (stride < rowBytes) return;
+        std::vector<unsigned char> bits(stride * static_cast<std::size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = bits.data() + static_cast<std::size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const std::uint32_t v = source->Pixel(x, y);
+                row[3 * x] = static_cast<unsigned char>(v & 0xFF);
+                row[3 * x + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+                row[3 * x + 2] = static_cast<unsigned char>((v >> 16) & 0xFF);
+            }
+        }
+        for (int y = 0; y < height; ++y) {
+            unsigned char* row = pixels.data() + static_cast<std::size_t>(y) * rowBytes;
+            std::memcpy(row, bits.data() + static_cast<std::size_t>(y) * stride, rowBytes);
+            SwapRedBlue(row, width, 1);
+        }
+        WriteJpeg(path, pixels.data(), width, height, true, 100);
+        return;
+    }
+
+    // Any other depth: a 24-bit device-independent copy, its rows bottom up, each padded to 32
+    // bits.
     BITMAPINFO info{};
     info.bmiHeader.biWidth = width;
     info.bmiHeader.biHeight = height;
@@ -152,8 +185,6 @@ void tJpegFile::SaveBitmap(const char* path, CBitmap& bitmap)
     }
 
     // Packed RGB rows, top first, each row read with the copy's own row length.
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
-    std::vector<unsigned char> pixels(rowBytes * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
         const unsigned char* source = bits.data() + static_cast<std::size_t>(height - 1 - y) * stride;
         unsigned char* row = pixels.data() + static_cast<std::size_t>(y) * rowBytes;

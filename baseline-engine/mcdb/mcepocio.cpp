@@ -16,6 +16,8 @@
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/phase/ph_query.h"
 #include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/phase/ph_tq6.h"
+#include "baseline-engine/util/darray.h"
 #include "baseline-engine/util/enginelog.h"
 #include "baseline-engine/util/progress.h"
 #include "baseline-engine/util/vsstring.h"
@@ -47,9 +49,10 @@ struct File {
     ObsEpoch epochData{};
 };
 
+// A satellite's span list (SpanItems of the context's copy); the list's current node is the
+// satellite's cursor.
 struct SvSpans {
-    std::vector<GpsTime> spans;  // start, end pairs
-    std::int32_t cursor = 0;
+    EngineList* spans = nullptr;
 };
 
 struct Context {
@@ -61,6 +64,7 @@ struct Context {
     bool enabled[33] = {};
     GpsTime svStart[33] = {}, svEnd[33] = {};
     SvSpans lists[33];
+    EngineList* spanCopy = nullptr;      // the copy of the span lists in force (SatelliteSpans)
     bool spanLists = false;
     std::int16_t exempt = 0;
     GpsTime lastL1[33] = {}, lastL2[33] = {};
@@ -71,6 +75,7 @@ struct Context {
 
     ~Context()
     {
+        list_destroy_nested(spanCopy);
         for (File& f : files) {
             if (f.slot >= 0) ephio_close(f.slot);
             if (f.set) ph_cursor_set_close(f.set);
@@ -104,6 +109,8 @@ void selectAll(Context& c)
         c.svEnd[sv] = farEnd();
         c.lists[sv] = SvSpans{};
     }
+    list_destroy_nested(c.spanCopy);
+    c.spanCopy = nullptr;
     c.spanLists = false;
     c.exempt = 0;
 }
@@ -120,25 +127,27 @@ void keyOf(const GpsTime& t, std::uint8_t key[6])
 bool inSpanList(SvSpans& s, const GpsTime& t)
 {
     const double tol = gps_time_tolerance;
-    const auto n = static_cast<std::int32_t>(s.spans.size() / 2);
-    if (n == 0) return false;
+    EngineList* list = s.spans;
+    if (list_is_empty(list)) return false;
+    constexpr auto kSize = static_cast<std::uint32_t>(sizeof(SpanItem));
     for (int moves = 0;; ++moves) {
         if (moves >= kMaxSpanMoves) {
             log_printf(LOG_ERROR, "%s\n", res_string(638));
             return false;
         }
-        if (s.cursor < 0 || s.cursor >= n) {
-            s.cursor = 0;
+        const auto* span = static_cast<const SpanItem*>(list_current(list, kSize));
+        if (!span) {
+            list_first(list, kSize);
             return false;
         }
-        const GpsTime& a = s.spans[2 * s.cursor];
-        const GpsTime& b = s.spans[2 * s.cursor + 1];
-        if (gps_time_compare_tol(&t, &a, tol) < 0) {
-            if (s.cursor == 0 || gps_time_compare_tol(&t, &s.spans[2 * s.cursor - 1], tol) > 0) return false;
-            --s.cursor;
-        } else if (gps_time_compare_tol(&t, &b, tol) > 0) {
-            if (s.cursor + 1 >= n || gps_time_compare_tol(&t, &s.spans[2 * s.cursor + 2], tol) < 0) return false;
-            ++s.cursor;
+        if (gps_time_compare_tol(&t, &span->start, tol) < 0) {
+            const auto* before = static_cast<const SpanItem*>(list_peek_prev(list, kSize));
+            if (!before || gps_time_compare_tol(&t, &before->end, tol) > 0) return false;
+            list_prev(list, kSize);
+        } else if (gps_time_compare_tol(&t, &span->end, tol) > 0) {
+            const auto* after = static_cast<const SpanItem*>(list_peek_next(list, kSize));
+            if (!after || gps_time_compare_tol(&t, &after->start, tol) < 0) return false;
+            list_next(list, kSize);
         } else {
             return true;
         }
@@ -564,6 +573,8 @@ int mcepocio_load_epochs(const std::uint32_t* files, std::int16_t count, const G
         std::memcpy(c->svStart, previous->svStart, sizeof c->svStart);
         std::memcpy(c->svEnd, previous->svEnd, sizeof c->svEnd);
         for (int sv = 0; sv <= 32; ++sv) c->lists[sv] = previous->lists[sv];
+        c->spanCopy = previous->spanCopy;
+        previous->spanCopy = nullptr;
         c->spanLists = previous->spanLists;
         c->exempt = previous->exempt;
     } else {
@@ -624,17 +635,24 @@ void mcepocio_close_files()
             }
 }
 
-int mcepocio_set_span_lists(const McSpanList* lists, std::int16_t count, std::int16_t exemptSv)
+int mcepocio_set_span_lists(EngineList* list, std::int16_t exemptSv)
 {
     using namespace mcepocio_impl;
     Context* c = context().get();
     if (!c) return fail(60, __LINE__);
-    if (!lists || count <= 0) {
+    if (list_is_empty(list)) {
         selectAll(*c);
         c->start = c->loadStart;
         c->end = c->loadEnd;
         return 0;
     }
+    EngineList* copy = list_create();
+    if (!copy || ph_satellite_spans_copy(copy, list) != 0) {
+        list_destroy_nested(copy);
+        return fail(48, __LINE__);
+    }
+    list_destroy_nested(c->spanCopy);
+    c->spanCopy = copy;
     for (int sv = 1; sv <= 32; ++sv) {
         c->enabled[sv] = false;
         c->lists[sv] = SvSpans{};
@@ -645,26 +663,34 @@ int mcepocio_set_span_lists(const McSpanList* lists, std::int16_t count, std::in
         c->svStart[exemptSv] = farStart();
         c->svEnd[exemptSv] = farEnd();
     }
+    constexpr auto kItem = static_cast<std::uint32_t>(sizeof(SatelliteSpans));
+    constexpr auto kSpan = static_cast<std::uint32_t>(sizeof(SpanItem));
     bool any = false;
     GpsTime first{}, last{};
-    for (int i = 0; i < count; ++i) {
-        const McSpanList& l = lists[i];
-        if (l.sv < 1 || l.sv > 32) {
-            log_printf(LOG_ERROR, "%s %d\n", res_string(632), l.sv);
+    // The walk below moves the copy's current node, so the items are taken first.
+    std::vector<SatelliteSpans*> items;
+    for (auto* it = static_cast<SatelliteSpans*>(list_first(copy, kItem)); it;
+         it = static_cast<SatelliteSpans*>(list_next(copy, kItem)))
+        items.push_back(it);
+    for (SatelliteSpans* item : items) {
+        if (item->sv < 1 || item->sv > 32) {
+            log_printf(LOG_ERROR, "%s %d\n", res_string(632), item->sv);
             continue;
         }
-        if (l.count <= 0 || !l.spans) {
-            log_printf(LOG_ERROR, "%s %d\n", res_string(637), l.sv);
+        const auto* head = static_cast<const SpanItem*>(list_first(item->spans, kSpan));
+        const auto* tail = static_cast<const SpanItem*>(list_last(item->spans, kSpan));
+        if (!head || !tail) {
+            log_printf(LOG_ERROR, "%s %d\n", res_string(637), item->sv);
             continue;
         }
-        SvSpans& s = c->lists[l.sv];
-        s.spans.assign(l.spans, l.spans + 2 * l.count);
-        s.cursor = 0;
-        c->enabled[l.sv] = true;
-        c->svStart[l.sv] = l.spans[0];
-        c->svEnd[l.sv] = l.spans[2 * l.count - 1];
-        if (!any || gps_time_compare(&l.spans[0], &first) < 0) first = l.spans[0];
-        if (!any || gps_time_compare(&l.spans[2 * l.count - 1], &last) > 0) last = l.spans[2 * l.count - 1];
+        const GpsTime from = head->start, to = tail->end;
+        list_first(item->spans, kSpan);
+        c->lists[item->sv].spans = item->spans;
+        c->enabled[item->sv] = true;
+        c->svStart[item->sv] = from;
+        c->svEnd[item->sv] = to;
+        if (!any || gps_time_compare(&from, &first) < 0) first = from;
+        if (!any || gps_time_compare(&to, &last) > 0) last = to;
         any = true;
     }
     c->start = any ? first : c->loadStart;
@@ -704,14 +730,11 @@ std::int16_t mcepocio_file_count()
     return static_cast<std::int16_t>(c->files.size());
 }
 
-int mcepocio_reset_window(const void* /*svTable*/, int /*unused*/)
+int mcepocio_reset_window(EngineList* svTable, std::int16_t exemptSv)
 {
     using namespace mcepocio_impl;
     if (!mcdb_is_open()) return fail(48, __LINE__);
-    Context* c = context().get();
-    if (!c) return fail(60, __LINE__);
-    c->start = c->loadStart;
-    c->end = c->loadEnd;
+    if (mcepocio_set_span_lists(svTable, exemptSv) != 0) return -1;
     ObsEpoch* epochs = nullptr;
     if (position(1, nullptr, &epochs, nullptr) != 0) return trace_error(kModule, __LINE__), -1;
     return 0;

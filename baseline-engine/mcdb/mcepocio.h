@@ -16,12 +16,7 @@ inline constexpr int MCEPOCIO_SUMMARY = 50;
 inline constexpr std::int16_t MCEPOCIO_SUMMARY_TAG = 1;
 inline constexpr std::int16_t MCEPOCIO_EPOCHS_TAG = 2;
 
-// One satellite's spans (start and end of each, in time order) for mcepocio_set_span_lists.
-struct McSpanList {
-    std::int16_t sv;
-    const GpsTime* spans;  // 2 x count times
-    std::int32_t count;
-};
+struct EngineList;
 
 // 0, or -1 (error 21 start after end, 48 memory, 65 the phase store gave no cursors for a file,
 // 18 no files). The interval is kept in whole milliseconds. Without keepSelection every satellite
@@ -39,16 +34,19 @@ int mcepocio_next(std::uint8_t** summary, ObsEpoch** epochs, std::int16_t* count
 int mcepocio_prev(std::uint8_t** summary, ObsEpoch** epochs, std::int16_t* count);
 
 void mcepocio_close_files();
+// The satellites' span lists: a list of SatelliteSpans (the phase store's span lists, each in time
+// order), copied; the previous copy is freed. Each listed satellite is used only inside its spans,
+// the exempt one over all time, the others not at all; the window becomes the spans' extent.
 // Null or no entries: back to the window given at load, all satellites over all time, span lists
-// off. 0, or -1 without a context.
-int mcepocio_set_span_lists(const McSpanList* lists, std::int16_t count, std::int16_t exemptSv);
+// off. 0, or -1 (60 without a context; the copy failing).
+int mcepocio_set_span_lists(EngineList* list, std::int16_t exemptSv);
 int mcepocio_window(GpsTime* start, GpsTime* end);
 int mcepocio_file_list(std::uint32_t* files, std::int16_t capacity, std::int16_t* count);
 std::int16_t mcepocio_file_count();
-// The window given at load in force again (span lists keep their satellites), positioned at its
-// first common epoch. The satellite table is not used. 0, or -1 (48 without an open database;
-// the positioning's error).
-int mcepocio_reset_window(const void* svTable = nullptr, int unused = 0);
+// Sets the span lists (mcepocio_set_span_lists; without a table: the window given at load, all
+// satellites) and positions at the first common epoch of the window. 0, or -1 (48 without an open
+// database; the span lists' or the positioning's error).
+int mcepocio_reset_window(EngineList* svTable = nullptr, std::int16_t exemptSv = 0);
 // Re-derives the phase store's per-file state and removes every stored solution of the database;
 // 0.
 int mcepocio_reset_results();

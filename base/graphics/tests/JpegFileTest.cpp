@@ -86,6 +86,46 @@ TEST(JpegFile, RowsOfAnyLengthKeepTheirPixelsInPlace)
     EXPECT_LE(worst, 2);
 }
 
+// A 24-bit bitmap is written from its own bits; the file is byte for byte the one the same pixels
+// give through the 24-bit device-independent copy of a deeper bitmap. 301 pixels make a row of 903
+// bytes: 904 in the bitmap's own rows, 904 in the copy's too, but the copy's are bottom up.
+TEST(JpegFile, TwentyFourBitBitmapsAreCopiedDirectlyIntoTheSameFile)
+{
+    TempDir dir;
+    const int width = 301, height = 23;
+    const auto colour = [](int x, int y) {
+        return static_cast<std::uint32_t>(((x * 255 / 300) << 16) | (((x + 3 * y) % 256) << 8) | (y * 11));
+    };
+    CBitmap deep;
+    Fill(deep, width, height, colour);
+    // The same pixels as rows of blue, green, red, each padded to 32 bits.
+    const std::size_t stride = ((static_cast<std::size_t>(width) * 3 + 3) / 4) * 4;
+    std::vector<unsigned char> bits(stride * height, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = colour(x, y);
+            unsigned char* p = bits.data() + static_cast<std::size_t>(y) * stride + 3u * static_cast<std::size_t>(x);
+            p[0] = static_cast<unsigned char>(v & 0xFF);
+            p[1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+            p[2] = static_cast<unsigned char>(v >> 16);
+        }
+    CBitmap direct;
+    ASSERT_TRUE(direct.CreateBitmap(width, height, 1, 24, bits.data()));
+    BITMAP description;
+    ASSERT_NE(direct.GetBitmap(&description), 0);
+    ASSERT_EQ(description.bmBitsPixel, 24);
+    EXPECT_EQ(description.bmWidthBytes, 904);
+
+    const std::string deepPath = dir.file("deep.jpg");
+    const std::string directPath = dir.file("direct.jpg");
+    tJpegFile::SaveBitmap(deepPath.c_str(), deep);
+    tJpegFile::SaveBitmap(directPath.c_str(), direct);
+    const std::string written = suite_testing::readFile(directPath);
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(written, suite_testing::readFile(deepPath));
+    EXPECT_EQ(CommandOutput("/usr/bin/identify -format '%w %h %Q' '" + directPath + "'"), "301 23 100");
+}
+
 TEST(JpegFile, GreyOutputAndFailures)
 {
     TempDir dir;

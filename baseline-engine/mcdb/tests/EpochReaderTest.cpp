@@ -8,6 +8,8 @@
 #include "baseline-engine/phase/ph_obsmp.h"
 #include "baseline-engine/phase/ph_query.h"
 #include "baseline-engine/phase/ph_svctl.h"
+#include "baseline-engine/phase/ph_tq6.h"
+#include "baseline-engine/util/darray.h"
 #include "testing/FerrixGeonetPair.h"
 
 #include <cmath>
@@ -18,6 +20,24 @@
 #include <vector>
 
 namespace epoch_reader_test {
+
+// A list of the phase store's satellite spans: per satellite its start, end pairs.
+EngineList* spanList(const std::vector<std::pair<int, std::vector<GpsTime>>>& satellites)
+{
+    EngineList* list = list_create();
+    for (const auto& [sv, times] : satellites) {
+        SatelliteSpans item{};
+        item.spans = list_create();
+        item.sv = static_cast<std::uint8_t>(sv);
+        for (std::size_t k = 0; k + 1 < times.size(); k += 2) {
+            const SpanItem span{times[k], times[k + 1], 0};
+            list_append_copy(item.spans, &span, sizeof span);
+            ++item.count;
+        }
+        list_append_copy(list, &item, sizeof item);
+    }
+    return list;
+}
 
 using suite_testing::FerrixGeonetPair;
 
@@ -298,9 +318,11 @@ TEST_F(EpochReader, SpanListsSelectSatellitesWithinTheirSpans)
     const std::int16_t week = all[0].epochs[0].time.week;
     auto at = [&](std::size_t k) { return GpsTime{week, {}, all[k].ms * 0.001}; };
     // The first satellite: epochs 1 to 3 and 6 to 7; the second is exempt.
-    const GpsTime spans[4] = {at(1), at(3), at(6), at(7)};
-    const McSpanList lists[2] = {{static_cast<std::int16_t>(svs[0]), spans, 2}, {40, spans, 1}};
-    ASSERT_EQ(mcepocio_set_span_lists(lists, 2, static_cast<std::int16_t>(svs[1])), 0);
+    // A satellite numbered 40 and one with an empty list are passed over.
+    EngineList* lists = spanList({{svs[0], {at(1), at(3), at(6), at(7)}}, {40, {at(1), at(3)}}, {svs[1] + 1, {}}});
+    ASSERT_EQ(mcepocio_set_span_lists(lists, static_cast<std::int16_t>(svs[1])), 0);
+    // The lists are the reader's own copy: the caller's may go.
+    list_destroy_nested(lists);
     GpsTime s{}, e{};
     ASSERT_EQ(mcepocio_window(&s, &e), 0);
     EXPECT_DOUBLE_EQ(s.seconds, at(1).seconds);
@@ -315,13 +337,28 @@ TEST_F(EpochReader, SpanListsSelectSatellitesWithinTheirSpans)
     }
     const std::vector<std::uint32_t> want = {all[1].ms, all[2].ms, all[3].ms, all[6].ms, all[7].ms};
     EXPECT_EQ(withFirst, want);
-    // The loaded span again, positioned at its start; the span lists stay.
+    // Without a table the reset is the loaded span again with every satellite, positioned at its
+    // start.
     ASSERT_EQ(mcepocio_reset_window(), 0);
     ASSERT_EQ(mcepocio_window(&s, &e), 0);
     EXPECT_EQ(s.week, 0);
     EXPECT_EQ(mcepocio_direction(), 1);
-    EXPECT_EQ(walk(1, &error).size(), all.size());
-    ASSERT_EQ(mcepocio_set_span_lists(nullptr, 0, 0), 0);
+    const std::vector<Walked> again = walk(1, &error);
+    ASSERT_EQ(again.size(), all.size());
+    EXPECT_NE(again[0].epochs[0].bySv[svs[0]], nullptr);
+    // With a table the reset sets its span lists and positions at their first epoch.
+    lists = spanList({{svs[0], {at(6), at(7)}}});
+    ASSERT_EQ(mcepocio_reset_window(lists, 0), 0);
+    list_destroy_nested(lists);
+    ASSERT_EQ(mcepocio_window(&s, &e), 0);
+    EXPECT_DOUBLE_EQ(s.seconds, at(6).seconds);
+    EXPECT_DOUBLE_EQ(e.seconds, at(7).seconds);
+    const std::vector<Walked> late = walk(1, &error);
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_EQ(late[0].ms, all[6].ms);
+    EXPECT_NE(late[1].epochs[0].bySv[svs[0]], nullptr);
+    EXPECT_EQ(late[1].epochs[0].bySv[svs[1]], nullptr);
+    ASSERT_EQ(mcepocio_set_span_lists(nullptr, 0), 0);
     ASSERT_EQ(mcepocio_window(&s, &e), 0);
     EXPECT_EQ(s.week, 0);
     EXPECT_EQ(walk(1, &error).size(), all.size());
