@@ -612,6 +612,29 @@ public:
             return;
         }
         Refresh(control, *it->second, changes);
+        // The form's code moved the focus (SetFocus, the active control set): the control's
+        // widget takes the keyboard's focus, or takes it when its window is next active.
+        if (changes & chFocus)
+            FocusWidgetOf(control);
+    }
+    // The widget of the form's active control takes the focus (as the form's code left it).
+    static void FocusWidgetOf(const TControl& control)
+    {
+        auto* wc = dynamic_cast<const TWinControl*>(&control);
+        const TCustomForm* form = wc ? wc->ParentForm() : nullptr;
+        if (!form || form->ActiveControl() != wc)
+            return;
+        const auto it = Reg().widgets.find(&control);
+        if (it == Reg().widgets.end())
+            return;
+        QWidget* w = it->second;
+        if (!w->isEnabled())
+            return;
+        // A focus already in the control (an editable combo's line, a grid's cell editor) stays.
+        const QWidget* now = w->window()->focusWidget();
+        if (now && (now == w || w->isAncestorOf(now)))
+            return;
+        w->setFocus(Qt::OtherFocusReason);
     }
     void ControlDestroyed(TControl& control) override
     {
@@ -1569,6 +1592,8 @@ public:
                 }
                 sub->setGeometry(form.Left(), form.Top(), form.Width(), form.Height());
                 sub->show();
+                if (TWinControl* active = form.ActiveControl())
+                    FormWidget::FocusWidgetOf(*active);
                 return;
             }
         }
@@ -1697,6 +1722,8 @@ private:
         }
         w.move(form.Left(), form.Top());
         w.show();
+        if (TWinControl* active = form.ActiveControl())
+            FormWidget::FocusWidgetOf(*active);
         w.raise();
         w.activateWindow();
     }

@@ -620,6 +620,55 @@ TEST_F(VclFormsTest, AGridTheUserFocusesBecomesItsFormsActiveControl)
     Settle();
 }
 
+// The form's code moving the focus (SetFocus on a control, the form's active control) moves the
+// screen's: the keys typed afterwards reach that control, both when the form is already up and
+// when its OnShow sets the focus before the window exists.
+TEST_F(VclFormsTest, AFocusTheFormsCodeMovesReachesTheScreen)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* first = new TEdit(&form);
+    first->SetName("First");
+    first->SetParent(&form);
+    first->SetBounds(0, 0, 100, 24);
+    auto* second = new TEdit(&form);
+    second->SetName("Second");
+    second->SetParent(&form);
+    second->SetBounds(0, 30, 100, 24);
+    form.OnShow = [second](TObject*) { second->SetFocus(); };
+    form.Show();
+    Settle();
+    auto* firstEdit = WidgetOf<QLineEdit>(form, "First");
+    auto* secondEdit = WidgetOf<QLineEdit>(form, "Second");
+    ASSERT_NE(secondEdit, nullptr);
+    QWidget* window = secondEdit->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), secondEdit);
+    EXPECT_EQ(form.ActiveControl(), second);
+    QTest::keyClicks(QApplication::focusWidget(), "A12");
+    Settle();
+    EXPECT_EQ(second->Text(), "A12");
+    EXPECT_EQ(first->Text(), "");
+
+    // Moved by the code while the form is up: the other edit takes the keys.
+    first->SetFocus();
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), firstEdit);
+    QTest::keyClicks(QApplication::focusWidget(), "B7");
+    Settle();
+    EXPECT_EQ(first->Text(), "B7");
+    EXPECT_EQ(second->Text(), "A12");
+
+    // A focus the user moves still reaches the model.
+    secondEdit->setFocus(Qt::TabFocusReason);
+    Settle();
+    EXPECT_EQ(form.ActiveControl(), second);
+    form.Hide();
+    Settle();
+}
+
 // Tab from an edit to a track bar: the track bar becomes the active control and the edit hears
 // its exit, as a field typed and left with Tab is taken.
 TEST_F(VclFormsTest, AnEditLeftForATrackBarHearsItsExit)
