@@ -612,6 +612,29 @@ public:
             return;
         }
         Refresh(control, *it->second, changes);
+        // The form's code moved the focus (SetFocus, the active control set): the control's
+        // widget takes the keyboard's focus, or takes it when its window is next active.
+        if (changes & chFocus)
+            FocusWidgetOf(control);
+    }
+    // The widget of the form's active control takes the focus (as the form's code left it).
+    static void FocusWidgetOf(const TControl& control)
+    {
+        auto* wc = dynamic_cast<const TWinControl*>(&control);
+        const TCustomForm* form = wc ? wc->ParentForm() : nullptr;
+        if (!form || form->ActiveControl() != wc)
+            return;
+        const auto it = Reg().widgets.find(&control);
+        if (it == Reg().widgets.end())
+            return;
+        QWidget* w = it->second;
+        if (!w->isEnabled())
+            return;
+        // A focus already in the control (an editable combo's line, a grid's cell editor) stays.
+        const QWidget* now = w->window()->focusWidget();
+        if (now && (now == w || w->isAncestorOf(now)))
+            return;
+        w->setFocus(Qt::OtherFocusReason);
     }
     void ControlDestroyed(TControl& control) override
     {
@@ -968,6 +991,11 @@ private:
             w->setMaxVisibleItems(std::max(1, cb->DropDownCount));
             connect(w, QOverload<int>::of(&QComboBox::activated), this,
                     [cb](int i) { RunUserEvent([&] { cb->UserSelect(i); }); });
+            // The focus the user gives it reaches its model, and Tab its key handler first (a
+            // combo box standing over a grid's cell moves to the next cell).
+            w->installEventFilter(this);
+            if (QLineEdit* line = w->lineEdit())
+                line->installEventFilter(this);
             return w;
         }
         if (auto* cl = dynamic_cast<TCheckListBox*>(&c)) {
@@ -1105,6 +1133,9 @@ private:
         if (e->type() == QEvent::KeyPress && form_ && !detached_) {
             auto* k = static_cast<QKeyEvent*>(e);
             if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
+                !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && TabTakenByCombo(o, *k))
+                return true;
+            if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) &&
                 !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
                 for (auto& [control, w] : Reg().widgets)
                     if (w == o) {
@@ -1122,6 +1153,29 @@ private:
                     }
         }
         return QWidget::eventFilter(o, e);
+    }
+
+    // Tab in a combo box (or its edit line) goes to the combo's key handler; a handler that takes
+    // it (sets it to 0) keeps it from moving Qt's focus on.
+    bool TabTakenByCombo(QObject* o, const QKeyEvent& k)
+    {
+        QObject* box = qobject_cast<QComboBox*>(o) ? o : nullptr;
+        if (!box && qobject_cast<QLineEdit*>(o) && qobject_cast<QComboBox*>(o->parent()))
+            box = o->parent();
+        if (!box)
+            return false;
+        for (auto& [control, w] : Reg().widgets)
+            if (w == box) {
+                auto* combo = dynamic_cast<TCustomComboBox*>(const_cast<TControl*>(control));
+                if (!combo || !combo->Enabled())
+                    return false;
+                unsigned short key = VK_TAB;
+                const Qt::KeyboardModifiers shift =
+                    k.modifiers() | (k.key() == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                RunUserEvent([&] { combo->SendKeyDown(key, ShiftOf(shift)); });
+                return key == 0;
+            }
+        return false;
     }
 
     // The user's text for an edit, then the caret and selection the text leaves in its widget.
@@ -1569,6 +1623,8 @@ public:
                 }
                 sub->setGeometry(form.Left(), form.Top(), form.Width(), form.Height());
                 sub->show();
+                if (TWinControl* active = form.ActiveControl())
+                    FormWidget::FocusWidgetOf(*active);
                 return;
             }
         }
@@ -1697,6 +1753,8 @@ private:
         }
         w.move(form.Left(), form.Top());
         w.show();
+        if (TWinControl* active = form.ActiveControl())
+            FormWidget::FocusWidgetOf(*active);
         w.raise();
         w.activateWindow();
     }

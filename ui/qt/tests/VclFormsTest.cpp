@@ -620,6 +620,117 @@ TEST_F(VclFormsTest, AGridTheUserFocusesBecomesItsFormsActiveControl)
     Settle();
 }
 
+// The form's code moving the focus (SetFocus on a control, the form's active control) moves the
+// screen's: the keys typed afterwards reach that control, both when the form is already up and
+// when its OnShow sets the focus before the window exists.
+TEST_F(VclFormsTest, AFocusTheFormsCodeMovesReachesTheScreen)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* first = new TEdit(&form);
+    first->SetName("First");
+    first->SetParent(&form);
+    first->SetBounds(0, 0, 100, 24);
+    auto* second = new TEdit(&form);
+    second->SetName("Second");
+    second->SetParent(&form);
+    second->SetBounds(0, 30, 100, 24);
+    form.OnShow = [second](TObject*) { second->SetFocus(); };
+    form.Show();
+    Settle();
+    auto* firstEdit = WidgetOf<QLineEdit>(form, "First");
+    auto* secondEdit = WidgetOf<QLineEdit>(form, "Second");
+    ASSERT_NE(secondEdit, nullptr);
+    QWidget* window = secondEdit->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), secondEdit);
+    EXPECT_EQ(form.ActiveControl(), second);
+    QTest::keyClicks(QApplication::focusWidget(), "A12");
+    Settle();
+    EXPECT_EQ(second->Text(), "A12");
+    EXPECT_EQ(first->Text(), "");
+
+    // Moved by the code while the form is up: the other edit takes the keys.
+    first->SetFocus();
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), firstEdit);
+    QTest::keyClicks(QApplication::focusWidget(), "B7");
+    Settle();
+    EXPECT_EQ(first->Text(), "B7");
+    EXPECT_EQ(second->Text(), "A12");
+
+    // A focus the user moves still reaches the model.
+    secondEdit->setFocus(Qt::TabFocusReason);
+    Settle();
+    EXPECT_EQ(form.ActiveControl(), second);
+    form.Hide();
+    Settle();
+}
+
+// A combo box the code focuses (one standing over a grid's cell) hears Tab in its key handler,
+// which moves on to the next cell; a Tab it leaves alone moves Qt's focus on as before.
+TEST_F(VclFormsTest, TabInAFocusedComboBoxReachesItsKeyHandler)
+{
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 300, 200);
+    auto* edit = new TEdit(&form);
+    edit->SetName("Station");
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 100, 24);
+    edit->TabStop = true;
+    for (TComboBoxStyle style : {csDropDownList, csDropDown}) {
+        auto* combo = new TComboBox(&form);
+        combo->SetName(style == csDropDown ? "Typed" : "Pivot");
+        combo->Style = style;
+        combo->SetParent(&form);
+        combo->SetBounds(0, style == csDropDown ? 60 : 30, 100, 24);
+        combo->Items.Add("Crown");
+        combo->Items.Add("Left edge");
+    }
+    auto* pivot = dynamic_cast<TComboBox*>(form.FindComponent("Pivot"));
+    auto* typed = dynamic_cast<TComboBox*>(form.FindComponent("Typed"));
+    int tabs = 0;
+    bool take = true;
+    const TKeyEvent handler = [&](TObject*, unsigned short& key, TShiftState) {
+        if (key == VK_TAB && take) {
+            ++tabs;
+            key = 0;
+        }
+    };
+    pivot->OnKeyDown = handler;
+    typed->OnKeyDown = handler;
+    form.Show();
+    Settle();
+    QWidget* window = uiqt::vclWidgetFor(*edit)->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Settle();
+    for (TComboBox* combo : {pivot, typed}) {
+        combo->SetFocus();
+        Settle();
+        QWidget* box = uiqt::vclWidgetFor(*combo);
+        ASSERT_NE(box, nullptr);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        EXPECT_TRUE(focus == box || box->isAncestorOf(focus)) << combo->Name();
+        const int before = tabs;
+        QTest::keyClick(focus, Qt::Key_Tab);
+        Settle();
+        EXPECT_EQ(tabs, before + 1) << combo->Name();
+        EXPECT_EQ(form.ActiveControl(), combo) << combo->Name();
+    }
+    take = false;
+    pivot->SetFocus();
+    Settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    Settle();
+    EXPECT_NE(QApplication::focusWidget(), uiqt::vclWidgetFor(*pivot));
+    form.Hide();
+    Settle();
+}
+
 // Tab from an edit to a track bar: the track bar becomes the active control and the edit hears
 // its exit, as a field typed and left with Tab is taken.
 TEST_F(VclFormsTest, AnEditLeftForATrackBarHearsItsExit)
