@@ -480,22 +480,9 @@ bool TfrmMain::RenameFeatureCode(TListItem& item, const std::string&, const std:
         item_commands::errorBox(22209, {item.Caption(), s});
         return false;
     }
-    // A procedure named after its code (as a new code or an imported one is) takes the new code's
-    // name with it, unless another code borrows its actions by that name.
-    std::string name = code->Name;
-    const bool namedAfterCode =
-        SameText(code->Name, code->MatchText) || SameText(code->Name, MakeIdentifier(RemoveSpaces(code->MatchText)));
-    const bool borrowed = std::any_of(FLibrary->FeatureCodes.begin(), FLibrary->FeatureCodes.end(), [&](const auto& fc) {
-        return fc.get() != code && SameText(fc->ActionsOf, code->Name);
-    });
-    if (namedAfterCode && !borrowed) {
-        const std::string wanted = MakeIdentifier(RemoveSpaces(s));
-        name = SameText(wanted, code->Name) ? code->Name : FLibrary->UniqueFeatureCodeName(wanted);
-    }
     if (FRecordRenameUndo)
-        UndoSteps().Add(std::make_unique<TUndoChangeFeatureCode>(*code, 1, FLibrary.get(), name));
+        UndoSteps().Add(std::make_unique<TUndoChangeFeatureCode>(*code, 1, FLibrary.get(), code->Name));
     code->MatchText = s;
-    code->Name = name;
     SetModified(true);
     return true;
 }

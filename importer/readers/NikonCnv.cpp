@@ -351,9 +351,10 @@ struct Conversion {
             o.name = backsight2;
             WriteObservation(o);
         } else if (!IsNull(bsCircle)) {
-            // The set-up's circle reading to the backsight as a face 1 observation of the reading
-            // alone: nothing was measured in the vertical, so no vertical angle is given.
-            WriteObservation(ReadObservation("F1," + backsight2 + ",,," + circleText + ","));
+            // The set-up's circle reading to the backsight as a face 1 observation, level (a
+            // quarter circle in the file's angle unit).
+            const char* va = angleUnit == 0 ? "90.00000" : angleUnit == 1 ? "100.00000" : "3200.0000";
+            WriteObservation(ReadObservation("F1," + backsight2 + ",,," + circleText + "," + va));
         }
     }
 

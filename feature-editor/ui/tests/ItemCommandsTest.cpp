@@ -384,28 +384,16 @@ TEST_F(ItemCommands, RenamingStylesCarriesEveryReferenceAndUndoesByteForByte)
     EXPECT_EQ(code("TREE").Point.Style, "Crossed");
 }
 
-// A procedure named after its code follows the code's new name in the library's source (unless
-// another code borrows its actions by the name); undo brings both back.
-TEST_F(ItemCommands, AProcedureNamedAfterItsCodeIsRenamedWithIt)
+// A rename changes the code's match text only: its procedure keeps its name in the library's
+// source, also when it was named after the code; undo brings the match text back.
+TEST_F(ItemCommands, ARenameLeavesTheProcedureItsName)
 {
     code("WALL").Name = "BW";
-    code("TREE").Name = "tr";   // SHRUB borrows the actions of "tree"
     EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "BW", "Fence line"), "Fence line");
-    EXPECT_NE(source().find("PROCEDURE Fenceline\n"), std::string::npos) << source();
-    EXPECT_EQ(source().find("PROCEDURE BW\n"), std::string::npos);
-    // The name is free among the codes.
-    code("SHRUB").Name = "NEW";
-    EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "Fence line", "new"), "new");
-    EXPECT_NE(source().find("PROCEDURE new2\n"), std::string::npos) << source();
+    EXPECT_NE(source().find("PROCEDURE BW\n"), std::string::npos) << source();
+    EXPECT_EQ(code("BW").MatchText, "Fence line");
     UndoSteps().UndoLast();
-    EXPECT_NE(source().find("PROCEDURE Fenceline\n"), std::string::npos);
-    UndoSteps().UndoLast();
-    EXPECT_NE(source().find("PROCEDURE BW\n"), std::string::npos);
-    code("NEW").Name = "SHRUB";
-    // Borrowed by name: the procedure keeps it.
-    code("SHRUB").ActionsOf = "tr";
-    EXPECT_EQ(rename(TLibraryPage::tabFeatureCodes, "TR", "TX"), "TX");
-    EXPECT_NE(source().find("PROCEDURE tr\n"), std::string::npos);
+    EXPECT_EQ(code("BW").MatchText, "BW");
 }
 
 TEST_F(ItemCommands, RenamingCodesInPlace)

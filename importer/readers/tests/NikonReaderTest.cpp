@@ -162,9 +162,9 @@ TEST_F(NikonReader, StationSetUpsAndBacksights)
         {"older file, azimuth raw data: the backsight observation is a note",
          "CO,JOB\nCO,HA Raw Data: Azimuth\nST,1,,2,,1.5,30.0000\nF1,2,10,30.0000,90.0000\n",
          {Stn("1", "TP", 1.5), Bs("1", "2", "TP", 30, 30), Note("F1,2,10,30.0000,90.0000")}},
-        {"V2.00 ST with a circle reading and no F1: a face 1 observation of the reading alone",
+        {"V2.00 ST with a circle reading and no F1: a face 1 observation at 90 degrees",
          v2 + "ST,1,,2,,1.5,0.0000,12.3000\nSS,3,1.6,10,90,90,,\n",
-         {Stn("1", "TP", 1.5), Bs("1", "2", "TP", 12.5, 0), Obs("1", "2", n, n, 12.5), Th(1.6),
+         {Stn("1", "TP", 1.5), Bs("1", "2", "TP", 12.5, 0), Obs("1", "2", n, 90, 12.5), Th(1.6),
           Obs("1", "3", 10, 90, 90)}},
         {"V2.00 ST followed by F1: that line is the backsight observation",
          v2 + "ST,1,S1,2,B2,1.5,0.0000,0.0000\nF1,X,1.6,50,0.0000,90.0000,10:00\n",
@@ -266,7 +266,7 @@ TEST_F(NikonReader, AResectionBecomesAResectionStation)
         "08RS" + PadLeft("R1", 16) + Num(7000, 3) + Num(5000, 3) + Num(100, 3) + std::string(16, ' '),
         Stn("R1", "TP", 1.45),
         Bs("R1", "A", "TP", 10, 0),
-        Obs("R1", "A", n, n, 10),
+        Obs("R1", "A", n, 90, 10),
     };
     EXPECT_EQ(got, want);
     // Without an RE line the resection is dropped; the comment stays a note, and the observation
