@@ -1916,6 +1916,9 @@ tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
     std::unique_ptr<tADO> units;
     for (int f = 0; f < d->FieldCount() && f < fields; ++f) {
         if (!StoreStatementCell(*packet, f, *reader, f)) StoreValueInPacket(*packet, f, reader->ColumnValue(f));
+        // A stored empty text, which the packet holds as it holds a null, is marked as one.
+        if (reader->ColumnKind(f) == ado::Statement::kText && reader->ColumnText(f).empty())
+            packet->MarkFieldEmptyText(f);
         const tSurveyFieldTypes type = d->SurveyFieldType(f);
         if (packet->FieldType(f) != tPacketBase::ftDouble || !tADO::HasDatabaseUnit(type)) continue;
         double v = kNullDouble;

@@ -754,7 +754,10 @@ HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& b
             if (kind == bkNone || kind == bkSingle || c.ordinal < 0 || c.ordinal >= table->FieldCount()) continue;
             _variant_t value;
             if (!TolvarValueOf(*this, binding, i, value)) continue;
-            if (image && image->FieldNull(binding.types[static_cast<std::size_t>(i)].fieldIndex)) value.vt = VT_NULL;
+            const int field = binding.types[static_cast<std::size_t>(i)].fieldIndex;
+            if (image && image->FieldNull(field)) value.vt = VT_NULL;
+            // A text stored empty goes back as an empty text, not the null an empty text becomes.
+            if (image && value.vt == VT_NULL && kind == bkString && image->FieldEmptyText(field)) value = _variant_t("");
             columns += (columns.empty() ? "[" : ", [") + std::string(table->FieldName(c.ordinal).GetString()) + "]";
             marks += marks.empty() ? "?" : ", ?";
             command->GetParameters().Append(ado::Command::CreateParameter(

@@ -414,6 +414,36 @@ TEST_F(UndoPointEdit, UndoAndRedoOfAnEditGiveBackEachStoredTypeNullsAndEmptyText
     }
 }
 
+TEST_F(UndoPointEdit, AnUndoneDeletionBringsTheRowBackWithItsNullsAndEmptyTexts)
+{
+    // A point whose texts hold a null and an empty text and whose whole numbers a null and 0,
+    // deleted and the deletion undone, redone and undone again: each time the row comes back with
+    // the type and value of every column as stored.
+    const std::string where = " WHERE PointID = " + std::to_string(id_);
+    project_.Connection()->Execute("UPDATE Point SET Description = '', FeatureCode = NULL, LayerID = NULL, "
+                                   "PointStyleID = 0, fHorizontalFixed = NULL" + where);
+    std::string columns;
+    for (const std::string& name : project_.Column("SELECT name FROM pragma_table_info('Point') ORDER BY cid"))
+        columns += (columns.empty() ? "typeof([" : " || '|' || typeof([") + name + "]) || ':' || quote([" + name + "])";
+    const auto row = [&] { return project_.Column("SELECT " + columns + " FROM Point" + where); };
+    const Strings before = row();
+    ASSERT_EQ(before.size(), 1u);
+    {
+        tUndoAction action(undo_, "delete");
+        tAccessTable points(ttPoint);
+        ASSERT_EQ(points.Delete(id_), 1);
+    }
+    EXPECT_TRUE(row().empty());
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        EXPECT_EQ(row(), before) << pass;
+        ASSERT_TRUE(undo_.CanRedo());
+        undo_.Redo();
+        EXPECT_TRUE(row().empty()) << pass;
+    }
+}
+
 }  // namespace
 
 namespace {
