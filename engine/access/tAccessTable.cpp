@@ -1247,15 +1247,18 @@ std::string tAccessTable::ChangedColumns(const void* stored, const void* row) co
 void tAccessTable::PublishBeforeEditFrom(const void* stored, long id, const std::string& written)
 {
     if (!suppressEvents_ && context_->Publishing()) {
-        // A whole number the row reads as 0 may be a stored null, which an image made from the row
-        // cannot tell: where the write changes such a column, the database is asked, and its null
-        // is marked in the image so that an undo writes the null back.
+        // A whole number the row reads as 0 may be a stored null, and an empty text a null or an
+        // empty text, which an image made from the row cannot tell: where the write changes such
+        // a column, the database is asked, and the image marks the null (or the empty text) so
+        // that an undo writes the column back as stored.
         const unsigned char* before = static_cast<const unsigned char*>(stored);
         const size_t n = layout_->columns.size();
         std::string zeros(n, '0');
         bool anyZero = false;
         for (size_t i = 1; i < n; ++i)
-            if (written[i] == '1' && AccessWholeNumberIsZero(layout_->columns[i], before)) {
+            if (written[i] == '1' && (AccessWholeNumberIsZero(layout_->columns[i], before) ||
+                                      (layout_->columns[i].kind == tRowColumnKind::Text &&
+                                       before[layout_->columns[i].offset] == 0))) {
                 zeros[i] = '1';
                 anyZero = true;
             }
@@ -1557,14 +1560,21 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
 bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::string& columns)
 {
     Statements& s = *statements_;
-    const auto mark = [&](size_t column) {
+    // A whole-number column stored as a null is marked null; an empty text column not stored as a
+    // null holds an empty text.
+    const auto mark = [&](size_t column, bool null) {
+        const bool text = layout_->columns[column].kind == tRowColumnKind::Text;
+        if (text == null) return;
         for (size_t f = 0; f < s.imageColumns.size(); ++f)
-            if (s.imageColumns[f] == column) image.MarkFieldNull(static_cast<int>(f));
+            if (s.imageColumns[f] == column) {
+                if (text) image.MarkFieldEmptyText(static_cast<int>(f));
+                else image.MarkFieldNull(static_cast<int>(f));
+            }
     };
     if (id == s.lastRead && s.lastReadNulls.size() == columns.size()) {
         // The row as Read last read it, with no write through this table since.
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1' && s.lastReadNulls[i] == '1') mark(i);
+            if (columns[i] == '1') mark(i, s.lastReadNulls[i] == '1');
         return true;
     }
     if (const auto together = s.togetherNulls.find(id); together != s.togetherNulls.end() &&
@@ -1573,7 +1583,7 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
         // As ReadTogether read it, with no write of the row through this table since.
         const char* marks = s.togetherNullMarks.data() + together->second;
         for (size_t i = 0; i < columns.size(); ++i)
-            if (columns[i] == '1' && marks[i] == '1') mark(i);
+            if (columns[i] == '1') mark(i, marks[i] == '1');
         return true;
     }
     std::unique_ptr<ado::Statement>& st = s.nullsOf[columns];
@@ -1590,7 +1600,7 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
     int k = 0;
     for (size_t i = 0; i < columns.size(); ++i) {
         if (columns[i] != '1') continue;
-        if (st->ColumnInt(k++) != 0) mark(i);
+        mark(i, st->ColumnInt(k++) != 0);
     }
     st->Reset();
     return true;
@@ -1906,6 +1916,9 @@ tSurveyPacket* ReadRecordPacket(long viewID, long recordID)
     std::unique_ptr<tADO> units;
     for (int f = 0; f < d->FieldCount() && f < fields; ++f) {
         if (!StoreStatementCell(*packet, f, *reader, f)) StoreValueInPacket(*packet, f, reader->ColumnValue(f));
+        // A stored empty text, which the packet holds as it holds a null, is marked as one.
+        if (reader->ColumnKind(f) == ado::Statement::kText && reader->ColumnText(f).empty())
+            packet->MarkFieldEmptyText(f);
         const tSurveyFieldTypes type = d->SurveyFieldType(f);
         if (packet->FieldType(f) != tPacketBase::ftDouble || !tADO::HasDatabaseUnit(type)) continue;
         double v = kNullDouble;

@@ -162,7 +162,8 @@ private:
     // rows cannot give it (a field without a column of its kind, a text that may have been cut).
     tSurveyPacket* ImageOf(const void* stored);
     // Marks in an image ImageOf made the fields of the columns ('1' by column) that the stored row
-    // of the id holds as nulls; false when the row cannot be read.
+    // of the id holds as nulls (whole numbers) or as empty texts (texts); false when the row
+    // cannot be read.
     bool MarkStoredNulls(tSurveyPacket& image, long id, const std::string& columns);
     // Rows are SI in memory and in the database's units on disk (see Statements::unitColumns).
     void LearnUnits();

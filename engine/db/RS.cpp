@@ -552,9 +552,16 @@ void tViewRS::PublishCRUDEvent(tCRUDEvents kind)
     if ((kind == eBeforeEdit || kind == eBeforeDelete) && definition_ && ado) {
         tSurveyPacket* packet = NewDefaultPacket();
         ado->RowToPacket(*currentBinding_, *packet);
+        if (recordset_) ado->MarkStoredNulls(*recordset_, *currentBinding_, *packet);
         event.SetPacket(packet);
     }
     Publish(event);
+}
+
+void tViewRS::MarkStoredNulls(tSurveyPacket& packet)
+{
+    tADO* ado = Owner() ? ADO() : nullptr;
+    if (ado && recordset_) ado->MarkStoredNulls(*recordset_, *currentBinding_, packet);
 }
 
 tSurveyPacket* tViewRS::NewDefaultPacket()

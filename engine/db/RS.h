@@ -112,6 +112,9 @@ public:
     // it reads. The buffer then no longer holds the row under the cursor: the next GetRow reads
     // that one again. Answers 1 when a row was read.
     int ReadRowOf(KodrinRecordset& other);
+    // Marks in a packet of the row under the cursor the whole numbers it stores as nulls and the
+    // texts it stores empty (tADO::MarkStoredNulls).
+    void MarkStoredNulls(tSurveyPacket& packet);
 
 protected:
     KodrinContextOwner* GetOwner() override;

@@ -698,6 +698,11 @@ HRESULT tADO::WriteRow(KodrinRecordset& rs, const tBinding& binding, int allColu
                 // from a file in the Windows code page and is converted, never replaced character
                 // by character.
                 if (bytes.empty()) {
+                    // An image of a stored row gives its empty texts back as empty texts.
+                    if (image && image->FieldEmptyText(t.fieldIndex)) {
+                        field.PutText(bytes, comparing);
+                        break;
+                    }
                     // An empty text is stored as a null; a stored empty text it was read from
                     // is left as it is.
                     if (comparing) {
@@ -749,7 +754,10 @@ HRESULT tADO::InsertRow(KodrinDatabase& database, long viewID, const tBinding& b
             if (kind == bkNone || kind == bkSingle || c.ordinal < 0 || c.ordinal >= table->FieldCount()) continue;
             _variant_t value;
             if (!TolvarValueOf(*this, binding, i, value)) continue;
-            if (image && image->FieldNull(binding.types[static_cast<std::size_t>(i)].fieldIndex)) value.vt = VT_NULL;
+            const int field = binding.types[static_cast<std::size_t>(i)].fieldIndex;
+            if (image && image->FieldNull(field)) value.vt = VT_NULL;
+            // A text stored empty goes back as an empty text, not the null an empty text becomes.
+            if (image && value.vt == VT_NULL && kind == bkString && image->FieldEmptyText(field)) value = _variant_t("");
             columns += (columns.empty() ? "[" : ", [") + std::string(table->FieldName(c.ordinal).GetString()) + "]";
             marks += marks.empty() ? "?" : ", ?";
             command->GetParameters().Append(ado::Command::CreateParameter(
@@ -945,6 +953,35 @@ void tADO::RowToPacket(const tBinding& binding, tSurveyPacket& packet)
         case bkByte: packet.SetField(k, static_cast<signed char>(*static_cast<unsigned char*>(at))); break;
         default: break;
         }
+    }
+}
+
+void tADO::MarkStoredNulls(KodrinRecordset& rs, const tBinding& binding, tSurveyPacket& packet)
+{
+    if (rs.IsEmpty()) return;
+    try {
+        ado::Recordset& r = *rs.Recordset();
+        if (r.EndOfFile() || r.BeginOfFile()) return;
+        DecideColumns(binding);
+        const ado::Fields fields = r.GetFields();
+        const long fieldCount = fields.Count();
+        const int packetFields = packet.FieldCount();
+        for (int i = 0; i < binding.Count(); ++i) {
+            const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
+            const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
+            if (t.fieldIndex < 0 || t.fieldIndex >= packetFields || c.ordinal < 0 || c.ordinal >= fieldCount) continue;
+            const tBindingKind kind = static_cast<tBindingKind>(binding.columnKinds[static_cast<std::size_t>(i)]);
+            const bool whole = kind == bkLong || kind == bkShort || kind == bkByte || kind == bkBoolean;
+            if (!whole && kind != bkString) continue;
+            double real = 0;
+            std::int32_t integer = 0;
+            std::string_view text;
+            const VARTYPE stored = fields.ItemInRange(c.ordinal).Peek(real, integer, text);
+            if (whole && stored == VT_NULL) packet.MarkFieldNull(t.fieldIndex);
+            else if (kind == bkString && stored == VT_BSTR && text.empty()) packet.MarkFieldEmptyText(t.fieldIndex);
+        }
+    } catch (_com_error& e) {
+        KodrinDatabase::ImportErrorEx(e, kTolvarADOModule, __LINE__);
     }
 }
 

@@ -162,6 +162,10 @@ public:
     void SetNulls(const tBinding& binding, void* rowStart, int count);
     // Copies every bound column into the packet field its type entry names.
     void RowToPacket(const tBinding& binding, tSurveyPacket& packet);
+    // Marks in a packet of the current row of the set, as RowToPacket copied it, the whole
+    // numbers stored as nulls and the texts stored empty: the packet then writes the row back as
+    // it is stored (the row holds 0 and an empty text for both).
+    void MarkStoredNulls(KodrinRecordset& rs, const tBinding& binding, tSurveyPacket& packet);
     // The record identifier of the bound row: the 32-bit value of column 0.
     long RecordID(const tBinding& binding);
 

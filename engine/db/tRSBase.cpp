@@ -27,6 +27,7 @@ void tRSBase::PublishCRUDEvent(tCRUDEvents kind)
     if ((kind == eBeforeEdit || kind == eBeforeDelete) && definition_ && ado) {
         tSurveyPacket* packet = NewDefaultPacket();
         ado->RowToPacket(*currentBinding_, *packet);
+        if (recordset_) ado->MarkStoredNulls(*recordset_, *currentBinding_, *packet);
         event.SetPacket(packet);
     }
     event.SetRow(row_);

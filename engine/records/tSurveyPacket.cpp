@@ -253,6 +253,19 @@ void tSurveyPacket::MarkFieldNull(int index)
     nulls_[static_cast<size_t>(index)] = 1;
 }
 
+void tSurveyPacket::MarkFieldEmptyText(int index)
+{
+    if (index < 0 || index >= FieldCount()) return;
+    switch (FieldType(index)) {
+    case ftString:
+    case ftFixedText:
+    case ftStringPointer: break;
+    default: return;
+    }
+    if (nulls_.empty()) nulls_.assign(static_cast<size_t>(FieldCount()), 0);
+    nulls_[static_cast<size_t>(index)] = 2;
+}
+
 void tSurveyPacket::SetField(int index, tFieldType type, const void* value)
 {
     SetFieldValue(index, type, value);
@@ -443,6 +456,9 @@ void tSurveyPacket::PackField(int index, tByteBuffer& out, bool trimmed) const
 // After the fields, the whole-number fields that stand for nulls: the mark, their number and
 // their indexes. A block without it (or cut inside it) has none.
 constexpr unsigned char kPacketNullMark[4] = {'N', 'U', 'L', 'L'};
+// After those, the text fields that held empty texts, in the same form under a mark of their own
+// (a reader that knows only the nulls stops before it).
+constexpr unsigned char kPacketEmptyTextMark[4] = {'E', 'M', 'P', 'T'};
 
 void tSurveyPacket::Pack(tByteBuffer& out) const { PackFields(out, false); }
 
@@ -480,13 +496,21 @@ void tSurveyPacket::PackFields(tByteBuffer& out, bool trimmed) const
     } else {
         for (int i = 0; i < count; ++i) PackField(i, out, trimmed);
     }
-    std::int32_t marked = 0;
-    for (std::uint8_t n : nulls_) marked += n != 0;
-    if (marked == 0) return;
+    std::int32_t marked = 0, empty = 0;
+    for (std::uint8_t n : nulls_) {
+        marked += n == 1;
+        empty += n == 2;
+    }
+    if (marked == 0 && empty == 0) return;
     out.Append(kPacketNullMark, sizeof kPacketNullMark);
     PacketAppendLong(out, marked);
     for (size_t i = 0; i < nulls_.size(); ++i)
-        if (nulls_[i]) PacketAppendLong(out, static_cast<std::int32_t>(i));
+        if (nulls_[i] == 1) PacketAppendLong(out, static_cast<std::int32_t>(i));
+    if (empty == 0) return;
+    out.Append(kPacketEmptyTextMark, sizeof kPacketEmptyTextMark);
+    PacketAppendLong(out, empty);
+    for (size_t i = 0; i < nulls_.size(); ++i)
+        if (nulls_[i] == 2) PacketAppendLong(out, static_cast<std::int32_t>(i));
 }
 
 std::uint32_t tSurveyPacket::UnpackField(int index, const unsigned char* bytes, std::uint32_t position,
@@ -554,6 +578,12 @@ void tSurveyPacket::UnpackFields(const unsigned char* bytes, std::uint32_t lengt
     position += 8;
     if (marked < 0 || static_cast<std::uint32_t>(marked) > (length - position) / 4) return;
     for (std::int32_t k = 0; k < marked; ++k, position += 4) MarkFieldNull(PacketReadLongAt(bytes + position));
+    if (length - position < 8 || std::memcmp(bytes + position, kPacketEmptyTextMark, sizeof kPacketEmptyTextMark) != 0)
+        return;
+    const std::int32_t empty = PacketReadLongAt(bytes + position + 4);
+    position += 8;
+    if (empty < 0 || static_cast<std::uint32_t>(empty) > (length - position) / 4) return;
+    for (std::int32_t k = 0; k < empty; ++k, position += 4) MarkFieldEmptyText(PacketReadLongAt(bytes + position));
 }
 
 void tSurveyPacket::Serialize(tOutputStream& out) const { SerializeForm(out, false); }

@@ -54,9 +54,16 @@ public:
     // itself reads 0. Setting the field's value clears the mark.
     bool FieldNull(int index) const
     {
-        return static_cast<size_t>(index) < nulls_.size() && nulls_[static_cast<size_t>(index)] != 0;
+        return static_cast<size_t>(index) < nulls_.size() && nulls_[static_cast<size_t>(index)] == 1;
     }
     void MarkFieldNull(int index);
+    // A text field whose stored column held an empty text, not a null: an empty text is otherwise
+    // written as a null. Setting the field's value clears the mark.
+    bool FieldEmptyText(int index) const
+    {
+        return static_cast<size_t>(index) < nulls_.size() && nulls_[static_cast<size_t>(index)] == 2;
+    }
+    void MarkFieldEmptyText(int index);
     bool HasNullFields() const { return !nulls_.empty(); }
 
     void ClearFieldTags();
@@ -98,7 +105,8 @@ private:
     const tSurveyPacketDefn* definition_ = nullptr;
     std::int32_t size_ = 0;
     unsigned char* tags_ = nullptr;
-    // By field: 1 where the whole-number field stands for a null (empty while none does).
+    // By field: 1 where the whole-number field stands for a null, 2 where the text field stood for
+    // a stored empty text (empty while none does).
     std::vector<std::uint8_t> nulls_;
 };
 

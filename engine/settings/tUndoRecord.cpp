@@ -134,13 +134,18 @@ void tUndoRecord::Read(tInputStream& in)
 
 namespace {
 
-// The current image of the row of a handle, read through the replay's record set of its view.
+// The current image of the row of a handle, read through the replay's record set of its view:
+// every field, with the whole numbers stored as nulls and the texts stored empty marked (the row
+// reads 0 and an empty text for both), so that replaying it writes the row back as stored.
 tSurveyPacket* CurrentImage(tPacketRSList& recordSets, const tRecordHandle& handle)
 {
     tPacketRS* rs = recordSets.Get(handle.viewID);
     if (!rs) return nullptr;
     tSurveyPacket* copy = nullptr;
-    if (rs->SeekByHandle(handle.recordID) && !rs->IsEOF() && rs->RowPacket()) copy = new tSurveyPacket(*rs->RowPacket());
+    if (rs->SeekByHandle(handle.recordID) && !rs->IsEOF() && rs->RowPacket()) {
+        copy = new tSurveyPacket(*rs->RowPacket());
+        rs->MarkStoredNulls(*copy);
+    }
     recordSets.Done(rs);
     return copy;
 }

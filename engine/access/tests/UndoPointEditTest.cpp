@@ -254,7 +254,7 @@ TEST_F(UndoPointEdit, RowsGivenOneValueAreWrittenByTheirIdsAsEachAloneAndUndoneB
     // them, one of them with no code: a run of its own) and a last run whose layers differ (from a
     // list of values). The stored layers and styles hold nulls. Written together, every row is as
     // UpdateFrom writes it alone; Undo gives back every column byte for byte, Redo the rows
-    // written.
+    // written, and Undo again every column byte for byte once more.
     const ado::ConnectionPtr& c = project_.Connection();
     const auto fill = [&] {
         c->Execute("DELETE FROM Point");
@@ -315,15 +315,133 @@ TEST_F(UndoPointEdit, RowsGivenOneValueAreWrittenByTheirIdsAsEachAloneAndUndoneB
         EXPECT_TRUE(undo_.CanRedo());
         undo_.Redo();
         const Strings redone = rows();
+        EXPECT_EQ(redone, edited) << together;
         seen.insert(seen.end(), redone.begin(), redone.end());
         undo_.Undo();
         const Strings again = rows();
+        EXPECT_EQ(again, before) << together;
         seen.insert(seen.end(), again.begin(), again.end());
         undo_.Clear();
         return seen;
     };
     const Strings alone = stages(false);
     EXPECT_EQ(stages(true), alone);
+}
+
+TEST_F(UndoPointEdit, UndoAndRedoOfAnEditGiveBackEachStoredTypeNullsAndEmptyTextsApart)
+{
+    // Stored texts and whole numbers of each kind (a null, an empty text or 0, a value), edited as
+    // the bulk edit writes its rows (together) and as a point edit writes one (alone): the code
+    // emptied, the layer and style given, the description and the horizontal flag set. After the
+    // edit, its Undo, its Redo and the Undo again every column holds the type and value it held at
+    // that stage first: a null stays a null, an empty text an empty text and 0 stays 0.
+    const ado::ConnectionPtr& c = project_.Connection();
+    const char* texts[] = {"NULL", "''", "'K'"};
+    const char* numbers[] = {"NULL", "0", "3"};
+    const auto fill = [&] {
+        c->Execute("DELETE FROM Point");
+        for (int i = 1; i <= 27; ++i) {
+            const int a = (i - 1) % 3, b = (i - 1) / 3 % 3, d = (i - 1) / 9 % 3;
+            c->Execute("INSERT INTO Point (PointID, Name, Description, FeatureCode, Northing, Easting, "
+                       "HorizontalQuality, PointClass, LayerID, PointStyleID, fHorizontalFixed) VALUES (" +
+                       std::to_string(i) + ", 'T" + std::to_string(i) + "', " + texts[b] + ", " + texts[a] + ", " +
+                       std::to_string(100 + i) + ", " + std::to_string(500 + i) + ", 4, 3, " + numbers[a] + ", " +
+                       numbers[b] + ", " + numbers[d] + ")");
+        }
+    };
+    std::string columns;
+    for (const std::string& name : project_.Column("SELECT name FROM pragma_table_info('Point') ORDER BY cid"))
+        columns += (columns.empty() ? "typeof([" : " || '|' || typeof([") + name + "]) || ':' || quote([" + name + "])";
+    const auto rows = [&] { return project_.Column("SELECT " + columns + " FROM Point ORDER BY PointID"); };
+    const auto edit = [&](bool together) {
+        tUndoAction action(undo_, "edit");
+        tAccessTable points(ttPoint);
+        std::vector<long> ids;
+        for (long id = 1; id <= 27; ++id) ids.push_back(id);
+        std::vector<tZorPointTbl> read, written;
+        tZorPointTbl row{};
+        points.ReadTogether(ids, &row, [&] {
+            read.push_back(row);
+            return true;
+        });
+        ASSERT_EQ(read.size(), ids.size());
+        written = read;
+        std::vector<std::pair<const void*, const void*>> pairs;
+        for (size_t i = 0; i < read.size(); ++i) {
+            tZorPointTbl& w = written[i];
+            w.FeatureCode[0] = 0;
+            w.LayerID = 5;
+            w.PointStyleID = 4;
+            std::strcpy(w.Description, "moved");
+            w.fHorizontalFixed = 1;
+            pairs.emplace_back(&read[i], &w);
+        }
+        if (together) {
+            points.UpdateTogether(pairs);
+        } else {
+            for (const auto& [stored, w] : pairs) ASSERT_EQ(points.UpdateFrom(stored, w), 1);
+        }
+    };
+    // Row by row, so that a failure names the point and shows its columns.
+    const auto expectRows = [&](const Strings& expected, const char* stage, bool together) {
+        const Strings now = rows();
+        ASSERT_EQ(now.size(), expected.size()) << stage;
+        for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], expected[i]) << stage << (together ? " together" : " alone");
+    };
+    for (bool together : {true, false}) {
+        fill();
+        const Strings before = rows();
+        ASSERT_EQ(before.size(), 27u);
+        ASSERT_NE(before[0].find("|null:NULL|"), std::string::npos);
+        edit(together);
+        const Strings edited = rows();
+        ASSERT_NE(edited, before);
+        // A code emptied is written as an empty text (the third point's was 'K').
+        ASSERT_NE(edited[2].find("|text:''|"), std::string::npos) << edited[2];
+        ASSERT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        expectRows(before, "undone", together);
+        ASSERT_TRUE(undo_.CanRedo());
+        undo_.Redo();
+        expectRows(edited, "redone", together);
+        ASSERT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        expectRows(before, "undone again", together);
+        ASSERT_TRUE(undo_.CanRedo());
+        undo_.Redo();
+        expectRows(edited, "redone again", together);
+        undo_.Clear();
+    }
+}
+
+TEST_F(UndoPointEdit, AnUndoneDeletionBringsTheRowBackWithItsNullsAndEmptyTexts)
+{
+    // A point whose texts hold a null and an empty text and whose whole numbers a null and 0,
+    // deleted and the deletion undone, redone and undone again: each time the row comes back with
+    // the type and value of every column as stored.
+    const std::string where = " WHERE PointID = " + std::to_string(id_);
+    project_.Connection()->Execute("UPDATE Point SET Description = '', FeatureCode = NULL, LayerID = NULL, "
+                                   "PointStyleID = 0, fHorizontalFixed = NULL" + where);
+    std::string columns;
+    for (const std::string& name : project_.Column("SELECT name FROM pragma_table_info('Point') ORDER BY cid"))
+        columns += (columns.empty() ? "typeof([" : " || '|' || typeof([") + name + "]) || ':' || quote([" + name + "])";
+    const auto row = [&] { return project_.Column("SELECT " + columns + " FROM Point" + where); };
+    const Strings before = row();
+    ASSERT_EQ(before.size(), 1u);
+    {
+        tUndoAction action(undo_, "delete");
+        tAccessTable points(ttPoint);
+        ASSERT_EQ(points.Delete(id_), 1);
+    }
+    EXPECT_TRUE(row().empty());
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        EXPECT_EQ(row(), before) << pass;
+        ASSERT_TRUE(undo_.CanRedo());
+        undo_.Redo();
+        EXPECT_TRUE(row().empty()) << pass;
+    }
 }
 
 }  // namespace

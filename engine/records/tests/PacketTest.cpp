@@ -266,6 +266,8 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
             }
             std::memcpy(p->FieldAddress(3), c.code.data(), c.code.size());
             p->MarkFieldNull(4);
+            // The code as a stored empty text (not a null), which an undo writes back as one.
+            if (c.code.empty()) p->MarkFieldEmptyText(3);
 
             tBufferOutputStream out;
             p->SerializeTrimmed(out);
@@ -276,6 +278,8 @@ TEST(SurveyPacket, TrimmedStreamGivesBackEveryByteOfItsFixedTexts)
             EXPECT_FALSE(in.Failed());
             EXPECT_EQ(PacketBytes(back), PacketBytes(*p)) << c.name.size();
             EXPECT_TRUE(back.FieldNull(4));
+            EXPECT_EQ(back.FieldEmptyText(3), c.code.empty()) << c.name.size();
+            EXPECT_FALSE(back.FieldNull(3));
             if (c.name.size() < 8) EXPECT_LT(n, PacketBytes(*p).size() / 2);
         }
 

@@ -23,6 +23,7 @@ SELECT_BY_TYPE_ALL = 3
 SHEET_CAD_TAB = (100, 23)                 # the bulk edit sheet's CAD tab, from its upper left corner
 SHEET_CODE_BOX = (305, 61)                # the CAD page's feature code box, from the sheet's corner
 TOOLBAR_UNDO = (141, 37)                  # the Standard toolbar's Undo, in the main window
+TOOLBAR_REDO = (165, 37)                  # and its Redo
 CODE = "WALKED"
 SELECT_BY_QUERY, QUERY_LIST = 253, 1193   # the Select by Query dialog and its list of queries
 
@@ -54,6 +55,14 @@ def plan_labels(walk, since):
 
 def codes(walk):
     return walk.sql("SELECT PointID, IFNULL(FeatureCode, '') FROM Point ORDER BY PointID")
+
+
+def stored_rows(walk):
+    """Every column of every point as the database stores it: its type beside its value, so that a
+    null, an empty text and 0 differ."""
+    names = [r[0] for r in walk.sql("SELECT name FROM pragma_table_info('Point') ORDER BY cid")]
+    columns = " || '|' || ".join("typeof([%s]) || ':' || quote([%s])" % (n, n) for n in names)
+    return walk.sql("SELECT %s FROM Point ORDER BY PointID" % columns)
 
 
 def scroll_bar_handle(walk, dialog, shot):
@@ -124,6 +133,7 @@ def bulk_edit_the_feature_codes_and_undo(walk):
     after it. The toolbar's Undo gives every point the code it had, to the letter."""
     main = walk.main
     before = codes(walk)
+    stored_before = stored_rows(walk)
     if not before:
         raise StepFailed("the project has no points")
     placed = sorted(r[0] for r in walk.sql("SELECT Name FROM Point WHERE Northing IS NOT NULL AND Easting IS NOT NULL"))
@@ -152,6 +162,7 @@ def bulk_edit_the_feature_codes_and_undo(walk):
         edited = codes(walk)
         raise StepFailed("after the bulk edit the points' codes are %s" % edited)
     walk.note("bulk edit: %d points coded %s (before: %s)" % (len(edited), CODE, before))
+    stored_edited = stored_rows(walk)
     drawn = walk.until(lambda: (lambda n: n if n == placed else None)(plan_labels(walk, started)), 20,
                        "the plan was not drawn again with every point's name after the bulk edit: %s, not %s"
                        % (plan_labels(walk, started), placed))
@@ -164,6 +175,21 @@ def bulk_edit_the_feature_codes_and_undo(walk):
         raise StepFailed("after Undo the points' codes are %s, not %s" % (codes(walk), before))
     walk.note("undo: every point's code as before")
     walk.screenshot("bulk-edit-undone.png")
+    # Redo and Undo again: each time every column of every point as stored at that stage.
+    walk.until(lambda: stored_rows(walk) == stored_before or None, 30,
+               "after Undo the points' rows differ from the stored ones: %s" % stored_rows(walk)[:3])
+    walk.click(main, *TOOLBAR_REDO)
+    walk.until(lambda: all(code == CODE for _, code in codes(walk)) or None, 30, "Redo did not code the points again")
+    walk.until(lambda: stored_rows(walk) == stored_edited or None, 30,
+               "after Redo the points' rows differ from the edited ones: %s" % stored_rows(walk)[:3])
+    walk.screenshot("bulk-edit-redone.png")
+    walk.click(main, *TOOLBAR_UNDO)
+    walk.until(lambda: stored_rows(walk) == stored_before or None, 30,
+               "after Undo again the points' rows differ from the stored ones: %s" % stored_rows(walk)[:3])
+    walk.note("redo and undo again: %d points, every column's type and value as stored each time (%d nulls, "
+              "%d empty texts)" % (len(stored_before), sum(r.count("null:NULL") for row in stored_before for r in row),
+                                   sum(r.count("text:''") for row in stored_before for r in row)))
+    walk.screenshot("bulk-edit-undone-again.png")
 
 
 STEPS = [("ask the program for its views' state", ask_for_the_views_state)] + FROM_FIELD_FILES + [
