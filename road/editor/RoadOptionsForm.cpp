@@ -791,6 +791,7 @@ void TPellamOptionsForm::OKButtonClick(TObject*)
     ApplyPositionLabelOptions(CLannotCheckBox->Checked(), XSannotCheckBox->Checked(), size, moved);
     MarkRoadModified(true);
     SetModalResult(mrOk);
+    CallUpdateMainFormState(2);
 }
 
 bool RoadOptionsCommand()

@@ -1,5 +1,6 @@
 #include "road/roaddata/TemplateLibrary.h"
 
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -540,9 +541,8 @@ std::string TemplateFolder()
 {
     std::string folder = RoadProjectFolder();
     if (folder.empty()) {
-        folder = ReadMachineSetting("LibraryDir", "");
-        std::replace(folder.begin(), folder.end(), '\\', '/');
-        if (!folder.empty() && folder.back() != '/') folder += '/';
+        // Without a project the library folder: the setting's, else the program's own.
+        folder = LibraryFilePath(std::string());
     }
     return folder;
 }
@@ -588,10 +588,7 @@ int ScanTemplateLibraries()
     }
     if (found == 0 && !s.defaultCopied) {
         s.defaultCopied = true;
-        std::string library = ReadMachineSetting("LibraryDir", "");
-        std::replace(library.begin(), library.end(), '\\', '/');
-        if (!library.empty() && library.back() != '/') library += '/';
-        const std::string source = FindFileIgnoringCase(library + TemplateLibraryFileName(1));
+        const std::string source = FindFileIgnoringCase(LibraryFilePath(TemplateLibraryFileName(1)));
         if (tlfs::exists(source, ec) && tlfs::absolute(source, ec) != tlfs::absolute(folder + TemplateLibraryFileName(1), ec) &&
             NetCopyFile(source, folder + TemplateLibraryFileName(1), false))
             return ScanTemplateLibraries();
@@ -850,10 +847,7 @@ bool RenameTemplateLibrary(const std::string& name, int number)
 
 bool RestoreDefaultTemplateLibrary()
 {
-    std::string library = ReadMachineSetting("LibraryDir", "");
-    std::replace(library.begin(), library.end(), '\\', '/');
-    if (!library.empty() && library.back() != '/') library += '/';
-    const std::string source = FindFileIgnoringCase(library + TemplateLibraryFileName(1));
+    const std::string source = FindFileIgnoringCase(LibraryFilePath(TemplateLibraryFileName(1)));
     if (!NetCopyFile(source, TlLibraryPath(GetTemplateLibraryIndex()), false)) return false;
     TlForget();
     return true;

@@ -43,7 +43,7 @@ inline void SetTemplateRecordName(TemplateElementRecord& r, const std::string& n
 TemplateElementRecord MakeTemplateElement(int kind, const std::string& name);
 
 // The folder of the library files: the project folder, else the library folder (machine setting
-// "LibraryDir"); and the file of a library number ("TEMPLA0001.DAT"; 10000 gives "0000").
+// "LibraryDir", else the program's own); and the file of a library number ("TEMPLA0001.DAT"; 10000 gives "0000").
 std::string TemplateFolder();
 std::string TemplateLibraryFileName(int number);
 

@@ -614,6 +614,10 @@ TEST_F(RoadOptions, IntervalAndWidthGoIntoEveryRangeAndMarkTheSectionsOutOfDate)
     PagedArrayPut(m.ranges, 2, &second);
     m.rangeCount = 2;
     m.naturalSectionsStale = false;
+    // Each OK gives the main window back its ordinary state; a refused value or a Cancel does not.
+    std::vector<int> states;
+    const TPellamHooks saved = PellamState().Hooks;
+    PellamState().Hooks.UpdateMainFormState = [&](int s) { states.push_back(s); };
     // Unchanged values leave the sections alone.
     WithForm([](TPellamOptionsForm& f) {
         EXPECT_NEAR(static_cast<double>(f.StationInterval->Value()), 20, 1e-9);
@@ -644,6 +648,8 @@ TEST_F(RoadOptions, IntervalAndWidthGoIntoEveryRangeAndMarkTheSectionsOutOfDate)
         o.SetModalResult(mrCancel);
     });
     EXPECT_FALSE(RoadOptionsCommand());
+    PellamState().Hooks = saved;
+    EXPECT_EQ(states, (std::vector<int>{2, 2}));
 }
 
 TEST_F(RoadOptions, ToleranceAndPositionLabelsAreShownAndKept)

@@ -3,6 +3,7 @@
 // layout, cursors and the name index, the edits and their refusals, export and import, saves that
 // fail, damaged files, and the transition template.
 #include "road/roaddata/TemplateLibrary.h"
+#include "platform/mfc/ResourceStrings.h"
 #include "platform/vcl/Registry.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -604,6 +605,40 @@ TEST_F(TemplateLibraryTest, CopiesTakeEveryRecord)
     EXPECT_FALSE(TemplateFind("COPY", r));
     ASSERT_TRUE(TemplateFind("RENAMED", r));
     EXPECT_TRUE(TemplateFindElement("D1", r));
+}
+
+TEST_F(TemplateLibraryTest, WithoutALibraryFolderSetTheProgramsOwnLibrariesAreUsed)
+{
+    // No "LibraryDir" setting: the first library of a new folder, the restored default and the
+    // folder used without a project come from the program's library folder, wherever the program
+    // was started from.
+    suite_testing::TempDir program;
+    const std::string installed = tResourceModules::Folder();
+    tResourceModules::SetFolder(program.path());
+    struct TFolderBack {
+        std::string folder;
+        ~TFolderBack() { tResourceModules::SetFolder(folder); }
+    } back{installed};
+    fs::create_directories(program.file("vesqor"));
+    {
+        ResetTemplateLibrary();
+        RoadDataSeams().ProjectFolder = [&] { return program.file("vesqor"); };
+        ASSERT_TRUE(TemplateCreate("SHIPPED"));
+        ASSERT_TRUE(SaveTemplateLibrary());
+        ResetTemplateLibrary();
+    }
+    RoadDataSeams().ProjectFolder = [] { return std::string(); };
+    EXPECT_EQ(fs::path(TemplateFolder()), fs::path(program.file("vesqor")) / "");
+    RoadDataSeams().ProjectFolder = [this] { return dir.path(); };
+    EXPECT_EQ(ScanTemplateLibraries(), 1);
+    ASSERT_TRUE(fs::exists(dir.file("TEMPLA0001.DAT")));
+    TemplateElementRecord r;
+    EXPECT_TRUE(TemplateFind("SHIPPED", r));
+    ASSERT_TRUE(TemplateDelete("SHIPPED"));
+    ASSERT_TRUE(SaveTemplateLibrary());
+    EXPECT_FALSE(TemplateFind("SHIPPED", r));
+    ASSERT_TRUE(RestoreDefaultTemplateLibrary());
+    EXPECT_TRUE(TemplateFind("SHIPPED", r));
 }
 
 TEST_F(TemplateLibraryTest, LibrariesOfTheFolder)
