@@ -382,7 +382,7 @@ TEST_F(CandidateSearchTest, BestTwoVectorsEqualRtklibLambda)
 // are mapped back through the transformation's inverse. With ambiguities of 0.19 m
 // cycles and two further parameters, the best two integer vectors equal lambda's on the ambiguity
 // block; every candidate's correction of every parameter is the one of the untransformed state
-// (P S^T Qa^-1 (z - a) in metres), and x and P go back as they came.
+// (P S^T Qa^-1 (z - a) in metres), Z is left inverted, and x and P go back as they came.
 TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
 {
     std::mt19937 rng(1117);
@@ -419,7 +419,19 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
                                &r.cancelled, 3600, &r.limit);
         ASSERT_NE(r.search, nullptr) << trial;
         ASSERT_GE(r.search->count, 2) << trial;
+        std::vector<double> transformation(static_cast<std::size_t>(p.n) * p.n);
+        for (int i = 0; i < p.n; ++i)
+            for (int j = 0; j < p.n; ++j)
+                transformation[static_cast<std::size_t>(i) * p.n + j] = Z[i][j];
         ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search), 0) << trial;
+        // Z was inverted in place: it times the transformation is the identity.
+        for (int i = 0; i < p.n; ++i)
+            for (int j = 0; j < p.n; ++j) {
+                double s = 0;
+                for (int k = 0; k < p.n; ++k)
+                    s += Z[i][k] * transformation[static_cast<std::size_t>(k) * p.n + j];
+                ASSERT_NEAR(s, i == j ? 1.0 : 0.0, 1e-9) << "trial " << trial << " Z^-1 Z " << i << "," << j;
+            }
         for (int c = 0; c < 2; ++c) {
             std::vector<long> ours(d), theirs(d);
             for (int i = 0; i < d; ++i) {
