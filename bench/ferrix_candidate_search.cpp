@@ -168,18 +168,17 @@ double decorrelatedSearchSeconds(int repeats, DecorrelatedResult* check = nullpt
             table[i].max_half_width = 8;
             table[i].link = -1;
         }
-        // As the search tables do: the transformation and what undoes it.
+        // As the search tables do: the transformation, inverted after the search.
         EngineMatrix* Z = nullptr;
-        SearchUndo undo;
         mmalloc(kDim, kDim, 1, &Z);
-        search_transform(x, P, Z, table.data(), kDim, &undo);
+        search_transform(x, P, Z, table.data(), kDim);
         double variance = 1.0, ratio = 0.0;
         std::int16_t cancelled = 0, limit = 0;
         const auto s0 = std::chrono::steady_clock::now();
         CandidateSearch* s =
             fsearch_run(kDim, table.data(), x, P, 30, 1.0, &variance, &ratio, &cancelled, 3600, &limit);
         inSearch += std::chrono::steady_clock::now() - s0;
-        search_untransform(x, P, Z, work, s, &undo);
+        search_untransform(x, P, Z, work, s);
         mfree(&Z);
         benchmark::DoNotOptimize(s);
         if (check && r == repeats - 1 && s) {

@@ -58,10 +58,8 @@ inline __attribute__((always_inline)) void srch_row_update(double* y, const doub
         y[k] = Add ? y[k] + mu * x[k] : y[k] - mu * x[k];
 }
 
-// x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j). The
-// transposed inverse (when given) takes the inverse step: row j less mu times row i.
-void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, int i, int j,
-                              double mu)
+// x[i] += mu x[j] with P and Z following (the transformation of parameter i by mu times j).
+void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, int i, int j, double mu)
 {
     const int n = P->rows;
     double** p = P->row;
@@ -75,13 +73,10 @@ void srch_transform_parameter(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
     for (int k = 0; k < n; ++k)
         if (k != i) p[k][i] = pi[k];
     srch_row_update<true>(Z->row[i], Z->row[j], mu, n);
-    if (inverseT)
-        srch_row_update<false>(inverseT + static_cast<std::size_t>(j) * n, inverseT + static_cast<std::size_t>(i) * n,
-                               mu, n);
 }
 
-std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, double* inverseT, std::int16_t c,
-                              std::int16_t d, int* exchanged)
+std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, std::int16_t c, std::int16_t d,
+                              int* exchanged)
 {
     std::int32_t applied = 0;
     const std::int16_t first = c;
@@ -90,12 +85,12 @@ std::int32_t srch_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
         if (p[c][c] < p[d][d]) {
             const double mu = srch_round_half_away(-p[d][c] / p[c][c]);
             if (mu == 0.0) break;
-            srch_transform_parameter(x, P, Z, inverseT, d, c, mu);
+            srch_transform_parameter(x, P, Z, d, c, mu);
             ++applied;
         } else if (p[c][c] > p[d][d]) {
             const double mu = srch_round_half_away(-p[c][d] / p[d][d]);
             if (mu != 0.0) {
-                srch_transform_parameter(x, P, Z, inverseT, c, d, mu);
+                srch_transform_parameter(x, P, Z, c, d, mu);
                 ++applied;
             }
             std::swap(c, d);
@@ -256,33 +251,16 @@ std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, cons
 std::int32_t search_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, std::int16_t c, std::int16_t d,
                                 int* exchanged)
 {
-    return srch_reduce_pair(x, P, Z, nullptr, c, d, exchanged);
+    return srch_reduce_pair(x, P, Z, c, d, exchanged);
 }
 
 std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, SearchEntry* table,
-                              std::int16_t count, SearchUndo* undo)
+                              std::int16_t count)
 {
     const int n = P->rows;
     mfill(Z, static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(n), 1, 0.0);
     for (int i = 0; i < n; ++i) Z->row[i][i] = 1.0;
     for (std::int16_t e = 0; e < count; ++e) Z->row[table[e].param_index][table[e].param_index] /= table[e].cycle_length;
-    // Z is the integer part G times the scaling D. The inverse of G follows each Gauss step
-    // exactly, kept transposed (a step is then a row operation), and at the end becomes D^-1 G^-1.
-    double* inverseT = nullptr;
-    std::vector<double> scale;
-    if (undo) {
-        scale.resize(n);
-        for (int i = 0; i < n; ++i) scale[i] = Z->row[i][i];
-        undo->x.resize(n);
-        undo->P.resize(static_cast<std::size_t>(n) * n);
-        for (int i = 0; i < n; ++i) {
-            undo->x[i] = x->row[i][0];
-            std::copy(P->row[i], P->row[i] + n, undo->P.begin() + static_cast<std::ptrdiff_t>(i) * n);
-        }
-        undo->inverse.assign(static_cast<std::size_t>(n) * n, 0.0);
-        for (int i = 0; i < n; ++i) undo->inverse[static_cast<std::size_t>(i) * n + i] = 1.0;
-        inverseT = undo->inverse.data();
-    }
     for (int i = 0; i < n; ++i) x->row[i][0] *= Z->row[i][i];
     for (int i = 0; i < n; ++i)
         for (int j = 0; j <= i; ++j) {
@@ -315,12 +293,12 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
                 const double pc = p[c][c], pd = pdRow[d];
                 if (pc < pd) {
                     if (srch_rounds_to_zero(-pdRow[c] / pc)) continue;
-                    applied += srch_reduce_pair(x, P, Z, inverseT, c, d, &exchanged);
+                    applied += srch_reduce_pair(x, P, Z, c, d, &exchanged);
                 } else if (pc > pd) {
                     if (srch_rounds_to_zero(-p[c][d] / pd))
                         exchanged = 1;
                     else
-                        applied += srch_reduce_pair(x, P, Z, inverseT, c, d, &exchanged);
+                        applied += srch_reduce_pair(x, P, Z, c, d, &exchanged);
                 } else {
                     continue;
                 }
@@ -335,16 +313,6 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
         const std::vector<SearchEntry> entries(table, table + count);
         for (std::int16_t e = 0; e < count; ++e) table[e] = entries[place[e]];
     }
-    if (undo)
-        for (int i = 0; i < n; ++i)
-            for (int k = i; k < n; ++k) {
-                double& ik = inverseT[static_cast<std::size_t>(i) * n + k];
-                double& ki = inverseT[static_cast<std::size_t>(k) * n + i];
-                const double upper = ki / scale[i];
-                const double lower = ik / scale[k];
-                ik = upper;
-                ki = lower;
-            }
     for (std::int16_t e = 0; e < count; ++e) {
         SearchEntry& entry = table[e];
         entry.float_value = x->row[entry.param_index][0];
@@ -357,32 +325,9 @@ std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z,
 }
 
 std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, EngineMatrix* work,
-                                CandidateSearch* search, const SearchUndo* undo)
+                                CandidateSearch* search)
 {
     const int n = Z->rows;
-    if (undo && undo->inverse.size() == static_cast<std::size_t>(n) * n && undo->x.size() == static_cast<std::size_t>(n)) {
-        // The search leaves x and P as the transformation made them: what they were before it is
-        // theirs mapped back. The candidates' corrections go through the inverse.
-        std::vector<double> v(n);
-        const double* inverse = undo->inverse.data();
-        for (std::uint16_t c = 0; search && c < search->count; ++c) {
-            double* correction = search->candidates[c].correction;
-            for (int i = 0; i < n; ++i) {
-                const double* zi = inverse + static_cast<std::size_t>(i) * n;
-                double s = 0.0;
-                for (int k = 0; k < n; ++k)
-                    if (zi[k] != 0.0) s += zi[k] * correction[k];
-                v[i] = s;
-            }
-            std::copy(v.begin(), v.end(), correction);
-        }
-        for (int i = 0; i < n; ++i) {
-            x->row[i][0] = undo->x[i];
-            std::copy(undo->P.begin() + static_cast<std::ptrdiff_t>(i) * n,
-                      undo->P.begin() + static_cast<std::ptrdiff_t>(i + 1) * n, P->row[i]);
-        }
-        return 0;
-    }
     if (minvert(Z) != 0) log_printf(10, "Singular ambiguity transformation\n");
     const EngineMatrix* Zinv = Z;
     // The inverse is the identity but for the ambiguities' rows and columns: the products run
@@ -472,14 +417,13 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
         return 12;
     }
     EngineMatrix* Z = nullptr;
-    SearchUndo transformUndo;
     const std::uint16_t n = run->lsq_params->rows;
     if (run->amb_kind != 3) {
         if (mmalloc(n, n, 1, &Z) != 0) {
             trace_error(srch_kModule, __LINE__);
             return 12;
         }
-        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count, &transformUndo);
+        search_transform(run->lsq_params, run->lsq_covariance, Z, table, count);
     }
     double factor = run->apost_variance;
     double searchRatio = 0.0;
@@ -491,7 +435,7 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     auto undo = [&] {
         // Without candidates the state goes back to metres as it came.
         if (Z) {
-            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr, &transformUndo);
+            search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, nullptr);
             mfree(&Z);
         }
     };
@@ -511,7 +455,7 @@ std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int
     run->amb_search = search;
     search_table_print(run, Z ? "Transformed initial search table" : "Non-transformed initial search table");
     if (Z) {
-        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search, &transformUndo);
+        search_untransform(run->lsq_params, run->lsq_covariance, Z, run->work_matrix, search);
         mfree(&Z);
         search_table_print(run, "Search table after inverse transformation");
     }

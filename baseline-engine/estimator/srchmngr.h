@@ -31,27 +31,18 @@ std::int16_t amb_search_width(int minutes, std::uint8_t combination, std::uint16
 std::int16_t search_table_build(EstimatorRun* run, const FixWindow* window, const std::uint8_t combinations[2],
                                 std::int16_t* count, SearchEntry** table);
 void search_table_link(EstimatorRun* run, std::int16_t baselineIndex, SearchEntry* table, std::int16_t index);
-// What undoes a search's transformation: its inverse, kept step by step (n x n, row-major), and
-// the state as it came (x, P row-major).
-struct SearchUndo {
-    std::vector<double> inverse;
-    std::vector<double> x;
-    std::vector<double> P;
-};
 // Scales the ambiguities to cycles, orders the entries by variance and decorrelates by integer
-// Gauss transformations; Z (n x n) receives the transformation, undo (when given) what undoes it.
+// Gauss transformations; Z (n x n) receives the transformation.
 std::int16_t search_transform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, SearchEntry* table,
-                              std::int16_t count, SearchUndo* undo = nullptr);
+                              std::int16_t count);
 // Reduces the pair of parameters c, d; answers the transformations applied and sets *exchanged
 // when the final c is the second parameter.
 std::int32_t search_reduce_pair(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, std::int16_t c, std::int16_t d,
                                 int* exchanged);
-// Maps the candidates' corrections back and x and P with them. With the transformation's undo,
-// the corrections go through its inverse and x and P return as they came (the search leaves them
-// as the transformation made them); without it Z is inverted in place and x and P are mapped
-// (work: n x n).
+// Inverts Z in place and maps the candidates' corrections, x and P back with the inverse
+// (x = Z^-1 x, P = Z^-1 P Z^-T through work, n x n).
 std::int16_t search_untransform(EngineMatrix* x, EngineMatrix* P, EngineMatrix* Z, EngineMatrix* work,
-                                CandidateSearch* search, const SearchUndo* undo = nullptr);
+                                CandidateSearch* search);
 // The search over the table with the run's state; applies the best candidate. 0, 11, 12, 13.
 std::int16_t search_initial(EstimatorRun* run, const FixWindow* window, std::int16_t count, SearchEntry* table,
                             double* ratio);

@@ -379,10 +379,10 @@ TEST_F(CandidateSearchTest, BestTwoVectorsEqualRtklibLambda)
 
 // As a run searches: the search tables scale the ambiguities to cycles and decorrelate them by
 // integer Gauss transformations, the search runs with the widths they leave, and the candidates
-// are mapped back with the inverse kept beside the transformation. With ambiguities of 0.19 m
+// are mapped back through the transformation's inverse. With ambiguities of 0.19 m
 // cycles and two further parameters, the best two integer vectors equal lambda's on the ambiguity
 // block; every candidate's correction of every parameter is the one of the untransformed state
-// (P S^T Qa^-1 (z - a) in metres), and x and P go back as they came.
+// (P S^T Qa^-1 (z - a) in metres), Z is left inverted, and x and P go back as they came.
 TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
 {
     std::mt19937 rng(1117);
@@ -404,7 +404,6 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
             e.nearest = std::round(e.float_value);
         }
         Matrix x(p.n, 1), P(p.n, p.n), Z(p.n, p.n), work(p.n, p.n), Qinv(d, d);
-        SearchUndo undo;
         for (int i = 0; i < p.n; ++i) {
             x[i][0] = p.x[i];
             for (int j = 0; j < p.n; ++j)
@@ -414,13 +413,25 @@ TEST_F(CandidateSearchTest, DecorrelatedBestTwoVectorsEqualRtklibLambda)
             for (int j = 0; j < d; ++j)
                 Qinv[i][j] = p.P[i * p.n + j];
         ASSERT_EQ(minvert(Qinv.m), 0) << trial;
-        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d), &undo), 0) << trial;
+        ASSERT_EQ(search_transform(x.m, P.m, Z.m, p.table.data(), static_cast<std::int16_t>(d)), 0) << trial;
         SearchRun r;
         r.search = fsearch_run(static_cast<std::int16_t>(d), p.table.data(), x.m, P.m, 20, 1.0, &r.variance, &r.ratio,
                                &r.cancelled, 3600, &r.limit);
         ASSERT_NE(r.search, nullptr) << trial;
         ASSERT_GE(r.search->count, 2) << trial;
-        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search, &undo), 0) << trial;
+        std::vector<double> transformation(static_cast<std::size_t>(p.n) * p.n);
+        for (int i = 0; i < p.n; ++i)
+            for (int j = 0; j < p.n; ++j)
+                transformation[static_cast<std::size_t>(i) * p.n + j] = Z[i][j];
+        ASSERT_EQ(search_untransform(x.m, P.m, Z.m, work.m, r.search), 0) << trial;
+        // Z was inverted in place: it times the transformation is the identity.
+        for (int i = 0; i < p.n; ++i)
+            for (int j = 0; j < p.n; ++j) {
+                double s = 0;
+                for (int k = 0; k < p.n; ++k)
+                    s += Z[i][k] * transformation[static_cast<std::size_t>(k) * p.n + j];
+                ASSERT_NEAR(s, i == j ? 1.0 : 0.0, 1e-9) << "trial " << trial << " Z^-1 Z " << i << "," << j;
+            }
         for (int c = 0; c < 2; ++c) {
             std::vector<long> ours(d), theirs(d);
             for (int i = 0; i < d; ++i) {
