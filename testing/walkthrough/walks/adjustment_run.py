@@ -479,9 +479,10 @@ def baseline_end(walk):
 
 
 def adjust_with_the_baseline(walk):
-    """Survey > Adjust > Adjust Network with the baseline in the network: one message for the run
-    (the point no observation positions, with the parameters the single vector cannot
-    determine), the run's results written under one adjustment source, and 0759's held
+    """Survey > Adjust > Adjust Network with the baseline in the network: the engine's reports,
+    a box each (its note that points have no start position, the point RO by name, and for each
+    of the two default parameter groups the parameters the observations cannot determine), the
+    run's results written under one adjustment source, and 0759's held
     ellipsoidal height, latitude and longitude as they were. 3040, the baseline's free end, is
     among the points written as adjusted, and stands where 0759 and the saved vector put it
     (sqlite3 against WGS-84 computed here)."""
@@ -489,8 +490,8 @@ def adjust_with_the_baseline(walk):
         "SELECT Name, Latitude, Longitude, EllipsoidHeight FROM Point")}
     answered = run_the_adjustment(walk)
     walk.screenshot("adjusted-with-the-baseline.png")
-    if answered != 1:
-        raise StepFailed("the adjustment with the baseline showed %d message boxes, not one" % answered)
+    if answered != 4:
+        raise StepFailed("the adjustment with the baseline showed %d message boxes, not the engine's 4 reports" % answered)
     sources = walk.sql("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50")
     if len(sources) != 1:
         raise StepFailed("the run wrote %d adjustment sources, not one" % len(sources))
