@@ -180,8 +180,9 @@ def hold_stations_one_and_two(walk):
 
 
 def adjust_with_the_stations_held(walk):
-    """Survey > Adjust > Adjust Network again: one message (the side shots left out), the results
-    written under one adjustment source: grid rows of stations 3 and 4 and of no other point."""
+    """Survey > Adjust > Adjust Network again: the engine's reports, a box each (its note that
+    points have no start position, each side shot by name), the results written under one
+    adjustment source: grid rows of stations 3 and 4 and of no other point."""
     # Where the stations stand before the run, on the project's datum (degrees and metres).
     walk.start = {name: tuple(float(v) for v in (lat, lon, h, n, e, z)) for name, lat, lon, h, n, e, z in walk.sql(
         "SELECT Name, Latitude, Longitude, EllipsoidHeight, Northing, Easting, Elevation FROM Point WHERE Name IN "
@@ -646,7 +647,7 @@ def read_and_answer_the_boxes(walk, seconds=60):
 
 def the_swing_with_nothing_held(walk):
     """Survey > Adjust on the Local Datum, then Adjust Network with nothing held: the run holds a
-    station for the datum and stops; its message names 3 and 4 as undetermined in bearing, and of
+    station for the datum and stops; its boxes name 3 or 4 (no other) as undetermined, and of
     the whole network at most its orientation (the default parameter group estimates the keyed
     azimuth's rotation), never its scale or tilt, nor a distance to add: the book has distances."""
     run.adjust_on_the_local_datum(walk)
@@ -671,10 +672,10 @@ def swing_hold_one_and_two(walk):
 
 
 def the_swing_names_the_stations_undetermined_in_bearing(walk):
-    """Survey > Adjust > Adjust Network with 1 and 2 held: the run stops, and its one message,
-    read from its box, names 3 and 4 as the stations whose bearing the observations do not fix and
-    says what fixes it (an azimuth or an angle turned between stations, or holding them); it names
-    no motion of the whole network (no tilt, no scale, no "nothing fixes"); nothing is written."""
+    """Survey > Adjust > Adjust Network with 1 and 2 held: the run stops; its boxes, read as a
+    screen reader reads them, name 3 and 4, each in its own box, as the points where the network
+    is not determined; none names a motion of the whole network (no tilt, no scale, no "nothing
+    fixes"); nothing is written."""
     before = len(adjustment_sources(walk))
     run.adjust_menu(walk, "a")
     texts = read_and_answer_the_boxes(walk)
