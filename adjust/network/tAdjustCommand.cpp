@@ -32,25 +32,7 @@ constexpr unsigned kClearText = 40099;
 constexpr unsigned kEllipsesText = 40101;
 constexpr unsigned kUnsettledText = 40129;
 constexpr unsigned kFinishedText = 40105;
-constexpr unsigned kLeftOutText = 40153;
-constexpr unsigned kUndeterminedText = 40164;
-constexpr unsigned kLeftOutStoppedText = 40167, kUndeterminedStoppedText = 40168;
-constexpr unsigned kAngledText = 40173, kAngledStoppedText = 40174;
 constexpr unsigned kWriteFailedText = 40154;
-constexpr unsigned kHeldForDatumText = 40156;
-constexpr unsigned kDatumFreeText = 40163;
-constexpr unsigned kHeldOnlyText = 40157;
-// The stations the observations leave free to swing, in height, or in position.
-constexpr unsigned kBearingFreeText = 40169, kHeightFreeText = 40170, kPositionFreeText = 40171;
-// What fixes each motion the engine can name, in its words, and the remedy told for it.
-struct Remedy {
-    const char* motion;
-    unsigned text;
-};
-constexpr Remedy kRemedies[] = {
-    {"rotation about the vertical", 40158}, {"scale", 40159}, {"rotation about a horizontal axis", 40160},
-    {"translation north and east", 40161},  {"horizontal translation", 40161}, {"translation in height", 40162},
-};
 constexpr UINT kSurveyRecompute = 34162;
 constexpr int kPassLimit = 10;
 const char* const kSection = "Adjustment";
@@ -118,52 +100,6 @@ std::string Format(unsigned text, long value)
     return message;
 }
 
-std::string Fill(unsigned text, const std::string& value)
-{
-    std::string message = LoadStr(text);
-    if (const auto at = message.find("%1"); at != std::string::npos) message.replace(at, 2, value);
-    return message;
-}
-
-// What the stations the run stopped on leave free, one sentence for each kind, each naming its
-// stations: those that can swing about the points they are measured from, those free in height,
-// those free in position.
-std::string UndeterminedStationsText(const std::vector<std::pair<tString, std::string>>& stations)
-{
-    std::string text;
-    const std::pair<const char*, unsigned> kinds[] = {
-        {"bearing", kBearingFreeText}, {"height", kHeightFreeText}, {"horizontal position", kPositionFreeText}};
-    for (const auto& [kind, id] : kinds) {
-        std::string list;
-        for (const auto& [name, free] : stations)
-            if (free.find(kind) != std::string::npos) list += (list.empty() ? "" : ", ") + std::string(name.GetString());
-        if (!list.empty()) text += (text.empty() ? "" : "\n\n") + Fill(id, list);
-    }
-    return text;
-}
-
-// The one message of a run that stopped because its datum leaves motions free: what is free,
-// what the run held (when it held points itself, it held too little), and for each free motion
-// what fixes it.
-std::string DatumDefect(const std::string& free, const std::vector<std::string>& held)
-{
-    std::string text = Fill(kDatumFreeText, free);
-    if (!held.empty()) {
-        std::string list;
-        for (const std::string& h : held) list += (list.empty() ? "" : ", ") + h;
-        text += " " + Fill(kHeldOnlyText, list);
-    }
-    unsigned told[std::size(kRemedies)] = {};
-    std::size_t count = 0;
-    for (const Remedy& remedy : kRemedies) {
-        if (free.find(remedy.motion) == std::string::npos) continue;
-        if (std::find(told, told + count, remedy.text) != told + count) continue;
-        told[count++] = remedy.text;
-        text += std::string("\n") + LoadStr(remedy.text);
-    }
-    return text;
-}
-
 }  // namespace adjust_command
 
 void tAdjustNetwork::SendRecompute()
@@ -216,42 +152,10 @@ void tAdjustNetwork::Adjust()
         AfxMessageBox(loadMessage_.GetString(), MB_OK);
         return;
     }
-    // Points that cannot take part: the run goes on with the others, and they are told once, in
-    // the one message of the run (with what the engine held or left out, or with why it stopped).
-    // A run that gets as far as the engine tells it when its step has ended: while the message is
-    // on the screen the project holds the run's results (or, stopped, is as it was), for the
-    // surveyor behind the box and for every other reader of the project.
-    // A run that stopped makes no report: its message then does not send the surveyor to one.
-    bool toldLeftOut = false;
-    const auto tell = [this, &toldLeftOut](std::string text, bool reported) {
-        std::string leftOut;
-        // Those that angles reach without a distance are told by that cause.
-        const long angled = static_cast<long>(std::count_if(leftOutCauses_.begin(), leftOutCauses_.end(),
-                                                            [](const std::string& c) { return !c.empty(); }));
-        const long unplaced = static_cast<long>(leftOutPoints_.size()) - angled;
-        if (!toldLeftOut && unplaced > 0) leftOut = Format(reported ? kLeftOutText : kLeftOutStoppedText, unplaced);
-        if (!toldLeftOut && angled > 0)
-            leftOut += (leftOut.empty() ? "" : "\n\n") + Format(reported ? kAngledText : kAngledStoppedText, angled);
-        if (!toldLeftOut && !undeterminedPoints_.empty()) {
-            // The first names, so that a book of many side shots stays one short message.
-            std::string list;
-            for (std::size_t i = 0; i < undeterminedPoints_.size() && i < 10; ++i)
-                list += (list.empty() ? "" : ", ") + std::string(undeterminedPoints_[i].first.GetString());
-            if (undeterminedPoints_.size() > 10) list += ", ...";
-            std::string told = Fill(reported ? kUndeterminedText : kUndeterminedStoppedText,
-                                    std::to_string(undeterminedPoints_.size()));
-            if (const auto at = told.find("%2"); at != std::string::npos) told.replace(at, 2, list);
-            leftOut += (leftOut.empty() ? "" : "\n\n") + told;
-        }
-        toldLeftOut = true;
-        if (!leftOut.empty()) text = leftOut + (text.empty() ? "" : "\n\n") + text;
-        if (!text.empty()) AfxMessageBox(text.c_str(), MB_OK);
-    };
-    std::string runMessage;
     finished_ = finishedWithData_ = 0;
     const int observations = KeltorNetworkCalls().GetNumberOfObservations(handle_);
     if (observations < 1 || observations == KeltorNetworkCalls().GetNumberOfDisabledObservations(handle_)) {
-        tell(LoadStr(kNoObservationsText), false);
+        AfxMessageBox(LoadStr(kNoObservationsText), MB_OK);
         return;
     }
 
@@ -265,45 +169,15 @@ void tAdjustNetwork::Adjust()
         limit = kPassLimit;
     }
     int result = 0;
-    heldForDatum_.clear();
     undeterminedPoints_.clear();
-    runNotes_.clear();
-    datumFree_.clear();
-    singularStations_.clear();
-    stopReason_.clear();
     for (int pass = 0; pass < limit; ++pass) {
         const std::fenv_t saved = MaskFloatingPoint();
-        gatheringNotes_ = true;
         const int status = KeltorNetworkCalls().AdjustNetwork(handle_);
-        gatheringNotes_ = false;
         RestoreFloatingPoint(saved);
         DeleteProgress();
-        // What the engine held for the datum and what it left out, told once for the run.
-        if (pass == 0) {
-            std::string text;
-            if (!heldForDatum_.empty()) {
-                std::string list;
-                for (const std::string& held : heldForDatum_) list += (list.empty() ? "" : ", ") + held;
-                text = LoadStr(kHeldForDatumText);
-                if (const auto at = text.find("%1"); at != std::string::npos) text.replace(at, 2, list);
-            }
-            for (const std::string& note : runNotes_) text += (text.empty() ? "" : "\n\n") + note;
-            runMessage = text;
-        }
         if (status != 0) {
             ClearResults();
             result = 0;
-            // A datum that leaves the network free to move: one message says what is missing
-            // and what fixes it; a point the observations do not determine, or no convergence,
-            // is told so; each after the left-out points, as every message of the run.
-            // It is told once the run's step has ended, as every run's message.
-            if (!datumFree_.empty() || !singularStations_.empty() || !stopReason_.empty()) {
-                runMessage = !datumFree_.empty() ? DatumDefect(datumFree_, heldForDatum_) : std::string();
-                const std::string stations = UndeterminedStationsText(singularStations_);
-                if (!stations.empty()) runMessage += (runMessage.empty() ? "" : "\n\n") + stations;
-                if (runMessage.empty()) runMessage = stopReason_;
-                for (const std::string& note : runNotes_) runMessage += "\n\n" + note;
-            }
             break;
         }
         if (!iterating_) CollectEllipses();
@@ -311,7 +185,6 @@ void tAdjustNetwork::Adjust()
             // Nothing of this run stays in the project.
             if (action) action->Unwind();
             ClearResults();
-            tell(runMessage, false);
             AfxMessageBox(LoadStr(kWriteFailedText), MB_OK);
             adjusted_ = 0;
             return;
@@ -350,9 +223,8 @@ void tAdjustNetwork::Adjust()
         const WriteBackScope scope(writingBack_);
         SendRecompute();
     }
-    // The results are stored when the adjustment's action ends; what the run has to say follows.
+    // The results are stored when the adjustment's action ends.
     const bool stored = !action || action->EndAction();
-    tell(runMessage, result != 0 && stored);
     if (unsettled) AfxMessageBox(LoadStr(kUnsettledText), MB_OK);
     if (!stored) {
         KodrinServer* server = KodrinServer::Server();

@@ -270,19 +270,6 @@ private:
     std::vector<tString> leftOutPoints_;
     std::vector<std::string> leftOutCauses_;
     std::vector<std::pair<tString, std::string>> undeterminedPoints_;
-    // While the adjust command runs the engine: what the engine tells of the datum it held and
-    // the parameters it left out is gathered here and told in one message after the run.
-    bool gatheringNotes_ = false;
-    std::vector<std::string> heldForDatum_;
-    std::vector<std::string> runNotes_;
-    // The motions of the whole network the datum leaves free, as the engine named them when the
-    // run stopped on them ("rotation about the vertical, scale"); empty otherwise.
-    std::string datumFree_;
-    // The stations the engine named when the run stopped on them, each with what its observations
-    // leave free ("bearing", "height", "horizontal position"); empty otherwise.
-    std::vector<std::pair<tString, std::string>> singularStations_;
-    // Why the run stopped otherwise, as told at a point the engine named; empty otherwise.
-    std::string stopReason_;
     std::int32_t computationStatus_ = 0;
     std::int32_t terrestrialMessage_ = 0;
     long terrestrialSetup_ = 0;

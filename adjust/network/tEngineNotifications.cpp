@@ -152,69 +152,61 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             return KeltorNetworkCalls().GetStationData(handle_, message.station, &station) == 0 &&
                    adjust_network::RowName(ttPoint, station.pointId, name);
         };
+        // The engine's report of a station, told with the point's name; nothing when the station
+        // or its point cannot be read.
+        const auto tellStation = [&](tString& name) {
+            if (!stationName(name)) return false;
+            ShowHelpMessage(Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString()));
+            return true;
+        };
+        const auto tellCode = [&] {
+            ShowHelpMessage(Text(kEngineMessageText) + " " + MessageText(message.code).GetString());
+        };
         switch (message.code) {
         case KT_MessageNoStartPositions:
+            // A computation's list of points without a position starts here (the report's list).
             leftOutPoints_.clear();
             leftOutCauses_.clear();
+            tellCode();
             break;
         case KT_MessageNoStartPosition: {
-            // Collected for the one message of the adjust command and the report's list, with
-            // what the point's observations leave free where the engine names it (a point shot
-            // by angles without a distance: its horizontal position).
+            // Also kept for the report's list of points left out, with what the point's
+            // observations leave free where the engine names it.
             tString name;
-            if (stationName(name)) {
+            if (tellStation(name)) {
                 leftOutPoints_.push_back(name);
                 leftOutCauses_.push_back(message.text);
             }
             break;
         }
         case KT_MessageUndetermined: {
-            // Collected, as the points without a position are, for the run's one message and the
-            // report's list.
+            // Also kept for the report's list of points left out.
             tString name;
-            if (!stationName(name)) break;
-            const auto same = [&](const std::pair<tString, std::string>& p) { return p.first == name; };
-            if (std::none_of(undeterminedPoints_.begin(), undeterminedPoints_.end(), same))
-                undeterminedPoints_.emplace_back(name, message.text);
+            if (stationName(name)) {
+                const auto same = [&](const std::pair<tString, std::string>& p) { return p.first == name; };
+                if (std::none_of(undeterminedPoints_.begin(), undeterminedPoints_.end(), same))
+                    undeterminedPoints_.emplace_back(name, message.text);
+            }
+            tellCode();
             break;
         }
         case KT_MessageLastDitch:
             Kodrin::StatusBarMessage(MessageText(message.code));
             break;
-        case KT_MessageSingular:
+        case KT_MessageSingular: {
+            // A datum that leaves the whole network free is reported without a station: the
+            // engine names the free motions, and the run that stops on it says so.
             if (message.station == 0 && message.text[0]) {
-                // The datum leaves motions of the whole network free: the engine names them. In an
-                // adjustment they are the run's one message, with what it held and the remedy.
-                if (gatheringNotes_)
-                    datumFree_ = message.text;
-                else
-                    ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
+                ShowHelpMessage(Fill(Text(kDatumFreeText), message.text));
                 break;
             }
-            if (message.station != 0 && message.text[0] && gatheringNotes_) {
-                // A station whose observations leave a component free while the rest holds: the
-                // adjust command names them all in its one message, by what is free.
-                tString name;
-                if (stationName(name)) {
-                    const auto same = [&](const std::pair<tString, std::string>& p) { return p.first == name; };
-                    if (std::none_of(singularStations_.begin(), singularStations_.end(), same))
-                        singularStations_.emplace_back(name, message.text);
-                    break;
-                }
-            }
             [[fallthrough]];
+        }
         case KT_MessageNotConverged: {
-            // The reason the run stops is always told: with the point's name when the engine's
-            // station has one, else in general words.
+            // The run stops here: without a point to name, it is told in general words, since
+            // a stopped run that says nothing reads as one that worked.
             tString name;
-            const std::string told =
-                stationName(name) ? Fill(Text(kStationTexts[message.code - KT_MessageNoStartPosition]), name.GetString())
-                                  : std::string(MessageText(message.code).GetString());
-            // In an adjustment the reason is part of the run's one message.
-            if (gatheringNotes_)
-                stopReason_ = told;
-            else
-                ShowHelpMessage(told);
+            if (!tellStation(name)) ShowHelpMessage(MessageText(message.code).GetString());
             break;
         }
         case KT_MessageSuppressed: {
@@ -228,25 +220,8 @@ void tAdjustNetwork::OnEngineNotify(long code, void* data)
             std::string list;
             for (std::size_t i = 0; i < names.size(); ++i)
                 list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-            const std::string told =
-                Fill(Text(names.size() > 1 ? kGroupSuppressedManyText : kGroupSuppressedText), list, GroupName(info));
-            if (!gatheringNotes_)
-                ShowHelpMessage(told);
-            else if (std::find(runNotes_.begin(), runNotes_.end(), told) == runNotes_.end())
-                runNotes_.push_back(told);
-            break;
-        }
-        case KT_MessageHeldForDatum: {
-            if (!gatheringNotes_) {
-                ShowHelpMessage(Text(kEngineMessageText) + " " + MessageText(message.code).GetString());
-                break;
-            }
-            // The point and what of it the engine held: "ST1 (horizontal position)".
-            tString name;
-            std::string held = stationName(name) ? std::string(name.GetString()) : std::to_string(message.station);
-            if (message.text[0]) held += std::string(" (") + message.text + ")";
-            if (std::find(heldForDatum_.begin(), heldForDatum_.end(), held) == heldForDatum_.end())
-                heldForDatum_.push_back(held);
+            ShowHelpMessage(
+                Fill(Text(names.size() > 1 ? kGroupSuppressedManyText : kGroupSuppressedText), list, GroupName(info)));
             break;
         }
         default:

@@ -220,7 +220,7 @@ TEST_F(EngineNotify, EngineMessagesBecomeStatusTextsAndMessageBoxes)
         std::string prompt;  // "" for none
     };
     const std::vector<Case> cases = {
-        {KT_MessageNoStartPosition, known, ""},  // collected for the adjust command's one message
+        {KT_MessageNoStartPosition, known, Fill(Text(40150), "P7")},
         {KT_MessageSingular, known, Fill(Text(40151), "P7")},
         {KT_MessageNotConverged, known, Fill(Text(40152), "P7")},
         {KT_MessageNoStartPosition, 77, ""},          // a station the engine does not know
@@ -230,6 +230,9 @@ TEST_F(EngineNotify, EngineMessagesBecomeStatusTextsAndMessageBoxes)
         {KT_MessageNotConverged, 77, Text(40062)},        // a station the engine does not know
         {12, known, Text(40106) + " " + Text(40053)},
         {KT_MessageNoObservations, 0, Text(40106) + " " + Text(40097)},
+        {KT_MessageNoStartPositions, 0, Text(40106) + " " + Text(40052)},
+        {KT_MessageHeldForDatum, known, Text(40106) + " " + Text(40065)},
+        {KT_MessageUndetermined, known, Text(40106) + "   "},
         {99, 0, Text(40106) + "   "},
     };
     for (const Case& c : cases) {
@@ -248,12 +251,12 @@ TEST_F(EngineNotify, EngineMessagesBecomeStatusTextsAndMessageBoxes)
     }
     EXPECT_TRUE(statusBar.texts.empty());
 
-    // Points without a start position are collected from the run's messages, with no box each.
+    // Points without a start position are told one box each, and kept for the report's list.
     const std::size_t shown = prompter.Prompts().size();
     Message(KT_MessageNoStartPositions, 0);
     Message(KT_MessageNoStartPosition, known);
     Message(KT_MessageNoStartPosition, 77);
-    EXPECT_EQ(prompter.Prompts().size(), shown);
+    EXPECT_EQ(prompter.Prompts().size(), shown + 2);
     ASSERT_EQ(network.LeftOutPoints().size(), 1u);
     EXPECT_STREQ(network.LeftOutPoints()[0].GetString(), "P7");
     Message(KT_MessageNoStartPositions, 0);

@@ -932,11 +932,10 @@ TEST_F(AdjustReport, ATraverseHeldAtTwoPointsReportsItsPrecisionsLeftOutShotsHis
     network.Invalidate();
     addin.Run(tAdjustAddIn::kAdjust);
     ASSERT_TRUE(network.Adjusted()) << prompter.LastText();
-    // The run's message tells MARK by its cause.
-    std::string angled = LoadStr(40173);
-    angled.replace(angled.find("%1"), 2, "1");
-    EXPECT_EQ(prompter.LastText().rfind(angled, 0), 0u) << prompter.LastText();
-    EXPECT_EQ(prompter.LastText().find(std::string(LoadStr(40153)).substr(0, 30)), std::string::npos) << prompter.LastText();
+    // The engine tells MARK by name; the report's list gives its cause.
+    std::string told = LoadStr(40150);
+    told.replace(told.find("%1"), 2, "MARK");
+    EXPECT_EQ(prompter.LastText(), told);
     log = Recording();
     tDisplaySettings::Global()->CoordinateUnits(luInternationalFeet);
     tDisplaySettings::Global()->HeightUnits(luInternationalFeet);

@@ -53,6 +53,38 @@ def adjust_menu(walk, letter):
     walk.run(["xdotool", "key", letter], check=True)
 
 
+def answer_rebuild_boxes(walk, seconds=10):
+    """The engine's reports of the network's rebuild that a command of the Adjust menu makes (a
+    box each: a point without a start position, named) answered; their number."""
+    answered = walk.answer_messages(seconds)
+    if answered:
+        walk.note("the network's rebuild told %d engine reports" % answered)
+    return answered
+
+
+def open_adjust_dialog(walk, letter, title, seconds=30):
+    """A dialog of the Adjust menu opened, each box the network's rebuild shows before it or over
+    it (the engine's reports) answered on the way; the dialog's window."""
+    adjust_menu(walk, letter)
+    answered = [0]
+
+    def shown():
+        boxes = walk.message_boxes()
+        if boxes:
+            answered[0] += 1
+            walk.screenshot("rebuild-box-%02d.png" % answered[0])
+            walk.key(boxes[0], "Return")
+            walk.gone(boxes[0], 10, "message box")
+            return None
+        return (walk.windows(title) or [None])[0]
+
+    dialog = walk.until(shown, seconds, "no window titled \"%s\" appeared" % title)
+    answered[0] += walk.answer_messages(5)
+    if answered[0]:
+        walk.note("the network's rebuild for \"%s\" told %d engine reports" % (title, answered[0]))
+    return dialog
+
+
 def positions(walk):
     """The points as the project has them: name -> (latitude, longitude, ellipsoidal height)."""
     return {name: (lat, lon, h) for name, lat, lon, h in
@@ -74,10 +106,10 @@ def adjust_the_field_data(walk):
     sources = int(walk.sql("SELECT COUNT(*) FROM SourceReference WHERE Type = 50")[0][0])
     walk.note("first adjustment: %d message boxes, %d adjustment sources" % (answered, sources))
     walk.first_messages = answered
-    # One message: the points left out, then what nothing fixes of the network and what fixes it.
-    if answered != 1:
-        raise StepFailed("the run showed %d message boxes: the left-out points and its reason to stop are one message"
-                         % answered)
+    # The engine's reports, a box each as it makes them: the points without a start position and
+    # the reason the run stops.
+    if answered < 1:
+        raise StepFailed("the run that stopped said nothing")
     if sources != 0:
         raise StepFailed("an adjustment that stopped wrote %d adjustment sources" % sources)
 
@@ -99,8 +131,7 @@ def hold_two_points(walk):
     before = {name: (h, n, e, z) for name, h, n, e, z in
               walk.sql("SELECT Name, EllipsoidHeight, Northing, Easting, Elevation FROM Point")}
     held_before = {r[0] for r in walk.sql("SELECT Name FROM Point WHERE FlowOut3 <> 0 OR NetworkFlowOut <> 0")}
-    adjust_menu(walk, "c")
-    dialog = walk.window("Point Constraints", 30)
+    dialog = open_adjust_dialog(walk, "c", "Point Constraints", 30)
     walk.idle()
     walk.screenshot("constraints-before.png")
     walk.layouts[CONSTRAINTS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[CONSTRAINTS]
@@ -213,8 +244,6 @@ def adjust_with_the_points_held(walk):
     walk.screenshot("adjusted.png")
     if answered < 1:
         raise StepFailed("the left-out points were not told")
-    if answered > 3:
-        raise StepFailed("the adjustment with control held showed %d message boxes" % answered)
     if len(sources) != 1:
         raise StepFailed("the run wrote %d adjustment sources, not one" % len(sources))
     source = sources[0][0]
@@ -323,6 +352,7 @@ def the_report_from_the_menu(walk):
     adjusted coordinates)."""
     remove_the_report(walk)
     adjust_menu(walk, "r")
+    answer_rebuild_boxes(walk)
     walk.idle()
     walk.screenshot("report-from-the-menu.png")
     check_the_report(walk, "the menu")
@@ -379,8 +409,7 @@ def hold_the_gps_station(walk):
     walk.note("before the constraints: 0759 %s, 3040 %s" % (walk.gps_before["0759"], walk.gps_before["3040"]))
     if walk.gps_before["0759"][2] is None or walk.gps_before["0759"][2] > NULL:
         raise StepFailed("0759 has no ellipsoidal height to hold: %s" % walk.gps_before["0759"])
-    adjust_menu(walk, "c")
-    dialog = walk.window("Point Constraints", 30)
+    dialog = open_adjust_dialog(walk, "c", "Point Constraints", 30)
     walk.idle()
     width, height, controls = walk.layouts[CONSTRAINTS]
     x, y, w, h = controls[CONSTRAINTS_GRID]
@@ -450,9 +479,10 @@ def baseline_end(walk):
 
 
 def adjust_with_the_baseline(walk):
-    """Survey > Adjust > Adjust Network with the baseline in the network: one message for the run
-    (the point no observation positions, with the parameters the single vector cannot
-    determine), the run's results written under one adjustment source, and 0759's held
+    """Survey > Adjust > Adjust Network with the baseline in the network: the engine's reports,
+    a box each (its note that points have no start position, the point RO by name, and for each
+    of the two default parameter groups the parameters the observations cannot determine), the
+    run's results written under one adjustment source, and 0759's held
     ellipsoidal height, latitude and longitude as they were. 3040, the baseline's free end, is
     among the points written as adjusted, and stands where 0759 and the saved vector put it
     (sqlite3 against WGS-84 computed here)."""
@@ -460,8 +490,8 @@ def adjust_with_the_baseline(walk):
         "SELECT Name, Latitude, Longitude, EllipsoidHeight FROM Point")}
     answered = run_the_adjustment(walk)
     walk.screenshot("adjusted-with-the-baseline.png")
-    if answered != 1:
-        raise StepFailed("the adjustment with the baseline showed %d message boxes, not one" % answered)
+    if answered != 4:
+        raise StepFailed("the adjustment with the baseline showed %d message boxes, not the engine's 4 reports" % answered)
     sources = walk.sql("SELECT ExternalFileReferenceID FROM SourceReference WHERE Type = 50")
     if len(sources) != 1:
         raise StepFailed("the run wrote %d adjustment sources, not one" % len(sources))

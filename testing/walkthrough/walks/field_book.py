@@ -148,8 +148,7 @@ def hold_stations_one_and_two(walk):
     its name in the grid sorted by name and the horizontal position and elevation boxes; OK. The
     Point rows of 1 and 2 hold both (and no other point anything), and keep their coordinates."""
     before = {name: (n, e, z) for name, n, e, z in walk.sql("SELECT Name, Northing, Easting, Elevation FROM Point")}
-    run.adjust_menu(walk, "c")
-    dialog = walk.window("Point Constraints", 30)
+    dialog = run.open_adjust_dialog(walk, "c", "Point Constraints", 30)
     walk.idle()
     walk.layouts[CONSTRAINTS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[CONSTRAINTS]
     width, height, controls = walk.layouts[CONSTRAINTS]
@@ -181,8 +180,9 @@ def hold_stations_one_and_two(walk):
 
 
 def adjust_with_the_stations_held(walk):
-    """Survey > Adjust > Adjust Network again: one message (the side shots left out), the results
-    written under one adjustment source: grid rows of stations 3 and 4 and of no other point."""
+    """Survey > Adjust > Adjust Network again: the engine's reports, a box each (its note that
+    points have no start position, each side shot by name), the results written under one
+    adjustment source: grid rows of stations 3 and 4 and of no other point."""
     # Where the stations stand before the run, on the project's datum (degrees and metres).
     walk.start = {name: tuple(float(v) for v in (lat, lon, h, n, e, z)) for name, lat, lon, h, n, e, z in walk.sql(
         "SELECT Name, Latitude, Longitude, EllipsoidHeight, Northing, Easting, Elevation FROM Point WHERE Name IN "
@@ -191,8 +191,12 @@ def adjust_with_the_stations_held(walk):
     walk.screenshot("adjusted.png")
     sources = adjustment_sources(walk)
     walk.note("adjustment with 1 and 2 held: %d message boxes, adjustment sources %s" % (answered, sources))
-    if answered != 1:
-        raise StepFailed("the run showed %d message boxes; its left-out points and notes are one message" % answered)
+    # The engine's reports, a box each: its note that points have no start position, then each
+    # side shot by name.
+    left_out = side_shots(walk.setups)
+    if answered < 1 + len(left_out):
+        raise StepFailed("the run showed %d message boxes; the %d side shots left out are told one by one"
+                         % (answered, len(left_out)))
     if len(sources) != 1:
         raise StepFailed("the run wrote %d adjustment sources, not one" % len(sources))
     rows = walk.sql("SELECT p.Name, c.Northing, c.Easting, c.Elevation FROM NECoordinate c JOIN Point p ON "
@@ -243,6 +247,7 @@ def the_report(walk):
     degrees of freedom and reference factor read from it."""
     run.remove_the_report(walk)
     run.adjust_menu(walk, "r")
+    run.answer_rebuild_boxes(walk)
     walk.idle()
     walk.screenshot("report.png")
     folder = run.report_folder(walk)
@@ -476,6 +481,12 @@ def box_texts(walk, title):
     return r.stdout.splitlines()
 
 
+def undetermined(texts):
+    """The points the boxes name as where the network is not determined (the engine's report of a
+    station its observations leave free)."""
+    return [plain(m.group(1)) for t in texts for m in re.finditer(r"not determined at the point (\S+?):", t)]
+
+
 def plain(name):
     """A point name as the walk compares it: a number without its leading zeros."""
     name = name.strip()
@@ -565,8 +576,7 @@ def import_the_swing_book(walk):
 def hold_rows(walk, rows, names, picture):
     """Survey > Adjust > Point Constraints: the points of rows (their names) held one by one by
     their rows in the grid sorted by name; OK. The points of names hold both afterwards."""
-    run.adjust_menu(walk, "c")
-    dialog = walk.window("Point Constraints", 30)
+    dialog = run.open_adjust_dialog(walk, "c", "Point Constraints", 30)
     walk.idle()
     walk.layouts[CONSTRAINTS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[CONSTRAINTS]
     width, height, controls = walk.layouts[CONSTRAINTS]
@@ -637,19 +647,19 @@ def read_and_answer_the_boxes(walk, seconds=60):
 
 def the_swing_with_nothing_held(walk):
     """Survey > Adjust on the Local Datum, then Adjust Network with nothing held: the run holds a
-    station for the datum and stops; its message names 3 and 4 as undetermined in bearing, and of
+    station for the datum and stops; its boxes name 3 or 4 (no other) as undetermined, and of
     the whole network at most its orientation (the default parameter group estimates the keyed
     azimuth's rotation), never its scale or tilt, nor a distance to add: the book has distances."""
     run.adjust_on_the_local_datum(walk)
     before = len(adjustment_sources(walk))
     run.adjust_menu(walk, "a")
     texts = read_and_answer_the_boxes(walk)
-    walk.swing_free_message = texts[-1] if texts else ""
+    walk.swing_free_message = " ".join(texts)
     walk.note("with nothing held the run said: %s" % texts)
     message = walk.swing_free_message
-    m = re.search(r"do not fix the bearing of ([^.]*)\.", message)
-    if not m or sorted(plain(n) for n in m.group(1).split(",")) != ["3", "4"]:
-        raise StepFailed("with nothing held the message does not name 3 and 4 as undetermined in bearing: %s" % message)
+    named = undetermined(texts)
+    if not {"3", "4"} & set(named) or set(named) - {"3", "4"}:
+        raise StepFailed("with nothing held the boxes do not name 3 or 4 (and no other) as undetermined: %s" % texts)
     for wrong in ("scale", "tilt", "add a distance", "horizontal axis"):
         if wrong in message.lower():
             raise StepFailed("with nothing held the message names a wrong cause (%r): %s" % (wrong, message))
@@ -662,29 +672,19 @@ def swing_hold_one_and_two(walk):
 
 
 def the_swing_names_the_stations_undetermined_in_bearing(walk):
-    """Survey > Adjust > Adjust Network with 1 and 2 held: the run stops, and its one message,
-    read from its box, names 3 and 4 as the stations whose bearing the observations do not fix and
-    says what fixes it (an azimuth or an angle turned between stations, or holding them); it names
-    no motion of the whole network (no tilt, no scale, no "nothing fixes"); nothing is written."""
+    """Survey > Adjust > Adjust Network with 1 and 2 held: the run stops; its boxes, read as a
+    screen reader reads them, name 3 and 4, each in its own box, as the points where the network
+    is not determined; none names a motion of the whole network (no tilt, no scale, no "nothing
+    fixes"); nothing is written."""
     before = len(adjustment_sources(walk))
     run.adjust_menu(walk, "a")
-    boxes = walk.until(lambda: walk.message_boxes() or None, 60, "the run that stopped showed no message")
-    walk.idle()
-    texts = box_texts(walk, walk.MESSAGE)
-    message = " ".join(t for t in texts if t != walk.MESSAGE and t != "OK")
+    texts = read_and_answer_the_boxes(walk)
+    message = " ".join(texts)
     walk.swing_message = message
-    walk.note("the run's message with 1 and 2 held: %s" % message)
-    walk.screenshot("swing-undetermined-in-bearing.png")
-    answered = walk.answer_messages(30)
-    walk.note("message boxes: %d" % answered)
-    if answered != 1 or boxes is None:
-        raise StepFailed("the run showed %d message boxes; what stops it is one message" % answered)
-    m = re.search(r"do not fix the bearing of ([^.]*)\.", message)
-    if not m or sorted(plain(n) for n in m.group(1).split(",")) != ["3", "4"]:
-        raise StepFailed("the message does not name 3 and 4 as undetermined in bearing: %s" % message)
-    for wanted in ("azimuth", "horizontal angle turned between stations", "hold them"):
-        if wanted not in message:
-            raise StepFailed("the message does not say what fixes the bearing (%r): %s" % (wanted, message))
+    walk.note("the run's boxes with 1 and 2 held: %s" % texts)
+    named = undetermined(texts)
+    if sorted(set(named)) != ["3", "4"]:
+        raise StepFailed("the boxes do not name 3 and 4 as the points where the network is not determined: %s" % texts)
     for wrong in ("nothing fixes", "tilt", "scale", "add a distance"):
         if wrong in message.lower():
             raise StepFailed("the message names a wrong cause (%r): %s" % (wrong, message))
@@ -770,6 +770,7 @@ def the_swing_report(walk):
     0; the units (ft) are named; degrees of freedom and reference factor read."""
     run.remove_the_report(walk)
     run.adjust_menu(walk, "r")
+    run.answer_rebuild_boxes(walk)
     walk.idle()
     walk.screenshot("swing-report.png")
     folder = run.report_folder(walk)

@@ -297,8 +297,7 @@ def constraints_dialog(walk):
     """Survey > Adjust > Point Constraints, its grid sorted by name (a click on its corner header):
     the dialog, the grid's place and the dialog's scale."""
     run.survey_workspace(walk)
-    run.adjust_menu(walk, "c")
-    dialog = walk.window("Point Constraints", 30)
+    dialog = run.open_adjust_dialog(walk, "c", "Point Constraints", 30)
     walk.idle()
     walk.layouts[run.CONSTRAINTS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[run.CONSTRAINTS]
     width, height, controls = walk.layouts[run.CONSTRAINTS]
@@ -431,8 +430,7 @@ def reverse_a_level_run(walk):
     they were; the toolbar's Undo gives it back, Redo reverses it again."""
     before = level_runs(walk)
     run.survey_workspace(walk)
-    run.adjust_menu(walk, "o")
-    dialog = walk.window("Observation Categories", 20)
+    dialog = run.open_adjust_dialog(walk, "o", "Observation Categories", 20)
     walk.idle()
     walk.layouts[OBSERVATIONS] = dialog_layouts(os.path.join(SOURCE, "resources", "tarkel", "Tarkel.ui"))[OBSERVATIONS]
     width, height, controls = walk.layouts[OBSERVATIONS]
@@ -528,6 +526,7 @@ def adjust_the_loop(walk):
         raise StepFailed("the held BM1 moved to %.5f" % z["BM1"])
     run.remove_the_report(walk)
     run.adjust_menu(walk, "r")
+    run.answer_rebuild_boxes(walk)
     walk.idle()
     folder = run.report_folder(walk)
     page = os.path.join(folder, "AdjustmentReport.html")

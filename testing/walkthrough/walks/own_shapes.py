@@ -500,8 +500,7 @@ def the_azimuth_keyed_in(walk):
 def hold_station_one(walk):
     """Survey > Adjust > Point Constraints: the grid sorted by name, the row of 1 clicked, its
     horizontal position and elevation held, OK: 1 holds both and no other point anything."""
-    run.adjust_menu(walk, "c")
-    dialog = walk.window("Point Constraints", 30)
+    dialog = run.open_adjust_dialog(walk, "c", "Point Constraints", 30)
     walk.idle()
     walk.layouts[run.CONSTRAINTS] = wt.dialog_layouts(os.path.join(wt.SOURCE, "resources", "tarkel", "Tarkel.ui"))[run.CONSTRAINTS]
     width, height, controls = walk.layouts[run.CONSTRAINTS]
@@ -560,6 +559,7 @@ def the_loop_against_numpy(walk):
     book's observations and the azimuth on the ellipsoid (1 held) within 0.01 and 0.2 mm."""
     run.remove_the_report(walk)
     run.adjust_menu(walk, "r")
+    run.answer_rebuild_boxes(walk)
     walk.idle()
     folder = run.report_folder(walk)
     walk.until(lambda: all(os.path.exists(os.path.join(folder, p)) for p in run.REPORT_PAGES), 30,
