@@ -67,15 +67,7 @@ int FindVolumeStyleIndex()
     const TReportGenState* s = ReportGenState();
     if (!s || s->StyleName.empty())
         return 0;
-    const int index = FindStyleIndex(s->StyleName);
-    if (index != 255)
-        return index;
-    // Without a style file at all (as the program comes) the default style is the one there is,
-    // taken without a message; a style file that lacks the style fails to load it and says so.
-    TStyleFile f;
-    const bool there = OpenStyleFile(f, true);
-    CloseStyleFile(f);
-    return there ? 255 : 0;
+    return FindStyleIndex(s->StyleName);
 }
 
 bool CoordinateSectionWanted()

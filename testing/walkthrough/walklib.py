@@ -1648,7 +1648,9 @@ def shown_agrees(got, wanted):
 
 def volume_report(walk, picture):
     """Road > Reports > Volumes over the whole road (its form's range as offered, OK); the report's
-    text and the titles of the messages on the way."""
+    text and the titles of the messages on the way. The road link's boxes before the form (a
+    question, No; without a style file of the project's, the style file that cannot be read and the
+    volume style that is replaced by the default one, OK) are answered and their pictures kept."""
     link = walk.link
     stamp = time.time()
     before = present(walk)
@@ -1663,8 +1665,7 @@ def volume_report(walk, picture):
             if title == "Vesqor":
                 walk.screenshot("%s-question-%d.png" % (picture, len(titles) + 1))
                 titles.append(title)
-                walk.key(w, "n")
-                walk.gone(w, 10, "a question before the volume form")
+                no_or_ok(walk, w, "a box before the volume form")
                 before.append(w)
                 return None
             if title:

@@ -498,6 +498,21 @@ public:
     }
 };
 
+// The refresh flag set for a scope, and put back as it was when the scope ends, also when a
+// handler that the refresh calls throws: a flag left set would keep every later change of the
+// form (its enabling after a modal form among them) from its window.
+class RefreshScope {
+public:
+    explicit RefreshScope(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+    ~RefreshScope() { flag_ = was_; }
+    RefreshScope(const RefreshScope&) = delete;
+    RefreshScope& operator=(const RefreshScope&) = delete;
+
+private:
+    bool& flag_;
+    const bool was_;
+};
+
 // The window of one form, observer of every control on it.
 class FormWidget : public QWidget, public TControlObserver {
 public:
@@ -530,6 +545,9 @@ public:
         client_->setAutoFillBackground(true);
         layout->addWidget(client_);
         form.SetObserver(this);
+        // A form shown while it is disabled (a modal form is open over the program) has a
+        // disabled window from the start.
+        setEnabled(form.Enabled());
         Build(form, client_);
         if (form.FormStyle() == fsMDIForm) {
             mdi_ = new QMdiArea(client_);
@@ -578,8 +596,15 @@ public:
 
     void ControlChanged(TControl& control, unsigned changes) override
     {
-        if (refreshing_)
+        if (refreshing_) {
+            // While the widgets are being brought up to date, what Qt's own signals would send
+            // back to the model is kept out. The enabled state sends nothing back, and it must
+            // not be lost: a handler that a refresh calls may run a modal form, which disables
+            // this window and enables it again before the refresh is over.
+            if (changes & chEnabled)
+                FollowEnabled(control);
             return;
+        }
         if (&control == form_) {
             if (changes & chText)
                 setWindowTitle(Q(form_->Caption()));
@@ -598,7 +623,7 @@ public:
                     mdi_->setGeometry(FreeClientRect());
             }
             if (changes & chEnabled)
-                setEnabled(form_->Enabled());
+                FollowEnabled(control);
             return;
         }
         auto it = Reg().widgets.find(&control);
@@ -616,6 +641,17 @@ public:
         // widget takes the keyboard's focus, or takes it when its window is next active.
         if (changes & chFocus)
             FocusWidgetOf(control);
+    }
+    // The window, or the control's widget, takes the enabled state the model gives it.
+    void FollowEnabled(const TControl& control)
+    {
+        if (&control == form_) {
+            setEnabled(form_->Enabled());
+            return;
+        }
+        const auto it = Reg().widgets.find(&control);
+        if (it != Reg().widgets.end() && owned_.count(&control))
+            it->second->setEnabled(control.Enabled());
     }
     // The widget of the form's active control takes the focus (as the form's code left it).
     static void FocusWidgetOf(const TControl& control)
@@ -852,9 +888,10 @@ private:
             if (dynamic_cast<TPageControl*>(&parent))
                 offset = QPoint(4, 22);
             w->setGeometry(c->Left() + offset.x(), c->Top() + offset.y(), c->Width(), c->Height());
-            refreshing_ = true;
-            Refresh(*c, *w, ~0u);
-            refreshing_ = false;
+            {
+                const RefreshScope scope(refreshing_);
+                Refresh(*c, *w, ~0u);
+            }
             w->setVisible(c->Visible());
             if (auto* wc = dynamic_cast<TWinControl*>(c); wc && !dynamic_cast<TCustomRadioGroup*>(c))
                 Build(*wc, w);
@@ -1217,8 +1254,7 @@ private:
 
     void Refresh(TControl& c, QWidget& w, unsigned changes)
     {
-        const bool was = refreshing_;
-        refreshing_ = true;
+        const RefreshScope scope(refreshing_);
         if (changes & chBounds) {
             QPoint offset(0, 0);
             if (c.Parent() && dynamic_cast<TPageControl*>(c.Parent()))
@@ -1390,7 +1426,6 @@ private:
                 caption->setGeometry(0, 0, c.Width(), c.Height());
             }
         }
-        refreshing_ = was;
     }
 
     void RefreshRadioGroup(TCustomRadioGroup& g, QGroupBox& box)

@@ -115,11 +115,12 @@ TEST_F(VolumeReportFormTest, TheCommandChecksStyleRoadAndRange)
     ReportGenInit();
     SetReportType(1);
     SetReportRoad(4);
-    // Cancel writes nothing; without a style file the default style is taken with no message.
+    // Cancel writes nothing; without a style file the volume style cannot be loaded: the user is
+    // told so, and the default style is taken.
     frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *Form(f).CancelBut)); });
     EXPECT_FALSE(PrepareVolumeReport());
-    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 0);
-    EXPECT_EQ(prompter.Count("The report style file could not be read."), 0);
+    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 1);
+    EXPECT_EQ(prompter.Count("The report style file could not be read."), 1);
     // And it is: the default style's name and its column line.
     EXPECT_EQ(ReportGenState()->StyleName, TrimSpaces(ReportGenState()->DefaultStyleName));
     EXPECT_FALSE(ReportGenState()->StyleName.empty());
@@ -147,13 +148,14 @@ TEST_F(VolumeReportFormTest, TheCommandChecksStyleRoadAndRange)
     EXPECT_FALSE(PrepareVolumeReport());
     EXPECT_EQ(prompter.Count("No road is open: open a road before you report it."), 1);
 
-    // A style file without the volume style: told once, and the default style taken.
+    // A style file without the volume style: told once more (the file itself is read), and the
+    // default style taken.
     SetReportRoad(4);
     dir.write("VOLMSTYL.DAT", "");
     frontEnd.Add([&](TCustomForm& f) { EXPECT_TRUE(ClickAndCheck(f, *Form(f).CancelBut)); });
     EXPECT_FALSE(PrepareVolumeReport());
-    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 1);
-    EXPECT_EQ(prompter.Count("The report style file could not be read."), 0);
+    EXPECT_EQ(prompter.Count("The volume report style could not be loaded; the default style is used."), 4);
+    EXPECT_EQ(prompter.Count("The report style file could not be read."), 3);
     EXPECT_EQ(ReportGenState()->StyleName, TrimSpaces(ReportGenState()->DefaultStyleName));
 }
 

@@ -910,6 +910,86 @@ TEST_F(VclFormsTest, AModalFormRunsInQtsLoopUntilItsButtonEndsIt)
     EXPECT_EQ(nullptr, uiqt::vclFormWidget(form));
 }
 
+// The window's enabled state is the form's, however the change comes: a modal form run by a
+// handler that the window's own refresh calls (a grid asking whether its cell may be selected)
+// disables the window while it is open and enables it again, a handler of the refresh that
+// throws does not leave the window deaf to its form, and a form shown while it is disabled has a
+// disabled window.
+TEST_F(VclFormsTest, TheWindowIsEnabledExactlyWhenItsFormIs)
+{
+    TForm main(nullptr);
+    main.SetBounds(0, 0, 320, 220);
+    auto* grid = new TStringGrid(&main);
+    grid->SetName("Rows");
+    grid->SetParent(&main);
+    grid->SetBounds(0, 0, 300, 150);
+    grid->OnDrawCell = [](TObject*, int, int, const TRect&, unsigned) {};
+    TForm dialog(nullptr);
+    dialog.SetBounds(40, 40, 200, 120);
+    bool ask = false;
+    int asked = 0;
+    bool enabledDuringModal = true, modelDuringModal = true;
+    grid->OnSelectCell = [&](TObject*, int, int, bool&) {
+        if (!ask)
+            return;
+        ask = false;
+        ++asked;
+        QObject scope;
+        QTimer::singleShot(50, &scope, [&] {
+            enabledDuringModal = uiqt::vclFormWidget(main)->isEnabled();
+            modelDuringModal = main.Enabled();
+            dialog.SetModalResult(mrOk);
+        });
+        EXPECT_EQ(mrOk, dialog.ShowModal());
+    };
+    main.Show();
+    Settle();
+    QWidget* window = uiqt::vclFormWidget(main);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->isEnabled());
+
+    ask = true;
+    grid->SetCells(1, 1, "10.000");
+    Settle();
+    ASSERT_EQ(asked, 1) << "the refresh of the grid ran the modal form";
+    EXPECT_FALSE(modelDuringModal);
+    EXPECT_FALSE(enabledDuringModal) << "the window stays usable under the modal form";
+    EXPECT_TRUE(main.Enabled());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(WidgetOf<QTableWidget>(main, "Rows")->isEnabled());
+
+    // A handler of the refresh that throws leaves the window following its form.
+    bool fail = true;
+    grid->OnSelectCell = [&](TObject*, int, int, bool&) {
+        if (std::exchange(fail, false))
+            throw Exception("The cell cannot be read.");
+    };
+    EXPECT_THROW(grid->SetCells(1, 2, "20.000"), Exception);
+    main.SetEnabled(false);
+    EXPECT_FALSE(window->isEnabled());
+    main.SetEnabled(true);
+    EXPECT_TRUE(window->isEnabled());
+    grid->SetEnabled(false);
+    EXPECT_FALSE(WidgetOf<QTableWidget>(main, "Rows")->isEnabled());
+    grid->SetEnabled(true);
+    main.SetCaption("Roads");
+    EXPECT_EQ(QStringLiteral("Roads"), window->windowTitle());
+    main.Hide();
+    Settle();
+
+    // Shown while disabled, then enabled.
+    main.SetEnabled(false);
+    main.Show();
+    Settle();
+    window = uiqt::vclFormWidget(main);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->isEnabled());
+    main.SetEnabled(true);
+    EXPECT_TRUE(window->isEnabled());
+    main.Hide();
+    Settle();
+}
+
 // An OK whose check refuses a field raises its message from the click: the application reports
 // it, and the modal form stays open for the user to mend the field, then closes with OK.
 TEST_F(VclFormsTest, AnOKThatRefusesItsFieldsLeavesTheModalFormOpen)
