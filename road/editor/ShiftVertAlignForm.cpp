@@ -87,6 +87,9 @@ TShiftVertAlignForm::TShiftVertAlignForm(TComponent* owner) : TSemiModalForm(own
     ShiftBut = Find<TResButton>("ShiftBut");
     CancelBut = Find<TResButton>("CancelBut");
     HeightDelta->FieldType = ed_deltaY_fld;
+    ShiftVertGrid->SetColWidths(0, 50);
+    ShiftVertGrid->SetColWidths(1, 72);
+    ShiftVertGrid->SetColWidths(2, 73);
     SetCaption(LoadLangString(TextEditVPIsCaption));
     loading_ = false;
 }
