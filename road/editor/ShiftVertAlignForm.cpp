@@ -287,7 +287,7 @@ void TShiftVertAlignForm::FormClose(TObject*, TCloseAction& action)
     }
     if (TEditRoadVerticalForm* editor = TEditRoadVerticalForm::Instance()) editor->ReloadCurrentVIP();
     if (VertShiftHooks().SetPickHook) VertShiftHooks().SetPickHook(nullptr);
-    action = caHide;
+    action = FreeOnClose ? caFree : caHide;
 }
 
 bool TShiftVertAlignForm::AcceptsFieldPick()
@@ -340,6 +340,7 @@ void InstallShiftVertAlignCommand()
         for (TComponent* c : editor->Components())
             if (auto* f = dynamic_cast<TShiftVertAlignForm*>(c)) form = f;
         if (!form) form = new TShiftVertAlignForm(editor);
+        form->FreeOnClose = true;
         form->ShowSemiModal();
     };
 }
