@@ -42,6 +42,15 @@
 
 namespace {
 
+// A dialog the editor owns and has not freed yet; null when there is none.
+template <class TForm>
+TForm* OwnedForm(TComponent& owner)
+{
+    for (TComponent* c : owner.Components())
+        if (auto* f = dynamic_cast<TForm*>(c)) return f;
+    return nullptr;
+}
+
 constexpr double Pi = 3.14159265358979323846;
 constexpr double MaxElementLength = 99999.999;
 constexpr unsigned short VK_TAB_KEY = 9, VK_INSERT_KEY = 45, VK_DELETE_KEY = 46;
@@ -639,8 +648,10 @@ void TEditRoadForm::RouteButClick(TObject*)
         MessageDlg(Lang(TextRouteNotAtLastPI), mtError, mbOK, 0);
         return;
     }
-    if (!routeForm_) routeForm_ = new TNRSelectRouteForm(this);
-    routeForm_->ShowSemiModal();
+    TNRSelectRouteForm* route = OwnedForm<TNRSelectRouteForm>(*this);
+    if (!route) route = new TNRSelectRouteForm(this);
+    route->FreeOnClose = true;
+    route->ShowSemiModal();
 }
 
 // The element page.
@@ -1153,8 +1164,10 @@ void TEditRoadForm::ShiftButClick(TObject*)
     if (AlignmentsPages->ActivePage() == DependentAlignments) return;
     if (!CommitCurrentPage()) return;
     if (StringEntry(CurrentHorizontalEntry()).type != 0 || !ElementTransfer().elementDefined) {
-        if (!shiftForm_) shiftForm_ = new TShiftMasterAlignForm(this);
-        shiftForm_->ShowSemiModal();
+        TShiftMasterAlignForm* shift = OwnedForm<TShiftMasterAlignForm>(*this);
+        if (!shift) shift = new TShiftMasterAlignForm(this);
+        shift->FreeOnClose = true;
+        shift->ShowSemiModal();
     } else {
         RoadConditionText(36, 0);
         ReloadElements();

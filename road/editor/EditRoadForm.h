@@ -194,10 +194,8 @@ private:
     bool elementsCommitted_ = false;
     bool loading_ = false;
     int extraHeight_ = 0;
-    // The dialogs the editor opens, kept for the next time (the form owns them).
+    // The insert dialog the editor opens, kept for the next time (the form owns it).
     TSemiModalForm* insertForm_ = nullptr;
-    TSemiModalForm* routeForm_ = nullptr;
-    TSemiModalForm* shiftForm_ = nullptr;
 };
 
 // Opens the "Horizontal" dialog semi-modally (the Road menu's command).

@@ -197,7 +197,7 @@ void TInsertVIPsForm::CloseButClick(TObject*)
 void TInsertVIPsForm::FormClose(TObject*, TCloseAction& action)
 {
     if (InsertVIPsHooks().SetLongSectionClickHandler) InsertVIPsHooks().SetLongSectionClickHandler(nullptr);
-    action = caHide;
+    action = FreeOnClose ? caFree : caHide;
 }
 
 void RegisterInsertVIPsForm()
@@ -221,6 +221,7 @@ void InstallInsertVIPsCommand()
         for (TComponent* c : editor->Components())
             if (auto* f = dynamic_cast<TInsertVIPsForm*>(c)) form = f;
         if (!form) form = new TInsertVIPsForm(editor);
+        form->FreeOnClose = true;
         form->ShowSemiModal();
     };
 }

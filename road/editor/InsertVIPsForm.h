@@ -26,6 +26,8 @@ class TInsertVIPsForm : public TSemiModalForm {
     VCL_CLASS(TInsertVIPsForm)
 public:
     explicit TInsertVIPsForm(TComponent* owner);
+    // Freed when it closes (the program's dialog); one the caller made stays for it to free.
+    bool FreeOnClose = false;
     ~TInsertVIPsForm() override;
 
     TResGroupBox* PositionBox = nullptr;

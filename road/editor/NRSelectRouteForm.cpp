@@ -161,7 +161,7 @@ void TNRSelectRouteForm::FormClose(TObject*, TCloseAction& action)
     RouteSelection = false;
     if (SelectRouteHooks().SetPickFilter) SelectRouteHooks().SetPickFilter(savedFilter_);
     if (SelectRouteHooks().EnableEditorButtons) SelectRouteHooks().EnableEditorButtons();
-    action = caHide;
+    action = FreeOnClose ? caFree : caHide;
 }
 
 void RegisterNRSelectRouteForm()

@@ -30,6 +30,8 @@ class TNRSelectRouteForm : public TSemiModalForm {
     VCL_CLASS(TNRSelectRouteForm)
 public:
     explicit TNRSelectRouteForm(TComponent* owner);
+    // Freed when it closes (the program's dialog); one the caller made stays for it to free.
+    bool FreeOnClose = false;
 
     TPageControl* PageControl1 = nullptr;
     TResTabSheet* LinesTabSheet = nullptr;

@@ -244,7 +244,7 @@ void TShiftMasterAlignForm::FormClose(TObject*, TCloseAction& action)
     if (openedIP_ != 0) GoToIP(CurrentHorizontalEntry(), openedIP_);
     if (IPShiftHooks().RefreshCurrentPage) IPShiftHooks().RefreshCurrentPage();
     if (IPShiftHooks().SetPlanRedrawHook) IPShiftHooks().SetPlanRedrawHook(nullptr);
-    action = caHide;
+    action = FreeOnClose ? caFree : caHide;
 }
 
 bool TShiftMasterAlignForm::AcceptsFieldPick()

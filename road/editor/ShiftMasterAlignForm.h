@@ -10,6 +10,8 @@ class TShiftMasterAlignForm : public TSemiModalForm {
     VCL_CLASS(TShiftMasterAlignForm)
 public:
     explicit TShiftMasterAlignForm(TComponent* owner);
+    // Freed when it closes (the program's dialog); one the caller made stays for it to free.
+    bool FreeOnClose = false;
     ~TShiftMasterAlignForm() override;
 
     TResGroupBox* EditByBox = nullptr;

@@ -87,6 +87,9 @@ TShiftVertAlignForm::TShiftVertAlignForm(TComponent* owner) : TSemiModalForm(own
     ShiftBut = Find<TResButton>("ShiftBut");
     CancelBut = Find<TResButton>("CancelBut");
     HeightDelta->FieldType = ed_deltaY_fld;
+    ShiftVertGrid->SetColWidths(0, 50);
+    ShiftVertGrid->SetColWidths(1, 72);
+    ShiftVertGrid->SetColWidths(2, 73);
     SetCaption(LoadLangString(TextEditVPIsCaption));
     loading_ = false;
 }
@@ -284,7 +287,7 @@ void TShiftVertAlignForm::FormClose(TObject*, TCloseAction& action)
     }
     if (TEditRoadVerticalForm* editor = TEditRoadVerticalForm::Instance()) editor->ReloadCurrentVIP();
     if (VertShiftHooks().SetPickHook) VertShiftHooks().SetPickHook(nullptr);
-    action = caHide;
+    action = FreeOnClose ? caFree : caHide;
 }
 
 bool TShiftVertAlignForm::AcceptsFieldPick()
@@ -337,6 +340,7 @@ void InstallShiftVertAlignCommand()
         for (TComponent* c : editor->Components())
             if (auto* f = dynamic_cast<TShiftVertAlignForm*>(c)) form = f;
         if (!form) form = new TShiftVertAlignForm(editor);
+        form->FreeOnClose = true;
         form->ShowSemiModal();
     };
 }

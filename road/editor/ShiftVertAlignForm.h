@@ -13,6 +13,8 @@ class TShiftVertAlignForm : public TSemiModalForm {
     VCL_CLASS(TShiftVertAlignForm)
 public:
     explicit TShiftVertAlignForm(TComponent* owner);
+    // Freed when it closes (the program's dialog); one the caller made stays for it to free.
+    bool FreeOnClose = false;
     ~TShiftVertAlignForm() override;
 
     TResGroupBox* EditByBox = nullptr;

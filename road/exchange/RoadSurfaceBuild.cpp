@@ -152,9 +152,8 @@ bool BuildRoadSurfaceFile(const std::string& ctmFile, const std::string& layerNa
     if (ExchangeSeams().ExportCentreLineFile && ExchangeSeams().ExportCentreLineFile(tdfFile))
         ok = BuildRoadSurfaceFromPoints(std::move(points), RsbDesignSections(), startStation, endStation, RsbPosition,
                                         tdfFile, sectionFile, ctmFile, fixedMode, pointsFound);
-    // The intermediate files are the server's input only.
-    RsbRemoveFile(tdfFile);
-    RsbRemoveFile(sectionFile);
+    // The intermediate files stay among the project's temporary files (emptied when the project
+    // opens), where what the server was given can still be read after the build.
     return ok;
 }
 

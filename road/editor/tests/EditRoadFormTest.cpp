@@ -10,6 +10,7 @@
 #include "road/editor/InsertIPForm.h"
 #include "road/editor/NRSelectRouteForm.h"
 #include "road/editor/RoadEditor.h"
+#include "road/editor/ShiftMasterAlignForm.h"
 #include "road/roaddata/RoadAlignment.h"
 #include "road/roaddata/RoadContext.h"
 #include "road/roaddata/RoadDataSeams.h"
@@ -391,6 +392,41 @@ TEST_F(EditRoadFormTest, RefusalsOfTheRouteAndOfLeavingAnElementDefinedRoad)
     EXPECT_FALSE(allow);
     EXPECT_EQ(prompter.LastText(), RoadConditionMessage(44, 0));
     ElementTransfer().elementDefined = false;
+}
+
+// The route and Edit PIs dialogs are made when asked for and freed when they close.
+TEST_F(EditRoadFormTest, TheRouteAndShiftDialogsAreFreedWhenTheyClose)
+{
+    Road({{0, 0}, {1000, 0}, {1600, 700}});
+    ASSERT_TRUE(GoToIP(0, ids[2]));
+    form = std::make_unique<TEditRoadForm>(nullptr);
+    TEditRoadForm& f = *form;
+    f.ShowSemiModal();
+    f.IPSelector->SetPosition(2);  // the route goes on from the last PI
+    ASSERT_EQ(RoadModel().ipChains[0].current, RoadModel().ipChains[0].last);
+    auto owned = [&f](auto* kind) {
+        int n = 0;
+        for (TComponent* c : f.Components())
+            if (dynamic_cast<decltype(kind)>(c)) ++n;
+        return n;
+    };
+    for (int round = 0; round < 2; ++round) {
+        f.RouteButClick(nullptr);
+        auto* route = dynamic_cast<TNRSelectRouteForm*>(TSemiModality::Instance().Top());
+        ASSERT_NE(route, nullptr) << "round " << round;
+        route->CancelButClick(nullptr);
+        Application()->ProcessMessages();
+        EXPECT_EQ(owned(static_cast<TNRSelectRouteForm*>(nullptr)), 0) << "round " << round;
+        EXPECT_EQ(TSemiModality::Instance().Top(), &f);
+
+        f.ShiftButClick(nullptr);
+        auto* shift = dynamic_cast<TShiftMasterAlignForm*>(TSemiModality::Instance().Top());
+        ASSERT_NE(shift, nullptr) << "round " << round;
+        shift->CancelButClick(nullptr);
+        Application()->ProcessMessages();
+        EXPECT_EQ(owned(static_cast<TShiftMasterAlignForm*>(nullptr)), 0) << "round " << round;
+        EXPECT_EQ(TSemiModality::Instance().Top(), &f);
+    }
 }
 
 TEST_F(EditRoadFormTest, TheWarningOnClosingAChangedAlignmentKeepsItsBlanks)

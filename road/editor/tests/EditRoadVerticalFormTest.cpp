@@ -146,7 +146,7 @@ TEST_F(EditRoadVerticalFormTest, EmptyAlignmentShowsZerosAndStillInserts)
 }
 
 // The program's Insert opens "Insert VPIs" over the editor; each VIP added there shows in the
-// editor's selector and fields, and its buttons follow the count.
+// editor's selector and fields, and its buttons follow the count. Closed dialogs are freed.
 TEST_F(EditRoadVerticalFormTest, InsertOpensTheInsertionDialogAndTheEditorFollowsIt)
 {
     InstallInsertVIPsCommand();
@@ -181,12 +181,23 @@ TEST_F(EditRoadVerticalFormTest, InsertOpensTheInsertionDialogAndTheEditorFollow
     EXPECT_EQ(shift->ShiftVertGrid->RowCount(), 3);
     shift->CancelBut->Click();
     EXPECT_FALSE(shift->Visible());
-    // Insert again shows the same dialog.
+    // Both dialogs are freed once closed; Insert again makes a new one.
+    Application()->ProcessMessages();
+    auto dialogs = [&f] {
+        int n = 0;
+        for (TComponent* c : f.Components())
+            n += dynamic_cast<TInsertVIPsForm*>(c) || dynamic_cast<TShiftVertAlignForm*>(c) ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(dialogs(), 0);
     f.InsertButClick(f.InsertBut);
-    int dialogs = 0;
-    for (TComponent* c : f.Components()) dialogs += dynamic_cast<TInsertVIPsForm*>(c) ? 1 : 0;
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dialogs(), 1);
+    for (TComponent* c : f.Components())
+        if (auto* d = dynamic_cast<TInsertVIPsForm*>(c)) dialog = d;
+    EXPECT_TRUE(dialog->Visible());
     dialog->CloseBut->Click();
+    Application()->ProcessMessages();
+    EXPECT_EQ(dialogs(), 0);
 }
 
 TEST_F(EditRoadVerticalFormTest, OneVIPDisablesStationElevationCurveAndFixing)

@@ -120,6 +120,9 @@ TEST_F(ShiftVertAlignFormTest, ARunMovesByTheDeltaAndItsNeighboursFollow)
     EXPECT_TRUE(conditions.empty());
     ASSERT_EQ(f.ShiftVertGrid->RowCount(), 5);
     EXPECT_EQ(f.ShiftVertGrid->Cells(0, 0), LoadLangString(TextVPINumber));
+    EXPECT_EQ(f.ShiftVertGrid->ColWidths(0), 50);
+    EXPECT_EQ(f.ShiftVertGrid->ColWidths(1), 72);
+    EXPECT_EQ(f.ShiftVertGrid->ColWidths(2), 73);
     EXPECT_EQ(f.ShiftVertGrid->Cells(0, 2), "1");
     EXPECT_EQ(f.ShiftVertGrid->Cells(1, 2), FormatStation(3, 100));
     EXPECT_EQ(f.SelectedTop(), 2) << "the current VIP's row";

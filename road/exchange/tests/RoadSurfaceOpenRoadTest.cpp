@@ -1,6 +1,6 @@
 // The road surface of the open road: a straight road north with design sections and its design
 // points in the plan, triangulated by the exchange server into the road's surface file, shown on
-// its layer and taken off again; the intermediate files go, and a failed build says so.
+// its layer and taken off again; the intermediate files stay, and a failed build says so.
 #include "road/editor/tests/EditorProjectTest.h"
 
 #include "road/exchange2/Exchange2.h"
@@ -158,7 +158,7 @@ protected:
     suite_testing::TempDir tmp;
 };
 
-TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermediateFilesGo)
+TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermediateFilesStay)
 {
     Section(0, true);
     Section(10, false);  // its centre line point comes from the design section: none there
@@ -176,8 +176,8 @@ TEST_F(RoadSurfaceOpenRoadTest, TheSurfaceIsBuiltShownAndRemovedAndTheIntermedia
     EXPECT_TRUE(prompter.Prompts().empty());
     ASSERT_EQ(tdfFiles.size(), 1u);
     EXPECT_EQ(tdfFiles[0], firstTdf);
-    EXPECT_FALSE(fs::exists(firstTdf));
-    EXPECT_FALSE(fs::exists(firstXs));
+    EXPECT_TRUE(fs::exists(firstTdf));
+    EXPECT_TRUE(fs::exists(firstXs));
     EXPECT_FALSE(fs::exists(folder + "Main.CTM"));
     // The design points were shown before and stay.
     EXPECT_TRUE(RoadHasLinework());
