@@ -104,4 +104,16 @@ bool CopyFileSafely(const std::string& from, const std::string& to)
     return true;
 }
 
+std::string AbsolutePath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    if (error)
+        return path;
+    const std::string text = full.lexically_normal().string();
+    return text.size() < 260 ? text : path;
+}
+
 }  // namespace hobrin

@@ -19,6 +19,9 @@ std::string SharedConfigFolder();
 // folder and name with one separator between them; an empty folder gives the name alone.
 std::string JoinPath(const std::string& folder, const std::string& name);
 bool IsExistingFile(const std::string& path);
+// The path made full (the current folder in front of a relative one, "." and ".." taken out);
+// the path unchanged when that fails or the full path has 260 characters or more.
+std::string AbsolutePath(const std::string& path);
 // Copies a file through a temporary file renamed over the target; false when anything fails
 // (the target is then as it was).
 bool CopyFileSafely(const std::string& from, const std::string& to);

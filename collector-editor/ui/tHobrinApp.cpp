@@ -15,6 +15,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Profile.h"
 
 #include <algorithm>
@@ -41,6 +42,13 @@ void tHobrinApp::OnFilePrintSetup()
     dialog.m_choice.printerName = printerName;
     if (dialog.DoModal() == IDOK)
         printerName = dialog.GetDeviceName();
+}
+
+CDocument* tHobrinApp::OpenDocumentFile(LPCTSTR path)
+{
+    if (!path || !*path)
+        return nullptr;
+    return CWinApp::OpenDocumentFile(AbsolutePath(path).c_str());
 }
 
 void tHobrinApp::OnAppAbout()
@@ -241,6 +249,7 @@ BOOL tHobrinApp::InitInstance()
     started_ = true;
     frame->SetTitle("Hobrin");
     frame->SetWindowText("Hobrin");
+    ::DragAcceptFiles(frame->GetSafeHwnd(), TRUE);
     std::string name = commandLine;
     if (!name.empty() && name.front() == '"')
         name.erase(std::remove(name.begin(), name.end(), '"'), name.end());

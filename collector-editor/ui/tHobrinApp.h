@@ -21,6 +21,9 @@ public:
     BOOL InitInstance() override;
     // Writes the view settings back to the settings file.
     int ExitInstance() override;
+    // Opens a file as a document under its full path (a document already open under that path is
+    // brought to the front instead).
+    CDocument* OpenDocumentFile(LPCTSTR path) override;
     // The file given on the command line (double quotes removed), opened after start-up when it exists.
     std::string commandLine;
 

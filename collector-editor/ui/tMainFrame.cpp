@@ -7,6 +7,7 @@
 #include "collector-editor/ui/tFindDialog.h"
 #include "collector-editor/ui/tHobrinApp.h"
 #include "platform/mfc/AfxRes.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Screen.h"
 
@@ -26,6 +27,7 @@ BEGIN_MESSAGE_MAP(tMainFrame, CMDIFrameWnd)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REPLACE, OnUpdateEditFind)
     ON_REGISTERED_MESSAGE(FindReplaceMessage(), OnFindReplace)
     ON_MESSAGE(tMainFrame::kViewActivatedMessage, OnViewActivated)
+    ON_MESSAGE(WM_DROPFILES, OnDropFiles)
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
@@ -234,6 +236,17 @@ BOOL tMainFrame::PreTranslateMessage(MSG* msg)
 {
     UpdateRecordPane();
     return CMDIFrameWnd::PreTranslateMessage(msg);
+}
+
+LRESULT tMainFrame::OnDropFiles(WPARAM wParam, LPARAM)
+{
+    HDROP drop = reinterpret_cast<HDROP>(wParam);
+    const std::vector<std::string> files = win::droppedFiles(drop);
+    DragFinish(drop);
+    if (CWinApp* app = AfxGetApp())
+        for (const std::string& file : files)
+            app->OpenDocumentFile(file.c_str());
+    return 0;
 }
 
 }  // namespace hobrin

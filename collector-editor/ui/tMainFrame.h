@@ -59,6 +59,8 @@ public:
     enum : UINT { kViewActivatedMessage = 0x601 };
     LRESULT OnViewActivated(WPARAM wParam, LPARAM lParam);
     HWND ActiveViewWindow() const { return activeView_; }
+    // Files dropped on the window open as documents, each through the application's open.
+    LRESULT OnDropFiles(WPARAM wParam, LPARAM lParam);
 
 protected:
     void OnClose();

@@ -24,6 +24,8 @@ BOOL tRecordTypeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     if (auto* list = dynamic_cast<CListBox*>(GetDlgItem(kTypes))) {
+        const int stops[] = {70, 10};
+        list->SetTabStops(2, stops);
         // The header record (definition 0) is never offered.
         for (int i = 1; i < set_.Count(); ++i) {
             tDCRecordCode code;

@@ -38,6 +38,7 @@ BOOL tRecordTypeFilterDialog::OnInitDialog()
     for (int k : ticked_)
         if (k > 0 && k < static_cast<int>(map_.size()))
             list->SetSel(map_[static_cast<std::size_t>(k)], TRUE);
+    list->SetCaretIndex(0);
     return TRUE;
 }
 

@@ -1298,11 +1298,17 @@ BOOL CParametersReportDialog::OnInitDialog()
         AfxMessageBox((drummel::LoadResourceText(1017) + "\n" + fileName_).c_str(), MB_ICONEXCLAMATION);
         return TRUE;
     }
-    for (const std::string& piece : pieces)
+    // The widest piece, measured in the list box's own font, is how far the list scrolls sideways.
+    CClientDC dc(list);
+    int widest = 0;
+    for (const std::string& piece : pieces) {
+        widest = std::max(widest, static_cast<int>(dc.GetTextExtent(piece).cx));
         if (list->AddString(piece.c_str()) < 0) {
             AfxMessageBox("Can't add any more strings.", MB_OK);
             break;
         }
+    }
+    list->SetHorizontalExtent(widest);
     return TRUE;
 }
 

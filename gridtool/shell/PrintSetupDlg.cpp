@@ -1,23 +1,22 @@
 #include "gridtool/shell/PrintSetupDlg.h"
 
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/WinApp.h"
 
 #include <string>
-
-CPrintSetupDlg::CPrintSetupDlg(CWnd* parent) : CDialog(1539, parent) {}
-
-void CPrintSetupDlg::DoDataExchange(CDataExchange* pDX) { DDX_Radio(pDX, 1056, orientation); }
 
 void RunPrintSetup(CWnd* parent)
 {
     CWinApp* app = AfxGetApp();
     if (!app)
         return;
+    CPrintDialog dialog(TRUE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION, parent);
+    dialog.GetDefaults();
     const CString stored = app->GetProfileString("Printer", "Orientation", "Landscape");
     app->WriteProfileString("Printer", "Orientation", stored);
-    CPrintSetupDlg dlg(parent);
-    dlg.orientation = std::string(stored.GetString()) == "Landscape" ? 1 : 0;
-    const int before = dlg.orientation;
-    const int chosen = dlg.DoModal() == IDOK ? dlg.orientation : before;
-    app->WriteProfileString("Printer", "Orientation", chosen == 1 ? "Landscape" : "Portrait");
+    dialog.SetOrientation(std::string(stored.GetString()) == "Landscape" ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT);
+    // A cancelled dialog leaves the choice as it was handed in, so the orientation read back is the
+    // one set above.
+    dialog.DoModal();
+    app->WriteProfileString("Printer", "Orientation", dialog.GetOrientation() == DMORIENT_LANDSCAPE ? "Landscape" : "Portrait");
 }

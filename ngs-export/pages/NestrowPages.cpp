@@ -711,6 +711,7 @@ BOOL CSessionInformationPage::OnInitDialog()
     BuildOccupationGrid(occupations, Ctrl());
     if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet()); sheet && sheet->project.GetSafeHwnd())
         sheet->project.SetFieldDates();
+    if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) sheet->AlignNewOccupationGrid(occupations);
     auto& sessions = Ctrl().Data().sessions;
     std::vector<tOccupationRef> rows = OccupationRows(sessions);
     const ROWCOL n = static_cast<ROWCOL>(rows.size());
@@ -733,6 +734,7 @@ BOOL CSessionInformationPage::OnInitDialog()
     }
     if (n) info.SetStyleRange(CGXRange(1, 4, n, 4), CGXStyle().SetReadOnly(true).SetHorizontalAlignment(DT_RIGHT));
     RefreshEquipmentColumns();
+    if (n >= occupations.GetTopRow()) info.SetTopRow(occupations.GetTopRow());
     info.cellChanged = [this](ROWCOL row, ROWCOL col) {
         if (col == 2 || col == 3) ApplyEquipmentChoice(row, col);
         if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
@@ -939,6 +941,7 @@ BOOL CSessionWeatherPage::OnInitDialog()
 {
     CPropertyPage::OnInitDialog();
     BuildOccupationGrid(occupations, Ctrl());
+    if (auto* sheet = dynamic_cast<CMyPropertySheet*>(GetSheet())) sheet->AlignNewOccupationGrid(occupations);
     const ROWCOL n = occupations.GetRowCount();
     weather.Setup({{"Dry Bulb", 75}, {"Wet Bulb", 75}, {"Humidity", 75}, {"Pressure", 75}, {"Weather Code", 100}, {"Comments", 200}}, n);
     if (n) {
@@ -1618,6 +1621,15 @@ BOOL CMyPropertySheet::OnInitDialog()
     for (int i : {1, 3, 4, 2, 5, 0}) SetActivePage(i);
     CheckPages();
     return TRUE;
+}
+
+void CMyPropertySheet::AlignNewOccupationGrid(CNestrowGrid& grid)
+{
+    for (CNestrowGrid* existing : {&session.occupations, &preWeather.occupations, &postWeather.occupations})
+        if (existing != &grid && existing->GetSafeHwnd()) {
+            if (grid.GetRowCount() >= existing->GetTopRow()) grid.SetTopRow(existing->GetTopRow());
+            return;
+        }
 }
 
 void CMyPropertySheet::CoupleSessionGrids()

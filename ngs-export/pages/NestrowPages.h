@@ -295,6 +295,9 @@ public:
     // Couples the six grids of the session information and weather pages made so far: vertical
     // scrolls are shared, the arrow keys move between a page's two grids.
     void CoupleSessionGrids();
+    // Scrolls a newly built occupation grid to the top row of one made before it: the session
+    // information page's, else the pre-session page's, else the post-session page's.
+    void AlignNewOccupationGrid(CNestrowGrid& grid);
     // The six completeness checks, all of them; true when every page is complete.
     bool CheckPages();
     // The export command (OK) and the close command (Cancel).

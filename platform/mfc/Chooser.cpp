@@ -125,11 +125,17 @@ bool CScriptedChooser::ChooseFont(CFontChoice& choice)
 
 bool CScriptedChooser::ChoosePrint(CPrintChoice& choice)
 {
+    prints_.push_back(choice);
     Answer a;
     if (!Next(CChoiceKind::Print, a)) return false;
     const bool setupOnly = choice.setupOnly;
+    // An answer without an orientation leaves the one the choice came with (the user did not turn
+    // the page); a choice with none either gets portrait, as a printer's own default.
+    const short orientation = a.print.orientation ? a.print.orientation
+                              : choice.orientation ? choice.orientation : DMORIENT_PORTRAIT;
     choice = a.print;
     choice.setupOnly = setupOnly;
+    choice.orientation = orientation;
     return true;
 }
 

@@ -52,6 +52,9 @@ inline constexpr DWORD PD_PRINTTOFILE = 0x00000020;
 inline constexpr DWORD PD_PRINTSETUP = 0x00000040;
 inline constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 inline constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
+// Page orientations of a print choice.
+inline constexpr short DMORIENT_PORTRAIT = 1;
+inline constexpr short DMORIENT_LANDSCAPE = 2;
 inline constexpr DWORD PD_HIDEPRINTTOFILE = 0x00100000;
 
 enum class CChoiceKind { File, Folder, Colour, Font, Print };
@@ -102,6 +105,9 @@ struct CPrintChoice {
     int toPage = 1;
     int minPage = 1;
     int maxPage = 0xFFFF;
+    // In and out: the page orientation, DMORIENT_PORTRAIT or DMORIENT_LANDSCAPE. 0 going in leaves
+    // the printer's own; a chooser that was answered always gives one back.
+    short orientation = 0;
 };
 
 class CChooser {
@@ -144,6 +150,8 @@ public:
 
     const std::vector<CChoiceKind>& Asked() const { return asked_; }
     const std::vector<CFileChoice>& FileChoices() const { return files_; }
+    // Each print choice as it was handed in, before any answer.
+    const std::vector<CPrintChoice>& PrintChoices() const { return prints_; }
     int Remaining() const { return static_cast<int>(answers_.size()); }
 
 private:
@@ -161,6 +169,7 @@ private:
     std::deque<Answer> answers_;
     std::vector<CChoiceKind> asked_;
     std::vector<CFileChoice> files_;
+    std::vector<CPrintChoice> prints_;
 };
 
 // The chooser in use (the standard one unless replaced); AfxSetChooser answers the one it replaces.
@@ -251,5 +260,7 @@ public:
     BOOL PrintToFile() const { return (m_choice.flags & PD_PRINTTOFILE) ? TRUE : FALSE; }
     int GetFromPage() const { return m_choice.fromPage; }
     int GetToPage() const { return m_choice.toPage; }
+    short GetOrientation() const { return m_choice.orientation; }
+    void SetOrientation(short orientation) { m_choice.orientation = orientation; }
     CPrintChoice m_choice;
 };

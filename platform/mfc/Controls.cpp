@@ -538,6 +538,7 @@ int CListBox::SetCurSel(int index)
     if (IsMultiSelect()) return LB_ERR;
     const bool valid = m_list.Valid(index);
     m_nCurSel = valid ? index : -1;
+    if (valid) m_nCaret = index;
     NotifyObserver(WNDCHANGE_VALUE);
     return valid || index == -1 ? (valid ? index : LB_ERR) : LB_ERR;
 }
@@ -579,6 +580,7 @@ int CListBox::GetSelItems(int maxItems, int* items) const
 void CListBox::UserSelect(int index)
 {
     if (!m_hWnd || !IsWindowEnabled() || !m_list.Valid(index)) return;
+    m_nCaret = index;
     if (IsMultiSelect()) SetSel(index, GetSel(index) ? FALSE : TRUE);
     else SetCurSel(index);
     if (m_dwStyle & LBS_NOTIFY) NotifyParent(LBN_SELCHANGE);
@@ -619,6 +621,25 @@ BOOL CListBox::AdoptState(CWnd& from)
     if (!o || !CWnd::AdoptState(from)) return FALSE;
     m_list = o->m_list;
     m_nCurSel = o->m_nCurSel;
+    m_nHorizontalExtent = o->m_nHorizontalExtent;
+    m_nCaret = o->m_nCaret;
+    m_tabStops = o->m_tabStops;
+    return TRUE;
+}
+
+int CListBox::SetCaretIndex(int index, BOOL)
+{
+    if (!m_list.Valid(index)) return LB_ERR;
+    m_nCaret = index;
+    NotifyObserver(WNDCHANGE_VALUE);
+    return 0;
+}
+
+BOOL CListBox::SetTabStops(int count, const int* stops)
+{
+    if (count < 0 || (count > 0 && !stops)) return FALSE;
+    m_tabStops.assign(stops, stops + count);
+    NotifyObserver(WNDCHANGE_PAINT);
     return TRUE;
 }
 

@@ -203,6 +203,18 @@ public:
     int GetSelCount() const;
     int GetSelItems(int maxItems, int* items) const;
     const std::vector<CListBoxItem>& Items() const { return m_list.m_items; }
+    // The width in pixels the list scrolls across sideways (LB_SETHORIZONTALEXTENT); 0 for none.
+    void SetHorizontalExtent(int extent) { m_nHorizontalExtent = extent < 0 ? 0 : extent; }
+    int GetHorizontalExtent() const { return m_nHorizontalExtent; }
+    // The item with the focus rectangle (LB_SETCARETINDEX), which a list with several selections
+    // keeps apart from the selection; -1 until one is placed (a selection or a click places it).
+    // LB_ERR for an index outside the list.
+    int SetCaretIndex(int index, BOOL scroll = TRUE);
+    int GetCaretIndex() const { return m_nCaret; }
+    // Tab stops in dialog units (LB_SETTABSTOPS); none given is every 32 units.
+    BOOL SetTabStops(int count, const int* stops);
+    BOOL SetTabStops() { m_tabStops.clear(); return TRUE; }
+    const std::vector<int>& GetTabStops() const { return m_tabStops; }
 
     // The user clicks an item: it becomes the selection (or, with several selections, toggles);
     // LBN_SELCHANGE with LBS_NOTIFY.
@@ -223,6 +235,9 @@ protected:
 private:
     CListBoxItems m_list;
     int m_nCurSel = -1;
+    int m_nHorizontalExtent = 0;
+    int m_nCaret = -1;
+    std::vector<int> m_tabStops;
 };
 
 // A list box with a check mark per item. The mark moves with its item when items are inserted

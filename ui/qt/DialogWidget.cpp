@@ -998,6 +998,9 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         if (l && list->IsMultiSelect()) {
             for (int i = 0; i < l->count() && i < list->GetCount(); ++i)
                 l->item(i)->setSelected(list->GetSel(i) > 0);
+            // The focus rectangle stays on the caret, apart from the selection.
+            if (list->GetCaretIndex() >= 0 && list->GetCaretIndex() < l->count())
+                l->selectionModel()->setCurrentIndex(l->model()->index(list->GetCaretIndex(), 0), QItemSelectionModel::NoUpdate);
         } else if (l) {
             l->setCurrentRow(list->GetCurSel());
         }

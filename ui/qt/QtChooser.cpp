@@ -192,6 +192,8 @@ bool QtChooser::ChoosePrint(CPrintChoice& choice)
         if (!queue.isNull())
             name = RegisterQueue(queue.printerName(), QPageLayout(queue.defaultPageSize(), QPageLayout::Portrait, QMarginsF()));
         choice.printerName = name.empty() ? "PDF" : name.c_str();
+        if (!choice.orientation)
+            choice.orientation = DMORIENT_PORTRAIT;
         return true;
     }
     // Qt's print dialog: the machine's printer queues and printing to a PDF file. A queue the user
@@ -208,10 +210,15 @@ bool QtChooser::ChoosePrint(CPrintChoice& choice)
             file = QDir::homePath() + QStringLiteral("/plot.pdf");
         printer.setOutputFileName(file);
     }
+    // The dialog opens on the orientation asked for and edits it with the page (for a queue and
+    // for a PDF file alike); it comes back with the choice.
+    if (choice.orientation)
+        printer.setPageOrientation(choice.orientation == DMORIENT_LANDSCAPE ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPrintDialog dialog(&printer, QApplication::activeWindow());
     dialog.setWindowTitle(QStringLiteral("Print"));
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    choice.orientation = printer.pageLayout().orientation() == QPageLayout::Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
     const bool toFile = printer.outputFormat() == QPrinter::PdfFormat || !printer.outputFileName().isEmpty();
     if (toFile) {
         choice.printerName = "PDF";

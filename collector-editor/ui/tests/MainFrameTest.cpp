@@ -10,6 +10,7 @@
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/ResourceStrings.h"
 #include "platform/mfc/UiResources.h"
+#include "platform/win/DropFiles.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Screen.h"
 #include "testing/TempDir.h"
@@ -188,6 +189,37 @@ TEST(MainFrame, FileDialogsStartOnTheFilterChosenLast)
     EXPECT_TRUE(chooser.seen[1].flags & OFN_PATHMUSTEXIST);
     EXPECT_TRUE(std::filesystem::exists(dir.file("copy.dc")));
     EXPECT_EQ(GetPrivateProfileInt("Settings", "File filter", 0, hobrin::SettingsFile().c_str()), 1u);
+}
+
+// Files dropped on the main window open, each under its full path; a file dropped again brings
+// its open document back rather than opening a second one.
+TEST(MainFrame, DroppedFilesOpenUnderTheirFullPaths)
+{
+    suite_testing::TempDir dir;
+    hobrin::SetProgramFolder(dir.path());
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    const std::string first = dir.write("first.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    dir.write("second.dc", suite_testing::readFile("../dcfile/tests/data/kind12.dc"));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    hobrin::tHobrinApp app;
+    ASSERT_TRUE(app.InitInstance());
+    auto* frame = dynamic_cast<hobrin::tMainFrame*>(app.MainFrame());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(win::dropFiles(frame->GetSafeHwnd(), {first, "./sub/../second.dc"}, POINT{50, 50}));
+    std::filesystem::current_path(before);
+    ASSERT_NE(frame->MDIGetActive(), nullptr);
+    auto* second = frame->MDIGetActive()->GetActiveView()->GetDocument();
+    EXPECT_EQ(std::string(second->GetPathName().GetString()), dir.file("second.dc"));
+    ASSERT_TRUE(win::dropFiles(frame->GetSafeHwnd(), {first}, POINT{50, 50}));
+    auto* again = frame->MDIGetActive()->GetActiveView()->GetDocument();
+    EXPECT_EQ(std::string(again->GetPathName().GetString()), first);
+    ASSERT_TRUE(win::dropFiles(frame->GetSafeHwnd(), {dir.file("second.dc")}, POINT{50, 50}));
+    EXPECT_EQ(frame->MDIGetActive()->GetActiveView()->GetDocument(), second);
+    frame->DestroyWindow();
+    app.ExitInstance();
+    hobrin::SetProgramFolder("");
 }
 
 // File > Print Setup picks the printer that File > Print offers first; Cancel keeps the one chosen.

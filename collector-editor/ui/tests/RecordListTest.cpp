@@ -150,13 +150,14 @@ TEST_F(RecordListTest, FilterDialogThroughTheView)
     doc.AddView(&view);
     CScriptedFrontEnd frontEnd;
     CFrontEndScope frontScope(frontEnd);
-    int lines = 0, selectedAtOpening = 0;
+    int lines = 0, selectedAtOpening = 0, caretAtOpening = -1;
     bool mapAgrees = true;
     frontEnd.Add([&](CWnd& wnd) {
         auto& dialog = dynamic_cast<hobrin::tRecordTypeFilterDialog&>(wnd);
         auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(hobrin::tRecordTypeFilterDialog::kTypes));
         lines = list->GetCount();
         selectedAtOpening = list->GetSelCount();
+        caretAtOpening = list->GetCaretIndex();
         // Every definition's line lies where the position map says.
         const std::vector<int>& map = dialog.PositionMap();
         for (std::size_t k = 1; k < map.size(); ++k) {
@@ -173,6 +174,7 @@ TEST_F(RecordListTest, FilterDialogThroughTheView)
     ASSERT_TRUE(view.FilterRecordTypes());
     EXPECT_EQ(lines, doc.Definitions()->Count() - 1);
     EXPECT_EQ(selectedAtOpening, lines);
+    EXPECT_EQ(caretAtOpening, 0);  // the focus rectangle on the first line
     EXPECT_TRUE(mapAgrees);
     ASSERT_TRUE(view.list().IsFiltered());
     ASSERT_EQ(view.list().Count(), 3);

@@ -350,10 +350,12 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     int offered = 0;
     bool okBefore = true;
     std::string first;
+    std::vector<int> tabStops;
     frontEnd.Add([&](CWnd& wnd) {
         auto& dialog = dynamic_cast<hobrin::tRecordTypeDlg&>(wnd);
         auto* list = dynamic_cast<CListBox*>(dialog.GetDlgItem(hobrin::tRecordTypeDlg::kTypes));
         offered = list->GetCount();
+        tabStops = list->GetTabStops();
         CString text;
         list->GetText(0, text);
         first = text.GetString();
@@ -374,6 +376,7 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     EXPECT_EQ(offered, doc.Definitions()->Count() - 1);
     EXPECT_FALSE(okBefore);
     EXPECT_EQ(first, "01\t- " + hobrin::RecordName(1));
+    EXPECT_EQ(tabStops, (std::vector<int>{70, 10}));
     EXPECT_EQ(doc.RecordCount(), count + 1);
     EXPECT_EQ(doc.RecordAt(4)->Definition().RecordNumber(), 13);
     EXPECT_EQ(view.CurrentRecord(), 4);

@@ -15,6 +15,7 @@
 #include "gridtool/view/Landmarks.h"
 #include "gridtool/shell/ProgressWindow.h"
 #include "gridtool/datumgrid/SevenParameters.h"
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Prompter.h"
@@ -204,9 +205,18 @@ TEST(DatumWizard, WholeRunWritesTheGridsAndShowsTheResiduals)
         seen.push_back("report");
         auto* list = static_cast<CListBox*>(w.GetDlgItem(1206));
         bool group = false;
-        for (int i = 0; i < list->GetCount(); ++i)
+        int widest = 0, narrowest = 1 << 30;
+        CClientDC dc(list);
+        for (int i = 0; i < list->GetCount(); ++i) {
             group = group || list->GetText(i) == "Parameter Group #1";
+            const int width = dc.GetTextExtent(std::string(list->GetText(i).GetString())).cx;
+            widest = std::max(widest, width);
+            narrowest = std::min(narrowest, width);
+        }
         EXPECT_TRUE(group);
+        // The list scrolls sideways across its widest line.
+        EXPECT_LT(narrowest, widest);
+        EXPECT_EQ(list->GetHorizontalExtent(), widest);
         const std::string pdf = p.dir.file("report.pdf");
         ASSERT_TRUE(win::AddPrinter({"Report printer", "PDF", pdf, "A4", 100}));
         CPrintChoice printer;

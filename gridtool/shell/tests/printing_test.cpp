@@ -1,55 +1,57 @@
-// Print setup: the page orientation kept under "Printer"/"Orientation".
-#include "gridtool/shell/PrintSetupDlg.h"
+// Print setup: the platform's print setup dialog, on the page orientation kept under
+// "Printer"/"Orientation".
+#include "gridtool/shell/DrummelApp.h"
 
-#include "platform/mfc/Controls.h"
-#include "platform/mfc/UiResources.h"
+#include "platform/mfc/Chooser.h"
 #include "platform/mfc/WinApp.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace {
-
-class PrintingApp : public CWinApp {
-public:
-    PrintingApp() : CWinApp("Pallister") {}
-};
-
-} // namespace
-
-TEST(PrintSetup, ShowsTheStoredOrientationAndKeepsItOnCancel)
+TEST(PrintSetup, OpensThePrintSetupOnTheStoredOrientationAndKeepsItOnCancel)
 {
-    std::string error;
-    ASSERT_NE(CUiResources::LoadLibrary("drummel/Drummel", &error), nullptr) << error;
     struct Case {
         const char* stored;  // null: absent
-        int click;           // radio to click, 0 for none
+        short answered;      // the orientation the user leaves the dialog with, 0 for untouched
         bool ok;
-        bool portraitShown;
+        short shown;         // the orientation the dialog opens on
         const char* written;
     };
     const Case cases[] = {
-        {"Portrait", 0, true, true, "Portrait"},
-        {"Portrait", 1057, true, true, "Landscape"},
-        {nullptr, 1056, false, false, "Landscape"},  // cancelled: the default stays
-        {"landscape", 1057, false, true, "Portrait"},  // only "Landscape" itself is landscape
+        {"Portrait", 0, true, DMORIENT_PORTRAIT, "Portrait"},
+        {"Portrait", DMORIENT_LANDSCAPE, true, DMORIENT_PORTRAIT, "Landscape"},
+        {nullptr, 0, true, DMORIENT_LANDSCAPE, "Landscape"},          // absent: landscape
+        {nullptr, DMORIENT_PORTRAIT, false, DMORIENT_LANDSCAPE, "Landscape"},  // cancelled: kept
+        {"Landscape", DMORIENT_PORTRAIT, true, DMORIENT_LANDSCAPE, "Portrait"},
+        {"landscape", DMORIENT_LANDSCAPE, false, DMORIENT_PORTRAIT, "Portrait"},  // only "Landscape" itself
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(absent)");
-        PrintingApp app;
-        CScriptedFrontEnd frontEnd;
-        CFrontEndScope scope{frontEnd};
+        CDrummelApp app;
+        app.SetRegistryKey("Corvane");
         app.WriteProfileString("Printer", "Orientation", c.stored);
-        bool portraitShown = false;
-        frontEnd.Add([&](CWnd& w) {
-            portraitShown = dynamic_cast<CButton*>(w.GetDlgItem(1056))->GetCheck() == BST_CHECKED;
-            if (c.click)
-                dynamic_cast<CButton*>(w.GetDlgItem(c.click))->Click();
-            dynamic_cast<CButton*>(w.GetDlgItem(c.ok ? IDOK : IDCANCEL))->Click();
-        });
-        RunPrintSetup(nullptr);
-        EXPECT_EQ(portraitShown, c.portraitShown);
+        CScriptedChooser chooser;
+        CChooserScope scope{chooser};
+        CPrintChoice defaults;
+        defaults.printerName = "Page printer";
+        chooser.AnswerPrint(defaults);  // the default printer, fetched without a dialog
+        if (c.ok) {
+            CPrintChoice answer;
+            answer.printerName = "Page printer";
+            answer.orientation = c.answered;
+            chooser.AnswerPrint(answer);
+        } else {
+            chooser.Cancel();
+        }
+        app.OnCmdMsg(ID_FILE_PRINT_SETUP, CN_COMMAND, nullptr, nullptr);
+        ASSERT_EQ(chooser.PrintChoices().size(), 2u);
+        EXPECT_TRUE(chooser.PrintChoices()[0].flags & PD_RETURNDEFAULT);
+        const CPrintChoice& opened = chooser.PrintChoices()[1];
+        EXPECT_TRUE(opened.setupOnly);
+        EXPECT_FALSE(opened.flags & PD_RETURNDEFAULT);
+        EXPECT_EQ(opened.printerName, "Page printer");
+        EXPECT_EQ(opened.orientation, c.shown);
         EXPECT_EQ(app.GetProfileString("Printer", "Orientation", ""), c.written);
     }
 }

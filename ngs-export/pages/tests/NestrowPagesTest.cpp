@@ -872,6 +872,24 @@ TEST_F(Pages, GridsScrollTogetherAndArrowKeysMoveBetweenThem)
         s.station.values.GetCurrentCell(row, col);
         EXPECT_EQ(row, 2u);
         EXPECT_EQ(col, 1u);
+        // A session information page made after the pre-session page has scrolled (here: made
+        // again) starts on the pre-session occupation grid's top row, with both its grids.
+        ASSERT_TRUE(s.SetActivePage(0));
+        s.session.DestroyWindow();
+        ctrl->scrollGuard = true;  // scroll the pre-session grid alone
+        s.preWeather.occupations.SetTopRow(1);
+        s.preWeather.occupations.DoScroll(true, SB_LINEDOWN, 0);
+        s.preWeather.occupations.DoScroll(true, SB_LINEDOWN, 0);
+        s.session.occupations.SetTopRow(1);
+        s.session.info.SetTopRow(1);
+        ctrl->scrollGuard = false;
+        const ROWCOL preTop = s.preWeather.occupations.GetTopRow();
+        ASSERT_GT(preTop, 1u);
+        ASSERT_EQ(s.session.occupations.GetTopRow(), 1u);
+        ASSERT_TRUE(s.SetActivePage(2));
+        ASSERT_NE(s.session.GetSafeHwnd(), nullptr);
+        EXPECT_EQ(s.session.occupations.GetTopRow(), preTop);
+        EXPECT_EQ(s.session.info.GetTopRow(), preTop);
         s.EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;

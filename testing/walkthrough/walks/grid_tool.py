@@ -900,6 +900,18 @@ def print_the_map_to_the_queue(walk):
         raise StepFailed("the printed map shows %d dark pixels: no map was drawn on it" % len(dark))
 
 
+def print_setup_opens_the_print_dialog(walk):
+    """File > Print Setup (Ctrl+R): Qt's print dialog comes up for the printer's settings (its
+    properties hold the page orientation, landscape by default); Escape cancels it and the tool
+    goes on."""
+    walk.key(walk.main, "ctrl+r")
+    dialog = walk.window("Print", 30)
+    walk.idle()
+    walk.screenshot("grid-tool-print-setup.png")
+    walk.key(dialog, "Escape")
+    walk.until(lambda: not walk.windows("Print") or None, 30, "the print setup dialog stayed open")
+
+
 def exit_the_grid_tool(walk):
     """File > Exit ends the tool with status 0."""
     walk.key(walk.main, "alt+f")
@@ -923,6 +935,7 @@ STEPS = [
     ("a Geoid99 file cut short refused, naming it, and nothing left", a_cut_geoid_file_is_refused),
     ("the combined grid saved at a third of the intervals and read back", save_the_combined_grid_finer),
     ("File > Print Map to the print system's queue: one page with the map", print_the_map_to_the_queue),
+    ("File > Print Setup opens the print dialog and Escape cancels it", print_setup_opens_the_print_dialog),
     ("an NTv2 file of our own read by GDAL", the_ntv2_file_read_by_gdal),
     ("the NTv2 file converted into a folder and its two grid files read back", convert_the_ntv2_file),
     ("the NTv2 longitude shift grid opened and evaluated between nodes", evaluate_the_ntv2_longitude_grid),
