@@ -623,14 +623,9 @@ bool LoadTemplateLibrary()
             return false;
         }
     }
-    int version = TlDetectVersion(bytes, TemplateRecordSize, TemplateOldRecordSize, 12, 6);
-    if (version >= 6 && version <= 8) {
-        if (!TlConvertOldLibrary(path, bytes) || !TlReadWholeFile(path, bytes, missing)) {
-            RoadError(3, fileText);
-            return false;
-        }
-        version = TlDetectVersion(bytes, TemplateRecordSize, TemplateOldRecordSize, 12, 6);
-    }
+    // Old layouts are converted by the scan only; a file of one that came after the scan is
+    // refused here (and converted by the next scan).
+    const int version = TlDetectVersion(bytes, TemplateRecordSize, TemplateOldRecordSize, 12, 6);
     if (bytes.size() < static_cast<size_t>(TemplateRecordSize)) {
         RoadError(1, fileText);
         return false;

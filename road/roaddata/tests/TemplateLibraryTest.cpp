@@ -361,6 +361,26 @@ TEST_F(TemplateLibraryTest, ConvertedOldLibraryLoads)
     EXPECT_EQ(+n.number, 4);
 }
 
+// Only the scan converts an old layout: a file of one that arrived after the scan is refused when
+// the library is opened, left as it is, and converted by the next scan.
+TEST_F(TemplateLibraryTest, AnOldLibraryAfterTheScanIsRefusedUntilTheNextScan)
+{
+    ScanTemplateLibraries();
+    Pack("TEMPLA8", "TEMPLA0001.DAT",
+         R"([{"kind":0,"a":1,"version":6,"count":2,"library":"Older"},
+             {"kind":1,"name":"OLD","number":1,"b":2},
+             {"kind":2,"name":"S","number":2,"owner":2,"surface":"Subgrade"}])");
+    const std::string before = suite_testing::readFile(dir.file("TEMPLA0001.DAT"));
+    errors.clear();
+    EXPECT_FALSE(LoadTemplateLibrary());
+    EXPECT_EQ(errors, std::vector<std::string>{Error(3, LoadLangString(TemplateLibraryFileText))});
+    EXPECT_EQ(suite_testing::readFile(dir.file("TEMPLA0001.DAT")), before);
+    ScanTemplateLibraries();
+    EXPECT_EQ(TemplateLibraryName(1), "Older");
+    ASSERT_TRUE(LoadTemplateLibrary());
+    EXPECT_EQ(Tree("OLD"), "[Subgrade]");
+}
+
 TEST_F(TemplateLibraryTest, DamagedLibrariesAreRefused)
 {
     const std::string header = R"({"kind":0,"a":1,"version":9,"count":%d,"library":"L"})";

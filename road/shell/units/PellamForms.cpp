@@ -168,12 +168,7 @@ void TPellamForm::PlaceFromRegistry()
         SetLeft((sw - Width()) / 2);
     if (Top() > sh - 25)
         SetTop((sh - Height()) / 2);
-    // Its title bar is never above or left of the screen, where it could not be taken hold of,
-    // and a form that fits on the screen is not left hanging over its right or bottom edge.
-    if (Left() + Width() > sw)
-        SetLeft(sw - Width());
-    if (Top() + Height() > sh)
-        SetTop(sh - Height());
+    // Its title bar is never above or left of the screen, where it could not be taken hold of.
     if (Left() < 0)
         SetLeft(0);
     if (Top() < 0)

@@ -80,8 +80,10 @@ int TAutoSizeForm::FontSizeAdjustment()
             (machine.open(HKEY_LOCAL_MACHINE, VesqorProductKey) == ERROR_SUCCESS &&
              machine.readDword("Font Size Adjustment", v) == ERROR_SUCCESS))
             adjust = static_cast<int>(v);
-        // A negative value would read as "not yet read": it counts as none.
-        FontAdjustSlot() = std::max(0, adjust);
+        // A smaller adjustment makes the fonts smaller (-1, stored as "not yet read", is simply
+        // read again next time).
+        FontAdjustSlot() = adjust;
+        return adjust;
     }
     return FontAdjustSlot();
 }
@@ -92,8 +94,9 @@ void TAutoSizeForm::Loaded()
 {
     TForm::Loaded();
     const int adjust = FontSizeAdjustment();
+    // Never below one point: text of no size would not show at all.
     if (adjust != 0)
-        Font().SetSize(Font().Size() + adjust);
+        Font().SetSize(std::max(1, Font().Size() + adjust));
 }
 
 void TAutoSizeForm::ArrangeSizingPanels()

@@ -101,15 +101,15 @@ TEST_F(FormBasesTest, APlacementOffASmallerScreenComesBackOnIt)
     EXPECT_EQ(wsMaximized, f.WindowState());
 }
 
-// A placement partly off the screen (above it, left of it, over its right or bottom edge) is
-// moved just far enough to lie on it.
+// A placement above or left of the screen is moved just far enough to lie on it; one that only
+// hangs over the right or bottom edge (its title bar within reach) stays where it was put.
 TEST_F(FormBasesTest, APlacementPartlyOffTheScreenIsMovedOntoIt)
 {
     SetScreenSize(1280, 1024);
     struct Case {
         int left, top, wantLeft, wantTop;
     };
-    for (const Case& c : {Case{100, -40, 100, 0}, Case{-60, 50, 0, 50}, Case{1100, 900, 1280 - 300, 1024 - 200},
+    for (const Case& c : {Case{100, -40, 100, 0}, Case{-60, 50, 0, 50}, Case{1100, 900, 1100, 900}, Case{1256, 50, 1280 - 300, 50},
                           Case{400, 300, 400, 300}}) {
         SCOPED_TRACE(std::to_string(c.left) + "," + std::to_string(c.top));
         StorePlacement("TPanToForm", PlacementBytes(1, c.left, c.top, c.left + 300, c.top + 200));
@@ -332,6 +332,13 @@ TEST_F(FormBasesTest, TheFontFollowsTheSizeAdjustmentAndTheCodePage)
     f.Show();
     EXPECT_EQ(fcShiftJisCharset, f.Font().Charset());
     SetSystemAnsiCodePage(1252);
+    // A negative adjustment makes the fonts smaller, never below one point.
+    for (const auto& [adjust, size] : {std::pair{-2, 7}, std::pair{-1, 8}, std::pair{-30, 1}}) {
+        key.writeDword("Font Size Adjustment", static_cast<DWORD>(adjust));
+        TAutoSizeForm::ResetFontSizeAdjustment();
+        TPanelForm g(nullptr, "object PanelForm: TPanelForm\n Font.Height = -12\nend\n");
+        EXPECT_EQ(size, g.Font().Size()) << adjust;
+    }
 }
 
 } // namespace
