@@ -16,6 +16,7 @@ struct Picture {
     int resourceIcon = 0;                // > 0: draw the resource icon of that number
     int width = 0, height = 0;           // pixels when not empty
     std::vector<std::uint32_t> pixels;
+    bool alpha = false;                  // pixels carry transparency (0xAARRGGBB): an icon, unframed
 };
 
 struct FolderButton {

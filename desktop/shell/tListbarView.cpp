@@ -10,6 +10,7 @@
 #include "engine/units/tBitmapFile.h"
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
+#include "platform/win/ShellIcons.h"
 #include "platform/win/WinUser.h"
 
 #include <algorithm>
@@ -25,8 +26,6 @@ constexpr const char* kListbarShowNavigator = "Listbar show zoom navigator";
 constexpr const char* kListbarWidth = "Listbar width";
 constexpr int kListbarSplitter = 5;
 constexpr int kListbarNavigatorSide = 128;
-// The picture of a utility file (the platform has no shell icons).
-constexpr int kListbarFileIcon = 9001;
 
 std::set<CString*>& listbarPostedTexts()
 {
@@ -207,7 +206,8 @@ int tListbarView::AddIcon(const outlook::Picture& picture, int group)
 {
     tOutBarImageList* smallList = group < 0 ? bar_.ImageListOf(1) : bar_.FolderImageList(group, true);
     tOutBarImageList* largeList = group < 0 ? bar_.ImageListOf(2) : bar_.FolderImageList(group, false);
-    if (!smallList || !largeList) return -1;
+    // No icon adds nothing: the item shows no picture.
+    if (!smallList || !largeList || (picture.resourceIcon <= 0 && picture.pixels.empty())) return -1;
     const int image = smallList->Add(picture);
     largeList->Add(picture);
     return image;
@@ -527,9 +527,17 @@ void tListbarView::AddUtilityShortcuts()
         d.Caption = caption;
         d.CommandStr = "Lumaric_Listbar_msg_Run";
         d.Parameters = tOSFile::Join(folder, name);
-        items_.push_back(d);
+        // The shell's icon of the file with the link arrow; without one the item has no picture.
         outlook::Picture picture;
-        picture.resourceIcon = kListbarFileIcon;
+        SHFILEINFOA info;
+        if (SHGetFileInfoA(d.Parameters.GetString(), 0, &info, sizeof info, SHGFI_ICON | SHGFI_LINKOVERLAY) && info.hIcon) {
+            picture.width = info.hIcon->width;
+            picture.height = info.hIcon->height;
+            picture.pixels = info.hIcon->pixels;
+            picture.alpha = true;
+            DestroyIcon(info.hIcon);
+        }
+        items_.push_back(d);
         const int image = AddIcon(picture, group);
         bar_.InsertFolderItem(group, k, caption, image, static_cast<DWORD>(items_.size() - 1));
     }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -39,12 +40,31 @@ DWORD_PTR SHGetFileInfoA(const char* path, DWORD, SHFILEINFOA* info, UINT size, 
         std::memcpy(info->szDisplayName, name.data(), n);
         info->szDisplayName[n] = '\0';
     }
+    if (flags & SHGFI_ICON) {
+        info->hIcon = nullptr;
+        auto made = std::make_unique<IconObject>();
+        if (!images->FileIconPixels(path, small, (flags & SHGFI_LINKOVERLAY) != 0, *made) || made->width <= 0 ||
+            made->height <= 0 || made->pixels.size() != static_cast<size_t>(made->width) * static_cast<size_t>(made->height))
+            return 0;
+        info->hIcon = made.release();
+    }
     if (flags & SHGFI_SYSICONINDEX) {
-        if (icon < 0) return 0;
+        if (icon < 0) {
+            DestroyIcon(info->hIcon);
+            info->hIcon = nullptr;
+            return 0;
+        }
         info->iIcon = icon;
         return reinterpret_cast<DWORD_PTR>(images->ImageList(small));
     }
     return 1;
+}
+
+BOOL DestroyIcon(HICON icon)
+{
+    if (!icon) return FALSE;
+    delete icon;
+    return TRUE;
 }
 
 BOOL ImageList_BeginDrag(HIMAGELIST list, int image, int hotX, int hotY)

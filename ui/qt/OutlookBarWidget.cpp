@@ -62,8 +62,9 @@ void paintOutlookPicture(QPainter& p, const QRect& r, const outlook::Picture* pi
     if (!picture->pixels.empty() && picture->width > 0 && picture->height > 0 &&
         picture->pixels.size() >= static_cast<size_t>(picture->width) * static_cast<size_t>(picture->height)) {
         QImage image(reinterpret_cast<const uchar*>(picture->pixels.data()), picture->width, picture->height,
-                     picture->width * 4, QImage::Format_RGB32);
+                     picture->width * 4, picture->alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
         p.drawImage(r, image);
+        if (picture->alpha) return;
         p.setPen(kOutlookDark);
         p.drawRect(r.adjusted(0, 0, -1, -1));
         return;

@@ -6,10 +6,14 @@
 #include <QtCore/QPointer>
 #include <QtCore/QVariant>
 #include <QtGui/QIcon>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <QtGui/QPainterPath>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -73,6 +77,52 @@ int QtShellImages::FileIcon(const std::string& path, bool, std::string& displayN
 }
 
 HIMAGELIST QtShellImages::ImageList(bool small) { return shellListHandle(small); }
+
+bool QtShellImages::FileIconPixels(const std::string& path, bool small, bool linkOverlay, IconObject& icon)
+{
+    if (path.empty()) return false;
+    std::string name;
+    const int index = FileIcon(path, small, name);
+    if (index < 0 || index >= static_cast<int>(s_->icons.size())) return false;
+    const int side = small ? kShellSmall : kShellLarge;
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        s_->icons[static_cast<size_t>(index)].paint(&p, QRect(0, 0, side, side));
+        const QFileInfo info(QString::fromUtf8(path.c_str()));
+        const bool link = info.isSymLink() || info.suffix().compare(QStringLiteral("lnk"), Qt::CaseInsensitive) == 0;
+        if (linkOverlay && link) {
+            // The link arrow: a white tile with a dark frame and a bent arrow pointing up and right.
+            const int t = side / 2;
+            const QRectF tile(0.5, side - t + 0.5, t - 1, t - 1);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0, 0, 0), 1));
+            p.setBrush(Qt::white);
+            p.drawRect(tile);
+            const double u = tile.width() / 8;
+            QPainterPath arrow;
+            arrow.moveTo(tile.left() + 2 * u, tile.bottom() - 1.5 * u);
+            arrow.quadTo(tile.left() + 2 * u, tile.top() + 3 * u, tile.left() + 5.5 * u, tile.top() + 3 * u);
+            p.setPen(QPen(QColor(0, 0, 160), std::max(1.0, 1.2 * u), Qt::SolidLine, Qt::RoundCap));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(arrow);
+            QPolygonF head;
+            head << QPointF(tile.right() - u, tile.top() + 3 * u) << QPointF(tile.left() + 4.5 * u, tile.top() + u)
+                 << QPointF(tile.left() + 4.5 * u, tile.top() + 5 * u);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 160));
+            p.drawPolygon(head);
+        }
+    }
+    icon.width = icon.height = side;
+    icon.pixels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
+    for (int y = 0; y < side; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < side; ++x) icon.pixels[static_cast<size_t>(y * side + x)] = row[x];
+    }
+    return true;
+}
 
 std::string QtShellImages::iconName(int index) const
 {

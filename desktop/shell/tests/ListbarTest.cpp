@@ -11,6 +11,7 @@
 #include "platform/mfc/WinApp.h"
 #include "platform/mfc/Wnd.h"
 #include "platform/win/Registry.h"
+#include "platform/win/ShellIcons.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -411,7 +412,71 @@ TEST_F(ListbarTest, UtilityShortcutsAndThumbnails)
     EXPECT_EQ(picture->pixels[32 * 31 + 31], 0xFF0000u);
     // Images added by a content go with the next rebuild.
     view.ProjectClosed();
-    EXPECT_EQ(view.SmallImages().Count(), view.ResourceImageCount() + 4);  // one per utility file
+    EXPECT_EQ(view.SmallImages().Count(), view.ResourceImageCount());  // no shell here: no pictures
+}
+
+// A shell that has pixels for some files only, and says whether it was asked for the link arrow.
+class PixelShell : public win::ShellImages {
+public:
+    std::map<std::string, std::uint32_t> colours;  // file name to its icon's colour
+    std::vector<std::pair<std::string, bool>> asked;
+    int FileIcon(const std::string&, bool, std::string&) override { return -1; }
+    HIMAGELIST ImageList(bool) override { return nullptr; }
+    bool FileIconPixels(const std::string& path, bool small, bool overlay, IconObject& icon) override
+    {
+        const std::string name = std::filesystem::path(path).filename().string();
+        asked.emplace_back(name, overlay && !small);
+        const auto it = colours.find(name);
+        if (it == colours.end()) return false;
+        icon.width = icon.height = 32;
+        icon.pixels.assign(32 * 32, it->second);
+        return true;
+    }
+    bool BeginDrag(HIMAGELIST, int, POINT) override { return false; }
+    bool DragEnter(HWND, POINT) override { return false; }
+    bool DragMove(POINT) override { return false; }
+    bool DragLeave(HWND) override { return false; }
+    void EndDrag() override {}
+};
+
+TEST_F(ListbarTest, UtilityShortcutPicturesAreTheShellsIcons)
+{
+    const std::string utility = tOSDirectory::Utility().GetString();
+    std::filesystem::create_directories(utility);
+    for (const char* name : {"Level.lnk", "notes.txt", "plain.txt"}) std::ofstream(utility + "/" + name) << "x";
+    PixelShell shell;
+    shell.colours = {{"Level.lnk", 0xFF00A000u}, {"notes.txt", 0x80FF0000u}};
+    win::ShellImages* previous = win::setShellImages(&shell);
+    tListbarView view;
+    view.Create(180, 600);
+    win::setShellImages(previous);
+    const CGfxOutBarCtrl& bar = view.Bar();
+    ASSERT_EQ(bar.FolderCount(), 2);
+    ASSERT_EQ(bar.FolderItemCount(1), 3);
+    // Each file was asked for once, at the shell's size and with the link arrow.
+    EXPECT_EQ(shell.asked, (std::vector<std::pair<std::string, bool>>{{"Level.lnk", true}, {"notes.txt", true}, {"plain.txt", true}}));
+    const struct {
+        const char* caption;
+        std::uint32_t colour;  // 0: no picture
+    } cases[] = {{"Level", 0xFF00A000u}, {"notes.txt", 0x80FF0000u}, {"plain.txt", 0}};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(cases[k].caption);
+        EXPECT_STREQ(bar.ItemName(1, k), cases[k].caption);
+        const int image = bar.ItemImage(1, k);
+        if (!cases[k].colour) {
+            EXPECT_LT(image, 0);
+            continue;
+        }
+        const outlook::Picture* picture = bar.FolderImageList(1, true)->Image(image);
+        ASSERT_TRUE(picture);
+        EXPECT_TRUE(picture->alpha);
+        EXPECT_EQ(picture->resourceIcon, 0);
+        ASSERT_EQ(picture->width * picture->height, 32 * 32);
+        EXPECT_EQ(picture->pixels, std::vector<std::uint32_t>(32 * 32, cases[k].colour));
+        EXPECT_EQ(bar.FolderImageList(1, false)->Image(image)->pixels, picture->pixels);
+    }
+    // Two pictures, none for the file the shell has no icon of.
+    EXPECT_EQ(view.SmallImages().Count(), view.ResourceImageCount() + 2);
 }
 
 TEST_F(ListbarTest, RunningItemsPostsCommandsAndOwnedTexts)

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,4 +140,44 @@ TEST(DragImageTest, OneFileShowsItsThemeIconFollowingThePointer)
     EXPECT_EQ(images.ImageList(), nullptr);
     win::setShellImages(previous);
     target.DestroyWindow();
+}
+
+TEST(DragImageTest, FileIconPixelsCarryTheLinkArrowOnLinksOnly)
+{
+    suite_testing::TempDir dir;
+    dir.write("notes.txt", "a note\n");
+    dir.write("Notes.LNK", "a shortcut\n");
+    std::filesystem::create_symlink(dir.file("notes.txt"), dir.file("link.txt"));
+    uiqt::QtShellImages shell;
+    win::ShellImages* previous = win::setShellImages(&shell);
+    const auto icon = [](const std::string& path, UINT flags) {
+        SHFILEINFOA info;
+        const DWORD_PTR ok = SHGetFileInfoA(path.c_str(), 0, &info, sizeof info, SHGFI_ICON | flags);
+        IconObject out;
+        if (ok && info.hIcon) out = *info.hIcon;
+        EXPECT_EQ(ok != 0, info.hIcon != nullptr);
+        DestroyIcon(info.hIcon);
+        return out;
+    };
+    const struct {
+        const char* name;
+        bool link;
+    } cases[] = {{"notes.txt", false}, {"Notes.LNK", true}, {"link.txt", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const IconObject plain = icon(dir.file(c.name), 0);
+        const IconObject overlaid = icon(dir.file(c.name), SHGFI_LINKOVERLAY);
+        ASSERT_EQ(plain.width, 32);
+        ASSERT_EQ(overlaid.pixels.size(), 32u * 32u);
+        // The arrow's tile is opaque white in the lower left quarter; nothing changes elsewhere.
+        EXPECT_EQ(overlaid.pixels != plain.pixels, c.link);
+        if (c.link) EXPECT_EQ(overlaid.pixels[static_cast<size_t>(29 * 32 + 12)], 0xFFFFFFFFu);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 32; ++x) ASSERT_EQ(overlaid.pixels[static_cast<size_t>(y * 32 + x)], plain.pixels[static_cast<size_t>(y * 32 + x)]);
+    }
+    EXPECT_EQ(icon(dir.file("Notes.LNK"), SHGFI_SMALLICON | SHGFI_LINKOVERLAY).width, 16);
+    // No front end, no icon.
+    win::setShellImages(nullptr);
+    EXPECT_EQ(icon(dir.file("notes.txt"), 0).width, 0);
+    win::setShellImages(previous);
 }
