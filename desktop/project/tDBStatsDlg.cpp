@@ -14,6 +14,9 @@
 #include "engine/records/tSurveyPacketDefn.h"
 #include "engine/schema/tSchema.h"
 #include "engine/units/tConvert.h"
+#include "platform/gdi/SysColor.h"
+
+#include <algorithm>
 
 namespace db_stats {
 
@@ -102,6 +105,9 @@ BOOL tDBStatsDlg::OnInitDialog()
     m_list.InsertColumn(0, Token(titles, 0), LVCFMT_LEFT, w / 3 + w % 3);
     m_list.InsertColumn(1, Token(titles, 1), LVCFMT_RIGHT, w / 3);
     m_list.InsertColumn(2, Token(titles, 2), LVCFMT_RIGHT, w / 3);
+    m_list.SetTextColor(GetSysColor(COLOR_GRAYTEXT));
+    m_list.SetItemCount(std::max<int>(2, 1 + static_cast<int>(std::count_if(counts_.entries.begin(), counts_.entries.end(),
+                                                                              [](const tTableInfo& e) { return e.HasRecords != 0; }))));
     for (const tTableInfo& entry : counts_.entries) {
         if (!entry.HasRecords)
             continue;

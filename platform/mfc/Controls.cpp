@@ -737,6 +737,13 @@ BOOL CListCtrl::Scroll(CSize size)
     return TRUE;
 }
 
+BOOL CListCtrl::SetTextColor(COLORREF colour)
+{
+    m_crText = colour;
+    NotifyObserver(WNDCHANGE_ITEMS);
+    return TRUE;
+}
+
 BOOL CListCtrl::SetTextBkColor(COLORREF colour)
 {
     m_crTextBk = colour;
@@ -876,6 +883,12 @@ BOOL CListCtrl::DeleteAllItems()
     m_nSelectionMark = -1;
     NotifyObserver(WNDCHANGE_ITEMS | WNDCHANGE_VALUE);
     return TRUE;
+}
+
+void CListCtrl::SetItemCount(int count)
+{
+    m_nItemCountHint = std::max(0, count);
+    m_items.reserve(static_cast<size_t>(m_nItemCountHint));
 }
 
 BOOL CListCtrl::SetItemText(int index, int subItem, LPCTSTR text)
@@ -1093,6 +1106,7 @@ BOOL CListCtrl::AdoptState(CWnd& from)
     m_items = o->m_items;
     m_dwExtendedStyle = o->m_dwExtendedStyle;
     m_nSelectionMark = o->m_nSelectionMark;
+    m_nItemCountHint = o->m_nItemCountHint;
     m_nRowHeight = o->m_nRowHeight;
     m_crText = o->m_crText;
     m_crTextBk = o->m_crTextBk;

@@ -301,6 +301,10 @@ public:
     BOOL DeleteItem(int index);
     BOOL DeleteAllItems();
     int GetItemCount() const { return static_cast<int>(m_items.size()); }
+    // Tells the list how many items it is about to hold, so that it makes room for them at once;
+    // the items themselves are still inserted one by one.
+    void SetItemCount(int count);
+    int GetItemCountHint() const { return m_nItemCountHint; }
     BOOL SetItemText(int index, int subItem, LPCTSTR text);
     CString GetItemText(int index, int subItem) const;
     BOOL SetItemData(int index, DWORD_PTR data);
@@ -362,6 +366,7 @@ public:
     BOOL Scroll(CSize size);
     // The colours of the rows' text, of the text's background and of the list's background.
     COLORREF GetTextColor() const { return m_crText; }
+    BOOL SetTextColor(COLORREF colour);
     COLORREF GetTextBkColor() const { return m_crTextBk; }
     BOOL SetTextBkColor(COLORREF colour);
     COLORREF GetBkColor() const { return m_crBk; }
@@ -395,6 +400,7 @@ private:
     std::vector<CListViewItem> m_items;
     DWORD m_dwExtendedStyle = 0;
     int m_nSelectionMark = -1;
+    int m_nItemCountHint = 0;
 };
 
 struct NMUPDOWN {

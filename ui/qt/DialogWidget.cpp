@@ -8,6 +8,7 @@
 #include "ui/qt/EditCaret.h"
 #include "ui/qt/GridWidget.h"
 
+#include "platform/gdi/SysColor.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/ComboBoxEx.h"
 #include "platform/mfc/Controls.h"
@@ -23,6 +24,7 @@
 #include <QtGui/QWindow>
 #include <QtCore/QEventLoop>
 #include <QtCore/QTimer>
+#include <QtGui/QColor>
 #include <QtGui/QIcon>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
@@ -1135,10 +1137,16 @@ void DialogWidget::RefreshListView(CListCtrl& list, QTreeWidget& v, UINT changes
             for (int visual = 0; visual < static_cast<int>(order.size()) && visual < columns; ++visual)
                 v.header()->moveSection(v.header()->visualIndex(order[static_cast<size_t>(visual)]), visual);
         v.clear();
+        // Rows in a text colour of the list's own; the window-text colour follows the palette.
+        const COLORREF text = list.GetTextColor();
+        const bool ownColour = text != GetSysColor(COLOR_WINDOWTEXT);
+        const QColor colour(static_cast<int>(text & 0xFF), static_cast<int>((text >> 8) & 0xFF), static_cast<int>((text >> 16) & 0xFF));
         for (int i = 0; i < list.GetItemCount(); ++i) {
             auto* item = new QTreeWidgetItem;
             for (int c = 0; c < columns; ++c) {
                 item->setText(c, dlgText(list.GetItemText(i, c)));
+                if (ownColour)
+                    item->setForeground(c, colour);
                 const CListViewColumn* col = list.GetColumn(c);
                 const int format = col ? (col->format & 3) : LVCFMT_LEFT;
                 item->setTextAlignment(c, Qt::AlignVCenter | (format == LVCFMT_RIGHT    ? Qt::AlignRight

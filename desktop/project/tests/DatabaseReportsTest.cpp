@@ -5,6 +5,7 @@
 #include "desktop/project/tDBRangesDlg.h"
 #include "desktop/project/tDBStatsDlg.h"
 #include "engine/units/tDisplaySettings.h"
+#include "platform/gdi/SysColor.h"
 
 #include <cstdio>
 #include <map>
@@ -77,6 +78,8 @@ TEST(DatabaseReports, EmptyProjectListsOnlyTheTotals)
         auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1233));
         ASSERT_EQ(list->GetItemCount(), 1);
         EXPECT_EQ(cell(list, 0, 0) + "|" + cell(list, 0, 1) + "|" + cell(list, 0, 2), "Total|No records|None");
+        EXPECT_EQ(list->GetItemCountHint(), 2) << "the counted rows are at least two";
+        EXPECT_EQ(list->GetTextColor(), GetSysColor(COLOR_GRAYTEXT));
         const std::string file = d.WriteReport().GetString();
         ASSERT_FALSE(file.empty());
         const std::string html = run("cat '" + file + "'");
@@ -114,6 +117,8 @@ TEST(DatabaseReports, StatisticsAndRangesOfPoints)
         auto& d = *stats;
         auto* list = dynamic_cast<CListCtrl*>(d.GetDlgItem(1233));
         ASSERT_EQ(list->GetItemCount(), tables + 2);  // the tables, an empty row, the totals
+        EXPECT_EQ(list->GetItemCountHint(), tables + 1) << "told the tables and the totals from counting";
+        EXPECT_EQ(list->GetTextColor(), GetSysColor(COLOR_GRAYTEXT));
         int pointRow = -1;
         for (int r = 0; r < tables; ++r)
             if (cell(list, r, 0) == "Point")

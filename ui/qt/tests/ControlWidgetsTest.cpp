@@ -3,6 +3,7 @@
 // the controls through their user calls, so the dialog hears the notifications.
 #include "ui/qt/DialogWidget.h"
 
+#include "platform/gdi/CDC.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/Dialog.h"
 #include "platform/mfc/PropertySheet.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QtCore/QTimer>
+#include <QtGui/QColor>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -189,6 +191,26 @@ TEST_F(ControlWidgetsTest, AListViewShowsColumnsTextsChecksAndSelectionAndTakesC
         view->topLevelItem(2)->setCheckState(0, Qt::Checked);
         EXPECT_TRUE(layers.GetCheck(2));
         EXPECT_TRUE(dlg.Heard(IDC_SV_LAYERS, LVN_ITEMCHANGED));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+TEST_F(ControlWidgetsTest, AListViewDrawsItsItemsInTheListsTextColour)
+{
+    SurveyDialog dlg;
+    WhenShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* view = qobject_cast<QTreeWidget*>(w.widgetFor(IDC_SV_LAYERS));
+        ASSERT_NE(view, nullptr);
+        CListCtrl& layers = dlg.Layers();
+        layers.SetTextColor(RGB(109, 109, 109));
+        ASSERT_EQ(view->topLevelItemCount(), 3);
+        for (int c = 0; c < 2; ++c)
+            EXPECT_EQ(view->topLevelItem(1)->foreground(c).color(), QColor(109, 109, 109)) << "column " << c;
+        // Items added later take the colour too.
+        layers.InsertItem(3, "Road");
+        EXPECT_EQ(view->topLevelItem(3)->foreground(0).color(), QColor(109, 109, 109));
+        layers.SetTextColor(RGB(200, 0, 20));
+        EXPECT_EQ(view->topLevelItem(0)->foreground(0).color(), QColor(200, 0, 20)) << "red is the low byte";
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }
