@@ -10,7 +10,7 @@ public:
     // Raises E_POINTER when the converter component is not available.
     tDecimalPlacesConverter();
     ~tDecimalPlacesConverter() override;
-    // A copy holds a clone of the source's component (none when cloning fails) and its item texts,
+    // A copy holds a clone of the source's component (none when cloning fails) and no item texts,
     // as every converter of the family.
     tDecimalPlacesConverter(const tDecimalPlacesConverter& source) : tCOMEnumConverter<tDecimalPlaces>(source) {}
     tDecimalPlacesConverter* Clone() const override { return new tDecimalPlacesConverter(*this); }

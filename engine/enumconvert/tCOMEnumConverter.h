@@ -10,8 +10,9 @@ class tCOMEnumConverter : public tCOMConverterAbs<E> {
 public:
     tCOMEnumConverter() = default;
     // A copy holds a clone of the source's component object (none when the source has none or
-    // cloning fails; nothing is raised) and the source's item texts.
-    tCOMEnumConverter(const tCOMEnumConverter& source) : tCOMConverterAbs<E>(source), m_items(source.m_items)
+    // cloning fails; nothing is raised). Its item text list starts empty: a copy formats and
+    // parses like its source, and choice lists are filled from the converter that made the items.
+    tCOMEnumConverter(const tCOMEnumConverter& source) : tCOMConverterAbs<E>(source)
     {
         try {
             CORECVTLib::IEnumConverter* raw = nullptr;

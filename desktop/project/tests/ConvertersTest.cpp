@@ -64,6 +64,7 @@ TEST_F(ProjectConverters, DecimalPlacesAreTheirOwnTexts)
     std::unique_ptr<tDecimalPlacesConverter> clone(places.Clone());
     EXPECT_EQ(clone->AsString(dp4), tString("0.0000"));
     EXPECT_EQ(clone->AsValue("0.00"), dp2);
+    EXPECT_EQ(clone->Items().GetSize(), 0);
     EXPECT_EQ(places.IsKindOf(kCvtEnumConverter), &places);
     EXPECT_EQ(places.ClassID(), kCvtEnumConverter);
 }

@@ -51,7 +51,10 @@ TEST_F(EnumConverters, FamilyIdentity)
     EXPECT_NE(nullptr, dynamic_cast<tYesNoConverter*>(copy.get()));
     EXPECT_EQ(nullptr, dynamic_cast<tCoordOrderConverter*>(copy.get()));
     EXPECT_EQ(tString("Yes"), copy->AsString(1));
-    EXPECT_EQ(ItemTexts(yesNo), ItemTexts(*copy));
+    // A copy formats through its own clone of the component and lists no texts.
+    EXPECT_EQ(1, copy->AsValue("Yes"));
+    EXPECT_TRUE(ItemTexts(*copy).empty());
+    EXPECT_EQ(2u, ItemTexts(yesNo).size());
 }
 
 TEST_F(EnumConverters, CatalogueItemsInOrder)

@@ -114,13 +114,15 @@ TEST_F(SurveyConverters, ChoiceListsInValueOrderOrSorted)
     EXPECT_EQ(ComboTexts(*Registered(49), 0), (std::vector<std::string>{"Enabled", "Disabled", "Processed"}));
 }
 
-TEST_F(SurveyConverters, ACopyKeepsItsClassAndItems)
+TEST_F(SurveyConverters, ACopyKeepsItsClassAndFormatsButListsNoItems)
 {
     tObservationStatusConverter status;
     std::unique_ptr<tCOMEnumConverter<tObservationClass>> copy(status.Clone());
     EXPECT_NE(dynamic_cast<tObservationStatusConverter*>(copy.get()), nullptr);
     EXPECT_EQ(std::string(copy->AsString(obcSecond).GetString()), "Disabled");
-    EXPECT_EQ(copy->Items().GetSize(), 3);
+    EXPECT_EQ(copy->AsValue("Processed"), obcThird);
+    EXPECT_EQ(copy->Items().GetSize(), 0);
+    EXPECT_EQ(status.Items().GetSize(), 3);
     EXPECT_TRUE(copy->GetLenientParsing());
 }
 
