@@ -387,17 +387,26 @@ TEST_F(TypeConversion, ClonesAreIndependentAndKeepTheirBehaviour)
     EXPECT_TRUE(copy->ToString(12.5, text));
     EXPECT_EQ(tString("12.500"), text);
 
-    // The point name clone still refuses what names may not hold; an enumeration clone still lists.
+    // The point name clone still refuses what names may not hold. An enumeration clone formats and
+    // parses through its own copy of the component but lists nothing: choice lists come from the
+    // registered converter, which keeps its texts.
     std::unique_ptr<tTypedConverterBase<tString>> names(Library().StringCvtr(Sft(170))->Clone());
     EXPECT_NE(nullptr, dynamic_cast<tPointNameTypeConverter*>(names.get()));
-    std::unique_ptr<tTypedConverterBase<tQuality>> quality(
-        dynamic_cast<tTypedConverterBase<tQuality>*>(Library().Registered(Sft(25)))->Clone());
+    auto* registered = dynamic_cast<tTypedConverterBase<tQuality>*>(Library().Registered(Sft(25)));
+    ASSERT_NE(nullptr, registered);
+    std::unique_ptr<tTypedConverterBase<tQuality>> quality(registered->Clone());
+    EXPECT_NE(nullptr, (dynamic_cast<tEnumTypeConverter<tQuality, tQualityConverter>*>(quality.get())));
     CListBox list;
     quality->DDU_BuildList(list, "", nullptr, 0);
+    EXPECT_EQ(0, list.GetCount());
+    registered->DDU_BuildList(list, "", nullptr, 0);
     EXPECT_EQ(5, list.GetCount());
     tString normal;
     quality->ToString(static_cast<tQuality>(1), normal);
     EXPECT_EQ(tString("Normal"), normal);
+    tQuality parsed{};
+    EXPECT_TRUE(quality->FromString("Normal", parsed));
+    EXPECT_EQ(static_cast<tQuality>(1), parsed);
 }
 
 TEST_F(TypeConversion, ChoiceListsOfEnumerations)
