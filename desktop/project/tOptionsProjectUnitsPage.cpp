@@ -281,6 +281,8 @@ BOOL tOptionsProjectUnitsPage::OnKillActive()
     if (m_list.m_nValidateRow >= 0) {
         m_list.SetCurSel(m_list.m_nValidateRow);
         EditCurrentRow();
+        if (auto* combo = dynamic_cast<CComboBox*>(m_list.GetEditor()); combo && m_list.Editing())
+            combo->ShowDropDown(TRUE);
     }
     return FALSE;
 }

@@ -230,6 +230,7 @@ BOOL tVirtualTreeListBox::ClearEdit(int discard)
     }
     m_nEditRow = -1;
     editor->ShowWindow(SW_HIDE);
+    if (editor == m_combo.get()) m_combo->ShowDropDown(FALSE);
     m_nValidateRow = -1;
     if (!discard && text != node->value) {
         node->value = text;

@@ -369,6 +369,13 @@ int CComboBox::SetDroppedWidth(UINT width)
     return GetDroppedWidth();
 }
 
+void CComboBox::ShowDropDown(BOOL show)
+{
+    if ((show != FALSE) == m_bDropped) return;
+    m_bDropped = show != FALSE;
+    NotifyObserver(WNDCHANGE_STATE);
+}
+
 int CComboBox::GetDroppedWidth() const
 {
     CRect r;

@@ -151,6 +151,9 @@ public:
     // The width of the dropped list, never narrower than the box (CB_SETDROPPEDWIDTH).
     int SetDroppedWidth(UINT width);
     int GetDroppedWidth() const;
+    // Opens or closes the dropped list (CB_SHOWDROPDOWN); the front end shows it while it is open.
+    void ShowDropDown(BOOL show = TRUE);
+    BOOL GetDroppedState() const { return m_bDropped ? TRUE : FALSE; }
     bool IsDropList() const { return (m_dwStyle & 0x3) == CBS_DROPDOWNLIST; }
     // The text: the edit field of an editable combo box, the selected item's text of a drop list.
     int GetWindowText(CString& text) const override;
@@ -174,6 +177,7 @@ private:
     int m_nCurSel = -1;
     int m_nLimit = 0;
     int m_nDroppedWidth = 0;
+    bool m_bDropped = false;
 };
 
 class CListBox : public CWnd {

@@ -71,10 +71,13 @@ public:
     using QComboBox::QComboBox;
     // Whether the list is closing: a pick from it is being handed on.
     bool closingPopup() const { return closing_; }
+    // The box's list model: its list closes with this one's.
+    CComboBox* model = nullptr;
     void hidePopup() override
     {
         closing_ = true;
         QComboBox::hidePopup();
+        if (model) model->ShowDropDown(FALSE);
         QTimer::singleShot(0, this, [this] { closing_ = false; });
     }
 
@@ -108,6 +111,9 @@ public:
             combo->setObjectName(QStringLiteral("treeListChoice"));
             for (int i = 0; i < list->GetCount(); ++i) combo->addItem(desktopText(list->GetLBText(i)));
             combo->setCurrentIndex(list->GetCurSel());
+            combo->model = list;
+            // A page that dropped the box's list down (a refused value) shows it open.
+            if (list->GetDroppedState()) QTimer::singleShot(0, combo, [combo] { combo->showPopup(); });
             // A pick from the dropped list is taken at once; the arrow keys and typing on the
             // closed box only choose the entry, Enter takes it.
             QObject::connect(combo, &QComboBox::activated, combo, [this, combo](int at) {

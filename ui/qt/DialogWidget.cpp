@@ -67,6 +67,20 @@ namespace {
 // Where the mouse was right-clicked on a dialog's list, while the list's window handles the click.
 std::optional<QPoint> rightClickAt;
 
+// A combo box whose closing list closes the model's too (the user's click away, Escape, a pick).
+class DroppingCombo : public QComboBox {
+public:
+    DroppingCombo(CComboBox* model, QWidget* parent) : QComboBox(parent), model_(model) {}
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (model_ && !dynamic_cast<CComboBoxEx*>(model_)) model_->ShowDropDown(FALSE);
+    }
+
+private:
+    CComboBox* model_;
+};
+
 // Keyboard focus moving into a control's widget moves the model's focus too, so that the control
 // losing it hears of it (EN_KILLFOCUS and its kind), as the dialogs' rules on leaving a field need.
 // The control is looked up by its id at each event: the dialog's controls may be gone before the
@@ -424,7 +438,7 @@ void DialogWidget::Build()
         } else if (kind == "combo" || (kind == "custom" && dynamic_cast<CComboBox*>(control))) {
             // (A custom control may be a combo box a panel made in its place: an extended one.)
             auto* combo = dynamic_cast<CComboBox*>(control);
-            auto* c = new QComboBox(this);
+            auto* c = new DroppingCombo(combo, this);
             const UINT type = kind == "combo" ? item->style & 3 : 3;
             c->setEditable(type == 1 || type == 2); // simple and drop-down combo boxes can be edited
             connect(c, &QComboBox::activated, this, [this, combo](int index) {
@@ -938,9 +952,10 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
         // The dropped list is as wide as the box's model asks, never narrower than the box.
         if (c && !ex && (changes & WNDCHANGE_STATE))
             c->view()->setMinimumWidth(combo->GetDroppedWidth() > c->width() ? combo->GetDroppedWidth() : 0);
-        // An extended box shows its list while the model's is dropped down.
-        if (c && ex && (changes & WNDCHANGE_STATE) && ex->IsDropped() != c->view()->isVisible()) {
-            if (ex->IsDropped())
+        // The box shows its list while the model's is dropped down.
+        const bool dropped = ex ? ex->IsDropped() : combo->GetDroppedState() != FALSE;
+        if (c && (changes & WNDCHANGE_STATE) && dropped != c->view()->isVisible()) {
+            if (dropped)
                 QTimer::singleShot(0, c, [c] { c->showPopup(); });
             else
                 c->hidePopup();

@@ -190,9 +190,15 @@ TEST(UnitsPage, AChoiceMustMatchExactly)
     EXPECT_FALSE(page->OnKillActive());
     ASSERT_EQ(shell.prompter.Prompts().size(), prompts + 1);
     EXPECT_EQ(std::string(shell.prompter.Prompts().back().text.GetString()), "Choose one of the entries of the list.");
+    // The refused row is current, in its editor, with the list dropped down to pick from.
     EXPECT_EQ(page->List().GetCurSel(), 5);
+    EXPECT_TRUE(page->List().Editing());
+    ASSERT_NE(page->List().GetComboEditor(), nullptr);
+    EXPECT_EQ(page->List().GetEditor(), page->List().GetComboEditor());
+    EXPECT_TRUE(page->List().GetComboEditor()->GetDroppedState());
     page->List().GetNode(5)->value = before.c_str();
     EXPECT_TRUE(page->OnKillActive());
+    EXPECT_FALSE(page->List().GetComboEditor()->GetDroppedState());
     EXPECT_TRUE(sheet()->PressButton(PSBTN_CANCEL));
     settle(shell);
     shell.app->CloseProject();

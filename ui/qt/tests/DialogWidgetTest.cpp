@@ -173,6 +173,38 @@ TEST_F(DialogWidgetTest, ModelValuesShowInTheWidgetsAndTypedValuesReachTheModel)
     EXPECT_EQ(uiqt::QtFrontEnd::ActiveDialog(), nullptr);
 }
 
+TEST_F(DialogWidgetTest, AComboBoxsListOpensAndClosesWithItsModel)
+{
+    StationDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        auto* kind = qobject_cast<QComboBox*>(w.widgetFor(IDC_ST_KIND));
+        auto* model = static_cast<CComboBox*>(dlg.GetDlgItem(IDC_ST_KIND));
+        ASSERT_TRUE(kind && model);
+        auto settle = [] {
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+        };
+        EXPECT_FALSE(kind->view()->isVisible());
+        // The program drops the list down: the widget's list shows; closing it closes the widget's.
+        model->ShowDropDown(TRUE);
+        settle();
+        EXPECT_TRUE(kind->view()->isVisible());
+        model->ShowDropDown(FALSE);
+        settle();
+        EXPECT_FALSE(kind->view()->isVisible());
+        // The user closes a list the program opened: the model's is closed too.
+        model->ShowDropDown(TRUE);
+        settle();
+        ASSERT_TRUE(kind->view()->isVisible());
+        kind->hidePopup();
+        settle();
+        EXPECT_FALSE(model->GetDroppedState());
+        EXPECT_FALSE(kind->view()->isVisible());
+        qobject_cast<QPushButton*>(w.widgetFor(IDCANCEL))->click();
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
 TEST_F(DialogWidgetTest, AnEditsCaretAndSelectionGoBothWaysInBytes)
 {
     StationDialog dlg;
