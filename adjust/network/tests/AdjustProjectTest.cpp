@@ -68,6 +68,20 @@ protected:
     {
         MakeStationsAndVectors(rotation, scale, held);
     }
+    // Holds the points named (an SQL list; none when empty), runs the adjustment, which must stop,
+    // and answers what the run told.
+    std::vector<std::string> ToldByAStoppedRun(const char* held)
+    {
+        if (*held)
+            project.Execute(std::string("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, "
+                                        "VerticalFixed = 1 WHERE Name IN (") + held + ")");
+        network.Invalidate();
+        const std::size_t before = prompter.Prompts().size();
+        addin.Run(tAdjustAddIn::kAdjust);
+        EXPECT_FALSE(network.Adjusted());
+        const std::vector<std::string> all = Texts(prompter);
+        return {all.begin() + static_cast<long>(before), all.end()};
+    }
     // The project as sqlite3 dumps it, but for three things no undo gives back: the counters of
     // SQLite's autoincrement keys, the unit settings the project writes on their first use, and
     // the Point rows, which are compared by their values (the record layer writes a null integer
@@ -350,17 +364,9 @@ TEST_F(AdjustProject, ADatumThatLeavesTheOrientationFreeStopsTheRunAndNamesWhatI
             long more[2];
             AddTerrestrialNetwork(project, more, 3, 2);
         }
-        if (*c.held)
-            project.Execute(std::string("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, "
-                                        "VerticalFixed = 1 WHERE Name IN (") + c.held + ")");
-        network.Invalidate();
-        const std::size_t before = prompter.Prompts().size();
-        addin.Run(tAdjustAddIn::kAdjust);
-        EXPECT_FALSE(network.Adjusted());
         // The run stops on what nothing fixes, told last; before it, what the engine held when
         // it held anything. A run that stops never goes without a word.
-        const std::vector<std::string> all = Texts(prompter);
-        const std::vector<std::string> told(all.begin() + static_cast<long>(before), all.end());
+        const std::vector<std::string> told = ToldByAStoppedRun(c.held);
         ASSERT_FALSE(told.empty());
         EXPECT_EQ(told.back(), Filled(40155, "rotation about the vertical")) << Joined(told);
         const auto held = std::count(told.begin(), told.end(), std::string(LoadStr(40106)) + " " + LoadStr(40065));
@@ -434,16 +440,8 @@ TEST_F(AdjustProject, StationsJoinedByDistancesAndZenithAnglesAloneAreEachNamedN
     for (const char* held : {"'BASE', 'NORD'", ""}) {
         SCOPED_TRACE(held);
         project.Execute("UPDATE Point SET fHorizontalFixed = 0, NetworkFlowOut = 0, FlowOut2 = 0, VerticalFixed = 2");
-        if (*held)
-            project.Execute(std::string("UPDATE Point SET fHorizontalFixed = 1, NetworkFlowOut = 1, FlowOut2 = 1, "
-                                        "VerticalFixed = 1 WHERE Name IN (") + held + ")");
-        network.Invalidate();
-        const std::size_t before = prompter.Prompts().size();
-        addin.Run(tAdjustAddIn::kAdjust);
-        EXPECT_FALSE(network.Adjusted());
         // The stations that swing, each by name; no motion of the whole network is free.
-        const std::vector<std::string> all = Texts(prompter);
-        const std::vector<std::string> told(all.begin() + static_cast<long>(before), all.end());
+        const std::vector<std::string> told = ToldByAStoppedRun(held);
         // With nothing held, the engine's held datum comes first.
         ASSERT_GE(told.size(), 2u) << Joined(told);
         EXPECT_EQ(std::vector<std::string>(told.end() - 2, told.end()),
