@@ -137,7 +137,7 @@ bool CVornaDoc2::FillDataSource(const std::vector<CVornaRecord*>& records, win::
     const std::vector<std::uint8_t> version = VornaVersionBlock(*database_);
     data.SetData(CF_TEXT, text);
     data.SetData(VornaVersionFormat(), std::string(version.begin(), version.end()));
-    data.SetData(VornaRecordFormat(records.front()->m_nKind), std::string(stream.begin(), stream.end()));
+    data.SetData(records.front()->GetClipboardFormat(), std::string(stream.begin(), stream.end()));
     const std::int32_t family = records.front()->m_nKind & kVornaKindMask;
     if (family == kVornaZone || family == kVornaSite) {
         data.DelayRender(VornaCsibFormat());
@@ -266,7 +266,7 @@ bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& v
         AfxMessageBox(Vorna95Text(vorna95_ids::kStrPasteFailed).c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         return false;
     };
-    if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error))
+    if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error, csibVersion_))
         return failed();
     // The merge fails only when the user cancelled a name conflict or the site datum choice. That
     // ends a paste of ellipsoids, geoid models or datum transformations quietly; a paste of
