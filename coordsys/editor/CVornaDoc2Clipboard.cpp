@@ -3,6 +3,7 @@
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
+#include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/com/Variant.h"
 #include "platform/mfc/Prompter.h"
@@ -245,10 +246,13 @@ bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& v
     tVornaPasteInto into;
     if (auto* zones = dynamic_cast<CVornaZoneGroupRecord*>(group); zones && format == VornaRecordFormat(kVornaZone))
         into.ZoneGroup = zones->m_pRecord;
-    if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(group); datums && format == VornaRecordFormat(kVornaDatum))
+    if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(group); datums && format == VornaRecordFormat(kVornaDatum)) {
         for (CVornaDatumMethodRecord* m : datums->m_members)
             if (m && m->m_pRecord)
                 into.DatumGroup.push_back(m->m_pRecord);
+        if (!datums->m_members.empty() && datums->m_members.front())
+            into.DatumEllipsoid = FindRecordObject(datums->m_members.front()->GetEllipsoid());
+    }
     into.MemberExists = [](const tMiroskDatabaseRecord& pasted) {
         std::string text = Vorna95Text(vorna95_ids::kStrMemberExists, d::methodLabel(VornaKindOf(&pasted)));
         if (const std::size_t at = text.find("%2"); at != std::string::npos)

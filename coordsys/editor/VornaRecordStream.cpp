@@ -409,9 +409,10 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
             if (auto* datum = dynamic_cast<tDatumConversionRecord*>(pasted)) {
                 // A first member without an ellipsoid (the "No datum transformation" record) leaves
                 // the pasted one its own.
-                const auto* first = dynamic_cast<const tDatumConversionRecord*>(into->DatumGroup.front());
-                if (first && first->Ellipsoid())
-                    datum->EllipsoidReference().Target = first->Ellipsoid();
+                if (into->DatumEllipsoid)
+                    for (CVornaRecord* object : records.Objects)
+                        if (auto* method = dynamic_cast<CVornaDatumMethodRecord*>(object); method && method->m_pRecord == datum)
+                            method->SetEllipsoid(into->DatumEllipsoid);
                 for (tMiroskDatabaseRecord* member : into->DatumGroup)
                     if (VornaKindOf(member) == VornaKindOf(pasted)) {
                         if (!member->IsSame(*pasted) && into->MemberExists)

@@ -101,6 +101,9 @@ struct tVornaPasteInto {
     bool ZoneGroupsByName = false;
     tRecordList DatumGroup;
     std::function<void(const tMiroskDatabaseRecord& pasted)> MemberExists;
+    // The ellipsoid (its record object) of the datum group's first member, which the pasted
+    // transformations take; none leaves them their own.
+    const CVornaRecord* DatumEllipsoid = nullptr;
 };
 
 // MergeVornaRecords into a group of the target.
