@@ -9,6 +9,8 @@
 
 #include <string>
 
+class CVornaAppManager;
+
 namespace suite_testing {
 
 // Loads the library (kept loaded for the rest of the run) and calls its DllRegisterServer. An empty
@@ -28,8 +30,33 @@ inline std::string RegisterSelectionLibrary(const char* path)
     return {};
 }
 
+// The library reads the settings (the geodata folder, units and formats) once, when it is loaded,
+// as a host that keeps it for its run sees them. A test that gives a data folder of its own after
+// the library may have been loaded in its program has them read again, as a load of the library
+// in a program of its own would: through the settings object the library uses, found by its
+// symbols from the library's handle (the test need not link the coordinate system automation
+// layer). The library stays loaded, as registration keeps it. An empty text when that worked, else
+// what failed.
+inline std::string ReloadSelectionLibrarySettings(const char* path)
+{
+    HMODULE module = LoadLibrary(path);
+    if (!module)
+        return std::string("cannot load ") + path + ": " + win::lastLoaderError();
+    using Settings = CVornaAppManager& (*)();
+    using Load = bool (*)(CVornaAppManager*);
+    auto settings = reinterpret_cast<Settings>(GetProcAddress(module, "_ZN16CVornaAppManager3GetEv"));
+    auto load = reinterpret_cast<Load>(GetProcAddress(module, "_ZN16CVornaAppManager4LoadEv"));
+    std::string error;
+    if (!settings || !load)
+        error = std::string(path) + " reaches no settings object";
+    else if (!load(&settings()))
+        error = "the settings were not read";
+    return error;
+}
+
 #ifdef SUITE_VORNAS95_LIBRARY
 inline std::string RegisterSelectionLibrary() { return RegisterSelectionLibrary(SUITE_VORNAS95_LIBRARY); }
+inline std::string ReloadSelectionLibrarySettings() { return ReloadSelectionLibrarySettings(SUITE_VORNAS95_LIBRARY); }
 #endif
 
 }  // namespace suite_testing

@@ -13,12 +13,15 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/ClassFactory.h"
 #include "platform/mfc/CString.h"
+#include "platform/win/Clipboard.h"
 #include "platform/win/Registry.h"
+#include "geodesy/engine/geo_value_streams.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <typeindex>
 #include <unordered_map>
 
@@ -901,4 +904,190 @@ CVornaDatumRecord::CVornaDatumRecord(const CVornaDatumMethodRecord& m) : CVornaR
     file("GetLongitudeGridFileName", 5, longitudeFile, 4, false);
     file("GetParametersFileName", 6, parametersFile, 2, false);
     file("GetHeightGridFileName", 7, heightFile, 4, true);
+}
+
+// ---- records on the clipboard and in drag and drop ----------------------------------------------
+
+std::vector<RecordReference*> VornaRecordReferences(tMiroskDatabaseRecord* record)
+{
+    std::vector<RecordReference*> refs;
+    if (auto* d = dynamic_cast<tDatumConversionRecord*>(record))
+        refs.push_back(&d->EllipsoidReference());
+    if (auto* z = dynamic_cast<tZoneRecord*>(record)) {
+        refs.push_back(&z->DatumReference());
+        refs.push_back(&z->GeoidReference());
+        refs.push_back(&z->ZoneGroupReference());
+    }
+    if (auto* s = dynamic_cast<tSiteRecord*>(record))
+        refs.push_back(&s->GeoidReference());
+    if (auto* s = dynamic_cast<tLatLongSiteRecord*>(record))
+        refs.push_back(&s->DatumReference());
+    if (auto* s = dynamic_cast<tZoneBasedSiteRecord*>(record))
+        refs.push_back(&s->ZoneReference());
+    return refs;
+}
+
+namespace vornarecord_detail {
+
+// A reference read from a stream (its identity in Index) made the map's record for it, or none.
+void remap(RecordReference& ref, const CVornaRecord::IdentityMap& map)
+{
+    auto it = ref.Index == -1 ? map.end() : map.find(ref.Index);
+    ref.Target = it == map.end() ? nullptr : it->second;
+    ref.Index = -1;
+}
+
+bool replace(RecordReference& ref, const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement)
+{
+    if (!old || ref.Target != old)
+        return false;
+    ref.Target = replacement;
+    return true;
+}
+
+}  // namespace vornarecord_detail
+
+unsigned CVornaRecord::GetClipboardFormat() const { return VornaClipboardFormat(m_nKind); }
+
+unsigned VornaClipboardFormat(std::int32_t kindCode)
+{
+    const char* name = nullptr;
+    switch (kindCode & kVornaKindMask) {
+    case kVornaEllipsoid: name = "VORNAEllipsoid"; break;
+    case kVornaGeoid: name = "VORNAGeoid"; break;
+    case kVornaDatumGroup: name = "VORNADatumGroup"; break;
+    case kVornaDatum: name = "VORNADatumMethod"; break;
+    case kVornaZoneGroup: name = "VORNAZoneGroup"; break;
+    case kVornaZone: name = "VORNAZone"; break;
+    case kVornaSite: name = "VORNASite"; break;
+    default: return 0;
+    }
+    return RegisterClipboardFormat(name);
+}
+
+bool CVornaRecord::WriteTo(vorna::tOutputStream& out, const IdentityOf& identity) const
+{
+    if (!m_pRecord)
+        return false;
+    // The fields as the record writes them, with identities in place of the references.
+    std::unique_ptr<tMiroskDatabaseRecord> copy(m_pRecord->Clone());
+    for (RecordReference* ref : VornaRecordReferences(copy.get()))
+        ref->Index = ref->Target ? identity(ref->Target) : -1;
+    out << identity(m_pRecord) << m_nKind;
+    copy->Write(out);
+    return out.Error() == 0;
+}
+
+CVornaRecord* NewVornaRecordObject(tMiroskDatabaseRecord* record, double version)
+{
+    CVornaRecord* object = nullptr;
+    switch (VornaKindOf(record) & kVornaKindMask) {
+    case kVornaEllipsoid: object = new CVornaEllipsoidRecord(record); break;
+    case kVornaGeoid: object = new CVornaGeoidRecord(record); break;
+    case kVornaDatum: object = new CVornaDatumMethodRecord(record); break;
+    case kVornaZoneGroup: object = new CVornaZoneGroupRecord(record, version); break;
+    case kVornaZone: object = new CVornaZoneRecord(record, nullptr); break;
+    case kVornaSite: object = new CVornaSiteRecord(record); break;
+    default: return nullptr;
+    }
+    object->AddRef();
+    return object;
+}
+
+void CVornaDatumMethodRecord::RemapReferences(const IdentityMap& map)
+{
+    if (tDatumConversionRecord* d = Datum())
+        vornarecord_detail::remap(d->EllipsoidReference(), map);
+}
+
+void CVornaDatumMethodRecord::ReplaceReference(const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement)
+{
+    if (tDatumConversionRecord* d = Datum())
+        vornarecord_detail::replace(d->EllipsoidReference(), old, replacement);
+}
+
+tEllipsoidRecord* CVornaDatumMethodRecord::GetEllipsoid() const
+{
+    const tDatumConversionRecord* d = Datum();
+    return d ? dynamic_cast<tEllipsoidRecord*>(d->EllipsoidReference().Target) : nullptr;
+}
+
+void CVornaDatumMethodRecord::SetEllipsoid(const CVornaRecord* ellipsoid)
+{
+    if (tDatumConversionRecord* d = Datum())
+        d->EllipsoidReference().Target = ellipsoid ? dynamic_cast<tEllipsoidRecord*>(ellipsoid->m_pRecord) : nullptr;
+}
+
+bool CVornaDatumGroupRecord::HasAllMethods() const
+{
+    return m_members.size() == (FindSystemNoDatumMethod() ? 5u : 4u);
+}
+
+void CVornaZoneRecord::RemapReferences(const IdentityMap& map)
+{
+    namespace d = vornarecord_detail;
+    tZoneRecord* z = Zone();
+    if (!z)
+        return;
+    if (z->DatumReference().Index != -1)
+        d::remap(z->DatumReference(), map);
+    d::remap(z->ZoneGroupReference(), map);
+    if (z->GeoidReference().Index != -1) {
+        d::remap(z->GeoidReference(), map);
+        z->GeoidSeparation(kGeoNull);
+    }
+}
+
+void CVornaZoneRecord::ReplaceReference(const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement)
+{
+    namespace d = vornarecord_detail;
+    tZoneRecord* z = Zone();
+    if (!z || d::replace(z->DatumReference(), old, replacement))
+        return;
+    if (d::replace(z->GeoidReference(), old, replacement)) {
+        z->GeoidSeparation(kGeoNull);
+        return;
+    }
+    d::replace(z->ZoneGroupReference(), old, replacement);
+}
+
+void CVornaZoneRecord::SetGroup(CVornaZoneGroupRecord* group)
+{
+    m_pGroup = group;
+    if (tZoneRecord* z = Zone())
+        z->ZoneGroupReference().Target = group ? group->m_pRecord : nullptr;
+}
+
+void CVornaSiteRecord::RemapReferences(const IdentityMap& map)
+{
+    namespace d = vornarecord_detail;
+    tSiteRecord* s = Site();
+    if (!s)
+        return;
+    auto* zoneBased = dynamic_cast<tZoneBasedSiteRecord*>(s);
+    if (auto* latLong = dynamic_cast<tLatLongSiteRecord*>(s); latLong && (!zoneBased || latLong->DatumReference().Index != -1))
+        d::remap(latLong->DatumReference(), map);
+    if (!zoneBased || !zoneBased->UseSystemGeoid())
+        d::remap(s->GeoidReference(), map);
+    else
+        s->GeoidReference().Index = -1;
+    if (zoneBased) {
+        RecordReference& zone = zoneBased->ZoneReference();
+        if (auto it = zone.Index == -1 ? map.end() : map.find(zone.Index); it != map.end())
+            zone.Target = it->second;
+        zone.Index = -1;
+    }
+}
+
+void CVornaSiteRecord::ReplaceReference(const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement)
+{
+    namespace d = vornarecord_detail;
+    tSiteRecord* s = Site();
+    if (!s)
+        return;
+    if (auto* latLong = dynamic_cast<tLatLongSiteRecord*>(s))
+        d::replace(latLong->DatumReference(), old, replacement);
+    d::replace(s->GeoidReference(), old, replacement);
+    if (auto* zoneBased = dynamic_cast<tZoneBasedSiteRecord*>(s))
+        d::replace(zoneBased->ZoneReference(), old, replacement);
 }

@@ -19,12 +19,19 @@
 #include "platform/com/Dispatch.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
+
+namespace vorna {
+class tOutputStream;
+}
 
 class CVornaDoc;
 class tMiroskDatabaseRecord;
 class tDatumConversionRecord;
+class tEllipsoidRecord;
 class tGeoidConversionRecord;
 class tSiteRecord;
 class tZoneRecord;
@@ -101,7 +108,39 @@ protected:
 public:
     HRESULT Invoke(DISPID id, REFIID riid, LCID lcid, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* excep, UINT* argErr) override;
+
+    // ---- records on the clipboard and in drag and drop
+    // The clipboard format of the record's kind, registered on first use: "VORNAEllipsoid",
+    // "VORNAGeoid", "VORNADatumGroup", "VORNADatumMethod", "VORNAZoneGroup", "VORNAZone" or
+    // "VORNASite" (a temporary site's too); 0 for an object of no kind.
+    virtual unsigned GetClipboardFormat() const;
+    // The identity a record has in one stream, -1 for none.
+    using IdentityOf = std::function<std::int32_t(const tMiroskDatabaseRecord*)>;
+    // Identities read from a stream and the records made for them.
+    using IdentityMap = std::map<std::int32_t, tMiroskDatabaseRecord*>;
+    // Writes the record's identity, its kind code and its own fields, each reference written as
+    // the identity of the record it names. False for an object without a record.
+    virtual bool WriteTo(vorna::tOutputStream& out, const IdentityOf& identity) const;
+    // A record just read from a stream: its references (the identities they were written with)
+    // become the records the map gives for them, or none. Ellipsoids and geoid models refer to
+    // nothing.
+    virtual void RemapReferences(const IdentityMap&) {}
+    // The references to `old` refer to `replacement` instead.
+    virtual void ReplaceReference(const tMiroskDatabaseRecord*, tMiroskDatabaseRecord*) {}
 };
+
+// The clipboard format of a kind code's records (GetClipboardFormat); 0 for a code of no kind.
+unsigned VornaClipboardFormat(std::int32_t kindCode);
+
+// A new record object of the record's kind (a coordinate system group for `version`, a coordinate
+// system of no group yet), holding one reference; null for a record of no kind.
+CVornaRecord* NewVornaRecordObject(tMiroskDatabaseRecord* record, double version);
+
+struct RecordReference;
+// Every reference a record holds: a datum transformation's ellipsoid; a coordinate system's datum
+// transformation, geoid model and group; a site's geoid model, a latitude/longitude site's datum
+// transformation and a coordinate system based site's coordinate system.
+std::vector<RecordReference*> VornaRecordReferences(tMiroskDatabaseRecord* record);
 
 // A one-dimensional array (lower bound 0) of the names as BSTR; empty for no names.
 _variant_t VornaNamesVariant(const std::vector<std::u16string>& names);
@@ -121,6 +160,14 @@ public:
     tDatumConversionRecord* Datum() const;
 
     std::u16string m_strMethodName;
+
+    // Its ellipsoid from the transformation's reference.
+    void RemapReferences(const IdentityMap& map) override;
+    void ReplaceReference(const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement) override;
+    // The transformation's ellipsoid record.
+    tEllipsoidRecord* GetEllipsoid() const;
+    // The ellipsoid object's record becomes the transformation's ellipsoid (none for none).
+    void SetEllipsoid(const CVornaRecord* ellipsoid);
 };
 
 class CVornaDatumGroupRecord final : public CVornaRecord {
@@ -152,6 +199,9 @@ public:
 
     std::vector<CVornaDatumMethodRecord*> m_members;  // one reference each
     double m_dVersion;
+
+    // Every method is there: 5 members with the system "No datum transformation" member, else 4.
+    bool HasAllMethods() const;
 };
 
 class CVornaZoneGroupRecord;
@@ -163,6 +213,14 @@ public:
     tZoneRecord* Zone() const;
 
     CVornaZoneGroupRecord* m_pGroup;
+
+    // Datum transformation and group, and a geoid model (the constant separation then none).
+    void RemapReferences(const IdentityMap& map) override;
+    // The first of datum transformation, geoid model (the constant then none) and group that is
+    // `old`.
+    void ReplaceReference(const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement) override;
+    // The group becomes the zone's owning group, and its record the zone record's group.
+    void SetGroup(CVornaZoneGroupRecord* group);
 
 protected:
     bool GeoidNameInUse(const tGeoidConversionRecord*& geoid, double& separation) const override;  // the owning group
@@ -205,6 +263,12 @@ public:
     // The datum transformation in use (the document's system no-datum record for a direct
     // calibration site).
     tDatumConversionRecord* GetDatumRecord(CVornaDoc* document) const;
+
+    // A latitude/longitude site's datum transformation, a coordinate system based site's own
+    // one when it has it; the geoid model unless the site takes its coordinate system's; the
+    // coordinate system of a coordinate system based site only when the map has it.
+    void RemapReferences(const IdentityMap& map) override;
+    void ReplaceReference(const tMiroskDatabaseRecord* old, tMiroskDatabaseRecord* replacement) override;
 
 protected:
     bool GeoidNameInUse(const tGeoidConversionRecord*& geoid, double& separation) const override;

@@ -3,6 +3,7 @@
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
+#include "coordsys/records/tEllipsoidRecord.h"
 #include "coordsys/records/tZoneRecord.h"
 #include "platform/com/Variant.h"
 #include "platform/mfc/Prompter.h"
@@ -137,7 +138,7 @@ bool CVornaDoc2::FillDataSource(const std::vector<CVornaRecord*>& records, win::
     const std::vector<std::uint8_t> version = VornaVersionBlock(*database_);
     data.SetData(CF_TEXT, text);
     data.SetData(VornaVersionFormat(), std::string(version.begin(), version.end()));
-    data.SetData(VornaRecordFormat(records.front()->m_nKind), std::string(stream.begin(), stream.end()));
+    data.SetData(records.front()->GetClipboardFormat(), std::string(stream.begin(), stream.end()));
     const std::int32_t family = records.front()->m_nKind & kVornaKindMask;
     if (family == kVornaZone || family == kVornaSite) {
         data.DelayRender(VornaCsibFormat());
@@ -245,10 +246,13 @@ bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& v
     tVornaPasteInto into;
     if (auto* zones = dynamic_cast<CVornaZoneGroupRecord*>(group); zones && format == VornaRecordFormat(kVornaZone))
         into.ZoneGroup = zones->m_pRecord;
-    if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(group); datums && format == VornaRecordFormat(kVornaDatum))
+    if (auto* datums = dynamic_cast<CVornaDatumGroupRecord*>(group); datums && format == VornaRecordFormat(kVornaDatum)) {
         for (CVornaDatumMethodRecord* m : datums->m_members)
             if (m && m->m_pRecord)
                 into.DatumGroup.push_back(m->m_pRecord);
+        if (!datums->m_members.empty() && datums->m_members.front())
+            into.DatumEllipsoid = FindRecordObject(datums->m_members.front()->GetEllipsoid());
+    }
     into.MemberExists = [](const tMiroskDatabaseRecord& pasted) {
         std::string text = Vorna95Text(vorna95_ids::kStrMemberExists, d::methodLabel(VornaKindOf(&pasted)));
         if (const std::size_t at = text.find("%2"); at != std::string::npos)
@@ -266,7 +270,7 @@ bool CVornaDoc2::pasteStream(unsigned format, const std::vector<std::uint8_t>& v
         AfxMessageBox(Vorna95Text(vorna95_ids::kStrPasteFailed).c_str(), MB_OK | MB_ICONEXCLAMATION | MB_SETFOREGROUND);
         return false;
     };
-    if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error))
+    if (!ReadVornaRecordStream(stream.data(), stream.size(), simple, records, error, csibVersion_))
         return failed();
     // The merge fails only when the user cancelled a name conflict or the site datum choice. That
     // ends a paste of ellipsoids, geoid models or datum transformations quietly; a paste of

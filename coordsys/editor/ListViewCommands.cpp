@@ -39,14 +39,6 @@ bool alwaysMixed(CVornaRecord* record)
 // The method kind (0x40000002 to 0x40000005) of a Default Method command.
 std::int32_t defaultMethodKind(UINT command) { return kVornaMolodensky + static_cast<std::int32_t>(command - 32859); }
 
-bool hasAllMethods(const CVornaDatumGroupRecord& group)
-{
-    for (std::int32_t kind = kVornaMolodensky; kind < kVornaMolodensky + 4; ++kind)
-        if (!group.FindMethodOfKind(kind))
-            return false;
-    return true;
-}
-
 // The pop-up item of a menu whose sub-menu holds the command; -1 for none.
 int popupHolding(const CMenu& menu, UINT command)
 {
@@ -94,7 +86,7 @@ void CVornaListView::PrepareSubmenus(CMenu& popup) const
     auto* group = dynamic_cast<CVornaDatumGroupRecord*>(CurrentRecord());
     if (const int add = d::popupHolding(popup, 32782); add >= 0 && PaneKind(false) == 2 && !CurrentIsRight())
         popup.EnableMenuItem(static_cast<UINT>(add),
-                             MF_BYPOSITION | (!group || d::hasAllMethods(*group) ? MF_GRAYED : MF_ENABLED));
+                             MF_BYPOSITION | (!group || group->HasAllMethods() ? MF_GRAYED : MF_ENABLED));
     if (const int def = d::popupHolding(popup, 32859); def >= 0)
         popup.EnableMenuItem(static_cast<UINT>(def),
                              MF_BYPOSITION | (!group || group->m_members.size() < 2 ? MF_GRAYED : MF_ENABLED));

@@ -27,21 +27,7 @@ std::uint32_t get32(const std::vector<std::uint8_t>& in, std::size_t at)
 unsigned VornaCsibFormat() { return RegisterClipboardFormat("CSIB"); }
 unsigned VornaVersionFormat() { return RegisterClipboardFormat("VORNA Version"); }
 
-unsigned VornaRecordFormat(std::int32_t kindCode)
-{
-    const char* name = nullptr;
-    switch (static_cast<std::uint32_t>(kindCode) & 0xF0000000u) {
-    case 0x10000000u: name = "VORNAEllipsoid"; break;
-    case 0x20000000u: name = "VORNAGeoid"; break;
-    case 0x30000000u: name = "VORNADatumGroup"; break;
-    case 0x40000000u: name = "VORNADatumMethod"; break;
-    case 0x50000000u: name = "VORNAZoneGroup"; break;
-    case 0x60000000u: name = "VORNAZone"; break;
-    case 0x70000000u: name = "VORNASite"; break;
-    default: return 0;
-    }
-    return RegisterClipboardFormat(name);
-}
+unsigned VornaRecordFormat(std::int32_t kindCode) { return VornaClipboardFormat(kindCode); }
 
 std::vector<std::uint8_t> VornaVersionBlock(const tMiroskDatabase& source)
 {

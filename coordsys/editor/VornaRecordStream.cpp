@@ -69,30 +69,10 @@ const std::map<std::int32_t, tMaker>& makers()
     return table;
 }
 
-// Every reference a record holds.
-std::vector<RecordReference*> referencesOf(tMiroskDatabaseRecord* r)
-{
-    std::vector<RecordReference*> refs;
-    if (auto* d = dynamic_cast<tDatumConversionRecord*>(r))
-        refs.push_back(&d->EllipsoidReference());
-    if (auto* z = dynamic_cast<tZoneRecord*>(r)) {
-        refs.push_back(&z->DatumReference());
-        refs.push_back(&z->GeoidReference());
-        refs.push_back(&z->ZoneGroupReference());
-    }
-    if (auto* s = dynamic_cast<tSiteRecord*>(r))
-        refs.push_back(&s->GeoidReference());
-    if (auto* s = dynamic_cast<tLatLongSiteRecord*>(r))
-        refs.push_back(&s->DatumReference());
-    if (auto* s = dynamic_cast<tZoneBasedSiteRecord*>(r))
-        refs.push_back(&s->ZoneReference());
-    return refs;
-}
-
 std::vector<const tMiroskDatabaseRecord*> targetsOf(const tMiroskDatabaseRecord* r)
 {
     std::vector<const tMiroskDatabaseRecord*> out;
-    for (RecordReference* ref : referencesOf(const_cast<tMiroskDatabaseRecord*>(r)))
+    for (RecordReference* ref : VornaRecordReferences(const_cast<tMiroskDatabaseRecord*>(r)))
         if (ref->Target)
             out.push_back(ref->Target);
     return out;
@@ -135,6 +115,17 @@ std::size_t tVornaStreamRecords::Count() const
         n += s.size();
     return n;
 }
+
+void tVornaStreamRecords::Clear()
+{
+    for (CVornaRecord* object : Objects)
+        object->Release();
+    Objects.clear();
+    for (auto& s : Sections)
+        s.clear();
+}
+
+tVornaStreamRecords::~tVornaStreamRecords() { Clear(); }
 
 namespace vornarecordstream_detail {
 
@@ -231,16 +222,19 @@ bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& 
             identity[r] = next++;
 
     vorna::tDynamicMemoryOutputStream out(512);
+    const CVornaRecord::IdentityOf identityOf = [&](const tMiroskDatabaseRecord* r) {
+        auto it = identity.find(r);
+        return it == identity.end() ? -1 : it->second;
+    };
+    bool written = true;
     auto writeSection = [&](const std::vector<const tMiroskDatabaseRecord*>& records) {
         out << static_cast<std::int32_t>(records.size());
         for (const tMiroskDatabaseRecord* r : records) {
-            std::unique_ptr<tMiroskDatabaseRecord> copy(r->Clone());
-            for (RecordReference* ref : d::referencesOf(copy.get())) {
-                auto it = identity.find(ref->Target);
-                ref->Index = it == identity.end() ? -1 : it->second;
-            }
-            out << identity[r] << VornaKindOf(r);
-            copy->Write(out);
+            // Each record writes itself through its record object.
+            CVornaRecord* object = NewVornaRecordObject(const_cast<tMiroskDatabaseRecord*>(r), 0);
+            written = object && object->WriteTo(out, identityOf) && written;
+            if (object)
+                object->Release();
         }
     };
     if (simple) {
@@ -252,7 +246,7 @@ bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& 
         for (const auto& s : sections)
             writeSection(s);
     }
-    if (out.Error() != 0 || !out.Buffer())
+    if (!written || out.Error() != 0 || !out.Buffer())
         return false;
     bytes.assign(out.Buffer(), out.Buffer() + out.Size());
     return true;
@@ -260,12 +254,11 @@ bool WriteVornaRecordStream(const tMiroskDatabase& database, const tRecordList& 
 
 namespace vornarecordstream_detail {
 
-bool readStream(const std::uint8_t* data, std::size_t size, bool simple, tVornaStreamRecords& records,
+bool readStream(const std::uint8_t* data, std::size_t size, bool simple, double version, tVornaStreamRecords& records,
                 std::string& error)
 {
     namespace d = vornarecordstream_detail;
-    for (auto& s : records.Sections)
-        s.clear();
+    records.Clear();
     if (!data || size == 0 || size > 0x7FFFFFFFu) {
         error = "The record data is empty.";
         return false;
@@ -309,32 +302,49 @@ bool readStream(const std::uint8_t* data, std::size_t size, bool simple, tVornaS
         error = "The record data carries bytes after its records.";
         return false;
     }
+    // A reference to a record the data does not carry: the data is damaged.
     for (auto& s : records.Sections)
         for (auto& r : s)
-            for (RecordReference* ref : d::referencesOf(r.get())) {
-                ref->Target = nullptr;
-                if (ref->Index == -1)
-                    continue;
-                auto it = byIdentity.find(ref->Index);
-                if (it == byIdentity.end()) {
+            for (RecordReference* ref : VornaRecordReferences(r.get()))
+                if (ref->Index != -1 && !byIdentity.count(ref->Index)) {
                     error = "A record refers to a record that the data does not carry.";
                     return false;
                 }
-                ref->Target = it->second;
-                ref->Index = -1;
+    // Each record's object remaps its references; each coordinate system joins the object of the
+    // group it refers to.
+    for (auto& s : records.Sections)
+        for (auto& r : s) {
+            CVornaRecord* object = NewVornaRecordObject(r.get(), version);
+            if (!object) {
+                error = "The record data holds a record of no kind.";
+                return false;
             }
+            records.Objects.push_back(object);
+            object->RemapReferences(byIdentity);
+        }
+    for (CVornaRecord* object : records.Objects) {
+        auto* zone = dynamic_cast<CVornaZoneRecord*>(object);
+        if (!zone || !zone->Zone())
+            continue;
+        for (CVornaRecord* other : records.Objects)
+            if (auto* group = dynamic_cast<CVornaZoneGroupRecord*>(other);
+                group && group->m_pRecord && group->m_pRecord == zone->Zone()->ZoneGroupReference().Target) {
+                zone->SetGroup(group);
+                group->AddChild(zone);
+                break;
+            }
+    }
     return true;
 }
 
 }  // namespace vornarecordstream_detail
 
 bool ReadVornaRecordStream(const std::uint8_t* data, std::size_t size, bool simple, tVornaStreamRecords& records,
-                           std::string& error)
+                           std::string& error, double version)
 {
-    if (vornarecordstream_detail::readStream(data, size, simple, records, error))
+    if (vornarecordstream_detail::readStream(data, size, simple, version, records, error))
         return true;
-    for (auto& s : records.Sections)
-        s.clear();
+    records.Clear();
     return false;
 }
 
@@ -371,24 +381,26 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
     std::set<const tMiroskDatabaseRecord*> inTarget;
     for (std::int32_t i = 0; i < target.Count(); ++i)
         inTarget.insert(target.RecordAt(i));
+    // A pasted record that the target's stands for leaves the paste: every record object of the
+    // paste refers to the target's instead.
+    auto replaceWith = [&](tMiroskDatabaseRecord* pasted, tMiroskDatabaseRecord* existing) {
+        replaced[pasted] = existing;
+        for (CVornaRecord* object : records.Objects)
+            object->ReplaceReference(pasted, existing);
+    };
 
     // Checks one record; false when the paste is abandoned.
     auto check = [&](tMiroskDatabaseRecord* pasted) {
-        for (RecordReference* ref : d::referencesOf(pasted)) {
-            auto it = replaced.find(ref->Target);
-            if (it != replaced.end())
-                ref->Target = it->second;
-        }
         tMiroskDatabaseRecord* existing = nullptr;
         if (into && into->ZoneGroup && dynamic_cast<tZoneGroupRecord*>(pasted)) {
             // The target group stands for every group of the stream.
-            replaced[pasted] = into->ZoneGroup;
+            replaceWith(pasted, into->ZoneGroup);
             return true;
         }
         if (into && into->ZoneGroupsByName && dynamic_cast<tZoneGroupRecord*>(pasted)) {
             for (tMiroskDatabaseRecord* group : target.ZoneGroups())
                 if (group->Name() == pasted->Name()) {
-                    replaced[pasted] = group;
+                    replaceWith(pasted, group);
                     return true;
                 }
             return true;
@@ -397,14 +409,15 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
             if (auto* datum = dynamic_cast<tDatumConversionRecord*>(pasted)) {
                 // A first member without an ellipsoid (the "No datum transformation" record) leaves
                 // the pasted one its own.
-                const auto* first = dynamic_cast<const tDatumConversionRecord*>(into->DatumGroup.front());
-                if (first && first->Ellipsoid())
-                    datum->EllipsoidReference().Target = first->Ellipsoid();
+                if (into->DatumEllipsoid)
+                    for (CVornaRecord* object : records.Objects)
+                        if (auto* method = dynamic_cast<CVornaDatumMethodRecord*>(object); method && method->m_pRecord == datum)
+                            method->SetEllipsoid(into->DatumEllipsoid);
                 for (tMiroskDatabaseRecord* member : into->DatumGroup)
                     if (VornaKindOf(member) == VornaKindOf(pasted)) {
                         if (!member->IsSame(*pasted) && into->MemberExists)
                             into->MemberExists(*pasted);
-                        replaced[pasted] = member;
+                        replaceWith(pasted, member);
                         reused.push_back(member);
                         return true;
                     }
@@ -450,7 +463,7 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
         if (!existing)
             return true;
         if (typeid(*existing) == typeid(*pasted) && existing->IsSame(*pasted)) {
-            replaced[pasted] = existing;
+            replaceWith(pasted, existing);
             reused.push_back(existing);
             return true;
         }
@@ -519,8 +532,7 @@ bool merge(tMiroskDatabase& target, tVornaStreamRecords& records, const tVornaPa
         added.push_back(site.release());
         target.Add(added.back());
     }
-    for (auto& s : records.Sections)
-        s.clear();
+    records.Clear();
     target.IndexAllReferences();
     return true;
 }

@@ -51,18 +51,30 @@ tRecordList VornaStreamSystems(const tMiroskDatabase& database, const tRecordLis
 // ellipsoids (the records of a simple selection in their order), ending with a zero byte.
 std::string VornaStreamText(const tMiroskDatabase& database, const tRecordList& selection);
 
+class CVornaRecord;
+
 // Records read from a stream; each section owns its records in stream order (a simple stream
-// fills the section of its records' kind).
+// fills the section of its records' kind). Each record has its record object, of the target's
+// CSIB version for a coordinate system group (a coordinate system a member of its group's), through
+// which the reading remaps the references and the merge re-points them.
 struct tVornaStreamRecords {
+    tVornaStreamRecords() = default;
+    tVornaStreamRecords(const tVornaStreamRecords&) = delete;
+    tVornaStreamRecords& operator=(const tVornaStreamRecords&) = delete;
+    ~tVornaStreamRecords();
+
     std::vector<std::unique_ptr<tMiroskDatabaseRecord>> Sections[kStreamSectionCount];
+    std::vector<CVornaRecord*> Objects;  // one reference each; the sections own the records
     std::size_t Count() const;
+    void Clear();
 };
 
 // Reads a stream with its references joined up and the hidden flags cleared. False with a reason
 // when the stream ends early, carries bytes after its last section, a kind code outside the table
 // or in the wrong section, an identity twice, or a reference to an identity it does not carry.
+// `version` is the CSIB version the coordinate system groups' objects are made for.
 bool ReadVornaRecordStream(const std::uint8_t* data, std::size_t size, bool simple, tVornaStreamRecords& records,
-                           std::string& error);
+                           std::string& error, double version = 10.3);
 
 // Decides a clash of a pasted record with a target record that is not the same: gives the pasted
 // record new names (true) or abandons the paste (false). The standard resolver renames " (n)".
@@ -89,6 +101,9 @@ struct tVornaPasteInto {
     bool ZoneGroupsByName = false;
     tRecordList DatumGroup;
     std::function<void(const tMiroskDatabaseRecord& pasted)> MemberExists;
+    // The ellipsoid (its record object) of the datum group's first member, which the pasted
+    // transformations take; none leaves them their own.
+    const CVornaRecord* DatumEllipsoid = nullptr;
 };
 
 // MergeVornaRecords into a group of the target.

@@ -21,11 +21,9 @@ std::atomic<long> serverLocks{0};
 
 class DocumentFactory final : public ComObject<IClassFactory> {
 public:
-    // The settings are read again for every document: a host that lives long (or runs one data
-    // folder after another) gets the geodata folder and units as the registry holds them now.
+    // Every document works with the settings the library read when it was loaded.
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
     {
-        CVornaAppManager::Get().Load();
         return ComCreatorOf<CVornaDoc>()(outer, riid, ppv);
     }
     HRESULT LockServer(BOOL lock) override

@@ -9,6 +9,7 @@
 #include "platform/mfc/AfxRes.h"
 #include "platform/mfc/Frame.h"
 #include "platform/mfc/WinApp.h"
+#include "platform/win/ScrollBars.h"
 #include "platform/win/WinCtrl.h"
 #include "platform/win/WinHitTest.h"
 #include "platform/win/WinUser.h"
@@ -33,6 +34,9 @@ namespace timeline_view {
 
 constexpr UINT kHostDeleteCommand = 32776;
 constexpr int kRulerHeight = 27, kLabelWidth = 105;
+// The host's first size: the ruler and the pane frame above the rows, and the room a horizontal
+// scroll bar takes below them.
+constexpr int kHostTopMargin = 50, kHostScrollRoom = 30;
 
 template <class V>
 V* Pane(CTimelineDoc* doc)
@@ -155,14 +159,33 @@ void CTimelineView::OnInitialUpdate()
         ss->BuildDataGroup();
         doc->SetDataGroup(ss->GetDataGroup());
     }
-    // 7: the scale for the width of the main view; the panes laid out over the client area.
+    // 7: the host sized to what the document holds, the scale for the width of the main view.
     COmbrelMainView* main = MainView();
-    const int width = std::max(1, client.Width() - 123);
+    const SIZE total = doc->GetTotalSize();
+    CRect rect;
+    GetWindowRect(&rect);
+    rect.top = std::min(rect.top + kHostTopMargin, rect.bottom);
+    if (rect.Height() > total.cy + kHostTopMargin) rect.top = rect.bottom - (total.cy + kHostTopMargin);
+    const int width = std::max(1, rect.Width() - 123);
     doc->SetClientWidth(width);
     doc->SetScale(width, 1);
     doc->SetZoom(doc->m_dZoom, 0, 0);
     for (CView* pane : {static_cast<CView*>(LabelView()), static_cast<CView*>(main), static_cast<CView*>(Ruler())})
         if (pane) pane->OnInitialUpdate();
+    if (main) SetScrollPos(main->GetSafeHwnd(), SB_HORZ, total.cx, FALSE);
+    // Content wider than the host gets the room of the main view's horizontal bar. The bar is
+    // the view's own: the splitters share no scroll bar controls, so there is no control's
+    // height to add.
+    int height = rect.Height();
+    if (total.cx > rect.Width()) height += kHostScrollRoom;
+    // The survey space lays its panes out from the height the host takes here.
+    MoveWindow(0, 0, rect.Width(), height, TRUE);
+    CRect inside;
+    GetClientRect(&inside);
+    tActivePanelDrawer::OnNcCalcSize(this, FALSE, &inside);
+    m_wndSplitter.MoveWindow(&inside, TRUE);
+    m_wndSplitter.RecalcLayout();
+    m_wndSplitter2.RecalcLayout();
     // 8: the record index over the whole document; the focus in the main view.
     if (ss) {
         ss->m_RecordIndex.RemoveAll();

@@ -229,6 +229,85 @@ TEST_F(RecordPaste, CopyInOneDocumentPastesOnlyTheNewCoordinateSystemIntoAnother
     EXPECT_TRUE(added.empty());
 }
 
+// The records of a stream each have their record object: the objects write the stream, remap the
+// references read from it (a coordinate system's geoid model taking the place of its constant
+// separation), join the coordinate systems to their groups' objects and re-point references to a
+// record the target has the same.
+TEST_F(RecordPaste, TheRecordObjectsWriteRemapAndRepointAPastedCoordinateSystem)
+{
+    // A geoid model both documents hold.
+    auto userGeoid = [](CVornaDoc2* doc) {
+        auto* g = new tGeoidGridRecord(tRecordCreationBlock{}, u"OBJECTS.GGF");
+        g->Name(u"Objects Geoid");
+        g->ExportName("OBJGEOID");
+        doc->RegisterRecord(g);
+        return g;
+    };
+    CVornaDoc2* source = newDoc();
+    tGeoidConversionRecord* geoid = userGeoid(source);
+    CVornaRecord* zone = userZone(source, u"Objects", "OBJECTS", 7.0);
+    ASSERT_TRUE(zone);
+    auto* model = dynamic_cast<tZoneRecord*>(zone->m_pRecord);
+    ASSERT_TRUE(model && model->Datum());
+    model->SetGeoidModel(geoid);
+    model->GeoidSeparation(21.5);  // a stale constant beside the geoid model
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(WriteVornaRecordStream(*source->Database(), {model}, bytes));
+
+    tVornaStreamRecords records;
+    std::string error;
+    ASSERT_TRUE(ReadVornaRecordStream(bytes.data(), bytes.size(), false, records, error, 10.2)) << error;
+    ASSERT_EQ(records.Objects.size(), records.Count());
+    for (CVornaRecord* object : records.Objects)
+        EXPECT_EQ(object->GetClipboardFormat(), VornaRecordFormat(VornaKindOf(object->m_pRecord)))
+            << Utf16ToUtf8(object->GetNameW());
+    CVornaZoneRecord* pastedZone = nullptr;
+    CVornaZoneGroupRecord* pastedGroup = nullptr;
+    for (CVornaRecord* object : records.Objects) {
+        if (auto* z = dynamic_cast<CVornaZoneRecord*>(object))
+            pastedZone = z;
+        if (auto* g = dynamic_cast<CVornaZoneGroupRecord*>(object))
+            pastedGroup = g;
+    }
+    ASSERT_TRUE(pastedZone && pastedGroup);
+    EXPECT_EQ(pastedZone->GetClipboardFormat(), RegisterClipboardFormat("VORNAZone"));
+    const tZoneRecord* read = pastedZone->Zone();
+    ASSERT_EQ(records.Sections[kStreamDatumTransformations].size(), 1u);
+    ASSERT_EQ(records.Sections[kStreamGeoidModels].size(), 1u);
+    EXPECT_EQ(read->DatumReference().Target, records.Sections[kStreamDatumTransformations][0].get());
+    EXPECT_EQ(read->GeoidReference().Target, records.Sections[kStreamGeoidModels][0].get());
+    EXPECT_EQ(read->GeoidSeparation(), kGeoNull);
+    EXPECT_EQ(pastedZone->m_pGroup, pastedGroup);
+    EXPECT_EQ(read->ZoneGroupReference().Target, pastedGroup->m_pRecord);
+    EXPECT_EQ(pastedGroup->m_members, std::vector<CVornaZoneRecord*>{pastedZone});
+    EXPECT_EQ(pastedGroup->m_dVersion, 10.2);
+    // Its group replaced by another: only the group reference moves.
+    tMiroskDatabaseRecord* other = source->Database()->ZoneGroups().back();
+    pastedZone->ReplaceReference(pastedGroup->m_pRecord, other);
+    EXPECT_EQ(read->ZoneGroupReference().Target, other);
+    EXPECT_EQ(read->DatumReference().Target, records.Sections[kStreamDatumTransformations][0].get());
+
+    // Pasted into a document of the same records, it takes the target's datum transformation,
+    // geoid model and group, and no constant.
+    ASSERT_TRUE(source->CopyRecords({zone}));
+    CVornaDoc2* target = newDoc();
+    userGeoid(target);
+    tRecordList added;
+    ASSERT_TRUE(target->PasteRecords(&added));
+    ASSERT_EQ(added.size(), 1u);
+    auto* pasted = dynamic_cast<tZoneRecord*>(added.front());
+    ASSERT_TRUE(pasted);
+    EXPECT_EQ(pasted->GeoidSeparation(), kGeoNull);
+    ASSERT_TRUE(pasted->GeoidModel());
+    EXPECT_EQ(pasted->GeoidModel()->Name(), geoid->Name());
+    tRecordList all;
+    for (std::int32_t i = 0; i < target->Database()->Count(); ++i)
+        all.push_back(target->Database()->RecordAt(i));
+    for (const tMiroskDatabaseRecord* ref :
+         {pasted->DatumReference().Target, pasted->GeoidReference().Target, pasted->ZoneGroupReference().Target})
+        EXPECT_NE(std::find(all.begin(), all.end(), ref), all.end());
+}
+
 TEST_F(RecordPaste, AClashIsRenamedAndTheSameRecordReused)
 {
     CScriptedPrompter prompter;

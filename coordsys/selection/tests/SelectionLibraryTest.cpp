@@ -222,6 +222,8 @@ protected:
         win::RegKey share;
         ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
         ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
+        // The library read the settings when it was loaded, perhaps for a folder of a case before:
+        // they are read again, through the settings object the library shares with this program.
         CVornaAppManager::Get().Load();
         ASSERT_EQ(entry("DllRegisterServer"), S_OK);
         path = data.path() + "\\current.csd";
@@ -320,6 +322,25 @@ TEST_F(SelectionLibrary, AnswersTheDesktopAtStartUp)
     EXPECT_TRUE(names(call(doc, 10)).empty());
     EXPECT_EQ(status(call(doc, 4, {_variant_t(data.write("garbage.csd", "not a database").c_str())})), VORNA_E_OPEN);
     EXPECT_EQ(status(call(doc, 4, {_variant_t()})), E_INVALIDARG);
+
+    // The settings are the library's from its load: another folder stored later reaches no new
+    // document until the settings are read again.
+    suite_testing::TempDir other;
+    win::RegKey share;
+    ASSERT_EQ(share.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
+    ASSERT_EQ(share.writeString("CurrentGeoDataDirectory", other.path()), ERROR_SUCCESS);
+    auto folderOf = [](IDispatch* d) {
+        _variant_t f;
+        EXPECT_EQ(DispatchInvoke(d, 1, DISPATCH_PROPERTYGET, {}, &f), S_OK);
+        return f.vt == VT_BSTR ? BstrToUtf8(f.bstrVal) : std::string("<none>");
+    };
+    IDispatchPtr later;
+    ASSERT_EQ(later.CreateInstance("Corvane.Vorna"), S_OK);
+    EXPECT_EQ(folderOf(later), data.path());
+    CVornaAppManager::Get().Load();
+    IDispatchPtr reread;
+    ASSERT_EQ(reread.CreateInstance("Corvane.Vorna"), S_OK);
+    EXPECT_EQ(folderOf(reread), other.path());
 }
 
 TEST_F(SelectionLibrary, AnswersTheDataEngineAndTheSurveySubsystem)

@@ -27,7 +27,7 @@ using suite_testing::TempDir;
 
 inline constexpr const char* kProgId = "Corvane.Vorna";
 
-// The data folder: a database "current.csd" with a zone group of one transverse Mercator zone,
+// The data folder, the library's settings read again for it: a database "current.csd" with a zone group of one transverse Mercator zone,
 // datum groups (a grid group that also has a Molodensky member, a Molodensky-only group, a hidden
 // group), WGS 84, and two grid geoids of which only one has its file.
 class VornaData {
@@ -83,6 +83,8 @@ public:
         zone->SetReal("False Northing", 0);
         std::string error;
         EXPECT_TRUE(csdb::SaveDatabase(db, dir.file("current.csd"), &error)) << error;
+        // The library read the settings when it was loaded, perhaps for a folder of a case before.
+        EXPECT_EQ(suite_testing::ReloadSelectionLibrarySettings(VORNAS95_LIBRARY), "");
     }
 
     TempDir dir;

@@ -99,6 +99,8 @@ protected:
         ASSERT_TRUE(csdb::SaveDatabase(db, dir.file("current.csd"), &error)) << error;
 
         ASSERT_EQ(suite_testing::RegisterSelectionLibrary(), "");
+        // The library read the settings when it was loaded, perhaps for a folder of a case before.
+        ASSERT_EQ(suite_testing::ReloadSelectionLibrarySettings(), "");
         ASSERT_EQ(document.CreateInstance("Corvane.Vorna"), S_OK);
         KodrinClient::SetVornaInterface(document);
         // The project's own system: the zone with its Molodensky datum.

@@ -717,6 +717,8 @@ TEST_F(CoordinateSystemImportTest, NamesComeFromTheSeedDatabaseWhenItsZoneAgrees
     ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\Share"), ERROR_SUCCESS);
     ASSERT_EQ(key.writeString("CurrentGeoDataDirectory", data.path()), ERROR_SUCCESS);
     ASSERT_EQ(suite_testing::RegisterSelectionLibrary(), "");
+    // The library read the settings when it was loaded, perhaps for a folder of a case before.
+    ASSERT_EQ(suite_testing::ReloadSelectionLibrarySettings(), "");
     IDispatchPtr document;
     ASSERT_EQ(document.CreateInstance("Corvane.Vorna"), S_OK);
     _variant_t loaded;

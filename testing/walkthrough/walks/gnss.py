@@ -12,6 +12,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
+import plan_mouse  # noqa: E402  (the program's account of its views)
+import timeline_rows  # noqa: E402  (the timeline's account of its rows)
 
 
 REVIEW_COLUMNS = [24, 56, 80, 90, 120, 120, 100, 104, 104, 140, 110, 110]  # its narrowest column widths in pixels
@@ -125,8 +127,7 @@ def show_the_timeline_below_the_plan(walk):
     x0, y0, x1, y1 = plan_area(width, height, raw_before, (mx + 200, my + 60, mx + mw - 2, my + mh - 30))
     if x1 - x0 < 50 or y1 - y0 < 50:
         raise StepFailed("no plan view before the timeline (%s)" % before)
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "t"], check=True)
+    show_the_timeline(walk)
     after = walk.screenshot("timeline-shown.png")
     _, _, raw_after = walk.pixels(after)
     split = y0 + (y1 - y0) * 2 // 3
@@ -200,8 +201,7 @@ def open_a_sky_plot_from_the_timeline_summary(walk):
     Plot opens the occupation's sky plot in a window of its own, drawn by the planning library.
     Both windows are closed again and the timeline hidden."""
     main = walk.main
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "t"], check=True)
+    show_the_timeline(walk)
     walk.click(main, *an_occupation_in_the_timeline(walk, "timeline-summary"))
     walk.run(["xdotool", "mousemove", str(TIMELINE_SUMMARY_BUTTON[0]), str(TIMELINE_SUMMARY_BUTTON[1]), "click", "1"],
              check=True)
@@ -740,10 +740,52 @@ SHEET_HEIGHT = (244, 65)          # the antenna page's height box, from the shee
 SHEET_OK_BUTTON = (138, 23)       # the sheet's OK, from its lower right corner
 
 
-# (The Survey window fills the workspace; the timeline pane takes its lower third.)
-TIMELINE_ROW_BOX = (205, 449)       # the first receiver row's expand box, in the main window
-TIMELINE_DATA_START = (314, 453)    # the start of the data in the main view, in the main window
-TIMELINE_ROWS = (296, 431, 740, 486)  # the main view's first rows, in the main window
+# (The Survey window fills the workspace; the timeline pane below the plan takes the height of
+# its rows, so where they lie is read from the timeline's account of them.) In the main window,
+# and from the top of the first receiver row:
+TIMELINE_ROW_BOX = (205, 7)         # the first receiver row's expand box
+TIMELINE_DATA_START = (314, 11)     # the start of the data in the main view
+TIMELINE_ROWS = (296, -11, 740, 44)  # the main view's first rows
+
+
+def show_the_timeline(walk):
+    """View > Timeline, its account of the rows written anew."""
+    try:
+        os.remove(os.path.join(plan_mouse.state_folder(walk), "timeline.txt"))
+    except OSError:
+        pass
+    walk.click(walk.main, *VIEW_MENU)
+    walk.run(["xdotool", "key", "t"], check=True)
+
+
+def the_timeline(walk):
+    """The timeline's account of its rows and its main view's box, on the screen."""
+    return walk.until(lambda: (lambda t: t if t and t["rows"] and "view" in t else None)(timeline_rows.timeline(walk)),
+                      30, "the timeline gives no account of its rows")
+
+
+def scroll_the_timeline_to_its_start(walk):
+    """The timeline opens on the end of its data when the data is wider than the pane: presses in
+    the main view's horizontal bar left of its thumb page back to the start."""
+    for _ in range(40):
+        t = the_timeline(walk)
+        view, left = t["view"], min(r["box"][0] for r in t["rows"])
+        walk.note("timeline: main view %s, rows from x %d" % (view, left))
+        # At the start the rows begin a few pixels left of the main view (their outline).
+        if left >= view[0] - 10:
+            return
+        walk.run(["xdotool", "mousemove", str(view[0] + 20), str(view[3] - 8), "click", "1"], check=True)
+        walk.until(lambda: min(r["box"][0] for r in the_timeline(walk)["rows"]) != left, 10,
+                   "a press in the timeline's horizontal bar did not scroll it")
+    raise StepFailed("the timeline did not scroll back to the start of its data")
+
+
+def first_row_top(walk):
+    """The top of the timeline's first receiver row, in the main window."""
+    t = the_timeline(walk)
+    info = walk.run(["xwininfo", "-id", walk.main])
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    return t["rows"][0]["box"][1] - my
 
 
 def an_occupation_in_the_timeline(walk, picture):
@@ -751,7 +793,9 @@ def an_occupation_in_the_timeline(walk, picture):
     when no occupation shows in the first rows, the first receiver's row is collapsed (or
     expanded again) with its box, so that its occupations lie in its file's bar (dark blue)."""
     navy = lambda r, g, b: r < 20 and g < 20 and 100 < b < 150
+    row = first_row_top(walk)
     left, top, right, bottom = TIMELINE_ROWS
+    top, bottom = row + top, row + bottom
 
     info = walk.run(["xwininfo", "-id", walk.main])
     mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
@@ -772,28 +816,29 @@ def an_occupation_in_the_timeline(walk, picture):
     shown = walk.screenshot(picture + "-shown.png")
     bar = bar_in(shown)
     if not bar:
-        walk.click(walk.main, *TIMELINE_ROW_BOX)
+        walk.click(walk.main, TIMELINE_ROW_BOX[0], row + TIMELINE_ROW_BOX[1])
         toggled = walk.screenshot(picture + "-toggled.png")
         bar = bar_in(toggled)
         if not bar:
             raise StepFailed("no occupation in the first row of the timeline (%s, %s)" % (shown, toggled))
-    walk.note("timeline: occupation bar at %s" % (bar,))
+    walk.note("timeline: first row at %d, occupation bar at %s" % (row, bar))
     return (bar[0] + bar[1]) / 2, bar[2] + 1
 
 
 def edit_an_antenna_height_in_the_timeline(walk):
-    """View > Timeline, zoomed in about the start of the data by the wheel, the first
+    """View > Timeline (it opens on the end of the data), scrolled back to the start of the data
+    and zoomed in about it by the wheel, the first
     receiver's row collapsed with its box (its occupations then lie in the file's bar), a double
     click on an occupation opens its sheet; on the Antenna page the height typed and OK write it
     to the occupation's [Antenna Setup] row, and to no other."""
     main = walk.main
     before = {r[0]: r[1] for r in walk.sql("SELECT AntennaSetupID, [Antenna Height] FROM [Antenna Setup]")}
-    walk.click(main, *VIEW_MENU)
-    walk.run(["xdotool", "key", "t"], check=True)
+    show_the_timeline(walk)
+    scroll_the_timeline_to_its_start(walk)
     # Wheel notches over the start of the data zoom in about it, where the raw data file's
     # occupations lie.
-    walk.run(["xdotool", "mousemove", "--window", main, str(TIMELINE_DATA_START[0]), str(TIMELINE_DATA_START[1])],
-             check=True)
+    start = (TIMELINE_DATA_START[0], first_row_top(walk) + TIMELINE_DATA_START[1])
+    walk.run(["xdotool", "mousemove", "--window", main, str(start[0]), str(start[1])], check=True)
     for _ in range(4):
         walk.run(["xdotool", "click", "4"], check=True)
     # The bar is looked for once the zoom has been drawn: on a loaded machine that takes longer
@@ -832,7 +877,7 @@ def edit_an_antenna_height_in_the_timeline(walk):
     walk.run(["xdotool", "key", "c"], check=True)
 
 
-STEPS = FROM_FIELD_FILES + [
+STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_views_state)] + FROM_FIELD_FILES + [
     ("import a raw GPS data file", import_a_raw_data_file),
     ("show the timeline below the plan", show_the_timeline_below_the_plan),
     ("open a sky plot from the timeline's summary list", open_a_sky_plot_from_the_timeline_summary),

@@ -501,8 +501,9 @@ def drag_a_point_out_of_the_plan(walk):
         raise StepFailed("the drag left the data collector files %s in the temporary folder %s" % (dragged, walk.tmp))
 
 
-TIMELINE_FIRST_SATELLITE = (284, 364)   # the first satellite label of the shown timeline (the Survey window
-                                         # filled with the List Window below), in the main window
+TIMELINE_FIRST_SATELLITE = (284, 384)   # the first satellite label of the shown timeline (the Survey window
+                                         # filled with the List Window below; the timeline pane its
+                                         # lower third less 20), in the main window
 RAW_SATELLITES = (3, 7, 11, 19)          # the satellites the raw data file of the gnss walk tracks
 
 

@@ -106,6 +106,9 @@ def the_pair_on_two_rows(walk):
     occupation named by the station of its file (07590920.rnx: 0759), its bar drawn where the
     timeline says it is."""
     main = walk.main
+    # The plan alone fills the survey window: its height is what the two panes will share.
+    before = walk.until(lambda: plan_mouse.plan_state(walk), 30, "the plan gives no account of its size")
+    walk.plan_alone = before["size"]
     walk.click(main, *VIEW_MENU)
     walk.run(["xdotool", "key", "t"], check=True)
     walk.idle()
@@ -138,6 +141,36 @@ def the_pair_on_two_rows(walk):
         if drawn < 20:
             raise StepFailed("no occupation bar of %s is drawn where the timeline says (%s, %s)" % (station, occ["box"], shot))
         walk.rows[station] = occ["row"]
+
+
+def the_timeline_pane_takes_the_height_of_its_rows(walk):
+    """The timeline pane, first placed on the bottom third of the survey window, takes the height
+    of its rows: the third less 50, or the rows' height and 50 when that is less, and 30 more
+    when the rows are wider than the pane (their width before the pane's scale is set, 800
+    pixels a day or less); the plan keeps the rest above the 5-pixel bar."""
+    width, alone = walk.plan_alone
+    t = timeline(walk)
+    state = walk.until(lambda: (lambda s: s if s and s["size"][1] < alone else None)(plan_mouse.plan_state(walk)), 30,
+                       "the plan did not give up height to the timeline: %s" % plan_mouse.plan_state(walk))
+    plan_height = state["size"][1]
+    pane = alone - plan_height - 5
+    # The rows' height as the document gave it: the last row's bottom below the main view's top.
+    rows_height = max(r["box"][3] for r in t["rows"]) - t["view"][1]
+    rows_width = max(r["box"][2] for r in t["rows"]) - min(r["box"][0] for r in t["rows"])
+    expected = min((alone - 5) // 3 - 50, rows_height + 50)
+    wider = 800 > width
+    if wider:
+        expected += 30
+    shot = walk.screenshot("timeline-pane-height.png")
+    walk.note("survey window %d x %d: plan %d high, timeline pane %d high (rows %d high, %d wide now); "
+              "the third less 50: %d, rows and 50: %d, 30 more for wider rows: %s; expected %d (%s)" %
+              (width, alone, plan_height, pane, rows_height, rows_width, (alone - 5) // 3 - 50, rows_height + 50,
+               wider, expected, shot))
+    if abs(pane - expected) > 2:
+        raise StepFailed("the timeline pane is %d high, not %d (%s)" % (pane, expected, shot))
+    view = t["view"]
+    if any(r["box"][3] > view[3] for r in t["rows"]):
+        raise StepFailed("rows reach below the timeline's main view %s: %s" % (view, t["rows"]))
 
 
 def double_click(walk, x, y):
@@ -283,6 +316,7 @@ def gps_text(t):
 STEPS = [("ask the program for an account of its views", plan_mouse.ask_for_the_views_state),
          ("a session bus for a screen reader", a_session_bus_for_a_screen_reader)] + FROM_GEONET + [
     ("View > Timeline: the GEONET pair on two rows, each file with its own occupation", the_pair_on_two_rows),
+    ("the timeline pane takes the height of its rows", the_timeline_pane_takes_the_height_of_its_rows),
     ("a double click on each occupation and each file opens its own", each_double_click_opens_its_own),
     ("drag the end of 3040's occupation with the mouse: the new end in the project", drag_the_end_of_an_occupation),
 ]

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -342,6 +343,71 @@ TEST_F(TimelineViewTest, ThePaneFrameIsTheBorderAndHelpNamesTheSelectedObject)
     frame->SetFocus();
     EXPECT_TRUE(view->NeedsPaint());
     tTimelineSeams::Get().help = nullptr;
+}
+
+// When the host opens it takes the height of its rows: its first height less 50, or the rows' and
+// 50 when that is less, and 30 more when they are wider than the host (their width at the first
+// scale, before the host's is set); it moves to (0, 0), the panes fill it, and wider data shows
+// its end.
+TEST(TimelineHost, TakesTheHeightOfItsRowsWhenItOpens)
+{
+    tTimelineSeams::Get() = tTimelineSeams();
+    InstallTimelineWindows(tTimelineSeams::Get());
+    const win::BeepHook previous = win::setBeepHook([](UINT) {});
+    struct Case {
+        const char* what;
+        int width, height;
+        double stop;  // seconds of data from 0
+    };
+    const Case cases[] = {
+        {"room for the rows", 823, 300, 3600},
+        {"less room than the rows", 823, 80, 3600},
+        {"narrower than the rows", 500, 600, 3600},
+        {"two days of data", 823, 300, 172800},
+    };
+    for (const Case& c : cases) {
+        Cdgroupobj group;
+        group.surveys.push_back(Survey(1, "RX-1", 0, c.stop, {{600, 2400, 1, 11, 21, 31}}, 0, {5, 9, 14}));
+        CTimelineDoc doc;
+        doc.m_bAutoDelete = FALSE;
+        auto* frame = new CFrameWnd;
+        ASSERT_TRUE(frame->Create(nullptr, "Survey", WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700), nullptr));
+        auto* view = new CTimelineView;
+        CCreateContext context;
+        context.m_pCurrentDoc = &doc;
+        ASSERT_TRUE(view->CreateView(frame, 1, &context));
+        view->MoveWindow(0, 40, c.width, c.height, FALSE);
+        doc.OnNewDocument();
+        doc.SetDataGroup(&group);
+        const SIZE total = doc.GetTotalSize();
+        view->OnInitialUpdate();
+
+        int expected = std::min(c.height - 50, static_cast<int>(total.cy) + 50);
+        if (total.cx > c.width) expected += 30;
+        CRect host;
+        view->GetWindowRect(&host);
+        const auto box = [](const CRect& r) { return std::vector<long>{r.left, r.top, r.right, r.bottom}; };
+        EXPECT_EQ(box(host), box(CRect(0, 0, c.width, expected))) << c.what << ": rows " << total.cx << " x " << total.cy;
+        CRect panes, inside;
+        view->GetClientRect(&inside);
+        tActivePanelDrawer::OnNcCalcSize(view, FALSE, &inside);
+        ASSERT_TRUE(view->MainView() && view->MainView()->GetParent() && view->MainView()->GetParent()->GetParent());
+        view->MainView()->GetParent()->GetParent()->GetWindowRect(&panes);
+        EXPECT_EQ(box(panes), box(inside)) << c.what;
+        if (c.stop > 86400) {
+            // Data wider than the main view opens on its end.
+            COmbrelMainView* main = view->MainView();
+            EXPECT_GT(main->GetScrollLimit32(SB_HORZ), 0) << c.what;
+            EXPECT_EQ(main->GetScrollPosition32().x, main->GetScrollLimit32(SB_HORZ)) << c.what;
+        }
+
+        view->DestroyWindow();
+        frame->DestroyWindow();
+        doc.DropRows();
+    }
+    win::setBeepHook(previous);
+    tTimelineSeams::Get() = tTimelineSeams();
+    InstallTimelineWindows(tTimelineSeams::Get());
 }
 
 TEST(StandAloneTimeline, FramesOverFilesShareOneToolBar)
