@@ -151,7 +151,8 @@ TEST_F(RecordView, PrintLayoutAndPdf)
     ASSERT_FALSE(lines.empty());
     // The header prints no heading: its version text, padded to column 18, then the title.
     const hobrin::tFieldFormatter formatter;
-    tCharString version = formatter.DisplayText(*doc.RecordAt(0), 2);
+    const tCharString label = hobrin::LoadText(doc.RecordAt(0)->Definition().FieldLabelId(2, true));
+    tCharString version = label.substr(label.find('\n') + 1) + " " + formatter.DisplayText(*doc.RecordAt(0), 2);
     version.resize(std::max<std::size_t>(version.size(), 18), ' ');
     EXPECT_EQ(lines[0], version + hobrin::LoadText(296));
     const std::string pdf = dir.file("print.pdf");
