@@ -344,6 +344,25 @@ TEST_F(Pages, AChoiceTakesEffectAtOnceAndTypingWaitsForTheCellToBeLeft)
         s.session.SendMessage(WM_COMMAND, MAKEWPARAM(256, BN_CLICKED), 0);
         ASSERT_TRUE(info.SetCurrentCell(2, 5));
         EXPECT_EQ(info.Cell(1, 5), "from the dialog");
+
+        // An antenna text that names no antenna: Edit adds one, and the occupation takes its
+        // type and serial number as well as its id; the cell shows it at once.
+        info.SetCell(1, 3, "no such antenna");
+        ASSERT_TRUE(info.SetCurrentCell(1, 3));
+        frontEnd.Add([&](CWnd& d) {
+            auto* box = dynamic_cast<CListBox*>(d.GetDlgItem(265));
+            for (int i = 0; i < box->GetCount(); ++i)
+                if (std::string(box->GetText(i)).rfind("CR Generic choke", 0) == 0) box->SetCurSel(i);
+            d.SetDlgItemText(223, "5555");
+            dynamic_cast<CDialog&>(d).PressEnter();
+        });
+        s.session.SendMessage(WM_COMMAND, MAKEWPARAM(256, BN_CLICKED), 0);
+        CPointObs& antennaRow = session.Occupation(session.occupations.at(0));
+        EXPECT_EQ(antennaRow.antennaSetup.equipment.serialNumber, "5555");
+        EXPECT_NE(antennaRow.antennaSetup.equipment.infoId, 0);
+        EXPECT_EQ(info.Cell(1, 3), antennaRow.antennaSetup.equipment.EquipmentKey());
+        EXPECT_NE(info.Cell(1, 3).find("5555"), std::string::npos) << info.Cell(1, 3);
+        EXPECT_FALSE(info.IsActiveCurrentCell());
         s.EndDialog(IDCANCEL);
     });
     CScriptedPrompter prompter;
