@@ -384,6 +384,29 @@ def the_first_copy_is_kept_on_enter(walk):
     walk.note("the first copy asked about twice and kept on Enter both times")
 
 
+def the_record_types_line_up_at_their_tab_stop(walk):
+    """Edit > Insert Record... (the Ins key) on an opened book: the record type list shows each
+    type's two-character code and, at the list's tab stop, "- " and the type's name, the names
+    lined up in one column; Escape closes it and the unedited book's editor ends on File > Exit."""
+    folder = os.path.join(walk.home, "inserting")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(BOOK, os.path.join(folder, "job.sdr"))
+    editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                        r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "alt+n")])
+    try:
+        walk.key(editor.window, "Insert")
+        dialog = walk.window("Insert Record", 20)
+        walk.settle()
+        walk.screenshot("collector-editor-insert-record.png")
+        walk.key(dialog, "Escape")
+        walk.gone(dialog, 20, "Insert Record (Escape)")
+        walk.key(editor.window, "alt+f")
+        walk.press("x")
+        ended(walk, editor, 20, "the editor with an unedited book did not end on File > Exit")
+    finally:
+        forget_tool(walk, editor)
+
+
 # ---- the coordinate system editor
 
 def the_coordinate_system_editor_idles(walk):
@@ -633,6 +656,8 @@ STEPS = FIXTURE[:2] + [
     ("an unknown derivation code typed over one, kept on No, and saved", an_unknown_derivation_code_is_kept),
     ("an angle typed with decimal seconds, refused while mistyped, No keeps the typing", an_angle_typed_as_a_surveyor_types_it),
     ("the first copy of a book asked about on opening; Enter keeps it", the_first_copy_is_kept_on_enter),
+    ("Insert Record lists the record types with their names at the list's tab stop",
+     the_record_types_line_up_at_their_tab_stop),
     ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
     ("the RINEX converter asks before converting over earlier files; Enter keeps them",
