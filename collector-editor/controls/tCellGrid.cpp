@@ -241,6 +241,7 @@ void tCellGrid::fillCell(int column, int row)
     b.text.clear();
     b.flags = 0;
     b.ownerDrawn = 0;
+    b.bitmap = nullptr;
 }
 
 void tCellGrid::paintRow(CDC& dc, int row)
@@ -269,6 +270,22 @@ void tCellGrid::paintRow(CDC& dc, int row)
             else if (b.alignment == 6)
                 tx = std::max(x + indent_, (x + right - textWidth) / 2);
             const RECT clip{x, y, right - (verticalLines_ ? 1 : 0), y + rowHeight_};
+            BITMAP size{};
+            if (b.bitmap && b.bitmap->GetBitmap(&size) && size.bmWidth > 0 && size.bmHeight > 0) {
+                // Scaled to the cell's height less a margin of 2, its shape kept; a smaller one
+                // keeps its size and is centred in the height.
+                const int room = std::max(1, rowHeight_ - 4);
+                const int h = std::min<int>(room, size.bmHeight);
+                const int w = std::max(1, static_cast<int>(static_cast<long>(size.bmWidth) * h / size.bmHeight));
+                const int bx = x + 2, by = y + (rowHeight_ - h) / 2;
+                CDC memory;
+                if (memory.CreateCompatibleDC(&dc)) {
+                    CBitmap* old = memory.SelectObject(b.bitmap);
+                    dc.StretchBlt(bx, by, std::min(w, right - bx), h, &memory, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+                    memory.SelectObject(old);
+                }
+                tx = std::max(tx, bx + w + indent_);
+            }
             if (b.flags & 12) {
                 // A box two thirds of the text height wide at the left; centred in a centred cell
                 // without text.
@@ -523,7 +540,9 @@ void tCellGrid::FitToTexts(CDC& dc, int extra, int rows)
             int width = 0, height = 0;
             if (!b.text.empty() && MeasureWideText(dc, b.text.c_str(), static_cast<int>(b.text.size()), width, height))
                 width = std::max(0, width);
-            if (b.flags != 0)
+            if (b.flags & 12)
+                width += rowHeight_;
+            if (b.bitmap)
                 width += rowHeight_;
             widest = std::max(widest, width);
         }

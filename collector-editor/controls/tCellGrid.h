@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 
+class CBitmap;
 class CDC;
 class CFont;
 class CPen;
@@ -33,6 +34,8 @@ struct tGridNotify {
     CDC* dc = nullptr;
     int rect[4] = {0, 0, 0, 0};
     int extent = 0;
+    // Drawn at the cell's left, scaled to its height (not owned); null for none.
+    CBitmap* bitmap = nullptr;
 };
 
 class tCellGrid : public win::MessageHandler {

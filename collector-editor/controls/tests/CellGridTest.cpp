@@ -442,3 +442,46 @@ TEST_F(CellGrid, WidthsInCharactersTextWidthsAndLinePens)
 }
 
 }  // namespace cellgrid_test
+
+namespace cellgrid_test {
+
+// A cell's bitmap is drawn at its left, scaled to the row's height with its shape kept, and the
+// text starts after it; fitting to the texts counts it one row height wider.
+TEST_F(CellGrid, ACellsBitmapStandsBeforeItsText)
+{
+    CBitmap picture;
+    const std::vector<unsigned char> bits(40 * 20 * 4, 0x40);
+    ASSERT_TRUE(picture.CreateBitmap(40, 20, 1, 32, bits.data()));
+    target.onNote = [&](int code) {
+        hobrin::tGridNotify& b = tCellGrid::Block();
+        if (code == tCellGrid::kCellRequest && b.row == 1 && b.column == 0)
+            b.bitmap = &picture;
+    };
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    Grid().Paint(dc);
+    // Row 1 stands at y 16 to 32: the picture 12 high (the row less 2 above and below), 24 wide.
+    std::string blit, text, plain;
+    for (const std::string& call : recording->Calls()) {
+        if (call.rfind("Blit", 0) == 0)
+            blit += call;
+        if (call.find("\"r1c0\"") != std::string::npos)
+            text = call;
+        if (call.find("\"r2c0\"") != std::string::npos)
+            plain = call;
+    }
+    EXPECT_NE(blit.find("(2,18,26,30) from 40x20"), std::string::npos) << blit;
+    EXPECT_NE(text.find("Text (28,"), std::string::npos) << text;
+    EXPECT_NE(plain.find("Text (2,"), std::string::npos) << plain;
+
+    // Over rows 0 to 2, whose texts are as wide as each other.
+    Grid().FitToTexts(dc, 0, 3);
+    const int withPicture = Grid().ColumnWidth(0);
+    target.onNote = nullptr;
+    Grid().FitToTexts(dc, 0, 3);
+    EXPECT_EQ(withPicture, Grid().ColumnWidth(0) + Grid().RowHeight());
+}
+
+}  // namespace cellgrid_test
