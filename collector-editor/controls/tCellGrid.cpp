@@ -9,6 +9,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/WinUser.h"
 
+#include <cstring>
 #include <map>
 
 namespace hobrin {
@@ -240,6 +241,7 @@ void tCellGrid::fillCell(int column, int row)
     b.text.clear();
     b.flags = 0;
     b.ownerDrawn = 0;
+    b.bitmap = nullptr;
 }
 
 void tCellGrid::paintRow(CDC& dc, int row)
@@ -268,6 +270,22 @@ void tCellGrid::paintRow(CDC& dc, int row)
             else if (b.alignment == 6)
                 tx = std::max(x + indent_, (x + right - textWidth) / 2);
             const RECT clip{x, y, right - (verticalLines_ ? 1 : 0), y + rowHeight_};
+            BITMAP size{};
+            if (b.bitmap && b.bitmap->GetBitmap(&size) && size.bmWidth > 0 && size.bmHeight > 0) {
+                // Scaled to the cell's height less a margin of 2, its shape kept; a smaller one
+                // keeps its size and is centred in the height.
+                const int room = std::max(1, rowHeight_ - 4);
+                const int h = std::min<int>(room, size.bmHeight);
+                const int w = std::max(1, static_cast<int>(static_cast<long>(size.bmWidth) * h / size.bmHeight));
+                const int bx = x + 2, by = y + (rowHeight_ - h) / 2;
+                CDC memory;
+                if (memory.CreateCompatibleDC(&dc)) {
+                    CBitmap* old = memory.SelectObject(b.bitmap);
+                    dc.StretchBlt(bx, by, std::min(w, right - bx), h, &memory, 0, 0, size.bmWidth, size.bmHeight, SRCCOPY);
+                    memory.SelectObject(old);
+                }
+                tx = std::max(tx, bx + w + indent_);
+            }
             if (b.flags & 12) {
                 // A box two thirds of the text height wide at the left; centred in a centred cell
                 // without text.
@@ -299,12 +317,18 @@ void tCellGrid::paintRow(CDC& dc, int row)
             }
         }
         if (verticalLines_) {
+            CPen* old = verticalPen_ ? dc.SelectObject(verticalPen_) : nullptr;
             dc.MoveTo(right - 1, y);
             dc.LineTo(right - 1, y + rowHeight_);
+            if (old)
+                dc.SelectObject(old);
         }
         if (horizontalLines_) {
+            CPen* old = horizontalPen_ ? dc.SelectObject(horizontalPen_) : nullptr;
             dc.MoveTo(x, y + rowHeight_ - 1);
             dc.LineTo(right, y + rowHeight_ - 1);
+            if (old)
+                dc.SelectObject(old);
         }
         x = right;
     }
@@ -372,9 +396,20 @@ void tCellGrid::Paint(CDC& dc)
         const int bottom = (std::min(rows_, top_ + visibleRows_) - top_) * rowHeight_;
         if (bottom < height_)
             dc.FillSolidRect(0, bottom, width_, height_ - bottom, backColour_);
-        // The focus frame around the cursor cell.
+        // The focus frame around the cursor cell; in row mode around the painted part of the
+        // cursor row.
         int rect[4];
-        if (focused_ && CellRect(column_, row_, rect)) {
+        bool framed = focused_ && CellRect(column_, row_, rect);
+        if (focused_ && rowMode_ && row_ >= top_ && row_ < top_ + visibleRows_ && row_ < rows_ && left_ >= 0) {
+            int right = 0;
+            for (int c = left_; c < columns_ && right < width_; ++c)
+                right += stretchLast_ && c == columns_ - 1 ? std::max(columnWidthDrawn(c), width_ - right)
+                                                           : columnWidthDrawn(c);
+            rect[0] = 0, rect[1] = (row_ - top_) * rowHeight_, rect[2] = std::min(right, width_),
+            rect[3] = rect[1] + rowHeight_;
+            framed = rect[2] > 0;
+        }
+        if (framed) {
             CPen pen(PS_SOLID, 2, RGB(0, 0, 0));
             CPen* old = dc.SelectObject(&pen);
             dc.MoveTo(rect[0] + 1, rect[1] + 1);
@@ -438,7 +473,38 @@ void tCellGrid::EndEdit()
     if (!editing_)
         return;
     editing_ = false;
-    SendMessage(editor_, WM_KILLFOCUS, 0, 0);
+    // The editor hands its text over as it loses the focus, which goes back to the grid.
+    SendMessage(editor_, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd_), 0);
+    SendMessage(hwnd_, WM_SETFOCUS, reinterpret_cast<WPARAM>(editor_), 0);
+}
+
+void tCellGrid::onDrag(int x, int y)
+{
+    if (x > 32000)
+        x -= 65536;
+    if (y > 32000)
+        y -= 65536;
+    int c = 0, r = 0;
+    if (x >= 0 && y >= 0 && x < width_ && y < height_) {
+        if (hit(x, y, c, r)) {
+            int rect[4];
+            CellRect(c, r, rect);
+            hitX_ = x - rect[0], hitY_ = y - rect[1];
+            column_ = c, row_ = r;
+        }
+        return;
+    }
+    if (!dragScroll_ || rows_ == 0 || columns_ == 0)
+        return;
+    // Outside the cells: one cell on towards the mouse, above or below, left or right.
+    if (y < 0)
+        moveBy(-1, false);
+    else if (y >= height_)
+        moveBy(1, false);
+    if (x < 0 && column_ > 0)
+        --column_, keepColumnVisible();
+    else if (x >= width_ && column_ + 1 < columns_)
+        ++column_, keepColumnVisible();
 }
 
 void tCellGrid::FitToWidth(int n)
@@ -474,7 +540,9 @@ void tCellGrid::FitToTexts(CDC& dc, int extra, int rows)
             int width = 0, height = 0;
             if (!b.text.empty() && MeasureWideText(dc, b.text.c_str(), static_cast<int>(b.text.size()), width, height))
                 width = std::max(0, width);
-            if (b.flags != 0)
+            if (b.flags & 12)
+                width += rowHeight_;
+            if (b.bitmap)
                 width += rowHeight_;
             widest = std::max(widest, width);
         }
@@ -697,9 +765,14 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             notify(kKey);
         }
         return 0;
+    case WM_MOUSEMOVE:
+        if (wParam & MK_LBUTTON)
+            onDrag(LOWORD(lParam), HIWORD(lParam));
+        return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
     case WM_RBUTTONDOWN:
+    case WM_RBUTTONUP:
     case WM_LBUTTONDBLCLK: {
         int c = 0, r = 0;
         const bool onCell = hit(LOWORD(lParam), HIWORD(lParam), c, r);
@@ -711,6 +784,15 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         }
         if (!onCell)
             return 0;
+        if (message == WM_RBUTTONUP) {
+            // The release names the cell under the mouse and leaves the cursor where it is.
+            int rect[4];
+            CellRect(c, r, rect);
+            std::copy(rect, rect + 4, b.rect);
+            b.column = c, b.row = r, b.param2 = 0;
+            notify(kRightButton);
+            return 0;
+        }
         const bool moved = c != column_ || r != row_;
         int rect[4];
         CellRect(c, r, rect);
@@ -769,9 +851,60 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         DrawFrame3d(*dc, rect, message == kRaisedFrame, borderWidth_);
         return 1;
     }
-    case WM_SETFOCUS: focused_ = true; return 0;
-    case WM_KILLFOCUS: focused_ = false; return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+        focused_ = message == WM_SETFOCUS;
+        // Told only for a window other than the grid's own editor.
+        if (reinterpret_cast<HWND>(wParam) != editor_ || !editor_) {
+            b.row = row_, b.column = column_;
+            notify(message == WM_SETFOCUS ? kFocusGained : kFocusLost);
+        }
+        return 0;
+    case kTextWidth: {
+        const char* text = reinterpret_cast<const char*>(lParam);
+        if (!text)
+            return 0;
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        CFont* old = font_ ? dc.SelectObject(font_) : nullptr;
+        const LONG cx = dc.GetTextExtent(text, static_cast<int>(std::strlen(text))).cx;
+        if (old)
+            dc.SelectObject(old);
+        return cx & 0xFFFF;
+    }
+    case kSetWidthInChars:
+        if (w < 0 || w >= kMaxColumns)
+            return -1;
+        if (l >= 1 && l <= 199)
+            widths_[static_cast<std::size_t>(w)] = std::min(1023, l * averageCharWidth_);
+        return widths_[static_cast<std::size_t>(w)];
+    case kDragScroll: dragScroll_ = w != 0; return 0;
+    case kLinePen:
+        if (w == 1)
+            horizontalPen_ = reinterpret_cast<CPen*>(lParam);
+        else if (w == 0)
+            verticalPen_ = reinterpret_cast<CPen*>(lParam);
+        else
+            return -1;
+        return lParam;
+    case kHitOffsetX: return hitX_;
+    case kHitOffsetY: return hitY_;
+    case kEditorWindow: return reinterpret_cast<LRESULT>(editor_);
+    case WM_USER:
+        if (wParam == kUserState)
+            return reinterpret_cast<LRESULT>(this);
+        if (wParam == kUserBlock)
+            return reinterpret_cast<LRESULT>(&b);
+        return 0;
     case WM_COMMAND:
+        if (LOWORD(wParam) != kEditorId) {
+            // A command of another child: handed on with its id and code.
+            b.param1 = LOWORD(wParam);
+            b.param2 = HIWORD(wParam);
+            b.row = row_, b.column = column_;
+            notify(kChildCommand);
+            return 0;
+        }
         if (LOWORD(wParam) == kEditorId) {
             b.row = editRow_, b.column = editColumn_;
             switch (HIWORD(wParam)) {
@@ -780,6 +913,10 @@ LRESULT tCellGrid::handleMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 notify(kEditExit);
                 break;
             case tMaskedEdit::kTextChanged: notify(kEditChanged); break;
+            case tMaskedEdit::kDraggedBelow:
+                b.row = row_, b.column = column_;
+                notify(kEditDraggedBelow);
+                break;
             case tMaskedEdit::kFocusGained: notify(kEditFocus); break;
             case tMaskedEdit::kFocusLost: {
                 char16_t text[251] = {};

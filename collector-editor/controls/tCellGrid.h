@@ -9,8 +9,10 @@
 #include <array>
 #include <string>
 
+class CBitmap;
 class CDC;
 class CFont;
+class CPen;
 class CRect;
 
 namespace hobrin {
@@ -32,6 +34,8 @@ struct tGridNotify {
     CDC* dc = nullptr;
     int rect[4] = {0, 0, 0, 0};
     int extent = 0;
+    // Drawn at the cell's left, scaled to its height (not owned); null for none.
+    CBitmap* bitmap = nullptr;
 };
 
 class tCellGrid : public win::MessageHandler {
@@ -46,14 +50,19 @@ public:
         kSetTarget = 1188, kAddRows = 1189, kBackColour = 1190, kTextColour = 1191, kEditorGetText = 1225,
         kEditorSetText = 1226, kVerticalLines = 1164, kEnableResize = 1140, kAttachHeader = 1143, kHeaderWindow = 1159,
         kGetFont = 1160, kAverageCharWidth = 1155, kBorderWidth = 1171, kRaisedFrame = 1186, kSunkenFrame = 1187,
+        kTextWidth = 1156, kSetWidthInChars = 1161, kDragScroll = 1172, kLinePen = 1177, kRepaintRow = 1181,
+        kHitOffsetX = 1182, kHitOffsetY = 1183, kRepaintCell = 1185, kMessageHook = 1214, kEditorWindow = 1224,
     };
     // Notification codes.
     enum : int {
         kCellRequest = 1144, kRowChanged = 1145, kColumnChanged = 1146, kCursorChanged = 1157, kTopChanged = 1161,
         kLeftChanged = 1162, kRowsWantedBelow = 1164, kRowsWantedAbove = 1165, kKey = 1148, kLeftButton = 1150,
         kRightButton = 1151, kDoubleClick = 1152, kEnter = 1153, kPressOnCursor = 1154, kEditExit = 1174,
-        kEditChanged = 1175, kEditEnded = 1176, kEditFocus = 1177,
+        kEditChanged = 1175, kEditEnded = 1176, kEditFocus = 1177, kFocusGained = 1155, kFocusLost = 1156,
+        kChildCommand = 1160, kEditDraggedBelow = 1178, kHookedMessage = 1216,
     };
+    // The grid's state and the notification block by WM_USER with these wParams.
+    enum : WPARAM { kUserState = 102, kUserBlock = 103 };
     static constexpr int kMaxColumns = 200;
     static constexpr int kEditorId = 123;
 
@@ -174,6 +183,16 @@ private:
     CFont* font_ = nullptr;
     int averageCharWidth_ = 7;
     int borderWidth_ = 2;
+    // The mouse with the left button held: the cursor follows it, and outside the cells it moves
+    // on one cell a move in that direction (drag scrolling).
+    void onDrag(int x, int y);
+    bool dragScroll_ = true;
+    // Pens of the horizontal and vertical grid lines; null: the current pen.
+    CPen* horizontalPen_ = nullptr;
+    CPen* verticalPen_ = nullptr;
+    // Every message goes to the target first (1216) while on.
+    bool hook_ = false;
+    bool hooking_ = false;
 };
 
 }  // namespace hobrin

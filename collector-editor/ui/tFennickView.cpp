@@ -1491,11 +1491,19 @@ void tFennickView::paintList(CDC& dc)
     int rect[4];
     if (items.empty() || !grid || grid->CellRect(column, row, rect) == 0)
         return;
+    // At most five lines, scrolled so that the chosen one shows.
+    const int count = static_cast<int>(items.size());
+    const int shown = std::min(count, 5);
+    if (selected < dropTop_)
+        dropTop_ = selected;
+    else if (selected >= dropTop_ + shown)
+        dropTop_ = selected - shown + 1;
+    dropTop_ = std::clamp(dropTop_, 0, count - shown);
     const int rowHeight = grid->RowHeight();
     const CPoint origin = GridOrigin();
     const int x = rect[0] + origin.x, top = rect[3] + origin.y;
     const int width = std::max(rect[2] - rect[0], 220);
-    const int height = static_cast<int>(items.size()) * rowHeight + 2;
+    const int height = shown * rowHeight + 2;
     dc.FillSolidRect(x, top, width, height, RGB(255, 255, 255));
     CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&frame);
@@ -1503,8 +1511,8 @@ void tFennickView::paintList(CDC& dc)
     dc.Rectangle(x, top, x + width, top + height);
     dc.SelectObject(oldBrush);
     dc.SelectObject(old);
-    for (int k = 0; k < static_cast<int>(items.size()); ++k) {
-        const int y = top + 1 + k * rowHeight;
+    for (int k = dropTop_; k < dropTop_ + shown; ++k) {
+        const int y = top + 1 + (k - dropTop_) * rowHeight;
         const bool on = k == selected;
         if (on)
             dc.FillSolidRect(x + 1, y, width - 2, rowHeight, kMarkedBack);
@@ -1544,6 +1552,7 @@ bool tFennickView::DropDown(bool open)
     dropped_ = open && doc && record_ < list().Count() &&
                list().RecordAt(record_)->Definition().FieldCodeList(field_) != nullptr;
     dropIndex_ = 0;
+    dropTop_ = 0;
     if (dropped_) {
         const tDCRecord& record = *list().RecordAt(record_);
         if (!record.Definition().FieldCodeList(field_)->FindValue(record.GetChoice(field_), dropIndex_))

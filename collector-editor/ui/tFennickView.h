@@ -245,6 +245,8 @@ private:
     int columns_ = 3;
     bool dropped_ = false;
     int dropIndex_ = 0;
+    // The first of the at most five lines the key-dropped list shows.
+    int dropTop_ = 0;
     tCharString searchStatus_;
     // The cells after the current one in the order of a search walk, ending at the current record;
     // the place in the walk where it passes the end of the records and goes on at the other end

@@ -166,6 +166,11 @@ CDrummelView::CDrummelView()
     ReadOutlineSetting("SubGrid", "255,0,0,3", subGridColour, subGridWidth);
     ReadOutlineSetting("Grid", "0,255,0,3", gridColour, gridWidth);
     ReadOutlineSetting("SelectedGrid", "0,0,0,3", selectedGridColour, selectedGridWidth);
+    arrowCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    if (CWinApp* app = AfxGetApp()) {
+        zoomCursor = app->LoadCursor(201);
+        panCursor = app->LoadCursor(203);
+    }
 }
 
 CDrummelView::~CDrummelView()
@@ -1083,8 +1088,7 @@ void CDrummelView::OnCancelMode()
 
 HCURSOR CDrummelView::ModeCursor() const
 {
-    // The system's shapes stand for the mode's own cursors: a cross to zoom, the four arrows to pan.
-    return ::LoadCursor(nullptr, panMode ? IDC_SIZEALL : zoomMode ? IDC_CROSS : IDC_ARROW);
+    return panMode ? panCursor : zoomMode ? zoomCursor : arrowCursor;
 }
 
 void CDrummelView::ClearSubGrid()

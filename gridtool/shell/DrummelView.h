@@ -126,6 +126,8 @@ public:
     void UpdateSubGrid(double cursorFirst, double cursorSecond);
 
     bool zoomMode = false, panMode = false;
+    // The system arrow and the program's zoom (201) and pan (203) cursors, loaded at construction.
+    HCURSOR arrowCursor = nullptr, zoomCursor = nullptr, panCursor = nullptr;
     bool inMouseMove = false;
     double anchorLat = 0, anchorLon = 0, cursorLat = 0, cursorLon = 0;
 

@@ -221,6 +221,27 @@ bool CNestrowGrid::OnEndEditing(ROWCOL row, ROWCOL col)
     return ok;
 }
 
+BOOL CNestrowGrid::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    CGXControl* before = GetCurrentCellControl();
+    const bool pick = commitChoices && HIWORD(wParam) == CBN_SELCHANGE && before && before->Kind() == gxKindDropDown &&
+                      before->IsActive() && lParam && dynamic_cast<CWnd*>(before) &&
+                      dynamic_cast<CWnd*>(before)->GetSafeHwnd() == reinterpret_cast<HWND>(lParam);
+    const BOOL handled = CGXGridWnd::OnCommand(wParam, lParam);
+    // While the list is still open the pick is stored when the cell is left.
+    if (pick && !before->IsDropDownOpen()) CommitCurrentCell();
+    return handled;
+}
+
+bool CNestrowGrid::CommitCurrentCell()
+{
+    ROWCOL row = 0, col = 0;
+    if (!GetCurrentCell(row, col)) return true;
+    if (!TransferCurrentCell(true)) return false;
+    ScrollCellInView(row, col);
+    return true;
+}
+
 void CNestrowGrid::OnMovedCurrentCell(ROWCOL row, ROWCOL col)
 {
     CGXGridWnd::OnMovedCurrentCell(row, col);
@@ -461,6 +482,7 @@ BOOL CStationPage::OnInitDialog()
         values.SetValueRange(CGXRange(1, 5, rows, 5), "A - Interferometric Satellite Relative Positioning (Main Scheme)");
     }
     values.cellChanged = [this](ROWCOL, ROWCOL) { if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages(); };
+    values.commitChoices = true;
     names.verticalScrolled = [this] { nestrowpages_detail::Align(names, {&values}, names.guard); };
     values.verticalScrolled = [this] { nestrowpages_detail::Align(values, {&names}, values.guard); };
     names.arrowKey = [this](UINT key, ROWCOL row, ROWCOL) {
@@ -739,6 +761,7 @@ BOOL CSessionInformationPage::OnInitDialog()
         if (col == 2 || col == 3) ApplyEquipmentChoice(row, col);
         if (auto* s = dynamic_cast<CMyPropertySheet*>(GetSheet())) s->CheckPages();
     };
+    info.commitChoices = true;
     info.currentMoved = [this](ROWCOL row, ROWCOL col) {
         GetDlgItem(256)->EnableWindow(row > 0 && (col == 2 || col == 3 || col == 5));
     };
@@ -761,6 +784,9 @@ void CSessionInformationPage::EditCurrent()
 {
     ROWCOL row = 0, col = 0;
     if (!info.GetCurrentCell(row, col) || row == 0) return;
+    // What is typed into the cell is stored first: the dialogs open on it, and a dialog's result
+    // written into the cell is not overwritten by the old typing when the cell is left.
+    if (!info.CommitCurrentCell()) return;
     const std::string text = info.Cell(row, col);
     auto& sessions = Ctrl().Data().sessions;
     std::vector<tOccupationRef> rows = OccupationRows(sessions);
@@ -776,7 +802,10 @@ void CSessionInformationPage::EditCurrent()
     case 2:
         if (const CEquipmentInfo* r = find(Ctrl().Data().receivers)) {
             CEditEquipmentDlg dlg(false, r->idList.Ids().front());
-            if (dlg.DoModal() == IDOK) RefreshEquipmentColumns();
+            if (dlg.DoModal() == IDOK) {
+                RefreshEquipmentColumns();
+                info.CommitCurrentCell();
+            }
         }
         break;
     case 3: {
@@ -786,6 +815,7 @@ void CSessionInformationPage::EditCurrent()
             if (dlg.DoModal() == IDOK) {
                 obs.antennaSetup.equipment.infoId = id;
                 RefreshEquipmentColumns();
+                info.CommitCurrentCell();
                 break;
             }
         }
@@ -794,6 +824,7 @@ void CSessionInformationPage::EditCurrent()
             obs.antennaSetup.equipment.infoId = add.newInfoId;
             Ctrl().RefreshEquipment();
             RefreshEquipmentColumns();
+            info.CommitCurrentCell();
         }
         break;
     }

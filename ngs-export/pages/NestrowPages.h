@@ -67,6 +67,14 @@ public:
     bool guard = false;
     bool OnEndEditing(ROWCOL row, ROWCOL col) override;
     void OnClickedButtonRowCol(ROWCOL row, ROWCOL col) override;
+    // A choice picked in a drop-down cell is stored at once (the cell stays current, its list
+    // closed, scrolled into view), so that it takes effect before the user leaves the cell; text
+    // typed into an edit cell waits for the cell to be left.
+    bool commitChoices = false;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Stores the current cell and sets it again at the same place, scrolled into view; false when
+    // the store is refused.
+    bool CommitCurrentCell();
 };
 
 // Stores the cell being edited in each grid (those not made yet are passed over).

@@ -181,6 +181,7 @@ public:
             else if (head == "toolbar") ok = ToolBar(line);
             else if (head == "bitmap") ok = FileLine(line, "bitmap", out_.bitmaps);
             else if (head == "icon") ok = FileLine(line, "icon", out_.icons);
+            else if (head == "cursor") ok = FileLine(line, "cursor", out_.cursors);
             else if (head == "intarray") ok = IntArrayLine(line);
             else if (head == "version") ok = VersionLine(line);
             else ok = Fail(line, "unknown resource \"" + head + "\"");
@@ -612,6 +613,12 @@ const std::string* CUiResourceFile::FindIcon(UINT id) const
     return it == icons.end() ? nullptr : &it->second;
 }
 
+const std::string* CUiResourceFile::FindCursor(UINT id) const
+{
+    auto it = cursors.find(id);
+    return it == cursors.end() ? nullptr : &it->second;
+}
+
 const std::vector<int>* CUiResourceFile::FindIntArray(const std::string& name) const
 {
     auto it = intArrays.find(name);
@@ -654,6 +661,7 @@ const CAcceleratorRes* CUiResources::FindAccelerators(UINT id) { return UiFind(&
 const CToolBarRes* CUiResources::FindToolBar(UINT id) { return UiFind(&CUiResourceFile::FindToolBar, id); }
 const std::string* CUiResources::FindBitmap(UINT id) { return UiFind(&CUiResourceFile::FindBitmap, id); }
 const std::string* CUiResources::FindIcon(UINT id) { return UiFind(&CUiResourceFile::FindIcon, id); }
+const std::string* CUiResources::FindCursor(UINT id) { return UiFind(&CUiResourceFile::FindCursor, id); }
 
 CUiResourceScope::CUiResourceScope(const CUiResourceFile* file) : file_(file)
 {

@@ -32,6 +32,8 @@
 //                                                id as its button images (one strip, left to right)
 //   icon <id> "<file>"                           an icon file (.ico, one or more sizes), named as a
 //                                                bitmap's file is
+//   cursor <id> "<file>"                         a cursor file (.cur, with its hot spot), named as
+//                                                a bitmap's file is
 //   intarray <name> <values...>                  a named array of signed 16-bit integers (none or
 //                                                more values, -32768 to 32767)
 //   version <a> <b> <c> <d> "<text>"             the library's version (four numbers 0 to 65535)
@@ -156,6 +158,9 @@ public:
     bool hasVersion = false;
     WORD version[4] = {};
     std::string versionText;
+    // The path of a cursor resource's file; null when the file names no cursor of that id.
+    const std::string* FindCursor(UINT id) const;
+    std::map<UINT, std::string> cursors;  // file paths
 };
 
 // The window resources of the running program: files loaded by name below the resources folder
@@ -176,6 +181,7 @@ public:
     static const std::string* FindIcon(UINT id);
     // Forgets every file (tests).
     static void Reset();
+    static const std::string* FindCursor(UINT id);
 };
 
 // While it lives, the file's resources are searched before all others: a library that shows its

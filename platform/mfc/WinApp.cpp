@@ -8,6 +8,7 @@
 #include "platform/mfc/Menu.h"
 #include "platform/mfc/Prompter.h"
 #include "platform/mfc/TempHeap.h"
+#include "platform/mfc/UiResources.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Registry.h"
 
@@ -569,4 +570,10 @@ void CWinApp::OnUpdateRecentFileMenu(CCmdUI* ui)
 {
     if (m_pRecentFileList)
         m_pRecentFileList->UpdateMenu(ui);
+}
+
+HCURSOR CWinApp::LoadCursor(UINT id) const
+{
+    const std::string* file = CUiResources::FindCursor(id);
+    return file ? win::FileCursor(static_cast<int>(id), *file) : nullptr;
 }

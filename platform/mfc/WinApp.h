@@ -11,6 +11,7 @@
 #include "platform/mfc/CmdTarget.h"
 #include "platform/mfc/CString.h"
 #include "platform/mfc/Position.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/HelpPages.h"
 #include "platform/win/Messages.h"
 
@@ -175,6 +176,11 @@ protected:
     POINT m_ptCursorLast{-1, -1};
 
     DECLARE_MESSAGE_MAP()
+
+public:
+    // The program's own cursor of a resource id (a cursor line of its window resources); null when
+    // they have none of that id.
+    HCURSOR LoadCursor(UINT id) const;
 };
 
 CWinApp* AfxGetApp();

@@ -4,6 +4,7 @@
 // end shows the one set last over the window the mouse is over. SetCursor counts its calls, so
 // that the front end can tell whether a window set one while it handled an event.
 #include <cstdint>
+#include <string>
 
 struct CursorObject;
 using HCURSOR = const CursorObject*;
@@ -31,4 +32,9 @@ namespace win {
 int CursorId(HCURSOR cursor);
 // How many times SetCursor was called in the process.
 std::uint64_t CursorSets();
+// A program's own cursor: the cursor of a resource id drawn from a cursor file (.cur, which holds
+// its hot spot); the same id and file answer the same cursor, for the life of the process.
+HCURSOR FileCursor(int id, const std::string& file);
+// The file of a program's own cursor; null for a cursor of the system's set and for null.
+const std::string* CursorFile(HCURSOR cursor);
 }  // namespace win

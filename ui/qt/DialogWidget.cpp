@@ -42,6 +42,8 @@
 #include <QtWidgets/QVBoxLayout>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QStyle>
+#include <QtWidgets/QStyledItemDelegate>
+#include <QtGui/QPainter>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QListWidget>
@@ -274,6 +276,68 @@ private:
     using QObject::QObject;
 };
 
+// A list box's lines with tabs: each tab moves the text on to the list's next tab stop (in dialog
+// units, taken in the order given) beyond where the text has reached; past the last stop, or for a
+// list that was given none, tabs stand every 32 units.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(CListBox& list, double unitWidth, QObject* parent)
+        : QStyledItemDelegate(parent), list_(&list), unitWidth_(unitWidth) {}
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const std::vector<int>* stops = list_ ? &list_->GetTabStops() : nullptr;
+        if (!stops || stops->empty() || !opt.text.contains(QLatin1Char('\t'))) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(2, 0, -2, 0);
+        p->save();
+        p->setFont(opt.font);
+        const bool selected = opt.state & QStyle::State_Selected;
+        p->setPen(opt.palette.color(opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled,
+                                    selected ? QPalette::HighlightedText : QPalette::Text));
+        p->setClipRect(area);
+        const QFontMetrics fm(opt.font);
+        int x = 0;
+        std::size_t next = 0;
+        const QStringList parts = text.split(QLatin1Char('\t'));
+        for (int i = 0; i < parts.size(); ++i) {
+            if (i > 0) {
+                // The next given stop beyond the text; then every 32 units.
+                int to = -1;
+                while (next < stops->size()) {
+                    const int stop = qRound((*stops)[next++] * unitWidth_ / 4);
+                    if (stop > x) {
+                        to = stop;
+                        break;
+                    }
+                }
+                if (to < 0) {
+                    const int every = std::max(1, qRound(32 * unitWidth_ / 4));
+                    to = (x / every + 1) * every;
+                }
+                x = to;
+            }
+            p->drawText(QRect(area.left() + x, area.top(), std::max(0, area.width() - x), area.height()),
+                        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, parts[i]);
+            x += fm.horizontalAdvance(parts[i]);
+        }
+        p->restore();
+    }
+
+private:
+    CListBox* list_;
+    double unitWidth_;
+};
+
 } // namespace
 
 DialogWidget::DialogWidget(CWnd& dialog, QWidget* parent) : QDialog(parent), dialog_(&dialog)
@@ -454,6 +518,8 @@ void DialogWidget::Build()
         } else if (kind == "list") {
             auto* list = dynamic_cast<CListBox*>(control);
             auto* l = new QListWidget(this);
+            if (list)
+                l->setItemDelegate(new TabStopDelegate(*list, cw, l));
             if (list && list->IsMultiSelect()) {
                 // Several selections: each row whose state differs from the model's is the user's
                 // toggle of that row.

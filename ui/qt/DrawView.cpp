@@ -18,7 +18,10 @@
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TipWindow.h"
 
+#include <QtCore/QFile>
 #include <QtCore/QPointer>
+#include <QtGui/QCursor>
+#include <QtGui/QPixmap>
 #include <QtGui/QImage>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -446,6 +449,40 @@ Qt::CursorShape cursorShape(int id)
 
 } // namespace
 
+QCursor CursorOf(HCURSOR cursor)
+{
+    const std::string* file = win::CursorFile(cursor);
+    if (!file)
+        return QCursor(cursorShape(win::CursorId(cursor)));
+    static std::map<std::string, QCursor> made;
+    if (auto it = made.find(*file); it != made.end())
+        return it->second;
+    // A cursor file is an icon file whose type is 2 and whose first entry holds the hot spot
+    // where an icon's holds its planes and bit count: read as the icon it otherwise is.
+    QCursor result(Qt::ArrowCursor);
+    QFile in(QString::fromStdString(*file));
+    QByteArray bytes;
+    if (in.open(QIODevice::ReadOnly))
+        bytes = in.read(1 << 20);
+    const auto word = [&](int at) {
+        return static_cast<int>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8);
+    };
+    if (bytes.size() >= 22 && word(0) == 0 && word(2) == 2 && word(4) >= 1) {
+        const int hotX = word(10);
+        const int hotY = word(12);
+        bytes[2] = 1;
+        bytes[10] = 1;
+        bytes[11] = 0;
+        bytes[12] = 32;
+        bytes[13] = 0;
+        const QImage image = QImage::fromData(bytes, "ICO");
+        if (!image.isNull() && hotX < image.width() && hotY < image.height())
+            result = QCursor(QPixmap::fromImage(image), hotX, hotY);
+    }
+    made.emplace(*file, result);
+    return result;
+}
+
 LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!hwnd_)
@@ -457,7 +494,7 @@ LRESULT DrawView::send(UINT message, WPARAM wParam, LPARAM lParam)
     // the shape the view has.
     const bool mouse = (message >= WM_MOUSEMOVE && message <= 0x020E) || message == WM_MOUSELEAVE;
     if (alive && mouse && win::CursorSets() != sets)
-        viewport()->setCursor(cursorShape(win::CursorId(GetCursor())));
+        viewport()->setCursor(CursorOf(GetCursor()));
     return result;
 }
 

@@ -10,8 +10,10 @@
 // WM_MOUSEWHEEL, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SIZE, WM_SETFOCUS, WM_KILLFOCUS, WM_HSCROLL,
 // WM_VSCROLL and WM_MOUSELEAVE.
 #include "platform/gdi/Geometry.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Messages.h"
 
+#include <QtGui/QCursor>
 #include <QtWidgets/QAbstractScrollArea>
 
 #include <functional>
@@ -108,5 +110,10 @@ DrawView* viewOf(CWnd* window);
 // smallest shown view holding it. The platform places a frame's views without the menu and tool
 // bars Qt adds around them. False when no shown view holds the point.
 bool globalFromPlatformScreen(CWnd* near, POINT screen, QPoint& global);
+
+// The Qt cursor a platform cursor shows as: a shape of the system's set, or a program's own
+// cursor drawn from its cursor file with the file's hot spot (the arrow when the file cannot be
+// read).
+QCursor CursorOf(HCURSOR cursor);
 
 } // namespace uiqt

@@ -335,3 +335,153 @@ TEST_F(CellGrid, FitToTextsMeasuresTheRequestedRows)
 }
 
 }  // namespace cellgrid_test
+
+namespace cellgrid_test {
+
+// The left button held: inside the cells the cursor follows the mouse; above the cells it moves up
+// a row a move (asking for rows before row 0 at the top), right of them a column; with drag
+// scrolling off it stays. A right release names the cell under the mouse and leaves the cursor.
+TEST_F(CellGrid, DraggingMovesTheCursorAndARightReleaseNamesItsCell)
+{
+    SendMessage(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(250, 70));
+    EXPECT_EQ(std::make_pair(Grid().CurrentColumn(), Grid().CurrentRow()), std::make_pair(2, 4));
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kHitOffsetX, 0, 0), 50);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kHitOffsetY, 0, 0), 70 - 4 * 16);
+    SendMessage(grid, WM_MOUSEMOVE, 0, MAKELPARAM(50, 10));   // no button: nothing
+    EXPECT_EQ(Grid().CurrentRow(), 4);
+    SendMessage(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 40));
+    EXPECT_EQ(std::make_pair(Grid().CurrentColumn(), Grid().CurrentRow()), std::make_pair(0, 2));
+    for (int i = 0; i < 3; ++i)
+        SendMessage(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, static_cast<WORD>(-5)));
+    EXPECT_EQ(Grid().CurrentRow(), 0);
+    ASSERT_NE(target.Last(tCellGrid::kRowsWantedAbove), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kRowsWantedAbove)->param1, 1);
+    SendMessage(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(450, 40));
+    EXPECT_EQ(Grid().CurrentColumn(), 1);
+    SendMessage(grid, tCellGrid::kDragScroll, 0, 0);
+    SendMessage(grid, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(450, 40));
+    EXPECT_EQ(Grid().CurrentColumn(), 1);
+
+    target.notes.clear();
+    SendMessage(grid, WM_RBUTTONUP, 0, MAKELPARAM(250, 100));
+    ASSERT_NE(target.Last(tCellGrid::kRightButton), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kRightButton)->row, 6);
+    EXPECT_EQ(target.Last(tCellGrid::kRightButton)->column, 2);
+    EXPECT_EQ(tCellGrid::Block().param2, 0);
+    EXPECT_EQ(std::make_pair(Grid().CurrentColumn(), Grid().CurrentRow()), std::make_pair(1, 0));
+}
+
+// The focus coming from or going to another window is told, the editor's is not; the editor's
+// drag below itself and another child's command reach the target; ending an edit gives the focus
+// back to the grid, whose painting then frames the cursor cell (in row mode the cursor row).
+TEST_F(CellGrid, FocusChildCommandsAndTheFocusFrame)
+{
+    HWND other = win::createWindow(&target, "elsewhere");
+    SendMessage(grid, WM_SETFOCUS, reinterpret_cast<WPARAM>(other), 0);
+    SendMessage(grid, WM_KILLFOCUS, reinterpret_cast<WPARAM>(other), 0);
+    EXPECT_EQ(target.Count(tCellGrid::kFocusGained), 1);
+    EXPECT_EQ(target.Count(tCellGrid::kFocusLost), 1);
+    ASSERT_TRUE(Grid().BeginEdit(u"abc", u"aaaaaa", u"", 0, 1, 3));
+    SendMessage(grid, WM_COMMAND, MAKEWPARAM(tCellGrid::kEditorId, hobrin::tMaskedEdit::kDraggedBelow),
+                reinterpret_cast<LPARAM>(Grid().EditorWindow()));
+    ASSERT_NE(target.Last(tCellGrid::kEditDraggedBelow), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kEditDraggedBelow)->row, 3);
+    Grid().EndEdit();
+    EXPECT_EQ(target.Count(tCellGrid::kFocusGained), 1) << "the editor's focus is the grid's own";
+    SendMessage(grid, WM_COMMAND, MAKEWPARAM(125, 9), 0);
+    ASSERT_NE(target.Last(tCellGrid::kChildCommand), nullptr);
+    EXPECT_EQ(target.Last(tCellGrid::kChildCommand)->param1, 125);
+    EXPECT_EQ(tCellGrid::Block().param2, 9);
+    DestroyWindow(other);
+
+    // The focus frame: the 2-pixel black line, around the cell (x 101 to 199) or the row (to 299).
+    const auto frame = [&] {
+        CDC dc;
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recording = driver.get();
+        EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
+        Grid().Paint(dc);
+        std::string found;
+        for (const std::string& call : recording->Calls())
+            if (call.find("pen=solid/2/#000000") != std::string::npos)
+                found += call;
+        return found;
+    };
+    const std::string cell = frame();
+    EXPECT_NE(cell.find("(199,"), std::string::npos) << cell;
+    EXPECT_EQ(cell.find("(299,"), std::string::npos) << cell;
+    SendMessage(grid, tCellGrid::kRowMode, 1, 0);
+    const std::string row = frame();
+    EXPECT_NE(row.find("(1,"), std::string::npos) << row;
+    EXPECT_NE(row.find("(299,"), std::string::npos) << row;
+}
+
+// Widths in characters, text widths in the grid's font, and the pens of the grid lines.
+TEST_F(CellGrid, WidthsInCharactersTextWidthsAndLinePens)
+{
+    const int average = static_cast<int>(SendMessage(grid, tCellGrid::kAverageCharWidth, 0, 0));
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kSetWidthInChars, 1, 10), 10 * average);
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kSetWidthInChars, 1, 0), 10 * average) << "0 characters: kept";
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kSetWidthInChars, 200, 10), -1);
+    const LRESULT one = SendMessage(grid, tCellGrid::kTextWidth, 0, reinterpret_cast<LPARAM>("W"));
+    const LRESULT three = SendMessage(grid, tCellGrid::kTextWidth, 0, reinterpret_cast<LPARAM>("WWW"));
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(three, 3 * one);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kLinePen, 0, reinterpret_cast<LPARAM>(&red)), reinterpret_cast<LRESULT>(&red));
+    EXPECT_EQ(SendMessage(grid, tCellGrid::kLinePen, 2, 0), -1);
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    Grid().Paint(dc);
+    std::string calls;
+    for (const std::string& call : recording->Calls())
+        calls += call + "|";
+    EXPECT_NE(calls.find("pen=solid/1/#ff0000"), std::string::npos) << calls.substr(0, 400);
+}
+
+}  // namespace cellgrid_test
+
+namespace cellgrid_test {
+
+// A cell's bitmap is drawn at its left, scaled to the row's height with its shape kept, and the
+// text starts after it; fitting to the texts counts it one row height wider.
+TEST_F(CellGrid, ACellsBitmapStandsBeforeItsText)
+{
+    CBitmap picture;
+    const std::vector<unsigned char> bits(40 * 20 * 4, 0x40);
+    ASSERT_TRUE(picture.CreateBitmap(40, 20, 1, 32, bits.data()));
+    target.onNote = [&](int code) {
+        hobrin::tGridNotify& b = tCellGrid::Block();
+        if (code == tCellGrid::kCellRequest && b.row == 1 && b.column == 0)
+            b.bitmap = &picture;
+    };
+    CDC dc;
+    auto driver = std::make_unique<gdi::RecordingDriver>();
+    gdi::RecordingDriver* recording = driver.get();
+    ASSERT_TRUE(dc.CreateFromDriver(std::move(driver)));
+    Grid().Paint(dc);
+    // Row 1 stands at y 16 to 32: the picture 12 high (the row less 2 above and below), 24 wide.
+    std::string blit, text, plain;
+    for (const std::string& call : recording->Calls()) {
+        if (call.rfind("Blit", 0) == 0)
+            blit += call;
+        if (call.find("\"r1c0\"") != std::string::npos)
+            text = call;
+        if (call.find("\"r2c0\"") != std::string::npos)
+            plain = call;
+    }
+    EXPECT_NE(blit.find("(2,18,26,30) from 40x20"), std::string::npos) << blit;
+    EXPECT_NE(text.find("Text (28,"), std::string::npos) << text;
+    EXPECT_NE(plain.find("Text (2,"), std::string::npos) << plain;
+
+    // Over rows 0 to 2, whose texts are as wide as each other.
+    Grid().FitToTexts(dc, 0, 3);
+    const int withPicture = Grid().ColumnWidth(0);
+    target.onNote = nullptr;
+    Grid().FitToTexts(dc, 0, 3);
+    EXPECT_EQ(withPicture, Grid().ColumnWidth(0) + Grid().RowHeight());
+}
+
+}  // namespace cellgrid_test

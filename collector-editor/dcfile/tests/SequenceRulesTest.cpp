@@ -76,8 +76,11 @@ TEST_F(SequenceRules, AngleFieldsAreCaptionedByWhatTheyHold)
         const hobrin::tDCRecordDefinition& d = set->DefinitionAt(set->IndexOfRecordNumber(c.record));
         std::vector<std::string> all;
         for (int i = 0; i < d.FieldCount(); ++i)
-            if (d.FieldLabelId(i, false) > 0)
-                all.emplace_back(hobrin::LoadText(d.FieldLabelId(i, false)).c_str());
+            if (d.FieldLabelId(i, false) > 0) {
+                // The caption: the label string up to its first line break (its print label follows).
+                const std::string whole = hobrin::LoadText(d.FieldLabelId(i, false)).c_str();
+                all.push_back(whole.substr(0, whole.find('\n')));
+            }
         EXPECT_NE(std::search(all.begin(), all.end(), c.captions.begin(), c.captions.end()), all.end())
             << "record " << c.record << ": " << ::testing::PrintToString(all);
     }

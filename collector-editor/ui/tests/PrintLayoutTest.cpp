@@ -40,6 +40,15 @@ protected:
             s += ' ';
         return s;
     }
+    // A field as a printed line shows it: its print label (what its label string holds after the
+    // first line break) and a blank, then its text.
+    tCharString Printed(const hobrin::tDCRecord& r, int f) const
+    {
+        const tCharString whole = hobrin::LoadText(r.Definition().FieldLabelId(f, true));
+        const std::size_t feed = whole.find('\n');
+        const tCharString label = feed == tCharString::npos ? tCharString() : whole.substr(feed + 1);
+        return (label.empty() ? label : label + " ") + formatter.DisplayText(r, f);
+    }
     hobrin::tFieldFormatter formatter;
     std::vector<std::unique_ptr<hobrin::tDCRecordDefinitionSet>> sets;
 };
@@ -77,7 +86,7 @@ TEST_F(PrintLayout, ColumnsOfRealRecords)
     for (int f = 2; f <= 5; ++f)
         r->SetState(f, 0);
     const tCharString heading = hobrin::LoadText(r->Definition().TextIds().third);
-    auto text = [&](int f) { return formatter.DisplayText(*r, f); };
+    auto text = [&](int f) { return f == 1 ? formatter.DisplayText(*r, f) : Printed(*r, f); };
     const tCharString start = Padded(heading, 8) + text(1);
     const std::vector<tCharString> kept = tRecordPrinter(formatter, 1, true).Lines(*r);
     ASSERT_EQ(kept.size(), 2u);
@@ -94,7 +103,7 @@ TEST_F(PrintLayout, ColumnsOfRealRecords)
     const tCharString positionName = hobrin::LoadText(position->Definition().TextIds().third);
     const tCharString positionStart = Padded(positionName, 8) + formatter.DisplayText(*position, 1);
     ASSERT_GT(positionStart.size(), 12u);
-    const tCharString second = formatter.DisplayText(*position, 2);
+    const tCharString second = Printed(*position, 2);
     EXPECT_EQ(tRecordPrinter(formatter, 7, true).Lines(*position)[0].substr(0, positionStart.size() + 1 + second.size()),
               positionStart + " " + second);
     auto shot = Record(12, 9);
@@ -113,7 +122,39 @@ TEST_F(PrintLayout, ColumnsOfRealRecords)
     header->SetText(2, "OV10.70");
     const std::vector<tCharString> lines = tRecordPrinter(formatter, 1, true).Lines(*header);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], Padded(formatter.DisplayText(*header, 2), 18) + hobrin::LoadText(296));
+    EXPECT_EQ(lines[0], Padded(Printed(*header, 2), 18) + hobrin::LoadText(296));
+}
+
+// Every field of every record prints with a short label of its own: the shipped label strings
+// hold a print label after their screen label, short enough for the narrow columns.
+TEST_F(PrintLayout, EveryFieldHasAShortPrintLabel)
+{
+    for (int kind = 0; kind <= 22; ++kind) {
+        hobrin::tDCRecordDefinitionSet set(kind);
+        for (int i = 0; i < set.Count(); ++i) {
+            const hobrin::tDCRecordDefinition& d = set.DefinitionAt(i);
+            for (int f = 2; f < d.FieldCount(); ++f) {
+                const tCharString whole = hobrin::LoadText(d.FieldLabelId(f, true));
+                const std::size_t feed = whole.find('\n');
+                ASSERT_NE(feed, tCharString::npos) << "kind " << kind << " record " << d.RecordNumber() << " field " << f
+                                                   << ": " << whole;
+                EXPECT_GT(feed, 0u) << whole;
+                const std::size_t label = whole.size() - feed - 1;
+                EXPECT_GE(label, 1u) << whole;
+                EXPECT_LE(label, 5u) << whole;
+            }
+        }
+    }
+    // As printed: record 08 of a version 12 file.
+    auto r = Record(12, 8);
+    r->SetText(2, "P9");
+    r->SetReal(3, 1000.25);
+    r->SetState(2, 0);
+    r->SetState(3, 0);
+    const std::vector<tCharString> lines = tRecordPrinter(formatter, 1, true).Lines(*r);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("Pt P9"), tCharString::npos) << lines[0];
+    EXPECT_NE(lines[0].find("N 1000.250"), tCharString::npos) << lines[0];
 }
 
 TEST_F(PrintLayout, LinesAgreeWithTheirCount)

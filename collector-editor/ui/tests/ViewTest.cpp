@@ -15,6 +15,7 @@
 #include "collector-editor/dcfile/tDCFileIO.h"
 #include "platform/win/Profile.h"
 #include "collector-editor/ui/tRecordTypeDlg.h"
+#include "collector-editor/controls/TextConversions.h"
 #include "platform/mfc/Chooser.h"
 #include "platform/mfc/Controls.h"
 #include "platform/mfc/UiResources.h"
@@ -145,13 +146,80 @@ TEST_F(RecordView, DrawsEveryRecordAndItsCells)
     EXPECT_NE(texts.find("2  " + hobrin::LoadText(593)), std::string::npos);
 }
 
+// The list a key drops down shows at most five of its values and scrolls to keep the chosen one
+// in sight as the arrow keys move it.
+TEST_F(RecordView, AListDroppedByAKeyShowsFiveValuesAtATime)
+{
+    // A version 0 book: its GPS position record's observation kind has many values.
+    const std::string other = dir.write("many.dc", suite_testing::readFile("../dcfile/tests/data/kind00.dc"));
+    hobrin::tFennickDoc book;
+    ASSERT_TRUE(book.OnOpenDocument(other.c_str()));
+    book.m_bAutoDelete = FALSE;
+    hobrin::tFennickView shownView;
+    book.AddView(&shownView);
+    shownView.SetWrapped(false, 3);
+    int record = -1, field = -1;
+    for (int r = 0; r < book.RecordCount() && record < 0; ++r)
+        for (int f = 1; f < book.RecordAt(r)->Definition().FieldCount() && record < 0; ++f)
+            if (const auto* choices = book.RecordAt(r)->Definition().FieldCodeList(f); choices && choices->Count() >= 7)
+                record = r, field = f;
+    ASSERT_GE(record, 0) << "no field of the book has seven values";
+    shownView.SetCurrent(record, field);
+    shownView.SyncGrid();
+    int column = 0, row = 0;
+    ASSERT_TRUE(shownView.GridCellOf(record, field, column, row));
+    const std::vector<std::u16string> items = shownView.ListItems(column, row);
+    ASSERT_GE(items.size(), 7u);
+    const auto shown = [&] {
+        CDC dc;
+        auto driver = std::make_unique<gdi::RecordingDriver>();
+        gdi::RecordingDriver* recording = driver.get();
+        EXPECT_TRUE(dc.CreateFromDriver(std::move(driver)));
+        dc.IntersectClipRect(0, 0, 2400, 2000);
+        shownView.OnDraw(&dc);
+        std::string texts;
+        for (const std::string& call : recording->Calls())
+            texts += call + "|";
+        std::vector<bool> drawn;
+        for (const std::u16string& item : items)
+            drawn.push_back(texts.find("\"" + hobrin::Narrow(item) + "\"") != std::string::npos);
+        return drawn;
+    };
+    ASSERT_TRUE(shownView.DropDown(true));
+    while (shownView.DropIndex() > 0)
+        shownView.OnKeyDown(VK_UP, 1, 0);
+    std::vector<bool> drawn = shown();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), 5);
+    EXPECT_TRUE(drawn[0] && drawn[4]);
+    EXPECT_FALSE(drawn[5]);
+    for (int k = 0; k < 6; ++k)
+        shownView.OnKeyDown(VK_DOWN, 1, 0);
+    EXPECT_EQ(shownView.DropIndex(), 6);
+    drawn = shown();
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), true), 5);
+    EXPECT_TRUE(drawn[2] && drawn[6]);
+    EXPECT_FALSE(drawn[1]);
+    // Up again: the list scrolls back only when the chosen value leaves its top line.
+    for (int k = 0; k < 4; ++k)
+        shownView.OnKeyDown(VK_UP, 1, 0);
+    drawn = shown();
+    EXPECT_TRUE(drawn[2] && drawn[6]);
+    shownView.OnKeyDown(VK_UP, 1, 0);
+    drawn = shown();
+    EXPECT_TRUE(drawn[1] && drawn[5]);
+    EXPECT_FALSE(drawn[6]);
+    shownView.DropDown(false);
+    book.RemoveView(&shownView);
+}
+
 TEST_F(RecordView, PrintLayoutAndPdf)
 {
     const std::vector<tCharString> lines = view.PrintLines();
     ASSERT_FALSE(lines.empty());
     // The header prints no heading: its version text, padded to column 18, then the title.
     const hobrin::tFieldFormatter formatter;
-    tCharString version = formatter.DisplayText(*doc.RecordAt(0), 2);
+    const tCharString label = hobrin::LoadText(doc.RecordAt(0)->Definition().FieldLabelId(2, true));
+    tCharString version = label.substr(label.find('\n') + 1) + " " + formatter.DisplayText(*doc.RecordAt(0), 2);
     version.resize(std::max<std::size_t>(version.size(), 18), ' ');
     EXPECT_EQ(lines[0], version + hobrin::LoadText(296));
     const std::string pdf = dir.file("print.pdf");

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -544,7 +546,8 @@ TEST(MapView, TheBackgroundIsDrawnUnderTheWaitCursor)
     EXPECT_EQ(win::waitCursorCount(), 0);
 }
 
-// The mouse shows the cursor of its mode as it moves; Esc goes back to the arrow.
+// The mouse shows the cursor of its mode as it moves, the program's own zoom and pan cursors
+// from its resources; Esc goes back to the arrow.
 TEST(MapView, TheMouseShowsTheCursorOfItsMode)
 {
     Program p;
@@ -553,13 +556,23 @@ TEST(MapView, TheMouseShowsTheCursorOfItsMode)
     const struct {
         void (CDrummelView::*mode)();
         int cursor;
-    } cases[] = {{&CDrummelView::OnZoomMode, IDC_CROSS}, {&CDrummelView::OnPanMode, IDC_SIZEALL},
-                 {&CDrummelView::OnSubGridMode, IDC_ARROW}};
+        const char* file;
+    } cases[] = {{&CDrummelView::OnZoomMode, 201, "/resources/drummel/Zoom201.cur"},
+                 {&CDrummelView::OnPanMode, 203, "/resources/drummel/Pan203.cur"},
+                 {&CDrummelView::OnSubGridMode, IDC_ARROW, nullptr}};
     for (const auto& c : cases) {
         (view.*c.mode)();
         SetCursor(nullptr);
         view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));
         EXPECT_EQ(win::CursorId(GetCursor()), c.cursor);
+        const std::string* file = win::CursorFile(GetCursor());
+        if (!c.file) {
+            EXPECT_EQ(file, nullptr);
+            continue;
+        }
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(std::filesystem::exists(*file)) << *file;
+        EXPECT_NE(file->find(c.file), std::string::npos) << *file;
     }
     view.OnZoomMode();
     view.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(200, 150));

@@ -283,6 +283,95 @@ TEST_F(Pages, AReceiverChosenInTheGridIsTheOccupationsReceiver)
     EXPECT_EQ(frontEnd.Remaining(), 0);
 }
 
+// A receiver picked from a cell's list is stored while the cell stays current, so the occupation
+// and the pages' completeness follow at once; initials being typed stay in the cell's editor until
+// the cell is left; the Edit button stores what was typed before its dialog opens on it.
+TEST_F(Pages, AChoiceTakesEffectAtOnceAndTypingWaitsForTheCellToBeLeft)
+{
+    std::string coords = WriteCoordinates(dir);
+    std::string offered;
+    frontEnd.Add([&](CWnd& w) {
+        CMyPropertySheet& s = Sheet(w);
+        CNestrowGrid& info = s.session.info;
+        CSession& session = ctrl->Data().sessions.at(0);
+        CPointObs& obs = session.Occupation(session.occupations.at(0));
+        const CEquipmentInfo* other = nullptr;
+        for (const auto& e : ctrl->Data().receivers)
+            if (e.serialNumber != obs.receiver.serialNumber) other = &e;
+        ASSERT_NE(other, nullptr);
+        const std::string before = info.Cell(1, 2);
+        ASSERT_TRUE(info.SetCurrentCell(1, 2));
+        auto* combo = dynamic_cast<CGXComboBoxWnd*>(info.GetCurrentCellControl());
+        ASSERT_NE(combo, nullptr);
+        ASSERT_NE(combo->GetSafeHwnd(), nullptr);
+        int pick = -1;
+        for (int i = 0; i < combo->GetCount(); ++i)
+            if (std::string(combo->GetLBText(i).GetString()) == other->EquipmentKey()) pick = i;
+        ASSERT_GE(pick, 0);
+        // The list opens and closes, then the pick reaches the grid.
+        combo->UserDropDown(true);
+        combo->UserDropDown(false);
+        combo->UserPick(pick);
+        EXPECT_FALSE(info.IsActiveCurrentCell());
+        ROWCOL row = 0, col = 0;
+        ASSERT_TRUE(info.GetCurrentCell(row, col));
+        EXPECT_EQ(std::make_pair(row, col), std::make_pair(ROWCOL(1), ROWCOL(2)));
+        EXPECT_NE(info.Cell(1, 2), before);
+        EXPECT_EQ(info.Cell(1, 2), other->EquipmentKey());
+        EXPECT_EQ(obs.receiver.serialNumber, other->serialNumber);
+
+        // Initials being typed are not stored until the cell is left.
+        info.SetCell(1, 1, "JS");
+        ASSERT_TRUE(info.SetCurrentCell(1, 1));
+        ASSERT_TRUE(info.StartEditing());
+        info.GetCurrentCellControl()->SetCurrentText("AB", true);
+        EXPECT_TRUE(info.IsActiveCurrentCell());
+        EXPECT_EQ(info.Cell(1, 1), "JS");
+        ASSERT_TRUE(info.SetCurrentCell(2, 1));
+        EXPECT_EQ(info.Cell(1, 1), "AB");
+
+        // A comment being typed is what the comment dialog opens on; its OK is what the cell keeps.
+        ASSERT_TRUE(info.SetCurrentCell(1, 5));
+        ASSERT_TRUE(info.StartEditing());
+        info.GetCurrentCellControl()->SetCurrentText("typed", true);
+        frontEnd.Add([&](CWnd& d) {
+            CString text;
+            d.GetDlgItemText(258, text);
+            offered = text.GetString();
+            d.SetDlgItemText(258, "from the dialog");
+            dynamic_cast<CDialog&>(d).PressEnter();
+        });
+        s.session.SendMessage(WM_COMMAND, MAKEWPARAM(256, BN_CLICKED), 0);
+        ASSERT_TRUE(info.SetCurrentCell(2, 5));
+        EXPECT_EQ(info.Cell(1, 5), "from the dialog");
+
+        // An antenna text that names no antenna: Edit adds one, and the occupation takes its
+        // type and serial number as well as its id; the cell shows it at once.
+        info.SetCell(1, 3, "no such antenna");
+        ASSERT_TRUE(info.SetCurrentCell(1, 3));
+        frontEnd.Add([&](CWnd& d) {
+            auto* box = dynamic_cast<CListBox*>(d.GetDlgItem(265));
+            for (int i = 0; i < box->GetCount(); ++i)
+                if (std::string(box->GetText(i)).rfind("CR Generic choke", 0) == 0) box->SetCurSel(i);
+            d.SetDlgItemText(223, "5555");
+            dynamic_cast<CDialog&>(d).PressEnter();
+        });
+        s.session.SendMessage(WM_COMMAND, MAKEWPARAM(256, BN_CLICKED), 0);
+        CPointObs& antennaRow = session.Occupation(session.occupations.at(0));
+        EXPECT_EQ(antennaRow.antennaSetup.equipment.serialNumber, "5555");
+        EXPECT_NE(antennaRow.antennaSetup.equipment.infoId, 0);
+        EXPECT_EQ(info.Cell(1, 3), antennaRow.antennaSetup.equipment.EquipmentKey());
+        EXPECT_NE(info.Cell(1, 3).find("5555"), std::string::npos) << info.Cell(1, 3);
+        EXPECT_FALSE(info.IsActiveCurrentCell());
+        s.EndDialog(IDCANCEL);
+    });
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    DispatchCall(disp, "Convert", {_variant_t(coords)});
+    EXPECT_EQ(frontEnd.Remaining(), 0);
+    EXPECT_EQ(offered, "typed");
+}
+
 // Inside the desktop, whose own window resources hold dialogs with the numbers of the pages and of
 // the file names dialog: the sheet is still made of the export's pages.
 TEST_F(Pages, TheHostsDialogsOfTheSameNumbersAreNotTaken)

@@ -17,6 +17,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
+import printing  # noqa: E402
 from walklib import *  # noqa: E402,F401,F403
 
 DATA = os.path.join(walklib.HERE, "data")
@@ -384,6 +385,67 @@ def the_first_copy_is_kept_on_enter(walk):
     walk.note("the first copy asked about twice and kept on Enter both times")
 
 
+def the_record_types_line_up_at_their_tab_stop(walk):
+    """Edit > Insert Record... (the Ins key) on an opened book: the record type list shows each
+    type's two-character code and, at the list's tab stop, "- " and the type's name, the names
+    lined up in one column; Escape closes it and the unedited book's editor ends on File > Exit."""
+    folder = os.path.join(walk.home, "inserting")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(BOOK, os.path.join(folder, "job.sdr"))
+    editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                        r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "alt+n")])
+    try:
+        walk.key(editor.window, "Insert")
+        dialog = walk.window("Insert Record", 20)
+        walk.settle()
+        walk.screenshot("collector-editor-insert-record.png")
+        walk.key(dialog, "Escape")
+        walk.gone(dialog, 20, "Insert Record (Escape)")
+        walk.key(editor.window, "alt+f")
+        walk.press("x")
+        ended(walk, editor, 20, "the editor with an unedited book did not end on File > Exit")
+    finally:
+        forget_tool(walk, editor)
+
+
+def the_printed_book_labels_its_values(walk):
+    """File > Print (Ctrl+P) of an opened book, to a PDF file from the print dialog: each printed
+    record shows its values after their short labels (a shot's "SD", "VA" and "HA", a station's
+    "Pt"), read back from the printed file (pdftotext)."""
+    folder = os.path.join(walk.home, "printing")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(BOOK, os.path.join(folder, "job.sdr"))
+    editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                        r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "alt+n")])
+    try:
+        started = time.time() - 1
+        walk.key(editor.window, "ctrl+p")
+        printing.print_to_file(walk, "book")
+        walk.until(lambda: not walk.windows("Print") or None, 30, "the print dialog stayed open")
+
+        def printed():
+            # The file the dialog names: Qt's own default in the home folder.
+            found = [os.path.join(d, f) for d, _, fs in os.walk(walk.home) for f in fs
+                     if f.endswith(".pdf") and os.path.getmtime(os.path.join(d, f)) >= started]
+            return found[0] if found and os.path.getsize(found[0]) > 0 else None
+        pdf = walk.until(printed, 60, "the book printed no PDF file in %s" % walk.home)
+        time.sleep(1)
+        text = walk.run(["pdftotext", "-layout", pdf, "-"])
+        lines = [line for line in text.splitlines() if line.strip()]
+        walk.note("the book printed to %s: %d lines; the first: %r" % (pdf, len(lines), lines[:6]))
+        shots = [line for line in lines if re.search(r"\bSD [\d.]+ .*\bVA [\d.]+ .*\bHA [\d.]+", line)]
+        stations = [line for line in lines if re.search(r"\bPt \S+ .*\bN [\d.]+ .*\bE [\d.]+", line)]
+        if not shots or not stations:
+            raise StepFailed("the printed book shows no labelled shot (SD, VA, HA) or station (Pt, N, E) values: %r"
+                             % lines[:30])
+        walk.note("printed: %r and %r" % (stations[0].strip(), shots[0].strip()))
+        walk.key(editor.window, "alt+f")
+        walk.press("x")
+        ended(walk, editor, 20, "the editor with an unedited book did not end on File > Exit")
+    finally:
+        forget_tool(walk, editor)
+
+
 # ---- the coordinate system editor
 
 def the_coordinate_system_editor_idles(walk):
@@ -633,6 +695,9 @@ STEPS = FIXTURE[:2] + [
     ("an unknown derivation code typed over one, kept on No, and saved", an_unknown_derivation_code_is_kept),
     ("an angle typed with decimal seconds, refused while mistyped, No keeps the typing", an_angle_typed_as_a_surveyor_types_it),
     ("the first copy of a book asked about on opening; Enter keeps it", the_first_copy_is_kept_on_enter),
+    ("Insert Record lists the record types with their names at the list's tab stop",
+     the_record_types_line_up_at_their_tab_stop),
+    ("File > Print of a book: the printed values follow their short labels", the_printed_book_labels_its_values),
     ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
     ("the RINEX converter asks before converting over earlier files; Enter keeps them",

@@ -54,6 +54,10 @@ dialog 530 0 0 160 100 "Satellites"
   list 5202 7 7 100 60 "" notify tabstop
   button 1 100 80 50 14 "OK" default tabstop
 end
+dialog 540 0 0 230 170 "Record types"
+  list 5401 7 7 200 128 "" notify vscroll border tabstop
+  button 1 173 150 50 14 "OK" default tabstop
+end
 )";
 
 const SYSTEMTIME kSurveyed{2024, 3, 5, 15, 9, 30, 0, 0};
@@ -260,6 +264,66 @@ TEST_F(ControlWidgetsTest, ACheckListShowsItsMarksAndTakesTheUsersTicks)
         EXPECT_EQ(dlg.list.GetCheck(1), 1);
         EXPECT_EQ(dlg.list.GetCurSel(), 1);
         EXPECT_EQ(dlg.changes, (std::vector<UINT>{LBN_SELCHANGE}));
+    });
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+}
+
+// A list given tab stops in dialog units (70, then 10, as the record type list has them): the text
+// after each line's tab starts at 70 units whatever the code before it, and a later change of the
+// stops moves it.
+class RecordTypesDialog : public CDialog {
+public:
+    RecordTypesDialog() : CDialog(540) {}
+    CListBox& List() { return *static_cast<CListBox*>(GetDlgItem(5401)); }
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        const int stops[] = {70, 10};
+        List().SetTabStops(2, stops);
+        for (const char* line : {"02\t- X", "08WIDE\t- X", "13\tX"}) List().AddString(line);
+        return TRUE;
+    }
+};
+
+TEST_F(ControlWidgetsTest, AListsTabsGoToItsTabStopsInDialogUnits)
+{
+    RecordTypesDialog dlg;
+    WhenShown(dlg, [&](uiqt::DialogWidget& w) {
+        auto* view = qobject_cast<QListWidget*>(w.widgetFor(5401));
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->count(), 3);
+        view->clearSelection();
+        const QFontMetrics fm(view->font());
+        const double unit = QFontMetrics(w.font()).horizontalAdvance(
+                                QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52.0 / 4;
+        // The first and last dark columns of each line.
+        const auto ink = [&](int row) {
+            const QImage image = view->viewport()->grab(view->visualItemRect(view->item(row))).toImage();
+            int first = -1, last = -1;
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < image.height(); ++y)
+                    if (qGray(image.pixel(x, y)) < 100) {
+                        if (first < 0) first = x;
+                        last = x;
+                        break;
+                    }
+            return std::make_pair(first, last);
+        };
+        const auto [first0, last0] = ink(0);
+        const auto [first1, last1] = ink(1);
+        ASSERT_GE(first0, 0);
+        EXPECT_EQ(last0, last1) << "the text after the tab stands at the same stop";
+        const int x0 = last0 - fm.horizontalAdvance(QStringLiteral("- X"));
+        EXPECT_NEAR(x0 - first0, 70 * unit, 4) << "the stop is 70 dialog units in";
+        // New stops: the text moves to them.
+        const int wider[] = {100};
+        dlg.List().SetTabStops(1, wider);
+        QCoreApplication::processEvents();
+        const auto [first2, last2] = ink(0);
+        EXPECT_NEAR((last2 - first2) - (last0 - first0), 30 * unit, 3);
+        dlg.EndDialog(IDOK);
     });
     EXPECT_EQ(dlg.DoModal(), IDOK);
 }

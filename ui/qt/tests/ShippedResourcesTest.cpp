@@ -3,6 +3,7 @@
 // And every text the shipped menus, dialogs and list bar show reads as a user's text: no raw
 // field code, no null marker, no format directive left unexpanded, no developer's note.
 #include "ui/qt/DialogWidget.h"
+#include "ui/qt/DrawView.h"
 #include "ui/qt/FrontEnd.h"
 
 #include "base/gridctl/CGXGridWnd.h"
@@ -201,6 +202,29 @@ void expectMenuTexts(const std::string& where, const std::vector<CMenuItemRes>& 
 bool formattedBeforeShown(const std::string& file, UINT dialog, UINT control)
 {
     return file == "Brannock.ui" && dialog == 7006 && control == 7036;
+}
+
+// Every cursor of the shipped resources shows as its own picture with its file's hot spot.
+TEST(ShippedResources, EveryCursorShowsItsPictureWithItsHotSpot)
+{
+    int cursors = 0;
+    for (const fs::path& ui : shippedFiles(".ui")) {
+        CUiResourceFile file;
+        std::string error;
+        ASSERT_TRUE(file.Load(ui.string(), &error)) << error;
+        for (const auto& [id, path] : file.cursors) {
+            ++cursors;
+            std::ifstream in(path, std::ios::binary);
+            std::vector<unsigned char> head(14);
+            ASSERT_TRUE(in.read(reinterpret_cast<char*>(head.data()), 14)) << path;
+            const QCursor cursor = uiqt::CursorOf(win::FileCursor(static_cast<int>(id), path));
+            EXPECT_EQ(cursor.shape(), Qt::BitmapCursor) << path;
+            EXPECT_FALSE(cursor.pixmap().isNull()) << path;
+            EXPECT_EQ(cursor.hotSpot(), QPoint(head[10] | head[11] << 8, head[12] | head[13] << 8)) << path;
+            EXPECT_LT(cursor.hotSpot().x(), cursor.pixmap().width()) << path;
+        }
+    }
+    EXPECT_GE(cursors, 2);
 }
 
 TEST(ShippedResources, MenuDialogAndListBarTextsReadAsTheUsersTexts)

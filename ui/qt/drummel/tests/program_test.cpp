@@ -430,6 +430,26 @@ TEST_F(ProgramTest, MouseSelectsASubGridReadsValuesAndZooms)
     EXPECT_TRUE(StatusTexts(*window).contains("Zoom"));
     QTest::mouseClick(map, Qt::RightButton, Qt::NoModifier, at(45, 10));
     EXPECT_EQ(app.View()->projection.zoom(), zoom);
+
+    // The mouse over the map shows the mode's cursor: the program's magnifier to zoom and its
+    // hand to pan, each with its own hot spot, and the arrow to select a sub grid.
+    const struct {
+        UINT mode;
+        Qt::CursorShape shape;
+        QPoint hot;
+    } cursors[] = {{ID_ZOOM_MODE, Qt::BitmapCursor, {11, 11}},
+                   {ID_PAN_MODE, Qt::BitmapCursor, {15, 14}},
+                   {ID_SUBGRID_MODE, Qt::ArrowCursor, {}}};
+    for (const auto& c : cursors) {
+        window->action(c.mode)->trigger();
+        QTest::mouseMove(map, at(44, 9));
+        QTest::mouseMove(map, at(45, 10));
+        EXPECT_EQ(map->cursor().shape(), c.shape) << c.mode;
+        if (c.shape == Qt::BitmapCursor) {
+            EXPECT_EQ(map->cursor().hotSpot(), c.hot) << c.mode;
+            EXPECT_EQ(map->cursor().pixmap().size(), QSize(32, 32)) << c.mode;
+        }
+    }
 }
 
 TEST_F(ProgramTest, EvaluateShowsTheFinestGridsValue)
