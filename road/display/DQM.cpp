@@ -223,6 +223,8 @@ void TDQM::AttachSurface(TMapSurface* surface)
     FSymbolDisplayer->Surface = surface;
     FEntityDisplayer->FSurface = surface;
     FViewManager->FSurface = surface;
+    if (FQuadTree)
+        FQuadTree->FSurface = surface;
     if (surface)
         SurfaceScaled(surface);
 }
