@@ -685,6 +685,18 @@ TPoint TFormFrontEnd::ClientOrigin(const TCustomForm& form) { return TPoint{form
 TPoint TCustomForm::ClientOrigin() const { return FormFrontEnd().ClientOrigin(*this); }
 void TFormFrontEnd::FormToFront(TCustomForm&) {}
 
+namespace {
+TPoint& HeadlessCursor()
+{
+    static TPoint p{0, 0};
+    return p;
+}
+} // namespace
+
+TPoint TFormFrontEnd::CursorPos() { return HeadlessCursor(); }
+void SetHeadlessCursorPos(TPoint p) { HeadlessCursor() = p; }
+TPoint MouseCursorPos() { return FormFrontEnd().CursorPos(); }
+
 void TScriptedFormFrontEnd::RunModal(TCustomForm& form)
 {
     ++modalRuns_;
