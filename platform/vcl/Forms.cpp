@@ -684,17 +684,7 @@ void TFormFrontEnd::Popup(TPopupMenu&, int, int) {}
 TPoint TFormFrontEnd::ClientOrigin(const TCustomForm& form) { return TPoint{form.Left(), form.Top()}; }
 TPoint TCustomForm::ClientOrigin() const { return FormFrontEnd().ClientOrigin(*this); }
 void TFormFrontEnd::FormToFront(TCustomForm&) {}
-
-namespace {
-TPoint& HeadlessCursor()
-{
-    static TPoint p{0, 0};
-    return p;
-}
-} // namespace
-
-TPoint TFormFrontEnd::CursorPos() { return HeadlessCursor(); }
-void SetHeadlessCursorPos(TPoint p) { HeadlessCursor() = p; }
+TPoint TFormFrontEnd::CursorPos() { return TPoint{0, 0}; }
 TPoint MouseCursorPos() { return FormFrontEnd().CursorPos(); }
 
 void TScriptedFormFrontEnd::RunModal(TCustomForm& form)

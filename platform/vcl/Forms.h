@@ -272,8 +272,7 @@ public:
     virtual TPoint ClientOrigin(const TCustomForm& form);
     // Brings a shown form's window in front of the others and activates it.
     virtual void FormToFront(TCustomForm& form);
-    // The mouse pointer's position on the screen; the headless one has no pointer and answers
-    // the last position a test set (SetHeadlessCursorPos), else (0, 0).
+    // The mouse pointer's position on the screen; the headless one has no pointer: (0, 0).
     virtual TPoint CursorPos();
 };
 
@@ -302,8 +301,6 @@ private:
 TFormFrontEnd& FormFrontEnd();
 // The mouse pointer's screen position, from the front end.
 TPoint MouseCursorPos();
-// Where the headless front end's pointer stands (tests).
-void SetHeadlessCursorPos(TPoint p);
 // Installs a front end (null: the headless one); answers the one it replaces.
 TFormFrontEnd* SetFormFrontEnd(TFormFrontEnd* frontEnd);
 
