@@ -684,6 +684,8 @@ void TFormFrontEnd::Popup(TPopupMenu&, int, int) {}
 TPoint TFormFrontEnd::ClientOrigin(const TCustomForm& form) { return TPoint{form.Left(), form.Top()}; }
 TPoint TCustomForm::ClientOrigin() const { return FormFrontEnd().ClientOrigin(*this); }
 void TFormFrontEnd::FormToFront(TCustomForm&) {}
+TPoint TFormFrontEnd::CursorPos() { return TPoint{0, 0}; }
+TPoint MouseCursorPos() { return FormFrontEnd().CursorPos(); }
 
 void TScriptedFormFrontEnd::RunModal(TCustomForm& form)
 {

@@ -272,6 +272,8 @@ public:
     virtual TPoint ClientOrigin(const TCustomForm& form);
     // Brings a shown form's window in front of the others and activates it.
     virtual void FormToFront(TCustomForm& form);
+    // The mouse pointer's position on the screen; the headless one has no pointer: (0, 0).
+    virtual TPoint CursorPos();
 };
 
 // A front end for tests: each modal form takes the next script, which acts on it as the user
@@ -297,6 +299,8 @@ private:
 };
 
 TFormFrontEnd& FormFrontEnd();
+// The mouse pointer's screen position, from the front end.
+TPoint MouseCursorPos();
 // Installs a front end (null: the headless one); answers the one it replaces.
 TFormFrontEnd* SetFormFrontEnd(TFormFrontEnd* frontEnd);
 

@@ -90,6 +90,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
     FEntityManager->FLayerManager = FLayerManager.get();
     FEntityManager->FTextDisplayer = FTextDisplayer.get();
     FEntityManager->FPluginManager = FPluginManager.get();
+    FEntityManager->FEntityDisplayer = FEntityDisplayer.get();
 
     FTagManager->FLayerManager = FLayerManager.get();
     FTagManager->FTextDisplayer = FTextDisplayer.get();
@@ -172,6 +173,7 @@ TDQM::TDQM(TMapSurface* surface, TMapDisplay* display) : TDQMClassBase()
 
 TDQM::~TDQM()
 {
+    FEntityManager->FEntityDisplayer = nullptr;
     SetCurrentView(nullptr);
     // The windows' displays outlive the model: they keep no displayer of it.
     for (const auto& v : FViews)
@@ -223,6 +225,8 @@ void TDQM::AttachSurface(TMapSurface* surface)
     FSymbolDisplayer->Surface = surface;
     FEntityDisplayer->FSurface = surface;
     FViewManager->FSurface = surface;
+    if (FQuadTree)
+        FQuadTree->FSurface = surface;
     if (surface)
         SurfaceScaled(surface);
 }

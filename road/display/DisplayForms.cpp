@@ -929,8 +929,7 @@ TDQMDisplayBaseForm* TDisplayManager::CreateDisplay(const TDisplayFormFactory& f
 void TDisplayManager::SetCurrent(TDQMDisplayBaseForm* form)
 {
     CurrentDisplay = form;
-    if (PellamState().Hooks.LayerIndicatorCurrent)
-        PellamState().Hooks.LayerIndicatorCurrent();
+    RefreshStatusModel();
 }
 
 void TDisplayManager::RemoveDisplay(TDQMDisplayBaseForm* form)

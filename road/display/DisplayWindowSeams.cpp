@@ -369,6 +369,11 @@ void InstallDisplayWindowSeams()
         if (PellamState().Hooks.Progress)
             PellamState().Hooks.Progress(percent);
     };
+    // The status model: the main window's status bar follows the current display window's model.
+    MessageHooks().StatusModel = [] {
+        if (PellamState().Hooks.LayerIndicatorCurrent)
+            PellamState().Hooks.LayerIndicatorCurrent();
+    };
     DisplayFormGlobals().DragThreshold = 8;
     // The cursor's elevation: a terrain model entity under the cursor, else the model's loaded
     // ground surface.

@@ -1,4 +1,5 @@
 #include "road/display/EntityManager.h"
+#include "road/display/DQMStandIns.h"
 #include "road/display/HatchingDisplayer.h"
 
 #include "road/display/LayerManager.h"
@@ -1262,6 +1263,21 @@ int TEntityManager::StoreEntity(int kind, TEntityBuffer& record, bool stampLayer
 
 // ---- Deleting ----
 
+namespace {
+
+bool ShownOnLayers(const TLayerManager* layers, std::int16_t set)
+{
+    return !layers || layers->IsSetVisible(std::abs(set));
+}
+
+} // namespace
+
+void TEntityManager::EraseShown(int kind, std::int32_t id, const void* record)
+{
+    if (FEntityDisplayer && ShownOnLayers(FLayerManager, static_cast<const TEntityHeader*>(record)->Layer))
+        FEntityDisplayer->DrawEntity(kind, id, record, true);
+}
+
 void TEntityManager::UnlinkMember(std::int32_t listId, const TListMember& member)
 {
     if (IsPluginKind(member.Kind) || !IsLive(member.Kind, member.Id))
@@ -1303,6 +1319,7 @@ void TEntityManager::DeleteList(std::int32_t listId, bool deleting)
     }
     GetEntity(ekList, listId, &l);
     if (deleting) {
+        EraseShown(ekList, listId, &l);
         if (l.H.Flags & 2 && FOnFirstSelectionRemove)
             FOnFirstSelectionRemove(ekList, listId);
         if (l.H.Flags & 4 && FOnCurrentSelectionRemove)
@@ -1353,11 +1370,12 @@ void TEntityManager::DeleteListsOf(TEntityHeader&, int kind, std::int32_t id)
 void TEntityManager::DeleteEntity(int kind, std::int32_t id, std::int32_t& freeHead, TEntityBuffer& record,
                                   bool visible)
 {
-    (void)visible;  // no view draws before the entity displayer exists
     if (kind == ekLine || kind == ekCurve || kind == ekArc || kind == ekText) {
         DeleteListsOf(record.Header(), kind, id);
         GetEntity(kind, id, record.Bytes);
     }
+    if (visible)
+        EraseShown(kind, id, record.Bytes);
     if (record.Header().Flags & 2 && FOnFirstSelectionRemove)
         FOnFirstSelectionRemove(kind, id);
     if (record.Header().Flags & 4 && FOnCurrentSelectionRemove)
@@ -1415,7 +1433,6 @@ void TEntityManager::ResetMultiPointStyle(std::int32_t id, const TPointRecord& r
 
 void TEntityManager::DeletePoint(std::int32_t id, TPointRecord& record, bool visible)
 {
-    (void)visible;
     GetPointRecord(id, record);
     ResetMultiPointStyle(id, record);
     for (int guard = 0; guard < 1000000; ++guard) {
@@ -1430,6 +1447,8 @@ void TEntityManager::DeletePoint(std::int32_t id, TPointRecord& record, bool vis
         DeleteEntity(ref.Kind, ref.Id, *FreeField(ref.Kind), e, true);
     }
     GetPointRecord(id, record);
+    if (visible)
+        EraseShown(ekPoint, id, &record);
     if (FQuadTree)
         FQuadTree->RemoveEntity(ekPoint, id, &record);
     if (record.H.Flags & 2 && FOnFirstSelectionRemove)
@@ -1478,8 +1497,15 @@ void TEntityManager::DeleteOrRemove(int kind, std::int32_t id, bool deleting, bo
     }
     if (set != 0) {
         FLayerManager->AdjustEntityCount(kind, set, 1);
+        // Off the layers shown it is erased; a line or another kind still shown is drawn again.
+        const bool wasShown = ShownOnLayers(FLayerManager, b.Header().Layer);
+        const bool shown = ShownOnLayers(FLayerManager, set);
+        if (wasShown && !shown)
+            EraseShown(kind, id, b.Bytes);
         b.Header().Layer = set;
         PutEntity(kind, id, b.Bytes);
+        if (shown && kind != ekPoint && FEntityDisplayer)
+            FEntityDisplayer->DrawEntity(kind, id, b.Bytes, false);
     } else if (kind == ekPoint) {
         DeletePointFully(id);
     } else {

@@ -16,6 +16,7 @@ class TLayerManager;
 class TQuadTree;
 struct TQuadQuery;
 class TTextDisplayer;
+class TEntityDisplayerBase;
 
 // Table numbers of the store, in the order the tables are made.
 enum TEntityTable : int {
@@ -58,6 +59,9 @@ public:
     // The surface triangle table, made by the surface manager.
     TPagedArrayHandle SurfaceTriangleTable = 0;
     std::int32_t SurfaceTriangleCount = 0;
+    // The model's entity displayer: what a deletion takes away, or an entity that leaves the
+    // layers shown, is erased from the views; one that comes into view is drawn.
+    TEntityDisplayerBase* FEntityDisplayer = nullptr;
 
     // Tables.
     void ResetCounts(bool clearPoints);
@@ -184,6 +188,8 @@ private:
     // with dropOnDefault a point left on the default layer alone goes too.
     void DeleteOrRemove(int kind, std::int32_t id, bool deleting, bool dropOnDefault = false);
     void DeletePointFully(std::int32_t id);
+    // Erases an entity from the views when its layers are shown.
+    void EraseShown(int kind, std::int32_t id, const void* record);
     void CountPoint(const TPointRecord& p, int change);
     std::int32_t* CountField(int kind);
     std::int32_t* FreeField(int kind);

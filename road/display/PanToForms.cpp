@@ -332,7 +332,11 @@ bool TPanToLSForm::Apply()
     return true;
 }
 
-void TPanToLSForm::btnScaleClick() { PopupScales->Popup(Left() + btnScale->Left(), Top() + btnScale->Top()); }
+void TPanToLSForm::btnScaleClick()
+{
+    const TPoint at = MouseCursorPos();
+    PopupScales->Popup(at.X, at.Y);
+}
 
 void TPanToLSForm::ScaleItemClick(TMenuItem* item)
 {

@@ -109,8 +109,13 @@ double SegmentDistance(TEntityManager& store, const TLineRecord& line, int& end,
     if (!PointAt(store, line.Point1, a1, a2) || !PointAt(store, line.Point2, b1, b2))
         return NullValue;
     bool visible = true;
-    if (surface)
-        visible = surface->ClipLineToWindow(a1, a2, b1, b2);
+    if (surface) {
+        double c1 = a1, c2 = a2, d1 = b1, d2 = b2;
+        visible = surface->ClipLineToWindow(c1, c2, d1, d2);
+        // Nothing of the line in view: its first point stands for it.
+        if (visible)
+            a1 = c1, a2 = c2, b1 = d1, b2 = d2;
+    }
     const double L = (b1 - a1) * (b1 - a1) + (b2 - a2) * (b2 - a2);
     double s = 0;
     if (visible && L > 0) {

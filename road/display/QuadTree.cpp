@@ -1132,7 +1132,7 @@ bool TQuadTree::PickNearest(std::int32_t kindMask, const std::function<bool()>& 
             const double d1 = p.Coords[s1] - p1, d2 = (p.Coords[s2] - p2) / a;
             d = d1 * d1 + d2 * d2;
         } else if (k == ekLine) {
-            d = SegmentDistance(*FStore, b.As<TLineRecord>(), end, nullptr, p1, p2);
+            d = SegmentDistance(*FStore, b.As<TLineRecord>(), end, FSurface, p1, p2);
             if (b.Header().Flags & 1)
                 end = 3 - end;
         } else if (k == ekRay) {

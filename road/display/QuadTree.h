@@ -21,6 +21,7 @@ class TSurfaceManager;
 class TLayerManager;
 class TTextDisplayer;
 class TCurveDisplayer;
+class TMapSurface;
 
 inline constexpr std::uint32_t EverywhereCell = 0xFFFFFFFFu;
 
@@ -161,6 +162,9 @@ public:
     double PixelSize1 = 0, PixelSize2 = 0;
     // Decides ties of a pick (best kind, best record, new kind, new record): true takes the new.
     std::function<bool(int, const void*, int, const void*)> FPickTieBreak;
+    // The current view's map surface: a picked line counts by its part inside the view, its
+    // distance in first-axis pixels.
+    const TMapSurface* FSurface = nullptr;
 
     virtual bool HitTriangle(const void* record, double p1, double p2);
     virtual void ReadEntity(int kind, std::int32_t id, void* buffer);

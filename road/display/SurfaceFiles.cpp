@@ -99,7 +99,8 @@ void SetSurfaceVertex(TSurfaceTriangleRecord& t, int k, const TSurfaceVertex& v)
 }
 
 bool ReadSurfaceFilesQuiet(const std::string& folder, const std::string& code, TSurfaceData& out,
-                           std::string& message, std::vector<std::string>& warnings, const TSurfacePointLookup& lookup)
+                           std::string& message, std::vector<std::string>& warnings, const TSurfacePointLookup& lookup,
+                           const std::function<void()>& beforeTriangles)
 {
     out = TSurfaceData{};
     message.clear();
@@ -152,6 +153,7 @@ bool ReadSurfaceFilesQuiet(const std::string& folder, const std::string& code, T
     out.PointCount = n;
     out.BreakPointCount = m;
 
+    if (beforeTriangles) beforeTriangles();
     std::string tri;
     if (!ReadSurfaceFile(ProjectFileNoCase(dir, "DSTRI" + code), tri) && !ReadSurfaceFile(ProjectFileNoCase(dir, "TRIAN" + code), tri))
         return fail(LoadLangString(TextNoTriangles));
@@ -179,12 +181,20 @@ bool ReadSurfaceFilesQuiet(const std::string& folder, const std::string& code, T
 }
 
 bool ReadSurfaceFiles(const std::string& folder, const std::string& code, TSurfaceData& out,
-                      const TSurfacePointLookup& lookup)
+                      const TSurfacePointLookup& lookup, const std::function<void()>& beforeTriangles)
 {
     std::string message;
     std::vector<std::string> warnings;
-    const bool ok = ReadSurfaceFilesQuiet(folder, code, out, message, warnings, lookup);
-    for (const std::string& w : warnings) DQMShowError(w);
+    // A bad break point file is told as it is read, before the triangles.
+    auto showWarnings = [&warnings] {
+        for (const std::string& w : warnings) DQMShowError(w);
+        warnings.clear();
+    };
+    const bool ok = ReadSurfaceFilesQuiet(folder, code, out, message, warnings, lookup, [&] {
+        showWarnings();
+        if (beforeTriangles) beforeTriangles();
+    });
+    showWarnings();
     if (!ok) {
         // The message line of the load goes before the error is shown.
         ClearMessageText();

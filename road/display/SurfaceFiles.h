@@ -60,12 +60,16 @@ using TSurfacePointLookup = std::function<std::int32_t(std::int32_t number)>;
 // box (and answers false with nothing loaded); a bad BKPTS header is shown and the surface is read
 // without break points. A vertex index outside the point table fails the read (text 13463); a
 // neighbour number that names no triangle is taken as none.
+// beforeTriangles runs once the points are read, before the triangle file is opened (the
+// loader's message line).
 bool ReadSurfaceFiles(const std::string& folder, const std::string& code, TSurfaceData& out,
-                      const TSurfacePointLookup& lookup = nullptr);
+                      const TSurfacePointLookup& lookup = nullptr,
+                      const std::function<void()>& beforeTriangles = nullptr);
 // As ReadSurfaceFiles, the failure's message and the warnings given back instead of shown.
 bool ReadSurfaceFilesQuiet(const std::string& folder, const std::string& code, TSurfaceData& out,
                            std::string& message, std::vector<std::string>& warnings,
-                           const TSurfacePointLookup& lookup = nullptr);
+                           const TSurfacePointLookup& lookup = nullptr,
+                           const std::function<void()>& beforeTriangles = nullptr);
 
 // The height of the plane through the triangle's vertices at the point.
 long double HeightInTriangle(const TSurfaceTriangleRecord& t, long double north, long double east);

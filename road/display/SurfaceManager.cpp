@@ -1,4 +1,5 @@
 #include "road/display/SurfaceManager.h"
+#include "road/shell/TraceFile.h"
 
 #include "road/display/CurveDisplayer.h"
 #include "road/display/DisplayUtils.h"
@@ -13,6 +14,7 @@
 #include "road/shell/units/PagedArray.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 namespace {
@@ -63,14 +65,13 @@ bool TSurfaceManager::LoadSurface(const std::string& code)
     TSurfaceData data;
     TEntityManager* store = FStore;
     // The files' reader tells what fails, after clearing the message line.
-    const bool ok = ReadSurfaceFiles(folder, code, data, [store](std::int32_t number) {
-        return store->IsLive(ekPoint, number) ? number : 0;
-    });
+    const bool ok = ReadSurfaceFiles(
+        folder, code, data, [store](std::int32_t number) { return store->IsLive(ekPoint, number) ? number : 0; },
+        [] { SetMessageText(LoadLangString(TextLoadingTriangles) + " ... "); });
     if (!ok) {
         ClearMessageText();
         return false;
     }
-    SetMessageText(LoadLangString(TextLoadingTriangles) + " ... ");
     const auto count = static_cast<std::int32_t>(data.Triangles.size());
     if (FStore->SurfaceTriangleTable != 0) PagedArrayFree(FStore->SurfaceTriangleTable);
     if (!PagedArrayCreate(FStore->SurfaceTriangleTable, count, static_cast<int>(sizeof(TSurfaceTriangleRecord)),
@@ -241,8 +242,36 @@ double TSurfaceManager::SurfaceHeightAt(double north, double east)
     return NullValue;
 }
 
+namespace {
+
+std::string TracePointLine(double north, double east)
+{
+    char line[128];
+    std::snprintf(line, sizeof line, "\tpoint north = %6.4f, east = %6.4f", north, east);
+    return line;
+}
+
+void TraceTriangle(std::int32_t number, const TSurfaceTriangleRecord& t)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "\ttriangle %d:", static_cast<int>(number));
+    std::string text = line;
+    for (int k = 1; k <= 3; ++k) {
+        const TSurfaceVertex v = SurfaceVertex(t, k);
+        std::snprintf(line, sizeof line, " (%6.4f, %6.4f, %6.4f)", static_cast<double>(v.North),
+                      static_cast<double>(v.East), static_cast<double>(v.Elevation));
+        text += line;
+    }
+    std::snprintf(line, sizeof line, " neighbours %d %d %d", static_cast<int>(t.Neighbour[0]),
+                  static_cast<int>(t.Neighbour[1]), static_cast<int>(t.Neighbour[2]));
+    ProgramTrace().WriteLine(text + line);
+}
+
+} // namespace
+
 TTrianglePlace TSurfaceManager::FindTriangleUnderPoint(double north, double east, std::int32_t& number,
-                                                       TSurfaceTriangleRecord& triangle, std::uint8_t& flags)
+                                                       TSurfaceTriangleRecord& triangle, std::uint8_t& flags,
+                                                       bool trace)
 {
     TTrianglePlace place;
     number = 0;
@@ -259,6 +288,21 @@ TTrianglePlace TSurfaceManager::FindTriangleUnderPoint(double north, double east
         }
     }
     flags = static_cast<std::uint8_t>(flags & ~(8u | 16u));
+    if (trace) {
+        if (place.Found) {
+            ProgramTrace().WriteLine("find_triangle_under_point: found triangle under point");
+            ProgramTrace().WriteLine(TracePointLine(north, east));
+            TraceTriangle(number, triangle);
+            if (place.Number == 0)
+                ProgramTrace().WriteLine("\tpoint is inside triangle");
+            else
+                ProgramTrace().WriteLine(std::string(place.OnVertex ? "\tpoint is on vertex " : "\tpoint is on side ") +
+                                         std::to_string(place.Number));
+        } else {
+            ProgramTrace().WriteLine("find_triangle_under_point: no triangle under point");
+            ProgramTrace().WriteLine(TracePointLine(north, east));
+        }
+    }
     if (!place.Found || place.Number == 0) return place;
     flags = static_cast<std::uint8_t>(flags | 8u);
     auto read = [this](std::int32_t n, TSurfaceTriangleRecord& t) { return ReadTriangle(n, t); };

@@ -64,9 +64,10 @@ public:
     // The elevation of the indexed surface at the point, or the null value.
     double SurfaceHeightAt(double north, double east);
     // The triangle that holds the point (inside, on a vertex or on a side) and its number; bit 3 of
-    // the flags is set on a vertex or side, bit 4 when that lies on the surface's boundary.
+    // the flags is set on a vertex or side, bit 4 when that lies on the surface's boundary. With
+    // trace the finding goes to the program's trace file.
     TTrianglePlace FindTriangleUnderPoint(double north, double east, std::int32_t& number,
-                                          TSurfaceTriangleRecord& triangle, std::uint8_t& flags);
+                                          TSurfaceTriangleRecord& triangle, std::uint8_t& flags, bool trace = false);
     std::int32_t TriangleCount() const;
     bool ReadTriangle(std::int32_t n, TSurfaceTriangleRecord& t) const;
 

@@ -424,19 +424,17 @@ bool RoadToDCFile(TDcRoadExport& exp, int versionCode, bool ask, const std::stri
             folder += '/';
         DcFileName() = folder + (jobName.empty() ? GetDcJobName() : jobName) + ".DC";
     }
+    // A file that cannot be made or written is an I/O error for the caller (the export dialog
+    // reports it), as every write of the records is.
     TDcTextFile& file = GetDcTextFile();
-    if (!OpenDcFile(file, versionCode, append)) {
-        DQMShowError(FormatLangMessage(LoadLangString(DcFileNotWrittenText), {DcFileName()}, true));
-        return false;
-    }
+    if (!OpenDcFile(file, versionCode, append))
+        throw EInOutError(FormatLangMessage(LoadLangString(DcFileNotWrittenText), {DcFileName()}, true));
     exp.generated.clear();
     try {
         WriteRoadRecords(exp, w, jobName, true, true, exp.road.startStation, exp.road.endStation, true);
         dcroad_detail::DeleteGenerated(exp);
-        if (!file.Close()) {
-            DQMShowError(FormatLangMessage(LoadLangString(DcFileNotWrittenText), {DcFileName()}, true));
-            return false;
-        }
+        if (!file.Close())
+            throw EInOutError(FormatLangMessage(LoadLangString(DcFileNotWrittenText), {DcFileName()}, true));
         return true;
     } catch (const EUserAbort& e) {
         file.Abandon();

@@ -11,6 +11,7 @@
 #include "road/exchange/dc/DcWriter.h"
 #include "road/exchange/SysImport.h"
 #include "road/roaddata/RoadDataShell.h"
+#include "road/reports/BAutils.h"
 #include "road/reports/HtmlReport.h"
 #include "road/shell/AboutBox.h"
 #include "road/shell/VesqorHelp.h"
@@ -27,6 +28,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -122,6 +124,9 @@ int main(int argc, char** argv)
             DisplayModelShutDown();
             if (automation)
                 ComLocalServer::Stop();
+            // In the trace mode the report generator's big arrays still registered are listed
+            // on the standard output, and the program waits for a line before it ends.
+            CheckActiveBAs(std::cout, std::cin, PellamState().TraceMode, false);
             // The shell's last steps: the tags of the paged arrays still in use go to the debug
             // report when the machine's debug setting asks for it, then the language libraries
             // are freed.

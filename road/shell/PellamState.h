@@ -65,6 +65,8 @@ struct TPellamState {
     // The exception object of a failed registration run.
     std::string RegistrationError;
     TPellamHooks Hooks;
+    // The trace files are written (the machine's debug setting, read at start-up).
+    bool TraceMode = false;
 };
 
 TPellamState& PellamState();

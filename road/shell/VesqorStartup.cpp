@@ -1,4 +1,5 @@
 #include "road/shell/VesqorStartup.h"
+#include "road/shell/TraceFile.h"
 
 #include "base/dravel/Dravel.h"
 #include "platform/com/ClassFactory.h"
@@ -108,6 +109,9 @@ TVesqorStart StartVesqor(const TVesqorCommandLine& commandLine, const std::strin
         RoadDataSeams().ProjectFolder = [] { return GetProjectDir(); };
     // The road data's parts that follow the skin mode read it from here.
     RoadDataSeams().SkinMode = [] { return PellamState().SkinMode; };
+    // Tracing, when the machine's debug setting asks for it, from here to the end of the run.
+    PellamState().TraceMode = ReadTraceModeSetting();
+    ProgramTrace().Open(ProgramTraceName);
     // Step 7.
     PellamState().StartedByAutomation = commandLine.mode == TVesqorStartMode::Automation ||
                                         commandLine.mode == TVesqorStartMode::Embedding;
@@ -161,4 +165,5 @@ void ShutdownVesqor()
     ProjectInitialisers().Clear();
     ClearRegisteredToolbars();
     ReleaseInstance();
+    ProgramTrace().Close();
 }

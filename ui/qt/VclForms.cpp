@@ -20,6 +20,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QCloseEvent>
 #include <QtGui/QContextMenuEvent>
+#include <QtGui/QCursor>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -1749,6 +1750,11 @@ public:
         if (it == Reg().forms.end())
             return TFormFrontEnd::ClientOrigin(form);
         const QPoint p = it->second->ClientOrigin();
+        return TPoint{p.x(), p.y()};
+    }
+    TPoint CursorPos() override
+    {
+        const QPoint p = QCursor::pos();
         return TPoint{p.x(), p.y()};
     }
 

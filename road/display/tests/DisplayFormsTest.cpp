@@ -144,6 +144,10 @@ TEST_F(DisplayFormsTest, TheLayerIndicatorFollowsTheCurrentWindowAndTheLayersSho
     plan->Activate();
     EXPECT_EQ(current, 1);
     EXPECT_EQ(VesqorSeams().CurrentDisplayModel(), plan->Model());
+    // The message unit's status model refresh is the same route.
+    current = 0;
+    RefreshStatusModel();
+    EXPECT_EQ(current, 1);
 
     TLayerManager& layers = *plan->Model()->FLayerManager;
     ASSERT_EQ(layers.AddLayer("Kerbs"), 0);

@@ -1,4 +1,5 @@
 #include "EntityStoreFixture.h"
+#include "road/display/DQMStandIns.h"
 #include "road/display/StartUp.h"
 #include "road/display/StyleTables.h"
 #include "road/display/SymPatt.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -161,6 +163,75 @@ TEST_F(EntityStore, DeletingAPointCascadesToItsUsersAndTheirLists)
     EXPECT_FALSE(store->IsLive(ekList, holdsPoint));
     EXPECT_FALSE(store->IsLive(ekLine, l2));
     faults = CheckInvariants();
+    EXPECT_TRUE(faults.empty()) << faults.front();
+}
+
+// Deleting takes the entity out of the views: the store asks its displayer to erase what was
+// shown (a deleted point's lines and lists first, then the point), nothing that lies on hidden
+// layers; an entity taken off the current layers onto hidden ones is erased, one still shown is
+// drawn again.
+TEST_F(EntityStore, DeletionsEraseWhatTheViewsShow)
+{
+    struct Recorder : TEntityDisplayerBase {
+        std::vector<std::tuple<int, std::int32_t, bool>> calls;
+        void DrawEntity(int kind, std::int32_t id, const void*, bool erase) override { calls.emplace_back(kind, id, erase); }
+    } shown;
+    store->FEntityDisplayer = &shown;
+    using Call = std::tuple<int, std::int32_t, bool>;
+    const std::int32_t a = AddPoint(0, 0), b = AddPoint(10, 0), c = AddPoint(5, 5);
+    std::int32_t ab = 0, bc = 0;
+    AddLine(a, b, ab);
+    AddLine(b, c, bc);
+    const std::int32_t list = AddList({{ekLine, ab}});
+    TPointRecord p;
+    store->GetPointRecord(a, p);
+    store->SetCurrentPointRecord(p);
+    store->DeleteCurrent(ekPoint);
+    EXPECT_EQ(shown.calls, (std::vector<Call>{{ekList, list, true}, {ekLine, ab, true}, {ekPoint, a, true}}));
+
+    // On a hidden layer nothing is drawn, so nothing is erased.
+    ASSERT_GE(layers->AddLayer("Hidden"), 0);
+    layers->SetCurrentLayer("Hidden", true);
+    const std::int32_t h1 = AddPoint(30, 30), h2 = AddPoint(40, 40);
+    std::int32_t hidden = 0;
+    AddLine(h1, h2, hidden);
+    layers->HideLayer("Hidden", false);
+    shown.calls.clear();
+    TEntityBuffer line;
+    store->GetEntity(ekLine, hidden, line.Bytes);
+    store->SetCurrentRecord(ekLine, line.Bytes);
+    store->DeleteCurrent(ekLine);
+    EXPECT_FALSE(store->IsLive(ekLine, hidden));
+    EXPECT_TRUE(shown.calls.empty());
+
+    // A line on the default layer and "Shown": taken off the default layer it stays shown
+    // and is drawn again; with "Shown" hidden, taken off the default layer it is erased.
+    ASSERT_GE(layers->AddLayer("Shown"), 0);
+    const auto onDefaultAndShown = [&] {
+        layers->SetCurrentLayer(DefaultLayerName(), true);
+        layers->SetCurrentLayer("Shown", false);
+    };
+    const auto takeOffDefault = [&](std::int32_t id) {
+        layers->SetCurrentLayer(DefaultLayerName(), true);
+        store->GetEntity(ekLine, id, line.Bytes);
+        store->SetCurrentRecord(ekLine, line.Bytes);
+        shown.calls.clear();
+        store->RemoveCurrentFromLayers(ekLine);
+        EXPECT_TRUE(store->IsLive(ekLine, id));
+    };
+    onDefaultAndShown();
+    const std::int32_t d = AddPoint(20, 0);
+    std::int32_t bd = 0, cd = 0;
+    AddLine(b, d, bd);
+    takeOffDefault(bd);
+    EXPECT_EQ(shown.calls, (std::vector<Call>{{ekLine, bd, false}}));
+    onDefaultAndShown();
+    AddLine(c, d, cd);
+    layers->HideLayer("Shown", false);
+    takeOffDefault(cd);
+    EXPECT_EQ(shown.calls, (std::vector<Call>{{ekLine, cd, true}}));
+    store->FEntityDisplayer = nullptr;
+    const auto faults = CheckInvariants();
     EXPECT_TRUE(faults.empty()) << faults.front();
 }
 

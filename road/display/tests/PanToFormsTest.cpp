@@ -3,6 +3,8 @@
 
 #include "platform/mfc/Prompter.h"
 #include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/Grids.h"
 #include "platform/vcl/Menus.h"
 #include "road/display/DQM.h"
@@ -181,6 +183,24 @@ TEST_F(PanToTest, SectionFormsUseTheirAxesAndTheScalePopupSetsTheHeight)
     EXPECT_DOUBLE_EQ(surface.LimitX, 2000);
     EXPECT_DOUBLE_EQ(surface.OriginY, -5);
     EXPECT_DOUBLE_EQ(surface.LimitY, 45);
+
+    // The Scale button opens the scales at the mouse pointer.
+    struct PointerFrontEnd : TFormFrontEnd {
+        TPoint pointer{640, 410}, shownAt{-1, -1};
+        const TPopupMenu* shown = nullptr;
+        TPoint CursorPos() override { return pointer; }
+        void Popup(TPopupMenu& menu, int x, int y) override
+        {
+            shown = &menu;
+            shownAt = TPoint{x, y};
+        }
+    } pointer;
+    {
+        TFormFrontEndScope scope(pointer);
+        ls.btnScale->Click();
+    }
+    EXPECT_EQ(pointer.shown, ls.PopupScales);
+    EXPECT_EQ(pointer.shownAt, (TPoint{640, 410}));
 
     TPanToXSForm xs(nullptr);
     xs.SetModel(model.get());

@@ -1,4 +1,5 @@
 #include "EntityStoreFixture.h"
+#include "road/display/mapctrls.h"
 #include "road/shell/units/CurStyles.h"
 
 #include <random>
@@ -223,6 +224,39 @@ TEST_F(QuadTreeIndex, PicksMeasureEachAxisInItsOwnPixels)
     EXPECT_FALSE(tree->PickNearest(1 << 2, nullptr, 100, 102.6, kind, id, end, nullptr, best)) << id;
     ASSERT_TRUE(tree->PickNearest(1 << 2, nullptr, 100, 102.3, kind, id, end, nullptr, best));
     EXPECT_EQ(id, far);
+}
+
+// A line is picked by the part of it inside the view, measured in the view's pixels: with heights
+// exaggerated five times a line 0.6 up is 3 pixels off; the nearer end is that of the part seen.
+TEST_F(QuadTreeIndex, LinesArePickedByTheirPartInTheViewInItsPixels)
+{
+    TMapSurface surface(nullptr);
+    surface.ResizeTo(100, 100);
+    surface.SquareAspect = false;
+    surface.SetWindow(50, 90, 150, 110, 0);
+    ASSERT_GT(surface.UnitsPerPixelX, 0);
+    const double k = surface.UnitsPerPixelY / surface.UnitsPerPixelX;
+    ASSERT_NEAR(k, 0.2, 0.01);
+    config->PixelSize = surface.UnitsPerPixelX;
+    config->PickTolerance = 5 * surface.UnitsPerPixelX;
+    tree->PixelSize2 = surface.UnitsPerPixelY;
+    tree->FSurface = &surface;
+    tree->Rebuild(-2000, -2000, 2000, 2000);
+    std::int32_t line = 0;
+    ASSERT_EQ(AddLine(AddPoint(60, 100), AddPoint(1000, 100), line), 0);
+    const std::int32_t lines = 1 << 4;
+    int kind = 0, end = 0;
+    std::int32_t id = 0;
+    double best = 0;
+    // 60 along a line that shows 90 of its 940: past the middle of what is seen.
+    ASSERT_TRUE(tree->PickNearest(lines, nullptr, 120, 100.6, kind, id, end, nullptr, best));
+    EXPECT_EQ(id, line);
+    EXPECT_NEAR(best, (0.6 / k) * (0.6 / k), 1e-6);
+    EXPECT_EQ(end, 2);
+    ASSERT_TRUE(tree->PickNearest(lines, nullptr, 90, 100, kind, id, end, nullptr, best));
+    EXPECT_EQ(end, 1);
+    // Six pixels up is out of reach, though well within the tolerance in world units.
+    EXPECT_FALSE(tree->PickNearest(lines, nullptr, 120, 100 + 6 * surface.UnitsPerPixelY, kind, id, end, nullptr, best));
 }
 
 // A query keeps its place while the store changes between its steps: deleting what it just

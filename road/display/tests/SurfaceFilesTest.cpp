@@ -22,12 +22,16 @@
 #include "road/shell/units/NumComps.h"
 #include "road/shell/units/RoadFormat.h"
 #include "road/shell/units/SysDat.h"
+#include "road/shell/PellamState.h"
+#include "road/shell/TraceFile.h"
+#include "road/shell/units/NetFind.h"
 #include "testing/TempDir.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <sstream>
 
 namespace {
 
@@ -413,6 +417,35 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsIndexesAndAnswersHeightsAndTrianglesThro
     EXPECT_FALSE(p.OnVertex);
     EXPECT_EQ(flags & 24, 24);
 
+    // Traced, the finding goes to the program's trace file.
+    {
+        suite_testing::TempDir traceDir;
+        traceDir.write("SURFTRACE", "");
+        ClearSearchFolders();
+        SetSearchFolder(1, traceDir.path() + "/");
+        PellamState().TraceMode = true;
+        ASSERT_TRUE(ProgramTrace().Open("SURFTRACE"));
+        m->FindTriangleUnderPoint(10, 40, number, t, flags, true);
+        m->FindTriangleUnderPoint(100, 100, number, t, flags, true);
+        m->FindTriangleUnderPoint(0, 30, number, t, flags, true);
+        m->FindTriangleUnderPoint(-50, -50, number, t, flags, true);
+        ProgramTrace().Close();
+        PellamState().TraceMode = false;
+        ClearSearchFolders();
+        std::vector<std::string> lines;
+        std::istringstream in(suite_testing::readFile(traceDir.file("SURFTRACE.TRA")));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 2u + 4u * 3u + 2u + 2u) << suite_testing::readFile(traceDir.file("SURFTRACE.TRA"));
+        EXPECT_EQ(lines[2], "find_triangle_under_point: found triangle under point");
+        EXPECT_EQ(lines[3], "\tpoint north = 10.0000, east = 40.0000");
+        EXPECT_EQ(lines[4].rfind("\ttriangle 1:", 0), 0u) << lines[4];
+        EXPECT_EQ(lines[5], "\tpoint is inside triangle");
+        EXPECT_EQ(lines[9].rfind("\tpoint is on vertex ", 0), 0u);
+        EXPECT_EQ(lines[13].rfind("\tpoint is on side ", 0), 0u) << lines[13];
+        EXPECT_EQ(lines[14], "find_triangle_under_point: no triangle under point");
+        EXPECT_EQ(lines[15], "\tpoint north = -50.0000, east = -50.0000");
+    }
+
     // A pick inside a triangle finds that triangle (east, then north); beside the surface, none.
     int kind = 0, end = 0;
     std::int32_t id = 0;
@@ -486,6 +519,16 @@ TEST_F(SurfaceFilesTest, TheManagerLoadsUnderTheBusyCursorAndClearsTheLineBefore
         EXPECT_EQ(events[1], "line " + LoadLangString(2428) + " ...  busy");
         EXPECT_EQ(CursorStackDepth(), depth);
         EXPECT_EQ(Screen()->Cursor, crCross);
+        // Points without triangles: the triangles' line is up when their file is looked for.
+        dir.write("COORD002", CoordFile(2, kCorners));
+        events.clear();
+        EXPECT_FALSE(m->SelectSurface("002", true));
+        EXPECT_EQ(prompter.LastText(), LoadLangString(1965));
+        const auto points = std::find(events.begin(), events.end(), "line " + LoadLangString(2429) + " ...  busy");
+        ASSERT_GE(std::distance(points, events.end()), 3) << events.size();
+        EXPECT_EQ(std::vector<std::string>(points, points + 3),
+                  (std::vector<std::string>{"line " + LoadLangString(2429) + " ...  busy",
+                                            "line " + LoadLangString(2428) + " ...  busy", "clear"}));
     }
     MessageHooks() = kept;
 }

@@ -508,6 +508,9 @@ TEST_F(TemplateDrawingTest, AControlClickInTheWindowPicksTheElement)
         window.HasTemplateNode = [&templateNode] { return templateNode; };
         window.ElementPicked = [&picked](std::int32_t r) { picked.push_back(r); };
         xs.Configuration()->PickTolerance = 0.5;
+        // The window shows the template, as the editor zooms it (a line is picked by what is seen).
+        ASSERT_NE(xs.CurrentSurface(), nullptr);
+        xs.CurrentSurface()->SetWindow(-1, -1, 4, 1, 0);
         // Without a template node nothing happens; a click without the control key neither.
         xs.FOnMouseDown(nullptr, 0, 1.5, -0.03, ssCtrl);
         EXPECT_TRUE(picked.empty());

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <sys/stat.h>
 
 using namespace dcw;
 
@@ -422,17 +421,21 @@ TEST_F(RoadExportTest, FailuresLeaveTheTargetAsItWas)
     EXPECT_EQ(suite_testing::readFile(appendTarget), old);
     EXPECT_TRUE(NoGeneratedLeft());
 
-    // A read-only folder: the file cannot be created, and the message names it.
-    const std::string ro = dir.file("ro");
-    std::filesystem::create_directory(ro);
-    ::chmod(ro.c_str(), 0555);
-    if (::access(ro.c_str(), W_OK) != 0) {
-        exp.tempDir = ro;
-        EXPECT_FALSE(Export(11070));
-        EXPECT_NE(prompter.LastText().find(ro), std::string::npos) << prompter.LastText();
-        EXPECT_TRUE(std::filesystem::is_empty(ro));
+    // A folder that is a file: the output cannot be created, an I/O error for the export dialog
+    // to report, whose message names the file; no box of the export's own.
+    const std::string notAFolder = dir.write("plain", "x");
+    exp.tempDir = notAFolder;
+    const std::size_t boxes = prompter.Prompts().size();
+    try {
+        Export(11070);
+        ADD_FAILURE() << "the export into a file's name answered";
+    } catch (const EInOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(notAFolder), std::string::npos) << e.what();
     }
-    ::chmod(ro.c_str(), 0755);
+    EXPECT_EQ(prompter.Prompts().size(), boxes);
+    EXPECT_EQ(suite_testing::readFile(notAFolder), "x");
+    EXPECT_TRUE(NoGeneratedLeft());
+    exp.tempDir = dir.path();
 
     // A successful append keeps the old content first and writes no header.
     library["B"] = library["A"];

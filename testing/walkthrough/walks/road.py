@@ -85,6 +85,66 @@ def the_road_links_report_of_its_tables_in_use_at_its_end(walk):
         raise StepFailed("the desktop ended with the road link")
 
 
+def set_the_road_links_debug_value(walk, name, value):
+    """The machine hive's dword value of that name under the road link's Debug key (the key made
+    when missing; the value replaced)."""
+    path = ["Software", "Corvane", "Corvane Vantrel", "4.0", "Debug"]
+    hive = os.path.join(walk.settings, "machine.hive")
+    lines = open(hive, encoding="utf-8").read().splitlines() if os.path.exists(hive) else ["format 1", "end"]
+    if not lines or lines[-1] != "end":
+        raise StepFailed("the machine hive does not end with its end line: %s" % hive)
+    lines.pop()
+    known = {line.lower() for line in lines if line.startswith("key ")}
+    for n in range(1, len(path) + 1):
+        key = "key " + " ".join('"%s"' % k for k in path[:n])
+        if key.lower() not in known:
+            lines.append(key)
+    lines = [line for line in lines if not line.lower().startswith('value "%s" ' % name.lower())]
+    # The value goes under the Debug key: the key's line is the last key line.
+    at = max(i for i, line in enumerate(lines) if line.lower() == "key " + " ".join('"%s"' % k for k in path).lower())
+    lines.insert(at + 1, 'value "%s" dword %d' % (name, value))
+    lines.append("end")
+    with open(hive, "w", encoding="utf-8") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def the_road_links_trace_file_in_the_trace_mode(walk):
+    """With the machine's debug setting "Trace" 1 the road link started from the CAD menu and
+    closed writes its trace file VESQOR.TRA in the folder it runs in: its name line, the session's
+    start and, at its end, the session's end and "(Normal termination)"; the setting back at 0, the
+    next run writes none."""
+    set_the_road_links_debug_value(walk, "Trace", 1)
+    def traces():
+        return [os.path.join(root, n) for root, _, names in os.walk(walk.work) for n in names if n == "VESQOR.TRA"]
+    for old in traces():
+        os.remove(old)
+    link = start_the_road_link(walk)
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+
+    def ended():
+        for path in traces():
+            lines = open(path, encoding="latin-1").read().splitlines()
+            if lines and lines[-1] == "(Normal termination)":
+                return path, lines
+        return None
+    path, lines = walk.until(ended, 20, "the road link left no trace file that ends its session under " + walk.work)
+    walk.note("the trace file %s: %s" % (os.path.relpath(path, walk.work), " | ".join(lines)))
+    if lines[0] != "VESQOR trace file" or not lines[1].startswith("====================== session starts: ") \
+            or not lines[-2].startswith("====================== session ends  : "):
+        raise StepFailed("the trace file's lines are not its head and end: %r" % lines)
+    set_the_road_links_debug_value(walk, "Trace", 0)
+    os.remove(path)
+    link = start_the_road_link(walk)
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    walk.settle()
+    if traces():
+        raise StepFailed("the road link wrote a trace file with the trace setting at 0: %s" % traces())
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
 def new_save_and_close_a_road_in_the_road_link(walk):
     """In the road link, File > New Road asks for a name, a start station and a surface; OK opens
     the new road (its name in the main window's title bar). Save Road on a road without two IPs is
@@ -524,6 +584,7 @@ def write_a_new_roads_alignment_report(walk):
 STEPS = FROM_FIELD_FILES + [
     ("open the road link from the CAD workspace", open_the_road_link),
     ("the road link's debug report of its tables in use at its end", the_road_links_report_of_its_tables_in_use_at_its_end),
+    ("the road link's trace file in the trace mode", the_road_links_trace_file_in_the_trace_mode),
     ("new road, save and close in the road link", new_save_and_close_a_road_in_the_road_link),
     ("open a road in the road link and see its alignment in the plan", open_a_road_and_see_its_alignment_in_the_plan),
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),

@@ -327,7 +327,7 @@ def import_a_road_from_a_tdf_file(walk):
     shows its alignment. Any message the import shows (the opened road has no natural
     cross-sections yet) is answered with Enter and named in the log; the pointer zooms the plan and
     moves its cursor read-out (zoom_the_plan_with_the_pointer); Road > Vertical shows its profile
-    in the Long Section window; Alt+F4 on the road link, with No to a question. The pictures: the
+    in the Long Section window, whose Pan To form opens its scales at the pointer; Alt+F4 on the road link, with No to a question. The pictures: the
     Import dialog with the entry selected, the plan with the imported road and its long section."""
     path = os.path.join(walk.work, "walk_road.tdf")
     shutil.copyfile(os.path.join(DATA, "walk_road.tdf"), path)
@@ -419,10 +419,42 @@ def import_a_road_from_a_tdf_file(walk):
 
     red = walk.until(profile_pixels, 20, "the Long Section window shows no profile of the imported road")
     walk.note("the long section drew the imported road's profile in %d red pixels" % red)
+    pan_to_in_the_long_section(walk, link)
     walk.key(vertical, "alt+c")
     walk.gone(vertical, 20, "the Vertical Profile dialog (Close)")
     close_the_road_link(walk, link)
 
+
+
+# The long section's Pan To form: its Scale and Cancel buttons (client coordinates of the form).
+PAN_TO_SCALE, PAN_TO_CANCEL = (45, 212), (131, 182)
+
+
+def pan_to_in_the_long_section(walk, link):
+    """View > Pan To with the Long Section window current opens the long section's Pan To form;
+    its Scale button opens the list of scales at the mouse pointer, where the user clicked; Escape
+    closes the list and Cancel the form."""
+    walk.key(link, "alt+v")
+    walk.menu_open()
+    walk.press("t")
+    pan = walk.window("^Pan To$", 20)
+    walk.screenshot("vesqor-long-section-pan-to.png")
+    walk.click(pan, *PAN_TO_SCALE)
+    at = walk.run(["xdotool", "getmouselocation"])
+    px = int(re.search(r"x:(-?\d+)", at).group(1))
+    py = int(re.search(r"y:(-?\d+)", at).group(1))
+    menu = walk.menu_open()
+    info = walk.run(["xwininfo", "-id", str(menu)])
+    mx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+    my = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+    shot = walk.screenshot("vesqor-long-section-pan-to-scales.png")
+    walk.note("the Scale button's list of scales opened at %d, %d with the pointer at %d, %d" % (mx, my, px, py))
+    if abs(mx - px) > 6 or abs(my - py) > 6:
+        raise StepFailed("the list of scales opened at %d, %d, away from the pointer at %d, %d (%s)"
+                         % (mx, my, px, py, shot))
+    walk.press("Escape")
+    walk.click(pan, *PAN_TO_CANCEL)
+    walk.gone(pan, 20, "the Pan To form (Cancel)")
 
 
 def close_the_road_link(walk, link):
