@@ -387,6 +387,32 @@ void TCustomForm::Cascade()
     }
 }
 
+void TCustomForm::ArrangeIcons()
+{
+    // The area the aligned bars leave free, as the front end gives it to the children.
+    int left = 0, top = 0, right = ClientWidth(), bottom = ClientHeight();
+    for (TControl* c : Controls()) {
+        if (!c->Visible())
+            continue;
+        switch (c->Align()) {
+        case alTop: top = std::max(top, c->Top() + c->Height()); break;
+        case alBottom: bottom = std::min(bottom, c->Top()); break;
+        case alLeft: left = std::max(left, c->Left() + c->Width()); break;
+        case alRight: right = std::min(right, c->Left()); break;
+        default: break;
+        }
+    }
+    const int perRow = std::max(1, (right - left) / MDIIconWidth);
+    int i = 0;
+    for (TCustomForm* c : mdiChildren_) {
+        if (!c->Visible() || c->windowState_ != wsMinimized)
+            continue;
+        c->iconPosition_ = {(i % perRow) * MDIIconWidth, std::max(0, bottom - top - (i / perRow + 1) * MDIIconHeight)};
+        c->Changed(chBounds);
+        ++i;
+    }
+}
+
 void TCustomForm::ControlRemoved(TControl* control)
 {
     if (activeControl_ && (activeControl_ == control ||
