@@ -133,8 +133,9 @@ bool QtChooser::ChooseFolder(CFolderChoice& choice)
             if (choice.buttonClicked) choice.buttonClicked(choice);
         });
     }
-    // What the dialog shows follows the choice's fields after each event: OK a turn later, when
-    // the dialog's own update of its accept button is done.
+    // What the dialog shows follows the choice's fields after each event. OK refused by the caller
+    // is disabled a turn later, when the dialog's own update of its accept button is done (the
+    // dialog itself still disables it for a name that is no folder).
     auto show = [&] {
         if (status) {
             status->setVisible(choice.statusLine);
@@ -149,8 +150,8 @@ bool QtChooser::ChooseFolder(CFolderChoice& choice)
         QTimer::singleShot(0, &d, [&d, &choice] {
             if (auto* box = d.findChild<QDialogButtonBox*>())
                 for (QAbstractButton* b : box->buttons())
-                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
-                        b->setEnabled(choice.okEnabled);
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole && !choice.okEnabled)
+                        b->setEnabled(false);
         });
     };
     choice.refresh = show;
