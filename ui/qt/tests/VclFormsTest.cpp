@@ -1055,6 +1055,41 @@ TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
     Application()->SetMainForm(nullptr);
 }
 
+// Tile and Cascade lay the children out in the area the parent's bars leave free, not over the
+// bars' share of the client area.
+TEST_F(VclFormsTest, TileAndCascadeKeepTheChildrenInsideTheArea)
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 800\n Height = 600\n"
+                         " object Side: TPanel\n Align = alLeft\n Width = 40\n end\n"
+                         " object Bar: TStatusBar\n Height = 20\n SimplePanel = True\n SimpleText = 'Plans'\n end\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    TForm a(nullptr), b(nullptr);
+    ReadFormText(a, "object PlanA: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan A'\n Width = 300\n Height = 200\nend\n");
+    ReadFormText(b, "object PlanB: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan B'\n Width = 300\n Height = 200\nend\n");
+    a.Show();
+    b.Show();
+    Settle();
+    auto* area = uiqt::vclFormWidget(parent)->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    const QSize free = area->geometry().size();
+    parent.Tile();
+    Settle();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        EXPECT_LE(sub->geometry().right(), free.width()) << sub->windowTitle().toStdString();
+        EXPECT_LE(sub->geometry().bottom(), free.height()) << sub->windowTitle().toStdString();
+    }
+    EXPECT_EQ(area->subWindowList()[1]->geometry().x(), free.width() / 2);
+    parent.Cascade();
+    Settle();
+    EXPECT_EQ(area->subWindowList()[0]->geometry().width(), free.width() * 2 / 3);
+    EXPECT_EQ(area->subWindowList()[0]->geometry().height(), free.height() * 2 / 3);
+    parent.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
 // Children minimised by the user in the parent's area: their forms hear of it, and Arrange Icons
 // lines their icons up along the bottom of the area from the left; a child that is not minimised
 // keeps its place, and a restored one its normal bounds.
