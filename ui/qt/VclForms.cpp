@@ -648,6 +648,20 @@ public:
             }
             if (changes & chEnabled)
                 FollowEnabled(control);
+            // An MDI child minimised, maximised or restored by the program (Tile and Cascade
+            // restore the children they lay out): its window in the area follows.
+            if (changes & chState)
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+                    const TWindowState now = sub->isMinimized() ? wsMinimized : sub->isMaximized() ? wsMaximized : wsNormal;
+                    if (now != form_->WindowState()) {
+                        if (form_->WindowState() == wsMinimized)
+                            sub->showMinimized();
+                        else if (form_->WindowState() == wsMaximized)
+                            sub->showMaximized();
+                        else
+                            sub->showNormal();
+                    }
+                }
             return;
         }
         auto it = Reg().widgets.find(&control);

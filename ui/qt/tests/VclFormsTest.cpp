@@ -1137,6 +1137,14 @@ TEST_F(VclFormsTest, ArrangeIconsLinesUpTheMinimisedChildrenAlongTheBottomOfTheA
     Settle();
     EXPECT_EQ(a.WindowState(), wsNormal);
     EXPECT_EQ(subA->geometry(), QRect(10, 10, 300, 200));
+    // Maximised by the program, and restored by Tile, which lays it out with the others.
+    c.SetWindowState(wsMaximized);
+    Settle();
+    EXPECT_TRUE(subC->isMaximized());
+    parent.Tile();
+    Settle();
+    EXPECT_FALSE(subC->isMaximized());
+    EXPECT_EQ(c.WindowState(), wsNormal);
     parent.Hide();
     Settle();
     Application()->SetMainForm(nullptr);
