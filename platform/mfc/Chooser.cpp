@@ -100,7 +100,12 @@ bool CScriptedChooser::ChooseFile(CFileChoice& choice)
 bool CScriptedChooser::ChooseFolder(CFolderChoice& choice)
 {
     Answer a;
-    if (!Next(CChoiceKind::Folder, a) || a.paths.empty()) return false;
+    const bool answered = Next(CChoiceKind::Folder, a) && !a.paths.empty();
+    // The dialog as a user meets it: it comes up, and an answered one moves its selection to the
+    // answer before OK.
+    if (choice.initialised) choice.initialised(choice);
+    if (!answered) return false;
+    if (choice.selectionChanged) choice.selectionChanged(choice, a.paths.front(), true);
     choice.chosen = a.paths.front();
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/win/wintypes.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 class CWnd;
@@ -76,6 +77,23 @@ struct CFolderChoice {
     CString title;
     CString initialFolder;
     CString chosen;            // answer
+    // The dialog as a caller that follows it asks for it (all optional). The events: the dialog is
+    // up; the selection moved to a path (a folder of the file system or not); the extra button was
+    // pressed. After each the dialog shows what the fields below hold then; refresh, set by the
+    // chooser while the dialog is up, shows them after a change made outside the events.
+    std::function<void(CFolderChoice& dialog)> initialised;
+    std::function<void(CFolderChoice& dialog, const CString& path, bool fileSystemFolder)> selectionChanged;
+    std::function<void(CFolderChoice& dialog)> buttonClicked;
+    std::function<void()> refresh;
+    DWORD flags = 0;           // the browse flags: BIF_RETURNONLYFSDIRS 1, BIF_STATUSTEXT 4, ...
+    bool placeOverActiveWindow = false;  // centred across the active window, its top a quarter of its height down
+    bool statusLine = false;   // a status line in the dialog showing statusText
+    CString statusText;
+    bool okEnabled = true;
+    bool buttonShown = false;  // an extra push button at the dialog's bottom left
+    CString buttonCaption;
+    bool buttonEnabled = true;
+    int buttonWidth = 75, buttonHeight = 23;
 };
 
 struct CColourChoice {

@@ -356,6 +356,29 @@ WINDOWPLACEMENT TCustomForm::GetPlacement() const
     return p;
 }
 
+namespace {
+
+// The part of an MDI parent's client area that its aligned bars leave free for the children, as
+// the front end gives it to them: its width and height.
+std::pair<int, int> MDIAreaSize(TCustomForm& form)
+{
+    int left = 0, top = 0, right = form.ClientWidth(), bottom = form.ClientHeight();
+    for (TControl* c : form.Controls()) {
+        if (!c->Visible())
+            continue;
+        switch (c->Align()) {
+        case alTop: top = std::max(top, c->Top() + c->Height()); break;
+        case alBottom: bottom = std::min(bottom, c->Top()); break;
+        case alLeft: left = std::max(left, c->Left() + c->Width()); break;
+        case alRight: right = std::min(right, c->Left()); break;
+        default: break;
+        }
+    }
+    return {std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+}  // namespace
+
 void TCustomForm::Tile()
 {
     std::vector<TCustomForm*> shown;
@@ -367,7 +390,8 @@ void TCustomForm::Tile()
     const int n = static_cast<int>(shown.size());
     const int cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const int rows = (n + cols - 1) / cols;
-    const int w = ClientWidth() / cols, h = ClientHeight() / rows;
+    const auto [width, height] = MDIAreaSize(*this);
+    const int w = width / cols, h = height / rows;
     for (int i = 0; i < n; ++i) {
         shown[static_cast<size_t>(i)]->SetWindowState(wsNormal);
         shown[static_cast<size_t>(i)]->SetBounds((i % cols) * w, (i / cols) * h, w, h);
@@ -377,12 +401,27 @@ void TCustomForm::Tile()
 void TCustomForm::Cascade()
 {
     constexpr int step = 24;
+    const auto [width, height] = MDIAreaSize(*this);
     int i = 0;
     for (TCustomForm* c : mdiChildren_) {
         if (!c->Visible() || c->windowState_ == wsMinimized)
             continue;
         c->SetWindowState(wsNormal);
-        c->SetBounds(i * step, i * step, ClientWidth() * 2 / 3, ClientHeight() * 2 / 3);
+        c->SetBounds(i * step, i * step, width * 2 / 3, height * 2 / 3);
+        ++i;
+    }
+}
+
+void TCustomForm::ArrangeIcons()
+{
+    const auto [width, height] = MDIAreaSize(*this);
+    const int perRow = std::max(1, width / MDIIconWidth);
+    int i = 0;
+    for (TCustomForm* c : mdiChildren_) {
+        if (!c->Visible() || c->windowState_ != wsMinimized)
+            continue;
+        c->iconPosition_ = {(i % perRow) * MDIIconWidth, std::max(0, height - (i / perRow + 1) * MDIIconHeight)};
+        c->Changed(chBounds);
         ++i;
     }
 }

@@ -154,6 +154,20 @@ private:
     TCustomForm* mdiParent_ = nullptr;
     std::vector<TCustomForm*> mdiChildren_;
     TCustomForm* popupOwner_ = nullptr;
+
+public:
+    // MDI parent: the minimised children's icons lined up along the bottom of the area the
+    // parent's aligned bars leave free, from the left in the order the children were made, a row
+    // higher each time a row is full; a child keeps its normal bounds for when it is restored.
+    void ArrangeIcons();
+    // The size of a minimised MDI child's icon in its parent's area.
+    static constexpr int MDIIconWidth = 160, MDIIconHeight = 26;
+    // A minimised MDI child's place in its parent's area as Arrange Icons gave it ({-1, -1}: none
+    // given, the front end's own place).
+    TPoint IconPosition() const { return iconPosition_; }
+
+private:
+    TPoint iconPosition_{-1, -1};
 };
 
 class TForm : public TCustomForm {

@@ -12,6 +12,7 @@
 #include "road/display/TextDisplayer.h"
 #include "road/display/mapctrls.h"
 #include "road/roaddata/DesXS.h"
+#include "road/roaddata/DesignSection.h"
 #include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/NatSurf.h"
 #include "road/roaddata/NatXS.h"
@@ -33,7 +34,7 @@
 namespace {
 
 constexpr double SectionStationTol = 0.001;
-constexpr int NaturalKey = 1, DesignLineKey = 3, DesignPointKey = 4, RoadValueKey = 7;
+constexpr int NaturalKey = 1, DesignLineKey = 3, DesignPointKey = 4, RoadValueKey = 7, BatterSegmentKey = 8;
 constexpr double NoLevelMark = -999999.999;
 // A ray holds its direction in degrees: the string carried at the surface draws its ray at 90.
 constexpr double SurfaceStringRay = 90.0;
@@ -205,14 +206,18 @@ bool DrawDesignSectionAt(TDQM* model, double station)
         const int style = DesignSurfaceLineStyle(name);
         int number = 0;
         if (!FindDesignSurfaceIndex(name, number)) number = 0;
+        // The points and segments keyed with group 3 and the surface's number, a batter's segments
+        // with group 8.
         const std::int32_t key = MakeRecordKey(DesignLineKey, number);
+        const std::int32_t batterKey = MakeRecordKey(BatterSegmentKey, number);
         TDesXSElement line;
         for (bool lines = FirstDesXSLine(line); lines; lines = NextDesXSLine(line)) {
             std::int32_t previous = 0;
             TDesXSElement v;
             for (bool vertex = FirstDesXSVertex(v); vertex; vertex = NextDesXSVertex(v)) {
                 const std::int32_t id = pen.Point(v.DoubleAt(1), v.DoubleAt(9), key, kept.point);
-                if (id == 0 || (previous != 0 && !pen.Line(previous, id, key, style))) return false;
+                const std::int32_t segmentKey = v.content[DesignVertexBatterMark] != 0 ? batterKey : key;
+                if (id == 0 || (previous != 0 && !pen.Line(previous, id, segmentKey, style))) return false;
                 previous = id;
             }
         }

@@ -268,7 +268,8 @@ void TApplySuperForm::EndSuperelevationEdit()
     // The long sections of the alignments that follow the crossfalls are drawn again; the first
     // that cannot be says so.
     if (vertical) DrawAllLongSections();
-    WriteSysDatInteger(SuperSettingPivot, pivotDefault_);
+    // The edit ends also when the setting cannot be written (the error is shown).
+    WriteSettingsReported([this] { WriteSysDatInteger(SuperSettingPivot, pivotDefault_); });
     if (!rows_.empty()) ClearSuperDisplay(true);
     begun_ = false;
 }
@@ -981,11 +982,15 @@ void TApplySuperForm::FormClose(TObject*, TCloseAction& action)
                                                {SuperSettingPercentOut, RunoffPercentOut},
                                                {SuperSettingLengthIn, RunoffLengthIn},
                                                {SuperSettingLengthOut, RunoffLengthOut}};
+    // The form closes and its edit ends also when the defaults cannot be written (the error is
+    // shown once).
     if (begun_)
-        for (const auto& [number, edit] : settings) {
-            const double v = SfEditValue(edit);
-            if (SfSet(v)) WriteSysDatFloat(number, v);
-        }
+        WriteSettingsReported([&] {
+            for (const auto& [number, edit] : settings) {
+                const double v = SfEditValue(edit);
+                if (SfSet(v)) WriteSysDatFloat(number, v);
+            }
+        });
     EndSuperelevationEdit();
     // The edit's working records and its diagram window go with it.
     FreeSuperWorkspace();

@@ -1297,7 +1297,8 @@ void TEditRoadForm::FormClose(TObject*, TCloseAction& action)
     if (EditRoadHooks().ZoomPlanExtents) EditRoadHooks().ZoomPlanExtents();
     Screen()->Cursor = cursor;
     action = FreeOnClose ? caFree : caHide;
-    WriteSysDatInteger(SettingArcEntryMethod, DeflectionMethod() ? 1 : 0);
+    // The form closes also when the setting cannot be written (the error is shown).
+    WriteSettingsReported([this] { WriteSysDatInteger(SettingArcEntryMethod, DeflectionMethod() ? 1 : 0); });
 }
 
 void TEditRoadForm::RefreshCurrentPage()

@@ -1,4 +1,5 @@
 #include "road/editor/RoadEditor.h"
+#include "road/editor/RoadPoints.h"
 #include "road/editor/DesignHeights.h"
 #include "road/editor/ApplySuperForm.h"
 #include "road/editor/DCRoadImport.h"
@@ -304,6 +305,11 @@ void InstallRoadEditorSeams()
     if (!VesqorSeams().Commands["Sections"]) InstallSectionReviewCommand();
     VesqorSeams().Commands["SaveRoadAs"] = [] { SaveRoadAsCommand(); };
     RoadDataSeams().ApplyStationEquations = ApplyStationEquations;
+    // The long section's VIPs, curves, grade lines and annotations stand raised by the string's
+    // offset, as the editor's own long section points do; a missing level stays missing.
+    RoadDataSeams().AddVerticalOffset = [](int string, double level) {
+        return level == RoadNull ? level : AddStationOffset(level, string);
+    };
     RoadDataSeams().OffsetLimitsAtStation = [](double station, double& left, double& right) {
         RangeLimitsAtStation(station, left, right);
     };

@@ -33,7 +33,8 @@ namespace {
 
 constexpr unsigned TextCaption = 21056, TextSurfaceUnreadable = 20400, TextInsertPrompt = 20401,
                    TextInsertCaption = 20402, TextRenamePrompt = 20403, TextRenameCaption = 20404,
-                   TextStoreFailed = 20405, TextPrimaryMissing = 20406, TextNone = 23187;
+                   TextStoreFailed = 20405, TextPrimaryMissing = 20406, TextNone = 23187,
+                   TextAllFiles = 58415;
 constexpr int NameLength = 34;
 constexpr int InputHelp = 3538;
 
@@ -390,6 +391,8 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     RegisterMethod("DeleteButtonClick", TNotifyEvent([this](TObject* s) { DeleteButtonClick(s); }));
     RegisterMethod("RenameButtonClick", TNotifyEvent([this](TObject* s) { RenameButtonClick(s); }));
     RegisterMethod("OKButtonClick", TNotifyEvent([this](TObject* s) { OKButtonClick(s); }));
+    RegisterMethod("PrimarySourceClick", TNotifyEvent([this](TObject* s) { PrimarySourceClick(s); }));
+    RegisterMethod("BrowseButtonClick", TNotifyEvent([this](TObject* s) { BrowseButtonClick(s); }));
     ReadVesqorForm(*this, "PellamOptionsForm");
     Pages = Find<TPageControl>("Pages");
     ParamsTab = Find<TTabSheet>("ParamsTab");
@@ -401,6 +404,10 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     SampleWidth = Find<TDistanceEdit>("SampleWidth");
     PrimaryDTMSurfaceList = Find<TComboBox>("PrimaryDTMSurfaceList");
     PrimaryMaterial = Find<TComboBox>("PrimaryMaterial");
+    PrimaryDTM = Find<TRadioButton>("PrimaryDTM");
+    PrimarySupplied = Find<TRadioButton>("PrimarySupplied");
+    SuppliedFilename = Find<TEdit>("SuppliedFilename");
+    BrowseButton = Find<TResButton>("BrowseButton");
     SecondaryMaterial = Find<TComboBox>("SecondaryMaterial");
     SecondarySurfaceList = Find<TListBox>("SecondarySurfaceList");
     SecondaryDTM = Find<TRadioButton>("SecondaryDTM");
@@ -477,6 +484,10 @@ void TPellamOptionsForm::FormShow(TObject*)
     }
     DTMSurfaceList->SetItemIndex(chosen);
     PrimaryDTMSurfaceList->SetItemIndex(chosenPrimary);
+    // The road's primary surface is taken from a terrain model: DTM is chosen, no file supplied.
+    PrimaryDTM->SetChecked(true);
+    SuppliedFilename->SetText("");
+    PrimarySourceClick(nullptr);
     SampleWidth->SetEnabled(!skin || chosen > 0);
     // The one surface of the road is chosen here only in skin mode; otherwise on the Surfaces page.
     DTMSurfaceList->SetVisible(skin);
@@ -621,6 +632,23 @@ void TPellamOptionsForm::AnnotBoxClick(TObject*)
     AnnotSize->SetEnabled(CLannotCheckBox->Checked() || XSannotCheckBox->Checked());
 }
 
+void TPellamOptionsForm::PrimarySourceClick(TObject*)
+{
+    const bool supplied = PrimarySupplied->Checked();
+    PrimaryDTMSurfaceList->SetEnabled(!supplied);
+    SuppliedFilename->SetEnabled(supplied);
+    BrowseButton->SetEnabled(supplied);
+}
+
+void TPellamOptionsForm::BrowseButtonClick(TObject*)
+{
+    TOpenDialog dialog(nullptr);
+    dialog.Filter = LoadLangString(TextAllFiles);
+    dialog.FileName = Trim(SuppliedFilename->Text());
+    dialog.Options = ofHideReadOnly | ofEnableSizing | ofFileMustExist;
+    if (dialog.Execute()) SuppliedFilename->SetText(dialog.FileName);
+}
+
 void TPellamOptionsForm::DerivationClick(TObject*)
 {
     if (showing_) return;
@@ -757,7 +785,9 @@ void TPellamOptionsForm::OKButtonClick(TObject*)
         }
     } else {
         if (!KeepSecondary()) return;
-        const int at = PrimaryDTMSurfaceList->ItemIndex();
+        // A supplied file leaves the road's primary surface as it is: only a terrain model chosen
+        // with DTM becomes it.
+        const int at = PrimaryDTM->Checked() ? PrimaryDTMSurfaceList->ItemIndex() : -1;
         if (at >= 0) {
             const std::string chosen = PrimaryDTMSurfaceList->Items.Get(at);
             if (UpperStr(chosen) != UpperStr(PrimaryRoadSurfaceName())) {

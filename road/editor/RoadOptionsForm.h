@@ -54,6 +54,11 @@ public:
     TDistanceEdit* SampleWidth = nullptr;
     TComboBox* PrimaryDTMSurfaceList = nullptr;
     TComboBox* PrimaryMaterial = nullptr;
+    // The primary surface from a terrain model (DTM) or from a supplied file, chosen with Browse.
+    TRadioButton* PrimaryDTM = nullptr;
+    TRadioButton* PrimarySupplied = nullptr;
+    TEdit* SuppliedFilename = nullptr;
+    TResButton* BrowseButton = nullptr;
     TComboBox* SecondaryMaterial = nullptr;
     TListBox* SecondarySurfaceList = nullptr;
     TRadioButton* SecondaryDTM = nullptr;
@@ -83,6 +88,8 @@ public:
     void DeleteButtonClick(TObject* sender);
     void RenameButtonClick(TObject* sender);
     void OKButtonClick(TObject* sender);
+    void PrimarySourceClick(TObject* sender);
+    void BrowseButtonClick(TObject* sender);
     // Whether the road's natural surfaces were changed since the form was shown.
     bool SurfacesChanged() const { return surfacesChanged_; }
 

@@ -16,6 +16,10 @@ bool UpdateCurrentPoint(const TDesXSElement& point);
 // surface, else the point continues the line after the point added last. The point's new plan
 // point id is given back in the element.
 bool AddDesignLinePoint(const std::string& surfaceName, TDesXSElement& point, std::int32_t previous);
+// The byte of a line point that marks the segment reaching it from the point before as a batter
+// segment (1; 0 any other segment). It travels in the point's record of the DESXS file, whose
+// older files hold 0 there.
+inline constexpr int DesignVertexBatterMark = 23;
 void UpdateExtents(const TSectionPoint& p);
 bool RecomputeTableExtents();
 // The builder's positions forgotten (a new computation, tests).

@@ -127,6 +127,20 @@ std::string CurrentSurfaceName(TTemplateWork&)
     return GetDesignSurface(St().designSurface, r) ? LibraryRecordName(r.data()) : std::string();
 }
 
+// Whether the design line points being recorded come from a batter (its slope, ditch or stubs):
+// the segments that reach them are batter segments.
+bool& RecordingBatter()
+{
+    static bool on = false;
+    return on;
+}
+struct TBatterSegments {
+    TBatterSegments() { RecordingBatter() = true; }
+    ~TBatterSegments() { RecordingBatter() = false; }
+    TBatterSegments(const TBatterSegments&) = delete;
+    TBatterSegments& operator=(const TBatterSegments&) = delete;
+};
+
 // A design line point: on the surface's line, and unless trying, in the store.
 bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work)
 {
@@ -139,6 +153,8 @@ bool RecordLinePoint(const TSectionPoint& p, TTemplateWork& work)
     e.SetDoubleAt(9, p.level);
     const std::int16_t under = static_cast<std::int16_t>(SurfaceUnder(p));
     std::memcpy(e.content + 21, &under, 2);
+    // A batter's segments are told apart from the other segments of the design line.
+    e.content[DesignVertexBatterMark] = RecordingBatter() && St().previousPoint != 0 ? 1 : 0;
     if (!AddDesignLinePoint(CurrentSurfaceName(work), e, St().previousPoint)) {
         Error(7, "");
         return false;
@@ -281,8 +297,9 @@ bool Measure(int code, double& value)
     }
 }
 
-// The batter's points recorded as design line points after its start.
-bool RecordPoints(PointList& list, TTemplateWork& work)
+// A design line's or a batter's points recorded as design line points after its start (a batter's
+// segments marked as such).
+bool RecordPoints(PointList& list, TTemplateWork& work, bool batter = false)
 {
     for (const TSectionPoint& p : list.points) {
         if (Walk().newLine) {
@@ -293,7 +310,14 @@ bool RecordPoints(PointList& list, TTemplateWork& work)
         }
         if (!St().pendingPoint && Walk().previousKind != 5 && !RecordDesignPoint("", 0, Walk().previousKind == 4))
             return false;
-        if (!RecordLinePoint(p, work)) return false;
+        bool ok;
+        if (batter) {
+            const TBatterSegments segments;
+            ok = RecordLinePoint(p, work);
+        } else {
+            ok = RecordLinePoint(p, work);
+        }
+        if (!ok) return false;
         Walk().haveSegment = true;
         Walk().segmentStart = St().current;
         Walk().segmentEnd = p;
@@ -307,6 +331,7 @@ bool Stubs(const TemplateElementRecord& el, TTemplateWork& work)
     const TSectionPoint start = St().current;
     const double width = TemplateDouble(el, TemplateField::DitchWidth);
     auto line = [&](TSectionPoint a, TSectionPoint b) {
+        const TBatterSegments segments;
         const std::int32_t keep = St().previousPoint;
         St().previousPoint = 0;
         const bool ok = RecordLinePoint(a, work) && RecordLinePoint(b, work);
@@ -349,7 +374,7 @@ bool Batter(const TemplateElementRecord& el, TTemplateWork& work)
             InsertName(work.namedPoints, code, St().current);
         }
         const std::vector<TSectionPoint> points = Points(*list);
-        if (result && !RecordPoints(*list, work)) result = false;
+        if (result && !RecordPoints(*list, work, true)) result = false;
         Trace(el, points);
         if (!code.empty()) ShowOnSection(5, code);
         if (result && !points.empty()) {

@@ -203,13 +203,20 @@ void TconfigForm::OKClick()
     auto pos = [this](const char* name) { return Combo(name)->ItemIndex(); };
     // Every setting is written; one that is not keeps the options open with a message.
     bool written = true;
-    auto put = [&written](int number, int value) {
-        if (value >= 0)
-            written = WriteSysDatInteger(number, value) && written;
+    auto attempt = [&written](const auto& write) {
+        try {
+            write();
+        } catch (const ERegistryException&) {
+            written = false;
+        }
     };
-    auto putValue = [&written](int number, int value) { written = WriteSysDatInteger(number, value) && written; };
-    auto putText = [&written](int number, const std::string& value) {
-        written = WriteSysDatString(number, value) && written;
+    auto put = [&attempt](int number, int value) {
+        if (value >= 0)
+            attempt([&] { WriteSysDatInteger(number, value); });
+    };
+    auto putValue = [&attempt](int number, int value) { attempt([&] { WriteSysDatInteger(number, value); }); };
+    auto putText = [&attempt](int number, const std::string& value) {
+        attempt([&] { WriteSysDatString(number, value); });
     };
     static const int distances[3] = {2, 1, 8};
     const int dist = pos("DistCombo");
@@ -237,7 +244,7 @@ void TconfigForm::OKClick()
     putText(7034, text("TopMaterialCombo"));
     put(2511, pos("SuperSideMethod") < 0 ? -1 : pos("SuperSideMethod") + 1);
     putValue(2411, static_cast<int>(GotosLimit->Value()));
-    written = SetCurrencySymbol(CurrencySymbol->Text()) && written;
+    attempt([&] { SetCurrencySymbol(CurrencySymbol->Text()); });
     put(130, pos("CurrencyPositionCombo"));
     if (!CurrencySeparator->Text().empty())
         putValue(5914, static_cast<unsigned char>(CurrencySeparator->Text()[0]));

@@ -130,7 +130,8 @@ void TOpenProjectForm::OKClick()
 void TOpenProjectForm::FormClose()
 {
     if (temporaryJobDir_) {
-        SetCurrentJobDir(rememberedJobDir_);
+        // The form closes also when the folder cannot be written back (the error is shown).
+        WriteSettingsReported([this] { SetCurrentJobDir(rememberedJobDir_); });
         temporaryJobDir_ = false;
     }
 }

@@ -509,7 +509,8 @@ void TPellamMainForm::FormCreate()
     VesqorSeams().SemiModalStateChanged = [this](int s) { UpdateMainFormState(s); };
     if (ReadUserSettingInt("FirstTimeRun", 0) == 0)
         SetWindowState(wsMaximized);
-    WriteUserSettingInt("FirstTimeRun", 1);
+    // The program starts also when the mark cannot be written (the error is shown).
+    WriteSettingsReported([] { WriteUserSettingInt("FirstTimeRun", 1); });
     UpdateMainFormState(1);
     RebuildRecentProjects();
     ShowProgress(-1);
@@ -1236,7 +1237,9 @@ void TPellamMainForm::RunCommand(const std::string& command)
         s.ShowPropertyEditor();
     } else if (command == "Cascade") {
         Cascade();
-    } else if (command == "Tile" || command == "ArrangeIcons") {
+    } else if (command == "Tile") {
         Tile();
+    } else if (command == "ArrangeIcons") {
+        ArrangeIcons();
     }
 }

@@ -487,7 +487,8 @@ bool OpenProject(const std::string& name)
         return false;
     }
     CallProjectStateChanged();
-    WriteUserSetting("CurrentJobName", name);
+    // The project is open: a name that cannot be remembered is shown as an error, the opening goes on.
+    WriteSettingsReported([&name] { WriteUserSetting("CurrentJobName", name); });
     TVesqorSeams& s = VesqorSeams();
     if (s.OpenPlanDisplayWindow && (!s.DisplayWindowCount || s.DisplayWindowCount() == 0))
         s.OpenPlanDisplayWindow(LoadLangString(20567));

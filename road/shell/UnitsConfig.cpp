@@ -51,52 +51,56 @@ bool LoadUnitsConfiguration(const std::string& projectFolder)
     TIniFile ini(path);
     auto key = [&](const char* name) { return ini.ReadInteger("Units", name, kAbsent); };
     bool result = true;
-    // The desktop writes [Units] only once its units were changed, and reads a missing
-    // "Coordinate" as metres: so does the road link.
-    const int coordinate = ini.ValueExists("Units", "Coordinate") ? key("Coordinate") : 0;
-    switch (coordinate) {
-    case 0: WriteSysDatInteger(430, 2); break;
-    case 1: WriteSysDatInteger(430, 1); break;
-    case 7: WriteSysDatInteger(430, 8); break;
-    default:
-        ErrorBox(LoadLangString(23274));
-        result = false;
-        break;
-    }
-    const int east = key("East before North");
-    if (east == 0 || east == 1)
-        WriteSysDatInteger(2930, east);
-    const int angle = key("Angle Units");
-    if (angle == 0 || angle == 1)
-        WriteSysDatInteger(530, angle + 1);
-    const int azimuth = key("Azimuth Format");
-    if (azimuth == 0 || azimuth == 1)
-        WriteSysDatInteger(1430, azimuth + 1);
-    static const int areas[4] = {3, 2, 1, 4};
-    const int area = key("Area");
-    if (area >= 0 && area <= 3)
-        WriteSysDatInteger(2731, areas[area]);
-    int style = key("Grade Ratio Style");
-    if (style != 0 && style != 1)
-        style = 0;
-    const int grade = key("Grade Format");
-    if (grade == 0 || grade == 1)
-        WriteSysDatInteger(2831, style * 65536 + grade + 1);
-    const int side = key("Side Slope Grade Format");
-    if (side == 0 || side == 1)
-        WriteSysDatInteger(7022, side + 1);
-    const int volume = key("Volume");
-    if (volume >= 0 && volume <= 2)
-        WriteSysDatInteger(3106, volume + 1);
-    const int stationing = key("Stationing Format");
-    if (stationing >= 0 && stationing <= 3)
-        WriteSysDatInteger(6314, stationing + 1);
+    // The office units become the numbered settings; a setting that cannot be written is shown as
+    // an error once and the project goes on opening with the units that were stored before.
+    WriteSettingsReported([&] {
+        // The desktop writes [Units] only once its units were changed, and reads a missing
+        // "Coordinate" as metres: so does the road link.
+        const int coordinate = ini.ValueExists("Units", "Coordinate") ? key("Coordinate") : 0;
+        switch (coordinate) {
+        case 0: WriteSysDatInteger(430, 2); break;
+        case 1: WriteSysDatInteger(430, 1); break;
+        case 7: WriteSysDatInteger(430, 8); break;
+        default:
+            ErrorBox(LoadLangString(23274));
+            result = false;
+            break;
+        }
+        const int east = key("East before North");
+        if (east == 0 || east == 1)
+            WriteSysDatInteger(2930, east);
+        const int angle = key("Angle Units");
+        if (angle == 0 || angle == 1)
+            WriteSysDatInteger(530, angle + 1);
+        const int azimuth = key("Azimuth Format");
+        if (azimuth == 0 || azimuth == 1)
+            WriteSysDatInteger(1430, azimuth + 1);
+        static const int areas[4] = {3, 2, 1, 4};
+        const int area = key("Area");
+        if (area >= 0 && area <= 3)
+            WriteSysDatInteger(2731, areas[area]);
+        int style = key("Grade Ratio Style");
+        if (style != 0 && style != 1)
+            style = 0;
+        const int grade = key("Grade Format");
+        if (grade == 0 || grade == 1)
+            WriteSysDatInteger(2831, style * 65536 + grade + 1);
+        const int side = key("Side Slope Grade Format");
+        if (side == 0 || side == 1)
+            WriteSysDatInteger(7022, side + 1);
+        const int volume = key("Volume");
+        if (volume >= 0 && volume <= 2)
+            WriteSysDatInteger(3106, volume + 1);
+        const int stationing = key("Stationing Format");
+        if (stationing >= 0 && stationing <= 3)
+            WriteSysDatInteger(6314, stationing + 1);
 
-    int orientation = 0, zeroAzimuth = 0;
-    if (ReadGridOrientation(projectFolder, orientation, zeroAzimuth)) {
-        WriteSysDatInteger(7030, orientation);
-        WriteSysDatInteger(7031, zeroAzimuth);
-    }
+        int orientation = 0, zeroAzimuth = 0;
+        if (ReadGridOrientation(projectFolder, orientation, zeroAzimuth)) {
+            WriteSysDatInteger(7030, orientation);
+            WriteSysDatInteger(7031, zeroAzimuth);
+        }
+    });
     LoadUnitSettings();
     RefreshDCUnitCache();
     return result;

@@ -4,11 +4,15 @@
 #include "platform/gdi/CDC.h"
 #include "platform/win/Printers.h"
 
+#include <algorithm>
+
 #include <QtPrintSupport/QPrintDialog>
 #include <QtPrintSupport/QPrinter>
 #include <QtPrintSupport/QPrinterInfo>
 
 #include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtCore/QMimeDatabase>
 #include <QtGui/QColor>
 #include <QtGui/QFont>
@@ -16,7 +20,11 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QCompleter>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QFontDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QPushButton>
 
 namespace uiqt {
 
@@ -94,15 +102,86 @@ bool QtChooser::ChooseFile(CFileChoice& choice)
 
 bool QtChooser::ChooseFolder(CFolderChoice& choice)
 {
-    QFileDialog d(QApplication::activeWindow(), QString::fromUtf8(choice.title.GetString()),
+    QWidget* over = QApplication::activeWindow();
+    QFileDialog d(over, QString::fromUtf8(choice.title.GetString()),
                   ChooserStartFolder(choice.initialFolder, CString()));
     d.setFileMode(QFileDialog::Directory);
     d.setOption(QFileDialog::ShowDirsOnly);
+    // A caller that follows the dialog gets Qt's own dialog, whose layout takes the status line and
+    // the extra button.
+    const bool followed = choice.initialised || choice.selectionChanged || choice.buttonClicked;
+    if (followed)
+        d.setOption(QFileDialog::DontUseNativeDialog);
     // The folder field completes what is typed in the field itself: a list of completions below it
     // took the click on Choose that closed it, so Choose needed a second click.
     for (QCompleter* completer : d.findChildren<QCompleter*>())
         completer->setCompletionMode(QCompleter::InlineCompletion);
-    if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty())
+    QLabel* status = nullptr;
+    QPushButton* extra = nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(d.layout()); grid && followed) {
+        const int row = grid->rowCount();
+        extra = new QPushButton(&d);
+        extra->setObjectName(QStringLiteral("FolderChoiceButton"));
+        extra->setAutoDefault(false);
+        extra->hide();
+        grid->addWidget(extra, row, 0, Qt::AlignLeft);
+        status = new QLabel(&d);
+        status->setObjectName(QStringLiteral("FolderChoiceStatus"));
+        status->hide();
+        grid->addWidget(status, row, 1, 1, grid->columnCount() - 1);
+        QObject::connect(extra, &QPushButton::clicked, &d, [&choice] {
+            if (choice.buttonClicked) choice.buttonClicked(choice);
+        });
+    }
+    // What the dialog shows follows the choice's fields after each event. OK refused by the caller
+    // is disabled a turn later, when the dialog's own update of its accept button is done (the
+    // dialog itself still disables it for a name that is no folder).
+    auto show = [&] {
+        if (status) {
+            status->setVisible(choice.statusLine);
+            status->setText(QString::fromUtf8(choice.statusText.GetString()));
+        }
+        if (extra) {
+            extra->setVisible(choice.buttonShown);
+            extra->setText(QString::fromUtf8(choice.buttonCaption.GetString()));
+            extra->setEnabled(choice.buttonEnabled);
+            extra->setFixedSize(std::max(choice.buttonWidth, 1), std::max(choice.buttonHeight, 1));
+        }
+        QTimer::singleShot(0, &d, [&d, &choice] {
+            if (auto* box = d.findChild<QDialogButtonBox*>())
+                for (QAbstractButton* b : box->buttons())
+                    if (box->buttonRole(b) == QDialogButtonBox::AcceptRole && !choice.okEnabled)
+                        b->setEnabled(false);
+        });
+    };
+    choice.refresh = show;
+    if (followed) {
+        QObject::connect(&d, &QFileDialog::currentChanged, &d, [&](const QString& path) {
+            if (!path.isEmpty() && choice.selectionChanged) {
+                choice.selectionChanged(choice, path.toUtf8().constData(), QFileInfo(path).isDir());
+                show();
+            }
+        });
+        QObject::connect(&d, &QFileDialog::directoryEntered, &d, [&](const QString& path) {
+            if (choice.selectionChanged) {
+                choice.selectionChanged(choice, path.toUtf8().constData(), QFileInfo(path).isDir());
+                show();
+            }
+        });
+        QTimer::singleShot(0, &d, [&] {
+            // Placed over the window it was opened from: centred across it, its top a quarter of
+            // that window's height below its top.
+            if (choice.placeOverActiveWindow && over) {
+                const QRect o = over->frameGeometry();
+                d.move(o.x() + (o.width() - d.frameGeometry().width()) / 2, o.y() + o.height() / 4);
+            }
+            if (choice.initialised) choice.initialised(choice);
+            show();
+        });
+    }
+    const int result = d.exec();
+    choice.refresh = nullptr;
+    if (result != QDialog::Accepted || d.selectedFiles().isEmpty())
         return false;
     const QString dir = d.selectedFiles().first();
     if (dir.isEmpty())

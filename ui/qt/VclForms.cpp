@@ -582,6 +582,24 @@ public:
     }
     TCustomForm* form() const { return form_; }
     QMdiArea* mdiArea() const { return mdi_; }
+    // An MDI child minimised, maximised or restored in its parent's area (by the user, by the
+    // area): its form hears of it; minimised, it goes to the icon place Arrange Icons gave it.
+    void FollowSubWindowState(Qt::WindowStates state)
+    {
+        if (!form_ || detached_)
+            return;
+        form_->SetWindowState(state & Qt::WindowMinimized ? wsMinimized
+                                                          : state & Qt::WindowMaximized ? wsMaximized : wsNormal);
+        if (state & Qt::WindowMinimized)
+            MoveToIconPosition();
+    }
+    void MoveToIconPosition()
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+        const TPoint at = form_->IconPosition();
+        if (sub && sub->isMinimized() && at.X >= 0 && at.Y >= 0)
+            sub->move(at.X, at.Y);
+    }
     // A plain form of its own window with a sizing border.
     bool Sizeable() const
     {
@@ -618,13 +636,33 @@ public:
                         l->activate();
                     resize(sizeHint());
                 }
-                if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-                    sub->setGeometry(form_->Left(), form_->Top(), form_->Width(), form_->Height());
+                // A minimised child keeps its normal bounds for when it is restored; its icon
+                // takes the place Arrange Icons gave it.
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+                    if (sub->isMinimized())
+                        MoveToIconPosition();
+                    else
+                        sub->setGeometry(form_->Left(), form_->Top(), form_->Width(), form_->Height());
+                }
                 if (mdi_)
                     mdi_->setGeometry(FreeClientRect());
             }
             if (changes & chEnabled)
                 FollowEnabled(control);
+            // An MDI child minimised, maximised or restored by the program (Tile and Cascade
+            // restore the children they lay out): its window in the area follows.
+            if (changes & chState)
+                if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+                    const TWindowState now = sub->isMinimized() ? wsMinimized : sub->isMaximized() ? wsMaximized : wsNormal;
+                    if (now != form_->WindowState()) {
+                        if (form_->WindowState() == wsMinimized)
+                            sub->showMinimized();
+                        else if (form_->WindowState() == wsMaximized)
+                            sub->showMaximized();
+                        else
+                            sub->showNormal();
+                    }
+                }
             return;
         }
         auto it = Reg().widgets.find(&control);
@@ -1658,6 +1696,8 @@ public:
                     form.SetBounds(x, y, w, h);
                 }
                 sub->setGeometry(form.Left(), form.Top(), form.Width(), form.Height());
+                QObject::connect(sub, &QMdiSubWindow::windowStateChanged, widget,
+                                 [widget](Qt::WindowStates, Qt::WindowStates now) { widget->FollowSubWindowState(now); });
                 sub->show();
                 if (TWinControl* active = form.ActiveControl())
                     FormWidget::FocusWidgetOf(*active);

@@ -146,33 +146,79 @@ object PellamOptionsForm: TPellamOptionsForm
       CaptionResourceID = 58408
           object PrimaryLabel: TResLabel
             Left = 10
-            Top = 14
+            Top = 8
             Width = 140
             Height = 15
             Caption = '&Primary surface:'
             CaptionResourceID = 58402
             FocusControl = PrimaryDTMSurfaceList
           end
-          object PrimaryDTMSurfaceList: TComboBox
-            Left = 160
-            Top = 10
-            Width = 180
-            Height = 21
+          object PrimarySourcePanel: TPanel
+            Left = 10
+            Top = 28
+            Width = 66
+            Height = 48
+            BevelOuter = bvNone
             TabOrder = 0
+            object PrimaryDTM: TResRadioButton
+              Left = 0
+              Top = 0
+              Width = 66
+              Height = 21
+              TabOrder = 0
+              Caption = '&DTM'
+              CaptionResourceID = 58413
+              Checked = True
+              OnClick = PrimarySourceClick
+            end
+            object PrimarySupplied: TResRadioButton
+              Left = 0
+              Top = 26
+              Width = 66
+              Height = 21
+              TabOrder = 1
+              Caption = 'S&upplied'
+              CaptionResourceID = 58414
+              OnClick = PrimarySourceClick
+            end
+          end
+          object PrimaryDTMSurfaceList: TComboBox
+            Left = 80
+            Top = 28
+            Width = 124
+            Height = 21
+            TabOrder = 1
             Style = csDropDownList
           end
           object PrimaryMaterial: TComboBox
-            Left = 160
-            Top = 34
-            Width = 180
+            Left = 210
+            Top = 28
+            Width = 130
             Height = 21
-            TabOrder = 6
+            TabOrder = 2
             Style = csDropDownList
             OnChange = PrimaryMaterialChange
           end
+          object SuppliedFilename: TEdit
+            Left = 80
+            Top = 54
+            Width = 190
+            Height = 21
+            TabOrder = 4
+          end
+          object BrowseButton: TResButton
+            Left = 276
+            Top = 52
+            Width = 64
+            Height = 25
+            Caption = '&Browse...'
+            CaptionResourceID = 21313
+            TabOrder = 5
+            OnClick = BrowseButtonClick
+          end
           object SecondaryLabel: TResLabel
             Left = 10
-            Top = 42
+            Top = 82
             Width = 140
             Height = 15
             Caption = '&Secondary surfaces:'
@@ -181,65 +227,65 @@ object PellamOptionsForm: TPellamOptionsForm
           end
           object SecondarySurfaceList: TListBox
             Left = 10
-            Top = 60
+            Top = 100
             Width = 140
-            Height = 98
-            TabOrder = 1
+            Height = 70
+            TabOrder = 6
             OnClick = SecondarySurfaceListClick
             OnKeyDown = SecondarySurfaceListKeyDown
           end
           object SecondaryMaterial: TComboBox
             Left = 10
-            Top = 160
+            Top = 174
             Width = 140
             Height = 21
-            TabOrder = 7
+            TabOrder = 12
             Style = csDropDownList
             OnChange = SecondaryMaterialChange
           end
           object SecondaryDTM: TResRadioButton
             Left = 160
-            Top = 60
+            Top = 100
             Width = 180
             Height = 21
-            TabOrder = 2
+            TabOrder = 7
             Caption = '&Terrain model'
             CaptionResourceID = 58404
             OnClick = DerivationClick
           end
           object SecondaryParallel: TResRadioButton
             Left = 160
-            Top = 88
+            Top = 122
             Width = 180
             Height = 21
-            TabOrder = 3
+            TabOrder = 8
             Caption = 'P&arallel to'
             CaptionResourceID = 58405
             OnClick = DerivationClick
           end
           object SecondaryParallelName: TComboBox
             Left = 160
-            Top = 112
+            Top = 146
             Width = 180
             Height = 21
-            TabOrder = 4
+            TabOrder = 9
             Style = csDropDownList
           end
           object HeightDifferenceLabel: TResLabel
             Left = 160
-            Top = 142
-            Width = 140
+            Top = 177
+            Width = 96
             Height = 15
             Caption = '&Height difference:'
             CaptionResourceID = 58406
             FocusControl = ParallelHeightDifference
           end
           object ParallelHeightDifference: THeightEdit
-            Left = 160
-            Top = 160
-            Width = 180
+            Left = 258
+            Top = 174
+            Width = 82
             Height = 21
-            TabOrder = 5
+            TabOrder = 10
           end
     end
     object StationsTab: TResTabSheet

@@ -208,6 +208,34 @@ TEST_F(SectionDrawingTest, TheDesignSectionGivesItsLinesAndPointsOnTheDesignLaye
     EXPECT_FALSE(DrawDesignSectionAt(model, 101));
 }
 
+// A segment that reaches a line point marked as a batter's is keyed with group 8, the other
+// segments and every point with group 3.
+TEST_F(SectionDrawingTest, BatterSegmentsAreKeyedApartFromTheOtherDesignSegments)
+{
+    NaturalSection(100, {{-10, 5}, {10, 5}}, {});
+    ASSERT_TRUE(BeginDesignSection(At(100)));
+    ASSERT_TRUE(AddDesignSurface(At(0, 100)));
+    TDesXSElement a = At(0, 100), b = At(3.5, 99.93), c = At(7, 98.2);
+    c.content[DesignVertexBatterMark] = 1;
+    ASSERT_TRUE(AddDesignLinePoint("TOP", a, 0));
+    ASSERT_TRUE(AddDesignLinePoint("TOP", b, a.Int32At(17)));
+    ASSERT_TRUE(AddDesignLinePoint("TOP", c, b.Int32At(17)));
+    ASSERT_TRUE(DrawDesignSectionAt(model, 100));
+    TEntityManager& store = *model->FEntityManager;
+    std::map<double, std::int32_t> keyOfSegmentEndingAt;
+    for (std::int32_t i = 1; i <= store.Count(ekLine); ++i) {
+        if (!store.IsLive(ekLine, i)) continue;
+        TLineRecord l{};
+        store.GetEntity(ekLine, i, &l);
+        TPointRecord end;
+        store.GetPointRecord(l.Point2, end);
+        keyOfSegmentEndingAt[double{end.Coords[4]}] = l.H.OwnerTag;
+    }
+    EXPECT_EQ(keyOfSegmentEndingAt, (std::map<double, std::int32_t>{{3.5, MakeRecordKey(3, 0)}, {7, MakeRecordKey(8, 0)}}));
+    const TDrawn d = Drawn(DesignLayerText);
+    for (const auto& p : d.points) EXPECT_EQ(p[2], double(MakeRecordKey(3, 0)));
+}
+
 // The design surfaces and design points are drawn in the styles of their libraries and keyed by
 // their numbers there; the current styles are what they were before.
 TEST_F(SectionDrawingTest, DesignSurfacesAndPointsTakeTheirLibraryStylesAndNumbers)

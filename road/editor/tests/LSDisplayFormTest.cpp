@@ -220,6 +220,26 @@ TEST_F(LSDrawing, AVIPIsDrawnAgainWithItsGradeLines)
     EditVerticalHooks().DrawVIPLines(99999);
 }
 
+// The string's offset in the long section raises its VIP points as it raises the editor's own
+// long section points.
+TEST_F(LSDrawing, TheVIPsStandRaisedByTheStringsOffset)
+{
+    RoadEditState().stationOffsets[0] = 25;
+    ASSERT_TRUE(InsertVIPs({std::pair{0.0, 100.0}, std::pair{200.0, 104.0}}));
+    const std::vector<int> ids = VIPIds();
+    ASSERT_EQ(ids.size(), 2u);
+    for (int n : ids) EditVerticalHooks().DrawVIPLines(n);
+    std::vector<std::pair<double, double>> drawn;
+    for (const auto& [id, key] : RoadDataSeams().SectionCadPoints()) {
+        TPointRecord r;
+        LongSection().FEntityManager->GetPointRecord(id, r);
+        drawn.emplace_back(double{r.Coords[3]}, double{r.Coords[2]});
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::pair<double, double>>{{0.0, 125.0}, {200.0, 129.0}}));
+    EXPECT_EQ(RoadDataSeams().AddVerticalOffset(0, RoadNull), RoadNull);
+}
+
 TEST_F(LSDrawing, HorizontalCurveMarkersStandAtTheCurvesEndsAtTheDesignHeight)
 {
     ASSERT_TRUE(EditVerticalHooks().DrawCurveMarkers);

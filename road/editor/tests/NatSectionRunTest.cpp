@@ -35,6 +35,7 @@
 #include "road/editor/XSDisplayForm.h"
 #include "road/editor/TemplateDrawing.h"
 #include "road/shell/units/InputBox.h"
+#include "road/shell/units/StrFuncs.h"
 #include "road/shell/VesqorSeams.h"
 #include "road/reports/VolumeReport.h"
 #include "road/reports/VolumeReportForm.h"
@@ -862,6 +863,53 @@ TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
     ResetNatSurfaces();
     EXPECT_FALSE(Has("Subgrade"));
     EXPECT_TRUE(Has("Rock"));
+}
+
+// The primary surface from a terrain model (DTM, its list) or from a supplied file (the file name
+// and Browse); only a terrain model chosen with DTM becomes the road's primary surface.
+TEST_F(RoadOptions, ThePrimaryIsTakenFromATerrainModelOrASuppliedFile)
+{
+    PellamState().SkinMode = false;
+    const std::string supplied = folder + "ground.xyz";
+    std::ofstream(supplied) << "0 0 0\n";
+    CScriptedChooser chooser;
+    CChooserScope scope(chooser);
+    chooser.AnswerFile({supplied.c_str()});
+    chooser.Cancel();
+    WithForm([&](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        EXPECT_TRUE(f.PrimaryDTM->Checked());
+        EXPECT_FALSE(f.PrimarySupplied->Checked());
+        EXPECT_TRUE(f.PrimaryDTMSurfaceList->Enabled());
+        EXPECT_FALSE(f.SuppliedFilename->Enabled());
+        EXPECT_FALSE(f.BrowseButton->Enabled());
+        f.PrimarySupplied->SetChecked(true);
+        EXPECT_FALSE(f.PrimaryDTM->Checked());
+        EXPECT_FALSE(f.PrimaryDTMSurfaceList->Enabled());
+        EXPECT_TRUE(f.SuppliedFilename->Enabled());
+        EXPECT_TRUE(f.BrowseButton->Enabled());
+        // The secondary derivation buttons are a group of their own.
+        f.SecondarySurfaceList->UserSelect(0);
+        EXPECT_TRUE(f.SecondaryParallel->Checked());
+        EXPECT_TRUE(f.PrimarySupplied->Checked());
+        f.BrowseButton->Click();
+        EXPECT_EQ(f.SuppliedFilename->Text(), supplied);
+        // A cancelled Browse keeps the name.
+        f.BrowseButton->Click();
+        EXPECT_EQ(f.SuppliedFilename->Text(), supplied);
+        f.PrimaryDTMSurfaceList->SetItemIndex(f.PrimaryDTMSurfaceList->Items.IndexOf("Rock"));
+        f.OKButton->Click();
+    });
+    ASSERT_EQ(chooser.FileChoices().size(), 2u);
+    EXPECT_TRUE(chooser.FileChoices()[0].open);
+    EXPECT_EQ(UpperStr(PrimaryRoadSurfaceName()), "GROUND");
+    WithForm([](TPellamOptionsForm& f) {
+        EXPECT_TRUE(f.PrimaryDTM->Checked());
+        EXPECT_EQ(f.SuppliedFilename->Text(), "");
+        f.PrimaryDTMSurfaceList->SetItemIndex(f.PrimaryDTMSurfaceList->Items.IndexOf("Rock"));
+        f.OKButton->Click();
+    });
+    EXPECT_EQ(PrimaryRoadSurfaceName(), "Rock");
 }
 
 // The materials library fills both material lists; a material chosen for the primary or for the

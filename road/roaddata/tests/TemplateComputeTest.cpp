@@ -189,6 +189,18 @@ protected:
                     out.push_back({v.DoubleAt(1), v.DoubleAt(9)});
         return out;
     }
+    // The batter mark of each line point, in the order of LinePoints.
+    static std::vector<int> BatterMarks()
+    {
+        std::vector<int> out;
+        TDesXSElement s, f, l, v;
+        if (!FindDesXS(s, 100)) return out;
+        for (bool sf = FirstDesXSSurface(f); sf; sf = NextDesXSSurface(f))
+            for (bool ln = FirstDesXSLine(l); ln; ln = NextDesXSLine(l))
+                for (bool vx = FirstDesXSVertex(v); vx; vx = NextDesXSVertex(v))
+                    out.push_back(v.content[DesignVertexBatterMark]);
+        return out;
+    }
     // The named design points as "NAME@offset".
     static std::vector<std::string> NamedPoints()
     {
@@ -771,6 +783,12 @@ TEST_F(TemplateComputeTest, BattersByMaterialBeyondDataAndWithoutSurfaces)
     EXPECT_TRUE(compute_template("MAT", {0, 100}));
     ExpectPoints(LinePoints(), expected[0]);
     EXPECT_TRUE(lines.empty());
+    // The segments the batter made are marked as batter segments, the lane's are not.
+    {
+        std::vector<int> marks(expected[0].size(), 1);
+        marks[0] = marks[1] = 0;
+        EXPECT_EQ(BatterMarks(), marks);
+    }
 
     // A fill that meets the ground only beyond its last point is warned about.
     fresh();
@@ -793,6 +811,8 @@ TEST_F(TemplateComputeTest, BattersByMaterialBeyondDataAndWithoutSurfaces)
     EXPECT_TRUE(compute_template("STUB", {0, 100}));
     ExpectPoints(LinePoints(),
                  {{0, 100}, {4, 99.92}, {4, 99.92}, {4.5, 99.92}, {4.5, 99.92}, {6.5, 100.92}, {4, 99.92}, {6, 98.92}});
+    // The ditch and both stubs are batter segments; the lane before them is not.
+    EXPECT_EQ(BatterMarks(), (std::vector<int>{0, 0, 0, 1, 0, 1, 0, 1}));
     st.batterStubs = false;
     fresh();
     EXPECT_TRUE(compute_template("STUB", {0, 100}));

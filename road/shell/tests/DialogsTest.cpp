@@ -14,6 +14,7 @@
 #include "road/shell/DeleteRoad.h"
 #include "road/shell/GridlinesForm.h"
 #include "road/shell/OpenProjectForm.h"
+#include "road/shell/UnitsConfig.h"
 #include "road/shell/units/ColorPicker.h"
 #include "road/shell/units/InputBox.h"
 #include "road/shell/units/NumComps.h"
@@ -428,6 +429,51 @@ TEST_F(DialogsTest, OptionsThatCannotBeWrittenAreReportedAndTheFormStaysOpen)
     ResetSysDatRegistry();
     EXPECT_EQ(shown, LoadLangString(59711));
     EXPECT_NE(result, mrOk);
+}
+
+// Settings that cannot be written are never taken as written: a command's write raises the
+// registry error, which the application shows and which stops the command; a dialog that closes
+// and a project's units read at opening show it and go on to their end.
+TEST_F(DialogsTest, SettingsThatCannotBeWrittenAreShownAsErrors)
+{
+    MakeProject("Units");
+    suite_testing::TempDir other;
+    const std::string project = job + "Units/";
+    WriteText(project + "QVX_V160.INI", "[Units]\nCoordinate=1\nAngle Units=1\n");
+    SetCurrentJobDir(job);
+    TOpenProjectForm form(nullptr);
+    form.FormShow();
+    form.NameBox->UserSetText(other.path());
+    const std::string folder = win::RegistryStore::folder();
+    const std::string aside = folder + ".aside";
+    std::filesystem::rename(folder, aside);
+    { std::ofstream(folder) << "not a folder"; }
+    ResetSysDatRegistry();
+    const std::size_t before = prompter.Prompts().size();
+    // A folder name typed in Open Project: the folder cannot become the job folder, so the list is
+    // not filled from it.
+    RunUserEvent([&] { form.OKClick(); });
+    const std::size_t afterOK = prompter.Prompts().size();
+    const std::string okText = prompter.LastText();
+    const int listed = form.NameBox->Items.Count();
+    // The office units at opening: shown once, the units configuration still answers success.
+    const bool units = LoadUnitsConfiguration(project);
+    const std::size_t afterUnits = prompter.Prompts().size();
+    const std::string unitsText = prompter.LastText();
+    std::filesystem::remove(folder);
+    std::filesystem::rename(aside, folder);
+    win::RegistryStore::reset();
+    ResetSysDatRegistry();
+    EXPECT_EQ(afterOK, before + 1);
+    EXPECT_NE(okText.find("CurrentJobDir"), std::string::npos) << okText;
+    EXPECT_NE(listed, 0) << "the list of the old job folder stays";
+    EXPECT_TRUE(units);
+    // The first write stops the rest: one error for the units (after the notice that the numbered
+    // settings cannot be opened).
+    EXPECT_GT(afterUnits, afterOK);
+    EXPECT_NE(unitsText.find("430"), std::string::npos) << unitsText;
+    EXPECT_EQ(prompter.Count(unitsText), 1);
+    EXPECT_EQ(GetCurrentJobDir(), job);
 }
 
 TEST_F(DialogsTest, OptionsMapEveryListPositionToItsSetting)

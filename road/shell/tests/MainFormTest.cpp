@@ -374,6 +374,33 @@ TEST_F(MainFormTest, LayersIsGreyedOnlyWhileTheLayersFormRuns)
     EXPECT_EQ(runs, 2);
 }
 
+// Window > Arrange Icons lines up the icons of the minimised display windows and leaves the open
+// windows where they are (Tile would lay them side by side).
+TEST_F(MainFormTest, ArrangeIconsMovesOnlyTheMinimisedWindows)
+{
+    MakeProject("Icons");
+    TPellamMainForm& f = Make();
+    ASSERT_TRUE(OpenProject("Icons"));
+    TForm open(nullptr), minimised(nullptr);
+    for (TForm* child : {&open, &minimised}) {
+        child->SetFormStyle(fsMDIChild);
+        child->SetBounds(30, 40, 200, 150);
+        child->Show();
+    }
+    minimised.SetWindowState(wsMinimized);
+    f.UpdateMainFormState(0);
+    ASSERT_TRUE(f.Item("ArrangeIcons")->Enabled);
+    f.Item("ArrangeIcons")->Click();
+    EXPECT_EQ(open.Left(), 30);
+    EXPECT_EQ(open.Top(), 40);
+    EXPECT_EQ(open.Width(), 200);
+    EXPECT_EQ(minimised.IconPosition().X, 0);
+    EXPECT_GT(minimised.IconPosition().Y, 0);
+    EXPECT_EQ(open.IconPosition().X, -1);
+    minimised.Hide();
+    open.Hide();
+}
+
 // Restored from minimised, the main form and then the top semi-modal editor come to the front;
 // a change between normal and maximised brings nothing forward.
 TEST_F(MainFormTest, RestoringBringsTheMainFormAndTheTopEditorToTheFront)

@@ -42,11 +42,40 @@ TBrowseFolder::TBrowseFolder(TComponent* owner) : TComponent(owner) {}
 void TBrowseFolder::SetCustomButtonEnabled(bool on)
 {
     customEnabled_ = on;
-    if (DialogOpen())
+    if (DialogOpen()) {
         customEnabledNow_ = on;
+        ShowInDialog();
+    }
 }
 
-void TBrowseFolder::SetCustomButtonCaption(const std::string& caption) { customCaption_ = caption; }
+void TBrowseFolder::SetCustomButtonCaption(const std::string& caption)
+{
+    customCaption_ = caption;
+    if (DialogOpen())
+        ShowInDialog();
+}
+
+void TBrowseFolder::ShowInDialog()
+{
+    if (!choice_)
+        return;
+    choice_->statusLine = ShowPathInStatusArea || (Flags & bfStatusText) != 0;
+    choice_->statusText = status_.c_str();
+    choice_->okEnabled = okEnabled_;
+    choice_->buttonShown = customShown_;
+    choice_->buttonCaption = customCaption_.c_str();
+    choice_->buttonEnabled = customEnabledNow_;
+    choice_->buttonWidth = customWidth_;
+    choice_->buttonHeight = CustomButtonRect().Height();
+    if (choice_->refresh)
+        choice_->refresh();
+}
+
+void TBrowseFolder::DialogCustomButtonClicked()
+{
+    if (OnCustomButtonClick)
+        OnCustomButtonClick(this, dialog_);
+}
 
 void TBrowseFolder::DialogInitialized(HWND dialog)
 {
@@ -63,8 +92,9 @@ void TBrowseFolder::DialogInitialized(HWND dialog)
 void TBrowseFolder::DialogSelectionChanged(const std::string& path, bool fileSystemFolder)
 {
     selection_ = path;
+    // Folders are separated by "/" here.
     if (ShowPathInStatusArea)
-        status_ = ShortenPath(path, 35);
+        status_ = ShortenPath(path, 35, '/');
     okEnabled_ = fileSystemFolder;
     if (SyncCustomButton)
         customEnabledNow_ = fileSystemFolder;
@@ -74,16 +104,36 @@ void TBrowseFolder::DialogSelectionChanged(const std::string& path, bool fileSys
 
 bool TBrowseFolder::Execute()
 {
-    open_ = true;
-    DialogInitialized(nullptr);
-    std::string chosen = Directory;
-    const bool ok = SelectDirectory(Title, std::string(), chosen);
+    // The platform's chooser, its dialog followed: it comes up placed over the active window, the
+    // component's status line, OK and custom button shown as the events leave them.
+    CFolderChoice c;
+    c.title = Title.c_str();
+    c.initialFolder = Directory.c_str();
+    static const DWORD platformFlags[6] = {0x1, 0x2, 0x4, 0x8, 0x1000, 0x2000};
+    for (unsigned b = 0; b < 6; ++b)
+        if (Flags & (1u << b))
+            c.flags |= platformFlags[b];
+    c.placeOverActiveWindow = true;
+    c.initialised = [this](CFolderChoice&) {
+        open_ = true;
+        DialogInitialized(nullptr);
+        ShowInDialog();
+    };
+    c.selectionChanged = [this](CFolderChoice&, const CString& path, bool fileSystemFolder) {
+        DialogSelectionChanged(path.GetString(), fileSystemFolder);
+        ShowInDialog();
+    };
+    c.buttonClicked = [this](CFolderChoice&) { DialogCustomButtonClicked(); };
+    choice_ = &c;
+    const bool ok = AfxGetChooser().ChooseFolder(c);
+    choice_ = nullptr;
     open_ = false;
     dialog_ = nullptr;
-    if (!ok)
+    customShown_ = false;
+    if (!ok || c.chosen.IsEmpty())
         return false;
-    Directory = chosen;
-    selection_ = chosen;
+    Directory = c.chosen.GetString();
+    selection_ = Directory;
     return true;
 }
 

@@ -3,6 +3,7 @@
 // optional custom button and the chosen path shown, shortened, in the dialog's status line.
 // The dialog's events (initialised, selection changed, the custom button's command) are methods
 // the front end's dialog calls; Execute asks the platform's chooser.
+#include "platform/mfc/Chooser.h"
 #include "platform/vcl/Controls.h"
 
 #include <string>
@@ -72,6 +73,8 @@ public:
     TRect CustomButtonRect() const { return Rect(12, 270, 12 + customWidth_, 293); }
     static constexpr int CustomButtonId = 255;
     int ImageIndex() const { return image_; }
+    // The custom button pressed in the open dialog: its click event.
+    void DialogCustomButtonClicked();
 
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
@@ -87,6 +90,9 @@ private:
     bool customShown_ = false;
     bool customEnabledNow_ = true;
     int image_ = 0;
+    // The platform dialog's choice while it is open (what it shows is copied into it).
+    CFolderChoice* choice_ = nullptr;
+    void ShowInDialog();
 };
 
 void RegisterBrowseFolder();

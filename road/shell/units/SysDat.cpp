@@ -1,5 +1,6 @@
 #include "road/shell/units/SysDat.h"
 
+#include "platform/vcl/Forms.h"
 #include "platform/vcl/SysUtils.h"
 #include "road/shell/units/LangText.h"
 #include "road/shell/units/RoadFormat.h"
@@ -308,15 +309,12 @@ std::string ReadSysDatString(int number)
 
 namespace {
 
+// A write that fails raises the registry error to the caller.
 template <class F>
 bool Written(F write)
 {
-    try {
-        write();
-        return true;
-    } catch (const ERegistryException&) {
-        return false;
-    }
+    write();
+    return true;
 }
 
 }  // namespace
@@ -447,6 +445,17 @@ std::string CurrencyCut(const std::string& symbol)
 
 std::string GetCurrencySymbol() { return CurrencyCut(ReadSysDatString(420)); }
 bool SetCurrencySymbol(const std::string& symbol) { return WriteSysDatString(420, CurrencyCut(symbol)); }
+
+bool WriteSettingsReported(const std::function<void()>& write)
+{
+    try {
+        write();
+        return true;
+    } catch (const ERegistryException& e) {
+        Application()->HandleException(e);
+        return false;
+    }
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // default when neither holds the value.
 #include "platform/vcl/Registry.h"
 
+#include <functional>
 #include <string>
 
 // The product key of the road link program, below both hives.
@@ -86,7 +87,8 @@ int ReadSysDatInteger(int number);
 // A stored text that is not a number shows text 20627 naming the value and reads as 0.
 long double ReadSysDatFloat(int number);
 std::string ReadSysDatString(int number);
-// Writes into the user hive. False when the key could not be opened or the value not written.
+// Writes into the user hive; true. A value that cannot be written (the key could not be opened or
+// the value not set) raises the registry error (ERegistryException).
 bool WriteSysDatInteger(int number, int value);
 bool WriteSysDatFloat(int number, long double value);
 bool WriteSysDatString(int number, const std::string& value);
@@ -101,6 +103,10 @@ bool WriteUserSettingInt(const std::string& name, int value);
 // Setting 420, at most 4 characters both ways.
 std::string GetCurrencySymbol();
 bool SetCurrencySymbol(const std::string& symbol);
+// Runs settings writes for a caller that must go on to its end (a form closing, a project
+// opening, an edit ending): a registry error they raise is shown through the application's
+// exception handler, as an error of a command is, and the answer is false.
+bool WriteSettingsReported(const std::function<void()>& write);
 
 // The process-wide unit settings, loaded from the numbered settings. Until LoadUnitSettings has
 // run every accessor answers 0 or false.

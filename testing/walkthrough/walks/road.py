@@ -384,7 +384,9 @@ def import_a_surface_of_another_road_job(walk):
     folder; its Folder button's chooser takes another job's folder, whose surfaces the list then
     offers (one of the old version left out); the name typed and Import copy that surface's three
     files into the project's road data under the next free code, byte for byte, and make it the
-    project's current surface. The pictures: the Surface page, the form on the other folder."""
+    project's current surface. The chooser comes up centred across the form, a quarter of the
+    form's height below its top. The pictures: the Surface page, the chooser over the form, the
+    form on the other folder."""
     other = os.path.join(walk.work, "other job")
     os.makedirs(other)
     made = {}
@@ -420,6 +422,20 @@ def import_a_surface_of_another_road_job(walk):
     form = walk.window("^Import Surface$", 20)
     walk.click(form, *SURFACE_FOLDER_BUTTON)
     chooser = walk.window(r"Folder\.\.\.", 20)
+    # The chooser comes up over the form it was opened from: centred across it, its top a quarter
+    # of the form's height below the form's top.
+    def geometry(window):
+        g = dict(line.split("=", 1) for line in
+                 walk.run(["xdotool", "getwindowgeometry", "--shell", window]).split() if "=" in line)
+        return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+    def placed():
+        (fx, fy, fw, fh), (cx, cy, cw, ch) = geometry(form), geometry(chooser)
+        return abs((cx + cw / 2) - (fx + fw / 2)) <= 30 and abs(cy - (fy + fh / 4)) <= 40
+    walk.until(placed, 10, "the folder chooser is not over the Import Surface form: form %s, chooser %s"
+               % (geometry(form), geometry(chooser)))
+    walk.screenshot("vesqor-import-surface-folder-chooser.png")
+    walk.note("the folder chooser stands at %s over the form at %s" % (geometry(chooser), geometry(form)))
     walk.key(chooser, "ctrl+a")
     walk.type(chooser, other)
     walk.key(chooser, "Return")
@@ -445,6 +461,37 @@ def import_a_surface_of_another_road_job(walk):
     statdats = [os.path.join(root, "STATDAT.INI") for root, _, files in os.walk(walk.work) if "STATDAT.INI" in files]
     if not any(re.search(r"(?im)^CurrentSurface=%s\s*$" % code, open(f, encoding="latin-1").read()) for f in statdats):
         raise StepFailed("no STATDAT.INI of the project names %s as the current surface: %s" % (code, statdats))
+    walk.key(link, "alt+F4")
+    walk.gone(link, 20, "the road link's main window (Alt+F4)")
+    if not walk.alive():
+        raise StepFailed("the desktop ended with the road link")
+
+
+def arrange_icons_leaves_the_open_windows_in_place(walk):
+    """In the road link, Window > Arrange Icons lines up only the icons of minimised display
+    windows: the open Plan window keeps its place and size (the screen is unchanged), where
+    Window > Tile then spreads it over the whole area. The pictures: before, after Arrange Icons,
+    after Tile."""
+    link = start_the_road_link(walk)
+    before = walk.screenshot("vesqor-windows-before-arrange-icons.png")
+    walk.key(link, "alt+w")
+    walk.press("a")
+    arranged = walk.screenshot("vesqor-windows-arrange-icons.png")
+    walk.key(link, "alt+w")
+    walk.press("t")
+    tiled = walk.screenshot("vesqor-windows-tiled.png")
+
+    def changed(a, b):
+        _, _, x = walk.pixels(a)
+        _, _, y = walk.pixels(b)
+        return sum(1 for i in range(0, min(len(x), len(y)), 3) if x[i:i + 3] != y[i:i + 3])
+
+    moved_by_arrange, moved_by_tile = changed(before, arranged), changed(arranged, tiled)
+    walk.note("pixels changed by Arrange Icons: %d, by Tile after it: %d" % (moved_by_arrange, moved_by_tile))
+    if moved_by_tile < 20000:
+        raise StepFailed("Window > Tile did not spread the Plan window (%d pixels changed)" % moved_by_tile)
+    if moved_by_arrange > moved_by_tile // 10:
+        raise StepFailed("Window > Arrange Icons moved the open Plan window (%d pixels changed)" % moved_by_arrange)
     walk.key(link, "alt+F4")
     walk.gone(link, 20, "the road link's main window (Alt+F4)")
     if not walk.alive():
@@ -590,6 +637,7 @@ STEPS = FROM_FIELD_FILES + [
     ("edit a new road's horizontal alignment in the road link", edit_a_new_roads_horizontal_alignment),
     ("the import and export dialogs of the road link", import_and_export_dialogs_of_the_road_link),
     ("import a surface of another road job into the road link's project", import_a_surface_of_another_road_job),
+    ("Window > Arrange Icons in the road link leaves the open windows in place", arrange_icons_leaves_the_open_windows_in_place),
     ("assign templates along a new road in the road link", assign_templates_along_a_new_road),
     ("open the template editor in the road link", open_the_template_editor_in_the_road_link),
     ("open a new road's vertical profile in the road link", edit_a_new_roads_vertical_profile),

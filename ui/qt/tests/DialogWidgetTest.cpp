@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -28,6 +30,10 @@
 #include <QtWidgets/QColorDialog>
 #include <QtWidgets/QComboBox>
 #include <QtWidgets/QFileDialog>
+#include <QtTest/QTest>
+#include <QtWidgets/QListView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QDialogButtonBox>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QMenu>
 #include <QtWidgets/QPushButton>
@@ -478,6 +484,101 @@ TEST(QtChooserTest, ChoosersOpenInTheCallersFolderOrTheHome)
     CFileDialog chooser(TRUE, nullptr, nullptr, 0, "All files|*.*||");
     EXPECT_EQ(chooser.DoModal(), IDCANCEL);
     EXPECT_EQ(QDir(opened), QDir(home));
+}
+
+// A folder choice whose caller follows the dialog: Qt's dialog reports that it is up and each
+// folder the selection moves to, shows the caller's status line, its extra button (pressed: the
+// caller hears of it) and OK as the caller leaves them.
+TEST(QtChooserTest, AFollowedFolderDialogShowsTheCallersStatusLineButtonAndOK)
+{
+    suite_testing::TempDir dir;
+    const std::string sub = dir.file("roads");
+    QDir().mkpath(QString::fromStdString(sub));
+    CFolderChoice c;
+    c.title = "Terrain folder";
+    c.initialFolder = dir.path().c_str();
+    std::vector<std::string> events;
+    c.initialised = [&](CFolderChoice& d) {
+        events.push_back("up");
+        d.statusLine = true;
+        d.statusText = "starting";
+        d.buttonShown = true;
+        d.buttonCaption = "Here";
+        d.buttonWidth = 90;
+        d.okEnabled = false;
+    };
+    c.selectionChanged = [&](CFolderChoice& d, const CString& path, bool folder) {
+        events.push_back(std::string(path.GetString()) + (folder ? " folder" : " other"));
+        d.statusText = path;
+        d.okEnabled = folder;
+    };
+    int pressed = 0;
+    c.buttonClicked = [&](CFolderChoice& d) {
+        ++pressed;
+        d.buttonEnabled = false;
+        d.refresh();
+    };
+    struct Seen {
+        QString startStatus, status, button;
+        bool buttonShown = false, buttonEnabledAfter = true, okAtStart = true, okOnSub = false;
+        int buttonWidth = 0;
+    } seen;
+    auto okButton = [](QFileDialog* d) -> QAbstractButton* {
+        auto* box = d->findChild<QDialogButtonBox*>();
+        if (!box) return nullptr;
+        for (QAbstractButton* b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) return b;
+        return nullptr;
+    };
+    QTimer::singleShot(200, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* status = d->findChild<QLabel*>(QStringLiteral("FolderChoiceStatus"));
+        auto* button = d->findChild<QPushButton*>(QStringLiteral("FolderChoiceButton"));
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(button, nullptr);
+        seen.startStatus = status->isVisible() ? status->text() : QString();
+        seen.buttonShown = button->isVisible();
+        seen.button = button->text();
+        seen.buttonWidth = button->width();
+        button->click();
+        seen.buttonEnabledAfter = button->isEnabled();
+        QApplication::processEvents();
+        if (QAbstractButton* ok = okButton(d)) seen.okAtStart = ok->isEnabled();
+        // The user clicks the folder once the dialog has listed it.
+        auto* list = d->findChild<QListView*>(QStringLiteral("listView"));
+        ASSERT_NE(list, nullptr);
+        auto listed = [list] {
+            const QModelIndex root = list->rootIndex();
+            for (int r = 0; r < list->model()->rowCount(root); ++r)
+                if (list->model()->index(r, 0, root).data().toString() == QStringLiteral("roads"))
+                    return list->model()->index(r, 0, root);
+            return QModelIndex();
+        };
+        QTest::qWaitFor([&] { return listed().isValid(); }, 3000);
+        const QModelIndex item = listed();
+        ASSERT_TRUE(item.isValid());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        if (QAbstractButton* ok = okButton(d)) seen.okOnSub = ok->isEnabled();
+        seen.status = status->text();
+        static_cast<QDialog*>(d)->accept();
+    });
+    EXPECT_TRUE(AfxGetChooser().ChooseFolder(c));
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front(), "up");
+    EXPECT_NE(std::find(events.begin(), events.end(), sub + " folder"), events.end());
+    EXPECT_EQ(seen.startStatus, QStringLiteral("starting"));
+    EXPECT_TRUE(seen.buttonShown);
+    EXPECT_EQ(seen.button, QStringLiteral("Here"));
+    EXPECT_EQ(seen.buttonWidth, 90);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(seen.buttonEnabledAfter);
+    EXPECT_FALSE(seen.okAtStart);
+    EXPECT_TRUE(seen.okOnSub);
+    EXPECT_EQ(seen.status, QString::fromStdString(sub));
+    EXPECT_FALSE(c.refresh) << "no refresh after the dialog closed";
 }
 
 // Printing goes through Qt's print dialog: with no printer queue on the machine it offers the PDF

@@ -1055,6 +1055,101 @@ TEST_F(VclFormsTest, AnMDIParentShowsItsChildrenInItsArea)
     Application()->SetMainForm(nullptr);
 }
 
+// Tile and Cascade lay the children out in the area the parent's bars leave free, not over the
+// bars' share of the client area.
+TEST_F(VclFormsTest, TileAndCascadeKeepTheChildrenInsideTheArea)
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 800\n Height = 600\n"
+                         " object Side: TPanel\n Align = alLeft\n Width = 40\n end\n"
+                         " object Bar: TStatusBar\n Height = 20\n SimplePanel = True\n SimpleText = 'Plans'\n end\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    TForm a(nullptr), b(nullptr);
+    ReadFormText(a, "object PlanA: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan A'\n Width = 300\n Height = 200\nend\n");
+    ReadFormText(b, "object PlanB: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan B'\n Width = 300\n Height = 200\nend\n");
+    a.Show();
+    b.Show();
+    Settle();
+    auto* area = uiqt::vclFormWidget(parent)->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    const QSize free = area->geometry().size();
+    parent.Tile();
+    Settle();
+    for (QMdiSubWindow* sub : area->subWindowList()) {
+        EXPECT_LE(sub->geometry().right(), free.width()) << sub->windowTitle().toStdString();
+        EXPECT_LE(sub->geometry().bottom(), free.height()) << sub->windowTitle().toStdString();
+    }
+    EXPECT_EQ(area->subWindowList()[1]->geometry().x(), free.width() / 2);
+    parent.Cascade();
+    Settle();
+    EXPECT_EQ(area->subWindowList()[0]->geometry().width(), free.width() * 2 / 3);
+    EXPECT_EQ(area->subWindowList()[0]->geometry().height(), free.height() * 2 / 3);
+    parent.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
+// Children minimised by the user in the parent's area: their forms hear of it, and Arrange Icons
+// lines their icons up along the bottom of the area from the left; a child that is not minimised
+// keeps its place, and a restored one its normal bounds.
+TEST_F(VclFormsTest, ArrangeIconsLinesUpTheMinimisedChildrenAlongTheBottomOfTheArea)
+{
+    TForm parent(nullptr);
+    ReadFormText(parent, "object Main: TForm\n FormStyle = fsMDIForm\n Width = 800\n Height = 600\n"
+                         " object Bar: TStatusBar\n Height = 20\n SimplePanel = True\n SimpleText = 'Plans'\n end\nend\n");
+    Application()->SetMainForm(&parent);
+    parent.Show();
+    TForm a(nullptr), b(nullptr), c(nullptr);
+    ReadFormText(a, "object PlanA: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan A'\n Left = 10\n Top = 10\n Width = 300\n Height = 200\nend\n");
+    ReadFormText(b, "object PlanB: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan B'\n Left = 40\n Top = 40\n Width = 300\n Height = 200\nend\n");
+    ReadFormText(c, "object PlanC: TForm\n FormStyle = fsMDIChild\n Caption = 'Plan C'\n Left = 70\n Top = 70\n Width = 300\n Height = 200\nend\n");
+    a.Show();
+    b.Show();
+    c.Show();
+    Settle();
+    auto* area = uiqt::vclFormWidget(parent)->findChild<QMdiArea*>();
+    ASSERT_NE(nullptr, area);
+    ASSERT_EQ(3, area->subWindowList().size());
+    QMdiSubWindow* subA = area->subWindowList()[0];
+    QMdiSubWindow* subB = area->subWindowList()[1];
+    QMdiSubWindow* subC = area->subWindowList()[2];
+    subB->showMinimized();
+    subA->showMinimized();
+    Settle();
+    EXPECT_EQ(a.WindowState(), wsMinimized);
+    EXPECT_EQ(b.WindowState(), wsMinimized);
+    EXPECT_EQ(c.WindowState(), wsNormal);
+    // The user drags the icons about; Arrange Icons puts them back in the order the children were made.
+    subA->move(400, 100);
+    subB->move(250, 300);
+    Settle();
+    const QRect before = subC->geometry();
+    parent.ArrangeIcons();
+    Settle();
+    const int bottom = area->geometry().height() - TCustomForm::MDIIconHeight;
+    EXPECT_EQ(subA->pos(), QPoint(0, bottom));
+    EXPECT_EQ(subB->pos(), QPoint(TCustomForm::MDIIconWidth, bottom));
+    EXPECT_EQ(subC->geometry(), before);
+    EXPECT_EQ(a.Left(), 10);
+    EXPECT_EQ(a.Width(), 300);
+    subA->showNormal();
+    Settle();
+    EXPECT_EQ(a.WindowState(), wsNormal);
+    EXPECT_EQ(subA->geometry(), QRect(10, 10, 300, 200));
+    // Maximised by the program, and restored by Tile, which lays it out with the others.
+    c.SetWindowState(wsMaximized);
+    Settle();
+    EXPECT_TRUE(subC->isMaximized());
+    parent.Tile();
+    Settle();
+    EXPECT_FALSE(subC->isMaximized());
+    EXPECT_EQ(c.WindowState(), wsNormal);
+    parent.Hide();
+    Settle();
+    Application()->SetMainForm(nullptr);
+}
+
 // An MDI frame sized (or maximised) by the user lays out its bars and its child area for the
 // window's new size: the status bar at the new bottom, the area between the bars.
 TEST_F(VclFormsTest, AnMDIFrameSizedByTheUserFollowsItsWindow)

@@ -6,6 +6,7 @@
 #include "road/shell/units/PellamGrid.h"
 
 #include "platform/mfc/Chooser.h"
+#include "testing/TempDir.h"
 
 namespace {
 
@@ -207,16 +208,57 @@ TEST_F(GridPickerTest, TheFolderBrowserShortensItsStatusPathAndKeepsItsButton)
     EXPECT_EQ(TRect(Rect(12, 270, 102, 293)), b.CustomButtonRect());
     b.ShowPathInStatusArea = true;
     b.SyncCustomButton = true;
-    b.DialogSelectionChanged("C:\\Projects\\Roads\\Job1\\Designs\\Final", false);
-    EXPECT_EQ("C:\\...\\Roads\\Job1\\Designs\\Final", b.StatusText());
+    b.DialogSelectionChanged("/home/projects/roads/job1/designs/final", false);
+    EXPECT_EQ("/.../roads/job1/designs/final", b.StatusText());
     EXPECT_FALSE(b.OkEnabled());
     EXPECT_FALSE(b.CustomButtonEnabledNow());
 
+    // Execute hands the dialog to the platform's chooser: the component's status line, OK and
+    // custom button go into it as its events leave them, and the button's click reaches the
+    // component's event.
+    b.CustomButtonVisible = true;
+    b.SetCustomButtonCaption("Project");
+    b.Title = "Terrain models";
+    suite_testing::TempDir dir;
+    b.Directory = dir.path();
+    std::vector<std::string> seen;
+    int clicks = 0;
+    b.OnInitialized = [&](TBrowseFolder*, HWND) { seen.push_back("initialised"); };
+    b.OnSelectionChanged = [&](TBrowseFolder*, HWND, void*, const std::string& d) { seen.push_back(d); };
+    b.OnCustomButtonClick = [&](TBrowseFolder*, HWND) { ++clicks; };
+    struct TShown : CScriptedChooser {
+        CFolderChoice atStart;
+        bool ChooseFolder(CFolderChoice& choice) override
+        {
+            const CString answer = "/data/roads";
+            if (choice.initialised) choice.initialised(choice);
+            atStart = choice;
+            if (choice.buttonClicked) choice.buttonClicked(choice);
+            if (choice.selectionChanged) choice.selectionChanged(choice, answer, true);
+            choice.chosen = answer;
+            return true;
+        }
+    } shown;
+    {
+        CChooserScope scope(shown);
+        EXPECT_TRUE(b.Execute());
+    }
+    EXPECT_EQ(std::string(shown.atStart.title.GetString()), "Terrain models");
+    EXPECT_EQ(std::string(shown.atStart.initialFolder.GetString()), dir.path());
+    EXPECT_TRUE(shown.atStart.placeOverActiveWindow);
+    EXPECT_TRUE(shown.atStart.statusLine);
+    EXPECT_EQ(std::string(shown.atStart.statusText.GetString()), ShortenPath(dir.path(), 35, '/'));
+    EXPECT_TRUE(shown.atStart.okEnabled);
+    EXPECT_TRUE(shown.atStart.buttonShown);
+    EXPECT_EQ(std::string(shown.atStart.buttonCaption.GetString()), "Project");
+    EXPECT_EQ(shown.atStart.buttonWidth, 90);
+    EXPECT_EQ(seen, (std::vector<std::string>{dir.path(), "initialised", "/data/roads"}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ("/data/roads", b.Directory);
+    EXPECT_FALSE(b.DialogOpen());
+
     CScriptedChooser chooser;
     CChooserScope scope(chooser);
-    chooser.AnswerFolder("/data/roads");
-    EXPECT_TRUE(b.Execute());
-    EXPECT_EQ("/data/roads", b.Directory);
     chooser.Cancel();
     EXPECT_FALSE(b.Execute());
     EXPECT_EQ("/data/roads", b.Directory);
