@@ -48,6 +48,8 @@ namespace {
 
 namespace K = TemplateKind;
 namespace F = TemplateField;
+// The section of the forms' settings that keeps the drawing window's placement.
+const char* const TemplateDrawingPlacement = "Templates";
 constexpr int WildGradeAt = 33;  // a template intersection's wild flag
 
 TEditTemplate* g_open = nullptr;
@@ -1619,6 +1621,8 @@ void TEditTemplate::FormCloseQuery(TObject*, bool& canClose)
 
 void TEditTemplate::FormClose(TObject*, TCloseAction& action)
 {
+    // The drawing window's placement is kept for the next opening.
+    if (window_ && DisplayManager()) DisplayManager()->SaveWindowPos(window_, TemplateDrawingPlacement);
     if (state_.modified) {
         const int answer = MessageDlg(LoadLangString(20084), mtConfirmation, mbYesNoCancel, 0);
         if (answer == mrCancel) {
@@ -1676,6 +1680,8 @@ void TemplateEditorCommand()
             LoadLangString(DrawTemplateCaptionText)));
         if (window) {
             window->Attach(*entry->Model());
+            // Where the user last had it.
+            DisplayManager()->RestoreWindowPos(window, TemplateDrawingPlacement);
             window->Show();
         }
     }

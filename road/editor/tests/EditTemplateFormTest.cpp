@@ -705,6 +705,9 @@ TEST_F(EditTemplateFormTest, TheDrawingWindowIsZoomedToTheTemplatesCorners)
     form.reset();
     const bool ownManager = !DisplayManager();
     if (ownManager) SetDisplayManager(new TDisplayManager());
+    // The window's placement is written to the run folder when the editor closes.
+    suite_testing::TempDir run;
+    DisplayManager()->RunFolder = [&run] { return run.path() + "/"; };
     InstallTemplateEditorCommand();
     VesqorSeams().Commands["TemplateEditor"]();
     TEditTemplate* open = TEditTemplate::Instance();
@@ -729,6 +732,45 @@ TEST_F(EditTemplateFormTest, TheDrawingWindowIsZoomedToTheTemplatesCorners)
     open->Button2->Click();
     Application()->ProcessMessages();
     VesqorSeams().Commands.erase("TemplateEditor");
+    DisplayManager()->RunFolder = nullptr;
+    if (ownManager) {
+        delete DisplayManager();
+        SetDisplayManager(nullptr);
+    }
+}
+
+// The drawing window comes back where the user last had it.
+TEST_F(EditTemplateFormTest, TheDrawingWindowsPlacementIsKeptBetweenOpenings)
+{
+    form.reset();
+    const bool ownManager = !DisplayManager();
+    if (ownManager) SetDisplayManager(new TDisplayManager());
+    suite_testing::TempDir run;
+    DisplayManager()->RunFolder = [&run] { return run.path() + "/"; };
+    InstallTemplateEditorCommand();
+    const auto drawingWindow = [] {
+        TDisplayList& list = DisplayManager()->Displays;
+        return list.Count() > 0 ? list.Last() : nullptr;
+    };
+    VesqorSeams().Commands["TemplateEditor"]();
+    ASSERT_NE(TEditTemplate::Instance(), nullptr);
+    TDQMDisplayBaseForm* w = drawingWindow();
+    ASSERT_NE(w, nullptr);
+    w->SetBounds(60, 70, 320, 210);
+    TEditTemplate::Instance()->Button2->Click();
+    Application()->ProcessMessages();
+    const std::string ini = suite_testing::readFile(run.path() + "/SysForms.Ini");
+    EXPECT_NE(ini.find("[Templates]"), std::string::npos) << ini;
+    VesqorSeams().Commands["TemplateEditor"]();
+    w = drawingWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Left(), 60);
+    EXPECT_EQ(w->Top(), 70);
+    EXPECT_EQ(w->Width(), 320);
+    TEditTemplate::Instance()->Button2->Click();
+    Application()->ProcessMessages();
+    VesqorSeams().Commands.erase("TemplateEditor");
+    DisplayManager()->RunFolder = nullptr;
     if (ownManager) {
         delete DisplayManager();
         SetDisplayManager(nullptr);
