@@ -8,6 +8,7 @@
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TagManager.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadCursor.h"
@@ -371,8 +372,18 @@ TLabelStyles PositionLabelStyles(const TPositionLabels& block, double bearing, c
     text.AbsoluteAngle = 1;
     text.Angle = bearing;
     text.AutoOffset = 0;
-    text.OffsetEast = {0, block.size * std::sin(bearing) * xd};
-    text.OffsetNorth = {0, block.size * std::cos(bearing) * yd};
+    // Set off along the bearing, to the other side when the block's side switch is off.
+    const double side = block.side ? 1.0 : -1.0;
+    text.OffsetEast = {0, side * block.size * std::sin(bearing) * xd};
+    text.OffsetNorth = {0, side * block.size * std::cos(bearing) * yd};
+    // The block's justification and its font with the font's style flags.
+    text.Layout = static_cast<std::uint16_t>((text.Layout & ~3u) | (static_cast<unsigned>(block.justification) & 3u));
+    if (!block.fontName.empty()) {
+        std::uint8_t style = 0;
+        for (int k = 0; k < 7; ++k)
+            if (block.styleFlags[k]) style = static_cast<std::uint8_t>(style | 1u << k);
+        text.Font = RegisterFont(block.fontName, style);
+    }
     TTextStyleRecord savedText;
     GetCurrentTextStyleRecord(savedText);
     const int currentText = GetCurrentTextStyle();

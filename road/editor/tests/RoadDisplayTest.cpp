@@ -25,6 +25,8 @@
 #include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/units/CurStyles.h"
 
+#include "road/display/TextDisplayer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -466,6 +468,47 @@ TEST_F(RoadPositionLabels, LabelsAreTurnedToTheirSectionsBearing)
     const int at40 = points[40].H.TextStyle, at60 = points[60].H.TextStyle, at270 = points[270].H.TextStyle;
     EXPECT_EQ(at40, at60);
     EXPECT_NE(at40, at270);
+}
+
+// The block's side switch, justification, font and style flags make the label's text style: with
+// the side switch off the label stands on the other side of the section's point.
+TEST_F(RoadPositionLabels, TheBlocksSideJustificationAndFontMakeTheLabelsTextStyle)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    Section(40, 1, 0.5);
+    TRoadEditState& st = RoadEditState();
+    InitPositionLabels(st.labels[1]);
+    EXPECT_TRUE(st.labels[1].side);
+    EXPECT_EQ(st.labels[1].justification, 3);
+    st.labels[0].on = false, st.labels[1].on = true;
+    st.labels[1].size = 2;
+    st.labels[1].side = false;
+    st.labels[1].justification = 1;
+    st.labels[1].fontName = "Courier";
+    st.labels[1].styleFlags[0] = true;  // bold
+    st.labels[1].styleFlags[2] = true;  // underlined
+    ASSERT_EQ(DrawPositionLabels(), 1);
+    TPointRecord p;
+    std::int32_t id = 0;
+    int textStyle = 0;
+    for (bool more = Plan().FEntityManager->Find(ekPoint, id, &p, 0, true); more;
+         more = Plan().FEntityManager->Find(ekPoint, id, &p, 1, true))
+        if (p.PointClass == DesignPointClass) textStyle = p.H.TextStyle;
+    ASSERT_GT(textStyle, 0);
+    TTextStyleRec text{};
+    GetTextStyle(textStyle, text);
+    const double xd = Plan().Configuration()->XDirection, yd = Plan().Configuration()->YDirection;
+    const double east = text.OffsetEast.Value, north = text.OffsetNorth.Value;
+    EXPECT_NEAR(east, -2 * std::sin(0.5) * xd, 1e-12);
+    EXPECT_NEAR(north, -2 * std::cos(0.5) * yd, 1e-12);
+    EXPECT_EQ(text.Layout & 3, 1);
+    const TFontEntry* font = FontEntry(text.Font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Name, "Courier");
+    EXPECT_EQ(font->Style, 5);
 }
 
 TEST_F(RoadPositionLabels, SwitchesDecideTheLabelKind)
