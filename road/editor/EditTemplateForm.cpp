@@ -318,13 +318,29 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
         MakeSystemTemplateLibrary(state_.currentLibrary);
     });
     command("TemplateNewClick", [this] {
+        // The template of the selection is selected; the new one goes in before it.
+        TTreeNode* before = SurfaceTreeView->Selected();
+        while (before && before->Parent()) before = before->Parent();
+        if (before) SurfaceTreeView->SetSelected(before);
         if (!NewTemplateCommand(state_)) return;
         const std::string made = state_.currentTemplate;
-        const std::int32_t start = Skin ? AddSkinSurface(made) : 0;
-        state_.currentTemplate.clear();
-        FillTree();
-        if (start != 0 && SelectRecord(start)) return;
-        if (TTreeNode* n = TemplateNode(made)) SurfaceTreeView->SetSelected(n);
+        TTreeNode* root = SurfaceTreeView->InsertBefore(before, made);
+        root->ImageIndex = ImageTemplate;
+        root->Expanded = true;
+        SurfaceTreeView->SetSelected(root);
+        SetTemplateCommands(true);
+        if (!Skin) return;
+        // In skin mode the template gets its surface at once.
+        const std::int32_t start = AddSkinSurface(made);
+        if (start == 0) return;
+        TemplateElementRecord s;
+        if (!TemplateReadElement(start, s)) return;
+        TTreeNode* node = SurfaceTreeView->AddChild(root, TemplateText(s, F::SurfaceName));
+        node->ImageIndex = ImageTemplate;
+        node->Expanded = true;
+        node->Data = RecordData(start);
+        AddChain(node, start);
+        SelectRecord(start);
     });
     command("TemplateDeleteClick", [this] {
         const std::string name = SelectedTemplate();

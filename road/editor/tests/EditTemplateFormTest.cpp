@@ -633,6 +633,38 @@ TEST_F(EditTemplateFormTest, SkinModeCodesAndSurfaces)
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Parent(), made->Item(0));
 }
 
+// A new template goes into the tree just before the template of the selection, and is selected.
+TEST_F(EditTemplateFormTest, ANewTemplateStandsBeforeTheSelectedOne)
+{
+    const auto roots = [this] {
+        std::string out;
+        for (const auto& root : form->SurfaceTreeView->TopItems()) out += (out.empty() ? "" : " ") + root->Text;
+        return out;
+    };
+    const auto answer = [this](const std::string& name) {
+        frontEnd.Add([name](TCustomForm& f) {
+            auto& box = dynamic_cast<TInputBoxForm&>(f);
+            box.AString->UserSetText(name);
+            box.SetModalResult(mrOk);
+        });
+    };
+    ASSERT_TRUE(form->SelectRecord(lane));  // an element of ROAD
+    answer("MID");
+    form->Find<TMenuItem>("TemplateNew")->Click();
+    EXPECT_EQ(roots(), "EMPTY MID ROAD");
+    ASSERT_NE(form->SurfaceTreeView->Selected(), nullptr);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "MID");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->ImageIndex, 0);
+    EXPECT_TRUE(form->Modified());
+    TemplateElementRecord t;
+    EXPECT_TRUE(TemplateFind("MID", t));
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("EMPTY"));
+    answer("FIRST");
+    form->Find<TMenuItem>("TemplateNew")->Click();
+    EXPECT_EQ(roots(), "FIRST EMPTY MID ROAD");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "FIRST");
+}
+
 TEST_F(EditTemplateFormTest, WildCrossFallDeletesTheLaterDesignPoints)
 {
     TemplateElementRecord subline;
