@@ -917,6 +917,7 @@ void TEditTemplate::LoadTemplate(const std::string& name)
     if (TemplateFirstElement(s)) surface_ = TemplateText(s, F::SurfaceName);
     TemplateFind(name, t);
     last_.Reset();
+    NoteTemplateLoaded();
     Redraw(true);
 }
 
@@ -1056,19 +1057,18 @@ void TEditTemplate::Highlight()
             return;
         }
     }
-    // Every entity drawn for the element shown, tagged as the store's current record of its kind;
-    // one that cannot be tagged ends the highlight.
+    // Every entity drawn for the element shown (the drawing's entity table), tagged as the store's
+    // current record of its kind; one that cannot be tagged ends the highlight.
     TEntityManager& store = *model_->FEntityManager;
-    const std::int32_t tag = TemplateRecordTag(current_.number);
-    for (const int kind : {ekPoint, ekLine, ekArc, ekText}) {
-        for (std::int32_t id = 1; id <= store.Count(kind); ++id) {
-            if (!store.IsLive(kind, id)) continue;
-            TEntityBuffer entity;
-            store.GetEntity(kind, id, entity.Bytes);
-            if (entity.Header().OwnerTag != tag) continue;
-            store.SetCurrentRecord(kind, entity.Bytes);
-            if (!tags.TagCurrentEntity(kind)) return;
-        }
+    const std::int32_t number = current_.number;
+    const auto drawn = drawing_.entities.find(number);
+    if (drawn == drawing_.entities.end()) return;
+    for (const auto& [kind, id] : drawn->second) {
+        if (!store.IsLive(kind, id)) continue;
+        TEntityBuffer entity;
+        store.GetEntity(kind, id, entity.Bytes);
+        store.SetCurrentRecord(kind, entity.Bytes);
+        if (!tags.TagCurrentEntity(kind)) return;
     }
 }
 

@@ -881,6 +881,38 @@ protected:
     suite_testing::TempDir library;
 };
 
+// A design point of one of the project's design features is drawn in the feature's point style
+// and carries the feature's tag; a point of a name the project does not have keeps its record's.
+TEST_F(EditTemplateFeaturesTest, ADesignPointIsDrawnInItsFeaturesStyleWithItsTag)
+{
+    ASSERT_TRUE(TemplateCreate("DP"));
+    TemplateElementRecord s = MakeTemplateElement(K::Start, "S1");
+    SetTemplateText(s, TemplateField::SurfaceName, "TOP");
+    ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+    TemplateElementRecord edge = MakeTemplateElement(K::DesignPoint, "P1");
+    SetTemplateText(edge, TemplateField::PointName, "EDGE");
+    ASSERT_TRUE(TemplateInsertElement(s.number, true, true, false, edge));
+    TemplateElementRecord other = MakeTemplateElement(K::DesignPoint, "P2");
+    SetTemplateText(other, TemplateField::PointName, "BERM");
+    ASSERT_TRUE(TemplateInsertElement(edge.number, true, true, false, other));
+    int number = 0;
+    ASSERT_TRUE(FindDesignPointIndex("EDGE", number));
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("DP"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    TEntityManager& store = *xs.FEntityManager;
+    const std::int32_t edgeRecord = edge.number, otherRecord = other.number;
+    ASSERT_EQ(d.entities[edgeRecord].size(), 1u);
+    ASSERT_EQ(d.entities[otherRecord].size(), 1u);
+    TPointRecord p;
+    store.GetEntity(ekPoint, d.entities[edgeRecord][0].second, &p);
+    EXPECT_EQ(+p.H.OwnerTag, (4 << 24) | number);
+    EXPECT_EQ(+p.H.Style, DesignPointStyle("EDGE"));
+    store.GetEntity(ekPoint, d.entities[otherRecord][0].second, &p);
+    EXPECT_EQ(+p.H.OwnerTag, TemplateRecordTag(otherRecord));
+}
+
 TEST_F(EditTemplateFeaturesTest, ANameTypedIntoAFeatureListBecomesAFeatureWhenTheUserAgrees)
 {
     ASSERT_TRUE(form->SelectRecord(batter));
