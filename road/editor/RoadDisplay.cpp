@@ -334,10 +334,11 @@ bool UpdateRoadDisplay()
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
     JoinElementsToPoints();
-    // A road without any section (one without a terrain surface is never out of date) gets no
-    // labels and no complaint.
+    // The labels, or road condition 21 when the road has no section. A road without a terrain
+    // surface had no sections computed above: unless it holds sections of its own it is shown
+    // without labels.
     TNatXSSection section{};
-    if (EnsureNatXSLoaded() && FirstNatXS(section)) DrawPositionLabels();
+    if ((EnsureNatXSLoaded() && FirstNatXS(section)) || RoadHasTerrainSurface()) DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;
@@ -465,11 +466,7 @@ int DrawPositionLabels() { return DrawSectionPoints(false); }
 
 int PlotStationPoints()
 {
-    // A road without a route has no stations to mark.
-    if (RoadModel().ipChains[0].count < 2) return 0;
-    // Nor does a road without any section, and closing it is no occasion to complain of that.
-    TNatXSSection section{};
-    if (!EnsureNatXSLoaded() || !FirstNatXS(section)) return 0;
+    // Road condition 21 when the road has no natural cross-section.
     return DrawSectionPoints(true);
 }
 

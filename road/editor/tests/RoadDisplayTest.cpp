@@ -177,8 +177,8 @@ TEST_F(RoadIPPoints, AClosedRoadLeavesNamedDesignPointsAtItsCurvedIPs)
     RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     ASSERT_TRUE(EditorPlotRoadDesignPoints);
     EditorPlotRoadDesignPoints();
-    // The road has no natural cross-sections: no station points, and closing says nothing of it.
-    EXPECT_TRUE(conditions.empty());
+    // The road has no natural cross-sections: no station points, and road condition 21 says so.
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
     EXPECT_TRUE(Plan().FLayerManager->IsUserLayer("_Main Road"));
     EXPECT_EQ(PointOf(2), 0) << "an angle point gets no design point";
     for (int n : {1, 3}) {
@@ -597,8 +597,16 @@ TEST_F(RoadPositionLabels, TheClosedRoadsStationPointsGoOnItsDesignPointLayer)
         ASSERT_EQ(members.size(), 1u);
         EXPECT_EQ(Plan().FLayerManager->LayerName(members[0]), "_Main Road");
     }
-    // A road without a route marks nothing and has nothing to complain about.
-    RoadModel().ipChains[0].count = 1;
+    EXPECT_TRUE(conditions.empty());
+    // A road without any natural cross-section marks nothing and says so.
+    ReleaseNatXS();
+    ResetNatXSDatabase();
+    ASSERT_TRUE(EnsureNatXSLoaded());
+    EXPECT_EQ(PlotStationPoints(), 0);
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
+    // Nor does it when both label blocks are off, and then it says nothing.
+    conditions.clear();
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = false;
     EXPECT_EQ(PlotStationPoints(), 0);
     EXPECT_TRUE(conditions.empty());
 }
