@@ -17,6 +17,9 @@
 #include "road/display/SymPatt.h"
 #include "road/editor/DrawTemplateForm.h"
 #include "road/editor/TemplateDrawing.h"
+#include "testing/TempDir.h"
+#include "road/shell/units/NetFind.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/display/TextDisplayer.h"
 #include "road/roaddata/RoadGeometry.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <sstream>
@@ -484,6 +488,60 @@ TEST_F(TemplateDrawingTest, LayersAndErrorsShownAfterTheDrawing)
     EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(58, "NONE")});
     EXPECT_EQ(xs.Configuration()->SuspendDrawing, 0);
     EXPECT_EQ(xs.FEntityManager->Count(ekLine), 1);
+}
+
+// The lines of a surface that the project has as a design surface are drawn in its line style,
+// its construction lines in the style made from it (line type 5, colour 2).
+TEST_F(TemplateDrawingTest, ASurfacesLinesTakeItsDesignSurfaceStyle)
+{
+    suite_testing::TempDir library;
+    const std::string in = library.write("records.json",
+                                         R"([{"type":"header","kind":2,"count":1},{"type":"item","name":"Top","style":4}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) + "/road/roaddata/tests/tools/roadfiles.py pack DESURF '" +
+                           library.file("DESURF01.DAT") + "' < '" + in + "'")
+                              .c_str()),
+              0);
+    ResetDesignLibraries();
+    ClearSearchFolders();
+    SetSearchFolder(1, library.path() + "/");
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree()
+        {
+            FreeStyleTables();
+            ResetDesignLibraries();
+            ClearSearchFolders();
+        }
+    } freeTables;
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("Top");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    TemplateElementRecord c = NewTemplateElement("C");
+    c.kind = K::ConstructionLine;
+    SetTemplateDouble(c, 33, 0.5);
+    SetTemplateDouble(c, 41, 2);
+    ASSERT_TRUE(TemplateInsertElement(a.number, true, true, false, c));
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("ROAD"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    TEntityManager& store = *xs.FEntityManager;
+    const auto styleOf = [&](std::int32_t record) {
+        for (const auto& [kind, id] : d.entities[record])
+            if (kind == ekLine) {
+                TLineRecord l;
+                store.GetEntity(ekLine, id, &l);
+                TLineStyleRec style;
+                GetLineStyle(l.H.Style, style);
+                return style;
+            }
+        ADD_FAILURE() << "no line of record " << record;
+        return TLineStyleRec{};
+    };
+    const TLineStyleRec design = styleOf(a.number), construction = styleOf(c.number);
+    EXPECT_EQ(design.Colour, 4);
+    EXPECT_EQ(construction.Colour, 2);
+    EXPECT_EQ(construction.LineType, 5);
 }
 
 // Once a template has been loaded for editing in the run, the construction line layer is shown
