@@ -327,20 +327,19 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
         TTreeNode* root = SurfaceTreeView->InsertBefore(before, made);
         root->ImageIndex = ImageTemplate;
         root->Expanded = true;
-        SurfaceTreeView->SetSelected(root);
         SetTemplateCommands(true);
-        if (!Skin) return;
-        // In skin mode the template gets its surface at once.
-        const std::int32_t start = AddSkinSurface(made);
-        if (start == 0) return;
+        // In skin mode the template gets its surface at once, and its start is selected.
         TemplateElementRecord s;
-        if (!TemplateReadElement(start, s)) return;
-        TTreeNode* node = SurfaceTreeView->AddChild(root, TemplateText(s, F::SurfaceName));
-        node->ImageIndex = ImageTemplate;
-        node->Expanded = true;
-        node->Data = RecordData(start);
-        AddChain(node, start);
-        SelectRecord(start);
+        const std::int32_t start = Skin ? AddSkinSurface(made) : 0;
+        if (start != 0 && TemplateReadElement(start, s)) {
+            TTreeNode* node = SurfaceTreeView->AddChild(root, TemplateText(s, F::SurfaceName));
+            node->ImageIndex = ImageTemplate;
+            node->Expanded = true;
+            node->Data = RecordData(start);
+            AddChain(node, start);
+            if (SelectRecord(start)) return;
+        }
+        SurfaceTreeView->SetSelected(root);
     });
     command("TemplateDeleteClick", [this] {
         const std::string name = SelectedTemplate();

@@ -334,11 +334,11 @@ bool UpdateRoadDisplay()
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
     JoinElementsToPoints();
-    // The labels, or road condition 21 when the road has no section. A road without a terrain
-    // surface had no sections computed above: unless it holds sections of its own it is shown
-    // without labels.
+    // A road without any section gets no labels and no complaint: its key-station sections are
+    // not computed at every update, so a road on a terrain surface has none until its sections are
+    // computed (one without a terrain surface is never out of date).
     TNatXSSection section{};
-    if ((EnsureNatXSLoaded() && FirstNatXS(section)) || RoadHasTerrainSurface()) DrawPositionLabels();
+    if (EnsureNatXSLoaded() && FirstNatXS(section)) DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
     plan->Configuration()->PickFilter = DefaultPickFilter;
     return true;
