@@ -324,6 +324,8 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
         if (before) SurfaceTreeView->SetSelected(before);
         if (!NewTemplateCommand(state_)) return;
         const std::string made = state_.currentTemplate;
+        // Selected, it is loaded for editing as any other template.
+        state_.currentTemplate.clear();
         TTreeNode* root = SurfaceTreeView->InsertBefore(before, made);
         root->ImageIndex = ImageTemplate;
         root->Expanded = true;
