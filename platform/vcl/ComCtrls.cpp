@@ -330,6 +330,20 @@ TTreeNode* TTreeView::AddChild(TTreeNode* parent, const std::string& text)
     return raw;
 }
 
+TTreeNode* TTreeView::InsertBefore(TTreeNode* sibling, const std::string& text)
+{
+    if (!Contains(sibling)) return AddChild(nullptr, text);
+    auto& list = sibling->parent_ ? sibling->parent_->children_ : roots_;
+    auto at = std::find_if(list.begin(), list.end(), [sibling](const auto& n) { return n.get() == sibling; });
+    auto node = std::make_unique<TTreeNode>();
+    node->Text = text;
+    node->parent_ = sibling->parent_;
+    TTreeNode* raw = node.get();
+    list.insert(at, std::move(node));
+    Changed(chItems);
+    return raw;
+}
+
 bool TTreeView::Holds(const TTreeNode& top, const TTreeNode* node)
 {
     if (&top == node)

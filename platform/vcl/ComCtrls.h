@@ -180,6 +180,10 @@ public:
     bool UserDragOver(TTreeNode* source, TTreeNode* target);
     bool UserDragDrop(TTreeNode* source, TTreeNode* target);
 
+    // A node just before sibling among sibling's parent's children; a null sibling, or one that
+    // is not this tree's, adds a top-level node after the last.
+    TTreeNode* InsertBefore(TTreeNode* sibling, const std::string& text);
+
 private:
     static bool Holds(const TTreeNode& top, const TTreeNode* node);
     TTreeNode* editing_ = nullptr;

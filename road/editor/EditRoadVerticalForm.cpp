@@ -1,4 +1,6 @@
 #include "road/editor/EditRoadVerticalForm.h"
+
+#include "road/editor/RoadFieldHandlers.h"
 #include "road/display/DQM.h"
 #include "road/display/DQMModels.h"
 #include "road/editor/RoadCursor.h"
@@ -668,7 +670,8 @@ void TEditRoadVerticalForm::VIPNoExit(TObject*)
     }
     const long long pos = VIPNo->Value();
     const int n = pos >= 0 && pos < c.count ? VIPAtPosition(entryAtStart_, static_cast<int>(pos)) : 0;
-    if (n == 0) {
+    // Only a VIP of the alignment being edited is moved to.
+    if (n == 0 || !IPOfCurrentRoad(n)) {
         ShowSelectedNumber();
         return;
     }

@@ -48,6 +48,8 @@ namespace {
 
 namespace K = TemplateKind;
 namespace F = TemplateField;
+// The section of the forms' settings that keeps the drawing window's placement.
+const char* const TemplateDrawingPlacement = "Templates";
 constexpr int WildGradeAt = 33;  // a template intersection's wild flag
 
 TEditTemplate* g_open = nullptr;
@@ -316,13 +318,30 @@ TEditTemplate::TEditTemplate(TComponent* owner) : TSemiModalForm(owner)
         MakeSystemTemplateLibrary(state_.currentLibrary);
     });
     command("TemplateNewClick", [this] {
+        // The template of the selection is selected; the new one goes in before it.
+        TTreeNode* before = SurfaceTreeView->Selected();
+        while (before && before->Parent()) before = before->Parent();
+        if (before) SurfaceTreeView->SetSelected(before);
         if (!NewTemplateCommand(state_)) return;
         const std::string made = state_.currentTemplate;
-        const std::int32_t start = Skin ? AddSkinSurface(made) : 0;
+        // Selected, it is loaded for editing as any other template.
         state_.currentTemplate.clear();
-        FillTree();
-        if (start != 0 && SelectRecord(start)) return;
-        if (TTreeNode* n = TemplateNode(made)) SurfaceTreeView->SetSelected(n);
+        TTreeNode* root = SurfaceTreeView->InsertBefore(before, made);
+        root->ImageIndex = ImageTemplate;
+        root->Expanded = true;
+        SetTemplateCommands(true);
+        // In skin mode the template gets its surface at once, and its start is selected.
+        TemplateElementRecord s;
+        const std::int32_t start = Skin ? AddSkinSurface(made) : 0;
+        if (start != 0 && TemplateReadElement(start, s)) {
+            TTreeNode* node = SurfaceTreeView->AddChild(root, TemplateText(s, F::SurfaceName));
+            node->ImageIndex = ImageTemplate;
+            node->Expanded = true;
+            node->Data = RecordData(start);
+            AddChain(node, start);
+            if (SelectRecord(start)) return;
+        }
+        SurfaceTreeView->SetSelected(root);
     });
     command("TemplateDeleteClick", [this] {
         const std::string name = SelectedTemplate();
@@ -899,6 +918,7 @@ void TEditTemplate::LoadTemplate(const std::string& name)
     if (TemplateFirstElement(s)) surface_ = TemplateText(s, F::SurfaceName);
     TemplateFind(name, t);
     last_.Reset();
+    NoteTemplateLoaded();
     Redraw(true);
 }
 
@@ -1038,19 +1058,18 @@ void TEditTemplate::Highlight()
             return;
         }
     }
-    // Every entity drawn for the element shown, tagged as the store's current record of its kind;
-    // one that cannot be tagged ends the highlight.
+    // Every entity drawn for the element shown (the drawing's entity table), tagged as the store's
+    // current record of its kind; one that cannot be tagged ends the highlight.
     TEntityManager& store = *model_->FEntityManager;
-    const std::int32_t tag = TemplateRecordTag(current_.number);
-    for (const int kind : {ekPoint, ekLine, ekArc, ekText}) {
-        for (std::int32_t id = 1; id <= store.Count(kind); ++id) {
-            if (!store.IsLive(kind, id)) continue;
-            TEntityBuffer entity;
-            store.GetEntity(kind, id, entity.Bytes);
-            if (entity.Header().OwnerTag != tag) continue;
-            store.SetCurrentRecord(kind, entity.Bytes);
-            if (!tags.TagCurrentEntity(kind)) return;
-        }
+    const std::int32_t number = current_.number;
+    const auto drawn = drawing_.entities.find(number);
+    if (drawn == drawing_.entities.end()) return;
+    for (const auto& [kind, id] : drawn->second) {
+        if (!store.IsLive(kind, id)) continue;
+        TEntityBuffer entity;
+        store.GetEntity(kind, id, entity.Bytes);
+        store.SetCurrentRecord(kind, entity.Bytes);
+        if (!tags.TagCurrentEntity(kind)) return;
     }
 }
 
@@ -1619,6 +1638,8 @@ void TEditTemplate::FormCloseQuery(TObject*, bool& canClose)
 
 void TEditTemplate::FormClose(TObject*, TCloseAction& action)
 {
+    // The drawing window's placement is kept for the next opening.
+    if (window_ && DisplayManager()) DisplayManager()->SaveWindowPos(window_, TemplateDrawingPlacement);
     if (state_.modified) {
         const int answer = MessageDlg(LoadLangString(20084), mtConfirmation, mbYesNoCancel, 0);
         if (answer == mrCancel) {
@@ -1676,6 +1697,8 @@ void TemplateEditorCommand()
             LoadLangString(DrawTemplateCaptionText)));
         if (window) {
             window->Attach(*entry->Model());
+            // Where the user last had it.
+            DisplayManager()->RestoreWindowPos(window, TemplateDrawingPlacement);
             window->Show();
         }
     }

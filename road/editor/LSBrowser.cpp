@@ -10,6 +10,7 @@
 #include "road/display/TextDisplayer.h"
 #include "road/editor/DesignHeights.h"
 #include "road/editor/EditorSeams.h"
+#include "road/editor/HorizIPFields.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadContext.h"
@@ -194,6 +195,13 @@ bool ReadHorizontalIP(const TEntityBuffer& entity, HorizIPRecord& ip, int& entry
     return true;
 }
 
+// The IP of an entry whose heights the IPs carry (kind code -3): the carried value.
+void CarriedHeightRow(const HorizIPRecord& ip, int entry)
+{
+    if (StringEntry(entry).verticalRef != -3) return;
+    ShowProperty(Capitalised(Text(5701) + " " + Text(4380)), Distance(HIPGet<double>(ip, hipfield::CarriedValue)));
+}
+
 // An entity of the road layer in the plan.
 bool ShowPlanRoadEntity(TBrowse& b)
 {
@@ -218,6 +226,7 @@ bool ShowPlanRoadEntity(TBrowse& b)
             Coordinates(model, p.Id, false);
             if (IsSet(p.Coords[3])) Row(973, Station(p.Coords[3]));
             if (IsSet(p.Coords[4])) Row(381, Distance(p.Coords[4]));
+            CarriedHeightRow(ip, entry);
             return true;
         }
         unsigned role = 8982;
@@ -242,6 +251,7 @@ bool ShowPlanRoadEntity(TBrowse& b)
         lines();
         Coordinates(model, p.Id, false);
         if (stationShown && master && IsSet(station)) Row(973, Station(station));
+        if (role == 8982) CarriedHeightRow(ip, entry);
         return true;
     }
     case ekLine: {
@@ -293,7 +303,7 @@ bool ShowPlanRoadEntity(TBrowse& b)
             ShowElement(model, ip, TRole::Arc, a.Point1, a.Point2, master);
             return true;
         }
-        TypeLine(8989);
+        TypeLine(ip.curveType == 4 ? 10003 : 8989);
         lines();
         TPointRecord centre{}, start{};
         if (ReadPoint(model, a.Centre, centre) && ReadPoint(model, a.Point1, start))

@@ -274,6 +274,11 @@ void SwitchAlignmentMode(int mode)
     TDQM* ls = ProgramModels().LongSection;
     TDQMModelConfiguration* config = ls ? ls->Configuration() : nullptr;
     if (config) config->SuspendDrawing = 1;
+    // The view starts again from all that is drawn in the long section.
+    if (TLSDQMDisplayForm* w = LongSectionWindow(); w && w->MapSurface && w->Model() && w->Model()->FViewManager) {
+        w->Model()->SetCurrentView(w->View());
+        w->Model()->FViewManager->ZoomExtents(true, false);
+    }
     // The long section's window, when one was set for the road, is what its window shows.
     if (TLSDQMDisplayForm* w = LongSectionWindow(); w && w->MapSurface && LongSectionExtentsSet()) {
         const double* e = st.longSectionExtents;

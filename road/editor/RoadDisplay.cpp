@@ -8,6 +8,7 @@
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
 #include "road/display/TagManager.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/HorizIPFields.h"
 #include "road/editor/NatSectionRun.h"
 #include "road/editor/RoadCursor.h"
@@ -333,8 +334,9 @@ bool UpdateRoadDisplay()
     plan->Configuration()->PickFilter = DesignPointPickFilter;
     DrawIPPoints();
     JoinElementsToPoints();
-    // A road without any section (one without a terrain surface is never out of date) gets no
-    // labels and no complaint.
+    // A road without any section gets no labels and no complaint: its key-station sections are
+    // not computed at every update, so a road on a terrain surface has none until its sections are
+    // computed (one without a terrain surface is never out of date).
     TNatXSSection section{};
     if (EnsureNatXSLoaded() && FirstNatXS(section)) DrawPositionLabels();
     if (pushed) plan->FLayerManager->PopLayerFlags(true);
@@ -371,8 +373,18 @@ TLabelStyles PositionLabelStyles(const TPositionLabels& block, double bearing, c
     text.AbsoluteAngle = 1;
     text.Angle = bearing;
     text.AutoOffset = 0;
-    text.OffsetEast = {0, block.size * std::sin(bearing) * xd};
-    text.OffsetNorth = {0, block.size * std::cos(bearing) * yd};
+    // Set off along the bearing, to the other side when the block's side switch is off.
+    const double side = block.side ? 1.0 : -1.0;
+    text.OffsetEast = {0, side * block.size * std::sin(bearing) * xd};
+    text.OffsetNorth = {0, side * block.size * std::cos(bearing) * yd};
+    // The block's justification and its font with the font's style flags.
+    text.Layout = static_cast<std::uint16_t>((text.Layout & ~3u) | (static_cast<unsigned>(block.justification) & 3u));
+    if (!block.fontName.empty()) {
+        std::uint8_t style = 0;
+        for (int k = 0; k < 7; ++k)
+            if (block.styleFlags[k]) style = static_cast<std::uint8_t>(style | 1u << k);
+        text.Font = RegisterFont(block.fontName, style);
+    }
     TTextStyleRecord savedText;
     GetCurrentTextStyleRecord(savedText);
     const int currentText = GetCurrentTextStyle();
@@ -454,11 +466,7 @@ int DrawPositionLabels() { return DrawSectionPoints(false); }
 
 int PlotStationPoints()
 {
-    // A road without a route has no stations to mark.
-    if (RoadModel().ipChains[0].count < 2) return 0;
-    // Nor does a road without any section, and closing it is no occasion to complain of that.
-    TNatXSSection section{};
-    if (!EnsureNatXSLoaded() || !FirstNatXS(section)) return 0;
+    // Road condition 21 when the road has no natural cross-section.
     return DrawSectionPoints(true);
 }
 

@@ -12,7 +12,9 @@
 #include "road/display/DQMBase.h"
 #include "road/display/DQMModels.h"
 #include "road/display/LayerManager.h"
+#include "road/display/StyleTables.h"
 #include "road/display/SymPatt.h"
+#include "road/display/TextDisplayer.h"
 #include "road/editor/DesignSettings.h"
 #include "road/editor/EditRoadForm.h"
 #include "road/editor/EditRoadVerticalForm.h"
@@ -126,6 +128,14 @@ void InitPositionLabels(TPositionLabels& block)
     block.lineStyle = GetCurrentLineStyle();
     block.symbol = 3;
     block.symbolName = GetSymbolName(3);
+    block.justification = RoadEditState().design.labelJustification;
+    // The font and its style flags of the current text style.
+    TTextStyleRec text{};
+    GetTextStyle(block.textStyle, text);
+    if (const TFontEntry* font = FontEntry(text.Font)) {
+        block.fontName = font->Name;
+        for (int k = 0; k < 7; ++k) block.styleFlags[k] = (font->Style >> k & 1) != 0;
+    }
 }
 
 void ResetRoadEditState()

@@ -52,6 +52,13 @@ struct TPositionLabels {
     int lineStyle = 0;
     int symbol = 3;
     std::string symbolName;
+    // The label's text: on the side the offset points to (off: the other side), its
+    // justification, its font and the font's style flags (bit n of the byte: bold, italic,
+    // underline and four further flags).
+    bool side = true;
+    int justification = 3;
+    bool styleFlags[7] = {};
+    std::string fontName;
 };
 
 // The road edit state beside the road model's tables (RoadModel() keeps the road's name, start

@@ -7,6 +7,8 @@
 #include "road/display/LayerManager.h"
 #include "road/display/StyleTables.h"
 #include "road/display/SymPatt.h"
+#include "road/display/TextDisplayer.h"
+#include "road/roaddata/DesignLibraries.h"
 #include "road/roaddata/RoadDataSeams.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -32,6 +35,18 @@ constexpr double DrHalfPi = 1.570796327;
 bool DrNear(double a, double b) { return std::fabs(a - b) <= 0.001; }
 bool DrSame(const TSectionPoint& a, const TSectionPoint& b) { return DrNear(a.offset, b.offset) && DrNear(a.level, b.level); }
 bool DrSkin() { return RoadDataSeams().SkinMode && RoadDataSeams().SkinMode(); }
+
+// A design feature's point style (the current point attributes left as they were).
+int DrDesignPointStyle(const std::string& feature)
+{
+    TPointStyleRecord saved;
+    GetCurrentPointAttributes(saved);
+    const int current = GetCurrentPointStyle();
+    const int style = DesignPointStyle(feature);
+    SetCurrentPointAttributes(saved);
+    SetCurrentPointStyle(current);
+    return style;
+}
 
 struct TDrLinks {
     std::int32_t next = 0, other = 0, previous = 0;
@@ -84,6 +99,8 @@ void TTemplateDrawing::Widen(const TSectionPoint& p)
 int TTemplateDrawing::AddItem(TTemplateDrawnItem item)
 {
     started = true;
+    if (item.lineStyle == 0 && item.kind != TTemplateDrawnItem::Point && item.kind != TTemplateDrawnItem::Text)
+        item.lineStyle = item.construction ? constructionStyle_ : designStyle_;
     const int index = static_cast<int>(items.size());
     TTemplateDrawnRecord& r = records[item.record];
     r.items.push_back(index);
@@ -269,11 +286,17 @@ bool TTemplateDrawing::Draw(const std::string& templateName)
     surfaces_.clear();
     TemplateElementRecord t;
     if (!templateName.empty() && !TemplateFind(templateName, t)) return false;
+    // The design features and surfaces are read once: a library that cannot be read is told
+    // about once, and the drawing goes on with the default styles.
+    featuresKnown_ = !DrSkin() && EnsureDesPntsLoaded();
+    const bool surfacesKnown = EnsureDesSurfLoaded();
     for (bool ok = TemplateFirstElement(t); ok; ok = TemplateNextElement(t))
         surfaces_.emplace_back(TemplateText(t, F::SurfaceName), +t.number);
     for (const auto& [name, start] : surfaces_) {
         avoiding_ = name;
         waiting_.clear();
+        designStyle_ = surfacesKnown ? TemplateDesignLineStyle(name) : GetDefaultLineStyle();
+        constructionStyle_ = TemplateConstructionLineStyle(designStyle_);
         DrawChain(start, {0, 0});
         // The gotos whose target came later in the surface; a target still not drawn is missing.
         for (const TGotoWait& g : waiting_) {
@@ -289,8 +312,15 @@ bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint
 {
     using I = TTemplateDrawnItem;
     const std::int32_t n = +e.number;
-    const auto point = [&](const TSectionPoint& at, const std::string& feature) {
-        AddItem({I::Point, n, at, {}, {}, false, false, feature, 0});
+    const auto point = [&](const TSectionPoint& at, const std::string& feature, bool designPoint = false) {
+        TTemplateDrawnItem item{I::Point, n, at, {}, {}, false, false, feature, 0};
+        // A point of one of the project's design features carries the feature's number; a design
+        // point is drawn in its feature's point style (a default one in skin mode).
+        int number = 0;
+        if (!feature.empty() && featuresKnown_ && FindDesignPointIndex(feature, number) && number > 0)
+            item.tag = (4 << 24) | (number & 0xFFFFFF);
+        if (designPoint && (featuresKnown_ || DrSkin())) item.pointStyle = DrDesignPointStyle(feature);
+        AddItem(item);
         if (!feature.empty()) points[UpperStr(feature)] = at;
     };
     const auto line = [&](const TSectionPoint& a, const TSectionPoint& b, bool construction) {
@@ -325,7 +355,7 @@ bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint
         return true;
     }
     case K::DesignPoint:
-        point(p, TemplateText(e, F::PointName));
+        point(p, TemplateText(e, F::PointName), true);
         return true;
     case K::Batter: {
         const std::string code = TemplateText(e, F::BatterCode);
@@ -333,7 +363,8 @@ bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint
         const double fill = TemplateDouble(e, F::FillSlope);
         const TSectionPoint fillEnd = RunAndGrade(p, RoadNull, fill);
         line(p, fillEnd, false);
-        point(fillEnd, TemplateText(e, F::FillFeature));
+        // In skin mode the slopes' ends are coded with the batter's code.
+        point(fillEnd, DrSkin() ? code : TemplateText(e, F::FillFeature));
         const double ditch = TemplateDouble(e, F::DitchWidth);
         if (ditch > 0.001) {
             const TSectionPoint ditchEnd{p.offset + (flip ? -ditch : ditch), p.level};
@@ -343,7 +374,7 @@ bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint
         const double cut = e.body[F::FixedCut - 30] != 0 ? TemplateDouble(e, F::CutSlope) : -fill;
         const TSectionPoint cutEnd = RunAndGrade(p, RoadNull, cut);
         line(p, cutEnd, false);
-        point(cutEnd, TemplateText(e, F::CutFeature));
+        point(cutEnd, DrSkin() ? code : TemplateText(e, F::CutFeature));
         records[n].end = p;
         return true;
     }
@@ -382,7 +413,14 @@ bool TTemplateDrawing::DrawElement(const TemplateElementRecord& e, TSectionPoint
         const double rotation = TemplateDouble(e, F::Rotation) + (onLine ? lastBearing_ : 0);
         at.offset += TemplateDouble(e, F::TextDx);
         at.level += TemplateDouble(e, F::TextDy);
-        AddItem({I::Text, n, at, {}, {}, false, false, TemplateText(e, F::Text, 64), rotation});
+        TTemplateDrawnItem text{I::Text, n, at, {}, {}, false, false, TemplateText(e, F::Text, 64), rotation};
+        // In its own font, font style, height and colour.
+        text.ownLook = true;
+        text.font = TemplateText(e, F::FontName, 31);
+        text.fontStyle = e.body[F::FontStyle - 30];
+        std::memcpy(text.look, e.body + (F::TextLook - 30), sizeof text.look);
+        text.placement = e.body[F::Placement - 30];
+        AddItem(text);
         return true;
     }
     default:
@@ -466,9 +504,37 @@ int TemplateGotoLineType()
     return number + 1;
 }
 
-bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
+int TemplateDesignLineStyle(const std::string& surface)
+{
+    TLineStyleRecord saved;
+    GetCurrentLineAttributes(saved);
+    const int current = GetCurrentLineStyle();
+    const int style = DesignSurfaceLineStyle(surface);
+    SetCurrentLineAttributes(saved);
+    SetCurrentLineStyle(current);
+    return style > 0 ? style : GetDefaultLineStyle();
+}
+
+int TemplateConstructionLineStyle(int designStyle)
+{
+    TLineStyleRecord saved;
+    GetCurrentLineAttributes(saved);
+    const int current = GetCurrentLineStyle();
+    TLineStyleRec style;
+    GetLineStyle(designStyle > 0 ? designStyle : GetDefaultLineStyle(), style);
+    style.LineType = 5;
+    style.Colour = 2;
+    SetCurrentLineAttributes(StyleBytes(style));
+    const int made = FindOrAddLineStyle() ? GetCurrentLineStyle() : GetDefaultLineStyle();
+    SetCurrentLineAttributes(saved);
+    SetCurrentLineStyle(current);
+    return made;
+}
+
+bool PutTemplateDrawing(TDQM& model, TTemplateDrawing& drawing)
 {
     ClearTemplateLayers(model);
+    drawing.entities.clear();
     TLayerManager& layers = *model.FLayerManager;
     TEntityManager& store = *model.FEntityManager;
     layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
@@ -476,66 +542,66 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
     layers.SetCurrentLayer(LoadLangString(TemplateConstructionLayerText), true);
     const std::int16_t constructionSet = static_cast<std::int16_t>(layers.CurrentLayerSet());
     layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
-    // Construction lines: the design line style with line type 5 and colour 2.
-    int constructionStyle = GetDefaultLineStyle();
-    {
-        TLineStyleRecord saved;
-        GetCurrentLineAttributes(saved);
-        const int current = GetCurrentLineStyle();
-        TLineStyleRec style;
-        GetLineStyle(GetDefaultLineStyle(), style);
-        style.LineType = 5;
-        style.Colour = 2;
-        SetCurrentLineAttributes(StyleBytes(style));
-        if (FindOrAddLineStyle()) constructionStyle = GetCurrentLineStyle();
-        SetCurrentLineAttributes(saved);
-        SetCurrentLineStyle(current);
-    }
+    // An item drawn before its surface had a style (none: the default styles).
+    const int defaultConstruction = TemplateConstructionLineStyle(GetDefaultLineStyle());
+    const auto lineStyleOf = [&](const TTemplateDrawnItem& i) {
+        return i.lineStyle > 0 ? i.lineStyle : i.construction ? defaultConstruction : GetDefaultLineStyle();
+    };
     // Goto arcs: the design line style with the arrow line type, 75 pixels a repeat, 15 wide.
-    int gotoStyle = GetDefaultLineStyle();
-    if (std::any_of(drawing.items.begin(), drawing.items.end(), [](const TTemplateDrawnItem& i) { return i.gotoArc; })) {
+    std::map<int, int> gotoStyles;
+    const auto gotoStyleOf = [&](int base) {
+        const auto found = gotoStyles.find(base);
+        if (found != gotoStyles.end()) return found->second;
         TLineStyleRecord saved;
         GetCurrentLineAttributes(saved);
         const int current = GetCurrentLineStyle();
         TLineStyleRec style;
-        GetLineStyle(GetDefaultLineStyle(), style);
+        GetLineStyle(base, style);
         style.LineType = static_cast<std::int16_t>(TemplateGotoLineType());
         style.PatternLength = TDQMSize{2, 75};
         style.PatternSize = TDQMSize{2, 15};
         SetCurrentLineAttributes(StyleBytes(style));
-        if (FindOrAddLineStyle()) gotoStyle = GetCurrentLineStyle();
+        const int made = FindOrAddLineStyle() ? GetCurrentLineStyle() : base;
         SetCurrentLineAttributes(saved);
         SetCurrentLineStyle(current);
-    }
+        gotoStyles[base] = made;
+        return made;
+    };
     bool ok = true;
-    const auto addPoint = [&](const TSectionPoint& at, std::int32_t record, std::int16_t set) {
+    const auto note = [&](std::int32_t record, int kind, std::int32_t id) {
+        if (id != 0) drawing.entities[record].emplace_back(kind, id);
+    };
+    const auto addPoint = [&](const TSectionPoint& at, std::int32_t record, std::int16_t set, int style = 0,
+                              std::int32_t tag = 0) {
         TPointRecord p;
         TEntityManager::InitEntityRecord(p);
         p.H.Layer = set;
-        p.H.OwnerTag = TemplateRecordTag(record);
-        p.H.Style = static_cast<std::int16_t>(GetDefaultPointStyle());
+        p.H.OwnerTag = tag != 0 ? tag : TemplateRecordTag(record);
+        p.H.Style = static_cast<std::int16_t>(style > 0 ? style : GetDefaultPointStyle());
         p.Coords[0] = p.Coords[1] = p.Coords[3] = NullValue;
         p.Coords[2] = at.level;
         p.Coords[4] = at.offset;
         std::int32_t id = 0;
         if (store.AddEntityRaw(ekPoint, &p, id) != arStored) ok = false;
+        note(record, ekPoint, id);
         return id;
     };
     for (const TTemplateDrawnItem& i : drawing.items) {
         const std::int16_t set = i.construction ? constructionSet : templateSet;
         switch (i.kind) {
         case TTemplateDrawnItem::Point:
-            addPoint(i.a, i.record, set);
+            addPoint(i.a, i.record, set, i.pointStyle, i.tag);
             break;
         case TTemplateDrawnItem::Line: {
             TLineRecord l{};
             l.H.Layer = set;
             l.H.OwnerTag = TemplateRecordTag(i.record);
-            l.H.Style = static_cast<std::int16_t>(i.construction ? constructionStyle : GetDefaultLineStyle());
+            l.H.Style = static_cast<std::int16_t>(lineStyleOf(i));
             l.Point1 = addPoint(i.a, i.record, set);
             l.Point2 = addPoint(i.b, i.record, set);
             std::int32_t id = 0;
             if (l.Point1 == 0 || l.Point2 == 0 || store.AddEntityRaw(ekLine, &l, id) != arStored) ok = false;
+            note(i.record, ekLine, l.OwnId);
             break;
         }
         case TTemplateDrawnItem::Arc: {
@@ -544,7 +610,7 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
             TArcRecord a{};
             a.H.Layer = set;
             a.H.OwnerTag = TemplateRecordTag(i.record);
-            a.H.Style = static_cast<std::int16_t>(i.gotoArc ? gotoStyle : GetDefaultLineStyle());
+            a.H.Style = static_cast<std::int16_t>(i.gotoArc ? gotoStyleOf(lineStyleOf(i)) : lineStyleOf(i));
             a.Point1 = addPoint(i.a, i.record, set);
             a.Point2 = addPoint(i.b, i.record, set);
             a.Centre = addPoint(centre, i.record, set);
@@ -555,6 +621,7 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
             a.Sense = cross < 0 ? 1 : 0;
             std::int32_t id = 0;
             if (store.AddEntityRaw(ekArc, &a, id) != arStored) ok = false;
+            note(i.record, ekArc, a.OwnId);
             break;
         }
         case TTemplateDrawnItem::Label:
@@ -570,11 +637,30 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
             t.Angle = i.rotation;
             t.HeightUnit = 2;
             t.HeightValue = 30;
+            if (i.ownLook) {
+                // A text element: its own font (the default one when it names none), height,
+                // colour and placement.
+                if (!i.font.empty()) t.Font = RegisterFont(i.font, i.fontStyle);
+                float height = 0;
+                std::memcpy(&height, i.look, sizeof height);
+                if (height > 0) {
+                    t.HeightUnit = 1;
+                    t.HeightValue = height;
+                }
+                t.Colour = i.look[9];
+                t.Justification = i.placement;
+            } else {
+                // A label: the colour of the surface's design line style.
+                TLineStyleRec style;
+                GetLineStyle(lineStyleOf(i), style);
+                t.Colour = style.Colour;
+            }
             const std::size_t n = std::min<std::size_t>(i.text.size(), sizeof t.Text);
             t.TextLength = static_cast<std::uint8_t>(n);
             std::memcpy(t.Text, i.text.data(), n);
             std::int32_t id = 0;
             if (store.AddEntityRaw(ekText, &t, id) != arStored) ok = false;
+            note(i.record, ekText, t.OwnId);
             break;
         }
         }
@@ -584,7 +670,10 @@ bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing)
 
 namespace {
 bool g_constructionVisible = false;
+bool g_templateLoaded = false;
 }  // namespace
+
+void NoteTemplateLoaded() { g_templateLoaded = true; }
 
 void PrepareTemplateLayers(TDQM& model)
 {
@@ -599,7 +688,8 @@ void PrepareTemplateLayers(TDQM& model)
         const std::string name = LoadLangString(text);
         if (layers.IndexOfLayer(name) <= 0) layers.AddLayer(name);
         layers.SetLayerUnlisted(name, false);
-        if (text != TemplateConstructionLayerText || g_constructionVisible) layers.ShowLayer(name, false);
+        if (text != TemplateConstructionLayerText || g_constructionVisible || g_templateLoaded)
+            layers.ShowLayer(name, false);
     }
     layers.SetCurrentLayer(LoadLangString(TemplateLayerText), true);
 }

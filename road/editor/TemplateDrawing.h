@@ -22,6 +22,20 @@ struct TTemplateDrawnItem {
     bool gotoArc = false;
     std::string text;            // a label's or a text's characters; a point's design feature
     double rotation = 0;         // labels and texts, radians
+    // The styles drawn with: a line's or arc's line style and the one whose colour a label takes
+    // (the surface's design line style, or its construction line style); a design point's point
+    // style. 0: the default style.
+    int lineStyle = 0;
+    int pointStyle = 0;
+    // A point drawn for one of the project's design features carries the feature's tag instead of
+    // its record's.
+    std::int32_t tag = 0;
+    // A text element's font, font style, look (height as a float at 0, colour at 9) and placement.
+    bool ownLook = false;
+    std::string font = {};
+    std::uint8_t fontStyle = 0;
+    std::uint8_t look[10] = {};
+    std::uint8_t placement = 0;
 };
 
 // What was drawn for one template record.
@@ -51,6 +65,9 @@ public:
     bool started = false;
     // The road errors raised while drawing, in order (kind and detail); they are shown after it.
     std::vector<std::pair<int, std::string>> errors;
+    // The entities put into the model for each template record (kind and number), filled by
+    // PutTemplateDrawing.
+    std::map<std::int32_t, std::vector<std::pair<int, std::int32_t>>> entities;
 
 private:
     struct TGotoWait {
@@ -78,6 +95,10 @@ private:
     TSectionPoint lastMid_{};
     double lastBearing_ = 0;
     bool hasLastLine_ = false;
+    // The surface being drawn: its design line style and the construction line style made from it.
+    int designStyle_ = 0, constructionStyle_ = 0;
+    // Whether the project's design features could be read (once a drawing).
+    bool featuresKnown_ = false;
 };
 
 // The end point of a run at a grade from P (the null run: half the offset of P, at least 1.0).
@@ -89,7 +110,7 @@ TSectionPoint TemplateRunAndGrade(const TSectionPoint& p, double run, double gra
 int TemplateGotoLineType();
 // The drawing put into the cross-section model: its items as entities on the template layer (the
 // construction lines on theirs), each tagged with its record; the template layers cleared first.
-bool PutTemplateDrawing(TDQM& model, const TTemplateDrawing& drawing);
+bool PutTemplateDrawing(TDQM& model, TTemplateDrawing& drawing);
 void ClearTemplateLayers(TDQM& model);
 // The template layers made ready when the editor shows (every other layer hidden and unlisted;
 // the template layer, the third layer and, when it counts as visible, the construction line
@@ -97,6 +118,14 @@ void ClearTemplateLayers(TDQM& model);
 // (the construction line layer's visibility remembered for the next time).
 void PrepareTemplateLayers(TDQM& model);
 void RestoreTemplateLayers(TDQM& model);
+// A template was loaded for editing: from then on in this run the construction line layer counts
+// as visible when the layers are made ready.
+void NoteTemplateLoaded();
+// The line style of a design surface's lines (the surface's own when the project has such a design
+// surface, else the default line style) and the construction line style made from it (line type 5,
+// colour 2); the current line attributes are left as they were.
+int TemplateDesignLineStyle(const std::string& surface);
+int TemplateConstructionLineStyle(int designStyle);
 // The template drawn into the model with its drawing suspended meanwhile; the road errors of the
 // drawing are shown once the drawing is resumed. False when there is no such template.
 bool DrawTemplateInModel(TDQM& model, TTemplateDrawing& drawing, const std::string& templateName);

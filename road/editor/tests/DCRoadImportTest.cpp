@@ -5,6 +5,7 @@
 
 #include "road/editor/DCRoadImport.h"
 #include "road/editor/DesignHeights.h"
+#include "road/editor/RoadDisplay.h"
 #include "road/editor/RoadImport.h"
 #include "road/editor/Superelevation.h"
 #include "road/editor/TemplateAssignments.h"
@@ -132,8 +133,9 @@ TEST_F(DCRoadImport, TheChosenRoadOfTwoIsMadeSavedAndOpened)
     ASSERT_EQ(LoadSuperTable().size(), 1u);
     EXPECT_NEAR(LoadSuperTable()[0].station, 90, 1e-9);
     EXPECT_EQ(Assignments(), (std::vector<std::pair<double, std::string>>{{0, "T1|T1"}, {300, "T2|T2"}}));
-    // The new road has no natural cross-sections yet, which is nothing to report.
-    EXPECT_TRUE(errors.empty()) << errors.front();
+    // The road it replaced had no natural cross-sections: its closing said so (road condition
+    // 21), and nothing else was reported.
+    EXPECT_EQ(errors, std::vector<std::string>{RoadConditionMessage(RoadConditionNoSections, 0)});
 }
 
 // A collector file that gives no road, or whose road choice is cancelled, leaves the open road
@@ -612,7 +614,8 @@ TEST_F(DCRoadImport, ACentreLineFileKeepsItsSubsidiaryAlignmentsAndTheirProfiles
         "N,EDGEL\r\n,,1000.0000,19.0000,,,\r\n,,1250.0000,21.0000,,,\r\n,,1600.0000,20.0000,,,\r\n\r\n";
     SetCentreLineFileName(dir.write("subs.tdf", text));
     ASSERT_TRUE(ImportCentreLineFile()) << (errors.empty() ? "" : errors.back());
-    ASSERT_TRUE(errors.empty()) << errors.front();
+    // The only message: the road it replaced had no natural cross-sections (road condition 21).
+    ASSERT_EQ(errors, std::vector<std::string>{RoadConditionMessage(RoadConditionNoSections, 0)});
     const std::string first = folder + "subs1.tdf", second = folder + "subs2.tdf";
     ASSERT_TRUE(ExportCentreLineFile(first));
     TClineFile in, out;

@@ -24,6 +24,7 @@
 #include "testing/TempDir.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -280,6 +281,25 @@ TEST_F(EditRoadVerticalFormTest, AVPINumberTypedWithEnterMovesToIt)
     EXPECT_EQ(key, 0);
     EXPECT_EQ(f.VIP_Selector->Position(), 2);
     EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 400.0);
+}
+
+// A number whose record in the chain belongs to another alignment (a damaged link) is not moved
+// to: the editor stays at the VPI it shows.
+TEST_F(EditRoadVerticalFormTest, AVPINumberOfAnotherAlignmentsRecordIsRefused)
+{
+    Profile({{0, 100}, {200, 104}, {400, 100}});
+    VertIPRecord v = Stored(2);
+    std::int16_t other = 5;
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&v) + 24, &other, sizeof other);
+    PagedArrayPut(RoadModel().alignmentTable, ids[2], &v);
+    TEditRoadVerticalForm& f = Open();
+    ASSERT_EQ(f.VIPNo->Value(), 1);
+    f.VIPNo->UserSetText("2");
+    unsigned short key = VK_RETURN;
+    f.VIPNo->SendKeyDown(key, TShiftState{});
+    EXPECT_EQ(f.VIPNo->Value(), 1);
+    EXPECT_EQ(f.VIP_Selector->Position(), 1);
+    EXPECT_DOUBLE_EQ(f.WorkingVIP().chainage, 200.0);
 }
 
 // A VPI number typed and Tab (the focus going on to the VPI selector) moves the editor to that VPI.

@@ -633,6 +633,38 @@ TEST_F(EditTemplateFormTest, SkinModeCodesAndSurfaces)
     EXPECT_EQ(form->SurfaceTreeView->Selected()->Parent(), made->Item(0));
 }
 
+// A new template goes into the tree just before the template of the selection, and is selected.
+TEST_F(EditTemplateFormTest, ANewTemplateStandsBeforeTheSelectedOne)
+{
+    const auto roots = [this] {
+        std::string out;
+        for (const auto& root : form->SurfaceTreeView->TopItems()) out += (out.empty() ? "" : " ") + root->Text;
+        return out;
+    };
+    const auto answer = [this](const std::string& name) {
+        frontEnd.Add([name](TCustomForm& f) {
+            auto& box = dynamic_cast<TInputBoxForm&>(f);
+            box.AString->UserSetText(name);
+            box.SetModalResult(mrOk);
+        });
+    };
+    ASSERT_TRUE(form->SelectRecord(lane));  // an element of ROAD
+    answer("MID");
+    form->Find<TMenuItem>("TemplateNew")->Click();
+    EXPECT_EQ(roots(), "EMPTY MID ROAD");
+    ASSERT_NE(form->SurfaceTreeView->Selected(), nullptr);
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "MID");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->ImageIndex, 0);
+    EXPECT_TRUE(form->Modified());
+    TemplateElementRecord t;
+    EXPECT_TRUE(TemplateFind("MID", t));
+    form->SurfaceTreeView->SetSelected(form->TemplateNode("EMPTY"));
+    answer("FIRST");
+    form->Find<TMenuItem>("TemplateNew")->Click();
+    EXPECT_EQ(roots(), "FIRST EMPTY MID ROAD");
+    EXPECT_EQ(form->SurfaceTreeView->Selected()->Text, "FIRST");
+}
+
 TEST_F(EditTemplateFormTest, WildCrossFallDeletesTheLaterDesignPoints)
 {
     TemplateElementRecord subline;
@@ -705,6 +737,9 @@ TEST_F(EditTemplateFormTest, TheDrawingWindowIsZoomedToTheTemplatesCorners)
     form.reset();
     const bool ownManager = !DisplayManager();
     if (ownManager) SetDisplayManager(new TDisplayManager());
+    // The window's placement is written to the run folder when the editor closes.
+    suite_testing::TempDir run;
+    DisplayManager()->RunFolder = [&run] { return run.path() + "/"; };
     InstallTemplateEditorCommand();
     VesqorSeams().Commands["TemplateEditor"]();
     TEditTemplate* open = TEditTemplate::Instance();
@@ -729,6 +764,45 @@ TEST_F(EditTemplateFormTest, TheDrawingWindowIsZoomedToTheTemplatesCorners)
     open->Button2->Click();
     Application()->ProcessMessages();
     VesqorSeams().Commands.erase("TemplateEditor");
+    DisplayManager()->RunFolder = nullptr;
+    if (ownManager) {
+        delete DisplayManager();
+        SetDisplayManager(nullptr);
+    }
+}
+
+// The drawing window comes back where the user last had it.
+TEST_F(EditTemplateFormTest, TheDrawingWindowsPlacementIsKeptBetweenOpenings)
+{
+    form.reset();
+    const bool ownManager = !DisplayManager();
+    if (ownManager) SetDisplayManager(new TDisplayManager());
+    suite_testing::TempDir run;
+    DisplayManager()->RunFolder = [&run] { return run.path() + "/"; };
+    InstallTemplateEditorCommand();
+    const auto drawingWindow = [] {
+        TDisplayList& list = DisplayManager()->Displays;
+        return list.Count() > 0 ? list.Last() : nullptr;
+    };
+    VesqorSeams().Commands["TemplateEditor"]();
+    ASSERT_NE(TEditTemplate::Instance(), nullptr);
+    TDQMDisplayBaseForm* w = drawingWindow();
+    ASSERT_NE(w, nullptr);
+    w->SetBounds(60, 70, 320, 210);
+    TEditTemplate::Instance()->Button2->Click();
+    Application()->ProcessMessages();
+    const std::string ini = suite_testing::readFile(run.path() + "/SysForms.Ini");
+    EXPECT_NE(ini.find("[Templates]"), std::string::npos) << ini;
+    VesqorSeams().Commands["TemplateEditor"]();
+    w = drawingWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Left(), 60);
+    EXPECT_EQ(w->Top(), 70);
+    EXPECT_EQ(w->Width(), 320);
+    TEditTemplate::Instance()->Button2->Click();
+    Application()->ProcessMessages();
+    VesqorSeams().Commands.erase("TemplateEditor");
+    DisplayManager()->RunFolder = nullptr;
     if (ownManager) {
         delete DisplayManager();
         SetDisplayManager(nullptr);
@@ -806,6 +880,38 @@ protected:
     }
     suite_testing::TempDir library;
 };
+
+// A design point of one of the project's design features is drawn in the feature's point style
+// and carries the feature's tag; a point of a name the project does not have keeps its record's.
+TEST_F(EditTemplateFeaturesTest, ADesignPointIsDrawnInItsFeaturesStyleWithItsTag)
+{
+    ASSERT_TRUE(TemplateCreate("DP"));
+    TemplateElementRecord s = MakeTemplateElement(K::Start, "S1");
+    SetTemplateText(s, TemplateField::SurfaceName, "TOP");
+    ASSERT_TRUE(TemplateInsertElement(0, true, true, false, s));
+    TemplateElementRecord edge = MakeTemplateElement(K::DesignPoint, "P1");
+    SetTemplateText(edge, TemplateField::PointName, "EDGE");
+    ASSERT_TRUE(TemplateInsertElement(s.number, true, true, false, edge));
+    TemplateElementRecord other = MakeTemplateElement(K::DesignPoint, "P2");
+    SetTemplateText(other, TemplateField::PointName, "BERM");
+    ASSERT_TRUE(TemplateInsertElement(edge.number, true, true, false, other));
+    int number = 0;
+    ASSERT_TRUE(FindDesignPointIndex("EDGE", number));
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("DP"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    TEntityManager& store = *xs.FEntityManager;
+    const std::int32_t edgeRecord = edge.number, otherRecord = other.number;
+    ASSERT_EQ(d.entities[edgeRecord].size(), 1u);
+    ASSERT_EQ(d.entities[otherRecord].size(), 1u);
+    TPointRecord p;
+    store.GetEntity(ekPoint, d.entities[edgeRecord][0].second, &p);
+    EXPECT_EQ(+p.H.OwnerTag, (4 << 24) | number);
+    EXPECT_EQ(+p.H.Style, DesignPointStyle("EDGE"));
+    store.GetEntity(ekPoint, d.entities[otherRecord][0].second, &p);
+    EXPECT_EQ(+p.H.OwnerTag, TemplateRecordTag(otherRecord));
+}
 
 TEST_F(EditTemplateFeaturesTest, ANameTypedIntoAFeatureListBecomesAFeatureWhenTheUserAgrees)
 {

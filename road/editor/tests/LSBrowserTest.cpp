@@ -10,6 +10,7 @@
 #include "road/display/Selection.h"
 #include "road/display/TagManager.h"
 #include "road/display/TextDisplayer.h"
+#include "road/editor/HorizIPFields.h"
 #include "road/editor/LSBrowser.h"
 #include "road/editor/VIPFields.h"
 #include "road/roaddata/RoadRecords.h"
@@ -125,6 +126,47 @@ TEST_F(LSBrowser, AClickOnTheRoadsArcShowsItsRadiusAndLength)
     EXPECT_EQ(Value(20290), "Line");
     EXPECT_EQ(Value(4500), FormatValueOrNull(100));
     EXPECT_NE(Value(3684), "<none>");
+}
+
+// An alignment that follows another (kind 1) whose heights its IPs carry (kind code -3): its arc
+// of curve kind 4 is named as such, and its IP shows the height it carries.
+TEST_F(LSBrowser, ADependentAlignmentsArcAndCarriedHeight)
+{
+    StringEntry(2).used = 1;
+    StringEntry(2).type = 1;
+    StringEntry(2).verticalRef = -3;
+    std::uint8_t e[RoadDefIPSize] = {};
+    InitAlignmentRecord(0, e, 2);
+    HorizIPRecord r;
+    std::memcpy(&r, e, sizeof r);
+    r.curveType = 4;
+    HIPSet<double>(r, hipfield::CarriedValue, 12.5);
+    PagedArrayPut(RoadModel().alignmentTable, 9, &r);
+    Plan().FLayerManager->SetCurrentLayer(RoadEditState().layerNames[0], true);
+    const std::int32_t start = Point(Plan(), 0, 100), end = Point(Plan(), 100, 200), centre = Point(Plan(), 100, 100);
+    TArcRecord arc{};
+    arc.H.OwnerTag = 9;
+    arc.Point1 = start, arc.Point2 = end, arc.Centre = centre;
+    std::int32_t out = 0;
+    ASSERT_EQ(Plan().FEntityManager->AddEntity(ekArc, &arc, out), 0);
+    EXPECT_TRUE(Plan().FOnBrowse(Plan(), ekArc, 1, arc.OwnId, 29.3, 170.7));
+    EXPECT_EQ(Value(20290), "Offset arc") << ::testing::PrintToString(rows);
+
+    TPointRecord ipPoint;
+    TEntityManager::InitEntityRecord(ipPoint);
+    ipPoint.Coords[0] = 50, ipPoint.Coords[1] = 150;
+    ipPoint.H.OwnerTag = 9;
+    ASSERT_EQ(Plan().FEntityManager->AddEntity(ekPoint, &ipPoint, out), 0);
+    EXPECT_TRUE(Plan().FOnBrowse(Plan(), ekPoint, 1, ipPoint.Id, 50, 150));
+    const std::string name = LoadLangString(5701) + " " + LoadLangString(4380);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; });
+    ASSERT_NE(row, rows.end()) << ::testing::PrintToString(rows);
+    EXPECT_EQ(row->second, FormatValueOrNull(12.5));
+
+    // An alignment whose heights come from elsewhere shows no carried height.
+    StringEntry(2).verticalRef = -1;
+    EXPECT_TRUE(Plan().FOnBrowse(Plan(), ekPoint, 1, ipPoint.Id, 50, 150));
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [&](const auto& r) { return r.first == name; }), 0);
 }
 
 TEST_F(LSBrowser, AnotherLayersEntityShowsThePlansOwnListAndTheBackgroundItsStation)

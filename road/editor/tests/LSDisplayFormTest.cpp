@@ -15,6 +15,10 @@
 #include "road/editor/VertCurve.h"
 #include "road/display/DisplayForms.h"
 #include "road/display/EntityManager.h"
+#include "road/display/EntityRecords.h"
+#include "road/display/LayerManager.h"
+#include "road/display/DQMModels.h"
+#include "road/display/DQM.h"
 #include "road/display/MarkManager.h"
 #include "road/display/ViewManager.h"
 #include "road/editor/PlanMarks.h"
@@ -23,6 +27,7 @@
 #include "road/roaddata/RoadGeometry.h"
 
 #include <algorithm>
+#include <utility>
 #include <initializer_list>
 #include "road/reports/AlignmentReport.h"
 
@@ -103,10 +108,22 @@ TEST_F(LSDisplay, TheRoadsLongSectionExtentsAreWhatTheWindowShows)
     TLSDQMDisplayForm* w = OpenLongSectionWindow("Long Section");
     ASSERT_NE(w, nullptr);
     w->MapSurface->ResizeTo(400, 200);
-    w->MapSurface->SetWindow(-5, -5, 5, 5, 0);
-    // Not set: the switch leaves the window alone.
+    // Not set: the switch starts the view again from what the long section holds.
+    TDQM& ls = *ProgramModels().LongSection;
+    ls.FLayerManager->AddLayer("Profile");
+    ls.FLayerManager->ShowLayer("Profile", false);
+    ls.FLayerManager->SetCurrentLayer("Profile", true);
+    for (const auto& [station, height] : {std::pair<double, double>{100, 50}, {300, 60}}) {
+        TPointRecord p;
+        TEntityManager::InitEntityRecord(p);
+        p.Coords[0] = p.Coords[1] = 0, p.Coords[2] = height, p.Coords[3] = station;
+        std::int32_t id = 0;
+        ASSERT_EQ(ls.FEntityManager->AddEntity(ekPoint, &p, id), 0);
+    }
     SwitchAlignmentMode(1);
-    EXPECT_NEAR(w->MapSurface->OriginX, -5, 1e-9);
+    EXPECT_LE(w->MapSurface->OriginX, 100);
+    EXPECT_GT(w->MapSurface->OriginX, 80);
+    EXPECT_GE(w->MapSurface->LimitX, 300);
     SwitchAlignmentMode(0);
     RoadModel().masterStart = 100;
     RoadModel().masterEnd = 2100;

@@ -25,6 +25,8 @@
 #include "road/roaddata/RoadUpkeep.h"
 #include "road/shell/units/CurStyles.h"
 
+#include "road/display/TextDisplayer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -175,8 +177,8 @@ TEST_F(RoadIPPoints, AClosedRoadLeavesNamedDesignPointsAtItsCurvedIPs)
     RoadDataSeams().RoadCondition = [&](int kind, long double) { conditions.push_back(kind); };
     ASSERT_TRUE(EditorPlotRoadDesignPoints);
     EditorPlotRoadDesignPoints();
-    // The road has no natural cross-sections: no station points, and closing says nothing of it.
-    EXPECT_TRUE(conditions.empty());
+    // The road has no natural cross-sections: no station points, and road condition 21 says so.
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
     EXPECT_TRUE(Plan().FLayerManager->IsUserLayer("_Main Road"));
     EXPECT_EQ(PointOf(2), 0) << "an angle point gets no design point";
     for (int n : {1, 3}) {
@@ -468,6 +470,47 @@ TEST_F(RoadPositionLabels, LabelsAreTurnedToTheirSectionsBearing)
     EXPECT_NE(at40, at270);
 }
 
+// The block's side switch, justification, font and style flags make the label's text style: with
+// the side switch off the label stands on the other side of the section's point.
+TEST_F(RoadPositionLabels, TheBlocksSideJustificationAndFontMakeTheLabelsTextStyle)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    Section(40, 1, 0.5);
+    TRoadEditState& st = RoadEditState();
+    InitPositionLabels(st.labels[1]);
+    EXPECT_TRUE(st.labels[1].side);
+    EXPECT_EQ(st.labels[1].justification, 3);
+    st.labels[0].on = false, st.labels[1].on = true;
+    st.labels[1].size = 2;
+    st.labels[1].side = false;
+    st.labels[1].justification = 1;
+    st.labels[1].fontName = "Courier";
+    st.labels[1].styleFlags[0] = true;  // bold
+    st.labels[1].styleFlags[2] = true;  // underlined
+    ASSERT_EQ(DrawPositionLabels(), 1);
+    TPointRecord p;
+    std::int32_t id = 0;
+    int textStyle = 0;
+    for (bool more = Plan().FEntityManager->Find(ekPoint, id, &p, 0, true); more;
+         more = Plan().FEntityManager->Find(ekPoint, id, &p, 1, true))
+        if (p.PointClass == DesignPointClass) textStyle = p.H.TextStyle;
+    ASSERT_GT(textStyle, 0);
+    TTextStyleRec text{};
+    GetTextStyle(textStyle, text);
+    const double xd = Plan().Configuration()->XDirection, yd = Plan().Configuration()->YDirection;
+    const double east = text.OffsetEast.Value, north = text.OffsetNorth.Value;
+    EXPECT_NEAR(east, -2 * std::sin(0.5) * xd, 1e-12);
+    EXPECT_NEAR(north, -2 * std::cos(0.5) * yd, 1e-12);
+    EXPECT_EQ(text.Layout & 3, 1);
+    const TFontEntry* font = FontEntry(text.Font);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->Name, "Courier");
+    EXPECT_EQ(font->Style, 5);
+}
+
 TEST_F(RoadPositionLabels, SwitchesDecideTheLabelKind)
 {
     Section(0, 0);
@@ -554,8 +597,16 @@ TEST_F(RoadPositionLabels, TheClosedRoadsStationPointsGoOnItsDesignPointLayer)
         ASSERT_EQ(members.size(), 1u);
         EXPECT_EQ(Plan().FLayerManager->LayerName(members[0]), "_Main Road");
     }
-    // A road without a route marks nothing and has nothing to complain about.
-    RoadModel().ipChains[0].count = 1;
+    EXPECT_TRUE(conditions.empty());
+    // A road without any natural cross-section marks nothing and says so.
+    ReleaseNatXS();
+    ResetNatXSDatabase();
+    ASSERT_TRUE(EnsureNatXSLoaded());
+    EXPECT_EQ(PlotStationPoints(), 0);
+    EXPECT_EQ(conditions, std::vector<int>{RoadConditionNoSections});
+    // Nor does it when both label blocks are off, and then it says nothing.
+    conditions.clear();
+    RoadEditState().labels[0].on = RoadEditState().labels[1].on = false;
     EXPECT_EQ(PlotStationPoints(), 0);
     EXPECT_TRUE(conditions.empty());
 }

@@ -17,12 +17,19 @@
 #include "road/display/SymPatt.h"
 #include "road/editor/DrawTemplateForm.h"
 #include "road/editor/TemplateDrawing.h"
+#include "testing/TempDir.h"
+#include "road/shell/units/NetFind.h"
+#include "road/roaddata/DesignLibraries.h"
+#include "road/roaddata/RoadDataSeams.h"
+#include "road/display/TextDisplayer.h"
 #include "road/roaddata/RoadGeometry.h"
 #include "road/roaddata/TemplateLibrary.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -481,6 +488,149 @@ TEST_F(TemplateDrawingTest, LayersAndErrorsShownAfterTheDrawing)
     EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(58, "NONE")});
     EXPECT_EQ(xs.Configuration()->SuspendDrawing, 0);
     EXPECT_EQ(xs.FEntityManager->Count(ekLine), 1);
+}
+
+// The lines of a surface that the project has as a design surface are drawn in its line style,
+// its construction lines in the style made from it (line type 5, colour 2).
+TEST_F(TemplateDrawingTest, ASurfacesLinesTakeItsDesignSurfaceStyle)
+{
+    suite_testing::TempDir library;
+    const std::string in = library.write("records.json",
+                                         R"([{"type":"header","kind":2,"count":1},{"type":"item","name":"Top","style":4}])");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + std::string(SUITE_SOURCE_DIR) + "/road/roaddata/tests/tools/roadfiles.py pack DESURF '" +
+                           library.file("DESURF01.DAT") + "' < '" + in + "'")
+                              .c_str()),
+              0);
+    ResetDesignLibraries();
+    ClearSearchFolders();
+    SetSearchFolder(1, library.path() + "/");
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree()
+        {
+            FreeStyleTables();
+            ResetDesignLibraries();
+            ClearSearchFolders();
+        }
+    } freeTables;
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("Top");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    TemplateElementRecord c = NewTemplateElement("C");
+    c.kind = K::ConstructionLine;
+    SetTemplateDouble(c, 33, 0.5);
+    SetTemplateDouble(c, 41, 2);
+    ASSERT_TRUE(TemplateInsertElement(a.number, true, true, false, c));
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("ROAD"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    TEntityManager& store = *xs.FEntityManager;
+    const auto styleOf = [&](std::int32_t record) {
+        for (const auto& [kind, id] : d.entities[record])
+            if (kind == ekLine) {
+                TLineRecord l;
+                store.GetEntity(ekLine, id, &l);
+                TLineStyleRec style;
+                GetLineStyle(l.H.Style, style);
+                return style;
+            }
+        ADD_FAILURE() << "no line of record " << record;
+        return TLineStyleRec{};
+    };
+    const TLineStyleRec design = styleOf(a.number), construction = styleOf(c.number);
+    EXPECT_EQ(design.Colour, 4);
+    EXPECT_EQ(construction.Colour, 2);
+    EXPECT_EQ(construction.LineType, 5);
+}
+
+// Once a template has been loaded for editing in the run, the construction line layer is shown
+// when the layers are made ready, even when it was hidden at the last restore.
+TEST_F(TemplateDrawingTest, TheConstructionLayerShowsOnceATemplateWasLoaded)
+{
+    TDQM& xs = *ProgramModels().CrossSection;
+    TLayerManager& layers = *xs.FLayerManager;
+    const std::string construction = LoadLangString(TemplateConstructionLayerText);
+    PrepareTemplateLayers(xs);
+    layers.HideLayer(construction, false);
+    RestoreTemplateLayers(xs);
+    NoteTemplateLoaded();
+    PrepareTemplateLayers(xs);
+    EXPECT_TRUE(layers.IsLayerVisibleByName(construction));
+    RestoreTemplateLayers(xs);
+}
+
+// A text element is drawn in its own font, font style, height and colour; a label in the colour of
+// its surface's design line style; in skin mode the batter's slope ends are coded with its code.
+TEST_F(TemplateDrawingTest, TextsTakeTheirOwnLookAndSkinBattersTheirCode)
+{
+    ASSERT_TRUE(CreateStyleTables());
+    struct TFree {
+        ~TFree() { FreeStyleTables(); }
+    } freeTables;
+    ASSERT_TRUE(TemplateCreate("ROAD"));
+    const TemplateElementRecord s = Surface("TOP");
+    const TemplateElementRecord a = Line(s.number, "A", 0, -0.02, 3);
+    TemplateElementRecord t = MakeTemplateElement(K::Text, "T");
+    SetTemplateText(t, TemplateField::Text, "KERB", 64);
+    SetTemplateText(t, TemplateField::FontName, "Courier", 31);
+    t.body[TemplateField::FontStyle - 30] = 1;
+    const float height = 2.5f;
+    std::memcpy(t.body + (TemplateField::TextLook - 30), &height, sizeof height);
+    t.body[TemplateField::TextLook - 30 + 9] = 4;
+    ASSERT_TRUE(TemplateInsertElement(a.number, true, true, false, t));
+    Element(t.number, "H", K::Chain, "RAMP");
+    TTemplateDrawing d;
+    ASSERT_TRUE(d.Draw("ROAD"));
+    TDQM& xs = *ProgramModels().CrossSection;
+    ASSERT_TRUE(PutTemplateDrawing(xs, d));
+    TEntityManager& store = *xs.FEntityManager;
+    const std::int32_t textRecord = t.number;
+    EXPECT_EQ(d.entities[textRecord].size(), 1u) << "the text element's one entity";
+    int texts = 0;
+    for (std::int32_t id = 1; id <= store.Count(ekText); ++id) {
+        if (!store.IsLive(ekText, id)) continue;
+        TTextRecord r;
+        store.GetEntity(ekText, id, &r);
+        const std::string text(r.Text, r.TextLength);
+        const double value = r.HeightValue;
+        if (text == "KERB") {
+            ++texts;
+            const TFontEntry* font = FontEntry(r.Font);
+            ASSERT_NE(font, nullptr);
+            EXPECT_EQ(font->Name, "Courier");
+            EXPECT_EQ(font->Style, 1);
+            EXPECT_DOUBLE_EQ(value, 2.5);
+            EXPECT_EQ(r.Colour, 4);
+        } else {
+            ++texts;
+            EXPECT_EQ(text, "RAMP");
+            TLineStyleRec style;
+            GetLineStyle(GetDefaultLineStyle(), style);
+            EXPECT_EQ(r.Colour, style.Colour);
+            EXPECT_DOUBLE_EQ(value, 30);
+        }
+    }
+    EXPECT_EQ(texts, 2);
+
+    ASSERT_TRUE(TemplateCreate("SKIN"));
+    const TemplateElementRecord top = Surface("TOP");
+    const TemplateElementRecord l = Line(top.number, "L", 0, 0, 4);
+    TemplateElementRecord b = NewTemplateElement("B");
+    TTemplateTextStyle look;
+    ChangeTemplateElementKind(b, K::Batter, last, look);
+    SetTemplateFieldValue(b, "CutGrade", 0.5);
+    SetTemplateFieldValue(b, "FillGrade", 0.25);
+    SetTemplateText(b, TemplateField::BatterCode, "CATCH");
+    SetTemplateFieldText(b, "BatterCut", "TOE");
+    ASSERT_TRUE(TemplateInsertElement(l.number, true, true, false, b));
+    RoadDataSeams().SkinMode = [] { return true; };
+    ASSERT_TRUE(d.Draw("SKIN"));
+    RoadDataSeams().SkinMode = nullptr;
+    // The cut slope's end, not the cut feature's name, is entered under the code.
+    EXPECT_FALSE(d.points.count("TOE"));
+    ASSERT_TRUE(d.points.count("CATCH"));
+    EXPECT_NEAR(d.points["CATCH"].offset, 6, 1e-12);
 }
 
 TEST_F(TemplateDrawingTest, AControlClickInTheWindowPicksTheElement)

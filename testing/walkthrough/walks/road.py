@@ -148,8 +148,9 @@ def the_road_links_trace_file_in_the_trace_mode(walk):
 def new_save_and_close_a_road_in_the_road_link(walk):
     """In the road link, File > New Road asks for a name, a start station and a surface; OK opens
     the new road (its name in the main window's title bar). Save Road on a road without two IPs is
-    refused with a message and the road stays open; Close Road closes it, and New Road is offered
-    again. The pictures: the dialog, the open road, the refusal and the closed road."""
+    refused with a message and the road stays open; Close Road closes it with one message (the
+    road has no natural cross-sections, road condition 21), and New Road is offered again. The
+    pictures: the dialog, the open road, the refusal, the closing message and the closed road."""
     main = walk.main
     road_link = os.path.join(os.path.dirname(os.path.dirname(walk.program)), "road", "program", "vesqor")
     walk.run([road_link, "/RegServer"], check=True)
@@ -189,8 +190,16 @@ def new_save_and_close_a_road_in_the_road_link(walk):
     walk.screenshot("vesqor-road-save-refused.png")
     walk.key(box, "Return")
     walk.gone(box, 10, "the refusal to save")
+    before = walk.run(["xdotool", "search", "--onlyvisible", "--name", "."]).split()
     walk.key(link, "alt+f")
     walk.run(["xdotool", "key", "l"], check=True)
+    box = new_window(before, 20, "message that the road has no natural cross-sections")
+    walk.screenshot("vesqor-road-close-message.png")
+    title = walk.run(["xdotool", "getwindowname", box]).strip()
+    if title != "Vesqor":
+        raise StepFailed("Close Road showed the window \"%s\"" % title)
+    walk.key(box, "Escape")
+    walk.gone(box, 10, "the message at closing")
     walk.screenshot("vesqor-road-closed.png")
     # With no road open, New Road comes up again; Escape leaves it.
     walk.key(link, "alt+f")

@@ -225,11 +225,26 @@ def present(walk):
     return walk.run(["xdotool", "search", "--name", "."]).split()
 
 
+def close_the_road_without_sections(walk, picture, what):
+    """File > Close Road of a road without natural cross-sections: no question, one message (road
+    condition 21, "The road has no natural cross-sections."), taken away with Escape, which would
+    cancel a question instead and leave the road open."""
+    link = walk.link
+    before = present(walk)
+    walk.key(link, "alt+f")
+    walk.press("l")
+    titles = walk.answer_windows(before, picture, keys=("Escape",))
+    if titles != ["Vesqor"]:
+        raise StepFailed(what + " showed: " + (", ".join(titles) or "no message"))
+    if not re.fullmatch(r"Corvane Vantrel - .*", walk.run(["xdotool", "getwindowname", link]).strip()):
+        raise StepFailed(what + " left the road open: " + walk.run(["xdotool", "getwindowname", link]))
+
+
 def save_and_close_the_keyed_in_road(walk):
     """Close leaves the Horizontal dialog (its warning about the changed alignment answered);
     File > Save Road writes the road's definition with nothing to answer; File > Close Road then
-    closes it without a question or a message (the road has no natural cross-sections, which
-    nothing here asks for)."""
+    closes it without a question, telling with one message that the road has no natural
+    cross-sections (road condition 21)."""
     link = walk.link
     before = present(walk)
     walk.key(walk.horizontal, "alt+c")
@@ -250,15 +265,8 @@ def save_and_close_the_keyed_in_road(walk):
     if not saved:
         raise StepFailed("Save Road wrote no road definition in " + folder)
     walk.note("the saved road's files: " + ", ".join(saved) + (" (before: %s)" % ", ".join(defined)))
-    before = present(walk)
-    walk.key(link, "alt+f")
-    walk.press("l")
-    titles = walk.answer_windows(before, "surveyor-close-road-message.png", keys=("n",))
-    if titles:
-        raise StepFailed("Close Road of the saved road showed: " + ", ".join(titles))
+    close_the_road_without_sections(walk, "surveyor-close-road-message.png", "Close Road of the saved road")
     walk.screenshot("surveyor-road-closed.png")
-    if not re.fullmatch(r"Corvane Vantrel - .*", walk.run(["xdotool", "getwindowname", link]).strip()):
-        raise StepFailed("the road link's title after Close Road: " + walk.run(["xdotool", "getwindowname", link]))
 
 
 # The road link's Import dialog: the fifth entry of its Road page (TDF file) and OK.
@@ -749,7 +757,8 @@ def the_help_topics_open_the_road_links_help(walk):
 def the_saved_road_opens_from_the_file_menus_recent_roads(walk):
     """The road saved and closed heads the File menu's recent roads of the road link started from
     the desktop: File, then 1 opens it (Road > Horizontal opens on an open road only, and shows
-    its elements); Close Road closes it again without a question."""
+    its elements); Close Road closes it again without a question (with the message that the road
+    has no natural cross-sections)."""
     link = walk.link
     walk.key(link, "alt+f")
     walk.screenshot("surveyor-recent-road-menu.png")
@@ -767,19 +776,15 @@ def the_saved_road_opens_from_the_file_menus_recent_roads(walk):
                                  until=lambda: horizontal not in visible(walk))
     if titles:
         raise StepFailed("closing the Horizontal dialog of the recent road showed: " + ", ".join(titles))
-    before = present(walk)
-    walk.key(link, "alt+f")
-    walk.press("l")
-    titles = walk.answer_windows(before, "surveyor-recent-road-close-question.png", keys=("n",))
-    if titles:
-        raise StepFailed("Close Road of the recent road only viewed asked: " + ", ".join(titles))
+    close_the_road_without_sections(walk, "surveyor-recent-road-close-message.png",
+                                    "Close Road of the recent road only viewed")
 
 
 def the_road_opened_and_only_viewed_closes_without_a_question(walk):
     """The saved road opened again (File > Open Road, Enter) and only
     looked at (Road > Horizontal opened and closed): File > Close Road closes it without asking
     whether to save changes (nothing was changed; its road values are out of date, as the road
-    has no natural cross-sections)."""
+    has no natural cross-sections, which the one message at closing tells)."""
     link = walk.link
     walk.key(link, "alt+f")
     walk.press("p")
@@ -797,12 +802,7 @@ def the_road_opened_and_only_viewed_closes_without_a_question(walk):
                                  until=lambda: horizontal not in visible(walk))
     if titles:
         raise StepFailed("closing the Horizontal dialog of the road only viewed showed: " + ", ".join(titles))
-    before = present(walk)
-    walk.key(link, "alt+f")
-    walk.press("l")
-    titles = walk.answer_windows(before, "surveyor-viewed-road-close-question.png", keys=("n",))
-    if titles:
-        raise StepFailed("Close Road of the road only viewed asked: " + ", ".join(titles))
+    close_the_road_without_sections(walk, "surveyor-viewed-road-close-message.png", "Close Road of the road only viewed")
     walk.screenshot("surveyor-viewed-road-closed.png")
 
 
@@ -858,7 +858,7 @@ def the_desktop_closes_its_project_with_the_road_link_running(walk):
 STEPS = [("a session bus for a screen reader", a_session_bus_for_a_screen_reader)] + FROM_FIELD_FILES + [
     ("key in a new road from station 1000 element by element", key_in_the_road),
     ("the horizontal report agrees with the keyed-in elements", the_horizontal_report_agrees_with_the_elements),
-    ("save the keyed-in road and close it with no message", save_and_close_the_keyed_in_road),
+    ("save the keyed-in road and close it with its one message", save_and_close_the_keyed_in_road),
     ("the saved road opens from the File menu's recent roads", the_saved_road_opens_from_the_file_menus_recent_roads),
     ("the road opened again and only viewed closes without a question", the_road_opened_and_only_viewed_closes_without_a_question),
     ("import a road with a template from a TDF file", import_a_road_with_a_template),
