@@ -65,8 +65,6 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kFontCommand, OnChooseFont)
     ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
     ON_UPDATE_COMMAND_UI(kWrappedCommand, OnUpdateViewWrapped)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONDBLCLK()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
 END_MESSAGE_MAP()
@@ -330,65 +328,31 @@ void tFennickView::clickSelection(int record, UINT flags, bool select)
     Invalidate();
 }
 
-void tFennickView::OnLButtonDown(UINT flags, CPoint point)
+void tFennickView::PrepareMouse() { SyncGrid(); }
+
+void tFennickView::OpenDropDown(int column, int row)
 {
-    // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
-    const tFennickDoc* doc = GetDocument();
-    if (!doc)
+    // The list opened by the mouse is the one the keys walk: it takes the cell's record and field
+    // and shows the item of the field's value.
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
         return;
-    SyncGrid();
-    tCellGrid* grid = GridControl();
-    if (!grid)
-        return;
-    // A click elsewhere ends the edit, which stores the typed text.
-    if (grid->Editing())
-        EndEdit();
-    const CPoint origin = GridOrigin();
-    const int x = point.x - origin.x, y = point.y - origin.y;
-    if (x < 0 && y >= 0) {
-        // The row header: the record of the row is chosen and marked.
-        const int row = grid->TopRow() + y / std::max(1, grid->RowHeight());
-        const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
-        const int record = static_cast<int>(next - rowStart_.begin()) - 1;
-        if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
-            if (!(flags & (MK_CONTROL | MK_SHIFT)))
-                SetCurrent(record, 1);
-            clickSelection(record, flags, true);
-        }
-        return;
+    if (record != record_ || field != field_) {
+        record_ = record;
+        field_ = field;
+        cursorDirty_ = true;
     }
-    for (int row = grid->TopRow(); row < grid->RowCount(); ++row)
-        for (int column = grid->LeftColumn(); column < grid->ColumnCount(); ++column) {
-            int rect[4];
-            if (grid->CellRect(column, row, rect) == 0 || x < rect[0] || x >= rect[2] || y < rect[1] || y >= rect[3])
-                continue;
-            int record = 0, field = 0;
-            if (!CellAt(column, row, record, field))
-                return;
-            SetCurrent(record, field);
-            clickSelection(record, flags, false);
-            return;
-        }
+    DropDown(true);
 }
 
-void tFennickView::OnLButtonDblClk(UINT flags, CPoint point)
+bool tFennickView::DropDownOpen() const { return dropped_ || tGridView::DropDownOpen(); }
+
+void tFennickView::EndEditHook(int)
 {
-    const int before = list().Count() > 0 ? record_ : -1;
-    OnLButtonDown(flags, point);
-    const CPoint origin = GridOrigin();
-    if (before < 0 || point.x < origin.x || point.y < origin.y || record_ >= list().Count())
-        return;
-    const tDCRecord& record = *list().RecordAt(record_);
-    if (record.GetState(field_) == kDCStateFixed)
-        return;
-    if (record.Definition().FieldCodeList(field_)) {
-        DropDown(true);
-        return;
+    if (dropped_) {
+        dropped_ = false;
+        Invalidate();
     }
-    int column = 0, row = 0;
-    if (GridCellOf(record_, field_, column, row))
-        BeginEdit(column, row, 0);
-    Invalidate();
 }
 
 void tFennickView::OnKeyDown(UINT key, UINT, UINT)
@@ -1348,6 +1312,8 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetColumn, static_cast<WPARAM>(column), 0);
         ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
         cursorDirty_ = false;
+        // A move by program leaves the selection alone.
+        SendCursorNotifications(false);
     }
 }
 
