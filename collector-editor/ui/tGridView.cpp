@@ -656,6 +656,10 @@ bool tGridView::GridMouse(UINT message, WPARAM flags, CPoint point)
     }
     if (message == WM_MOUSEMOVE && target != mouseTarget_)
         return false;
+    // The grid and its headers read Ctrl and Shift from the key state: as the message has them.
+    const bool ctrlWas = GetKeyState(VK_CONTROL) < 0, shiftWas = GetKeyState(VK_SHIFT) < 0;
+    AfxSetKeyDown(VK_CONTROL, (flags & MK_CONTROL) != 0);
+    AfxSetKeyDown(VK_SHIFT, (flags & MK_SHIFT) != 0);
     if (press) {
         // The grid up to date, its cursor moves by program told quietly; a press ends the edit as
         // the editor loses the focus to the grid, which stores the typed text.
@@ -681,6 +685,8 @@ bool tGridView::GridMouse(UINT message, WPARAM flags, CPoint point)
                                                    after->CurrentColumn() != column || after->TopRow() != top ||
                                                    after->LeftColumn() != left))
         SendCursorNotifications(true);
+    AfxSetKeyDown(VK_CONTROL, ctrlWas);
+    AfxSetKeyDown(VK_SHIFT, shiftWas);
     Invalidate();
     return true;
 }

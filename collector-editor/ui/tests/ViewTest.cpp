@@ -71,15 +71,11 @@ void Press(hobrin::tFennickView& view, UINT key, UINT character)
 }
 
 // The mouse as the front end hands it to the view: a press and its release at a point (in the
-// view), with Ctrl or Shift held as the flags say.
+// view), with Ctrl or Shift held as the flags say (the front end tells them only in the flags).
 void Click(hobrin::tFennickView& view, UINT flags, CPoint point)
 {
-    AfxSetKeyDown(VK_CONTROL, (flags & MK_CONTROL) != 0);
-    AfxSetKeyDown(VK_SHIFT, (flags & MK_SHIFT) != 0);
     view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(point.x, point.y));
     view.SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
-    AfxSetKeyDown(VK_CONTROL, false);
-    AfxSetKeyDown(VK_SHIFT, false);
 }
 
 // A double click: press, release, the double click and its release.
