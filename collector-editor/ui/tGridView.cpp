@@ -372,6 +372,17 @@ void tGridView::gridNotification(int code)
         CursorMoved(column, row);
         break;
     case tCellGrid::kPressOnCursor: anchorColumn_ = column, anchorRow_ = row; break;
+    case tCellGrid::kEditDraggedBelow:
+        // A selection in the editor dragged out below it: the drag goes on over the cells, from
+        // the cell being edited.
+        anchorColumn_ = column, anchorRow_ = row;
+        if (editorMouse_) {
+            editorMouse_ = false;
+            mouseTarget_ = grid_;
+            if (CWnd::GetCapture() != this)
+                SetCapture();
+        }
+        break;
     case tCellGrid::kDoubleClick:
         ClearSelection(true);
         activate(column, row, 0);

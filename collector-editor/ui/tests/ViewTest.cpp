@@ -1236,6 +1236,20 @@ TEST_F(RecordView, DraggingAcrossRowsSelectsTheirRecords)
     EXPECT_EQ(marked(), (std::vector<int>{1, 2}));
     EXPECT_FALSE(view.Editing()) << "a drag opens no editor";
     EXPECT_EQ(view.CurrentRecord(), 2);
+    // A selection in the open editor dragged out below it goes on over the cells from there.
+    Click(view, 0, CellPoint(view, 1, 1));
+    ASSERT_TRUE(view.Editing());
+    {
+        const int* r = view.GridControl()->EditorRect();
+        const CPoint origin = view.GridOrigin();
+        const CPoint inside(origin.x + r[0] + 2, origin.y + (r[1] + r[3]) / 2);
+        view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(inside));
+        view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CellPoint(view, 2, 1)));
+        view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CellPoint(view, 3, 1)));
+        view.SendMessage(WM_LBUTTONUP, 0, at(CellPoint(view, 3, 1)));
+    }
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(view.Editing());
     // Over the row titles.
     view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CellPoint(view, 2, 0)));
     view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CellPoint(view, 4, 0)));
