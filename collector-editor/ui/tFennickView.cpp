@@ -1443,33 +1443,42 @@ void tFennickView::SyncGrid()
     syncGrid(client);
 }
 
-void tFennickView::paintList(CDC& dc)
+bool tFennickView::dropBox(CRect& box, int& lineHeight, std::vector<std::u16string>& items)
 {
-    using namespace fennickview_detail;
-    // The view's own dropped-down list (keys); the grid view paints its list opened by a click.
-    std::vector<std::u16string> items;
-    int selected = 0, column = 0, row = 0;
-    if (dropped_ && GridCellOf(record_, field_, column, row)) {
+    items.clear();
+    int column = 0, row = 0;
+    if (dropped_ && GridCellOf(record_, field_, column, row))
         items = ListItems(column, row);
-        selected = dropIndex_;
-    }
     tCellGrid* grid = GridControl();
     int rect[4];
     if (items.empty() || !grid || grid->CellRect(column, row, rect) == 0)
-        return;
+        return false;
     // At most five lines, scrolled so that the chosen one shows.
     const int count = static_cast<int>(items.size());
     const int shown = std::min(count, 5);
-    if (selected < dropTop_)
-        dropTop_ = selected;
-    else if (selected >= dropTop_ + shown)
-        dropTop_ = selected - shown + 1;
+    if (dropIndex_ < dropTop_)
+        dropTop_ = dropIndex_;
+    else if (dropIndex_ >= dropTop_ + shown)
+        dropTop_ = dropIndex_ - shown + 1;
     dropTop_ = std::clamp(dropTop_, 0, count - shown);
-    const int rowHeight = grid->RowHeight();
+    lineHeight = std::max(1, grid->RowHeight());
     const CPoint origin = GridOrigin();
     const int x = rect[0] + origin.x, top = rect[3] + origin.y;
-    const int width = std::max(rect[2] - rect[0], 220);
-    const int height = shown * rowHeight + 2;
+    box = CRect(x, top, x + std::max(rect[2] - rect[0], 220), top + shown * lineHeight + 2);
+    return true;
+}
+
+void tFennickView::paintList(CDC& dc)
+{
+    using namespace fennickview_detail;
+    // The view's own dropped-down list; the grid view paints the list box.
+    CRect box;
+    int rowHeight = 0;
+    std::vector<std::u16string> items;
+    if (!dropBox(box, rowHeight, items))
+        return;
+    const int x = box.left, top = box.top, width = box.Width(), height = box.Height();
+    const int shown = (height - 2) / rowHeight;
     dc.FillSolidRect(x, top, width, height, RGB(255, 255, 255));
     CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&frame);
@@ -1479,12 +1488,38 @@ void tFennickView::paintList(CDC& dc)
     dc.SelectObject(old);
     for (int k = dropTop_; k < dropTop_ + shown; ++k) {
         const int y = top + 1 + (k - dropTop_) * rowHeight;
-        const bool on = k == selected;
+        const bool on = k == dropIndex_;
         if (on)
             dc.FillSolidRect(x + 1, y, width - 2, rowHeight, kMarkedBack);
         Text(dc, x, y, width, rowHeight, Narrow(items[static_cast<std::size_t>(k)]),
              on ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
+}
+
+bool tFennickView::ListMouse(UINT message, CPoint point)
+{
+    if (listMouse_ && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+        if (message == WM_LBUTTONUP)
+            listMouse_ = false;
+        return true;
+    }
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
+        return false;
+    CRect box;
+    int lineHeight = 0;
+    std::vector<std::u16string> items;
+    if (!dropBox(box, lineHeight, items) || !box.PtInRect(point))
+        return false;
+    listMouse_ = true;
+    const int index = dropTop_ + (point.y - box.top - 1) / lineHeight;
+    if (index < 0 || index >= static_cast<int>(items.size()) || record_ >= list().Count())
+        return true;
+    dropIndex_ = index;
+    dropped_ = false;
+    if (EnterText(choiceText(*list().RecordAt(record_), field_, index)))
+        NextCell();
+    Invalidate();
+    return true;
 }
 
 void tFennickView::OnDraw(CDC* dcPointer)

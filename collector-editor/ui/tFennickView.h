@@ -197,6 +197,9 @@ public:
     void OpenDropDown(int column, int row) override;
     bool DropDownOpen() const override;
     void EndEditHook(int ended) override;
+    // A press on an item of the dropped-down list chooses it and moves on to the next cell; the
+    // moves and the release after it stay with the list.
+    bool ListMouse(UINT message, CPoint point) override;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -223,6 +226,10 @@ private:
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);
+    // Where the dropped-down list stands in the view, the height of its lines and its items;
+    // false when it shows nothing.
+    bool dropBox(CRect& box, int& lineHeight, std::vector<std::u16string>& items);
+    bool listMouse_ = false;   // the left button went down on the dropped-down list
     // Each shown record's printed lines with the lines it takes on a page.
     std::vector<std::pair<std::vector<tCharString>, int>> printedRecords(bool selectionOnly = false) const;
 

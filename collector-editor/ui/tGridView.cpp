@@ -536,7 +536,7 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
     case WM_LBUTTONDOWN: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || PressThumb(point) ||
+        if (ListMouse(message, point) || HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || PressThumb(point) ||
             ClickScrollBar(point) || GridMouse(message, wParam, point))
             return 0;
         break;
@@ -544,21 +544,22 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_MOUSEMOVE: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         // A press held in the cells or the row titles follows the mouse wherever it goes.
-        if ((mouseTarget_ && GridMouse(message, wParam, point)) || HeaderMouse(message, wParam, point) ||
-            EditorMouse(message, wParam, point) || DragThumb(point))
+        if (ListMouse(message, point) || (mouseTarget_ && GridMouse(message, wParam, point)) ||
+            HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || DragThumb(point))
             return 0;
         break;
     }
     case WM_LBUTTONUP: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if ((mouseTarget_ && GridMouse(message, wParam, point)) || HeaderMouse(message, wParam, point) ||
-            EditorMouse(message, wParam, point) || ReleaseThumb(point) || GridMouse(message, wParam, point))
+        if (ListMouse(message, point) || (mouseTarget_ && GridMouse(message, wParam, point)) ||
+            HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || ReleaseThumb(point) ||
+            GridMouse(message, wParam, point))
             return 0;
         break;
     }
     case WM_LBUTTONDBLCLK: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) ||
+        if (ListMouse(message, point) || HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) ||
             GridMouse(message, wParam, point))
             return 0;
         break;

@@ -139,6 +139,8 @@ public:
     virtual void PrepareMouse() {}
     // Whether the list of a list cell is open (a click on the cell then closes it).
     virtual bool DropDownOpen() const { return list_.IsActive(); }
+    // The mouse over a list the view draws itself: true when the view took it.
+    virtual bool ListMouse(UINT, CPoint) { return false; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

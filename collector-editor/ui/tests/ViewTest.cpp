@@ -1277,6 +1277,21 @@ TEST_F(RecordView, DraggingAcrossRowsSelectsTheirRecords)
     EXPECT_TRUE(view.IsDropped());
     Click(view, 0, CellPoint(view, 0, 6));
     EXPECT_FALSE(view.IsDropped());
+    // A click on another item of the list chooses it and moves on.
+    Click(view, 0, CellPoint(view, 0, 6));
+    ASSERT_TRUE(view.IsDropped());
+    const std::int16_t before = doc.RecordAt(0)->GetChoice(6);
+    const int other = view.DropIndex() == 0 ? 1 : 0;
+    int column = 0, row = 0, rect[4];
+    ASSERT_TRUE(view.GridCellOf(0, 6, column, row));
+    ASSERT_NE(view.GridControl()->CellRect(column, row, rect), 0);
+    const int line = view.GridControl()->RowHeight();
+    const CPoint item(view.GridOrigin().x + rect[0] + 10, view.GridOrigin().y + rect[3] + 1 + other * line + line / 2);
+    Click(view, 0, item);
+    EXPECT_FALSE(view.IsDropped());
+    EXPECT_NE(doc.RecordAt(0)->GetChoice(6), before);
+    EXPECT_EQ(view.CurrentRecord(), 0);
+    EXPECT_EQ(view.CurrentField(), 7);
 }
 
 // A cell that a search found is drawn in the highlight colours in one repaint.
