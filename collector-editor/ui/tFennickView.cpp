@@ -65,8 +65,6 @@ BEGIN_MESSAGE_MAP(tFennickView, CView)
     ON_COMMAND(kFontCommand, OnChooseFont)
     ON_UPDATE_COMMAND_UI(kFitColumnsCommand, OnUpdateFitColumns)
     ON_UPDATE_COMMAND_UI(kWrappedCommand, OnUpdateViewWrapped)
-    ON_WM_LBUTTONDOWN()
-    ON_WM_LBUTTONDBLCLK()
     ON_WM_KEYDOWN()
     ON_WM_CHAR()
 END_MESSAGE_MAP()
@@ -330,65 +328,31 @@ void tFennickView::clickSelection(int record, UINT flags, bool select)
     Invalidate();
 }
 
-void tFennickView::OnLButtonDown(UINT flags, CPoint point)
+void tFennickView::PrepareMouse() { SyncGrid(); }
+
+void tFennickView::OpenDropDown(int column, int row)
 {
-    // A click on a cell of the grid chooses its field; on a record's name cell it marks the record.
-    const tFennickDoc* doc = GetDocument();
-    if (!doc)
+    // The list opened by the mouse is the one the keys walk: it takes the cell's record and field
+    // and shows the item of the field's value.
+    int record = 0, field = 0;
+    if (!CellAt(column, row, record, field))
         return;
-    SyncGrid();
-    tCellGrid* grid = GridControl();
-    if (!grid)
-        return;
-    // A click elsewhere ends the edit, which stores the typed text.
-    if (grid->Editing())
-        EndEdit();
-    const CPoint origin = GridOrigin();
-    const int x = point.x - origin.x, y = point.y - origin.y;
-    if (x < 0 && y >= 0) {
-        // The row header: the record of the row is chosen and marked.
-        const int row = grid->TopRow() + y / std::max(1, grid->RowHeight());
-        const auto next = std::upper_bound(rowStart_.begin(), rowStart_.end(), row);
-        const int record = static_cast<int>(next - rowStart_.begin()) - 1;
-        if (row < rowStart_.back() && record >= 0 && record < list().Count()) {
-            if (!(flags & (MK_CONTROL | MK_SHIFT)))
-                SetCurrent(record, 1);
-            clickSelection(record, flags, true);
-        }
-        return;
+    if (record != record_ || field != field_) {
+        record_ = record;
+        field_ = field;
+        cursorDirty_ = true;
     }
-    for (int row = grid->TopRow(); row < grid->RowCount(); ++row)
-        for (int column = grid->LeftColumn(); column < grid->ColumnCount(); ++column) {
-            int rect[4];
-            if (grid->CellRect(column, row, rect) == 0 || x < rect[0] || x >= rect[2] || y < rect[1] || y >= rect[3])
-                continue;
-            int record = 0, field = 0;
-            if (!CellAt(column, row, record, field))
-                return;
-            SetCurrent(record, field);
-            clickSelection(record, flags, false);
-            return;
-        }
+    DropDown(true);
 }
 
-void tFennickView::OnLButtonDblClk(UINT flags, CPoint point)
+bool tFennickView::DropDownOpen() const { return dropped_ || tGridView::DropDownOpen(); }
+
+void tFennickView::EndEditHook(int)
 {
-    const int before = list().Count() > 0 ? record_ : -1;
-    OnLButtonDown(flags, point);
-    const CPoint origin = GridOrigin();
-    if (before < 0 || point.x < origin.x || point.y < origin.y || record_ >= list().Count())
-        return;
-    const tDCRecord& record = *list().RecordAt(record_);
-    if (record.GetState(field_) == kDCStateFixed)
-        return;
-    if (record.Definition().FieldCodeList(field_)) {
-        DropDown(true);
-        return;
+    if (dropped_) {
+        dropped_ = false;
+        Invalidate();
     }
-    int column = 0, row = 0;
-    if (GridCellOf(record_, field_, column, row))
-        BeginEdit(column, row, 0);
-    Invalidate();
 }
 
 void tFennickView::OnKeyDown(UINT key, UINT, UINT)
@@ -1348,6 +1312,8 @@ void tFennickView::syncGrid(const CRect& area)
         ::SendMessage(grid, tCellGrid::kSetColumn, static_cast<WPARAM>(column), 0);
         ::SendMessage(grid, tCellGrid::kSetRow, 0, row);
         cursorDirty_ = false;
+        // A move by program leaves the selection alone.
+        SendCursorNotifications(false);
     }
 }
 
@@ -1477,33 +1443,42 @@ void tFennickView::SyncGrid()
     syncGrid(client);
 }
 
-void tFennickView::paintList(CDC& dc)
+bool tFennickView::dropBox(CRect& box, int& lineHeight, std::vector<std::u16string>& items)
 {
-    using namespace fennickview_detail;
-    // The view's own dropped-down list (keys); the grid view paints its list opened by a click.
-    std::vector<std::u16string> items;
-    int selected = 0, column = 0, row = 0;
-    if (dropped_ && GridCellOf(record_, field_, column, row)) {
+    items.clear();
+    int column = 0, row = 0;
+    if (dropped_ && GridCellOf(record_, field_, column, row))
         items = ListItems(column, row);
-        selected = dropIndex_;
-    }
     tCellGrid* grid = GridControl();
     int rect[4];
     if (items.empty() || !grid || grid->CellRect(column, row, rect) == 0)
-        return;
+        return false;
     // At most five lines, scrolled so that the chosen one shows.
     const int count = static_cast<int>(items.size());
     const int shown = std::min(count, 5);
-    if (selected < dropTop_)
-        dropTop_ = selected;
-    else if (selected >= dropTop_ + shown)
-        dropTop_ = selected - shown + 1;
+    if (dropIndex_ < dropTop_)
+        dropTop_ = dropIndex_;
+    else if (dropIndex_ >= dropTop_ + shown)
+        dropTop_ = dropIndex_ - shown + 1;
     dropTop_ = std::clamp(dropTop_, 0, count - shown);
-    const int rowHeight = grid->RowHeight();
+    lineHeight = std::max(1, grid->RowHeight());
     const CPoint origin = GridOrigin();
     const int x = rect[0] + origin.x, top = rect[3] + origin.y;
-    const int width = std::max(rect[2] - rect[0], 220);
-    const int height = shown * rowHeight + 2;
+    box = CRect(x, top, x + std::max(rect[2] - rect[0], 220), top + shown * lineHeight + 2);
+    return true;
+}
+
+void tFennickView::paintList(CDC& dc)
+{
+    using namespace fennickview_detail;
+    // The view's own dropped-down list; the grid view paints the list box.
+    CRect box;
+    int rowHeight = 0;
+    std::vector<std::u16string> items;
+    if (!dropBox(box, rowHeight, items))
+        return;
+    const int x = box.left, top = box.top, width = box.Width(), height = box.Height();
+    const int shown = (height - 2) / rowHeight;
     dc.FillSolidRect(x, top, width, height, RGB(255, 255, 255));
     CPen frame(PS_SOLID, 1, RGB(0, 0, 0));
     CPen* old = dc.SelectObject(&frame);
@@ -1513,12 +1488,38 @@ void tFennickView::paintList(CDC& dc)
     dc.SelectObject(old);
     for (int k = dropTop_; k < dropTop_ + shown; ++k) {
         const int y = top + 1 + (k - dropTop_) * rowHeight;
-        const bool on = k == selected;
+        const bool on = k == dropIndex_;
         if (on)
             dc.FillSolidRect(x + 1, y, width - 2, rowHeight, kMarkedBack);
         Text(dc, x, y, width, rowHeight, Narrow(items[static_cast<std::size_t>(k)]),
              on ? RGB(255, 255, 255) : RGB(0, 0, 0));
     }
+}
+
+bool tFennickView::ListMouse(UINT message, CPoint point)
+{
+    if (listMouse_ && (message == WM_MOUSEMOVE || message == WM_LBUTTONUP)) {
+        if (message == WM_LBUTTONUP)
+            listMouse_ = false;
+        return true;
+    }
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONDBLCLK)
+        return false;
+    CRect box;
+    int lineHeight = 0;
+    std::vector<std::u16string> items;
+    if (!dropBox(box, lineHeight, items) || !box.PtInRect(point))
+        return false;
+    listMouse_ = true;
+    const int index = dropTop_ + (point.y - box.top - 1) / lineHeight;
+    if (index < 0 || index >= static_cast<int>(items.size()) || record_ >= list().Count())
+        return true;
+    dropIndex_ = index;
+    dropped_ = false;
+    if (EnterText(choiceText(*list().RecordAt(record_), field_, index)))
+        NextCell();
+    Invalidate();
+    return true;
 }
 
 void tFennickView::OnDraw(CDC* dcPointer)

@@ -139,15 +139,12 @@ public:
     void OnRecordTypeFilter() { FilterRecordTypes(); }
     // The records the view shows (attached to the document on first use).
     tRecordList& list() const;
-    // Mouse and keys: a click chooses a cell (on a record's name cell it marks the record);
-    // arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; a
+    // Keys: arrows move; F4 or Alt+Down drops a list down, Up and Down walk it, Enter chooses; a
     // character opens the grid's editor on a value cell with that character typed, Enter opens it
     // with the cell's text; while it is open every key goes to it (Enter and Tab store and move on,
-    // Escape drops the typing); Space outside typing marks.
-    void OnLButtonDown(UINT flags, CPoint point);
+    // Escape drops the typing); Space outside typing marks. The mouse goes to the grid and its
+    // row header, whose notifications the grid view answers.
     void OnKeyDown(UINT key, UINT repeat, UINT flags);
-    // A double click on a value cell drops its list down, or starts editing it with its text.
-    void OnLButtonDblClk(UINT flags, CPoint point);
     void OnChar(UINT key, UINT repeat, UINT flags);
 
     // Makes the grid when there is none (in the window's client area) and brings it up to date
@@ -193,6 +190,16 @@ public:
     // The width of the record's name column: "WW" in the grid's font and extra pixels.
     int CodeColumnWidth(int extra);
     void ColumnResized(int column, bool ended, int before) override;
+    // A press brings the grid up to date first.
+    void PrepareMouse() override;
+    // A list cell opened by the mouse drops down the view's own list (the one the keys walk) on
+    // the cell's field; ending the edit closes it.
+    void OpenDropDown(int column, int row) override;
+    bool DropDownOpen() const override;
+    void EndEditHook(int ended) override;
+    // A press on an item of the dropped-down list chooses it and moves on to the next cell; the
+    // moves and the release after it stay with the list.
+    bool ListMouse(UINT message, CPoint point) override;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -219,6 +226,10 @@ private:
     // The code text of a list entry as it is typed into the field.
     tCharString choiceText(const tDCRecord& record, int field, int index) const;
     void paintList(CDC& dc);
+    // Where the dropped-down list stands in the view, the height of its lines and its items;
+    // false when it shows nothing.
+    bool dropBox(CRect& box, int& lineHeight, std::vector<std::u16string>& items);
+    bool listMouse_ = false;   // the left button went down on the dropped-down list
     // Each shown record's printed lines with the lines it takes on a page.
     std::vector<std::pair<std::vector<tCharString>, int>> printedRecords(bool selectionOnly = false) const;
 

@@ -296,6 +296,10 @@ void tGridView::gridNotification(int code)
     switch (code) {
     case tCellGrid::kCellRequest: FillCellBlock(column, row, b); break;
     case tCellGrid::kRowChanged:
+        if (!notificationsOn_) {
+            rowChangedNow_ = true;
+            break;
+        }
         // A drag from another row selects the rows it passed; Shift sets the rows from the last
         // clicked one to this one's opposite state and selects this one; Ctrl toggles this one.
         if (anchorRow_ >= 0 && row != anchorRow_) {
@@ -313,6 +317,8 @@ void tGridView::gridNotification(int code)
         rowChangedNow_ = true;
         break;
     case tCellGrid::kColumnChanged:
+        if (!notificationsOn_)
+            break;
         // Ctrl toggles the row (once: a move that changed the row as well toggled it already).
         if (ctrl) {
             if (!rowChangedNow_)
@@ -353,7 +359,7 @@ void tGridView::gridNotification(int code)
                 ClearSelection(true);
                 CellClicked(column, row);
                 const int kind = CellKind(column, row);
-                if (kind == kList && list_.IsActive())
+                if (kind == kList && DropDownOpen())
                     EndEdit();
                 else
                     activate(column, row, 0);
@@ -366,6 +372,17 @@ void tGridView::gridNotification(int code)
         CursorMoved(column, row);
         break;
     case tCellGrid::kPressOnCursor: anchorColumn_ = column, anchorRow_ = row; break;
+    case tCellGrid::kEditDraggedBelow:
+        // A selection in the editor dragged out below it: the drag goes on over the cells, from
+        // the cell being edited.
+        anchorColumn_ = column, anchorRow_ = row;
+        if (editorMouse_) {
+            editorMouse_ = false;
+            mouseTarget_ = grid_;
+            if (CWnd::GetCapture() != this)
+                SetCapture();
+        }
+        break;
     case tCellGrid::kDoubleClick:
         ClearSelection(true);
         activate(column, row, 0);
@@ -519,28 +536,38 @@ LRESULT tGridView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SIZE: layout(LOWORD(lParam), HIWORD(lParam)); break;
     case WM_LBUTTONDOWN: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || PressThumb(point) ||
-            ClickScrollBar(point))
+        if (ListMouse(message, point) || HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || PressThumb(point) ||
+            ClickScrollBar(point) || GridMouse(message, wParam, point))
             return 0;
         break;
     }
     case WM_MOUSEMOVE: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || DragThumb(point))
+        // A press held in the cells or the row titles follows the mouse wherever it goes.
+        if (ListMouse(message, point) || (mouseTarget_ && GridMouse(message, wParam, point)) ||
+            HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || DragThumb(point))
             return 0;
         break;
     }
     case WM_LBUTTONUP: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || ReleaseThumb(point))
+        if (ListMouse(message, point) || (mouseTarget_ && GridMouse(message, wParam, point)) ||
+            HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) || ReleaseThumb(point) ||
+            GridMouse(message, wParam, point))
             return 0;
         break;
     }
-    case WM_LBUTTONDBLCLK:
+    case WM_LBUTTONDBLCLK: {
+        const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+        if (ListMouse(message, point) || HeaderMouse(message, wParam, point) || EditorMouse(message, wParam, point) ||
+            GridMouse(message, wParam, point))
+            return 0;
+        break;
+    }
     case WM_RBUTTONDOWN:
     case WM_RBUTTONUP: {
         const CPoint point(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
-        if (HeaderMouse(message, wParam, point))
+        if (HeaderMouse(message, wParam, point) || GridMouse(message, wParam, point))
             return 0;
         break;
     }
@@ -619,6 +646,77 @@ bool tGridView::EditorMouse(UINT message, WPARAM flags, CPoint point)
                   MAKELPARAM(static_cast<short>(point.x - editor.left), static_cast<short>(point.y - editor.top)));
     Invalidate();
     return true;
+}
+
+bool tGridView::GridMouse(UINT message, WPARAM flags, CPoint point)
+{
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return false;
+    const CPoint origin = GridOrigin();
+    const CRect cells(origin.x, origin.y, origin.x + gridWidth_, origin.y + gridHeight_);
+    const CRect titles(0, origin.y, origin.x, origin.y + gridHeight_);
+    const bool press = message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDOWN;
+    HWND target = mouseTarget_;
+    if (press || !target) {
+        if (cells.PtInRect(point))
+            target = grid_;
+        else if (rowHeader_ && titles.PtInRect(point))
+            target = rowHeader_;
+        else
+            return false;
+    }
+    if (message == WM_MOUSEMOVE && target != mouseTarget_)
+        return false;
+    // The grid and its headers read Ctrl and Shift from the key state: as the message has them.
+    const bool ctrlWas = GetKeyState(VK_CONTROL) < 0, shiftWas = GetKeyState(VK_SHIFT) < 0;
+    AfxSetKeyDown(VK_CONTROL, (flags & MK_CONTROL) != 0);
+    AfxSetKeyDown(VK_SHIFT, (flags & MK_SHIFT) != 0);
+    if (press) {
+        // The grid up to date, its cursor moves by program told quietly; a press ends the edit as
+        // the editor loses the focus to the grid, which stores the typed text.
+        PrepareMouse();
+        SendCursorNotifications(false);
+        if (grid->Editing())
+            EndEdit();
+        if (message != WM_RBUTTONDOWN) {
+            mouseTarget_ = target;
+            if (CWnd::GetCapture() != this)
+                SetCapture();
+        }
+    }
+    const CPoint at(target == grid_ ? point.x - origin.x : point.x, point.y - origin.y);
+    const int row = grid->CurrentRow(), column = grid->CurrentColumn(), top = grid->TopRow(), left = grid->LeftColumn();
+    ::SendMessage(target, message, flags, MAKELPARAM(static_cast<short>(at.x), static_cast<short>(at.y)));
+    if (message == WM_LBUTTONUP) {
+        mouseTarget_ = nullptr;
+        if (CWnd::GetCapture() == this)
+            ReleaseCapture();
+    }
+    if (tCellGrid* after = GridControl(); after && (message != WM_MOUSEMOVE || after->CurrentRow() != row ||
+                                                   after->CurrentColumn() != column || after->TopRow() != top ||
+                                                   after->LeftColumn() != left))
+        SendCursorNotifications(true);
+    AfxSetKeyDown(VK_CONTROL, ctrlWas);
+    AfxSetKeyDown(VK_SHIFT, shiftWas);
+    Invalidate();
+    return true;
+}
+
+void tGridView::SendCursorNotifications(bool notifications)
+{
+    tCellGrid* grid = GridControl();
+    if (!grid)
+        return;
+    const bool wasOn = notificationsOn_;
+    const bool redraw = grid->Redraw();
+    notificationsOn_ = notifications;
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    ::SendMessage(grid_, tCellGrid::kRedraw, 0, 0);
+    grid->Paint(dc);
+    ::SendMessage(grid_, tCellGrid::kRedraw, redraw ? 1 : 0, 0);
+    notificationsOn_ = wasOn;
 }
 
 bool tGridView::HeaderMouse(UINT message, WPARAM flags, CPoint point)

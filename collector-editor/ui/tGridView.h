@@ -126,6 +126,21 @@ public:
     bool HeaderMouse(UINT message, WPARAM flags, CPoint point);
     // The thumb's start and length along the bar's track, from the bar's start.
     void Thumb(bool vertical, int& start, int& length) const { thumb(vertical, start, length); }
+    // The mouse over the cells goes to the grid and over the row titles to the row header, each in
+    // its own coordinates; a left press holds the capture for the one it went to, so that the moves
+    // and the release after it go there wherever the mouse is (a drag above or below the cells
+    // scrolls them). The grid's cursor notifications follow each message at once. False when the
+    // message is not for either.
+    bool GridMouse(UINT message, WPARAM flags, CPoint point);
+    // The grid's cursor notifications now (it sends them as it paints) without painting; with
+    // notifications off, as after a cursor move by program, they do not change the selection.
+    void SendCursorNotifications(bool notifications);
+    // Before a press reaches the grid: the view brings the grid up to date with what it shows.
+    virtual void PrepareMouse() {}
+    // Whether the list of a list cell is open (a click on the cell then closes it).
+    virtual bool DropDownOpen() const { return list_.IsActive(); }
+    // The mouse over a list the view draws itself: true when the view took it.
+    virtual bool ListMouse(UINT, CPoint) { return false; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -168,6 +183,8 @@ private:
     int trackOffset_ = 0, trackStart_ = 0;
     bool editorMouse_ = false;   // the left button went down in the editor
     bool headerMouse_ = false;   // the left button went down in the column header
+    HWND mouseTarget_ = nullptr;  // the grid or row header a left press went to, until its release
+    bool notificationsOn_ = true;  // off while the cursor moves by program: the selection stays
 };
 
 }  // namespace hobrin

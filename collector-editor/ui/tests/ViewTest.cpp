@@ -70,6 +70,22 @@ void Press(hobrin::tFennickView& view, UINT key, UINT character)
     view.OnChar(character, 1, 0);
 }
 
+// The mouse as the front end hands it to the view: a press and its release at a point (in the
+// view), with Ctrl or Shift held as the flags say (the front end tells them only in the flags).
+void Click(hobrin::tFennickView& view, UINT flags, CPoint point)
+{
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | flags, MAKELPARAM(point.x, point.y));
+    view.SendMessage(WM_LBUTTONUP, flags, MAKELPARAM(point.x, point.y));
+}
+
+// A double click: press, release, the double click and its release.
+void DoubleClick(hobrin::tFennickView& view, CPoint point)
+{
+    Click(view, 0, point);
+    view.SendMessage(WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    view.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
 class RecordView : public HobrinProgramTest {
 protected:
     void SetUp() override
@@ -363,9 +379,12 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     ASSERT_NE(CUiResources::LoadLibrary("hobrin/Hobrin"), nullptr);
     // A click on the code cell of record 2 (24) chooses that cell.
     view.SetCurrent(0, 1);
-    view.OnLButtonDown(0, CellPoint(view, 2, 3));
+    Click(view, 0, CellPoint(view, 2, 3));
     EXPECT_EQ(view.CurrentRecord(), 2);
     EXPECT_EQ(view.CurrentField(), 3);
+    // The click opened the cell's editor; Escape leaves it.
+    if (view.Editing())
+        Press(view, VK_ESCAPE, 0x1B);
     view.OnKeyDown(VK_RIGHT, 1, 0);
     view.OnKeyDown(VK_RIGHT, 1, 0);
     view.OnKeyDown(VK_RIGHT, 1, 0);
@@ -399,16 +418,16 @@ TEST_F(RecordView, KeysMouseAndTheRecordTypeDialog)
     view.SetCurrent(3, 1);
     view.OnChar(' ', 1, 0);
     EXPECT_TRUE(doc.IsMarked(3));
-    view.OnLButtonDown(0, CellPoint(view, 4, 0));
+    Click(view, 0, CellPoint(view, 4, 0));
     EXPECT_TRUE(doc.IsMarked(4));
     // A double click edits a value cell from its text, or drops a list down.
     view.SetCurrent(2, 6);   // scrolled into sight
-    view.OnLButtonDblClk(0, CellPoint(view, 2, 6));
+    DoubleClick(view, CellPoint(view, 2, 6));
     EXPECT_TRUE(view.Editing());
     EXPECT_EQ(view.EditBuffer().substr(0, 3), "TRE");
     Press(view, VK_ESCAPE, 0x1B);
     view.SetCurrent(0, 6);
-    view.OnLButtonDblClk(0, CellPoint(view, 0, 6));
+    DoubleClick(view, CellPoint(view, 0, 6));
     EXPECT_TRUE(view.IsDropped());
     view.DropDown(false);
 
@@ -1146,7 +1165,7 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     };
     for (const auto& c : clicks) {
         SCOPED_TRACE(::testing::Message() << c.record << "/" << c.field << " flags " << c.flags);
-        view.OnLButtonDown(c.flags, CellPoint(view, c.record, c.field));
+        Click(view, c.flags, CellPoint(view, c.record, c.field));
         EXPECT_EQ(marked(), c.expected);
     }
     EXPECT_EQ(view.CurrentRecord(), 2);
@@ -1154,7 +1173,7 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     const int records = doc.RecordCount();
     view.OnEditDelete();
     EXPECT_EQ(doc.RecordCount(), records - 1) << "the selected record is deleted";
-    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    Click(view, 0, CellPoint(view, 1, 0));
     ASSERT_EQ(marked(), std::vector<int>{1});
     // Shift with the arrow keys extends it record by record.
     AfxSetKeyDown(VK_SHIFT, true);
@@ -1162,7 +1181,7 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     view.OnKeyDown(VK_DOWN, 1, 0);
     AfxSetKeyDown(VK_SHIFT, false);
     EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
-    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    Click(view, 0, CellPoint(view, 1, 0));
     ASSERT_EQ(marked(), std::vector<int>{1});
     view.SetCurrent(2, 6);
     view.OnChar('X', 1, 0);
@@ -1170,19 +1189,109 @@ TEST_F(RecordView, ClicksWithShiftAndCtrlSelectRecords)
     Press(view, VK_ESCAPE, 0x1B);
     // Undo and a search start from an empty selection too.
     view.SetCurrent(1, 1);   // scrolled into sight
-    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    Click(view, 0, CellPoint(view, 1, 0));
     ASSERT_EQ(marked(), std::vector<int>{1});
     view.OnEditUndo();
     EXPECT_TRUE(marked().empty());
     EXPECT_EQ(doc.RecordCount(), records) << "the deleted record is back";
     view.SetCurrent(1, 1);
-    view.OnLButtonDown(0, CellPoint(view, 1, 0));
+    Click(view, 0, CellPoint(view, 1, 0));
     ASSERT_EQ(marked(), std::vector<int>{1});
     hobrin::tFindRequest find;
     find.what = hobrin::tFindRequest::kFindNext;
     find.find = "no such text anywhere";
     view.SendMessage(hobrin::FindReplaceMessage(), 0, reinterpret_cast<LPARAM>(&find));
     EXPECT_TRUE(marked().empty());
+}
+
+// The mouse reaches the grid: a drag over the cells selects the records of the rows from where
+// it began to where it is (below the cells the rows scroll on), a drag over the row titles too;
+// a click on a value cell opens its editor with its text, a right press only moves the cursor.
+TEST_F(RecordView, DraggingAcrossRowsSelectsTheirRecords)
+{
+    doc.ClearMarks();
+    auto marked = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < doc.RecordCount(); ++i)
+            if (doc.IsMarked(i)) out.push_back(i);
+        return out;
+    };
+    auto at = [](CPoint p) { return MAKELPARAM(p.x, p.y); };
+    view.SetCurrent(0, 1);
+    view.SyncGrid();
+    const CPoint from = CellPoint(view, 1, 1), over = CellPoint(view, 3, 1);
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(from));
+    EXPECT_EQ(view.CurrentRecord(), 1);
+    EXPECT_TRUE(marked().empty());
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(over));
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(view.CurrentRecord(), 3);
+    // Below the cells the cursor goes on a row a move.
+    const CRect bar = view.ScrollBarRect(false);
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(over.x, bar.bottom + 40));
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3, 4}));
+    const CPoint back = CellPoint(view, 2, 1);
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(back));
+    view.SendMessage(WM_LBUTTONUP, 0, at(back));
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2}));
+    EXPECT_FALSE(view.Editing()) << "a drag opens no editor";
+    EXPECT_EQ(view.CurrentRecord(), 2);
+    // A selection in the open editor dragged out below it goes on over the cells from there.
+    Click(view, 0, CellPoint(view, 1, 1));
+    ASSERT_TRUE(view.Editing());
+    {
+        const int* r = view.GridControl()->EditorRect();
+        const CPoint origin = view.GridOrigin();
+        const CPoint inside(origin.x + r[0] + 2, origin.y + (r[1] + r[3]) / 2);
+        view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(inside));
+        view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CellPoint(view, 2, 1)));
+        view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CellPoint(view, 3, 1)));
+        view.SendMessage(WM_LBUTTONUP, 0, at(CellPoint(view, 3, 1)));
+    }
+    EXPECT_EQ(marked(), (std::vector<int>{1, 2, 3}));
+    EXPECT_FALSE(view.Editing());
+    // Over the row titles.
+    view.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at(CellPoint(view, 2, 0)));
+    view.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, at(CellPoint(view, 4, 0)));
+    view.SendMessage(WM_LBUTTONUP, 0, at(CellPoint(view, 4, 0)));
+    EXPECT_EQ(marked(), (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(view.CurrentRecord(), 4);
+    EXPECT_EQ(view.CurrentField(), 1);
+    // A right press moves the cursor and leaves the selection.
+    view.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, at(CellPoint(view, 3, 2)));
+    view.SendMessage(WM_RBUTTONUP, 0, at(CellPoint(view, 3, 2)));
+    EXPECT_EQ(view.CurrentRecord(), 3);
+    EXPECT_EQ(view.CurrentField(), 2);
+    EXPECT_EQ(marked(), (std::vector<int>{2, 3, 4}));
+    EXPECT_FALSE(view.Editing());
+    // A click on a value cell clears the selection and opens the cell's editor with its text.
+    Click(view, 0, CellPoint(view, 2, 2));
+    EXPECT_TRUE(marked().empty());
+    ASSERT_TRUE(view.Editing());
+    EXPECT_EQ(view.CurrentRecord(), 2);
+    EXPECT_EQ(view.EditBuffer(), view.Formatter().EditText(*doc.RecordAt(2), 2));
+    Press(view, VK_ESCAPE, 0x1B);
+    // A click on a list cell drops its list down, a second click closes it.
+    view.SetCurrent(0, 6);   // scrolled into sight
+    Click(view, 0, CellPoint(view, 0, 6));
+    EXPECT_TRUE(view.IsDropped());
+    Click(view, 0, CellPoint(view, 0, 6));
+    EXPECT_FALSE(view.IsDropped());
+    // A click on another item of the list chooses it and moves on.
+    Click(view, 0, CellPoint(view, 0, 6));
+    ASSERT_TRUE(view.IsDropped());
+    const std::int16_t before = doc.RecordAt(0)->GetChoice(6);
+    const int other = view.DropIndex() == 0 ? 1 : 0;
+    int column = 0, row = 0, rect[4];
+    ASSERT_TRUE(view.GridCellOf(0, 6, column, row));
+    ASSERT_NE(view.GridControl()->CellRect(column, row, rect), 0);
+    const int line = view.GridControl()->RowHeight();
+    const CPoint item(view.GridOrigin().x + rect[0] + 10, view.GridOrigin().y + rect[3] + 1 + other * line + line / 2);
+    Click(view, 0, item);
+    EXPECT_FALSE(view.IsDropped());
+    EXPECT_NE(doc.RecordAt(0)->GetChoice(6), before);
+    EXPECT_EQ(view.CurrentRecord(), 0);
+    EXPECT_EQ(view.CurrentField(), 7);
 }
 
 // A cell that a search found is drawn in the highlight colours in one repaint.

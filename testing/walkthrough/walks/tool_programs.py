@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The stand-alone tools keep a user's work and their idle time: the data collector file editor
 asks before File > Exit drops an edit and, saved, rewrites only the edited line of an
-instrument's file; the coordinate system editor sits idle without using the processor; the RINEX
+instrument's file, and a drag with the mouse across its rows selects their records; the coordinate system editor sits idle without using the processor; the RINEX
 converter converts a raw data file of any extension chosen with Browse and "All files" (its RINEX
 files read by rnx2rtkp) and, typed into its fields, another station's raw file and an output folder
 whose names hold blanks, and refuses a RINEX file given as its input as what it is.
@@ -142,13 +142,20 @@ def edit_the_book(walk):
     # the first opening) is to be made again: No keeps it.
     walk.editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
                              r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "alt+n")])
-    walk.click(walk.editor.window, *SECOND_SHOT_ANGLE)
-    walk.type(walk.editor.window, "68.5")
+    type_over(walk, walk.editor.window, SECOND_SHOT_ANGLE, "68.5")
     walk.press("Return")
     # The book's window marks it modified.
     walk.until(lambda: walk.run(["xdotool", "getwindowname", walk.editor.window]).strip().endswith("*]"), 10,
                "the edited book's window shows no modified mark")
     walk.screenshot("collector-editor-edited.png")
+
+
+def type_over(walk, window, point, text):
+    """A click on a value cell opens its editor on the cell's text; End and Backspace take the text
+    off and the typing takes its place."""
+    walk.click(window, *point)
+    walk.press("End", *["BackSpace"] * 16)
+    walk.type(window, text)
 
 
 def exit_question(walk, answer):
@@ -244,8 +251,7 @@ def an_unknown_derivation_code_is_kept(walk):
     walk.editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
                              r"Hobrin - job\.sdr.*", os.path.dirname(walk.book), questions=[("First copy", "alt+n")])
     try:
-        walk.click(walk.editor.window, *SECOND_SHOT_CODE)
-        walk.type(walk.editor.window, "QQ")
+        type_over(walk, walk.editor.window, SECOND_SHOT_CODE, "QQ")
         walk.press("Return")
         question = walk.until(lambda: [w for w in visible_windows(walk, walk.editor.process)
                                        if w != walk.editor.window], 20,
@@ -321,8 +327,7 @@ def an_angle_typed_as_a_surveyor_types_it(walk):
     walk.editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
                              r"Hobrin - job\.sdr.*", folder)
     try:
-        walk.click(walk.editor.window, *SECOND_SHOT_ANGLE)
-        walk.type(walk.editor.window, "114 30 15.5xx")
+        type_over(walk, walk.editor.window, SECOND_SHOT_ANGLE, "114 30 15.5xx")
         walk.screenshot("collector-editor-angle-typed.png")
         walk.press("Return")
         question = walk.until(lambda: other_windows(walk, walk.editor), 20,
@@ -442,6 +447,57 @@ def the_printed_book_labels_its_values(walk):
         walk.key(editor.window, "alt+f")
         walk.press("x")
         ended(walk, editor, 20, "the editor with an unedited book did not end on File > Exit")
+    finally:
+        forget_tool(walk, editor)
+
+
+def highlighted(walk, shot, window, box):
+    """The pixels in the highlight colour of selected records (49, 106, 197) inside the box (left,
+    top, right, bottom in the window's coordinates) of a screenshot."""
+    geometry = dict(line.split("=", 1) for line in
+                    walk.run(["xdotool", "getwindowgeometry", "--shell", window]).split() if "=" in line)
+    ox, oy = int(geometry["X"]), int(geometry["Y"])
+    width, height, raw = walk.pixels(shot)
+    count = 0
+    for y in range(max(0, oy + box[1]), min(height, oy + box[3])):
+        for x in range(max(0, ox + box[0]), min(width, ox + box[2])):
+            i = (y * width + x) * 3
+            if abs(raw[i] - 49) < 12 and abs(raw[i + 1] - 106) < 12 and abs(raw[i + 2] - 197) < 12:
+                count += 1
+    return count
+
+
+def a_drag_across_rows_selects_their_records(walk):
+    """In an opened book the mouse pressed on the second shot's code and dragged up four rows,
+    then let go: the records of the rows it passed are selected and drawn in the highlight colour
+    across the grid, no editor opens, and the unedited book's editor ends on File > Exit."""
+    folder = os.path.join(walk.home, "selecting")
+    os.makedirs(folder, exist_ok=True)
+    shutil.copyfile(BOOK, os.path.join(folder, "job.sdr"))
+    editor = start_tool(walk, "hobrin", tool_path(walk, "collector-editor", "program", "hobrin"), ["job.sdr"],
+                        r"Hobrin - job\.sdr.*", folder, questions=[("First copy", "alt+n")])
+    try:
+        x, y = SECOND_SHOT_CODE
+        top = y - 4 * 19
+        # The rows the drag passes, right of the code column (the cursor's cell is highlighted).
+        box = (x + 60, top - 4, SECOND_SHOT_ANGLE[0] + 100, y + 4)
+        before = highlighted(walk, walk.screenshot("collector-editor-before-drag.png"), editor.window, box)
+        walk.run(["xdotool", "mousemove", "--window", editor.window, str(x), str(y)], check=True)
+        walk.run(["xdotool", "mousedown", "1"], check=True)
+        for step in range(1, 9):
+            time.sleep(0.1)
+            walk.run(["xdotool", "mousemove", "--window", editor.window, str(x), str(y - step * (y - top) // 8)],
+                     check=True)
+        time.sleep(0.2)
+        walk.run(["xdotool", "mouseup", "1"], check=True)
+        after = highlighted(walk, walk.screenshot("collector-editor-dragged.png"), editor.window, box)
+        walk.note("highlighted pixels over the dragged rows: %d before, %d after the drag" % (before, after))
+        if after < before + 2000:
+            raise StepFailed("the drag across rows selected no records (%d highlighted pixels, %d before)" %
+                             (after, before))
+        walk.key(editor.window, "alt+f")
+        walk.press("x")
+        ended(walk, editor, 20, "the editor after a drag did not end on File > Exit (the drag edited the book)")
     finally:
         forget_tool(walk, editor)
 
@@ -698,6 +754,7 @@ STEPS = FIXTURE[:2] + [
     ("Insert Record lists the record types with their names at the list's tab stop",
      the_record_types_line_up_at_their_tab_stop),
     ("File > Print of a book: the printed values follow their short labels", the_printed_book_labels_its_values),
+    ("a drag with the mouse across rows of a book selects their records", a_drag_across_rows_selects_their_records),
     ("the coordinate system editor left idle for 20 s", the_coordinate_system_editor_idles),
     ("the RINEX converter converts a raw file chosen with Browse and All files", convert_a_file_chosen_with_browse),
     ("the RINEX converter asks before converting over earlier files; Enter keeps them",
