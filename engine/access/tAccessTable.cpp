@@ -669,6 +669,17 @@ struct tAccessTable::Statements {
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
     bool imageKnown = false;
+    // For each field of the image, where its value lies in the row, where the field lies in the
+    // packet's record after the first field, and how it is put there (learned with imageColumns).
+    struct ImageField {
+        unsigned row = 0;
+        std::ptrdiff_t record = 0;
+        unsigned size = 0;
+        tRowColumnKind kind = tRowColumnKind::Long;
+        bool fixedText = false;
+    };
+    std::vector<ImageField> imageFields;
+    const tSurveyPacketDefn* imageDefinition = nullptr;
     // PackRow's values of a row, UpdateTogether's changed columns of a row and the before-edit
     // image's columns that may hold stored nulls, their room kept.
     std::vector<ado::Statement::Value> values;
@@ -1673,8 +1684,11 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     // Every field is set below (or no image is made): the defaults are not written first.
     auto packet = std::make_unique<tSurveyPacket>();
     packet->SetDefinitionUnset(d);
-    if (!s.imageKnown) {
+    if (!s.imageKnown || s.imageDefinition != d) {
         s.imageKnown = true;
+        s.imageDefinition = d;
+        s.imageColumns.clear();
+        s.imageFields.clear();
         std::vector<size_t> columns;
         for (int f = 0; f < d->FieldCount(); ++f) {
             size_t i = 0;
@@ -1696,44 +1710,54 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             columns.push_back(i);
         }
         s.imageColumns = std::move(columns);
+        s.imageFields.clear();
+        for (int f = 0; f < d->FieldCount(); ++f) {
+            const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
+            Statements::ImageField field;
+            field.row = c.offset;
+            field.record = static_cast<std::ptrdiff_t>(d->FieldOffset(f)) - static_cast<std::ptrdiff_t>(d->FieldOffset(0));
+            field.size = packet->FieldSize(f);
+            field.kind = c.kind;
+            field.fixedText = packet->FieldType(f) == tPacketBase::ftFixedText;
+            s.imageFields.push_back(field);
+        }
     }
-    if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount())) return nullptr;
+    if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount()) || s.imageFields.size() != s.imageColumns.size())
+        return nullptr;
     const unsigned char* base = static_cast<const unsigned char*>(stored);
     // A number goes into a field of its own kind and size as SetField puts it there (its bytes,
-    // its tag set), without the call's look-up of the conversion.
-    const auto put = [&](int f, const void* value, unsigned size) {
-        std::memcpy(packet->FieldAddress(f), value, size);
-        packet->FieldTag(f, 1);
-    };
+    // its tag set), without the call's look-up of the conversion; the fields' places in the
+    // record are the definition's, the same for every packet of it.
+    unsigned char* const record = packet->FieldAddress(0);
     for (int f = 0; f < d->FieldCount(); ++f) {
-        const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
-        const unsigned char* p = base + c.offset;
-        switch (c.kind) {
+        const Statements::ImageField& field = s.imageFields[static_cast<size_t>(f)];
+        const unsigned char* p = base + field.row;
+        unsigned char* to = record + field.record;
+        switch (field.kind) {
         // The fields of these kinds are ftLong, ftShort and ftDouble (checked above).
-        case tRowColumnKind::Long: put(f, p, 4); break;
-        case tRowColumnKind::Short: put(f, p, 2); break;
-        case tRowColumnKind::Double: put(f, p, 8); break;   // reals are SI in the row as in the packet
-        case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); break;
+        case tRowColumnKind::Long: std::memcpy(to, p, 4); break;
+        case tRowColumnKind::Short: std::memcpy(to, p, 2); break;
+        case tRowColumnKind::Double: std::memcpy(to, p, 8); break;   // reals are SI in the row as in the packet
+        case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); continue;
         case tRowColumnKind::Text: {
             // A row holds at most 255 bytes of a text: one that long may have been cut.
             const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
             if (length >= 255) return nullptr;
-            const unsigned size = packet->FieldSize(f);
-            if (packet->FieldType(f) == tPacketBase::ftFixedText && size > 0) {
+            if (field.fixedText && field.size > 0) {
                 // As SetField writes a text into a fixed field (cut to the field, ended by a zero,
                 // its tag set), without the text objects made for the call; the rest of the
                 // field is zero already.
-                const size_t n = std::min<size_t>(length, size - 1);
-                unsigned char* to = packet->FieldAddress(f);
+                const size_t n = std::min<size_t>(length, field.size - 1);
                 std::memcpy(to, p, n);
                 to[n] = 0;
-                packet->FieldTag(f, 1);
             } else {
                 packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+                continue;
             }
             break;
         }
         }
+        packet->FieldTag(f, 1);
     }
     return packet.release();
 }

@@ -1051,52 +1051,6 @@ int tADO::GetMultiRows(KodrinRecordset& rs, const tBinding& binding, void* buffe
     return rows;
 }
 
-int tADO::GetMultiRows(ado::Statement& st, const tBinding& binding, void* buffer, unsigned stride, int maxRows)
-{
-    if (maxRows <= 0) return 0;
-    unsigned char* base = static_cast<unsigned char*>(buffer);
-    const int count = binding.Count();
-    // The bound columns in one run of the statement's columns (as a table's columns are read)
-    // are peeked in one call a row; others one by one.
-    int first = count > 0 ? static_cast<int>(binding.columns[0].ordinal) : 0;
-    bool run = first >= 0;
-    for (int i = 1; i < count && run; ++i) run = binding.columns[static_cast<std::size_t>(i)].ordinal == first + i;
-    constexpr int kHere = 64;
-    tBindingKind kindsHere[kHere];
-    ado::RowView::Peeked peekedHere[kHere];
-    std::vector<tBindingKind> kindsMore;
-    std::vector<ado::RowView::Peeked> peekedMore;
-    tBindingKind* kind = kindsHere;
-    ado::RowView::Peeked* peeked = peekedHere;
-    if (count > kHere) {
-        kindsMore.resize(static_cast<std::size_t>(count));
-        peekedMore.resize(static_cast<std::size_t>(count));
-        kind = kindsMore.data();
-        peeked = peekedMore.data();
-    }
-    for (int i = 0; i < count; ++i) kind[i] = BindingKindOf(binding.types[static_cast<std::size_t>(i)].type);
-    int rows = 0;
-    while (rows < maxRows && st.Step()) {
-        unsigned char* row = base + static_cast<std::size_t>(rows) * stride;
-        if (run) {
-            st.PeekColumns(first, count, peeked);
-        } else {
-            for (int i = 0; i < count; ++i)
-                st.PeekColumns(static_cast<int>(binding.columns[static_cast<std::size_t>(i)].ordinal), 1, peeked + i);
-        }
-        for (int i = 0; i < count; ++i) {
-            const tBindingType& t = binding.types[static_cast<std::size_t>(i)];
-            const tBindingColumn& c = binding.columns[static_cast<std::size_t>(i)];
-            const ado::RowView::Peeked& p = peeked[i];
-            if (!TolvarStorePeeked(kind[i], t, c, row + c.offset, p.type, p.real, p.integer, p.text))
-                TolvarStore(t, c, row + c.offset, st.ColumnValue(static_cast<int>(c.ordinal)));
-        }
-        ++rows;
-    }
-    ConvertRowsToSI(binding, base, stride, rows, UnitColumns(binding));
-    return rows;
-}
-
 namespace {
 
 const tTolvarWorldTransformer* TolvarProjectTransformer()

@@ -28,7 +28,6 @@ class tCOMAngleConverter;
 namespace ado {
 class Field;
 class Recordset;
-class Statement;
 }
 
 struct tBindingColumn {
@@ -182,12 +181,6 @@ public:
     // The transformer grid coordinates are written through (none: the project's); answers the
     // previous one. Not owned.
     const tTolvarWorldTransformer* SIToDBTransformer(const tTolvarWorldTransformer* transformer);
-
-    // GetMultiRows from a running statement (the binding's ordinals are its columns): steps it
-    // for up to maxRows rows and stores each as GetMultiRows stores a record set's row. Answers the
-    // number read; fewer than maxRows at the statement's end (its run is then over). A failed step
-    // raises as the statement does.
-    int GetMultiRows(ado::Statement& st, const tBinding& binding, void* buffer, unsigned stride, int maxRows);
 
 private:
     int BuildViewBinding(tBinding& binding, long viewID);

@@ -11,7 +11,6 @@
 
 #include <cstddef>
 #include <initializer_list>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -84,34 +83,21 @@ bool ReadTableColumns(std::initializer_list<std::size_t> members, Each each, con
     // In the order of the table's rows, as the record set reads them.
     sql += " ORDER BY _rowid_";
 
-    // The rows are stepped through one statement, a block at a time, straight into the rows (no
-    // record set between): `each` is handed a block's rows while the statement still runs, and
-    // must not write the table.
-    if (!database->m_pConnection) return false;
+    KodrinRecordset read = database->OpenRecordset(tString(sql.c_str()), ado::adOpenForwardOnly, ado::adLockReadOnly, ado::adCmdText);
+    if (read.IsEmpty()) return false;
     constexpr int kBlock = 512;
     std::vector<Row> rows(kBlock);
-    std::unique_ptr<ado::Statement> read;
-    try {
-        read = std::make_unique<ado::Statement>(database->m_pConnection, sql);
-    } catch (_com_error&) {
-        return false;
-    }
-    bool first = true;
-    for (;;) {
-        int n = 0;
-        try {
-            n = ado->GetMultiRows(*read, binding, rows.data(), sizeof(Row), kBlock);
-        } catch (_com_error& failed) {
-            // A statement that cannot run leaves the rows to the record set, as a table lacking a
-            // column does; a failure after rows were read goes to the database error log, as a
-            // failed move of the record set's read does, and the table's rows end there.
-            if (first) return false;
+    while (!read.GetEOF()) {
+        const int n = ado->GetMultiRows(read, binding, rows.data(), sizeof(Row), kBlock);
+        if (n <= 0) {
+            // Rows remain but none could be read: the failure goes to the database error log, as
+            // a failed move of the record set's read does, and the table's rows end there.
+            _com_error failed(E_FAIL);
             KodrinDatabase::ImportErrorEx(failed, "tTableColumns", __LINE__);
             break;
         }
-        first = false;
         for (int r = 0; r < n; ++r) each(static_cast<const Row&>(rows[static_cast<std::size_t>(r)]));
-        if (n < kBlock) break;
     }
+    read.Close();
     return true;
 }

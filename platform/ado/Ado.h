@@ -508,9 +508,6 @@ public:
         DataTypeEnum type = adEmpty;
     };
     void Columns(int first, int count, Value* out) const;
-    // The same columns as a record set's Field::Peek reads them (RowView::PeekFields): a column
-    // whose value needs its variant answers VT_EMPTY.
-    void PeekColumns(int first, int count, RowView::Peeked* out) const;
 
 private:
     struct Data;

@@ -1,7 +1,6 @@
 // Statements run many times with values bound by position, past record sets and variants.
 #include "platform/ado/AdoData.h"
 #include "platform/ado/JetSql.h"
-#include "platform/ado/PeekColumn.h"
 
 #include <sqlite3.h>
 
@@ -20,9 +19,6 @@ struct Statement::Data {
     // The declared types of the columns, found once a run: the statement is not prepared again
     // while a run is under way.
     const StatementShape* shape = nullptr;
-    // The variant types the columns are peeked as, worked out for `peekShape` (the run's shape).
-    const StatementShape* peekShape = nullptr;
-    std::vector<VARTYPE> peekTypes;
     // The statement's values stay bound when it is handed back to the cache (under this
     // statement's number, StatementCacheEntry::boundBy): the next run binds only the positions
     // set since (`changed`), while the statement taken is the one left bound (`boundEntry`).
@@ -64,7 +60,6 @@ struct Statement::Data {
     void EndRun() {
         atRow = false;
         shape = nullptr;
-        peekShape = nullptr;
         run.reset();   // reset and handed back to the cache
     }
     void BindValue(sqlite3_stmt* s, size_t i) { BindCellInPlace(s, static_cast<int>(i + 1), values[i]); }
@@ -220,45 +215,31 @@ void Statement::Columns(int first, int count, Value* out) const {
     const StatementShape* shape = d_->shape;
     for (int k = 0; k < count; ++k) {
         const int column = first + k;
-        const PeekedValue v = PeekColumn(st, column);
         Value& to = out[k];
-        switch (v.kind) {
-        case Cell::Int: to.kind = kInt; break;
-        case Cell::Real: to.kind = kReal; break;
-        case Cell::Text: to.kind = kText; break;
-        case Cell::Blob: to.kind = kBlob; break;
-        default: to.kind = kNull; break;
+        to = Value{};
+        // The column's value taken once and read where it lies, as a record set's row read takes
+        // it: the connections run without the engine's own locks (each used by one thread at a
+        // time), so the value needs no protection of its own.
+        sqlite3_value* value = sqlite3_column_value(st, column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            to.kind = kInt;
+            to.i = sqlite3_value_int64(value);
+            break;
+        case SQLITE_FLOAT:
+            to.kind = kReal;
+            to.d = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT: {
+            to.kind = kText;
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (p) to.text = std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(value)));
+            break;
         }
-        to.i = v.i;
-        to.d = v.d;
-        to.text = v.text;
+        case SQLITE_BLOB: to.kind = kBlob; break;
+        default: break;
+        }
         to.type = shape && column >= 0 && column < shape->columns ? shape->fields[static_cast<size_t>(column)].type : adEmpty;
-    }
-}
-
-void Statement::PeekColumns(int first, int count, RowView::Peeked* out) const {
-    sqlite3_stmt* st = d_->Current();
-    if (count <= 0) return;
-    Data& d = *d_;
-    // The run's shape, found at its first row.
-    if (!d.shape) ColumnType(first);
-    if (!d.shape || d.peekShape != d.shape) {
-        const int columns = d.shape ? d.shape->columns : 0;
-        d.peekTypes.assign(static_cast<size_t>(columns), VT_EMPTY);
-        // A column of no declared type (a computed one) is typed by its values, as in a record set.
-        for (int i = 0; i < columns; ++i) {
-            const DataTypeEnum type = d.shape->fields[static_cast<size_t>(i)].type;
-            d.peekTypes[static_cast<size_t>(i)] = type == adEmpty ? static_cast<VARTYPE>(VT_EMPTY) : ColumnVarType(type);
-        }
-        d.peekShape = d.shape;
-    }
-    const int columns = static_cast<int>(d.peekTypes.size());
-    for (int k = 0; k < count; ++k) {
-        const int column = first + k;
-        RowView::Peeked& p = out[k];
-        p = RowView::Peeked{};
-        const VARTYPE vt = column >= 0 && column < columns ? d.peekTypes[static_cast<size_t>(column)] : static_cast<VARTYPE>(VT_EMPTY);
-        p.type = PeekValueAs(PeekColumn(st, column), vt, p.real, p.integer, p.text);
     }
 }
 
