@@ -44,8 +44,25 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
         for (std::uint32_t i = 0; i < selection->Count(); ++i)
             if ((*selection)[i].TableType() == ttPoint) ids.push_back((*selection)[i].recordID);
     long done = 0;
+    // The points written: a mark by id over the span of the selection's ids where they lie close
+    // together (a table's ids do), else a set.
+    long low = 0, high = -1;
+    if (!ids.empty()) {
+        const auto [least, most] = std::minmax_element(ids.begin(), ids.end());
+        low = *least;
+        high = *most;
+    }
+    const bool dense = !ids.empty() && high - low < 4 * static_cast<long>(ids.size()) + 1024;
+    std::vector<bool> writtenMarks(dense ? static_cast<size_t>(high - low + 1) : 0);
     std::unordered_set<long> written;
-    written.reserve(ids.size());
+    if (!dense) written.reserve(ids.size());
+    const auto firstWrite = [&](long id) {
+        if (!dense) return written.insert(id).second;
+        const size_t at = static_cast<size_t>(id - low);
+        if (writtenMarks[at]) return false;
+        writtenMarks[at] = true;
+        return true;
+    };
     // The rows of a turn as read and as written, their room kept from turn to turn: a point's row
     // is large, and the written rows are pointed at until the turn's write.
     std::vector<tZorPointTbl> read, changed;
@@ -76,7 +93,7 @@ bool WriteSelectedPoints(const tString* code, const long* style, const long* lay
             auto at = std::upper_bound(readAt.begin(), readAt.end(), id,
                                        [](long key, const auto& e) { return key < e.first; });
             // A point selected twice is written once, as the join meets it once.
-            if (at == readAt.begin() || (--at)->first != id || !written.insert(id).second) continue;
+            if (at == readAt.begin() || (--at)->first != id || !firstWrite(id)) continue;
             const tZorPointTbl& stored = read[at->second];
             tZorPointTbl& to = changed.emplace_back(stored);
             if (code) {

@@ -375,9 +375,9 @@ void AccessPackStored(const tRowColumn& c, const unsigned char* row, std::string
 // a record set over the same statement gives, for the values whose variant is plain: nulls,
 // integers and reals in columns declared for them, and UTF-8 text in text columns. False for any
 // other value: read the row through a record set.
-bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out,
-                             ado::Statement::Kind kind)
+bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement::Value& value, std::string& out)
 {
+    const ado::Statement::Kind kind = value.kind;
     if (kind == ado::Statement::kNull) {
         // As AccessStoreCell stores a null.
         const std::int32_t zero = 0;
@@ -390,13 +390,13 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
         }
         return true;
     }
-    const ado::DataTypeEnum type = st.ColumnType(column);
+    const ado::DataTypeEnum type = value.type;
     switch (c.kind) {
     case tRowColumnKind::Long:
     case tRowColumnKind::Short:
     case tRowColumnKind::Byte: {
         if (kind != ado::Statement::kInt) return false;
-        const std::int64_t i = st.ColumnInt(column);
+        const std::int64_t i = value.i;
         std::int32_t v;
         if (type == ado::adInteger && i >= INT32_MIN && i <= INT32_MAX) v = static_cast<std::int32_t>(i);
         else if (type == ado::adSmallInt && i >= INT16_MIN && i <= INT16_MAX) v = static_cast<std::int32_t>(i);
@@ -416,9 +416,9 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
     case tRowColumnKind::Double: {
         double x;
         if (type == ado::adDouble && (kind == ado::Statement::kReal || kind == ado::Statement::kInt)) {
-            x = kind == ado::Statement::kReal ? st.ColumnReal(column) : static_cast<double>(st.ColumnInt(column));
+            x = kind == ado::Statement::kReal ? value.d : static_cast<double>(value.i);
         } else if (type == ado::adInteger && kind == ado::Statement::kInt) {
-            const std::int64_t i = st.ColumnInt(column);
+            const std::int64_t i = value.i;
             if (i < INT32_MIN || i > INT32_MAX) return false;
             x = static_cast<double>(i);
         } else {
@@ -432,7 +432,7 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
         if (type != ado::adVarWChar && type != ado::adLongVarWChar && type != ado::adWChar && type != ado::adChar &&
             type != ado::adBSTR)
             return false;
-        const std::string_view text = st.ColumnText(column);
+        const std::string_view text = value.text;
         // Bytes that are not UTF-8 read converted through the variant, and a zero byte ends the
         // text there.
         if (!win::isValidUtf8(text) || text.find('\0') != std::string_view::npos) return false;
@@ -452,7 +452,9 @@ bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int 
 
 bool AccessPackStatementCell(const tRowColumn& c, const ado::Statement& st, int column, std::string& out)
 {
-    return AccessPackStatementCell(c, st, column, out, st.ColumnKind(column));
+    ado::Statement::Value value;
+    st.Columns(column, 1, &value);
+    return AccessPackStatementCell(c, value, out);
 }
 
 // Puts a packed row into the row structure; answers the end of the packed row.
@@ -600,7 +602,46 @@ struct tAccessTable::Statements {
     std::string lastReadNulls;
     // The same of the rows ReadTogether read last, by id, each until this table object writes it:
     // where the row's marks begin in togetherNullMarks (one mark a column, each row's in turn).
-    std::unordered_map<long, std::size_t> togetherNulls;
+    // The rows' ids and where their marks begin, in the order read (a row's last read found
+    // last); a row written since has tAccessNullMarks::kGone.
+    struct tAccessNullMarks {
+        static constexpr std::size_t kGone = static_cast<std::size_t>(-1);
+        std::vector<std::pair<long, std::size_t>> at;
+        bool sorted = true;
+        bool empty() const { return at.empty(); }
+        void clear()
+        {
+            at.clear();
+            sorted = true;
+        }
+        void reserve(std::size_t n) { at.reserve(n); }
+        void add(long id, std::size_t marks)
+        {
+            if (!at.empty() && at.back().first > id) sorted = false;
+            at.emplace_back(id, marks);
+        }
+        // The last entry of the id; null when there is none.
+        std::pair<long, std::size_t>* last(long id)
+        {
+            if (!sorted) {
+                std::stable_sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+                sorted = true;
+            }
+            auto it = std::upper_bound(at.begin(), at.end(), id, [](long key, const auto& e) { return key < e.first; });
+            if (it == at.begin() || (--it)->first != id) return nullptr;
+            return &*it;
+        }
+        const std::size_t* find(long id)
+        {
+            const auto* e = last(id);
+            return e && e->second != kGone ? &e->second : nullptr;
+        }
+        void erase(long id)
+        {
+            if (auto* e = last(id)) e->second = kGone;
+        }
+    };
+    tAccessNullMarks togetherNulls;
     std::string togetherNullMarks;
     std::unique_ptr<ado::Statement> together, togetherRange;
     // ForEachWhereAny's selections by column: of a list of values, of a range of them.
@@ -628,6 +669,21 @@ struct tAccessTable::Statements {
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
     bool imageKnown = false;
+    // For each field of the image, where its value lies in the row, where the field lies in the
+    // packet's record after the first field, and how it is put there (learned with imageColumns).
+    struct ImageField {
+        unsigned row = 0;
+        std::ptrdiff_t record = 0;
+        unsigned size = 0;
+        tRowColumnKind kind = tRowColumnKind::Long;
+        bool fixedText = false;
+    };
+    std::vector<ImageField> imageFields;
+    const tSurveyPacketDefn* imageDefinition = nullptr;
+    // PackRow's values of a row, UpdateTogether's changed columns of a row and the before-edit
+    // image's columns that may hold stored nulls, their room kept.
+    std::vector<ado::Statement::Value> values;
+    std::string changed, zeros;
 };
 
 tAccessTable::tAccessTable(tTableType type)
@@ -827,11 +883,16 @@ int tAccessTable::ReadThroughRecordset(long id, void* row)
 bool tAccessTable::PackRow(ado::Statement& st, std::string& out, std::string* nulls)
 {
     const size_t start = out.size();
-    if (nulls) nulls->assign(layout_->columns.size(), '0');
-    for (size_t i = 0; i < layout_->columns.size(); ++i) {
-        const ado::Statement::Kind kind = st.ColumnKind(static_cast<int>(i));
-        if (nulls && kind == ado::Statement::kNull) (*nulls)[i] = '1';
-        if (AccessPackStatementCell(layout_->columns[i], st, static_cast<int>(i), out, kind)) continue;
+    const size_t n = layout_->columns.size();
+    if (nulls) nulls->assign(n, '0');
+    // The row's values taken in one call.
+    std::vector<ado::Statement::Value>& values = statements_->values;
+    if (values.size() < n) values.resize(n);
+    st.Columns(0, static_cast<int>(n), values.data());
+    for (size_t i = 0; i < n; ++i) {
+        const ado::Statement::Value& value = values[i];
+        if (nulls && value.kind == ado::Statement::kNull) (*nulls)[i] = '1';
+        if (AccessPackStatementCell(layout_->columns[i], value, out)) continue;
         // Read again through a record set, by the row's id.
         out.resize(start);
         std::vector<unsigned char> row(layout_->size);
@@ -1083,7 +1144,7 @@ void tAccessTable::ReadTogether(const std::vector<long>& ids, void* row, const s
             // The stored nulls as the columns hold them, also of a row read again through a
             // record set.
             if (!PackRow(st, packed, &nulls)) continue;
-            s.togetherNulls[id] = s.togetherNullMarks.size();
+            s.togetherNulls.add(id, s.togetherNullMarks.size());
             s.togetherNullMarks += nulls;
             read.push_back(id);
         }
@@ -1233,14 +1294,21 @@ int tAccessTable::UpdateFrom(const void* stored, const void* row)
     return affected > 0 ? 1 : 0;
 }
 
-std::string tAccessTable::ChangedColumns(const void* stored, const void* row) const
+// ChangedColumns into `written`, whose room is kept.
+static void AccessChangedColumns(const tRowLayout& layout, const void* stored, const void* row, std::string& written)
 {
     const unsigned char* p = static_cast<const unsigned char*>(row);
     const unsigned char* before = static_cast<const unsigned char*>(stored);
-    const size_t n = layout_->columns.size();
-    std::string written(n, '0');
+    const size_t n = layout.columns.size();
+    written.assign(n, '0');
     for (size_t i = 1; i < n; ++i)
-        if (!AccessSameCell(layout_->columns[i], p, before)) written[i] = '1';
+        if (!AccessSameCell(layout.columns[i], p, before)) written[i] = '1';
+}
+
+std::string tAccessTable::ChangedColumns(const void* stored, const void* row) const
+{
+    std::string written;
+    AccessChangedColumns(*layout_, stored, row, written);
     return written;
 }
 
@@ -1253,7 +1321,8 @@ void tAccessTable::PublishBeforeEditFrom(const void* stored, long id, const std:
         // that an undo writes the column back as stored.
         const unsigned char* before = static_cast<const unsigned char*>(stored);
         const size_t n = layout_->columns.size();
-        std::string zeros(n, '0');
+        std::string& zeros = statements_->zeros;
+        zeros.assign(n, '0');
         bool anyZero = false;
         for (size_t i = 1; i < n; ++i)
             if (written[i] == '1' && (AccessWholeNumberIsZero(layout_->columns[i], before) ||
@@ -1541,7 +1610,9 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
         const void* stored = rows[r].first;
         const void* row = rows[r].second;
         const long id = idOf(row);
-        const std::string columns = stored && idOf(stored) == id ? ChangedColumns(stored, row) : std::string();
+        std::string& columns = statements_->changed;
+        if (stored && idOf(stored) == id) AccessChangedColumns(*layout_, stored, row, columns);
+        else columns.clear();
         if (columns.find('1') == std::string::npos) {
             // Another row than the one read, or nothing changed: written alone, in its turn.
             write();
@@ -1577,11 +1648,10 @@ bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::str
             if (columns[i] == '1') mark(i, s.lastReadNulls[i] == '1');
         return true;
     }
-    if (const auto together = s.togetherNulls.find(id); together != s.togetherNulls.end() &&
-                                                        columns.size() == layout_->columns.size() &&
-                                                        together->second + columns.size() <= s.togetherNullMarks.size()) {
+    if (const std::size_t* together = s.togetherNulls.find(id); together && columns.size() == layout_->columns.size() &&
+                                                                 *together + columns.size() <= s.togetherNullMarks.size()) {
         // As ReadTogether read it, with no write of the row through this table since.
-        const char* marks = s.togetherNullMarks.data() + together->second;
+        const char* marks = s.togetherNullMarks.data() + *together;
         for (size_t i = 0; i < columns.size(); ++i)
             if (columns[i] == '1') mark(i, marks[i] == '1');
         return true;
@@ -1614,8 +1684,11 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
     // Every field is set below (or no image is made): the defaults are not written first.
     auto packet = std::make_unique<tSurveyPacket>();
     packet->SetDefinitionUnset(d);
-    if (!s.imageKnown) {
+    if (!s.imageKnown || s.imageDefinition != d) {
         s.imageKnown = true;
+        s.imageDefinition = d;
+        s.imageColumns.clear();
+        s.imageFields.clear();
         std::vector<size_t> columns;
         for (int f = 0; f < d->FieldCount(); ++f) {
             size_t i = 0;
@@ -1637,44 +1710,54 @@ tSurveyPacket* tAccessTable::ImageOf(const void* stored)
             columns.push_back(i);
         }
         s.imageColumns = std::move(columns);
+        s.imageFields.clear();
+        for (int f = 0; f < d->FieldCount(); ++f) {
+            const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
+            Statements::ImageField field;
+            field.row = c.offset;
+            field.record = static_cast<std::ptrdiff_t>(d->FieldOffset(f)) - static_cast<std::ptrdiff_t>(d->FieldOffset(0));
+            field.size = packet->FieldSize(f);
+            field.kind = c.kind;
+            field.fixedText = packet->FieldType(f) == tPacketBase::ftFixedText;
+            s.imageFields.push_back(field);
+        }
     }
-    if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount())) return nullptr;
+    if (s.imageColumns.size() != static_cast<size_t>(d->FieldCount()) || s.imageFields.size() != s.imageColumns.size())
+        return nullptr;
     const unsigned char* base = static_cast<const unsigned char*>(stored);
     // A number goes into a field of its own kind and size as SetField puts it there (its bytes,
-    // its tag set), without the call's look-up of the conversion.
-    const auto put = [&](int f, const void* value, unsigned size) {
-        std::memcpy(packet->FieldAddress(f), value, size);
-        packet->FieldTag(f, 1);
-    };
+    // its tag set), without the call's look-up of the conversion; the fields' places in the
+    // record are the definition's, the same for every packet of it.
+    unsigned char* const record = packet->FieldAddress(0);
     for (int f = 0; f < d->FieldCount(); ++f) {
-        const tRowColumn& c = layout_->columns[s.imageColumns[static_cast<size_t>(f)]];
-        const unsigned char* p = base + c.offset;
-        switch (c.kind) {
+        const Statements::ImageField& field = s.imageFields[static_cast<size_t>(f)];
+        const unsigned char* p = base + field.row;
+        unsigned char* to = record + field.record;
+        switch (field.kind) {
         // The fields of these kinds are ftLong, ftShort and ftDouble (checked above).
-        case tRowColumnKind::Long: put(f, p, 4); break;
-        case tRowColumnKind::Short: put(f, p, 2); break;
-        case tRowColumnKind::Double: put(f, p, 8); break;   // reals are SI in the row as in the packet
-        case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); break;
+        case tRowColumnKind::Long: std::memcpy(to, p, 4); break;
+        case tRowColumnKind::Short: std::memcpy(to, p, 2); break;
+        case tRowColumnKind::Double: std::memcpy(to, p, 8); break;   // reals are SI in the row as in the packet
+        case tRowColumnKind::Byte: packet->SetField(f, static_cast<signed char>(*p != 0 ? 1 : 0)); continue;
         case tRowColumnKind::Text: {
             // A row holds at most 255 bytes of a text: one that long may have been cut.
             const size_t length = strnlen(reinterpret_cast<const char*>(p), 255);
             if (length >= 255) return nullptr;
-            const unsigned size = packet->FieldSize(f);
-            if (packet->FieldType(f) == tPacketBase::ftFixedText && size > 0) {
+            if (field.fixedText && field.size > 0) {
                 // As SetField writes a text into a fixed field (cut to the field, ended by a zero,
                 // its tag set), without the text objects made for the call; the rest of the
                 // field is zero already.
-                const size_t n = std::min<size_t>(length, size - 1);
-                unsigned char* to = packet->FieldAddress(f);
+                const size_t n = std::min<size_t>(length, field.size - 1);
                 std::memcpy(to, p, n);
                 to[n] = 0;
-                packet->FieldTag(f, 1);
             } else {
                 packet->SetField(f, tString(std::string(reinterpret_cast<const char*>(p), length)));
+                continue;
             }
             break;
         }
         }
+        packet->FieldTag(f, 1);
     }
     return packet.release();
 }

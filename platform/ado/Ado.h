@@ -497,6 +497,18 @@ public:
     // Ends a run of rows before its end.
     void Reset();
 
+    // The values of `count` columns of the current row from `first` on, for readers of many rows
+    // that take every column of a row at once: each as the engine holds it (a text where it lies,
+    // until the next step) with the type ColumnType gives the column.
+    struct Value {
+        Kind kind = kNull;
+        std::int64_t i = 0;
+        double d = 0;
+        std::string_view text;
+        DataTypeEnum type = adEmpty;
+    };
+    void Columns(int first, int count, Value* out) const;
+
 private:
     struct Data;
     std::unique_ptr<Data> d_;

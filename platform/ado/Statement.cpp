@@ -207,4 +207,40 @@ _variant_t Statement::ColumnValue(int column) const {
 
 void Statement::Reset() { d_->EndRun(); }
 
+void Statement::Columns(int first, int count, Value* out) const {
+    sqlite3_stmt* st = d_->Current();
+    if (count <= 0) return;
+    // The run's shape, found at its first row.
+    if (!d_->shape) ColumnType(first);
+    const StatementShape* shape = d_->shape;
+    for (int k = 0; k < count; ++k) {
+        const int column = first + k;
+        Value& to = out[k];
+        to = Value{};
+        // The column's value taken once and read where it lies, as a record set's row read takes
+        // it: the connections run without the engine's own locks (each used by one thread at a
+        // time), so the value needs no protection of its own.
+        sqlite3_value* value = sqlite3_column_value(st, column);
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            to.kind = kInt;
+            to.i = sqlite3_value_int64(value);
+            break;
+        case SQLITE_FLOAT:
+            to.kind = kReal;
+            to.d = sqlite3_value_double(value);
+            break;
+        case SQLITE_TEXT: {
+            to.kind = kText;
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            if (p) to.text = std::string_view(p, static_cast<size_t>(sqlite3_value_bytes(value)));
+            break;
+        }
+        case SQLITE_BLOB: to.kind = kBlob; break;
+        default: break;
+        }
+        to.type = shape && column >= 0 && column < shape->columns ? shape->fields[static_cast<size_t>(column)].type : adEmpty;
+    }
+}
+
 }   // namespace ado

@@ -31,6 +31,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1007,4 +1008,102 @@ TEST(PlanContentTest, APointsNameIsWrittenRightOfItsMarkWhenTheViewShowsTexts)
             EXPECT_LE(x, static_cast<int>(at.x) + 8);
             EXPECT_NEAR(y, at.y, 12) << "level with the mark";
         }
+}
+
+// Point and line rows whose stored values are not what the application writes (nulls, numbers
+// stored as text or as reals, numbers past 32 bits, names of other bytes than UTF-8, a zero byte
+// or too long) are drawn as their whole rows read through the record sets draw them.
+TEST(PlanContentTest, OddStoredValuesAreDrawnAsTheRecordSetsReadThem)
+{
+    Content c;
+    const ado::ConnectionPtr& connection = KodrinClient::InternalClient()->Database()->m_pConnection;
+    const auto exec = [&](const std::string& sql) { ado::Statement(connection, sql).Execute(); };
+    struct Row {
+        const char* name;   // an SQL expression
+        const char* east;
+        const char* north;
+        const char* style;
+        const char* layer;
+    };
+    const std::string longName = "'" + [] {
+        std::string s;
+        for (int i = 0; i < 130; ++i) s += "\xC3\xA9";   // 260 bytes of two-byte characters
+        return s;
+    }() + "'";
+    const std::vector<Row> rows{
+        {"'Zo\xC3\xAB \xC3\x9F'", "5000", "6000", "NULL", "NULL"},
+        {"CAST(X'FF41' AS TEXT)", "5001", "6001", "2.0", "'3'"},
+        {"CAST(X'410042' AS TEXT)", "5002", "6002", "5000000000", "-7"},
+        {"NULL", "'5003.5'", "6003", "4", "2"},
+        {"'no east'", "NULL", "6004", "1", "1"},
+        {longName.c_str(), "5005", "'x'", "1", "1"},
+        {"''", "5006", "6006", "-2147483648", "2147483647"},
+    };
+    std::vector<long> ids;
+    long id = 1000;
+    for (const Row& r : rows) {
+        exec("INSERT INTO Point (PointID, Name, Easting, Northing, PointStyleID, LayerID) VALUES (" + std::to_string(id) +
+             ", " + r.name + ", " + r.east + ", " + r.north + ", " + r.style + ", " + r.layer + ")");
+        ids.push_back(id++);
+    }
+    // Lines between them, ends and styles stored as the points' columns above.
+    exec("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1000, 1000, '1001', NULL, '2')");
+    exec("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1001, 1002.0, 1003, 9, NULL)");
+    exec("INSERT INTO Line ([Line ID], StartPointID, EndPointID, LayerID, LineStyleID) VALUES (1002, 1004, 1005, 1, 1)");
+    c.Load();
+
+    // What the whole rows give, through the table's record set.
+    const tQuastelRecordEntities records(c.tables);
+    std::map<long, C2DCoord> at;
+    std::size_t drawn = 0;
+    {
+        tZorPointRS rs;
+        rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+        ASSERT_TRUE(rs.IsOpen());
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            const tZorPointTbl& row = rs.RowData();
+            tQuastelEntity expected;
+            const bool made = records.Point(row, expected);
+            const tQuastelEntity* e = c.Of(c.tables.point, row.PointID);
+            ASSERT_EQ(e != nullptr, made) << row.PointID;
+            if (!made) continue;
+            ++drawn;
+            at[row.PointID] = expected.coords[0];
+            EXPECT_EQ(e->text, expected.text) << row.PointID;
+            EXPECT_EQ(e->style, expected.style) << row.PointID;
+            EXPECT_EQ(e->layer, expected.layer) << row.PointID;
+            ASSERT_EQ(e->coords.size(), 1u);
+            EXPECT_EQ(std::memcmp(&e->coords[0], &expected.coords[0], sizeof(C2DCoord)), 0) << row.PointID;
+        }
+        rs.Close();
+    }
+    EXPECT_GE(drawn, 8u + 5u) << "the fixture's points and the odd ones with a position";
+    {
+        tLineRS rs;
+        rs.Open(nullptr, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdTableDirect);
+        ASSERT_TRUE(rs.IsOpen());
+        const tQuastelRecordEntities::tPointLookup lookup = [&](long point, C2DCoord& p) {
+            const auto found = at.find(point);
+            if (found == at.end()) return false;
+            p = found->second;
+            return true;
+        };
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext()) {
+            const tLineTbl& row = rs.RowData();
+            tQuastelEntity expected;
+            const bool made = records.Line(row, lookup, expected);
+            const tQuastelEntity* e = c.Of(c.tables.line, row.LineID);
+            ASSERT_EQ(e != nullptr, made) << row.LineID;
+            if (!made) continue;
+            EXPECT_EQ(e->style, expected.style) << row.LineID;
+            EXPECT_EQ(e->layer, expected.layer) << row.LineID;
+            ASSERT_EQ(e->coords.size(), expected.coords.size()) << row.LineID;
+            EXPECT_EQ(std::memcmp(e->coords.data(), expected.coords.data(), expected.coords.size() * sizeof(C2DCoord)), 0)
+                << row.LineID;
+            EXPECT_EQ(e->nodes[0], expected.nodes[0]);
+            EXPECT_EQ(e->nodes[1], expected.nodes[1]);
+        }
+        rs.Close();
+    }
+    EXPECT_NE(c.Of(c.tables.line, 1000), nullptr) << "an end stored as text still names its point";
 }
