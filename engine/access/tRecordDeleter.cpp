@@ -231,8 +231,6 @@ void tRecordDeleter::DisableObservations(long pointID)
 tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& readAt)
 {
     Touch(pointID);
-    tZorPointTbl anywhere;
-    Initialise(anywhere);
     // The vectors, terrestrial and laser observations are found by the point as it was before
     // the expansion, the two-point observations by the point as it is after it.
     tZorPointTbl point = StoredPoint(pointID);
@@ -242,7 +240,13 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
         expanded = StoredPoint(pointID);
     }
     readAt = tAccessTable::Generation(ttPoint);
+    // A run over tables found empty (SkipEmptyObservationTables) has nothing to search.
+    if (skipEmpty_ && !MayHoldRows(Vectors()) && !MayHoldRows(TerrestrialObservations()) && !MayHoldRows(LevelRuns()) &&
+        !MayHoldRows(ReducedObservations()) && !MayHoldRows(Azimuths()) && !MayHoldRows(LaserObservations()))
+        return expanded;
 
+    tZorPointTbl anywhere;
+    Initialise(anywhere);
     tVectorTbl vector;
     tPointObsPairTbl pair;
     tPointObsTbl obs1, obs2;
