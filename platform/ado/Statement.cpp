@@ -218,6 +218,8 @@ RunValuesScope::RunValuesScope(const RunValue* v, std::size_t r, std::size_t c)
 
 RunValuesScope::~RunValuesScope() { tRunValues = outer; }
 
+namespace {
+
 void RunValueFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const RunValuesScope* scope = tRunValues;
     if (argc != 2 || !scope || sqlite3_value_type(argv[0]) != SQLITE_INTEGER ||
@@ -234,6 +236,8 @@ void RunValueFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     default: sqlite3_result_null(ctx); break;
     }
 }
+
+}   // namespace
 
 void RegisterRunValueFunction(sqlite3* db) {
     sqlite3_create_function_v2(db, "ado_run_value", 2, SQLITE_UTF8, nullptr, RunValueFunction, nullptr, nullptr,
