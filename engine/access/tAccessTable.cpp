@@ -649,6 +649,9 @@ struct tAccessTable::Statements {
     // AppendTogether's inserts by their number of rows; UpdateTogether's updates by the columns
     // they write and their number of rows.
     std::map<size_t, std::unique_ptr<ado::Statement>> appendTogether;
+    // Whether AppendTogether reads its rows' ids back from the statement (1: the table has
+    // triggers) or takes them from the last row id given (-1); 0 until learned.
+    int appendReturns = 0;
     // AppendHeld: the rows held (each layout size bytes) and the id of the first; statements of
     // so many rows, with their ids given; whether the table can hold rows (learned once: 1 yes,
     // -1 no) and whether its row ids are never used again (AUTOINCREMENT).
@@ -665,6 +668,7 @@ struct tAccessTable::Statements {
     long nextFree = 0;
     tTableWrites writesAfter;
     std::map<std::pair<std::string, size_t>, std::unique_ptr<ado::Statement>> updateTogether;
+    std::vector<ado::RunValue> runValues;   // the values of a run WriteRunInOrder writes
     // For each field of the table's definition, the row column that gives it in a before-edit
     // image; empty when some field has none (learned once).
     std::vector<size_t> imageColumns;
@@ -1360,8 +1364,10 @@ std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& r
             AccessInsertLists(names_, 1, n, cols, vals);
             std::string sql = "INSERT INTO [" + AccessTableName(type_) + "] (" + cols + ") VALUES ";
             for (size_t r = 0; r < count; ++r) sql += (r ? ", (" : "(") + vals + ")";
-            // The ids are read back: a table's new row ids grow in the order of the rows.
-            sql += " RETURNING [" + names_[0] + "]";
+            // The ids are read back where a trigger may touch the rows: a table's new row ids grow
+            // in the order of the rows. (RETURNING keeps every row of the statement until it ends,
+            // which costs as much again as the INSERT itself.)
+            if (AppendTogetherReturns()) sql += " RETURNING [" + names_[0] + "]";
             st = std::make_unique<ado::Statement>(context_->Connection(), sql);
         }
         for (size_t r = 0; r < count; ++r) {
@@ -1372,7 +1378,17 @@ std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& r
         std::vector<long> added;
         {
             AccessOwnWrite own(context_);
-            while (st->Step()) added.push_back(static_cast<long>(st->ColumnInt(0)));
+            if (!AppendTogetherReturns()) {
+                // No trigger: every row is written, the engine giving each the row id after the
+                // one before (the table's greatest id plus one), so the statement's rows hold the
+                // ids that end at the last one given.
+                const long affected = st->Execute();
+                const long last = static_cast<long>(st->LastInsertRowid());
+                if (affected == static_cast<long>(count))
+                    for (size_t r = 0; r < count; ++r) added.push_back(last - static_cast<long>(count - 1 - r));
+            } else {
+                while (st->Step()) added.push_back(static_cast<long>(st->ColumnInt(0)));
+            }
         }
         std::sort(added.begin(), added.end());
         // Every row of the statement is told; a statement a trigger changed the rows of gives its
@@ -1382,6 +1398,21 @@ std::vector<long> tAccessTable::AppendTogether(const std::vector<const void*>& r
         for (long id : added) Publish(4, id);
     }
     return ids;
+}
+
+bool tAccessTable::AppendTogetherReturns()
+{
+    Statements& s = *statements_;
+    if (s.appendReturns == 0) {
+        ado::Statement about(context_->Connection(),
+                             "SELECT (SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = ?1 "
+                             "COLLATE NOCASE) + (SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'trigger' AND "
+                             "tbl_name = ?1 COLLATE NOCASE)");
+        about.BindText(0, AccessTableName(type_));
+        s.appendReturns = about.Step() && about.ColumnInt(0) == 0 ? -1 : 1;
+        about.Reset();
+    }
+    return s.appendReturns > 0;
 }
 
 long tAccessTable::AppendHeld(const void* row)
@@ -1529,6 +1560,10 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
                 high = std::max(high, idOf(rows[r].second));
             }
         }
+        if (!same && WriteRunInOrder(rows, run, runColumns)) {
+            run.clear();
+            return;
+        }
         // The run's ids are distinct: as many as the range holds fill it.
         const bool range = same && high - low + 1 == static_cast<long>(count);
         const char form = !same ? 'v' : range ? 'r' : 'l';
@@ -1626,6 +1661,106 @@ void tAccessTable::UpdateTogether(const std::vector<std::pair<const void*, const
         run.push_back(r);
     }
     write();
+}
+
+bool tAccessTable::WriteRunInOrder(const std::vector<std::pair<const void*, const void*>>& rows,
+                                   const std::vector<size_t>& run, const std::string& columns)
+{
+    const size_t n = layout_->columns.size();
+    const size_t idOffset = layout_->columns[0].offset;
+    const auto idOf = [&](const void* row) {
+        std::int32_t id;
+        std::memcpy(&id, static_cast<const unsigned char*>(row) + idOffset, sizeof id);
+        return static_cast<long>(id);
+    };
+    // Only numbers (a text is written as Update writes it, which a value of the run cannot say),
+    // and ids that fill the range they span: the statement walks the range and meets no other row.
+    std::vector<size_t> written;
+    for (size_t i = 1; i < n; ++i) {
+        if (columns[i] != '1') continue;
+        if (layout_->columns[i].kind == tRowColumnKind::Text) return false;
+        written.push_back(i);
+    }
+    if (written.empty() || run.size() < 2) return false;
+    long low = idOf(rows[run[0]].second), high = low;
+    for (size_t r : run) {
+        low = std::min(low, idOf(rows[r].second));
+        high = std::max(high, idOf(rows[r].second));
+    }
+    const size_t count = run.size();
+    if (high - low + 1 != static_cast<long>(count)) return false;
+
+    Statements& s = *statements_;
+    std::unique_ptr<ado::Statement>& st = s.updateTogether[{columns + 'o', 0}];
+    if (!st) {
+        const std::string key = "[" + names_[0] + "]";
+        std::string sets;
+        for (size_t k = 0; k < written.size(); ++k)
+            sets += (k ? ", [" : "[") + names_[written[k]] + "] = ado_run_value(" + key + " - ?1, " + std::to_string(k) + ")";
+        st = std::make_unique<ado::Statement>(context_->Connection(), "UPDATE [" + AccessTableName(type_) + "] SET " +
+                                                                          sets + " WHERE " + key + " BETWEEN ?1 AND ?2");
+    }
+    // The run's values by id, as AccessBindCell binds them.
+    std::vector<ado::RunValue>& values = s.runValues;
+    values.assign(count * written.size(), ado::RunValue{});
+    for (size_t r : run) {
+        const unsigned char* row = ToDatabase(rows[r].second);
+        ado::RunValue* to = values.data() + static_cast<size_t>(idOf(rows[r].second) - low) * written.size();
+        for (size_t k = 0; k < written.size(); ++k) {
+            const tRowColumn& c = layout_->columns[written[k]];
+            const unsigned char* p = row + c.offset;
+            ado::RunValue& v = to[k];
+            switch (c.kind) {
+            case tRowColumnKind::Long: {
+                std::int32_t x;
+                std::memcpy(&x, p, sizeof x);
+                v.kind = ado::RunValue::Int;
+                v.i = x;
+                break;
+            }
+            case tRowColumnKind::Double: {
+                double x;
+                std::memcpy(&x, p, sizeof x);
+                if (x < kAccessNullReal) {
+                    v.kind = ado::RunValue::Real;
+                    v.d = x;
+                }
+                break;
+            }
+            case tRowColumnKind::Byte:
+                v.kind = ado::RunValue::Int;
+                v.i = *p != 0 ? -1 : 0;
+                break;
+            case tRowColumnKind::Short: {
+                std::int16_t x;
+                std::memcpy(&x, p, sizeof x);
+                v.kind = ado::RunValue::Int;
+                v.i = x;
+                break;
+            }
+            case tRowColumnKind::Text: break;
+            }
+        }
+    }
+    // Every row's before-edit event (with its image) before the statement runs, the after-edit
+    // events after it.
+    for (size_t r : run) PublishBeforeEditFrom(rows[r].first, idOf(rows[r].second), columns);
+    st->BindInt(0, low);
+    st->BindInt(1, high);
+    long affected;
+    {
+        AccessOwnWrite own(context_);
+        ado::RunValuesScope scope(values.data(), count, written.size());
+        affected = st->Execute();
+    }
+    std::vector<unsigned char> found;
+    for (size_t r : run) {
+        const long id = idOf(rows[r].second);
+        // Rows read just before are there; should one have gone, the rows still there are told.
+        if (affected != static_cast<long>(count)) found.assign(layout_->size, 0);
+        if (affected == static_cast<long>(count) || ReadWholeNumber(id, 0, found.data())) Publish(3, id);
+    }
+    return true;
 }
 
 bool tAccessTable::MarkStoredNulls(tSurveyPacket& image, long id, const std::string& columns)

@@ -154,6 +154,15 @@ private:
     void VisitRows(ado::Statement& st, void* row, const std::function<bool()>& visit);
     void Publish(int kind, long id);
     void PrepareInsert();
+    // Whether AppendTogether's statements read the new ids back (RETURNING): for a table with
+    // triggers, which may drop or change rows.
+    bool AppendTogetherReturns();
+    // UpdateTogether's write of a run of rows (indexes into `rows`) whose values differ, each id
+    // once: where the written columns are numbers and the ids fill the range they span, by one
+    // statement that walks the range, taking each row's values from the run (ado_run_value),
+    // with the events as UpdateTogether tells them. False (nothing done) otherwise.
+    bool WriteRunInOrder(const std::vector<std::pair<const void*, const void*>>& rows, const std::vector<size_t>& run,
+                         const std::string& columns);
     // '1' by column for the columns whose values differ between the two rows (the id's is '0').
     std::string ChangedColumns(const void* stored, const void* row) const;
     // The before-edit event of an edit of the written columns ('1' by column) of the stored row.

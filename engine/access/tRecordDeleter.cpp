@@ -3,6 +3,8 @@
 #include "engine/access/tAccessContext.h"
 #include "engine/access/tAccessTable.h"
 
+#include <algorithm>
+
 tRecordDeleter::tRecordDeleter() = default;
 tRecordDeleter::~tRecordDeleter()
 {
@@ -231,8 +233,6 @@ void tRecordDeleter::DisableObservations(long pointID)
 tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& readAt)
 {
     Touch(pointID);
-    tZorPointTbl anywhere;
-    Initialise(anywhere);
     // The vectors, terrestrial and laser observations are found by the point as it was before
     // the expansion, the two-point observations by the point as it is after it.
     tZorPointTbl point = StoredPoint(pointID);
@@ -242,7 +242,13 @@ tZorPointTbl tRecordDeleter::DisableObservationsOf(long pointID, unsigned long& 
         expanded = StoredPoint(pointID);
     }
     readAt = tAccessTable::Generation(ttPoint);
+    // A run over tables found empty (SkipEmptyObservationTables) has nothing to search.
+    if (skipEmpty_ && !MayHoldRows(Vectors()) && !MayHoldRows(TerrestrialObservations()) && !MayHoldRows(LevelRuns()) &&
+        !MayHoldRows(ReducedObservations()) && !MayHoldRows(Azimuths()) && !MayHoldRows(LaserObservations()))
+        return expanded;
 
+    tZorPointTbl anywhere;
+    Initialise(anywhere);
     tVectorTbl vector;
     tPointObsPairTbl pair;
     tPointObsTbl obs1, obs2;
@@ -319,30 +325,90 @@ void tRecordDeleter::DisablePositionSolutionsOf(long pointID, const tZorPointTbl
     DisableRows<tPositionSolutionTbl>(PositionSolutions(), ids);
 }
 
+void tRecordDeleter::Ahead::clear()
+{
+    ids.clear();
+    rows.clear();
+    live.clear();
+    count = 0;
+}
+
+size_t tRecordDeleter::Ahead::find(long id) const
+{
+    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id) return npos;
+    const size_t k = static_cast<size_t>(at - ids.begin());
+    return live[k] ? k : npos;
+}
+
+void tRecordDeleter::Ahead::erase(long id)
+{
+    const size_t k = find(id);
+    if (k == npos) return;
+    live[k] = 0;
+    --count;
+}
+
 void tRecordDeleter::ReadPointsAhead(const std::vector<long>& ids)
 {
     ahead_.clear();
     aheadMarks_ = MarksOf(Points());
     aheadOthers_ = OtherWritesNow();
+    ahead_.ids.reserve(ids.size());
+    ahead_.rows.reserve(ids.size());
     tZorPointTbl row{};
     Points().ReadTogether(ids, &row, [&] {
-        ahead_[row.PointID] = row;
+        ahead_.ids.push_back(row.PointID);
+        ahead_.rows.push_back(row);
         return true;
     });
+    // Each turn's rows come in the order of their ids; turns of ids given out of order are put in
+    // order, an id read twice kept once.
+    if (!std::is_sorted(ahead_.ids.begin(), ahead_.ids.end())) {
+        std::vector<size_t> order(ahead_.ids.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return ahead_.ids[a] < ahead_.ids[b]; });
+        std::vector<long> sortedIds;
+        std::vector<tZorPointTbl> sortedRows;
+        sortedIds.reserve(order.size());
+        sortedRows.reserve(order.size());
+        for (size_t k : order) {
+            sortedIds.push_back(ahead_.ids[k]);
+            sortedRows.push_back(ahead_.rows[k]);
+        }
+        ahead_.ids.swap(sortedIds);
+        ahead_.rows.swap(sortedRows);
+    }
+    size_t kept = 0;
+    for (size_t k = 0; k < ahead_.ids.size(); ++k) {
+        if (kept > 0 && ahead_.ids[kept - 1] == ahead_.ids[k]) {
+            ahead_.rows[kept - 1] = ahead_.rows[k];   // the row read last, as the map kept it
+            continue;
+        }
+        if (kept != k) {
+            ahead_.ids[kept] = ahead_.ids[k];
+            ahead_.rows[kept] = ahead_.rows[k];
+        }
+        ++kept;
+    }
+    ahead_.ids.resize(kept);
+    ahead_.rows.resize(kept);
+    ahead_.live.assign(kept, 1);
+    ahead_.count = kept;
 }
 
 int tRecordDeleter::ReadStoredPoint(long pointID, tZorPointTbl& row)
 {
     WriteKeptOf(pointID);
     if (!ahead_.empty()) {
-        const auto at = ahead_.find(pointID);
-        if (at != ahead_.end() && OnlyOwnWritesSince(Points(), aheadMarks_) && OtherWritesNow() == aheadOthers_) {
+        const size_t at = ahead_.find(pointID);
+        if (at != Ahead::npos && OnlyOwnWritesSince(Points(), aheadMarks_) && OtherWritesNow() == aheadOthers_) {
             // The point's own writes went through Touch, which dropped its row.
-            row = at->second;
-            ahead_.erase(at);
+            row = ahead_.rows[at];
+            ahead_.erase(pointID);
             return 1;
         }
-        if (at != ahead_.end()) ahead_.clear();
+        if (at != Ahead::npos) ahead_.clear();
     }
     return Points().Read(pointID, &row);
 }

@@ -47,7 +47,7 @@ public:
     // not yet given are dropped.
     void ReadPointsAhead(const std::vector<long>& ids);
     // Whether ReadPointsAhead read the point's row and ReadStoredPoint has not yet given it.
-    bool HasPointAhead(long pointID) const { return ahead_.count(pointID) != 0; }
+    bool HasPointAhead(long pointID) const { return ahead_.countOf(pointID) != 0; }
     // The id of every stored point, in id order.
     std::vector<long> PointIDs() { return Points().IDs(); }
     // For a task over many points that adds no observation or position solution rows while it
@@ -135,8 +135,21 @@ private:
     std::unordered_set<long> holders_, touched_;
     WriteMarks neMarks_, llMarks_;
     std::uint64_t holdersOthers_ = 0;
-    // ReadPointsAhead: the rows read and not yet given, and the point table's writes then.
-    std::unordered_map<long, tZorPointTbl> ahead_;
+    // ReadPointsAhead: the rows read and not yet given, and the point table's writes then. The
+    // rows in the order of their ids, each marked while it is still to be given.
+    struct Ahead {
+        std::vector<long> ids;
+        std::vector<tZorPointTbl> rows;
+        std::vector<char> live;
+        size_t count = 0;
+        static constexpr size_t npos = static_cast<size_t>(-1);
+        bool empty() const { return count == 0; }
+        void clear();
+        // The place of the row of the id still to be given; npos when there is none.
+        size_t find(long id) const;
+        void erase(long id);
+        size_t countOf(long id) const { return find(id) == npos ? 0 : 1; }
+    } ahead_;
     // CreateAndUpdateLater: the rows to write, in the order kept, and the points they are of.
     struct Kept {
         tNECoordinateTbl coordinate;

@@ -514,6 +514,30 @@ private:
     std::unique_ptr<Data> d_;
 };
 
+// The values of a run of rows that one statement writes, for a statement that walks the rows in
+// the order of their keys instead of seeking each row: while a scope is open on the thread, the
+// SQL function ado_run_value(r, k) gives value k of row r (both from 0) of the scope's table (the
+// innermost scope's). Outside a scope, or past its table, the function fails, and so does the
+// statement that called it.
+struct RunValue {
+    enum Kind : std::uint8_t { Null, Int, Real };
+    Kind kind = Null;
+    std::int64_t i = 0;
+    double d = 0;
+};
+class RunValuesScope {
+public:
+    // The table: `rows` rows of `columns` values each, row after row; it must outlive the scope.
+    RunValuesScope(const RunValue* values, std::size_t rows, std::size_t columns);
+    ~RunValuesScope();
+    RunValuesScope(const RunValuesScope&) = delete;
+    RunValuesScope& operator=(const RunValuesScope&) = delete;
+
+    const RunValue* values;
+    std::size_t rows, columns;
+    RunValuesScope* outer;
+};
+
 // Test hook: after `calls` more successful Recordset::ReadRows calls, every further call raises
 // as a failed read would; a negative count (the start state) never fails.
 void FailGetRowsAfter(long calls);

@@ -84,5 +84,7 @@ bool ParseJetDate(std::string_view text, double& date);
 
 // Registers the functions of the dialect on a database connection.
 void RegisterJetFunctions(sqlite3* db);
+// Registers ado_run_value, the values of a RunValuesScope (Statement.cpp).
+void RegisterRunValueFunction(sqlite3* db);
 
 }   // namespace ado

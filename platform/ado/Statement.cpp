@@ -243,4 +243,41 @@ void Statement::Columns(int first, int count, Value* out) const {
     }
 }
 
+namespace {
+thread_local RunValuesScope* tRunValues = nullptr;
+}   // namespace
+
+RunValuesScope::RunValuesScope(const RunValue* v, std::size_t r, std::size_t c)
+    : values(v), rows(r), columns(c), outer(tRunValues) {
+    tRunValues = this;
+}
+
+RunValuesScope::~RunValuesScope() { tRunValues = outer; }
+
+namespace {
+
+void RunValueFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    const RunValuesScope* scope = tRunValues;
+    if (argc != 2 || !scope || sqlite3_value_type(argv[0]) != SQLITE_INTEGER ||
+        sqlite3_value_type(argv[1]) != SQLITE_INTEGER)
+        return sqlite3_result_error(ctx, "No run of values for this statement", -1);
+    const sqlite3_int64 r = sqlite3_value_int64(argv[0]), k = sqlite3_value_int64(argv[1]);
+    if (r < 0 || k < 0 || static_cast<std::uint64_t>(r) >= scope->rows ||
+        static_cast<std::uint64_t>(k) >= scope->columns)
+        return sqlite3_result_error(ctx, "A value past the run of values", -1);
+    const RunValue& v = scope->values[static_cast<std::size_t>(r) * scope->columns + static_cast<std::size_t>(k)];
+    switch (v.kind) {
+    case RunValue::Int: sqlite3_result_int64(ctx, v.i); break;
+    case RunValue::Real: sqlite3_result_double(ctx, v.d); break;
+    default: sqlite3_result_null(ctx); break;
+    }
+}
+
+}   // namespace
+
+void RegisterRunValueFunction(sqlite3* db) {
+    sqlite3_create_function_v2(db, "ado_run_value", 2, SQLITE_UTF8, nullptr, RunValueFunction, nullptr, nullptr,
+                               nullptr);
+}
+
 }   // namespace ado

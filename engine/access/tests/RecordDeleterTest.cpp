@@ -138,4 +138,42 @@ TEST(RecordDeleter, SolutionsAfterObservationsAsWhenEachReadsThePoint)
     }
 }
 
+TEST(RecordDeleter, PointsReadAheadInTurnsOutOfOrderAreEachGivenOnceAsStored)
+{
+    // 600 points asked for in three turns' worth of ids out of order, some twice and one that is
+    // no point: each point read ahead is given once as stored, then read again as usual; a point
+    // written meanwhile by another path is read again as now stored.
+    AccessTestProject project;
+    std::vector<long> stored;
+    for (int i = 0; i < 600; ++i) {
+        project.Connection()->Execute("INSERT INTO Point (Name, Northing, Easting, PointClass) VALUES ('A" +
+                                      std::to_string(i) + "', " + std::to_string(1000 + i) + ", 5, 3)");
+        stored.push_back(std::stol(project.Column("SELECT MAX(PointID) FROM Point").at(0)));
+    }
+    std::vector<long> asked;
+    for (size_t k = 0; k < stored.size(); ++k) asked.push_back(stored[(k * 7 + 300) % stored.size()]);
+    asked.push_back(stored[5]);
+    asked.push_back(stored[599]);
+    asked.push_back(stored.back() + 1000);
+    tRecordDeleter deleter;
+    deleter.ReadPointsAhead(asked);
+    for (long id : stored) EXPECT_TRUE(deleter.HasPointAhead(id)) << id;
+    EXPECT_FALSE(deleter.HasPointAhead(stored.back() + 1000));
+    for (size_t k = 0; k < stored.size(); ++k) {
+        const long id = stored[(k * 13 + 11) % stored.size()];
+        tZorPointTbl row{};
+        ASSERT_EQ(deleter.ReadStoredPoint(id, row), 1) << id;
+        EXPECT_EQ(row.PointID, id);
+        EXPECT_EQ(row.Northing, 1000.0 + static_cast<double>(id - stored[0])) << id;
+        EXPECT_FALSE(deleter.HasPointAhead(id)) << id;
+    }
+    // Read again, and a row written by plain SQL after a new read ahead is read as stored now.
+    deleter.ReadPointsAhead({stored[0], stored[1]});
+    project.Connection()->Execute("UPDATE Point SET Northing = 7 WHERE PointID = " + std::to_string(stored[1]));
+    tZorPointTbl row{};
+    ASSERT_EQ(deleter.ReadStoredPoint(stored[1], row), 1);
+    EXPECT_EQ(row.Northing, 7.0);
+    EXPECT_FALSE(deleter.HasPointAhead(stored[0]));
+}
+
 }   // namespace

@@ -444,6 +444,182 @@ TEST_F(UndoPointEdit, AnUndoneDeletionBringsTheRowBackWithItsNullsAndEmptyTexts)
     }
 }
 
+TEST_F(UndoPointEdit, RowsOfValuesOfTheirOwnAreWrittenAsEachAloneAndUndoneByteForByte)
+{
+    // 200 points moved as the coordinate transformation moves them, each to a place of its own:
+    // a run of ids one after another whose grid and geographic positions and class change
+    // (written by one walk of their range, the values taken from the run), one of them losing its
+    // latitude (a null written) and some gaining a class where they held a null; every second id
+    // of the rest (ids that leave gaps: from a list of values) and a last run that also changes a
+    // text (from a list of values). Written together, every row is as UpdateFrom writes it alone; Undo
+    // gives back every column byte for byte, Redo the rows written, and Undo again the rows as
+    // stored once more.
+    const ado::ConnectionPtr& c = project_.Connection();
+    const auto fill = [&] {
+        c->Execute("DELETE FROM Point");
+        for (int i = 1; i <= 200; ++i)
+            c->Execute("INSERT INTO Point (PointID, Name, Description, Latitude, Longitude, Northing, Easting, "
+                       "HorizontalQuality, PointClass, LayerID) VALUES (" + std::to_string(i) + ", 'T" +
+                       std::to_string(i) + "', " + (i % 5 ? "'d'" : "NULL") + ", " + (i % 4 ? "0.5" : "NULL") + ", " +
+                       (i % 6 ? "-1.25" : "NULL") + ", " + std::to_string(100 + i) + ", " + std::to_string(500 + i) +
+                       ", 4, " + (i % 3 == 0 ? "NULL" : std::to_string(i % 3)) + ", " + (i % 2 ? "NULL" : "9") + ")");
+    };
+    std::string columns;
+    for (const std::string& name : project_.Column("SELECT name FROM pragma_table_info('Point') ORDER BY cid"))
+        columns += (columns.empty() ? "quote([" : " || '|' || quote([") + name + "])";
+    const auto rows = [&] { return project_.Column("SELECT " + columns + " FROM Point ORDER BY PointID"); };
+    // Redo writes the images of the rows as a record set reads them, the angles turned from
+    // degrees and back: of its rows the columns but the angles are compared with the edit's.
+    const auto unturned = [&] {
+        return project_.Column("SELECT PointID || '|' || quote(Name) || '|' || quote(Description) || '|' || "
+                               "quote(Northing) || '|' || quote(Easting) || '|' || quote(PointClass) || '|' || "
+                               "quote(LayerID) || '|' || (Latitude IS NULL) FROM Point ORDER BY PointID");
+    };
+    std::vector<long> ids;
+    for (long id = 1; id <= 130; ++id) ids.push_back(id);
+    for (long id = 131; id <= 170; id += 2) ids.push_back(id);
+    for (long id = 171; id <= 200; ++id) ids.push_back(id);
+    const auto edit = [&](bool together) {
+        tUndoAction action(undo_, "move");
+        tAccessTable points(ttPoint);
+        std::vector<tZorPointTbl> read, written;
+        tZorPointTbl row{};
+        points.ReadTogether(ids, &row, [&] {
+            read.push_back(row);
+            return true;
+        });
+        ASSERT_EQ(read.size(), ids.size());
+        written = read;
+        std::vector<std::pair<const void*, const void*>> pairs;
+        for (size_t i = 0; i < read.size(); ++i) {
+            tZorPointTbl& w = written[i];
+            w.Northing += 0.125 * static_cast<double>(w.PointID);
+            w.Easting -= 0.5 * static_cast<double>(w.PointID);
+            w.Latitude = w.PointID == 7 ? kNullDouble : 0.001 * static_cast<double>(w.PointID);
+            w.Longitude = -0.002 * static_cast<double>(w.PointID);
+            w.PointClass = 3;
+            if (w.PointID > 170) std::snprintf(w.Description, sizeof w.Description, "moved %d", w.PointID);
+            pairs.emplace_back(&read[i], &w);
+        }
+        if (together) {
+            points.UpdateTogether(pairs);
+        } else {
+            for (const auto& [stored, w] : pairs) ASSERT_EQ(points.UpdateFrom(stored, w), 1);
+        }
+    };
+    fill();
+    const Strings before = rows();
+    ASSERT_EQ(before.size(), 200u);
+    const auto stages = [&](bool together) {
+        fill();
+        Strings seen;
+        RowWatch watch{&project_, {}};
+        KodrinServer::Server()->CRUDPublisher().Subscribe(&watch, &RowWatch::Hear);
+        edit(together);
+        KodrinServer::Server()->CRUDPublisher().Unsubscribe(&watch, &RowWatch::Hear);
+        // Every row told before its edit as stored and after it as written (together, the
+        // before-edit events of a statement's rows come before its after-edit events).
+        EXPECT_EQ(watch.seen.size(), 2 * ids.size()) << together;
+        std::sort(watch.seen.begin(), watch.seen.end());
+        seen.insert(seen.end(), watch.seen.begin(), watch.seen.end());
+        const Strings edited = rows(), editedUnturned = unturned();
+        seen.insert(seen.end(), edited.begin(), edited.end());
+        EXPECT_NE(edited, before);
+        EXPECT_TRUE(undo_.CanUndo());
+        undo_.Undo();
+        EXPECT_EQ(rows(), before) << together;
+        EXPECT_TRUE(undo_.CanRedo());
+        undo_.Redo();
+        const Strings redone = rows();
+        EXPECT_EQ(unturned(), editedUnturned) << together;
+        seen.insert(seen.end(), redone.begin(), redone.end());
+        undo_.Undo();
+        const Strings again = rows();
+        EXPECT_EQ(again, before) << together;
+        seen.insert(seen.end(), again.begin(), again.end());
+        undo_.Clear();
+        return seen;
+    };
+    const Strings alone = stages(false);
+    EXPECT_EQ(stages(true), alone);
+    // The moved rows as the values given make them.
+    fill();
+    edit(true);
+    // (The angles are stored in degrees.)
+    EXPECT_EQ(project_.Column("SELECT CASE WHEN Latitude IS NULL THEN 'NULL' ELSE printf('%.9f', Latitude / 57.29577951308232) END || ',' || "
+                              "printf('%.9f', Longitude / 57.29577951308232) || ',' || Northing || ',' || Easting || "
+                              "',' || PointClass FROM Point WHERE PointID IN (7, 8) ORDER BY PointID"),
+              (Strings{"NULL,-0.014000000,107.875,503.5,3", "0.008000000,-0.016000000,109.0,504.0,3"}));
+}
+
+TEST_F(UndoPointEdit, RowsAppendedTogetherGetTheirIdsWithOrWithoutATriggerOnTheTable)
+{
+    // 150 coordinate rows appended together: each row's id in the rows' order and one append
+    // event a row. With a trigger on the table that drops some rows, the rows that were written
+    // are told and none is given an id (a statement whose rows a trigger changed); Undo takes
+    // the rows written away either way.
+    const ado::ConnectionPtr& c = project_.Connection();
+    const auto appendRows = [&](RowWatch& watch) {
+        std::vector<tNECoordinateTbl> rows(150);
+        std::vector<const void*> given;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].PointID = static_cast<std::int32_t>(id_);
+            rows[i].Northing = 10.0 + static_cast<double>(i);
+            rows[i].Easting = 20.0 + static_cast<double>(i);
+            rows[i].Elevation = rows[i].EllipsoidHeight = kNullDouble;
+            rows[i].ObservationStatus = static_cast<std::int32_t>(i % 4);
+            given.push_back(&rows[i]);
+        }
+        tUndoAction action(undo_, "append");
+        tAccessTable locals(ttNECoordinate);
+        KodrinServer::Server()->CRUDPublisher().Subscribe(&watch, &RowWatch::Hear);
+        std::vector<long> ids = locals.AppendTogether(given);
+        KodrinServer::Server()->CRUDPublisher().Unsubscribe(&watch, &RowWatch::Hear);
+        return ids;
+    };
+    const auto stored = [&] {
+        return project_.Column("SELECT NECoordinateID || ',' || Easting || ',' || ObservationStatus FROM NECoordinate "
+                               "WHERE PointID = " + std::to_string(id_) + " ORDER BY NECoordinateID");
+    };
+    const Strings before = stored();
+    RowWatch plain{&project_, {}};
+    const std::vector<long> ids = appendRows(plain);
+    const Strings written = stored();
+    ASSERT_EQ(ids.size(), 150u);
+    ASSERT_EQ(written.size(), before.size() + 150);
+    for (size_t i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(written[before.size() + i], std::to_string(ids[i]) + "," + std::to_string(20 + i) + ".0," +
+                                                   std::to_string(i % 4))
+            << i;
+        EXPECT_EQ(plain.seen[i], "4|" + std::to_string(ttNECoordinate) + "|" + std::to_string(ids[i]) + "|" +
+                                     std::to_string(20 + i) + ".0")
+            << i;
+    }
+    EXPECT_EQ(plain.seen.size(), 150u);
+    undo_.Undo();
+    EXPECT_EQ(stored(), before);
+    undo_.Clear();
+
+    c->Execute("CREATE TEMP TRIGGER DropSome BEFORE INSERT ON NECoordinate WHEN NEW.ObservationStatus = 2 "
+               "BEGIN SELECT RAISE(IGNORE); END");
+    RowWatch dropped{&project_, {}};
+    const std::vector<long> none = appendRows(dropped);
+    c->Execute("DROP TRIGGER DropSome");
+    EXPECT_EQ(none, std::vector<long>(150, 0));
+    const Strings kept = stored();
+    ASSERT_EQ(kept.size(), before.size() + 150 - 37);   // the rows of status 2 dropped
+    // Each row written told once, by its id.
+    std::vector<std::string> told;
+    for (size_t i = before.size(); i < kept.size(); ++i) {
+        const std::string id = kept[i].substr(0, kept[i].find(','));
+        told.push_back("4|" + std::to_string(ttNECoordinate) + "|" + id + "|" +
+                       kept[i].substr(id.size() + 1, kept[i].rfind(',') - id.size() - 1));
+    }
+    EXPECT_EQ(dropped.seen, told);
+    undo_.Undo();
+    EXPECT_EQ(stored(), before);
+}
+
 }  // namespace
 
 namespace {

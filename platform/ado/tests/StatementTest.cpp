@@ -211,3 +211,33 @@ TEST_F(StatementFixture, ValuesLeftBoundServeTheirOwnStatementOnly) {
     EXPECT_EQ(rows, (std::vector<std::string>{"A1|1.000000", "A1|1.000000", "A1|1.000000", "B2|<null>", "<null>|<null>",
                                               "A1|1.000000", "A1|5.000000", "C3|<null>"}));
 }
+
+TEST_F(StatementFixture, AStatementTakesTheValuesOfItsRunFromTheScopeOpenOnItsThread) {
+    // Three rows written by one UPDATE over their ids, each given its own height (one a null)
+    // from the run; outside a scope, or past the run, the statement fails and writes nothing.
+    for (const char* name : {"A", "B", "C", "D"})
+        conn->Execute(std::string("INSERT INTO [Station] ([Name], [Height]) VALUES ('") + name + "', 1)");
+    ado::Statement write(conn, "UPDATE [Station] SET [Height] = ado_run_value([StationID] - ?1, 0) "
+                               "WHERE [StationID] BETWEEN ?1 AND ?2");
+    write.BindInt(0, 2);
+    write.BindInt(1, 4);
+    ado::RunValue values[3];
+    values[0].kind = ado::RunValue::Real;
+    values[0].d = 2.5;
+    values[2].kind = ado::RunValue::Int;
+    values[2].i = 7;
+    EXPECT_NE(StatementFailure([&] { write.Execute(); }), "<no error>");
+    {
+        ado::RunValuesScope tooShort(values, 2, 1);
+        EXPECT_NE(StatementFailure([&] { write.Execute(); }), "<no error>");
+    }
+    EXPECT_EQ(NamesByHeight(), (std::vector<std::string>{"A", "B", "C", "D"}));
+    {
+        ado::RunValuesScope scope(values, 3, 1);
+        EXPECT_EQ(write.Execute(), 3);
+    }
+    ado::Statement read(conn, "SELECT [Name] || '=' || quote([Height]) FROM [Station] ORDER BY [StationID]");
+    std::vector<std::string> rows;
+    while (read.Step()) rows.emplace_back(read.ColumnText(0));
+    EXPECT_EQ(rows, (std::vector<std::string>{"A=1.0", "B=2.5", "C=NULL", "D=7.0"}));
+}
