@@ -29,6 +29,7 @@
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtGui/QStyleHints>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -331,9 +332,23 @@ void showFrame(CFrameWnd* frame, int width, int height)
     for (const QPointer<FrameWindow>& w : shownFrames())
         if (w && w->frame() == frame)
             window = w;
+    // A mini frame (a small tool window of the main frame's, as the floating view is) stays
+    // above its owner's window and shows without taking the activation from it.
+    const bool mini = dynamic_cast<CMiniFrameWnd*>(frame) != nullptr;
     if (!window) {
         window = new FrameWindow(frame);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (mini) {
+            window->setWindowFlag(Qt::Tool, true);
+            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            if (CWnd* owner = frame->GetOwner())
+                if (QWidget* above = topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(owner->GetSafeHwnd()));
+                    above && above != window) {
+                    window->winId();
+                    above->winId();
+                    window->windowHandle()->setTransientParent(above->windowHandle());
+                }
+        }
         CRect placed;
         frame->GetWindowRect(&placed);
         if (placed.IsRectEmpty())
@@ -344,6 +359,8 @@ void showFrame(CFrameWnd* frame, int width, int height)
         frame->ShowWindow(SW_SHOW);
     if (!window->isVisible())
         window->showAtModelPlacement();
+    if (mini)
+        return;
     window->raise();
     window->activateWindow();
 }

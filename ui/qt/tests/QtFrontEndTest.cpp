@@ -20,6 +20,7 @@
 #include <fstream>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
@@ -33,6 +34,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 
 #include <atomic>
 #include <memory>
@@ -456,4 +458,39 @@ TEST(QtFrontEndTest, TheMainWindowHearsTheApplicationsActivation)
     EXPECT_EQ(frame->told, expected);
     app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
+}
+
+// A mini frame a part of the program opens (the floating view) is a tool window of its own above
+// its owner's window, shown without taking the activation; it goes when its frame goes.
+TEST(QtFrontEndTest, AMiniFrameShowsAsAToolWindowAboveItsOwner)
+{
+    auto* main = new CFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Owner"));
+    main->MoveWindow(40, 40, 500, 400);
+    uiqt::showFrame(main, 500, 400);
+    QWidget* owner = uiqt::topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(main->GetSafeHwnd()));
+    ASSERT_NE(owner, nullptr);
+
+    auto* mini = new CMiniFrameWnd;
+    ASSERT_TRUE(mini->Create(nullptr, "Floating View", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(60, 70, 260, 220), main));
+    mini->ShowWindow(SW_SHOWNOACTIVATE);
+    AfxShowTopLevelFrame(mini);
+    QWidget* tool = uiqt::topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(mini->GetSafeHwnd()));
+    ASSERT_NE(tool, nullptr) << "the mini frame has no window on the screen";
+    ASSERT_NE(tool, owner);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->windowType(), Qt::Tool);
+    EXPECT_TRUE(tool->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_NE(tool->windowHandle(), nullptr);
+    EXPECT_EQ(tool->windowHandle()->transientParent(), owner->windowHandle()) << "not kept above its owner";
+    EXPECT_EQ(tool->windowTitle(), QStringLiteral("Floating View"));
+
+    // A frame deletes itself with its window.
+    QPointer<QWidget> shown(tool);
+    mini->DestroyWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the window stayed after its frame went";
+    main->DestroyWindow();
+    QCoreApplication::processEvents();
 }
