@@ -563,19 +563,7 @@ CVornaListView::~CVornaListView()
 namespace vornaframe_detail {
 
 // The character set of the program's fonts by the language of the user's locale.
-BYTE LanguageCharset()
-{
-    const char* lang = std::getenv("LC_ALL");
-    if (!lang || !*lang) lang = std::getenv("LC_CTYPE");
-    if (!lang || !*lang) lang = std::getenv("LANG");
-    const std::string l = lang ? lang : "";
-    if (l.rfind("zh_TW", 0) == 0 || l.rfind("zh_HK", 0) == 0) return 136;  // Big5
-    if (l.rfind("zh", 0) == 0) return 134;                                  // GB2312
-    if (l.rfind("ja", 0) == 0) return 128;                                  // Shift-JIS
-    if (l.rfind("ko", 0) == 0) return 129;                                  // Hangeul
-    if (l.rfind("ru", 0) == 0) return 204;                                  // Cyrillic
-    return ANSI_CHARSET;
-}
+BYTE LanguageCharset() { return CVornaAppManager::LanguageCharset(); }
 
 }  // namespace vornaframe_detail
 

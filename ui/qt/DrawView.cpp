@@ -1,5 +1,6 @@
 // View widgets painted through the raster driver.
 #include "ui/qt/DrawView.h"
+#include "ui/qt/FrontEnd.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
@@ -136,6 +137,8 @@ public:
         if (it == host_.children_.end())
             return;
         QWidget* w = it->second;
+        if ((changes & WNDCHANGE_FONT) && !dynamic_cast<DrawView*>(w))
+            applyWindowFont(wnd, *w);
         // A pane moved or shown: its neighbours may have come or gone with it.
         if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) {
             host_.syncChildren();
@@ -349,6 +352,9 @@ QWidget* DrawView::makeChild(CWnd& child)
     }
     if (observed)
         child.SetObserver(childObserver_.get());
+    // Controls draw their text in the font the program gave them; a hosted window draws its own.
+    if (!dynamic_cast<DrawView*>(w))
+        applyWindowFont(child, *w);
     children_[&child] = w;
     return w;
 }
