@@ -332,6 +332,7 @@ BOOL CWnd::AdoptState(CWnd& from)
     m_rect = from.m_rect;
     m_bDialogUnits = from.m_bDialogUnits;
     m_nShowState = from.m_nShowState;
+    m_pFont = from.m_pFont;
     return TRUE;
 }
 
