@@ -8,6 +8,7 @@
 #include "coordsys/records/tMiroskDatabase.h"
 #include "platform/win/WinBase.h"
 
+class CDragImages;
 namespace win {
 class DataObject;
 }
@@ -178,6 +179,8 @@ public:
     // Drags the records out (copy or move offered; a drop on an editor only copies) and answers the
     // effect taken; DROPEFFECT_NONE when nothing was dropped or the records cannot be written.
     unsigned long DragRecords(const std::vector<CVornaRecord*>& records);
+    // The same, with the outlines of the dragged items in the drag's data (several items dragged).
+    unsigned long DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images);
     // The "CSIB" block of a selection: the count, then for each of its systems (the sites its
     // stream carries, else the coordinate systems) the 16-bit length and that many bytes of the
     // system's block at this document's CSIB version. A coordinate system without a datum

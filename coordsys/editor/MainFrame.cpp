@@ -501,21 +501,25 @@ public:
     DWORD DragEnter(HWND, win::DataObject& data, DWORD, POINT point) override
     {
         data_ = &data;
+        view_.DragImagesEnter(data, point);
         return DragOver(nullptr, 0, point);
     }
     DWORD DragOver(HWND, DWORD, POINT point) override
     {
+        view_.DragImagesOver(point);
         view_.HighlightDropTarget(&point);
         return data_ && view_.CanTakeRecords(*data_, &point) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
     void DragLeave(HWND) override
     {
         data_ = nullptr;
+        view_.DragImagesLeave();
         view_.HighlightDropTarget(nullptr);
     }
     bool Drop(HWND, win::DataObject& data, DWORD effect, POINT point) override
     {
         data_ = nullptr;
+        view_.DragImagesLeave();
         view_.HighlightDropTarget(&point);
         const bool taken = (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data, &point) && view_.TakeRecords(data, &point);
         view_.HighlightDropTarget(nullptr);
@@ -606,7 +610,62 @@ unsigned long CVornaListView::DragSelected(bool member)
     const std::vector<CVornaRecord*> chosen = selectedIn(member ? 1 : 0);
     if (!doc || chosen.empty() || std::any_of(chosen.begin(), chosen.end(), vornaframe_detail::holdsNoDatum))
         return DROPEFFECT_NONE;
-    return doc->DragRecords(chosen);
+    // Several records: the outlines of the selected items go with the drag.
+    dragImages_.RemoveAll();
+    if (chosen.size() > 1)
+        BuildDragImages(member ? 1 : 0, dragStart_);
+    const unsigned long effect = doc->DragRecords(chosen, &dragImages_);
+    dragImages_.RemoveAll();
+    return effect;
+}
+
+void CVornaListView::BuildDragImages(int pane, POINT dragPoint)
+{
+    namespace d = vornaframe_detail;
+    ensureListed();
+    const int left = pane == 0 ? 0 : LeftPaneWidth() + kSplitBar;
+    CClientDC dc(this);
+    CFont* old = listFont_.GetSafeHandle() ? dc.SelectObject(&listFont_) : nullptr;
+    // Each selected row as the pane draws it: no icon, its name 8 pixels in.
+    std::vector<CDragImages::Item> items;
+    const CVornaListCtrl& list = lists_[pane];
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) {
+        const int y = d::kTabHeight + d::kHeaderHeight + 2 + i * d::kRowHeight;
+        const std::string name = list.GetItemText(i, 0).GetString();
+        const int width = static_cast<int>(dc.GetTextExtent(name.c_str(), static_cast<int>(name.size())).cx);
+        CDragImages::Item item;
+        item.icon = RECT{left + 8, y, left + 8, y + d::kRowHeight};
+        item.label = RECT{left + 8, y, left + 8 + width, y + d::kRowHeight};
+        items.push_back(item);
+    }
+    if (old)
+        dc.SelectObject(old);
+    POINT screen = dragPoint;
+    ClientToScreen(&screen);
+    dragImages_.BuildFromSelection(items, dragPoint, screen);
+}
+
+void CVornaListView::DragImagesEnter(win::DataObject& data, POINT)
+{
+    dragImages_.ReadFrom(data);
+}
+
+void CVornaListView::DragImagesOver(POINT at)
+{
+    if (dragImages_.GetSize() == 0 || !m_hWnd)
+        return;
+    CClientDC dc(this);
+    dragImages_.DrawAt(&dc, at.x, at.y);
+}
+
+void CVornaListView::DragImagesLeave()
+{
+    if (!m_hWnd) {
+        dragImages_.RemoveAll();
+        return;
+    }
+    CClientDC dc(this);
+    dragImages_.EraseAndClear(&dc);
 }
 
 int CVornaListView::SplitPosition() const
