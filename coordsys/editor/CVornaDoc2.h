@@ -178,9 +178,8 @@ public:
     bool FillDataSource(const std::vector<CVornaRecord*>& records, win::DataObject& data);
     // Drags the records out (copy or move offered; a drop on an editor only copies) and answers the
     // effect taken; DROPEFFECT_NONE when nothing was dropped or the records cannot be written.
-    unsigned long DragRecords(const std::vector<CVornaRecord*>& records);
-    // The same, with the outlines of the dragged items in the drag's data (several items dragged).
-    unsigned long DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images);
+    // The outlines of the dragged items, when given, go in the drag's data (several items dragged).
+    unsigned long DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images = nullptr);
     // The "CSIB" block of a selection: the count, then for each of its systems (the sites its
     // stream carries, else the coordinate systems) the 16-bit length and that many bytes of the
     // system's block at this document's CSIB version. A coordinate system without a datum

@@ -174,11 +174,6 @@ bool CVornaDoc2::CopyRecords(const std::vector<CVornaRecord*>& records)
     return rendered.SetClipboard();
 }
 
-unsigned long CVornaDoc2::DragRecords(const std::vector<CVornaRecord*>& records)
-{
-    return DragRecords(records, nullptr);
-}
-
 unsigned long CVornaDoc2::DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images)
 {
     win::DataObject source;
