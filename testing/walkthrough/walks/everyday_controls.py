@@ -5,8 +5,10 @@ the Units page's choice rows chosen from their lists by keys (Alt+Down, F4, Down
 sheet staying open until OK, the project closed and opened again showing feet in the List Window
 and in its stored settings; a point's Properties opened and closed, a name typed there written
 when another point is clicked and undone with Ctrl+Z, View > Utility Panel showing and hiding the
-panel, View > Floating View opening and closing its window, the list bar's splitter strip dragged 30 pixels wider and the width stored at exit, and
-File > Exit ending the program with status 0 and nothing on standard error.
+panel, View > Floating View opening its window (a second plan at the plan's scale), closing it
+and opening it again, the list bar's splitter strip dragged 30 pixels wider and the width stored at
+exit, and File > Exit ending the program (the floating view still open) with status 0 and nothing
+on standard error.
 
     /usr/bin/python3 testing/walkthrough/walks/everyday_controls.py \\
         --program build-test/desktop/brannock --out /tmp/everyday_controls
@@ -371,7 +373,7 @@ def the_utility_panel_shows_and_hides_from_the_view_menu(walk):
 def the_floating_view_opens_and_closes_from_the_view_menu(walk):
     """View > Floating View opens a small window titled "Floating View" over the plan: a second
     plan window of the project at the plan's scale, drawing the project's points; chosen again
-    from the menu it closes, and a third time it opens again."""
+    from the menu it closes, and a third time it opens again and is left open for File > Exit."""
     def choose():
         walk.key(walk.main, "alt+v")
         walk.menu_open()
@@ -405,12 +407,11 @@ def the_floating_view_opens_and_closes_from_the_view_menu(walk):
     choose()
     walk.until(lambda: not walk.windows("Floating View") or None, 10, "View > Floating View chosen again did not close it")
     walk.note("chosen again it closed (%s)" % walk.screenshot("floating-view-closed.png"))
-    # The plan window is the active view again: the command opens the floating view at once.
+    # The plan window is the active view again: the command opens the floating view at once. It
+    # stays open to the end of the walk: File > Exit closes the program with it.
     choose()
     walk.window("Floating View", 10)
-    walk.note("chosen a third time it opened again (%s)" % walk.screenshot("floating-view-again.png"))
-    choose()
-    walk.until(lambda: not walk.windows("Floating View") or None, 10, "View > Floating View did not close the second one")
+    walk.note("chosen a third time it opened again and stays open (%s)" % walk.screenshot("floating-view-again.png"))
 
 
 def the_list_bars_strip_dragged_right_widens_it(walk):
