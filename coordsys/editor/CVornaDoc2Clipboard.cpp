@@ -174,14 +174,15 @@ bool CVornaDoc2::CopyRecords(const std::vector<CVornaRecord*>& records)
     return rendered.SetClipboard();
 }
 
-unsigned long CVornaDoc2::DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images)
+unsigned long CVornaDoc2::DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images,
+                                      HCURSOR copyCursor, HCURSOR moveCursor)
 {
     win::DataObject source;
     if (!FillDataSource(records, source))
         return DROPEFFECT_NONE;
     if (images && images->GetSize() > 0)
         images->CacheTo(source);
-    return win::doDragDrop(source, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    return win::doDragDrop(source, DROPEFFECT_COPY | DROPEFFECT_MOVE, copyCursor, moveCursor);
 }
 
 unsigned CVornaDoc2::PasteableFormat() const

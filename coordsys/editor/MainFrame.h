@@ -4,6 +4,7 @@
 // group selected in the first and is hidden for the families without groups. The window
 // placement and the column widths are kept in the profile section "Settings".
 #include "coordsys/automation/CVornaListCtrl.h"
+#include "platform/mfc/ImageList.h"
 #include "coordsys/editor/DragImages.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
@@ -248,6 +249,9 @@ private:
     CFont listFont_;
     // The outlines of the records dragged over the view, drawn at the pointer.
     CDragImages dragImages_;
+    // The records' small images (bitmap 217), with the drag cursors' overlays; made with the view.
+    CImageList images_;
+    void ensureImages();
     int split_ = -1;
     bool splitting_ = false;
     bool onSplitBar(POINT point) const;
@@ -262,6 +266,7 @@ public:
     void DragImagesOver(POINT at);
     void DragImagesLeave();
     const CDragImages& DragImages() const { return dragImages_; }
+    const CImageList& Images() const { return images_; }
     // The outlines of the selected items of a pane from a client point (the drag's start).
     void BuildDragImages(int pane, POINT dragPoint);
 };

@@ -122,3 +122,17 @@ BOOL CImageList::DrawEx(CDC* dc, int index, POINT at, SIZE size, COLORREF, COLOR
         }
     return TRUE;
 }
+
+HCURSOR CImageList::MakeCursor(int image, int overlay) const
+{
+    if (image < 0 || image >= GetImageCount() || overlay < -1 || overlay >= GetImageCount())
+        return nullptr;
+    std::vector<std::uint32_t> pixels = ImagePixels(image);
+    if (overlay >= 0) {
+        const std::vector<std::uint32_t> over = ImagePixels(overlay);
+        for (std::size_t i = 0; i < pixels.size() && i < over.size(); ++i)
+            if (over[i] >> 24)
+                pixels[i] = over[i];
+    }
+    return CreateImageCursor(cx_, cy_, pixels.data(), 0, 0);
+}

@@ -2,6 +2,7 @@
 // Image lists: equal-sized images (tool bar buttons, tree and list icons) kept side by side, each
 // with an optional mask of the pixels that are not drawn.
 #include "platform/gdi/CDC.h"
+#include "platform/win/Cursor.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,6 +45,10 @@ public:
     // (CLR_DEFAULT or CLR_NONE: the system highlight colour). The size is the image's (cx and cy
     // of 0 or more than the image's keep the image's).
     BOOL DrawEx(CDC* dc, int index, POINT at, SIZE size, COLORREF background, COLORREF foreground, UINT style) const;
+    // A cursor of an image with another image of the list laid over it (the overlay's masked pixels
+    // let the image show; an overlay of -1 lays nothing), the hot spot at the top-left corner;
+    // null for an index outside the list. The caller frees it (DestroyCursor).
+    HCURSOR MakeCursor(int image, int overlay) const;
     // The pixels of an image, top row first, as 0xAARRGGBB: opaque, masked pixels fully transparent.
     // Empty for an index outside the list.
     std::vector<std::uint32_t> ImagePixels(int index) const;

@@ -4,6 +4,7 @@
 // end shows the one set last over the window the mouse is over. SetCursor counts its calls, so
 // that the front end can tell whether a window set one while it handled an event.
 #include <cstdint>
+#include <vector>
 
 struct CursorObject;
 using HCURSOR = const CursorObject*;
@@ -31,4 +32,14 @@ namespace win {
 int CursorId(HCURSOR cursor);
 // How many times SetCursor was called in the process.
 std::uint64_t CursorSets();
+}  // namespace win
+
+// A cursor made from a picture of width by height pixels, top row first, as 0xAARRGGBB (alpha 0:
+// not drawn), with its hot spot; null for a size below 1 or above 256. DestroyCursor frees it (a
+// system cursor is not freed).
+HCURSOR CreateImageCursor(int width, int height, const std::uint32_t* pixels, int hotX, int hotY);
+bool DestroyCursor(HCURSOR cursor);
+namespace win {
+// The picture of a cursor CreateImageCursor made; false for any other cursor.
+bool CursorImage(HCURSOR cursor, int& width, int& height, std::vector<std::uint32_t>& pixels, int& hotX, int& hotY);
 }  // namespace win

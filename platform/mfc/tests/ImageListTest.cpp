@@ -159,3 +159,36 @@ TEST(ImageListTest, BlendedImagesTakeAHalfOrAQuarterOfTheColour)
     ASSERT_TRUE(list.Draw(&d.dc, 0, POINT{0, 0}, ILD_SELECTED));
     EXPECT_EQ(d.at(1, 1), mixed(0x010101u, highlight, 2));
 }
+
+// A cursor of an image with an overlay laid over it: the overlay's drawn pixels replace the
+// image's, its masked ones let the image show; the cursor is freed once, system cursors never.
+TEST(ImageListTest, ACursorIsTheImageWithTheOverlayLaidOverIt)
+{
+    CImageList list;
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(Strip(2)));
+    ASSERT_TRUE(list.Create(2, 2, ILC_COLOR24 | ILC_MASK, 2, 2));
+    ASSERT_EQ(list.Add(&strip, RGB(255, 0, 255)), 0);
+    const HCURSOR cursor = list.MakeCursor(0, 1);
+    ASSERT_NE(cursor, nullptr);
+    int w = 0, h = 0, x = -1, y = -1;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(win::CursorImage(cursor, w, h, pixels, x, y));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // Both images have their top-left pixel masked: it stays clear; the others are the overlay's.
+    EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0x00000000u, 0xFF020202u, 0xFF020202u, 0xFF020202u}));
+    const HCURSOR plain = list.MakeCursor(1, -1);
+    ASSERT_TRUE(win::CursorImage(plain, w, h, pixels, x, y));
+    EXPECT_EQ(pixels[1], 0xFF020202u);
+    EXPECT_EQ(list.MakeCursor(2, -1), nullptr);
+    EXPECT_EQ(list.MakeCursor(0, 2), nullptr);
+    EXPECT_TRUE(DestroyCursor(cursor));
+    EXPECT_FALSE(DestroyCursor(cursor));
+    EXPECT_FALSE(win::CursorImage(cursor, w, h, pixels, x, y));
+    EXPECT_TRUE(DestroyCursor(plain));
+    EXPECT_FALSE(DestroyCursor(LoadCursor(nullptr, IDC_ARROW)));
+    EXPECT_FALSE(win::CursorImage(LoadCursor(nullptr, IDC_ARROW), w, h, pixels, x, y));
+}

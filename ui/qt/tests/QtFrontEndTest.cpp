@@ -1,5 +1,7 @@
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrontEnd.h"
+#include "ui/qt/DataTransfer.h"
+#include "platform/win/Cursor.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
@@ -24,6 +26,7 @@
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -493,4 +496,22 @@ TEST(QtFrontEndTest, AMiniFrameShowsAsAToolWindowAboveItsOwner)
     EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the window stayed after its frame went";
     main->DestroyWindow();
     QCoreApplication::processEvents();
+}
+
+// A drag's copy and move cursors come from the platform's cursor pictures, their clear pixels
+// clear; a system cursor has no picture of its own and leaves Qt's drag cursor.
+TEST(QtFrontEndTest, ADragCursorIsThePictureOfThePlatformsCursor)
+{
+    const std::uint32_t pixels[] = {0xFFFF0000u, 0x00000000u, 0xFF00FF00u, 0xFF0000FFu};
+    const HCURSOR cursor = CreateImageCursor(2, 2, pixels, 0, 0);
+    ASSERT_NE(cursor, nullptr);
+    const QImage image = uiqt::cursorPixmap(cursor).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0);
+    EXPECT_EQ(image.pixel(0, 1), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(1, 1), 0xFF0000FFu);
+    EXPECT_TRUE(uiqt::cursorPixmap(LoadCursor(nullptr, IDC_ARROW)).isNull());
+    EXPECT_TRUE(DestroyCursor(cursor));
+    EXPECT_TRUE(uiqt::cursorPixmap(cursor).isNull());
 }
