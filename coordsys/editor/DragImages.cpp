@@ -67,6 +67,17 @@ void CDragImages::DrawAt(CDC* dc, int x, int y)
     }
 }
 
+void CDragImages::DrawAgain(CDC* dc)
+{
+    namespace d = drag_images_detail;
+    if (!dc)
+        return;
+    for (const std::unique_ptr<SDragImage>& image : images_) {
+        d::Outline(*dc, image->lastIcon, RECT{});
+        d::Outline(*dc, image->lastLabel, RECT{});
+    }
+}
+
 void CDragImages::EraseAndClear(CDC* dc)
 {
     namespace d = drag_images_detail;

@@ -30,6 +30,9 @@ public:
     // Draws every image at the point (client coordinates of the dc's window), erasing where it was
     // drawn last. Nothing without a dc or images.
     void DrawAt(CDC* dc, int x, int y);
+    // Draws the images again where they were drawn last, after the window painted over them (the
+    // next DrawAt then erases them there as usual).
+    void DrawAgain(CDC* dc);
     // Erases what was drawn last and deletes the images.
     void EraseAndClear(CDC* dc);
     // Adds the images to the data of a drag.

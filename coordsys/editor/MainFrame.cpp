@@ -980,6 +980,8 @@ void CVornaListView::OnDraw(CDC* dc)
         d::drawPane(dc, right, "Name", lists_[1], CurrentIsRight(), &images_);
     }
     dc->SelectObject(oldFont);
+    // Records dragged over the view: the paint went over their outlines, which show again.
+    dragImages_.DrawAgain(dc);
 }
 
 void CVornaListView::OnLButtonDown(UINT flags, CPoint point)

@@ -101,6 +101,17 @@ TEST(DragImages, DrawnInvertedAtThePointerAndErasedAgain)
     images.DrawAt(&dc, 60, 70);
     EXPECT_EQ(at(28, 42), 0xFFFFFFu) << "the last place is erased";
     EXPECT_EQ(at(38, 62), 0x000000u);
+    // The window paints over them: drawn again where they were, they are erased there by the next
+    // move as before.
+    CDC fill;
+    ASSERT_TRUE(fill.CreateFromDriver(gdi::MakeRasterDriver(bits)));
+    fill.FillSolidRect(0, 0, 200, 150, RGB(255, 255, 255));
+    fill.Driver()->Flush();
+    EXPECT_EQ(at(38, 62), 0xFFFFFFu);
+    images.DrawAgain(&dc);
+    EXPECT_EQ(at(38, 62), 0x000000u);
+    images.DrawAt(&dc, 60, 70);
+    EXPECT_EQ(at(38, 62), 0x000000u) << "drawn at the same place again";
     images.EraseAndClear(&dc);
     EXPECT_EQ(images.GetSize(), 0);
     for (int y = 0; y < 150; ++y)
