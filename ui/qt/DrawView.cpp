@@ -1,5 +1,7 @@
 // View widgets painted through the raster driver.
 #include "ui/qt/DrawView.h"
+#include "platform/win/DataObject.h"
+#include "ui/qt/FrameDrops.h"
 #include "ui/qt/FrontEnd.h"
 
 #include "platform/gdi/CDC.h"
@@ -253,6 +255,12 @@ void DrawView::bindWindow(CWnd* window, HWND hwnd)
     hwnd_ = hwnd;
     if (window_)
         viewTable()[window_] = this;
+    // A window that takes drags itself (a registered drop target) takes them over this widget; the
+    // others leave drags to the frame's window (its dropped files).
+    if (hwnd_ && !dropsTaken_ && win::findDropTarget(hwnd_)) {
+        dropsTaken_ = true;
+        acceptDroppedFiles(viewport(), [this]() -> HWND { return hwnd_ && IsWindow(hwnd_) ? hwnd_ : nullptr; });
+    }
     syncChildren();
 }
 
