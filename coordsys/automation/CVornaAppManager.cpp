@@ -4,6 +4,7 @@
 #include "platform/win/Registry.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace vornaappmanager_detail {
 
@@ -50,6 +51,9 @@ void CVornaAppManager::Reset()
     geoDataDirectoryStored_ = false;
     defaultFont_.clear();
     asciiFont_.clear();
+    for (std::unique_ptr<CFont>* font : {&defaultFontObject_, &asciiFontObject_})
+        if (*font)
+            retiredFonts_.push_back(std::move(*font));
     flatToolBars_ = false;
     distanceUnits_ = heightUnits_ = 0;
     angleUnits_ = 6;
@@ -78,7 +82,36 @@ bool CVornaAppManager::Load()
     }
     for (HKEY root : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER})
         readEditorValues(root);
+    // The fonts of the names read.
+    const auto makeFont = [this](const std::string& name, BYTE charset, std::unique_ptr<CFont>& into) {
+        if (into)
+            retiredFonts_.push_back(std::move(into));
+        if (name.empty())
+            return;
+        into = std::make_unique<CFont>();
+        constexpr BYTE kTrueTypePrecision = 4;   // OUT_TT_PRECIS
+        constexpr BYTE kAlwaysTrueTypeClip = 0x20;  // CLIP_TT_ALWAYS
+        if (!into->CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, charset, kTrueTypePrecision, kAlwaysTrueTypeClip,
+                              DEFAULT_QUALITY, DEFAULT_PITCH, name.c_str()))
+            into.reset();
+    };
+    makeFont(defaultFont_, LanguageCharset(), defaultFontObject_);
+    makeFont(asciiFont_, ANSI_CHARSET, asciiFontObject_);
     return true;
+}
+
+BYTE CVornaAppManager::LanguageCharset()
+{
+    const char* lang = std::getenv("LC_ALL");
+    if (!lang || !*lang) lang = std::getenv("LC_CTYPE");
+    if (!lang || !*lang) lang = std::getenv("LANG");
+    const std::string l = lang ? lang : "";
+    if (l.rfind("zh_TW", 0) == 0 || l.rfind("zh_HK", 0) == 0) return 136;  // Big5
+    if (l.rfind("zh", 0) == 0) return 134;                                  // GB2312
+    if (l.rfind("ja", 0) == 0) return 128;                                  // Shift-JIS
+    if (l.rfind("ko", 0) == 0) return 129;                                  // Hangeul
+    if (l.rfind("ru", 0) == 0) return 204;                                  // Cyrillic
+    return ANSI_CHARSET;
 }
 
 // Precision of the angle converters for a display format: 8, 10 or 12 decimals.

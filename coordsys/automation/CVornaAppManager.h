@@ -6,9 +6,12 @@
 #include "geodesy/engine/geo_system_values.h"
 #include "coordsys/records/values/tAngleConverter.h"
 #include "coordsys/records/values/tLengthConverter.h"
+#include "platform/gdi/CDC.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CWnd;
 
@@ -73,6 +76,14 @@ public:
     vorna::tRealConverter m_realConverter5;
     vorna::tLengthConverter m_lengthConverter6;
 
+    // The fonts made at Load from the names: the default font in the character set of the user's
+    // language, the ASCII font in the ANSI set, both 15 units high, normal weight, TrueType; null
+    // when the name is empty. They live as long as the settings (windows keep them, WM_SETFONT).
+    CFont* DefaultFont() const { return defaultFontObject_.get(); }
+    CFont* AsciiFont() const { return asciiFontObject_.get(); }
+    // The character set of the default font by the language of the user's locale.
+    static BYTE LanguageCharset();
+
 private:
     CVornaAppManager() { setConverterDefaults(); }
     void readEditorValues(void* rootKey);
@@ -81,6 +92,9 @@ private:
     std::string geoDataDirectory_;
     bool geoDataDirectoryStored_ = false;
     std::string defaultFont_, asciiFont_;
+    // A replaced font stays alive (windows may still hold it); Reset and Load keep the old ones.
+    std::unique_ptr<CFont> defaultFontObject_, asciiFontObject_;
+    std::vector<std::unique_ptr<CFont>> retiredFonts_;
     bool flatToolBars_ = false;
     std::int32_t distanceUnits_ = 0, heightUnits_ = 0, angleUnits_ = 6, angleFormat_ = 2, latLongFormat_ = 0;
     std::string distanceSuffix_, heightSuffix_, angleSuffix_;

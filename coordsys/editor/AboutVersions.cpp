@@ -1,5 +1,7 @@
 // The About box's values.
 #include "coordsys/editor/AboutVersions.h"
+#include "platform/win/WinUser.h"
+#include "coordsys/automation/CVornaAppManager.h"
 
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/records/tMiroskDatabase.h"
@@ -86,6 +88,8 @@ tVornaAboutFields VornaAboutFields(const std::string& programPath, const CVornaD
 BOOL CAboutDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    if (CFont* font = CVornaAppManager::Get().DefaultFont())
+        SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     const tVornaAboutFields f = VornaAboutFields(m_programPath, m_pDocument);
     SetDlgItemText(1020, f.program.c_str());
     SetDlgItemText(1021, f.library.c_str());

@@ -1,5 +1,6 @@
 // The editor program's start-up: settings, command line, server registration and exit code.
 #include "coordsys/editor/CVornaApp.h"
+#include "platform/win/WinUser.h"
 #include "platform/win/DropFiles.h"
 #include "coordsys/editor/AboutVersions.h"
 #include "coordsys/editor/ChooserDialogs.h"
@@ -270,6 +271,11 @@ CFrameWnd* CVornaApp::StartInteractive()
         return nullptr;
     auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd);
     if (frame) {
+        // The settings' default font for the window and everything in it.
+        if (CFont* font = CVornaAppManager::Get().DefaultFont()) {
+            frame->SetFont(font, TRUE);
+            frame->SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        }
         DragAcceptFiles(frame->GetSafeHwnd(), TRUE);
         frame->RestorePlacement();
         frame->SetMessageText(Vorna95Text(57345).c_str());

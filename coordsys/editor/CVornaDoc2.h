@@ -5,9 +5,11 @@
 // other programs since the file was loaded, and writes through a temporary file renamed into
 // place; the upgrade moves the user records onto the newest system database.
 #include "coordsys/automation/CVornaDoc.h"
+#include "platform/win/Cursor.h"
 #include "coordsys/records/tMiroskDatabase.h"
 #include "platform/win/WinBase.h"
 
+class CDragImages;
 namespace win {
 class DataObject;
 }
@@ -177,7 +179,10 @@ public:
     bool FillDataSource(const std::vector<CVornaRecord*>& records, win::DataObject& data);
     // Drags the records out (copy or move offered; a drop on an editor only copies) and answers the
     // effect taken; DROPEFFECT_NONE when nothing was dropped or the records cannot be written.
-    unsigned long DragRecords(const std::vector<CVornaRecord*>& records);
+    // The outlines of the dragged items, when given, go in the drag's data (several items dragged).
+    // The copy and move cursors, when given, show while the drop would copy or move.
+    unsigned long DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images = nullptr,
+                              HCURSOR copyCursor = nullptr, HCURSOR moveCursor = nullptr);
     // The "CSIB" block of a selection: the count, then for each of its systems (the sites its
     // stream carries, else the coordinate systems) the 16-bit length and that many bytes of the
     // system's block at this document's CSIB version. A coordinate system without a datum

@@ -1,5 +1,6 @@
 // The editor document's copy and paste of records through the clipboard.
 #include "coordsys/automation/CVornaRecord.h"
+#include "coordsys/editor/DragImages.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/VornaClipboard.h"
 #include "coordsys/editor/VornaRecordStream.h"
@@ -174,12 +175,15 @@ bool CVornaDoc2::CopyRecords(const std::vector<CVornaRecord*>& records)
     return rendered.SetClipboard();
 }
 
-unsigned long CVornaDoc2::DragRecords(const std::vector<CVornaRecord*>& records)
+unsigned long CVornaDoc2::DragRecords(const std::vector<CVornaRecord*>& records, const CDragImages* images,
+                                      HCURSOR copyCursor, HCURSOR moveCursor)
 {
     win::DataObject source;
     if (!FillDataSource(records, source))
         return DROPEFFECT_NONE;
-    return win::doDragDrop(source, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+    if (images && images->GetSize() > 0)
+        images->CacheTo(source);
+    return win::doDragDrop(source, DROPEFFECT_COPY | DROPEFFECT_MOVE, copyCursor, moveCursor);
 }
 
 unsigned CVornaDoc2::PasteableFormat() const

@@ -1,5 +1,7 @@
 // The editor's main window and its record view.
 #include "coordsys/editor/MainFrame.h"
+#include "platform/gdi/Dib.h"
+#include "platform/mfc/UiResources.h"
 
 #include "coordsys/automation/CVornaAppManager.h"
 #include "coordsys/automation/CVornaRecord.h"
@@ -27,6 +29,12 @@ namespace vornaframe_detail {
 constexpr int kTabHeight = 30;
 constexpr int kRowHeight = 18;
 constexpr int kHeaderHeight = 20;
+// Where a row's small image and its name begin in a pane.
+constexpr int kIconLeft = 4, kTextLeft = 24;
+// The record lists' images: bitmap 217, 16 pixels, magenta transparent; the overlays of the drag
+// cursors.
+constexpr UINT kRecordImages = 217;
+constexpr int kMoveOverlay = 25, kCopyOverlay = 26;
 // How far the pointer moves with the button down before a press becomes a drag (the system's drag
 // rectangle).
 constexpr int kDragDistance = 4;
@@ -46,7 +54,8 @@ bool holdsNoDatum(CVornaRecord* record)
 
 // Hidden records (listed while they are shown) are drawn grey; the selection of the pane the
 // commands do not act on is drawn light.
-void drawPane(CDC* dc, const RECT& r, const char* heading, const CVornaListCtrl& list, bool active)
+void drawPane(CDC* dc, const RECT& r, const char* heading, const CVornaListCtrl& list, bool active,
+              const CImageList* images)
 {
     dc->FillSolidRect(r.left, r.top, r.right - r.left, r.bottom - r.top, RGB(255, 255, 255));
     dc->FillSolidRect(r.left, r.top, r.right - r.left, kHeaderHeight, RGB(236, 236, 236));
@@ -62,7 +71,10 @@ void drawPane(CDC* dc, const RECT& r, const char* heading, const CVornaListCtrl&
         const bool grey = record && record->IsHidden();
         dc->SetTextColor(on && active ? RGB(255, 255, 255) : grey ? RGB(128, 128, 128) : RGB(0, 0, 0));
         const std::string name = list.GetItemText(i, 0).GetString();
-        dc->TextOut(r.left + 8, y + 2, name.c_str(), static_cast<int>(name.size()));
+        // The record's small image before its name.
+        if (images && images->IsCreated())
+            images->Draw(dc, list.GetItemImage(i), POINT{r.left + kIconLeft, y + 1}, ILD_TRANSPARENT);
+        dc->TextOut(r.left + kTextLeft, y + 2, name.c_str(), static_cast<int>(name.size()));
     }
     CPen border(PS_SOLID, 1, RGB(160, 160, 160));
     CPen* old = dc->SelectObject(&border);
@@ -501,21 +513,25 @@ public:
     DWORD DragEnter(HWND, win::DataObject& data, DWORD, POINT point) override
     {
         data_ = &data;
+        view_.DragImagesEnter(data, point);
         return DragOver(nullptr, 0, point);
     }
     DWORD DragOver(HWND, DWORD, POINT point) override
     {
+        view_.DragImagesOver(point);
         view_.HighlightDropTarget(&point);
         return data_ && view_.CanTakeRecords(*data_, &point) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
     }
     void DragLeave(HWND) override
     {
         data_ = nullptr;
+        view_.DragImagesLeave();
         view_.HighlightDropTarget(nullptr);
     }
     bool Drop(HWND, win::DataObject& data, DWORD effect, POINT point) override
     {
         data_ = nullptr;
+        view_.DragImagesLeave();
         view_.HighlightDropTarget(&point);
         const bool taken = (effect & DROPEFFECT_COPY) && view_.CanTakeRecords(data, &point) && view_.TakeRecords(data, &point);
         view_.HighlightDropTarget(nullptr);
@@ -563,25 +579,14 @@ CVornaListView::~CVornaListView()
 namespace vornaframe_detail {
 
 // The character set of the program's fonts by the language of the user's locale.
-BYTE LanguageCharset()
-{
-    const char* lang = std::getenv("LC_ALL");
-    if (!lang || !*lang) lang = std::getenv("LC_CTYPE");
-    if (!lang || !*lang) lang = std::getenv("LANG");
-    const std::string l = lang ? lang : "";
-    if (l.rfind("zh_TW", 0) == 0 || l.rfind("zh_HK", 0) == 0) return 136;  // Big5
-    if (l.rfind("zh", 0) == 0) return 134;                                  // GB2312
-    if (l.rfind("ja", 0) == 0) return 128;                                  // Shift-JIS
-    if (l.rfind("ko", 0) == 0) return 129;                                  // Hangeul
-    if (l.rfind("ru", 0) == 0) return 204;                                  // Cyrillic
-    return ANSI_CHARSET;
-}
+BYTE LanguageCharset() { return CVornaAppManager::LanguageCharset(); }
 
 }  // namespace vornaframe_detail
 
 void CVornaListView::OnInitialUpdate()
 {
     CView::OnInitialUpdate();
+    ensureImages();
     // The lists are written in the settings' default font, when one is named.
     const std::string& named = CVornaAppManager::Get().DefaultFontName();
     listFont_.DeleteObject();
@@ -618,7 +623,86 @@ unsigned long CVornaListView::DragSelected(bool member)
     const std::vector<CVornaRecord*> chosen = selectedIn(member ? 1 : 0);
     if (!doc || chosen.empty() || std::any_of(chosen.begin(), chosen.end(), vornaframe_detail::holdsNoDatum))
         return DROPEFFECT_NONE;
-    return doc->DragRecords(chosen);
+    // Several records: the outlines of the selected items go with the drag.
+    dragImages_.RemoveAll();
+    if (chosen.size() > 1)
+        BuildDragImages(member ? 1 : 0, dragStart_);
+    // The copy and move cursors: the pressed item's image with the copy or the move overlay.
+    ensureImages();
+    const int pane = member ? 1 : 0;
+    const int pressed = rowAt(dragStart_);
+    const int image = pressed >= 0 ? lists_[pane].GetItemImage(pressed) : -1;
+    const HCURSOR copy = images_.IsCreated() && image >= 0 ? images_.MakeCursor(image, vornaframe_detail::kCopyOverlay) : nullptr;
+    const HCURSOR move = images_.IsCreated() && image >= 0 ? images_.MakeCursor(image, vornaframe_detail::kMoveOverlay) : nullptr;
+    const unsigned long effect = doc->DragRecords(chosen, &dragImages_, copy, move);
+    DestroyCursor(copy);
+    DestroyCursor(move);
+    dragImages_.RemoveAll();
+    return effect;
+}
+
+void CVornaListView::ensureImages()
+{
+    namespace d = vornaframe_detail;
+    if (images_.IsCreated())
+        return;
+    const std::string* file = CUiResources::FindBitmap(d::kRecordImages);
+    const std::optional<DibBlock> dib = file ? ReadBmpFile(*file) : std::nullopt;
+    std::unique_ptr<Bitmap> bits = dib ? DIBToBitmap(&*dib, nullptr) : nullptr;
+    CBitmap bitmap;
+    if (!bits || !bitmap.Attach(std::shared_ptr<Bitmap>(std::move(bits))))
+        return;
+    if (images_.Create(16, 16, ILC_COLOR24 | ILC_MASK, 27, 0) && images_.Add(&bitmap, RGB(255, 0, 255)) < 0)
+        images_.DeleteImageList();
+}
+
+void CVornaListView::BuildDragImages(int pane, POINT dragPoint)
+{
+    namespace d = vornaframe_detail;
+    ensureListed();
+    const int left = pane == 0 ? 0 : LeftPaneWidth() + kSplitBar;
+    CClientDC dc(this);
+    CFont* old = listFont_.GetSafeHandle() ? dc.SelectObject(&listFont_) : nullptr;
+    // Each selected row as the pane draws it: no icon, its name 8 pixels in.
+    std::vector<CDragImages::Item> items;
+    const CVornaListCtrl& list = lists_[pane];
+    for (int i = list.GetNextItem(-1, LVNI_SELECTED); i >= 0; i = list.GetNextItem(i, LVNI_SELECTED)) {
+        const int y = d::kTabHeight + d::kHeaderHeight + 2 + i * d::kRowHeight;
+        const std::string name = list.GetItemText(i, 0).GetString();
+        const int width = static_cast<int>(dc.GetTextExtent(name.c_str(), static_cast<int>(name.size())).cx);
+        CDragImages::Item item;
+        item.icon = RECT{left + d::kIconLeft, y + 1, left + d::kIconLeft + 16, y + 17};
+        item.label = RECT{left + d::kTextLeft, y, left + d::kTextLeft + width, y + d::kRowHeight};
+        items.push_back(item);
+    }
+    if (old)
+        dc.SelectObject(old);
+    POINT screen = dragPoint;
+    ClientToScreen(&screen);
+    dragImages_.BuildFromSelection(items, dragPoint, screen);
+}
+
+void CVornaListView::DragImagesEnter(win::DataObject& data, POINT)
+{
+    dragImages_.ReadFrom(data);
+}
+
+void CVornaListView::DragImagesOver(POINT at)
+{
+    if (dragImages_.GetSize() == 0 || !m_hWnd)
+        return;
+    CClientDC dc(this);
+    dragImages_.DrawAt(&dc, at.x, at.y);
+}
+
+void CVornaListView::DragImagesLeave()
+{
+    if (!m_hWnd) {
+        dragImages_.RemoveAll();
+        return;
+    }
+    CClientDC dc(this);
+    dragImages_.EraseAndClear(&dc);
 }
 
 int CVornaListView::SplitPosition() const
@@ -890,12 +974,14 @@ void CVornaListView::OnDraw(CDC* dc)
     const bool split = HasRightPane(tab_);
     const int leftWidth = LeftPaneWidth();
     const RECT left{0, d::kTabHeight, split ? leftWidth : width, client.bottom};
-    d::drawPane(dc, left, "Name", lists_[0], !CurrentIsRight());
+    d::drawPane(dc, left, "Name", lists_[0], !CurrentIsRight(), &images_);
     if (split) {
         const RECT right{leftWidth + kSplitBar, d::kTabHeight, width, client.bottom};
-        d::drawPane(dc, right, "Name", lists_[1], CurrentIsRight());
+        d::drawPane(dc, right, "Name", lists_[1], CurrentIsRight(), &images_);
     }
     dc->SelectObject(oldFont);
+    // Records dragged over the view: the paint went over their outlines, which show again.
+    dragImages_.DrawAgain(dc);
 }
 
 void CVornaListView::OnLButtonDown(UINT flags, CPoint point)

@@ -4,6 +4,8 @@
 // group selected in the first and is hidden for the families without groups. The window
 // placement and the column widths are kept in the profile section "Settings".
 #include "coordsys/automation/CVornaListCtrl.h"
+#include "platform/mfc/ImageList.h"
+#include "coordsys/editor/DragImages.h"
 #include "platform/gdi/CDC.h"
 #include "platform/mfc/DocView.h"
 #include "platform/mfc/Frame.h"
@@ -245,12 +247,28 @@ private:
     // The bar between the two panes: where the user put it (-1 at half the width), and whether
     // it is being dragged.
     CFont listFont_;
+    // The outlines of the records dragged over the view, drawn at the pointer.
+    CDragImages dragImages_;
+    // The records' small images (bitmap 217), with the drag cursors' overlays; made with the view.
+    CImageList images_;
+    void ensureImages();
     int split_ = -1;
     bool splitting_ = false;
     bool onSplitBar(POINT point) const;
     // The pane (0 left, 1 right, -1 none) and the item position (-1 none) at a point of the view.
     int paneAt(POINT point) const;
     int rowAt(POINT point) const;
+
+public:
+    // While records are dragged over the view (the drop target's steps): the outlines the data
+    // carries are taken and drawn at the pointer, and erased when the drag leaves or drops.
+    void DragImagesEnter(win::DataObject& data, POINT at);
+    void DragImagesOver(POINT at);
+    void DragImagesLeave();
+    const CDragImages& DragImages() const { return dragImages_; }
+    const CImageList& Images() const { return images_; }
+    // The outlines of the selected items of a pane from a client point (the drag's start).
+    void BuildDragImages(int pane, POINT dragPoint);
 };
 
 // The tool bar style of flat buttons.

@@ -1,5 +1,7 @@
 // The copy, rename and paste name conflict dialogs.
 #include "coordsys/editor/NameDialogs.h"
+#include "platform/win/WinUser.h"
+#include "coordsys/automation/CVornaAppManager.h"
 
 #include "coordsys/automation/CVornaRecord.h"
 #include "coordsys/editor/CVornaDoc2.h"
@@ -61,6 +63,14 @@ BOOL CCopyItemDialog::OnInitDialog()
 {
     namespace d = vorna95_name_dialogs;
     CDialog::OnInitDialog();
+    // Every control in the settings' default font, the two export names in the ASCII font; a font
+    // the settings do not name is left out.
+    if (CFont* font = CVornaAppManager::Get().DefaultFont())
+        SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    if (CFont* ascii = CVornaAppManager::Get().AsciiFont())
+        for (int id : {d::kFromExportName, d::kToExportName})
+            if (CWnd* control = GetDlgItem(id))
+                control->SetFont(ascii, TRUE);
     if (m_pRecord) {
         SetDlgItemText(d::kFromName, Utf16ToUtf8(m_pRecord->Name()).c_str());
         SetDlgItemText(d::kFromExportName, m_pRecord->ExportName().c_str());

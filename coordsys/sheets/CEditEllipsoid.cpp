@@ -1,4 +1,5 @@
 #include "coordsys/sheets/CEditEllipsoid.h"
+#include "platform/win/WinUser.h"
 
 #include "coordsys/sheets/RecordNames.h"
 #include "coordsys/automation/CVornaAppManager.h"
@@ -62,7 +63,13 @@ BOOL CEditEllipsoid::OnInitDialog()
         m_dSemiMajor = record->SemiMajorAxis();
         m_dSemiMinor = record->SemiMinorAxis();
     }
+    // Every control in the settings' default font and the export name in the ASCII one, each when
+    // the settings name it.
+    if (CFont* font = CVornaAppManager::Get().DefaultFont())
+        SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     m_exportNameEdit.SubclassDlgItem(1043, this);
+    if (CFont* ascii = CVornaAppManager::Get().AsciiFont())
+        m_exportNameEdit.SetFont(ascii, TRUE);
     const std::string& suffix = CVornaAppManager::Get().DistanceSuffix();
     CVornaAppManager::AppendSuffix(suffix, GetDlgItem(2192));
     CVornaAppManager::AppendSuffix(suffix, GetDlgItem(2193));

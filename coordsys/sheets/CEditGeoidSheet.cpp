@@ -110,6 +110,9 @@ BOOL CEditGeoidPage::OnInitDialog()
 {
     CVornaPropertyPage::OnInitDialog();
     m_exportNameEdit.SubclassDlgItem(1059, this);
+    // The export name in the settings' ASCII font, when they name one.
+    if (CFont* ascii = CVornaAppManager::Get().AsciiFont())
+        m_exportNameEdit.SetFont(ascii, TRUE);
     if (CVornaGeoidRecord* geoid = m_pSheet->Geoid()) {
         m_strName = geoid->GetNameW();
         m_strExportName = geoid->GetExportName();

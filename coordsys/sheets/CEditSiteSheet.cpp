@@ -113,6 +113,9 @@ BOOL CEditSite::OnInitDialog()
     using namespace edit_site_detail;
     CEditSitePage::OnInitDialog();
     m_exportNameEdit.SubclassDlgItem(2163, this);
+    // The export name in the settings' ASCII font, when they name one.
+    if (CFont* ascii = CVornaAppManager::Get().AsciiFont())
+        m_exportNameEdit.SetFont(ascii, TRUE);
     CVornaSiteRecord* object = m_pSheet->SiteObject();
     m_strName = object->GetNameW();
     m_strExportName = object->GetExportName();

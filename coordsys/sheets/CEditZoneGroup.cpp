@@ -1,4 +1,5 @@
 #include "coordsys/sheets/CEditZoneGroup.h"
+#include "platform/win/WinUser.h"
 
 #include "coordsys/sheets/RecordNames.h"
 #include "coordsys/automation/CVornaAppManager.h"
@@ -33,7 +34,12 @@ BOOL CEditZoneGroup::OnInitDialog()
 {
     using namespace edit_zone_group_detail;
     CDialog::OnInitDialog();
+    if (CFont* font = CVornaAppManager::Get().DefaultFont())
+        SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     m_exportNameEdit.SubclassDlgItem(2152, this);
+    // The export name in the settings' ASCII font, when they name one.
+    if (CFont* ascii = CVornaAppManager::Get().AsciiFont())
+        m_exportNameEdit.SetFont(ascii, TRUE);
     tZoneGroupRecord* record = recordOf(m_pGroup);
     tAziParameters azi = record ? record->AziParameters() : tAziParameters();
     if (m_pGroup) {

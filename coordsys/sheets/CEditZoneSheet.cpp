@@ -114,6 +114,9 @@ BOOL CEditZone::OnInitDialog()
     using namespace edit_zone_detail;
     CZonePropertyPage::OnInitDialog();
     m_exportNameEdit.SubclassDlgItem(1006, this);
+    // The export name in the settings' ASCII font, when they name one.
+    if (CFont* ascii = CVornaAppManager::Get().AsciiFont())
+        m_exportNameEdit.SetFont(ascii, TRUE);
     CVornaZoneRecord* object = m_pSheet->ZoneObject();
     tZoneRecord* zone = m_pSheet->Zone();
     m_strName = object->GetNameW();

@@ -1,4 +1,5 @@
 #include "coordsys/sheets/CVornaPropertySheet.h"
+#include "platform/win/WinUser.h"
 
 #include "coordsys/automation/CUnicodeEdit.h"
 #include "coordsys/automation/CVornaAppManager.h"
@@ -457,6 +458,9 @@ void CVornaPropertyPage::DDX_Number(CDataExchange* pDX, int id, double& value, v
 
 BOOL CVornaPropertyPage::OnInitDialog()
 {
+    // Every field in the settings' default font, when they name one.
+    if (CFont* font = CVornaAppManager::Get().DefaultFont())
+        SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     if (!m_toolTip.GetSafeHwnd())
         m_toolTip.Create(this, WS_VISIBLE | TTS_ALWAYSTIP);
     return CPropertyPageEx2::OnInitDialog();

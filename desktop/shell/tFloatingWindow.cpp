@@ -1,7 +1,9 @@
 #include "desktop/shell/tFloatingWindow.h"
 
+#include "framework/app/tDesktop.h"
 #include "framework/app/tDialog.h"
 #include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
 #include "desktop/shell/tMainFrame.h"
 #include "engine/base/TempHeap.h"
 #include "engine/settings/tConfigUtil.h"
@@ -38,7 +40,23 @@ BOOL tFloatingWindow::DestroyWindow()
 {
     if (m_hWnd && IsWindowVisible())
         ShowWindow(SW_HIDE);  // stores the placement
-    return CMiniFrameWnd::DestroyWindow();
+    // The window's view took the activation when it opened: the view it copies takes it back, so
+    // that the plan window the user worked in is the active view again (the navigator follows it,
+    // and the window can be opened again) rather than none.
+    tDataView* copy = nullptr;
+    if (CView* made = m_hWnd ? GetActiveView() : nullptr) {
+        copy = dynamic_cast<tDataView*>(made);
+        if (auto* plan = dynamic_cast<tPlanViewWnd*>(made); plan && !copy)
+            copy = &plan->PlanView();
+    }
+    const bool wasActive = copy && tDataView::ActiveView() == copy;
+    tDataView* source = copy ? copy->SourceView() : nullptr;
+    const BOOL done = CMiniFrameWnd::DestroyWindow();
+    if (wasActive && tDataView::Exists(source) && !tDataView::ActiveView()) {
+        tDataView::SetActiveView(source);
+        tDesktop::SetActiveView(source);
+    }
+    return done;
 }
 
 LRESULT tFloatingWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -96,7 +114,10 @@ LRESULT tFloatingWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 tFloatingWindow* OpenFloatingWindow()
 {
     tDataView* data = tDataView::ActiveView();
+    // The window of the active data view: the view itself, or the plan window that shows it.
     auto* source = dynamic_cast<CView*>(data);
+    if (!source)
+        source = tPlanViewWnd::WindowOf(data);
     if (!source)
         return nullptr;
     auto* window = new tFloatingWindow;
@@ -120,10 +141,25 @@ tFloatingWindow* OpenFloatingWindow()
             child->ClientToScreen(&corner);
             window->MoveWindow(corner.x, corner.y, tFloatingWindow::kWidth, tFloatingWindow::kHeight);
         }
+    // The view takes the client area before its initial update, so that it starts at its size: a
+    // plan window fits the whole model into its first size, which would come after the source
+    // view's place and scale were handed to it below.
+    if (CWnd* pane = window->GetDlgItem(static_cast<int>(AFX_IDW_PANE_FIRST))) {
+        CRect client;
+        window->GetClientRect(&client);
+        if (client.Width() > 0 && client.Height() > 0)
+            pane->MoveWindow(&client, FALSE);
+    }
     window->InitialUpdateFrame(context.m_pCurrentDoc, TRUE);
     window->SetWindowText(LoadStr(tFloatingWindow::kTitleText));
-    if (auto* copy = dynamic_cast<tDataView*>(window->GetActiveView()))
+    CView* made = window->GetActiveView();
+    tDataView* copy = dynamic_cast<tDataView*>(made);
+    if (auto* plan = dynamic_cast<tPlanViewWnd*>(made); plan && !copy)
+        copy = &plan->PlanView();
+    if (copy)
         copy->SetSourceView(data);
     window->ShowWindow(SW_SHOWNOACTIVATE);
+    // On the screen as a window of its own (the front end keeps it above the main frame).
+    AfxShowTopLevelFrame(window);
     return window;
 }

@@ -1,6 +1,7 @@
 #include "platform/mfc/ImageList.h"
 
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/SysColor.h"
 #include "platform/gdi/DrawingDriver.h"
 
 BOOL CImageList::Create(int cx, int cy, UINT flags, int, int)
@@ -91,16 +92,47 @@ BOOL CImageList::GetIconSize(int& cx, int& cy) const
     return TRUE;
 }
 
-BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT) const
+BOOL CImageList::Draw(CDC* dc, int index, POINT at, UINT style) const
+{
+    return DrawEx(dc, index, at, SIZE{0, 0}, CLR_NONE, CLR_DEFAULT, style);
+}
+
+BOOL CImageList::DrawEx(CDC* dc, int index, POINT at, SIZE size, COLORREF, COLORREF foreground, UINT style) const
 {
     if (!dc || !dc->GetSafeHdc() || index < 0 || index >= GetImageCount())
         return FALSE;
     const Image& image = images_[static_cast<size_t>(index)];
-    for (int y = 0; y < cy_; ++y)
-        for (int x = 0; x < cx_; ++x) {
+    const int w = size.cx > 0 && size.cx < cx_ ? static_cast<int>(size.cx) : cx_;
+    const int h = size.cy > 0 && size.cy < cy_ ? static_cast<int>(size.cy) : cy_;
+    // The share of the blend colour, in quarters.
+    const int share = (style & ILD_BLEND50) ? 2 : (style & ILD_BLEND25) ? 1 : 0;
+    const COLORREF blend = foreground == CLR_DEFAULT || foreground == CLR_NONE ? GetSysColor(COLOR_HIGHLIGHT) : foreground;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             const size_t i = static_cast<size_t>(y) * static_cast<size_t>(cx_) + static_cast<size_t>(x);
-            if (!image.masked[i])
-                dc->SetPixel(at.x + x, at.y + y, gdi::ColorOf(image.pixels[i]));
+            if (image.masked[i])
+                continue;
+            COLORREF c = gdi::ColorOf(image.pixels[i]);
+            if (share) {
+                const auto mix = [share](int a, int b) { return (a * (4 - share) + b * share + 2) / 4; };
+                c = RGB(mix(GetRValue(c), GetRValue(blend)), mix(GetGValue(c), GetGValue(blend)),
+                        mix(GetBValue(c), GetBValue(blend)));
+            }
+            dc->SetPixel(at.x + x, at.y + y, c);
         }
     return TRUE;
+}
+
+HCURSOR CImageList::MakeCursor(int image, int overlay) const
+{
+    if (image < 0 || image >= GetImageCount() || overlay < -1 || overlay >= GetImageCount())
+        return nullptr;
+    std::vector<std::uint32_t> pixels = ImagePixels(image);
+    if (overlay >= 0) {
+        const std::vector<std::uint32_t> over = ImagePixels(overlay);
+        for (std::size_t i = 0; i < pixels.size() && i < over.size(); ++i)
+            if (over[i] >> 24)
+                pixels[i] = over[i];
+    }
+    return CreateImageCursor(cx_, cy_, pixels.data(), 0, 0);
 }

@@ -2,6 +2,7 @@
 // Image lists: equal-sized images (tool bar buttons, tree and list icons) kept side by side, each
 // with an optional mask of the pixels that are not drawn.
 #include "platform/gdi/CDC.h"
+#include "platform/win/Cursor.h"
 
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,14 @@ inline constexpr UINT ILC_COLOR32 = 0x0020;
 inline constexpr UINT ILD_NORMAL = 0x0000;
 inline constexpr UINT ILD_TRANSPARENT = 0x0001;
 inline constexpr COLORREF CLR_NONE = CLR_INVALID;
+// Drawing an image blended with a colour: a quarter or a half of the colour over the image's
+// pixels (the masked ones stay untouched). ILD_FOCUS and ILD_SELECTED are the quarter and the half
+// with the system highlight colour, which CLR_DEFAULT names as the blend colour.
+inline constexpr UINT ILD_BLEND25 = 0x0002;
+inline constexpr UINT ILD_BLEND50 = 0x0004;
+inline constexpr UINT ILD_FOCUS = ILD_BLEND25;
+inline constexpr UINT ILD_SELECTED = ILD_BLEND50;
+inline constexpr COLORREF CLR_DEFAULT = 0xFF000000u;
 
 class CImageList {
 public:
@@ -32,6 +41,14 @@ public:
     // Draws an image with its top-left corner at the point (logical coordinates); the masked
     // pixels are left as they are (the list has no background colour, as with CLR_NONE).
     BOOL Draw(CDC* dc, int index, POINT at, UINT style) const;
+    // Draws as Draw does, blended with the foreground colour when the style asks for a blend
+    // (CLR_DEFAULT or CLR_NONE: the system highlight colour). The size is the image's (cx and cy
+    // of 0 or more than the image's keep the image's).
+    BOOL DrawEx(CDC* dc, int index, POINT at, SIZE size, COLORREF background, COLORREF foreground, UINT style) const;
+    // A cursor of an image with another image of the list laid over it (the overlay's masked pixels
+    // let the image show; an overlay of -1 lays nothing), the hot spot at the top-left corner;
+    // null for an index outside the list. The caller frees it (DestroyCursor).
+    HCURSOR MakeCursor(int image, int overlay) const;
     // The pixels of an image, top row first, as 0xAARRGGBB: opaque, masked pixels fully transparent.
     // Empty for an index outside the list.
     std::vector<std::uint32_t> ImagePixels(int index) const;

@@ -332,6 +332,7 @@ BOOL CWnd::AdoptState(CWnd& from)
     m_rect = from.m_rect;
     m_bDialogUnits = from.m_bDialogUnits;
     m_nShowState = from.m_nShowState;
+    m_pFont = from.m_pFont;
     return TRUE;
 }
 
@@ -802,8 +803,32 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     return handled;
 }
 
+void CWnd::SetFont(CFont* font, BOOL redraw) { SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(font), redraw); }
+
+CFont* CWnd::GetFont() const { return m_pFont; }
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep)
+{
+    // A copy: a child may add or remove children while it handles the message.
+    const std::vector<CWnd*> children = m_children;
+    for (CWnd* child : children) {
+        if (std::find(m_children.begin(), m_children.end(), child) == m_children.end() || !child->m_hWnd) continue;
+        child->SendMessage(message, wParam, lParam);
+        if (deep) child->SendMessageToDescendants(message, wParam, lParam, TRUE);
+    }
+}
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Every window keeps the font it is given, a subclassed control too.
+    if (message == WM_SETFONT) {
+        m_pFont = reinterpret_cast<CFont*>(wParam);
+        if (m_pSuperHandler) m_pSuperHandler->handleMessage(m_hWnd, message, wParam, lParam);
+        NotifyObserver(WNDCHANGE_FONT);
+        if (lParam) Invalidate(FALSE);
+        return 0;
+    }
+    if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(m_pFont);
     if (m_pSuperHandler) return m_pSuperHandler->handleMessage(m_hWnd, message, wParam, lParam);
     if (message == WM_CLOSE) DestroyWindow();
     if (message == WM_SYSCOMMAND) {

@@ -33,6 +33,7 @@
 class CWnd;
 class CDC;
 class CMenu;
+class CFont;
 class CDataExchange;
 struct CDialogItemRes;
 struct WINDOWPLACEMENT;
@@ -47,6 +48,7 @@ enum CWndChange : UINT {
     WNDCHANGE_LAYOUT = 0x0020,   // position and size, children added or removed
     WNDCHANGE_PAINT = 0x0040,    // the window asks to be painted again (Invalidate)
     WNDCHANGE_BUTTONS = 0x0080,  // buttons of a sheet or wizard, tool bar buttons, status panes
+    WNDCHANGE_FONT = 0x0100,     // the font the window's text is drawn in (WM_SETFONT)
 };
 
 // The front end's view of one window. WindowChanged comes after the change; the observer reads the
@@ -330,6 +332,14 @@ public:
     void OnShowWindow(BOOL, UINT) {}
     void OnCaptureChanged(CWnd*) {}
 
+    // The font the window draws its text in: WM_SETFONT with the font (a CFont*) and the redraw
+    // flag, which the window keeps and answers to WM_GETFONT. As on the platform the window does
+    // not own the font: it must outlive the window or be replaced first. Null: the front end's own.
+    void SetFont(CFont* font, BOOL redraw = TRUE);
+    CFont* GetFont() const;
+    // Sends the message to every child window, and with deep to their children in turn.
+    void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
+
     // The rectangle given at creation (in the parent's units).
     CRect m_rect;
     // Dialog units when the window came from a dialog template.
@@ -377,6 +387,7 @@ private:
     std::vector<std::unique_ptr<CWnd>> m_ownedChildren;
     CWndObserver* m_pObserver = nullptr;
     win::MessageHandler* m_pSuperHandler = nullptr;  // the handling a subclassing replaced
+    CFont* m_pFont = nullptr;                        // WM_SETFONT's font (not owned)
 };
 
 // The window message entries. The handler names are those of the standard handlers above.

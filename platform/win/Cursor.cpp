@@ -1,6 +1,9 @@
 #include "platform/win/Cursor.h"
 
 #include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
 
 struct CursorObject {
     int id;
@@ -61,4 +64,72 @@ HCURSOR FileCursor(int id, const std::string& file)
 }
 
 const std::string* CursorFile(HCURSOR cursor) { return cursor && !cursor->file.empty() ? &cursor->file : nullptr; }
+}  // namespace win
+
+namespace cursor_detail {
+
+// The pictures of the cursors made from them, by their objects.
+struct ImageCursor {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> pixels;
+};
+struct ImageCursors {
+    std::mutex mutex;
+    std::map<const CursorObject*, std::pair<std::unique_ptr<CursorObject>, ImageCursor>> made;
+};
+ImageCursors& imageCursors()
+{
+    static ImageCursors cursors;
+    return cursors;
+}
+
+}  // namespace cursor_detail
+
+HCURSOR CreateImageCursor(int width, int height, const std::uint32_t* pixels, int hotX, int hotY)
+{
+    if (width < 1 || height < 1 || width > 256 || height > 256 || !pixels)
+        return nullptr;
+    cursor_detail::ImageCursor image;
+    image.width = width;
+    image.height = height;
+    image.hotX = hotX < 0 ? 0 : hotX >= width ? width - 1 : hotX;
+    image.hotY = hotY < 0 ? 0 : hotY >= height ? height - 1 : hotY;
+    image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    auto object = std::make_unique<CursorObject>(CursorObject{0, {}});
+    const CursorObject* handle = object.get();
+    cursor_detail::ImageCursors& all = cursor_detail::imageCursors();
+    std::lock_guard lock(all.mutex);
+    all.made.emplace(handle, std::make_pair(std::move(object), std::move(image)));
+    return handle;
+}
+
+bool DestroyCursor(HCURSOR cursor)
+{
+    cursor_detail::ImageCursors& all = cursor_detail::imageCursors();
+    std::lock_guard lock(all.mutex);
+    auto it = all.made.find(cursor);
+    if (it == all.made.end())
+        return false;
+    if (cursor_detail::state.current == cursor)
+        cursor_detail::state.current = nullptr;
+    all.made.erase(it);
+    return true;
+}
+
+namespace win {
+bool CursorImage(HCURSOR cursor, int& width, int& height, std::vector<std::uint32_t>& pixels, int& hotX, int& hotY)
+{
+    cursor_detail::ImageCursors& all = cursor_detail::imageCursors();
+    std::lock_guard lock(all.mutex);
+    auto it = all.made.find(cursor);
+    if (it == all.made.end())
+        return false;
+    const cursor_detail::ImageCursor& image = it->second.second;
+    width = image.width;
+    height = image.height;
+    pixels = image.pixels;
+    hotX = image.hotX;
+    hotY = image.hotY;
+    return true;
+}
 }  // namespace win

@@ -5,6 +5,7 @@
 // that the front end can tell whether a window set one while it handled an event.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct CursorObject;
 using HCURSOR = const CursorObject*;
@@ -37,4 +38,14 @@ std::uint64_t CursorSets();
 HCURSOR FileCursor(int id, const std::string& file);
 // The file of a program's own cursor; null for a cursor of the system's set and for null.
 const std::string* CursorFile(HCURSOR cursor);
+}  // namespace win
+
+// A cursor made from a picture of width by height pixels, top row first, as 0xAARRGGBB (alpha 0:
+// not drawn), with its hot spot; null for a size below 1 or above 256. DestroyCursor frees it (a
+// system cursor is not freed).
+HCURSOR CreateImageCursor(int width, int height, const std::uint32_t* pixels, int hotX, int hotY);
+bool DestroyCursor(HCURSOR cursor);
+namespace win {
+// The picture of a cursor CreateImageCursor made; false for any other cursor.
+bool CursorImage(HCURSOR cursor, int& width, int& height, std::vector<std::uint32_t>& pixels, int& hotX, int& hotY);
 }  // namespace win

@@ -188,4 +188,16 @@ DWORD doDragDrop(DataObject& data, DWORD allowedEffects)
     return service ? service->DoDragDrop(data, allowedEffects) & allowedEffects : DROPEFFECT_NONE;
 }
 
+DWORD doDragDrop(DataObject& data, DWORD allowedEffects, HCURSOR copyCursor, HCURSOR moveCursor)
+{
+    DragService* service = nullptr;
+    {
+        DropState& s = dropState();
+        std::lock_guard lock(s.mutex);
+        service = s.service;
+    }
+    return service ? service->DoDragDropWithCursors(data, allowedEffects, copyCursor, moveCursor) & allowedEffects
+                   : DROPEFFECT_NONE;
+}
+
 } // namespace win

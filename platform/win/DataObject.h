@@ -8,6 +8,7 @@
 // DoDragDrop answers DROPEFFECT_NONE at once, as a drag released where nothing accepts it.
 // deliverDrop plays the drop target protocol (enter, over, then drop or leave) on a registered
 // target, for the front end's drop events and for tests.
+#include "platform/win/Cursor.h"
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/wintypes.h"
@@ -86,10 +87,21 @@ class DragService {
 public:
     virtual ~DragService() = default;
     virtual DWORD DoDragDrop(DataObject& data, DWORD allowedEffects) = 0;
+    // A drag that shows the copy cursor while a copy would be taken and the move cursor while a
+    // move would (null: the default one), the default cursors otherwise. A service that has no
+    // cursors of its own runs the plain drag.
+    virtual DWORD DoDragDropWithCursors(DataObject& data, DWORD allowedEffects, HCURSOR copyCursor, HCURSOR moveCursor)
+    {
+        (void)copyCursor;
+        (void)moveCursor;
+        return DoDragDrop(data, allowedEffects);
+    }
 };
 
 // Installs a drag service (null: none) and answers the one it replaces.
 DragService* setDragService(DragService* service);
 DWORD doDragDrop(DataObject& data, DWORD allowedEffects);
+// The same with the cursors of the copy and the move effects (DragService::DoDragDropWithCursors).
+DWORD doDragDrop(DataObject& data, DWORD allowedEffects, HCURSOR copyCursor, HCURSOR moveCursor);
 
 } // namespace win

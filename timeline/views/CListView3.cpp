@@ -207,7 +207,10 @@ void CListView3::DrawListRow(const DRAWITEMSTRUCT* item)
         clip.CreateRectRgn(label.left, bounds.top, std::min(label.left + icon, static_cast<int>(label.right)), bounds.bottom);
         dc->SelectClipRgn(&clip);
         const int top = bounds.top + std::max(0, static_cast<int>(bounds.bottom - bounds.top) - icon) / 2;
-        m_pSmallImages->Draw(dc, image, POINT{label.left, top}, ILD_TRANSPARENT);
+        // A row highlighted as a whole shows its icon blended with the highlight colour.
+        const UINT style = highlighted && !cellMode ? ILD_TRANSPARENT | ILD_BLEND50 : ILD_TRANSPARENT;
+        m_pSmallImages->DrawEx(dc, image, POINT{label.left, top}, SIZE{kSmallIconSize, kSmallIconSize}, CLR_NONE,
+                               highlight, style);
         dc->RestoreDC(saved);
     }
     auto drawCell = [&](int column, RECT box, int inset, int margin) {

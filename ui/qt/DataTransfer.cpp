@@ -7,6 +7,8 @@
 #include <QtCore/QUrl>
 #include <QtGui/QClipboard>
 #include <QtGui/QDrag>
+#include <QtGui/QPixmap>
+#include <QtGui/QImage>
 #include <QtGui/QGuiApplication>
 
 #include <string>
@@ -153,11 +155,34 @@ QVariant DataObjectMime::retrieveData(const QString& mime, QMetaType) const
 
 DWORD QtDragService::DoDragDrop(win::DataObject& data, DWORD allowedEffects)
 {
+    return DoDragDropWithCursors(data, allowedEffects, nullptr, nullptr);
+}
+
+QPixmap cursorPixmap(HCURSOR cursor)
+{
+    int w = 0, h = 0, hotX = 0, hotY = 0;
+    std::vector<std::uint32_t> pixels;
+    if (!win::CursorImage(cursor, w, h, pixels, hotX, hotY))
+        return QPixmap();
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)]);
+    return QPixmap::fromImage(image);
+}
+
+DWORD QtDragService::DoDragDropWithCursors(win::DataObject& data, DWORD allowedEffects, HCURSOR copyCursor, HCURSOR moveCursor)
+{
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app)
         return DROPEFFECT_NONE;
     auto* drag = new QDrag(app);
     drag->setMimeData(new DataObjectMime(data));
+    // The copy and move cursors the program gives; the default ones for what it gives none.
+    if (const QPixmap copy = cursorPixmap(copyCursor); !copy.isNull())
+        drag->setDragCursor(copy, Qt::CopyAction);
+    if (const QPixmap move = cursorPixmap(moveCursor); !move.isNull())
+        drag->setDragCursor(move, Qt::MoveAction);
     Qt::DropActions actions;
     if (allowedEffects & DROPEFFECT_COPY)
         actions |= Qt::CopyAction;

@@ -15,6 +15,8 @@
 
 class QTimer;
 
+class QPixmap;
+
 namespace uiqt {
 
 // The MIME type of a platform format (empty for a format without one) and back (0: none).
@@ -43,7 +45,12 @@ private:
 class QtDragService : public win::DragService {
 public:
     DWORD DoDragDrop(win::DataObject& data, DWORD allowedEffects) override;
+    // The drag's copy and move cursors are the pictures of the platform's cursors.
+    DWORD DoDragDropWithCursors(win::DataObject& data, DWORD allowedEffects, HCURSOR copyCursor, HCURSOR moveCursor) override;
 };
+
+// The picture of a cursor made from one (CreateImageCursor); null for any other.
+QPixmap cursorPixmap(HCURSOR cursor);
 
 // Keeps the platform clipboard and the system clipboard in step: what the application puts on the
 // platform clipboard is offered on the system clipboard, and what another program puts on the

@@ -1,6 +1,7 @@
 // Dialog models shown as Qt dialogs.
 #include "ui/qt/DialogWidget.h"
 #include "ui/qt/FrameWindow.h"
+#include "ui/qt/FrontEnd.h"
 #include "ui/qt/OwnerDrawnButton.h"
 #include "ui/qt/DrawView.h"
 
@@ -625,7 +626,7 @@ void DialogWidget::Build()
         if (w->focusPolicy() != Qt::NoFocus)
             w->installEventFilter(new DialogFocusFollower(dialog_, static_cast<int>(item->id), w));
         control->SetObserver(this);
-        Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS);
+        Refresh(*control, WNDCHANGE_TEXT | WNDCHANGE_STATE | WNDCHANGE_VALUE | WNDCHANGE_ITEMS | WNDCHANGE_FONT);
     }
     // A text static's mnemonic (its single "&") takes the focus to the control after it in the
     // template's order that can take the focus, as Alt and the letter do in a dialog.
@@ -937,6 +938,12 @@ void DialogWidget::Refresh(CWnd& control, UINT changes)
     // of the outer call.
     const bool wasRefreshing = refreshing_;
     refreshing_ = true;
+    if (changes & WNDCHANGE_FONT) {
+        // The font the program gave the control (the settings' dialog font), else the dialog's.
+        applyWindowFont(control, *w);
+        if (auto* l = qobject_cast<QLabel*>(w))
+            fitCaption(*l);
+    }
     if (changes & WNDCHANGE_STATE) {
         w->setEnabled(control.IsWindowEnabled());
         // The control's own style: IsWindowVisible also asks the dialog, and a modeless dialog is

@@ -1,5 +1,8 @@
 // View widgets painted through the raster driver.
 #include "ui/qt/DrawView.h"
+#include "platform/win/DataObject.h"
+#include "ui/qt/FrameDrops.h"
+#include "ui/qt/FrontEnd.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CairoDriver.h"
@@ -139,6 +142,8 @@ public:
         if (it == host_.children_.end())
             return;
         QWidget* w = it->second;
+        if ((changes & WNDCHANGE_FONT) && !dynamic_cast<DrawView*>(w))
+            applyWindowFont(wnd, *w);
         // A pane moved or shown: its neighbours may have come or gone with it.
         if (changes & (WNDCHANGE_LAYOUT | WNDCHANGE_STATE)) {
             host_.syncChildren();
@@ -253,6 +258,12 @@ void DrawView::bindWindow(CWnd* window, HWND hwnd)
     hwnd_ = hwnd;
     if (window_)
         viewTable()[window_] = this;
+    // A window that takes drags itself (a registered drop target) takes them over this widget; the
+    // others leave drags to the frame's window (its dropped files).
+    if (hwnd_ && !dropsTaken_ && win::findDropTarget(hwnd_)) {
+        dropsTaken_ = true;
+        acceptDroppedFiles(viewport(), [this]() -> HWND { return hwnd_ && IsWindow(hwnd_) ? hwnd_ : nullptr; });
+    }
     syncChildren();
 }
 
@@ -352,6 +363,9 @@ QWidget* DrawView::makeChild(CWnd& child)
     }
     if (observed)
         child.SetObserver(childObserver_.get());
+    // Controls draw their text in the font the program gave them; a hosted window draws its own.
+    if (!dynamic_cast<DrawView*>(w))
+        applyWindowFont(child, *w);
     children_[&child] = w;
     return w;
 }

@@ -100,6 +100,7 @@ private:
     bool hosted_ = false;
     std::map<CWnd*, QWidget*> children_;
     std::unique_ptr<ChildObserver> childObserver_;
+    bool dropsTaken_ = false;  // the widget delivers drags to the window's drop target
 };
 
 // The view widget that shows a window, when one is bound.

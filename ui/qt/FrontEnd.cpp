@@ -23,12 +23,15 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QUrl>
+#include <QtGui/QFont>
+#include <QtGui/QFontMetrics>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPageSize>
 #include <QtGui/QPainter>
 #include <QtGui/QPdfWriter>
 #include <QtGui/QTextDocument>
+#include <QtGui/QWindow>
 #include <QtGui/QStyleHints>
 #include <QtCore/QPointer>
 #include <QtCore/QThread>
@@ -36,6 +39,10 @@
 #include <QtWidgets/QProxyStyle>
 #include <QtWidgets/QStyleOptionSlider>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -331,9 +338,23 @@ void showFrame(CFrameWnd* frame, int width, int height)
     for (const QPointer<FrameWindow>& w : shownFrames())
         if (w && w->frame() == frame)
             window = w;
+    // A mini frame (a small tool window of the main frame's, as the floating view is) stays
+    // above its owner's window and shows without taking the activation from it.
+    const bool mini = dynamic_cast<CMiniFrameWnd*>(frame) != nullptr;
     if (!window) {
         window = new FrameWindow(frame);
         window->setAttribute(Qt::WA_DeleteOnClose);
+        if (mini) {
+            window->setWindowFlag(Qt::Tool, true);
+            window->setAttribute(Qt::WA_ShowWithoutActivating, true);
+            if (CWnd* owner = frame->GetOwner())
+                if (QWidget* above = topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(owner->GetSafeHwnd()));
+                    above && above != window) {
+                    window->winId();
+                    above->winId();
+                    window->windowHandle()->setTransientParent(above->windowHandle());
+                }
+        }
         CRect placed;
         frame->GetWindowRect(&placed);
         if (placed.IsRectEmpty())
@@ -344,6 +365,8 @@ void showFrame(CFrameWnd* frame, int width, int height)
         frame->ShowWindow(SW_SHOW);
     if (!window->isVisible())
         window->showAtModelPlacement();
+    if (mini)
+        return;
     window->raise();
     window->activateWindow();
 }
@@ -359,6 +382,43 @@ void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const 
         const std::int32_t* s = segments + 4 * i;
         p.drawLine(s[0], s[1], s[2], s[3]);
     }
+}
+
+QFont qtFontOf(const CFont& font, const QFont& base)
+{
+    const LOGFONT& lf = font.m_log;
+    QFont f = base;
+    if (lf.lfFaceName[0])
+        f.setFamily(QString::fromUtf8(lf.lfFaceName, static_cast<int>(strnlen(lf.lfFaceName, LF_FACESIZE))));
+    if (lf.lfHeight != 0) {
+        const int height = std::abs(static_cast<int>(lf.lfHeight));
+        f.setPixelSize(height);
+        if (lf.lfHeight > 0) {
+            // A cell height: the em is the cell less the internal leading.
+            const int cell = QFontMetrics(f).height();
+            if (cell > height)
+                f.setPixelSize(std::max(1, static_cast<int>(std::lround(height * static_cast<double>(height) / cell))));
+        }
+    }
+    if (lf.lfWeight > 0)
+        f.setWeight(static_cast<QFont::Weight>(std::clamp(static_cast<int>(lf.lfWeight), 1, 1000)));
+    f.setItalic(lf.lfItalic != 0);
+    f.setUnderline(lf.lfUnderline != 0);
+    f.setStrikeOut(lf.lfStrikeOut != 0);
+    return f;
+}
+
+void applyWindowFont(CWnd& wnd, QWidget& widget)
+{
+    const CFont* font = wnd.GetFont();
+    if (!font || font->m_log.lfFaceName[0] == 0 && font->m_log.lfHeight == 0) {
+        if (widget.testAttribute(Qt::WA_SetFont))
+            widget.setFont(QFont());
+        return;
+    }
+    const QFont wanted = qtFontOf(*font, QApplication::font(&widget));
+    if (widget.font() != wanted)
+        widget.setFont(wanted);
 }
 
 } // namespace uiqt

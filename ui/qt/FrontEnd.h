@@ -12,6 +12,9 @@
 #include <functional>
 
 class CFrameWnd;
+class CFont;
+class CWnd;
+class QFont;
 class QWidget;
 
 namespace uiqt {
@@ -53,5 +56,12 @@ QWidget* topLevelWidgetOfHandle(std::uintptr_t handle);
 // QPainter, one pixel wide and without anti-aliasing, into 0x00RRGGBB pixels of the given size.
 void paintLinesWithQPainter(std::uint32_t* pixels, int width, int height, const std::int32_t* segments,
                             std::size_t count, std::uint32_t rgb);
+
+// The Qt font of a window's font (WM_SETFONT): its face, weight, italic, underline and strike-out,
+// a negative height as the em in pixels and a positive one as the cell (the em less the leading),
+// as the platform's text drawing takes it; what the font leaves open comes from base.
+QFont qtFontOf(const CFont& font, const QFont& base);
+// Gives the widget the window's font, or the widget's default font when the window has none.
+void applyWindowFont(CWnd& wnd, QWidget& widget);
 
 } // namespace uiqt

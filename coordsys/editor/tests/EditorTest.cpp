@@ -1,6 +1,9 @@
 // The editor's command line, its server registration and its document over copies of the seed
 // database; the program itself run for the command-line actions and their exit codes.
 #include "coordsys/editor/AboutVersions.h"
+#include "coordsys/automation/CVornaAppManager.h"
+#include "platform/mfc/AfxRes.h"
+#include "platform/win/WinUser.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
@@ -1161,6 +1164,90 @@ TEST_F(Editor, WindowOffersTheUpgradeAndRunsTheRecordCommands)
     EXPECT_EQ(prompter.Prompts().size(), 1u);
     frame->DestroyWindow();
     app.ExitInstance();
+}
+
+}  // namespace vorna95_editor_test
+
+namespace vorna95_editor_test {
+
+// The fonts the settings name: the default one made in the user's language's character set, the
+// ASCII one in the ANSI set, both 15 high and of normal weight; the window and everything in it
+// take the default font when the program starts, and so do the About box's fields. Without a
+// name there is no font and the windows keep the front end's own.
+TEST_F(Editor, TheSettingsFontsReachTheWindowAndTheAboutBox)
+{
+    struct Case {
+        const char* lang;
+        const char* face;  // nullptr: no "Default Font"
+        BYTE charset;
+    } cases[] = {{"ru_RU.UTF-8", "DejaVu Sans", 204}, {"zh_TW.UTF-8", "DejaVu Sans", 136},
+                 {"en_GB.UTF-8", "DejaVu Serif", ANSI_CHARSET}, {"en_GB.UTF-8", nullptr, 0}};
+    const char* saved = std::getenv("LC_ALL");
+    const std::string was = saved ? saved : "";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        ::setenv("LC_ALL", c.lang, 1);
+        win::RegKey parent, key;
+        ASSERT_EQ(parent.create(HKEY_CURRENT_USER, "Software\\Corvane"), ERROR_SUCCESS);
+        parent.deleteSubKey("VORNA", true);
+        ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA"), ERROR_SUCCESS);
+        if (c.face)
+            ASSERT_EQ(key.writeString("Default Font", c.face), ERROR_SUCCESS);
+        ASSERT_EQ(key.writeString("Ascii Font", "DejaVu Sans Mono"), ERROR_SUCCESS);
+        CVornaApp app;
+        const char* argv[] = {"vorna95"};
+        app.SetCommandLine(1, argv);
+        ASSERT_TRUE(app.InitInstance());
+        CFont* font = CVornaAppManager::Get().DefaultFont();
+        CFont* ascii = CVornaAppManager::Get().AsciiFont();
+        ASSERT_NE(ascii, nullptr);
+        EXPECT_STREQ(ascii->m_log.lfFaceName, "DejaVu Sans Mono");
+        EXPECT_EQ(ascii->m_log.lfCharSet, ANSI_CHARSET);
+        if (c.face) {
+            ASSERT_NE(font, nullptr);
+            EXPECT_STREQ(font->m_log.lfFaceName, c.face);
+            EXPECT_EQ(font->m_log.lfHeight, 15);
+            EXPECT_EQ(font->m_log.lfWeight, FW_NORMAL);
+            EXPECT_EQ(font->m_log.lfCharSet, c.charset);
+            EXPECT_EQ(font->m_log.lfItalic | font->m_log.lfUnderline | font->m_log.lfStrikeOut, 0);
+        } else {
+            EXPECT_EQ(font, nullptr);
+        }
+        CFrameWnd* frame = app.StartInteractive();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->GetFont(), font);
+        EXPECT_EQ(reinterpret_cast<CFont*>(frame->SendMessage(WM_GETFONT)), font);
+        std::vector<CWnd*> pending = frame->GetChildren();
+        ASSERT_FALSE(pending.empty());
+        std::size_t reached = 0;
+        while (!pending.empty()) {
+            CWnd* w = pending.back();
+            pending.pop_back();
+            // Windows that keep a font of their own answer it themselves.
+            if (w->GetFont() == font)
+                ++reached;
+            for (CWnd* child : w->GetChildren())
+                pending.push_back(child);
+        }
+        EXPECT_GT(reached, 2u);
+        // The About box, from the Help menu.
+        std::vector<CFont*> about;
+        CScriptedFrontEnd frontEnd;
+        CFrontEndScope scope(frontEnd);
+        frontEnd.Add([&](CWnd& w) {
+            for (int id : {1020, 1021, 1029, 1032, 1033})
+                if (CWnd* field = w.GetDlgItem(id))
+                    about.push_back(field->GetFont());
+            static_cast<CDialog&>(w).EndDialog(IDOK);
+        });
+        frame->SendMessage(WM_COMMAND, ID_APP_ABOUT, 0);
+        EXPECT_EQ(about, std::vector<CFont*>(5, font));
+        app.ExitInstance();
+    }
+    if (saved)
+        ::setenv("LC_ALL", was.c_str(), 1);
+    else
+        ::unsetenv("LC_ALL");
 }
 
 }  // namespace vorna95_editor_test

@@ -18,6 +18,7 @@
 #include "platform/mfc/PropertySheet.h"
 #include "platform/mfc/UiResources.h"
 #include "platform/win/Registry.h"
+#include "platform/win/WinUser.h"
 #include "testing/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -255,6 +256,41 @@ TEST_F(NameDialogs, RenameChecks)
         EXPECT_EQ(prompter.Prompts().size() > before ? lastPrompt() : std::string(), c.prompt) << c.exportName;
     }
     EXPECT_EQ(job->ExportName(), "pit");
+}
+
+// The name dialogs write every field in the settings' default font and the two export names in the
+// ASCII font; a font the settings do not name is left out.
+TEST_F(NameDialogs, TheFieldsTakeTheSettingsFontsAndTheExportNamesTheAsciiOne)
+{
+    CVornaDoc2* doc = newDoc();
+    tMiroskDatabaseRecord* job = userZone(doc, u"Job", "JOB", 1.0);
+    const tRecordList group = doc->Database()->ZonesOfGroup(dynamic_cast<tZoneRecord*>(job)->ZoneGroupReference().Target);
+    for (const bool named : {true, false}) {
+        SCOPED_TRACE(named);
+        win::RegKey parent, key;
+        ASSERT_EQ(parent.create(HKEY_CURRENT_USER, "Software\\Corvane"), ERROR_SUCCESS);
+        parent.deleteSubKey("VORNA", true);
+        ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA"), ERROR_SUCCESS);
+        if (named) {
+            ASSERT_EQ(key.writeString("Default Font", "DejaVu Sans"), ERROR_SUCCESS);
+            ASSERT_EQ(key.writeString("Ascii Font", "DejaVu Sans Mono"), ERROR_SUCCESS);
+        }
+        CVornaAppManager::Get().Load();
+        CFont* font = CVornaAppManager::Get().DefaultFont();
+        CFont* ascii = CVornaAppManager::Get().AsciiFont();
+        EXPECT_EQ(font != nullptr, named);
+        EXPECT_EQ(ascii != nullptr, named);
+        std::vector<CFont*> fonts;
+        frontEnd.Add([&](CWnd& w) {
+            for (int id : {1033, 1030, 1040, 1036, IDOK})
+                fonts.push_back(w.GetDlgItem(id) ? w.GetDlgItem(id)->GetFont() : reinterpret_cast<CFont*>(1));
+            static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        CRenameItemDialog dialog(job, group, doc);
+        dialog.DoModal();
+        EXPECT_EQ(fonts, (std::vector<CFont*>{font, font, ascii, ascii, font}));
+    }
+    CVornaAppManager::Get().Reset();
 }
 
 }  // namespace vorna95_name_dialog_test

@@ -1,6 +1,9 @@
 // Records copied in one editor document and pasted into another: the stream they travel in, its
 // reader against damaged data, and the merge into the target's records.
 #include "coordsys/automation/CVornaRecord.h"
+#include "platform/mfc/ImageList.h"
+#include "platform/win/Cursor.h"
+#include "coordsys/editor/DragImages.h"
 #include "coordsys/editor/CVornaApp.h"
 #include "coordsys/editor/CVornaDoc2.h"
 #include "coordsys/editor/MainFrame.h"
@@ -98,8 +101,19 @@ public:
         ++drags;
         return drop ? drop(data, allowed) : DROPEFFECT_NONE;
     }
+    // The pictures of the copy and move cursors of the last drag (empty: none given).
+    DWORD DoDragDropWithCursors(win::DataObject& data, DWORD allowed, HCURSOR copy, HCURSOR move) override
+    {
+        int w = 0, h = 0, x = 0, y = 0;
+        copyCursor.clear();
+        moveCursor.clear();
+        win::CursorImage(copy, w, h, copyCursor, x, y);
+        win::CursorImage(move, w, h, moveCursor, x, y);
+        return DoDragDrop(data, allowed);
+    }
     std::function<DWORD(win::DataObject&, DWORD)> drop;
     int drags = 0;
+    std::vector<std::uint32_t> copyCursor, moveCursor;
 
 private:
     win::DragService* previous_;
@@ -752,6 +766,85 @@ TEST_F(RecordPaste, RecordsDraggedOutOfTheEditorWindowTravelAsCopyAndPasteDoes)
     view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(leftItem(noDatum).x + 30, leftItem(noDatum).y));
     EXPECT_EQ(drags.drags, 1);
     EXPECT_TRUE(prompter.Prompts().empty());
+    closeWindow(app);
+}
+
+// Several records dragged carry the outlines of their items, relative to the press; the window
+// they are dragged over takes them from the data, draws them at the pointer and lets them go when
+// the drag drops. A single record is dragged without them.
+TEST_F(RecordPaste, SeveralRecordsDraggedCarryTheOutlinesOfTheirItems)
+{
+    CScriptedPrompter prompter;
+    CPrompterScope scope(prompter);
+    ScriptedDrags drags;
+    CVornaApp app;
+    CVornaListView* view = openWindow(app);
+    ASSERT_TRUE(view);
+    view->SelectTab(3);
+    ASSERT_GE(view->LeftNames().size(), 3u);
+    const POINT first = leftItem(0), second = leftItem(1);
+    int outlines = -1;
+    RECT label{}, drawn{};
+    int held = -1, after = -1;
+    drags.drop = [&](win::DataObject& data, DWORD) {
+        CDragImages carried;
+        carried.ReadFrom(data);
+        outlines = carried.GetSize();
+        if (outlines > 0)
+            label = carried[0].label;
+        // Over the window: taken from the data and drawn at the pointer.
+        view->DragImagesEnter(data, POINT{200, 200});
+        view->DragImagesOver(POINT{200, 200});
+        held = view->DragImages().GetSize();
+        if (held > 0)
+            drawn = view->DragImages()[0].lastLabel;
+        view->DragImagesLeave();
+        after = view->DragImages().GetSize();
+        return DROPEFFECT_NONE;
+    };
+    // The first record, then the second selected, the first pressed again with Ctrl and dragged.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(first.x, first.y));
+    const CVornaRecord* pressed = view->SelectedRecord();
+    ASSERT_NE(pressed, nullptr);
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(second.x, second.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(second.x, second.y));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON | MK_CONTROL, MAKELPARAM(first.x, first.y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(first.x + 30, first.y));
+    ASSERT_EQ(drags.drags, 1);
+    EXPECT_EQ(outlines, 2);
+    // The first row's label band: after the row's image, 6 below the row's top, relative to the
+    // press.
+    EXPECT_EQ(label.left, 24 - first.x);
+    EXPECT_EQ(label.top, 30 + 20 + 2 + 6 - first.y);
+    EXPECT_EQ(label.bottom - label.top, 2);
+    EXPECT_GT(label.right, label.left);
+    EXPECT_EQ(held, 2);
+    EXPECT_EQ(drawn.left, 200 + label.left);
+    EXPECT_EQ(drawn.top, 200 + label.top);
+    EXPECT_EQ(after, 0);
+    // The cursors: the pressed record's image with the copy and with the move overlay laid over it.
+    const CImageList& images = view->Images();
+    ASSERT_TRUE(images.IsCreated());
+    const int image = pressed->GetImageBase() + (pressed->IsUserRecord() ? 1 : 0) + (pressed->IsHidden() ? 2 : 0);
+    auto laid = [&](int overlay) {
+        std::vector<std::uint32_t> out = images.ImagePixels(image);
+        const std::vector<std::uint32_t> over = images.ImagePixels(overlay);
+        for (std::size_t i = 0; i < out.size(); ++i)
+            if (over[i] >> 24)
+                out[i] = over[i];
+        return out;
+    };
+    EXPECT_EQ(drags.copyCursor, laid(26));
+    EXPECT_EQ(drags.moveCursor, laid(25));
+    EXPECT_NE(drags.copyCursor, drags.moveCursor);
+    // One record alone: no outlines.
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+    view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(first.x, first.y));
+    view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(first.x, first.y));
+    view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(first.x + 30, first.y));
+    ASSERT_EQ(drags.drags, 2);
+    EXPECT_EQ(outlines, 0);
     closeWindow(app);
 }
 

@@ -128,6 +128,68 @@ protected:
     CFrontEndScope frontEndScope{frontEnd};
 };
 
+// With the settings naming both fonts, the fields of each record's dialog or sheet page show in
+// the default font and its export name in the ASCII font.
+TEST_F(EveryKindSheet, TheFieldsShowTheSettingsFontsAndTheExportNameTheAsciiOne)
+{
+    win::RegKey key;
+    ASSERT_EQ(key.create(HKEY_CURRENT_USER, "Software\\Corvane\\VORNA"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Default Font", "DejaVu Sans"), ERROR_SUCCESS);
+    ASSERT_EQ(key.writeString("Ascii Font", "DejaVu Sans Mono"), ERROR_SUCCESS);
+    CVornaAppManager::Get().Reset();
+    CVornaAppManager::Get().Load();
+    CFont* font = CVornaAppManager::Get().DefaultFont();
+    CFont* ascii = CVornaAppManager::Get().AsciiFont();
+    ASSERT_TRUE(font && ascii);
+    tMiroskDatabase& db = *doc->Database();
+    auto* ellipsoid = new tEllipsoidRecord(tRecordCreationBlock(), 6378300, 6356800);
+    auto* geoid = new tGeoidGridRecord(tRecordCreationBlock(), u"EVERYG.ggf");
+    auto* group = new tZoneGroupRecord(tRecordCreationBlock(), tAziParameters());
+    int serial = 0;
+    for (tMiroskDatabaseRecord* r : std::initializer_list<tMiroskDatabaseRecord*>{ellipsoid, geoid, group}) {
+        r->Name(Utf8ToUtf16("font " + std::to_string(++serial)));
+        r->ExportName(("FONT" + std::to_string(serial)).c_str());
+        db.Add(r);
+    }
+    tZoneCreationBlock zb;
+    zb.ZoneGroup = group;
+    auto* zone = new tTransverseMercatorZoneRecord(zb, 0.1, 0.2, 0, 500000, 0.9996);
+    zone->Name(u"font zone");
+    zone->ExportName("FONTZ");
+    db.Add(zone);
+    doc->BuildRecordObjects();
+    struct Case {
+        const char* what;
+        tMiroskDatabaseRecord* record;
+        int exportName, other;
+    } cases[] = {{"ellipsoid", ellipsoid, 1043, IDOK}, {"geoid", geoid, 1059, 1058},
+                 {"coordinate system group", group, 2152, IDOK}, {"coordinate system", zone, 1006, 1005}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CVornaRecord* object = objectOf(c.record);
+        ASSERT_NE(object, nullptr);
+        CFont* exportFont = nullptr;
+        CFont* otherFont = nullptr;
+        frontEnd.Add([&](CWnd& w) {
+            CWnd* in = &w;
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(&w))
+                in = sheet->GetActivePage();
+            ASSERT_NE(in, nullptr);
+            if (CWnd* e = in->GetDlgItem(c.exportName))
+                exportFont = e->GetFont();
+            if (CWnd* o = in->GetDlgItem(c.other))
+                otherFont = o->GetFont();
+            if (auto* sheet = dynamic_cast<CPropertySheet*>(&w))
+                sheet->EndDialog(IDCANCEL);
+            else
+                static_cast<CDialog&>(w).EndDialog(IDCANCEL);
+        });
+        object->Edit(false, doc);
+        EXPECT_EQ(exportFont, ascii);
+        EXPECT_EQ(otherFont, font);
+    }
+}
+
 TEST_F(EveryKindSheet, RecordOfEveryKindAcceptedThroughItsSheetSavesAndReopensEqual)
 {
     tMiroskDatabase& db = *doc->Database();

@@ -5,6 +5,9 @@
 
 #include "framework/app/tDialog.h"
 #include "framework/plan/tPlanView.h"
+#include "framework/plan/tPlanViewWnd.h"
+#include "base/graphics/tDorxQuastelDrawing.h"
+#include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tFloatingWindow.h"
 
 #include <utility>
@@ -114,6 +117,63 @@ TEST(FloatingWindow, OpensOverTheActiveViewAndKeepsItsPlace)
     tDataView::SetActiveView(nullptr);
     first->GetDocument()->RemoveView(&source);
     source.DestroyWindow();
+}
+
+// The plan of a workspace is a data view shown by its plan window: the floating window is a plan
+// window of its own onto the same plan, at the same place and scale whatever its size; closed, it
+// hands the activation back to the plan it copied, so that the command opens it again.
+TEST(FloatingWindow, APlanWindowsCopyKeepsItsPlaceAndScaleAndClosingGivesThePlanBack)
+{
+    Shell shell;
+    ASSERT_TRUE(shell.Start());
+    tMainFrame* frame = shell.Frame();
+    const std::string project = shell.dir.file("Plan");
+    MakeProject(project);
+    ASSERT_NE(shell.app->OpenDocumentFile(project.c_str()), nullptr);
+    shell.Pump();
+    CMDIChildWnd* child = frame->MDIChildren()[0];
+    child->SendMessage(WM_COMMAND, brannock::ID_WORKSPACE_CAD, 0);
+    shell.Pump();
+    auto* planWindow = dynamic_cast<tPlanViewWnd*>(child->GetActiveView());
+    ASSERT_NE(planWindow, nullptr);
+    tSurveyPlanView& plan = planWindow->PlanView();
+    ASSERT_NE(plan.Model(), nullptr);
+    // Something to fit: a line of 2 km, which a new window of its own would show whole.
+    tQuastelEntity road;
+    road.kind = tQuastelEntity::Line;
+    road.coords = {{0, 0}, {2000, 1500}};
+    plan.Model()->AddEntity(road);
+    plan.SetClientSize(600, 400);
+    plan.SetCentre({1250.5, 830.25});
+    ASSERT_TRUE(plan.SetScale(780));
+    tDataView::SetActiveView(&plan);
+
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    tFloatingWindow* window = tFloatingWindow::TheWindow();
+    ASSERT_NE(window, nullptr) << "the plan window's plan is the active data view";
+    auto* copyWindow = dynamic_cast<tPlanViewWnd*>(window->GetActiveView());
+    ASSERT_NE(copyWindow, nullptr) << "a window of the plan window's kind";
+    ASSERT_NE(copyWindow, planWindow);
+    tSurveyPlanView& copy = copyWindow->PlanView();
+    EXPECT_EQ(copy.SourceView(), &plan);
+    // Sized to its client before its first update and not fitted again afterwards: the front end
+    // telling it its size once more keeps the place.
+    copyWindow->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(98, 28));
+    copyWindow->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(198, 148));
+    EXPECT_DOUBLE_EQ(copy.Scale(), 780);
+    EXPECT_DOUBLE_EQ(copy.Centre().x, 1250.5);
+    EXPECT_DOUBLE_EQ(copy.Centre().y, 830.25);
+
+    // It took the activation as it opened; closed, the plan it copied has it again.
+    tDataView::SetActiveView(&copy);
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+    EXPECT_EQ(tDataView::ActiveView(), &plan);
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    EXPECT_NE(tFloatingWindow::TheWindow(), nullptr) << "opened again at once";
+    frame->SendMessage(WM_COMMAND, tMainFrame::kFloatingWindowCommand);
+    EXPECT_EQ(tFloatingWindow::TheWindow(), nullptr);
+    shell.app->CloseProject();
 }
 
 TEST(FloatingWindow, StaysKnownWhenOpenedAgainWithoutAView)

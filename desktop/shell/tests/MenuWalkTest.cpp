@@ -8,8 +8,10 @@
 #include "framework/app/tPanel.h"
 #include "framework/plan/tLayerNameLib.h"
 #include "framework/plan/tPlanOverlays.h"
+#include "framework/plan/tPlanView.h"
 #include "desktop/shell/BrannockIds.h"
 #include "desktop/shell/tDesktopSeams.h"
+#include "desktop/shell/tFloatingWindow.h"
 #include "engine/access/tSelectionSet.h"
 #include "engine/db/KodrinClient.h"
 #include "engine/db/tZorPointRS.h"
@@ -123,7 +125,8 @@ struct Desk {
             return out.str();
         out << "; workspace " << tDesktop::CurrentWorkspace().GetString() << "; children " << frame->MDIChildren().size()
             << "; arrangement " << frame->GetArrangement() << "; list bar " << frame->ListbarVisible() << "; utility "
-            << frame->UtilityPanelVisible() << "; list window " << frame->ListWindowVisible() << "; grid "
+            << frame->UtilityPanelVisible() << "; list window " << frame->ListWindowVisible() << "; floating "
+            << (tFloatingWindow::TheWindow() != nullptr) << "; grid "
             << TheGridLineModel().GetOptions();
         // A view made anew (window handles are never reused).
         if (CMDIChildWnd* child = frame->MDIGetActive())
@@ -139,6 +142,28 @@ struct Desk {
         return out.str();
     }
 };
+
+// A data view, as the workspaces' plan views are; the floating view copies the active one.
+class MenuWalkDataView : public CView, public tDataView {
+    DECLARE_DYNCREATE(MenuWalkDataView)
+public:
+    void OnDraw(CDC*) override {}
+};
+IMPLEMENT_DYNCREATE(MenuWalkDataView, CView)
+
+// The active child shows a data view beside its first view and that view is the active data
+// view, as a plan view makes itself when it is shown.
+void ShowADataView(Desk& desk)
+{
+    CMDIChildWnd* child = desk.shell.Frame()->MDIGetActive();
+    ASSERT_NE(child, nullptr);
+    CView* first = child->GetActiveView();
+    ASSERT_NE(first, nullptr);
+    auto* view = new MenuWalkDataView;  // a view deletes itself when destroyed
+    ASSERT_TRUE(view->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), child, AFX_IDW_PANE_FIRST + 1));
+    first->GetDocument()->AddView(view);
+    tDataView::SetActiveView(view);
+}
 
 struct Item {
     UINT id;
@@ -250,6 +275,8 @@ TEST(MenuWalk, EveryEnabledItemDoesSomethingVisible)
             enabledPaths.push_back(Plain(item.text));
             // Each command on the scene as it was, so that one command's effect cannot hide another's.
             Desk desk(scene);
+            if (item.id == tMainFrame::kFloatingWindowCommand)
+                ASSERT_NO_FATAL_FAILURE(ShowADataView(desk));
             const std::string before = desk.State();
             desk.shell.Frame()->SendMessage(WM_COMMAND, item.id, 0);
             desk.shell.Pump();
@@ -258,6 +285,12 @@ TEST(MenuWalk, EveryEnabledItemDoesSomethingVisible)
             tPropertyDialogFrame::Show(false);
         }
         EXPECT_GT(enabled, 3);
+        // The floating view is offered on the View menu of both workspaces.
+        bool floating = false;
+        for (const Item& item : items)
+            if (item.id == tMainFrame::kFloatingWindowCommand)
+                floating = item.enabled && Plain(item.text) == "View > Floating View";
+        EXPECT_EQ(floating, scene != Scene::NoProject);
     }
     // The tips the desktop ships name only items a user finds enabled.
     CheckTheTipsName(enabledPaths);

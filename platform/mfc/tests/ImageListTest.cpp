@@ -5,6 +5,7 @@
 #include "platform/gdi/CairoDriver.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DrawingDriver.h"
+#include "platform/gdi/SysColor.h"
 
 #include <gtest/gtest.h>
 
@@ -119,4 +120,75 @@ TEST(ImageListTest, PalettesKeepTheirEntries)
     EXPECT_EQ(c.dc.RealizePalette(), 0u);
     EXPECT_EQ(c.at(0, 0), 0x123456u);
     EXPECT_EQ(c.dc.SelectPalette(nullptr, FALSE), &palette);
+}
+
+// Blended drawing: a half (or a quarter) of the blend colour over each drawn pixel, the system
+// highlight colour by default; masked pixels stay as they were.
+TEST(ImageListTest, BlendedImagesTakeAHalfOrAQuarterOfTheColour)
+{
+    CImageList list;
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(Strip(1)));
+    ASSERT_TRUE(list.Create(2, 2, ILC_COLOR24 | ILC_MASK, 1, 1));
+    ASSERT_EQ(list.Add(&strip, RGB(255, 0, 255)), 0);
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    const auto mixed = [](std::uint32_t pixel, COLORREF with, int quarters) {
+        const auto mix = [quarters](int a, int b) { return static_cast<std::uint32_t>((a * (4 - quarters) + b * quarters + 2) / 4); };
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        return (mix(r, GetRValue(with)) << 16) | (mix(g, GetGValue(with)) << 8) | mix(b, GetBValue(with));
+    };
+    struct Case {
+        UINT style;
+        COLORREF foreground;
+        COLORREF expect;  // the colour blended in
+        int quarters;
+    } cases[] = {{ILD_TRANSPARENT, RGB(255, 255, 255), 0, 0},
+                 {ILD_TRANSPARENT | ILD_BLEND50, RGB(200, 100, 0), RGB(200, 100, 0), 2},
+                 {ILD_TRANSPARENT | ILD_BLEND25, RGB(0, 0, 255), RGB(0, 0, 255), 1},
+                 {ILD_SELECTED, CLR_DEFAULT, highlight, 2},
+                 {ILD_FOCUS, CLR_NONE, highlight, 1}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.style);
+        ListCanvas c;
+        ASSERT_TRUE(list.DrawEx(&c.dc, 0, POINT{1, 1}, SIZE{0, 0}, CLR_NONE, k.foreground, k.style));
+        EXPECT_EQ(c.at(1, 1), 0x123456u) << "a masked pixel";
+        EXPECT_EQ(c.at(2, 2), mixed(0x010101u, k.expect, k.quarters));
+    }
+    // Draw's blend is with the highlight colour.
+    ListCanvas d;
+    ASSERT_TRUE(list.Draw(&d.dc, 0, POINT{0, 0}, ILD_SELECTED));
+    EXPECT_EQ(d.at(1, 1), mixed(0x010101u, highlight, 2));
+}
+
+// A cursor of an image with an overlay laid over it: the overlay's drawn pixels replace the
+// image's, its masked ones let the image show; the cursor is freed once, system cursors never.
+TEST(ImageListTest, ACursorIsTheImageWithTheOverlayLaidOverIt)
+{
+    CImageList list;
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(Strip(2)));
+    ASSERT_TRUE(list.Create(2, 2, ILC_COLOR24 | ILC_MASK, 2, 2));
+    ASSERT_EQ(list.Add(&strip, RGB(255, 0, 255)), 0);
+    const HCURSOR cursor = list.MakeCursor(0, 1);
+    ASSERT_NE(cursor, nullptr);
+    int w = 0, h = 0, x = -1, y = -1;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(win::CursorImage(cursor, w, h, pixels, x, y));
+    EXPECT_EQ(w, 2);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    // Both images have their top-left pixel masked: it stays clear; the others are the overlay's.
+    EXPECT_EQ(pixels, (std::vector<std::uint32_t>{0x00000000u, 0xFF020202u, 0xFF020202u, 0xFF020202u}));
+    const HCURSOR plain = list.MakeCursor(1, -1);
+    ASSERT_TRUE(win::CursorImage(plain, w, h, pixels, x, y));
+    EXPECT_EQ(pixels[1], 0xFF020202u);
+    EXPECT_EQ(list.MakeCursor(2, -1), nullptr);
+    EXPECT_EQ(list.MakeCursor(0, 2), nullptr);
+    EXPECT_TRUE(DestroyCursor(cursor));
+    EXPECT_FALSE(DestroyCursor(cursor));
+    EXPECT_FALSE(win::CursorImage(cursor, w, h, pixels, x, y));
+    EXPECT_TRUE(DestroyCursor(plain));
+    EXPECT_FALSE(DestroyCursor(LoadCursor(nullptr, IDC_ARROW)));
+    EXPECT_FALSE(win::CursorImage(LoadCursor(nullptr, IDC_ARROW), w, h, pixels, x, y));
 }

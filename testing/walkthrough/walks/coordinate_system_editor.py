@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The stand-alone coordinate system editor: Edit > Add Datum Transformation > Seven Parameter asks
 for the group with its whole question, and the new record's Seven Parameter page shows each caption
-whole beside its field.
+whole beside its field; two records dragged in the list show their outlines at the pointer.
 
     /usr/bin/python3 coordinate_system_editor.py --program <build>/desktop/brannock --out <folder>
 """
@@ -9,6 +9,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import walklib  # noqa: E402
@@ -197,6 +198,57 @@ def the_panes_are_sized_by_their_bar(walk):
         raise StepFailed("the program ended while the panes were sized")
 
 
+def dragged_records_show_their_outlines(walk):
+    """Two datum transformation groups of the left pane chosen (a click, then Ctrl and a click) and
+    dragged down into the pane's empty part: the outlines of both items (their images' frames)
+    follow the pointer; Escape ends the drag and the outlines go."""
+    editor = walk.editor
+    x, y, w, h = window_box(walk, editor.window)
+    shot = walk.screenshot("cs-editor-before-drag.png")
+    width, height, raw = walk.pixels(shot)
+    # The selected row is drawn in the selection blue: its top and bottom, in the left pane.
+    blue = [yy for yy in range(y, min(height, y + h)) if raw[(yy * width + x + 40) * 3:(yy * width + x + 40) * 3 + 3] == b"\x33\x66\xcc"]
+    if not blue:
+        raise StepFailed("no selected row in the left pane (%s)" % shot)
+    row0 = (blue[0] + blue[-1]) // 2
+    step = blue[-1] - blue[0] + 1
+    first, second = (x + 60, row0 + step), (x + 60, row0 + 2 * step)
+    # The first chosen, then the second pressed with Ctrl (well apart, so that it is no double
+    # click) and dragged from there.
+    walk.run(["xdotool", "mousemove", str(first[0]), str(first[1]), "click", "1"], check=True)
+    time.sleep(0.8)
+    walk.idle()
+    empty = (x + 100, y + h - 120)
+
+    def dark_near(raw, width):
+        return sum(1 for yy in range(empty[1] - 60, empty[1] + 30) for xx in range(empty[0] - 100, empty[0] + 60)
+                   if max(raw[(yy * width + xx) * 3:(yy * width + xx) * 3 + 3]) < 60)
+    before = dark_near(raw, width)
+    walk.run(["xdotool", "mousemove", str(second[0]), str(second[1]), "keydown", "ctrl", "mousedown", "1", "keyup", "ctrl"],
+             check=True)
+    for k in range(1, 13):
+        walk.run(["xdotool", "mousemove", str(second[0] + (empty[0] - second[0]) * k // 12),
+                  str(second[1] + (empty[1] - second[1]) * k // 12)], check=True)
+    walk.idle()
+    shot = walk.screenshot("cs-editor-dragging.png")
+    _, _, raw = walk.pixels(shot)
+    during = dark_near(raw, width)
+    walk.run(["xdotool", "key", "Escape"], check=True)
+    walk.run(["xdotool", "mouseup", "1"], check=True)
+    walk.idle()
+    shot2 = walk.screenshot("cs-editor-drag-ended.png")
+    _, _, raw = walk.pixels(shot2)
+    after = dark_near(raw, width)
+    walk.note("dark pixels about the pointer in the pane's empty part: %d before, %d while dragging (%s), %d after "
+              "Escape (%s)" % (before, during, shot, after, shot2))
+    if during < before + 40:
+        raise StepFailed("no outlines followed the pointer (%s)" % shot)
+    if after > before + 5:
+        raise StepFailed("the outlines stayed after the drag ended (%s)" % shot2)
+    if not walk.alive():
+        raise StepFailed("the program ended during the drag")
+
+
 def close_the_editor(walk):
     """Alt+F4 ends the editor; a question whether to save is answered No."""
     editor = walk.editor
@@ -225,6 +277,7 @@ STEPS = FIXTURE[:2] + [
     ("the datum transformation group choice asks its whole question", the_group_choice_asks_its_whole_question),
     ("the Seven Parameter page shows its captions whole", the_seven_parameter_page_shows_its_captions_whole),
     ("the bar between the panes sizes them", the_panes_are_sized_by_their_bar),
+    ("two records dragged show their outlines at the pointer", dragged_records_show_their_outlines),
     ("Alt+F4 ends the editor", close_the_editor),
 ]
 

@@ -5,8 +5,10 @@ the Units page's choice rows chosen from their lists by keys (Alt+Down, F4, Down
 sheet staying open until OK, the project closed and opened again showing feet in the List Window
 and in its stored settings; a point's Properties opened and closed, a name typed there written
 when another point is clicked and undone with Ctrl+Z, View > Utility Panel showing and hiding the
-panel, the list bar's splitter strip dragged 30 pixels wider and the width stored at exit, and
-File > Exit ending the program with status 0 and nothing on standard error.
+panel, View > Floating View opening its window (a second plan at the plan's scale), closing it
+and opening it again, the list bar's splitter strip dragged 30 pixels wider and the width stored at
+exit, and File > Exit ending the program (the floating view still open) with status 0 and nothing
+on standard error.
 
     /usr/bin/python3 testing/walkthrough/walks/everyday_controls.py \\
         --program build-test/desktop/brannock --out /tmp/everyday_controls
@@ -368,6 +370,50 @@ def the_utility_panel_shows_and_hides_from_the_view_menu(walk):
     walk.note("white at the window's foot: %.2f, with the utility panel %.2f, hidden again %.2f" % (before, shown, hidden))
 
 
+def the_floating_view_opens_and_closes_from_the_view_menu(walk):
+    """View > Floating View opens a small window titled "Floating View" over the plan: a second
+    plan window of the project at the plan's scale, drawing the project's points; chosen again
+    from the menu it closes, and a third time it opens again and is left open for File > Exit."""
+    def choose():
+        walk.key(walk.main, "alt+v")
+        walk.menu_open()
+        walk.press("o")
+        walk.idle()
+
+    def plan_files():
+        folder = pm.state_folder(walk)
+        return {n for n in os.listdir(folder) if re.fullmatch(r"plan-\d+\.txt", n)}
+
+    main = walk.until(lambda: pm.plan_state(walk), 10, "no plan state before the floating view")
+    before = plan_files()
+    choose()
+    floating = walk.window("Floating View", 10)
+    fw, fh = walk.size(floating)
+    # The floating view's own plan window writes a state file of its own.
+    new = walk.until(lambda: sorted(plan_files() - before) or None, 10, "the floating view draws no plan")
+    copy = walk.until(lambda: pm.plan_state(walk) if pm.plan_state(walk) and pm.plan_state(walk)["size"] != main["size"] else None,
+                      10, "the floating view's plan window wrote no state of its own size")
+    shot = walk.screenshot("floating-view-open.png")
+    walk.note("View > Floating View opened a window of %d x %d (%s); its plan window %s is %d x %d at 1:%.0f, "
+              "the plan 1:%.0f; names drawn in it: %s" % (fw, fh, shot, new[0], copy["size"][0], copy["size"][1],
+                                                           copy["scale"], main["scale"],
+                                                           ", ".join(sorted(t for _, t in copy["labels"]))))
+    if not (150 <= fw <= 260 and 100 <= fh <= 200):
+        raise StepFailed("the floating view is %d x %d, not about 200 x 150" % (fw, fh))
+    if abs(copy["scale"] - main["scale"]) > 1e-6 * main["scale"]:
+        raise StepFailed("the floating view shows 1:%.0f, not the plan's 1:%.0f" % (copy["scale"], main["scale"]))
+    if not copy["labels"]:
+        raise StepFailed("the floating view draws no point names (%s)" % shot)
+    choose()
+    walk.until(lambda: not walk.windows("Floating View") or None, 10, "View > Floating View chosen again did not close it")
+    walk.note("chosen again it closed (%s)" % walk.screenshot("floating-view-closed.png"))
+    # The plan window is the active view again: the command opens the floating view at once. It
+    # stays open to the end of the walk: File > Exit closes the program with it.
+    choose()
+    walk.window("Floating View", 10)
+    walk.note("chosen a third time it opened again and stays open (%s)" % walk.screenshot("floating-view-again.png"))
+
+
 def the_list_bars_strip_dragged_right_widens_it(walk):
     """The list bar's splitter strip (the 5 pixels along its right edge) dragged 30 pixels to the
     right: the strip is drawn 30 pixels further right, and the width is stored at exit (the step
@@ -452,6 +498,8 @@ STEPS = BEFORE_THE_START + wt.FROM_FIELD_FILES + [
     ("the list bar's Shapefile opens the shapefile writer", the_list_bars_shapefile_opens_the_shapefile_writer),
     ("View > Utility Panel shows the panel at the window's foot and hides it again",
      the_utility_panel_shows_and_hides_from_the_view_menu),
+    ("View > Floating View opens the floating view and closes it again",
+     the_floating_view_opens_and_closes_from_the_view_menu),
     ("the list bar's splitter strip dragged 30 pixels right widens the bar", the_list_bars_strip_dragged_right_widens_it),
     ("File > Exit ends the program with status 0 and a clean standard error", exit_cleanly),
     ("the list bar's new width is stored at exit", the_list_bars_width_is_stored_at_exit),

@@ -2,6 +2,9 @@
 // the ends, the arrow keys, and the edit steps the derived class hears (a cell left as it was is
 // no change; a rejected text goes back with a beep).
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CairoDriver.h"
+#include "platform/gdi/Dib.h"
+#include "platform/mfc/ImageList.h"
 #include "platform/gdi/RecordingDriver.h"
 #include "platform/gdi/SysColor.h"
 #include "platform/mfc/AfxRes.h"
@@ -48,6 +51,8 @@ public:
     }
     std::vector<std::string> heard;
     LRESULT fillAnswer = 1, beginAnswer = 1, changedAnswer = 1;
+    // The rows' small icons, as a derived list gives them.
+    void UseImages(CImageList* images) { m_pSmallImages = images; }
     DECLARE_MESSAGE_MAP()
 };
 
@@ -316,6 +321,49 @@ TEST_F(ListBase, RowsAreDrawnInTheirColoursAndLongTextsShortenedToTheLeft)
     EXPECT_TRUE(has(calls, "colour=#c00000"));
     EXPECT_TRUE(has(calls, "FillRect (80,54,160,71) " + gdi::DescribeColour(GetSysColor(COLOR_HIGHLIGHT))));
     EXPECT_EQ(list.GetLastColumn(), 3);
+}
+
+// A row highlighted as a whole shows its icon blended half with the highlight colour; in cell mode
+// and unselected the icon keeps its own colours.
+TEST_F(ListBase, AHighlightedRowsIconIsBlendedWithTheHighlightColour)
+{
+    auto icon = std::make_shared<Bitmap>();
+    icon->width = icon->height = 16;
+    icon->pixels.assign(256, 0x20A040);  // green, 0x00RRGGBB
+    CBitmap strip;
+    ASSERT_TRUE(strip.Attach(icon));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1));
+    ASSERT_EQ(images.Add(&strip, RGB(255, 0, 255)), 0);
+    list.UseImages(&images);
+    list.SetItemImage(2, 0);
+    auto canvas = std::make_shared<Bitmap>();
+    canvas->width = 300;
+    canvas->height = 120;
+    canvas->pixels.assign(300 * 120, 0);
+    CDC dc;
+    ASSERT_TRUE(dc.CreateFromDriver(gdi::MakeRasterDriver(canvas)));
+    RECT label{};
+    list.GetItemRect(2, &label, LVIR_LABEL);
+    auto iconPixel = [&] {
+        DRAWITEMSTRUCT item;
+        item.CtlType = ODT_LISTVIEW;
+        item.itemID = 2;
+        item.hDC = dc.GetSafeHdc();
+        list.SendMessage(WM_DRAWITEM, 7, reinterpret_cast<LPARAM>(&item));
+        dc.Driver()->Flush();
+        return canvas->Pixel(label.left + 8, label.top + (label.bottom - label.top) / 2) & 0xFFFFFF;
+    };
+    const COLORREF h = GetSysColor(COLOR_HIGHLIGHT);
+    const auto half = [](int a, int b) { return static_cast<std::uint32_t>((a + b + 1) / 2); };
+    const std::uint32_t blended = (half(0x20, GetRValue(h)) << 16) | (half(0xA0, GetGValue(h)) << 8) | half(0x40, GetBValue(h));
+    EXPECT_EQ(iconPixel(), 0x20A040u) << "not selected";
+    list.SetFocus();
+    list.SelectRow(2, -1);
+    EXPECT_EQ(iconPixel(), blended) << "highlighted as a whole";
+    list.SetFocusColumn(1);
+    EXPECT_EQ(iconPixel(), 0x20A040u) << "cell mode";
+    list.UseImages(nullptr);
 }
 
 class ClipboardList : public ListBase {

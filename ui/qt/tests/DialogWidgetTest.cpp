@@ -2,6 +2,7 @@
 #include "ui/qt/QtChooser.h"
 
 #include "platform/gdi/CDC.h"
+#include "platform/win/WinUser.h"
 #include "platform/mfc/Chooser.h"
 
 #include "platform/mfc/Controls.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 
+#include <QtGui/QFontMetrics>
 #include <QtCore/QDir>
 #include <QtCore/QTimer>
 #include <QtGui/QKeyEvent>
@@ -1062,6 +1064,58 @@ TEST_F(DialogWidgetTest, ADialogsToolBarShowsItsButtonsAndTheirCommandsReachTheD
         dlg.bar.SetButtonText(0, "Lock");
         EXPECT_EQ(texts(), QStringLiteral("Lock"));
         dlg.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+
+namespace {
+
+// A dialog whose initialisation gives its fields fonts of the program's, as the coordinate system
+// editor's dialogs give theirs the settings' fonts.
+class FontedStationDialog : public StationDialog {
+public:
+    CFont face, mono;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        StationDialog::OnInitDialog();
+        face.CreateFont(-15, 0, 0, 0, FW_BOLD, 1, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Serif");
+        mono.CreateFont(15, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                        DEFAULT_QUALITY, DEFAULT_PITCH, "DejaVu Sans Mono");
+        SendMessageToDescendants(WM_SETFONT, reinterpret_cast<WPARAM>(&face), TRUE);
+        GetDlgItem(IDC_ST_COUNT)->SetFont(&mono);
+        return TRUE;
+    }
+};
+
+} // namespace
+
+// The fonts the program gives its controls are the widgets' fonts: an em height as the pixel size,
+// a cell height less its leading, weight and italic; a control given none later shows the
+// dialog's font again.
+TEST_F(DialogWidgetTest, TheControlsShowTheFontsTheProgramGivesThem)
+{
+    FontedStationDialog dlg;
+    WhenShown([&](uiqt::DialogWidget& w) {
+        QWidget* name = w.widgetFor(IDC_ST_NAME);
+        QWidget* count = w.widgetFor(IDC_ST_COUNT);
+        QWidget* fixed = w.widgetFor(IDC_ST_FIXED);
+        ASSERT_TRUE(name && count && fixed);
+        EXPECT_EQ(name->font().family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(name->font().pixelSize(), 15);
+        EXPECT_TRUE(name->font().bold());
+        EXPECT_TRUE(name->font().italic());
+        EXPECT_EQ(fixed->font().family(), QStringLiteral("DejaVu Serif"));
+        EXPECT_EQ(count->font().family(), QStringLiteral("DejaVu Sans Mono"));
+        EXPECT_FALSE(count->font().bold());
+        EXPECT_LT(count->font().pixelSize(), 15) << "a cell height is more than the em";
+        EXPECT_LE(QFontMetrics(count->font()).height(), 15);
+        // Taken away again: the dialog's own font.
+        dlg.GetDlgItem(IDC_ST_NAME)->SetFont(nullptr);
+        EXPECT_EQ(name->font(), w.font());
+        qobject_cast<QPushButton*>(w.widgetFor(IDCANCEL))->click();
     });
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 }

@@ -8,6 +8,8 @@
 #include "platform/win/Messages.h"
 #include "platform/win/WinUser.h"
 #include "ui/qt/DataTransfer.h"
+#include "ui/qt/DrawView.h"
+#include "platform/mfc/Wnd.h"
 
 #include <gtest/gtest.h>
 
@@ -233,4 +235,37 @@ TEST(FrameDrops, NumberedItemFormatsHaveTheirOwnMimeTypes)
     win::DataObject received = uiqt::dataObjectFromMime(&other);
     EXPECT_EQ(received.GetData(9826).value_or(""), std::string("VERSION FC SRCLIB C\n", 21));   // with its NUL
     win::resetClipboard();
+}
+
+// A view whose window registered a drop target takes drags over its widget itself (with the points
+// in its own client area); a view without one leaves them alone, so that they reach the frame.
+TEST(FrameDrops, AViewsDropTargetGetsTheDragsOverTheViewsWidget)
+{
+    win::resetDropTargets();
+    CWnd taking, plain;
+    ASSERT_TRUE(taking.Create(nullptr, "taking", WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    ASSERT_TRUE(plain.Create(nullptr, "plain", WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    framedrops_test::RecordingTarget target;
+    ASSERT_TRUE(win::registerDropTarget(taking.GetSafeHwnd(), &target));
+    uiqt::DrawView view, other;
+    view.bindWindow(&taking, taking.GetSafeHwnd());
+    other.bindWindow(&plain, plain.GetSafeHwnd());
+    EXPECT_TRUE(view.viewport()->acceptDrops());
+    EXPECT_FALSE(other.viewport()->acceptDrops());
+    QMimeData data;
+    data.setText("records");
+    QDragEnterEvent enter(QPoint(15, 25), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(17, 27), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &drop);
+    EXPECT_EQ(target.drops, 1);
+    EXPECT_EQ(target.at.x, 17);
+    EXPECT_EQ(target.at.y, 27);
+    view.bindWindow(nullptr, nullptr);
+    other.bindWindow(nullptr, nullptr);
+    win::revokeDropTarget(taking.GetSafeHwnd());
+    taking.DestroyWindow();
+    plain.DestroyWindow();
+    win::resetDropTargets();
 }

@@ -1,5 +1,7 @@
 #include "ui/qt/DrawView.h"
 #include "ui/qt/FrontEnd.h"
+#include "ui/qt/DataTransfer.h"
+#include "platform/win/Cursor.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Dib.h"
@@ -20,9 +22,11 @@
 #include <fstream>
 
 #include <QtCore/QEventLoop>
+#include <QtCore/QPointer>
 #include <QtCore/QTimer>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
@@ -33,6 +37,7 @@
 #include <QtWidgets/QScrollArea>
 #include <QtWidgets/QScrollBar>
 #include <QtGui/QScreen>
+#include <QtGui/QWindow>
 
 #include <atomic>
 #include <memory>
@@ -456,4 +461,57 @@ TEST(QtFrontEndTest, TheMainWindowHearsTheApplicationsActivation)
     EXPECT_EQ(frame->told, expected);
     app.m_pMainWnd = nullptr;
     frame->DestroyWindow();
+}
+
+// A mini frame a part of the program opens (the floating view) is a tool window of its own above
+// its owner's window, shown without taking the activation; it goes when its frame goes.
+TEST(QtFrontEndTest, AMiniFrameShowsAsAToolWindowAboveItsOwner)
+{
+    auto* main = new CFrameWnd;
+    ASSERT_TRUE(main->Create(nullptr, "Owner"));
+    main->MoveWindow(40, 40, 500, 400);
+    uiqt::showFrame(main, 500, 400);
+    QWidget* owner = uiqt::topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(main->GetSafeHwnd()));
+    ASSERT_NE(owner, nullptr);
+
+    auto* mini = new CMiniFrameWnd;
+    ASSERT_TRUE(mini->Create(nullptr, "Floating View", WS_POPUP | WS_CAPTION | WS_SYSMENU, CRect(60, 70, 260, 220), main));
+    mini->ShowWindow(SW_SHOWNOACTIVATE);
+    AfxShowTopLevelFrame(mini);
+    QWidget* tool = uiqt::topLevelWidgetOfHandle(reinterpret_cast<std::uintptr_t>(mini->GetSafeHwnd()));
+    ASSERT_NE(tool, nullptr) << "the mini frame has no window on the screen";
+    ASSERT_NE(tool, owner);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_EQ(tool->windowType(), Qt::Tool);
+    EXPECT_TRUE(tool->testAttribute(Qt::WA_ShowWithoutActivating));
+    ASSERT_NE(tool->windowHandle(), nullptr);
+    EXPECT_EQ(tool->windowHandle()->transientParent(), owner->windowHandle()) << "not kept above its owner";
+    EXPECT_EQ(tool->windowTitle(), QStringLiteral("Floating View"));
+
+    // A frame deletes itself with its window.
+    QPointer<QWidget> shown(tool);
+    mini->DestroyWindow();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shown.isNull() || !shown->isVisible()) << "the window stayed after its frame went";
+    main->DestroyWindow();
+    QCoreApplication::processEvents();
+}
+
+// A drag's copy and move cursors come from the platform's cursor pictures, their clear pixels
+// clear; a system cursor has no picture of its own and leaves Qt's drag cursor.
+TEST(QtFrontEndTest, ADragCursorIsThePictureOfThePlatformsCursor)
+{
+    const std::uint32_t pixels[] = {0xFFFF0000u, 0x00000000u, 0xFF00FF00u, 0xFF0000FFu};
+    const HCURSOR cursor = CreateImageCursor(2, 2, pixels, 0, 0);
+    ASSERT_NE(cursor, nullptr);
+    const QImage image = uiqt::cursorPixmap(cursor).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), QSize(2, 2));
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(image.pixel(1, 0)), 0);
+    EXPECT_EQ(image.pixel(0, 1), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(1, 1), 0xFF0000FFu);
+    EXPECT_TRUE(uiqt::cursorPixmap(LoadCursor(nullptr, IDC_ARROW)).isNull());
+    EXPECT_TRUE(DestroyCursor(cursor));
+    EXPECT_TRUE(uiqt::cursorPixmap(cursor).isNull());
 }
