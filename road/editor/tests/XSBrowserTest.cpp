@@ -33,7 +33,9 @@ protected:
         ASSERT_TRUE(machine.OpenKey(VesqorProductKey, true));
         machine.WriteString("LibraryDir", library.path());
         ResetTemplateLibrary();
-        FreeDesignProfiles();
+        // Design libraries another test of the process loaded are forgotten: this one's come
+        // from its own library folder.
+        ResetDesignLibraries();
         XSBrowserSeams() = TXSBrowserSeams{};
         ResetPropertyDisplay();
         PropertyDisplay().AddRow = [this](const std::string& n, const std::string& v, bool) {
@@ -54,7 +56,7 @@ protected:
     {
         ResetPropertyDisplay();
         XSBrowserSeams() = TXSBrowserSeams{};
-        FreeDesignProfiles();
+        ResetDesignLibraries();
         ResetTemplateLibrary();
         EditorProjectTest::TearDown();
     }
