@@ -18,6 +18,7 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/ScrollBars.h"
 #include "platform/win/WinUser.h"
+#include "ui/qt/KeyState.h"
 #include "ui/qt/OwnerDrawnList.h"
 #include "ui/qt/TipWindow.h"
 
@@ -612,6 +613,7 @@ void DrawView::activatePane()
 
 void DrawView::mousePressEvent(QMouseEvent* e)
 {
+    SetModifierKeys(e->modifiers());
     activatePane();
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDOWN : e->button() == Qt::MiddleButton ? WM_MBUTTONDOWN : WM_LBUTTONDOWN;
     const QPoint p = e->position().toPoint();
@@ -626,6 +628,7 @@ void DrawView::mousePressEvent(QMouseEvent* e)
 
 void DrawView::mouseReleaseEvent(QMouseEvent* e)
 {
+    SetModifierKeys(e->modifiers());
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONUP : e->button() == Qt::MiddleButton ? WM_MBUTTONUP : WM_LBUTTONUP;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
@@ -633,6 +636,7 @@ void DrawView::mouseReleaseEvent(QMouseEvent* e)
 
 void DrawView::mouseDoubleClickEvent(QMouseEvent* e)
 {
+    SetModifierKeys(e->modifiers());
     const UINT m = e->button() == Qt::RightButton ? WM_RBUTTONDBLCLK : e->button() == Qt::MiddleButton ? WM_MBUTTONDBLCLK : WM_LBUTTONDBLCLK;
     const QPoint p = e->position().toPoint();
     send(m, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
@@ -640,6 +644,7 @@ void DrawView::mouseDoubleClickEvent(QMouseEvent* e)
 
 void DrawView::mouseMoveEvent(QMouseEvent* e)
 {
+    SetModifierKeys(e->modifiers());
     const QPoint p = e->position().toPoint();
     send(WM_MOUSEMOVE, viewKeyState(e->buttons(), e->modifiers()), MAKELPARAM(p.x(), p.y()));
     // The window may have shown a tip of its tool tip control (a window object of the handle: a
@@ -675,6 +680,7 @@ void DrawView::wheelEvent(QWheelEvent* e)
 
 void DrawView::keyPressEvent(QKeyEvent* e)
 {
+    SetModifierKeys(e->modifiers(), e->key(), true);
     const UINT vk = viewVirtualKey(e->key());
     const LPARAM repeat = e->isAutoRepeat() ? (LPARAM{1} << 30) : 0;
     if (vk)
@@ -689,6 +695,7 @@ void DrawView::keyPressEvent(QKeyEvent* e)
 
 void DrawView::keyReleaseEvent(QKeyEvent* e)
 {
+    SetModifierKeys(e->modifiers(), e->key(), false);
     if (const UINT vk = viewVirtualKey(e->key()))
         send(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }

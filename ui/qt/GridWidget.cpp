@@ -2,6 +2,7 @@
 #include "ui/qt/GridWidget.h"
 #include "ui/qt/EditCaret.h"
 #include "ui/qt/DrawnImage.h"
+#include "ui/qt/KeyState.h"
 
 #include "base/gridctl/CGXGridWnd.h"
 #include "platform/gdi/CDC.h"
@@ -520,12 +521,7 @@ UINT MouseFlags(const QMouseEvent* m)
     return flags;
 }
 
-void Modifiers(Qt::KeyboardModifiers m)
-{
-    AfxSetKeyDown(VK_SHIFT, (m & Qt::ShiftModifier) != 0);
-    AfxSetKeyDown(VK_CONTROL, (m & Qt::ControlModifier) != 0);
-    AfxSetKeyDown(VK_MENU, (m & Qt::AltModifier) != 0);
-}
+void Modifiers(Qt::KeyboardModifiers m) { SetModifierKeys(m); }
 
 UINT VirtualKey(int key)
 {

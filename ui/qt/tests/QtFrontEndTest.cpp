@@ -217,13 +217,15 @@ TEST(QtFrontEndTest, AViewPaintsThroughTheRasterDriverAndPassesInput)
         }
         case WM_LBUTTONDOWN: case WM_MOUSEMOVE: case WM_RBUTTONUP:
             input.push_back(std::to_string(m) + " " + std::to_string(wp) + " " + std::to_string(GET_X_LPARAM(lp)) + "," +
-                            std::to_string(GET_Y_LPARAM(lp)));
+                            std::to_string(GET_Y_LPARAM(lp)) + (GetKeyState(VK_SHIFT) < 0 ? " shift" : ""));
             break;
         case WM_MOUSEWHEEL:
             input.push_back("wheel " + std::to_string(GET_WHEEL_DELTA_WPARAM(wp)));
             break;
         case WM_KEYDOWN: case WM_KEYUP:
-            input.push_back((m == WM_KEYDOWN ? "down " : "up ") + std::to_string(wp));
+            // The window reads the modifiers from the key state, as a window's key handler does.
+            input.push_back((m == WM_KEYDOWN ? "down " : "up ") + std::to_string(wp) +
+                            (GetKeyState(VK_SHIFT) < 0 ? " shift" : "") + (GetKeyState(VK_CONTROL) < 0 ? " ctrl" : ""));
             break;
         case WM_CHAR:
             input.push_back(std::string("char ") + static_cast<char>(wp));
@@ -274,16 +276,33 @@ TEST(QtFrontEndTest, AViewPaintsThroughTheRasterDriverAndPassesInput)
     QCoreApplication::sendEvent(&view, &key);
     QKeyEvent keyUp(QEvent::KeyRelease, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(&view, &keyUp);
+    // Shift+Down and Ctrl+Down: the key state holds the modifier while the key is handled; the
+    // modifier's own release clears it even where the event still reports it held.
+    QKeyEvent shiftDown(QEvent::KeyPress, Qt::Key_Down, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&view, &shiftDown);
+    QKeyEvent shiftUp(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier);
+    QCoreApplication::sendEvent(&view, &shiftUp);
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&view, &ctrlDown);
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&view, &ctrlUp);
+    QKeyEvent plainDown(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &plainDown);
     view.resize(300, 120);
     QCoreApplication::processEvents();
     const std::vector<std::string> expected = {
-        "513 5 12,7", // WM_LBUTTONDOWN with MK_LBUTTON | MK_SHIFT
+        "513 5 12,7 shift", // WM_LBUTTONDOWN with MK_LBUTTON | MK_SHIFT, Shift held
         "512 0 13,9",
         "517 0 1,2",
         "wheel -120",
         "down 65",
         "char a",
         "up 37",
+        "down 40 shift",
+        "up 16",
+        "down 40 ctrl",
+        "up 17",
+        "down 40",
         "size 300x120",
     };
     EXPECT_EQ(input, expected);
