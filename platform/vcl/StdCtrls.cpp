@@ -511,8 +511,29 @@ bool TListBox::SetProperty(const std::string& name, const TPropValue& value)
         Style = VclStdEnum<TListBoxStyle>(value, {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"});
     else if (std::string_view(name) == "MultiSelect")
         MultiSelect = value.AsBool();
+    else if (std::string_view(name) == "DragMode")
+        DragEnabled = value.AsString() == "dmAutomatic";
     else
         return TCustomListControl::SetProperty(name, value);
+    return true;
+}
+
+bool TListBox::UserDragOver(int source, int target)
+{
+    if (!DragEnabled || !Enabled() || !OnDragOver || source < 0 || source >= Items.Count() || target < 0 ||
+        target >= Items.Count())
+        return false;
+    bool accept = false;
+    OnDragOver(this, source, target, accept);
+    return accept;
+}
+
+bool TListBox::UserDragDrop(int source, int target)
+{
+    if (!UserDragOver(source, target))
+        return false;
+    if (OnDragDrop)
+        OnDragDrop(this, source, target);
     return true;
 }
 

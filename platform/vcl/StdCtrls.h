@@ -231,6 +231,16 @@ public:
     bool MultiSelect = false;  // read from forms; every list box of the suite selects one line
     void UserSelect(int index);
     bool SetProperty(const std::string& name, const TPropValue& value) override;
+
+    // Dragging one line onto another, with DragEnabled (DragMode = dmAutomatic; off: the front
+    // end starts no drag). OnDragOver answers whether the line at target takes the line at source
+    // (without a handler: no); a drop the handler would refuse does nothing. OnDragDrop may fill
+    // the list anew.
+    bool DragEnabled = false;
+    std::function<void(TObject* sender, int source, int target, bool& accept)> OnDragOver;
+    std::function<void(TObject* sender, int source, int target)> OnDragDrop;
+    bool UserDragOver(int source, int target);
+    bool UserDragDrop(int source, int target);
 };
 
 // A list whose lines each carry a check box. The checks belong to the line positions: a caller

@@ -25,6 +25,7 @@
 #include "road/shell/units/PagedArray.h"
 #include "road/shell/units/StrFuncs.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -116,6 +117,38 @@ void RetargetParallels(const std::string& from, const std::string& to)
 }
 
 void MarkSectionsStale() { RoadModel().naturalSectionsStale = true; }
+
+// The road's display order with the named surfaces in the given order: the places they hold are
+// filled by them in turn, the other surfaces keep theirs.
+std::vector<int> OrderWithListed(const std::vector<std::string>& listed)
+{
+    std::vector<int> order = SurfacesInOrder();
+    std::vector<int> numbers;
+    for (const std::string& name : listed) numbers.push_back(NatSurfaceNumber(name));
+    std::size_t next = 0;
+    for (int& n : order)
+        if (next < numbers.size() && std::find(numbers.begin(), numbers.end(), n) != numbers.end()) n = numbers[next++];
+    return order;
+}
+
+// The list's lines with the line at source moved to target.
+std::vector<std::string> MovedLines(const std::vector<std::string>& lines, int source, int target)
+{
+    std::vector<std::string> out = lines;
+    const std::string moved = out[static_cast<std::size_t>(source)];
+    out.erase(out.begin() + source);
+    out.insert(out.begin() + target, moved);
+    return out;
+}
+
+// A surface derived from another cannot lead the display order (the section computation starts
+// from the first surface).
+bool LeadsWithParallel(const std::vector<int>& order)
+{
+    if (order.empty()) return false;
+    const std::vector<TNatSurfaceDefinition> d = ReadNatSurfaceDefinitions(order.front());
+    return !d.empty() && d.front().kind == 1;
+}
 
 // The number of the road's surface of that name, 0 when it has none.
 int SurfaceNamed(const std::string& name)
@@ -393,6 +426,7 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     RegisterMethod("OKButtonClick", TNotifyEvent([this](TObject* s) { OKButtonClick(s); }));
     RegisterMethod("PrimarySourceClick", TNotifyEvent([this](TObject* s) { PrimarySourceClick(s); }));
     RegisterMethod("BrowseButtonClick", TNotifyEvent([this](TObject* s) { BrowseButtonClick(s); }));
+    RegisterMethod("SecondaryDTMSurfaceListChange", TNotifyEvent([this](TObject* s) { SecondaryDTMSurfaceListChange(s); }));
     ReadVesqorForm(*this, "PellamOptionsForm");
     Pages = Find<TPageControl>("Pages");
     ParamsTab = Find<TTabSheet>("ParamsTab");
@@ -413,6 +447,11 @@ TPellamOptionsForm::TPellamOptionsForm(TComponent* owner) : TPellamForm(owner)
     SecondaryDTM = Find<TRadioButton>("SecondaryDTM");
     SecondaryParallel = Find<TRadioButton>("SecondaryParallel");
     SecondaryParallelName = Find<TComboBox>("SecondaryParallelName");
+    SecondaryDTMSurfaceList = Find<TComboBox>("SecondaryDTMSurfaceList");
+    SecondarySurfaceList->OnDragOver = [this](TObject* s, int from, int to, bool& accept) {
+        SecondarySurfaceListDragOver(s, from, to, accept);
+    };
+    SecondarySurfaceList->OnDragDrop = [this](TObject* s, int from, int to) { SecondarySurfaceListDragDrop(s, from, to); };
     ParallelHeightDifference = Find<THeightEdit>("ParallelHeightDifference");
     ChainTol = Find<TDistanceEdit>("ChainTol");
     CLannotCheckBox = Find<TResCheckBox>("CLannotCheckBox");
@@ -472,11 +511,13 @@ void TPellamOptionsForm::FormShow(TObject*)
     const std::string primary = PrimaryRoadSurfaceName();
     DTMSurfaceList->Items.Clear();
     PrimaryDTMSurfaceList->Items.Clear();
+    SecondaryDTMSurfaceList->Items.Clear();
     DTMSurfaceList->Items.Add(LoadLangString(TextNone));
     int chosen = 0, chosenPrimary = -1;
     for (std::size_t k = 0; k < terrains.size(); ++k) {
         DTMSurfaceList->Items.Add(terrains[k]);
         PrimaryDTMSurfaceList->Items.Add(terrains[k]);
+        SecondaryDTMSurfaceList->Items.Add(terrains[k]);
         if (!primary.empty() && UpperStr(terrains[k]) == UpperStr(primary)) {
             chosen = static_cast<int>(k) + 1;
             chosenPrimary = static_cast<int>(k);
@@ -558,7 +599,23 @@ void TPellamOptionsForm::ShowSecondary(int index)
     ParallelHeightDifference->SetValue(offset);
     SecondaryParallelName->SetEnabled(kind == 1);
     ParallelHeightDifference->SetEnabled(kind == 1);
+    ShowSecondaryTerrain();
+    SecondaryDTMSurfaceList->SetEnabled(kind == 3);
     UpdateButtons();
+    showing_ = was;
+}
+
+void TPellamOptionsForm::ShowSecondaryTerrain()
+{
+    int at = -1;
+    if (shownSecondary_ >= 0 && SecondaryDTM->Checked()) {
+        const std::string name = UpperStr(Trim(SecondarySurfaceList->Items.Get(shownSecondary_)));
+        for (int k = 0; k < SecondaryDTMSurfaceList->Items.Count() && at < 0; ++k)
+            if (UpperStr(Trim(SecondaryDTMSurfaceList->Items.Get(k))) == name) at = k;
+    }
+    const bool was = showing_;
+    showing_ = true;
+    SecondaryDTMSurfaceList->SetItemIndex(at);
     showing_ = was;
 }
 
@@ -655,10 +712,64 @@ void TPellamOptionsForm::DerivationClick(TObject*)
     const bool parallel = SecondaryParallel->Checked();
     SecondaryParallelName->SetEnabled(parallel);
     ParallelHeightDifference->SetEnabled(parallel);
+    SecondaryDTMSurfaceList->SetEnabled(SecondaryDTM->Checked());
+    ShowSecondaryTerrain();
     if (parallel) {
         SecondaryParallelName->SetItemIndex(-1);
         ParallelHeightDifference->SetValue(0);
     }
+}
+
+void TPellamOptionsForm::SecondaryDTMSurfaceListChange(TObject*)
+{
+    if (showing_ || shownSecondary_ < 0 || !SecondaryDTM->Checked()) return;
+    const int at = SecondaryDTMSurfaceList->ItemIndex();
+    if (at < 0) return;
+    const std::string old = SecondarySurfaceList->Items.Get(shownSecondary_);
+    const std::string terrain = Trim(SecondaryDTMSurfaceList->Items.Get(at)).substr(0, NameLength);
+    if (UpperStr(terrain) == UpperStr(Trim(old))) return;
+    // The derivation shown is kept first: the surface is one taken from a terrain model.
+    if (!KeepSecondary()) {
+        ShowSecondaryTerrain();
+        return;
+    }
+    if (SurfaceNamed(terrain) != 0) {
+        RoadError(54, terrain);
+        ShowSecondaryTerrain();
+        return;
+    }
+    const int n = SurfaceNamed(old);
+    if (n <= 0 || !RenameNatSurface(n, terrain)) {
+        ShowMessage(LoadLangString(TextStoreFailed));
+        ShowSecondaryTerrain();
+        return;
+    }
+    RetargetParallels(old, terrain);
+    surfacesChanged_ = true;
+    const int shown = shownSecondary_;
+    FillSecondaryList();
+    ShowSecondary(shown);
+}
+
+void TPellamOptionsForm::SecondarySurfaceListDragOver(TObject*, int source, int target, bool& accept)
+{
+    const std::vector<std::string> lines = SecondarySurfaceList->Items.Items();
+    accept = source != target && !LeadsWithParallel(OrderWithListed(MovedLines(lines, source, target)));
+}
+
+void TPellamOptionsForm::SecondarySurfaceListDragDrop(TObject*, int source, int target)
+{
+    if (!KeepSecondary()) return;
+    const std::vector<int> order = OrderWithListed(MovedLines(SecondarySurfaceList->Items.Items(), source, target));
+    if (!SetNatSurfaceOrder(order)) {
+        ShowMessage(LoadLangString(TextStoreFailed));
+        return;
+    }
+    // The order changed: the surfaces are saved when the form closes.
+    surfacesChanged_ = true;
+    shownSecondary_ = -1;
+    FillSecondaryList();
+    ShowSecondary(target);
 }
 
 namespace {

@@ -92,6 +92,13 @@ public:
     void BrowseButtonClick(TObject* sender);
     // Whether the road's natural surfaces were changed since the form was shown.
     bool SurfacesChanged() const { return surfacesChanged_; }
+    // The terrain model of a secondary surface taken from a terrain model: the surface traces the
+    // terrain model of its name, so choosing one gives the surface that name.
+    TComboBox* SecondaryDTMSurfaceList = nullptr;
+    void SecondaryDTMSurfaceListChange(TObject* sender);
+    // A secondary surface dragged onto another takes its place in the road's display order.
+    void SecondarySurfaceListDragOver(TObject* sender, int source, int target, bool& accept);
+    void SecondarySurfaceListDragDrop(TObject* sender, int source, int target);
 
 private:
     void FillSecondaryList();
@@ -99,6 +106,9 @@ private:
     // The shown secondary surface's derivation stored into the road; false when it cannot be.
     bool KeepSecondary();
     void UpdateButtons();
+    // The terrain model of the shown secondary surface's name chosen in its list (none when the
+    // surface is not taken from a terrain model or no terrain model has its name).
+    void ShowSecondaryTerrain();
     double shownStart_ = 0, shownInterval_ = 0, shownWidth_ = 0;
     int shownSecondary_ = -1;
     bool showing_ = false;

@@ -609,3 +609,26 @@ void CreateDefaultNatSurface(double chainage)
     SetNatSurfaceRecordName(r, name);
     if (AddNatSurface(r, {d})) SaveNatSurfaces();
 }
+
+bool SetNatSurfaceOrder(const std::vector<int>& order)
+{
+    if (!LoadNatSurfaces()) return false;
+    TNatSurfState& s = State();
+    if (static_cast<int>(order.size()) != s.header.count) return false;
+    std::vector<int> now(s.header.order, s.header.order + std::min<int>(s.header.count, NatSurfaceMax));
+    std::vector<int> given = order;
+    std::sort(now.begin(), now.end());
+    std::sort(given.begin(), given.end());
+    if (now != given) return false;
+    for (std::size_t at = 0; at < order.size(); ++at) {
+        const int n = order[at];
+        if (InUse(n)) {
+            TNatSurfaceRecord r = GetRecord(n);
+            r.place = static_cast<std::uint8_t>(at + 1);
+            PutRecord(n, r);
+        }
+        s.header.order[at] = static_cast<std::uint8_t>(n);
+    }
+    s.modified = true;
+    return true;
+}

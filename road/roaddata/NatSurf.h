@@ -93,3 +93,8 @@ bool SaveNatSurfaces();
 
 // For tests and the program's start: not loaded, and a failed state forgotten.
 void ResetNatSurfaces();
+
+// The display order given anew: order names every surface of the road once, the surface at each
+// place from place 1. Each surface's place byte follows; false (nothing changed) when the list is
+// not the road's surfaces.
+bool SetNatSurfaceOrder(const std::vector<int>& order);

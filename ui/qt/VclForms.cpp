@@ -21,6 +21,8 @@
 #include <QtGui/QCloseEvent>
 #include <QtGui/QContextMenuEvent>
 #include <QtGui/QCursor>
+#include <QtGui/QDragMoveEvent>
+#include <QtGui/QDropEvent>
 #include <QtGui/QFontMetrics>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
@@ -329,6 +331,64 @@ protected:
 
 private:
     TCustomListControl* list_;
+};
+
+// A list box whose lines the user may drag onto one another (when the list allows it): the drop
+// is handed to the list after Qt's drag is over, and Qt moves no line itself.
+class DragListWidget : public QListWidget {
+public:
+    DragListWidget(TListBox& list, QWidget* parent) : QListWidget(parent), list_(&list)
+    {
+        setDragDropMode(QAbstractItemView::DragDrop);
+        setDefaultDropAction(Qt::CopyAction);
+        setDragEnabled(list.DragEnabled);
+        setAcceptDrops(true);
+    }
+    void Refresh() { setDragEnabled(list_->DragEnabled); }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        if (event->source() == this && list_->DragEnabled)
+            event->acceptProposedAction();
+        else
+            event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        if (Takes(event->position().toPoint(), event->source())) {
+            event->setDropAction(Qt::CopyAction);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const QPoint at = event->position().toPoint();
+        if (!Takes(at, event->source())) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+        const int source = currentRow();
+        const int target = row(itemAt(at));
+        QPointer<DragListWidget> self(this);
+        QTimer::singleShot(0, this, [self, source, target] {
+            if (self)
+                RunUserEvent([&] { self->list_->UserDragDrop(source, target); });
+        });
+    }
+
+private:
+    // The dragged line is the current one (a press chooses it before the drag starts).
+    bool Takes(const QPoint& at, QObject* source) const
+    {
+        QListWidgetItem* item = itemAt(at);
+        return source == this && item && list_->UserDragOver(currentRow(), row(item));
+    }
+    TListBox* list_;
 };
 
 // A simple combo box: its edit line with the list always shown below it.
@@ -1093,7 +1153,7 @@ private:
             return w;
         }
         if (auto* lb = dynamic_cast<TListBox*>(&c)) {
-            auto* w = new QListWidget(host);
+            auto* w = new DragListWidget(*lb, host);
             connect(w, &QListWidget::currentRowChanged, this, [this, lb](int r) {
                 RunUserEvent([&] {
                     if (!refreshing_)
@@ -1401,6 +1461,8 @@ private:
                         item->setCheckState(checks->Checked(i) ? Qt::Checked : Qt::Unchecked);
                     }
                 lw->setCurrentRow(list->ItemIndex());
+                if (auto* drag = dynamic_cast<DragListWidget*>(lw))
+                    drag->Refresh();
             }
         } else if (auto* sb = qobject_cast<QScrollBar*>(&w)) {
             if (auto* s = dynamic_cast<TScrollBar*>(&c)) {

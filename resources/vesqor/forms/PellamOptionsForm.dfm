@@ -231,6 +231,7 @@ object PellamOptionsForm: TPellamOptionsForm
             Width = 140
             Height = 70
             TabOrder = 6
+            DragMode = dmAutomatic
             OnClick = SecondarySurfaceListClick
             OnKeyDown = SecondarySurfaceListKeyDown
           end
@@ -245,7 +246,7 @@ object PellamOptionsForm: TPellamOptionsForm
           end
           object SecondaryDTM: TResRadioButton
             Left = 160
-            Top = 100
+            Top = 98
             Width = 180
             Height = 21
             TabOrder = 7
@@ -253,22 +254,31 @@ object PellamOptionsForm: TPellamOptionsForm
             CaptionResourceID = 58404
             OnClick = DerivationClick
           end
-          object SecondaryParallel: TResRadioButton
-            Left = 160
-            Top = 122
-            Width = 180
+          object SecondaryDTMSurfaceList: TComboBox
+            Left = 176
+            Top = 120
+            Width = 164
             Height = 21
             TabOrder = 8
+            Style = csDropDownList
+            OnChange = SecondaryDTMSurfaceListChange
+          end
+          object SecondaryParallel: TResRadioButton
+            Left = 160
+            Top = 146
+            Width = 90
+            Height = 21
+            TabOrder = 9
             Caption = 'P&arallel to'
             CaptionResourceID = 58405
             OnClick = DerivationClick
           end
           object SecondaryParallelName: TComboBox
-            Left = 160
+            Left = 250
             Top = 146
-            Width = 180
+            Width = 90
             Height = 21
-            TabOrder = 9
+            TabOrder = 10
             Style = csDropDownList
           end
           object HeightDifferenceLabel: TResLabel
@@ -285,7 +295,7 @@ object PellamOptionsForm: TPellamOptionsForm
             Top = 174
             Width = 82
             Height = 21
-            TabOrder = 10
+            TabOrder = 11
           end
     end
     object StationsTab: TResTabSheet

@@ -28,6 +28,7 @@
 #include "road/exchange/SetoutReportForm.h"
 #include "road/display/DQMModels.h"
 #include "road/editor/RoadOptionsForm.h"
+#include "road/roaddata/NaturalSections.h"
 #include "road/editor/RoadDisplay.h"
 #include "road/editor/RoadEditor.h"
 #include "road/editor/TemplateAssignments.h"
@@ -863,6 +864,77 @@ TEST_F(RoadOptions, SecondarySurfacesInsertedMadeParallelRenamedAndDeleted)
     ResetNatSurfaces();
     EXPECT_FALSE(Has("Subgrade"));
     EXPECT_TRUE(Has("Rock"));
+}
+
+// A secondary surface taken from a terrain model chooses the model in its own list (the surface
+// takes the model's name, which the section computation traces), and the secondary list is put in
+// a new order by dragging one surface onto another; the order is the road's and is saved.
+TEST_F(RoadOptions, ASecondaryTakesTheChosenTerrainModelAndDraggingReordersTheSecondaries)
+{
+    PellamState().SkinMode = false;
+    WithForm([this](TPellamOptionsForm& f) {
+        f.Pages->SetActivePage(f.SurfacesTab);
+        f.PagesChange(nullptr);
+        EXPECT_EQ(Items(f.SecondaryDTMSurfaceList->Items), (std::vector<std::string>{"Ground", "Rock"}));
+        EXPECT_FALSE(f.SecondaryDTMSurfaceList->Enabled());
+        // The parallel surface: no terrain model.
+        f.SecondarySurfaceList->UserSelect(0);
+        EXPECT_FALSE(f.SecondaryDTMSurfaceList->Enabled());
+        EXPECT_EQ(f.SecondaryDTMSurfaceList->ItemIndex(), -1);
+        Answer("Top of rock");
+        f.InsertButton->Click();
+        ASSERT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Top of rock"}));
+        EXPECT_TRUE(f.SecondaryDTM->Checked());
+        EXPECT_TRUE(f.SecondaryDTMSurfaceList->Enabled());
+        // No terrain model has its name.
+        EXPECT_EQ(f.SecondaryDTMSurfaceList->ItemIndex(), -1);
+        // The primary's model is refused: its surface has that name.
+        errors.clear();
+        f.SecondaryDTMSurfaceList->UserSelect(0);
+        EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(54, "Ground")});
+        EXPECT_EQ(f.SecondaryDTMSurfaceList->ItemIndex(), -1);
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Top of rock"}));
+        f.SecondaryDTMSurfaceList->UserSelect(1);
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"SUB", "Rock"}));
+        EXPECT_EQ(f.SecondarySurfaceList->ItemIndex(), 1);
+        EXPECT_EQ(f.SecondaryDTMSurfaceList->ItemIndex(), 1);
+        EXPECT_FALSE(Has("Top of rock"));
+
+        // Rock dragged onto SUB takes its place and stays shown.
+        EXPECT_TRUE(f.SecondarySurfaceList->DragEnabled);
+        EXPECT_FALSE(f.SecondarySurfaceList->UserDragOver(1, 1));
+        ASSERT_TRUE(f.SecondarySurfaceList->UserDragDrop(1, 0));
+        EXPECT_EQ(Items(f.SecondarySurfaceList->Items), (std::vector<std::string>{"Rock", "SUB"}));
+        EXPECT_EQ(f.SecondarySurfaceList->ItemIndex(), 0);
+        EXPECT_TRUE(f.SecondaryDTM->Checked());
+        EXPECT_EQ(SurfaceNames(), (std::vector<std::string>{"GROUND", "Rock", "SUB"}));
+
+        // The parallel surface made one on a terrain model and given one: its derivation is kept.
+        f.SecondarySurfaceList->UserSelect(1);
+        EXPECT_TRUE(f.SecondaryParallel->Checked());
+        f.SecondaryDTM->SetChecked(true);
+        EXPECT_TRUE(f.SecondaryDTMSurfaceList->Enabled());
+        EXPECT_FALSE(f.SecondaryParallelName->Enabled());
+        errors.clear();
+        f.SecondaryDTMSurfaceList->UserSelect(1);
+        EXPECT_EQ(errors, std::vector<std::string>{FormatRoadMessage(54, "Rock")});
+        f.OKButton->Click();
+    });
+    const auto sub = ReadNatSurfaceDefinitions(NatSurfaceNumber("SUB"));
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0].kind, 3);
+    const double tolerance = sub[0].value1;
+    EXPECT_EQ(tolerance, 0.001);
+    // The order and the places are saved with the surfaces.
+    ResetNatSurfaces();
+    EXPECT_EQ(SurfaceNames(), (std::vector<std::string>{"GROUND", "Rock", "SUB"}));
+    TNatSurfaceRecord rock;
+    ASSERT_TRUE(ReadNatSurface(NatSurfaceNumber("Rock"), rock));
+    EXPECT_EQ(rock.place, 2);
+    EXPECT_EQ(NatSurfacePlace(NatSurfaceNumber("SUB")), 3);
+    int terrain = 0;
+    EXPECT_TRUE(terrain_surface_number(NatSurfaceNumber("Rock"), terrain));
+    EXPECT_EQ(terrain, 2);
 }
 
 // The primary surface from a terrain model (DTM, its list) or from a supplied file (the file name

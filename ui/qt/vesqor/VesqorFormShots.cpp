@@ -626,9 +626,9 @@ void ImportRoadShot()
     form.ShowModal();
 }
 
-// roadoptions-parameters.png and roadoptions-surfaces.png: the road options of a road with a
-// primary surface from a terrain model and a secondary surface 1.5 m below it, over a project
-// folder of two terrain models.
+// roadoptions-parameters.png, roadoptions-surfaces.png and roadoptions-secondary-terrain.png: the
+// road options of a road with a primary surface from a terrain model, a secondary surface 1.5 m
+// below it and one from the second terrain model, over a project folder of two terrain models.
 void RoadOptionsShot()
 {
     PagedArrayResetAll();
@@ -670,6 +670,10 @@ void RoadOptionsShot()
     const double offset = -1.5;
     std::memcpy(b + 44, &offset, sizeof offset);
     AddNatSurface(sub, {p});
+    TNatSurfaceRecord rock{};
+    SetNatSurfaceRecordName(rock, "Rock head");
+    rock.place = 3;
+    AddNatSurface(rock, {d});
     PellamState().SkinMode = false;
     RegisterRoadOptionsForm();
     {
@@ -682,6 +686,9 @@ void RoadOptionsShot()
             form.SecondarySurfaceList->UserSelect(0);
             Settle(300);
             Save("roadoptions-surfaces", Around({uiqt::vclFormWidget(form)}));
+            form.SecondarySurfaceList->UserSelect(1);
+            Settle(300);
+            Save("roadoptions-secondary-terrain", Around({uiqt::vclFormWidget(form)}));
             form.CancelButton->Click();
         });
         form.ShowModal();
