@@ -238,8 +238,7 @@ TEST_F(EntityStore, DeletionsEraseWhatTheViewsShow)
 
 // Adding draws: a new entity on shown layers is drawn, one on hidden layers is not; an update
 // that changes the look erases the old picture and draws the new one (a text's lists go first
-// and come back after it); an update that changes nothing draws nothing, and one that brings an
-// entity onto shown layers draws it.
+// and come back after it); an update that changes nothing draws nothing.
 TEST_F(EntityStore, AddsDrawWhatComesIntoTheViews)
 {
     struct Recorder : TEntityDisplayerBase {
@@ -290,24 +289,24 @@ TEST_F(EntityStore, AddsDrawWhatComesIntoTheViews)
     shown.calls.clear();
     text.HeightValue = 2.5;
     ASSERT_EQ(store->AddEntity(ekText, &text, out), arStored);
-    EXPECT_EQ(text.OwnId, t);
+    const std::int32_t updated = text.OwnId;
+    EXPECT_EQ(updated, t);
     EXPECT_EQ(shown.calls, (Calls{{ekList, list, true}, {ekText, t, true}, {ekList, list, false}, {ekText, t, false}}));
 
-    // On a hidden layer a new line is not drawn; added again with a shown layer current, it
-    // comes onto that layer and is drawn.
+    // On a hidden layer a new line is not drawn, nor is it when it is restyled there.
     ASSERT_GE(layers->AddLayer("Hidden"), 0);
     layers->SetCurrentLayer("Hidden", true);
     const std::int32_t h1 = AddPoint(30, 30), h2 = AddPoint(40, 40);
     layers->HideLayer("Hidden", false);
     shown.calls.clear();
     std::int32_t hidden = 0;
-    AddLine(h1, h2, hidden);
-    EXPECT_TRUE(shown.calls.empty());
-    layers->SetCurrentLayer(DefaultLayerName(), true);
+    ASSERT_EQ(AddLine(h1, h2, hidden), arStored);
+    SetCurrentLineStyle(lineStyle + 1);
     std::int32_t same = 0;
-    AddLine(h1, h2, same);
+    ASSERT_EQ(AddLine(h1, h2, same), arStored);
+    SetCurrentLineStyle(lineStyle);
     EXPECT_EQ(same, hidden);
-    EXPECT_EQ(shown.calls, (Calls{{ekLine, hidden, false}}));
+    EXPECT_TRUE(shown.calls.empty());
     store->FEntityDisplayer = nullptr;
     const auto faults = CheckInvariants();
     EXPECT_TRUE(faults.empty()) << faults.front();
